@@ -60,10 +60,16 @@ Row row_of(latx::barray1<float>& value, latx::barray1<float>& code, latx::barray
   return {&value(1), &code(1), &number(1), n};
 }
 
+// (The row's fields are copied first: the stores of a visit could otherwise
+// be taken to change them, and the row be read again at every entry.)
 template <class Visit>
 bool visit_row(const Row& row, Visit& visit) {
-  for (int s = 0; s < row.n; ++s)
-    if (!visit(row.value[s], row.code[s], Number_Ref{&row.number[s]})) return false;
+  float* const value = row.value;
+  float* const code = row.code;
+  int* const number = row.number;
+  const int n = row.n;
+  for (int s = 0; s < n; ++s)
+    if (!visit(value[s], code[s], Number_Ref{&number[s]})) return false;
   return true;
 }
 
@@ -147,10 +153,25 @@ void seed_value(int n, float m, float value) {
 // Decodes a row of entries in order, their codes first set to 0 when off;
 // false after a bad code (the rest of the row is left).
 bool decode_row(const Row& row, bool off, int& largest) {
-  for (int s = 0; s < row.n; ++s) {
-    if (off) row.code[s] = 0.0f;
-    if (!decode_entry(row.value[s], row.code[s], Number_Ref{&row.number[s]}, largest)) return false;
+  const float* const value = row.value;
+  float* const code = row.code;
+  int* const number = row.number;
+  const int n = row.n;
+  int top = largest;  // held apart from the stores of the row
+  for (int s = 0; s < n; ++s) {
+    if (off) code[s] = 0.0f;
+    if (code[s] == 0.0f) {
+      top = std::max(top, 0);
+      number[s] = 0;
+      code[s] = 0.0f;
+      continue;
+    }
+    largest = top;
+    const bool ok = decode_coded_entry(value[s], code[s], Number_Ref{&number[s]}, largest);
+    top = largest;
+    if (!ok) return false;
   }
+  largest = top;
   return true;
 }
 
@@ -397,7 +418,10 @@ void Parameters_To_Codes() {
   int offset = 0;
   for (int p = 1; p <= Job_Options.Nph; ++p) offset += std::max(Phases(p).Nat, 0);
   const auto encode_row = [&](const Row& row) {
-    for (int s = 0; s < row.n; ++s) encode(row.code[s], row.number[s]);
+    float* const code = row.code;
+    const int* const number = row.number;
+    const int n = row.n;
+    for (int s = 0; s < n; ++s) encode(code[s], number[s]);
   };
   for (int a = 1; a <= std::min(offset, NATS); ++a) {
     Atom_Type& atom = Atoms(a);

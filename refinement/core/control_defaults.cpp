@@ -15,6 +15,9 @@ namespace {
 using namespace control_model;
 namespace wa = work_arrays;
 
+// A value stored in the basis functions since they were made or cleared.
+bool basis_stored = false;
+
 // Slots of the starting profile of phase 1 in pattern 1.
 constexpr int Scale_Slot = 1, U_Slot = 3, V_Slot = 4, W_Slot = 5, X_Slot = 15;
 
@@ -110,7 +113,10 @@ void Reset_Phase_Defaults() {
   Phase_Patterns.clear();
   Atoms.clear();
   for (Mag_Domain_Type& s : Mag_Domains) s = Mag_Domain_Type{};
-  Irrep_Basis = Irrep_Basis_Type{};
+  if (basis_stored) {
+    Irrep_Basis = Irrep_Basis_Type{};
+    basis_stored = false;
+  }
   Vmode_Table.deallocate();
   Phase_MGp.clear();
 }
@@ -147,5 +153,7 @@ void Reset_Parameter_Defaults() {
 }
 
 void Reset_Calculation_State() { Calc = Calculation_State_Type{}; }
+
+void Note_Basis_Functions_Stored() { basis_stored = true; }
 
 }  // namespace control_defaults

@@ -254,6 +254,54 @@ bool read_single_control_lines(int k, int& field3) {
   return true;
 }
 
+// The columns that a format of integer fields, (iw,iw,...), reads from the
+// start of its line; -1 for any other format.
+int integer_columns(std::string_view format) {
+  std::size_t at = 0;
+  while (at < format.size() && format[at] == ' ') ++at;
+  if (at >= format.size() || format[at++] != '(') return -1;
+  int columns = 0;
+  for (;;) {
+    if (at >= format.size() || (format[at] != 'i' && format[at] != 'I')) return -1;
+    ++at;
+    int width = 0;
+    const std::size_t digits = at;
+    while (at < format.size() && format[at] >= '0' && format[at] <= '9')
+      width = 10 * width + (format[at++] - '0');
+    if (at == digits) return -1;
+    columns += width;
+    if (at < format.size() && format[at] == ',') {
+      ++at;
+      continue;
+    }
+    return at < format.size() && format[at] == ')' ? columns : -1;
+  }
+}
+
+// The contributions line of phase k: a field for each pattern the layout can
+// hold and two more, each checked. The line is first scanned for the job's
+// patterns and two more; where their fields stop short of the line's end it is
+// scanned again for all of them (past its end a field reads a blank).
+[[gnu::always_inline]] inline bool read_contributions(int k) {
+  std::array<int, rd::Max_Patterns + 2> cont{};
+  int fields = std::min(rd::NUM_PATT, rd::Max_Patterns) + 2;
+  lsu::FindFMT(Pcr_Unit, Current_Line, std::string(static_cast<std::size_t>(fields), 'i'), Current_Format,
+               Head.Debug_Unit);
+  if (!failed() && integer_columns(Current_Format) < lsu::len_trim(Current_Line)) {
+    fields = rd::Max_Patterns + 2;
+    lsu::inc_linenum(-1);  // the same line, counted once
+    lsu::FindFMT(0, Current_Line, std::string(static_cast<std::size_t>(fields), 'i'), Current_Format);
+  }
+  if (failed()) {
+    complete_report();
+    return false;
+  }
+  std::span<int> values(cont.data(), static_cast<std::size_t>(fields));
+  if (!take_fields(values)) return false;
+  for (int p = 1; p <= rd::NUM_PATT; ++p) Phase_Patterns(k, p).Cont = cont[static_cast<std::size_t>(p - 1)];
+  return true;
+}
+
 // Step 6: the control lines in the multi-pattern layout.
 bool read_multi_control_lines(int k, int& field3) {
   Phase_Type& ph = Phases(k);
@@ -263,9 +311,7 @@ bool read_multi_control_lines(int k, int& field3) {
     if (!read_line("iiiiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains)) return false;
     if (ph.N_Domains != 0) Job_Options.Dom_Present = true;
   }
-  std::array<int, rd::Max_Patterns + 2> cont{};
-  if (!read_line(std::string(rd::Max_Patterns + 2, 'i'), std::span<int>(cont))) return false;
-  for (int p = 1; p <= rd::NUM_PATT; ++p) Phase_Patterns(k, p).Cont = cont[p - 1];
+  if (!read_contributions(k)) return false;
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (kp.Cont == 0) continue;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "control_defaults.h"
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_reader_internal.h"
@@ -148,6 +149,7 @@ bool read_basis_line(int k, std::string_view key, int r, int n, bool imaginary) 
                                            "! ...less Basis Functions than asked. Phase: ", k)});
     return false;
   }
+  if (nb > 0) control_defaults::Note_Basis_Functions_Stored();
   for (int i = 1; i <= nb; ++i) {
     const vec3<float> v{values[3 * (i - 1)], values[3 * (i - 1) + 1], values[3 * (i - 1) + 2]};
     (imaginary ? Irrep_Basis.Bas_Imag : Irrep_Basis.Bas_Real)(i, r, n) = v;

@@ -171,20 +171,38 @@ int parameter_number(float code, int number) {
 class Namer {
  public:
   explicit Namer(int npar)
-      : npar_(std::min(npar, work_arrays::NAMPAR.ubound(1))), marked_(std::max(npar_, 0) + 1, false) {}
+      : npar_(std::min(npar, work_arrays::NAMPAR.ubound(1))),
+        marked_(static_cast<std::size_t>(std::max(npar_, 0)) + 1, 0) {}
 
   template <class Build>
   void visit(int n, Build build) {
-    if (n < 1 || n > npar_ || marked_[n]) return;
+    if (n < 1 || n > npar_ || marked_[static_cast<std::size_t>(n)]) return;
     std::string name;
     build(name);
     lsu::assign_text(work_arrays::NAMPAR(n), name);  // the table keeps its width
-    marked_[n] = true;
+    marked_[static_cast<std::size_t>(n)] = 1;
+  }
+
+  // Visits slots 1..n of a family's tables of codes and numbers, read in
+  // place (the last one through each table's own access too); build(s, name)
+  // names slot s.
+  template <class Build>
+  void visit_row(const latx::barray1<float>& codes, const latx::barray1<int>& numbers, int n, Build build) {
+    if (n < 1) return;
+    (void)codes(n), (void)numbers(n);
+    const float* const code = &codes(1);
+    const int* const number = &numbers(1);
+    const bool decoded = Job_Options.Codes_Decoded;
+    for (int s = 1; s <= n; ++s) {
+      const int k = decoded ? number[s - 1] : parameter_number(code[s - 1], number[s - 1]);
+      if (k >= 1 && k <= npar_ && !marked_[static_cast<std::size_t>(k)])
+        visit(k, [&](std::string& name) { build(s, name); });
+    }
   }
 
  private:
   int npar_;
-  std::vector<bool> marked_;
+  std::vector<unsigned char> marked_;  // a byte per parameter: a test is a plain load
 };
 
 }  // namespace
@@ -276,9 +294,8 @@ void Set_Param_Names(int npar) {
     for (int i = 1; i <= ph.Nat && offset + i <= NATS; ++i) {
       const int atom = offset + i;
       const Atom_Type& at = Atoms(atom);
-      for (int s = 1; s <= Atom_Slots; ++s)
-        namer.visit(parameter_number(at.Atom_Code(s), at.Atom_Lcode(s)),
-                    [&](std::string& name) { Atom_Param_Name(atom, s, p, name); });
+      namer.visit_row(at.Atom_Code, at.Atom_Lcode, Atom_Slots,
+                      [&](int s, std::string& name) { Atom_Param_Name(atom, s, p, name); });
     }
     offset += std::max(ph.Nat, 0);
     for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
@@ -296,14 +313,12 @@ void Set_Param_Names(int npar) {
   for (int q = 1; q <= npatt; ++q) {
     for (int p = 1; p <= nph; ++p) {
       const Phase_Pattern_Type& kp = Phase_Patterns(p, q);
-      for (int s = 1; s <= Prof_Slots; ++s)
-        namer.visit(parameter_number(kp.Prof_Code(s), kp.Prof_Lcode(s)),
-                    [&](std::string& name) { Profile_Param_Name(p, s, q, name); });
+      namer.visit_row(kp.Prof_Code, kp.Prof_Lcode, Prof_Slots,
+                      [&](int s, std::string& name) { Profile_Param_Name(p, s, q, name); });
     }
     const Pattern_Type& pt = Patterns(q);
-    for (int s = 1; s <= Glb_Slots; ++s)
-      namer.visit(parameter_number(pt.Glb_Code(s), pt.Glb_Lcode(s)),
-                  [&](std::string& name) { Global_Param_Name(s, q, name); });
+    namer.visit_row(pt.Glb_Code, pt.Glb_Lcode, Glb_Slots,
+                    [&](int s, std::string& name) { Global_Param_Name(s, q, name); });
   }
 }
 

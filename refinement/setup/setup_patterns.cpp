@@ -677,9 +677,13 @@ void Fixed_Background(int ip) {
   const auto B = [&](int n) { return pp.Glb_Par(14 + n); };
   const int npts = pp.NPTS;
   if (nba == 0 || nba == -1 || nba == -3) {
-    // the coefficients and the pattern's columns held apart from the stores into BK
-    std::array<float, 12> b{};
+    // the coefficients (as the doubles the sums take) and the pattern's
+    // columns held apart from the stores into BK
+    std::array<double, 12> b{};
     for (int n = 0; n <= 11; ++n) b[static_cast<std::size_t>(n)] = B(n);
+    // Without inverse terms their sum is a zero that leaves v as it is, but
+    // where x is zero or not finite or v is a zero (whose sign it may set).
+    const bool inverse = b[9] != 0.0 || b[10] != 0.0 || b[11] != 0.0;
     const double bkpos = pp.Bkpos;
     const float* const txv = npts > 0 ? &wa::TXV(1, ip) : nullptr;
     float* const bk = npts > 0 ? &wa::BK(1, ip) : nullptr;
@@ -687,8 +691,9 @@ void Fixed_Background(int ip) {
       const double x = txv[j - 1];
       const double u = x / bkpos - 1.0;
       double v = 0.0;
+#pragma GCC unroll 9
       for (int n = 8; n >= 0; --n) v = v * u + b[static_cast<std::size_t>(n)];
-      v += b[9] / x + b[10] / (x * x) + b[11] / (x * x * x);
+      if (inverse || v == 0.0 || x == 0.0 || !std::isfinite(x)) v += b[9] / x + b[10] / (x * x) + b[11] / (x * x * x);
       if (nba == -1) {
         const double Q = 12.566371 * latx_math_general::sind(float(x / 2.0)) / pp.Lambda(1);
         for (int m = 1; m <= 6; ++m) {

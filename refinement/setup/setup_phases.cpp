@@ -3,6 +3,9 @@
 // symmetry), the atom listing, and the mass and density of the phase.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "latx_atomic_tables.h"
 #include "latx_crystal_metrics.h"
@@ -736,10 +739,13 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   }
   const int m1 = sym::get_multip_pos({a1.Atom_Par(1), a1.Atom_Par(2), a1.Atom_Par(3)}, g);
   First_Site_Occupation(ph) = m1 > 0 ? G * o / float(m1) : 0.0f;
+  // the masses of the elements met so far, each looked up once
+  std::vector<std::pair<std::string, float>> masses;
+  masses.reserve(static_cast<std::size_t>(nat));
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
-    Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
+    Mult(k) = j == 1 ? m1 : sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
     Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) : 0.0f;
     std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
     symbol.resize(2, ' ');
@@ -747,8 +753,14 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     float e = 1.0f;
     if (a.N_t == 4 && lsu::trim(a.Typ) != "MULT") e = a.Atom_Par(20);
     if (First_Site_Occupation(ph) != 0.0f) Site_Occupation(j) /= First_Site_Occupation(ph);
+    const auto known = std::find_if(masses.begin(), masses.end(), [&](const auto& m) { return m.first == symbol; });
     float w = 0.0f;
-    latx_atomic_tables::Get_Atomic_Mass(symbol, w);
+    if (known != masses.end()) {
+      w = known->second;
+    } else {
+      latx_atomic_tables::Get_Atomic_Mass(symbol, w);
+      masses.emplace_back(symbol, w);
+    }
     w *= e;
     mass += float(Mult(k)) * Site_Occupation(j) * w;
     if (list)

@@ -258,9 +258,11 @@ void Least_Squares_Checks() {
   cm::Job_Options_Type& jo = cm::Job_Options;
   const int nref = jo.N_Refined;
   if (std::abs(jo.Cry) < 2 && nref > 0) {
-    std::vector<bool> found(static_cast<std::size_t>(nref) + 1, false);
-    const auto mark = [&](int n) {
-      if (n >= 1 && n <= nref) found[static_cast<std::size_t>(n)] = true;
+    // one byte per parameter, not one bit: a mark is then a plain store
+    std::vector<unsigned char> found(static_cast<std::size_t>(nref) + 1, 0);
+    unsigned char* const marks = found.data();
+    const auto mark = [marks, nref](int n) {
+      if (n >= 1 && n <= nref) marks[n] = 1;
     };
     // Entries 1..n of a table of numbers, read in place (the last one through
     // the table's own access too).

@@ -2,6 +2,7 @@
 // the grammar: what lands in the model, and the report of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -324,6 +325,45 @@ std::string fixture_edited(const std::string& fixture, const std::string& from, 
   const std::size_t k = text.find(from);
   EXPECT_NE(k, std::string::npos) << fixture << ": " << from;
   return k == std::string::npos ? text : text.replace(k, from.size(), to);
+}
+
+// The contributions line holds a field for each pattern the layout can hold
+// and two more, all of them checked: values past the job's patterns are read
+// and passed over, one that cannot be read is still an error of the line.
+TEST_F(Control_Reader, ContributionsLineIsCheckedToItsLastField) {
+  struct Case {
+    const char* line;
+    int code;  // 0: read; else the error code, or 1 for any non-zero code
+    const char* message;
+  };
+  const Case cases[] = {
+      {" 1 1", 0, ""},
+      {" 1 1 0 0 0 0 0 0", 0, ""},
+      {" 1\t1", 0, ""},
+      {" 1\t1\t0\t0\t0\t0", 0, ""},
+      {" 1\t1\t0\t0\t0\tx", 7, "line:     65"},
+      {" 1 1 0 0 0 7", 0, ""},
+      {" 1 1 0 x", 7, " 1 1 0 x"},
+      {" 1 1 0 0 0 0 x", 7, " 1 1 0 0 0 0 x"},
+      {" 1 1 0 0 0 1.5", 3, " 1 1 0 0 0 1.5"},
+      {" 1 1 0 0 0 -2147483648", 1, "Field 6 of this line"},
+  };
+  copy_fixtures({"multi_n.dat", "multi_x.xy"});
+  for (const Case& c : cases) {
+    const int code = read_text(fixture_edited("multi.pcr", "patterns\n 1 1\n", std::string("patterns\n") + c.line + "\n"));
+    if (c.code == 0) {
+      ASSERT_EQ(code, 0) << c.line << "\n" << error_report();
+      EXPECT_EQ(Phase_Patterns(1, 1).Cont, 1) << c.line;
+      EXPECT_EQ(Phase_Patterns(1, 2).Cont, 1) << c.line;
+      continue;
+    }
+    if (c.code == 1)
+      EXPECT_NE(code, 0) << c.line;
+    else
+      EXPECT_EQ(code, c.code) << c.line << "\n" << error_report();
+    EXPECT_NE(error_report().find(c.message), std::string::npos) << c.line << "\n" << error_report();
+    EXPECT_NE(error_report().find("line:     65"), std::string::npos) << c.line << "\n" << error_report();
+  }
 }
 
 // A number given where a number goes but that cannot be read, or that is
@@ -716,4 +756,13 @@ TEST_F(Control_Reader, BasisFunctionsOfTwoPhasesKeepTheirOwnRepresentations) {
   EXPECT_FLOAT_EQ(b(1, 1, 1)[2], 0.0f);
   EXPECT_FLOAT_EQ(b(1, 2, 1)[2], 1.0f) << "phase 2 takes the next representation";
   EXPECT_FLOAT_EQ(b(1, 2, 1)[0], 0.0f);
+  // a later job without basis functions sees none of them, nor does the one after it
+  for (int job = 1; job <= 2; ++job) {
+    ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+    const auto zero = [](const latx::barray3<vec3<float>>& t) {
+      return std::all_of(t.begin(), t.end(), [](const vec3<float>& v) { return v == vec3<float>{}; });
+    };
+    EXPECT_TRUE(zero(Irrep_Basis.Bas_Real)) << job;
+    EXPECT_TRUE(zero(Irrep_Basis.Bas_Imag)) << job;
+  }
 }

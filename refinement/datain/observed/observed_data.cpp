@@ -209,20 +209,32 @@ void Read_Pattern_Data(int Ipat) {
   const float* const px = &pat.x(1);
   const float* const py = &pat.y(1);
   const float* const ps = &pat.sigma(1);
-  for (int k = 0; k < n; ++k) {
-    txv[k] = px[k];
-    y[k] = py[k];
-    const float v = variances ? ps[k] : ps[k] * ps[k];
-    var[k] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
-    iww[k] = 1;
-    ymax = std::max(ymax, py[k]);
-  }
+  // one pass over the points for each kind of deviation
+  const auto copy = [&](auto variance) {
+    for (int k = 0; k < n; ++k) {
+      txv[k] = px[k];
+      y[k] = py[k];
+      const float v = variance(ps[k]);
+      var[k] = v > 0.0f && std::isfinite(v) ? v : 1.0f;
+      iww[k] = 1;
+      ymax = std::max(ymax, py[k]);
+    }
+  };
+  if (variances)
+    copy([](float s) { return s; });
+  else
+    copy([](float s) { return s * s; });
   pp.NPTS = n;
-  pp.Thmin = pat.x(1);
-  pp.Thmax = pat.x(n);
-  pp.Step = n > 1 ? (pat.x(n) - pat.x(1)) / static_cast<float>(n - 1) : pat.step;
-  for (int i = 2; i <= n && pp.ConstStep == 1; ++i)
-    if (std::abs((pat.x(i) - pat.x(i - 1)) - pp.Step) > Step_Tolerance * std::abs(pp.Step)) pp.ConstStep = 0;
+  pp.Thmin = px[0];
+  pp.Thmax = px[n - 1];
+  const float step = n > 1 ? (px[n - 1] - px[0]) / static_cast<float>(n - 1) : pat.step;
+  pp.Step = step;
+  const float spread = Step_Tolerance * std::abs(step);
+  for (int i = 1; i < n; ++i)
+    if (std::abs((px[i] - px[i - 1]) - step) > spread) {
+      pp.ConstStep = 0;
+      break;
+    }
   pp.Yobs_Max = ymax;
   if (pat.t_sample != 0.0f) {
     pp.Temp = pat.t_sample;

@@ -843,3 +843,44 @@ TEST_F(Run_Setup, NumericalProfileHoldsTheFileValues) {
   EXPECT_EQ(t.y(4, 1), 0.0f);
   EXPECT_EQ(t.z(run_setup::Max_Shp_Points, run_setup::Max_Shp_Profiles), 0.0f);
 }
+
+// The polynomial background of a pattern against the sum of its terms taken
+// one by one in long double: the example's coefficients, all twelve terms
+// (the inverse powers of 2theta among them) and none.
+TEST_F(Run_Setup, PolynomialBackgroundIsTheSumOfItsTerms) {
+  read_control();
+  set_up();
+  cm::Pattern_Type& p = cm::Patterns(1);
+  ASSERT_EQ(p.Nba, 0);
+  const int npts = p.NPTS;
+  ASSERT_GT(npts, 100);
+  const std::array<float, 12> example = {p.Glb_Par(14), p.Glb_Par(15), p.Glb_Par(16), p.Glb_Par(17), p.Glb_Par(18),
+                                         p.Glb_Par(19), p.Glb_Par(20), p.Glb_Par(21), p.Glb_Par(22), p.Glb_Par(23),
+                                         p.Glb_Par(24), p.Glb_Par(25)};
+  const std::array<std::array<float, 12>, 3> cases = {
+      example,
+      std::array<float, 12>{120.0f, 35.5f, -20.25f, 8.0f, -4.5f, 2.0f, 1.25f, -0.75f, 0.5f, 400.0f, -2500.0f, 60000.0f},
+      std::array<float, 12>{}};
+  for (const std::array<float, 12>& b : cases) {
+    for (int n = 0; n <= 11; ++n) p.Glb_Par(14 + n) = b[static_cast<std::size_t>(n)];
+    run_setup::Fixed_Background(1);
+    for (int j = 1; j <= npts; ++j) {
+      const long double x = work_arrays::TXV(j, 1);
+      const long double u = x / p.Bkpos - 1.0L;
+      long double sum = 0.0L, size = 0.0L;
+      for (int n = 0; n <= 8; ++n) {
+        const long double t = b[static_cast<std::size_t>(n)] * std::pow(u, n);
+        sum += t;
+        size += std::fabs(t);
+      }
+      for (int n = 1; n <= 3; ++n) {
+        const long double t = b[static_cast<std::size_t>(8 + n)] / std::pow(x, n);
+        sum += t;
+        size += std::fabs(t);
+      }
+      const float bk = work_arrays::BK(j, 1);
+      ASSERT_NEAR(bk, static_cast<double>(sum), 1.0e-6 * static_cast<double>(size) + 1.0e-30) << "point " << j << ", b0 " << b[0];
+      if (size == 0.0L) ASSERT_FALSE(std::signbit(bk)) << "point " << j;
+    }
+  }
+}

@@ -145,6 +145,35 @@ TEST_F(Observed_Data, LayoutsOfTheFormatCodes) {
   EXPECT_NEAR(wa::TXV(12, 1), 6.1f, 1.0e-5f);
 }
 
+// The points lie on one step only when every gap is that step within its
+// tolerance: one point, equal gaps, and a gap out of step at either end.
+TEST_F(Observed_Data, ConstantStepOnlyWhenEveryGapIsTheStep) {
+  struct Case {
+    const char* points;
+    int npts;
+    int const_step;
+    float step;
+  };
+  const Case cases[] = {
+      {" 20.0 5 1\n", 1, 1, 0.0f},
+      {" 20.0 5 1\n 20.1 6 1\n 20.2 7 1\n 20.3 8 1\n 20.4 9 1\n", 5, 1, 0.1f},
+      {" 20.0 5 1\n 20.1 6 1\n 20.2 7 1\n 20.3 8 1\n 20.45 9 1\n", 5, 0, 0.1125f},
+      {" 20.0 5 1\n 20.15 6 1\n 20.25 7 1\n 20.35 8 1\n 20.45 9 1\n", 5, 0, 0.1125f},
+  };
+  int at = 0;
+  for (const Case& c : cases) {
+    const std::string name = "steps" + std::to_string(++at) + ".dat";
+    use_file(1, write_file(name, std::string("XYDATA\n!\n!\n!\n!\n!\n") + c.points), 10);
+    Read_Pattern_Data(1);
+    const cm::Pattern_Type& p = cm::Patterns(1);
+    ASSERT_EQ(p.NPTS, c.npts) << c.points;
+    EXPECT_EQ(p.ConstStep, c.const_step) << c.points;
+    if (c.npts > 1) EXPECT_NEAR(p.Step, c.step, 1.0e-5f) << c.points;
+    EXPECT_FLOAT_EQ(p.Thmin, 20.0f) << c.points;
+    EXPECT_FLOAT_EQ(p.Yobs_Max, static_cast<float>(4 + c.npts)) << c.points;
+  }
+}
+
 // The data file without an extension is found under the usual ones.
 TEST_F(Observed_Data, ExtensionSearchFindsTheDataFile) {
   const std::string path = write_file("found.dat", " 1.0 1.0 12.0\n 1 2 3 4 5 6 7 8 9 10 11 12\n");
