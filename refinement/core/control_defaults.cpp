@@ -15,9 +15,6 @@ namespace {
 using namespace control_model;
 namespace wa = work_arrays;
 
-// A value stored in the basis functions since they were made or cleared.
-bool basis_stored = false;
-
 // Slots of the starting profile of phase 1 in pattern 1.
 constexpr int Scale_Slot = 1, U_Slot = 3, V_Slot = 4, W_Slot = 5, X_Slot = 15;
 
@@ -113,10 +110,7 @@ void Reset_Phase_Defaults() {
   Phase_Patterns.clear();
   Atoms.clear();
   for (Mag_Domain_Type& s : Mag_Domains) s = Mag_Domain_Type{};
-  if (basis_stored) {
-    Irrep_Basis = Irrep_Basis_Type{};
-    basis_stored = false;
-  }
+  if (Irrep_Basis.Stored) Irrep_Basis = Irrep_Basis_Type{};
   Vmode_Table.deallocate();
   Phase_MGp.clear();
 }
@@ -153,7 +147,5 @@ void Reset_Parameter_Defaults() {
 }
 
 void Reset_Calculation_State() { Calc = Calculation_State_Type{}; }
-
-void Note_Basis_Functions_Stored() { basis_stored = true; }
 
 }  // namespace control_defaults

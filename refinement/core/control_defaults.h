@@ -28,12 +28,6 @@ void Reset_Parameter_Defaults();
 // Step 6: working cell, reciprocal metric and the caches of the calculations.
 void Reset_Calculation_State();
 
-// Marks the basis functions of the representations (control_model::Irrep_Basis)
-// as holding values, for step 3 to clear them. Tables in which nothing was
-// stored since they were made or cleared are zero already and kept as they
-// are: they are large, and a job without basis functions never touches them.
-void Note_Basis_Functions_Stored();
-
 }  // namespace control_defaults
 
 #endif

@@ -563,7 +563,13 @@ struct Calculation_State_Type {
 struct Irrep_Basis_Type {
   latx::barray3<vec3<float>> Bas_Real = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
   latx::barray3<vec3<float>> Bas_Imag = latx::barray3<vec3<float>>(Max_Basis_Functions, Max_Irreps, Max_Sym_Ops);
-  friend bool operator==(const Irrep_Basis_Type&, const Irrep_Basis_Type&) = default;
+  // A value was stored in the tables since they were made (the reset of the
+  // model makes them anew only then: they are large, and a job without basis
+  // functions never touches their pages). A copy of the record carries it.
+  bool Stored = false;
+  friend bool operator==(const Irrep_Basis_Type& a, const Irrep_Basis_Type& b) {
+    return a.Bas_Real == b.Bas_Real && a.Bas_Imag == b.Bas_Imag;
+  }
 };
 
 // The cell record of each phase, stored the first time the phase is met in a job.

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "control_defaults.h"
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_reader_internal.h"
@@ -149,7 +148,7 @@ bool read_basis_line(int k, std::string_view key, int r, int n, bool imaginary) 
                                            "! ...less Basis Functions than asked. Phase: ", k)});
     return false;
   }
-  if (nb > 0) control_defaults::Note_Basis_Functions_Stored();
+  if (nb > 0) Irrep_Basis.Stored = true;
   for (int i = 1; i <= nb; ++i) {
     const vec3<float> v{values[3 * (i - 1)], values[3 * (i - 1) + 1], values[3 * (i - 1) + 2]};
     (imaginary ? Irrep_Basis.Bas_Imag : Irrep_Basis.Bas_Real)(i, r, n) = v;

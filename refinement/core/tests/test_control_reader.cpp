@@ -757,12 +757,22 @@ TEST_F(Control_Reader, BasisFunctionsOfTwoPhasesKeepTheirOwnRepresentations) {
   EXPECT_FLOAT_EQ(b(1, 2, 1)[2], 1.0f) << "phase 2 takes the next representation";
   EXPECT_FLOAT_EQ(b(1, 2, 1)[0], 0.0f);
   // a later job without basis functions sees none of them, nor does the one after it
+  const auto zero = [](const latx::barray3<vec3<float>>& t) {
+    return std::all_of(t.begin(), t.end(), [](const vec3<float>& v) { return v == vec3<float>{}; });
+  };
   for (int job = 1; job <= 2; ++job) {
     ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
-    const auto zero = [](const latx::barray3<vec3<float>>& t) {
-      return std::all_of(t.begin(), t.end(), [](const vec3<float>& v) { return v == vec3<float>{}; });
-    };
     EXPECT_TRUE(zero(Irrep_Basis.Bas_Real)) << job;
     EXPECT_TRUE(zero(Irrep_Basis.Bas_Imag)) << job;
   }
+  // nor does a job after a copy of the basis was put back in place of a later
+  // job's (as the editor gives its model back after a file it could not take)
+  ASSERT_EQ(read_text(text + phase(1, "  1.0 0.0 0.0") + phase(2, "  0.0 0.0 1.0")), 0) << error_report();
+  const Irrep_Basis_Type kept = Irrep_Basis;
+  ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+  Irrep_Basis = kept;
+  EXPECT_FLOAT_EQ(Irrep_Basis.Bas_Real(1, 2, 1)[2], 1.0f);
+  ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
+  EXPECT_TRUE(zero(Irrep_Basis.Bas_Real));
+  EXPECT_TRUE(zero(Irrep_Basis.Bas_Imag));
 }
