@@ -53,6 +53,20 @@ void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
 void Keep_No_Sums_On_This_Thread();
 void Forget_Kept_Sums();
 
+// While one lives on a thread, the phases' geometry (operators, positions,
+// anisotropic betas and operator ranges of the atoms) is taken as fixed on
+// that thread: the kept sums compare it with what they were formed from once
+// per phase and pattern, not for every reflection asked again. For a pass
+// over reflections that moves no atom (a search's trial); the results are
+// those of the comparison at every reflection.
+class Fixed_Geometry_Pass {
+ public:
+  Fixed_Geometry_Pass();
+  ~Fixed_Geometry_Pass();
+  Fixed_Geometry_Pass(const Fixed_Geometry_Pass&) = delete;
+  Fixed_Geometry_Pass& operator=(const Fixed_Geometry_Pass&) = delete;
+};
+
 // The variant of real form factors: object atoms take the real part of the
 // object form factor per operator and its imaginary part in place of f''; no
 // multiplier q (ASFA, BSFA hold A and B of the reduced set; the stored values

@@ -324,6 +324,34 @@ TEST_F(Crystal_Structure_Factor, ReflectionAskedForAgainSeesEveryChangedInput) {
   EXPECT_EQ(bits(f2(1, k, 1)), bits(f2(1, k, never_met)));
 }
 
+// Passes of fixed geometry, as a search's trials make them: the atoms move
+// between passes, the weights may change within one; every reflection
+// asked for again gives the bits of one never met.
+TEST_F(Crystal_Structure_Factor, FixedGeometryPassesSeeTheAtomsMovedBetweenThem) {
+  build();
+  neutron_species();
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  const vec3<float> hs[] = {{1.0f, 2.0f, 3.0f}, {2.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {3.0f, 1.0f, 2.0f}};
+  for (int i = 0; i < 4; ++i) f2(1, hs[i], i + 1);
+  int never_met = 100;
+  for (int trial = 0; trial < 4; ++trial) {
+    cm::Atoms(1).Atom_Par(1) += 0.013f, cm::Atoms(5).Atom_Par(2) -= 0.007f;
+    csf::Fixed_Geometry_Pass pass;
+    for (int i = 0; i < 4; ++i) {
+      if (trial == 2 && i == 2) cm::Atoms(2).Atom_Par(4) += 0.4f;  // a weight within the pass
+      const float again = f2(1, hs[i], i + 1);
+      EXPECT_EQ(bits(again), bits(f2(1, hs[i], never_met++))) << "trial " << trial << " reflection " << i;
+      if (trial == 3) {
+        csf::Fixed_Geometry_Pass inner;
+        EXPECT_EQ(bits(f2(1, hs[i], i + 1)), bits(again)) << "within an inner pass, reflection " << i;
+      }
+    }
+  }
+  // After the passes the geometry is compared at every reflection again.
+  cm::Atoms(3).Atom_Par(3) += 0.02f;
+  EXPECT_EQ(bits(f2(1, hs[0], 1)), bits(f2(1, hs[0], never_met)));
+}
+
 // ------------------------------------------------------------- derivatives
 
 class Crystal_Derivatives : public Crystal_Structure_Factor {
