@@ -71,25 +71,36 @@ void calculate_pattern(int p, bool& negative_width_run) {
       lsq_state::Pattern_Nused(p) += counts.used;
       lsq_state::Pattern_Nfit(p) += counts.fitted;
     }
-    for (int i = 1; !shared && i <= Patterns(p).NPTS; ++i) {
-      const float x = work_arrays::TXV(i, p);
-      const int k = work_arrays::KR(i, p);
+    // The pattern's columns and the point's contributing reflections taken
+    // once for the loop; the points used and fitted counted apart.
+    const int npts = shared ? 0 : Patterns(p).NPTS;
+    const float* const txv = npts > 0 ? &work_arrays::TXV(1, p) : nullptr;
+    const int* const kr = npts > 0 ? &work_arrays::KR(1, p) : nullptr;
+    int& first_refl = profile_arrays::FirstRefl(p);
+    int& last_refl = profile_arrays::LastRefl(p);
+    const bool all_points = profile_arrays::AllPoints(p);
+    int used = 0, fitted = 0;
+    for (int i = 1; i <= npts; ++i) {
+      const float x = txv[i - 1];
+      const int k = kr[i - 1];
       if (k == max_reflx) continue;
-      lsq_state::Pattern_Nused(p) += 1;
-      const int first = k % max_reflx, last = (k / max_reflx) % max_reflx;
-      profile_arrays::FirstRefl(p) = first;
-      profile_arrays::LastRefl(p) = last;
+      ++used;
+      const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+      first_refl = first;
+      last_refl = last;
       if (first != 0 && last != 0) {
-        lsq_state::Pattern_Nfit(p) += 1;
+        ++fitted;
         if (last >= next) {
           for (int j = next; j <= last; ++j) routines.Reflection_Profile(j, p, neg_gaussian, neg_lorentzian);
           next = std::max(next, last + 1);
         }
         routines.Point_Profile(i, p, x);
-      } else if (profile_arrays::AllPoints(p)) {
+      } else if (all_points) {
         routines.Point_Profile(i, p, x);
       }
     }
+    lsq_state::Pattern_Nused(p) += used;
+    lsq_state::Pattern_Nfit(p) += fitted;
     profile_arrays::Flush_Normal_Equations();
     profile_arrays::Reflection_Route_Allowed = false;
     profile_arrays::End_Formed_Peaks(p);

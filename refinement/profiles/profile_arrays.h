@@ -66,7 +66,12 @@ inline int Reflection_Phase(int code) {
 
 // First and last contributing reflection of a KR code (first + MaxREFLX last).
 inline int Kr_First(int kr) { return kr % run_dimensions::MaxREFLX; }
-inline int Kr_Last(int kr) { return (kr / run_dimensions::MaxREFLX) % run_dimensions::MaxREFLX; }
+// (the quotient is the last itself but for codes out of range: with Kr_First
+// the code takes one division)
+inline int Kr_Last(int kr) {
+  const int m = run_dimensions::MaxREFLX, q = kr / m;
+  return static_cast<unsigned>(q) < static_cast<unsigned>(m) ? q : q % m;
+}
 
 // The length of the ring: MaxOVERL, or while a pattern's points are shared
 // out among threads (Whole_Ring) one slot for every reflection of the pattern.
