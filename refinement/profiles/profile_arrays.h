@@ -113,9 +113,16 @@ inline Peak_Ring_Type& Peak_Ring(int r) {
 
 // Per pattern: the contributing reflections of the current point (set by the
 // cycle before each point call), the visited points and those with peaks.
-// The contributing reflections are those of the point the calling thread works on.
-inline thread_local latx::barray1<int> FirstRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline thread_local latx::barray1<int> LastRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
+// The contributing reflections are those of the point the calling thread
+// works on; held in place, so that a thread's own copy is ready from its
+// start and is reached without a call at every point.
+struct Pattern_Ints {
+  std::array<int, run_dimensions::Max_Patterns> v{};
+  int& operator()(int p) { return v[static_cast<std::size_t>(p - 1)]; }
+  int operator()(int p) const { return v[static_cast<std::size_t>(p - 1)]; }
+};
+inline thread_local Pattern_Ints FirstRefl;
+inline thread_local Pattern_Ints LastRefl;
 inline latx::barray1<int> PointsVisited = latx::barray1<int>(run_dimensions::Max_Patterns);
 inline latx::barray1<int> PointsWithPeaks = latx::barray1<int>(run_dimensions::Max_Patterns);
 // Per pattern, set by the cycle at its start: the point routine is called at
