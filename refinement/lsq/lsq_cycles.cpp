@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "crystal_structure_factors.h"
 #include "cycle_report.h"
 #include "lsq_agreement.h"
 #include "lsq_background.h"
@@ -333,7 +334,13 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   const bool refinement = job == -1 || job == 0 || job == 1 || job == 4;
   const int ls2 = Patterns(1).Ls2;
 
+  // The structure-factor sums kept in a cycle serve the next one: the last
+  // cycle takes back those kept before and keeps no new ones.
+  struct New_Sums_Kept {
+    ~New_Sums_Kept() { crystal_structure_factors::Keep_New_Sums(true); }
+  } restore;
   for (int cycle = 1; cycle <= ncy; ++cycle) {
+    crystal_structure_factors::Keep_New_Sums(cycle < ncy);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
     control_model::Calc.MOM_DONE.fill(0);
     control_model::Calc.POS_DONE.fill(0);

@@ -162,6 +162,7 @@ thread_local std::vector<std::vector<operator_sums>> kept_atoms;          // by 
 thread_local std::vector<unsigned char> inputs_now;
 thread_local std::uint64_t last_stamp = 0;
 thread_local bool keep_sums = true;
+thread_local bool keep_new_sums = true;
 
 // The inputs' bytes, one field after another.
 struct byte_writer {
@@ -292,6 +293,15 @@ kept_reflection* kept_entry(int Ipat, int Iref) {
   return &list[Iref - 1];
 }
 
+// The kept entry of reflection Iref of pattern Ipat with room for Nat atoms'
+// sums, when one was made before; none otherwise.
+kept_reflection* made_entry(int Ipat, int Iref, int Nat) {
+  if (Ipat < 1 || Iref < 1 || kept_reflections.size() < static_cast<std::size_t>(Ipat)) return nullptr;
+  std::vector<kept_reflection>& list = kept_reflections[Ipat - 1];
+  if (list.size() < static_cast<std::size_t>(Iref) || list[Iref - 1].count != Nat) return nullptr;
+  return &list[Iref - 1];
+}
+
 // Room in the pattern's pool for Nat more atoms' sums.
 void grow_pool(std::vector<operator_sums>& pool, int Ipat, int Nat) {
   const std::size_t n = pool.size() + static_cast<std::size_t>(Nat);
@@ -320,7 +330,9 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
   };
   // The inputs are looked at only for a reflection met before with the same
   // indices (and s^2); what is formed without looking at them is kept unstamped.
-  kept_reflection* kept = modes || derivatives || !keep_sums ? nullptr : kept_entry(Ipat, Iref);
+  kept_reflection* kept = modes || derivatives || !keep_sums ? nullptr
+                          : keep_new_sums                    ? kept_entry(Ipat, Iref)
+                                                             : made_entry(Ipat, Iref, Nat);
   const float now[4] = {H[0], H[1], H[2], Ss};
   const std::uint64_t geometry =
       kept && same_bits(now, kept->H, 3) ? pass_geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen) : 0;
@@ -494,6 +506,8 @@ Fixed_Geometry_Pass::Fixed_Geometry_Pass() {
 Fixed_Geometry_Pass::~Fixed_Geometry_Pass() {
   if (--fixed_depth == 0) fixed_stamps.clear();
 }
+
+void Keep_New_Sums(bool on) { keep_new_sums = on; }
 
 void Forget_Kept_Sums() {
   fixed_stamps.clear();

@@ -52,6 +52,10 @@ void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
 // empties the calling thread's tables (a new job).
 void Keep_No_Sums_On_This_Thread();
 void Forget_Kept_Sums();
+// While off, the calling thread takes back the sums it kept but keeps none
+// for a reflection it has not kept yet: for the last calls that ask for a
+// reflection (the last cycle of a run).
+void Keep_New_Sums(bool on);
 
 // While one lives on a thread, the phases' geometry (operators, positions,
 // anisotropic betas and operator ranges of the atoms) is taken as fixed on

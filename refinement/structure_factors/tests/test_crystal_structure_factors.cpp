@@ -352,6 +352,28 @@ TEST_F(Crystal_Structure_Factor, FixedGeometryPassesSeeTheAtomsMovedBetweenThem)
   EXPECT_EQ(bits(f2(1, hs[0], 1)), bits(f2(1, hs[0], never_met)));
 }
 
+// The last cycle keeps no new sums: a reflection kept before is taken back
+// and still sees a moved atom or weight, one never kept is formed in full,
+// both with the bits of a reflection never met.
+TEST_F(Crystal_Structure_Factor, WithoutNewSumsKeptTheOldServeAndTheRestAreFormed) {
+  build();
+  neutron_species();
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  const vec3<float> kept{1.0f, 2.0f, 3.0f}, other{2.0f, 0.0f, 2.0f};
+  const float first = f2(1, kept, 1);
+  csf::Keep_New_Sums(false);
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(first));
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 100)));
+  cm::Atoms(2).Atom_Par(4) += 0.3f;
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(f2(1, kept, 101))) << "a weight changed";
+  cm::Atoms(1).Atom_Par(3) += 0.01f;
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(f2(1, kept, 102))) << "an atom moved";
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 103))) << "an atom moved, never kept";
+  csf::Keep_New_Sums(true);
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 104)));
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 105))) << "kept now";
+}
+
 // ------------------------------------------------------------- derivatives
 
 class Crystal_Derivatives : public Crystal_Structure_Factor {
