@@ -111,26 +111,31 @@ inline Peak_Ring_Type& Peak_Ring(int r) {
 
 // ------------------------------------------------------ state of the cycle
 
+// A value for each of the patterns 1..Max_Patterns, held in place: zero at
+// the start in static storage, so that no allocation is made for it and
+// only the values in use touch its pages.
+template <class T>
+struct Per_Pattern {
+  std::array<T, run_dimensions::Max_Patterns> v{};
+  T& operator()(int p) { return v[static_cast<std::size_t>(p - 1)]; }
+  const T& operator()(int p) const { return v[static_cast<std::size_t>(p - 1)]; }
+};
+
 // Per pattern: the contributing reflections of the current point (set by the
 // cycle before each point call), the visited points and those with peaks.
 // The contributing reflections are those of the point the calling thread
 // works on; held in place, so that a thread's own copy is ready from its
 // start and is reached without a call at every point.
-struct Pattern_Ints {
-  std::array<int, run_dimensions::Max_Patterns> v{};
-  int& operator()(int p) { return v[static_cast<std::size_t>(p - 1)]; }
-  int operator()(int p) const { return v[static_cast<std::size_t>(p - 1)]; }
-};
-inline thread_local Pattern_Ints FirstRefl;
-inline thread_local Pattern_Ints LastRefl;
-inline latx::barray1<int> PointsVisited = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline latx::barray1<int> PointsWithPeaks = latx::barray1<int>(run_dimensions::Max_Patterns);
+inline thread_local Per_Pattern<int> FirstRefl;
+inline thread_local Per_Pattern<int> LastRefl;
+inline Per_Pattern<int> PointsVisited;
+inline Per_Pattern<int> PointsWithPeaks;
 // Per pattern, set by the cycle at its start: the point routine is called at
 // every point and forms background derivatives (Nba 0, -1, -3, -4, -5 with
 // its sign, or background points); the stored background profile has a
 // refinable scale (Nba +1).
-inline latx::barray1<bool> AllPoints = latx::barray1<bool>(run_dimensions::Max_Patterns);
-inline latx::barray1<bool> BkFileScaled = latx::barray1<bool>(run_dimensions::Max_Patterns);
+inline Per_Pattern<bool> AllPoints;
+inline Per_Pattern<bool> BkFileScaled;
 // Sets AllPoints and BkFileScaled of every pattern from the background model.
 void Set_Background_Flags();
 
@@ -182,8 +187,7 @@ struct Tof_Instrument_Type {
   std::array<float, 4> Alfbe{};        // alph0, beta0, alph1, beta1 (Kappa for profile 13)
   std::array<float, 4> Alfbt{};        // alph0t, beta0t, alph1t, beta1t
 };
-inline latx::barray1<Tof_Instrument_Type> Tof_Instrument =
-    latx::barray1<Tof_Instrument_Type>(run_dimensions::Max_Patterns);
+inline Per_Pattern<Tof_Instrument_Type> Tof_Instrument;
 
 // Profiles contributing to the background (MORE 2 or 3): BKPROF(i, j, p),
 // point i, profile j = 1..10; the run set-up allocates and fills it.
