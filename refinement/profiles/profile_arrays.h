@@ -29,8 +29,10 @@
 #ifndef PROFILE_ARRAYS_H
 #define PROFILE_ARRAYS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -213,16 +215,44 @@ struct Current_Peak_Type {
 // those of the point the calling thread works on.
 inline thread_local Current_Peak_Type Current_Peak;
 
+// A value of each phase and pattern of the calling thread, all zero at the
+// start: the table is made at its first use, so that a thread (or a
+// program) that never uses it makes none and touches none of its pages.
+template <class T>
+class Phase_Pattern_Table {
+ public:
+  Phase_Pattern_Table() = default;
+  Phase_Pattern_Table(const Phase_Pattern_Table& other) { *this = other; }
+  Phase_Pattern_Table& operator=(const Phase_Pattern_Table& other) {
+    if (this == &other) return *this;
+    if (!other.v_) {
+      v_.reset();  // zero as the other, when it is used
+    } else {
+      if (!v_) make();
+      std::copy(other.v_.get(), other.v_.get() + Size, v_.get());
+    }
+    return *this;
+  }
+  T& operator()(int phase, int p) {
+    if (!v_) make();
+    return v_[static_cast<std::size_t>(phase - 1) + run_dimensions::NPHT * static_cast<std::size_t>(p - 1)];
+  }
+
+ private:
+  static constexpr std::size_t Size = static_cast<std::size_t>(run_dimensions::NPHT) * run_dimensions::Max_Patterns;
+  void make() { v_.reset(new T[Size]()); }
+  std::unique_ptr<T[]> v_;
+};
+
 // Shape parameter eta (or Pearson VII m) and right-half eta of each phase and pattern.
-inline thread_local latx::barray2<float> ETA = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
-inline thread_local latx::barray2<float> ETAR = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local Phase_Pattern_Table<float> ETA;
+inline thread_local Phase_Pattern_Table<float> ETAR;
 
 // The Pearson VII constants of the current m of a phase and pattern.
 struct Pearson7_Type {
   float root = 0, lnterm = 0, dkm = 0, km = 0, dlnc = 0, kcoef = 0, norm = 0;
 };
-inline thread_local latx::barray2<Pearson7_Type> Pearson7_Consts =
-    latx::barray2<Pearson7_Type>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local Phase_Pattern_Table<Pearson7_Type> Pearson7_Consts;
 
 // The numerical profile (profile code 8): n abscissae of delta/H, nt tables
 // each tagged with a peak position, and the unit-width values of each table.
