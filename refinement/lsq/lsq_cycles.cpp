@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "crystal_structure_factors.h"
 #include "cycle_report.h"
 #include "lsq_agreement.h"
 #include "lsq_background.h"
@@ -71,25 +72,36 @@ void calculate_pattern(int p, bool& negative_width_run) {
       lsq_state::Pattern_Nused(p) += counts.used;
       lsq_state::Pattern_Nfit(p) += counts.fitted;
     }
-    for (int i = 1; !shared && i <= Patterns(p).NPTS; ++i) {
-      const float x = work_arrays::TXV(i, p);
-      const int k = work_arrays::KR(i, p);
+    // The pattern's columns and the point's contributing reflections taken
+    // once for the loop; the points used and fitted counted apart.
+    const int npts = shared ? 0 : Patterns(p).NPTS;
+    const float* const txv = npts > 0 ? &work_arrays::TXV(1, p) : nullptr;
+    const int* const kr = npts > 0 ? &work_arrays::KR(1, p) : nullptr;
+    int& first_refl = profile_arrays::FirstRefl(p);
+    int& last_refl = profile_arrays::LastRefl(p);
+    const bool all_points = profile_arrays::AllPoints(p);
+    int used = 0, fitted = 0;
+    for (int i = 1; i <= npts; ++i) {
+      const float x = txv[i - 1];
+      const int k = kr[i - 1];
       if (k == max_reflx) continue;
-      lsq_state::Pattern_Nused(p) += 1;
-      const int first = k % max_reflx, last = (k / max_reflx) % max_reflx;
-      profile_arrays::FirstRefl(p) = first;
-      profile_arrays::LastRefl(p) = last;
+      ++used;
+      const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+      first_refl = first;
+      last_refl = last;
       if (first != 0 && last != 0) {
-        lsq_state::Pattern_Nfit(p) += 1;
+        ++fitted;
         if (last >= next) {
           for (int j = next; j <= last; ++j) routines.Reflection_Profile(j, p, neg_gaussian, neg_lorentzian);
           next = std::max(next, last + 1);
         }
         routines.Point_Profile(i, p, x);
-      } else if (profile_arrays::AllPoints(p)) {
+      } else if (all_points) {
         routines.Point_Profile(i, p, x);
       }
     }
+    lsq_state::Pattern_Nused(p) += used;
+    lsq_state::Pattern_Nfit(p) += fitted;
     profile_arrays::Flush_Normal_Equations();
     profile_arrays::Reflection_Route_Allowed = false;
     profile_arrays::End_Formed_Peaks(p);
@@ -322,7 +334,13 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   const bool refinement = job == -1 || job == 0 || job == 1 || job == 4;
   const int ls2 = Patterns(1).Ls2;
 
+  // The structure-factor sums kept in a cycle serve the next one: the last
+  // cycle takes back those kept before and keeps no new ones.
+  struct New_Sums_Kept {
+    ~New_Sums_Kept() { crystal_structure_factors::Keep_New_Sums(true); }
+  } restore;
   for (int cycle = 1; cycle <= ncy; ++cycle) {
+    crystal_structure_factors::Keep_New_Sums(cycle < ncy);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
     control_model::Calc.MOM_DONE.fill(0);
     control_model::Calc.POS_DONE.fill(0);

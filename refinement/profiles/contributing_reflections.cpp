@@ -1,7 +1,6 @@
 // The reflections contributing to each point, and the pattern passes.
 #include <algorithm>
 #include <cmath>
-#include <queue>
 #include <span>
 #include <string>
 #include <vector>
@@ -143,24 +142,13 @@ void Order_Contributing_Reflections(int p) {
     if (ilo <= ihi) windows.push_back({ilo, ihi, n});
   }
   // Each point's first and last reflection are the least and the greatest
-  // whose window holds it: the windows in the order of their first points,
-  // those still open at the point kept in two heaps.
-  std::stable_sort(windows.begin(), windows.end(), [](const Window& a, const Window& b) { return a.lo < b.lo; });
-  const auto by_first = [](const Window& a, const Window& b) { return a.n > b.n; };
-  const auto by_last = [](const Window& a, const Window& b) { return a.n < b.n; };
-  std::priority_queue<Window, std::vector<Window>, decltype(by_first)> open_first(by_first);
-  std::priority_queue<Window, std::vector<Window>, decltype(by_last)> open_last(by_last);
-  std::size_t next_window = 0;
-  for (int i = 1; i <= npts; ++i) {
-    for (; next_window < windows.size() && windows[next_window].lo == i; ++next_window) {
-      open_first.push(windows[next_window]);
-      open_last.push(windows[next_window]);
-    }
-    while (!open_first.empty() && open_first.top().hi < i) open_first.pop();
-    while (!open_last.empty() && open_last.top().hi < i) open_last.pop();
-    if (open_first.empty()) continue;
-    first[i] = open_first.top().n, last[i] = open_last.top().n;
-  }
+  // whose window holds it: the windows laid over the points in turn, from
+  // the greatest reflection down for the first (the least is laid last) and
+  // from the least up for the last. The points covered are no more than the
+  // entries the points' ranges of reflections take in a pass.
+  for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+    std::fill(first.begin() + w->lo, first.begin() + w->hi + 1, w->n);
+  for (const Window& w : windows) std::fill(last.begin() + w.lo, last.begin() + w.hi + 1, w.n);
   for (int k = 1; k <= std::min(pat.Nex, cm::Max_Excl_Regions); ++k) {
     if (pat.Thmin >= pat.Excl_High(k)) continue;
     const int ilo = std::max(point_index(p, pat.Excl_Low(k)), 1), ihi = std::min(point_index(p, pat.Excl_High(k)), npts);
@@ -173,11 +161,15 @@ void Order_Contributing_Reflections(int p) {
       break;
     }
   int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
-  for (int i = 1; i <= npts; ++i) kr[i - 1] = first[i] + rd::MaxREFLX * last[i];
-  if (pat.Ls2 == 1) point_listing(p, first, last);
+  // (and the first point that more reflections reach than a point may take)
+  int crowded = 0;
   for (int i = 1; i <= npts; ++i) {
-    const int count = last[i] - first[i] + 1;
-    if (first[i] == 0 || count <= rd::MaxOVERL) continue;
+    kr[i - 1] = first[i] + rd::MaxREFLX * last[i];
+    if (crowded == 0 && first[i] != 0 && last[i] - first[i] + 1 > rd::MaxOVERL) crowded = i;
+  }
+  if (pat.Ls2 == 1) point_listing(p, first, last);
+  if (crowded != 0) {
+    const int i = crowded, count = last[i] - first[i] + 1;
     run_messages::Put_Message(" Excessive peak overlap! (see *.OUT)");
     listing(" => Excessive peak overlap for pattern " + runtime_format::format_line("(i3)", p));
     listing("    at the " + runtime_format::format_line("(i6)", i) + "th step there are " +

@@ -208,7 +208,11 @@ void End_Formed_Peaks(int p) {
 }
 
 Peak_Ring_Type& Grow_Peak_Ring(int r) {
-  Peak_Ring_Slots.resize(static_cast<std::size_t>(std::max(r, run_dimensions::MaxOVERL)) + 1);
+  // Doubled (from 256 slots) up to the ring's length, not laid out whole at
+  // once: the slots of a short pattern's reflections take a few pages.
+  const std::size_t ring = static_cast<std::size_t>(Ring_Length > 0 ? Ring_Length : run_dimensions::MaxOVERL) + 1;
+  const std::size_t doubled = std::min(std::max<std::size_t>(256, 2 * Peak_Ring_Slots.size()), ring);
+  Peak_Ring_Slots.resize(std::max(doubled, static_cast<std::size_t>(r) + 1));
   return Peak_Ring_Slots[static_cast<std::size_t>(r)];
 }
 

@@ -29,8 +29,10 @@
 #ifndef PROFILE_ARRAYS_H
 #define PROFILE_ARRAYS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -66,7 +68,12 @@ inline int Reflection_Phase(int code) {
 
 // First and last contributing reflection of a KR code (first + MaxREFLX last).
 inline int Kr_First(int kr) { return kr % run_dimensions::MaxREFLX; }
-inline int Kr_Last(int kr) { return (kr / run_dimensions::MaxREFLX) % run_dimensions::MaxREFLX; }
+// (the quotient is the last itself but for codes out of range: with Kr_First
+// the code takes one division)
+inline int Kr_Last(int kr) {
+  const int m = run_dimensions::MaxREFLX, q = kr / m;
+  return static_cast<unsigned>(q) < static_cast<unsigned>(m) ? q : q % m;
+}
 
 // The length of the ring: MaxOVERL, or while a pattern's points are shared
 // out among threads (Whole_Ring) one slot for every reflection of the pattern.
@@ -106,19 +113,31 @@ inline Peak_Ring_Type& Peak_Ring(int r) {
 
 // ------------------------------------------------------ state of the cycle
 
+// A value for each of the patterns 1..Max_Patterns, held in place: zero at
+// the start in static storage, so that no allocation is made for it and
+// only the values in use touch its pages.
+template <class T>
+struct Per_Pattern {
+  std::array<T, run_dimensions::Max_Patterns> v{};
+  T& operator()(int p) { return v[static_cast<std::size_t>(p - 1)]; }
+  const T& operator()(int p) const { return v[static_cast<std::size_t>(p - 1)]; }
+};
+
 // Per pattern: the contributing reflections of the current point (set by the
 // cycle before each point call), the visited points and those with peaks.
-// The contributing reflections are those of the point the calling thread works on.
-inline thread_local latx::barray1<int> FirstRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline thread_local latx::barray1<int> LastRefl = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline latx::barray1<int> PointsVisited = latx::barray1<int>(run_dimensions::Max_Patterns);
-inline latx::barray1<int> PointsWithPeaks = latx::barray1<int>(run_dimensions::Max_Patterns);
+// The contributing reflections are those of the point the calling thread
+// works on; held in place, so that a thread's own copy is ready from its
+// start and is reached without a call at every point.
+inline thread_local Per_Pattern<int> FirstRefl;
+inline thread_local Per_Pattern<int> LastRefl;
+inline Per_Pattern<int> PointsVisited;
+inline Per_Pattern<int> PointsWithPeaks;
 // Per pattern, set by the cycle at its start: the point routine is called at
 // every point and forms background derivatives (Nba 0, -1, -3, -4, -5 with
 // its sign, or background points); the stored background profile has a
 // refinable scale (Nba +1).
-inline latx::barray1<bool> AllPoints = latx::barray1<bool>(run_dimensions::Max_Patterns);
-inline latx::barray1<bool> BkFileScaled = latx::barray1<bool>(run_dimensions::Max_Patterns);
+inline Per_Pattern<bool> AllPoints;
+inline Per_Pattern<bool> BkFileScaled;
 // Sets AllPoints and BkFileScaled of every pattern from the background model.
 void Set_Background_Flags();
 
@@ -170,8 +189,7 @@ struct Tof_Instrument_Type {
   std::array<float, 4> Alfbe{};        // alph0, beta0, alph1, beta1 (Kappa for profile 13)
   std::array<float, 4> Alfbt{};        // alph0t, beta0t, alph1t, beta1t
 };
-inline latx::barray1<Tof_Instrument_Type> Tof_Instrument =
-    latx::barray1<Tof_Instrument_Type>(run_dimensions::Max_Patterns);
+inline Per_Pattern<Tof_Instrument_Type> Tof_Instrument;
 
 // Profiles contributing to the background (MORE 2 or 3): BKPROF(i, j, p),
 // point i, profile j = 1..10; the run set-up allocates and fills it.
@@ -197,16 +215,44 @@ struct Current_Peak_Type {
 // those of the point the calling thread works on.
 inline thread_local Current_Peak_Type Current_Peak;
 
+// A value of each phase and pattern of the calling thread, all zero at the
+// start: the table is made at its first use, so that a thread (or a
+// program) that never uses it makes none and touches none of its pages.
+template <class T>
+class Phase_Pattern_Table {
+ public:
+  Phase_Pattern_Table() = default;
+  Phase_Pattern_Table(const Phase_Pattern_Table& other) { *this = other; }
+  Phase_Pattern_Table& operator=(const Phase_Pattern_Table& other) {
+    if (this == &other) return *this;
+    if (!other.v_) {
+      v_.reset();  // zero as the other, when it is used
+    } else {
+      if (!v_) make();
+      std::copy(other.v_.get(), other.v_.get() + Size, v_.get());
+    }
+    return *this;
+  }
+  T& operator()(int phase, int p) {
+    if (!v_) make();
+    return v_[static_cast<std::size_t>(phase - 1) + run_dimensions::NPHT * static_cast<std::size_t>(p - 1)];
+  }
+
+ private:
+  static constexpr std::size_t Size = static_cast<std::size_t>(run_dimensions::NPHT) * run_dimensions::Max_Patterns;
+  void make() { v_.reset(new T[Size]()); }
+  std::unique_ptr<T[]> v_;
+};
+
 // Shape parameter eta (or Pearson VII m) and right-half eta of each phase and pattern.
-inline thread_local latx::barray2<float> ETA = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
-inline thread_local latx::barray2<float> ETAR = latx::barray2<float>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local Phase_Pattern_Table<float> ETA;
+inline thread_local Phase_Pattern_Table<float> ETAR;
 
 // The Pearson VII constants of the current m of a phase and pattern.
 struct Pearson7_Type {
   float root = 0, lnterm = 0, dkm = 0, km = 0, dlnc = 0, kcoef = 0, norm = 0;
 };
-inline thread_local latx::barray2<Pearson7_Type> Pearson7_Consts =
-    latx::barray2<Pearson7_Type>(run_dimensions::NPHT, run_dimensions::Max_Patterns);
+inline thread_local Phase_Pattern_Table<Pearson7_Type> Pearson7_Consts;
 
 // The numerical profile (profile code 8): n abscissae of delta/H, nt tables
 // each tagged with a peak position, and the unit-width values of each table.

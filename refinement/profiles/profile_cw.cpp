@@ -206,8 +206,18 @@ Point_Setup make_point_setup(int n, int p, int r) {
 
 void store_point_setup(int n, int p) {
   const int r = pa::Ring_Slot(n);
-  if (point_setups.size() <= static_cast<std::size_t>(r)) point_setups.resize(static_cast<std::size_t>(r) + 1);
-  setup_columns.fit(point_setups.size());
+  if (point_setups.size() <= static_cast<std::size_t>(r)) {
+    // Grown at once to the slots of the pattern's reflections (up to the
+    // ring's end), and by half again at least, not slot by slot: the set-ups
+    // and their columns are laid out anew once or a few times.
+    const std::size_t ring = static_cast<std::size_t>(pa::Ring_Length > 0 ? pa::Ring_Length : run_dimensions::MaxOVERL);
+    int nref = 0;
+    for (int k = 1; k <= cm::Job_Options.Nph; ++k) nref += std::max(cm::Phase_Patterns(k, p).Nref, 0);
+    const std::size_t wider = std::max<std::size_t>({64, point_setups.size() + point_setups.size() / 2,
+                                                     static_cast<std::size_t>(nref) + 1});
+    point_setups.resize(std::max(static_cast<std::size_t>(r), std::min(wider, ring)) + 1);
+    setup_columns.fit(point_setups.size());
+  }
   const Point_Setup& s = point_setups[static_cast<std::size_t>(r)] = make_point_setup(n, p, r);
   setup_columns.set(static_cast<std::size_t>(r), s, cm::Patterns(p).AsyLim);
 }

@@ -43,8 +43,8 @@ namespace rd = run_dimensions;
 // The state of the current point that every block starts from.
 struct Point_State {
   pa::Current_Peak_Type peak;
-  latx::barray2<float> eta, etar;
-  latx::barray2<pa::Pearson7_Type> pearson7;
+  pa::Phase_Pattern_Table<float> eta, etar;
+  pa::Phase_Pattern_Table<pa::Pearson7_Type> pearson7;
 };
 
 // The blocks of points: cut where the work of the points so far (one for

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "best_configurations.h"
@@ -129,6 +130,9 @@ float evaluate(Phase_Search& f, int first, float normaliser) {
   const cm::Phase_Type& ph = cm::Phases(f.n);
   // a crystal phase's values depend on the model alone: they may be computed first, on threads
   const bool computed = ph.Jbt == 0;
+  // (and the trial moves no atom while its reflections are summed)
+  std::optional<crystal_structure_factors::Fixed_Geometry_Pass> fixed;
+  if (computed) fixed.emplace();
   if (computed) {
     const long terms = static_cast<long>(f.last - first + 1) * std::max(f.nat, 1) * std::max(ph.Nsym, 1);
     reflection_threads::For_Each_Reflection(first, f.last, terms, [&f](int i) {

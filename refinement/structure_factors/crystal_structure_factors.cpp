@@ -162,6 +162,7 @@ thread_local std::vector<std::vector<operator_sums>> kept_atoms;          // by 
 thread_local std::vector<unsigned char> inputs_now;
 thread_local std::uint64_t last_stamp = 0;
 thread_local bool keep_sums = true;
+thread_local bool keep_new_sums = true;
 
 // The inputs' bytes, one field after another.
 struct byte_writer {
@@ -218,6 +219,26 @@ std::uint64_t geometry_stamp(int Ipat, int Iph, int Nsym, int Nat, int Iat0, int
   return stamp_of(kept_geometry, Ipat, Iph, Nat, Iat0, static_cast<std::size_t>(out.at - inputs_now.data()));
 }
 
+// The geometry stamps taken in the fixed-geometry passes open on this
+// thread (none open: depth 0), by phase and pattern.
+struct fixed_stamp {
+  int Ipat, Iph, Nsym, Nat, Iat0, Cen;
+  std::uint64_t stamp;
+};
+thread_local int fixed_depth = 0;
+thread_local std::vector<fixed_stamp> fixed_stamps;
+
+// geometry_stamp, taken once per phase and pattern in a fixed-geometry pass.
+std::uint64_t pass_geometry_stamp(int Ipat, int Iph, int Nsym, int Nat, int Iat0, int Cen) {
+  if (fixed_depth == 0) return geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen);
+  for (const fixed_stamp& f : fixed_stamps)
+    if (f.Ipat == Ipat && f.Iph == Iph && f.Nsym == Nsym && f.Nat == Nat && f.Iat0 == Iat0 && f.Cen == Cen)
+      return f.stamp;
+  const std::uint64_t stamp = geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen);
+  fixed_stamps.push_back({Ipat, Iph, Nsym, Nat, Iat0, Cen, stamp});
+  return stamp;
+}
+
 // The stamp of the present weights of the phase's atoms; 0 when its sums cannot be kept.
 std::uint64_t weights_stamp(int Ipat, int Iph, int Nat, int Iat0, bool electron) {
   if (electron || Nat < 1) return 0;
@@ -272,6 +293,15 @@ kept_reflection* kept_entry(int Ipat, int Iref) {
   return &list[Iref - 1];
 }
 
+// The kept entry of reflection Iref of pattern Ipat with room for Nat atoms'
+// sums, when one was made before; none otherwise.
+kept_reflection* made_entry(int Ipat, int Iref, int Nat) {
+  if (Ipat < 1 || Iref < 1 || kept_reflections.size() < static_cast<std::size_t>(Ipat)) return nullptr;
+  std::vector<kept_reflection>& list = kept_reflections[Ipat - 1];
+  if (list.size() < static_cast<std::size_t>(Iref) || list[Iref - 1].count != Nat) return nullptr;
+  return &list[Iref - 1];
+}
+
 // Room in the pattern's pool for Nat more atoms' sums.
 void grow_pool(std::vector<operator_sums>& pool, int Ipat, int Nat) {
   const std::size_t n = pool.size() + static_cast<std::size_t>(Nat);
@@ -300,10 +330,12 @@ void nuclear_structure_factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
   };
   // The inputs are looked at only for a reflection met before with the same
   // indices (and s^2); what is formed without looking at them is kept unstamped.
-  kept_reflection* kept = modes || derivatives || !keep_sums ? nullptr : kept_entry(Ipat, Iref);
+  kept_reflection* kept = modes || derivatives || !keep_sums ? nullptr
+                          : keep_new_sums                    ? kept_entry(Ipat, Iref)
+                                                             : made_entry(Ipat, Iref, Nat);
   const float now[4] = {H[0], H[1], H[2], Ss};
   const std::uint64_t geometry =
-      kept && same_bits(now, kept->H, 3) ? geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen) : 0;
+      kept && same_bits(now, kept->H, 3) ? pass_geometry_stamp(Ipat, Iph, Nsym, Nat, Iat0, Cen) : 0;
   const bool same_geometry = geometry != 0 && kept->geometry == geometry && kept->count == Nat;
   std::vector<operator_sums>* pool = kept ? &kept_atoms[Ipat - 1] : nullptr;
   const std::uint64_t weights =
@@ -467,7 +499,18 @@ void Keep_No_Sums_On_This_Thread() {
   Forget_Kept_Sums();
 }
 
+Fixed_Geometry_Pass::Fixed_Geometry_Pass() {
+  if (fixed_depth++ == 0) fixed_stamps.clear();
+}
+
+Fixed_Geometry_Pass::~Fixed_Geometry_Pass() {
+  if (--fixed_depth == 0) fixed_stamps.clear();
+}
+
+void Keep_New_Sums(bool on) { keep_new_sums = on; }
+
 void Forget_Kept_Sums() {
+  fixed_stamps.clear();
   kept_geometry.clear();
   kept_weights.clear();
   kept_reflections.clear();

@@ -52,6 +52,24 @@ void Crystal_Structure_Factor(int Ipat, int Iref, int Iph, int Nsym, int Nat, in
 // empties the calling thread's tables (a new job).
 void Keep_No_Sums_On_This_Thread();
 void Forget_Kept_Sums();
+// While off, the calling thread takes back the sums it kept but keeps none
+// for a reflection it has not kept yet: for the last calls that ask for a
+// reflection (the last cycle of a run).
+void Keep_New_Sums(bool on);
+
+// While one lives on a thread, the phases' geometry (operators, positions,
+// anisotropic betas and operator ranges of the atoms) is taken as fixed on
+// that thread: the kept sums compare it with what they were formed from once
+// per phase and pattern, not for every reflection asked again. For a pass
+// over reflections that moves no atom (a search's trial); the results are
+// those of the comparison at every reflection.
+class Fixed_Geometry_Pass {
+ public:
+  Fixed_Geometry_Pass();
+  ~Fixed_Geometry_Pass();
+  Fixed_Geometry_Pass(const Fixed_Geometry_Pass&) = delete;
+  Fixed_Geometry_Pass& operator=(const Fixed_Geometry_Pass&) = delete;
+};
 
 // The variant of real form factors: object atoms take the real part of the
 // object form factor per operator and its imaginary part in place of f''; no

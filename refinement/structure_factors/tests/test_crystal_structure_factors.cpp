@@ -324,6 +324,56 @@ TEST_F(Crystal_Structure_Factor, ReflectionAskedForAgainSeesEveryChangedInput) {
   EXPECT_EQ(bits(f2(1, k, 1)), bits(f2(1, k, never_met)));
 }
 
+// Passes of fixed geometry, as a search's trials make them: the atoms move
+// between passes, the weights may change within one; every reflection
+// asked for again gives the bits of one never met.
+TEST_F(Crystal_Structure_Factor, FixedGeometryPassesSeeTheAtomsMovedBetweenThem) {
+  build();
+  neutron_species();
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  const vec3<float> hs[] = {{1.0f, 2.0f, 3.0f}, {2.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {3.0f, 1.0f, 2.0f}};
+  for (int i = 0; i < 4; ++i) f2(1, hs[i], i + 1);
+  int never_met = 100;
+  for (int trial = 0; trial < 4; ++trial) {
+    cm::Atoms(1).Atom_Par(1) += 0.013f, cm::Atoms(5).Atom_Par(2) -= 0.007f;
+    csf::Fixed_Geometry_Pass pass;
+    for (int i = 0; i < 4; ++i) {
+      if (trial == 2 && i == 2) cm::Atoms(2).Atom_Par(4) += 0.4f;  // a weight within the pass
+      const float again = f2(1, hs[i], i + 1);
+      EXPECT_EQ(bits(again), bits(f2(1, hs[i], never_met++))) << "trial " << trial << " reflection " << i;
+      if (trial == 3) {
+        csf::Fixed_Geometry_Pass inner;
+        EXPECT_EQ(bits(f2(1, hs[i], i + 1)), bits(again)) << "within an inner pass, reflection " << i;
+      }
+    }
+  }
+  // After the passes the geometry is compared at every reflection again.
+  cm::Atoms(3).Atom_Par(3) += 0.02f;
+  EXPECT_EQ(bits(f2(1, hs[0], 1)), bits(f2(1, hs[0], never_met)));
+}
+
+// The last cycle keeps no new sums: a reflection kept before is taken back
+// and still sees a moved atom or weight, one never kept is formed in full,
+// both with the bits of a reflection never met.
+TEST_F(Crystal_Structure_Factor, WithoutNewSumsKeptTheOldServeAndTheRestAreFormed) {
+  build();
+  neutron_species();
+  auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+  const vec3<float> kept{1.0f, 2.0f, 3.0f}, other{2.0f, 0.0f, 2.0f};
+  const float first = f2(1, kept, 1);
+  csf::Keep_New_Sums(false);
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(first));
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 100)));
+  cm::Atoms(2).Atom_Par(4) += 0.3f;
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(f2(1, kept, 101))) << "a weight changed";
+  cm::Atoms(1).Atom_Par(3) += 0.01f;
+  EXPECT_EQ(bits(f2(1, kept, 1)), bits(f2(1, kept, 102))) << "an atom moved";
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 103))) << "an atom moved, never kept";
+  csf::Keep_New_Sums(true);
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 104)));
+  EXPECT_EQ(bits(f2(1, other, 2)), bits(f2(1, other, 105))) << "kept now";
+}
+
 // ------------------------------------------------------------- derivatives
 
 class Crystal_Derivatives : public Crystal_Structure_Factor {

@@ -1,0 +1,46 @@
+// The shared records of the profile calculation: the points' codes of their
+// contributing reflections decode to what was coded, and the tables of each
+// phase and pattern made at their first use read as zero tables and copy
+// whole (the blocks of a shared pass start from the calling thread's).
+#include <gtest/gtest.h>
+
+#include "profile_arrays.h"
+#include "run_dimensions.h"
+
+namespace {
+
+namespace pa = profile_arrays;
+
+TEST(Profile_Arrays, PointCodesGiveBackTheirFirstAndLastReflection) {
+  const int m = run_dimensions::MaxREFLX;
+  const int cases[][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 7}, {5, 123}, {m - 1, m - 1}};
+  for (const auto& c : cases) {
+    const int kr = c[0] + m * c[1];
+    EXPECT_EQ(pa::Kr_First(kr), c[0]) << c[0] << " " << c[1];
+    EXPECT_EQ(pa::Kr_Last(kr), c[1]) << c[0] << " " << c[1];
+  }
+  // the code of an excluded point
+  EXPECT_EQ(pa::Kr_First(m), 0);
+  EXPECT_EQ(pa::Kr_Last(m), 1);
+  // a last reflection beyond the codes' range wraps as the code's arithmetic gives it
+  EXPECT_EQ(pa::Kr_Last(3 + m * (m + 2)), 2);
+}
+
+TEST(Profile_Arrays, PhasePatternTablesReadAsZeroAndCopyWhole) {
+  pa::Phase_Pattern_Table<float> unused, used;
+  used(2, 3) = 0.5f, used(run_dimensions::NPHT, run_dimensions::Max_Patterns) = 2.0f;
+  pa::Phase_Pattern_Table<float> copy(used), from_unused(unused);
+  EXPECT_EQ(copy(2, 3), 0.5f);
+  EXPECT_EQ(copy(run_dimensions::NPHT, run_dimensions::Max_Patterns), 2.0f);
+  EXPECT_EQ(copy(3, 2), 0.0f);
+  EXPECT_EQ(from_unused(2, 3), 0.0f);
+  copy(2, 3) = 1.0f;
+  EXPECT_EQ(used(2, 3), 0.5f) << "a copy is its own";
+  copy = unused;  // an unused table over a used one leaves none of its values
+  EXPECT_EQ(copy(2, 3), 0.0f);
+  EXPECT_EQ(copy(run_dimensions::NPHT, run_dimensions::Max_Patterns), 0.0f);
+  pa::Phase_Pattern_Table<pa::Pearson7_Type> pearson;
+  EXPECT_EQ(pearson(1, 1).norm, 0.0f);
+}
+
+}  // namespace
