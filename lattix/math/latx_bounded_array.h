@@ -87,7 +87,6 @@ class bounded_array {
     }
     return *this;
   }
-  ~bounded_array() { let_go_placed(); }
 
   // Reallocates with new bounds; every element is value-initialised.
   template <class... B>
@@ -103,9 +102,10 @@ class bounded_array {
 
   // Takes the bounds and, as its storage, the block at p, which holds the
   // elements' zero bits and which the array does not free: the block's owner
-  // keeps it until the array is deallocated or allocated anew. For elements
-  // whose value-initialised value is zero bits (a fresh mapping is one such
-  // block for many arrays).
+  // keeps it until the array is deallocated or allocated anew, and lets the
+  // array go so before the array ends (its end would free the block). For
+  // elements whose value-initialised value is zero bits (a fresh mapping is
+  // one such block for many arrays).
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void place(T* p, B... b) {
