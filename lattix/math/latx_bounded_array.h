@@ -17,6 +17,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace latx {
 
@@ -70,12 +71,22 @@ class bounded_array {
   }
 
   bounded_array(const bounded_array& other) { copy_from(other); }
-  bounded_array(bounded_array&&) noexcept = default;
+  bounded_array(bounded_array&& other) noexcept = default;
   bounded_array& operator=(const bounded_array& other) {
     if (this != &other) copy_from(other);
     return *this;
   }
-  bounded_array& operator=(bounded_array&&) noexcept = default;
+  bounded_array& operator=(bounded_array&& other) noexcept {
+    if (this != &other) {
+      let_go_placed();
+      data_ = std::move(other.data_);
+      size_ = other.size_;
+      dims_ = other.dims_;
+      allocated_ = other.allocated_;
+      placed_ = std::exchange(other.placed_, false);
+    }
+    return *this;
+  }
 
   // Reallocates with new bounds; every element is value-initialised.
   template <class... B>
@@ -84,12 +95,33 @@ class bounded_array {
     dims_ = {bounds(b)...};
     size_ = 1;
     for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    let_go_placed();
     data_ = make_storage(size_);
+    allocated_ = true;
+  }
+
+  // Takes the bounds and, as its storage, the block at p, which holds the
+  // elements' zero bits and which the array does not free: the block's owner
+  // keeps it until the array is deallocated or allocated anew, and lets the
+  // array go so before the array ends (its end would free the block). For
+  // elements whose value-initialised value is zero bits (a fresh mapping is
+  // one such block for many arrays).
+  template <class... B>
+    requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
+  void place(T* p, B... b) {
+    static_assert(zeroed_storage, "a placed array holds elements whose value is zero bits");
+    dims_ = {bounds(b)...};
+    size_ = 1;
+    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    let_go_placed();
+    data_.reset(size_ == 0 ? nullptr : p);
+    placed_ = data_ != nullptr;
     allocated_ = true;
   }
 
   // Frees the storage; the array is unallocated again.
   void deallocate() {
+    let_go_placed();
     data_.reset();
     size_ = 0;
     dims_ = {};
@@ -162,11 +194,19 @@ class bounded_array {
   std::size_t size_ = 0;
   std::array<bounds, Rank> dims_{};
   bool allocated_ = false;
+  bool placed_ = false;  // the storage is a placed block, which is not freed here
+
+  // Lets go of a placed block without freeing it.
+  void let_go_placed() {
+    if (placed_) static_cast<void>(data_.release());
+    placed_ = false;
+  }
 
   void copy_from(const bounded_array& other) {
     dims_ = other.dims_;
     size_ = other.size_;
     allocated_ = other.allocated_;
+    let_go_placed();
     data_ = make_storage(size_);
     std::copy(other.begin(), other.end(), begin());
   }

@@ -1,7 +1,12 @@
 // Allocation and release of the work arrays of a run.
 #include "work_arrays.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "run_dimensions.h"
@@ -68,6 +73,83 @@ void allocate(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64
   make(name, a, b...);
 }
 
+// The arrays of numbers share one mapping, made once their sizes are known:
+// fresh pages read as zero, so that no array is cleared and the pages of an
+// array are made only as the job writes them, and the run makes one mapping
+// instead of one for every large array. Each array starts at a 64-byte line,
+// an array of 64 KiB or more at a page. Should the mapping fail, the arrays
+// are allocated one by one, so that the one the system refuses is reported.
+constexpr std::size_t Line = 64, Page = 4096, Page_Start = 64 * 1024;
+
+struct placement {
+  std::string_view name;
+  void* array;
+  void (*place)(void* array, std::byte* at, const bounds* b);
+  void (*make)(std::string_view name, void* array, const bounds* b);
+  std::array<bounds, 3> dims;
+  std::size_t offset;
+  std::int64_t estimate;  // the estimate once the array is counted
+};
+
+std::array<placement, 64> placements;
+int placed = 0;
+std::size_t block_bytes = 0;
+void* block = nullptr;  // the mapping, while the arrays are allocated
+
+// Counts one array of numbers and gives it its place in the mapping.
+template <class T, int Rank, class... B>
+void plan(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64_t element, B... b) {
+  if (a.allocated()) Allocation_Error(name, Memory_Estimate);
+  count(name, element, b...);
+  const std::size_t bytes = sizeof(T) * static_cast<std::size_t>((bounds(b).extent() * ... * std::int64_t{1}));
+  const std::size_t align = bytes >= Page_Start ? Page : Line;
+  block_bytes = (block_bytes + align - 1) / align * align;
+  placements[static_cast<std::size_t>(placed++)] = {
+      name,
+      &a,
+      [](void* array, std::byte* at, const bounds* d) {
+        auto& x = *static_cast<latx::bounded_array<T, Rank>*>(array);
+        if constexpr (Rank == 1) x.place(reinterpret_cast<T*>(at), d[0]);
+        else if constexpr (Rank == 2) x.place(reinterpret_cast<T*>(at), d[0], d[1]);
+        else x.place(reinterpret_cast<T*>(at), d[0], d[1], d[2]);
+      },
+      [](std::string_view n, void* array, const bounds* d) {
+        auto& x = *static_cast<latx::bounded_array<T, Rank>*>(array);
+        if constexpr (Rank == 1) make(n, x, d[0]);
+        else if constexpr (Rank == 2) make(n, x, d[0], d[1]);
+        else make(n, x, d[0], d[1], d[2]);
+      },
+      {bounds(b)...},
+      block_bytes,
+      Memory_Estimate};
+  block_bytes += bytes;
+}
+
+// Places the planned arrays in one fresh mapping, or else allocates them one
+// by one with the estimate that each one's own allocation would report. A
+// process that ends with its arrays allocated lets them go first: an array
+// that ends in its place would free the mapping.
+void place_planned() {
+  if (block_bytes > 0) {
+    void* p = mmap(nullptr, block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) block = p;
+    static const bool let_go_at_exit = std::atexit([] { Deallocate_Work_Arrays(); }) == 0;
+    static_cast<void>(let_go_at_exit);
+  }
+  for (int k = 0; k < placed; ++k) {
+    const placement& e = placements[static_cast<std::size_t>(k)];
+    if (block != nullptr) {
+      e.place(e.array, static_cast<std::byte*>(block) + e.offset, e.dims.data());
+    } else {
+      const std::int64_t total = Memory_Estimate;
+      Memory_Estimate = e.estimate;
+      e.make(e.name, e.array, e.dims.data());
+      Memory_Estimate = total;
+    }
+  }
+  placed = 0;
+}
+
 // Bounds of the tables made on their first value: rows and columns.
 bounds sx_rows{1, 0}, sx_cols{1, 0}, code_rows{1, 0}, code_cols{1, 0};
 
@@ -85,66 +167,69 @@ void Allocate_Work_Arrays() {
   const bounds ovl = from_1(MaxOVERL), refl = from_1(MaxREFLX), point = from_1(MaxPOINT);
   const bounds patt = from_1(run_dimensions::NUM_PATT);
   run_bytes = 0;
+  block_bytes = 0;
+  placed = 0;
 
   allocate("NAMPAR", NAMPAR, Name_Width * Character, par);
   NAMPAR.fill(std::string(Name_Width, ' '));
-  allocate("ILI", ILI, Integer, par);
-  allocate("NUMPAR", NUMPAR, Integer, par);
-  allocate("JPOUT", JPOUT, Integer, par);
-  allocate("IANA", IANA, Integer, par);
-  allocate("SHF", SHF, Real, par);
-  allocate("VLIM1", VLIM1, Real, par);
-  allocate("VLIM2", VLIM2, Real, par);
-  allocate("VL_Ch", VL_Ch, Logical, par);
+  plan("ILI", ILI, Integer, par);
+  plan("NUMPAR", NUMPAR, Integer, par);
+  plan("JPOUT", JPOUT, Integer, par);
+  plan("IANA", IANA, Integer, par);
+  plan("SHF", SHF, Real, par);
+  plan("VLIM1", VLIM1, Real, par);
+  plan("VLIM2", VLIM2, Real, par);
+  plan("VL_Ch", VL_Ch, Logical, par);
   allocate("DERIV", DERIV, Real, par);
-  allocate("VX", VX, Real, par);
-  allocate("DVX", DVX, Real, par);
-  allocate("VALX", VALX, Real, par0);
-  allocate("SVALX", SVALX, Real, par0);
-  allocate("RJAC", RJAC, Real, par, par);
+  plan("VX", VX, Real, par);
+  plan("DVX", DVX, Real, par);
+  plan("VALX", VALX, Real, par0);
+  plan("SVALX", SVALX, Real, par0);
+  plan("RJAC", RJAC, Real, par, par);
 
-  allocate("TANN", TANN, Real, ovl);
-  allocate("TANN2", TANN2, Real, ovl);
-  allocate("HSS", HSS, Real, ovl);
-  allocate("DERSTO", DERSTO, Real, ovl, par);
-  allocate("SOLUC", SOLUC, Real, par, from_1(run_dimensions::Max_Solutions));
+  plan("TANN", TANN, Real, ovl);
+  plan("TANN2", TANN2, Real, ovl);
+  plan("HSS", HSS, Real, ovl);
+  plan("DERSTO", DERSTO, Real, ovl, par);
+  plan("SOLUC", SOLUC, Real, par, from_1(run_dimensions::Max_Solutions));
 
-  allocate("SPEC_REF", SPEC_REF, Logical, refl, patt);
-  allocate("IREFS", IREFS, Integer, refl, patt);
+  plan("SPEC_REF", SPEC_REF, Logical, refl, patt);
+  plan("IREFS", IREFS, Integer, refl, patt);
   count("extraSXinfo", Sx_Info_Width * Character, refl, patt);
   sx_rows = refl, sx_cols = patt;
   allocate("WGHT", WGHT, Weighting, patt);
-  allocate("MLT", MLT, Integer, refl, patt);
-  allocate("ICOD", ICOD, Integer, refl, patt);
-  allocate("IHKL", IHKL, Integer, refl, patt);
+  plan("MLT", MLT, Integer, refl, patt);
+  plan("ICOD", ICOD, Integer, refl, patt);
+  plan("IHKL", IHKL, Integer, refl, patt);
   count("Code_ph", Character, refl, from_1(Code_ph_Length));
   code_rows = refl, code_cols = from_1(Code_ph_Length);
-  allocate("FF", FF, Real, refl, patt);
-  allocate("FHASEN", FHASEN, Real, refl, patt);
-  allocate("HALFL", HALFL, Real, refl, patt);
-  allocate("HALFG", HALFG, Real, refl, patt);
-  allocate("GAM", GAM, Real, refl, patt);
-  allocate("GGI", GGI, Real, refl, patt);
-  allocate("CCI", CCI, Real, refl, patt);
-  allocate("ALFI", ALFI, Real, refl, patt);
-  allocate("BETI", BETI, Real, refl, patt);
-  allocate("SL_I", SL_I, Real, refl, patt);
-  allocate("DL_I", DL_I, Real, refl, patt);
-  allocate("ASFA", ASFA, Real, refl, patt);
-  allocate("BSFA", BSFA, Real, refl, patt);
-  allocate("FOBS", FOBS, Real, refl, patt);
-  allocate("SIGM", SIGM, Real, refl, patt);
-  allocate("CORR", CORR, Real, refl, patt);
-  allocate("REFS", REFS, Real, refl, from_1(6), patt);
-  allocate("Mhv", Mhv, Complex, from_1(3), refl);
+  plan("FF", FF, Real, refl, patt);
+  plan("FHASEN", FHASEN, Real, refl, patt);
+  plan("HALFL", HALFL, Real, refl, patt);
+  plan("HALFG", HALFG, Real, refl, patt);
+  plan("GAM", GAM, Real, refl, patt);
+  plan("GGI", GGI, Real, refl, patt);
+  plan("CCI", CCI, Real, refl, patt);
+  plan("ALFI", ALFI, Real, refl, patt);
+  plan("BETI", BETI, Real, refl, patt);
+  plan("SL_I", SL_I, Real, refl, patt);
+  plan("DL_I", DL_I, Real, refl, patt);
+  plan("ASFA", ASFA, Real, refl, patt);
+  plan("BSFA", BSFA, Real, refl, patt);
+  plan("FOBS", FOBS, Real, refl, patt);
+  plan("SIGM", SIGM, Real, refl, patt);
+  plan("CORR", CORR, Real, refl, patt);
+  plan("REFS", REFS, Real, refl, from_1(6), patt);
+  plan("Mhv", Mhv, Complex, from_1(3), refl);
 
-  allocate("TXV", TXV, Real, point, patt);
-  allocate("Y", Y, Real, point, patt);
-  allocate("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NUM_PATT, 2)));
-  allocate("YC", YC, Real, point, patt);
-  allocate("BK", BK, Real, point, patt);
-  allocate("KR", KR, Integer, point, patt);
-  allocate("IWW", IWW, Integer, point, patt);
+  plan("TXV", TXV, Real, point, patt);
+  plan("Y", Y, Real, point, patt);
+  plan("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NUM_PATT, 2)));
+  plan("YC", YC, Real, point, patt);
+  plan("BK", BK, Real, point, patt);
+  plan("KR", KR, Integer, point, patt);
+  plan("IWW", IWW, Integer, point, patt);
+  place_planned();
   Work_Arrays_Allocated = true;
 }
 
@@ -202,6 +287,9 @@ void Deallocate_Work_Arrays() {
   free_array(KR);
   free_array(IWW);
   free_array(WGHT);
+  if (block != nullptr) munmap(block, block_bytes);
+  block = nullptr;
+  block_bytes = 0;
   sx_rows = sx_cols = code_rows = code_cols = bounds{1, 0};
   Memory_Estimate -= run_bytes;  // the estimate counts the bytes in use
   run_bytes = 0;

@@ -79,6 +79,45 @@ TEST(BoundedArray, ReallocatedElementsStartAtZero) {
   }
 }
 
+// A placed array uses the caller's block, which it never frees (the
+// sanitizer builds stop on a free of memory that malloc did not give): not
+// when it is deallocated or reallocated, nor as the target of an assignment,
+// and a placed array moved into another one is placed there. A copy of it
+// has storage of its own.
+TEST(BoundedArray, PlacedArrayLeavesItsBlockToItsOwner) {
+  alignas(64) static std::array<float, 12> block{};
+  barray2<float> a;
+  a.place(block.data(), bounds{0, 2}, bounds{-1, 2});
+  EXPECT_TRUE(a.allocated());
+  EXPECT_EQ(a.size(), 12u);
+  EXPECT_EQ(a.data(), block.data());
+  a(2, 2) = 7.5f;
+  EXPECT_EQ(block[11], 7.5f);
+  barray2<float> copy = a;
+  EXPECT_NE(copy.data(), block.data());
+  EXPECT_EQ(copy, a);
+  a.deallocate();
+  EXPECT_FALSE(a.allocated());
+  a.place(block.data(), bounds{1, 3}, bounds{1, 4});
+  a.allocate(bounds{1, 2}, bounds{1, 2});  // storage of its own, at zero
+  EXPECT_EQ(a(2, 2), 0.0f);
+  barray2<float> b;
+  b.place(block.data(), bounds{1, 0}, bounds{1, 5});  // empty: no storage
+  EXPECT_TRUE(b.allocated());
+  EXPECT_EQ(b.data(), nullptr);
+  b.place(block.data(), bounds{1, 6}, bounds{1, 2});
+  b = copy;
+  EXPECT_NE(b.data(), block.data());
+  b.place(block.data(), bounds{1, 6}, bounds{1, 2});
+  a = std::move(b);  // a's own storage is freed, the block is a's place
+  EXPECT_EQ(a.data(), block.data());
+  barray2<float> moved(std::move(a));
+  EXPECT_EQ(moved(6, 2), 7.5f);
+  b = std::move(moved);
+  b.deallocate();  // let go before the end
+  EXPECT_EQ(block[11], 7.5f);
+}
+
 #ifdef LATX_BOUNDS_CHECK
 TEST(BoundedArrayDeathTest, IndexOutsideBoundsStops) {
   barray2<int> a(bounds{0, 2}, bounds{1, 2});

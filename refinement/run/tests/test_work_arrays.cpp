@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "run_dimensions.h"
 #include "run_messages.h"
@@ -117,6 +118,49 @@ TEST_F(Work_Arrays, DeallocationFreesEverythingQuietly) {
   // (the graphical program) reports the memory of its own arrays.
   EXPECT_EQ(wa::Memory_Estimate, before);
   EXPECT_EQ(allocated_bytes(), bytes);
+}
+
+// The arrays of numbers share storage: each one is filled with its own value
+// and must keep it whatever the others get (small arrays and ones of a page
+// and more, one and several patterns), and a new allocation after a release
+// finds every element at zero again.
+TEST_F(Work_Arrays, ArraysOfNumbersAreApartAndStartAtZero) {
+  for (const int patterns : {1, 3}) {
+    set_limits(70000, 20000, 500, 2024, patterns);
+    for (int pass = 0; pass < 2; ++pass) {
+      wa::Allocate_Work_Arrays();
+      int tag = 0;
+      bool zero = true, apart = true;
+      const auto each = [](auto f) {
+        f(wa::ILI), f(wa::NUMPAR), f(wa::JPOUT), f(wa::IANA), f(wa::SHF), f(wa::VLIM1), f(wa::VLIM2);
+        f(wa::VL_Ch), f(wa::VX), f(wa::DVX), f(wa::VALX), f(wa::SVALX), f(wa::RJAC), f(wa::TANN);
+        f(wa::TANN2), f(wa::HSS), f(wa::DERSTO), f(wa::SOLUC), f(wa::SPEC_REF), f(wa::IREFS), f(wa::MLT);
+        f(wa::ICOD), f(wa::IHKL), f(wa::FF), f(wa::FHASEN), f(wa::HALFL), f(wa::HALFG), f(wa::GAM);
+        f(wa::GGI), f(wa::CCI), f(wa::ALFI), f(wa::BETI), f(wa::SL_I), f(wa::DL_I), f(wa::ASFA), f(wa::BSFA);
+        f(wa::FOBS), f(wa::SIGM), f(wa::CORR), f(wa::REFS), f(wa::Mhv), f(wa::TXV), f(wa::Y), f(wa::VAR);
+        f(wa::YC), f(wa::BK), f(wa::KR), f(wa::IWW);
+      };
+      // The value of array k: k + 1 (true for the flags).
+      each([&](auto& a) {
+        using T = typename std::remove_reference_t<decltype(a)>::value_type;
+        ++tag;
+        for (const T& e : a) zero = zero && e == T{};
+        if constexpr (std::is_same_v<T, bool>) a.fill(true);
+        else a.fill(T(tag));
+      });
+      tag = 0;
+      each([&](auto& a) {
+        using T = typename std::remove_reference_t<decltype(a)>::value_type;
+        ++tag;
+        const T value = std::is_same_v<T, bool> ? T(true) : T(tag);
+        for (const T& e : a) apart = apart && e == value;
+      });
+      EXPECT_TRUE(zero) << patterns << " patterns, allocation " << pass + 1;
+      EXPECT_TRUE(apart) << patterns << " patterns, allocation " << pass + 1;
+      EXPECT_EQ(tag, 48);
+      wa::Deallocate_Work_Arrays();
+    }
+  }
 }
 
 TEST_F(Work_Arrays, SimulatedAnnealingProfile) {
