@@ -26,6 +26,7 @@
 #include "densivue_state.h"
 #include "fourier_run.h"
 #include "gui_kit.h"
+#include "gui_kit_script.h"
 #include "gui_testing.h"
 #include "latx_string_utilities.h"
 #include "runtime_system.h"
@@ -86,11 +87,13 @@ inline QImage plot_picture() {
   return QImage(QString::fromStdString(file));
 }
 
-// Runs the steps one after another, each once the program waits for input again (no file dialog
-// or message box of its own still up for the responder to answer: under load the answer can come
-// after the next step's time); when they are done and the input dialog is still shown, cancels it
-// a while later, so that a test ends.
-inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150, int wait_ms = -1) {
+// Runs the steps one after another, each once the program waits for input again: it has taken
+// the messages of the step before (a button pressed is a message that its loop handles in its own
+// time, under load after the next step's) and no file dialog or message box of its own is still
+// up for the responder to answer (ten seconds at most); when they are done and the input dialog
+// is still shown, cancels it a while later, so that a test ends.
+inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150, int wait_ms = -1,
+                  int waited_ms = 0) {
   if (steps.empty()) {
     QTimer::singleShot(5000, [] {
       if (gui::testing::DialogShown(116)) {
@@ -100,10 +103,13 @@ inline void later(std::vector<std::function<void()>> steps, int delay_ms = 150, 
     });
     return;
   }
-  QTimer::singleShot(wait_ms < 0 ? delay_ms : wait_ms, [steps, delay_ms]() mutable {
+  const int wait = wait_ms < 0 ? delay_ms : wait_ms;
+  QTimer::singleShot(wait, [steps, delay_ms, waited = waited_ms + wait]() mutable {
     const QWidget* modal = QApplication::activeModalWidget();
-    if (qobject_cast<const QFileDialog*>(modal) || qobject_cast<const QMessageBox*>(modal)) {
-      later(std::move(steps), delay_ms, 20);
+    if ((qobject_cast<const QFileDialog*>(modal) || qobject_cast<const QMessageBox*>(modal) ||
+         !gui::detail::WaitsForInput()) &&
+        waited < 10000) {
+      later(std::move(steps), delay_ms, 20, waited);
       return;
     }
     const auto first = steps.front();
