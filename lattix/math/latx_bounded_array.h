@@ -82,6 +82,8 @@ class bounded_array {
       data_ = std::move(other.data_);
       size_ = other.size_;
       dims_ = other.dims_;
+      stride_ = other.stride_;
+      base_ = other.base_;
       allocated_ = other.allocated_;
       placed_ = std::exchange(other.placed_, false);
     }
@@ -92,9 +94,7 @@ class bounded_array {
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void allocate(B... b) {
-    dims_ = {bounds(b)...};
-    size_ = 1;
-    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    set_dims({bounds(b)...});
     let_go_placed();
     data_ = make_storage(size_);
     allocated_ = true;
@@ -110,9 +110,7 @@ class bounded_array {
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void place(T* p, B... b) {
     static_assert(zeroed_storage, "a placed array holds elements whose value is zero bits");
-    dims_ = {bounds(b)...};
-    size_ = 1;
-    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    set_dims({bounds(b)...});
     let_go_placed();
     data_.reset(size_ == 0 ? nullptr : p);
     placed_ = data_ != nullptr;
@@ -123,8 +121,8 @@ class bounded_array {
   void deallocate() {
     let_go_placed();
     data_.reset();
+    set_dims({});
     size_ = 0;
-    dims_ = {};
     allocated_ = false;
   }
 
@@ -193,8 +191,26 @@ class bounded_array {
   storage data_;
   std::size_t size_ = 0;
   std::array<bounds, Rank> dims_{};
+  // The distance between neighbours in each dimension after the first, and
+  // the offset of the element whose indices are all zero, taken with the
+  // bounds: an element's offset is then i1 + s2 i2 + s3 i3 - base_.
+  std::array<std::ptrdiff_t, Rank - 1> stride_{};
+  std::ptrdiff_t base_ = 0;
   bool allocated_ = false;
   bool placed_ = false;  // the storage is a placed block, which is not freed here
+
+  // Takes the bounds, with the size, strides and base they give.
+  void set_dims(const std::array<bounds, Rank>& dims) {
+    dims_ = dims;
+    std::ptrdiff_t stride = 1, base = 0;
+    for (int d = 0; d < Rank; ++d) {
+      if (d > 0) stride_[static_cast<std::size_t>(d - 1)] = stride;
+      base += stride * dims_[d].lo;
+      stride *= dims_[d].extent();
+    }
+    size_ = static_cast<std::size_t>(stride);
+    base_ = base;
+  }
 
   // Lets go of a placed block without freeing it.
   void let_go_placed() {
@@ -204,6 +220,8 @@ class bounded_array {
 
   void copy_from(const bounded_array& other) {
     dims_ = other.dims_;
+    stride_ = other.stride_;
+    base_ = other.base_;
     size_ = other.size_;
     allocated_ = other.allocated_;
     let_go_placed();
@@ -224,20 +242,17 @@ class bounded_array {
   template <class... I>
   std::size_t offset(I... i) const {
     const std::array<int, Rank> idx{i...};
-    std::size_t off = 0;
-    std::size_t stride = 1;
-    for (int d = 0; d < Rank; ++d) {
 #ifdef LATX_BOUNDS_CHECK
+    for (int d = 0; d < Rank; ++d)
       if (idx[d] < dims_[d].lo || idx[d] > dims_[d].hi) {
         std::fprintf(stderr, "bounded_array: index %d of dimension %d outside %d..%d\n", idx[d],
                      d + 1, dims_[d].lo, dims_[d].hi);
         std::abort();
       }
 #endif
-      off += stride * static_cast<std::size_t>(idx[d] - dims_[d].lo);
-      stride *= static_cast<std::size_t>(dims_[d].extent());
-    }
-    return off;
+    std::ptrdiff_t off = idx[0] - base_;
+    for (int d = 1; d < Rank; ++d) off += stride_[static_cast<std::size_t>(d - 1)] * idx[d];
+    return static_cast<std::size_t>(off);
   }
 };
 
