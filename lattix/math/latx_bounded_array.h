@@ -7,6 +7,7 @@
 #define LATX_BOUNDED_ARRAY_H
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <complex>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -80,8 +82,9 @@ class bounded_array {
     if (this != &other) {
       let_go_placed();
       data_ = std::move(other.data_);
-      size_ = other.size_;
       dims_ = other.dims_;
+      count_ = other.count_;
+      base_ = other.base_;
       allocated_ = other.allocated_;
       placed_ = std::exchange(other.placed_, false);
     }
@@ -92,11 +95,9 @@ class bounded_array {
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void allocate(B... b) {
-    dims_ = {bounds(b)...};
-    size_ = 1;
-    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    set_dims({bounds(b)...});
     let_go_placed();
-    data_ = make_storage(size_);
+    data_ = make_storage(size());
     allocated_ = true;
   }
 
@@ -110,11 +111,9 @@ class bounded_array {
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void place(T* p, B... b) {
     static_assert(zeroed_storage, "a placed array holds elements whose value is zero bits");
-    dims_ = {bounds(b)...};
-    size_ = 1;
-    for (const bounds& d : dims_) size_ *= static_cast<std::size_t>(d.extent());
+    set_dims({bounds(b)...});
     let_go_placed();
-    data_.reset(size_ == 0 ? nullptr : p);
+    data_.reset(size() == 0 ? nullptr : p);
     placed_ = data_ != nullptr;
     allocated_ = true;
   }
@@ -123,14 +122,13 @@ class bounded_array {
   void deallocate() {
     let_go_placed();
     data_.reset();
-    size_ = 0;
-    dims_ = {};
+    set_dims({});
     allocated_ = false;
   }
 
   bool allocated() const { return allocated_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return static_cast<std::size_t>(count_[Rank - 1]); }
+  bool empty() const { return size() == 0; }
   int lbound(int dim) const { return dims_[check_dim(dim)].lo; }
   int ubound(int dim) const { return dims_[check_dim(dim)].hi; }
   int extent(int dim) const { return dims_[check_dim(dim)].extent(); }
@@ -150,9 +148,9 @@ class bounded_array {
   T* data() { return data_.get(); }
   const T* data() const { return data_.get(); }
   T* begin() { return data_.get(); }
-  T* end() { return data_.get() + size_; }
+  T* end() { return data_.get() + size(); }
   const T* begin() const { return data_.get(); }
-  const T* end() const { return data_.get() + size_; }
+  const T* end() const { return data_.get() + size(); }
 
   // Sets every element to value.
   void fill(const T& value) { std::fill(begin(), end(), value); }
@@ -191,10 +189,28 @@ class bounded_array {
   }
 
   storage data_;
-  std::size_t size_ = 0;
   std::array<bounds, Rank> dims_{};
+  // Taken with the bounds: count_[d] is the number of elements of the first
+  // d + 1 dimensions (the distance between neighbours in dimension d + 2, the
+  // size for the last), base_ the offset of the element whose indices are all
+  // zero; an element's offset is then i1 + count_[0] i2 + count_[1] i3 - base_.
+  std::array<int, Rank> count_{};
+  int base_ = 0;
   bool allocated_ = false;
   bool placed_ = false;  // the storage is a placed block, which is not freed here
+
+  // Takes the bounds, with the size, strides and base they give.
+  void set_dims(const std::array<bounds, Rank>& dims) {
+    long long count = 1, base = 0;
+    for (int d = 0; d < Rank; ++d) {
+      base += count * dims[d].lo;
+      count *= dims[d].extent();
+      if (count > INT_MAX || base > INT_MAX || base < INT_MIN) throw std::length_error("bounded_array: too many elements");
+      count_[static_cast<std::size_t>(d)] = static_cast<int>(count);
+    }
+    dims_ = dims;
+    base_ = static_cast<int>(base);
+  }
 
   // Lets go of a placed block without freeing it.
   void let_go_placed() {
@@ -204,10 +220,11 @@ class bounded_array {
 
   void copy_from(const bounded_array& other) {
     dims_ = other.dims_;
-    size_ = other.size_;
+    count_ = other.count_;
+    base_ = other.base_;
     allocated_ = other.allocated_;
     let_go_placed();
-    data_ = make_storage(size_);
+    data_ = make_storage(size());
     std::copy(other.begin(), other.end(), begin());
   }
 
@@ -224,20 +241,18 @@ class bounded_array {
   template <class... I>
   std::size_t offset(I... i) const {
     const std::array<int, Rank> idx{i...};
-    std::size_t off = 0;
-    std::size_t stride = 1;
-    for (int d = 0; d < Rank; ++d) {
 #ifdef LATX_BOUNDS_CHECK
+    for (int d = 0; d < Rank; ++d)
       if (idx[d] < dims_[d].lo || idx[d] > dims_[d].hi) {
         std::fprintf(stderr, "bounded_array: index %d of dimension %d outside %d..%d\n", idx[d],
                      d + 1, dims_[d].lo, dims_[d].hi);
         std::abort();
       }
 #endif
-      off += stride * static_cast<std::size_t>(idx[d] - dims_[d].lo);
-      stride *= static_cast<std::size_t>(dims_[d].extent());
-    }
-    return off;
+    std::ptrdiff_t off = static_cast<std::ptrdiff_t>(idx[0]) - base_;
+    for (int d = 1; d < Rank; ++d)
+      off += static_cast<std::ptrdiff_t>(count_[static_cast<std::size_t>(d - 1)]) * idx[d];
+    return static_cast<std::size_t>(off);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <complex>
 #include <numeric>
+#include <vector>
 
 using latx::barray1;
 using latx::barray2;
@@ -116,6 +117,56 @@ TEST(BoundedArray, PlacedArrayLeavesItsBlockToItsOwner) {
   b = std::move(moved);
   b.deallocate();  // let go before the end
   EXPECT_EQ(block[11], 7.5f);
+}
+
+// Every element sits at its column-major place, counted here from the bounds
+// alone, whatever the lower bounds (negative, zero, large) and after each way
+// an array takes new bounds: allocation anew, a copy, a move, a placement.
+TEST(BoundedArray, ElementsSitAtTheirColumnMajorPlaceAfterEveryChangeOfBounds) {
+  struct Case {
+    bounds b1, b2, b3;
+  };
+  const Case cases[] = {
+      {{1, 3}, {1, 4}, {1, 2}},     {{-2, 1}, {0, 2}, {-5, -3}}, {{0, 0}, {7, 9}, {1, 1}},
+      {{100, 104}, {-1, 1}, {3, 6}}, {{1, 1}, {1, 1}, {1, 1}},
+  };
+  const auto check = [](const barray3<int>& a, const Case& c, const char* how) {
+    const int e1 = c.b1.extent(), e2 = c.b2.extent();
+    ASSERT_EQ(a.size(), static_cast<std::size_t>(e1 * e2 * c.b3.extent())) << how;
+    for (int k = c.b3.lo; k <= c.b3.hi; ++k)
+      for (int j = c.b2.lo; j <= c.b2.hi; ++j)
+        for (int i = c.b1.lo; i <= c.b1.hi; ++i) {
+          const long place = (i - c.b1.lo) + e1 * ((j - c.b2.lo) + e2 * (k - c.b3.lo));
+          ASSERT_EQ(&a(i, j, k) - a.data(), place) << how << " at " << i << "," << j << "," << k;
+        }
+  };
+  barray3<int> a(bounds{2, 5}, bounds{1, 3}, bounds{0, 1});
+  for (const Case& c : cases) {
+    a.allocate(c.b1, c.b2, c.b3);
+    check(a, c, "allocated");
+    barray3<int> copied;
+    copied = a;
+    check(copied, c, "copied");
+    barray3<int> moved(bounds{0, 9}, bounds{0, 9}, bounds{0, 9});
+    moved = std::move(copied);
+    check(moved, c, "moved");
+    barray3<int> constructed(std::move(moved));
+    check(constructed, c, "move-constructed");
+    std::vector<int> block(a.size());
+    barray3<int> placed(bounds{1, 2}, bounds{1, 2}, bounds{1, 2});
+    placed.place(block.data(), c.b1, c.b2, c.b3);
+    check(placed, c, "placed");
+    placed.deallocate();
+  }
+  // Two dimensions and one: the same place, from a different lower bound.
+  barray2<double> m(bounds{-3, 0}, bounds{5, 7});
+  EXPECT_EQ(&m(0, 7) - m.data(), 11);
+  EXPECT_EQ(&m(-2, 6) - m.data(), 5);
+  m.deallocate();
+  m.allocate(bounds{1, 2}, bounds{1, 3});
+  EXPECT_EQ(&m(2, 3) - m.data(), 5);
+  barray1<float> v(bounds{-7, -2});
+  EXPECT_EQ(&v(-2) - v.data(), 5);
 }
 
 #ifdef LATX_BOUNDS_CHECK
