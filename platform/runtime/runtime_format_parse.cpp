@@ -2,7 +2,6 @@
 // walks a parsed format for the writers and readers.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,12 +33,18 @@ struct parser {
   int depth = 0;
 
   char peek() {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    if (at >= text.size()) return '\0';
+    char c;
+    for (;; ++at) {
+      if (at >= text.size()) return '\0';
+      c = text[at];
+      if (c != ' ' && c != '\t') break;
+    }
     // Letters of formats are ASCII whatever the locale.
-    const char c = text[at];
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+
+  // Digits are 0 to 9 in every locale.
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
 
   bool fail(const std::string& what) {
     if (out.iostat == runtime_iostat::iostat_ok) {
@@ -53,9 +58,9 @@ struct parser {
 
   // An unsigned number, or -1 when no digit is next.
   int number() {
-    if (!std::isdigit(static_cast<unsigned char>(peek()))) return -1;
+    if (!digit(peek())) return -1;
     long long v = 0;
-    while (std::isdigit(static_cast<unsigned char>(peek()))) {
+    while (digit(peek())) {
       v = v * 10 + (text[at++] - '0');
       if (v > max_count) v = max_count + 1;
     }
@@ -75,10 +80,9 @@ struct parser {
   }
 
   void add(edit kind, int repeat = 1) {
-    edit_descriptor ed;
+    edit_descriptor& ed = out.edits.emplace_back();
     ed.kind = kind;
     ed.repeat = repeat;
-    out.edits.push_back(std::move(ed));
   }
 
   // A quoted text, taken up to each quote at once; a doubled quote stands for one.
