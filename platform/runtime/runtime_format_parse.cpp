@@ -249,17 +249,22 @@ std::string_view inner_text(std::string_view text) {
   if (first == std::string_view::npos) return text.substr(text.size());
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   if (text.size() < 2 || text.front() != '(' || text.back() != ')') return text;
+  // Only quotes and parentheses matter; a quoted text is passed over at once.
+  static constexpr auto special = [] {
+    std::array<bool, 256> marks{};
+    for (const unsigned char c : {'\'', '"', '(', ')'}) marks[c] = true;
+    return marks;
+  }();
   int level = 0;
-  char quote = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
+    if (!special[static_cast<unsigned char>(c)]) continue;
+    if (c == '\'' || c == '"') {
+      i = text.find(c, i + 1);
+      if (i == std::string_view::npos) break;
     } else if (c == '(') {
       ++level;
-    } else if (c == ')' && --level == 0 && i + 1 < text.size()) {
+    } else if (--level == 0 && i + 1 < text.size()) {
       return text;
     }
   }
