@@ -290,12 +290,28 @@ const parsed_format& cached_format(std::string_view text) {
   // table. Formats built at run time (one per input line, say) could grow it
   // without end, so past a generous size a text not yet kept is parsed into
   // the calling thread's own spare entry instead, good until that thread's
-  // next call. Looked up by the text itself, without making a string of it.
+  // next call. Looked up by the text itself, without making a string of it,
+  // and hashed once: the entry keeps its text's hash.
+  struct kept_text {
+    std::string text;
+    std::size_t hash;
+  };
+  struct hashed_text {
+    std::string_view text;
+    std::size_t hash;
+  };
   struct text_hash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(const kept_text& k) const { return k.hash; }
+    std::size_t operator()(const hashed_text& k) const { return k.hash; }
   };
-  using table = std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>>;
+  struct text_equal {
+    using is_transparent = void;
+    bool operator()(const kept_text& a, const kept_text& b) const { return a.text == b.text; }
+    bool operator()(const hashed_text& a, const kept_text& b) const { return a.text == b.text; }
+    bool operator()(const kept_text& a, const hashed_text& b) const { return a.text == b.text; }
+  };
+  using table = std::unordered_map<kept_text, parsed_format, text_hash, text_equal>;
   static table cache;
   static std::shared_mutex cache_guard;
   // Most calls pass a format text that stays where it is (a literal), so a
@@ -309,24 +325,25 @@ const parsed_format& cached_format(std::string_view text) {
   };
   thread_local std::array<recent, 64> by_address{};
   recent& slot = by_address[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.size()];
-  if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first == text) return slot.entry->second;
+  if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first.text == text) return slot.entry->second;
+  const hashed_text key{text, std::hash<std::string_view>{}(text)};
   {
     std::shared_lock lock(cache_guard);
-    if (auto found = cache.find(text); found != cache.end()) {
+    if (auto found = cache.find(key); found != cache.end()) {
       slot = {text.data(), &*found};
       return found->second;
     }
   }
   parsed_format parsed = parse_format(text);
   std::unique_lock lock(cache_guard);
-  auto found = cache.find(text);
+  auto found = cache.find(key);
   if (found == cache.end()) {
     if (cache.size() >= 4096) {
       thread_local parsed_format spare;
       spare = std::move(parsed);
       return spare;
     }
-    found = cache.emplace(std::string(text), std::move(parsed)).first;
+    found = cache.emplace(kept_text{std::string(text), key.hash}, std::move(parsed)).first;
   }
   slot = {text.data(), &*found};
   return found->second;
