@@ -2,7 +2,6 @@
 // walks a parsed format for the writers and readers.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,12 +33,18 @@ struct parser {
   int depth = 0;
 
   char peek() {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    if (at >= text.size()) return '\0';
+    char c;
+    for (;; ++at) {
+      if (at >= text.size()) return '\0';
+      c = text[at];
+      if (c != ' ' && c != '\t') break;
+    }
     // Letters of formats are ASCII whatever the locale.
-    const char c = text[at];
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+
+  // Digits are 0 to 9 in every locale.
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
 
   bool fail(const std::string& what) {
     if (out.iostat == runtime_iostat::iostat_ok) {
@@ -53,9 +58,9 @@ struct parser {
 
   // An unsigned number, or -1 when no digit is next.
   int number() {
-    if (!std::isdigit(static_cast<unsigned char>(peek()))) return -1;
+    if (!digit(peek())) return -1;
     long long v = 0;
-    while (std::isdigit(static_cast<unsigned char>(peek()))) {
+    while (digit(peek())) {
       v = v * 10 + (text[at++] - '0');
       if (v > max_count) v = max_count + 1;
     }
@@ -75,10 +80,9 @@ struct parser {
   }
 
   void add(edit kind, int repeat = 1) {
-    edit_descriptor ed;
+    edit_descriptor& ed = out.edits.emplace_back();
     ed.kind = kind;
     ed.repeat = repeat;
-    out.edits.push_back(std::move(ed));
   }
 
   // A quoted text, taken up to each quote at once; a doubled quote stands for one.
@@ -245,17 +249,22 @@ std::string_view inner_text(std::string_view text) {
   if (first == std::string_view::npos) return text.substr(text.size());
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   if (text.size() < 2 || text.front() != '(' || text.back() != ')') return text;
+  // Only quotes and parentheses matter; a quoted text is passed over at once.
+  static constexpr auto special = [] {
+    std::array<bool, 256> marks{};
+    for (const unsigned char c : {'\'', '"', '(', ')'}) marks[c] = true;
+    return marks;
+  }();
   int level = 0;
-  char quote = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
+    if (!special[static_cast<unsigned char>(c)]) continue;
+    if (c == '\'' || c == '"') {
+      i = text.find(c, i + 1);
+      if (i == std::string_view::npos) break;
     } else if (c == '(') {
       ++level;
-    } else if (c == ')' && --level == 0 && i + 1 < text.size()) {
+    } else if (--level == 0 && i + 1 < text.size()) {
       return text;
     }
   }
@@ -281,12 +290,28 @@ const parsed_format& cached_format(std::string_view text) {
   // table. Formats built at run time (one per input line, say) could grow it
   // without end, so past a generous size a text not yet kept is parsed into
   // the calling thread's own spare entry instead, good until that thread's
-  // next call. Looked up by the text itself, without making a string of it.
+  // next call. Looked up by the text itself, without making a string of it,
+  // and hashed once: the entry keeps its text's hash.
+  struct kept_text {
+    std::string text;
+    std::size_t hash;
+  };
+  struct hashed_text {
+    std::string_view text;
+    std::size_t hash;
+  };
   struct text_hash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(const kept_text& k) const { return k.hash; }
+    std::size_t operator()(const hashed_text& k) const { return k.hash; }
   };
-  using table = std::unordered_map<std::string, parsed_format, text_hash, std::equal_to<>>;
+  struct text_equal {
+    using is_transparent = void;
+    bool operator()(const kept_text& a, const kept_text& b) const { return a.text == b.text; }
+    bool operator()(const hashed_text& a, const kept_text& b) const { return a.text == b.text; }
+    bool operator()(const kept_text& a, const hashed_text& b) const { return a.text == b.text; }
+  };
+  using table = std::unordered_map<kept_text, parsed_format, text_hash, text_equal>;
   static table cache;
   static std::shared_mutex cache_guard;
   // Most calls pass a format text that stays where it is (a literal), so a
@@ -300,24 +325,25 @@ const parsed_format& cached_format(std::string_view text) {
   };
   thread_local std::array<recent, 64> by_address{};
   recent& slot = by_address[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % by_address.size()];
-  if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first == text) return slot.entry->second;
+  if (slot.data == text.data() && slot.entry != nullptr && slot.entry->first.text == text) return slot.entry->second;
+  const hashed_text key{text, std::hash<std::string_view>{}(text)};
   {
     std::shared_lock lock(cache_guard);
-    if (auto found = cache.find(text); found != cache.end()) {
+    if (auto found = cache.find(key); found != cache.end()) {
       slot = {text.data(), &*found};
       return found->second;
     }
   }
   parsed_format parsed = parse_format(text);
   std::unique_lock lock(cache_guard);
-  auto found = cache.find(text);
+  auto found = cache.find(key);
   if (found == cache.end()) {
     if (cache.size() >= 4096) {
       thread_local parsed_format spare;
       spare = std::move(parsed);
       return spare;
     }
-    found = cache.emplace(std::string(text), std::move(parsed)).first;
+    found = cache.emplace(kept_text{std::string(text), key.hash}, std::move(parsed)).first;
   }
   slot = {text.data(), &*found};
   return found->second;

@@ -785,8 +785,15 @@ int read_line(int unit, std::string& line, std::string* iomsg) {
 }
 
 int write_line(int unit, std::string_view text, std::string* iomsg) {
-  unit_state* u;
-  if (int status = prepare(unit, kind::lines, true, u, iomsg)) return status;
+  // A formatted unit that was last written to, as a unit mostly is from one
+  // line to the next, is ready as it stands; any other goes through the checks.
+  unit_state* u = valid_unit(unit) ? units().find(unit) : nullptr;
+  if (u != nullptr && u->connected && u->formatted && u->can_write && u->last == transfer::write) {
+    u->at_end = false;
+    u->fresh = false;
+  } else if (int status = prepare(unit, kind::lines, true, u, iomsg)) {
+    return status;
+  }
   // The text and its end of line under one lock of the stream.
   flockfile(u->fp);
   const bool written = (text.empty() || fwrite_unlocked(text.data(), 1, text.size(), u->fp) == text.size()) &&

@@ -90,6 +90,13 @@ TEST(FormatRecords, PositioningAndLiterals) {
   EXPECT_EQ(format_line("(A,TL5,A)", "ab", "c"), "cb");
   EXPECT_EQ(format_line("('it''s',1X,\"a \"\"q\"\"\",I2)", 9), "it's a \"q\" 9");
   EXPECT_EQ(format_line(" ( 2 ( f 6 . 2 ) , i 3 ) ", 1.5, 2.5, 7), "  1.50  2.50  7");
+  // The outer parentheses are dropped only when they enclose the whole text;
+  // parentheses and quotes inside a quoted text do not count.
+  EXPECT_EQ(format_line("(A),(A)", "a", "b"), "ab");
+  EXPECT_EQ(format_line("('(',A,')')", "x"), "(x)");
+  EXPECT_EQ(format_line("('a)b',A)", "x"), "a)bx");
+  EXPECT_EQ(format_line("('(',A),(A)", "x", "y"), "(xy");
+  EXPECT_EQ(format_line("('it''s(',A),(\"(\",A)", "x", "y"), "it's(x(y");
   EXPECT_EQ(format_line("2F6.2", 1.5, 2.5), "  1.50  2.50");
 }
 

@@ -363,6 +363,23 @@ TEST_F(Units, StreamBytesAndPositions) {
   EXPECT_EQ(ru::close(30), iostat_ok);
 }
 
+// A unit written line after line is checked afresh once it is closed, or
+// connected again for reading only or for unformatted records.
+TEST_F(Units, WrittenUnitsAreCheckedAgainWhenReconnected) {
+  ASSERT_EQ(ru::open(42, path("c.txt")), iostat_ok);
+  EXPECT_EQ(ru::write_line(42, "a"), iostat_ok);
+  EXPECT_EQ(ru::write_line(42, "b"), iostat_ok);
+  ASSERT_EQ(ru::close(42), iostat_ok);
+  EXPECT_EQ(ru::write_line(42, "c"), iostat_bad_unit);
+  ASSERT_EQ(ru::open(42, path("c.txt"), {.action = "read"}), iostat_ok);
+  EXPECT_EQ(ru::write_line(42, "c"), iostat_wrong_action);
+  ASSERT_EQ(ru::close(42), iostat_ok);
+  ASSERT_EQ(ru::open(42, path("c.txt"), unformatted), iostat_ok);
+  EXPECT_EQ(ru::write_line(42, "c"), iostat_wrong_mode);
+  ASSERT_EQ(ru::close(42), iostat_ok);
+  EXPECT_EQ(slurp(path("c.txt")), "a\nb\n");
+}
+
 TEST_F(Units, TransfersMustMatchFormAndAccess) {
   ASSERT_EQ(ru::open(31, path("t.txt")), iostat_ok);
   ASSERT_EQ(ru::open(32, path("u.bin"), unformatted), iostat_ok);

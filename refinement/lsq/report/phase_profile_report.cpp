@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control_model.h"
@@ -327,6 +328,35 @@ void cell(int Ipat, int Iph, Slot_Work& w) {
       hexagonal ? latx_math_3d::vec3<float>{} : latx_math_3d::vec3<float>{cov(4, 4), cov(5, 5), cov(6, 6)};
 }
 
+// Lines of a text and fields of (Fw.d), the values taken in turn, laid out
+// by the field writers: the blocks of profile slots in the listing and the
+// summary, heading by heading.
+class Field_Lines {
+ public:
+  Field_Lines(int unit, const std::vector<float>& values) : unit_(unit), next_(values.data()) {}
+
+  // The text alone.
+  void text(std::string_view text) { runtime_units::write_line(unit_, text); }
+
+  // The text (of at most 64 characters) and n <= 4 fields of width w <= 16.
+  void line(std::string_view text, int n, int w, int d) {
+    char buffer[64 + 4 * 16];
+    char* end = buffer + text.copy(buffer, std::min<std::size_t>(text.size(), 64));
+    for (int k = 0; k < n; ++k) end = runtime_format::put_fixed(end, *next_++, w, d);
+    runtime_units::write_line(unit_, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  }
+
+  // `count` lines of `indent` blanks and n fields each.
+  void rows(int count, int indent, int n, int w, int d) {
+    static constexpr std::string_view blanks = "                                ";
+    for (int r = 0; r < count; ++r) line(blanks.substr(0, static_cast<std::size_t>(indent)), n, w, d);
+  }
+
+ private:
+  int unit_;
+  const float* next_;
+};
+
 bool single_crystal(int Ipat, int Iph) { return std::abs(Phase_Patterns(Iph, Ipat).Irf) == 4; }
 // The second wavelength has its own U, V, W (a negative intensity ratio on the instrument line).
 bool Lam2_UVW(int Ipat) { return Patterns(Ipat).Ratio_Neg == 1; }
@@ -430,24 +460,6 @@ void list_profile(int Ipat, int Iph, const Slot_Work& w) {
   const auto& pp = Phase_Patterns(Iph, Ipat);
   const bool tof = pat.Uni == 1, sx = single_crystal(Ipat, Iph), str0 = phase.Str == 0;
   if (!str0 || !sx) {
-    std::string f;
-    if (tof)
-      f = "(/' => Overall scale factor: ',3F16.9/' => T.O.F. extinct. parameter : ',3F12.6/";
-    else if (!str0)
-      f = "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F12.6/";
-    else
-      f = "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F10.6/";
-    f += "' => Overall tem. factor: ',3f12.6/";
-    f += tof ? "' => T.O.F. FWHM: sig2,sig1,sig0: ',/,3(5X,3F12.6,/),"
-             : "' => Halfwidth parameters: ',/,3(5X,3F12.6,/),";
-    f += "' => Cell parameters: ',/,6(4x,3F12.6,/),";
-    f += "' => Preferred orientation: ',/,2(5X,3F12.6,/),";
-    f += tof ? "' => T.O.F. shape a0,b0,a1,b1/kappa: ',/,4(5X,3F12.6,/),"
-             : "' => Asymmetry parameters: ',/,4(5X,3F12.6,/),";
-    f += tof ? "' => Xtof and Ytof parameters: ',/,2(5X,3F12.6,/)," : "' => X and Y parameters: ',/,2(5X,3F12.6,/),";
-    if (str0)
-      f += tof ? "' => Strain parameters s2,s1,s0: ',/,3(5X,3F12.6,/)," : "' => Strain parameters: ',/,3(5x,3F12.6,/),";
-    f += tof ? "' => Size   parameters z1,z0: ',2(/5X,3F12.6) )" : "' => Size   parameters (G,L): ',2(/5x,3F12.6) )";
     std::vector<float> items;
     for (int l : profile_slots(str0)) {
       if (l >= 6 && l <= 11)
@@ -455,7 +467,24 @@ void list_profile(int Ipat, int Iph, const Slot_Work& w) {
       else
         add_triple(items, Ipat, Iph, w, l);
     }
-    write_formatted(Listing, f, items);
+    // Value, shift and deviation of each slot in 3F12.6, under its heading.
+    Field_Lines out(Listing, items);
+    const auto block = [&out](std::string_view heading, int rows, int indent) {
+      out.text(heading);
+      out.rows(rows, indent, 3, 12, 6);
+    };
+    out.text("");
+    out.line(" => Overall scale factor: ", 3, 16, 9);
+    out.line(tof ? " => T.O.F. extinct. parameter : " : " => Eta(p-Voigt) or m(Pearson VII): ", 3,
+             tof || !str0 ? 12 : 10, 6);
+    out.line(" => Overall tem. factor: ", 3, 12, 6);
+    block(tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: ", 3, 5);
+    block(" => Cell parameters: ", 6, 4);
+    block(" => Preferred orientation: ", 2, 5);
+    block(tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: ", 4, 5);
+    block(tof ? " => Xtof and Ytof parameters: " : " => X and Y parameters: ", 2, 5);
+    if (str0) block(tof ? " => Strain parameters s2,s1,s0: " : " => Strain parameters: ", 3, 5);
+    block(tof ? " => Size   parameters z1,z0: " : " => Size   parameters (G,L): ", 2, 5);
     if (str0) {
       std::vector<float> more;
       if (pp.Npr == 11) {
@@ -508,23 +537,25 @@ void summarise_profile(int Ipat, int Iph, const Slot_Work& w) {
     single_crystal_scales(Summary, Ipat, Iph, w, false);
     return;
   }
-  std::string f = tof ? "(' => Overall scale factor : ',2F16.9/,' => T.O.F. extinction    : ',2F10.5/,"
-                      : "(' => overall scale factor : ',2F16.9/,' => Eta(p-v) or m(p-vii) : ',2F10.5/,";
-  f += "' => Overall tem. factor  : ',2F10.5/,";
-  f += tof ? "' => T.O.F. FWHM sig-2,1,0: ',2F10.5/2(27X,2F10.5,/),"
-           : "' => Halfwidth parameters : ',2F10.5/2(27X,2F10.5,/),";
-  f += "' => Preferred orientation: ',2F10.5/27X,2F10.5/,";
-  f += tof ? "' => T.O.F.   a0,b0,a1,b1 : ',2F10.5/3(27X,2F10.5,/),"
-           : "' => Asymmetry parameters : ',2F10.5/3(27X,2F10.5,/),";
-  f += tof ? "' => Xtof and ytof params : ',2F10.5/27X,2F10.5/," : "' => X and y parameters   : ',2F10.5/27X,2F10.5/,";
-  if (str0)
-    f += tof ? "' => Strain par. s2,s1,s0 : ',2F10.5/2(27X,2F10.5/),"
-             : "' => Strain parameters    : ',2F10.5/2(27X,2F10.5,/),";
-  f += tof ? "' => Size parameters z1,z0: ',2F10.5/27X,2F10.5)" : "' => Size parameters (G,L): ',2F10.5/27X,2F10.5)";
   std::vector<float> items;
   for (int l : profile_slots(str0))
     if (l < 6 || l > 11) add_pair(items, Ipat, Iph, w, l);
-  write_formatted(Summary, f, items);
+  // Value and deviation of each slot in 2F10.5: the first beside its heading,
+  // the others below it.
+  Field_Lines out(Summary, items);
+  const auto block = [&out](std::string_view heading, int more) {
+    out.line(heading, 2, 10, 5);
+    out.rows(more, 27, 2, 10, 5);
+  };
+  out.line(tof ? " => Overall scale factor : " : " => overall scale factor : ", 2, 16, 9);
+  block(tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : ", 0);
+  block(" => Overall tem. factor  : ", 0);
+  block(tof ? " => T.O.F. FWHM sig-2,1,0: " : " => Halfwidth parameters : ", 2);
+  block(" => Preferred orientation: ", 1);
+  block(tof ? " => T.O.F.   a0,b0,a1,b1 : " : " => Asymmetry parameters : ", 3);
+  block(tof ? " => Xtof and ytof params : " : " => X and y parameters   : ", 1);
+  if (str0) block(tof ? " => Strain par. s2,s1,s0 : " : " => Strain parameters    : ", 2);
+  block(tof ? " => Size parameters z1,z0: " : " => Size parameters (G,L): ", 1);
   if (str0) {
     std::vector<float> more;
     if (pp.Npr == 11) {

@@ -12,6 +12,7 @@
 
 #include "cycle_report.h"
 #include "lsq_test_support.h"
+#include "runtime_format.h"
 
 namespace {
 
@@ -181,6 +182,80 @@ TEST_F(Phase_Profile_Test, ProfileBlockListedSummarisedAndRecorded) {
     } else {
       EXPECT_EQ(records[i + 7], "STRA ");
       EXPECT_EQ(static_cast<int>(records.size()), i + 8);
+    }
+  }
+}
+
+// The profile blocks of the listing and the summary, laid out field by field,
+// are the records that the general formatter writes for their format texts
+// with the numbers read back from the lines, for both geometries, with and
+// without the isotropic strain.
+TEST_F(Phase_Profile_Test, ProfileBlocksMatchTheirFormatTexts) {
+  for (const bool tof : {false, true}) {
+    for (const int Str : {0, 2}) {
+      SCOPED_TRACE(std::to_string(tof) + " " + std::to_string(Str));
+      fresh();
+      Patterns(1).Uni = tof ? 1 : 0;
+      Phases(1).Str = Str;
+      auto& v = Phase_Patterns(1, 1).Prof_Par;
+      for (int l = 1; l <= 51; ++l)
+        if (l < 6 || l > 11) v(l) = static_cast<float>((l % 7) - 3) * 0.1234567f + 0.001f * static_cast<float>(l);
+      refine(1, 1, 2.5f, 0.5f, 0.0004f);
+      refine(3, 2, -0.0312f, -0.0102f, 1.0e-6f);
+      report();
+      const bool str0 = Str == 0;
+      std::string listing_format =
+          tof    ? "(/' => Overall scale factor: ',3F16.9/' => T.O.F. extinct. parameter : ',3F12.6/"
+          : !str0 ? "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F12.6/"
+                  : "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F10.6/";
+      listing_format += "' => Overall tem. factor: ',3f12.6/";
+      listing_format += tof ? "' => T.O.F. FWHM: sig2,sig1,sig0: ',/,3(5X,3F12.6,/),"
+                            : "' => Halfwidth parameters: ',/,3(5X,3F12.6,/),";
+      listing_format += "' => Cell parameters: ',/,6(4x,3F12.6,/),' => Preferred orientation: ',/,2(5X,3F12.6,/),";
+      listing_format += tof ? "' => T.O.F. shape a0,b0,a1,b1/kappa: ',/,4(5X,3F12.6,/),"
+                            : "' => Asymmetry parameters: ',/,4(5X,3F12.6,/),";
+      listing_format +=
+          tof ? "' => Xtof and Ytof parameters: ',/,2(5X,3F12.6,/)," : "' => X and Y parameters: ',/,2(5X,3F12.6,/),";
+      if (str0)
+        listing_format +=
+            tof ? "' => Strain parameters s2,s1,s0: ',/,3(5X,3F12.6,/)," : "' => Strain parameters: ',/,3(5x,3F12.6,/),";
+      listing_format +=
+          tof ? "' => Size   parameters z1,z0: ',2(/5x,3F12.6) )" : "' => Size   parameters (G,L): ',2(/5x,3F12.6) )";
+      std::string summary_format = tof ? "(' => Overall scale factor : ',2F16.9/,' => T.O.F. extinction    : ',2F10.5/,"
+                                       : "(' => overall scale factor : ',2F16.9/,' => Eta(p-v) or m(p-vii) : ',2F10.5/,";
+      summary_format += "' => Overall tem. factor  : ',2F10.5/,";
+      summary_format += tof ? "' => T.O.F. FWHM sig-2,1,0: ',2F10.5/2(27X,2F10.5,/),"
+                            : "' => Halfwidth parameters : ',2F10.5/2(27X,2F10.5,/),";
+      summary_format += "' => Preferred orientation: ',2F10.5/27X,2F10.5/,";
+      summary_format += tof ? "' => T.O.F.   a0,b0,a1,b1 : ',2F10.5/3(27X,2F10.5,/),"
+                            : "' => Asymmetry parameters : ',2F10.5/3(27X,2F10.5,/),";
+      summary_format += tof ? "' => Xtof and ytof params : ',2F10.5/27X,2F10.5/,"
+                            : "' => X and y parameters   : ',2F10.5/27X,2F10.5/,";
+      if (str0)
+        summary_format += tof ? "' => Strain par. s2,s1,s0 : ',2F10.5/2(27X,2F10.5/),"
+                              : "' => Strain parameters    : ',2F10.5/2(27X,2F10.5,/),";
+      summary_format +=
+          tof ? "' => Size parameters z1,z0: ',2F10.5/27X,2F10.5)" : "' => Size parameters (G,L): ',2F10.5/27X,2F10.5)";
+
+      // Value, shift and deviation of 25 slots (22 without the strain) in the
+      // listing; value and deviation of all but the six of the cell in the summary.
+      const std::size_t slots = str0 ? 25 : 22;
+      const auto check = [](const std::vector<std::string>& lines, int first, const std::string& format,
+                            std::size_t items) {
+        const auto expected_count =
+            static_cast<int>(runtime_format::format_records(format, std::vector<float>(items)).size());
+        ASSERT_GE(first, 0);
+        ASSERT_LE(first + expected_count, static_cast<int>(lines.size()));
+        const std::vector<std::string> block(lines.begin() + first, lines.begin() + first + expected_count);
+        std::vector<float> numbers;
+        for (const auto& line : block)
+          for (double x : numbers_of(line)) numbers.push_back(static_cast<float>(x));
+        ASSERT_EQ(numbers.size(), items);
+        EXPECT_EQ(runtime_format::format_records(format, numbers), block);
+      };
+      check(out, find_line(out, " => Overall scale factor: ") - 1, listing_format, 3 * slots);
+      check(sum, find_line(sum, tof ? " => Overall scale factor : " : " => overall scale factor : "), summary_format,
+            2 * (slots - 6));
     }
   }
 }
