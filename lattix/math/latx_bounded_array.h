@@ -17,7 +17,6 @@
 #include <memory>
 #include <new>
 #include <span>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -91,7 +90,9 @@ class bounded_array {
     return *this;
   }
 
-  // Reallocates with new bounds; every element is value-initialised.
+  // Reallocates with new bounds; every element is value-initialised. Bounds of
+  // more elements than an int counts are refused as an allocation that failed
+  // (std::bad_array_new_length, a std::bad_alloc).
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void allocate(B... b) {
@@ -202,13 +203,15 @@ class bounded_array {
   // Takes the bounds, with the size, strides and base they give.
   void set_dims(const std::array<bounds, Rank>& dims) {
     long long count = 1, base = 0;
+    std::array<int, Rank> counts{};
     for (int d = 0; d < Rank; ++d) {
       base += count * dims[d].lo;
       count *= dims[d].extent();
-      if (count > INT_MAX || base > INT_MAX || base < INT_MIN) throw std::length_error("bounded_array: too many elements");
-      count_[static_cast<std::size_t>(d)] = static_cast<int>(count);
+      if (count > INT_MAX || base > INT_MAX || base < INT_MIN) throw std::bad_array_new_length();
+      counts[static_cast<std::size_t>(d)] = static_cast<int>(count);
     }
     dims_ = dims;
+    count_ = counts;
     base_ = static_cast<int>(base);
   }
 

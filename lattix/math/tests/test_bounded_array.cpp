@@ -56,6 +56,21 @@ TEST(BoundedArray, AllocationLifecycle) {
   EXPECT_EQ(none.size(), 0u);
 }
 
+// Bounds of more elements than an int counts (or whose zero element lies that
+// far off) are refused as an allocation that failed, before anything is
+// allocated: the array keeps its bounds and its values.
+TEST(BoundedArray, BoundsPastAnIntAreAFailedAllocation) {
+  barray3<char> a(bounds{1, 2}, bounds{1, 3}, bounds{1, 4});
+  a(2, 3, 4) = 'x';
+  const int big = 1 << 16;
+  EXPECT_THROW(a.allocate(bounds{1, big}, bounds{1, big}, bounds{1, 1}), std::bad_alloc);
+  EXPECT_THROW(a.allocate(bounds{1, 2}, bounds{1, 1 << 30}, bounds{1, 2}), std::bad_alloc);
+  EXPECT_THROW(a.allocate(bounds{1, 2}, bounds{1, 2}, bounds{-(1 << 30), -(1 << 30) + 3}), std::bad_alloc);
+  EXPECT_EQ(a.size(), 24u);
+  EXPECT_EQ(a.ubound(3), 4);
+  EXPECT_EQ(a(2, 3, 4), 'x');
+}
+
 // Every element starts at zero, also where the storage reuses memory that
 // held other values, for small and page-sized arrays of each element kind.
 TEST(BoundedArray, ReallocatedElementsStartAtZero) {
