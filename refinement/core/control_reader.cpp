@@ -53,28 +53,18 @@ void keep_records(bool all_read) {
   }
 }
 
-// The next kept record, viewed in place; false past the last.
-bool next_kept(std::string_view& record) {
-  if (Records.next >= Records.ends.size()) {
-    Records.at_end = true;
-    return false;
-  }
-  const std::size_t from = Records.next == 0 ? 0 : Records.ends[Records.next - 1];
-  record = std::string_view(Records.text).substr(from, Records.ends[Records.next] - from);
-  ++Records.next;
-  return true;
-}
-
 }  // namespace
 
 int next_record(int unit, std::string& record) {
   if (!Records.kept) return runtime_units::read_line(unit, record);
-  std::string_view kept;
-  if (!next_kept(kept)) {
+  if (Records.next >= Records.ends.size()) {
     record.clear();
+    Records.at_end = true;
     return runtime_iostat::iostat_end;
   }
-  record.assign(kept);
+  const std::size_t from = Records.next == 0 ? 0 : Records.ends[Records.next - 1];
+  record.assign(Records.text, from, Records.ends[Records.next] - from);
+  ++Records.next;
   return runtime_iostat::iostat_ok;
 }
 
@@ -142,16 +132,10 @@ void complete_report() {
 
 bool read_record(std::string& record) {
   std::string raw;
-  std::string_view text;
-  if (Records.kept) {
-    if (!next_kept(text)) return false;
-  } else {
-    if (runtime_units::read_line(Pcr_Unit, raw) != runtime_iostat::iostat_ok) return false;
-    text = raw;
-  }
-  lsu::assign_text(record, text);
+  if (next_record(Pcr_Unit, raw) != runtime_iostat::iostat_ok) return false;
+  lsu::assign_text(record, raw);
   const int echo = control_model::Head.Debug_Unit;
-  if (echo > 0) runtime_units::write_line(echo, lsu::trim(text));
+  if (echo > 0) runtime_units::write_line(echo, lsu::trim(raw));
   lsu::inc_linenum(1);
   return true;
 }

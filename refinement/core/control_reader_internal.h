@@ -87,8 +87,7 @@ void report_value(std::string_view message, std::string_view record, int line);
 template <class... Items>
 bool take_fields(Items&&... items) {
   std::string iomsg;
-  const std::string_view format(Current_Format.data(), static_cast<std::size_t>(lsu::len_trim(Current_Format)));
-  const int status = runtime_format::read_formatted(Current_Line, format, &iomsg, items...);
+  const int status = runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), &iomsg, items...);
   if (status == runtime_iostat::iostat_ok) {
     const int bad = inadmissible_value(items...);
     if (bad == 0) return true;
