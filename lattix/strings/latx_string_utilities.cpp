@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "runtime_format.h"
@@ -123,7 +124,20 @@ std::string fit_width(std::string_view text, std::size_t width) {
   return out;
 }
 
-void assign_text(std::string& target, std::string_view source) { target = fit_width(source, target.size()); }
+void assign_text(std::string& target, std::string_view source) {
+  // In place, so that the target keeps its storage; a source inside the
+  // target itself goes through a copy.
+  const std::size_t width = target.size();
+  const std::less<const char*> before;
+  if (!source.empty() && before(source.data(), target.data() + width) &&
+      before(target.data(), source.data() + source.size())) {
+    target = fit_width(source, width);
+    return;
+  }
+  const std::size_t n = std::min(source.size(), width);
+  std::copy_n(source.data(), n, target.data());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(n), target.end(), ' ');
+}
 
 void set_text(std::string& target, std::string_view source) { target = trim(source); }
 

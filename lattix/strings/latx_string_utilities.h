@@ -214,9 +214,11 @@ void inc_linenum(int n);
 // Reads the next data line into line (unit < 1: takes line) and builds its read format from
 // fields ("IIF3") in fmtstring. Both keep the widths the caller gives them: a line read is cut
 // or blank-padded to the width of line, and a format that does not fit fmtstring stops with
-// code 9.
+// code 9. The records come from unit, or from next when it is given (with the iostat code
+// of a read of the unit: 0, the end of the file, or an error).
+using Record_Source = int (*)(int unit, std::string& record);
 void FindFMT(int unit, std::string& line, std::string_view fields, std::string& fmtstring,
-             std::optional<int> echo_unit = {});
+             std::optional<int> echo_unit = {}, Record_Source next = nullptr);
 // Fills findfmt_messages from findfmt_error: the message, the line and a caret at position.
 void findfmt_err(std::string_view line, int position);
 // Appends the descriptor of one field after position last of fmtstring, then a comma; a

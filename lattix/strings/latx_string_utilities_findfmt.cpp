@@ -2,6 +2,7 @@
 // its fields tested against a field-type string and described by a read
 // format; its message record; and the column count of a format string.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <string>
 
@@ -51,9 +52,6 @@ void add_message(std::string_view text) {
   m.lines[m.nlines++] = fit_width(text, message_width);
 }
 
-// The decimal digits of a non-negative integer, as (i0) writes them.
-std::string digits(int n) { return std::to_string(n); }
-
 // Reports the current code: its message lines, then the line number to check.
 void report_error(std::string_view line, int position) {
   findfmt_err(line, position);
@@ -69,10 +67,10 @@ void field_error(int code, int& position) {
 
 // The next data line from unit into line: comment and blank lines are skipped
 // and counted. False at the end of the file or on a read failure.
-bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit) {
+bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit, Record_Source next) {
   std::string record;
   for (;;) {
-    const int status = runtime_units::read_line(unit, record);
+    const int status = next != nullptr ? next(unit, record) : runtime_units::read_line(unit, record);
     if (status < 0) {
       findfmt_error = -1;
       add_message(runtime_format::format_line("(a,i4)", " => Non FATAL End of file !,  logical unit: ", unit));
@@ -142,7 +140,7 @@ void inc_linenum(int n) { findfmt_line += n; }
 // Scans the fields while the line lasts; once it has ended, the remaining
 // fields are still checked and get descriptors of width 1.
 void FindFMT(int unit, std::string& line, std::string_view fields, std::string& fmtstring,
-             std::optional<int> echo_unit) {
+             std::optional<int> echo_unit, Record_Source next) {
   assign_text(fmtstring, "()");
   int last = 1;
   findfmt_error = 0;
@@ -154,7 +152,7 @@ void FindFMT(int unit, std::string& line, std::string_view fields, std::string& 
   }
   const std::string types = u_case(fields);
   const int nf = len_trim(types);
-  if (unit >= 1 && !read_data_line(unit, line, echo_unit)) return;
+  if (unit >= 1 && !read_data_line(unit, line, echo_unit, next)) return;
   const int length = len_trim(line);
   int index = 0;
   bool line_ended = false;
@@ -205,21 +203,30 @@ void findfmt_err(std::string_view line, int position) {
 
 // A skip of 100 or more is written with all its digits.
 void buildfmt(int code, int width, int& last, std::string& fmtstring) {
-  std::string piece;
-  if (code == code_integer)
-    piece = "i" + digits(width);
-  else if (code == code_real)
-    piece = "f" + digits(width) + ".0";
-  else if (code > 0)
-    piece = (width > 0 ? "tr" + digits(width) + "," : std::string()) + "a" + digits(code - 48);
-  piece += ',';
-  for (const char c : piece) {
-    if (++last > static_cast<int>(fmtstring.size())) {
-      findfmt_error = 9;
-      return;
+  // The descriptor goes straight into the format: "i<w>", "f<w>.0", "[tr<skip>,]a<n>".
+  const auto put = [&](std::string_view text) {
+    for (const char c : text) {
+      if (++last > static_cast<int>(fmtstring.size())) {
+        findfmt_error = 9;
+        return false;
+      }
+      fmtstring[last - 1] = c;
     }
-    fmtstring[last - 1] = c;
-  }
+    return true;
+  };
+  const auto put_number = [&put](int n) {
+    char text[16];
+    const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    return put(std::string_view(text, static_cast<std::size_t>(end - text)));
+  };
+  bool fits = true;
+  if (code == code_integer)
+    fits = put("i") && put_number(width);
+  else if (code == code_real)
+    fits = put("f") && put_number(width) && put(".0");
+  else if (code > 0)
+    fits = (width <= 0 || (put("tr") && put_number(width) && put(","))) && put("a") && put_number(code - 48);
+  if (fits) put(",");
 }
 
 void sgetftmfield(int& code, std::string_view fields, int& index, int count) {

@@ -2,6 +2,7 @@
 // fractions, and symbols such as "a-b,a+b,2c;1/2,0,0" read into a matrix and
 // an origin shift.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "latx_math_general.h"
@@ -39,12 +40,14 @@ std::string fraction_text(float v, const fraction_table& t) {
   if (std::isfinite(v)) {
     if (latx_math_general::zbelongn(v)) {
       const int n = static_cast<int>(std::lround(v));
+      // One digit fits every integer layout and is written as it reads.
+      if (n > -10 && n < 10) return (v > 0.0f ? "+" : "") + std::to_string(n);
       return without_blanks(v > 0.0f ? format_line(t.positive_integer, "+", n) : format_line(t.other_integer, n));
     }
     for (int i = 1; i <= t.max_numerator; ++i)
       for (int j = 2; j <= t.max_denominator; ++j)
         if (latx_math_general::negligibler(static_cast<float>(i) / static_cast<float>(j) - std::abs(v)))
-          return format_line("(a,i0,a,i0)", v > 0.0f ? "+" : "-", i, "/", j);
+          return (v > 0.0f ? "+" : "-") + std::to_string(i) + "/" + std::to_string(j);
   }
   return without_blanks(v > 0.0f ? format_line(t.positive_decimal, "+", v) : format_line(t.other_decimal, v));
 }

@@ -140,12 +140,15 @@ void get_stabilizer(const vec3<float>& x, const Space_Group_Type& SpG, int& orde
   order = 1;
   ptr(1) = 1;
   std::vector<bool> taken(static_cast<std::size_t>(std::max(n_ops, 1)) + 1, false);
+  // The image of x by each operator, made once for the 27 translations tried.
+  std::vector<vec3<float>> images(static_cast<std::size_t>(std::max(n_ops, 1)) + 1);
+  for (int n = 2; n <= n_ops; ++n) images[static_cast<std::size_t>(n)] = applyso(SpG.SymOp(n), x);
   for (int i = -1; i <= 1; ++i)
     for (int j = -1; j <= 1; ++j)
       for (int l = -1; l <= 1; ++l)
         for (int n = 2; n <= n_ops; ++n) {
           if (taken[static_cast<std::size_t>(n)]) continue;
-          const vec3<float> y = applyso(SpG.SymOp(n), x);
+          const vec3<float>& y = images[static_cast<std::size_t>(n)];
           const vec3<float> lt{static_cast<float>(i), static_cast<float>(j), static_cast<float>(l)};
           const float moved = std::fabs(y[0] + lt[0] - x[0]) + std::fabs(y[1] + lt[1] - x[1]) +
                               std::fabs(y[2] + lt[2] - x[2]);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cell_constraints.h"
 #include "control_defaults.h"
@@ -24,6 +25,64 @@ namespace control_reader {
 // ------------------------------------------------------------------- helpers
 
 namespace detail {
+
+namespace {
+
+// The records of the control file, kept as the first pass read them so that
+// the reading proper, and its steps back, do not go to the file again; a
+// file whose reading ended in an error (not at its end) is read on its unit.
+struct Kept_Records {
+  bool kept = false;
+  std::string text;                    // the records one after another
+  std::vector<std::size_t> ends;       // the end of each record in text
+  std::size_t next = 0;                // the number of records taken
+  bool at_end = false;                 // the last take met the end of the file
+};
+Kept_Records Records;
+
+// Takes the records of the first pass (all_read: it read the whole file) or,
+// without them, rewinds the unit for the reading proper.
+void keep_records(bool all_read) {
+  Records.kept = all_read;
+  Records.next = 0;
+  Records.at_end = false;
+  if (!all_read) {
+    Records.text.clear();
+    Records.ends.clear();
+    runtime_units::rewind(Pcr_Unit);
+  }
+}
+
+}  // namespace
+
+int next_record(int unit, std::string& record) {
+  if (!Records.kept) return runtime_units::read_line(unit, record);
+  if (Records.next >= Records.ends.size()) {
+    record.clear();
+    Records.at_end = true;
+    return runtime_iostat::iostat_end;
+  }
+  const std::size_t from = Records.next == 0 ? 0 : Records.ends[Records.next - 1];
+  record.assign(Records.text, from, Records.ends[Records.next] - from);
+  ++Records.next;
+  return runtime_iostat::iostat_ok;
+}
+
+namespace {
+
+// A step back just after the end of the file was met stays there, as it does on the unit.
+void back_record() {
+  if (!Records.kept) {
+    runtime_units::backspace(Pcr_Unit);
+    return;
+  }
+  if (Records.at_end)
+    Records.at_end = false;
+  else if (Records.next > 0)
+    --Records.next;
+}
+
+}  // namespace
 
 void set_error(std::initializer_list<std::string> lines) {
   lsu::findfmt_error = 100;
@@ -73,7 +132,7 @@ void complete_report() {
 
 bool read_record(std::string& record) {
   std::string raw;
-  if (runtime_units::read_line(Pcr_Unit, raw) != runtime_iostat::iostat_ok) return false;
+  if (next_record(Pcr_Unit, raw) != runtime_iostat::iostat_ok) return false;
   lsu::assign_text(record, raw);
   const int echo = control_model::Head.Debug_Unit;
   if (echo > 0) runtime_units::write_line(echo, lsu::trim(raw));
@@ -91,7 +150,7 @@ bool read_data_record(std::string& record, bool adjust, bool hash) {
 }
 
 void step_back() {
-  runtime_units::backspace(Pcr_Unit);
+  back_record();
   const int echo = control_model::Head.Debug_Unit;
   if (echo > 0) runtime_units::backspace(echo);
   lsu::inc_linenum(-1);
@@ -136,21 +195,26 @@ void split_extension(std::string_view text, std::string& name, std::string& exte
   }
 }
 
-// Refuses a file whose records are longer than the reader takes; the file is
-// rewound afterwards.
+// Refuses a file whose records are longer than the reader takes; the records
+// read to the end of the file are kept for the reading proper.
 bool lines_fit() {
   std::string raw;
   int number = 0;
   bool fit = true;
-  while (fit && runtime_units::read_line(Pcr_Unit, raw) == runtime_iostat::iostat_ok) {
+  Records.text.clear();
+  Records.ends.clear();
+  int status = runtime_iostat::iostat_ok;
+  while (fit && (status = runtime_units::read_line(Pcr_Unit, raw)) == runtime_iostat::iostat_ok) {
     ++number;
     if (lsu::len_trim(raw) > Line_Width) {
       set_error({runtime_format::format_line("(a,i6,a,i3,a)", " => Line", number, " of the control file is longer than ",
                                              Line_Width, " characters")});
       fit = false;
     }
+    Records.text += raw;
+    Records.ends.push_back(Records.text.size());
   }
-  runtime_units::rewind(Pcr_Unit);
+  keep_records(fit && status == runtime_iostat::iostat_end);
   return fit;
 }
 
@@ -160,7 +224,7 @@ bool lines_fit() {
 // counter gets the lines consumed.
 bool read_file_head(int& counter) {
   std::string raw;
-  const int status = runtime_units::read_line(Pcr_Unit, raw);
+  const int status = next_record(Pcr_Unit, raw);
   lsu::assign_text(Head.Title, raw);
   Head.Debug_Pcr = contains(lsu::l_case(Head.Title), "print_pcr");
   Head.Debug_Unit = 0;

@@ -128,6 +128,10 @@ int read_values(std::string_view what, std::string_view text, std::string_view r
   return status;
 }
 
+// The next record of the control file, as runtime_units::read_line gives it:
+// from the records kept by the first pass over the file, or from the unit.
+int next_record(int unit, std::string& record);
+
 // Completes the line reader's report after a failure (end of file, no lines).
 void complete_report();
 
@@ -135,7 +139,7 @@ void complete_report();
 // (FindFMT), its fields read into the items.
 template <class... Items>
 bool read_line(std::string_view types, Items&&... items) {
-  lsu::FindFMT(Pcr_Unit, Current_Line, types, Current_Format, control_model::Head.Debug_Unit);
+  lsu::FindFMT(Pcr_Unit, Current_Line, types, Current_Format, control_model::Head.Debug_Unit, next_record);
   if (failed()) {
     complete_report();
     return false;

@@ -32,7 +32,7 @@ void allocation_error() {
 
 // A polarisation-vector line.
 bool read_vector_line(Vmode_Type& v, int c) {
-  lsu::FindFMT(Pcr_Unit, Current_Line, "i6cffff", Current_Format, Head.Debug_Unit);
+  lsu::FindFMT(Pcr_Unit, Current_Line, "i6cffff", Current_Format, Head.Debug_Unit, next_record);
   if (failed()) {
     complete_report();
     add_error_line(runtime_format::format_line(

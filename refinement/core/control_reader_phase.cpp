@@ -286,7 +286,7 @@ int integer_columns(std::string_view format) {
   std::array<int, rd::Max_Patterns + 2> cont{};
   int fields = std::min(rd::NUM_PATT, rd::Max_Patterns) + 2;
   lsu::FindFMT(Pcr_Unit, Current_Line, std::string(static_cast<std::size_t>(fields), 'i'), Current_Format,
-               Head.Debug_Unit);
+               Head.Debug_Unit, next_record);
   if (!failed() && integer_columns(Current_Format) < lsu::len_trim(Current_Line)) {
     fields = rd::Max_Patterns + 2;
     lsu::inc_linenum(-1);  // the same line, counted once

@@ -272,6 +272,23 @@ struct Bad_Input {
 
 }  // namespace
 
+// The records the reader keeps of one file are not those of the next: a
+// shorter file read after a whole one ends where it ends, and the whole one
+// read again is taken as the first time.
+TEST_F(Control_Reader, EachFileIsReadOnItsOwnRecords) {
+  const std::string whole = reader_test_support::read_file(reader_test_support::fixture_path("nuclear.pcr"));
+  ASSERT_EQ(read_text(whole), 0) << error_report();
+  EXPECT_EQ(read_text(cut_before("O1     O")), -1);
+  EXPECT_NE(error_report().find("ends before its line:     44"), std::string::npos) << error_report();
+  EXPECT_EQ(read_text("TITLE\n! a head of comments only\n"), 100);
+  EXPECT_NE(error_report().find("ends in its head, at line:      3"), std::string::npos) << error_report();
+  latx_string_utilities::findfmt_error = 0;
+  ASSERT_EQ(read_text(edited("P n m a                  <--", "HALL -P 2ac 2n           <--")), 0) << error_report();
+  EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "-P 2ac 2n");
+  EXPECT_EQ(Phases(1).Nat, 3);
+  EXPECT_EQ(Job_Options.NCY, 10);
+}
+
 TEST_F(Control_Reader, HallSymbol) {
   ASSERT_EQ(read_text(edited("P n m a                  <--", "HALL -P 2ac 2n           <--")), 0) << error_report();
   EXPECT_EQ(Phases(1).Hall_Flag, 1);
