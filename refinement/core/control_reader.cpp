@@ -196,13 +196,17 @@ void split_extension(std::string_view text, std::string& name, std::string& exte
 }
 
 // Refuses a file whose records are longer than the reader takes; the records
-// read to the end of the file are kept for the reading proper.
+// read to the end of the file are kept for the reading proper. The file is
+// read from its start: a job that ended early can leave the control file's
+// unit connected where its reading stopped, and the next job's open of the
+// same file keeps that position.
 bool lines_fit() {
   std::string raw;
   int number = 0;
   bool fit = true;
   Records.text.clear();
   Records.ends.clear();
+  runtime_units::rewind(Pcr_Unit);
   int status = runtime_iostat::iostat_ok;
   while (fit && (status = runtime_units::read_line(Pcr_Unit, raw)) == runtime_iostat::iostat_ok) {
     ++number;
