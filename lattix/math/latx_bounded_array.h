@@ -72,7 +72,8 @@ class bounded_array {
   }
 
   bounded_array(const bounded_array& other) { copy_from(other); }
-  bounded_array(bounded_array&& other) noexcept = default;
+  // A moved-from array is unallocated.
+  bounded_array(bounded_array&& other) noexcept { *this = std::move(other); }
   bounded_array& operator=(const bounded_array& other) {
     if (this != &other) copy_from(other);
     return *this;
@@ -81,10 +82,10 @@ class bounded_array {
     if (this != &other) {
       let_go_placed();
       data_ = std::move(other.data_);
-      dims_ = other.dims_;
-      count_ = other.count_;
-      base_ = other.base_;
-      allocated_ = other.allocated_;
+      dims_ = std::exchange(other.dims_, {});
+      count_ = std::exchange(other.count_, {});
+      base_ = std::exchange(other.base_, 0);
+      allocated_ = std::exchange(other.allocated_, false);
       placed_ = std::exchange(other.placed_, false);
     }
     return *this;
@@ -92,14 +93,13 @@ class bounded_array {
 
   // Reallocates with new bounds; every element is value-initialised. Bounds of
   // more elements than an int counts are refused as an allocation that failed
-  // (std::bad_array_new_length, a std::bad_alloc).
+  // (std::bad_array_new_length, a std::bad_alloc); an allocation that fails
+  // leaves the array as it was.
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void allocate(B... b) {
-    set_dims({bounds(b)...});
-    let_go_placed();
-    data_ = make_storage(size());
-    allocated_ = true;
+    const layout l = layout_of({bounds(b)...});
+    take(l, make_storage(l.size()));
   }
 
   // Takes the bounds and, as its storage, the block at p, which holds the
@@ -112,18 +112,14 @@ class bounded_array {
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void place(T* p, B... b) {
     static_assert(zeroed_storage, "a placed array holds elements whose value is zero bits");
-    set_dims({bounds(b)...});
-    let_go_placed();
-    data_.reset(size() == 0 ? nullptr : p);
+    const layout l = layout_of({bounds(b)...});
+    take(l, storage(l.size() == 0 ? nullptr : p));
     placed_ = data_ != nullptr;
-    allocated_ = true;
   }
 
   // Frees the storage; the array is unallocated again.
   void deallocate() {
-    let_go_placed();
-    data_.reset();
-    set_dims({});
+    take(layout_of({}), nullptr);
     allocated_ = false;
   }
 
@@ -200,19 +196,35 @@ class bounded_array {
   bool allocated_ = false;
   bool placed_ = false;  // the storage is a placed block, which is not freed here
 
-  // Takes the bounds, with the size, strides and base they give.
-  void set_dims(const std::array<bounds, Rank>& dims) {
+  // Bounds with the counts and base they give (see count_ and base_).
+  struct layout {
+    std::array<bounds, Rank> dims;
+    std::array<int, Rank> count;
+    int base;
+    std::size_t size() const { return static_cast<std::size_t>(count[Rank - 1]); }
+  };
+  static layout layout_of(const std::array<bounds, Rank>& dims) {
     long long count = 1, base = 0;
-    std::array<int, Rank> counts{};
+    layout l{dims, {}, 0};
     for (int d = 0; d < Rank; ++d) {
       base += count * dims[d].lo;
       count *= dims[d].extent();
       if (count > INT_MAX || base > INT_MAX || base < INT_MIN) throw std::bad_array_new_length();
-      counts[static_cast<std::size_t>(d)] = static_cast<int>(count);
+      l.count[static_cast<std::size_t>(d)] = static_cast<int>(count);
     }
-    dims_ = dims;
-    count_ = counts;
-    base_ = static_cast<int>(base);
+    l.base = static_cast<int>(base);
+    return l;
+  }
+
+  // Takes the layout and, as its elements, the storage (which nothing here
+  // makes fail): the array is allocated with them.
+  void take(const layout& l, storage elements) noexcept {
+    let_go_placed();
+    data_ = std::move(elements);
+    dims_ = l.dims;
+    count_ = l.count;
+    base_ = l.base;
+    allocated_ = true;
   }
 
   // Lets go of a placed block without freeing it.
@@ -221,14 +233,12 @@ class bounded_array {
     placed_ = false;
   }
 
+  // The elements are copied first: a copy that fails leaves the array as it was.
   void copy_from(const bounded_array& other) {
-    dims_ = other.dims_;
-    count_ = other.count_;
-    base_ = other.base_;
+    storage elements = make_storage(other.size());
+    std::copy(other.begin(), other.end(), elements.get());
+    take({other.dims_, other.count_, other.base_}, std::move(elements));
     allocated_ = other.allocated_;
-    let_go_placed();
-    data_ = make_storage(size());
-    std::copy(other.begin(), other.end(), begin());
   }
 
   static int check_dim(int dim) {

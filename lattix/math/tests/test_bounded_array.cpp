@@ -71,6 +71,52 @@ TEST(BoundedArray, BoundsPastAnIntAreAFailedAllocation) {
   EXPECT_EQ(a(2, 3, 4), 'x');
 }
 
+// An element whose making fails (as memory that runs out would) leaves the
+// array as it was, in a new allocation and in a copy; an array moved from is
+// unallocated and empty.
+namespace {
+int elements_that_can_be_made = 1 << 30;
+struct Fragile {
+  int value = 0;
+  Fragile() {
+    if (elements_that_can_be_made-- <= 0) throw std::bad_alloc();
+  }
+  Fragile(const Fragile&) = default;
+  Fragile& operator=(const Fragile&) = default;
+  friend bool operator==(const Fragile&, const Fragile&) = default;
+};
+}  // namespace
+
+TEST(BoundedArray, AFailedAllocationOrCopyLeavesTheArrayAsItWas) {
+  barray2<Fragile> a(bounds{0, 1}, bounds{1, 3});
+  a(1, 3).value = 7;
+  elements_that_can_be_made = 10;
+  EXPECT_THROW(a.allocate(bounds{1, 4}, bounds{1, 4}), std::bad_alloc);
+  EXPECT_EQ(a.size(), 6u);
+  EXPECT_EQ(a.lbound(1), 0);
+  EXPECT_EQ(a(1, 3).value, 7);
+  elements_that_can_be_made = 1 << 30;
+  barray2<Fragile> b(bounds{1, 2}, bounds{1, 2});
+  b(2, 2).value = 5;
+  elements_that_can_be_made = 3;
+  EXPECT_THROW(b = a, std::bad_alloc);
+  EXPECT_EQ(b.size(), 4u);
+  EXPECT_EQ(b(2, 2).value, 5);
+  elements_that_can_be_made = 1 << 30;
+  b = a;
+  EXPECT_EQ(b(1, 3).value, 7);
+
+  barray2<Fragile> moved(std::move(b));
+  EXPECT_EQ(moved(1, 3).value, 7);
+  EXPECT_FALSE(b.allocated());
+  EXPECT_EQ(b.size(), 0u);
+  EXPECT_EQ(b.begin(), b.end());
+  a = std::move(moved);
+  EXPECT_FALSE(moved.allocated());
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(a(1, 3).value, 7);
+}
+
 // Every element starts at zero, also where the storage reuses memory that
 // held other values, for small and page-sized arrays of each element kind.
 TEST(BoundedArray, ReallocatedElementsStartAtZero) {
