@@ -41,13 +41,22 @@ std::string fraction_text(float v, const fraction_table& t) {
     if (latx_math_general::zbelongn(v)) {
       const int n = static_cast<int>(std::lround(v));
       // One digit fits every integer layout and is written as it reads.
-      if (n > -10 && n < 10) return (v > 0.0f ? "+" : "") + std::to_string(n);
+      if (n > -10 && n < 10) {
+        std::string text = v > 0.0f ? "+" : "";
+        runtime_format::append_integer(text, n, 0);
+        return text;
+      }
       return without_blanks(v > 0.0f ? format_line(t.positive_integer, "+", n) : format_line(t.other_integer, n));
     }
     for (int i = 1; i <= t.max_numerator; ++i)
       for (int j = 2; j <= t.max_denominator; ++j)
-        if (latx_math_general::negligibler(static_cast<float>(i) / static_cast<float>(j) - std::abs(v)))
-          return (v > 0.0f ? "+" : "-") + std::to_string(i) + "/" + std::to_string(j);
+        if (latx_math_general::negligibler(static_cast<float>(i) / static_cast<float>(j) - std::abs(v))) {
+          std::string text(1, v > 0.0f ? '+' : '-');
+          runtime_format::append_integer(text, i, 0);
+          text += '/';
+          runtime_format::append_integer(text, j, 0);
+          return text;
+        }
   }
   return without_blanks(v > 0.0f ? format_line(t.positive_decimal, "+", v) : format_line(t.other_decimal, v));
 }

@@ -194,9 +194,8 @@ class Namer {
     const int* const number = &numbers(1);
     const bool decoded = Job_Options.Codes_Decoded;
     for (int s = 1; s <= n; ++s) {
-      const int k = decoded ? number[s - 1] : parameter_number(code[s - 1], number[s - 1]);
-      if (k >= 1 && k <= npar_ && !marked_[static_cast<std::size_t>(k)])
-        visit(k, [&](std::string& name) { build(s, name); });
+      visit(decoded ? number[s - 1] : parameter_number(code[s - 1], number[s - 1]),
+            [&](std::string& name) { build(s, name); });
     }
   }
 

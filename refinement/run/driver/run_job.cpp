@@ -221,8 +221,6 @@ void refuse_unavailable_phases() {
   }
 }
 
-// The final output's reflection step and the files of contributions evaluate
-// the peak shapes of the profile calculation at one point of a reflection.
 // A peak's shape value at a point of the final output: the pseudo-Voigt's
 // value alone, as Peak_Shape_Value forms it, without its derivative; the
 // other codes move the peak's point and ask the dispatcher.
@@ -256,6 +254,8 @@ inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, f
   return peak_shapes::Peak_Shape_Value(s.pattern, code, q, s.position);
 }
 
+// The final output's reflection step and the files of contributions evaluate
+// the peak shapes of the profile calculation at one point of a reflection.
 void Install_Final_Output_Shapes() {
   final_output::Service.Set_Peak_Shape = [](const final_output::Peak_Shape_State& s) {
     profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
