@@ -72,6 +72,8 @@ class bounded_array {
   }
 
   bounded_array(const bounded_array& other) { copy_from(other); }
+  // A placed block is let go, never freed, when the array ends.
+  ~bounded_array() { let_go_placed(); }
   // A moved-from array is unallocated.
   bounded_array(bounded_array&& other) noexcept { *this = std::move(other); }
   bounded_array& operator=(const bounded_array& other) {
@@ -103,11 +105,10 @@ class bounded_array {
   }
 
   // Takes the bounds and, as its storage, the block at p, which holds the
-  // elements' zero bits and which the array does not free: the block's owner
-  // keeps it until the array is deallocated or allocated anew, and lets the
-  // array go so before the array ends (its end would free the block). For
-  // elements whose value-initialised value is zero bits (a fresh mapping is
-  // one such block for many arrays).
+  // elements' zero bits and which the array never frees: the block's owner
+  // keeps it while the array is placed there (until the array is deallocated,
+  // allocated anew or ends). For elements whose value-initialised value is
+  // zero bits (a fresh mapping is one such block for many arrays).
   template <class... B>
     requires(sizeof...(B) == Rank && (std::is_convertible_v<B, bounds> && ...))
   void place(T* p, B... b) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
 #include "run_dimensions.h"
@@ -127,14 +126,12 @@ void plan(std::string_view name, latx::bounded_array<T, Rank>& a, std::int64_t e
 
 // Places the planned arrays in one fresh mapping, or else allocates them one
 // by one with the estimate that each one's own allocation would report. A
-// process that ends with its arrays allocated lets them go first: an array
-// that ends in its place would free the mapping.
+// placed array never frees the mapping, not even when it ends: a process that
+// ends with its arrays allocated leaves the mapping to the system.
 void place_planned() {
   if (block_bytes > 0) {
     void* p = mmap(nullptr, block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p != MAP_FAILED) block = p;
-    static const bool let_go_at_exit = std::atexit([] { Deallocate_Work_Arrays(); }) == 0;
-    static_cast<void>(let_go_at_exit);
   }
   for (int k = 0; k < placed; ++k) {
     const placement& e = placements[static_cast<std::size_t>(k)];

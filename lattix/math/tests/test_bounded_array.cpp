@@ -144,8 +144,8 @@ TEST(BoundedArray, ReallocatedElementsStartAtZero) {
 // A placed array uses the caller's block, which it never frees (the
 // sanitizer builds stop on a free of memory that malloc did not give): not
 // when it is deallocated or reallocated, nor as the target of an assignment,
-// and a placed array moved into another one is placed there. A copy of it
-// has storage of its own.
+// nor when it ends; a placed array moved into another one is placed there. A
+// copy of it has storage of its own.
 TEST(BoundedArray, PlacedArrayLeavesItsBlockToItsOwner) {
   alignas(64) static std::array<float, 12> block{};
   barray2<float> a;
@@ -176,7 +176,12 @@ TEST(BoundedArray, PlacedArrayLeavesItsBlockToItsOwner) {
   barray2<float> moved(std::move(a));
   EXPECT_EQ(moved(6, 2), 7.5f);
   b = std::move(moved);
-  b.deallocate();  // let go before the end
+  b.deallocate();
+  EXPECT_EQ(block[11], 7.5f);
+  {
+    barray2<float> ends_placed;
+    ends_placed.place(block.data(), bounds{1, 6}, bounds{1, 2});
+  }
   EXPECT_EQ(block[11], 7.5f);
 }
 
