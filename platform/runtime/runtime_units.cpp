@@ -40,6 +40,7 @@ struct unit_state {
   bool scratch = false;
   bool copy_on_write = false;  // fp reads the original; the first write turns to temp_path
   std::string temp_path;       // the temporary sibling that close renames over path
+  bool unnamed = false;        // the temporary has no name until close links it beside path
   bool created = false;        // the file did not exist: the unit made it and writes it directly
   bool fresh = false;          // the file is new and empty, and nothing was done on it yet
   std::string write_error;     // the system's reason for the first write that failed; empty: none
@@ -359,16 +360,65 @@ void remove_stale_siblings(const std::filesystem::path& target, long self) {
   });
 }
 
-// Creates the temporary sibling of an existing file, with its permissions,
-// after removing the stale ones of earlier writers.
+// True when this process can name its open files by /proc/self/fd, through
+// which an unnamed file is linked into its folder.
+bool fd_names_available() {
+  static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+// Creates an unnamed file in the folder with the permission bits, locked as a
+// named temporary is; nullptr where the file system has no unnamed files.
+std::FILE* create_unnamed(const std::filesystem::path& dir, mode_t mode) {
+  if (!fd_names_available()) return nullptr;
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  fchmod(fd, mode);
+  flock(fd, LOCK_EX | LOCK_NB);
+  std::FILE* fp = fdopen(fd, "w+b");
+  if (fp == nullptr) ::close(fd);
+  return fp;
+}
+
+// Creates the temporary of an existing file, with its permissions, after
+// removing the stale siblings of earlier writers: an unnamed file in the
+// file's folder, which a writer that dies leaves nowhere, or where the file
+// system has none a hidden sibling.
 std::FILE* create_sibling(unit_state& u, const struct stat& original) {
   const std::filesystem::path target(u.path);
   const long self = long(getpid());
   remove_stale_siblings(target, self);
+  if (std::FILE* fp = create_unnamed(target.parent_path(), original.st_mode & 07777)) {
+    u.unnamed = true;
+    return fp;
+  }
   u.temp_path = (target.parent_path() / (sibling_prefix(target) + std::to_string(self) + ".XXXXXX")).string();
   std::FILE* fp = create_temporary(u.temp_path, original.st_mode & 07777);
   if (fp == nullptr) u.temp_path.clear();
   return fp;
+}
+
+// Gives the unit's unnamed temporary, written out, a hidden name beside its
+// file (a sibling's name, which close then renames over the file); false with
+// errno set when the system refuses.
+bool name_temporary(unit_state& u) {
+  const std::filesystem::path target(u.path);
+  const std::string fd_name = "/proc/self/fd/" + std::to_string(fileno(u.fp));
+  const std::string stem = (target.parent_path() / (sibling_prefix(target) + std::to_string(getpid()) + ".")).string();
+  static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned long long draw = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string name = stem;
+    draw = draw * 6364136223846793005ull + 1442695040888963407ull;
+    for (int k = 0; k < 6; ++k) name += letters[(draw >> (16 + 7 * k)) % letters.size()];
+    if (linkat(AT_FDCWD, fd_name.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      u.temp_path = std::move(name);
+      u.unnamed = false;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Creates a scratch file in the temporary directory.
@@ -457,8 +507,18 @@ int disconnect(unit_state& u, bool remove, std::string* iomsg) {
     std::fflush(u.fp);
   } else {
     if (u.write_error.empty() && u.can_write && std::ferror(u.fp)) u.write_error = "a write failed";
+    if (u.unnamed && !remove && u.write_error.empty()) {
+      // The temporary, written out, takes a name only now, to be renamed over the file.
+      if (std::fflush(u.fp) != 0) {
+        u.write_error = system_text();
+      } else if (!name_temporary(u)) {
+        const std::string reason = system_text();
+        status = fail(iostat_io_error, iomsg, "cannot replace " + file_label(u) + ": " + reason);
+        pending_failures().push_back({u.name, reason});
+      }
+    }
     if (std::fclose(u.fp) != 0 && u.write_error.empty()) u.write_error = system_text();
-    if (!u.write_error.empty() && !remove) {
+    if (!u.write_error.empty() && !remove && status == iostat_ok) {
       status = fail(iostat_io_error, iomsg, "cannot write " + file_label(u) + ": " + u.write_error);
       pending_failures().push_back({u.name, u.write_error});
     }
@@ -533,8 +593,9 @@ int turn_to_temporary(unit_state& u, std::string* iomsg) {
     u.write_error = system_text();
     const std::string text = "cannot copy " + file_label(u) + " to its temporary: " + u.write_error;
     std::fclose(temp);
-    unlink(u.temp_path.c_str());
+    if (!u.temp_path.empty()) unlink(u.temp_path.c_str());
     u.temp_path.clear();
+    u.unnamed = false;
     fseeko(u.fp, pos, SEEK_SET);
     return fail(iostat_io_error, iomsg, text);
   }
@@ -729,6 +790,17 @@ std::vector<write_failure> take_write_failures() {
 int exit_status(int status) {
   close_all_units();
   return report_write_failures() && status == 0 ? 1 : status;
+}
+
+int write_whole_file(std::string_view file, std::string_view text, std::string* iomsg) {
+  int unit = max_unit;
+  while (unit > min_unit && unit_opened(unit)) --unit;
+  if (unit_opened(unit)) return fail(iostat_bad_unit, iomsg, "no unit is free to write \"" + std::string(file) + "\"");
+  if (int status = open(unit, file, {.status = "replace", .access = "stream"}, iomsg)) return status;
+  // A unit whose write failed commits nothing at its close.
+  const int written = write_bytes(unit, std::span<const char>(text.data(), text.size()), iomsg);
+  const int closed = close(unit, "keep", written == iostat_ok ? iomsg : nullptr);
+  return written != iostat_ok ? written : closed;
 }
 
 bool unit_opened(int unit) {

@@ -23,9 +23,11 @@
 // sequential files are defined; on a stream unit writes overwrite in place.
 //
 // Safe replacement. Writes never change an existing file in place: the unit
-// turns to a temporary sibling file (".<name>.<pid>.XXXXXX" in the same
-// directory, pid the writer's process), which close renames over the
-// original, so a run that dies midway leaves the old file intact. This happens
+// turns to a temporary, an unnamed file in the same directory, which close
+// links there under a hidden sibling's name (".<name>.<pid>.XXXXXX", pid the
+// writer's process) and renames over the original, so a run that dies midway
+// leaves the old file intact and no temporary behind. Where the file system
+// has no unnamed files, the temporary is that sibling from the start. This happens
 // lazily: a unit opened "old" or "unknown" on an existing file reads the
 // original until its first write, which copies what the unit keeps (the
 // records before its position on a sequential unit, the whole file on a stream
@@ -40,8 +42,8 @@
 // file keeps its old contents and a file the unit created is removed, and
 // reports the failure, which is also kept
 // for take_write_failures. A temporary stays locked while its unit is open;
-// creating one first removes the stale temporaries of the same file that a
-// killed writer left: those whose process is gone and that nobody holds locked.
+// creating one first removes the stale named temporaries of the same file that
+// a killed writer left: those whose process is gone and that nobody holds locked.
 //
 // Scratch files are created in the directory named by TMPDIR (or /tmp) and
 // deleted on close and at exit.
@@ -123,6 +125,11 @@ std::vector<write_failure> take_write_failures();
 // The end of a program: closes every unit and, when files could not be
 // written, names each on standard error and turns a status of 0 into 1.
 int exit_status(int status);
+// Writes the text as the whole contents of the file, through a free unit of
+// its own ("replace"): an existing file is replaced only by the whole text,
+// and a file that could not be written whole is not left in place. Errors as
+// open and close give them; iostat_bad_unit when no unit is free.
+int write_whole_file(std::string_view file, std::string_view text, std::string* iomsg = nullptr);
 // True when the unit is connected (the preconnected units count).
 bool unit_opened(int unit);
 // The connection of a unit; a unit outside 0..499 is reported as not open.

@@ -601,7 +601,7 @@ TEST_F(Units, ReplacementWaitsForClose) {
     ASSERT_EQ(ru::write_line(80, "new"), iostat_ok);
     ASSERT_EQ(ru::flush(80), iostat_ok);
     EXPECT_EQ(slurp(path("c.pcr")), before);
-    EXPECT_EQ(entries().size(), 2u);  // the original and its temporary
+    EXPECT_EQ(entries(), std::vector<std::string>{"c.pcr"});  // the temporary has no name yet
     ASSERT_EQ(ru::close(80), iostat_ok);
     EXPECT_EQ(slurp(path("c.pcr")), c.after) << c.options.status << " " << c.lines_read;
     EXPECT_EQ(entries(), std::vector<std::string>{"c.pcr"});
@@ -804,6 +804,33 @@ TEST_F(Units, AbandonedUnitsLeaveTheOldFiles) {
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
+// A writer killed while it replaces files leaves them as they were and no
+// temporary beside them, whatever its units were doing: written and flushed,
+// turned from reading to writing, or just opened.
+TEST_F(Units, AKilledWriterLeavesNoTemporary) {
+  for (const char* name : {"a.out", "b.pcr", "c.sum"}) spit(path(name), std::string("old ") + name + "\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    ru::open(40, path("a.out"), {.status = "replace"});
+    for (int i = 0; i < 20000; ++i) ru::write_line(40, "a line of the listing");
+    ru::flush(40);
+    std::string line;
+    ru::open(41, path("b.pcr"), {.status = "old"});
+    ru::read_line(41, line);
+    ru::write_line(41, "new");
+    ru::flush(41);
+    ru::open(42, path("c.sum"), {.status = "replace"});
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a.out", "b.pcr", "c.sum"}));
+  EXPECT_EQ(slurp(path("a.out")), "old a.out\n");
+  EXPECT_EQ(slurp(path("b.pcr")), "old b.pcr\n");
+}
+
 // A job lists a folder once, at its first replacement there: the stale
 // temporaries of a file seen then are removed when that file is replaced
 // later in the job, and one left after the listing is removed by the next
@@ -844,16 +871,14 @@ TEST_F(Units, StaleTemporariesOfTheSameFileAreRemoved) {
   // The other writer's lock is held by another open file description.
   ASSERT_EQ(ru::open(31, path("x.out"), {.status = "replace"}), iostat_ok);
   ru::write_line(31, "new");
-  const std::vector<std::string> during = entries();
-  const auto own = std::ranges::find_if(during, [](const std::string& n) {
-    return n.starts_with(".x.out." + std::to_string(getpid()) + ".") && n != ".x.out." + std::to_string(getpid()) + ".OwN000";
-  });
-  ASSERT_NE(own, during.end()) << "the unit's own temporary carries its process number";
-  // A second unit of this process on another file does not take the first one's temporary for stale.
+  // Its own temporary is unnamed while it is written: none of the names is new.
+  std::vector<std::string> before = kept;
+  before.push_back("x.out");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(entries(), before);
   spit(path("z.out"), "old\n");
   ASSERT_EQ(ru::open(32, path("z.out"), {.status = "replace"}), iostat_ok);
   ASSERT_EQ(ru::close(32), iostat_ok);
-  EXPECT_TRUE(fs::exists(dir / *own));
   ASSERT_EQ(ru::close(31), iostat_ok);
   ::close(lock);
   EXPECT_EQ(slurp(path("x.out")), "new\n");

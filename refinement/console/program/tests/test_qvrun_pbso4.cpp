@@ -535,7 +535,7 @@ TEST_F(QvrunPbso4, NumbersThatCannotBeTakenStopTheRun) {
   }
 }
 
-TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
+TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheOldFilesAndNoTemporary) {
   // Many cycles with a convergence limit it never reaches, so the run is
   // still cycling when it is killed.
   {
@@ -566,17 +566,7 @@ TEST_F(QvrunPbso4, KilledDuringACycleLeavesTheControlFileIntact) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(Scratch("pbso4.pcr"), before) << "the control file is as it was before the run";
   EXPECT_EQ(Scratch("pbso4.out"), "listing of the previous run\n") << "no half-written listing in its place";
-
-  // The killed run left its hidden temporaries; the next run of the job
-  // removes them.
-  EXPECT_FALSE(hidden_temporaries(suite_testing::scratch_path()).empty());
-  {
-    const suite_testing::in_scratch_dir here;
-    std::string pcr = read_file("pbso4.pcr");
-    pcr.replace(pcr.find("500  0.00"), 9, "  1  0.10");
-    std::ofstream("pbso4.pcr") << pcr;
-  }
-  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  // The files the run was writing had no names yet: nothing of them is left.
   EXPECT_EQ(hidden_temporaries(suite_testing::scratch_path()), std::vector<std::string>{});
 }
 
