@@ -4,7 +4,7 @@
 // the neutron energy, and their plot files.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <limits>
 
 #include "calc_atomdata.h"
@@ -54,11 +54,7 @@ void element_plot(const std::string& file, float Element_Record::*field, const c
 // The seven anode columns of the X-ray data as seven patterns.
 void xray_plot(const std::string& file, std::array<float, 7> Element_Record::*field, bool tics) {
   current_plot_file = file;
-  std::ofstream f(file, std::ios::trunc);
-  if (!f) {
-    sh::write_screen_and_log("  !! The plot file " + file + " cannot be created !!");
-    return;
-  }
+  std::ostringstream f;
   f << (tics ? "# MAIN LEGEND TEXT: Total X-rays interaction cross section\n"
              : "# MAIN LEGEND TEXT: Mass attenuation coefficient\n");
   f << "# X LEGEND TEXT   : Atomic number\n";
@@ -90,8 +86,7 @@ void xray_plot(const std::string& file, std::array<float, 7> Element_Record::*fi
     write_PGF_data_lines(f, x, y, comments, elements_listed, 64);
   }
   f << "# END OF FILE\n";
-  f.close();
-  start_plotter(file, true);
+  if (sh::commit_output(file, f)) start_plotter(file, true);
 }
 
 void xray_table(std::array<float, 7> Element_Record::*field) {
@@ -151,11 +146,7 @@ void rare_earth_listing(bool all) {
     return;
   }
   current_plot_file = stem + ".pgf";
-  std::ofstream f(current_plot_file, std::ios::trunc);
-  if (!f) {
-    sh::write_screen_and_log("  !! The plot file " + current_plot_file + " cannot be created !!");
-    return;
-  }
+  std::ostringstream f;
   f << "# .PGF (Lumeo Graphics file) created by TABULON:\n#\n";
   f << "# DATA FROM:  Atomic data and nuclear data tables 44, 191-207 (1990)\n";
   f << "#             Resonance effects in neutron scattering lengths or rare-earth nuclides\n";
@@ -187,8 +178,7 @@ void rare_earth_listing(bool all) {
     write_PGF_data_lines(f, x, y, comments, n, 64);
   }
   f << "# END OF FILE\n";
-  f.close();
-  start_plotter(current_plot_file, true);
+  if (sh::commit_output(current_plot_file, f)) start_plotter(current_plot_file, true);
 }
 
 }  // namespace

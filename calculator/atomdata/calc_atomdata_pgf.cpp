@@ -2,7 +2,7 @@
 // title and style follow the plot kind, the point lines of files of several
 // patterns, and the start of the plotter on a written file.
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <limits>
 #include <ostream>
 
@@ -69,13 +69,7 @@ void write_PGF_points(std::ostream& output, const std::vector<float>& x, const s
 void write_PGF_file(const std::string& file_name, const std::vector<float>& x, const std::vector<float>& y,
                     const std::vector<std::string>& comments, int n, std::string_view kind_text) {
   const std::string name = lsu::trim(file_name), kind = lsu::trim(kind_text);
-  std::ofstream file(name, std::ios::trunc);
-  if (!file) {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("  !! The plot file " + name + " cannot be created !!");
-    calc_shell::write_screen_and_log("");
-    return;
-  }
+  std::ostringstream file;
   file << "# .PGF (Lumeo Graphics file) created by TABULON:\n#\n";
   const bool fcf = kind == "fcf";
   auto legends = [&](std::string_view main, std::string_view x_text, std::string_view y_text) {
@@ -141,6 +135,7 @@ void write_PGF_file(const std::string& file_name, const std::vector<float>& x, c
   for (int i = 0; i < n; ++i)
     file << point_line(x[std::size_t(i)], y[std::size_t(i)], comments[std::size_t(i)], width, fcf) << '\n';
   file << "# END OF FILE\n";
+  calc_shell::commit_output(name, file);
 }
 
 std::string plotter_path() {

@@ -3,7 +3,7 @@
 // background, written as an XY file and a PRF file with the reflection marks.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 #include "calc_calcs.h"
 #include "calc_settings.h"
@@ -82,13 +82,12 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   const bool from_file = !lsu::trim(cs::CIF_file_name).empty() || !lsu::trim(cs::INS_file_name).empty();
   pattern_prf_name = from_file ? base + "_tabulon.PRF" : "tabulon_pat.prf";
   pattern_xy_name = from_file ? base + "_pat.XY" : "tabulon_pat.xy";
-  std::ofstream xy(pattern_xy_name), prf(pattern_prf_name);
-  if (!xy || !prf) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("   >>> Error opening the pattern files <<<");
-    sh::write_screen_and_log("");
-    return;
-  }
+  // Both files are gathered in memory and written whole at the end.
+  std::ostringstream xy, prf;
+  const auto commit = [&] {
+    const bool xy_written = sh::commit_output(pattern_xy_name, xy);
+    return sh::commit_output(pattern_prf_name, prf) && xy_written;
+  };
   const char* kind = xrays ? "X-ray" : "neutron";
   xy << "! Simulation of " << kind << " diffraction pattern. XY file created by TABULON\n";
   if (!lsu::trim(cs::CIF_file_name).empty()) xy << "! Input CIF file : " << lsu::trim(cs::CIF_file_name) << "\n";
@@ -150,20 +149,20 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
       sh::write_screen_and_log("");
       sh::write_screen_and_log(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!");
       sh::write_screen_and_log("");
-      return;  // the files are left partial, as the points written so far
+      commit();  // the files are left partial, as the points written so far
+      return;
     }
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;
     xy << "  " << f(tt, 15, 5) << "  " << f(y, 15, 5) << "\n";
     prf << f(tt, 12, 4) << "\t" << f(y, 8, dec) << "\t" << f(y, 8, dec) << "\t" << f(0.0, 8, dec) << "\t"
         << f(p.background, 8, dec) << "\n";
   }
-  xy.close();
   for (const Structure_Factor_Line& r : reflections) {
     prf << f(r.two_theta, 12, 4);
     for (int n = 0; n < 4; ++n) prf << "\t        ";
     prf << "\t       0\t(" << i(r.h[0], 3) << i(r.h[1], 3) << i(r.h[2], 3) << ")\t" << i(0, 3) << i(1, 3) << "\n";
   }
-  prf.close();
+  if (!commit()) return;
   sh::write_screen_and_log("");
   sh::write_screen_and_log(std::string(xrays ? "   X-ray" : "   Neutrons") + " diffraction pattern has been created (" +
                            pattern_xy_name + " and " + pattern_prf_name + " files).");

@@ -20,6 +20,7 @@ namespace cs = calc_state;
 namespace lat = latx_atomic_tables;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
+using calc_shell::commit_output;
 using calc_shell::flag;
 using calc_shell::write_screen_and_log;
 
@@ -62,14 +63,6 @@ std::string cell_file_name(const std::string& extension) {
 
 std::string stripped(const std::string& text) { return lsu::trim(lsu::adjustl(text)); }
 
-bool open_output(std::ofstream& out, const std::string& name, std::ios::openmode mode = std::ios::out) {
-  out.open(name, mode | std::ios::trunc);
-  if (out) return true;
-  framed("  > The file " + name + " can not be created !");
-  ++cs::input_errors;
-  return false;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------- PowderCELL
@@ -79,8 +72,7 @@ void CREATE_CEL_FROM_CIF() {
   cs::CEL_file_name = cell_file_name(".CEL");
   if (cs::CEL_file_name.empty()) return;
   fill_table();
-  std::ofstream out;
-  if (!open_output(out, cs::CEL_file_name)) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   out << "CELL " << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
   if (cs::nb_atoms > 1) out << "natom " << rf::format_line("(I4)", cs::nb_atoms) << "\n";
@@ -97,8 +89,7 @@ void CREATE_CEL_FROM_CIF() {
         << "\n";
   }
   out << "rgnr " << rf::format_line("(I3)", cs::current_space_group.SG_Num) << "\n";
-  out.close();
-  report_created(cs::CEL_file_name);
+  if (commit_output(cs::CEL_file_name, out)) report_created(cs::CEL_file_name);
 }
 
 void read_CEL_input_file(std::string_view file_name) {
@@ -176,8 +167,7 @@ void CREATE_ACE_FROM_CIF() {
   trace("CREATE_ACE_FROM_CIF");
   ACE_file_name = cell_file_name(".ACE");
   if (ACE_file_name.empty()) return;
-  std::ofstream out;
-  if (!open_output(out, ACE_file_name, std::ios::out | std::ios::binary)) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   auto num = [](float v, const char* fmt) { return stripped(rf::format_line(fmt, v)); };
   const char tab = '\t';
@@ -205,8 +195,7 @@ void CREATE_ACE_FROM_CIF() {
     out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
         << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.atom_occ_file, "(F5.2)") << "\n";
   }
-  out.close();
-  report_created(ACE_file_name);
+  if (commit_output(ACE_file_name, out)) report_created(ACE_file_name);
 }
 
 // ------------------------------------------------------ structure solution
@@ -243,8 +232,7 @@ std::string hkl_name() { return lsu::trim(cs::hkl_file.name); }
 void create_SIR_file() {
   trace("create_SIR_file");
   if (!checks_pass("SIR97")) return;
-  std::ofstream out;
-  if (!open_output(out, "tabulon_SIR97.in")) return;
+  std::ostringstream out;
   const std::string file = hkl_name();
   const std::size_t dot = file.find('.');
   const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
@@ -257,15 +245,13 @@ void create_SIR_file() {
       << "      Reflections  " << file << "\n"
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
-  out.close();
-  framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
+  if (commit_output("tabulon_SIR97.in", out)) framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
 }
 
 void create_SHELXS_file() {
   trace("create_SHELXS_file");
   if (!checks_pass("SHELXS")) return;
-  std::ofstream out;
-  if (!open_output(out, "tabulon_SHELXS.ins")) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   const auto& e = cs::current_cell.esd;
   const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
@@ -293,14 +279,12 @@ void create_SHELXS_file() {
     out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
   }
   out << "PATT\nHKLF  4\nEND\n";
-  out.close();
-  framed("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created");
+  if (commit_output("tabulon_SHELXS.ins", out)) framed("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created");
 }
 
 void create_SUPERFLIP_file() {
   if (!checks_pass("SUPERFLIP")) return;
-  std::ofstream out;
-  if (!open_output(out, "tabulon_SUPERFLIP.in")) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   const auto& g = cs::current_space_group;
   out << "# Superflip input file from Tabulon\n\ntitle " << lsu::trim(cs::current_title) << "\nperform CF\nterminal yes\n\n"
@@ -327,8 +311,7 @@ void create_SUPERFLIP_file() {
       << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
       << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
       << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
-  out.close();
-  framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
+  if (commit_output("tabulon_SUPERFLIP.in", out)) framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
 }
 
 void create_solve_files() {

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -147,13 +146,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   const std::string in(input_file);
   const std::size_t p = in.find('.');
   tdw_file_name = p == std::string::npos ? "tabulon.TDW" : in.substr(0, p) + "_" + lsu::trim(input_type) + ".TDW";
-  std::ofstream out(tdw_file_name, std::ios::out | std::ios::trunc);
-  if (!out) {
-    write_screen_and_log("");
-    write_screen_and_log("  > The file " + tdw_file_name + " can not be created !");
-    write_screen_and_log("");
-    return;
-  }
+  std::ostringstream out;
   out << "!  File for Tridraw (created by TABULON)\n";
   out << "TITLE   " << lsu::trim(cs::current_title) << "\n";
   const std::string group = lsu::trim(cs::current_space_group_symbol);
@@ -194,7 +187,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     out << "POLY " << lsu::u_case(lsu::trim(CONN_atom_label)) << " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
   else
     out << "!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0\n";
-  out.close();
+  if (!calc_shell::commit_output(tdw_file_name, out)) return;
   write_screen_and_log("");
   write_screen_and_log("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.");
   write_screen_and_log("");

@@ -3,7 +3,7 @@
 // templates. Each creates its file in the current folder, replacing one of
 // that name, and reports it.
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "calc_io.h"
 #include "calc_shell.h"
@@ -16,6 +16,7 @@ namespace calc_io {
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
+using calc_shell::commit_output;
 using calc_shell::flag;
 using calc_shell::write_screen_and_log;
 
@@ -39,16 +40,6 @@ std::string stem_to_first_dot(std::string_view name) {
   return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
 }
 
-bool open_output(std::ofstream& out, const std::string& name) {
-  out.open(name, std::ios::out | std::ios::trunc);
-  if (out) return true;
-  write_screen_and_log("");
-  write_screen_and_log("  > The file " + name + " can not be created !");
-  write_screen_and_log("");
-  ++cs::input_errors;
-  return false;
-}
-
 }  // namespace
 
 void report_created(const std::string& name) {
@@ -68,8 +59,7 @@ std::string output_name(std::string_view input, std::string_view kind, std::stri
 void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
   trace("create_CFL_file");
   CFL_file_name = output_name(input_file_name, file_kind, ".CFL", "tabulon_.CFL");
-  std::ofstream out;
-  if (!open_output(out, CFL_file_name)) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   out << "TITL  " << lsu::trim(cs::current_title) << "\n";
   out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
@@ -95,8 +85,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     if (a.atom_occ_file - 1.0f < 0.0001f) line += rf::format_line("(1X,F8.5)", a.atom_occ_file);
     out << line << "\n";
   }
-  out.close();
-  report_created(CFL_file_name);
+  if (commit_output(CFL_file_name, out)) report_created(CFL_file_name);
 }
 
 // ------------------------------------------------------------------ SHELX
@@ -126,7 +115,7 @@ std::string shelx_zerr_line() {
   return "ZERR " + rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]);
 }
 
-void write_sfac_unit(std::ofstream& out) {
+void write_sfac_unit(std::ostream& out) {
   const int n = std::min(cs::current_formula.formula_n_elements, 99);
   if (n == 0) {
     out << "SFAC ?\nUNIT ?\n";
@@ -140,7 +129,7 @@ void write_sfac_unit(std::ofstream& out) {
   out << sfac << "\n" << unit << "\n";
 }
 
-void write_symm_lines(std::ofstream& out) {
+void write_symm_lines(std::ostream& out) {
   const auto& g = cs::current_space_group;
   for (int k = 2; k <= g.Num_Red_Ops && k <= g.Multiplicity; ++k)
     out << "SYMM " << lsu::fit_width(g.SymopSymb(k), 50) << "\n";
@@ -152,8 +141,7 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   trace("create_INS_file");
   const std::string in = lsu::trim(input_name);
   INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
-  std::ofstream out;
-  if (!open_output(out, INS_output_file)) return;
+  std::ostringstream out;
   out << "TITL " << lsu::trim(cs::current_title) << "\n";
   out << shelx_cell_line() << "\n";
   if (flag("ZUNIT")) out << shelx_zerr_line() << "\n";
@@ -172,8 +160,7 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
         << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + a.occ, x.beq / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
-  out.close();
-  report_created(INS_output_file);
+  if (commit_output(INS_output_file, out)) report_created(INS_output_file);
 }
 
 // ------------------------------------------------------- control template
@@ -184,8 +171,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   PCR_output_file = in == "tabulon.pcr" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".PCR";
   current_pattern = cs::current_beam.beam_xrays ? x_pattern : n_pattern;
   const Pattern_Set& s = current_pattern;
-  std::ofstream out;
-  if (!open_output(out, PCR_output_file)) return;
+  std::ostringstream out;
   const std::string dashes = "!" + std::string(79, '-');
   const auto& p = cs::current_cell.par;
   out << "COMM PCR file created by TABULON\n"
@@ -239,8 +225,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
       << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
       << "   0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n";
-  out.close();
-  report_created(PCR_output_file);
+  if (commit_output(PCR_output_file, out)) report_created(PCR_output_file);
 }
 
 // ------------------------------------------------------------------- TIDY
@@ -248,8 +233,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
 void create_TIDY_file(std::string_view input_name, std::string_view input_type) {
   trace("create_TIDY_file");
   TIDY_output_file = output_name(input_name, input_type, "_tidy.dat", "tabulon_tidy.dat");
-  std::ofstream out;
-  if (!open_output(out, TIDY_output_file)) return;
+  std::ostringstream out;
   const auto& p = cs::current_cell.par;
   out << " " << lsu::u_case(lsu::trim(cs::current_space_group.HM_Symb)) << "\n"
       << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
@@ -263,8 +247,7 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
     out << lsu::fit_width(a.label, 4) << rf::format_line("(4F10.5)", x[0], x[1], x[2], a.occ) << "\n";
   }
   out << "END\n";
-  out.close();
-  report_created(TIDY_output_file);
+  if (commit_output(TIDY_output_file, out)) report_created(TIDY_output_file);
 }
 
 }  // namespace calc_io

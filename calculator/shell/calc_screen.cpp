@@ -32,6 +32,17 @@ void write_screen_and_log(std::string_view text) {
   }
 }
 
+bool commit_output(const std::string& name, const std::ostringstream& text) {
+  std::string why;
+  if (ru::write_whole_file(name, text.view(), &why) == 0) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  > The file " + name + " can not be created !");
+  write_screen_and_log("    " + why);
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
+}
+
 void write_screen_and_log_unchecked(std::string_view text) {
   const std::string line = lsu::is_blank(text) ? std::string(" ") : std::string(text);
   std::cout << "  " << line << '\n';

@@ -4,6 +4,7 @@
 #ifndef CALC_SHELL_H
 #define CALC_SHELL_H
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ namespace calc_shell {
 void write_screen_and_log(std::string_view text);
 // The same, without the check that the log line was written.
 void write_screen_and_log_unchecked(std::string_view text);
+// Writes the text gathered for an output file as its whole contents, so that
+// a file that could not be written whole is not left in place (one it
+// replaces keeps its contents); false, said on the screen and counted as an
+// input error, when it could not be written.
+bool commit_output(const std::string& name, const std::ostringstream& text);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends.
 int read_keyboard_line(std::string& text);

@@ -269,6 +269,38 @@ TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
   }
 }
 
+// A pattern file that cannot be written whole, as on a full disk, is not left
+// in place: a new one is not made, an old one keeps its contents, the other
+// file is written whole, and the run says so and fails.
+TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
+  const suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "CELL 8.48 5.39 6.96 90 90 90\nSPGR P n m a\nATOM PB PB 0.1879 0.25 0.1670\n"
+                              "ATOM S S 0.0654 0.25 0.6841\nWAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=90 PAT\n";
+  const std::string run = std::string(TABULON_PROGRAM) + " job > screen.txt 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  const auto xy_size = std::filesystem::file_size("tabulon_pat.xy"), prf_size = std::filesystem::file_size("tabulon_pat.prf");
+  ASSERT_LT(xy_size, prf_size);
+  const std::string whole_xy = suite_testing::read_file("tabulon_pat.xy");
+  // Files may grow to a size between the two: the .prf cannot be written whole.
+  const std::string limited = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string((xy_size + prf_size) / 2048) +
+                              "; exec " + TABULON_PROGRAM + " job\" > screen.txt 2>&1";
+  for (const bool existed : {false, true}) {
+    std::filesystem::remove("tabulon_pat.xy");
+    std::filesystem::remove("tabulon_pat.prf");
+    if (existed) std::ofstream("tabulon_pat.prf") << "the pattern of an earlier run\n";
+    EXPECT_NE(std::system(limited.c_str()), 0) << existed;
+    EXPECT_EQ(suite_testing::read_file("tabulon_pat.xy"), whole_xy) << existed;
+    if (existed) {
+      EXPECT_EQ(suite_testing::read_file("tabulon_pat.prf"), "the pattern of an earlier run\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("tabulon_pat.prf"));
+    }
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("The file tabulon_pat.prf can not be created"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("pattern has been created"), std::string::npos) << screen;
+  }
+}
+
 // The echo of WAVE gives the wavelength used: a value within the lock of an
 // anode line is replaced by that line, which the echo says (it gave the
 // value typed and the calculations used 0.70932).
