@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,22 @@ TEST_F(Control_Reader, NuclearPhaseWithIsotropicAndAnisotropicAtoms) {
   EXPECT_EQ(Job_Options.Plot_Pattern, 1);
   EXPECT_FLOAT_EQ(p.Plot_Max, 155.0f);
   EXPECT_EQ(p.Ls2, 4);
+}
+
+// A process that reads a control file, as a run does (the reader allocates the
+// work arrays, the thread's derivatives among them), and then ends normally
+// exits 0: every array is released once, by its own end.
+TEST_F(Control_Reader, AProcessThatReadAControlFileEndsNormally) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (read_fixture("nuclear.pcr") != 0) std::exit(2);
+        if (!work_arrays::Work_Arrays_Allocated || !work_arrays::DERIV.allocated()) std::exit(3);
+        work_arrays::DERIV(1) = 1.0f;
+        work_arrays::RJAC(1, 1) = 1.0f;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Control_Reader, TwoPatternsOfOnePhase) {
