@@ -180,7 +180,9 @@ TEST(SpaceGroupRecord, OrbitPositionsWrittenOneByOne) {
   int k = 0;
   for (const std::string& text : read) {
     ++k;
-    if (k != 2) EXPECT_EQ(text, std::string(40, ' ')) << k;
+    if (k != 2) {
+      EXPECT_EQ(text, std::string(40, ' ')) << k;
+    }
   }
   EXPECT_EQ(k, 48);
   EXPECT_FALSE(o.Coords == read);

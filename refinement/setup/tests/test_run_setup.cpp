@@ -880,7 +880,9 @@ TEST_F(Run_Setup, PolynomialBackgroundIsTheSumOfItsTerms) {
       }
       const float bk = work_arrays::BK(j, 1);
       ASSERT_NEAR(bk, static_cast<double>(sum), 1.0e-6 * static_cast<double>(size) + 1.0e-30) << "point " << j << ", b0 " << b[0];
-      if (size == 0.0L) ASSERT_FALSE(std::signbit(bk)) << "point " << j;
+      if (size == 0.0L) {
+        ASSERT_FALSE(std::signbit(bk)) << "point " << j;
+      }
     }
   }
 }

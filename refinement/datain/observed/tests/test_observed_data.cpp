@@ -168,7 +168,9 @@ TEST_F(Observed_Data, ConstantStepOnlyWhenEveryGapIsTheStep) {
     const cm::Pattern_Type& p = cm::Patterns(1);
     ASSERT_EQ(p.NPTS, c.npts) << c.points;
     EXPECT_EQ(p.ConstStep, c.const_step) << c.points;
-    if (c.npts > 1) EXPECT_NEAR(p.Step, c.step, 1.0e-5f) << c.points;
+    if (c.npts > 1) {
+      EXPECT_NEAR(p.Step, c.step, 1.0e-5f) << c.points;
+    }
     EXPECT_FLOAT_EQ(p.Thmin, 20.0f) << c.points;
     EXPECT_FLOAT_EQ(p.Yobs_Max, static_cast<float>(4 + c.npts)) << c.points;
   }
