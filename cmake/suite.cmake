@@ -15,6 +15,14 @@ if(NOT SUITE_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
   set(SUITE_FUNCTION_SECTIONS ON)
 endif()
 
+# The debug information of the optimised build with it is kept compressed:
+# uncompressed it made the build tree several times larger (a test program of
+# the refinement is a quarter of a gigabyte).
+if(NOT SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 # Bounds of the library's bounded arrays are checked in debug and sanitizer builds.
 if(SUITE_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(LATX_BOUNDS_CHECK=1)

@@ -129,7 +129,9 @@ TEST(OperatorListings, KindsOfHandReadOperators) {
     const std::string text = listing([&] { cc::classify_symm_op(kind, R, c.t); });
     EXPECT_EQ(lsu::trim(kind), c.kind);
     EXPECT_EQ(kind.size(), 64u);
-    if (std::string(c.kind) == "No valid symmetry operation") EXPECT_NE(text.find("  Mat_det:  0.00"), std::string::npos);
+    if (std::string(c.kind) == "No valid symmetry operation") {
+      EXPECT_NE(text.find("  Mat_det:  0.00"), std::string::npos);
+    }
   }
 }
 

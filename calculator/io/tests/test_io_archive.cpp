@@ -247,7 +247,9 @@ TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
     EXPECT_EQ(tail[8], "# End of res file");
     const bool has_hkl = std::find(tail.begin(), tail.end(), "_iucr_refine_reflections_details") != tail.end();
     EXPECT_EQ(has_hkl, hkl);
-    if (hkl) EXPECT_NE(std::find(tail.begin(), tail.end(), "   1   0   0  100.00    1.00"), tail.end());
+    if (hkl) {
+      EXPECT_NE(std::find(tail.begin(), tail.end(), "   1   0   0  100.00    1.00"), tail.end());
+    }
   }
   st::options.include_res_file = st::options.include_hkl_file = false;
   ::unsetenv("WINGXDIR");

@@ -194,7 +194,9 @@ TEST(Transformed_Shelx, InsInputFileWithMatKeywordWritesTheNewFile) {
   EXPECT_EQ(lines[1], "CELL  0.71073   7.0000   6.0000   5.0000  90.0000 100.0000  90.0000");
   EXPECT_EQ(lines[2], "ZERR     4.00   0.0030   0.0020   0.0010   0.0000   0.0100   0.0000");
   for (const std::string& l : lines)
-    if (l.rfind("SYMM", 0) == 0) EXPECT_EQ(l, lsu::trim(l));
+    if (l.rfind("SYMM", 0) == 0) {
+      EXPECT_EQ(l, lsu::trim(l));
+    }
   calc_shell::init_global_defaults();
   io::read_INS_input_file("TABULO_new.ins", "ALL");
   EXPECT_EQ(cs::current_space_group.SG_Num, 14);

@@ -36,9 +36,19 @@ TEST_F(PhasePageDialogs, ContributionPagesKeepEachPatternsValues) {
   ASSERT_TRUE(patterns_dialog::Add_Pattern());
   ASSERT_TRUE(patterns_dialog::Add_Pattern());
   Phases(1).More = 1;
-  Phase_Patterns(1, 1) = Phase_Pattern_Type{.Cont = 0, .Irf = 2, .Npr = 7, .Jtyp = 3};
-  Phase_Patterns(1, 2) = Phase_Pattern_Type{.Cont = 1, .Irf = -4, .Npr = 8, .Jtyp = 1, .RMub = 2.5f};
-  Phase_Patterns(1, 3) = Phase_Pattern_Type{.Cont = 1, .Irf = 0, .Npr = 5, .Jtyp = -1, .Brind = 1.5f};
+  const auto contribution = [](int cont, int irf, int npr, int jtyp) {
+    Phase_Pattern_Type p{};
+    p.Cont = cont;
+    p.Irf = irf;
+    p.Npr = npr;
+    p.Jtyp = jtyp;
+    return p;
+  };
+  Phase_Patterns(1, 1) = contribution(0, 2, 7, 3);
+  Phase_Patterns(1, 2) = contribution(1, -4, 8, 1);
+  Phase_Patterns(1, 2).RMub = 2.5f;
+  Phase_Patterns(1, 3) = contribution(1, 0, 5, -1);
+  Phase_Patterns(1, 3).Brind = 1.5f;
   int phase = 1;
   const kt::Responder info(std::vector<kt::Response>{{.kind = kt::RespondBox}});
   const User user({[] {

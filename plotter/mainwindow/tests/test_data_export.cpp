@@ -159,7 +159,9 @@ TEST_F(Plotter, FreeFormatExportResamplesOnTheConstantStepWithDecimalsByTheLarge
   ASSERT_EQ(cm::Patterns(1).NPTS, 12);
   for (int i = 1; i <= 12; ++i) {
     EXPECT_NEAR(wa::TXV(i, 1), 10.0f + 0.1f * (i - 1), 1e-5) << i;
-    if (i != 4) EXPECT_NEAR(wa::Y(i, 1), 99.4f - 5.0f * (i - 1), 1e-3) << i;  // the nodes of the spline
+    if (i != 4) {
+      EXPECT_NEAR(wa::Y(i, 1), 99.4f - 5.0f * (i - 1), 1e-3) << i;  // the nodes of the spline
+    }
   }
   EXPECT_GT(wa::Y(4, 1), 99.4f - 5.0f * 3.3f);  // between its neighbours, at 10.3 before the moved point
   EXPECT_LT(wa::Y(4, 1), 99.4f - 5.0f * 2.0f);

@@ -83,7 +83,9 @@ TEST_F(Plotter, FileOfTheCommandLine) {
     EXPECT_EQ(lumq_win_root::Window_Height, c.height) << c.arguments[0];
     const bool shown = responder.seen().size() == 2;
     EXPECT_EQ(shown, c.box != nullptr) << c.arguments[0];
-    if (c.box && shown) EXPECT_EQ(responder.seen()[1].text, c.box);
+    if (c.box && shown) {
+      EXPECT_EQ(responder.seen()[1].text, c.box);
+    }
   }
   // With a preferences file its window size wins over the command line's.
   bool failed = true;
