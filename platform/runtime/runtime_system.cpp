@@ -88,6 +88,12 @@ std::string get_command() {
   return line;
 }
 
+bool help_requested(int argc, const char* const* argv) {
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr) return false;
+  const std::string_view first = argv[1];
+  return first == "--help" || first == "-h";
+}
+
 std::optional<std::string> get_environment_variable(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const char* value = std::getenv(std::string(name).c_str());

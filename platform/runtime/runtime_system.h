@@ -37,6 +37,8 @@ int command_argument_count();
 std::string get_command_argument(int i);
 // The whole command line: program name and arguments joined by one blank.
 std::string get_command();
+// Whether the first argument asks for the program's usage: "--help" or "-h".
+bool help_requested(int argc, const char* const* argv);
 
 // ---------------------------------------------------------------- environment
 

@@ -358,6 +358,13 @@ bool read_weighting_lines(int p, float d, bool just_one = false) {
       w.Wght_Coef(1) = d;
       w.Wght_Coef(6) = 1.0f / 3.0f;
       w.Wght_Refine = false;
+      run_messages::Put_Message(runtime_format::format_line(
+          "(a,i0,a)", " => WARNING: the WGHT line at line ", lsu::findfmt_line,
+          " of the control file lacks some of its six coefficients or its keyword:"));
+      run_messages::Put_Message(" =>    '" + lsu::trim(line) + "'");
+      run_messages::Put_Message(" =>    A WGHT line reads:  WGHT  c1 c2 c3 c4 c5 c6  refine   (or fixed)");
+      run_messages::Put_Message(runtime_format::format_line(
+          "(a,f4.2,a)", " =>    The default weights (", d, " 0 0 0 0 0.3333) are used and written back"));
     } else if (lsu::trim(word) == "refine") {
       w.Wght_Refine = true;
     }

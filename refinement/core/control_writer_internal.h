@@ -3,6 +3,7 @@
 #ifndef CONTROL_WRITER_INTERNAL_H
 #define CONTROL_WRITER_INTERNAL_H
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "control_model.h"
 #include "core_numbers.h"
 #include "latx_string_utilities.h"
-#include "runtime_io.h"
+#include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
 
@@ -28,10 +29,100 @@ inline void line(std::string_view text) {
   if (runtime_units::write_line(Output_Unit, text) != runtime_iostat::iostat_ok) Write_Failed = true;
 }
 
-// The records of the items laid out by the format.
+// Lays out items by a format so that the reader, which takes the numbers of
+// a line as words between blanks, reads every number back: a numeric field
+// that overflows (a row of asterisks) or that fills its width right after
+// another character of the record is widened by the columns it needs. A
+// record whose numbers all fit is the format's record as it stands.
+class Fitting_Writer {
+ public:
+  explicit Fitting_Writer(std::string_view format) : fmt_(runtime_format::cached_format(format)), w_(fmt_) {}
+  Fitting_Writer(const Fitting_Writer&) = delete;
+  Fitting_Writer& operator=(const Fitting_Writer&) = delete;
+
+  void put_integer(bool negative, std::uint64_t magnitude) {
+    fit([&] { w_.put_integer(negative, magnitude); });
+  }
+  void put_real(double x, bool single) {
+    fit([&] { w_.put_real(x, single); });
+  }
+  void put_complex(double re, double im, bool single) {
+    put_real(re, single);
+    put_real(im, single);
+  }
+  void put_logical(bool b) { w_.put_logical(b); }
+  void put_text(std::string_view s) { w_.put_text(s); }
+
+  // The records; none when the format is malformed.
+  std::vector<std::string> records() {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return {};
+    w_.finish();
+    return std::move(w_.records);
+  }
+
+ private:
+  static constexpr int Widest_Field = 64;
+
+  static bool numeric(runtime_format::edit kind) {
+    using runtime_format::edit;
+    return kind == edit::I || kind == edit::F || kind == edit::E || kind == edit::D || kind == edit::ES ||
+           kind == edit::EN || kind == edit::G;
+  }
+
+  // Whether the field just laid out by edit ed reads back as a word of its own.
+  bool readable(const runtime_format::edit_descriptor& ed) const {
+    const std::string& r = w_.record;
+    const int start = w_.pos - ed.w;
+    if (start < 0 || static_cast<std::size_t>(w_.pos) > r.size()) return true;
+    const std::string_view field(r.data() + start, static_cast<std::size_t>(ed.w));
+    if (field.find('*') != std::string_view::npos) return false;
+    return field.front() == ' ' || start == 0 || r[static_cast<std::size_t>(start - 1)] == ' ';
+  }
+
+  template <class Put>
+  void fit(Put put_item) {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return;
+    for (;;) {
+      const runtime_format::record_writer before = w_;
+      put_item();
+      const int at = w_.cursor.pc - 1;
+      if (w_.failed || at < 0) return;
+      runtime_format::edit_descriptor& ed = fmt_.edits[static_cast<std::size_t>(at)];
+      if (!numeric(ed.kind) || ed.w <= 0 || readable(ed) || ed.w >= Widest_Field) return;
+      w_ = before;
+      ++ed.w;
+    }
+  }
+
+  runtime_format::parsed_format fmt_;  // a copy whose fields may widen
+  runtime_format::record_writer w_;
+};
+
+// The records of the items laid out by the format, each number readable (Fitting_Writer).
+template <class... Items>
+std::vector<std::string> fitted_records(std::string_view format, const Items&... items) {
+  Fitting_Writer w(format);
+  (runtime_format::put_item(w, items), ...);
+  return w.records();
+}
+
+// The same joined by "\n" into one text (normally a single record).
+template <class... Items>
+std::string fitted_line(std::string_view format, const Items&... items) {
+  const std::vector<std::string> records = fitted_records(format, items...);
+  std::string text;
+  for (std::size_t i = 0; i < records.size(); ++i) text += (i > 0 ? "\n" : "") + records[i];
+  return text;
+}
+
+// Writes the records of the items laid out by the format, each number readable.
 template <class... Items>
 void put(std::string_view format, const Items&... items) {
-  if (runtime_io::write_formatted(Output_Unit, format, items...) != runtime_iostat::iostat_ok) Write_Failed = true;
+  if (runtime_format::cached_format(format).iostat != runtime_iostat::iostat_ok) {
+    Write_Failed = true;
+    return;
+  }
+  for (const std::string& r : fitted_records(format, items...)) line(r);
 }
 
 // count consecutive slots of a parameter table from first.

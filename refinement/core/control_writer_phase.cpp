@@ -48,9 +48,9 @@ void write_commands(int k) {
       ++j;
       const std::string word = d.Twin ? "TWIN" : "    ";
       const std::string populations =
-          d.Chiral ? runtime_format::format_line("(2F10.5,2F8.2,4X,A)", d.Pop(1, j), d.Pop(2, j), d.Pop_Code(1, j),
+          d.Chiral ? fitted_line("(2F10.5,2F8.2,4X,A)", d.Pop(1, j), d.Pop(2, j), d.Pop_Code(1, j),
                                                  d.Pop_Code(2, j), word)
-                   : runtime_format::format_line("(F10.5,F8.2,4X,A)", d.Pop(1, j), d.Pop_Code(1, j), word);
+                   : fitted_line("(F10.5,F8.2,4X,A)", d.Pop(1, j), d.Pop_Code(1, j), word);
       lsu::assign_text(cmd, cmd.substr(0, colon + 1) + populations);
     }
   }
@@ -261,7 +261,7 @@ void write_linear_restraints() {
     std::string pairs;
     const int terms = std::clamp(r.Lin_N_Coef, 0, Max_Lin_Terms);
     for (int j = 1; j <= terms; ++j)
-      pairs += runtime_format::format_line("(F8.4,I3)", r.Lin_Coef(j), r.Lin_Par(j)) + (j < terms ? " " : "");
+      pairs += fitted_line("(F8.4,I3)", r.Lin_Coef(j), r.Lin_Par(j)) + (j < terms ? " " : "");
     line(pairs);
   }
 }

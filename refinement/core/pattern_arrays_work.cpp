@@ -50,7 +50,10 @@ T blank() {
 template <class F>
 void for_each_work_array(F&& f) {
   const int R = std::max(rd::MaxREFLX, 0), P = std::max(rd::MaxPOINT, 0);
-  const std::array<int, 1> refl{R}, point{P};
+  // the rows of Allocate_Work_Arrays: BK reaches below row 1, KR and IWW
+  // beyond MaxPOINT, when MaxREFLX exceeds MaxPOINT
+  const std::array<latx::bounds, 1> refl{{{1, R}}}, point{{{1, P}}}, magnetic{{{std::min(1, P - R + 1), P}}},
+      point_or_reflection{{{1, std::max(P, R)}}};
   f(wa::SPEC_REF, refl, false);
   f(wa::IREFS, refl, false);
   f(wa::extraSXinfo, refl, false);
@@ -73,15 +76,15 @@ void for_each_work_array(F&& f) {
   f(wa::FOBS, refl, false);
   f(wa::SIGM, refl, false);
   f(wa::CORR, refl, false);
-  f(wa::REFS, std::array<int, 2>{R, 6}, false);
+  f(wa::REFS, std::array<latx::bounds, 2>{{{1, R}, {1, 6}}}, false);
   f(wa::TXV, point, false);
   f(wa::Y, point, true);
   f(wa::VAR, point, false);
   f(wa::YC, point, false);
-  f(wa::BK, point, false);
-  f(wa::KR, point, false);
-  f(wa::IWW, point, false);
-  f(wa::WGHT, std::array<int, 0>{}, false);
+  f(wa::BK, magnetic, false);
+  f(wa::KR, point_or_reflection, false);
+  f(wa::IWW, point_or_reflection, false);
+  f(wa::WGHT, std::array<latx::bounds, 0>{}, false);
 }
 
 // Copies column s of a into column c of b over the rows both have; a whole
@@ -94,17 +97,19 @@ void copy_column(const bounded_array<T, Rank>& a, int s, bounded_array<T, Rank>&
     block_b *= static_cast<std::size_t>(b.extent(d));
   }
   bool same_inner = true;
-  for (int d = 1; d < Rank; ++d) same_inner = same_inner && a.extent(d) == b.extent(d);
+  for (int d = 1; d < Rank; ++d)
+    same_inner = same_inner && a.lbound(d) == b.lbound(d) && a.extent(d) == b.extent(d);
+  // the rows both have, whatever their lower bounds
+  const auto low = [&](int d) { return std::max(a.lbound(d), b.lbound(d)); };
+  const auto high = [&](int d) { return std::min(a.ubound(d), b.ubound(d)); };
   if (same_inner) {
     const T* from = a.data() + static_cast<std::size_t>(s - a.lbound(Rank)) * block_a;
     std::copy(from, from + block_a, b.data() + static_cast<std::size_t>(c - b.lbound(Rank)) * block_b);
   } else if constexpr (Rank == 2) {
-    const int rows = std::min(a.extent(1), b.extent(1));
-    for (int r = 1; r <= rows; ++r) b(r, c) = a(r, s);
+    for (int r = low(1); r <= high(1); ++r) b(r, c) = a(r, s);
   } else if constexpr (Rank == 3) {
-    const int rows = std::min(a.extent(1), b.extent(1)), planes = std::min(a.extent(2), b.extent(2));
-    for (int j = 1; j <= planes; ++j)
-      for (int r = 1; r <= rows; ++r) b(r, j, c) = a(r, j, s);
+    for (int j = low(2); j <= high(2); ++j)
+      for (int r = low(1); r <= high(1); ++r) b(r, j, c) = a(r, j, s);
   }
 }
 
@@ -118,11 +123,12 @@ bool has_column(const bounded_array<T, Rank>& a, int c) {
 // bytes of the arrays built so far would pass the allocation ceiling of the
 // work arrays, or when the array cannot be allocated.
 template <class T, int Rank, std::size_t Inner, class Source>
-bool rebuild(const bounded_array<T, Rank>& a, const std::array<int, Inner>& inner, int cols, Source source,
+bool rebuild(const bounded_array<T, Rank>& a, const std::array<latx::bounds, Inner>& inner, int cols, Source source,
              bounded_array<T, Rank>& b, std::int64_t& total) {
   static_assert(Inner + 1 == Rank);
   std::int64_t bytes = element_bytes<T>() * std::max(cols, 0);
-  for (const int n : inner) {
+  for (const latx::bounds& d : inner) {
+    const std::int64_t n = d.extent();
     if (n != 0 && bytes > wa::Work_Array_Ceiling / n) return false;
     bytes *= n;
   }
@@ -130,8 +136,8 @@ bool rebuild(const bounded_array<T, Rank>& a, const std::array<int, Inner>& inne
   total += bytes;
   try {
     if constexpr (Rank == 1) b.allocate(latx::bounds{1, cols});
-    else if constexpr (Rank == 2) b.allocate(latx::bounds{1, inner[0]}, latx::bounds{1, cols});
-    else b.allocate(latx::bounds{1, inner[0]}, latx::bounds{1, inner[1]}, latx::bounds{1, cols});
+    else if constexpr (Rank == 2) b.allocate(inner[0], latx::bounds{1, cols});
+    else b.allocate(inner[0], inner[1], latx::bounds{1, cols});
     if constexpr (!std::is_arithmetic_v<T>) b.fill(blank<T>());
     for (int c = 1; c <= cols; ++c) {
       const int s = source(c);
@@ -170,7 +176,7 @@ bool rebuild_all(int cols, int y_cols, Source source) {
 // memory listing, the extra per-point column counted from the third pattern on.
 std::int64_t column_bytes(bool extra_point_column) {
   const std::int64_t R = rd::MaxREFLX, P = rd::MaxPOINT;
-  return 121 * R + 24 * P + (extra_point_column ? 4 * P : 0);
+  return 121 * R + 12 * P + 12 * std::max(P, R) + (extra_point_column ? 4 * P : 0);  // BK, KR, IWW: max(P, R) rows
 }
 
 }  // namespace

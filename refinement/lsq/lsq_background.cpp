@@ -228,7 +228,7 @@ void Compute_Background(int p) {
     polynomial(p, n == 1);
   if ((pat.Patt_More == 2 || pat.Patt_More == 3) && pat.N_Add_Back >= 1) user_profiles(p);
   if (std::abs(pat.Job) <= 1) {
-    const int stored = BK.extent(1);
+    const int stored = BK.ubound(1);
     const float top = pat.Yobs_Max;
     float* bk = &BK(1, p);
     clear_outside(bk, stored, top);

@@ -78,17 +78,24 @@ void Extinction_Correction(int Ipat, int Iref, int Iph, const vec3<float>& H, fl
   float& corr = wa::CORR(Iref, Ipat);
   corr = 1.0f;
   if (std::abs(H[0]) + std::abs(H[1]) + std::abs(H[2]) <= 1.0e-5f) return;
-  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
+  cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   const cm::Phase_Type& ph = cm::Phases(Iph);
   if (std::abs(kp.ipow) >= 2) {
     corr = wa::REFS(Iref, 1, Ipat);
     return;
   }
   const int model = ph.Ext_Model;
+  // a negative isotropic extinction has no meaning: it restarts from a small positive value
+  if (model == 1 && kp.Prof_Par(First_Ext_Slot) < 0.0f) kp.Prof_Par(First_Ext_Slot) = 1.0e-5f;
   std::array<double, 6> ext{};
   for (int i = 0; i < 6; ++i) ext[static_cast<std::size_t>(i)] = kp.Prof_Par(First_Ext_Slot + i);
   const int used = model == 1 ? 1 : model == 2 || model == 3 ? 2 : model == 4 ? 6 : 0;
-  const bool active = std::any_of(ext.begin(), ext.begin() + used, [](double e) { return e != 0.0; });
+  // the model acts when one of its parameters is not 0 or is refined: a
+  // refinement may start from 0, where y = 1 but dy/dp is not 0
+  bool active = false;
+  for (int i = 0; i < used; ++i)
+    active = active || ext[static_cast<std::size_t>(i)] != 0.0 ||
+             (cm::Job_Options.NFREE > 0 && kp.Prof_Lcode(First_Ext_Slot + i) != 0);
   double y = 1.0;
   std::array<double, 6> dy{};  // dy / dExt_i
   if (active) {

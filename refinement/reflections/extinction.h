@@ -10,7 +10,9 @@
 //   4  anisotropic: x = (Ext1 H1^2 + Ext2 H2^2 + Ext3 H3^2 + Ext4 H1 H2 +
 //      Ext5 H1 H3 + Ext6 H2 H3) a I lambda^3 / sin 2theta 0.25 / Ss, a = 1e-6
 //      for X-ray data (Jtyp 0 or 2), 0.001 otherwise; y = (1 + x)^(-1/2)
-//   other values, or every parameter of the model 0: y = 1
+//   other values, or every parameter of the model 0 and none refined: y = 1
+// A negative Ext1 of model 1 is set to 1e-5 in the phase's parameters
+// before it is used.
 #ifndef EXTINCTION_H
 #define EXTINCTION_H
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ void check_room(int k, int p, int j) {
   if (block_index(k, p, j) > profile_list_length(p) && block_index(k, p, j) >= 1) return;
   run_messages::Put_Message_Values(" => Integrated reflections of the phase:", j, 0.0f, 1);
   run_messages::Put_Message_Values(" => Reflections that fit in the arrays:", j - 1, 0.0f, 1);
+  run_messages::Put_Message(runtime_format::format_line("(a,i0,a)", " => The reflections of a pattern are limited by MaxREFLX = ",
+                                                        run_dimensions::MaxREFLX, ": raise it in the file quarvel.dim"));
+  run_messages::Put_Message(" => (working folder, or the folder named by QUARVEL), one line as:  MaxREFLX  = 130000 ! comment");
   run_messages::Stop_Warning(" Too many reflections ", 1);
 }
 
@@ -312,6 +316,38 @@ void refuse_without_observations(int p, int k, const std::string& name) {
   run_messages::Stop_Warning(" No observation remains: every reflection is excluded by its code ", 1);
 }
 
+// Warns once when the code column of the file numbers scale factors beyond
+// the first that the job keeps fixed, as the batch column of a SHELX file
+// does: their reflections are then compared with fixed (often zero) scale
+// factors; and when codes outside 0 to 24 exclude reflections.
+// counts[c] is the number of reflections read with code c.
+void warn_fixed_scale_codes(int p, int k, const std::string& name, const std::map<int, int>& counts) {
+  static constexpr std::array<int, Max_Code + 1> slot = {0,  1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
+                                                         26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+  const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
+  if (kp.Itypdata == 2 || std::abs(kp.ipow) >= 2 || cm::Phases(k).N_Domains != 0) return;
+  std::string found, fixed, refined, beyond;
+  for (const auto& [code, n] : counts) {
+    const std::string number = runtime_format::format_line("(1x,i0)", code);
+    found += number;
+    if (code > Max_Code || code < 0) beyond += number;
+    else if (code >= 2 && kp.Prof_Code(slot[static_cast<std::size_t>(code)]) == 0.0f) fixed += number;
+  }
+  for (int c = 1; c <= Max_Code; ++c)
+    if (kp.Prof_Code(slot[static_cast<std::size_t>(c)]) != 0.0f)
+      refined += runtime_format::format_line("(a,i0)", " Sc", c);
+  if (fixed.empty() && beyond.empty()) return;
+  run_messages::Put_Message(" => WARNING: the code column of the file " + name + " (the integer after sigma;");
+  run_messages::Put_Message(" =>    in a SHELX file the batch number) numbers the scale factor of each reflection");
+  run_messages::Put_Message(" =>    Codes found:" + found);
+  run_messages::Put_Message(" =>    Scale factors refined:" + (refined.empty() ? std::string(" none") : refined));
+  if (!fixed.empty())
+    run_messages::Put_Message(" =>    The reflections of the codes" + fixed + " are scaled by fixed scale factors");
+  if (!beyond.empty())
+    run_messages::Put_Message(" =>    The codes" + beyond + " lie outside 0 to 24: their reflections are excluded");
+  run_messages::Put_Message(" =>    Give every reflection the code 1 for one scale factor, or refine one per code");
+}
+
 }  // namespace
 
 void Read_Int_File(int Ipat, int Iph) {
@@ -333,6 +369,7 @@ void Read_Int_File(int Ipat, int Iph) {
   const ri::Metric m = ri::Phase_Metric(Iph, Ipat);
   const int ints = cm::Phases(Iph).Nvk > 0 ? 4 : 3;
   int n = 0;
+  std::map<int, int> codes;  // reflections by the code read
   std::string line;
   while (f.next_data(line)) {
     Line_Values r;
@@ -343,6 +380,7 @@ void Read_Int_File(int Ipat, int Iph) {
         r.ivk > std::max(0, cm::Phases(Iph).Nvk))
       f.fail(" Wrong indices or propagation vector of a reflection ", line);
     check_room(Iph, Ipat, n + 1);
+    ++codes[r.code];
     store_line(Ipat, Iph, ++n, hd, m, r);
   }
   runtime_units::close(Reflection_Unit);
@@ -350,6 +388,7 @@ void Read_Int_File(int Ipat, int Iph) {
   kp.Nref_Int = n;
   Observation_Sums(Ipat, Iph);
   refuse_without_observations(Ipat, Iph, f.name);
+  warn_fixed_scale_codes(Ipat, Iph, f.name, codes);
 }
 
 void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {

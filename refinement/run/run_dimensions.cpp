@@ -25,23 +25,29 @@ constexpr std::string_view Dim_File = "quarvel.dim";
 constexpr std::size_t Line_Width = 80;          // what the reader looks at of a line
 constexpr std::size_t Directory_Width = 256;    // what it takes of QUARVEL
 
-// One limit line: where its value goes, its standard value and its two warnings.
+// One limit line: where its value goes, its standard value, its two
+// warnings and the line as the toolbar writes it.
 struct Limit_Item {
   int* limit;
   int standard;
   std::string_view first_line;
   std::string_view second_line;
+  std::string_view example;
 };
 
 std::array<Limit_Item, 4> limit_items() {
   return {{{&MaxPOINT, Standard_MaxPOINT, "=>       WARNING: error reading MaxPOINT in file quarvel.dim",
-            "                  Standard value MaxPOINT = 70000 adopted"},
+            "                  Standard value MaxPOINT = 70000 adopted",
+            "MaxPOINT  = 70000     ! Maximum number of data points per pattern"},
            {&MaxREFLX, Standard_MaxREFLX, "=>       WARNING: error reading MaxREFLX  in file quarvel.dim",
-            "                  Standard value MaxREFLX = 20000 adopted"},
+            "                  Standard value MaxREFLX = 20000 adopted",
+            "MaxREFLX  = 20000     ! Maximum number of reflections"},
            {&MaxPARAM, Standard_MaxPARAM, "=>       WARNING: error reading MaxPARAM  in file quarvel.dim",
-            "                  Standard value MaxPARAM = 500 adopted"},
+            "                  Standard value MaxPARAM = 500 adopted",
+            "MaxPARAM  =   500     ! Maximum number of free parameters"},
            {&MaxOVERL, Standard_MaxOVERL, "=>       WARNING: error reading MaxOVERL  in file quarvel.dim",
-            "                  Standard value MaxOVERL = 2024 adopted"}}};
+            "                  Standard value MaxOVERL = 2024 adopted",
+            "MaxOVERL  =  2024     ! Maximum number of reflections contributing to a point"}}};
 }
 
 void adopt_standard_values() {
@@ -70,13 +76,20 @@ std::optional<std::string> find_dim_file() {
 }
 
 // The value field of a limit line: after the first "=" (or from the start)
-// and before the first "!"; nothing when the "!" is missing or comes first.
-std::optional<std::string> value_field(std::string_view line) {
+// and before the first "!"; nothing when the "!" is missing or comes first,
+// with what the line lacks.
+std::optional<std::string> value_field(std::string_view line, std::string& fault) {
   const std::size_t bang = line.find('!');
-  if (bang == std::string_view::npos) return std::nullopt;
+  if (bang == std::string_view::npos) {
+    fault = "The line needs a \"!\" after its value (within 80 columns)";
+    return std::nullopt;
+  }
   const std::size_t equal = line.find('=');
   const std::size_t first = equal == std::string_view::npos ? 0 : equal + 1;
-  if (bang <= first) return std::nullopt;
+  if (bang <= first) {
+    fault = "No value stands between the \"=\" and the \"!\" of the line";
+    return std::nullopt;
+  }
   return std::string(line.substr(first, bang - first));
 }
 
@@ -90,13 +103,22 @@ std::optional<int> read_limit(const std::string& field) {
   return limit;
 }
 
-// The limit that line k of the open file gives, if any.
-std::optional<int> read_limit_line(const Limit_Item& item) {
+// The limit that line k of the open file gives, if any; else what is wrong with the line.
+std::optional<int> read_limit_line(const Limit_Item& item, std::string& fault) {
   std::string line;
-  if (runtime_units::read_line(Dim_File_Unit, line) != runtime_iostat::iostat_ok) return std::nullopt;
-  const std::optional<std::string> field = value_field(lsu::fit_width(line, Line_Width));
-  const std::optional<int> limit = field ? read_limit(*field) : std::nullopt;
-  if (limit && item.limit == &MaxOVERL && *limit < 1) return std::nullopt;
+  if (runtime_units::read_line(Dim_File_Unit, line) != runtime_iostat::iostat_ok) {
+    fault = "The file ends before this line: the first four lines give the four limits";
+    return std::nullopt;
+  }
+  const std::optional<std::string> field = value_field(lsu::fit_width(line, Line_Width), fault);
+  if (!field) return std::nullopt;
+  const std::optional<int> limit = read_limit(*field);
+  if (!limit) {
+    fault = "The value between the \"=\" and the \"!\" is not an integer";
+  } else if (item.limit == &MaxOVERL && *limit < 1) {
+    fault = "MaxOVERL must be at least 1";
+    return std::nullopt;
+  }
   return limit;
 }
 
@@ -115,12 +137,15 @@ void Read_Dim_File() {
     return;
   }
   for (const Limit_Item& item : limit_items()) {
-    const std::optional<int> limit = read_limit_line(item);
+    std::string fault;
+    const std::optional<int> limit = read_limit_line(item, fault);
     if (limit) {
       *item.limit = *limit;
     } else {
       Put_Message(item.first_line);
       Put_Message(item.second_line);
+      Put_Message("                  " + fault + ", as in:");
+      Put_Message("                  " + std::string(item.example));
       *item.limit = item.standard;
     }
   }

@@ -219,13 +219,19 @@ void Allocate_Work_Arrays() {
   plan("REFS", REFS, Real, refl, from_1(6), patt);
   plan("Mhv", Mhv, Complex, from_1(3), refl);
 
+  // BK keeps the magnetic part of reflection n at MaxPOINT - MaxREFLX + n,
+  // KR and IWW keep a value per reflection row of an integrated pattern:
+  // with more reflections than points, these arrays reach below point 1 or
+  // beyond MaxPOINT so that every reflection has its entry.
+  const bounds magnetic{std::min(1, extent(MaxPOINT) - extent(MaxREFLX) + 1), extent(MaxPOINT)};
+  const bounds point_or_reflection = from_1(std::max(MaxPOINT, MaxREFLX));
   plan("TXV", TXV, Real, point, patt);
   plan("Y", Y, Real, point, patt);
   plan("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NUM_PATT, 2)));
   plan("YC", YC, Real, point, patt);
-  plan("BK", BK, Real, point, patt);
-  plan("KR", KR, Integer, point, patt);
-  plan("IWW", IWW, Integer, point, patt);
+  plan("BK", BK, Real, magnetic, patt);
+  plan("KR", KR, Integer, point_or_reflection, patt);
+  plan("IWW", IWW, Integer, point_or_reflection, patt);
   place_planned();
   Work_Arrays_Allocated = true;
 }

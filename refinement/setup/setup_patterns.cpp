@@ -379,7 +379,7 @@ void read_spectrum_histogram(int ip) {
     SpectrumLambda.fill(0.0f);
   }
   // a later file longer than the array was made for gives its first points only
-  const int capacity = std::min(SpectrumLambda.extent(1), wa::BK.allocated() ? wa::BK.extent(1) : 0);
+  const int capacity = std::min(SpectrumLambda.extent(1), wa::BK.allocated() ? wa::BK.ubound(1) : 0);
   int n = 0;
   for (std::string line; runtime_units::read_line(Bac_Unit, line) == runtime_iostat::iostat_ok && n < capacity;) {
     const std::string head = lsu::adjustl(line);

@@ -315,7 +315,16 @@ void Least_Squares_Checks() {
       if (std::abs(cm::Phases(ph).Jbt) == 2) pp.Irf = 2;
       reflections += pp.Nref_Int + pp.Nref;
     }
-    if (cm::Patterns(ip).NPTS >= rd::MaxPOINT - reflections) stop(" Too many reflections or too many points! ");
+    // the magnetic parts of the reflections take the top entries of BK: only
+    // the points of a profile pattern can run into them
+    const int points = cm::Patterns(ip).NPTS;
+    if (points > 0 && points >= rd::MaxPOINT - reflections) {
+      run_messages::Put_Message(format_line("(a,i0,a,i0,a,i0,a,i0)", " => Pattern #", ip, ": ", points, " points and ",
+                                            reflections, " reflections reach MaxPOINT = ", rd::MaxPOINT));
+      run_messages::Put_Message(" => Points and reflections of a pattern share MaxPOINT: raise MaxPOINT above their sum");
+      run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
+      stop(" Too many reflections or too many points! ");
+    }
   }
 }
 

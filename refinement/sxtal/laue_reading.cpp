@@ -205,6 +205,7 @@ void Read_Laue_Intensities(int Ipat, int Iph) {
   if (n + G > rd::MaxREFLX) {
     listing(format_line("(A,I8)", " -> Too many reflections!!! More than :", rd::MaxREFLX));
     run_messages::Put_Message_Values(" Too many reflections, more than :", rd::MaxREFLX, 0.0f, 1);
+    run_messages::Put_Message(" => MaxREFLX limits them: raise it in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
     run_messages::Stop_Warning(" Too many reflections ", 1);
     return;
   }

@@ -5,6 +5,7 @@
 // control file.
 //
 // Usage: Bodyfix [input[.cfl] [output]]
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -321,7 +322,22 @@ void close_files() {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* Usage = R"(Usage: Bodyfix [input[.cfl] [output]]
+  Converts the molecules of a keyword file (MOLE and MOLEX blocks with an
+  XYZ_Frame instruction, and a CELL line) into the rigid-body atom lines
+  of a control file, written to output (input.tpcr when none is given).
+  Without arguments Bodyfix asks for the two file names.
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (runtime_system::help_requested(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   runtime_system::set_command_line(argc, argv);
   get_file_names();
   if (!Input_Missing) read_input();

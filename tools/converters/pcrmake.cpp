@@ -6,6 +6,7 @@
 // control-file writer to the input's base name followed by ".pcr".
 //
 // Usage: pcrmake FILE [IRF [RESFILE]]
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -185,7 +186,21 @@ void set_starting_values(int nph, int irf) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* Usage = R"(Usage: pcrmake FILE [IRF [RESFILE]]
+  Writes a new control file with one pattern and one phase per structure,
+  FILE.pcr, from a CIF file or from a buffer file (.buf) that lists up to
+  16 structure files (CFL, CIF, control-file or SHELX).
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (runtime_system::help_requested(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   runtime_system::set_command_line(argc, argv);
   const char* usage = " => The program should be invoked with the name of a CIF file or a buffer file!";
   const int nargs = runtime_system::command_argument_count();

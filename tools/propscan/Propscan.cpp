@@ -1,5 +1,6 @@
 // Propscan: the propagation vector that indexes a list of observed satellite
 // reflections.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,21 @@
 #include "runtime_system.h"
 #include "runtime_units.h"
 
+namespace {
+
+constexpr const char* Usage = R"(Usage: Propscan [name[.sat]]
+  Searches the propagation vector that indexes the observed satellite
+  reflections of name.sat and writes the result to name.kup.
+  Without an argument Propscan asks for the two file names.
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (runtime_system::help_requested(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   runtime_system::set_command_line(argc, argv);
   std::vector<std::string> arguments;
   for (int i = 1; i <= runtime_system::command_argument_count(); ++i)

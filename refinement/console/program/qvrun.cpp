@@ -1,5 +1,6 @@
 // qvrun: the console refinement program.
 
+#include "runtime_system.h"
 #include "qvrun_front.h"
 #include "run_job.h"
 #include "runtime_units.h"
@@ -42,7 +43,28 @@ void give_back_environment() {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* Usage = R"(Usage: qvrun [code[.pcr] [data_file [lprompt | log_name]]]
+       qvrun seq code data_file first last yyyyy [count] [-temp file]
+  Refines the job of the control file code.pcr against its data files.
+  data_file   the data file of the first pattern (code.dat when none is given)
+  lprompt     waits for <Enter> at the end of the run
+  log_name    the messages of the run go to log_name.log
+  seq (cyc)   sequential mode: the data files numbered first to last, with
+              five save switches (y/n); without the series it asks for it
+  Without arguments qvrun asks for the code of the files.
+  The limits of a run (MaxPOINT, MaxREFLX, MaxPARAM, MaxOVERL) are read from
+  quarvel.dim in the working folder, or in the folder named by QUARVEL.
+)";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (runtime_system::help_requested(argc, argv)) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
   give_back_environment();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status =

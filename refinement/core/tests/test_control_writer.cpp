@@ -9,15 +9,18 @@
 #include <cmath>
 #include <csignal>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_writer.h"
+#include "control_writer_internal.h"
 #include "latx_string_utilities.h"
 #include "reader_test_support.h"
 #include "run_files.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 
 namespace lsu = latx_string_utilities;
@@ -185,4 +188,40 @@ TEST_F(Control_Writer, ControlFileRewrittenInPlace) {
   const std::string rewritten = read_file("test.pcr");
   EXPECT_EQ(rewritten.find("a long head comment"), std::string::npos);
   EXPECT_EQ(rewritten, written("again.pcr"));
+}
+
+// The writer's layout of numbers: a record whose numbers fit is the format's
+// own; a number that overflows its field, or fills it right after another
+// number, is widened so that the record read as words between blanks gives
+// back every value.
+TEST(Control_Writer_Fields, EveryNumberReadsBackAsAWordOfItsOwn) {
+  using control_writer::detail::fitted_line;
+  const struct {
+    const char* format;
+    std::vector<float> reals;
+    int integer;
+    bool fits;  // the format's own record holds every number apart
+  } cases[] = {
+      {"(4F8.4,I5)", {0.0f, 1.0f, -2.0f, 0.5f}, 1, true},
+      {"(4F8.4,I5)", {0.0f, 1.0f, -150.0f, 0.5f}, 1, false},          // -150 overflows F8.4
+      {"(4F8.4,I5)", {0.0f, 1.0f, -10.0f, 0.5f}, 1, false},           // -10.0000 fills F8.4 after 1.0000
+      {"(4F8.4,I5)", {0.0f, 12345.5f, 1.0e9f, 0.5f}, 123456, false},  // several fields at once
+      {"(2F7.3,I3)", {1.0f, -3.25f}, 100, false},                     // 100 fills I3 after a number
+      {"(2F7.3,I3)", {1.0e20f, -1.0e20f}, 7, false},                  // far beyond the field
+  };
+  for (const auto& c : cases) {
+    const std::string record = fitted_line(c.format, c.reals, c.integer);
+    EXPECT_EQ(record.find('*'), std::string::npos) << record;
+    std::istringstream words(record);
+    for (const float x : c.reals) {
+      float v = 0.0f;
+      ASSERT_TRUE(words >> v) << c.format << " '" << record << "'";
+      EXPECT_NEAR(v, x, std::abs(x) * 1.0e-6f + 1.0e-3f) << record;
+    }
+    int n = 0;
+    ASSERT_TRUE(words >> n) << record;
+    EXPECT_EQ(n, c.integer) << record;
+    EXPECT_FALSE(words >> n) << record;
+    EXPECT_EQ(record == runtime_format::format_line(c.format, c.reals, c.integer), c.fits) << record;
+  }
 }

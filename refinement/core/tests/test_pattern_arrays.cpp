@@ -159,6 +159,38 @@ TEST_F(Pattern_Arrays, IncreaseAddsABlankLastColumn) {
   EXPECT_EQ(wa::Memory_Estimate - before, column);
 }
 
+// With more reflections than points BK reaches below row 1 (the magnetic
+// part of reflection n sits at MaxPOINT - MaxREFLX + n) and KR and IWW have a
+// row for every reflection; a pattern added or deleted keeps those rows.
+TEST_F(Pattern_Arrays, MoreReflectionsThanPointsKeepTheRowsOfEveryReflection) {
+  rd::MaxREFLX = 10;
+  rd::MaxPOINT = 4;
+  rd::NUM_PATT = 2;
+  wa::Deallocate_Work_Arrays();
+  wa::Allocate_Work_Arrays();
+  const auto expect_rows = [] {
+    EXPECT_EQ(wa::BK.lbound(1), 4 - 10 + 1);
+    EXPECT_EQ(wa::BK.ubound(1), 4);
+    EXPECT_EQ(wa::KR.extent(1), 10);
+    EXPECT_EQ(wa::IWW.extent(1), 10);
+  };
+  expect_rows();
+  for (int c = 1; c <= 2; ++c) {
+    wa::BK(-5, c) = float(c);
+    wa::IWW(10, c) = 10 * c;
+  }
+  EXPECT_TRUE(pa::Increase_Patterns());
+  expect_rows();
+  EXPECT_EQ(wa::BK(-5, 2), 2.0f);
+  EXPECT_EQ(wa::BK(-5, 3), 0.0f);
+  EXPECT_EQ(wa::IWW(10, 2), 20);
+  rd::NUM_PATT = 3;
+  EXPECT_TRUE(pa::Decrease_Patterns(1));
+  expect_rows();
+  EXPECT_EQ(wa::BK(-5, 1), 2.0f);
+  EXPECT_EQ(wa::IWW(10, 1), 20);
+}
+
 TEST_F(Pattern_Arrays, RefusalsAndFailedAllocationsChangeNothing) {
   allocate_marked(1);
   EXPECT_EQ(messages_of([] { EXPECT_FALSE(pa::Delete_Pattern(1)); }),

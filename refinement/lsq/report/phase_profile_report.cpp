@@ -130,6 +130,12 @@ void after_shift_fixes(int Ipat, int Iph) {
       Put_Message(scale_screen);
       runtime_units::write_line(Listing, scale_fix);
     }
+    // a negative isotropic extinction restarts from 1e-5, as in the intensity passes
+    if (Phases(Iph).Ext_Model == 1 && v(13) < 0.0f) {
+      v(13) = 1.0e-5f;
+      Put_Message(" WARNING, Negative extinction parameter Ext1: fixed to 1.E-5");
+      runtime_units::write_line(Listing, " WARNING, Negative extinction parameter Ext1: fixed to 1.E-5");
+    }
     return;
   }
   if (v(1) < 0.0f) {

@@ -31,9 +31,18 @@ std::string toolbar_file(int points, int reflections, int parameters, int overla
          "shorten   =   0.70     ! Control the size of the window corresponding to the wqvrun program\n";
 }
 
-const std::string point_warning =
-    "=>       WARNING: error reading MaxPOINT in file quarvel.dim\n"
-    " =>                   Standard value MaxPOINT = 70000 adopted\n";
+// The warning of a MaxPOINT line that cannot be read, with what is wrong with the line.
+std::string point_warning(const std::string& fault) {
+  return "=>       WARNING: error reading MaxPOINT in file quarvel.dim\n"
+         " =>                   Standard value MaxPOINT = 70000 adopted\n"
+         " =>                   " +
+         fault +
+         ", as in:\n"
+         " =>                   MaxPOINT  = 70000     ! Maximum number of data points per pattern\n";
+}
+const std::string No_Bang = "The line needs a \"!\" after its value (within 80 columns)";
+const std::string No_Value = "No value stands between the \"=\" and the \"!\" of the line";
+const std::string Not_Integer = "The value between the \"=\" and the \"!\" is not an integer";
 
 class Dimension_File : public run_test_support::In_Scratch_Directory {
  protected:
@@ -98,36 +107,36 @@ TEST_F(Dimension_File, EachLimitLineIsReadAlone) {
   struct Line_Case {
     const char* line;
     int limit;
-    bool warned;
+    std::string fault;  // empty when the line is read
   };
   const Line_Case cases[] = {
-      {"MaxPOINT  =  50000 ! points", 50000, false},
-      {"MaxPOINT  =  50000", 70000, true},  // no "!"
-      {"MaxPOINT  =  50000 60000 ! two numbers", 50000, false},
-      {"50000 ! no name", 50000, false},
-      {"50000 ! a = in the comment comes after the !", 70000, true},
-      {"MaxPOINT = +123 ! signed", 123, false},
-      {"MaxPOINT = -5 ! negative limits are taken", -5, false},
-      {"MaxPOINT = ! nothing", 70000, true},
-      {"MaxPOINT ! = 50000", 70000, true},  // "!" before "="
-      {"MaxPOINT = abc ! text", 70000, true},
-      {"MaxPOINT = 12abc ! text", 70000, true},
-      {"MaxPOINT = 1.5 ! real", 70000, true},
-      {"MaxPOINT = 99999999999 ! too large for an integer", 70000, true},
-      {"! a comment line", 70000, true},
-      {"", 70000, true},
+      {"MaxPOINT  =  50000 ! points", 50000, ""},
+      {"MaxPOINT  =  50000", 70000, No_Bang},
+      {"MaxPOINT  =  50000 60000 ! two numbers", 50000, ""},
+      {"50000 ! no name", 50000, ""},
+      {"50000 ! a = in the comment comes after the !", 70000, No_Value},
+      {"MaxPOINT = +123 ! signed", 123, ""},
+      {"MaxPOINT = -5 ! negative limits are taken", -5, ""},
+      {"MaxPOINT = ! nothing", 70000, Not_Integer},
+      {"MaxPOINT ! = 50000", 70000, No_Value},  // "!" before "="
+      {"MaxPOINT = abc ! text", 70000, Not_Integer},
+      {"MaxPOINT = 12abc ! text", 70000, Not_Integer},
+      {"MaxPOINT = 1.5 ! real", 70000, Not_Integer},
+      {"MaxPOINT = 99999999999 ! too large for an integer", 70000, Not_Integer},
+      {"! a comment line", 70000, No_Value},
+      {"", 70000, No_Bang},
   };
   for (const Line_Case& c : cases) {
     write_file("quarvel.dim", std::string(c.line) + "\nR = 1 !\nP = 2 !\nO = 3 !\n");
     const std::string out = read();
     EXPECT_EQ(rd::MaxPOINT, c.limit) << c.line;
-    EXPECT_EQ(out, c.warned ? point_warning : "") << c.line;
+    EXPECT_EQ(out, c.fault.empty() ? "" : point_warning(c.fault)) << c.line;
     EXPECT_EQ(rd::MaxREFLX, 1) << c.line;
     EXPECT_EQ(rd::MaxOVERL, 3) << c.line;
   }
   // A "!" beyond column 80 counts as missing.
   write_file("quarvel.dim", "MaxPOINT = 50000" + std::string(70, ' ') + "! far\nR = 1 !\nP = 2 !\nO = 3 !\n");
-  EXPECT_EQ(read(), point_warning);
+  EXPECT_EQ(read(), point_warning(No_Bang));
 }
 
 TEST_F(Dimension_File, LimitsGoByLinePosition) {
@@ -137,17 +146,24 @@ TEST_F(Dimension_File, LimitsGoByLinePosition) {
 }
 
 TEST_F(Dimension_File, ShortFilesAndOverlapLimitsBelowOne) {
+  const std::string short_file = " =>                   The file ends before this line: the first four lines give the four limits, as in:\n";
   write_file("quarvel.dim", "a = 1 !\nb = 2 !\n");
   EXPECT_EQ(read(),
             "=>       WARNING: error reading MaxPARAM  in file quarvel.dim\n"
-            " =>                   Standard value MaxPARAM = 500 adopted\n"
-            "=>       WARNING: error reading MaxOVERL  in file quarvel.dim\n"
-            " =>                   Standard value MaxOVERL = 2024 adopted\n");
+            " =>                   Standard value MaxPARAM = 500 adopted\n" +
+                short_file +
+                " =>                   MaxPARAM  =   500     ! Maximum number of free parameters\n"
+                "=>       WARNING: error reading MaxOVERL  in file quarvel.dim\n"
+                " =>                   Standard value MaxOVERL = 2024 adopted\n" +
+                short_file +
+                " =>                   MaxOVERL  =  2024     ! Maximum number of reflections contributing to a point\n");
   expect_limits(1, 2, 500, 2024);
   write_file("quarvel.dim", "a = 1 !\nb = 2 !\nc = 3 !\nd = 0 !\n");
   EXPECT_EQ(read(),
             "=>       WARNING: error reading MaxOVERL  in file quarvel.dim\n"
-            " =>                   Standard value MaxOVERL = 2024 adopted\n");
+            " =>                   Standard value MaxOVERL = 2024 adopted\n"
+            " =>                   MaxOVERL must be at least 1, as in:\n"
+            " =>                   MaxOVERL  =  2024     ! Maximum number of reflections contributing to a point\n");
   expect_limits(1, 2, 3, 2024);
 }
 

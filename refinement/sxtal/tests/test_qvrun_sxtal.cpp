@@ -2,9 +2,13 @@
 // PbSO4 calculated from its known structure are refined by qvrun from a
 // displaced start; the run converges to the structure, reports the agreement
 // factors of the integrated pattern and writes its result files.
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "reflection_threads.h"
 #include "runtime_format.h"
@@ -65,7 +69,11 @@ class Qvrun_Sxtal : public Sxtal_Test {
   // noise of a fixed seed; each reflection with the code given, and without
   // the header lines when the file stands as a SHELX file.
   // Reflections up to sin(theta)/lambda s_max.
-  void write_intensities(const std::string& name, int code = 1, bool header = true, float s_max = 0.5f) {
+  // With ext1 the intensities carry isotropic extinction of that Ext1:
+  // I = 2 F2 y, y = (1 + 0.001 Ext1 F2 lambda^3 / sin 2theta)^(-1/2);
+  // codes beyond 1 go round the batches 1..batches.
+  void write_intensities(const std::string& name, int code = 1, bool header = true, float s_max = 0.5f,
+                         float ext1 = 0.0f, int batches = 1) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
@@ -80,11 +88,16 @@ class Qvrun_Sxtal : public Sxtal_Test {
     std::mt19937 engine(4711);
     std::normal_distribution<float> noise(0.0f, 1.0f);
     std::string text = header ? "PbSO4 known structure\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 1.0000 0 0\n" : "";
-    for (int f = si::Block_Top(1, 1); f >= si::Block_Bottom(1, 1); --f) {
+    int row = 0;
+    for (int f = si::Block_Top(1, 1); f >= si::Block_Bottom(1, 1); --f, ++row) {
       const vec3<int> h = reflection_lists::Reflection_Indices(wa::IREFS(f, 1));
-      const float I = 2.0f * wa::FF(f, 1), sigma = 0.02f * I + 0.05f;
+      const double sin_t = wa::REFS(f, 4, 1);  // lambda = 1
+      const double sin_2t = 2.0 * sin_t * std::sqrt(1.0 - sin_t * sin_t);
+      const double y = 1.0 / std::sqrt(1.0 + 0.001 * ext1 * wa::FF(f, 1) / sin_2t);
+      const float I = static_cast<float>(2.0 * wa::FF(f, 1) * y), sigma = 0.02f * I + 0.05f;
+      const int c = batches > 1 ? 1 + row % batches : code;
       text += runtime_format::format_line("(3i4,2f14.3,i4)", h[0], h[1], h[2], std::max(I + sigma * noise(engine), 0.0f),
-                                          sigma, code) +
+                                          sigma, c) +
               "\n";
     }
     text += "   0   0   0\n";
@@ -172,6 +185,173 @@ TEST_F(Qvrun_Sxtal, ResultsAreTheSameOnOneAndEightThreads) {
   EXPECT_EQ(results[0].first, results[1].first);
   EXPECT_EQ(results[0].second, results[1].second);
   EXPECT_EQ(profiles[0], profiles[1]);
+}
+
+// The control file with one text replaced (the first occurrence, which must exist).
+std::string with(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// qvrun on the job code in the scratch directory: its exit status and what it printed.
+std::pair<int, std::string> run_qvrun(const std::string& code) {
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "screen.log", &status));
+  }
+  return {status, read_file(suite_testing::scratch_file("screen.log"))};
+}
+
+// The numbers of the line after the first line of the text that holds the label.
+std::vector<float> numbers_after(const std::string& text, const std::string& label) {
+  const std::vector<std::string> lines = lines_of(text);
+  std::vector<float> values;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find(label) != std::string::npos) {
+      std::istringstream in(lines[i + 1]);
+      for (float v = 0.0f; in >> v;) values.push_back(v);
+      break;
+    }
+  return values;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Unmerged data need more reflections than points: the dimension file sets
+// MaxREFLX above MaxPOINT, and the run reads and refines them; a file of
+// more reflections than MaxREFLX, or a limit line that is not as the file
+// needs it, is told to the user with the limit and the file that sets it.
+TEST_F(Qvrun_Sxtal, DimensionFileLimitsOfReflectionsAndPoints) {
+  write_intensities("sxtal1.hkl", 1, true, 1.0f);
+  const int reflections = si::Block_Top(1, 1) - si::Block_Bottom(1, 1) + 1;
+  ASSERT_GT(reflections, 600);
+  const std::string control = Control_File;
+  const struct {
+    const char* dim;
+    bool refines;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"MaxPOINT = 300 !\nMaxREFLX = 3000 !\nMaxPARAM = 50 !\nMaxOVERL = 100 !\n", true, {}},
+      {"MaxPOINT = 5000 !\nMaxREFLX = 20000 !\nMaxPARAM = 50 !\nMaxOVERL = 100 !\n", true, {}},
+      {"MaxPOINT = 300 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 100 !\n", false,
+       {"limited by MaxREFLX = 600", "raise it in the file quarvel.dim"}},
+      {"MaxPOINT = 300 !\nMaxREFLX = 3000 !\nMaxPARAM = 50\nMaxOVERL = 100 !\n", true,
+       {"error reading MaxPARAM", "The line needs a \"!\" after its value",
+        "MaxPARAM  =   500     ! Maximum number of free parameters"}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(suite_testing::scratch_file("quarvel.dim")) << c.dim;
+    std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
+    const auto [status, screen] = run_qvrun("sxtal");
+    EXPECT_EQ(status == 0, c.refines) << c.dim << screen;
+    for (const std::string& t : c.told) EXPECT_NE(screen.find(t), std::string::npos) << t << "\n" << screen;
+    const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
+    if (c.refines)
+      EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.1882f, 0.002f) << c.dim;
+    else
+      EXPECT_EQ(pcr, control) << c.dim;
+  }
+}
+
+// Isotropic extinction (model 1) refines from Ext1 = 0 to the Ext1 of the
+// data, and on data without extinction it stays positive from a small start.
+TEST_F(Qvrun_Sxtal, IsotropicExtinctionRefinesFromZero) {
+  const struct {
+    float data, start, low, high;
+  } cases[] = {{5.0f, 0.0f, 4.5f, 5.5f}, {0.0f, 0.01f, 0.0f, 0.01f}};
+  for (const auto& c : cases) {
+    write_intensities("sxtal1.hkl", 1, true, 0.5f, c.data);
+    std::string control = with(Control_File, "       5    !Number", "       6    !Number");
+    control = with(control, " 0.000      0.000      0.000      0.000      0.000      0.000      0.000      0\n       0.00",
+                   runtime_format::format_line("(f6.3,a)", c.start,
+                                               "      0.000      0.000      0.000      0.000      0.000      0.000      1\n"
+                                               "      61.00"));
+    std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
+    const auto [status, screen] = run_qvrun("sxtal");
+    ASSERT_EQ(status, 0) << screen;
+    EXPECT_EQ(screen.find("Singular matrix"), std::string::npos) << screen;
+    const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
+    const std::vector<float> ext = numbers_after(pcr, "Ext-Model");
+    ASSERT_EQ(ext.size(), 8u) << pcr;
+    EXPECT_GE(ext[0], c.low) << pcr;
+    EXPECT_LE(ext[0], c.high) << pcr;
+    EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.1882f, 0.002f);
+  }
+}
+
+// Values that overflow the field the control file gives them (RMub = -150
+// on its F8.4 field, which holds -99.9999 at the most) are written so that
+// the next run reads the file back.
+TEST_F(Qvrun_Sxtal, EveryValueWrittenReadsBack) {
+  write_intensities("sxtal1.hkl");
+  std::string control = with(Control_File, "   0         0.000   0   5   0\n", "   0         0.000   0   5   1\n");
+  control = with(control, "P n m a",
+                 "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n"
+                 "   0   0   0   0   0   0  0.0000 250.0000-150.0000  0.0000    1      0      0      0\n!\nP n m a");
+  control = with(control, " 10  0.01", "  2  0.01");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
+  for (int run = 1; run <= 2; ++run) {
+    const auto [status, screen] = run_qvrun("sxtal");
+    ASSERT_EQ(status, 0) << "run " << run << "\n" << screen;
+  }
+  const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
+  EXPECT_EQ(pcr.find('*'), std::string::npos) << pcr;
+  const std::vector<float> more = numbers_after(pcr, "RMub");
+  ASSERT_GE(more.size(), 10u) << pcr;
+  EXPECT_FLOAT_EQ(more[7], 250.0f);
+  EXPECT_FLOAT_EQ(more[8], -150.0f);
+}
+
+// The batch column of a SHELX file read as the code column numbers scale
+// factors that the job does not refine: the run says so once, with the
+// codes it found and the scale factors it refines.
+TEST_F(Qvrun_Sxtal, BatchCodesOfFixedScaleFactorsAreTold) {
+  const std::string warning = "Codes found: 1 2 3";
+  for (const int batches : {3, 1}) {
+    write_intensities("sxtal1.hkl", 1, true, 0.5f, 0.0f, batches);
+    std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << with(Control_File, " 10  0.01", "  1  0.01");
+    const auto [status, screen] = run_qvrun("sxtal");
+    EXPECT_EQ(status, 0) << screen;
+    EXPECT_EQ(occurrences(screen, warning), batches == 3 ? 1u : 0u) << screen;
+    if (batches == 3) {
+      EXPECT_NE(screen.find("Scale factors refined: Sc1"), std::string::npos) << screen;
+      EXPECT_NE(screen.find("The reflections of the codes 2 3 are scaled by fixed scale factors"), std::string::npos);
+    }
+  }
+}
+
+// A WGHT line without its keyword is not taken: the run says so, and the
+// default weights that replace it are what the control file gets back.
+TEST_F(Qvrun_Sxtal, WeightingLineWithoutItsKeywordIsTold) {
+  write_intensities("sxtal1.hkl");
+  const std::string job = "   1   5   1   0   0   0   0   0   0   0   0   0   0   0   1   0   0   0   0\n";
+  const struct {
+    const char* line;
+    bool told;
+    const char* written;
+  } cases[] = {
+      {"WGHT  0.05 0.0 0.0 0.0 0.0 0.3333\n", true, "WGHT    0.1000   0.0000   0.0000   0.0000   0.0000   0.3333  fixed"},
+      {"WGHT  0.05 0.0 0.0 0.0 0.0 0.3333 fixed\n", false,
+       "WGHT    0.0500   0.0000   0.0000   0.0000   0.0000   0.3333  fixed"},
+  };
+  for (const auto& c : cases) {
+    std::string control = with(Control_File, job, "   1   5   1   0   0   0   0   0   3   0   0   0   0   0   1   0   0   0   0\n" +
+                                                      std::string(c.line));
+    control = with(control, " 10  0.01", "  1  0.01");
+    std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << control;
+    const auto [status, screen] = run_qvrun("sxtal");
+    EXPECT_EQ(status, 0) << screen;
+    EXPECT_EQ(screen.find("the WGHT line at line 4 of the control file lacks") != std::string::npos, c.told) << screen;
+    EXPECT_NE(read_file(suite_testing::scratch_file("sxtal.pcr")).find(c.written), std::string::npos)
+        << read_file(suite_testing::scratch_file("sxtal.pcr"));
+  }
 }
 
 }  // namespace
