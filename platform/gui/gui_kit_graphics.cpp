@@ -1,5 +1,6 @@
 // The kit's 2-D graphics: targets, settings, lines, shapes, markers and text.
 
+#include "gui_kit_figures_internal.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 #include "runtime_system.h"
@@ -322,7 +323,7 @@ void FlushChain() {
       for (QPointF& point : c.points) point = s.Snap(point, c.pen);
     }
     b.painter->setPen(c.pen);
-    b.painter->drawPolyline(c.points.data(), static_cast<int>(c.points.size()));
+    detail::DrawPolyline(*b.painter, c.points);
   }
   c.points.clear();
 }
@@ -401,7 +402,7 @@ void PolyLineOf(std::span<const T> x, std::span<const T> y, bool closed) {
     const QPolygonF polygon = LinePoints(s, x, y, pen, rectilinear);
     if (!closed) {
       p.setPen(pen);
-      p.drawPolyline(polygon);
+      detail::DrawPolyline(p, polygon);
       return;
     }
     const bool filled = detail::Settings().fill != FillOutline;
@@ -536,39 +537,50 @@ void detail::Surface::Text(QPointF anchor, const std::string& text, char justify
 }
 
 void detail::Surface::Marker(QPointF at, int marker, double size, const QColor& colour, bool filled) const {
-  QPainter& p = painter_;
+  Markers(std::span<const QPointF>(&at, 1), marker, size, colour, filled);
+}
+
+void detail::Surface::Markers(std::span<const QPointF> at, int marker, double size, const QColor& colour,
+                              bool filled) const {
   const double r = std::max(1.0, size / 2);
-  double x = at.x();
-  double y = at.y();
   int shape = marker >= 221 && marker <= 227 ? std::array{MarkerCircle, MarkerSquare, MarkerTriangle,
                                                           MarkerInvertedTriangle, MarkerDiamond,
                                                           MarkerStar, MarkerCross}[marker - 221]
                                              : marker % 16;
   if (shape > MarkerInvertedTriangle) shape = MarkerCircle + shape % 4;
   const QPen pen = Pen(colour, LineSolid);
+  const QBrush brush = filled ? QBrush(colour) : QBrush(Qt::NoBrush);
+  std::vector<QPointF> snapped;
+  std::span<const QPointF> centres = at;
   if (shape == MarkerPlus || shape == MarkerSquare) {  // lines along the axes stay sharp
-    const QPointF snapped = Snap(at, pen);
-    x = snapped.x();
-    y = snapped.y();
+    for (const QPointF& c : at) snapped.push_back(Snap(c, pen));
+    centres = snapped;
   }
-  p.setPen(pen);
-  p.setBrush(filled ? QBrush(colour) : Qt::NoBrush);
-  switch (shape) {
-    case MarkerDot: p.drawPoint(QPointF(x, y)); break;
-    case MarkerPlus: p.drawLine(QPointF(x - r, y), QPointF(x + r, y)); p.drawLine(QPointF(x, y - r), QPointF(x, y + r)); break;
-    case MarkerCross: p.drawLine(QPointF(x - r, y - r), QPointF(x + r, y + r)); p.drawLine(QPointF(x - r, y + r), QPointF(x + r, y - r)); break;
-    case MarkerStar:
-      p.drawLine(QPointF(x - r, y), QPointF(x + r, y));
-      p.drawLine(QPointF(x, y - r), QPointF(x, y + r));
-      p.drawLine(QPointF(x - 0.7 * r, y - 0.7 * r), QPointF(x + 0.7 * r, y + 0.7 * r));
-      p.drawLine(QPointF(x - 0.7 * r, y + 0.7 * r), QPointF(x + 0.7 * r, y - 0.7 * r));
-      break;
-    case MarkerSquare: p.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
-    case MarkerCircle: p.drawEllipse(QPointF(x, y), r, r); break;
-    case MarkerTriangle: p.drawPolygon(QPolygonF({QPointF(x - r, y + r), QPointF(x + r, y + r), QPointF(x, y - r)})); break;
-    case MarkerDiamond: p.drawPolygon(QPolygonF({QPointF(x - r, y), QPointF(x, y - r), QPointF(x + r, y), QPointF(x, y + r)})); break;
-    default: p.drawPolygon(QPolygonF({QPointF(x - r, y - r), QPointF(x + r, y - r), QPointF(x, y + r)})); break;
-  }
+  const detail::Figure figure = [&](QPainter& p, QPointF c) {
+    const double x = c.x();
+    const double y = c.y();
+    p.setPen(pen);
+    p.setBrush(brush);
+    switch (shape) {
+      case MarkerDot: p.drawPoint(QPointF(x, y)); break;
+      case MarkerPlus: p.drawLine(QPointF(x - r, y), QPointF(x + r, y)); p.drawLine(QPointF(x, y - r), QPointF(x, y + r)); break;
+      case MarkerCross: p.drawLine(QPointF(x - r, y - r), QPointF(x + r, y + r)); p.drawLine(QPointF(x - r, y + r), QPointF(x + r, y - r)); break;
+      case MarkerStar:
+        p.drawLine(QPointF(x - r, y), QPointF(x + r, y));
+        p.drawLine(QPointF(x, y - r), QPointF(x, y + r));
+        p.drawLine(QPointF(x - 0.7 * r, y - 0.7 * r), QPointF(x + 0.7 * r, y + 0.7 * r));
+        p.drawLine(QPointF(x - 0.7 * r, y + 0.7 * r), QPointF(x + 0.7 * r, y - 0.7 * r));
+        break;
+      case MarkerSquare: p.drawRect(QRectF(x - r, y - r, 2 * r, 2 * r)); break;
+      case MarkerCircle: p.drawEllipse(QPointF(x, y), r, r); break;
+      case MarkerTriangle: p.drawPolygon(QPolygonF({QPointF(x - r, y + r), QPointF(x + r, y + r), QPointF(x, y - r)})); break;
+      case MarkerDiamond: p.drawPolygon(QPolygonF({QPointF(x - r, y), QPointF(x, y - r), QPointF(x + r, y), QPointF(x, y + r)})); break;
+      default: p.drawPolygon(QPolygonF({QPointF(x - r, y - r), QPointF(x + r, y - r), QPointF(x, y + r)})); break;
+    }
+  };
+  // The pen reaches half its width beyond the figure, the miter of a triangle's tip its width.
+  const double reach = r + 2.0 * std::max(1.0, pen.widthF()) + 1.0;
+  detail::DrawFigures(painter_, centres, QRectF(-reach, -reach, 2 * reach, 2 * reach), figure);
 }
 
 void detail::Draw(const std::function<void(const Surface&)>& paint, bool clip) {

@@ -105,6 +105,8 @@ class Surface {
   void Text(QPointF anchor, const std::string& text, char justify, double rotation) const;
   // Draws a marker centred at a device point, half as wide as size.
   void Marker(QPointF at, int marker, double size, const QColor& colour, bool filled) const;
+  // Draws the same marker centred at every device point of a data set.
+  void Markers(std::span<const QPointF> at, int marker, double size, const QColor& colour, bool filled) const;
 
  private:
   QPainter& painter_;

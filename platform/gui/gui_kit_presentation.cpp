@@ -1,6 +1,7 @@
 // The kit's presentation graphics: plot area and units, data sets, scales,
 // titles and keys.
 
+#include "gui_kit_figures_internal.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
 #include "gui_kit_presentation_internal.h"
@@ -16,8 +17,6 @@ namespace {
 
 using detail::Corners;
 using detail::Surface;
-
-std::vector<double> Doubles(std::span<const float> values) { return {values.begin(), values.end()}; }
 
 // A tick step of 1, 2 or 5 times a power of ten that cuts the range into about five parts.
 double NiceStep(double range) {
@@ -58,11 +57,11 @@ void SetLine(const Surface& s, const detail::SetStyle& set, const QPolygonF& poi
   QPainter& p = s.Painter();
   if (line && set.line_type >= 0 && points.size() > 1) {
     p.setPen(s.Pen(set.colour, set.line_type));
-    p.drawPolyline(points);
+    detail::DrawPolyline(p, points);
   }
   if (!markers || set.marker == 0) return;
   const double size = detail::Settings().char_height * s.Area().height();
-  for (const QPointF& at : points) s.Marker(at, set.marker, size, set.marker_colour, set.fill != 0);
+  s.Markers(points, set.marker, size, set.marker_colour, set.fill != 0);
 }
 
 // Draws the sets of a pair of arrays as `draw` says: set alone, or every set of nvalues values.
@@ -78,22 +77,25 @@ void EachSet(std::size_t size, int set, Draw draw) {
   }
 }
 
-void XYPairs(const std::vector<double>& x, const std::vector<double>& y, int set) {
+template <class T>
+void XYPairs(std::span<const T> x, std::span<const T> y, int set) {
   const detail::PlotState& plot = detail::Plot();
   const std::size_t size = std::min(x.size(), y.size());
   const bool polar = plot.kind == PgXYMarkers && (plot.style & PgPolarStyle);
   detail::DrawInPlot([&](const Surface& s) {
     const QRectF rect = detail::PlotRect(s);
     EachSet(size, set, [&](int k, std::size_t from, std::size_t to) {
-      QPolygonF points;
+      QPolygonF points(static_cast<qsizetype>(to - from));
+      QPointF* const first = points.data();
       for (std::size_t i = from; i < to; ++i) {
+        QPointF& at = first[i - from];
         if (!polar) {
-          points << Surface::Map(rect, plot.units, x[i], y[i]);
+          at = Surface::Map(rect, plot.units, x[i], y[i]);
           continue;
         }
         const double r = 0.5 * std::min(rect.width(), rect.height()) * x[i] / plot.radius;
         const double a = y[i] * M_PI / 180.0;
-        points << rect.center() + QPointF(r * std::cos(a), -r * std::sin(a));
+        at = rect.center() + QPointF(r * std::cos(a), -r * std::sin(a));
       }
       const bool markers_only = plot.kind == PgXYMarkers;
       SetLine(s, detail::Set(k), points, !markers_only, true);
@@ -199,17 +201,17 @@ void IPgMinMax(std::span<const float> values, float& low, float& high) {
 
 // ---------------------------------------------------------------- data
 
-void IPgXYPairs(std::span<const float> x, std::span<const float> y, int set) { XYPairs(Doubles(x), Doubles(y), set); }
+void IPgXYPairs(std::span<const float> x, std::span<const float> y, int set) { XYPairs(x, y, set); }
 
-void IPgXYPairs(std::span<const double> x, std::span<const double> y, int set) {
-  XYPairs({x.begin(), x.end()}, {y.begin(), y.end()}, set);
-}
+void IPgXYPairs(std::span<const double> x, std::span<const double> y, int set) { XYPairs(x, y, set); }
 
 void IPgXYMarkers(std::span<const float> x, std::span<const float> y, int set) {
   const std::size_t n = std::min(x.size(), y.size());
   detail::DrawInPlot([&](const Surface& s) {
+    const QRectF rect = detail::PlotRect(s);
     QPolygonF points;
-    for (std::size_t i = 0; i < n; ++i) points << Surface::Map(detail::PlotRect(s), detail::Plot().units, x[i], y[i]);
+    points.reserve(static_cast<qsizetype>(n));
+    for (std::size_t i = 0; i < n; ++i) points << Surface::Map(rect, detail::Plot().units, x[i], y[i]);
     SetLine(s, detail::Set(set), points, false, true);
   });
 }
