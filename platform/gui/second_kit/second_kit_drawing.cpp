@@ -6,6 +6,7 @@
 #include "second_kit_internal.h"
 
 #include "gui_kit.h"
+#include "gui_kit_figures_internal.h"
 #include "gui_kit_internal.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 namespace second_kit {
 namespace {
@@ -41,6 +43,7 @@ struct Drawing {
   std::map<int, Target> targets;
   std::map<int, std::unique_ptr<QPainter>> painters;  // of bitmap records and printers
   std::map<int, std::unique_ptr<QPdfWriter>> printers;
+  std::map<int, detail::Picture> pending;         // of bitmap records, not yet on their bitmaps
   int painting_window = 0;                         // the window whose paint routine runs
   detail::Picture* painting = nullptr;
 };
@@ -63,34 +66,36 @@ QPen QtPen(const detail::Pen& pen, QSizeF size) {
 
 QPointF Pixels(QPointF fraction, QSizeF size) { return {fraction.x() * size.width(), fraction.y() * size.height()}; }
 
-void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size) {
+// Draws one operation, moved by shift pixels.
+void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size, QPointF shift = {}) {
+  const auto at = [&](QPointF fraction) { return Pixels(fraction, size) + shift; };
   painter.save();
   painter.setPen(QtPen(operation.pen, size));
   painter.setBrush(operation.brush.isValid() ? QBrush(operation.brush) : QBrush(Qt::NoBrush));
-  const std::vector<QPointF>& points = operation.points;
+  const detail::Points& points = operation.points;
   switch (operation.kind) {
     case detail::Operation::Line:
       if (points[0] == points[1])
-        painter.drawPoint(Pixels(points[0], size));
+        painter.drawPoint(at(points[0]));
       else
-        painter.drawLine(Pixels(points[0], size), Pixels(points[1], size));
+        painter.drawLine(at(points[0]), at(points[1]));
       break;
     case detail::Operation::Rectangle: {
-      QPointF second = Pixels(points[1], size);
-      const QPointF first = Pixels(points[0], size);
+      QPointF second = at(points[1]);
+      const QPointF first = at(points[0]);
       if (operation.radius > 0) second.setX(first.x() + (second.y() - first.y()));
       painter.drawRect(QRectF(first, second).normalized());
       break;
     }
     case detail::Operation::Circle: {
       const double radius = operation.radius * size.width();
-      painter.drawEllipse(Pixels(points[0], size), radius, radius);
+      painter.drawEllipse(at(points[0]), radius, radius);
       break;
     }
     case detail::Operation::Polygon:
     case detail::Operation::Polyline: {
       QPolygonF polygon;
-      for (const QPointF& point : points) polygon << Pixels(point, size);
+      for (const QPointF& point : points) polygon << at(point);
       if (operation.kind == detail::Operation::Polygon)
         painter.drawPolygon(polygon);
       else
@@ -98,19 +103,111 @@ void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size)
       break;
     }
     case detail::Operation::Text: {
-      const QFont font = detail::QtFont(operation.font);
+      const detail::Writing& writing = *operation.writing;
+      const QFont font = detail::QtFont(writing.font);
       painter.setFont(font);
       const QFontMetricsF metrics(font, painter.device());
-      painter.translate(Pixels(points[0], size));
-      painter.rotate(-operation.font.angle);
-      if (operation.background.isValid())
-        painter.fillRect(QRectF(0, 0, metrics.horizontalAdvance(operation.text), metrics.height()),
-                         operation.background);
-      painter.setPen(operation.colour);
-      painter.drawText(QPointF(0, metrics.ascent()), operation.text);
+      painter.translate(at(points[0]));
+      painter.rotate(-writing.font.angle);
+      if (writing.background.isValid())
+        painter.fillRect(QRectF(0, 0, metrics.horizontalAdvance(writing.text), metrics.height()), writing.background);
+      painter.setPen(writing.colour);
+      painter.drawText(QPointF(0, metrics.ascent()), writing.text);
       break;
     }
   }
+  painter.restore();
+}
+
+bool SamePen(const detail::Pen& a, const detail::Pen& b) {
+  return a.colour == b.colour && a.style == b.style && a.fraction == b.fraction && a.pixels == b.pixels;
+}
+
+// The number of operations from first on that are lines each starting where the one before ended,
+// drawn with one solid pen: one polyline.
+std::size_t ChainedLines(std::span<const detail::Operation> picture, std::size_t first) {
+  const detail::Operation& start = picture[first];
+  if (start.kind != detail::Operation::Line || start.pen.style != PenSolid) return 0;
+  std::size_t end = first + 1;
+  while (end < picture.size() && picture[end].kind == detail::Operation::Line &&
+         SamePen(picture[end].pen, start.pen) && picture[end].points[0] == picture[end - 1].points[1])
+    ++end;
+  return end - first;
+}
+
+// Whether b is a drawn as a is, moved by shift (fractions of the target).
+bool Moved(const detail::Operation& a, const detail::Operation& b, QPointF shift) {
+  constexpr double tolerance = 1.0e-9;
+  if (a.kind != b.kind || a.kind == detail::Operation::Text || !SamePen(a.pen, b.pen) || a.brush != b.brush ||
+      a.radius != b.radius || a.points.size() != b.points.size())
+    return false;
+  for (qsizetype k = 0; k < a.points.size(); ++k) {
+    const QPointF d = b.points[k] - a.points[k] - shift;
+    if (std::abs(d.x()) > tolerance || std::abs(d.y()) > tolerance) return false;
+  }
+  return true;
+}
+
+// A figure of `period` operations drawn again and again, moved: the number of its copies from
+// first on (1: none repeats it).
+struct Repeats {
+  std::size_t period = 1;
+  std::size_t copies = 1;
+};
+
+Repeats RepeatedFigure(std::span<const detail::Operation> picture, std::size_t first) {
+  constexpr std::size_t longest = 4;  // the operations of the largest marker
+  const auto copy_at = [&](std::size_t period, std::size_t copy) {
+    const std::size_t at = first + copy * period;
+    if (at + period > picture.size()) return false;
+    const QPointF shift = picture[at].points[0] - picture[first].points[0];
+    for (std::size_t k = 0; k < period; ++k)
+      if (!Moved(picture[first + k], picture[at + k], shift)) return false;
+    return true;
+  };
+  for (std::size_t period = 1; period <= longest; ++period) {
+    if (!copy_at(period, 1)) continue;
+    Repeats r{period, 2};
+    while (copy_at(period, r.copies)) ++r.copies;
+    return r;
+  }
+  return {};
+}
+
+// Draws copies of the figure of period operations from first on, as drawing each operation does.
+void DrawRepeats(std::span<const detail::Operation> picture, std::size_t first, Repeats r, QPainter& painter,
+                 QSizeF size) {
+  const std::span<const detail::Operation> figure = picture.subspan(first, r.period);
+  const QPointF origin = Pixels(figure[0].points[0], size);
+  QRectF extent;
+  for (const detail::Operation& o : figure) {
+    const double reach = o.radius * size.width() + QtPen(o.pen, size).widthF() + 1.0;
+    for (const QPointF& p : o.points) {
+      const QPointF at = Pixels(p, size) - origin;
+      extent |= QRectF(at - QPointF(reach, reach), at + QPointF(reach, reach));
+    }
+    if (o.kind == detail::Operation::Rectangle && o.radius > 0) {  // a square as tall as given
+      const QPointF side = Pixels(o.points[1], size) - Pixels(o.points[0], size);
+      extent |= extent.translated(side.y() - side.x(), 0);
+    }
+  }
+  std::vector<QPointF> centres;
+  centres.reserve(r.copies);
+  for (std::size_t c = 0; c < r.copies; ++c) centres.push_back(Pixels(picture[first + c * r.period].points[0], size));
+  gui::detail::DrawFigures(painter, centres, extent, [&](QPainter& p, QPointF centre) {
+    for (const detail::Operation& o : figure) DrawOne(o, p, size, centre - origin);
+  });
+}
+
+// Draws a chain of lines as one polyline.
+void DrawChain(std::span<const detail::Operation> lines, QPainter& painter, QSizeF size) {
+  std::vector<QPointF> points{Pixels(lines[0].points[0], size)};
+  points.reserve(lines.size() + 1);
+  for (const detail::Operation& line : lines) points.push_back(Pixels(line.points[1], size));
+  painter.save();
+  painter.setPen(QtPen(lines[0].pen, size));
+  painter.setBrush(Qt::NoBrush);
+  gui::detail::DrawPolyline(painter, points);
   painter.restore();
 }
 
@@ -142,6 +239,10 @@ QSizeF SizeOf(int handle, const Target& target) {
 void Emit(int handle, detail::Operation operation) {
   Target* target = TargetOf(handle);
   if (!target) return;
+  if (target->kind == Target::OnBitmap) {  // drawn as a window draws it, when the bitmap is used
+    if (drawing.painters.count(handle)) drawing.pending[handle].push_back(std::move(operation));
+    return;
+  }
   if (target->kind != Target::OnWindow) {
     const auto painter = drawing.painters.find(handle);
     if (painter != drawing.painters.end()) DrawOne(operation, *painter->second, SizeOf(handle, *target));
@@ -153,11 +254,24 @@ void Emit(int handle, detail::Operation operation) {
   }
   if (const detail::Window* window = detail::FindWindow(handle); window && window->canvas) {
     window->canvas->Recording().push_back(std::move(operation));
-    window->canvas->update();
+    window->canvas->Changed();
   }
 }
 
-detail::Operation Shape(const Target& target, detail::Operation::Kind kind, std::vector<QPointF> points) {
+// Draws what the records drawing on a bitmap hold onto it.
+void FlushBitmap(int bitmap) {
+  for (auto& [record, picture] : drawing.pending) {
+    const auto target = drawing.targets.find(record);
+    const auto painter = drawing.painters.find(record);
+    if (picture.empty() || target == drawing.targets.end() || target->second.bitmap != bitmap ||
+        painter == drawing.painters.end())
+      continue;
+    detail::Replay(picture, *painter->second, SizeOf(record, target->second));
+    picture.clear();
+  }
+}
+
+detail::Operation Shape(const Target& target, detail::Operation::Kind kind, detail::Points points) {
   detail::Operation operation;
   operation.kind = kind;
   operation.pen = target.pen;
@@ -190,7 +304,21 @@ int AddFont(const FontData& font) {
 namespace detail {
 
 void Replay(const Picture& picture, QPainter& painter, QSizeF size) {
-  for (const Operation& operation : picture) DrawOne(operation, painter, size);
+  // Curves and markers of many points come as runs of lines joined end to end and of one figure
+  // moved from point to point; each run is drawn at once.
+  std::size_t i = 0;
+  while (i < picture.size()) {
+    if (const std::size_t lines = ChainedLines(picture, i); lines >= 2) {
+      DrawChain(std::span(picture).subspan(i, lines), painter, size);
+      i += lines;
+    } else if (const Repeats r = RepeatedFigure(picture, i); r.copies >= 2) {
+      DrawRepeats(picture, i, r, painter, size);
+      i += r.period * r.copies;
+    } else {
+      DrawOne(picture[i], painter, size);
+      ++i;
+    }
+  }
 }
 
 QFont QtFont(const FontData& font) {
@@ -232,6 +360,7 @@ void EndPaintRoutine() {
 }
 
 QImage BitmapImage(int bitmap) {
+  FlushBitmap(bitmap);
   const auto found = drawing.bitmaps.find(bitmap);
   return found == drawing.bitmaps.end() ? QImage() : found->second;
 }
@@ -326,8 +455,8 @@ void draw_polygon(int target, const std::vector<Vertex>& vertices, int count) {
   Target* found = TargetOf(target);
   const int shown = std::min<int>(count, static_cast<int>(vertices.size()));
   if (!found || shown < 2) return;
-  std::vector<QPointF> points;
-  for (int i = 0; i < shown; ++i) points.emplace_back(vertices[i].x, vertices[i].y);
+  detail::Points points;
+  for (int i = 0; i < shown; ++i) points.append(QPointF(vertices[i].x, vertices[i].y));
   detail::Operation operation = Shape(*found, detail::Operation::Polygon, std::move(points));
   operation.brush = found->brush;
   Emit(target, std::move(operation));
@@ -337,8 +466,8 @@ void draw_polyline(int target, const std::vector<Vertex>& vertices, int count) {
   Target* found = TargetOf(target);
   const int shown = std::min<int>(count, static_cast<int>(vertices.size()));
   if (!found || shown < 2) return;
-  std::vector<QPointF> points;
-  for (int i = 0; i < shown; ++i) points.emplace_back(vertices[i].x, vertices[i].y);
+  detail::Points points;
+  for (int i = 0; i < shown; ++i) points.append(QPointF(vertices[i].x, vertices[i].y));
   found->at = points.back();
   Emit(target, Shape(*found, detail::Operation::Polyline, std::move(points)));
 }
@@ -348,10 +477,11 @@ void write_text(int target, const std::string& text, double x, double y, std::op
   Target* found = TargetOf(target);
   if (!found) return;
   detail::Operation operation = Shape(*found, detail::Operation::Text, {{x, y}});
-  operation.text = QString::fromStdString(gui::detail::TrimRight(text));
-  operation.font = detail::FontOf(font != 0 ? font : found->font);
-  operation.colour = colour ? detail::ColourOf(*colour) : QColor(Qt::black);
-  operation.background = background >= 0 ? detail::ColourOf(background) : QColor();
+  operation.writing = std::make_shared<const detail::Writing>(detail::Writing{
+      .text = QString::fromStdString(gui::detail::TrimRight(text)),
+      .font = detail::FontOf(font != 0 ? font : found->font),
+      .colour = colour ? detail::ColourOf(*colour) : QColor(Qt::black),
+      .background = background >= 0 ? detail::ColourOf(background) : QColor()});
   Emit(target, std::move(operation));
 }
 
@@ -384,11 +514,15 @@ void start_bitmap_draw(int bitmap, int& record) {
 }
 
 void end_bitmap_draw(int record) {
+  if (const auto target = drawing.targets.find(record); target != drawing.targets.end())
+    FlushBitmap(target->second.bitmap);
+  drawing.pending.erase(record);
   drawing.painters.erase(record);
   drawing.targets.erase(record);
 }
 
 int bitmap_to_dib(int bitmap) {
+  FlushBitmap(bitmap);
   const auto found = drawing.bitmaps.find(bitmap);
   if (found == drawing.bitmaps.end()) return 0;
   const int handle = detail::NewHandle();
@@ -397,6 +531,7 @@ int bitmap_to_dib(int bitmap) {
 }
 
 int save_dib(int dib, const std::string& file) {
+  FlushBitmap(dib);
   const auto found = drawing.bitmaps.find(dib);
   const QString path = QString::fromStdString(gui::detail::TrimRight(file)).replace('\\', '/');
   return found != drawing.bitmaps.end() && !path.isEmpty() && found->second.save(path, "BMP") ? 1 : 0;

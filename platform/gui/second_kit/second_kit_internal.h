@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPointF>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,17 +35,25 @@ struct Pen {
   int pixels = 1;
 };
 
+// What a text operation writes.
+struct Writing {
+  QString text;
+  FontData font;
+  QColor colour;
+  QColor background;               // invalid: transparent
+};
+
+// The points of an operation, held in it up to two.
+using Points = QVarLengthArray<QPointF, 2>;
+
 // One recorded drawing operation, in fractions of the target.
 struct Operation {
   enum Kind { Line, Rectangle, Circle, Polygon, Polyline, Text } kind = Line;
   Pen pen;
   QColor brush;                    // invalid: no filling
-  std::vector<QPointF> points;     // corners, centre or vertices; for a text its corner
+  Points points;                   // corners, centre or vertices; for a text its corner
   double radius = 0.0;             // circles: fraction of the width; rectangles: 1 when square
-  QString text;
-  FontData font;
-  QColor colour;
-  QColor background;               // invalid: transparent
+  std::shared_ptr<const Writing> writing;  // texts only
 };
 
 using Picture = std::vector<Operation>;
@@ -75,6 +85,12 @@ class Canvas : public QWidget {
   Canvas(int handle, QWidget* parent);
 
   Picture& Recording() { return recording_; }
+  // Asks for the canvas to be painted again, once until it is.
+  void Changed() {
+    if (repaint_asked_) return;
+    repaint_asked_ = true;
+    update();
+  }
   void SetPaint(WindowRoutine paint) { paint_ = std::move(paint); }
   bool Painted() const { return static_cast<bool>(paint_); }
   void SetBackground(QColor colour) { background_ = colour; }
@@ -86,13 +102,14 @@ class Canvas : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The paint routine's drawing, or the recording.
-  Picture Shown();
+  // Draws what the window shows: the paint routine's drawing, or the recording.
+  void DrawShown(QPainter& painter);
 
   int handle_;
   Picture recording_;
   WindowRoutine paint_;
   QColor background_ = Qt::white;
+  bool repaint_asked_ = false;
 };
 
 // The lines of a text window, with the line typed by the user of a text console.

@@ -217,28 +217,29 @@ Canvas::Canvas(int handle, QWidget* parent) : QWidget(parent), handle_(handle) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-Picture Canvas::Shown() {
-  if (!paint_) return recording_;
+void Canvas::DrawShown(QPainter& painter) {
+  if (!paint_) return Replay(recording_, painter, size());
   Picture drawn;
   BeginPaintRoutine(handle_, &drawn);
   const WindowRoutine paint = paint_;
   paint(handle_);
   EndPaintRoutine();
-  return drawn;
+  Replay(drawn, painter, size());
 }
 
 QImage Canvas::Render() {
   QImage image(size(), QImage::Format_RGB32);
   image.fill(background_);
   QPainter painter(&image);
-  Replay(Shown(), painter, size());
+  DrawShown(painter);
   return image;
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
+  repaint_asked_ = false;
   QPainter painter(this);
   painter.fillRect(rect(), background_);
-  Replay(Shown(), painter, size());
+  DrawShown(painter);
 }
 
 TextView::TextView(int handle, QWidget* parent)
