@@ -1,6 +1,7 @@
 // VTK structured grids, PDB files and binary density grids.
 #include "latx_grid_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,6 +58,16 @@ std::int64_t grid_points(const auto& density, int bytes_per_point) {
   return n;
 }
 
+// Writes the values of a grid at the position of a stream unit in storage order, a plane of the
+// grid (k fixed) at a time.
+template <class T>
+void write_planes(int unit, const latx::barray3<T>& density) {
+  const std::size_t plane = density.allocated() ? static_cast<std::size_t>(density.extent(1)) * density.extent(2) : 0;
+  for (std::size_t first = 0; plane > 0 && first < density.size(); first += plane)
+    runtime_units::write_items(unit,
+                               std::span<const T>(density.data() + first, std::min(plane, density.size() - first)));
+}
+
 // Writes a text and a line feed as raw bytes.
 void put_text(int unit, const std::string& text) { runtime_units::write_items(unit, text + "\n"); }
 
@@ -95,7 +106,7 @@ void write_grid(const latx::barray3<T>& density, const std::array<float, 6>& cel
                                             density.allocated() ? density.extent(2) : 0,
                                             density.allocated() ? density.extent(3) : 0, static_cast<std::int32_t>(n)};
   runtime_units::write_items(unit, version, lsu::fit_width(title, 79) + "\n", kind, extents, cell_parameters);
-  runtime_units::write_items(unit, std::span<const T>(density.data(), density.size()));
+  write_planes(unit, density);
   runtime_units::close(unit);
 }
 
@@ -126,16 +137,26 @@ void Write_VTK_Density(const latx::barray3<float>& density, const Cell_Type& cel
         std::string("<AppendedData encoding=\"raw\">")})
     put_text(unit, text);
   runtime_units::write_items(unit, std::string("_"), static_cast<std::int32_t>(12 * n));
-  for (int k = 1; k <= nz; ++k)
-    for (int j = 1; j <= ny; ++j)
-      for (int i = 1; i <= nx; ++i) {
-        const vec3<float> x{xmin + static_cast<float>(i - 1) * (xmax - xmin) / static_cast<float>(nx),
-                            ymin + static_cast<float>(j - 1) * (ymax - ymin) / static_cast<float>(ny),
-                            zmin + static_cast<float>(k - 1) * (zmax - zmin) / static_cast<float>(nz)};
-        runtime_units::write_items(unit, latx_math_3d::matmul(cell.Cr_Orth_cel, x));
+  // The points and the densities go out a plane of the grid (k fixed) at a time. The fractional
+  // coordinates along an axis: point i at i - 1 of n steps from low to high.
+  const auto steps = [](float low, float high, int n) {
+    std::vector<float> at;
+    for (int i = 1; i <= n; ++i) at.push_back(low + static_cast<float>(i - 1) * (high - low) / static_cast<float>(n));
+    return at;
+  };
+  const std::vector<float> xs = steps(xmin, xmax, nx), ys = steps(ymin, ymax, ny), zs = steps(zmin, zmax, nz);
+  std::vector<float> plane(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+  for (const float z : zs) {
+    auto out = plane.begin();
+    for (const float y : ys)
+      for (const float x : xs) {
+        const vec3<float> point = latx_math_3d::matmul(cell.Cr_Orth_cel, vec3<float>{x, y, z});
+        out = std::copy(point.begin(), point.end(), out);
       }
+    runtime_units::write_items(unit, plane);
+  }
   runtime_units::write_items(unit, static_cast<std::int32_t>(4 * n));
-  for (const float value : density) runtime_units::write_items(unit, value);
+  write_planes(unit, density);
   put_text(unit, "");
   put_text(unit, "</AppendedData>");
   put_text(unit, "</VTKFile>");

@@ -20,7 +20,9 @@ fourier_map_file::Map_Header map_header() {
   h.version = run.version_text.substr(32, 5);
   h.cell = run.cell;
   h.spg = run.spg;
-  h.atoms = run.atoms;
+  // The atoms the file holds, without the room the run keeps for more.
+  latx_atoms::Allocate_Atom_List(run.atoms.natoms, h.atoms);
+  for (int i = 1; i <= run.atoms.natoms; ++i) h.atoms.atoms(i) = run.atoms.atoms(i);
   h.input_file = run.input_file;
   h.binary_file = run.binary_file;
   h.reflection_file = run.reflection_file;

@@ -1,6 +1,7 @@
 // The header records and the density of the binary map file.
 #include "fourier_map_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -42,7 +43,10 @@ void Write_Map_Header(int unit, const Map_Header& h) {
 }
 
 void Write_Map_Density(int unit, const latx::barray3<float>& rho) {
-  runtime_units::write_items(unit, std::span<const float>(rho.data(), rho.size()));
+  // A plane of the map (the third index fixed) at a time, each following the last on the stream.
+  const std::size_t plane = rho.allocated() ? static_cast<std::size_t>(rho.extent(1)) * rho.extent(2) : 0;
+  for (std::size_t first = 0; plane > 0 && first < rho.size(); first += plane)
+    runtime_units::write_items(unit, std::span<const float>(rho.data() + first, std::min(plane, rho.size() - first)));
 }
 
 Map_Record Read_Map_Header(int unit, Map_Header& h) {

@@ -67,7 +67,7 @@ enum Map_Record : int {
 
 // Writes the header records at the position of a stream unit.
 void Write_Map_Header(int unit, const Map_Header& header);
-// Writes the density, every value of the map in storage order.
+// Writes the density at the position of a stream unit, every value of the map in storage order.
 void Write_Map_Density(int unit, const latx::barray3<float>& rho);
 
 // Reads the header records; Record_None when all were read, else the record that
