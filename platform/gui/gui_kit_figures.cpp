@@ -188,8 +188,10 @@ std::optional<Placed> Place(QPointF centre, double scale) {
   const double py = centre.y() * scale;
   if (!(std::abs(px) < kFarthest && std::abs(py) < kFarthest)) return std::nullopt;
   const auto split = [](double v, int& pixel) {  // to the nearest phase
-    const double phases = std::floor(v * kPhases + 0.5);
-    const double whole = std::floor(phases / kPhases);
+    const double nearest = v * kPhases + 0.5;
+    long phases = static_cast<long>(nearest);  // rounded down: truncated, less one below zero
+    if (static_cast<double>(phases) > nearest) --phases;
+    const long whole = phases >= 0 ? phases / kPhases : -((-phases + kPhases - 1) / kPhases);
     pixel = static_cast<int>(whole);
     return static_cast<int>(phases - whole * kPhases);
   };
@@ -205,6 +207,30 @@ QPointF PhaseOffset(int phase) {
 
 using Stamps = std::array<std::optional<Stamp>, kPhases * kPhases>;
 
+// The row of a centre, counted in phases.
+int RowOf(const Placed& p) { return p.y * kPhases + p.phase / kPhases; }
+
+// The centres from one on at the same pixel column and phase along x (points in the order of x
+// come in such runs): one past the last, and the first of their rows and how many rows they span.
+struct Run {
+  std::size_t end;
+  int first_row;
+  int rows;
+};
+
+Run RunFrom(const std::vector<Placed>& placed, std::size_t first) {
+  const Placed& p = placed[first];
+  std::size_t end = first + 1;
+  while (end < placed.size() && placed[end].x == p.x && placed[end].phase % kPhases == p.phase % kPhases) ++end;
+  const auto [low, high] = std::minmax_element(placed.begin() + static_cast<std::ptrdiff_t>(first),
+                                               placed.begin() + static_cast<std::ptrdiff_t>(end),
+                                               [](const Placed& a, const Placed& b) { return RowOf(a) < RowOf(b); });
+  return {end, RowOf(*low), RowOf(*high) - RowOf(*low) + 1};
+}
+
+// Whether the centres of a run are few, or too far apart, to be counted row by row.
+bool Scattered(const Run& run, std::size_t first) { return run.end - first < 4 || run.rows > kLongestRun; }
+
 // Composes the copies of stamps of one colour at the placed centres onto a picture whose first
 // pixel is at origin of the device, by adding their optical densities.
 void ComposeOneColour(QImage& picture, std::uint32_t colour, const Stamps& stamps, const std::vector<Placed>& placed,
@@ -215,31 +241,25 @@ void ComposeOneColour(QImage& picture, std::uint32_t colour, const Stamps& stamp
     AddDensity(density, width, height, *stamps[static_cast<std::size_t>(phase)], x - origin.x(), y - origin.y(),
                copies);
   };
-  // Copies at one place add their densities at once. Points in the order of x come in runs of
-  // centres at one column and phase: their rows (counted in phases) are counted.
-  const auto row = [](const Placed& p) { return p.y * kPhases + p.phase / kPhases; };
+  // Copies at one place add their densities at once: the rows of a run are counted.
   std::vector<int> counts;
   for (std::size_t i = 0; i < placed.size();) {
+    const Run run = RunFrom(placed, i);
     const int x = placed[i].x, phase_x = placed[i].phase % kPhases;
-    std::size_t end = i + 1;
-    while (end < placed.size() && placed[end].x == x && placed[end].phase % kPhases == phase_x) ++end;
-    const auto [low, high] = std::minmax_element(placed.begin() + static_cast<std::ptrdiff_t>(i),
-                                                 placed.begin() + static_cast<std::ptrdiff_t>(end),
-                                                 [&](const Placed& a, const Placed& b) { return row(a) < row(b); });
-    const int first_row = row(*low), rows = row(*high) - first_row + 1;
-    if (end - i < 4 || rows > kLongestRun) {
-      for (std::size_t k = i; k < end; ++k) add(x, placed[k].y, placed[k].phase, 1.0f);
+    if (Scattered(run, i)) {
+      for (std::size_t k = i; k < run.end; ++k) add(x, placed[k].y, placed[k].phase, 1.0f);
     } else {
-      counts.assign(static_cast<std::size_t>(rows), 0);
-      for (std::size_t k = i; k < end; ++k) ++counts[static_cast<std::size_t>(row(placed[k]) - first_row)];
-      for (int r = 0; r < rows; ++r) {
+      counts.assign(static_cast<std::size_t>(run.rows), 0);
+      for (std::size_t k = i; k < run.end; ++k) ++counts[static_cast<std::size_t>(RowOf(placed[k]) - run.first_row)];
+      for (int r = 0; r < run.rows; ++r) {
         const int count = counts[static_cast<std::size_t>(r)];
         if (count == 0) continue;
-        const int y = static_cast<int>(std::floor(static_cast<double>(first_row + r) / kPhases));
-        add(x, y, (first_row + r - y * kPhases) * kPhases + phase_x, static_cast<float>(count));
+        const int row = run.first_row + r;
+        const int y = static_cast<int>(std::floor(static_cast<double>(row) / kPhases));
+        add(x, y, (row - y * kPhases) * kPhases + phase_x, static_cast<float>(count));
       }
     }
-    i = end;
+    i = run.end;
   }
   const Pixels pixels = PixelsOf(picture);
   for (int y = 0; y < height; ++y)
@@ -252,13 +272,24 @@ void ComposeOneColour(QImage& picture, std::uint32_t colour, const Stamps& stamp
 // Composes the copies of stamps at the placed centres onto a picture whose first pixel is at
 // origin of the device, one after the other.
 void ComposeInOrder(QImage& picture, const Stamps& stamps, const std::vector<Placed>& placed, QPoint origin) {
+  // Every pixel of an opaque copy is the last word on it: a copy that an equal one covers later,
+  // whatever comes between, is left out.
   const Pixels pixels = PixelsOf(picture);
-  std::optional<Placed> last;
-  for (const Placed& p : placed) {
-    const Stamp& stamp = *stamps[static_cast<std::size_t>(p.phase)];
-    if (stamp.opaque && last == p) continue;
-    Compose(pixels, stamp, p.x - origin.x(), p.y - origin.y());
-    last = p;
+  std::vector<std::size_t> last;  // by row of a run, its last centre there
+  for (std::size_t i = 0; i < placed.size();) {
+    const Run run = RunFrom(placed, i);
+    const bool counted = !Scattered(run, i);
+    if (counted) {
+      last.assign(static_cast<std::size_t>(run.rows), 0);
+      for (std::size_t k = i; k < run.end; ++k) last[static_cast<std::size_t>(RowOf(placed[k]) - run.first_row)] = k;
+    }
+    for (std::size_t k = i; k < run.end; ++k) {
+      const Placed& p = placed[k];
+      const Stamp& stamp = *stamps[static_cast<std::size_t>(p.phase)];
+      if (counted && stamp.opaque && last[static_cast<std::size_t>(RowOf(p) - run.first_row)] != k) continue;
+      Compose(pixels, stamp, p.x - origin.x(), p.y - origin.y());
+    }
+    i = run.end;
   }
 }
 
