@@ -66,6 +66,9 @@ QPen QtPen(const detail::Pen& pen, QSizeF size) {
 
 QPointF Pixels(QPointF fraction, QSizeF size) { return {fraction.x() * size.width(), fraction.y() * size.height()}; }
 
+void DrawCopies(std::span<const detail::Operation> figure, const std::vector<QPointF>& centres, QPainter& painter,
+                QSizeF size);
+
 // Draws one operation, moved by shift pixels.
 void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size, QPointF shift = {}) {
   const auto at = [&](QPointF fraction) { return Pixels(fraction, size) + shift; };
@@ -99,7 +102,13 @@ void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size,
       if (operation.kind == detail::Operation::Polygon)
         painter.drawPolygon(polygon);
       else
-        painter.drawPolyline(polygon);
+        gui::detail::DrawPolyline(painter, polygon);
+      break;
+    }
+    case detail::Operation::Copies: {
+      std::vector<QPointF> centres;
+      for (const QPointF& point : points) centres.push_back(at(point));
+      DrawCopies(std::span(operation.figure.get(), 1), centres, painter, size);
       break;
     }
     case detail::Operation::Text: {
@@ -138,8 +147,8 @@ std::size_t ChainedLines(std::span<const detail::Operation> picture, std::size_t
 // Whether b is a drawn as a is, moved by shift (fractions of the target).
 bool Moved(const detail::Operation& a, const detail::Operation& b, QPointF shift) {
   constexpr double tolerance = 1.0e-9;
-  if (a.kind != b.kind || a.kind == detail::Operation::Text || !SamePen(a.pen, b.pen) || a.brush != b.brush ||
-      a.radius != b.radius || a.points.size() != b.points.size())
+  if (a.kind != b.kind || a.kind == detail::Operation::Text || a.kind == detail::Operation::Copies ||
+      a.radius != b.radius || a.points.size() != b.points.size() || !SamePen(a.pen, b.pen) || a.brush != b.brush)
     return false;
   for (qsizetype k = 0; k < a.points.size(); ++k) {
     const QPointF d = b.points[k] - a.points[k] - shift;
@@ -174,10 +183,10 @@ Repeats RepeatedFigure(std::span<const detail::Operation> picture, std::size_t f
   return {};
 }
 
-// Draws copies of the figure of period operations from first on, as drawing each operation does.
-void DrawRepeats(std::span<const detail::Operation> picture, std::size_t first, Repeats r, QPainter& painter,
-                 QSizeF size) {
-  const std::span<const detail::Operation> figure = picture.subspan(first, r.period);
+// Draws copies of a figure of operations, its first point moved to each centre (pixels), as
+// drawing each operation does.
+void DrawCopies(std::span<const detail::Operation> figure, const std::vector<QPointF>& centres, QPainter& painter,
+                QSizeF size) {
   const QPointF origin = Pixels(figure[0].points[0], size);
   QRectF extent;
   for (const detail::Operation& o : figure) {
@@ -191,12 +200,18 @@ void DrawRepeats(std::span<const detail::Operation> picture, std::size_t first, 
       extent |= extent.translated(side.y() - side.x(), 0);
     }
   }
-  std::vector<QPointF> centres;
-  centres.reserve(r.copies);
-  for (std::size_t c = 0; c < r.copies; ++c) centres.push_back(Pixels(picture[first + c * r.period].points[0], size));
   gui::detail::DrawFigures(painter, centres, extent, [&](QPainter& p, QPointF centre) {
     for (const detail::Operation& o : figure) DrawOne(o, p, size, centre - origin);
   });
+}
+
+// Draws the copies of the figure of period operations from first on.
+void DrawRepeats(std::span<const detail::Operation> picture, std::size_t first, Repeats r, QPainter& painter,
+                 QSizeF size) {
+  std::vector<QPointF> centres;
+  centres.reserve(r.copies);
+  for (std::size_t c = 0; c < r.copies; ++c) centres.push_back(Pixels(picture[first + c * r.period].points[0], size));
+  DrawCopies(picture.subspan(first, r.period), centres, painter, size);
 }
 
 // Draws a chain of lines as one polyline.
@@ -235,12 +250,48 @@ QSizeF SizeOf(int handle, const Target& target) {
   return device ? QSizeF(std::max(1, device->width()), std::max(1, device->height())) : QSizeF(1, 1);
 }
 
+// Whether b is the circle or rectangle a, moved.
+bool SameFigure(const detail::Operation& a, const detail::Operation& b) {
+  if (a.kind != b.kind || (a.kind != detail::Operation::Circle && a.kind != detail::Operation::Rectangle) ||
+      a.radius != b.radius || !SamePen(a.pen, b.pen) || a.brush != b.brush)
+    return false;
+  return a.kind == detail::Operation::Circle || Moved(a, b, b.points[0] - a.points[0]);
+}
+
+// Adds an operation to a picture. A line that starts where the picture's last line or polyline
+// ends, drawn with its solid pen, extends it, and a circle or rectangle that the last one is, moved,
+// is another copy of it: a curve of many points is one polyline, their markers one set of copies.
+void Record(detail::Picture& picture, detail::Operation&& operation) {
+  if (picture.empty()) return picture.push_back(std::move(operation));
+  detail::Operation& last = picture.back();
+  if (operation.kind == detail::Operation::Line && operation.pen.style == PenSolid &&
+      (last.kind == detail::Operation::Line || last.kind == detail::Operation::Polyline) &&
+      SamePen(last.pen, operation.pen) && last.points.back() == operation.points[0]) {
+    last.kind = detail::Operation::Polyline;
+    last.points.append(operation.points[1]);
+    return;
+  }
+  if (last.kind == detail::Operation::Copies && SameFigure(*last.figure, operation)) {
+    last.points.append(operation.points[0]);
+    return;
+  }
+  if (SameFigure(last, operation)) {
+    detail::Operation copies;
+    copies.kind = detail::Operation::Copies;
+    copies.points = {last.points[0], operation.points[0]};
+    copies.figure = std::make_shared<const detail::Operation>(std::move(last));
+    last = std::move(copies);
+    return;
+  }
+  picture.push_back(std::move(operation));
+}
+
 // Adds an operation to what the target shows.
 void Emit(int handle, detail::Operation operation) {
   Target* target = TargetOf(handle);
   if (!target) return;
   if (target->kind == Target::OnBitmap) {  // drawn as a window draws it, when the bitmap is used
-    if (drawing.painters.count(handle)) drawing.pending[handle].push_back(std::move(operation));
+    if (drawing.painters.count(handle)) Record(drawing.pending[handle], std::move(operation));
     return;
   }
   if (target->kind != Target::OnWindow) {
@@ -249,11 +300,11 @@ void Emit(int handle, detail::Operation operation) {
     return;
   }
   if (drawing.painting && drawing.painting_window == handle) {
-    drawing.painting->push_back(std::move(operation));
+    Record(*drawing.painting, std::move(operation));
     return;
   }
   if (const detail::Window* window = detail::FindWindow(handle); window && window->canvas) {
-    window->canvas->Recording().push_back(std::move(operation));
+    Record(window->canvas->Recording(), std::move(operation));
     window->canvas->Changed();
   }
 }

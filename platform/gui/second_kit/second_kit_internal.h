@@ -48,12 +48,14 @@ using Points = QVarLengthArray<QPointF, 2>;
 
 // One recorded drawing operation, in fractions of the target.
 struct Operation {
-  enum Kind { Line, Rectangle, Circle, Polygon, Polyline, Text } kind = Line;
+  enum Kind { Line, Rectangle, Circle, Polygon, Polyline, Text, Copies } kind = Line;
   Pen pen;
   QColor brush;                    // invalid: no filling
-  Points points;                   // corners, centre or vertices; for a text its corner
+  Points points;                   // corners, centre or vertices; for a text its corner; for copies,
+                                   // the points the figure's first point is moved to
   double radius = 0.0;             // circles: fraction of the width; rectangles: 1 when square
-  std::shared_ptr<const Writing> writing;  // texts only
+  std::shared_ptr<const Writing> writing;    // texts only
+  std::shared_ptr<const Operation> figure;  // copies only: the circle or rectangle drawn again
 };
 
 using Picture = std::vector<Operation>;
