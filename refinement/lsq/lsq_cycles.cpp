@@ -365,6 +365,8 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   struct New_Sums_Kept {
     ~New_Sums_Kept() { crystal_structure_factors::Keep_New_Sums(true); }
   } restore;
+  Cycle_Limit_Reached = false;
+  bool ended = false;  // by convergence, a finish request or a calculation without refinement
   if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
   for (int cycle = 1; cycle <= ncy; ++cycle) {
     crystal_structure_factors::Keep_New_Sums(cycle < ncy);
@@ -392,7 +394,10 @@ void Refinement_Cycles(int& abort_flag, int npar) {
     }
     if (integrated_run()) calculate_intensities(npar);
     lsq_state::Flush_Observations();
-    if (!refinement) break;
+    if (!refinement) {
+      ended = true;
+      break;
+    }
 
     if (!solve(cycle, npar, chi2_first, shift_prev)) {
       abort_flag = 1;
@@ -410,6 +415,7 @@ void Refinement_Cycles(int& abort_flag, int npar) {
     if (lsq_state::Icyc > ncy) {
       Put_Message_Values(" Termination forced by user at cycle", cycle, 0.0f, 1);
       Put_Message(" The program proceeds with final calculations");
+      ended = true;
       break;
     }
     const lsq_solver::Convergence test = lsq_solver::Convergence_Test(
@@ -426,9 +432,11 @@ void Refinement_Cycles(int& abort_flag, int npar) {
       lsq_state::Icyc = ncy;
       if (Job_Options.Cry == 0) Global_Chi2(cycle, 123, npar, true);
       lsq_report::Cycle_Report(cycle, 123);
+      ended = true;
       break;
     }
   }
+  Cycle_Limit_Reached = refinement && ncy >= 1 && !ended;
 
   if (std::abs(ls2) == 4 && std::abs(job) > 1 && Job_Options.Cry != 4) {
     for (int i = 1; i <= Patterns(1).NPTS; ++i) work_arrays::Y(i, 1) = work_arrays::YC(i, 1) + work_arrays::BK(i, 1);
