@@ -419,7 +419,8 @@ void Refinement_Cycles(int& abort_flag, int npar) {
       break;
     }
     const lsq_solver::Convergence test = lsq_solver::Convergence_Test(
-        npar, Job_Options.Eps, lsq_state::Chi2, chi2_previous, Shifts_Count ? 1 : 0, Job_Options.Dum);
+        npar, Job_Options.Eps, lsq_state::Chi2, chi2_previous, Job_Options.No_Fixed_Scale_Phase,
+        Job_Options.Dum);
     if (test == lsq_solver::Convergence::Chi2_Stop) {
       Put_Message_Values(" STOP at cycle", cycle, 0.0f, 1);
       Put_Message(" because of divergence");
