@@ -210,9 +210,12 @@ void write_viewer_files() {
     if (runtime_units::unit_opened(130 + k)) runtime_units::close(130 + k);
 }
 
+std::string parameter_name(int n) {
+  return trimmed(work_arrays::NAMPAR.size() >= static_cast<std::size_t>(n) ? work_arrays::NAMPAR(n) : "");
+}
+
 std::string parameter_text(int n) {
-  const std::string name = work_arrays::NAMPAR.size() >= static_cast<std::size_t>(n) ? work_arrays::NAMPAR(n) : "";
-  return runtime_format::format_line("(A,I5,A)", "parameter no.:", n, " -> ") + trimmed(name);
+  return runtime_format::format_line("(A,I5,A)", "parameter no.:", n, " -> ") + parameter_name(n);
 }
 
 // Stops the refinement at a value that is not a finite number, naming it.
@@ -282,6 +285,16 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
   if (!lsq_solver::Invert_Normal_Matrix(npar, lsq_state::Cond_Number)) {
     write_formatted(Listing, "(A)", " ==> Singular matrix!!, fix some parameters!");
     Put_Message(" Singular matrix!!, fix some parameters!");
+    const std::vector<int> dependent = lsq_solver::Dependent_Parameters(npar);
+    if (!dependent.empty()) {
+      write_formatted(Listing, "(A)", " ==> These parameters depend on one another:");
+      std::string names;
+      for (const int i : dependent) {
+        write_formatted(Listing, "(A,A)", "     ", parameter_text(i));
+        names += (names.empty() ? "" : ", ") + parameter_name(i);
+      }
+      Put_Message(" ==> These parameters depend on one another: " + names);
+    }
     run_messages::Stop_Warning(" Singular Matrix!! ", 0);
     return false;
   }

@@ -184,16 +184,33 @@ TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
 }
 
 // A bank whose data end before the points its bank line announces (a short
-// last record, then a blank line) keeps the points it holds, and no more.
-TEST(GsasReader, ShortBankKeepsThePointsItHolds) {
+// last record, then a blank line) keeps the announced points on its grid,
+// those it lacks with no counts: a made-up bank, and an excerpt of a real one
+// (2415 points announced, 35 values held).
+TEST(GsasReader, ShortBankKeepsTheAnnouncedPoints) {
   const std::string text = "t\nBANK 1 14 2 CONST 1000 5 0 0\n" +
                            std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
                            " 1   110 2   111\n\n";
   const dp::Diffraction_Pattern p = read_ok(write_file("short.gss", text), "GSAS");
-  ASSERT_EQ(p.npts, 12);
+  ASSERT_EQ(p.npts, 14);
   EXPECT_FLOAT_EQ(p.y(12), 111.0f);
   EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
-  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
+  EXPECT_FLOAT_EQ(p.y(14), 0.0f);
+  EXPECT_FLOAT_EQ(p.sigma(14), 0.0f);
+  EXPECT_FLOAT_EQ(p.x(14), 10.0f + 13.0f * 0.05f);
+  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 13.0f * 0.05f);
+
+  const dp::Diffraction_Pattern real = read_ok(fixture("PrSrMnO_cut.gda"), "GSAS");
+  ASSERT_EQ(real.npts, 2415);
+  EXPECT_FLOAT_EQ(real.xmin, 6.0f);
+  EXPECT_NEAR(real.xmax, 126.7f, 1e-3);
+  EXPECT_NEAR(real.x(2415), 126.7f, 1e-3);
+  const point_check points[] = {{1, 29, 29.0f / 3}, {10, 25, 25.0f / 3}, {11, 33, 33}, {35, 15, 15}, {36, 0, 0},
+                                {2415, 0, 0}};
+  for (const point_check& q : points) {
+    EXPECT_FLOAT_EQ(real.y(q.i), q.y) << "point " << q.i;
+    EXPECT_FLOAT_EQ(real.sigma(q.i), q.sigma) << "point " << q.i;
+  }
 }
 
 TEST(GsasReader, DamagedFilesAreRefused) {

@@ -1,7 +1,7 @@
 // Difsim as a program on an X server, driven by the kit's event script: it
 // writes and loads the template, calculates its pattern, starts the plotter
 // (a stand-in on the search path) on the pattern file, shows the listing and
-// exits.
+// exits; a file it saved reads back whatever its title holds.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -55,6 +55,37 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
   EXPECT_EQ(suite_testing::read_file(dir / "plotted.txt"), "SrTiO3_Template_dfsm.dat\n");
   for (const char* name : {"start.png", "template.png", "listing.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
+}
+
+// The title goes first in the file that Difsim saves; one that holds the
+// letters of a keyword inside a word ("a supercell test") is not taken for
+// the CELL line, so the file opens again and its pattern is calculated.
+TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  const fs::path plotter = dir / "bin" / "lumeo-2006";
+  std::ofstream(plotter) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(plotter, fs::perms::owner_all);
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "command 0 40014\n"
+                             "file titled.cfl\n"
+                             "text 102 1002 \"a supercell test\"\n"
+                             "command 0 40003\n"
+                             "command 0 40004\n"
+                             "command 0 40002\n"
+                             "file titled.cfl\n"
+                             "command 0 40009\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      DIFSIM_PROGRAM, script, {}, {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(suite_testing::read_file(dir / "titled.cfl").starts_with("Title a supercell test\nCell "))
+      << suite_testing::read_file(dir / "titled.cfl");
+  const std::string pattern = suite_testing::read_file(dir / "titled_dfsm.dat");
+  EXPECT_TRUE(pattern.starts_with("!a supercell test")) << pattern.substr(0, 200);
 }
 
 }  // namespace

@@ -4,15 +4,20 @@
 // fourier computes the maps from them. Independent truth: gemmi's FFT of the
 // same reflections, gemmi's structure factors, the positions of the atoms and
 // of the vectors between them, and gemmi and an XML parser reading the exports.
+// An acentric map in P 61, whose translations are sixths of c, against the
+// direct sum of the structure factors of every reflection of the sphere.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <filesystem>
+#include <iomanip>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -371,6 +376,102 @@ TEST_F(FourierProgram, ExportsReadWithIndependentReaders) {
       "assert len(atoms) == 24, len(atoms)\n"
       "assert sum(a.atom.element.name == 'Pb' for a in atoms) == 4\n";
   EXPECT_EQ(suite_testing::python_check(pdb_check, (neutron / "ex.pdb").string()), "");
+}
+
+// A structure of two atoms in P 61 (its six operators written out, as the
+// International Tables give them). fourier gets one reflection of each set of
+// equivalents, with the modulus and the phase of its structure factor, and
+// spreads it over its equivalents with the operators: a phase shift of the
+// wrong sign, which no test in a group of half translations shows
+// (exp(i pi) = exp(-i pi)), moves the density of every equivalent but the
+// first. The map must be the direct sum over every index of the sphere, each
+// structure factor computed from the atoms.
+TEST(FourierProgramAcentric, MapInP61EqualsTheDirectSum) {
+  struct Op {
+    std::array<std::array<int, 3>, 3> r;
+    std::array<double, 3> t;
+  };
+  const Op p61[] = {{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},
+                    {{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 6}},
+                    {{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 3}},
+                    {{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 2}},
+                    {{{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, {0, 0, 2.0 / 3}},
+                    {{{{0, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}, {0, 0, 5.0 / 6}}};
+  const struct {
+    std::array<double, 3> x;
+    double f;
+  } atoms[] = {{{0.13, 0.27, 0.05}, 1.0}, {{0.41, 0.08, 0.31}, 0.6}};
+  using index = std::array<int, 3>;
+  const double two_pi = 2.0 * std::acos(-1.0);
+  const auto structure_factor = [&](const index& h) {
+    std::complex<double> f = 0.0;
+    for (const auto& a : atoms)
+      for (const Op& g : p61) {
+        double phase = 0.0;
+        for (int i = 0; i < 3; ++i) {
+          double xi = g.t[i];
+          for (int j = 0; j < 3; ++j) xi += g.r[i][j] * a.x[j];
+          phase += h[i] * xi;
+        }
+        f += a.f * std::polar(1.0, two_pi * phase);
+      }
+    return f;
+  };
+  // The equivalents of h (h R for each rotation) and their Friedel mates.
+  const auto equivalents = [&](const index& h) {
+    std::set<index> e;
+    for (const Op& g : p61) {
+      index k{};
+      for (int j = 0; j < 3; ++j) k[j] = h[0] * g.r[0][j] + h[1] * g.r[1][j] + h[2] * g.r[2][j];
+      e.insert(k);
+      e.insert({-k[0], -k[1], -k[2]});
+    }
+    return e;
+  };
+  std::set<index> sphere;
+  std::ostringstream reflections;
+  reflections.setf(std::ios::fixed);
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -7; l <= 7; ++l) {
+        const index hkl{h, k, l};
+        if (hkl == index{0, 0, 0} || sphere.count(hkl)) continue;
+        const std::set<index> e = equivalents(hkl);
+        sphere.insert(e.begin(), e.end());
+        const std::complex<double> f = structure_factor(hkl);
+        if (std::abs(f) < 1e-6) continue;  // a systematic absence, 0 0 l with l not a multiple of 6
+        const double phase = std::fmod(std::arg(f) * 360.0 / two_pi + 360.0, 360.0);
+        reflections << std::setw(4) << h << std::setw(4) << k << std::setw(4) << l << std::setprecision(5)
+                    << std::setw(12) << std::abs(f) << std::setw(12) << std::abs(f) << std::setprecision(4)
+                    << std::setw(10) << phase << "\n";
+      }
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "p61.fou") << reflections.str();
+  const std::array<int, 3> grid{16, 16, 32};
+  std::ofstream(dir / "p61.inp") << "Title acentric map in P 61\nCell 5.0 5.0 9.0 90 90 120\nSpgr P 61\n"
+                                    "Fourier fobs\nGrid 16 16 32\nF000 0.0 1.0\nFile fou p61.fou\nFile bin p61\nEnd\n";
+  ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"p61"}), 0) << suite_testing::read_file(dir / "p61.fout");
+  const Map map = read_map(dir / "p61.bin");
+  ASSERT_TRUE(map.ok);
+  ASSERT_EQ(map.header.grid, grid);
+  // rho(x) = (1/V) sum over the sphere of F(h) exp(-2 pi i h.x)
+  const double volume = 5.0 * 5.0 * 9.0 * std::sin(two_pi / 3.0);
+  std::vector<std::pair<index, std::complex<double>>> terms;
+  for (const index& h : sphere) terms.emplace_back(h, structure_factor(h));
+  double worst = 0.0, high = -1e30, low = 1e30;
+  for (int i = 0; i < grid[0]; ++i)
+    for (int j = 0; j < grid[1]; ++j)
+      for (int k = 0; k < grid[2]; ++k) {
+        const double x[3] = {double(i) / grid[0], double(j) / grid[1], double(k) / grid[2]};
+        double rho = 0.0;
+        for (const auto& [h, f] : terms)
+          rho += (f * std::polar(1.0, -two_pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2]))).real();
+        rho /= volume;
+        high = std::max(high, rho), low = std::min(low, rho);
+        worst = std::max(worst, std::abs(rho - double(map.at(i, j, k))));
+      }
+  EXPECT_GT(high - low, 0.5);
+  EXPECT_LT(worst, 1e-4 * (high - low));
 }
 
 }  // namespace

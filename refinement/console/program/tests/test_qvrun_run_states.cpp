@@ -1,8 +1,9 @@
 // How qvrun ends a job on the bundled PbSO4 neutron data: a pattern in the
 // XYSigma format goes through the whole set-up, the summary lists the site
 // multiplicities, and a run that fails (nothing given, a singular matrix,
-// values that are not finite numbers) says why, writes no such value and
-// exits with a failure status, leaving the control file as it was; a
+// the parameters that depend on one another named, values that are not
+// finite numbers) says why, writes no such value and exits with a failure
+// status, leaving the control file as it was; a
 // sequential series goes on after a failed job, marks it and keeps no
 // result of another job under its name; a job of a series that does not
 // converge is marked and gives the next job no start.
@@ -156,6 +157,19 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Singular matrix!!, problem with Biso_O3_ph1"},
+      // O3 split into two atoms of one site whose occupancies are both
+      // refined: their derivatives are the same
+      {"two occupancies of one site",
+       {{"   5   0   0   0   0   0   0       1213.0400   0   0", "   6   0   0   0   0   0   0       1213.0400   0   0"},
+        {"O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      0.00",
+         "O3     O       0.08500  0.02600  0.80600  0.79000   0.50000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      1.00\n"
+         "O4     O       0.08500  0.02600  0.80600  0.79000   0.50000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      1.00"}},
+       {"pbso4"},
+       "",
+       "Singular matrix!!, fix some parameters!\n ==> These parameters depend on one another: Occ_O3_ph1, Occ_O4_ph1"},
       // intensities beyond the range of the numbers
       {"an occupancy of 1e15",
        {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
