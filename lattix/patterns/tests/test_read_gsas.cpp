@@ -200,16 +200,18 @@ TEST(GsasReader, ShortBankKeepsTheAnnouncedPoints) {
   EXPECT_FLOAT_EQ(p.x(14), 10.0f + 13.0f * 0.05f);
   EXPECT_FLOAT_EQ(p.xmax, 10.0f + 13.0f * 0.05f);
 
-  const dp::Diffraction_Pattern real = read_ok(fixture("PrSrMnO_cut.gda"), "GSAS");
-  ASSERT_EQ(real.npts, 2415);
-  EXPECT_FLOAT_EQ(real.xmin, 6.0f);
-  EXPECT_NEAR(real.xmax, 126.7f, 1e-3);
-  EXPECT_NEAR(real.x(2415), 126.7f, 1e-3);
-  const point_check points[] = {{1, 29, 29.0f / 3}, {10, 25, 25.0f / 3}, {11, 33, 33}, {35, 15, 15}, {36, 0, 0},
+  // A file as real banks are cut short: 35 values of the 2415 announced, the
+  // last record of five pairs and a blank line, CRLF line ends.
+  const dp::Diffraction_Pattern cut = read_ok(fixture("short_bank.gda"), "GSAS");
+  ASSERT_EQ(cut.npts, 2415);
+  EXPECT_FLOAT_EQ(cut.xmin, 6.0f);
+  EXPECT_NEAR(cut.xmax, 126.7f, 1e-3);
+  EXPECT_NEAR(cut.x(2415), 126.7f, 1e-3);
+  const point_check points[] = {{1, 30, 30.0f / 3}, {10, 39, 39.0f / 3}, {11, 40, 40}, {35, 64, 64}, {36, 0, 0},
                                 {2415, 0, 0}};
   for (const point_check& q : points) {
-    EXPECT_FLOAT_EQ(real.y(q.i), q.y) << "point " << q.i;
-    EXPECT_FLOAT_EQ(real.sigma(q.i), q.sigma) << "point " << q.i;
+    EXPECT_FLOAT_EQ(cut.y(q.i), q.y) << "point " << q.i;
+    EXPECT_FLOAT_EQ(cut.sigma(q.i), q.sigma) << "point " << q.i;
   }
 }
 

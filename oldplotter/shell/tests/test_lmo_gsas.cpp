@@ -125,14 +125,14 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
 // line announces, those not read with no counts (taken as 1, as every count
 // below 1e-5), and a bank whose positions are in its data the points it holds.
 TEST_F(LumeoGsas, DataThatEndEarlyAreNoError) {
-  // A real bank (an excerpt): 2415 points announced, 35 values, a short last record and a blank line.
-  ASSERT_TRUE(read(std::string(SUITE_TEST_DATA) + "/PrSrMnO_cut.gda")) << lp::message;
+  // A bank cut short as real ones are: 2415 points announced, 35 values, a short last record and a blank line.
+  ASSERT_TRUE(read(std::string(SUITE_TEST_DATA) + "/short_bank.gda")) << lp::message;
   ASSERT_EQ(lp::nb_patterns, 1);
   EXPECT_EQ(lp::nombre_de_points(1), 2415);
   EXPECT_FLOAT_EQ(lp::X(2415, 1), 126.7f);
-  EXPECT_EQ(lp::Y(1, 1), 29.0f);
-  EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(29.0f / 3.0f));
-  EXPECT_EQ(lp::Y(35, 1), 15.0f);
+  EXPECT_EQ(lp::Y(1, 1), 30.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(30.0f / 3.0f));
+  EXPECT_EQ(lp::Y(35, 1), 64.0f);
   EXPECT_EQ(lp::Y(36, 1), 1.0f);
   EXPECT_EQ(lp::Y(2415, 1), 1.0f);
   EXPECT_EQ(lp::sigma(2415, 1), 1.0f);
