@@ -106,7 +106,8 @@ TEST(Install, DensivueStartsTheInstalledFourier) {
   std::ofstream(suite_testing::scratch_path() / "script.txt") << "timeout 120\n"
                                                                   "wait window 0\n"
                                                                   "grab window 0 " << picture << "\n"
-                                                                  "command 0 40024\n"
+                                                                  "command 0 40033\n"  // leave the map
+                                                                  "command 0 40024\n"  // quit
                                                                   "wait exit\n";
   ASSERT_EQ(run_installed("densivue", {"pbso4.inp"}, "",
                           {"QT_QPA_PLATFORM=offscreen", "GUI_EVENT_SCRIPT=" + suite_testing::scratch_file("script.txt")}),
