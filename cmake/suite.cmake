@@ -86,3 +86,14 @@ function(suite_add_tests target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   endif()
 endfunction()
+
+# The install's layout (GNUInstallDirs): the programs in bin, the suite's data
+# in share/quarvel. A build tree keeps its copy of the data in share/quarvel
+# at its top, where its programs find it as the installed ones find theirs.
+include(GNUInstallDirs)
+set(SUITE_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quarvel")
+set(SUITE_BUILD_DATA_DIR "${CMAKE_BINARY_DIR}/share/quarvel")
+# The data folder as the programs reach it from their own folder.
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE suite_bin_full)
+cmake_path(ABSOLUTE_PATH SUITE_INSTALL_DATADIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE suite_data_full)
+cmake_path(RELATIVE_PATH suite_data_full BASE_DIRECTORY "${suite_bin_full}" OUTPUT_VARIABLE SUITE_DATA_FROM_BIN)
