@@ -192,7 +192,9 @@ void set_up_bond_valence() {
   else
     latx_bond_valence::Set_Species_List(Bvs_Atoms, mult);
   if (latx_bond_valence::err_bondval) return cost_failure(trim(latx_bond_valence::err_bondval_mess));
+  latx_geometry::init_err_geom();
   latx_geometry::Allocate_Coordination_Info(atoms.natoms, mult, Coord_Dmax, Max_Coor);
+  if (latx_geometry::geom_error_flag) return cost_failure(trim(latx_geometry::geom_error_message));
   if (active(5) || active(6)) {
     latx_bond_valence::Set_BVS_Tables(Bvs_Atoms);
     if (latx_bond_valence::err_bondval) cost_failure(trim(latx_bond_valence::err_bondval_mess));
