@@ -98,6 +98,7 @@ struct Run_Stop {
 // ---------------------------------------------------------------- module state
 
 inline constexpr int Max_Reflections = 400000;  // capacity of the reflection tables
+inline constexpr float Max_Index = 9999.0f;      // the largest index in magnitude the files' fields take
 
 // The banner of the screen and of the listing.
 inline constexpr std::array<const char*, 5> Banner = {
@@ -175,6 +176,9 @@ void listing(std::string_view text);
 void read_reflections();
 // Reads an SXD file (data type 7), copying its header to the reflection file.
 void read_sxd_file();
+// Stops the run at a reflection read from line line_number of the file whose
+// values are not finite numbers or whose indices lie beyond Max_Index.
+void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
 
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);
