@@ -102,7 +102,10 @@ void require_cell_and_wavelength() {
 vec3<float> transformed(const vec3<float>& h) { return latx_math_3d::matmul(settings.trans, h); }
 
 // Rule A, the integer test of indices read as reals; false when the reflection is removed.
+// Indices that no integer holds are kept as they are, for check_reflection to stop the run at.
 bool integer_test(vec3<float>& h, int type) {
+  for (const float v : h)
+    if (!(std::abs(v) <= Max_Index)) return true;
   if (latx_math_general::zbelongv(h)) {
     if (index_change) {
       h = transformed(h);
