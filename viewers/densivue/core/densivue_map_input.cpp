@@ -262,6 +262,8 @@ bool convert_map_file() {
   const runtime_format::record_source lines = [&](std::string& text) { return next(text); };
   if (runtime_format::read_list(lines, values) != iostat_ok)
     return give_up("Error reading the Ascii File in MAP format (data)");
+  if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+    return give_up("Error reading the Ascii File in MAP format (data): values that are not finite numbers");
   std::copy(values.begin(), values.end(), map.begin());
   runtime_units::close(unit);
   h.cell = job.cell_par;

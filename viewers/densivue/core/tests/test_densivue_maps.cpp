@@ -195,6 +195,8 @@ TEST_F(Densivue, MapFileIsConvertedIntoABinaryMapAndLoaded) {
   } cases[] = {{"GRID 2 0 4 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n", "Opening the Ascii File in MAP format (Grid Dimensions)"},
                {"GRID 1 1 2 0 0 0 0 0 0\n\nDENSITY_MAP\n1 2\n", "Keyword DENSITY_MAP not provided!"},
                {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n", "Error reading the Ascii File in MAP format (data)"},
+               {"GRID 1 1 2 0 0 0 0 0 0\nDENSITY_MAP\n1 Inf\n",
+                "Error reading the Ascii File in MAP format (data): values that are not finite numbers"},
                {"no grid line\n", "Opening the Ascii File in MAP format (Grid Dimensions)"}};
   for (const Case& c : cases) {
     write_file("bad.map", "!\nBad\nCell 5 5 5 90 90 90\nSpgr P 1\n" + c.grid_and_after);
