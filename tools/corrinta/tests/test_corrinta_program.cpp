@@ -372,7 +372,10 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       {"an index of 1e10", head + "HKL_T 1\n", "1 0 0 100 5\n1e10 1 0 100 5\n0 0 1 50 2\n",
        {" => Line 2 of the reflection file in.hkl: the indices 1.000000E+10 1.000000 0.000000 lie beyond 9999"}},
       {"a scale that overflows", head + "HKL_T 1\nSCALE 1e38\n", plain,
-       {" => The scale factor   1.0000E+38 takes intensities beyond the range of a real: the run stops"}},
+       {" => The scale factor   1.0000E+38 takes intensities beyond  1.0E+15: the run stops"}},
+      {"intensities whose squares overflow", head + "HKL_T 1\n", "1 0 0 3e38 1e37\n-1 0 0 3e38 1e37\n" + plain,
+       {" => Line 1 of the reflection file in.hkl: the intensity 3.000000E+38 lies beyond 1.000000E+15, where its "
+        "square leaves the range of a real"}},
       {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
        {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
         " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},

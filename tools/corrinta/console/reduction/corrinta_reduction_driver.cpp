@@ -325,9 +325,9 @@ void scale_and_settings() {
       Raw_Reflection_Type& r = raw_reflection_table(i);
       r.intensity *= settings.scale;
       r.sigma *= settings.scale;
-      if (!std::isfinite(r.intensity) || !std::isfinite(r.sigma)) {
-        screen(rf::format_line("(a,es12.4,a)", " => The scale factor ", settings.scale,
-                               " takes intensities beyond the range of a real: the run stops"));
+      if (!(std::abs(r.intensity) <= Max_Intensity && std::abs(r.sigma) <= Max_Intensity)) {
+        screen(rf::format_line("(a,es12.4,a,es8.1,a)", " => The scale factor ", settings.scale,
+                               " takes intensities beyond ", Max_Intensity, ": the run stops"));
         stop_run();
       }
     }

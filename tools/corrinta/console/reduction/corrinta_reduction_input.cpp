@@ -41,6 +41,10 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
   std::string fault;
   for (const auto& [name, value] : values)
     if (fault.empty() && !std::isfinite(value)) fault = std::string("the ") + name + " is not a finite number";
+  for (const auto& [name, value] : {std::pair{"intensity", r.intensity}, std::pair{"sigma", r.sigma}})
+    if (fault.empty() && std::abs(value) > Max_Intensity)
+      fault = std::string("the ") + name + " " + lsu::trim(lsu::adjustl(rf::free_form(value))) + " lies beyond " +
+              lsu::trim(lsu::adjustl(rf::free_form(Max_Intensity))) + ", where its square leaves the range of a real";
   if (fault.empty() && std::max({std::abs(r.hkl[0]), std::abs(r.hkl[1]), std::abs(r.hkl[2])}) > Max_Index) {
     fault = std::string("the indices") + (index_change ? " after TRANSF" : "");
     for (const float h : r.hkl) fault += " " + lsu::trim(lsu::adjustl(rf::free_form(h)));
