@@ -264,6 +264,32 @@ std::string restraints_fault() {
   return {};
 }
 
+// The fault of the structure read, empty when its cell makes a cell and its atoms' numbers are finite.
+std::string structure_fault() {
+  const auto& c = st::Cell;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::isfinite(c.lengths[k]) && c.lengths[k] > 0.0f && std::isfinite(c.angles[k]) && c.angles[k] > 0.0f &&
+          c.angles[k] < 180.0f))
+      return " => CELL: the cell parameters make no cell";
+  if (!(std::isfinite(c.volume) && c.volume > 0.0f)) return " => CELL: the cell parameters make no cell";
+  for (int i = 1; i <= st::Atoms.natoms; ++i) {
+    const auto& a = st::Atoms.atoms(i);
+    if (!(std::isfinite(a.x[0]) && std::isfinite(a.x[1]) && std::isfinite(a.x[2]) && std::isfinite(a.occ) &&
+          std::isfinite(a.biso)))
+      return " => ATOM " + trim(a.label) + ": its coordinates, displacement or occupancy are not finite numbers";
+  }
+  return {};
+}
+
+// The fault of the refinable parameters, empty when their values and bounds are finite numbers.
+std::string parameters_fault() {
+  for (int n = 1; n <= rc::Num_Refinable; ++n)
+    for (const float v : {rc::Param_Values(n), rc::Param_Bounds(1, n), rc::Param_Bounds(2, n), rc::Param_Bounds(3, n)})
+      if (!std::isfinite(v))
+        return " => The limits or the step of the parameter " + trim(rc::Param_Names(n)) + " are not finite numbers";
+  return {};
+}
+
 // The fault of the annealing conditions, empty when their reals are finite numbers.
 std::string conditions_fault(const sa::Anneal_Conditions_Type& cond) {
   const std::pair<const char*, float> values[] = {{"TEMPARM: the starting temperature", cond.T_ini},
@@ -391,6 +417,7 @@ int Thermex_Main() {
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+  if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
   latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);
@@ -429,6 +456,7 @@ int Thermex_Main() {
   }
   if (const std::string fault = restraints_fault(); !fault.empty())
     return fail(fault + " in " + (st::Restr_File_Given ? st::Restr_File : xx + ".cfl"));
+  if (const std::string fault = parameters_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   anti_bump_listing();
   rc::Write_Refinable_Params(st::Atoms, st::SpG, listing_unit);
   st::Tdw_Command.clear();

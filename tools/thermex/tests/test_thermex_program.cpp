@@ -252,7 +252,9 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
        " => TEMPARM: the annealing factor is not a finite number in bad.cfl"},
-      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"}};
+      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"},
+      {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
+       " => The limits or the step of the parameter X_Pb are not finite numbers in bad.cfl"}};
   const fs::path dir = suite_testing::scratch_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
