@@ -1,7 +1,8 @@
 // The program lumeo-2006 started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit: the
 // result file of the command line, the contour of it and three copies, the PNG
-// export of that graph, and the files it leaves at its exit.
+// export of that graph, and the files it leaves at its exit; a UXD file with
+// letters on a data line said so.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -80,6 +81,25 @@ int pixels_of(const QImage& picture, QRgb colour) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
   return n;
+}
+
+// A UXD file with letters on a data line: the reader names the line in a message box, no pattern
+// is drawn up to that line, and the program goes on to its end.
+TEST(LumeoProgram, AUxdFileWithLettersOnADataLineIsSaidSo) {
+  std::ofstream(suite_testing::scratch_file("bad.uxd")) << "; test\n_WL1=1.5406\n_START=10.0\n_STEPSIZE=0.02\n"
+                                                          "_STEPTIME=2.0\n\n_COUNTS\n1 2 3\n4 5\n6 7x 8\n9\n";
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "wait dialog \"Error Message\"\n"
+                                                       "grab dialog \"Error Message\" " + shots + "box.png\n"
+                                                       "button \"Error Message\" 1\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"bad.uxd"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(QImage(QString::fromStdString(shots + "box.png")).isNull());
 }
 
 TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {

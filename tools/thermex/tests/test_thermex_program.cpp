@@ -244,6 +244,38 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_NE(console().find(" => Error setting Simulated Annealing conditions"), std::string::npos);
   EXPECT_NE(console().find(" => No Simulated Annealing conditions in input file"), std::string::npos);
 
+  // Numbers that give no finite cost or temperature: the run stops before any solution is
+  // written, and no file holds a NaN or an infinity.
+  struct Case {
+    const char* what;
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
+       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+      {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
+       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+      {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
+       " => TEMPARM: the annealing factor is not a finite number in bad.cfl"},
+      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"},
+      {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
+       " => The limits or the step of the parameter X_Pb are not finite numbers in bad.cfl"}};
+  const fs::path dir = suite_testing::scratch_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().starts_with("bad")) fs::remove(entry.path());
+    write_fixture("pbso4.cfl", "bad.cfl", {{c.from, c.to}});
+    EXPECT_EQ(run_thermex({"bad"}), 1);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_FALSE(fs::exists(dir / "bad_sol.cfl"));
+    const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (!entry.path().filename().string().starts_with("bad") || entry.path().extension() == ".cfl") continue;
+      EXPECT_FALSE(std::regex_search(read_file(entry.path()), non_finite)) << entry.path();
+    }
+  }
+
   // A blank answer to the prompt ends the program at once.
   EXPECT_EQ(run_thermex({}, "\n"), 0);
   EXPECT_NE(console().find(" => Code of the file xx.cfl (give xx): "), std::string::npos);

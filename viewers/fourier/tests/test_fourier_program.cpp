@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -472,6 +473,128 @@ TEST(FourierProgramAcentric, MapInP61EqualsTheDirectSum) {
       }
   EXPECT_GT(high - low, 0.5);
   EXPECT_LT(worst, 1e-4 * (high - low));
+}
+
+// ---------------------------------------------------------------- bad input
+
+// A text replaced in a fixture: the first occurrence of `from` becomes `to`.
+struct Edit {
+  std::string from, to;
+};
+
+// The fixture of two atoms in the scratch folder as job.inp and its reflection file, edited.
+void two_atoms_job(const std::vector<Edit>& control, const std::vector<Edit>& reflections) {
+  const auto copy = [](const std::string& from, const std::string& to, const std::vector<Edit>& edits) {
+    std::string text = suite_testing::read_file(fs::path(FOURIER_TEST_DATA) / from);
+    for (const Edit& e : edits) {
+      const std::size_t at = text.find(e.from);
+      ASSERT_NE(at, std::string::npos) << e.from;
+      text.replace(at, e.from.size(), e.to);
+    }
+    std::ofstream(suite_testing::scratch_file(to)) << text;
+  };
+  copy("two_atoms.inp", "job.inp", control);
+  copy("two_atoms.fou", "two_atoms.fou", reflections);
+}
+
+// The names of the files in the scratch folder that hold a NaN or an infinity written as a number.
+std::vector<std::string> files_with_non_finite_numbers() {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+    static const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)");
+    const std::string text = suite_testing::read_file(entry.path());
+    if (std::regex_search(text, non_finite)) found.push_back(entry.path().filename().string());
+  }
+  return found;
+}
+
+int fourier_in_scratch(const std::string& job) { return run_in(suite_testing::scratch_path(), FOURIER_PROGRAM, {job}); }
+
+TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFiniteNumber) {
+  struct Case {
+    const char* what;
+    std::vector<Edit> control, reflections;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"an angle beyond the range of a real",
+       {{"90 90 90", "90 90 -1e308"}},
+       {},
+       {" => Message Error: Cell Parameters in Input File", " => Line 2 of job.inp: gamma is beyond the range of a real"}},
+      {"an angle of 200 degrees",
+       {{"90 90 90", "90 90 200"}},
+       {},
+       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle from 0 to 180 degrees"}},
+      {"angles that close no cell", {{"90 90 90", "120 120 120"}}, {}, {"the three angles close no cell"}},
+      {"an edge of 0", {{"4.0 4.0 4.0", "4.0 0 4.0"}}, {}, {"b = 0.000000 is not a length above 0"}},
+      {"an atom coordinate beyond the range of a real",
+       {{"0.3 0.2 0.1", "-1e308 0.2 0.1"}},
+       {},
+       {" => Message Error: Coordinates of the atom are wrong",
+        " => Line 5 of job.inp: number 1 is beyond the range of a real in: Atom O1 -1e308 0.2 0.1"}},
+      {"letters in a reflection",
+       {},
+       {{"   2  -2     11.3871", "   2  -2     11.3x71"}},
+       {" => Message Error: In the Reflections File",
+        " => Line 10 of two_atoms.fou: column 4, \"11.3x71\", is not a number"}},
+      {"a reflection value beyond the range of a real",
+       {},
+       {{"   2  -2     11.3871     11.3871", "   2  -2     11.3871        1e39"}},
+       {" => Line 10 of two_atoms.fou: number 5 is beyond the range of a real"}},
+      {"an index that no grid holds",
+       {},
+       {{"    0   0   1 ", "2147483647   0   1 "}},
+       {" => Line 3 of two_atoms.fou: an index beyond 524287, the largest a grid of 1048576 points takes"}},
+      {"a grid beyond 2^20 points",
+       {{"End", "Grid 2147483647 8 8\nEnd"}},
+       {},
+       {" => Message Error: The FFT grid must be a power of two from 8 to 1048576 along each axis",
+        " => The grid along a would be 2147483647 points"}},
+      {"a distance search that cannot be held",
+       {{"End", "List dist 0.6 1e12\nEnd"}},
+       {},
+       {" => Message Error: In List Dist values",
+        " => The LIST DIST line of job.inp: The neighbours within 1.000000E+12 A of 2 atoms are too many to be held"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    two_atoms_job(c.control, c.reflections);
+    EXPECT_EQ(fourier_in_scratch("job"), 1);
+    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    for (const std::string& m : c.messages) EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
+    EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
+    EXPECT_EQ(files_with_non_finite_numbers(), std::vector<std::string>{});
+  }
+}
+
+// Asking for more peaks than the map can have finds all it has: the same peaks as asking for exactly those.
+TEST(FourierBadInput, AScanOfMorePeaksThanTheMapHasFindsThemAll) {
+  two_atoms_job({{"End", "Scan 2147483647\nEnd"}}, {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0) << suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  const std::vector<Peak> all = read_peaks(suite_testing::scratch_path() / "job.pks");
+  ASSERT_GE(all.size(), 2u);
+  two_atoms_job({{"End", "Scan " + std::to_string(all.size()) + "\nEnd"}}, {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::vector<Peak> asked = read_peaks(suite_testing::scratch_path() / "job.pks");
+  ASSERT_EQ(asked.size(), all.size());
+  for (std::size_t p = 0; p < all.size(); ++p) EXPECT_EQ(asked[p].x, all[p].x) << p;
+}
+
+// A maximum-entropy density file whose counts promise more values than it holds.
+TEST(FourierBadInput, ADensityFileShorterThanItsCountsIsRefusedBeforeAnythingIsAllocated) {
+  two_atoms_job({{"Fourier fobs", "Fourier fobs mem dens.mem"}}, {});
+  std::ofstream(suite_testing::scratch_file("dens.mem")) << "density\n 999 999 999\n"
+                                                            " 0.000 1.000   1.000 0.000 0.000\n"
+                                                            " 0.000 1.000   0.000 1.000 0.000\n"
+                                                            " 0.000 1.000   0.000 0.000 1.000\n"
+                                                            "values\n     1.000     2.000\n";
+  EXPECT_EQ(fourier_in_scratch("job"), 1);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  EXPECT_NE(listing.find(" => Message Error: In the Maximum Entropy Density File: the file is too short for 999 x 999 "
+                         "x 999 values"),
+            std::string::npos)
+      << listing;
 }
 
 }  // namespace
