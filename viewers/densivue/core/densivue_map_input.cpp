@@ -252,6 +252,13 @@ bool convert_map_file() {
   if (runtime_format::read_list(after, counts) != iostat_ok || counts[0] <= 0 || counts[1] <= 0 || counts[2] <= 0)
     return give_up("Opening the Ascii File in MAP format (Grid Dimensions)");
   if (!next(line) || !line.starts_with("DENSITY_MAP")) return give_up("Keyword DENSITY_MAP not provided!");
+  // Every value takes at least a digit and a separator of the rest of the file.
+  const std::int64_t values_given = std::int64_t{counts[0]} * counts[1] * counts[2];
+  std::int64_t left = 0;
+  if (runtime_units::inquire_bytes_left(unit, left) == iostat_ok && values_given > (left + 1) / 2)
+    return give_up("Error reading the Ascii File in MAP format (data): the file is too short for " +
+                   std::to_string(counts[0]) + " x " + std::to_string(counts[1]) + " x " + std::to_string(counts[2]) +
+                   " values");
   latx::barray3<float> map;
   try {
     map.allocate(latx::bounds{1, counts[0]}, latx::bounds{1, counts[1]}, latx::bounds{1, counts[2]});

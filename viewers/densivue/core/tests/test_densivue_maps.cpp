@@ -197,6 +197,9 @@ TEST_F(Densivue, MapFileIsConvertedIntoABinaryMapAndLoaded) {
                {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n", "Error reading the Ascii File in MAP format (data)"},
                {"GRID 1 1 2 0 0 0 0 0 0\nDENSITY_MAP\n1 Inf\n",
                 "Error reading the Ascii File in MAP format (data): values that are not finite numbers"},
+               {"GRID 100000 100000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n",
+                "Error reading the Ascii File in MAP format (data): the file is too short for 100000 x 100000 x 1000 "
+                "values"},
                {"no grid line\n", "Opening the Ascii File in MAP format (Grid Dimensions)"}};
   for (const Case& c : cases) {
     write_file("bad.map", "!\nBad\nCell 5 5 5 90 90 90\nSpgr P 1\n" + c.grid_and_after);
