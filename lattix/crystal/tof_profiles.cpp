@@ -1,8 +1,13 @@
 // Time-of-flight peak shapes and the special functions behind them.
 #include "tof_profiles.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "tof_expint_table.h"
 
 namespace tof_profiles {
 
@@ -17,7 +22,6 @@ constexpr double one_over_pi = 0.3183098861837907;
 constexpr double sqrt_pi = 1.7724538509055159;
 constexpr double erfc_slope = 1.128379167096;  // 2/sqrt(pi) as the fit uses it
 constexpr double euler_gamma = 0.5772156649015328;
-constexpr double pi = 3.141592653589793;
 constexpr double energy_constant = 81.799;  // E (meV) = 81.799 / lambda^2 (A)
 constexpr double delta = 0.05;
 constexpr float gauss_threshold = 1.0e-30f;
@@ -66,50 +70,94 @@ struct split_exponential {
   }
 };
 
-// The series stops at the first term below 1e-15 of the sum, the moduli
-// compared by their squares (no square root per term).
-cdouble e1_series(cdouble z) {
-  cdouble s = 1.0, t = 1.0;
-  for (int k = 1; k <= 150; ++k) {
-    t = -t * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
-    s += t;
-    if (std::norm(s) * 1.0e-30 >= std::norm(t)) break;
+// exp(z) E1(z) in the closed upper half plane (y >= 0; on the negative real
+// axis its value from above), by the pieces of tof_expint_table.h. Each
+// piece's relative error |approximation - w| / |w| is below 5e-14 (the
+// generator bounds it on the pieces' boundaries, where an analytic error
+// reaches its largest modulus), rounding adding a few units of 1e-16; the
+// value is thus good to far more than the single precision of the shapes.
+
+// |z| < 2: E1(z) = -gamma - ln z + sum_{k=1}^{20} (-1)^(k+1) z^k / (k k!),
+// the tail beyond 20 terms below 2e-15 (2^21 / (21 21!) and the terms after).
+constexpr int series_terms = 20;
+constexpr std::array<double, series_terms + 1> series_coefficients = [] {
+  std::array<double, series_terms + 1> c{};
+  double factorial = 1.0;  // k!, exact in a double up to 20!
+  for (int k = 1; k <= series_terms; ++k) {
+    factorial *= k;
+    c[k] = (k % 2 == 1 ? 1.0 : -1.0) / (k * factorial);
   }
-  return std::exp(z) * (-euler_gamma - std::log(z) + z * s);
+  return c;
+}();
+
+cdouble e1_series(double x, double y, double r2) {
+  double sr = series_coefficients[series_terms], si = 0.0;
+  for (int k = series_terms - 1; k >= 1; --k) {
+    const double t = sr * x - si * y + series_coefficients[k];
+    si = sr * y + si * x;
+    sr = t;
+  }
+  const double ein_r = sr * x - si * y, ein_i = sr * y + si * x;
+  // below 1e-300 the square of |z| loses its digits to underflow
+  const double ln_r = r2 > 1.0e-300 ? 0.5 * std::log(r2) : std::log(std::hypot(x, y));
+  const double e1_r = -euler_gamma - ln_r + ein_r, e1_i = -std::atan2(y, x) + ein_i;
+  const double ex = std::exp(x), c = ex * std::cos(y), s = ex * std::sin(y);
+  return {c * e1_r - s * e1_i, c * e1_i + s * e1_r};
 }
 
-// 1/w by the plain formula: the denominators of the continued fraction below
-// are neither tiny nor huge, where the scaling of the strict complex division
-// only costs time.
-cdouble reciprocal(cdouble w) {
-  const double d = 1.0 / (w.real() * w.real() + w.imag() * w.imag());
-  return {w.real() * d, -w.imag() * d};
+// The Gauss-Laguerre rule sum w_i / (z + t_i), the n-th approximant of the
+// continued fraction of exp(z) E1(z).
+template <std::size_t n>
+cdouble laguerre_rule(const std::array<tof_expint_table::Node, n>& rule, double x, double y) {
+  const double y2 = y * y;
+  double re = 0.0, im = 0.0;
+  for (const tof_expint_table::Node& node : rule) {
+    const double a = x + node.t;
+    const double q = node.w / (a * a + y2);
+    re += a * q;
+    im += q;
+  }
+  return {re, -y * im};
 }
 
-// exp(z) E1(z) = 1/g, g = z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...)))), g by the
-// modified Lentz method: the j-th partial numerator is j/2, the partial
-// denominators are 1 and z by turns; it stops when a step no longer changes
-// g, at the latest after the 240 steps of the backward recurrence from
-// 120/(1 + 120/z) that it replaces.
-cdouble e1_continued_fraction(cdouble z) {
-  constexpr double tiny = 1.0e-300;
-  cdouble g = z, C = z, D = 0.0;
-  if (C == 0.0) C = g = tiny;
-  for (int j = 2; j <= 241; ++j) {
-    const double a = static_cast<double>(j / 2);
-    const cdouble b = j % 2 == 0 ? cdouble(1.0) : z;
-    D = b + a * D;
-    if (D == 0.0) D = tiny;
-    C = b + a * reciprocal(C);
-    if (C == 0.0) C = tiny;
-    D = reciprocal(D);
-    const cdouble step = C * D;
-    g *= step;
-    if (std::abs(step.real() - 1.0) + std::abs(step.imag()) < 2.0e-16) break;
+// The Taylor polynomial of a sector in h = z - z0, its even and odd powers
+// summed apart in h^2, so that the two chains of products run side by side.
+cdouble sector_taylor(const tof_expint_table::Sector& sector, double x, double y) {
+  const tof_expint_table::Coefficient* c = tof_expint_table::Coefficients + sector.first;
+  const double hx = x - sector.x0, hy = y - sector.y0;
+  const double qx = hx * hx - hy * hy, qy = 2.0 * hx * hy;
+  const int top = sector.terms - 1;
+  const int top_even = top - top % 2, top_odd = top - 1 + top % 2;
+  double er = c[top_even].re, ei = c[top_even].im;
+  double orr = c[top_odd].re, oi = c[top_odd].im;
+  for (int k = top_even - 2; k >= 0; k -= 2) {
+    const double t = er * qx - ei * qy + c[k].re;
+    ei = er * qy + ei * qx + c[k].im;
+    er = t;
   }
-  cdouble r = reciprocal(g);
-  if (z.real() <= 0.0 && std::abs(z.imag()) <= 1.0e-9) r -= cdouble(0.0, pi) * std::exp(z);
-  return r;
+  for (int k = top_odd - 2; k >= 1; k -= 2) {
+    const double t = orr * qx - oi * qy + c[k].re;
+    oi = orr * qy + oi * qx + c[k].im;
+    orr = t;
+  }
+  return {er + orr * hx - oi * hy, ei + orr * hy + oi * hx};
+}
+
+cdouble e1_upper_half(double x, double y) {
+  const double r2 = x * x + y * y;
+  if (r2 < 4.0) return e1_series(x, y, r2);
+  if (r2 < 2048.0) {
+    // ring k: 2^(k+2) <= |z|^2 < 2^(k+3), from the exponent of |z|^2
+    const int ring = static_cast<int>(std::bit_cast<std::uint64_t>(r2) >> 52) - 1025;
+    const int sector = std::min(static_cast<int>((1.0 - x / (std::abs(x) + y)) * 8.0), 15);
+    const tof_expint_table::Sector& s = tof_expint_table::Sectors[ring][sector];
+    if (s.terms == -8) return laguerre_rule(tof_expint_table::Laguerre_8, x, y);
+    if (s.terms == -12) return laguerre_rule(tof_expint_table::Laguerre_12, x, y);
+    return sector_taylor(s, x, y);
+  }
+  // beyond, exp(z) E1(z) = 1/z to 1e-100; 1/z keeps a huge or non-finite z from overflowing the rule's squares
+  if (r2 <= 1.0e200) return laguerre_rule(tof_expint_table::Laguerre_8, x, y);
+  return 1.0 / cdouble(x, y);
 }
 
 // exp(u) erfc(y) and exp(u) erfc'(y) of one decay. From y = 27 on, erfc(y)
@@ -211,9 +259,8 @@ float erfccp(float x) { return erfc_derivative(x); }
 
 std::complex<double> expi_e1(std::complex<double> z) {
   if (z == 0.0) return {1.0e300, 0.0};
-  const double rho2 = std::norm(z);  // |z| squared
-  if (rho2 <= 100.0 || (z.real() <= 0.0 && rho2 < 400.0)) return e1_series(z);
-  return e1_continued_fraction(z);
+  if (z.imag() < 0.0) return std::conj(e1_upper_half(z.real(), -z.imag()));
+  return e1_upper_half(z.real(), z.imag() + 0.0);  // -0 as +0: the value from above
 }
 
 void tof_jorgensen(float x, float alpha, float beta, float sigma2, float& value, TOF_Derivatives_Type* deriv) {

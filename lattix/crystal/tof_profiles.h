@@ -36,7 +36,9 @@ float erfcc(float x);
 // d erfc(x)/dx.
 double derfccp(double x);
 float erfccp(float x);
-// exp(z) E1(z); 1e300 at z = 0.
+// exp(z) E1(z) to a relative error below 1e-13: on the negative real axis
+// its value from above, below the axis the conjugate of its value at conj z;
+// 1e300 at z = 0.
 std::complex<double> expi_e1(std::complex<double> z);
 
 // Back-to-back exponentials (alpha, beta) convoluted with a Gaussian of variance sigma2.
