@@ -27,19 +27,24 @@ constexpr double delta = 0.05;
 constexpr float gauss_threshold = 1.0e-30f;
 constexpr float moderator_threshold = 1.0e-35f;
 
+// The exponent's polynomial of the erfc fit at t = 1 / (1 + |x| / 2):
+// erfc(|x|) = t exp(-x^2 + poly(t)).
+template <class T>
+T erfc_poly(T t) {
+  return T(-1.26551223) +
+         t * (T(1.00002368) +
+              t * (T(0.37409196) +
+                   t * (T(0.09678418) +
+                        t * (T(-0.18628806) +
+                             t * (T(0.27886807) +
+                                  t * (T(-1.13520398) + t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
+}
+
 template <class T>
 T erfc_fit(T x) {
   const T a = std::abs(x);
   const T t = T(1) / (T(1) + T(0.5) * a);
-  const T poly =
-      T(-1.26551223) +
-      t * (T(1.00002368) +
-           t * (T(0.37409196) +
-                t * (T(0.09678418) +
-                     t * (T(-0.18628806) +
-                          t * (T(0.27886807) +
-                               t * (T(-1.13520398) + t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
-  const T v = t * std::exp(-a * a + poly);
+  const T v = t * std::exp(-a * a + erfc_poly(t));
   return x >= T(0) ? v : T(2) - v;
 }
 
@@ -47,28 +52,6 @@ template <class T>
 T erfc_derivative(T x) {
   return -static_cast<T>(erfc_slope) * std::exp(-x * x);
 }
-
-// exp(u) w with exp(u) taken in n equal factors, so that a large exponent meets
-// a tiny erfc value without overflow; the same factors serve the derivative.
-// An exponent beyond any finite product (rates that are not positive give
-// them) is taken in one step, so that the work stays bounded.
-struct split_exponential {
-  static constexpr double beyond = 3000.0;  // exp(u) w overflows for every w of a double
-  int n = 1;
-  double u = 0.0, e = 1.0;
-  explicit split_exponential(double u_) : u(u_) {
-    if (u > beyond) return;
-    n = static_cast<int>(std::lround(u * 0.003));
-    if (n <= 1) n = 1;
-    e = std::exp(u / n);
-  }
-  double times(double w) const {
-    if (u > beyond) return w == 0.0 ? 0.0 : std::copysign(HUGE_VAL, w);
-    double p = e * w;
-    for (int k = 1; k < n; ++k) p *= e;
-    return p;
-  }
-};
 
 // exp(z) E1(z) in the closed upper half plane (y >= 0; on the negative real
 // axis its value from above), by the pieces of tof_expint_table.h. Each
@@ -160,25 +143,30 @@ cdouble e1_upper_half(double x, double y) {
   return 1.0 / cdouble(x, y);
 }
 
-// exp(u) erfc(y) and exp(u) erfc'(y) of one decay. From y = 27 on, erfc(y)
-// and erfc'(y) underflow while exp(u) is large: the product is then formed in
-// one exponent, exp(u - y^2), by the asymptotic series of erfc.
+// exp(u) erfc(y) and exp(u) erfc'(y) of one decay of a convoluted shape at
+// x from its peak, with u - y^2 = q = -x^2 / (2 sigma^2) the Gaussian's
+// exponent at x, the same for every decay: the products are formed in that
+// one exponent, with no overflow of exp(u) against an erfc that underflows
+// (for y < 0, where erfc(y) = 2 - erfc(|y|), u < 0 for any positive rate).
+// From y = 27 on erfc(y) is taken by its asymptotic series.
 constexpr double asymptotic_switch = 27.0;
 
-double decay_term(double u, double y) {
-  if (y < asymptotic_switch) return split_exponential(u).times(derfcc(y));
-  const double Z = 2.0 * y * y;
-  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+double decay_term(double u, double y, double q) {
+  if (y >= asymptotic_switch) {
+    const double Z = 2.0 * y * y;
+    return std::exp(q) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+  }
+  const double t = 1.0 / (1.0 + 0.5 * std::abs(y));
+  const double v = t * std::exp(q + erfc_poly(t));  // exp(u) erfc(|y|)
+  return y >= 0.0 ? v : 2.0 * std::exp(u) - v;
 }
 
-double decay_slope(double u, double y) {
-  if (y < asymptotic_switch) return split_exponential(u).times(derfccp(y));
-  return -erfc_slope * std::exp(u - y * y);
-}
+// exp(u) erfc'(y) = -2/sqrt(pi) exp(q), the same for every decay.
+double decay_slope(double q) { return -erfc_slope * std::exp(q); }
 
 // The Gaussian-convoluted pair of exponentials and its pieces.
 struct jorgensen_terms {
-  double u, v, h, m, y, z, N, T1, T2, value;
+  double u, v, h, m, y, z, N, q, T1, T2, value;
 
   jorgensen_terms(double x, double alpha, double beta, double sigma2) {
     u = 0.5 * alpha * (alpha * sigma2 + 2.0 * x);
@@ -188,12 +176,14 @@ struct jorgensen_terms {
     y = (alpha * sigma2 + x) * m;
     z = (beta * sigma2 - x) * m;
     N = 0.5 * alpha * beta / (alpha + beta);
-    T1 = decay_term(u, y);
-    T2 = decay_term(v, z);
+    const double xm = x * m;
+    q = -xm * xm;
+    T1 = decay_term(u, y, q);
+    T2 = decay_term(v, z, q);
     value = N * (T1 + T2);
   }
-  double F1() const { return decay_slope(u, y); }
-  double F2() const { return decay_slope(v, z); }
+  // exp(u) erfc'(y) and exp(v) erfc'(z), equal
+  double F() const { return decay_slope(q); }
 };
 
 // Derivatives of the Gaussian-convoluted pair with respect to x, alpha, beta and sigma^2.
@@ -203,9 +193,9 @@ struct gauss_derivatives {
 
 gauss_derivatives jorgensen_derivatives(const jorgensen_terms& j, double x, double alpha, double beta,
                                         double sigma2) {
-  const double F1 = j.F1(), F2 = j.F2(), m3 = j.m * j.m * j.m;
+  const double F1 = j.F(), F2 = F1, m3 = j.m * j.m * j.m;
   gauss_derivatives g;
-  g.dx = j.N * (alpha * j.T1 - beta * j.T2 + (F1 - F2) * j.m);
+  g.dx = j.N * (alpha * j.T1 - beta * j.T2);
   g.dalpha = j.N * (2.0 * j.value / (alpha * alpha) + j.h * (j.y * j.T1 + 0.5 * F1));
   g.dbeta = j.N * (2.0 * j.value / (beta * beta) + j.h * (j.z * j.T2 + 0.5 * F2));
   g.dsigma2 = 0.5 * j.N *
@@ -330,11 +320,12 @@ void tof_moderator_profile(float x, float d, float alpha, float beta, float gamm
   const moderator_weights mw(alpha, beta, kappa, static_cast<double>(d) * f);
   const double K = 0.25 * alpha * (1.0 - delta * delta) / delta / delta;
   std::array<double, 4> y{}, u{}, T{};
+  const double xm = xd * m, q = -xm * xm;
   double S = 0.0;
   for (int k = 0; k < 4; ++k) {
     y[k] = (mw.r[k] * sigma2 - xd) * m;
     u[k] = 0.5 * mw.r[k] * (mw.r[k] * sigma2 - 2.0 * xd);
-    T[k] = decay_term(u[k], y[k]);
+    T[k] = decay_term(u[k], y[k], q);
     S += mw.w[k] * T[k];
   }
   const cdouble p3(-alpha * xd, 0.5 * alpha * gd);
@@ -357,16 +348,15 @@ void tof_moderator_profile(float x, float d, float alpha, float beta, float gamm
 
   moderator_derivatives dS;
   if (static_cast<float>(S) > moderator_threshold) {
-    std::array<double, 4> G{};
-    for (int k = 0; k < 4; ++k) G[k] = decay_slope(u[k], y[k]);
+    const double G = decay_slope(q);  // exp(u_k) erfc'(y_k), the same for each decay
     const double scale[4] = {1.0 - delta, 1.0 + delta, 1.0, 0.0};
     const double m3 = m * m * m;
     for (int k = 0; k < 4; ++k) {
       const double rk = mw.r[k], wk = mw.w[k];
-      dS.dx += -wk * rk * T[k] - m * wk * G[k];
-      dS.dalpha += mw.dw_alpha[k] * T[k] + h * wk * scale[k] * (y[k] * T[k] + 0.5 * G[k]);
-      dS.dbeta += mw.dw_beta[k] * T[k] + (k == 3 ? h * wk * (y[k] * T[k] + 0.5 * G[k]) : 0.0);
-      dS.dgamma += c_G * gd * wk * rk * rk * T[k] + two_c_G * gd * m3 * wk * (rk * sigma2 + xd) * G[k];
+      dS.dx += -wk * rk * T[k] - m * wk * G;
+      dS.dalpha += mw.dw_alpha[k] * T[k] + h * wk * scale[k] * (y[k] * T[k] + 0.5 * G);
+      dS.dbeta += mw.dw_beta[k] * T[k] + (k == 3 ? h * wk * (y[k] * T[k] + 0.5 * G) : 0.0);
+      dS.dgamma += c_G * gd * wk * rk * rk * T[k] + two_c_G * gd * m3 * wk * (rk * sigma2 + xd) * G;
       dS.dkappa += mw.dR_kappa * mw.dw_R[k] * T[k];
     }
   }
