@@ -8,7 +8,7 @@
 // Inputs and outputs of the shapes are single precision; they compute in
 // double and round value and derivatives once. The Lorentzian part is
 // computed only while tof_lorentz_on is true; the caller sets it before each
-// call. No routine reports an error.
+// call, on its own thread. No routine reports an error.
 #ifndef TOF_PROFILES_H
 #define TOF_PROFILES_H
 
@@ -27,8 +27,8 @@ struct TOF_Derivatives_Type {
   float kappa = 0.0f;   // moderator parameter kappa
 };
 
-// The Lorentzian part of the pseudo-Voigt shapes is evaluated while true.
-inline bool tof_lorentz_on = false;
+// The Lorentzian part of the pseudo-Voigt shapes is evaluated while true (each thread has its own).
+inline thread_local bool tof_lorentz_on = false;
 
 // erfc(x) by a Chebyshev-type fit (fractional error below 1.2e-7).
 double derfcc(double x);

@@ -1,4 +1,4 @@
-// The point loop of a large pattern shared out among threads.
+// The point loop of a large pattern (constant wavelength or time of flight) shared out among threads.
 //
 // The reflections are computed in the order the single loop computes them,
 // into a ring that holds them all, by the calling thread. The points are cut
@@ -131,7 +131,9 @@ int Point_Threads() {
 
 bool Shared_Pass_Possible(int p, Point_Routine point) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.NPTS < 2 * Shared_Block_Points || pat.Uni != 0 || pat.BkPoints) return false;
+  if (pat.NPTS < 2 * Shared_Block_Points || pat.BkPoints) return false;
+  if (pat.Uni == 1) return point == Point_Profile_Tof;
+  if (pat.Uni != 0) return false;
   if (point != Point_Profile_Cw && point != Point_Profile_Cw_Opt && point != Point_Profile_Cw_Opt_Tch) return false;
   // Pearson VII constants may stop the run from within a point.
   for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase)
