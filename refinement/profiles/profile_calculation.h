@@ -116,15 +116,17 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
 // points shared out among threads: the reflections in the cycle's order, and blocks of points
 // of equal work, each forming its part of the profile and its own normal
 // equations, added in the order of the points, so that the results do not
-// depend on the number of threads. QUARVEL_THREADS sets the number of
-// threads (default: the machine's cores). A pattern of fewer than
+// depend on the number of threads. QUARVEL_THREADS sets the largest number
+// of threads (default: the processors the process may run on); a pass takes
+// no more than half as many threads as it has blocks. A pattern of fewer than
 // 2 Shared_Block_Points points keeps the single loop.
 using Reflection_Routine = void (*)(int n, int p, bool& negG, bool& negL);
 using Point_Routine = void (*)(int i, int p, float x);
 inline constexpr int Shared_Block_Points = 4096;
 int Point_Threads();
-// Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, the
-// calling thread among them, each chunk whole on one thread, in any order.
+// Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, no more
+// than half as many as there are chunks, the calling thread among them, each
+// chunk whole on one thread, in any order.
 void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context);
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
 // The crystal structure factors (phases of atoms) of reflections 1..count of
