@@ -10,7 +10,9 @@
 # terminal, whose lines come as they are written, and the times between the
 # spawn and the first cycle's line (the set-up), the first cycle's and the
 # second's lines, and the second's and the final calculations' line are
-# taken from them. Prints the medians, with the machine's load.
+# taken from them. Prints the medians, with the machine's load. STEP sets
+# the step (0.012 gives the coarse case of 10,001 points), NPR the profile
+# code (7), BENCH_DIR the folder the runs work in, KEEP=1 keeps it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
