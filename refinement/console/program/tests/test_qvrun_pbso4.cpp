@@ -344,7 +344,7 @@ TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
     std::string pcr = example;
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"   5   0   0   0   0   0   0       1213.0400",
                                                                       "   5   0   0   2   0   0   0       1213.0400"},
-                                   {"\n  0.0100       0.50000", "\n  " + scale + "   0.50000"}}) {
+                                   {"\n  0.0010       0.50000", "\n  " + scale + "   0.50000"}}) {
       const auto at = pcr.find(from);
       ASSERT_NE(at, std::string::npos) << from;
       pcr.replace(at, from.size(), to);
