@@ -267,6 +267,15 @@ void keep_fitted_window(float from, float to) {
 
 void cwl_profile_fitting(int& ier) {
   cw::cond.reached = false;
+  // The data file of the fit names the result files and heads them.
+  if (!fit_from_pik && !pmf_mode) {
+    const int p = std::max(lf::num_file_on_screen, 1);
+    lp::current_format = lp::data_file_features(p).format_number;
+    lp::current_file = lp::data_file_features(p).file_name;
+    fit_file_name = lp::current_file;
+    fit_data_format = lp::current_format;
+  }
+  macros::get_name_directory(trimmed(fit_file_name), file_base_name, data_directory);
   cw::file_code = before_last_point(fit_file_name).value_or("lmo");
   log_line(" > fit_file_name : " + trimmed(fit_file_name));
   log_line(" > file_code     : " + trimmed(cw::file_code));
@@ -312,14 +321,6 @@ void cwl_profile_fitting(int& ier) {
     ier = 1;
     return;
   }
-  if (!fit_from_pik && !pmf_mode) {
-    const int p = std::max(lf::num_file_on_screen, 1);
-    lp::current_format = lp::data_file_features(p).format_number;
-    lp::current_file = lp::data_file_features(p).file_name;
-    fit_file_name = lp::current_file;
-    fit_data_format = lp::current_format;
-  }
-  macros::get_name_directory(trimmed(fit_file_name), file_base_name, data_directory);
   if (!load_data()) {
     close_result_units();
     ier = 1;
