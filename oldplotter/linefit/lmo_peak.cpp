@@ -448,6 +448,25 @@ void peak_search_command(int first_curves) {
   if (peak_list_on) lumeo_commands::redraw_plot();
 }
 
+// Command 419: the peaks or points shown are given up, with the curve that holds them.
+void cancel_points_display() {
+  namespace mo = lmo_mous;
+  pm::log_line("> Cancel display of peak/background points");
+  // The last curve holds the peaks or points only while a search or a picking made it.
+  const bool points_curve = peak_list_on || background_mode || mo::background_mode || mo::selection_mode;
+  mo::nb_edited_peaks = 0, lp::extra_pattern = 0;
+  mo::nb_selected_points = mo::nb_background_points = 0;
+  mo::mode_select_points = mo::mode_background = false;
+  mo::selection_mode = mo::background_mode = false;
+  if (lp::nb_patterns <= 1) return;
+  if (points_curve) --lp::nb_patterns;
+  if (lp::nb_patterns == 1) lp::selected_pattern = 1;
+  peak_list_on = background_mode = false;
+  for (const int id : {113, 417, 418, 419})
+    if (sk::MenuItemRecord* item = menu_module::menu_item(id)) sk::update_menu_item(*item, sk::MenuItemGreyed);
+  lumeo_commands::redraw_plot();
+}
+
 }  // namespace
 
 void install() {
@@ -477,6 +496,7 @@ void install() {
     automatic_search();
     lumeo_commands::redraw_plot();
   };
+  lumeo_commands::installed_commands[419] = cancel_points_display;
 }
 
 }  // namespace lmo_peak
