@@ -473,7 +473,14 @@ void install() {
   lmo_subg::install();
   lumeo_commands::installed_commands[401] = [] {
     pm::log_line("> Automatic peak search procedure:");
-    if (lmo_box0::n_patterns_shown != 1) return;
+    // The curve of an earlier search goes first; the search runs on one plotted pattern.
+    if (peak_list_on || background_mode) {
+      lp::nb_patterns = std::max(lp::nb_patterns - 1, 1);
+      peak_list_on = background_mode = false;
+    }
+    int plotted = 0;
+    for (int k = 1; k <= lp::nb_patterns; ++k) plotted += lp::trace_pattern(k) == 1;
+    if (plotted != 1) return;
     peak_search_command(1);
   };
   lumeo_commands::installed_commands[402] = [] {
@@ -497,6 +504,12 @@ void install() {
     lumeo_commands::redraw_plot();
   };
   lumeo_commands::installed_commands[419] = cancel_points_display;
+  // A reset forgets the peaks and background points found, and the curve that showed them.
+  lp::reset_hook = [other = lp::reset_hook] {
+    peak_list_on = background_mode = false;
+    lmo_mous::nb_edited_peaks = 0;
+    if (other) other();
+  };
 }
 
 }  // namespace lmo_peak

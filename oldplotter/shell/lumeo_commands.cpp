@@ -139,12 +139,13 @@ void open_xyy_file() {
   lp::reinitialisation();
   const std::string name = chosen_file("Select a XYY multicolumns  file:", "XYY file", "*.xyy");
   if (name.empty()) return;
-  lp::current_format = -2;
-  lp::current_file = name;
   log_line("Multicolumns XYY file name: " + name);
   lmo_file::data_file_name = name;
   lmo_xyy::lecture_fichier_xyy();
   if (!lp::ok) return;
+  // The reader's fresh store starts from the defaults: the file's format is set once it is read.
+  lp::current_format = -2;
+  lp::current_file = name;
   show_new_plot();
 }
 
@@ -260,7 +261,7 @@ void step_result_files(int direction) {
   const std::string shown = trimmed(lp::data_file_features(1).file_name).empty()
                                 ? trimmed(lp::current_file)
                                 : trimmed(lp::data_file_features(1).file_name);
-  if (numbered && lmo_box0::cif_result) {
+  if (numbered && (lf::cif_profile_loaded || lmo_box0::cif_result)) {
     // The block of the CIF file is read in place of the one shown.
     lf::cif_block_wanted = lf::series_index;
     if (read_result_file(shown, 105)) mm::modification_menus();
@@ -281,7 +282,7 @@ void step_result_files(int direction) {
   lf::series_index = kept_index, lf::series_count = kept_count;
   choose_result_format(format);
   if (numbered) lf::multi_pattern_series = true;
-  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I2)", format));
+  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I3)", format));
   log_line(std::string(10, ' ') + "file name: " + name);
   if (!runtime_system::file_exists(name)) {
     macros::show_message(" ! The " + name + "doesn't exist !", "Lumeo message: ");
@@ -304,7 +305,7 @@ void reload_result_file() {
   if (!lf::result_file_loaded || format < 100 || format > 106 || name.empty()) return;
   mm::effacer_ecran(mm::main_window);
   lf::keep_x_range = true;
-  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I2)", format));
+  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I3)", format));
   log_line(std::string(10, ' ') + "file name: " + name);
   read_result_file(name, format);
   lf::keep_x_range = false;

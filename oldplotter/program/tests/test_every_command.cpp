@@ -1,91 +1,21 @@
 // Every command number of lumeo's menus and of its two toolbars, carried out by the command routine
-// with every part of the plotter installed as the program installs them, on a plot of one pattern
-// with the log on: none says that it is not available, and each answers the user (a line logged, a
-// dialog, a message, a window or a plot drawn anew) unless the table below names it as one that
-// does nothing on such a plot.
-#include <gtest/gtest.h>
+// with every part of the plotter installed as the program installs them, each on a fresh plot of
+// one pattern with the log on: none says that it is not available, and each answers the user (a
+// line logged, a dialog, a message, a window or a plot drawn anew, or the state the table names)
+// unless the table names it as one that does nothing on such a plot.
+#include "program_fixture.h"
 
-#include "gui_testing.h"
-#include "lmo_file.h"
 #include "lmo_zoom.h"
-#include "lumeo_commands.h"
-#include "lumeo_params.h"
-#include "lumeo_program.h"
-#include "lumeo_settings.h"
-#include "menu_module.h"
-#include "second_kit_testing.h"
-#include "suite_testing.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QImage>
-#include <QLineEdit>
-#include <QTimer>
-#include <QWidget>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace lp = lumeo_params;
-namespace mm = menu_module;
-namespace skt = second_kit::testing;
-
-class LumeoEveryCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = suite_testing::scratch_path();
-    setenv("LUMEO", (dir_.string() + "/").c_str(), 1);
-    setenv("HOME", dir_.c_str(), 1);
-    unsetenv("QUARVEL");
-    static const bool installed = [] {
-      lumeo_program::install();
-      return true;
-    }();
-    (void)installed;
-    std::ofstream pattern(dir_ / "pattern.dat");
-    pattern << "! WAVE = 1.540598\n";
-    for (int i = 0; i <= 100; ++i) pattern << 20.0 + 0.05 * i << " " << 100.0 + 900.0 / (1.0 + (i - 50) * (i - 50) / 9.0) << "\n";
-  }
-  void TearDown() override {
-    skt::Reset();
-    mm::main_window = 0;
-    mm::log_window = 0;
-    lp::write_log_file = false;
-    unsetenv("LUMEO");
-  }
-
-  // The start-up of the program up to its main window, which opens without its loop.
-  void Start() {
-    second_kit::initialize_realwin();
-    lp::read_dimensions();
-    lp::allocate_arrays();
-    lp::allocate_tmp_arrays();
-    lp::init_param();
-    lumeo_settings::read_lumeo_set(false);
-    lp::definition_couleurs();
-    lp::command_line_plot = true;
-    mm::rw_main();
-    lp::command_line_plot = false;
-  }
-
-  // A fresh plot of the pattern, read as the File menu reads it; the windows closed meanwhile go as
-  // the program's loop lets them go between two commands.
-  void Plot() {
-    lp::reinitialisation();
-    lmo_file::open_chosen_file(101, (dir_ / "pattern.dat").string(), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  fs::path dir_;
-};
+using namespace lumeo_program_testing;
 
 // The commands that do nothing on a plot of one pattern of plain data, and why.
 const std::map<int, const char*> silent = {
@@ -121,7 +51,21 @@ const std::map<int, std::function<bool()>> answers = [] {
   return table;
 }();
 
-TEST_F(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
+// The command ranges of the menus and toolbars, one test each (Exit, which ends the program, has the
+// shell's tests).
+struct command_range {
+  const char* name;
+  int first, last;
+};
+const command_range ranges[] = {{"File", 101, 134},       {"Plot", 201, 220},          {"Options", 302, 316},
+                                {"Points", 401, 419},     {"XSpace", 501, 512},        {"Calculations", 601, 627},
+                                {"Rietveld", 701, 709},   {"Text", 800, 821},          {"Applications", 901, 949},
+                                {"Tools", 1001, 1009},    {"Help", 1101, 1139},        {"Toolbar", 2001, 2033}};
+
+class LumeoEveryCommand : public LumeoProgramTest, public ::testing::WithParamInterface<command_range> {};
+
+TEST_P(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
+  const command_range& range = GetParam();
   Start();
   setenv("PATH", "", 1);  // no outside program is started by this test
   std::set<int> ids;
@@ -129,45 +73,21 @@ TEST_F(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
   for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
     for (const auto& button : *bar)
       if (button.id) ids.insert(button.id);
-  ids.erase(second_kit::CommandExit);  // ends the program
+  int tried = 0;
   for (const int id : ids) {
+    if (id < range.first || id > range.last) continue;
+    ++tried;
     Plot();
     ASSERT_EQ(lp::nb_patterns, 1) << id;
-    lp::write_log_file = true;
     lp::message.clear();
-    const auto log_size = [&] {
-      std::error_code error;
-      const auto size = fs::file_size(lp::log_file_name, error);
-      return error ? 0u : size;
-    };
-    const auto logged = log_size();
-    const int windows = static_cast<int>(QApplication::topLevelWidgets().size());
+    const std::size_t logged = LogSize();
+    const auto windows = QApplication::topLevelWidgets().size();
     const QImage before = skt::GrabCanvas(mm::main_window);
-    std::vector<std::string> shown;
-    bool dialogs = false;
-    {
-      gui::testing::Responder boxes({});
-      skt::ItemResponder items({});
-      // A text window that waits for a line is answered by Enter alone, which ends its questions.
-      QTimer enter;
-      QObject::connect(&enter, &QTimer::timeout, [] {
-        for (QWidget* widget : QApplication::allWidgets())
-          if (auto* input = qobject_cast<QLineEdit*>(widget);
-              input && input->isVisible() && !qobject_cast<QDialog*>(input->window()))
-            Q_EMIT input->returnPressed();
-      });
-      enter.start(20);
-      EXPECT_EQ(lumeo_commands::rw_control(id, mm::main_window, 0, 0), 1) << id;
-      skt::DispatchPending();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      for (const auto& seen : boxes.seen()) shown.push_back(seen.title + " " + seen.text);
-      dialogs = !boxes.seen().empty() || !items.seen().empty();
-    }
+    std::vector<std::string> shown = Run(id);
     if (!lp::message.empty()) shown.push_back(lp::message);
     for (const std::string& text : shown) EXPECT_EQ(text.find("not available"), std::string::npos) << id << ": " << text;
-    const bool answered = log_size() != logged || dialogs || !lp::message.empty() ||
-                          static_cast<int>(QApplication::topLevelWidgets().size()) != windows ||
-                          skt::GrabCanvas(mm::main_window) != before;
+    const bool answered = LogSize() != logged || !shown.empty() || seen_dialogs_ > 0 ||
+                          QApplication::topLevelWidgets().size() != windows || skt::GrabCanvas(mm::main_window) != before;
     if (const auto quiet = silent.find(id); quiet != silent.end())
       EXPECT_FALSE(answered) << id << " " << quiet->second;
     else if (const auto answer = answers.find(id); answer != answers.end())
@@ -175,7 +95,11 @@ TEST_F(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
     else
       EXPECT_TRUE(answered) << id << " does nothing";
   }
+  EXPECT_GT(tried, 5) << range.name;
   setenv("PATH", "/usr/bin:/bin", 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, LumeoEveryCommand, ::testing::ValuesIn(ranges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
