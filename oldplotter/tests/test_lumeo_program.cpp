@@ -1,7 +1,6 @@
 // lumeo run as a program: a command file runs without a window and ends with
 // its status; the main window, driven by the kit's event script, shows its
-// menus and toolbar, says that a command of a later part is not available, asks before it
-// ends and ends.
+// menus and toolbar, asks before it ends and ends.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -220,6 +220,37 @@ TEST_F(LumeoProgramTest, ColoursAndFontsChosenAreTheirTextsAndTheScreens) {
   EXPECT_EQ(lp::x_graduations_font, kept) << "cancelled";
 }
 
+// ---------------------------------------------------------------- texts on the screen
+
+// A text as it reaches the screen and back: the same bytes only when they are UTF-8.
+std::string Shown(const std::string& text) { return QString::fromStdString(text).toStdString(); }
+
+TEST_F(LumeoProgramTest, TheTextsOnTheScreenAreUtf8) {
+  Start();
+  for (const int id : mm::menu_command_numbers()) {
+    const second_kit::MenuItemRecord* record = mm::menu_item(id);
+    ASSERT_NE(record, nullptr) << id;
+    std::string text = macros::trimmed(record->text);
+    std::erase(text, '&');
+    EXPECT_EQ(Shown(text), text) << id;
+    EXPECT_EQ(kt::MenuState(0, id).text, text) << id;
+  }
+  EXPECT_EQ(kt::MenuState(0, 501).text, "Enter wavelength (\u00c5)");
+  for (const std::string& title : lp::axis_titles) EXPECT_EQ(Shown(title), title);
+  // The read-out of a point under the mouse, with its degree sign, as the status bar shows it.
+  Plot();
+  mm::general_status_bar();
+  const int layer = skt::LayerHandle(mm::main_window);
+  const QWidget* canvas = skt::WindowWidget(mm::main_window);
+  ASSERT_NE(canvas, nullptr);
+  kt::SendMouse(layer, QEvent::MouseMove, Qt::NoButton, {0.5 * canvas->width(), 0.5 * canvas->height()});
+  skt::DispatchPending();
+  const std::string read_out = mm::status_bar_items.fields[4].text;
+  EXPECT_EQ(read_out.rfind("2Th = ", 0), 0u) << read_out;
+  EXPECT_NE(read_out.find(" (\u00b0)  [d="), std::string::npos) << read_out;
+  EXPECT_EQ(kt::StatusText(0, 5), macros::trimmed(read_out));
+}
+
 // ---------------------------------------------------------------- printing, viewing, About
 
 TEST_F(LumeoProgramTest, PrintingWritesThePlotAndTheViewerShowsAFile) {
