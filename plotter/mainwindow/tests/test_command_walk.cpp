@@ -1,5 +1,6 @@
 // Every command that the menus and tool bars offer in each graph mode runs
-// without meeting one of the faults that mark a state the menus should exclude;
+// without meeting one of the faults that mark a state the menus should exclude
+// and without answering that it is not available;
 // the programs the commands start, with their arguments.
 #include <gtest/gtest.h>
 
@@ -173,6 +174,9 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
     }
   }
   EXPECT_GT(run, 20);
+  // Every command is carried out: none answers that it is not available.
+  for (const auto& seen : dismiss.seen())
+    EXPECT_EQ(seen.text.find("not available"), std::string::npos) << m.name << ": " << seen.title << ": " << seen.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphModes, Walk, ::testing::ValuesIn(modes), [](const auto& info) {
