@@ -22,6 +22,10 @@ foreach(program IN LISTS SUITE_PROGRAMS)
   endif()
 endforeach()
 install(TARGETS ${suite_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The build tree keeps them side by side too, in its bin folder beside its
+# share/quarvel, so that they find each other and their data there as
+# installed; the tests' processes find them on their PATH.
+set_target_properties(${suite_installed_programs} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${SUITE_BUILD_BIN_DIR}")
 
 # The data that the build tree keeps in its share/quarvel (the scattering
 # factors of faults, the magnetic-group data base of Momlist, ...).

@@ -79,19 +79,25 @@ function(suite_add_tests target)
     DISCOVERY_TIMEOUT 60)
   # The environment of the discovered tests, set after their discovery: the
   # discovery's own PROPERTIES would split a list of variables into properties.
+  # The programs of the suite that a test starts by name are found on its
+  # PATH, in the build tree's bin folder.
+  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  set(properties "ENVIRONMENT_MODIFICATION \"PATH=path_list_prepend:${SUITE_BUILD_BIN_DIR}\"")
   if(ARG_ENVIRONMENT)
-    set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-    file(WRITE "${environment_file}"
-         "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${ARG_ENVIRONMENT}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+    string(APPEND properties " ENVIRONMENT \"${ARG_ENVIRONMENT}\"")
   endif()
+  file(WRITE "${environment_file}"
+       "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
 
 # The install's layout (GNUInstallDirs): the programs in bin, the suite's data
-# in share/quarvel. A build tree keeps its copy of the data in share/quarvel
-# at its top, where its programs find it as the installed ones find theirs.
+# in share/quarvel. A build tree has the same layout at its top: its programs
+# in bin (cmake/install.cmake), its copy of the data in share/quarvel, where the
+# programs find it as the installed ones find theirs.
 include(GNUInstallDirs)
 set(SUITE_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quarvel")
+set(SUITE_BUILD_BIN_DIR "${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}")
 set(SUITE_BUILD_DATA_DIR "${CMAKE_BINARY_DIR}/share/quarvel")
 # The data folder as the programs reach it from their own folder.
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE suite_bin_full)

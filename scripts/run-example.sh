@@ -25,7 +25,7 @@ work=build/example-run/$code
 rm -rf "$work"
 mkdir -p "$work"
 cp "examples/pbso4/$code.pcr" "examples/pbso4/$data" "$work"/
-qvrun=$(pwd)/$build/refinement/console/qvrun
+qvrun=$(pwd)/$build/bin/qvrun
 stages=$(pwd)/examples/pbso4
 apply=$(pwd)/scripts/apply-codes.awk
 cd "$work"
