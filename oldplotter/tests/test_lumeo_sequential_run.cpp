@@ -59,6 +59,8 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
                                     << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
                                     << " 8 3\ncheck " << seq << " 9\ncheck " << seq << " 19\nbutton " << seq
                                     << " 25\nbutton " << note << " 1\nbutton " << note << " 1\n"
+                                    // One cycle a file: the jobs stop before they converge, which is said.
+                                    << "button \"Lumeo warning :\" 1\n"
                                     // Background left out, the scale (7) ticked; no temperatures: file order.
                                     << "button \"Lumeo \\ Plot of SEQ file parameters:\" 2\ncheck " << picked
                                     << " 7\nbutton " << picked << " 12\nbutton \"Lumeo message:\" 1\n"
@@ -151,7 +153,8 @@ TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
   std::ofstream(dir / "script.txt") << "timeout 90\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 918\nfile "
                                     << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
                                     << " 8 2\ncheck " << seq << " 12\ncheck " << seq << " 15\nbutton " << seq
-                                    << " 25\noption " << pick << " 1 1\nbutton " << pick << " 4\n"
+                                    << " 25\nbutton \"Lumeo warning :\" 1\noption " << pick << " 1 1\nbutton " << pick
+                                    << " 4\n"
                                     << "command 0 2018\ncommand 0 2019\ncommand 0 2019\ncommand 0 2018\n"
                                     << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const int status = run_lumeo(dir, shared);

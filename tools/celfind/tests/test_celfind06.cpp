@@ -347,6 +347,11 @@ TEST(Celfind06, ControlFileOfTheSolutionRefinesToFiniteValues) {
   const std::string screen = suite_testing::read_file("qvrun.txt");
   EXPECT_EQ(screen.find("not finite"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" => END"), std::string::npos) << screen;
+  // Nothing but the intensities is refined, and each cycle apportions them
+  // anew: the refinement goes on until its Chi2 settles, not after one cycle.
+  int cycles = 0;
+  for (std::size_t at = screen.find("CYCLE:"); at != std::string::npos; at = screen.find("CYCLE:", at + 1)) ++cycles;
+  EXPECT_GT(cycles, 1) << screen;
   std::istringstream listing(suite_testing::read_file("pb_1.out"));
   int rows = 0;
   double strongest = 0;
