@@ -26,7 +26,10 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -190,6 +193,31 @@ class PictureMouse : public QObject {
  private:
   int dialog_id_;
   int field_;
+};
+
+// The fields of a dialog's top level: as large as they ask to be, and scrolled when the window
+// that holds them is kept smaller to fit the screen (FitOnScreen lowers their least size then).
+class FieldsArea : public QScrollArea {
+ public:
+  FieldsArea() {
+    setObjectName("kitFieldsArea");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+  QSize minimumSizeHint() const override { return Least().boundedTo(bound_); }
+
+  // The least size of the fields themselves.
+  QSize Least() const { return widget() ? widget()->minimumSizeHint() : QSize(0, 0); }
+
+  void Bound(QSize bound) {
+    bound_ = bound;
+    updateGeometry();
+  }
+
+ private:
+  QSize bound_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
 
 // The window of a dialog shown on its own: its close box and Escape do what OnCloseAsked says.
@@ -531,7 +559,13 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
   auto* fields = new QWidget;
   fields->setProperty(kDialogProperty, dialog.id);
   BuildContainer(dialog, table, 0, fields, !page);
-  layout->addWidget(fields, 1);
+  if (page) {
+    layout->addWidget(fields, 1);
+  } else {
+    auto* area = new FieldsArea;
+    area->setWidget(fields);
+    layout->addWidget(area, 1);
+  }
   if (!page) layout->addLayout(ButtonRow(dialog, table));
   for (const DialogField& def : table.fields)
     if (def.kind == FieldTab)
@@ -565,16 +599,18 @@ void Forget(int dialog_id) {
 
 void PlaceWindow(QDialog* window, int x, int y) {
   window->adjustSize();
+  FitOnScreen(window);
   if (x >= 0 && y >= 0) {
     window->move(x, y);
-    return;
+  } else {
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* over = active && active != window ? active : window->parentWidget();
+    const QRect area = (x == PlaceCentred || !over || !over->isVisible())
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : over->window()->frameGeometry();
+    window->move(area.center() - window->rect().center());
   }
-  const QWidget* active = QApplication::activeWindow();
-  const QWidget* over = active && active != window ? active : window->parentWidget();
-  const QRect area = (x == PlaceCentred || !over || !over->isVisible())
-                         ? QGuiApplication::primaryScreen()->availableGeometry()
-                         : over->window()->frameGeometry();
-  window->move(area.center() - window->rect().center());
+  KeepOnScreen(window);
 }
 
 // The window of a dialog shown on its own, with the body back in it.
@@ -703,11 +739,56 @@ void ResetDialogs() {
   dialogs.modal.clear();
 }
 
+QRect ScreenArea(const QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QSize frame = window->frameGeometry().size() - window->size();
+  if (!window->isVisible() || frame.isEmpty()) frame = kFrameAllowance;  // the title bar and borders to come
+  return screen->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height());
+}
+
+void FitOnScreen(QWidget* window) {
+  const QSize limit = ScreenArea(window).size();
+  const QSize natural = window->size();
+  if (natural.width() <= limit.width() && natural.height() <= limit.height()) return;
+  // A scroll bar takes room across the other way: the window takes it as far as the screen lets it.
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+  QSize size = natural;
+  if (size.height() > limit.height()) size.rwidth() += bar;
+  if (size.width() > limit.width()) size.rheight() += bar;
+  size = size.boundedTo(limit);
+  const QSize excess = (window->minimumSizeHint() - size).expandedTo(QSize(0, 0));
+  for (FieldsArea* area : window->findChildren<FieldsArea*>()) {
+    if (area->window() != window) continue;
+    area->Bound((area->Least() - excess).expandedTo(QSize(4 * bar, 4 * bar)));
+    for (QWidget* holder = area; holder != window; holder = holder->parentWidget()) {
+      holder->updateGeometry();
+      if (holder->parentWidget()->layout()) holder->parentWidget()->layout()->invalidate();
+    }
+  }
+  if (window->layout()) window->layout()->activate();
+  window->resize(size);
+}
+
+void KeepOnScreen(QWidget* window) {
+  const QRect area = ScreenArea(window);
+  const int x = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - window->width()));
+  const int y = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - window->height()));
+  if (x != window->x() || y != window->y()) window->move(x, y);
+}
+
 int ModalDialog() { return dialogs.modal.empty() ? 0 : dialogs.modal.back(); }
 
 int ModalShows() { return dialogs.modal_shows; }
 
 bool DialogRegistered(int dialog_id) { return dialogs.tables.count(dialog_id) != 0; }
+
+std::vector<int> RegisteredDialogs() {
+  std::vector<int> ids;
+  for (const auto& [id, table] : dialogs.tables) ids.push_back(id);
+  return ids;
+}
+
+const DialogTable* DialogTableOf(int dialog_id) { return TableOf(dialog_id); }
 
 int CurrentDialog() { return LoadedDialog(dialogs.current) ? dialogs.current : 0; }
 

@@ -473,7 +473,7 @@ Qt::WindowFlags QtFlagsOf(int flags) {
 }
 
 // Sizes, places and shows a new window as its flags and geometry say; a window holding a dialog
-// without a given size takes the dialog's.
+// without a given size takes the dialog's. It is kept on its screen, smaller when it has to be.
 void Place(Frame* frame, int flags, const WindowGeometry& geometry) {
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   if (!geometry.width && !geometry.height && frame->Whole()->Content()) {
@@ -481,7 +481,9 @@ void Place(Frame* frame, int flags, const WindowGeometry& geometry) {
   } else {
     frame->resize(geometry.width.value_or(screen.width() / 2), geometry.height.value_or(screen.height() / 2));
   }
+  detail::FitOnScreen(frame);
   if (geometry.x || geometry.y) frame->move(geometry.x.value_or(frame->x()), geometry.y.value_or(frame->y()));
+  detail::KeepOnScreen(frame);
   if (!(flags & WinResizable)) frame->setFixedSize(frame->size());
   if (!(flags & WinHidden)) frame->show();
 }

@@ -28,6 +28,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -37,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <set>
 
 namespace gui::testing {
 namespace {
@@ -499,6 +502,57 @@ std::string DialogTitle(int dialog) {
 QWidget* DialogWidget(int dialog) { return detail::DialogWidget(dialog); }
 
 QWidget* FieldWidget(int dialog, int field) { return detail::FieldWidget(dialog, field); }
+
+namespace {
+
+ScreenFit FitOf(QWidget* widget) {
+  if (!widget) return {};
+  QWidget* window = widget->window();
+  QApplication::processEvents();
+  ScreenFit fit;
+  fit.natural = window->sizeHint().expandedTo(window->minimumSize());
+  fit.size = window->size();
+  fit.on_screen = window->isVisible() && detail::ScreenArea(window).contains(QRect(window->pos(), window->size()));
+  for (const QScrollArea* area : window->findChildren<QScrollArea*>("kitFieldsArea"))
+    if (area->window() == window && area->isVisible())
+      fit.scrolls = fit.scrolls || area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+  return fit;
+}
+
+}  // namespace
+
+ScreenFit WindowFit(int handle) { return FitOf(detail::WindowWidget(handle)); }
+
+ScreenFit DialogFit(int dialog) { return FitOf(detail::DialogWidget(dialog)); }
+
+bool FitsSmallScreen(QSize size) {
+  const QSize room = QSize(1366, 768) - detail::kFrameAllowance;
+  return size.width() <= room.width() && size.height() <= room.height();
+}
+
+std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits() {
+  std::vector<std::pair<int, ScreenFit>> fits;
+  const std::vector<int> tables = detail::RegisteredDialogs();
+  std::set<int> pages;
+  for (const int id : tables)
+    for (const DialogField& field : detail::DialogTableOf(id)->fields)
+      if (field.kind == FieldTab) pages.insert(field.pages.begin(), field.pages.end());
+  const int current = detail::CurrentDialog();
+  for (const int id : tables) {
+    if (pages.count(id)) continue;
+    if (detail::DialogWidget(id)) {
+      fits.emplace_back(id, DialogFit(id));
+      continue;
+    }
+    WDialogLoad(id);
+    WDialogShow(DialogModeless);
+    fits.emplace_back(id, DialogFit(id));
+    WDialogUnload(id);
+  }
+  if (current != 0) WDialogSelect(current);
+  return fits;
+}
+
 
 std::string FieldText(int dialog, int field) {
   std::string text;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointF>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include <memory>
@@ -198,6 +199,24 @@ bool DialogShown(int dialog);
 std::string DialogTitle(int dialog);
 QWidget* DialogWidget(int dialog);
 QWidget* FieldWidget(int dialog, int field);
+
+// How a window, or the window of a dialog, meets its screen.
+struct ScreenFit {
+  QSize natural;            // the size it asks for, as on a screen with room for any
+  QSize size;               // its size
+  bool on_screen = false;   // it lies within its screen's room (the screen less its title bar and borders)
+  bool scrolls = false;     // fields of its dialogs are scrolled to be seen
+};
+ScreenFit WindowFit(int handle);
+ScreenFit DialogFit(int dialog);
+
+// Whether a window of that size, with its title bar and borders, fits a screen of 1366 by 768
+// pixels, the least screen the suite is laid out for.
+bool FitsSmallScreen(QSize size);
+
+// Every registered dialog table but the pages of tab controls, as it meets the screen: a loaded
+// one where it is shown, the others loaded, shown modeless and unloaded again in turn.
+std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits();
 
 // What a field shows: its text (WDialogGetString's), tick, chosen option and FieldState.
 std::string FieldText(int dialog, int field);
