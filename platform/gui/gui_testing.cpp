@@ -510,12 +510,15 @@ ScreenFit FitOf(QWidget* widget) {
   QWidget* window = widget->window();
   QApplication::processEvents();
   ScreenFit fit;
-  fit.natural = window->sizeHint().expandedTo(window->minimumSize());
   fit.size = window->size();
   fit.on_screen = window->isVisible() && detail::ScreenArea(window).contains(QRect(window->pos(), window->size()));
-  for (const QScrollArea* area : window->findChildren<QScrollArea*>("kitFieldsArea"))
-    if (area->window() == window && area->isVisible())
-      fit.scrolls = fit.scrolls || area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+  QSize held(0, 0);  // what the fields areas lack of their fields' least size
+  for (const QScrollArea* area : window->findChildren<QScrollArea*>("kitFieldsArea")) {
+    if (area->window() != window || !area->isVisible()) continue;
+    fit.scrolls = fit.scrolls || area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+    held = held.expandedTo(area->widget()->minimumSizeHint() - area->minimumSizeHint());
+  }
+  fit.least = window->minimumSizeHint() + held;
   return fit;
 }
 

@@ -202,7 +202,7 @@ QWidget* FieldWidget(int dialog, int field);
 
 // How a window, or the window of a dialog, meets its screen.
 struct ScreenFit {
-  QSize natural;            // the size it asks for, as on a screen with room for any
+  QSize least;              // the least size it can take with no field scrolled
   QSize size;               // its size
   bool on_screen = false;   // it lies within its screen's room (the screen less its title bar and borders)
   bool scrolls = false;     // fields of its dialogs are scrolled to be seen

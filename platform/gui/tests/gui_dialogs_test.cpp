@@ -742,8 +742,8 @@ TEST_F(GuiDialogs, DialogsLargerThanTheScreenScrollOnIt) {
   WDialogLoad(401);
   WDialogShow(DialogModeless);
   const kt::ScreenFit tall = kt::DialogFit(401);
-  EXPECT_GT(tall.natural.height(), screen.height());
-  EXPECT_GT(tall.natural.width(), screen.width());
+  EXPECT_GT(tall.least.height(), screen.height());
+  EXPECT_GT(tall.least.width(), screen.width());
   EXPECT_TRUE(tall.on_screen) << tall.size.width() << " x " << tall.size.height();
   EXPECT_TRUE(tall.scrolls);
   EXPECT_TRUE(kt::FieldWidget(401, 1)->isVisible());
