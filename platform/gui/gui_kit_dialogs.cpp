@@ -208,8 +208,13 @@ class FieldsArea : public QScrollArea {
   QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
   QSize minimumSizeHint() const override { return Least().boundedTo(bound_); }
 
-  // The least size of the fields themselves.
-  QSize Least() const { return widget() ? widget()->minimumSizeHint() : QSize(0, 0); }
+  // The least size of the fields themselves, with the height their wrapped texts take at that width.
+  QSize Least() const {
+    if (!widget()) return {0, 0};
+    QSize least = widget()->minimumSizeHint();
+    if (widget()->hasHeightForWidth()) least.setHeight(std::max(least.height(), widget()->heightForWidth(least.width())));
+    return least;
+  }
 
   void Bound(QSize bound) {
     bound_ = bound;
@@ -748,10 +753,13 @@ QRect ScreenArea(const QWidget* window) {
 
 void FitOnScreen(QWidget* window) {
   const QSize limit = ScreenArea(window).size();
-  const QSize natural = window->size();
+  window->ensurePolished();
+  if (window->layout()) window->layout()->activate();
+  const QSize natural = window->size().expandedTo(window->minimumSizeHint());
   if (natural.width() <= limit.width() && natural.height() <= limit.height()) return;
   // A scroll bar takes room across the other way: the window takes it as far as the screen lets it.
   const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+
   QSize size = natural;
   if (size.height() > limit.height()) size.rwidth() += bar;
   if (size.width() > limit.width()) size.rheight() += bar;

@@ -115,6 +115,7 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   setItemDelegate(new OptionDelegate(this));
   viewport()->installEventFilter(new ReadOnlyFilter(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);  // a cell holds one line, cut at its right edge when it is too long
   setColumnCount(ColumnCount());
   QStringList headings;
   for (const GridColumn& column : columns_) headings << QString::fromStdString(column.heading);

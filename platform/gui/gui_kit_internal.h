@@ -181,6 +181,9 @@ class KitGrid : public QTableWidget {
   // Changes a cell's text (an option cell: chooses the option of that text) as the user would.
   bool EditAsUser(QTableWidgetItem* item, const QString& text);
 
+  // A grid asks for the room of its columns and of the lines its table gives, no more.
+  QSize sizeHint() const override { return minimumSize(); }
+
  protected:
   // A read-only grid takes no tick from the keyboard either.
   void keyPressEvent(QKeyEvent* event) override;

@@ -742,8 +742,9 @@ TEST_F(GuiDialogs, DialogsLargerThanTheScreenScrollOnIt) {
   WDialogLoad(401);
   WDialogShow(DialogModeless);
   const kt::ScreenFit tall = kt::DialogFit(401);
-  EXPECT_GT(tall.least.height(), screen.height());
-  EXPECT_GT(tall.least.width(), screen.width());
+  const QSize fields = kt::DialogWidget(401)->window()->findChild<QScrollArea*>("kitFieldsArea")->widget()->minimumSizeHint();
+  EXPECT_GT(fields.height(), screen.height());
+  EXPECT_GT(fields.width(), screen.width());
   EXPECT_TRUE(tall.on_screen) << tall.size.width() << " x " << tall.size.height();
   EXPECT_TRUE(tall.scrolls);
   EXPECT_TRUE(kt::FieldWidget(401, 1)->isVisible());

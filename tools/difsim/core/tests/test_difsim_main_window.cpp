@@ -110,15 +110,17 @@ TEST_F(DifsimWindow, OutputNameGetsItsDatExtension) {
   EXPECT_EQ(lsu::trim(settings.spg.HM_Symb), "P m -3 m");
 }
 
-// The window and every dialog fit a screen of 1366 by 768 as they are, and lie on the screen the
-// test runs on.
+// On a screen of 1366 by 768 the window and every dialog lie on the screen with all their fields
+// in view.
 TEST_F(DifsimWindow, WindowAndDialogsFitASmallScreen) {
+  const kt::SmallScreen screen;
+  dm::Open_Pattern_Window();
   const kt::ScreenFit window = kt::WindowFit(0);
-  EXPECT_TRUE(window.on_screen);
-  EXPECT_TRUE(kt::FitsSmallScreen(window.least)) << window.least.width() << " x " << window.least.height();
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
   for (const auto& [dialog, fit] : kt::RegisteredDialogFits()) {
     EXPECT_TRUE(fit.on_screen) << dialog;
-    EXPECT_TRUE(kt::FitsSmallScreen(fit.least)) << dialog;
+    EXPECT_FALSE(fit.scrolls) << dialog;
   }
 }
 
