@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cmath>
@@ -183,6 +184,30 @@ TEST_F(Viewer, OpeningTheRefinementFileFillsTheDialogs) {
       yellow += c.red() > 150 && c.green() > 150 && c.blue() < 80;
     }
   EXPECT_GT(yellow, 500);
+}
+
+// The box of the pixels of exactly one colour in a picture; empty when there are none.
+QRect pixels_of(const QImage& picture, QColor colour) {
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// In the default view the labels of the axes stand upright in the flat colours of their axes:
+// "b" taller than wide (on its side it would be wider), and "c", whose axis points at the eye,
+// seen as well.
+TEST_F(Viewer, TheAxisLabelsReadUprightInTheirColours) {
+  open("pbso41.tdw");
+  const QImage picture = gt::GlPicture(gui::GlDialogField, DlgMain, FieldDrawing);
+  const QRect a = pixels_of(picture, QColor(255, 0, 0)), b = pixels_of(picture, QColor(0, 255, 0)),
+              c = pixels_of(picture, QColor(0, 0, 255));
+  ASSERT_FALSE(b.isEmpty()) << "the label b in the green of its axis";
+  EXPECT_GT(b.height(), b.width() * 5 / 4) << b.width() << " x " << b.height();
+  EXPECT_FALSE(a.isEmpty());
+  EXPECT_FALSE(c.isEmpty());
+  EXPECT_GT(c.width() * c.height(), b.width() * b.height() / 3) << "c is drawn facing the eye, not edge-on";
 }
 
 TEST_F(Viewer, TheSymmetryDialogAppliesTheSymbolOnEnter) {
