@@ -221,6 +221,21 @@ class FieldsArea : public QScrollArea {
     updateGeometry();
   }
 
+  // Asks the window again for the room of the fields, as they are now.
+  void Refresh() {
+    for (QWidget* holder = this; !holder->isWindow(); holder = holder->parentWidget()) {
+      holder->updateGeometry();
+      if (holder->parentWidget()->layout()) holder->parentWidget()->layout()->invalidate();
+    }
+  }
+
+ protected:
+  // Fields that change their size (rows added, fields shown) change the room they ask for.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) Refresh();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
  private:
   QSize bound_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
@@ -564,17 +579,17 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
   auto* fields = new QWidget;
   fields->setProperty(kDialogProperty, dialog.id);
   BuildContainer(dialog, table, 0, fields, !page);
-  if (page) {
-    layout->addWidget(fields, 1);
-  } else {
-    auto* area = new FieldsArea;
-    area->setWidget(fields);
-    layout->addWidget(area, 1);
-  }
-  if (!page) layout->addLayout(ButtonRow(dialog, table));
   for (const DialogField& def : table.fields)
     if (def.kind == FieldTab)
       for (const int page_id : def.pages) LoadPage(dialog, page_id, static_cast<QTabWidget*>(dialog.fields[def.id].widget));
+  if (page) {
+    layout->addWidget(fields, 1);
+  } else {  // with its pages in it, so that the area learns their room
+    auto* area = new FieldsArea;
+    area->setWidget(fields);
+    layout->addWidget(area, 1);
+    layout->addLayout(ButtonRow(dialog, table));
+  }
   for (auto& [id, field] : dialog.fields)
     if (field.def.state != FieldEnabled || !Shows(field)) ApplyState(field, field.def.state);
 }
@@ -603,6 +618,7 @@ void Forget(int dialog_id) {
 }
 
 void PlaceWindow(QDialog* window, int x, int y) {
+  RefreshFields(window);
   window->adjustSize();
   FitOnScreen(window);
   if (x >= 0 && y >= 0) {
@@ -744,6 +760,15 @@ void ResetDialogs() {
   dialogs.modal.clear();
 }
 
+void RefreshFields(QWidget* window) {
+  window->ensurePolished();
+  for (FieldsArea* area : window->findChildren<FieldsArea*>()) {
+    area->Bound(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    area->Refresh();
+  }
+  if (window->layout()) window->layout()->activate();
+}
+
 QRect ScreenArea(const QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   QSize frame = window->frameGeometry().size() - window->size();
@@ -768,10 +793,7 @@ void FitOnScreen(QWidget* window) {
   for (FieldsArea* area : window->findChildren<FieldsArea*>()) {
     if (area->window() != window) continue;
     area->Bound((area->Least() - excess).expandedTo(QSize(4 * bar, 4 * bar)));
-    for (QWidget* holder = area; holder != window; holder = holder->parentWidget()) {
-      holder->updateGeometry();
-      if (holder->parentWidget()->layout()) holder->parentWidget()->layout()->invalidate();
-    }
+    area->Refresh();
   }
   if (window->layout()) window->layout()->activate();
   window->resize(size);
@@ -873,8 +895,13 @@ void WDialogShow(int type, int x, int y) {
   const Qt::WindowModality modality = type == DialogModeless ? Qt::NonModal : Qt::ApplicationModal;
   if (window->isVisible() && window->windowModality() != modality) window->hide();
   window->setWindowModality(modality);
-  if (!window->isVisible()) PlaceWindow(window, x, y);
+  const bool placed = !window->isVisible();
+  if (placed) PlaceWindow(window, x, y);
   window->show();
+  if (placed) {  // showing lays the window out once more, which may have made it larger
+    FitOnScreen(window);
+    KeepOnScreen(window);
+  }
   window->raise();
   window->activateWindow();
   if (type != DialogModal) return;

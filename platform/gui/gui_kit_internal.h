@@ -132,6 +132,9 @@ void PostFieldChange(int dialog_id, int left, int entered, int left_column = 0, 
 inline const QSize kFrameAllowance(8, 36);
 QRect ScreenArea(const QWidget* window);
 
+// Makes a window ask its dialogs again for the room of their fields, unbounded, before it is sized.
+void RefreshFields(QWidget* window);
+
 // Keeps a window that is larger than its screen's room within it: the fields of its dialogs
 // scroll then. A window that fits keeps its size.
 void FitOnScreen(QWidget* window);
