@@ -602,14 +602,16 @@ std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits() {
   const int current = detail::CurrentDialog();
   for (const int id : tables) {
     if (pages.count(id)) continue;
-    if (detail::DialogWidget(id)) {
+    const QWidget* loaded = detail::DialogWidget(id);
+    if (loaded && loaded->isVisible()) {
       fits.emplace_back(id, DialogFit(id));
       continue;
     }
     WDialogLoad(id);
     WDialogShow(DialogModeless);
     fits.emplace_back(id, DialogFit(id));
-    WDialogUnload(id);
+    if (loaded) WDialogHide();
+    else WDialogUnload(id);
   }
   if (current != 0) WDialogSelect(current);
   return fits;

@@ -225,8 +225,9 @@ class SmallScreen {
   std::string configuration_;
 };
 
-// Every registered dialog table but the pages of tab controls, as it meets the screen: a loaded
-// one where it is shown, the others loaded, shown modeless and unloaded again in turn.
+// Every registered dialog table but the pages of tab controls, as it meets the screen: one that is
+// shown where it is, the others shown modeless in turn and then hidden again (or unloaded again
+// when they were not loaded).
 std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits();
 
 // What a field shows: its text (WDialogGetString's), tick, chosen option and FieldState.

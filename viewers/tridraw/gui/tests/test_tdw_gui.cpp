@@ -607,4 +607,25 @@ TEST_F(Viewer, ContinuousReadingTakesTheFileAndTheBoxWhenIdle) {
   EXPECT_EQ(gt::FieldText(DlgMain, FieldStatusLine), suite_testing::scratch_file("pbso41.tdw"));
 }
 
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST(ViewerScreen, TheWindowAndEveryDialogFitASmallScreen) {
+  tdw_testing::reset_scene();
+  const suite_testing::in_scratch_dir here;
+  const gt::SmallScreen screen;
+  gui::WKitStart();
+  tm::start_viewer();
+  pump();
+  const gt::ScreenFit window = gt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : gt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
+  tm::end_viewer();
+  gui::WKitShutdown();
+  tdw_testing::reset_scene();
+}
+
 }  // namespace
