@@ -1,7 +1,8 @@
 // The program lumeo-2006 started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit: the
 // result file of the command line, the contour of it and three copies, the PNG
-// export of that graph, and the files it leaves at its exit.
+// export of that graph, the XY data file of a pattern, and the files it leaves
+// at its exit.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -156,6 +157,51 @@ TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
                                         {});
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(suite_testing::read_file(saved[0]), written);
+}
+
+// The XY data file of the dialog's preset range holds every point of the pattern, its two ends too,
+// which the dialog shows rounded to four decimals: PbSO4's refinement result, 2919 points 0.05
+// degrees apart from 10 to 155.9 degrees less the zero shift (a few hundredths). A range typed
+// keeps the points the dialog shows within it: 200 between 20 and 30 degrees.
+TEST(LumeoProgram, ExportsAnXyDataFileOfThePresetOrATypedRange) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  struct Case {
+    std::string range;  // lines typing Xmin and Xmax, or none
+    int points;
+    double low, high;   // where the first and the last point lie
+  };
+  const std::vector<Case> cases = {{"", 2919, 9.95, 155.9},
+                                   {"text 183 1674 20.0\ntext 183 1681 30.0\n", 200, 20.0, 30.0}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE("case " + std::to_string(k + 1));
+    const fs::path home = suite_testing::scratch_path() / ("home" + std::to_string(k));
+    fs::create_directories(home / "suite");
+    const std::string out = (home / "pbso4.xys").string();
+    const suite_testing::scripted_run run = suite_testing::run_scripted(
+        LUMEO_PROGRAM,
+        "timeout 60\n"
+        "wait window 0\n"
+        "button \"Loading preferences file\" 1\n"
+        "command 0 40209\n"
+        "wait dialog 183\n" + c.range + "button 183 1\n"
+        "file " + out + "\n"
+        "close window 0\n"
+        "wait exit\n",
+        {result}, {"HOME=" + home.string(), "QUARVEL=" + (home / "suite").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(out);
+    std::vector<double> xs;
+    int line_number = 0;
+    for (std::string line; std::getline(in, line);)
+      if (++line_number > 6) xs.push_back(std::stod(line.substr(0, 14)));
+    ASSERT_EQ(static_cast<int>(xs.size()), c.points);
+    EXPECT_GE(xs.front(), c.low);
+    EXPECT_LT(xs.front(), c.low + 0.05);
+    EXPECT_LE(xs.back(), c.high);
+    EXPECT_GT(xs.back(), c.high - 0.05);
+  }
 }
 
 }  // namespace
