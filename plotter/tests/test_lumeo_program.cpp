@@ -1,12 +1,15 @@
 // The program lumeo-2006 started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit: the
 // result file of the command line, the contour of it and three copies, the PNG
-// export of that graph, the XY data file of a pattern, and the files it leaves
-// at its exit.
+// export of that graph, the SVG export of a zoomed graph, the XY data file of a
+// pattern, and the files it leaves at its exit.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +160,59 @@ TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
                                         {});
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(suite_testing::read_file(saved[0]), written);
+}
+
+// The SVG export of a graph zoomed in across is clipped to the plot frame as the screen is: rendered
+// by Qt's SVG renderer, the observed points (red) and the difference curve (blue) stop at the frame's
+// edges and leave the axis labels beside it alone.
+TEST(LumeoProgram, TheSvgExportOfAZoomedGraphKeepsToThePlotFrame) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const std::string svg = suite_testing::scratch_file("zoomed.svg");
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40137\n"
+                                        "command 0 40137\n"
+                                        "command 0 40137\n"
+                                        "command 0 40044\n"
+                                        "check 122 1021\n"
+                                        "button 122 1\n"
+                                        "file " + svg + "\n"
+                                        "button \"Hard Copy Options\" 1\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {result});
+  ASSERT_EQ(run.status, 0) << run.output;
+  int argc = 1;
+  char name[] = "lumeo_2006_program_tests";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication application(argc, argv);  // the renderer's fonts
+  QSvgRenderer renderer(QString::fromStdString(svg));
+  ASSERT_TRUE(renderer.isValid());
+  QImage page(1123, 794, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  renderer.render(&painter);
+  painter.end();
+  QRect frame;  // the plot area, filled in light grey
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixelColor(x, y) == QColor(235, 235, 235)) frame |= QRect(x, y, 1, 1);
+  ASSERT_GT(frame.width(), page.width() / 3);
+  int red = 0, blue = 0, beside = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const bool is_red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      const bool is_blue = c.blue() > 200 && c.red() < 80 && c.green() < 80;
+      red += is_red;
+      blue += is_blue;
+      if (x < frame.left() - 2 || x > frame.right() + 2) beside += is_red || is_blue;
+    }
+  EXPECT_GT(red, 1000) << "the observed points are drawn";
+  EXPECT_GT(blue, 500) << "the difference curve is drawn";
+  EXPECT_EQ(beside, 0) << "nothing of them beside the frame";
 }
 
 // The XY data file of the dialog's preset range holds every point of the pattern, its two ends too,
