@@ -784,7 +784,6 @@ void FitOnScreen(QWidget* window) {
   if (natural.width() <= limit.width() && natural.height() <= limit.height()) return;
   // A scroll bar takes room across the other way: the window takes it as far as the screen lets it.
   const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-
   QSize size = natural;
   if (size.height() > limit.height()) size.rwidth() += bar;
   if (size.width() > limit.width()) size.rheight() += bar;
