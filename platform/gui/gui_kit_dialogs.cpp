@@ -311,9 +311,17 @@ QWidget* MakeSpin(const DialogField& def) {
   return spin;
 }
 
+// A multi-line text field asks for the height of the lines its table gives, no more.
+class LinesEdit : public QPlainTextEdit {
+ public:
+  QSize sizeHint() const override {
+    return QPlainTextEdit::sizeHint().boundedTo(QSize(QWIDGETSIZE_MAX, minimumHeight())).expandedTo(minimumSize());
+  }
+};
+
 QWidget* MakeEdit(const DialogField& def) {
   if (def.kind == FieldText && def.multi_line) {
-    auto* edit = new QPlainTextEdit;
+    auto* edit = new LinesEdit;
     edit->setPlainText(QString::fromStdString(def.text));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int lines = def.height > 0 ? def.height : 6;
