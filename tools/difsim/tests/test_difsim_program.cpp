@@ -1,7 +1,8 @@
 // Difsim as a program on an X server, driven by the kit's event script: it
 // writes and loads the template, calculates its pattern, starts the plotter
-// (a stand-in on the search path) on the pattern file, shows the listing and
-// exits; a file it saved reads back whatever its title holds.
+// (a stand-in beside it) on the pattern file, shows the listing and
+// exits, its window within a screen of 1366 by 768; a file it saved reads back
+// whatever its title holds.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -55,6 +56,10 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
   EXPECT_EQ(suite_testing::read_file(dir / "plotted.txt"), "SrTiO3_Template_dfsm.dat\n");
   for (const char* name : {"start.png", "template.png", "listing.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
+  // The window, with the structure in it, fits the screen of 1366 by 768 the test runs on.
+  const QSize window = QImage(QString::fromStdString(picture("template.png"))).size();
+  EXPECT_LE(window.width(), 1366);
+  EXPECT_LE(window.height(), 768);
 }
 
 // The title goes first in the file that Difsim saves; one that holds the

@@ -463,4 +463,18 @@ TEST_F(Gmodevec, RunWithTheFullIrrepsWritesTheirBlockFromTheDataFileAndModevecRe
   EXPECT_EQ(lines.at(2), "! Warning! The writing of the Irreps from the database PIR_data failed! ");
 }
 
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST_F(Gmodevec, TheWindowAndEveryDialogFitASmallScreen) {
+  const kt::SmallScreen screen;
+  gm::open_main_window();
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : kt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
+}
+
 }  // namespace
