@@ -43,8 +43,9 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
                              "close window \"Dfsm Text Editor\"\n"
                              "command 0 40008\n"
                              "wait exit\n";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      DIFSIM_PROGRAM, script, {}, {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  // Difsim runs from the folder of the stand-in plotter, which it starts as its own.
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string pattern = suite_testing::read_file(dir / "SrTiO3_Template_dfsm.dat");
   EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3   => lambda,Ls,Gs:  1.5600"))
@@ -84,8 +85,9 @@ TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
                              "command 0 40009\n"
                              "command 0 40008\n"
                              "wait exit\n";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      DIFSIM_PROGRAM, script, {}, {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  // Difsim runs from the folder of the stand-in plotter, which it starts as its own.
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(suite_testing::read_file(dir / "titled.cfl").starts_with("Title a supercell test\nCell "))
       << suite_testing::read_file(dir / "titled.cfl");
