@@ -32,15 +32,9 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
   const fs::path shared = dir / "qvs";
   fs::remove_all(dir);
   fs::create_directories(shared);
-  // The PbSO4 control file refined for one cycle per data file; data files 1 and 2 of 1 to 3.
-  {
-    std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
-    std::ofstream out(dir / "pbso4.pcr");
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
-      out << line << "\n";
-    }
-  }
+  // The PbSO4 control file (scale, zero point and background refined to
+  // convergence), data files 1 and 2 of 1 to 3: each job starts from the last.
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr", dir / "pbso4.pcr");
   const std::string control = suite_testing::read_file(dir / "pbso4.pcr");
   for (const char* copy : {"pb1.CWN", "pb2.CWN"})
     fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / copy);
@@ -59,8 +53,6 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
                                     << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
                                     << " 8 3\ncheck " << seq << " 9\ncheck " << seq << " 19\nbutton " << seq
                                     << " 25\nbutton " << note << " 1\nbutton " << note << " 1\n"
-                                    // One cycle a file: the jobs stop before they converge, which is said.
-                                    << "button \"Lumeo warning :\" 1\n"
                                     // Background left out, the scale (7) ticked; no temperatures: file order.
                                     << "button \"Lumeo \\ Plot of SEQ file parameters:\" 2\ncheck " << picked
                                     << " 7\nbutton " << picked << " 12\nbutton \"Lumeo message:\" 1\n"
@@ -125,7 +117,8 @@ TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
   const fs::path shared = dir / "qvs";
   fs::remove_all(dir);
   fs::create_directories(shared);
-  // One cycle, Pb and S x and z refined, distances up to 3 Å computed (Jdi 3).
+  // One cycle, Pb and S x and z refined, distances up to 3 Å computed (Jdi 3):
+  // the jobs stop before they converge, which lumeo says.
   {
     std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
     std::ofstream out(dir / "pbso4.pcr");
