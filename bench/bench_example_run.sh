@@ -9,7 +9,7 @@
 # /tmp, or under BENCH_DIR when it is set (see bench_startup.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"  # QVRUN: another build to compare
+qvrun="$(realpath "${QVRUN:-$root/build/release/bin/qvrun}")"  # QVRUN: another build to compare
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 work="$(mktemp -d ${BENCH_DIR:+-p "$BENCH_DIR"})"
 trap 'rm -rf "$work"' EXIT

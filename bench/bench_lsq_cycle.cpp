@@ -4,7 +4,9 @@
 // an orthorhombic P n m a phase: the PbSO4-sized case (2681 points, 27
 // parameters: 16 atom parameters, scale, U, V, W, three metric coefficients,
 // the zero point and three background coefficients), a medium case (50001
-// points, 137 parameters: 27 more atoms in general positions) and a large
+// points, 137 parameters: 27 more atoms in general positions), the same in
+// coarser steps (coarse: 10001 points, where all the cores had been slower
+// than eight) and a large
 // case (150001 points, 460 parameters: 108 more atoms in general positions
 // with x, y, z, B, and the profile and global parameters). Run by hand in a
 // Release build.
@@ -195,8 +197,9 @@ Times one_cycle() {
 
 }  // namespace
 
-// Without an argument every case; "small", "medium" or "large" runs one of
-// them. QUARVEL_THREADS sets the threads of the large patterns' point loops.
+// Without an argument every case; "small", "medium", "coarse" or "large"
+// runs one of them. QUARVEL_THREADS sets the largest number of threads of the
+// large patterns' point loops.
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   const auto dir = std::filesystem::temp_directory_path() / ("bench_lsq_cycle." + std::to_string(::getpid()));
@@ -214,14 +217,16 @@ int main(int argc, char** argv) {
   latx_atomic_tables::Fill_Anomalous_Table();
   const Case cases[] = {{"small", 8.48f, 5.40f, 6.96f, 0, 27, 10.0f, 155.0f, 0.05408f, 1.909f},
                         {"medium", 25.0f, 15.0f, 20.0f, 27, 137, 5.0f, 125.0f, 0.0024f, 1.5f},
+                        {"coarse", 25.0f, 15.0f, 20.0f, 27, 137, 5.0f, 125.0f, 0.012f, 1.5f},
                         {"large", 25.0f, 15.0f, 20.0f, 108, 460, 5.0f, 125.0f, 0.0008f, 1.5f}};
   for (const Case& c : cases) {
     if (!only.empty() && only != c.name) continue;
     Times best, steady;
     int npts = 0;
     // The first cycle of a fresh set-up, and the cycles after it (those of a
-    // refinement's later cycles, the work arrays made and warm) on the small case.
-    const int later = std::string(c.name) == "small" ? 5 : 0;
+    // refinement's later cycles, the work arrays made and warm): the first
+    // cycle's excess is the set-up that the first cycle makes.
+    const int later = std::string(c.name) == "small" ? 5 : std::string(c.name) == "large" ? 1 : 2;
     for (int r = 0; r < 3; ++r) {
       npts = build(c);
       const Times t = one_cycle();

@@ -17,7 +17,7 @@
 # or a copy, read by another program, or paged in by its own runs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
+qvrun="$(realpath "${QVRUN:-$root/build/release/bin/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 programs=("$qvrun")
 if [ -n "${QVRUN_BASE:-}" ]; then programs=("$(realpath "$QVRUN_BASE")" "$qvrun"); fi

@@ -10,7 +10,7 @@
 # cycles. By the Release build, or the qvrun that QVRUN names.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
+qvrun="$(realpath "${QVRUN:-$root/build/release/bin/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

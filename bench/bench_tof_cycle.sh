@@ -10,7 +10,7 @@
 # system) divided by the 10 extra cycles. Prints it with the fastest wall times and the machine's load.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
+qvrun="$(realpath "${QVRUN:-$root/build/release/bin/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 data="$root/refinement/console/program/tests/data"
 work="$(mktemp -d)"

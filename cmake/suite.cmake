@@ -58,14 +58,14 @@ function(suite_add_library target)
   endif()
 endfunction()
 
-# suite_add_tests(<target> DEPS <targets>... [ENVIRONMENT <VAR=value>...])
+# suite_add_tests(<target> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [PROGRAMS_ON_PATH])
 # One GoogleTest executable from every .cpp of the calling folder's tests/;
 # fixtures are found through the SUITE_TEST_DATA definition (tests/data/).
 function(suite_add_tests target)
   if(NOT SUITE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAMS_ON_PATH" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT sources)
     return()
@@ -79,10 +79,33 @@ function(suite_add_tests target)
     DISCOVERY_TIMEOUT 60)
   # The environment of the discovered tests, set after their discovery: the
   # discovery's own PROPERTIES would split a list of variables into properties.
+  # With PROGRAMS_ON_PATH, the programs of the suite that the tests start by
+  # name are found on their PATH, in the build tree's bin folder (elsewhere a
+  # test that chooses every command does not start the real programs).
+  set(properties "")
+  if(ARG_PROGRAMS_ON_PATH)
+    string(APPEND properties " ENVIRONMENT_MODIFICATION \"PATH=path_list_prepend:${SUITE_BUILD_BIN_DIR}\"")
+  endif()
   if(ARG_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT \"${ARG_ENVIRONMENT}\"")
+  endif()
+  if(properties)
     set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
     file(WRITE "${environment_file}"
-         "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${ARG_ENVIRONMENT}\")\nendif()\n")
+         "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES${properties})\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   endif()
 endfunction()
+
+# The install's layout (GNUInstallDirs): the programs in bin, the suite's data
+# in share/quarvel. A build tree has the same layout at its top: its programs
+# in bin (cmake/install.cmake), its copy of the data in share/quarvel, where the
+# programs find it as the installed ones find theirs.
+include(GNUInstallDirs)
+set(SUITE_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quarvel")
+set(SUITE_BUILD_BIN_DIR "${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}")
+set(SUITE_BUILD_DATA_DIR "${CMAKE_BINARY_DIR}/share/quarvel")
+# The data folder as the programs reach it from their own folder.
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE suite_bin_full)
+cmake_path(ABSOLUTE_PATH SUITE_INSTALL_DATADIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE suite_data_full)
+cmake_path(RELATIVE_PATH suite_data_full BASE_DIRECTORY "${suite_bin_full}" OUTPUT_VARIABLE SUITE_DATA_FROM_BIN)

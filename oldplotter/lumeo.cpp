@@ -1,77 +1,8 @@
 // lumeo: the pattern plotter of the Quarvel suite.
-#include "lmo_calc.h"
-#include "lmo_cyc.h"
-#include "lmo_fout.h"
-#include "lmo_info.h"
-#include "lmo_kvec.h"
-#include "lmo_mic.h"
-#include "lmo_mous.h"
-#include "lmo_peakmoss.h"
-#include "lmo_plot.h"
-#include "lmo_sat.h"
-#include "lmo_seq_mic.h"
-#include "lmo_tools.h"
 #include "lumeo_commands.h"
-#include "macros.h"
-#include "second_kit_windows.h"
-#include "wtof_fit.h"
-
-namespace {
-
-// The point lists picked with the mouse reach the shell's writers: saved from the menu, and
-// before a reset or the end of the program while they are pending.
-void install_point_lists() {
-  namespace lo = lmo_fout;
-  namespace lm = lmo_mous;
-  const auto background = [] { return lo::picked_points{lm::nb_background_points, lm::background_mode}; };
-  const auto selection = [] { return lo::picked_points{lm::nb_selected_points, lm::selection_mode}; };
-  auto& commands = lumeo_commands::installed_commands;
-  commands[407] = [background] {
-    if (lm::nb_background_points == 0) return macros::show_message("!No selected background points !", "Lumeo message:");
-    lo::save_background_points(background());
-  };
-  commands[409] = [selection] {
-    if (lm::nb_selected_points == 0) return macros::show_message("!No selected points !", "Lumeo message:");
-    lo::save_selected_points(selection());
-  };
-  for (const bool prn : {false, true})
-    commands[prn ? 404 : 403] = [prn] {
-      lo::peak_results_prn = prn;
-      if (!lo::position_pic.empty()) lo::save_peak_search_results();
-      lo::peak_results_prn = false;
-    };
-  // Choosing one list saves the other one first, while it is pending.
-  for (const int command : {406, 408}) {
-    const auto picking = commands[command];
-    commands[command] = [command, picking, background, selection] {
-      if (command == 406) lo::save_selected_points(selection());
-      if (command == 408) lo::save_background_points(background());
-      if (picking) picking();
-    };
-  }
-  lo::pending_points_hook = [background, selection] {
-    lo::save_background_points(background());
-    lo::save_selected_points(selection());
-  };
-}
-
-}  // namespace
+#include "lumeo_program.h"
 
 int main(int argc, char** argv) {
-  lmo_plot::install();
-  lumeo_commands::file_infos_hook = [] {
-    if (second_kit::window_exists(lmo_info::file_infos_window)) lmo_info::display_file_infos();
-  };
-  lmo_calc::install();
-  lmo_peakmoss::install();
-  install_point_lists();
-  lmo_tempopeak::install();
-  lmo_tools::install();
-  lmo_mic::install();
-  lmo_cyc::install();
-  lmo_seq_mic::install();
-  // The inputs of the superstructure and propagation-vector searches.
-  lmo_sat::install();
-  lmo_kvec::install();
+  lumeo_program::install();
   return lumeo_commands::lumeo_main(argc, argv);
 }

@@ -12,12 +12,12 @@
 # (mangled, local symbols and compiler clones included).
 #
 # usage: scripts/gen-qvrun-symbol-order.sh [QVRUN]
-#   QVRUN: the optimised qvrun to run (default build/release/refinement/console/qvrun).
+#   QVRUN: the optimised qvrun to run (default build/release/bin/qvrun).
 # A list that has grown stale only moves code: the link ignores the symbols it
 # no longer finds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-qvrun="$(realpath "${1:-$root/build/release/refinement/console/qvrun}")"
+qvrun="$(realpath "${1:-$root/build/release/bin/qvrun}")"
 [ -x "$qvrun" ] || { echo "build qvrun first: cmake --build --preset release --target qvrun" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is needed (Debian package valgrind)" >&2; exit 1; }
 out="$root/refinement/console/program/qvrun.symbol-order"

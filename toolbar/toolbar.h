@@ -169,7 +169,8 @@ void run_program(const std::string& name, int process_flags, const std::optional
 // The "Run a Script" dialog 103.
 void run_script();
 // Whether run_program can find a program: a console program in the suite's
-// directory, a graphical one on the search path.
+// directory (QUARVEL) when it is set; otherwise, and for a graphical one, the
+// suite's program beside the toolbar, else one on the search path.
 bool program_present(const std::string& name, bool console);
 
 // ---------------------------------------------------------------- commands

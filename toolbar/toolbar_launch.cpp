@@ -1,13 +1,13 @@
 // The working file, the file-type items of the File menu, the editor and
 // browser, the command lines of the programs the toolbar starts, and the
 // "Run a Script" dialog.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "runtime_system.h"
 #include "toolbar.h"
 #include "toolbar_internal.h"
 
@@ -116,15 +116,8 @@ void run_program(const std::string& name, int process_flags, const std::optional
 }
 
 bool program_present(const std::string& name, bool console) {
-  if (console || name.find('/') != std::string::npos) return detail::file_exists((console ? toolbar_state.suite_dir : "") + name);
-  std::string path;
-  gui::IOsVariable("PATH", path);
-  for (std::size_t from = 0; from <= path.size();) {
-    const std::size_t end = std::min(path.find(':', from), path.size());
-    if (end > from && detail::file_exists(path.substr(from, end - from) + "/" + name)) return true;
-    from = end + 1;
-  }
-  return false;
+  if (console && !toolbar_state.suite_dir.empty()) return detail::file_exists(toolbar_state.suite_dir + name);
+  return !runtime_system::find_program(name).empty();
 }
 
 void run_script() {

@@ -74,7 +74,7 @@ void register_page() {
   };
   std::vector<DialogField> fields = {{.id = 1015, .kind = FieldGroup, .caption = "List of Atoms"},
                                      apf::Count_Field(),
-                                     grid(G.atoms, atoms, 1015, 8, Max_Rows),
+                                     grid(G.atoms, atoms, 1015, 6, Max_Rows),
                                      {.id = 1352, .kind = FieldStatic,
                                       .caption = "Anisotropic Thermal Factors / Form Factors"},
                                      grid(G.aniso, aniso, 0, 4, Max_Rows),

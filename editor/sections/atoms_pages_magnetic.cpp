@@ -203,7 +203,7 @@ void Atoms_Page_Magnetic(int& ph) {
   atoms.push_back({.kind = FieldInteger, .heading = "Mag. Rot.", .width = 9});
   atoms.push_back({.kind = FieldInteger, .heading = "Prog. Vec.", .width = 10});
   apf::Add_Pairs(atoms, {"X", "Y", "Z", "B", "Occ"});
-  DialogField atoms_grid = pair_grid(Magnetic_Atoms, atoms, 8);
+  DialogField atoms_grid = pair_grid(Magnetic_Atoms, atoms, 6);
   atoms_grid.parent = 1015;
   std::vector<GridColumn> moments, others;
   apf::Add_Pairs(moments, {"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"});

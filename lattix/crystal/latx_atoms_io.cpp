@@ -22,6 +22,7 @@ using runtime_io::write_formatted;
 namespace search = latx_crystal_search_internal;
 
 constexpr double pi = 3.141592653589793;
+constexpr std::int64_t atom_record_bytes = 599;  // one atom of the binary data
 
 // A logical of the binary data: -1 for true, 0 for false; true when the lowest bit is set.
 std::int32_t logical_word(bool b) { return b ? -1 : 0; }
@@ -173,6 +174,15 @@ void Read_Bin_Atom_List(Atom_List_Type& A, int Lun, bool& Ok) {
   }
   A.natoms = count;
   if (A.natoms == 0) return;
+  // A count is believed only as far as the file can begin that many atoms:
+  // more are an allocation that cannot be made.
+  std::int64_t left = 0;
+  if (runtime_units::inquire_bytes_left(Lun, left) == runtime_iostat::iostat_ok &&
+      (std::int64_t{count} - 1) * atom_record_bytes >= left) {
+    A.natoms = 0;
+    Ok = false;
+    return;
+  }
   bool failed = false;
   Allocate_Atom_List(A.natoms, A, &failed);
   if (failed) {

@@ -1,11 +1,17 @@
 // The coordination record: sizing, allocation and release.
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "latx_crystal_search_internal.h"
 #include "latx_geometry.h"
+#include "latx_module_error.h"
 #include "latx_numeric_cast.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace latx_geometry {
 
@@ -62,22 +68,13 @@ void zero_written(Array& a, std::size_t per_atom, std::size_t used_per_slot) {
   }
 }
 
-}  // namespace
-
-void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots) {
-  Coordination_Info_Type& c = Coordination_Info;
-  // Single-precision steps, as the slot count depends on their rounding.
-  const float r = dmax / 0.4f;
-  const float volume = r * r * r;
-  const int n_vol = latx::saturated_int(volume);
-  const int n_img = n_atoms * n_ops;
-  c.Max_Neighbours = std::max(n_img, n_vol);
-  c.Num_Atoms = n_atoms;
-  n_slots = c.Max_Neighbours;
-  const latx::bounds atoms{1, n_atoms}, slots{1, c.Max_Neighbours};
+// The record's arrays with the bounds, all zero: only the slots written
+// since the last clearing are zeroed when the arrays are the ones the marks
+// describe.
+void clear_record(Coordination_Info_Type& c, const latx::bounds& atoms, const latx::bounds& slots) {
   const latx::bounds xyz{1, 3};
   const void* const* now = record_addresses(c);
-  const bool partial = marks.known && static_cast<int>(marks.last_slot.size()) == n_atoms &&
+  const bool partial = marks.known && static_cast<int>(marks.last_slot.size()) == atoms.extent() &&
                        std::equal(now, now + 5, marks.first) && same_shape(c.Neighbour_Count, atoms) &&
                        same_shape(c.Neighbour_Index, slots, atoms) && same_shape(c.Neighbour_Symop, slots, atoms) &&
                        same_shape(c.Neighbour_Distance, slots, atoms) &&
@@ -100,11 +97,44 @@ void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots
     zeroed(c.Neighbour_Sigma, slots, atoms);
     zeroed(c.Neighbour_Translation, xyz, slots, atoms);
   }
+}
+
+// A record that cannot be held: it is left empty, and the module's error
+// names the distance limit and the atom count.
+void refuse_record(int n_atoms, float dmax, int& n_slots) {
+  Deallocate_Coordination_Info();
+  n_slots = 0;
+  latx::raise_error(geom_error_flag, geom_error_message,
+                    " => The neighbours within " + latx_string_utilities::trim(runtime_format::free_form(dmax)) +
+                        " A of " + std::to_string(n_atoms) +
+                        " atoms are too many to be held: give a smaller distance limit");
+}
+
+}  // namespace
+
+void Allocate_Coordination_Info(int n_atoms, int n_ops, float dmax, int& n_slots) {
+  Coordination_Info_Type& c = Coordination_Info;
+  // Single-precision steps, as the slot count depends on their rounding.
+  const float r = dmax / 0.4f;
+  const float volume = r * r * r;
+  const int n_vol = latx::saturated_int(volume);
+  const long long n_img = static_cast<long long>(n_atoms) * n_ops;
+  // The largest array holds three values a slot of every atom; an int counts its elements.
+  const long long n_max = std::max<long long>(n_img, n_vol);
+  if (n_max * 3 * std::max(n_atoms, 1) > std::numeric_limits<int>::max()) return refuse_record(n_atoms, dmax, n_slots);
+  c.Max_Neighbours = static_cast<int>(n_max);
+  c.Num_Atoms = n_atoms;
+  n_slots = c.Max_Neighbours;
+  try {
+    clear_record(c, latx::bounds{1, n_atoms}, latx::bounds{1, c.Max_Neighbours});
+  } catch (const std::bad_alloc&) {
+    return refuse_record(n_atoms, dmax, n_slots);
+  }
   // The record is all zero; what is written into it from now on is known
   // only once a search of this library starts tracking it.
   marks.known = false;
   marks.last_slot.assign(static_cast<std::size_t>(std::max(n_atoms, 0)), 0);
-  now = record_addresses(c);
+  const void* const* now = record_addresses(c);
   std::copy(now, now + 5, marks.first);
 }
 

@@ -92,6 +92,7 @@ void Calc_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const
   init_err_geom();
   int slots = 0;
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, dmax, slots);
+  if (geom_error_flag) return;
   Coordination_Info_Type& ci = Coordination_Info;
   search::track_coordination_writes();
   const search::search_box box =

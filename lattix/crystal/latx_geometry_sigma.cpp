@@ -198,6 +198,7 @@ void Calc_Distances_Angles_Sigma(float d_max, float d_ang, const Cell_Type& cell
   init_err_geom();
   int n_slots = 0;
   Allocate_Coordination_Info(atoms.natoms, spg.Multiplicity, d_max, n_slots);
+  if (geom_error_flag) return;
   sigma_call call{cell, spg, atoms, {}, std::nullopt, d_max, d_ang, {}};
   if (listing_unit && *listing_unit >= 1) call.listing = listing_unit;
   latx_crystal_metrics::get_deriv_orth_cell(cell, call.deriv, "A");

@@ -1,6 +1,7 @@
 // Reciprocal asymmetric units: one region of index space per Laue class that
 // holds one reflection of each set of equivalents and Friedel mates.
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -14,9 +15,12 @@ namespace {
 
 using region = internal::region_test;
 
-// h when h lies in the region, -h when -h does, else (0, 0, 0).
+// h when h lies in the region, -h when -h does, else (0, 0, 0); an index
+// without a negation in int (its smallest value) lies in none.
 vec3<int> in_region(const vec3<int>& v, region inside) {
   if (v == vec3<int>{}) return {};
+  for (const int i : v)
+    if (i == std::numeric_limits<int>::min()) return {};
   if (inside(v[0], v[1], v[2])) return v;
   if (inside(-v[0], -v[1], -v[2])) return {-v[0], -v[1], -v[2]};
   return {};

@@ -1,8 +1,13 @@
 // Time-of-flight peak shapes and the special functions behind them.
 #include "tof_profiles.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "tof_expint_table.h"
 
 namespace tof_profiles {
 
@@ -17,25 +22,29 @@ constexpr double one_over_pi = 0.3183098861837907;
 constexpr double sqrt_pi = 1.7724538509055159;
 constexpr double erfc_slope = 1.128379167096;  // 2/sqrt(pi) as the fit uses it
 constexpr double euler_gamma = 0.5772156649015328;
-constexpr double pi = 3.141592653589793;
 constexpr double energy_constant = 81.799;  // E (meV) = 81.799 / lambda^2 (A)
 constexpr double delta = 0.05;
 constexpr float gauss_threshold = 1.0e-30f;
 constexpr float moderator_threshold = 1.0e-35f;
 
+// The exponent's polynomial of the erfc fit at t = 1 / (1 + |x| / 2):
+// erfc(|x|) = t exp(-x^2 + poly(t)).
+template <class T>
+T erfc_poly(T t) {
+  return T(-1.26551223) +
+         t * (T(1.00002368) +
+              t * (T(0.37409196) +
+                   t * (T(0.09678418) +
+                        t * (T(-0.18628806) +
+                             t * (T(0.27886807) +
+                                  t * (T(-1.13520398) + t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
+}
+
 template <class T>
 T erfc_fit(T x) {
   const T a = std::abs(x);
   const T t = T(1) / (T(1) + T(0.5) * a);
-  const T poly =
-      T(-1.26551223) +
-      t * (T(1.00002368) +
-           t * (T(0.37409196) +
-                t * (T(0.09678418) +
-                     t * (T(-0.18628806) +
-                          t * (T(0.27886807) +
-                               t * (T(-1.13520398) + t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
-  const T v = t * std::exp(-a * a + poly);
+  const T v = t * std::exp(-a * a + erfc_poly(t));
   return x >= T(0) ? v : T(2) - v;
 }
 
@@ -44,93 +53,120 @@ T erfc_derivative(T x) {
   return -static_cast<T>(erfc_slope) * std::exp(-x * x);
 }
 
-// exp(u) w with exp(u) taken in n equal factors, so that a large exponent meets
-// a tiny erfc value without overflow; the same factors serve the derivative.
-// An exponent beyond any finite product (rates that are not positive give
-// them) is taken in one step, so that the work stays bounded.
-struct split_exponential {
-  static constexpr double beyond = 3000.0;  // exp(u) w overflows for every w of a double
-  int n = 1;
-  double u = 0.0, e = 1.0;
-  explicit split_exponential(double u_) : u(u_) {
-    if (u > beyond) return;
-    n = static_cast<int>(std::lround(u * 0.003));
-    if (n <= 1) n = 1;
-    e = std::exp(u / n);
-  }
-  double times(double w) const {
-    if (u > beyond) return w == 0.0 ? 0.0 : std::copysign(HUGE_VAL, w);
-    double p = e * w;
-    for (int k = 1; k < n; ++k) p *= e;
-    return p;
-  }
-};
+// exp(z) E1(z) in the closed upper half plane (y >= 0; on the negative real
+// axis its value from above), by the pieces of tof_expint_table.h. Each
+// piece's relative error |approximation - w| / |w| is below 5e-14 (the
+// generator bounds it on the pieces' boundaries, where an analytic error
+// reaches its largest modulus), rounding adding a few units of 1e-16; the
+// value is thus good to far more than the single precision of the shapes.
 
-// The series stops at the first term below 1e-15 of the sum, the moduli
-// compared by their squares (no square root per term).
-cdouble e1_series(cdouble z) {
-  cdouble s = 1.0, t = 1.0;
-  for (int k = 1; k <= 150; ++k) {
-    t = -t * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
-    s += t;
-    if (std::norm(s) * 1.0e-30 >= std::norm(t)) break;
+// |z| < 2: E1(z) = -gamma - ln z + sum_{k=1}^{20} (-1)^(k+1) z^k / (k k!),
+// the tail beyond 20 terms below 2e-15 (2^21 / (21 21!) and the terms after).
+constexpr int series_terms = 20;
+constexpr std::array<double, series_terms + 1> series_coefficients = [] {
+  std::array<double, series_terms + 1> c{};
+  double factorial = 1.0;  // k!, exact in a double up to 20!
+  for (int k = 1; k <= series_terms; ++k) {
+    factorial *= k;
+    c[k] = (k % 2 == 1 ? 1.0 : -1.0) / (k * factorial);
   }
-  return std::exp(z) * (-euler_gamma - std::log(z) + z * s);
+  return c;
+}();
+
+cdouble e1_series(double x, double y, double r2) {
+  double sr = series_coefficients[series_terms], si = 0.0;
+  for (int k = series_terms - 1; k >= 1; --k) {
+    const double t = sr * x - si * y + series_coefficients[k];
+    si = sr * y + si * x;
+    sr = t;
+  }
+  const double ein_r = sr * x - si * y, ein_i = sr * y + si * x;
+  // below 1e-300 the square of |z| loses its digits to underflow
+  const double ln_r = r2 > 1.0e-300 ? 0.5 * std::log(r2) : std::log(std::hypot(x, y));
+  const double e1_r = -euler_gamma - ln_r + ein_r, e1_i = -std::atan2(y, x) + ein_i;
+  const double ex = std::exp(x), c = ex * std::cos(y), s = ex * std::sin(y);
+  return {c * e1_r - s * e1_i, c * e1_i + s * e1_r};
 }
 
-// 1/w by the plain formula: the denominators of the continued fraction below
-// are neither tiny nor huge, where the scaling of the strict complex division
-// only costs time.
-cdouble reciprocal(cdouble w) {
-  const double d = 1.0 / (w.real() * w.real() + w.imag() * w.imag());
-  return {w.real() * d, -w.imag() * d};
-}
-
-// exp(z) E1(z) = 1/g, g = z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...)))), g by the
-// modified Lentz method: the j-th partial numerator is j/2, the partial
-// denominators are 1 and z by turns; it stops when a step no longer changes
-// g, at the latest after the 240 steps of the backward recurrence from
-// 120/(1 + 120/z) that it replaces.
-cdouble e1_continued_fraction(cdouble z) {
-  constexpr double tiny = 1.0e-300;
-  cdouble g = z, C = z, D = 0.0;
-  if (C == 0.0) C = g = tiny;
-  for (int j = 2; j <= 241; ++j) {
-    const double a = static_cast<double>(j / 2);
-    const cdouble b = j % 2 == 0 ? cdouble(1.0) : z;
-    D = b + a * D;
-    if (D == 0.0) D = tiny;
-    C = b + a * reciprocal(C);
-    if (C == 0.0) C = tiny;
-    D = reciprocal(D);
-    const cdouble step = C * D;
-    g *= step;
-    if (std::abs(step.real() - 1.0) + std::abs(step.imag()) < 2.0e-16) break;
+// The Gauss-Laguerre rule sum w_i / (z + t_i), the n-th approximant of the
+// continued fraction of exp(z) E1(z).
+template <std::size_t n>
+cdouble laguerre_rule(const std::array<tof_expint_table::Node, n>& rule, double x, double y) {
+  const double y2 = y * y;
+  double re = 0.0, im = 0.0;
+  for (const tof_expint_table::Node& node : rule) {
+    const double a = x + node.t;
+    const double q = node.w / (a * a + y2);
+    re += a * q;
+    im += q;
   }
-  cdouble r = reciprocal(g);
-  if (z.real() <= 0.0 && std::abs(z.imag()) <= 1.0e-9) r -= cdouble(0.0, pi) * std::exp(z);
-  return r;
+  return {re, -y * im};
 }
 
-// exp(u) erfc(y) and exp(u) erfc'(y) of one decay. From y = 27 on, erfc(y)
-// and erfc'(y) underflow while exp(u) is large: the product is then formed in
-// one exponent, exp(u - y^2), by the asymptotic series of erfc.
+// The Taylor polynomial of a sector in h = z - z0, its even and odd powers
+// summed apart in h^2, so that the two chains of products run side by side.
+cdouble sector_taylor(const tof_expint_table::Sector& sector, double x, double y) {
+  const tof_expint_table::Coefficient* c = tof_expint_table::Coefficients + sector.first;
+  const double hx = x - sector.x0, hy = y - sector.y0;
+  const double qx = hx * hx - hy * hy, qy = 2.0 * hx * hy;
+  const int top = sector.terms - 1;
+  const int top_even = top - top % 2, top_odd = top - 1 + top % 2;
+  double er = c[top_even].re, ei = c[top_even].im;
+  double orr = c[top_odd].re, oi = c[top_odd].im;
+  for (int k = top_even - 2; k >= 0; k -= 2) {
+    const double t = er * qx - ei * qy + c[k].re;
+    ei = er * qy + ei * qx + c[k].im;
+    er = t;
+  }
+  for (int k = top_odd - 2; k >= 1; k -= 2) {
+    const double t = orr * qx - oi * qy + c[k].re;
+    oi = orr * qy + oi * qx + c[k].im;
+    orr = t;
+  }
+  return {er + orr * hx - oi * hy, ei + orr * hy + oi * hx};
+}
+
+cdouble e1_upper_half(double x, double y) {
+  const double r2 = x * x + y * y;
+  if (r2 < 4.0) return e1_series(x, y, r2);
+  if (r2 < 2048.0) {
+    // ring k: 2^(k+2) <= |z|^2 < 2^(k+3), from the exponent of |z|^2
+    const int ring = static_cast<int>(std::bit_cast<std::uint64_t>(r2) >> 52) - 1025;
+    const int sector = std::min(static_cast<int>((1.0 - x / (std::abs(x) + y)) * 8.0), 15);
+    const tof_expint_table::Sector& s = tof_expint_table::Sectors[ring][sector];
+    if (s.terms == -8) return laguerre_rule(tof_expint_table::Laguerre_8, x, y);
+    if (s.terms == -12) return laguerre_rule(tof_expint_table::Laguerre_12, x, y);
+    return sector_taylor(s, x, y);
+  }
+  // beyond, exp(z) E1(z) = 1/z to 1e-100; 1/z keeps a huge or non-finite z from overflowing the rule's squares
+  if (r2 <= 1.0e200) return laguerre_rule(tof_expint_table::Laguerre_8, x, y);
+  return 1.0 / cdouble(x, y);
+}
+
+// exp(u) erfc(y) and exp(u) erfc'(y) of one decay of a convoluted shape at
+// x from its peak, with u - y^2 = q = -x^2 / (2 sigma^2) the Gaussian's
+// exponent at x, the same for every decay: the products are formed in that
+// one exponent, with no overflow of exp(u) against an erfc that underflows
+// (for y < 0, where erfc(y) = 2 - erfc(|y|), u < 0 for any positive rate).
+// From y = 27 on erfc(y) is taken by its asymptotic series.
 constexpr double asymptotic_switch = 27.0;
 
-double decay_term(double u, double y) {
-  if (y < asymptotic_switch) return split_exponential(u).times(derfcc(y));
-  const double Z = 2.0 * y * y;
-  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+double decay_term(double u, double y, double q) {
+  if (y >= asymptotic_switch) {
+    const double Z = 2.0 * y * y;
+    return std::exp(q) / (sqrt_pi * y) * (1.0 - 1.0 / Z + 3.0 / (Z * Z) - 15.0 / (Z * Z * Z));
+  }
+  const double t = 1.0 / (1.0 + 0.5 * std::abs(y));
+  const double v = t * std::exp(q + erfc_poly(t));  // exp(u) erfc(|y|)
+  return y >= 0.0 ? v : 2.0 * std::exp(u) - v;
 }
 
-double decay_slope(double u, double y) {
-  if (y < asymptotic_switch) return split_exponential(u).times(derfccp(y));
-  return -erfc_slope * std::exp(u - y * y);
-}
+// exp(u) erfc'(y) = -2/sqrt(pi) exp(q), the same for every decay.
+double decay_slope(double q) { return -erfc_slope * std::exp(q); }
 
 // The Gaussian-convoluted pair of exponentials and its pieces.
 struct jorgensen_terms {
-  double u, v, h, m, y, z, N, T1, T2, value;
+  double u, v, h, m, y, z, N, q, T1, T2, value;
 
   jorgensen_terms(double x, double alpha, double beta, double sigma2) {
     u = 0.5 * alpha * (alpha * sigma2 + 2.0 * x);
@@ -140,12 +176,14 @@ struct jorgensen_terms {
     y = (alpha * sigma2 + x) * m;
     z = (beta * sigma2 - x) * m;
     N = 0.5 * alpha * beta / (alpha + beta);
-    T1 = decay_term(u, y);
-    T2 = decay_term(v, z);
+    const double xm = x * m;
+    q = -xm * xm;
+    T1 = decay_term(u, y, q);
+    T2 = decay_term(v, z, q);
     value = N * (T1 + T2);
   }
-  double F1() const { return decay_slope(u, y); }
-  double F2() const { return decay_slope(v, z); }
+  // exp(u) erfc'(y) and exp(v) erfc'(z), equal
+  double F() const { return decay_slope(q); }
 };
 
 // Derivatives of the Gaussian-convoluted pair with respect to x, alpha, beta and sigma^2.
@@ -155,9 +193,9 @@ struct gauss_derivatives {
 
 gauss_derivatives jorgensen_derivatives(const jorgensen_terms& j, double x, double alpha, double beta,
                                         double sigma2) {
-  const double F1 = j.F1(), F2 = j.F2(), m3 = j.m * j.m * j.m;
+  const double F1 = j.F(), F2 = F1, m3 = j.m * j.m * j.m;
   gauss_derivatives g;
-  g.dx = j.N * (alpha * j.T1 - beta * j.T2 + (F1 - F2) * j.m);
+  g.dx = j.N * (alpha * j.T1 - beta * j.T2);
   g.dalpha = j.N * (2.0 * j.value / (alpha * alpha) + j.h * (j.y * j.T1 + 0.5 * F1));
   g.dbeta = j.N * (2.0 * j.value / (beta * beta) + j.h * (j.z * j.T2 + 0.5 * F2));
   g.dsigma2 = 0.5 * j.N *
@@ -211,9 +249,8 @@ float erfccp(float x) { return erfc_derivative(x); }
 
 std::complex<double> expi_e1(std::complex<double> z) {
   if (z == 0.0) return {1.0e300, 0.0};
-  const double rho2 = std::norm(z);  // |z| squared
-  if (rho2 <= 100.0 || (z.real() <= 0.0 && rho2 < 400.0)) return e1_series(z);
-  return e1_continued_fraction(z);
+  if (z.imag() < 0.0) return std::conj(e1_upper_half(z.real(), -z.imag()));
+  return e1_upper_half(z.real(), z.imag() + 0.0);  // -0 as +0: the value from above
 }
 
 void tof_jorgensen(float x, float alpha, float beta, float sigma2, float& value, TOF_Derivatives_Type* deriv) {
@@ -283,11 +320,12 @@ void tof_moderator_profile(float x, float d, float alpha, float beta, float gamm
   const moderator_weights mw(alpha, beta, kappa, static_cast<double>(d) * f);
   const double K = 0.25 * alpha * (1.0 - delta * delta) / delta / delta;
   std::array<double, 4> y{}, u{}, T{};
+  const double xm = xd * m, q = -xm * xm;
   double S = 0.0;
   for (int k = 0; k < 4; ++k) {
     y[k] = (mw.r[k] * sigma2 - xd) * m;
     u[k] = 0.5 * mw.r[k] * (mw.r[k] * sigma2 - 2.0 * xd);
-    T[k] = decay_term(u[k], y[k]);
+    T[k] = decay_term(u[k], y[k], q);
     S += mw.w[k] * T[k];
   }
   const cdouble p3(-alpha * xd, 0.5 * alpha * gd);
@@ -310,16 +348,15 @@ void tof_moderator_profile(float x, float d, float alpha, float beta, float gamm
 
   moderator_derivatives dS;
   if (static_cast<float>(S) > moderator_threshold) {
-    std::array<double, 4> G{};
-    for (int k = 0; k < 4; ++k) G[k] = decay_slope(u[k], y[k]);
+    const double G = decay_slope(q);  // exp(u_k) erfc'(y_k), the same for each decay
     const double scale[4] = {1.0 - delta, 1.0 + delta, 1.0, 0.0};
     const double m3 = m * m * m;
     for (int k = 0; k < 4; ++k) {
       const double rk = mw.r[k], wk = mw.w[k];
-      dS.dx += -wk * rk * T[k] - m * wk * G[k];
-      dS.dalpha += mw.dw_alpha[k] * T[k] + h * wk * scale[k] * (y[k] * T[k] + 0.5 * G[k]);
-      dS.dbeta += mw.dw_beta[k] * T[k] + (k == 3 ? h * wk * (y[k] * T[k] + 0.5 * G[k]) : 0.0);
-      dS.dgamma += c_G * gd * wk * rk * rk * T[k] + two_c_G * gd * m3 * wk * (rk * sigma2 + xd) * G[k];
+      dS.dx += -wk * rk * T[k] - m * wk * G;
+      dS.dalpha += mw.dw_alpha[k] * T[k] + h * wk * scale[k] * (y[k] * T[k] + 0.5 * G);
+      dS.dbeta += mw.dw_beta[k] * T[k] + (k == 3 ? h * wk * (y[k] * T[k] + 0.5 * G) : 0.0);
+      dS.dgamma += c_G * gd * wk * rk * rk * T[k] + two_c_G * gd * m3 * wk * (rk * sigma2 + xd) * G;
       dS.dkappa += mw.dR_kappa * mw.dw_R[k] * T[k];
     }
   }

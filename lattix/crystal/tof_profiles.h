@@ -8,7 +8,7 @@
 // Inputs and outputs of the shapes are single precision; they compute in
 // double and round value and derivatives once. The Lorentzian part is
 // computed only while tof_lorentz_on is true; the caller sets it before each
-// call. No routine reports an error.
+// call, on its own thread. No routine reports an error.
 #ifndef TOF_PROFILES_H
 #define TOF_PROFILES_H
 
@@ -27,8 +27,8 @@ struct TOF_Derivatives_Type {
   float kappa = 0.0f;   // moderator parameter kappa
 };
 
-// The Lorentzian part of the pseudo-Voigt shapes is evaluated while true.
-inline bool tof_lorentz_on = false;
+// The Lorentzian part of the pseudo-Voigt shapes is evaluated while true (each thread has its own).
+inline thread_local bool tof_lorentz_on = false;
 
 // erfc(x) by a Chebyshev-type fit (fractional error below 1.2e-7).
 double derfcc(double x);
@@ -36,7 +36,9 @@ float erfcc(float x);
 // d erfc(x)/dx.
 double derfccp(double x);
 float erfccp(float x);
-// exp(z) E1(z); 1e300 at z = 0.
+// exp(z) E1(z) to a relative error below 1e-13: on the negative real axis
+// its value from above, below the axis the conjugate of its value at conj z;
+// 1e300 at z = 0.
 std::complex<double> expi_e1(std::complex<double> z);
 
 // Back-to-back exponentials (alpha, beta) convoluted with a Gaussian of variance sigma2.

@@ -106,11 +106,12 @@ template <std::size_t W>
 }
 
 // Reads the data records after the bank line into values, layout.values per
-// point, and returns the number of points read: all that the bank line
-// announced, or fewer when the data end early (the end of the file, a blank
-// line or the next bank), as some programs write a short last bank. A record
-// holds as many points as its text reaches. Returns 0 (error raised) when a
-// field is not a number or no point is there at all.
+// point (all npts of them, zero where nothing is read), and returns the number
+// of points read: all that the bank line announced, or fewer when the data end
+// early (the end of the file, a blank line or the next bank), as some programs
+// write a short last bank. A record holds as many points as its text reaches.
+// Returns 0 (error raised) when a field is not a number or no point is there
+// at all.
 // The layout is a template argument, so that each field's width is a
 // constant of the reading loop.
 template <const record_layout& layout>
@@ -171,9 +172,10 @@ bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, 
     fail(" => Only BINTYP=CONST is allowed for ESD data");
     return false;
   }
+  // The points that a short bank lacks stay on the grid with no counts.
   std::vector<float> v;
-  p.npts = tof ? read_values<std_tof_layout>(unit, p.npts, v) : read_values<std_cw_layout>(unit, p.npts, v);
-  if (p.npts == 0) return false;
+  if ((tof ? read_values<std_tof_layout>(unit, p.npts, v) : read_values<std_cw_layout>(unit, p.npts, v)) == 0)
+    return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     float count = tof ? 1.0f : v[2 * k];
@@ -193,8 +195,7 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
   }
   p.constant_step = true;
   std::vector<float> v;
-  p.npts = read_values<esd_layout>(unit, p.npts, v);
-  if (p.npts == 0) return false;
+  if (read_values<esd_layout>(unit, p.npts, v) == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     p.y(i) = v[2 * k];
@@ -213,6 +214,7 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
     return true;
   }
   p.constant_step = !ralf;
+  // The positions are in the data: a short bank has only the points it holds.
   std::vector<float> v;
   p.npts = read_values<alt_layout>(unit, p.npts, v);
   if (p.npts == 0) return false;

@@ -79,17 +79,31 @@ bool header_line(const std::string& line, Diffraction_Pattern& p, uxd_header& h)
   return false;
 }
 
-// The next line that is not blank; false at the end of the file.
-bool next_nonblank(int unit, std::string& line) {
-  do {
+// The lines of the file, counted so that a failure can name its line.
+struct uxd_lines {
+  int unit;
+  int number = 0;
+  bool read(std::string& line) {
     if (!detail::read_text(unit, line, line_width)) return false;
-  } while (lsu::is_blank(line));
-  return true;
-}
+    ++number;
+    return true;
+  }
+  // The next line that is not blank; false at the end of the file.
+  bool next_nonblank(std::string& line) {
+    do {
+      if (!read(line)) return false;
+    } while (lsu::is_blank(line));
+    return true;
+  }
+  void back() {
+    runtime_units::backspace(unit);
+    --number;
+  }
+};
 
 // The values of a data line, split by the separator or, without one, by
-// blanks; false when a field is not one number.
-bool line_values(const std::string& line, char separator, std::vector<float>& values) {
+// blanks; false when a field is not one number, which `bad` then holds.
+bool line_values(const std::string& line, char separator, std::vector<float>& values, std::string& bad) {
   values.clear();
   std::vector<std::string> texts;
   if (separator != ' ') {
@@ -109,8 +123,10 @@ bool line_values(const std::string& line, char separator, std::vector<float>& va
     const std::string field = detail::shifted(t);
     float v = 0.0f;
     if (field.empty() || field.find_first_of(" \t,;/") != std::string::npos ||
-        runtime_format::read_list(field, v) != runtime_iostat::iostat_ok || !std::isfinite(v))
+        runtime_format::read_list(field, v) != runtime_iostat::iostat_ok || !std::isfinite(v)) {
+      bad = lsu::trim(t);
       return false;
+    }
     values.push_back(v);
   }
   return true;
@@ -130,14 +146,15 @@ void Read_Pattern_Socabim(int unit, Diffraction_Pattern& pattern) {
   Diffraction_Pattern& p = pattern;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
   uxd_header h;
+  uxd_lines in{unit};
   std::string line;
   do {
-    if (!detail::read_text(unit, line, line_width)) {
+    if (!in.read(line)) {
       fail(mode_message);
       return;
     }
   } while (!header_line(line, p, h));
-  if (line.find('=') != std::string::npos && !detail::read_text(unit, line, line_width)) {
+  if (line.find('=') != std::string::npos && !in.read(line)) {
     fail(mode_message);
     return;
   }
@@ -153,30 +170,39 @@ void Read_Pattern_Socabim(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   while (lsu::is_blank(line))
-    if (!detail::read_text(unit, line, line_width)) {
+    if (!in.read(line)) {
       fail(instr_message);
       return;
     }
-  if (h.mode != data_mode::count_rate && line.find('=') != std::string::npos && !next_nonblank(unit, line)) {
+  if (h.mode != data_mode::count_rate && line.find('=') != std::string::npos && !in.next_nonblank(line)) {
     fail(instr_message);
     return;
   }
   if (!detail::allocate_points(p, p.npts, instr_message)) return;
-  if (!next_nonblank(unit, line)) {
+  if (!in.next_nonblank(line)) {
     fail(instr_message);
     return;
   }
   const char separator = separator_of(line);
-  runtime_units::backspace(unit);
+  in.back();
 
-  // The data lines up to the end of the file or the first line that holds no numbers.
+  // The data lines up to the end of the file or the header of a further range
+  // (a keyword or a comment line); any other line that is not numbers is an error.
   std::vector<float> y;
   y.reserve(static_cast<std::size_t>(p.npts));
   std::vector<float> values;
   const std::size_t skip = angle_mode(h.mode) ? 1 : 0;
-  while (detail::read_text(unit, line, line_width)) {
+  while (in.read(line)) {
     if (lsu::is_blank(line)) continue;
-    if (!line_values(lsu::trim(line), separator, values) || values.size() <= skip) break;
+    std::string bad;
+    const std::string text = lsu::trim(lsu::adjustl(line));
+    if (!line_values(lsu::trim(line), separator, values, bad) || values.size() <= skip) {
+      // Before any value the file has no data: the instr message below says so.
+      if (y.empty() || text.starts_with('_') || text.starts_with(';')) break;
+      fail(" Error on Socabim UXD Intensity file, line " + std::to_string(in.number) + ": " +
+           (bad.empty() ? "no intensity in \"" + text + "\"" : "\"" + bad + "\" is not a number"));
+      return;
+    }
     y.insert(y.end(), values.begin() + static_cast<std::ptrdiff_t>(skip), values.end());
     if (y.size() > static_cast<std::size_t>(detail::max_pattern_points)) {
       fail(instr_message);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_math_general.h"
 #include "latx_refinement_codes.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -146,6 +147,10 @@ void list_element(int unit, int k, std::string_view op_text, std::string_view sy
 void Get_atompos_ctr(const vec3<float>& x, const Space_Group_Type& spg, int& counter, vec3<int>& codes,
                      vec3<float>& mults, std::optional<int> order, std::optional<std::span<const int>> operators,
                      const latx::barray2<float>* translations, std::optional<int> unit) {
+  // The stabiliser's lattice translations reach the neighbouring cells only:
+  // a point written in another cell is taken back into the first.
+  const latx::barray1<float> reduced = latx_math_general::modulo_lat(std::span<const float>(x));
+  const vec3<float> xr{reduced(1), reduced(2), reduced(3)};
   int n_stab = 0;
   latx::barray1<int> ptr;
   latx::barray2<float> atr;
@@ -158,7 +163,7 @@ void Get_atompos_ctr(const vec3<float>& x, const Space_Group_Type& spg, int& cou
       for (int j = 1; j <= 3; ++j) atr(j, k) = (*translations)(j, k);
     }
   } else {
-    get_stabilizer(x, spg, n_stab, ptr, atr);
+    get_stabilizer(xr, spg, n_stab, ptr, atr);
   }
 
   for (int i = 0; i < 3; ++i)
@@ -166,7 +171,7 @@ void Get_atompos_ctr(const vec3<float>& x, const Space_Group_Type& spg, int& cou
 
   if (unit) {
     write_line(*unit, "");
-    write_line(*unit, format_line("(a,3f10.5)", " => Atom Position:", x[0], x[1], x[2]));
+    write_line(*unit, format_line("(a,3f10.5)", " => Atom Position:", xr[0], xr[1], xr[2]));
     if (n_stab >= 2) write_line(*unit, " => List of symmetry element of the stabilizer without identity:");
   }
   std::array<mat3<int>, 48> rotations{};
@@ -185,7 +190,7 @@ void Get_atompos_ctr(const vec3<float>& x, const Space_Group_Type& spg, int& cou
       mat3<int> rot{};
       vec3<float> point{};
       read_xsym(std::string_view(symbol).substr(semicolon + 1), 1, rot, &point, false);
-      if (std::fabs(x[0] - point[0]) + std::fabs(x[1] - point[1]) + std::fabs(x[2] - point[2]) < 0.001f)
+      if (std::fabs(xr[0] - point[0]) + std::fabs(xr[1] - point[1]) + std::fabs(xr[2] - point[2]) < 0.001f)
         tag = "  ssymb:";
     }
     list_element(*unit, k, op_text, symbol, tag, texts_of(site_freedom(rotations, n_rot)));

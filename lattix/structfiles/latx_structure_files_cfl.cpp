@@ -27,6 +27,27 @@ std::array<std::string, 1> keyed_line(std::string_view key, std::string_view res
   return {lsu::fit_width(std::string(key) + " " + lsu::trim(rest), 132)};
 }
 
+// The lines that the keyword readers search for a keyword: a keyword is the
+// first word of its line (its first word begins with it, in any case, after
+// leading blanks), so that a title that holds the letters inside a word, as
+// "a supercell test" holds "cell", is no keyword line. The window holds the
+// first such line of n_first..n_last that is not blank and does not begin
+// with "!" or the comment character, and is empty when none is there.
+struct Keyword_Window {
+  int first = 1;
+  int last = 0;
+};
+
+Keyword_Window keyword_window(std::span<const std::string> lines, int n_first, int n_last, std::string_view key,
+                              char comment = '!') {
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
+    const std::string line = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
+    if (lsu::is_blank(line) || line[0] == '!' || line[0] == comment) continue;
+    if (lsu::l_case(line.substr(0, line.find(' '))).starts_with(key)) return {i, i};
+  }
+  return {};
+}
+
 // The first four characters of a line, upper-cased.
 std::string key4(std::string_view line) { return lsu::u_case(columns(line, 1, 4)); }
 
@@ -94,11 +115,11 @@ std::vector<std::string> keyed_texts(std::span<const std::string> lines, int n_f
 // with the error state set, when none is given or the group cannot be built.
 bool read_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
   std::string text;
-  int first = n_first;
-  lsu::read_key_strval(lines, first, n_last, "spgr", text);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "spgr");
+  lsu::read_key_strval(lines, w.first, w.last, "spgr", text);
   if (lsu::is_blank(text)) {
-    first = n_first;
-    lsu::read_key_strval(lines, first, n_last, "spaceg", text);
+    w = keyword_window(lines, n_first, n_last, "spaceg");
+    lsu::read_key_strval(lines, w.first, w.last, "spaceg", text);
   }
   if (!lsu::is_blank(text)) return detail::build_group(detail::group_text(columns(text, 1, 20)), spg);
   const bool generators = count_keyed(lines, n_first, n_last, "gen") >= 1;
@@ -265,7 +286,8 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<float, 6> values{};
   std::array<int, 6> ints{};
   int n = 0;
-  lsu::read_key_value(lines, n_first, n_last, "cell", values, ints, n);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
+  lsu::read_key_value(lines, w.first, w.last, "cell", values, ints, n);
   if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
   cell = values;
 }
@@ -276,7 +298,8 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<float, 6> values{};
   std::array<float, 6> sigmas{};
   int n = 0;
-  lsu::read_key_valuestd(lines, n_first, n_last, "cell", values, sigmas, n);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
+  lsu::read_key_valuestd(lines, w.first, w.last, "cell", values, sigmas, n);
   if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
   cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
                        frame_code.value_or("A"), vec3<float>{sigmas[0], sigmas[1], sigmas[2]},
@@ -289,7 +312,8 @@ void Read_CFL_Wave(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<float, 3> values{};
   std::array<int, 3> ints{};
   int n = 0;
-  lsu::read_key_value(lines, n_first, n_last, "wave", values, ints, n);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "wave");
+  lsu::read_key_value(lines, w.first, w.last, "wave", values, ints, n);
   lambda1 = n >= 1 ? values[0] : 1.54056f;
   lambda2 = n >= 2 ? values[1] : lambda1;
   ratio = n >= 3 ? values[2] : (n == 2 ? 0.5f : 0.0f);
@@ -301,7 +325,8 @@ void Read_CFL_Stl_Range(std::span<const std::string> lines, int n_first, int n_l
   std::array<float, 2> values{};
   std::array<int, 2> ints{};
   int n = 0;
-  lsu::read_key_value(lines, n_first, n_last, "rngsl", values, ints, n);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "rngsl");
+  lsu::read_key_value(lines, w.first, w.last, "rngsl", values, ints, n);
   stl_min = n >= 2 ? values[0] : 0.0f;
   stl_max = n >= 2 ? values[1] : (n == 1 ? values[0] : 1.0f);
 }
@@ -309,11 +334,12 @@ void Read_CFL_Stl_Range(std::span<const std::string> lines, int n_first, int n_l
 void Read_CFL_Spg(std::span<const std::string> lines, int n_first, int n_last, std::string& text,
                   const bool* subgroup) {
   init_err_strfiles();
-  int first = n_first;
-  lsu::read_key_strval(lines, first, n_last, subgroup ? "subg" : "spgr", text);
+  const std::string_view key = subgroup ? "subg" : "spgr";
+  Keyword_Window w = keyword_window(lines, n_first, n_last, key);
+  lsu::read_key_strval(lines, w.first, w.last, key, text);
   if (!lsu::is_blank(text)) return;
-  first = n_first;
-  lsu::read_key_strval(lines, first, n_last, "spaceg", text);
+  w = keyword_window(lines, n_first, n_last, "spaceg");
+  lsu::read_key_strval(lines, w.first, w.last, "spaceg", text);
   if (lsu::is_blank(text)) set_error(" Problems reading the Space Group symbol/number");
 }
 
@@ -324,7 +350,8 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
   std::array<int, 12> ints{};
   int n = 0;
   std::string text;
-  lsu::read_key_value(lines, n_first, n_last, "trans", values, ints, n, '#', &text);
+  Keyword_Window w = keyword_window(lines, n_first, n_last, "trans", '#');
+  lsu::read_key_value(lines, w.first, w.last, "trans", values, ints, n, '#', &text);
   text = columns(text, 1, 80);
   if (n == 12 && !lsu::err_string) {
     for (int i = 1; i <= 3; ++i)

@@ -102,10 +102,11 @@ void readings(const std::vector<Piece>& p, std::size_t k, std::vector<std::strin
   }
 }
 
-// True when the settings table holds the spaced symbol (letter case ignored).
+// True when the settings table holds the spaced symbol (letter case ignored),
+// or the older symbol of an e-glide symbol.
 bool in_settings_table(const std::string& spaced) {
   if (!tables::Spgr_Info.allocated()) tables::set_spgr_info();
-  const std::string key = lsu::u_case(spaced);
+  const std::string key = lsu::u_case(sym::Table_HM_Symbol(spaced));
   for (int h = 1; h <= tables::num_spgr_settings; ++h)
     if (lsu::equal_text(tables::Spgr_Info(h).Spg_HM, key)) return true;
   return false;

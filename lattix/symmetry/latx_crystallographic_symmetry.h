@@ -281,6 +281,11 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
 void get_so_from_hms(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
                      std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
                      std::string& lattice_symbol, std::string_view symbol);
+// The symbol of the settings table for a Hermann-Mauguin symbol written with
+// the double glide plane e of the current tables, in any case and spacing,
+// its setting suffix kept ("C m c e" is "C M C A", "C c c e:1" "C C C A:1");
+// any other text comes back as it is.
+std::string Table_HM_Symbol(std::string_view symbol);
 // Brings the first n translations into [0, 1); centre_code, when given,
 // becomes 2 - centric (centric 1 acentric, 0 centrosymmetric).
 void mod_trans(int n, int centric, std::span<vec3<float>> translations, int* centre_code = nullptr);

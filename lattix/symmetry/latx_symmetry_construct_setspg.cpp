@@ -842,7 +842,9 @@ std::string_view centring_text(int lattice) { return table_text(lattice, centrin
 void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
                     std::optional<std::span<const std::string>> Gen_List, std::optional<int> N_Gen,
                     std::optional<std::string_view> Build_Mode, const bool* Use_Hall) {
-  const std::string text(SG_Text);  // the caller's text may be a field of the record reset here
+  // a copy: the caller's text may be a field of the record reset here; an
+  // e-glide symbol is read as the older symbol of its setting
+  const std::string text = Table_HM_Symbol(SG_Text);
   reset_record(Spacegroup);
   for (int i = 1; i <= 3; ++i) Spacegroup.Asym_Unit(i, 2) = 1.0f;
   init_err_symm();

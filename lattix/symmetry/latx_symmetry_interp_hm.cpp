@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -35,6 +37,19 @@ int next(int axis) { return (axis + 1) % 3; }
 int previous(int axis) { return (axis + 2) % 3; }
 
 bool near(float a, float b) { return std::fabs(a - b) <= tolerance; }
+
+// The settings of the five groups with a double glide plane e, as the current
+// tables write them, and as the older tables (and the settings table) do.
+// "C m m e", "A e m m", "B m e m", "C c c e", "A e a a" and "B b e b" each name
+// two settings of the older tables; they stand for the first.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 24> e_glide_symbols{{
+    {"A E M 2", "A B M 2"}, {"B M E 2", "B M A 2"}, {"B 2 E M", "B 2 C M"}, {"C 2 M E", "C 2 M B"},
+    {"C M 2 E", "C M 2 A"}, {"A E 2 M", "A C 2 M"}, {"A E A 2", "A B A 2"}, {"B B E 2", "B B A 2"},
+    {"B 2 E B", "B 2 C B"}, {"C 2 C E", "C 2 C B"}, {"C C 2 E", "C C 2 A"}, {"A E 2 A", "A C 2 A"},
+    {"C M C E", "C M C A"}, {"C C M E", "C C M B"}, {"A E M A", "A B M A"}, {"A E A M", "A C A M"},
+    {"B B E M", "B B C M"}, {"B M E B", "B M A B"}, {"C M M E", "C M M A"}, {"A E M M", "A B M M"},
+    {"B M E M", "B M C M"}, {"C C C E", "C C C A"}, {"A E A A", "A B A A"}, {"B B E B", "B B C B"},
+}};
 
 // The symbol split into three symmetry directions of four characters.
 struct hm_directions {
@@ -457,6 +472,20 @@ void get_so_from_hms(int& system_number, int& centre_code, int& lattice_number, 
     translations[k] = ops[k].Transl;
   }
   mod_trans(operator_count, s.centric, translations, &centre_code);
+}
+
+std::string Table_HM_Symbol(std::string_view symbol) {
+  const std::size_t colon = symbol.find(':');
+  std::string words;  // the symbol before any suffix, upper case, words one blank apart
+  for (const char c : latx_string_utilities::u_case(symbol.substr(0, colon))) {
+    if (c != ' ' && c != '\t') words += c;
+    else if (!words.empty() && words.back() != ' ') words += ' ';
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  for (const auto& [e_glide, older] : e_glide_symbols)
+    if (words == e_glide)
+      return std::string(older) + (colon == std::string_view::npos ? "" : std::string(symbol.substr(colon)));
+  return std::string(symbol);
 }
 
 }  // namespace latx_crystallographic_symmetry

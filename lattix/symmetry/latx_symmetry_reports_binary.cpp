@@ -29,6 +29,16 @@ constexpr int coord_width = 40;    // orbit texts
 
 bool read_ok(int status) { return status == runtime_iostat::iostat_ok; }
 
+// The items of the given bytes that the file can still begin, at most count:
+// a count read from the file is believed only so far before anything is
+// allocated for it (a count below 1 stands for none).
+std::int64_t items_the_file_holds(int lun, std::int64_t count, std::int64_t bytes) {
+  std::int64_t left = 0;
+  if (count < 1 || runtime_units::inquire_bytes_left(lun, left) != runtime_iostat::iostat_ok)
+    return std::max<std::int64_t>(count, 0);
+  return std::min(count, (left + bytes - 1) / bytes);
+}
+
 // The Num_Latt centring vectors as 3 x Num_Latt reals, zeros where the array has none.
 std::vector<float> centring_block(const Space_Group_Type& g) {
   std::vector<float> v(static_cast<std::size_t>(std::max(g.Num_Latt, 0)) * 3, 0.0f);
@@ -78,18 +88,24 @@ bool read_head(Space_Group_Type& g, int lun) {
 }
 
 bool read_centring_and_counts(Space_Group_Type& g, int lun) {
+  // The vectors are read in one transfer with the fields after them: a file too short for them fails at once.
+  if (items_the_file_holds(lun, g.Num_Latt, 3 * 4) < g.Num_Latt) return false;
   g.Latt_trans.allocate(latx::bounds{1, 3}, latx::bounds{1, std::max(g.Num_Latt, 0)});
+  // The reduced set is a part of the operators: the routines that walk it index them.
   return read_ok(read_items(lun, std::span<float>(g.Latt_trans.data(), g.Latt_trans.size()), g.Centring_Text,
-                            g.Centre_Info, g.Centre_Kind, g.Centre_Pos, g.Num_Red_Ops, g.Multiplicity, g.Num_Gener));
+                            g.Centre_Info, g.Centre_Kind, g.Centre_Pos, g.Num_Red_Ops, g.Multiplicity, g.Num_Gener)) &&
+         g.Num_Red_Ops <= std::max(g.Multiplicity, 0);
 }
 
+// The operators; entries are made for those the file can hold, and a
+// Multiplicity that promises more fails at the first block the file lacks.
 bool read_operators(Space_Group_Type& g, int lun) {
-  const int m = std::max(g.Multiplicity, 0);
+  const int m = static_cast<int>(items_the_file_holds(lun, g.Multiplicity, 9 * 4 + 3 * 4 + text_width));
   g.SymOp.allocate(latx::bounds{1, m});
   g.SymopSymb = blank_texts(m, text_width);
   for (int i = 1; i <= m; ++i)
     if (!read_ok(read_items(lun, g.SymOp(i).Rot_Mat.e, g.SymOp(i).Transl, g.SymopSymb(i)))) return false;
-  return true;
+  return m == std::max(g.Multiplicity, 0);
 }
 
 // One orbit block; positions beyond the 48 an orbit holds are read and dropped.
@@ -97,7 +113,8 @@ bool read_orbit(Wyckoff_Orbit_Type& o, int lun) {
   int status = read_items(lun, o.Num_Coords, o.Orig_Coord);
   if (!read_ok(status)) return false;
   std::string extra(coord_width, ' ');
-  for (int k = 1; k <= o.Num_Coords; ++k) status = read_items(lun, k <= max_positions ? o.Coords(k) : extra);
+  for (int k = 1; k <= o.Num_Coords && read_ok(status); ++k)
+    status = read_items(lun, k <= max_positions ? o.Coords(k) : extra);
   if (o.Num_Coords > max_positions) o.Num_Coords = max_positions;
   return read_ok(status);
 }

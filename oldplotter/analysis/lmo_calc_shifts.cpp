@@ -3,6 +3,7 @@
 #include "lmo_calc.h"
 
 #include "lmo_box.h"
+#include "lmo_box_graduations.h"
 #include "lmo_box_xspace.h"
 #include "lmo_mous.h"
 #include "lmo_plot.h"
@@ -145,12 +146,14 @@ void install() {
   routines[file_command::shift_y] = [](const entry&, const words&) { shift_calc("Y", lp::shift_y); };
   routines[file_command::offset_x] = [](const entry&, const words&) { offset_calc("X", lp::offset_x, lp::nb_patterns); };
   routines[file_command::offset_y] = [](const entry&, const words&) { offset_calc("Y", lp::offset_y, lp::nb_patterns); };
+  routines[file_command::substract] = [](const entry&, const words&) { soustraction("CMD"); };
   for (const auto& [command, sign] : {std::pair{207, "-"}, std::pair{208, "+"}})
     lumeo_commands::installed_commands[command] = [sign] {
       plot_3d_options(sign);
       lmo_plot::dessin();
     };
   lmo_yscale::position_y3y4_hook = position_y3y4;
+  lmo_box::tics_positions_hook = position_y3y4;
   // The shell's X-space transformation converts through the chains of steps.
   install_x_space_conversion();
   for (const int command : {503, 504, 505, 506})

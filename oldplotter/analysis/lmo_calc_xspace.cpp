@@ -188,6 +188,13 @@ void x_space_command(int command) {
     return;
   }
   const int target = command - 501;
+  static const char* const logs[6] = {"",
+                                      "> Plot in 2Theta/tof/energy space",
+                                      "> Plot in Q space",
+                                      "> Plot in d space",
+                                      "> Plot in sin(Theta)/l space",
+                                      "> Plot in 1/d space"};
+  if (target >= 1 && target <= 5 && lp::write_log_file) menu_module::write_log_file(logs[target]);
   if (target < 1 || target > 5 || target == lp::X_space) return;
   if (!lp::cw_data && !lp::tof_data && !lp::ed_data) lp::cw_data = true;
   transf_x_space(keywords[lp::X_space >= 1 && lp::X_space <= 5 ? lp::X_space : 1], keywords[target]);

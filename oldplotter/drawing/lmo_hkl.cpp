@@ -1,6 +1,8 @@
 // The reflection lists of lumeo's plot and the steps from one reflection to the next.
 #include "lmo_hkl.h"
 
+#include "lmo_2m5.h"
+
 #include "lmo_box.h"
 #include "lmo_export_file.h"
 #include "lmo_file.h"
@@ -301,12 +303,18 @@ void install() {
     if (sk::window_exists(positions_list_window)) sk::destroy_window(positions_list_window);
     display_liste_reflexions();
   };
-  // The steps through the sequential and single-reflection plots are theirs.
+  // The scans of single reflections (format 57) step from one reflection to the next; the
+  // sequential plots step through their reflections themselves.
   for (const int command : {2013, 2014})
     commands[command] = [command] {
-      if (lp::current_format == 57 || lmo_plot::seq_hkl_plot || lmo_plot::seq_mic_plot)
-        return lumeo_commands::not_available("Stepping through the reflections of this plot");
-      step(command == 2014 ? +1 : -1);
+      const int direction = command == 2014 ? +1 : -1;
+      if (lmo_file::scan_2m5_mode) {
+        int not_found = 0;
+        lmo_2m5::plot_another_hkl(direction, not_found);
+        return;
+      }
+      if (lmo_plot::seq_hkl_plot || lmo_plot::seq_mic_plot) return;
+      step(direction);
     };
 }
 

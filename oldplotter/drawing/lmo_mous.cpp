@@ -161,7 +161,7 @@ void affichage_coordonnees(float x_position, float y_position) {
     for (int j = 2; j <= lp::nb_patterns; ++j) same = same && lp::longueur_d_onde(j) == wavelength;
     if (same) {
       const float d = x <= 0.1f ? 99.0f : static_cast<float>(wavelength / (2.0 * std::sin(x * M_PI / 360.0)));
-      x_text = "2Th = " + rf::format_line("(F12.5)", x) + " (\xB0)  [d=" + rf::format_line("(F10.5)", d) +
+      x_text = "2Th = " + rf::format_line("(F12.5)", x) + " (\u00b0)  [d=" + rf::format_line("(F10.5)", d) +
                " A (wl = " + rf::format_line("(F10.5)", wavelength) + " A)]";
     }
   }

@@ -147,6 +147,7 @@ void picking_command(int command) {
     macros::show_message("! No data on screen!", "Lumeo message: ");
     return;
   }
+  if (lp::write_log_file) menu_module::write_log_file(command == 406 ? "> Select background points" : "> Select points");
   if (command == 406) mode_background = true, nb_background_points = 0;
   if (command == 408) mode_select_points = true, nb_selected_points = 0;
   menu_module::new_status();

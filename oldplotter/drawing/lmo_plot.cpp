@@ -259,6 +259,7 @@ void trace_ligne_verticale(int target) {
 
 void install() {
   lumeo_commands::redraw_hook = dessin;
+  install_commands();
   for (const int command : {406, 408})
     lumeo_commands::installed_commands[command] = [command] { lmo_mous::picking_command(command); };
   for (const int command : {417, 418})

@@ -10,4 +10,7 @@ void for_each_curve(F&& f) {
   for (int k = ipat_first; ipat_step > 0 ? k <= ipat_last : k >= ipat_last; k += ipat_step) f(k);
 }
 
+// Installs the commands of the plot's look, its printing, the text viewer and the plot-window buttons.
+void install_commands();
+
 }  // namespace lmo_plot

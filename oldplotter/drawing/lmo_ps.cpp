@@ -174,18 +174,20 @@ void verif_ps_font(std::string& name) {
 }
 
 void ecrire_ps(const std::string& text, const std::string& mode) {
+  // The accented letters and signs of the texts (UTF-8, or Latin-1 from older files) in the
+  // encoding of the prologue's fonts; other letters beyond Latin-1 cannot be written.
   std::string body;
-  for (const char ch : rtrim(text)) {
-    switch (static_cast<unsigned char>(ch)) {
-      case 197: body += "\\301"; break;
-      case 233: body += "\\302"; break;
-      case 232: body += "\\303"; break;
-      case 224: body += "\\304"; break;
-      case 176: body += "\\353"; break;
-      case ' ': body += "\\040"; break;
-      case '(': body += "\\050"; break;
-      case ')': body += "\\051"; break;
-      default: body += ch;
+  for (const char32_t point : macros::code_points(macros::utf8_text(rtrim(text)))) {
+    switch (point) {
+      case U'\u00c5': body += "\\301"; break;
+      case U'\u00e9': body += "\\302"; break;
+      case U'\u00e8': body += "\\303"; break;
+      case U'\u00e0': body += "\\304"; break;
+      case U'\u00b0': body += "\\353"; break;
+      case U' ': body += "\\040"; break;
+      case U'(': body += "\\050"; break;
+      case U')': body += "\\051"; break;
+      default: body += point < 0x100 ? static_cast<char>(point) : '?';
     }
   }
   if (mode.substr(0, 6) == "center") {
@@ -480,11 +482,11 @@ void ecrire_texte_ps() {
     };
     constexpr const char* italic = "Times-Roman-Symbol-BoldItalic";
     if (std::string("2 Theta (deg.)").rfind(x_legend, 0) == 0) {
-      pieces({{italic, "2"}, {"Symbol", "q"}, {"Times-Roman-Symbol", " (\xb0)"}});
+      pieces({{italic, "2"}, {"Symbol", "q"}, {"Times-Roman-Symbol", " (\u00b0)"}});
     } else if (std::string("t.o.f. (microsec.)").rfind(x_legend, 0) == 0) {
       pieces({{italic, "t.o.f. ("}, {"Symbol", "m"}, {italic, "sec.)"}});
-    } else if (std::string("sinTheta / lambda (\xc5-1)").rfind(x_legend, 0) == 0) {
-      pieces({{italic, "sin"}, {"Symbol", "q"}, {italic, " /"}, {"Symbol", "l"}, {italic, " (\xc5-1)"}});
+    } else if (std::string("sinTheta / lambda (\u00c5-1)").rfind(x_legend, 0) == 0) {
+      pieces({{italic, "sin"}, {"Symbol", "q"}, {italic, " /"}, {"Symbol", "l"}, {italic, " (\u00c5-1)"}});
     } else {
       font_ps(lp::x_legend_font);
       ecrire_ps(x_legend, "");

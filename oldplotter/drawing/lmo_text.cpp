@@ -29,19 +29,8 @@ namespace sk = second_kit;
 
 namespace {
 
-// The kit shows UTF-8: the Latin-1 bytes of the plotter's texts (the angstrom sign) are converted.
-std::string shown(const std::string& latin1) {
-  std::string text;
-  for (const unsigned char c : latin1) {
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
-}
+// The kit shows UTF-8: the Latin-1 texts of older files are converted.
+std::string shown(const std::string& text) { return macros::utf8_text(text); }
 
 // Whether the legend's text is a leading part of a standard legend.
 bool is_legend(const std::string& legend, const std::string& standard) {
@@ -73,7 +62,7 @@ void display_legendes(int target) {
       write_pieces(target, {"2\u03b8 (\u00b0)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
     else if (is_legend(x_legend, "t.o.f. (microsec.)"))
       write_pieces(target, {"t.o.f. (\u03bcsec.)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
-    else if (is_legend(x_legend, "sinTheta / lambda (\xC5-1)"))
+    else if (is_legend(x_legend, "sinTheta / lambda (\u00c5-1)"))
       write_pieces(target, {"sin\u03b8 /\u03bb (\u00c5-1)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
     else
       write(target, x_legend, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);

@@ -1,6 +1,8 @@
 // The Y scales of lumeo's plot.
 #include "lmo_yscale.h"
 
+#include "menu_module.h"
+
 #include "lmo_file.h"
 #include "lmo_plot.h"
 #include "lmo_zoom.h"
@@ -96,18 +98,30 @@ void y_scale_command(int command) {
     macros::show_message("! No data on screen!", "Lumeo message: ");
     return;
   }
+  // A scale already in force is left without a word.
+  const auto log = [](const char* line) {
+    if (lp::write_log_file) menu_module::write_log_file(line);
+  };
   switch (command) {
     case 302:
-      if (!lp::y_linear) linear_y_scale("plot");
+      if (lp::y_linear) break;
+      log("> Change Y scale to linear Y");
+      linear_y_scale("plot");
       break;
     case 303:
-      if (!lp::y_log) log_y_scale("plot");
+      if (lp::y_log) break;
+      log("> Change Y scale to log(Y)");
+      log_y_scale("plot");
       break;
     case 304:
-      if (!lp::y_sqrt) sqrt_y_scale("plot");
+      if (lp::y_sqrt) break;
+      log("> Change Y scale to SQRT(Y)");
+      sqrt_y_scale("plot");
       break;
     case 305:
-      if (!lp::y_q2 && lp::X_space == 2) y_q2_scale("plot");
+      if (lp::y_q2) break;
+      log("> Change Y scale to Y(Q).Q2");
+      if (lp::X_space == 2) y_q2_scale("plot");
       break;
     default:
       break;

@@ -448,13 +448,39 @@ void peak_search_command(int first_curves) {
   if (peak_list_on) lumeo_commands::redraw_plot();
 }
 
+// Command 419: the peaks or points shown are given up, with the curve that holds them.
+void cancel_points_display() {
+  namespace mo = lmo_mous;
+  pm::log_line("> Cancel display of peak/background points");
+  // The last curve holds the peaks or points only while a search or a picking made it.
+  const bool points_curve = peak_list_on || background_mode || mo::background_mode || mo::selection_mode;
+  mo::nb_edited_peaks = 0, lp::extra_pattern = 0;
+  mo::nb_selected_points = mo::nb_background_points = 0;
+  mo::mode_select_points = mo::mode_background = false;
+  mo::selection_mode = mo::background_mode = false;
+  if (lp::nb_patterns <= 1) return;
+  if (points_curve) --lp::nb_patterns;
+  if (lp::nb_patterns == 1) lp::selected_pattern = 1;
+  peak_list_on = background_mode = false;
+  for (const int id : {113, 417, 418, 419})
+    if (sk::MenuItemRecord* item = menu_module::menu_item(id)) sk::update_menu_item(*item, sk::MenuItemGreyed);
+  lumeo_commands::redraw_plot();
+}
+
 }  // namespace
 
 void install() {
   lmo_subg::install();
   lumeo_commands::installed_commands[401] = [] {
     pm::log_line("> Automatic peak search procedure:");
-    if (lmo_box0::n_patterns_shown != 1) return;
+    // The curve of an earlier search goes first; the search runs on one plotted pattern.
+    if (peak_list_on || background_mode) {
+      lp::nb_patterns = std::max(lp::nb_patterns - 1, 1);
+      peak_list_on = background_mode = false;
+    }
+    int plotted = 0;
+    for (int k = 1; k <= lp::nb_patterns; ++k) plotted += lp::trace_pattern(k) == 1;
+    if (plotted != 1) return;
     peak_search_command(1);
   };
   lumeo_commands::installed_commands[402] = [] {
@@ -476,6 +502,13 @@ void install() {
     peak_list_on = false, background_mode = true, lmo_subg::automatic_background = true;
     automatic_search();
     lumeo_commands::redraw_plot();
+  };
+  lumeo_commands::installed_commands[419] = cancel_points_display;
+  // A reset forgets the peaks and background points found, and the curve that showed them.
+  lp::reset_hook = [other = lp::reset_hook] {
+    peak_list_on = background_mode = false;
+    lmo_mous::nb_edited_peaks = 0;
+    if (other) other();
   };
 }
 

@@ -267,6 +267,15 @@ void keep_fitted_window(float from, float to) {
 
 void cwl_profile_fitting(int& ier) {
   cw::cond.reached = false;
+  // The data file of the fit names the result files and heads them.
+  if (!fit_from_pik && !pmf_mode) {
+    const int p = std::max(lf::num_file_on_screen, 1);
+    lp::current_format = lp::data_file_features(p).format_number;
+    lp::current_file = lp::data_file_features(p).file_name;
+    fit_file_name = lp::current_file;
+    fit_data_format = lp::current_format;
+  }
+  macros::get_name_directory(trimmed(fit_file_name), file_base_name, data_directory);
   cw::file_code = before_last_point(fit_file_name).value_or("lmo");
   log_line(" > fit_file_name : " + trimmed(fit_file_name));
   log_line(" > file_code     : " + trimmed(cw::file_code));
@@ -312,14 +321,6 @@ void cwl_profile_fitting(int& ier) {
     ier = 1;
     return;
   }
-  if (!fit_from_pik && !pmf_mode) {
-    const int p = std::max(lf::num_file_on_screen, 1);
-    lp::current_format = lp::data_file_features(p).format_number;
-    lp::current_file = lp::data_file_features(p).file_name;
-    fit_file_name = lp::current_file;
-    fit_data_format = lp::current_format;
-  }
-  macros::get_name_directory(trimmed(fit_file_name), file_base_name, data_directory);
   if (!load_data()) {
     close_result_units();
     ier = 1;
@@ -666,7 +667,52 @@ void cwl_profile_fitting_start(int& ier) {
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+
+// Command 613: the data file of the fit (or of the pattern shown) read again into a fresh plot,
+// with the wavelengths, the resolution file and the excluded regions it had.
+void reload_data_file() {
+  log_line("> Reload data file");
+  const lp::pattern_record& shown = lp::data_file_features(std::max(lf::num_file_on_screen, 1));
+  const bool from_fit = !trimmed(fit_file_name).empty();
+  const std::string file = trimmed(from_fit ? fit_file_name : shown.file_name);
+  const int format = from_fit ? fit_data_format : shown.format_number;
+  if (file.empty()) return;
+  const std::array<float, 3> kept_wave = wave;
+  const bool kept_irf = irf_loaded, kept_show_excluded = lmo_plot::show_excluded;
+  const bool isis = lf::isis_data, scans = lf::scan_2m5_mode;
+  const int kept_selected = lp::selected_pattern;
+  std::vector<std::pair<float, float>> regions;
+  for (int r = 1; r <= std::min(lmo_box::nb_excluded_regions, lp::angle_min_zone_exclue.extent(1)); ++r)
+    regions.emplace_back(lp::angle_min_zone_exclue(r), lp::angle_max_zone_exclue(r));
+  lp::reinitialisation();
+  wave = kept_wave;
+  lmo_plot::show_excluded = kept_show_excluded;
+  lp::selected_pattern = kept_selected;
+  // The regions of banks and single-reflection scans belong to the file shown, not to the one read.
+  if (isis || scans) regions.clear();
+  lmo_box::nb_excluded_regions = 0;
+  for (const auto& [low, high] : regions) {
+    if (lmo_box::nb_excluded_regions >= lp::angle_min_zone_exclue.extent(1)) break;
+    ++lmo_box::nb_excluded_regions;
+    lp::angle_min_zone_exclue(lmo_box::nb_excluded_regions) = low;
+    lp::angle_max_zone_exclue(lmo_box::nb_excluded_regions) = high;
+  }
+  if (kept_irf) lmo_irf::read_irf_file("no");
+  lp::current_file = lf::data_file_name = file;
+  lp::current_format = lf::numero_format = format;
+  lf::lecture_fichier();
+  if (!lp::ok) return;
+  lf::get_data_file_features();
+  lf::room_for_patterns = true;
+  lumeo_commands::redraw_plot();
+  menu_module::modification_menus();
+}
+
+}  // namespace
+
 void install() {
+  lumeo_commands::installed_commands[613] = reload_data_file;
   lumeo_commands::installed_commands[614] = [] {
     log_line("> Profile fitting from a PIK file:");
     lp::reinitialisation();

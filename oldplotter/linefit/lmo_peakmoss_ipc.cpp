@@ -65,7 +65,7 @@ void header(bool to_file, bool known_wave) {
                            "!  Apparent size     = 1/beta* ", "!  Max_strain (%%)   = 1/2 beta*_strain * d(hkl)", "! "})
     out(line);
   if (known_wave) {
-    out(format_line("(A,F15.5)", "! WAVE (\xC5) = ", wave[0]));
+    out(format_line("(A,F15.5)", "! WAVE (\u00c5) = ", wave[0]));
     out("! ");
   }
   out("! Position        d*      HGo     HGi      HG     HLo     HLi      HL   BetaGo* BetaGi*  BetaG* BetaLo* BetaLi* "

@@ -33,7 +33,7 @@ void refuse(const std::string& text) { pm::message(text, "Lumeo message:", true)
 // reads the data back from, while the fit runs on the region.
 struct saved_pattern {
   int pattern = 0, points = 0, kept_points = 0;
-  std::vector<float> x, y, s, kept_x, kept_y, kept_s;
+  std::vector<float> x = {}, y = {}, s = {}, kept_x = {}, kept_y = {}, kept_s = {};
 };
 
 int sigma_column(int p) { return lp::sigma_arrays ? p : 1; }

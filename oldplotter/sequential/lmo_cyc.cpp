@@ -334,11 +334,11 @@ void install() {
       if (dis_seq_mode) plot_next_dist(command == 2019 ? +1 : -1);
     };
   // The previous and next buttons step through the reflections of a sequential plot; other
-  // plots keep their own stepping.
+  // plots (the scans of single reflections first) keep their own stepping.
   for (const int command : {2013, 2014}) {
     auto& slot = lumeo_commands::installed_commands[command];
     slot = [command, other = slot] {
-      if (hkl_seq_mode || lmo_seq_mic::mic_seq_mode)
+      if (!lmo_file::scan_2m5_mode && (hkl_seq_mode || lmo_seq_mic::mic_seq_mode))
         plot_following_hkl(command == 2014 ? +1 : -1);
       else if (other)
         other();

@@ -59,9 +59,9 @@ struct seq_run_fields {
   int found = 0;                  // data files of the series that exist
   std::string code;               // the data-file name before its number
   std::string extension;          // with its dot
-  std::string temperature_file;   // handed to the refinement program (blank: none)
+  std::string temperature_file = {};   // handed to the refinement program (blank: none)
   bool run = true, script = false;
-  std::string script_name;
+  std::string script_name = {};
 };
 inline seq_run_fields seq_run;
 // The control file of the run (the name, in the working folder).

@@ -340,7 +340,13 @@ void run_qv_seq() {
                          "Lumeo warning :");
     return;
   }
-  if (status != 0)
+  // The refinement program ends a series with status 2 when some of its jobs
+  // stopped at their last cycle without converging, and 1 when one failed.
+  if (status == 2)
+    macros::show_message("! Some jobs of the sequential refinement of " + code +
+                             " did not converge (see its .log file): the result files found are gathered !",
+                         "Lumeo warning :");
+  else if (status != 0)
     macros::show_message("! The sequential refinement of " + code + " ended in failure (exit status " +
                              std::to_string(status) + "): the result files found are gathered !",
                          "Lumeo warning :");

@@ -363,6 +363,7 @@ void per_pattern_command(int command) {
 }
 
 void select_files_command() {
+  lmo_box::log_line("> Select files to plot:");
   if (lmo_box::mpd_file_loaded && lmo_box::n_sections_shown == 1) {
     // One section of a multi-detector file shown: its counters.
     lmo_box::dialog_box_select_detecteurs();

@@ -126,7 +126,8 @@ int dialog_box_tics_positions() {
     text.resize(26, ' ');
     log_line(std::string(18, ' ') + text + runtime_format::format_line("(F10.4)", value));
   }
-  lumeo_commands::not_available("Placement of the ticks and of the difference curve");
+  if (tics_positions_hook) tics_positions_hook();
+  redraw();
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // major and minor intervals, the grid, the graduation labels, and the places
 // of the reflection ticks and of the difference curve of a refinement plot.
 
+#include <functional>
+
 namespace lmo_box {
 
 // The graduation labels of the X and Y axes are written.
@@ -14,8 +16,12 @@ int dialog_box_graduations();
 // Grid lines on X and Y. Returns 0.
 int dialog_box_grille();
 
-// The tick-row shift and interval and the difference-curve shift. Returns 0.
+// The tick-row shift and interval and the difference-curve shift; once read, the difference curve
+// and the tick rows are placed anew and the plot redrawn. Returns 0.
 int dialog_box_tics_positions();
+// Places the difference curve and the tick rows of a refinement plot from the shifts (installed by
+// the calculations).
+inline std::function<void()> tics_positions_hook;
 
 // Whether the X and Y graduation labels are written. Returns 0.
 int dialog_box_write_grad();

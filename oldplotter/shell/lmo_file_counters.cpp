@@ -42,7 +42,7 @@ bool line_values(const std::string& line, std::vector<float>& values) {
 
 // Records of a fixed number of list-directed values, which may span lines, read from data_unit.
 struct record_reader {
-  std::vector<float> pending;
+  std::vector<float> pending = {};
   bool skip_hash = false;
   bool failed = false;
   std::size_t failed_line = 0;

@@ -52,77 +52,76 @@ bool column_real(const std::string& record, std::size_t first, std::size_t width
   return runtime_format::read_formatted(text, descriptor, value) == 0 && std::isfinite(value);
 }
 
-// n points of per_record groups from the next records: each group's fields at
-// their offsets; false with the message when a record is missing or a field
-// cannot be read.
-bool read_records(int n, int per_record, std::size_t group_width,
-                  const std::vector<std::pair<std::size_t, const char*>>& fields,
-                  std::vector<std::vector<float>>& values) {
-  values.assign(fields.size(), {});
+// The data of a bank end without an error where the file ends, a field
+// cannot be read or the next bank begins (as a short bank ends): the points
+// not read are zeros. Both readers fill n points of their fields and return
+// the number read.
+
+// The next record of the bank's data; false at the end of the file or at the
+// next BANK line, which is left for the bank search.
+bool next_record(std::string& record) {
+  if (!data_unit.read(record)) return false;
+  if (record.compare(0, 4, "BANK") != 0) return true;
+  --data_unit.next;
+  return false;
+}
+
+// n points of per_record groups from the next records, each group's fields at
+// their offsets; a record holds the groups that its text reaches.
+int read_records(int n, int per_record, std::size_t group_width,
+                 const std::vector<std::pair<std::size_t, const char*>>& fields,
+                 std::vector<std::vector<float>>& values) {
+  values.assign(fields.size(), std::vector<float>(static_cast<std::size_t>(n), 0.0f));
   std::string record;
   int read = 0;
-  while (read < n) {
-    if (!data_unit.read(record)) {
-      lp::ier = 1;
-      macros::gestion_des_erreurs(data_file_name, "The file ends after " + std::to_string(read) + " of " +
-                                                      std::to_string(n) + " points of the bank");
-      lp::ok = false;
-      return false;
-    }
-    for (int j = 0; j < per_record && read < n; ++j, ++read) {
+  std::vector<float> point(fields.size());
+  while (read < n && next_record(record)) {
+    const std::size_t text = record.find_last_not_of(' ') + 1;  // 0 for a blank record
+    for (int j = 0; j < per_record && read < n && j * group_width < text; ++j, ++read) {
       std::size_t offset = 1 + j * group_width;
       for (std::size_t f = 0; f < fields.size(); ++f) {
         const auto [width, descriptor] = fields[f];
-        float v = 0.0f;
-        if (!column_real(record, offset, width, descriptor, v)) {
-          lp::ier = 1;
-          macros::gestion_des_erreurs(data_file_name, "Error reading the data of the bank" +
-                                                          line_text(data_unit.number()));
-          lp::ok = false;
-          return false;
-        }
-        values[f].push_back(v);
+        if (!column_real(record, offset, width, descriptor, point[f])) return read;
         offset += width;
       }
+      for (std::size_t f = 0; f < fields.size(); ++f) values[f][static_cast<std::size_t>(read)] = point[f];
     }
   }
-  return true;
+  return read;
 }
 
 // n points of count free-form values each.
-bool read_free_points(int n, int count, std::vector<std::vector<float>>& values) {
-  values.assign(count, {});
+int read_free_points(int n, int count, std::vector<std::vector<float>>& values) {
+  values.assign(static_cast<std::size_t>(count), std::vector<float>(static_cast<std::size_t>(n), 0.0f));
   std::string record;
   std::vector<float> pending;
   int read = 0;
-  while (read < n) {
-    if (!data_unit.read(record)) {
-      lp::ier = 1;
-      macros::gestion_des_erreurs(data_file_name, "The file ends after " + std::to_string(read) + " of " +
-                                                      std::to_string(n) + " points of the bank");
-      lp::ok = false;
-      return false;
-    }
+  while (read < n && next_record(record)) {
     std::vector<std::string> words;
     macros::read_words(record, words);
     for (const std::string& word : words) {
       float v = 0.0f;
-      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) {
-        lp::ier = 1;
-        macros::gestion_des_erreurs(data_file_name, "Error reading the data of the bank" +
-                                                        line_text(data_unit.number()));
-        lp::ok = false;
-        return false;
-      }
+      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) return read;
       pending.push_back(v);
       if (static_cast<int>(pending.size()) == count) {
-        for (int f = 0; f < count; ++f) values[f].push_back(pending[f]);
+        for (int f = 0; f < count; ++f) values[static_cast<std::size_t>(f)][static_cast<std::size_t>(read)] = pending[f];
         pending.clear();
         if (++read == n) break;
       }
     }
   }
-  return true;
+  return read;
+}
+
+// A bank whose positions are in its data (ALT, FXY, FXYE) has the points it
+// holds; false, with the message, when it holds none.
+bool positions_read(int& n, int read, std::size_t bank_line) {
+  n = read;
+  if (read > 0) return true;
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, "The bank holds no point" + line_text(bank_line));
+  lp::ok = false;
+  return false;
 }
 
 }  // namespace
@@ -179,7 +178,7 @@ void read_gsas() {
       lp::ok = false;
       return;
     }
-    const int n = h.nchan;
+    int n = h.nchan;
     if (n > lp::Max_Points) {
       increase_maxpoints(lp::Max_Points);
       return;
@@ -230,7 +229,7 @@ void read_gsas() {
     }
     std::vector<std::vector<float>> v;
     if (type == "STD") {
-      if (!read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v)) return;
+      read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v);
       for (int i = 0; i < n; ++i) {
         float c = v[0][i], y = v[1][i];
         if (y < 1.0e-5f) y = 1.0f;
@@ -239,13 +238,14 @@ void read_gsas() {
         b.s.push_back(std::sqrt(std::fabs(y / c)));
       }
     } else if (type == "ESD") {
-      if (!read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v)) return;
+      read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v);
       for (int i = 0; i < n; ++i) {
         b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]);
         b.s.push_back(v[1][i] <= 1.0e-5f ? 1.0f : v[1][i]);
       }
     } else if (type == "ALT") {
-      if (!read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.4)"}, {5, "(F5.4)"}}, v)) return;
+      if (!positions_read(n, read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.4)"}, {5, "(F5.4)"}}, v), bank_line))
+        return;
       for (int i = 0; i < n; ++i) {
         b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]);
         b.s.push_back(v[2][i] <= 1.0e-5f ? 1.0f : v[2][i]);
@@ -262,7 +262,7 @@ void read_gsas() {
       b.thmax = b.x[n - 1];
     } else {
       const bool with_sigma = type == "FXYE";
-      if (!read_free_points(n, with_sigma ? 3 : 2, v)) return;
+      if (!positions_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
         float y = v[1][i], s = with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i]));
         if (y < 1.0e-5f) y = 1.0f;

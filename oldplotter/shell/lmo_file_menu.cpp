@@ -24,6 +24,8 @@ void open_chosen_file(int command, const std::string& name, int format) {
   batch_mode = false;  // the readers may ask their questions
   if (command == 103) {
     lp::nb_patterns = 0, nb_files_on_screen = 0;
+    // A new result file: no series of the last one goes on.
+    multi_pattern_series = prf_dir_listed = false;
     lecture_rietveld_file();
   } else if (lp::nb_patterns >= lp::Max_Patterns) {
     macros::show_message("!! Max_Patterns = " + std::to_string(lp::Max_Patterns) + " in Lumeo.set !!",
@@ -37,6 +39,9 @@ void open_chosen_file(int command, const std::string& name, int format) {
   lmo_box0::close_reading_data_box();
   if (!lp::ok) return;
   lp::previous_file = lp::last_file = lp::current_file;
+  // A powder CIF file of several blocks: the previous and next buttons step through them.
+  if (command == 103 && format == 105 && multi_pattern_series && menu_module::prf_buttons_shown == 0)
+    menu_module::modif_toolbar("prf");
   // The patterns read are drawn (by the plot engine the program installs).
   if (lumeo_commands::redraw_hook) lumeo_commands::redraw_hook();
   lp::extra_pattern = 0;

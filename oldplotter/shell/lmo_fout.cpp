@@ -45,7 +45,9 @@ std::string get_yformat(float factor) {
 void save_as_xy_file(const std::string& mode, const std::string& operation, float factor) {
   const bool command = mode == "CMD";
   const bool difference = command && operation == "SUBSTRACT";
-  const int p = difference ? 1 : current_pattern(command);
+  // The difference of patterns 1 and 2 is the selected pattern, after them.
+  const bool made = lp::selected_pattern >= 1 && lp::selected_pattern <= lp::nb_patterns + lp::extra_pattern;
+  const int p = difference ? (made ? lp::selected_pattern : 0) : current_pattern(command);
   lp::ok = false;
   if (p == 0 || (difference && lp::nb_patterns < 2)) {
     macros::show_message("! No data on screen!", "Lumeo message:");
@@ -79,6 +81,10 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   if (!may_replace(name, command)) return;
   const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
   const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
+  // The deviation of a difference point from those of its two patterns.
+  const auto difference_sigma = [&](int i) {
+    return std::sqrt(sigma_of(i, 1) * sigma_of(i, 1) + sigma_of(i, 2) * sigma_of(i, 2)) * factor;
+  };
   std::string text;
   const auto line = [&text](const std::string& l) { text += l + "\n"; };
   if (save_header) {
@@ -106,8 +112,9 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
     if (x < save_x_start || x > save_x_end) continue;
     ++NPTS;
     if (both_sigmas && lp::tof_data) {
-      const float s = std::sqrt(sigma_of(i, 1) * sigma_of(i, 1) + sigma_of(i, 2) * sigma_of(i, 2)) * factor;
-      line(format_line("(1x,F15.5,2" + d + ")", x, y, s));
+      line(format_line("(1x,F15.5,2" + d + ")", x, y, difference_sigma(i)));
+    } else if (both_sigmas) {
+      line(format_line("(1X,F10.4,2F15.5)", x, y, difference_sigma(i)));
     } else if (sigmas) {
       line(format_line("(1X,F10.4,2F15.5)", x, y, sigma_of(i, p) * factor));
     } else {

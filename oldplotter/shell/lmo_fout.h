@@ -101,9 +101,9 @@ struct cwl_fit {
   int wavelength_option = 2;   // 1 with both wavelengths and P2, 2 otherwise
   int second_option = 0;
   float lambda1 = 0.0f, lambda2 = 0.0f;
-  std::vector<float> p;
-  std::vector<int> flags;
-  std::function<float(float)> fwhm;
+  std::vector<float> p = {};
+  std::vector<int> flags = {};
+  std::function<float(float)> fwhm = {};
 };
 
 // The time-of-flight line fit as its parameter dialog has set it up.
@@ -120,13 +120,13 @@ struct tof_fit {
     float position = 0.0f, value = 0.0f;
     int flag = 0;
   };
-  std::vector<background_point> background;
+  std::vector<background_point> background = {};
   struct peak {
     float position = 0.0f, intensity = 0.0f;
     std::array<float, 4> shifts = {};  // sigma, alpha, beta, eta
     std::array<int, 6> flags = {};
   };
-  std::vector<peak> peaks;
+  std::vector<peak> peaks = {};
 };
 
 // The parameter files old_peakmoss_CWL.pik and old_peakmoss_TOF.pik in the current folder,

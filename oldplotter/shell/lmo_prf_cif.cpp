@@ -1037,7 +1037,11 @@ void lecture_rietveld_file() {
     lecture_fichier_xnd();
   } else if (powder_cif) {
     lecture_fichier_cif_profile_nb_pattern();
-    if (lp::ok) lecture_fichier_cif_profile();
+    // The blocks before the one wanted are read over; a file of fewer blocks fails the read.
+    const int wanted = multi_pattern_series ? std::clamp(cif_block_wanted, 1, std::max(series_count, 1)) : 1;
+    cif_block_wanted = 1;
+    for (int block = 1; lp::ok && block <= wanted; ++block) lecture_fichier_cif_profile();
+    if (lp::ok && multi_pattern_series) series_index = wanted;
   } else {
     lecture_fichier_prf();
   }
@@ -1118,13 +1122,13 @@ void lecture_rietveld_file() {
     } else if (lp::ed_data) {
       lp::x_legend_text = "Energy (Kev)";
     } else if (sc_plot && stl_axis) {
-      lp::x_legend_text = "sinTheta / lambda (\xC5-1)";
+      lp::x_legend_text = "sinTheta / lambda (\u00c5-1)";
     } else if (sc_plot && flipping_ratio_plot) {
       lp::x_legend_text = "reflection number", y_legend_text = "Flipping ratio I+/I-";
     } else if (sc_plot) {
       lp::x_legend_text = "F2obs", y_legend_text = "F2calc";
     } else if (gr_profile) {
-      lp::x_legend_text = "Distance (r) (\xC5)", y_legend_text = "G(r) * 1000";
+      lp::x_legend_text = "Distance (r) (\u00c5)", y_legend_text = "G(r) * 1000";
     } else {
       lp::x_legend_text = "2 Theta (deg.)";
     }

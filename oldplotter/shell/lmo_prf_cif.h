@@ -34,6 +34,9 @@ inline bool stl_axis = false, f2_vs_f2_plot = false, flipping_ratio_plot = false
 
 inline bool multi_pattern_series = false;
 inline int series_count = 0, series_index = 0;
+// The block of a powder CIF file of several that the next read shows (1 the first); the read
+// makes it 1 again.
+inline int cif_block_wanted = 1;
 inline bool prf_dir_listed = false;
 inline int prf_dir_count = 0;
 // The result files of the current file's folder (with its extension), for the previous and next

@@ -305,7 +305,7 @@ void lecture_fichier_cif_profile_nb_pattern() {
   std::string line;
   bool found = false;
   while (data_unit.read(line)) {
-    if (!trimmed(line).empty() && line.find("_pd_block_diffractogram_id ") != std::string::npos) {
+    if (first_word(left_adjusted(line)) == "_pd_block_diffractogram_id") {
       found = true;
       break;
     }

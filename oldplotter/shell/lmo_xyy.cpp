@@ -41,7 +41,7 @@ std::vector<std::string> fields_of(const std::string& line, int ntab) {
 
 struct run {
   std::string legend;
-  std::vector<float> x, y, s;
+  std::vector<float> x = {}, y = {}, s = {};
   bool sigmas = false;
 };
 

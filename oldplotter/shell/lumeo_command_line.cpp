@@ -14,6 +14,7 @@
 #include "runtime_system.h"
 #include "second_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -409,7 +410,8 @@ void run_command_file(const std::string& name) {
           return;
         }
         int format = 0;
-        if (!read_value(arguments[2], format)) {
+        float factor = 1.0f;
+        if (!read_value(arguments[2], format) || (count == 4 && !read_value(arguments[3], factor))) {
           macros::show_message(" ! Error reading 'REMOVE_FILES' argument in " + trimmed(name) + " !", "Lumeo message:");
           return;
         }
@@ -427,8 +429,41 @@ void run_command_file(const std::string& name) {
           missing_file(arguments[0]);
           return;
         }
-        not_available("SUBSTRACT" + where);
-        return;
+        // File 1, whose range is the range saved, then file 2.
+        int error = 0;
+        lp::current_file = arguments[0];
+        lecture_fichier_cmd(format, error);
+        if (error || !lp::ok) return;
+        loaded = true;
+        lmo_fout::save_x_start = 1.0e30f, lmo_fout::save_x_end = -1.0e30f;
+        for (int i = 1; i <= lp::nombre_de_points(lp::nb_patterns); ++i) {
+          lmo_fout::save_x_start = std::min(lmo_fout::save_x_start, lp::X(i, lp::nb_patterns));
+          lmo_fout::save_x_end = std::max(lmo_fout::save_x_end, lp::X(i, lp::nb_patterns));
+        }
+        if (!exists(arguments[1])) {
+          missing_file(arguments[1]);
+          return;
+        }
+        lp::current_file = arguments[1];
+        lecture_fichier_cmd(format, error);
+        // The difference, made by the calculations the program installs, is saved when it was made.
+        const auto routine = command_file_routines.find(file_command::substract);
+        if (routine == command_file_routines.end()) {
+          not_available("SUBSTRACT" + where);
+          return;
+        }
+        lp::extra_pattern = 0;
+        routine->second(*entry, arguments);
+        if (lp::extra_pattern != 1) {
+          lp::run_failed = true;
+          return;
+        }
+        lp::selected_pattern = lp::nb_patterns + 1;
+        lmo_fout::save_as_xy_file("CMD", "SUBSTRACT", factor);
+        lp::extra_pattern = 0;
+        lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
+        if (!lp::ok) return;
+        break;
       }
       case file_command::reset:
         lp::reinitialisation();

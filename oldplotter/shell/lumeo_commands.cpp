@@ -17,6 +17,8 @@
 #include "lmo_2m5.h"
 #include "lmo_file.h"
 #include "lmo_fout.h"
+#include "lmo_prf_cif.h"
+#include "lmo_xyy.h"
 #include "lmo_zoom.h"
 #include "lumeo_outside.h"
 #include "lumeo_params.h"
@@ -25,6 +27,7 @@
 #include "macros.h"
 #include "menu_module.h"
 #include "read_pcr.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "second_kit.h"
 
@@ -76,7 +79,7 @@ std::string command_name(int command) {
   return "Command " + std::to_string(command);
 }
 
-std::string quoted(const std::string& path) { return "\"" + trimmed(path) + "\""; }
+std::string in_quotes(const std::string& path) { return "\"" + trimmed(path) + "\""; }
 
 void toggle_help_files() {
   lp::help_files = !lp::help_files;
@@ -87,7 +90,10 @@ void toggle_help_files() {
 
 void frame_width_step(float step) {
   lp::frame_width = std::clamp(lp::frame_width + step, 0.2f, 0.8f);
-  if (lp::nb_patterns == 0) macros::show_message("! No data on screen!", "Lumeo message: ");
+  if (lp::nb_patterns == 0)
+    macros::show_message("! No data on screen!", "Lumeo message: ");
+  else
+    redraw_plot();
 }
 
 void reset_command() {
@@ -107,6 +113,203 @@ void redo_command() {
 
 // The user's web link k, or blank.
 std::string web_link(int k) { return trimmed(lp::web_site_address(k)); }
+
+// ---------------------------------------------------------------- files of the File menu
+
+// The file chosen in an open dialog, its folder made the last directory; blank when cancelled.
+std::string chosen_file(const std::string& title, const std::string& description, const std::string& pattern) {
+  std::string name;
+  if (!sk::get_open_file_name(name, title, lp::last_dir, description, pattern, sk::FileMustExist)) return "";
+  std::string file, directory;
+  macros::get_name_directory(trimmed(name), file, directory);
+  if (!trimmed(directory).empty()) lp::last_dir = trimmed(directory);
+  return trimmed(name);
+}
+
+// What follows a new plot: the curves drawn, no calculated curve, the menus in step.
+void show_new_plot() {
+  redraw_plot();
+  lp::extra_pattern = 0;
+  mm::modification_menus();
+}
+
+// Command 109: a multicolumn XYY file as a new plot.
+void open_xyy_file() {
+  log_line("> Open a XYY file:");
+  lp::reinitialisation();
+  const std::string name = chosen_file("Select a XYY multicolumns  file:", "XYY file", "*.xyy");
+  if (name.empty()) return;
+  log_line("Multicolumns XYY file name: " + name);
+  lmo_file::data_file_name = name;
+  lmo_xyy::lecture_fichier_xyy();
+  if (!lp::ok) return;
+  // The reader's fresh store starts from the defaults: the file's format is set once it is read.
+  lp::current_format = -2;
+  lp::current_file = name;
+  show_new_plot();
+}
+
+// Command 110: the data files a buffer file lists, read in one format asked for them all.
+void open_buffer_file() {
+  namespace lf = lmo_file;
+  log_line("> Open a buffer file:");
+  lp::reinitialisation();
+  const std::string name = chosen_file("Select a buffer file:", "Buffer file", "*.buf");
+  if (name.empty()) return;
+  log_line("buffer file name: " + name);
+  lf::data_file_name = name;
+  lf::lecture_fichier_tampon();
+  const auto done = [] { lf::caller_counts = false; };
+  if (!lp::ok) return done();
+  const int listed = lf::nb_files_on_screen;
+  lmo_box0::file_format = 0;
+  lmo_box0::dialog_box_format(lmo_box0::file_filter);
+  const int format = lmo_box0::file_format;
+  if (format == 0) return done();
+  log_line("format:    " + trimmed(lmo_box0::file_filter[0]));
+  const bool batch = lf::batch_mode;
+  lf::batch_mode = false;  // the readers may ask their questions
+  for (int k = 1; k <= listed; ++k) {
+    lp::nb_patterns = k;
+    lf::numero_format = format;
+    lf::data_file_name = trimmed(lp::data_file_features(k).file_name);
+    log_line("file name: " + lf::data_file_name);
+    lf::lecture_fichier();
+    if (!lp::ok) break;
+  }
+  lf::batch_mode = batch;
+  lmo_box0::close_reading_data_box();
+  done();
+  if (!lp::ok) {
+    lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+    return;
+  }
+  lp::nb_patterns = lf::nb_files_on_screen = listed;
+  lp::current_format = format;
+  lp::current_file = lf::data_file_name;
+  show_new_plot();
+}
+
+// ---------------------------------------------------------------- result files
+
+// The result format of the settings: 102 the Jana files, else the refinement program's.
+int settings_result_format() { return lp::rietveld_file_format == 102 ? 102 : 101; }
+
+// The format choice of the result-file kinds for a format: 101 or 102.
+void choose_result_format(int format) {
+  lmo_box0::rietveld_plot = format == 101;
+  lmo_box0::jana_result = format == 102;
+}
+
+// Reads a result file in a format as the plot; true when its data were read, then drawn.
+bool read_result_file(const std::string& name, int format) {
+  namespace lf = lmo_file;
+  lp::nb_patterns = 0, lf::nb_files_on_screen = 0;
+  lp::current_format = lf::numero_format = format;
+  lp::current_file = lf::data_file_name = name;
+  const bool batch = lf::batch_mode;
+  lf::batch_mode = false;
+  lf::lecture_rietveld_file();
+  lf::batch_mode = batch;
+  lmo_box0::close_reading_data_box();
+  if (!lp::ok) return false;
+  lp::previous_file = lp::last_file = name;
+  // A series of result files shows its previous and next buttons.
+  if (lf::multi_pattern_series && mm::prf_buttons_shown == 0) mm::modif_toolbar("prf");
+  redraw_plot();
+  return true;
+}
+
+// Command 2017: a result file of the format of the settings, as a new plot.
+void open_result_file() {
+  namespace lf = lmo_file;
+  log_line("> Open a .PRF file:");
+  lp::reinitialisation();
+  const int format = settings_result_format();
+  lf::multi_pattern_series = lf::prf_dir_listed = false;
+  const lp::format_entry& entry = lp::prof_fit_file(format - 99);
+  const std::string name = chosen_file(format == 101 ? "Select a Quarvel .PRF file :" : "Select a Jana2000/2006 .PRF file :",
+                                       trimmed(entry.text), trimmed(entry.pattern));
+  if (name.empty()) return;
+  choose_result_format(format);
+  read_result_file(name, format);
+  lp::extra_pattern = 0;
+  mm::modification_menus();
+}
+
+// The name of result file n of a numbered series from the name of one of its files: the part up to
+// its last "_", the number and the part from its last ".".
+std::string numbered_result_file(const std::string& name, int n) {
+  const std::size_t underscore = name.rfind('_'), point = name.rfind('.');
+  const std::string head = underscore == std::string::npos ? name : name.substr(0, underscore + 1);
+  const std::string tail = point == std::string::npos || (underscore != std::string::npos && point < underscore)
+                               ? std::string()
+                               : name.substr(point);
+  return head + runtime_format::format_line(n < 10 ? "(I1)" : "(I2)", n) + tail;
+}
+
+// Commands 2015 and 2016: the previous or next file of the series of result files shown, or the
+// previous or next block of a powder CIF file of several.
+void step_result_files(int direction) {
+  namespace lf = lmo_file;
+  const bool numbered = lf::multi_pattern_series;
+  if (!numbered && !lf::prf_dir_listed) return;
+  const int n = lf::series_index, count = numbered ? lf::series_count : lf::prf_dir_count;
+  if (direction < 0 ? n <= 1 : n >= count) return;
+  log_line(direction < 0 ? "> Load previous PRF file" : "> Load next PRF file");
+  lf::series_index = n + direction;
+  const std::string shown = trimmed(lp::data_file_features(1).file_name).empty()
+                                ? trimmed(lp::current_file)
+                                : trimmed(lp::data_file_features(1).file_name);
+  if (numbered && (lf::cif_profile_loaded || lmo_box0::cif_result)) {
+    // The block of the CIF file is read in place of the one shown.
+    lf::cif_block_wanted = lf::series_index;
+    if (read_result_file(shown, 105)) mm::modification_menus();
+    return;
+  }
+  std::string name;
+  int format = 101;
+  if (numbered) {
+    name = numbered_result_file(shown, lf::series_index);
+  } else {
+    std::string file, directory;
+    macros::get_name_directory(shown, file, directory);
+    name = trimmed(directory) + lf::prf_dir_list[lf::series_index - 1];
+    format = settings_result_format();
+  }
+  const int kept_index = lf::series_index, kept_count = lf::series_count;
+  lp::reinitialisation();
+  lf::series_index = kept_index, lf::series_count = kept_count;
+  choose_result_format(format);
+  if (numbered) lf::multi_pattern_series = true;
+  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I3)", format));
+  log_line(std::string(10, ' ') + "file name: " + name);
+  if (!runtime_system::file_exists(name)) {
+    macros::show_message(" ! The " + name + "doesn't exist !", "Lumeo message: ");
+    return;
+  }
+  if (read_result_file(name, format)) mm::modification_menus();
+}
+
+// Command 703: the result file shown read again, in the plot window it has.
+void reload_result_file() {
+  namespace lf = lmo_file;
+  log_line("> Reload PRF file");
+  const std::string name = trimmed(lp::data_file_features(1).file_name);
+  int format = lp::data_file_features(1).format_number;
+  if (lmo_box0::rietveld_plot)
+    format = 101;
+  else if (lmo_box0::jana_result)
+    format = 102;
+  // Without a result file shown there is none to read again.
+  if (!lf::result_file_loaded || format < 100 || format > 106 || name.empty()) return;
+  mm::effacer_ecran(mm::main_window);
+  lf::keep_x_range = true;
+  log_line(std::string(10, ' ') + "format   : " + runtime_format::format_line("(I3)", format));
+  log_line(std::string(10, ' ') + "file name: " + name);
+  read_result_file(name, format);
+  lf::keep_x_range = false;
+}
 
 // The commands this build carries out; the others of the ranges say they are not available yet.
 bool carry_out(int command) {
@@ -202,9 +405,10 @@ bool carry_out(int command) {
     // The reflections of 2M5 scans, one at a time.
     case 220:
       log_line("> Select (hkl) reflexion:");
-      if (!lmo_file::scan_2m5_mode) return false;
-      lmo_2m5::select_hkl_reflexion();
+      if (lmo_file::scan_2m5_mode) lmo_2m5::select_hkl_reflexion();
       return true;
+    // The reflections of 2M5 scans, the previous or next one (the plot engine, when installed, steps
+    // through the other plots' reflections too).
     case 2013:
     case 2014: {
       if (!lmo_file::scan_2m5_mode) return false;
@@ -216,8 +420,7 @@ bool carry_out(int command) {
     case 2031:
     case 2032:
     case 2033:
-      if (!lmo_file::scan_2m5_mode) return false;
-      lmo_2m5::hklrama(command == 2031 ? "rewind" : command == 2032 ? "stop" : "forward");
+      if (lmo_file::scan_2m5_mode) lmo_2m5::hklrama(command == 2031 ? "rewind" : command == 2032 ? "stop" : "forward");
       return true;
     case 800:
       log_line("> Open a reflections file");
@@ -306,7 +509,7 @@ bool carry_out(int command) {
     case 902:
       log_line(" Run Windows Explorer in the current directory");
       run_outside_program("xdg-open " +
-                          quoted(lp::last_dir.empty() ? runtime_system::current_directory() : lp::last_dir));
+                          in_quotes(lp::last_dir.empty() ? runtime_system::current_directory() : lp::last_dir));
       return true;
     case 914:
       log_line("> Edit the Lumeo.set file");
@@ -337,7 +540,7 @@ bool carry_out(int command) {
       return true;
     case 927:
       log_line("> Run Parmora program");
-      run_outside_program(quoted(lumeo_settings::run_program_path("PARMORA")));
+      run_outside_program(in_quotes(lumeo_settings::run_program_path("PARMORA")));
       return true;
     case 928:
       log_line("> Run GNexdist program");
@@ -407,8 +610,23 @@ bool carry_out(int command) {
       lo::lumeo_hlp();
       return true;
     case 1139:
-      macros::show_message("Lumeo: a graphic tool for powder diffraction, part of the Quarvel suite.",
-                           "Lumeo message: ", false);
+      lo::text_about_lumeo();
+      return true;
+    case 109:
+      open_xyy_file();
+      return true;
+    case 110:
+      open_buffer_file();
+      return true;
+    case 703:
+      reload_result_file();
+      return true;
+    case 2015:
+    case 2016:
+      step_result_files(command == 2015 ? -1 : 1);
+      return true;
+    case 2017:
+      open_result_file();
       return true;
     default:
       break;
@@ -432,7 +650,7 @@ bool carry_out(int command) {
   if (command >= 2024 && command <= 2028) {
     const int k = command - 2023;
     log_line("> Run program defined by the user: " + trimmed(lp::link_exe(k)));
-    if (!trimmed(lp::link_exe(k)).empty()) run_outside_program(quoted(lp::link_exe(k)));
+    if (!trimmed(lp::link_exe(k)).empty()) run_outside_program(in_quotes(lp::link_exe(k)));
     return true;
   }
   return false;

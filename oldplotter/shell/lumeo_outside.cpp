@@ -551,6 +551,29 @@ void lumeo_set() {
   text_window(trimmed(lp::setting_file));
 }
 
+const std::vector<std::string>& about_lumeo_lines() {
+  static const std::vector<std::string> lines = {
+      "Lumeo: a graphic tool for powder diffraction [Version: May 2016]",
+      "",
+      "Authors: the developers of the Quarvel suite,",
+      "         crystallography and diffraction lab",
+      "",
+      "Contact: lumeo@quarvel.org",
+      "Web:     " + browser_address("lumeo.htm"),
+      "         " + browser_address("qvs")};
+  return lines;
+}
+
+void text_about_lumeo() {
+  std::string text;
+  for (const std::string& line : about_lumeo_lines()) text += (text.empty() ? "" : "\n") + line;
+  macros::show_message(text, "About Lumeo:", false);
+  if (!lp::write_log_file) return;
+  menu_module::write_log_file(" ");
+  for (const std::string& line : about_lumeo_lines()) menu_module::write_log_file(line);
+  menu_module::write_log_file(" ");
+}
+
 // ---------------------------------------------------------------- system services
 
 void get_environment_variables() {

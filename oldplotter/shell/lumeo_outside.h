@@ -83,6 +83,11 @@ std::string browser_address(const std::string& key);
 void edit_user_guide(const std::string& file);
 void lumeo_set();
 
+// The lines of the About box: the program and its version, its authors, the contact and web addresses.
+const std::vector<std::string>& about_lumeo_lines();
+// The About box "About Lumeo:", its text also logged between two blank lines.
+void text_about_lumeo();
+
 // Shows the two environment variables of the program's folders.
 void get_environment_variables();
 

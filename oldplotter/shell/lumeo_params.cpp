@@ -8,7 +8,9 @@
 #include "lmo_box_labels.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_fout.h"
 #include "lmo_prf_cif.h"
+#include "lmo_zoom.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
@@ -256,6 +258,9 @@ void init_param() {
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();
+  // No plot window of the user's: the next plot shows its data whole.
+  lmo_zoom::zoom_on = false;
+  lmo_zoom::zoom_x_min = lmo_zoom::zoom_y_min = 1.0e9f, lmo_zoom::zoom_x_max = lmo_zoom::zoom_y_max = -1.0e9f;
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");
@@ -310,10 +315,10 @@ void init_param() {
   axis_titles = {"2 Theta (deg.)",
                  "t.o.f. (microsec.)",
                  "Energy (Kev)",
-                 "Q (\xC5-1)",
-                 "d (\xC5)",
-                 "sinTheta / lambda (\xC5-1)",
-                 "s=1/d (\xC5-1)",
+                 "Q (\u00c5-1)",
+                 "d (\u00c5)",
+                 "sinTheta / lambda (\u00c5-1)",
+                 "s=1/d (\u00c5-1)",
                  "F2obs",
                  "F2calc",
                  "reflection number",
@@ -325,13 +330,13 @@ void init_param() {
                  "Intensity (arb. units)",
                  "Intensity (arb. units /s)",
                  "Bragg position",
-                 "FWHM (\xB0)",
-                 "distance (\xC5)",
-                 "size (\xC5)",
+                 "FWHM (\u00b0)",
+                 "distance (\u00c5)",
+                 "size (\u00c5)",
                  "strain (%% x10000)",
                  "Flipping ratio I+/I-",
                  "",
-                 "Distance (r) (\xC5)",
+                 "Distance (r) (\u00c5)",
                  "G(r) * 1000",
                  "",
                  "d* (A-1)",
@@ -389,6 +394,9 @@ void reinitialisation() {
   }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();
+  // No peak list is held for the exports any more.
+  lmo_fout::position_pic.clear(), lmo_fout::intensite_pic.clear(), lmo_fout::background_pic.clear();
+  if (reset_hook) reset_hook();
   menu_module::general_status_bar();
   menu_module::redefinition_menus();
   if (second_kit::window_exists(menu_module::main_window))

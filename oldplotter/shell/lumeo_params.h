@@ -12,6 +12,7 @@
 #include "latx_bounded_array.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace lumeo_params {
@@ -208,6 +209,9 @@ void definition_couleurs();
 
 // Brings the running program back to its state just after start-up.
 void reinitialisation();
+// What the parts above the shell forget at a reset (their search results and modes), installed by
+// the program.
+inline std::function<void()> reset_hook;
 
 // The number of console arguments of outside program k from its run-mode text.
 void windows_or_dos_version(int k);

@@ -53,6 +53,46 @@ int test_alpha_character(const std::string& text) {
 
 std::string verif_logical_item(bool value) { return value ? "T" : "F"; }
 
+bool is_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || (length == 2 && byte < 0xC2) || i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string utf8_text(const std::string& text) {
+  if (is_utf8(text)) return text;
+  std::string converted;
+  for (const unsigned char c : text) {
+    if (c < 0x80) {
+      converted += static_cast<char>(c);
+    } else {
+      converted += static_cast<char>(0xC0 | (c >> 6));
+      converted += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return converted;
+}
+
+std::u32string code_points(const std::string& text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : 4;
+    char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k)
+      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    points += point;
+    i += length;
+  }
+  return points;
+}
+
 void test_extension(std::string& file_name, const std::string& extension) {
   if (file_name.find('.') == std::string::npos) file_name = trimmed(file_name) + trimmed(extension);
 }

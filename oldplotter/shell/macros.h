@@ -36,6 +36,16 @@ int test_alpha_character(const std::string& text);
 // "T" or "F".
 std::string verif_logical_item(bool value);
 
+// Whether the text is valid UTF-8.
+bool is_utf8(const std::string& text);
+
+// The text as UTF-8, as the screen shows it: a text that is not valid UTF-8 is read as Latin-1,
+// the code page of older files.
+std::string utf8_text(const std::string& text);
+
+// The code points of a valid UTF-8 text.
+std::u32string code_points(const std::string& text);
+
 // Appends the extension (with its point) to a file name that has none.
 void test_extension(std::string& file_name, const std::string& extension);
 

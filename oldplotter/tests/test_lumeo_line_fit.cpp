@@ -302,4 +302,21 @@ TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
   EXPECT_NEAR(lines[0][5], fwhm, 3.0 * lines[0][6]);
 }
 
+// The summary that a command file's fit of one peak begins names the data file on its second line.
+TEST(LumeoLineFit, ACommandFileFitOfOnePeakNamesItsDataFileInTheSummary) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_PEAK 31.2 31.8\n";
+  const run_result run = run_lumeo({"fit.cmd"}, "");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::istringstream summary(suite_testing::read_file(dir / "pattern_PF.RST"));
+  std::string first, second;
+  std::getline(summary, first);
+  std::getline(summary, second);
+  EXPECT_EQ(first, "! Lumeo profile fitting results:");
+  EXPECT_EQ(second, "!   data file: pattern.dat");
+  EXPECT_EQ(summary_lines(dir / "pattern_PF.RST").size(), 1u);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // lumeo run as a program: a command file runs without a window and ends with
 // its status; the main window, driven by the kit's event script, shows its
-// menus and toolbar, says that a command of a later part is not available, asks before it
-// ends and ends.
+// menus and toolbar, asks before it ends and ends.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -641,7 +640,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\u00c5-1)\n"), std::string::npos) << last;
   const auto data = last.find("#   DATA: X Y");
   ASSERT_NE(data, std::string::npos) << last;
   std::istringstream points(last.substr(last.find('\n', data) + 1));

@@ -32,15 +32,9 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
   const fs::path shared = dir / "qvs";
   fs::remove_all(dir);
   fs::create_directories(shared);
-  // The PbSO4 control file refined for one cycle per data file; data files 1 and 2 of 1 to 3.
-  {
-    std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
-    std::ofstream out(dir / "pbso4.pcr");
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind(" 25  0.10", 0) == 0) line.replace(0, 3, "  1");
-      out << line << "\n";
-    }
-  }
+  // The PbSO4 control file (scale, zero point and background refined to
+  // convergence), data files 1 and 2 of 1 to 3: each job starts from the last.
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr", dir / "pbso4.pcr");
   const std::string control = suite_testing::read_file(dir / "pbso4.pcr");
   for (const char* copy : {"pb1.CWN", "pb2.CWN"})
     fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.CWN", dir / copy);
@@ -123,7 +117,8 @@ TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
   const fs::path shared = dir / "qvs";
   fs::remove_all(dir);
   fs::create_directories(shared);
-  // One cycle, Pb and S x and z refined, distances up to 3 Å computed (Jdi 3).
+  // One cycle, Pb and S x and z refined, distances up to 3 Å computed (Jdi 3):
+  // the jobs stop before they converge, which lumeo says.
   {
     std::ifstream in(fs::path(LUMEO_EXAMPLES) / "pbso4" / "pbso4.pcr");
     std::ofstream out(dir / "pbso4.pcr");
@@ -151,7 +146,8 @@ TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
   std::ofstream(dir / "script.txt") << "timeout 90\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 918\nfile "
                                     << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
                                     << " 8 2\ncheck " << seq << " 12\ncheck " << seq << " 15\nbutton " << seq
-                                    << " 25\noption " << pick << " 1 1\nbutton " << pick << " 4\n"
+                                    << " 25\nbutton \"Lumeo warning :\" 1\noption " << pick << " 1 1\nbutton " << pick
+                                    << " 4\n"
                                     << "command 0 2018\ncommand 0 2019\ncommand 0 2019\ncommand 0 2018\n"
                                     << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const int status = run_lumeo(dir, shared);

@@ -302,6 +302,10 @@ void trace_dernier_fichier_prf() {
     lmo_file::numero_format = 101;
     lmo_file::data_file_name = plot_file_name;
     lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
+    // The profiles of a run of several patterns are a numbered series, shown from its first.
+    lmo_file::multi_pattern_series = npatt_count > 1 && multi_pattern_run;
+    lmo_file::prf_dir_listed = false;
+    lmo_file::series_index = 1, lmo_file::series_count = npatt_count;
     lmo_file::lecture_rietveld_file();
     const bool read = lp::ok;
     if (read) {
@@ -317,7 +321,6 @@ void trace_dernier_fichier_prf() {
     lp::last_command = command;
     ls::copy_new_to_pcr_box = copy_box;
     mm::update_toolbar_redo(trimmed(lp::last_command));
-    prf_pattern_index = 1;
   }
   if (sk::MenuItemRecord* item = mm::menu_item(703)) sk::update_menu_item(*item, 0);
 }

@@ -92,7 +92,7 @@ inline std::string control_file_name, new_file_name, plot_file_name, prf_file_na
 inline std::string copy_source, copy_target;
 // The control file declares several patterns (NPATT), and how many.
 inline bool multi_pattern_run = false;
-inline int npatt_count = 1, prf_pattern_index = 1;
+inline int npatt_count = 1;
 // The last program started was the refinement program / a console program; the last run copied
 // a .new file; the last file step succeeded.
 inline bool last_run_refinement = false, last_run_console = false, new_copied = false, read_ok = false;

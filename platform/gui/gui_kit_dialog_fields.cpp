@@ -66,6 +66,12 @@ namespace {
 
 QString FromText(const std::string& text) { return QString::fromStdString(TrimRight(text)); }
 
+// Puts a text into an edit field showing its start, as a user reads it, when it is wider than the field.
+void ShowFromStart(QLineEdit* line, const QString& text) {
+  line->setText(text);
+  line->setCursorPosition(0);
+}
+
 QString WithNewlines(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -136,7 +142,7 @@ void PutNumber(Field& field, double value, const std::string& text) {
     if (value < bar->minimum() || value > bar->maximum()) return SetError(ErrOutOfRange);
     bar->setValue(static_cast<int>(value));
   } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-    line->setText(QString::fromStdString(text));
+    ShowFromStart(line, QString::fromStdString(text));
   }
 }
 
@@ -242,7 +248,7 @@ void WDialogPutString(int field, const std::string& text) {
   if (!found) return;
   QWidget* widget = found->widget;
   const QString value = FromText(text);
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setText(value);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) ShowFromStart(line, value);
   else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) edit->setPlainText(WithNewlines(value));
   else if (auto* label = qobject_cast<QLabel*>(widget); label && found->def.kind == FieldStatic) label->setText(value);
   else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(value);

@@ -26,7 +26,10 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -192,6 +195,51 @@ class PictureMouse : public QObject {
   int field_;
 };
 
+// The fields of a dialog's top level: as large as they ask to be, and scrolled when the window
+// that holds them is kept smaller to fit the screen (FitOnScreen lowers their least size then).
+class FieldsArea : public QScrollArea {
+ public:
+  FieldsArea() {
+    setObjectName("kitFieldsArea");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+  QSize minimumSizeHint() const override { return Least().boundedTo(bound_); }
+
+  // The least size of the fields themselves, with the height their wrapped texts take at that width.
+  QSize Least() const {
+    if (!widget()) return {0, 0};
+    QSize least = widget()->minimumSizeHint();
+    if (widget()->hasHeightForWidth()) least.setHeight(std::max(least.height(), widget()->heightForWidth(least.width())));
+    return least;
+  }
+
+  void Bound(QSize bound) {
+    bound_ = bound;
+    updateGeometry();
+  }
+
+  // Asks the window again for the room of the fields, as they are now.
+  void Refresh() {
+    for (QWidget* holder = this; !holder->isWindow(); holder = holder->parentWidget()) {
+      holder->updateGeometry();
+      if (holder->parentWidget()->layout()) holder->parentWidget()->layout()->invalidate();
+    }
+  }
+
+ protected:
+  // Fields that change their size (rows added, fields shown) change the room they ask for.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) Refresh();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  QSize bound_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+};
+
 // The window of a dialog shown on its own: its close box and Escape do what OnCloseAsked says.
 class DialogWindow : public QDialog {
  public:
@@ -263,9 +311,17 @@ QWidget* MakeSpin(const DialogField& def) {
   return spin;
 }
 
+// A multi-line text field asks for the height of the lines its table gives, no more.
+class LinesEdit : public QPlainTextEdit {
+ public:
+  QSize sizeHint() const override {
+    return QPlainTextEdit::sizeHint().boundedTo(QSize(QWIDGETSIZE_MAX, minimumHeight())).expandedTo(minimumSize());
+  }
+};
+
 QWidget* MakeEdit(const DialogField& def) {
   if (def.kind == FieldText && def.multi_line) {
-    auto* edit = new QPlainTextEdit;
+    auto* edit = new LinesEdit;
     edit->setPlainText(QString::fromStdString(def.text));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int lines = def.height > 0 ? def.height : 6;
@@ -531,11 +587,17 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
   auto* fields = new QWidget;
   fields->setProperty(kDialogProperty, dialog.id);
   BuildContainer(dialog, table, 0, fields, !page);
-  layout->addWidget(fields, 1);
-  if (!page) layout->addLayout(ButtonRow(dialog, table));
   for (const DialogField& def : table.fields)
     if (def.kind == FieldTab)
       for (const int page_id : def.pages) LoadPage(dialog, page_id, static_cast<QTabWidget*>(dialog.fields[def.id].widget));
+  if (page) {
+    layout->addWidget(fields, 1);
+  } else {  // with its pages in it, so that the area learns their room
+    auto* area = new FieldsArea;
+    area->setWidget(fields);
+    layout->addWidget(area, 1);
+    layout->addLayout(ButtonRow(dialog, table));
+  }
   for (auto& [id, field] : dialog.fields)
     if (field.def.state != FieldEnabled || !Shows(field)) ApplyState(field, field.def.state);
 }
@@ -564,17 +626,20 @@ void Forget(int dialog_id) {
 }
 
 void PlaceWindow(QDialog* window, int x, int y) {
+  RefreshFields(window);
   window->adjustSize();
+  FitOnScreen(window);
   if (x >= 0 && y >= 0) {
     window->move(x, y);
-    return;
+  } else {
+    const QWidget* active = QApplication::activeWindow();
+    const QWidget* over = active && active != window ? active : window->parentWidget();
+    const QRect area = (x == PlaceCentred || !over || !over->isVisible())
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : over->window()->frameGeometry();
+    window->move(area.center() - window->rect().center());
   }
-  const QWidget* active = QApplication::activeWindow();
-  const QWidget* over = active && active != window ? active : window->parentWidget();
-  const QRect area = (x == PlaceCentred || !over || !over->isVisible())
-                         ? QGuiApplication::primaryScreen()->availableGeometry()
-                         : over->window()->frameGeometry();
-  window->move(area.center() - window->rect().center());
+  KeepOnScreen(window);
 }
 
 // The window of a dialog shown on its own, with the body back in it.
@@ -703,11 +768,64 @@ void ResetDialogs() {
   dialogs.modal.clear();
 }
 
+void RefreshFields(QWidget* window) {
+  window->ensurePolished();
+  for (FieldsArea* area : window->findChildren<FieldsArea*>()) {
+    area->Bound(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    area->Refresh();
+  }
+  if (window->layout()) window->layout()->activate();
+}
+
+QRect ScreenArea(const QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  QSize frame = window->frameGeometry().size() - window->size();
+  if (!window->isVisible() || frame.isEmpty()) frame = kFrameAllowance;  // the title bar and borders to come
+  return screen->availableGeometry().adjusted(0, 0, -frame.width(), -frame.height());
+}
+
+void FitOnScreen(QWidget* window) {
+  const QSize limit = ScreenArea(window).size();
+  window->ensurePolished();
+  if (window->layout()) window->layout()->activate();
+  const QSize natural = window->size().expandedTo(window->minimumSizeHint());
+  if (natural.width() <= limit.width() && natural.height() <= limit.height()) return;
+  // A scroll bar takes room across the other way: the window takes it as far as the screen lets it.
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+  QSize size = natural;
+  if (size.height() > limit.height()) size.rwidth() += bar;
+  if (size.width() > limit.width()) size.rheight() += bar;
+  size = size.boundedTo(limit);
+  const QSize excess = (window->minimumSizeHint() - size).expandedTo(QSize(0, 0));
+  for (FieldsArea* area : window->findChildren<FieldsArea*>()) {
+    if (area->window() != window) continue;
+    area->Bound((area->Least() - excess).expandedTo(QSize(4 * bar, 4 * bar)));
+    area->Refresh();
+  }
+  if (window->layout()) window->layout()->activate();
+  window->resize(size);
+}
+
+void KeepOnScreen(QWidget* window) {
+  const QRect area = ScreenArea(window);
+  const int x = std::clamp(window->x(), area.left(), std::max(area.left(), area.right() + 1 - window->width()));
+  const int y = std::clamp(window->y(), area.top(), std::max(area.top(), area.bottom() + 1 - window->height()));
+  if (x != window->x() || y != window->y()) window->move(x, y);
+}
+
 int ModalDialog() { return dialogs.modal.empty() ? 0 : dialogs.modal.back(); }
 
 int ModalShows() { return dialogs.modal_shows; }
 
 bool DialogRegistered(int dialog_id) { return dialogs.tables.count(dialog_id) != 0; }
+
+std::vector<int> RegisteredDialogs() {
+  std::vector<int> ids;
+  for (const auto& [id, table] : dialogs.tables) ids.push_back(id);
+  return ids;
+}
+
+const DialogTable* DialogTableOf(int dialog_id) { return TableOf(dialog_id); }
 
 int CurrentDialog() { return LoadedDialog(dialogs.current) ? dialogs.current : 0; }
 
@@ -784,8 +902,13 @@ void WDialogShow(int type, int x, int y) {
   const Qt::WindowModality modality = type == DialogModeless ? Qt::NonModal : Qt::ApplicationModal;
   if (window->isVisible() && window->windowModality() != modality) window->hide();
   window->setWindowModality(modality);
-  if (!window->isVisible()) PlaceWindow(window, x, y);
+  const bool placed = !window->isVisible();
+  if (placed) PlaceWindow(window, x, y);
   window->show();
+  if (placed) {  // showing lays the window out once more, which may have made it larger
+    FitOnScreen(window);
+    KeepOnScreen(window);
+  }
   window->raise();
   window->activateWindow();
   if (type != DialogModal) return;

@@ -55,28 +55,6 @@ std::string DxfText(const QString& text) {
   return out;
 }
 
-// The part of the segment a-b inside the rectangle (Liang and Barsky); false when none is.
-bool ClipSegment(const QRectF& r, QPointF& a, QPointF& b) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = b.x() - a.x(), dy = b.y() - a.y();
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0.0) {
-      if (q[k] < 0.0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0.0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const QPointF start = a;
-  a = start + t0 * QPointF(dx, dy);
-  b = start + t1 * QPointF(dx, dy);
-  return true;
-}
-
 class DxfEngine : public VectorEngine {
  public:
   void SetPage(std::string* entities, double height) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -189,6 +190,12 @@ constexpr double kDxfScale = 100.0;
 
 // The colours of the DXF colour numbers 0..255 as 0xRRGGBB (gui_kit_dxf_colours.cpp, generated).
 extern const std::array<std::uint32_t, 256> kDxfColours;
+
+// ---------------------------------------------------------------- clipping (gui_kit_clip.cpp)
+
+// A paint device that draws on target and cuts what it draws to the painter's clip itself, for a
+// target whose paint engine does not clip; the target outlives it.
+std::unique_ptr<QPaintDevice> ClippingDevice(QPaintDevice* target);
 
 // ---------------------------------------------------------------- presentation (gui_kit_presentation.cpp)
 

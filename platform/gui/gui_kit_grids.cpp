@@ -115,12 +115,15 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   setItemDelegate(new OptionDelegate(this));
   viewport()->installEventFilter(new ReadOnlyFilter(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);  // a cell holds one line, cut at its right edge when it is too long
   setColumnCount(ColumnCount());
   QStringList headings;
   for (const GridColumn& column : columns_) headings << QString::fromStdString(column.heading);
   setHorizontalHeaderLabels(headings);
   const int char_width = fontMetrics().horizontalAdvance('0');
-  for (int c = 0; c < ColumnCount(); ++c) setColumnWidth(c, DefaultChars(columns_[c]) * char_width + 12);
+  // A column is as wide as its characters ask, and never narrower than its heading.
+  for (int c = 0; c < ColumnCount(); ++c)
+    setColumnWidth(c, std::max(DefaultChars(columns_[c]) * char_width + 12, horizontalHeader()->sectionSizeHint(c)));
   if (field.row_label_width > 0) verticalHeader()->setFixedWidth(field.row_label_width * char_width + 8);
   SetRows(field.rows);
   for (std::size_t r = 0; r < field.row_labels.size() && static_cast<int>(r) < rowCount(); ++r)

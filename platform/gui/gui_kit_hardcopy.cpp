@@ -44,6 +44,7 @@ struct Run {
   detail::DxfDevice* dxf = nullptr;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QSvgGenerator> svg;
+  std::unique_ptr<QPaintDevice> clipped;  // draws on svg, clipping as the generator does not
   std::unique_ptr<QPrinter> printer;
   QImage image;
   QPainter painter;
@@ -140,7 +141,8 @@ std::unique_ptr<Run> Open(const std::string& filename) {
       run->svg->setViewBox(QRect(QPoint(0, 0), size));
       run->svg->setResolution(static_cast<int>(72 * s));
       run->svg->setTitle(QString::fromStdString(run->filename));
-      if (!run->painter.begin(run->svg.get())) break;
+      run->clipped = detail::ClippingDevice(run->svg.get());
+      if (!run->painter.begin(run->clipped.get())) break;
       run->whole = drawing;
       run->pixel = kPointsPerPixel * s;
       break;

@@ -10,7 +10,8 @@
 // The page is A4 in the orientation of option HcOrientation, its drawing
 // area a 36-point margin inside it. PostScript is written by the kit's own
 // writer (level 3, images compressed with zlib), PDF through Qt, SVG through
-// Qt's SVG generator, DXF by the kit's own writer (release 12, in millimetres:
+// Qt's SVG generator (what is drawn cut to the clip by the kit, as the
+// generator writes no clip), DXF by the kit's own writer (release 12, in millimetres:
 // lines, polylines and texts in the nearest of its colour numbers, fills as
 // their outlines, images left out), printing through Qt's print support. A
 // file is written to a temporary name and renamed into place when the hard

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QRect>
+#include <QSize>
 #include <QTableWidget>
 
 #include <string>
@@ -108,6 +110,10 @@ void ResetDialogs();
 // Whether a table of that number is registered.
 bool DialogRegistered(int dialog_id);
 
+// The numbers of the registered tables, in order, and the table of one (nullptr when none).
+std::vector<int> RegisteredDialogs();
+const DialogTable* DialogTableOf(int dialog_id);
+
 // The number of the current dialog; 0 when none.
 int CurrentDialog();
 
@@ -120,6 +126,21 @@ QWidget* FieldWidget(int dialog_id, int field);
 // Reports a field change of a dialog when field changes are accepted.
 void PostFieldChange(int dialog_id, int left, int entered, int left_column = 0, int left_row = 0,
                      int entered_column = 0, int entered_row = 0);
+
+// The room a window has on its screen: the screen's area less the window's title bar and borders
+// (before it is shown, kFrameAllowance).
+inline const QSize kFrameAllowance(8, 36);
+QRect ScreenArea(const QWidget* window);
+
+// Makes a window ask its dialogs again for the room of their fields, unbounded, before it is sized.
+void RefreshFields(QWidget* window);
+
+// Keeps a window that is larger than its screen's room within it: the fields of its dialogs
+// scroll then. A window that fits keeps its size.
+void FitOnScreen(QWidget* window);
+
+// Moves a window as little as it takes to bring it onto its screen's room.
+void KeepOnScreen(QWidget* window);
 
 // The number of the dialog in the innermost modal show; 0 when none.
 int ModalDialog();
@@ -162,6 +183,9 @@ class KitGrid : public QTableWidget {
   void ShowCell(QTableWidgetItem* item, int column);
   // Changes a cell's text (an option cell: chooses the option of that text) as the user would.
   bool EditAsUser(QTableWidgetItem* item, const QString& text);
+
+  // A grid asks for the room of its columns and of the lines its table gives, no more.
+  QSize sizeHint() const override { return minimumSize(); }
 
  protected:
   // A read-only grid takes no tick from the keyboard either.

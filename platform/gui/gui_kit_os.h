@@ -40,7 +40,8 @@ enum OpSystemKind : int {
 
 // Starts the program of a command line: words separated by blanks; a word in double quotes keeps
 // its blanks, "" inside quotes and \" stand for a quote, and 2n backslashes before a quote for n.
-// flags: CommandFlag bits. A program that cannot be started sets ErrNoProgram.
+// flags: CommandFlag bits. A program named without a folder is the suite's program beside the
+// running one, else the one on the search path. A program that cannot be started sets ErrNoProgram.
 void IOsCommand(const std::string& command, int flags = 0);
 
 // Starts a program with its arguments as given.

@@ -83,6 +83,8 @@ struct Script {
   double timeout = 30.0;
   bool acting = false;       // a line's action waits to run
   QPointer<QTimer> timer;
+  Qt::MouseButtons held;     // the mouse buttons the script holds down
+  QPointer<QWidget> pressed; // the widget a held button was pressed on, which takes the mouse until its release
 };
 
 Script script;
@@ -395,11 +397,24 @@ QWidget* ClientArea(QWidget* window) {
   return window;
 }
 
+// Sends what the mouse does at a point of a window's client area as Qt delivers it: to the widget
+// under the point (the event goes on to its parents when it takes none), with the buttons held;
+// while a button is held, to the widget it was pressed on, wherever the point is.
 void SendMouse(QWidget* area, QEvent::Type type, Qt::MouseButton button, QPointF at) {
+  Script& s = script;
+  QWidget* under = area->childAt(at.toPoint());
+  QWidget* target = s.held != Qt::NoButton && s.pressed ? s.pressed.data() : under ? under : area;
+  if (type == QEvent::MouseButtonPress) {
+    if (s.held == Qt::NoButton) s.pressed = target = under ? under : area;
+    s.held |= button;
+  } else if (type == QEvent::MouseButtonRelease) {
+    s.held &= ~Qt::MouseButtons(button);
+  }
   const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-  QMouseEvent event(type, at, area->mapToGlobal(at), changed, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(area, &event);
+  const QPointF global = area->mapToGlobal(at);
+  QMouseEvent event(type, target->mapFromGlobal(global), global, changed, s.held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+  if (s.held == Qt::NoButton) s.pressed = nullptr;
 }
 
 // Writes a picture as a PNG file, to a temporary name renamed into place.

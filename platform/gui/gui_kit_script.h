@@ -46,7 +46,10 @@
 //                              ACTION is press, release, move or click (a press and a release)
 //                              of BUTTON (left, middle or right; left when omitted) at FX, FY:
 //                              fractions of the window's client area, (0, 0) its lower left
-//                              corner and (1, 1) its upper right one
+//                              corner and (1, 1) its upper right one; as a real mouse's, they
+//                              reach the control under the point, and from a press to its
+//                              release the button is held and the control pressed on takes
+//                              the moves, so that a press, moves and a release drag
 //   grab window WIN FILE       writes what the window shows to FILE as a PNG picture
 //   grab dialog DLG FILE       the same of a dialog
 //   close window WIN           clicks the window's close box (the program gets MsgCloseRequest)

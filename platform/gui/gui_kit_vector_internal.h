@@ -1,12 +1,15 @@
 #pragma once
-// What the kit's own vector writers (PostScript, DXF) share: a paint engine
-// that follows the painter's transformation, pen, brush and clip, and the
-// metrics of their devices.
+// What the kit's own vector writers (PostScript, DXF) and its clipping device
+// share: a paint engine that follows the painter's transformation, pen, brush
+// and clip, the cutting of a segment to a rectangle, and the metrics of their
+// devices.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -23,6 +26,28 @@ inline std::string Decimals(double value, int places) {
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;
+}
+
+// The part of the segment a-b inside the rectangle (Liang and Barsky); false when none is.
+inline bool ClipSegment(const QRectF& r, QPointF& a, QPointF& b) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QPointF start = a;
+  a = start + t0 * QPointF(dx, dy);
+  b = start + t1 * QPointF(dx, dy);
+  return true;
 }
 
 // A paint engine that keeps the painter's state in device coordinates for the drawing calls of

@@ -473,17 +473,24 @@ Qt::WindowFlags QtFlagsOf(int flags) {
 }
 
 // Sizes, places and shows a new window as its flags and geometry say; a window holding a dialog
-// without a given size takes the dialog's.
+// without a given size takes the dialog's. It is kept on its screen, smaller when it has to be.
 void Place(Frame* frame, int flags, const WindowGeometry& geometry) {
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  detail::RefreshFields(frame);
   if (!geometry.width && !geometry.height && frame->Whole()->Content()) {
     frame->adjustSize();
   } else {
     frame->resize(geometry.width.value_or(screen.width() / 2), geometry.height.value_or(screen.height() / 2));
   }
+  detail::FitOnScreen(frame);
   if (geometry.x || geometry.y) frame->move(geometry.x.value_or(frame->x()), geometry.y.value_or(frame->y()));
+  detail::KeepOnScreen(frame);
   if (!(flags & WinResizable)) frame->setFixedSize(frame->size());
-  if (!(flags & WinHidden)) frame->show();
+  if (!(flags & WinHidden)) {
+    frame->show();
+    detail::FitOnScreen(frame);  // showing lays the window out once more, which may have made it larger
+    detail::KeepOnScreen(frame);
+  }
 }
 
 // Opens the furniture of a new window: menu, toolbar, status bar and dialog.

@@ -5,6 +5,7 @@
 #include "gui_kit_gl_internal.h"
 #include "gui_kit_graphics_internal.h"
 #include "gui_kit_internal.h"
+#include "runtime_system.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,11 +13,13 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,15 +31,23 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 
 namespace gui::testing {
 namespace {
@@ -499,6 +510,113 @@ std::string DialogTitle(int dialog) {
 QWidget* DialogWidget(int dialog) { return detail::DialogWidget(dialog); }
 
 QWidget* FieldWidget(int dialog, int field) { return detail::FieldWidget(dialog, field); }
+
+namespace {
+
+ScreenFit FitOf(QWidget* widget) {
+  if (!widget) return {};
+  QWidget* window = widget->window();
+  QApplication::processEvents();
+  ScreenFit fit;
+  fit.size = window->size();
+  fit.on_screen = window->isVisible() && detail::ScreenArea(window).contains(QRect(window->pos(), window->size()));
+  for (const QScrollArea* area : window->findChildren<QScrollArea*>("kitFieldsArea"))
+    if (area->window() == window && area->isVisible())
+      fit.scrolls = fit.scrolls || area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+  return fit;
+}
+
+}  // namespace
+
+ScreenFit WindowFit(int handle) { return FitOf(detail::WindowWidget(handle)); }
+
+ScreenFit DialogFit(int dialog) { return FitOf(detail::DialogWidget(dialog)); }
+
+bool FieldShownWhole(int dialog, int field) {
+  QWidget* widget = detail::FieldWidget(dialog, field);
+  if (!widget) return false;
+  QApplication::processEvents();
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    // The room of the text: the field less its frame and the margins QLineEdit keeps on each side.
+    const int frame = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line) : 0;
+    const QMargins margins = line->textMargins();
+    const int room = line->width() - 2 * (frame + 2) - margins.left() - margins.right();
+    return line->fontMetrics().horizontalAdvance(line->text()) <= room;
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+    return text.width() <= label->contentsRect().width() && text.height() <= label->contentsRect().height();
+  }
+  return widget->width() >= widget->sizeHint().width();
+}
+
+bool CellShownWhole(int dialog, int grid, int column, int row) {
+  auto* table = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  if (!table || row < 1 || row > table->rowCount() || column < 1 || column > table->columnCount()) return false;
+  QApplication::processEvents();
+  const QModelIndex index = table->model()->index(row - 1, column - 1);
+  QStyleOptionViewItem option;
+  option.initFrom(table->viewport());
+  option.font = table->font();
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  const QSize need = table->itemDelegateForIndex(index)->sizeHint(option, index);
+  return need.width() <= table->columnWidth(column - 1) && need.height() <= table->rowHeight(row - 1);
+}
+
+bool HeadingShownWhole(int dialog, int grid, int column) {
+  auto* table = dynamic_cast<detail::KitGrid*>(detail::FieldWidget(dialog, grid));
+  if (!table || column < 1 || column > table->columnCount()) return false;
+  QApplication::processEvents();
+  const QHeaderView* header = table->horizontalHeader();
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.text = table->model()->headerData(column - 1, Qt::Horizontal).toString();
+  option.section = column - 1;
+  const QSize need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+  return need.width() <= header->sectionSize(column - 1);
+}
+
+SmallScreen::SmallScreen()
+    : platform_(runtime_system::get_environment_variable("QT_QPA_PLATFORM")),
+      configuration_(QDir::temp().filePath(QString("kit-small-screen-%1.json").arg(QCoreApplication::applicationPid()))
+                         .toStdString()) {
+  WKitShutdown();
+  std::ofstream(configuration_) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768, )"
+                                   R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration_).c_str(), 1);
+}
+
+SmallScreen::~SmallScreen() {
+  if (platform_) setenv("QT_QPA_PLATFORM", platform_->c_str(), 1);
+  else unsetenv("QT_QPA_PLATFORM");
+  std::remove(configuration_.c_str());
+}
+
+std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits() {
+  std::vector<std::pair<int, ScreenFit>> fits;
+  const std::vector<int> tables = detail::RegisteredDialogs();
+  std::set<int> pages;
+  for (const int id : tables)
+    for (const DialogField& field : detail::DialogTableOf(id)->fields)
+      if (field.kind == FieldTab) pages.insert(field.pages.begin(), field.pages.end());
+  const int current = detail::CurrentDialog();
+  for (const int id : tables) {
+    if (pages.count(id)) continue;
+    const QWidget* loaded = detail::DialogWidget(id);
+    if (loaded && loaded->isVisible()) {
+      fits.emplace_back(id, DialogFit(id));
+      continue;
+    }
+    WDialogLoad(id);
+    WDialogShow(DialogModeless);
+    fits.emplace_back(id, DialogFit(id));
+    if (loaded) WDialogHide();
+    else WDialogUnload(id);
+  }
+  if (current != 0) WDialogSelect(current);
+  return fits;
+}
+
 
 std::string FieldText(int dialog, int field) {
   std::string text;

@@ -14,9 +14,11 @@
 #include <QMessageBox>
 #include <QPointF>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +201,35 @@ std::string DialogTitle(int dialog);
 QWidget* DialogWidget(int dialog);
 QWidget* FieldWidget(int dialog, int field);
 
+// How a window, or the window of a dialog, meets its screen.
+struct ScreenFit {
+  QSize size;               // its size
+  bool on_screen = false;   // it lies within its screen's room (the screen less its title bar and borders)
+  bool scrolls = false;     // fields of its dialogs are scrolled to be seen
+};
+ScreenFit WindowFit(int handle);
+ScreenFit DialogFit(int dialog);
+
+// While it lives, the kit starts on an offscreen screen of 1366 by 768 pixels, the least screen
+// the suite is laid out for: it ends the kit, so that a test opens its windows after making it,
+// and gives QT_QPA_PLATFORM its value back at its end (the kit's next start is on that platform).
+class SmallScreen {
+ public:
+  SmallScreen();
+  ~SmallScreen();
+  SmallScreen(const SmallScreen&) = delete;
+  SmallScreen& operator=(const SmallScreen&) = delete;
+
+ private:
+  std::optional<std::string> platform_;
+  std::string configuration_;
+};
+
+// Every registered dialog table but the pages of tab controls, as it meets the screen: one that is
+// shown where it is, the others shown modeless in turn and then hidden again (or unloaded again
+// when they were not loaded).
+std::vector<std::pair<int, ScreenFit>> RegisteredDialogFits();
+
 // What a field shows: its text (WDialogGetString's), tick, chosen option and FieldState.
 std::string FieldText(int dialog, int field);
 int FieldChecked(int dialog, int field);
@@ -214,6 +245,12 @@ int CellTextColour(int dialog, int grid, int column, int row);
 int CellBackground(int dialog, int grid, int column, int row);
 std::string RowLabel(int dialog, int grid, int row);
 std::string ColumnLabel(int dialog, int grid, int column);
+
+// Whether a text is shown whole, neither cut, wrapped nor scrolled: the text of an edit field
+// or the caption of a field; a grid cell's text; a grid column's heading.
+bool FieldShownWhole(int dialog, int field);
+bool CellShownWhole(int dialog, int grid, int column, int row);
+bool HeadingShownWhole(int dialog, int grid, int column);
 
 // The file and topic the help viewer was asked for last, and the text it shows.
 std::string HelpFile();

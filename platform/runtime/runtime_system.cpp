@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +72,19 @@ bool spawn_detached(const char* program, char* const* argv) {
 // The result of stat on the normalised path, or false when there is none.
 bool stat_path(std::string_view path, struct stat& st) { return ::stat(native_path(path).c_str(), &st) == 0; }
 
+// True when the path names a file, not a directory, that may be run.
+bool executable_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The folder's path with one trailing "/".
+std::string with_separator(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
 }  // namespace
 
 void set_command_line(int argc, const char* const* argv) { command_line.assign(argv, argv + argc); }
@@ -125,9 +139,53 @@ double cpu_time() {
   return double(used.tv_sec) + 1.0e-9 * double(used.tv_nsec);
 }
 
+std::string suite_bin_directory() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !program.has_parent_path()) return {};
+  return with_separator(program.parent_path());
+}
+
+std::string suite_data_directory() {
+  const std::string bin = suite_bin_directory();
+  if (bin.empty()) return {};
+  const std::filesystem::path installed = (std::filesystem::path(bin) / SUITE_DATA_FROM_BIN).lexically_normal();
+  if (directory_exists(installed.string())) return with_separator(installed);
+  std::filesystem::path folder = std::filesystem::path(bin).parent_path();
+  for (;;) {
+    const std::filesystem::path candidate = folder / "share" / "quarvel";
+    if (directory_exists(candidate.string())) return with_separator(candidate);
+    if (folder == folder.root_path() || !folder.has_parent_path()) return {};
+    folder = folder.parent_path();
+  }
+}
+
+std::string suite_program(std::string_view name) {
+  const std::string native = native_path(name);
+  if (native.empty() || native.find('/') != std::string::npos) return native;
+  const std::string bin = suite_bin_directory();
+  if (!bin.empty() && executable_file(bin + native)) return bin + native;
+  return native;
+}
+
+std::string find_program(std::string_view name) {
+  const std::string program = suite_program(name);
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return executable_file(program) ? program : std::string();
+  const std::string path = get_environment_variable("PATH").value_or("");
+  for (std::size_t from = 0; from <= path.size();) {
+    const std::size_t end = std::min(path.find(':', from), path.size());
+    // An empty entry of PATH is the working folder.
+    const std::string folder = end > from ? path.substr(from, end - from) : std::string(".");
+    if (executable_file(folder + "/" + program)) return folder + "/" + program;
+    from = end + 1;
+  }
+  return {};
+}
+
 bool execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
                      int* exit_status) {
-  std::vector<std::string> words{native_path(program)};
+  std::vector<std::string> words{suite_program(program)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = child_argv(words);
   // What was written so far reaches the terminal and the files before the child runs.
@@ -143,7 +201,7 @@ bool execute_program(const std::string& program, const std::vector<std::string>&
 
 bool execute_program_to_file(const std::string& program, const std::vector<std::string>& args,
                              std::string_view output_file, int* exit_status) {
-  std::vector<std::string> words{native_path(program)};
+  std::vector<std::string> words{suite_program(program)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv = child_argv(words);
   const std::string output = native_path(output_file);
@@ -184,18 +242,6 @@ std::string native_path(std::string_view path) {
 bool file_exists(std::string_view path) {
   struct stat st;
   return stat_path(path, st) && !S_ISDIR(st.st_mode);
-}
-
-std::string installed_directory(std::string_view relative) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  for (std::filesystem::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-    for (const std::filesystem::path& candidate : {folder, folder / "share" / "quarvel"})
-      if (file_exists((candidate / relative).string())) return candidate.string() + "/";
-    if (folder == folder.root_path()) break;
-  }
-  return {};
 }
 
 bool directory_exists(std::string_view path) {

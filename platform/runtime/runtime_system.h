@@ -1,7 +1,7 @@
 // System services of the run time: the command line, environment variables,
-// the local date and time, the CPU time of the process, starting programs, the
-// few file-system queries the run time needs, and which pages of the process's
-// memory were ever written.
+// the local date and time, the CPU time of the process, the suite's folders of
+// programs and data, starting programs, the few file-system queries the run
+// time needs, and which pages of the process's memory were ever written.
 //
 // Paths given by users may use "/" or "\\" as separators; the routines that take
 // a path normalise it with native_path first. Programs are started directly,
@@ -52,9 +52,28 @@ date_time date_and_time();
 // The CPU time used by the process so far, in seconds.
 double cpu_time();
 
+// ---------------------------------------------------------------- the suite's folders
+
+// The folder of the running program, where the install puts the suite's
+// programs side by side; with a trailing "/". Empty when the system cannot tell.
+std::string suite_bin_directory();
+// The suite's data folder, with a trailing "/": the one the install put beside
+// the programs' folder (<prefix>/share/quarvel), else the share/quarvel of the
+// nearest folder above the running program (a build tree's copy). Empty when
+// there is none.
+std::string suite_data_directory();
+// The program that starting name runs: a name without "/" is the suite's
+// program of that name in suite_bin_directory() when it is there, else the name
+// as given (looked for on PATH as it starts); a name with "/" is itself.
+std::string suite_program(std::string_view name);
+// The file that starting name would run: suite_program's file when it is an
+// executable, else the first executable of that name on PATH; empty when none.
+std::string find_program(std::string_view name);
+
 // ---------------------------------------------------------------- programs
 
-// Starts a program (searched on PATH when the name holds no "/") with the given
+// Starts a program (resolved by suite_program, so a bare name is the suite's
+// program beside the running one, else found on PATH) with the given
 // arguments, without a shell. With wait, waits for it to end and stores its exit
 // code in exit_status (128 + the signal number when a signal ended it). Without
 // wait, the program runs on detached and is never left as a zombie. Returns
@@ -91,11 +110,7 @@ bool directory_exists(std::string_view path);
 std::string current_directory();
 // Makes the path the current working directory; false when that fails.
 bool change_directory(std::string_view path);
-// The folder where the suite's data file relative (such as "Docs/file.txt")
-// was put by the build or the install: the nearest folder, from the running
-// program's own up to the root, that holds it, or that holds it under
-// share/quarvel; with a trailing "/". Empty when none does.
-std::string installed_directory(std::string_view relative);
+
 
 // ---------------------------------------------------------------- memory
 

@@ -946,6 +946,19 @@ int set_position(int unit, std::int64_t pos, std::string* iomsg) {
   return seek(*u, off_t(pos - 1), SEEK_SET, iomsg);
 }
 
+int inquire_bytes_left(int unit, std::int64_t& left, std::string* iomsg) {
+  unit_state* u;
+  if (int status = lookup(unit, u, iomsg)) return status;
+  if (u->standard) return fail(iostat_wrong_mode, iomsg, unit_text(unit) + " is a standard stream");
+  if (u->last == transfer::write && std::fflush(u->fp) != 0) return refused(iostat_io_error, iomsg, "cannot write", *u);
+  struct stat info {};
+  const off_t offset = ftello(u->fp);
+  if (offset < 0 || fstat(fileno(u->fp), &info) != 0)
+    return refused(iostat_io_error, iomsg, "cannot inquire the size of", *u);
+  left = std::max<std::int64_t>(0, std::int64_t(info.st_size) - std::int64_t(offset));
+  return iostat_ok;
+}
+
 // ---------------------------------------------------------------- positioning
 
 int rewind(int unit, std::string* iomsg) {

@@ -163,6 +163,9 @@ int read_bytes(int unit, std::span<char> bytes, std::string* iomsg = nullptr);
 int inquire_position(int unit, std::int64_t& pos, std::string* iomsg = nullptr);
 // Moves the unit to position pos (1 is the first byte).
 int set_position(int unit, std::int64_t pos, std::string* iomsg = nullptr);
+// The bytes of the unit's file after its position, which bound what a reader can still take
+// (the counts a binary file gives before its items); not for the standard streams.
+int inquire_bytes_left(int unit, std::int64_t& left, std::string* iomsg = nullptr);
 
 // ---------------------------------------------------------------- items of one transfer
 

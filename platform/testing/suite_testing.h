@@ -93,6 +93,20 @@ inline std::string read_file(const std::filesystem::path& name) {
   return s.str();
 }
 
+// The program of the suite as a file of the folder (a hard link, else a copy),
+// so that the programs it starts by name are the ones the test puts beside it
+// (stand-ins that record how they were started) instead of its own build
+// tree's, as a program takes those of its own folder first.
+inline std::string program_in_folder(const std::string& program, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+  std::error_code error;
+  std::filesystem::remove(copy, error);
+  std::filesystem::create_hard_link(program, copy, error);
+  if (error) std::filesystem::copy_file(program, copy, error);
+  return copy.string();
+}
+
 // True when the system's Python 3 imports the module: the independent readers
 // (gemmi and others) that some tests check written files with.
 inline bool have_python_module(const std::string& module) {

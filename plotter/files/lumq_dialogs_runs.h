@@ -15,7 +15,8 @@ inline constexpr int Sequential_Dialog = 151;  // "Sequential mode of Quarvel:"
 // a name cut short would put the script elsewhere).
 inline std::string Seq_Script_Name;
 
-// The program of the suite's folder when it is there, else the name (found on the path).
+// The program of the suite's folder when it is there, else the name (the suite's program beside
+// the plotter, else the one found on the path).
 std::string Suite_Program(const std::string& name);
 
 // Asks for a control file (and a data file when the job needs one and none is beside it), runs

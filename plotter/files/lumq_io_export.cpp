@@ -2,6 +2,7 @@
 // data file.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,29 @@ double field_real(int field, double fallback) {
   return value;
 }
 
+constexpr const char* bound_format = "(F12.4)";
+
+// The range of the export as the dialog gives it: a bound the user left as it was put keeps every
+// point on its side (the field shows the profile's end rounded to four decimals, which a point
+// of single precision may lie beyond); a bound typed takes the points whose x the field would
+// show within it, to its four decimals.
+struct Export_Range {
+  double low, high;
+  bool holds(float x) const { return x >= low && x <= high; }
+};
+
+Export_Range export_range(double xmin, double xmax, float preset_min, float preset_max) {
+  const auto shown = [](double v) { return rf::format_line(bound_format, v); };
+  constexpr double half_digit = 0.5e-4;
+  const double infinity = std::numeric_limits<double>::infinity();
+  return {shown(xmin) == shown(preset_min) ? -infinity : xmin - half_digit,
+          shown(xmax) == shown(preset_max) ? infinity : xmax + half_digit};
+}
+
 void register_export_dialog() {
   const auto real = [](int id, const char* caption, bool beside) {
     return gui::DialogField{.id = id, .kind = gui::FieldReal, .caption = caption, .beside = beside,
-                            .format = "(F12.4)", .width = 12};
+                            .format = bound_format, .width = 12};
   };
   gui::WDialogRegister({export_dialog,
                         "Export Data as *.xys",
@@ -161,9 +181,10 @@ void Save_XYS_File() {
                                     "! File name: " + path,
                                     "! Scattering variable: " + scat_var,
                                     "! " + scat_var + "     Intensity"};
+  const Export_Range range = export_range(xmin, xmax, p.xmin, p.xmax);
   for (int i = 1; i <= p.npts && i <= static_cast<int>(p.x.size()); ++i) {
     const float x = p.x(i);
-    if (x < xmin || x > xmax) continue;
+    if (!range.holds(x)) continue;
     const float background = static_cast<float>(a * x + b);
     lines.push_back(rf::format_line("(F14.4,2X,2F16.4)", x, p.y(i) - background, deviation(p, i)));
   }

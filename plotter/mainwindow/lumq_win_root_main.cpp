@@ -9,6 +9,7 @@
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
 #include "lumq_det2d.h"
+#include "lumq_generic_graphs.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
 #include "lumq_hklgen.h"
@@ -160,6 +161,8 @@ void Plotter_Start(const std::vector<std::string>& arguments) {
   lumq_line_fits::Read_IRF_File = read_irf_for_line_fits;
   // The 2-D detector viewer's "Preferences" opens the dialog of the graph mode it has set.
   lumq_det2d::Det2D_Preferences = [] { lumq_preferences_dialog::Preferences_Dialog(); };
+  // So does the generic graphs window's.
+  lumq_generic_graphs::GenericGraphs_Preferences = [] { lumq_preferences_dialog::Preferences_Dialog(); };
   lsu::assign_text(Command_Line_File, arguments.empty() ? std::string() : cleaned_file(arguments[0]));
   li::init_configure();
   Window_Width = lp::MainWin_Width;

@@ -30,10 +30,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// A program of the suite in the suite's folder.
-std::string program_path(const std::string& name) {
-  return lsu::trim(lp::Refinement_Dir) + li::Dir_Separator + lsu::trim(name);
-}
+// A program of the suite: in the suite's folder when it is there, else the
+// one beside the plotter, else the one on the search path.
+std::string program_path(const std::string& name) { return lumq_dialogs::Suite_Program(name); }
 
 std::string document_path(const std::string& name) {
   return lsu::trim(lp::Refinement_Dir) + li::Dir_Separator + "docs" + li::Dir_Separator + name;

@@ -151,6 +151,28 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
 }
 
 
+// Preferences opens the preferences dialog of the main window's graph mode over the window, which
+// keeps its intro screen and its commands after the dialog's Exit.
+TEST(GenericGraphsProgram, PreferencesOpensThePreferencesDialog) {
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_lumeo(
+      "command 0 40179\n"
+      "wait window " + win + "\n"
+      "command " + win + " 40206\n"
+      "wait dialog 115\n"
+      "grab dialog 115 " + shots + "generic_preferences.png\n"
+      "button 115 2\n"
+      "grab window " + win + " " + shots + "generic_after_preferences.png\n"
+      "command " + win + " 40205\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage dialog(QString::fromStdString(shots + "generic_preferences.png"));
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_GT(dialog.width(), 300);
+  const QImage after(QString::fromStdString(shots + "generic_after_preferences.png"));
+  ASSERT_FALSE(after.isNull());
+  EXPECT_GT(count_colour(after, qRgb(0, 0, 255)), 100) << "the blue texts of the intro";
+}
+
 int count_if_colour(const QImage& picture, QRgb colour, int& lowest_row) {
   int n = 0;
   lowest_row = -1;

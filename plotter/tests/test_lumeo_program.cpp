@@ -1,11 +1,16 @@
 // The program lumeo-2006 started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit: the
 // result file of the command line, the contour of it and three copies, the PNG
-// export of that graph, and the files it leaves at its exit.
+// export of that graph, the SVG export of a zoomed graph, the XY data file of a
+// pattern, and the files it leaves at its exit; a UXD file with letters on a
+// data line said so.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +87,25 @@ int pixels_of(const QImage& picture, QRgb colour) {
   return n;
 }
 
+// A UXD file with letters on a data line: the reader names the line in a message box, no pattern
+// is drawn up to that line, and the program goes on to its end.
+TEST(LumeoProgram, AUxdFileWithLettersOnADataLineIsSaidSo) {
+  std::ofstream(suite_testing::scratch_file("bad.uxd")) << "; test\n_WL1=1.5406\n_START=10.0\n_STEPSIZE=0.02\n"
+                                                          "_STEPTIME=2.0\n\n_COUNTS\n1 2 3\n4 5\n6 7x 8\n9\n";
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "wait dialog \"Error Message\"\n"
+                                                       "grab dialog \"Error Message\" " + shots + "box.png\n"
+                                                       "button \"Error Message\" 1\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"bad.uxd"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(QImage(QString::fromStdString(shots + "box.png")).isNull());
+}
+
 TEST(LumeoProgram, GeneratesTheReflectionsOfACellOverAPattern) {
   std::ofstream pattern(suite_testing::scratch_file("flat.xy"));
   pattern << "flat\n10 0\n";
@@ -156,6 +180,104 @@ TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
                                         {});
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(suite_testing::read_file(saved[0]), written);
+}
+
+// The SVG export of a graph zoomed in across is clipped to the plot frame as the screen is: rendered
+// by Qt's SVG renderer, the observed points (red) and the difference curve (blue) stop at the frame's
+// edges and leave the axis labels beside it alone.
+TEST(LumeoProgram, TheSvgExportOfAZoomedGraphKeepsToThePlotFrame) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const std::string svg = suite_testing::scratch_file("zoomed.svg");
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40137\n"
+                                        "command 0 40137\n"
+                                        "command 0 40137\n"
+                                        "command 0 40044\n"
+                                        "check 122 1021\n"
+                                        "button 122 1\n"
+                                        "file " + svg + "\n"
+                                        "button \"Hard Copy Options\" 1\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {result});
+  ASSERT_EQ(run.status, 0) << run.output;
+  int argc = 1;
+  char name[] = "lumeo_2006_program_tests";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication application(argc, argv);  // the renderer's fonts
+  QSvgRenderer renderer(QString::fromStdString(svg));
+  ASSERT_TRUE(renderer.isValid());
+  QImage page(1123, 794, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  renderer.render(&painter);
+  painter.end();
+  QRect frame;  // the plot area, filled in light grey
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixelColor(x, y) == QColor(235, 235, 235)) frame |= QRect(x, y, 1, 1);
+  ASSERT_GT(frame.width(), page.width() / 3);
+  int red = 0, blue = 0, beside = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const bool is_red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+      const bool is_blue = c.blue() > 200 && c.red() < 80 && c.green() < 80;
+      red += is_red;
+      blue += is_blue;
+      if (x < frame.left() - 2 || x > frame.right() + 2) beside += is_red || is_blue;
+    }
+  EXPECT_GT(red, 1000) << "the observed points are drawn";
+  EXPECT_GT(blue, 500) << "the difference curve is drawn";
+  EXPECT_EQ(beside, 0) << "nothing of them beside the frame";
+}
+
+// The XY data file of the dialog's preset range holds every point of the pattern, its two ends too,
+// which the dialog shows rounded to four decimals: PbSO4's refinement result, 2919 points 0.05
+// degrees apart from 10 to 155.9 degrees less the zero shift (a few hundredths). A range typed
+// keeps the points the dialog shows within it: 200 between 20 and 30 degrees.
+TEST(LumeoProgram, ExportsAnXyDataFileOfThePresetOrATypedRange) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  struct Case {
+    std::string range;  // lines typing Xmin and Xmax, or none
+    int points;
+    double low, high;   // where the first and the last point lie
+  };
+  const std::vector<Case> cases = {{"", 2919, 9.95, 155.9},
+                                   {"text 183 1674 20.0\ntext 183 1681 30.0\n", 200, 20.0, 30.0}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE("case " + std::to_string(k + 1));
+    const fs::path home = suite_testing::scratch_path() / ("home" + std::to_string(k));
+    fs::create_directories(home / "suite");
+    const std::string out = (home / "pbso4.xys").string();
+    const suite_testing::scripted_run run = suite_testing::run_scripted(
+        LUMEO_PROGRAM,
+        "timeout 60\n"
+        "wait window 0\n"
+        "button \"Loading preferences file\" 1\n"
+        "command 0 40209\n"
+        "wait dialog 183\n" + c.range + "button 183 1\n"
+        "file " + out + "\n"
+        "close window 0\n"
+        "wait exit\n",
+        {result}, {"HOME=" + home.string(), "QUARVEL=" + (home / "suite").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(out);
+    std::vector<double> xs;
+    int line_number = 0;
+    for (std::string line; std::getline(in, line);)
+      if (++line_number > 6) xs.push_back(std::stod(line.substr(0, 14)));
+    ASSERT_EQ(static_cast<int>(xs.size()), c.points);
+    EXPECT_GE(xs.front(), c.low);
+    EXPECT_LT(xs.front(), c.low + 0.05);
+    EXPECT_LE(xs.back(), c.high);
+    EXPECT_GT(xs.back(), c.high - 0.05);
+  }
 }
 
 }  // namespace

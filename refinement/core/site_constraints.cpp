@@ -1,6 +1,7 @@
-// Site-symmetry constraints of atom parameters: positions from the geometric
-// symbols of the stabiliser's operators, betas and moments from a probe
-// tensor or vector summed over the stabiliser.
+// Site-symmetry constraints of atom parameters: positions from the shifts
+// that the rotations of the stabiliser all keep (the geometric symbols of its
+// operators go to the listing), betas and moments from a probe tensor or
+// vector summed over the stabiliser.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -57,88 +58,120 @@ Site_Stabiliser stabiliser_of(const vec3<float>& x, const sym::Space_Group_Type&
   return s;
 }
 
+// Ties of components: component i follows component lead[i] times mult[i]
+// (lead[i] = i for a free component, -1 for a fixed one).
+template <std::size_t N>
+struct Ties {
+  std::array<int, N> lead{};
+  std::array<float, N> mult{};
+};
+
 // ---------------------------------------------------------------- positions
 
-std::string trimmed_left(std::string_view text) { return lsu::trim(lsu::adjustl(text)); }
+using Rows = std::array<std::array<double, 3>, 3>;
 
-std::string right3(std::string_view text) {
-  const std::string t(text.substr(0, 3));
-  return std::string(3 - t.size(), ' ') + t;
-}
-
-// One component of a location: its letters and signs, remnants of offsets dropped.
-std::string component_letters(std::string_view component) {
-  std::string k;
-  for (const char c : component) k += (c == ' ' || c == 'x' || c == 'y' || c == 'z' || c == '-' || c == '2') ? c : ' ';
-  if (k.find_first_of("xyz") == std::string::npos) return "0";
-  for (const char drop : {'2', '-'}) {
-    const std::size_t first = k.find(drop);
-    const std::size_t last = k.find_last_not_of(' ');
-    if (first != std::string::npos && first == last) k[first] = ' ';
+// Reduced row-echelon form of the first n rows, pivots on the earliest
+// columns; the rank, and the pivot column of each row.
+int row_echelon(Rows& m, int n, std::array<int, 3>& pivot) {
+  int rank = 0;
+  for (int col = 0; col < 3 && rank < n; ++col) {
+    int best = -1;
+    for (int i = rank; i < n; ++i)
+      if (std::abs(m[i][col]) > 1.0e-6 && (best < 0 || std::abs(m[i][col]) > std::abs(m[best][col]))) best = i;
+    if (best < 0) continue;
+    std::swap(m[rank], m[best]);
+    const double d = m[rank][col];
+    for (double& v : m[rank]) v /= d;
+    for (int i = 0; i < n; ++i)
+      if (i != rank) {
+        const double f = m[i][col];
+        for (int j = 0; j < 3; ++j) m[i][j] -= f * m[rank][j];
+      }
+    pivot[rank++] = col;
   }
-  return trimmed_left(k);
+  return rank;
 }
 
-bool accepted(int field, const std::string& f) {
-  static const std::vector<std::vector<std::string>> forms{
-      {"0", "a"}, {"0", "a", "b", "-a", "2a"}, {"0", "a", "b", "c", "2a", "2b", "-a", "-b"}};
-  const std::string t = trimmed_left(f);
-  return std::find(forms[field].begin(), forms[field].end(), t) != forms[field].end();
+// The shifts d of the site that the rotations R of operators 2 to last of
+// the stabiliser all keep, (R - I) d = 0, as ties of the coordinates: a
+// free coordinate leads itself, a tied one follows the first free
+// coordinate of its shift (in the order x, y, z) times their ratio, a fixed
+// one has no leader. The operators act together: one alone may leave free a
+// coordinate that another ties, as a mirror z = 0 leaves y free that the
+// diagonal mirror through the same site ties to 1/2 - x.
+Ties<3> position_ties(const sym::Space_Group_Type& group, const Site_Stabiliser& st, int last) {
+  Rows a{};  // sum of (R - I)^T (R - I): its null space is the common one
+  for (int k = 2; k <= last; ++k) {
+    const mat3<int>& r = group.SymOp(st.ptr(k)).Rot_Mat;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j)
+        for (int m = 1; m <= 3; ++m)
+          a[i - 1][j - 1] += (r(m, i) - (m == i ? 1.0 : 0.0)) * (r(m, j) - (m == j ? 1.0 : 0.0));
+  }
+  std::array<int, 3> bound_by{};
+  const int n_bound = row_echelon(a, 3, bound_by);
+  std::array<bool, 3> bound{};
+  for (int e = 0; e < n_bound; ++e) bound[bound_by[e]] = true;
+  Rows shifts{};
+  int n_free = 0;
+  for (int j = 0; j < 3; ++j) {
+    if (bound[j]) continue;
+    std::array<double, 3> d{};
+    d[j] = 1.0;
+    for (int e = 0; e < n_bound; ++e) d[bound_by[e]] = -a[e][j];
+    shifts[n_free++] = d;
+  }
+  std::array<int, 3> lead{};
+  const int rank = row_echelon(shifts, n_free, lead);
+  Ties<3> t{{-1, -1, -1}, {0, 0, 0}};
+  for (int r = 0; r < rank; ++r)
+    for (int j = 0; j < 3; ++j)
+      if (std::abs(shifts[r][j]) > 1.0e-6 && t.lead[j] < 0) {
+        t.lead[j] = lead[r];
+        t.mult[j] = static_cast<float>(shifts[r][j]);
+      }
+  return t;
 }
 
-// The fields of the three coordinates from the geometric symbols of the stabiliser.
-std::array<std::string, 3> position_fields(const vec3<float>& x, const sym::Space_Group_Type& group,
-                                           const Site_Stabiliser& st, std::optional<int> unit) {
-  std::array<std::string, 3> f{"  x", "  y", "  z"};
-  if (st.order <= 1) return {"  a", "  b", "  c"};
-  for (int k = 2; k <= st.order; ++k) {
-    const sym::Sym_Oper_Type& op = group.SymOp(st.ptr(k));
-    vec3<float> t = op.Transl;
-    for (int i = 0; i < 3; ++i) t[i] += st.atr(i + 1, k);
-    std::string text(50, ' '), symbol(80, ' ');
-    sym::get_symsymbi(op.Rot_Mat, t, text);
-    sym::symmetry_symbol_xyz(text, symbol);
-    std::string s = lsu::trim(symbol);
-    const std::size_t semicolon = s.find(';');
-    bool on_centre = false;
-    if (semicolon != std::string::npos) {
-      mat3<int> r{};
-      vec3<float> point{};
-      sym::read_xsym(s.substr(semicolon + 1), 1, r, &point, false);
-      on_centre = std::abs(point[0] - x[0]) + std::abs(point[1] - x[1]) + std::abs(point[2] - x[2]) <= 0.001f;
-      s = s.substr(0, semicolon);
-    }
-    if (on_centre) {
-      f = {"  0", "  0", "  0"};
+// The fields of the listing: "  a", "  b", "  c" for the free coordinates,
+// "  0" for fixed ones, " -a" for one opposite to x, " 2a" for one twice x,
+// and a coordinate that is half of x shows x as " 2a" and itself as "  a".
+std::array<std::string, 3> position_fields(const Ties<3>& t) {
+  std::array<std::string, 3> f{"  0", "  0", "  0"};
+  for (int i = 0; i < 3; ++i) {
+    const int lead = t.lead[i];
+    if (lead < 0) continue;
+    const std::string letter(1, static_cast<char>('a' + lead));
+    const float m = t.mult[i];
+    if (std::abs(m - 1.0f) < 1.0e-5f) {
+      f[i] = "  " + letter;
+    } else if (std::abs(m + 1.0f) < 1.0e-5f) {
+      f[i] = " -" + letter;
+    } else if (std::abs(m - 2.0f) < 1.0e-5f) {
+      f[i] = " 2" + letter;
+    } else if (std::abs(m - 0.5f) < 1.0e-5f) {
+      f[i] = "  " + letter;
+      f[static_cast<std::size_t>(lead)] = " 2" + letter;
     } else {
-      const std::size_t blank = s.find(' ');
-      const std::string location = blank == std::string::npos ? std::string() : s.substr(blank + 1);
-      std::array<std::string, 3> parts{};
-      std::size_t from = 0;
-      for (int i = 0; i < 3; ++i) {
-        const std::size_t comma = i < 2 ? location.find(',', from) : std::string::npos;
-        parts[i] = location.substr(std::min(from, location.size()),
-                                   comma == std::string::npos ? std::string::npos : comma - from);
-        from = comma == std::string::npos ? location.size() : comma + 1;
-      }
-      for (int i = 0; i < 3; ++i) {
-        const std::string letters = component_letters(parts[i]);
-        if (letters == "0") f[i] = "  0";
-        else if (!accepted(i, f[i])) f[i] = right3(letters);
-      }
-      for (std::string& field : f) {
-        char& last = field[2];
-        last = last == 'x' ? 'a' : last == 'y' ? 'b' : last == 'z' ? 'c' : last;
-      }
+      f[i] = "  ?";
     }
-    if (unit)
-      runtime_io::write_formatted(*unit, "(a,i3,a,a,a,a,a,3a)", "     Operator ", st.ptr(k), ": ", lsu::trim(text), " ",
-                                  s, "  ssymb:", f[0], f[1], f[2]);
   }
   return f;
 }
 
-bool holds(const std::string& field, char c) { return field.find(c) != std::string::npos; }
+// The listing line of operator k of the stabiliser: its text, its geometric
+// symbol and the fields of the ties of the operators up to it.
+void list_operator(int unit, const sym::Space_Group_Type& group, const Site_Stabiliser& st, int k) {
+  const sym::Sym_Oper_Type& op = group.SymOp(st.ptr(k));
+  vec3<float> t = op.Transl;
+  for (int i = 0; i < 3; ++i) t[i] += st.atr(i + 1, k);
+  std::string text(50, ' '), symbol(80, ' ');
+  sym::get_symsymbi(op.Rot_Mat, t, text);
+  sym::symmetry_symbol_xyz(text, symbol);
+  const std::array<std::string, 3> f = position_fields(position_ties(group, st, k));
+  runtime_io::write_formatted(unit, "(a,i3,a,a,a,a,a,3a)", "     Operator ", st.ptr(k), ": ", lsu::trim(text), " ",
+                              lsu::trim(symbol), "  ssymb:", f[0], f[1], f[2]);
+}
 
 // ------------------------------------------------------------- tensor rules
 
@@ -191,14 +224,6 @@ Pattern6 beta_pattern(int t11, int t22, int t33, int t12, int t13, int t23) {
   if (t12 == t11 / 2 && t23 == t13 / 2) return {"abcaee", {1, 1, 1, 0.5f, 1, 0.5f}};
   return free;
 }
-
-// Ties of components: component i follows component lead[i] times mult[i]
-// (lead[i] = i for a free component, -1 for a fixed one).
-template <std::size_t N>
-struct Ties {
-  std::array<int, N> lead{};
-  std::array<float, N> mult{};
-};
 
 // The ties of a letter pattern: the leader of a letter is its first component of multiplier 1.
 template <std::size_t N>
@@ -292,27 +317,16 @@ void Get_atompos_ctr(const vec3<float>& x, const sym::Space_Group_Type& group, i
     runtime_io::write_formatted(*unit, "(a,3f10.5)", " => Atom Position:", xr[0], xr[1], xr[2]);
     runtime_io::write_formatted(*unit, "(a)", " => List of symmetry element of the stabilizer without identity:");
   }
-  const std::array<std::string, 3> f = position_fields(xr, group, st, unit);
-  for (int i = 0; i < 3; ++i)
-    if (trimmed_left(f[i]) == "0") c[i] = {0, 0.0f};
-  const auto tie = [&](int i) {
-    if (trimmed_left(f[i]) == "0") return;
-    if (trimmed_left(f[i]) == "-a") {
-      c[i] = {c[0].n, -c[0].m};
-    } else if (holds(f[i], 'a')) {
-      float m = c[0].m;
-      if (holds(f[i], '2')) m *= 2.0f;
-      if (holds(f[0], '2')) m *= 0.5f;
-      c[i] = {c[0].n, m};
-    }
-  };
-  if (!holds(f[0], 'a')) {
-    if (holds(f[1], 'b') && holds(f[2], 'b'))
-      c[2] = {c[1].n, trimmed_left(f[1]) == trimmed_left(f[2]) ? c[1].m : -c[1].m};
-  } else {
-    tie(1);
-    tie(2);
+  if (unit)
+    for (int k = 2; k <= st.order; ++k) list_operator(*unit, group, st, k);
+  const Ties<3> t = position_ties(group, st, st.order);
+  const std::array<Split_Code, 3> own = c;
+  for (int i = 0; i < 3; ++i) {
+    const int lead = t.lead[i];
+    if (lead < 0) c[i] = {0, 0.0f};
+    else if (lead != i) c[i] = {own[lead].n, t.mult[i] * own[lead].m};
   }
+  const std::array<std::string, 3> f = position_fields(t);
   for (int i = 0; i < 3; ++i) codes[i] = codeword(c[i].n, c[i].m, 0.001f);
   if (unit) {
     runtime_io::write_formatted(*unit, "(a,3f10.2)", "     Codes positions: ", codes[0], codes[1], codes[2]);

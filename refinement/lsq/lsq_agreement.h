@@ -38,6 +38,12 @@ void Bragg_R_Factors(bool Lprint, int cycle);
 // at +0 never are).
 void Add_Apportioned_Terms(bool vector, const float* v, int count, float width, float net, float yc, float* total,
                            float* sum);
+// Pattern p holds a phase refined in profile matching (Jbt 2 or -2).
+bool Has_Profile_Matching(int p);
+// The profile-matching phases of pattern p take the intensities that the
+// observed profile gives them by the apportioning of its last calculation
+// (as Bragg_R_Factors does), nothing listed and no R-factor kept.
+void Apportion_Matching_Intensities(int p);
 // Position of reflection j of pattern p as the profile calculation places its
 // peak: the calculated position with the zero and geometric shifts.
 float Reflection_Position(int j, int p);

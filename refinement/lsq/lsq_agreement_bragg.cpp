@@ -97,10 +97,24 @@ bool left_out(int p, const Peak& k) {
   return false;
 }
 
+// The share of a point's net observed intensity that goes to a reflection
+// of a profile-matching phase, divided by the reflection's intensity factor
+// own: a*net/yc as everywhere, where the calculated value yc is at least the
+// reflection's own contribution own*v there, without the threshold of the
+// other phases. The share then depends only on the ratios of the calculated
+// contributions, not on their scale, and a reflection whose intensity fell
+// to its floor still takes its share where the others leave the observed
+// counts unexplained.
+inline float matching_term(float a, float v, float own, float net, float yc) {
+  const float calculated = std::max(yc, own * v);
+  return calculated > 0.0f ? a * net / calculated : a;
+}
+
 // The apportioned sums of reflection j from its peak as the current
 // parameters place it, over its window; false when the peak lies in an
-// excluded region.
-bool apportion(int p, int j, int npr, float t, float& total, float& sum) {
+// excluded region. own is its intensity factor when the reflection belongs
+// to a profile-matching phase, else negative.
+bool apportion(int p, int j, int npr, float t, float own, float& total, float& sum) {
   const auto& pat = cm::Patterns(p);
   const int npts = pat.NPTS, max_reflx = run_dimensions::MaxREFLX;
   const Peak k = peak_of(j, p, npr);
@@ -125,10 +139,13 @@ bool apportion(int p, int j, int npr, float t, float& total, float& sum) {
     if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;
     // the width of the last point is that of the point before it
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
-    const float a = width * shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
+    const float v = shape_at(i, j, p, npr, k, cw ? &cw_values[i - first] : nullptr);
+    const float a = width * v;
     total += a;
     const float yc = YC[i];
-    if (std::abs(yc) > t)
+    if (own >= 0.0f)
+      sum += matching_term(a, v, own, Y[i] - profile_background::Background_At_Point(i, p), yc);
+    else if (std::abs(yc) > t)
       sum += a * (Y[i] - profile_background::Background_At_Point(i, p)) / yc;
     else
       sum += a;
@@ -201,10 +218,29 @@ void Add_Apportioned_Terms(bool vector, const float* v, int count, float width, 
 
 namespace {
 
+// The terms of one point as Add_Apportioned_Terms forms them, except for the
+// reflections of profile-matching phases, whose intensity factor own[n] is
+// not negative: their share follows matching_term whether or not the point is
+// apportioned (|yc| above the threshold).
+void apportioned_matching(const float* __restrict v, const float* __restrict own, int count, float width, float net,
+                          float yc, bool apportioned, float* __restrict total, float* __restrict sum) {
+  for (int n = 0; n < count; ++n) {
+    if (v[n] == 0.0f) continue;
+    const float a = width * v[n];
+    total[n] += a;
+    if (own[n] >= 0.0f)
+      sum[n] += matching_term(a, v[n], own[n], net, yc);
+    else
+      sum[n] += apportioned ? a * net / yc : a;
+  }
+}
+
 // The terms of points first..last into total and sum, whose entry n - offset
-// is that of reflection n. stored is the background store, or null.
-void formed_range(int p, const float* stored, int first_point, int last_point, int offset, float* __restrict total,
-                  float* __restrict sum) {
+// is that of reflection n. stored is the background store, or null; own[n]
+// is the intensity factor of reflection n of a profile-matching phase, else
+// negative, and own is null when the pattern has no such phase.
+void formed_range(int p, const float* stored, const float* own, int first_point, int last_point, int offset,
+                  float* __restrict total, float* __restrict sum) {
   const auto& pat = cm::Patterns(p);
   const auto& f = profile_arrays::Formed_Peaks(p);
   const int npts = pat.NPTS;
@@ -223,10 +259,15 @@ void formed_range(int p, const float* stored, int first_point, int last_point, i
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float yc = YC[i];
     const bool apportioned = std::abs(yc) > t;
-    const float net =
-        apportioned ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p)) : 0.0f;
+    const float net = apportioned || own != nullptr
+                          ? Y[i] - (stored != nullptr ? stored[i - 1] : profile_background::Background_At_Point(i, p))
+                          : 0.0f;
     const float* __restrict v = f.value.data() + start - first;
-    if (apportioned) {
+    if (own != nullptr) {
+      if (first <= last)
+        apportioned_matching(v + first, own + first, last - first + 1, width, net, yc, apportioned,
+                             total + (first - offset), sum + (first - offset));
+    } else if (apportioned) {
       if (first <= last)
         (avx2 ? apportioned_avx2 : apportioned_scalar)(v + first, last - first + 1, width, net, yc,
                                                        total + (first - offset), sum + (first - offset));
@@ -256,6 +297,7 @@ struct Block_Sums {
 struct Block_Job {
   int p = 0;
   const float* stored = nullptr;
+  const float* own = nullptr;
   std::vector<Block_Sums> blocks;
 };
 
@@ -266,11 +308,11 @@ void block_sums(int b, void* context) {
   const auto size = static_cast<std::size_t>(block.last_refl - block.first_refl + 1);
   block.total.assign(size, 0.0f);
   block.sum.assign(size, 0.0f);
-  formed_range(job.p, job.stored, block.first_point, block.last_point, block.first_refl, block.total.data(),
+  formed_range(job.p, job.stored, job.own, block.first_point, block.last_point, block.first_refl, block.total.data(),
                block.sum.data());
 }
 
-Formed_Sums formed_sums(int p) {
+Formed_Sums formed_sums(int p, const float* own) {
   const auto& pat = cm::Patterns(p);
   const auto& f = profile_arrays::Formed_Peaks(p);
   const int npts = pat.NPTS;
@@ -280,7 +322,7 @@ Formed_Sums formed_sums(int p) {
   const float* const stored = profile_background::Stored_Background(p);
   // A small pattern, or one whose background the points read in turn: one loop.
   if (npts < 2 * profile_calculation::Shared_Block_Points || stored == nullptr) {
-    formed_range(p, stored, 1, npts, 0, s.total.data(), s.sum.data());
+    formed_range(p, stored, own, 1, npts, 0, s.total.data(), s.sum.data());
     return s;
   }
   // the work of each point: its formed peak values, and one for the point
@@ -292,7 +334,7 @@ Formed_Sums formed_sums(int p) {
   }
   const long long share = std::max<long long>(1, work / Sum_Blocks);
   Block_Job job;
-  job.p = p, job.stored = stored;
+  job.p = p, job.stored = stored, job.own = own;
   job.blocks.emplace_back();
   long long done = 0;
   for (int i = 1; i <= npts; ++i) {
@@ -318,6 +360,27 @@ Formed_Sums formed_sums(int p) {
       s.sum[static_cast<std::size_t>(n)] += b.sum[static_cast<std::size_t>(n - b.first_refl)];
     }
   return s;
+}
+
+// The calculated integrated intensity of reflection j of pattern p before
+// profile truncation: scale, intensity factor, FF and corrections.
+float intensity_factor(int j, int p) {
+  const int ph = profile_arrays::Reflection_Phase(wa::IREFS(j, p));
+  return cm::Phase_Patterns(ph, p).Prof_Par(1) * wa::REFS(j, 3, p) * wa::FF(j, p) * wa::CORR(j, p);
+}
+
+// The intensity factor of every reflection 1..nref of pattern p (entry n of
+// size entries) that belongs to a profile-matching phase of the pattern, -1
+// for the others; empty when the pattern has no such phase.
+std::vector<float> matching_factors(int p, int nref, std::size_t size) {
+  if (!Has_Profile_Matching(p) || cm::Job_Options.Cry == 4) return {};
+  std::vector<float> own(std::max(size, static_cast<std::size_t>(nref) + 1), -1.0f);
+  for (int j = 1; j <= nref; ++j) {
+    const int ph = profile_arrays::Reflection_Phase(wa::IREFS(j, p));
+    if (ph >= 1 && ph <= cm::Job_Options.Nph && std::abs(cm::Phases(ph).Jbt) == 2)
+      own[static_cast<std::size_t>(j)] = std::max(intensity_factor(j, p), 0.0f);
+  }
+  return own;
 }
 
 // The R-factors of phase ph in powder pattern p from the apportioned sums,
@@ -352,11 +415,11 @@ bool powder_phase(int p, int ph, int nref, const Formed_Sums* formed, float& RB,
       if (left_out(p, k)) continue;
       total = formed->total[static_cast<std::size_t>(j)];
       sum = formed->sum[static_cast<std::size_t>(j)];
-    } else if (!apportion(p, j, npr, t, total, sum)) {
+    } else if (!apportion(p, j, npr, t, matching ? std::max(intensity_factor(j, p), 0.0f) : -1.0f, total, sum)) {
       continue;
     }
     const float K3 = wa::REFS(j, 3, p);
-    const float Kc = scale * K3 * wa::FF(j, p) * wa::CORR(j, p);
+    const float Kc = intensity_factor(j, p);
     float Icalc = Kc * total;
     const float Iobs = std::max(Tiny, Kc * sum);
     float ratio = 1.0f;
@@ -383,7 +446,11 @@ bool powder_phase(int p, int ph, int nref, const Formed_Sums* formed, float& RB,
         copied = true;
       }
     }
-    if (!copied) wa::FF(j, p) = ratio * wa::FF(j, p);
+    if (copied) continue;
+    // The apportioned intensity itself, so that an intensity at its floor
+    // (or one that was given as 0) takes its value from the observed counts.
+    const float unit = scale * K3 * wa::CORR(j, p) * total;
+    wa::FF(j, p) = unit > 0.0f && std::isfinite(Iobs / unit) ? Iobs / unit : ratio * wa::FF(j, p);
   }
   RB = 100.0f * SD / std::max(1.0f, SI);
   RF = 100.0f * SFd / std::max(1.0f, SFo);
@@ -397,6 +464,32 @@ float Reflection_Position(int j, int p) {
   return peak_of(j, p, cm::Phase_Patterns(std::max(ph, 1), p).Npr).pos;
 }
 
+bool Has_Profile_Matching(int p) {
+  for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) {
+    const auto& kp = cm::Phase_Patterns(ph, p);
+    if (std::abs(cm::Phases(ph).Jbt) == 2 && kp.Cont != 0 && std::abs(kp.Irf) != 4) return true;
+  }
+  return false;
+}
+
+void Apportion_Matching_Intensities(int p) {
+  if (cm::Job_Options.Cry == 4 || !Has_Profile_Matching(p)) return;
+  int nref = 0;
+  for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) nref += cm::Phase_Patterns(ph, p).Nref;
+  Formed_Sums sums;
+  const bool formed = profile_arrays::Formed_Peaks(p).ready;
+  if (formed) {
+    const std::vector<float> own = matching_factors(p, nref, profile_arrays::Formed_Peaks(p).position.size());
+    sums = formed_sums(p, own.data());
+  }
+  for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) {
+    const auto& kp = cm::Phase_Patterns(ph, p);
+    if (std::abs(cm::Phases(ph).Jbt) != 2 || kp.Cont == 0 || std::abs(kp.Irf) == 4) continue;
+    float RB = 0.0f, RF = 0.0f;
+    if (!powder_phase(p, ph, nref, formed ? &sums : nullptr, RB, RF)) return;
+  }
+}
+
 void Bragg_R_Factors(bool Lprint, int cycle) {
   for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
     if (cm::Head.Patt_Flag(p) == 0) continue;
@@ -407,7 +500,10 @@ void Bragg_R_Factors(bool Lprint, int cycle) {
     // The peaks the cycle formed, when its point routine kept them.
     Formed_Sums sums;
     const bool formed = profile_arrays::Formed_Peaks(p).ready;
-    if (formed) sums = formed_sums(p);
+    if (formed) {
+      const std::vector<float> own = matching_factors(p, nref, profile_arrays::Formed_Peaks(p).position.size());
+      sums = formed_sums(p, own.empty() ? nullptr : own.data());
+    }
     for (int ph = 1; ph <= cm::Job_Options.Nph; ++ph) {
       auto& kp = cm::Phase_Patterns(ph, p);
       if ((std::abs(kp.Irf) == 4 && kp.Cont != 0) || cm::Job_Options.Cry == 4) {

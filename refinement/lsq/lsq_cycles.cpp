@@ -153,6 +153,32 @@ void calculate_intensities(int npar) {
   lsq_state::Absorb_Work_Equations();
 }
 
+// Profile matching starts from the intensities that the observed profile
+// gives with the starting parameters, whatever the intensities (and the
+// scale) that it was given: before the first cycle the patterns that hold a
+// profile-matching phase are calculated and apportioned a few times, so that
+// the first cycle does not fit the profile to intensities of no meaning.
+void start_profile_matching(int npar, bool& negative_width_run) {
+  constexpr int Passes = 3;
+  std::vector<int> patterns;
+  for (int p = 1; p <= npatt(); ++p)
+    if (in_use(p) && !Patterns(p).Int && lsq_agreement::Has_Profile_Matching(p)) patterns.push_back(p);
+  if (patterns.empty()) return;
+  Put_Message(" => Profile matching: intensities apportioned from the observed profile before the first cycle");
+  lsq_state::Icyc = 1;
+  for (int pass = 1; pass <= Passes; ++pass) {
+    control_model::Calc.MOM_DONE.fill(0);
+    control_model::Calc.POS_DONE.fill(0);
+    lsq_state::Begin_Normal_Equations(npar);
+    profile_arrays::Clear_Normal_Equations();
+    calculate_powder_patterns(1);
+    for (const int p : patterns) {
+      calculate_pattern(p, negative_width_run);
+      lsq_agreement::Apportion_Matching_Intensities(p);
+    }
+  }
+}
+
 // Structure-viewer files of every phase after a cycle.
 void write_viewer_files() {
   if (!Shell.Write_Viewer_File) return;
@@ -184,9 +210,12 @@ void write_viewer_files() {
     if (runtime_units::unit_opened(130 + k)) runtime_units::close(130 + k);
 }
 
+std::string parameter_name(int n) {
+  return trimmed(work_arrays::NAMPAR.size() >= static_cast<std::size_t>(n) ? work_arrays::NAMPAR(n) : "");
+}
+
 std::string parameter_text(int n) {
-  const std::string name = work_arrays::NAMPAR.size() >= static_cast<std::size_t>(n) ? work_arrays::NAMPAR(n) : "";
-  return runtime_format::format_line("(A,I5,A)", "parameter no.:", n, " -> ") + trimmed(name);
+  return runtime_format::format_line("(A,I5,A)", "parameter no.:", n, " -> ") + parameter_name(n);
 }
 
 // Stops the refinement at a value that is not a finite number, naming it.
@@ -256,6 +285,16 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
   if (!lsq_solver::Invert_Normal_Matrix(npar, lsq_state::Cond_Number)) {
     write_formatted(Listing, "(A)", " ==> Singular matrix!!, fix some parameters!");
     Put_Message(" Singular matrix!!, fix some parameters!");
+    const std::vector<int> dependent = lsq_solver::Dependent_Parameters(npar);
+    if (!dependent.empty()) {
+      write_formatted(Listing, "(A)", " ==> These parameters depend on one another:");
+      std::string names;
+      for (const int i : dependent) {
+        write_formatted(Listing, "(A,A)", "     ", parameter_text(i));
+        names += (names.empty() ? "" : ", ") + parameter_name(i);
+      }
+      Put_Message(" ==> These parameters depend on one another: " + names);
+    }
     run_messages::Stop_Warning(" Singular Matrix!! ", 0);
     return false;
   }
@@ -339,6 +378,9 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   struct New_Sums_Kept {
     ~New_Sums_Kept() { crystal_structure_factors::Keep_New_Sums(true); }
   } restore;
+  Cycle_Limit_Reached = false;
+  bool ended = false;  // by convergence, a finish request or a calculation without refinement
+  if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
   for (int cycle = 1; cycle <= ncy; ++cycle) {
     crystal_structure_factors::Keep_New_Sums(cycle < ncy);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
@@ -365,7 +407,10 @@ void Refinement_Cycles(int& abort_flag, int npar) {
     }
     if (integrated_run()) calculate_intensities(npar);
     lsq_state::Flush_Observations();
-    if (!refinement) break;
+    if (!refinement) {
+      ended = true;
+      break;
+    }
 
     if (!solve(cycle, npar, chi2_first, shift_prev)) {
       abort_flag = 1;
@@ -383,10 +428,12 @@ void Refinement_Cycles(int& abort_flag, int npar) {
     if (lsq_state::Icyc > ncy) {
       Put_Message_Values(" Termination forced by user at cycle", cycle, 0.0f, 1);
       Put_Message(" The program proceeds with final calculations");
+      ended = true;
       break;
     }
     const lsq_solver::Convergence test = lsq_solver::Convergence_Test(
-        npar, Job_Options.Eps, lsq_state::Chi2, chi2_previous, Shifts_Count ? 1 : 0, Job_Options.Dum);
+        npar, Job_Options.Eps, lsq_state::Chi2, chi2_previous, Job_Options.No_Fixed_Scale_Phase,
+        Job_Options.Dum);
     if (test == lsq_solver::Convergence::Chi2_Stop) {
       Put_Message_Values(" STOP at cycle", cycle, 0.0f, 1);
       Put_Message(" because of divergence");
@@ -399,9 +446,11 @@ void Refinement_Cycles(int& abort_flag, int npar) {
       lsq_state::Icyc = ncy;
       if (Job_Options.Cry == 0) Global_Chi2(cycle, 123, npar, true);
       lsq_report::Cycle_Report(cycle, 123);
+      ended = true;
       break;
     }
   }
+  Cycle_Limit_Reached = refinement && ncy >= 1 && !ended;
 
   if (std::abs(ls2) == 4 && std::abs(job) > 1 && Job_Options.Cry != 4) {
     for (int i = 1; i <= Patterns(1).NPTS; ++i) work_arrays::Y(i, 1) = work_arrays::YC(i, 1) + work_arrays::BK(i, 1);

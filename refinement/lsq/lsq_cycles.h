@@ -60,7 +60,9 @@ Profile_Routines Profile_Calculation_Routines(int p);
 inline Profile_Chooser Choose_Profile_Routines = Profile_Calculation_Routines;
 inline Intensity_Routines Intensity_Calculation;
 inline Shell_Services Shell;
-inline bool Shifts_Count = true;  // convergence by shifts; off when a phase is refined in profile matching with a fixed scale
+// The last Refinement_Cycles of a refinement ran all its NCY cycles without
+// meeting the convergence test (no abort, no finish request).
+inline bool Cycle_Limit_Reached = false;
 
 // Runs the cycles; abort_flag becomes 1 on a singular matrix or a strong divergence.
 void Refinement_Cycles(int& abort_flag, int npar);

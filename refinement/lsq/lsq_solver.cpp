@@ -106,6 +106,45 @@ bool Invert_Normal_Matrix(int npar, float& condition) {
   return true;
 }
 
+std::vector<int> Dependent_Parameters(int npar) {
+  lsq_state::Flush_Observations();
+  const int n = npar;
+  const std::size_t size = static_cast<std::size_t>(std::max(n, 0));
+  const std::vector<double>& A = lsq_state::Normal_Matrix;
+  if (n < 1 || A.size() < size * size) return {};
+  auto a = [&](int i, int k) { return i <= k ? A[k * size + i] : A[i * size + k]; };  // from 0
+  auto w = [&](int i, int k) { return a(i, k) / std::sqrt(a(i, i) * a(k, k)); };
+  // Cholesky factor L of the equilibrated matrix, row by row (L[j][k], k <= j)
+  std::vector<double> L(size * size, 0.0);
+  auto l = [&](int j, int k) -> double& { return L[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(k)]; };
+  for (int j = 0; j < n; ++j) {
+    double pivot = w(j, j);
+    for (int k = 0; k < j; ++k) {
+      double v = w(j, k);
+      for (int m = 0; m < k; ++m) v -= l(j, m) * l(k, m);
+      l(j, k) = v / l(k, k);
+      pivot -= l(j, k) * l(j, k);
+    }
+    if (!(pivot < Pivot_Limit)) {
+      l(j, j) = std::sqrt(pivot);
+      continue;
+    }
+    // column j = sum of c_k times column k (k < j): L^T c = row j of L
+    std::vector<double> c(static_cast<std::size_t>(j), 0.0);
+    for (int k = j - 1; k >= 0; --k) {
+      double v = l(j, k);
+      for (int m = k + 1; m < j; ++m) v -= l(m, k) * c[static_cast<std::size_t>(m)];
+      c[static_cast<std::size_t>(k)] = v / l(k, k);
+    }
+    std::vector<int> dependent;
+    for (int k = 0; k < j; ++k)
+      if (std::abs(c[static_cast<std::size_t>(k)]) > 1.0e-4) dependent.push_back(k + 1);
+    dependent.push_back(j + 1);
+    return dependent;
+  }
+  return {};
+}
+
 void Damp_Shifts(int npar, std::span<float> shift_prev) {
   auto sign = [](float x) { return x < 0.0f ? -1 : 1; };
   for (int i = 1; i <= npar; ++i) {

@@ -11,6 +11,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace lsq_solver {
 
@@ -32,6 +33,12 @@ int Singular_Parameter(int npar);
 // gets the inverse, VX the solution, condition the estimate ||A|| ||A^-1||
 // (1 when npar is 1). False when the matrix is singular.
 bool Invert_Normal_Matrix(int npar, float& condition);
+// The parameters of the first dependency among those of a normal matrix
+// that cannot be inverted: the first parameter 1..npar that the earlier ones
+// determine (its squared pivot of the equilibrated matrix below Pivot_Limit)
+// and, before it, those earlier ones that it depends on, in order; empty
+// when no pivot is that small.
+std::vector<int> Dependent_Parameters(int npar);
 // Halves the shift of every parameter that changes sign against its previous
 // shift without shrinking below 0.75 of it; Shift_Prev keeps the last
 // undamped shift (entries 0..npar-1).

@@ -157,6 +157,19 @@ void hkl_record(int p, int o, const Reflection_Values& v) {
   }
 }
 
+// A structure factor or its sigma in the 8 columns of the short Fourier
+// records (3I4,2F8.2): with as many decimals as the columns hold after a
+// blank, 5 down to 2, so that small values keep their digits and a reader by
+// those columns (the decimal point written) or by free format reads them as
+// written.
+std::string short_fourier_field(float x) {
+  for (int d = 5; d > 2; --d) {
+    const std::string field = runtime_format::format_line("(F8." + std::to_string(d) + ")", x);
+    if (field[0] == ' ') return field;
+  }
+  return runtime_format::format_line("(F8.2)", x);
+}
+
 void fourier_record(int p, int o, const Reflection_Values& v) {
   const int r = v.r, u = Fou_Unit;
   const int jbt = std::abs(Phases(o).Jbt);
@@ -174,8 +187,8 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   switch (Patterns(p).Fou) {
     case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
-    case 2: case 7: put(u, "(3I4,2F8.2)", v.h, v.k, v.l, v.Fo, v.sFo); break;
-    case -2: put(u, "(3I4,2F8.2)", v.h, v.k, v.l, fobs, s); break;
+    case 2: case 7: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
+    case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_field(s)); break;
     case 3: case -3:
       put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);
       break;
@@ -710,7 +723,9 @@ void Reflection_Step(int p, int o) {
       v.Imag = static_cast<float>(scp * scale * bk_slot * v.L * v.C);
       v.Fc = std::sqrt(std::abs(v.Icalc / v.L / scale));
       v.Fo = std::sqrt(std::abs(v.Iobs / v.L / scale));
-      v.sFo = static_cast<float>(std::sqrt(std::abs(v.Fc * v.Fc + std::abs(svar) / v.L / scale)) - v.Fc);
+      // sigma(Fo) from the counting sigma of Fo^2, sqrt(svar) Fc^2 (svar is
+      // the relative variance of the apportioned intensity, as in Sigma below)
+      v.sFo = static_cast<float>(std::sqrt(std::abs(v.Fc * v.Fc * (1.0 + std::sqrt(std::abs(svar))))) - v.Fc);
       v.Sigma = static_cast<float>(std::sqrt(sr * sr * (v.Iobs - v.Icalc) * (v.Iobs - v.Icalc) +
                                              std::abs(svar) * v.Icalc * v.Icalc));
       sum_iobs += v.Iobs;

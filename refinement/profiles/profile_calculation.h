@@ -112,19 +112,21 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
 
 // ------------------------------------------------------ threads for large patterns
 
-// The point loop of a constant-wavelength pattern of many points shared out
-// among threads: the reflections in the cycle's order, and blocks of points
+// The point loop of a constant-wavelength or time-of-flight pattern of many
+// points shared out among threads: the reflections in the cycle's order, and blocks of points
 // of equal work, each forming its part of the profile and its own normal
 // equations, added in the order of the points, so that the results do not
-// depend on the number of threads. QUARVEL_THREADS sets the number of
-// threads (default: the machine's cores). A pattern of fewer than
+// depend on the number of threads. QUARVEL_THREADS sets the largest number
+// of threads (default: the processors the process may run on); a pass takes
+// no more than half as many threads as it has blocks. A pattern of fewer than
 // 2 Shared_Block_Points points keeps the single loop.
 using Reflection_Routine = void (*)(int n, int p, bool& negG, bool& negL);
 using Point_Routine = void (*)(int i, int p, float x);
 inline constexpr int Shared_Block_Points = 4096;
 int Point_Threads();
-// Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, the
-// calling thread among them, each chunk whole on one thread, in any order.
+// Runs job(0) .. job(chunks - 1) on up to Point_Threads() threads, no more
+// than half as many as there are chunks, the calling thread among them, each
+// chunk whole on one thread, in any order.
 void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context);
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
 // The crystal structure factors (phases of atoms) of reflections 1..count of
@@ -136,9 +138,10 @@ using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context),
 void Prepare_Structure_Factors(int p, int count, Chunk_Runner run);
 void Drop_Prepared_Structure_Factors();
 // Whether the pass of pattern p with this point routine may be shared out:
-// a constant-wavelength pattern of at least 2 Shared_Block_Points points, without
-// interpolated background points (whose interval follows the points in
-// turn) and without Pearson VII phases.
+// a constant-wavelength or time-of-flight pattern of at least
+// 2 Shared_Block_Points points, without interpolated background points
+// (whose interval follows the points in turn) and, at constant wavelength,
+// without Pearson VII phases.
 bool Shared_Pass_Possible(int p, Point_Routine point);
 // The cycle's pass over pattern p (the points not excluded, and those with
 // reflections), then Flush_Normal_Equations is left to the caller.

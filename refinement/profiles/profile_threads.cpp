@@ -1,4 +1,4 @@
-// The point loop of a large pattern shared out among threads.
+// The point loop of a large pattern (constant wavelength or time of flight) shared out among threads.
 //
 // The reflections are computed in the order the single loop computes them,
 // into a ring that holds them all, by the calling thread. The points are cut
@@ -21,6 +21,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <sched.h>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,21 @@ void run_chunks_here(int chunks, void (*job)(int chunk, void* context), void* co
   for (int c = 0; c < chunks; ++c) job(c, context);
 }
 
+// The threads for work in pieces: each takes two pieces at least, so that
+// the pieces can even out the threads' shares and a thread earns its start
+// (its stack, its buffers and caches, its share of the waits); a small pass
+// on all the cores was slower than on fewer.
+int threads_for(int pieces) { return std::clamp(pieces / 2, 1, Point_Threads()); }
+
+// The processors this process may run on (those of its affinity mask, as
+// taskset sets them), or the machine's.
+int usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return usable_processors();
+}
+
 }  // namespace
 
 void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context) {
@@ -106,7 +123,7 @@ void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), vo
   const auto work = [&] {
     for (int c = next++; c < chunks; c = next++) job(c, context);
   };
-  const int threads = std::min(Point_Threads(), chunks);
+  const int threads = threads_for(chunks);
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
   // a helper lives for this pass alone: the sums kept between cycles are the calling thread's
@@ -126,12 +143,14 @@ int Point_Threads() {
     const auto [ptr, ec] = std::from_chars(text, end, n);
     if (ec == std::errc() && ptr == end && n >= 1) return n;
   }
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return usable_processors();
 }
 
 bool Shared_Pass_Possible(int p, Point_Routine point) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  if (pat.NPTS < 2 * Shared_Block_Points || pat.Uni != 0 || pat.BkPoints) return false;
+  if (pat.NPTS < 2 * Shared_Block_Points || pat.BkPoints) return false;
+  if (pat.Uni == 1) return point == Point_Profile_Tof;
+  if (pat.Uni != 0) return false;
   if (point != Point_Profile_Cw && point != Point_Profile_Cw_Opt && point != Point_Profile_Cw_Opt_Tch) return false;
   // Pearson VII constants may stop the run from within a point.
   for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase)
@@ -165,7 +184,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   // atoms, are formed first on all threads.
   const std::vector<int> starts = block_starts(p, npts);
   const int blocks = static_cast<int>(starts.size()) - 1;
-  const int threads = std::min(Point_Threads(), blocks);
+  const int threads = threads_for(blocks);
   const bool prepare = threads > 1 && reflection == Reflection_Profile_Cw && todo >= 1;
   if (prepare) Prepare_Structure_Factors(p, todo, Run_Chunks_On_Threads);
   // The reflections are formed in turn, 1..todo, on the calling thread; a

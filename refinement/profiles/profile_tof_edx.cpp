@@ -27,7 +27,9 @@ using pi_::add;
 constexpr float Eight_Ln2 = 5.5451775f;
 constexpr float Fwhm_Sigma = 2.35482f;
 
-profile_background::Interval_State tof_background, edx_background;
+// the background's interval search of each thread (the time-of-flight point loop may run on several)
+thread_local profile_background::Interval_State tof_background;
+profile_background::Interval_State edx_background;
 
 // What the reflection routines of both kinds share: the reflection, its
 // scattering vector, metric and d-spacing.

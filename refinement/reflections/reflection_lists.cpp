@@ -242,16 +242,20 @@ void Read_Reflection_List(int Ipat, int MaxREFLX, int Iph) {
   phase_cell(Ipat, Iph, m);
   std::vector<ri::Placed> placed = place_all(Ipat, Iph, m, read_file(Ipat, Iph));
   const int irf = cm::Phase_Patterns(Iph, Ipat).Irf;
+  const double phase_scale = cm::Phase_Patterns(Iph, Ipat).Prof_Par(1);
+  const double scale = phase_scale > 0.0 ? phase_scale : 1.0;
   for (ri::Placed& r : placed) {
     if (std::abs(irf) == 2) {
       r.given = 1;
-      // intensities (Jbt 2, 3) carry the multiplicity and the L-factor of the first wavelength
+      // intensities (Jbt 2, 3) carry the multiplicity and the L-factor of the
+      // first wavelength; those of profile matching, as the run writes them,
+      // the fixed scale of the phase too
       if (cm::Phases(Iph).Jbt > 0) {
         ri::Placed first = r;
         first.w = 1;
         ri::Place_Reflection(Ipat, Iph, m, first);
-        const double jl = r.mult * first.lfac;
-        r.value = jl > 0.0 ? r.value / jl : 0.0;
+        const double jl = r.mult * first.lfac * (cm::Phases(Iph).Jbt == 2 ? scale : 1.0);
+        r.value = jl > 0.0 && std::isfinite(r.value / jl) ? r.value / jl : 0.0;
       }
     } else if (std::abs(irf) == 3) {
       r.given = 2;
@@ -316,7 +320,7 @@ namespace {
 // Each array's entries first+1 .. first+n of the pattern lie next to each
 // other: their place is worked out once per array, both ends through the
 // array's own access.
-void store_columns(int p, int k, int first, const std::vector<Placed>& list, bool profile_matching) {
+void store_columns(int p, int k, int first, const std::vector<Placed>& list, float start_ff) {
   const int n = static_cast<int>(list.size());
   const auto column = [&](auto& a, auto... rest) {
     (void)a(first + n, rest..., p);
@@ -349,13 +353,26 @@ void store_columns(int p, int k, int first, const std::vector<Placed>& list, boo
     spec[j] = false;
     icod[j] = 0;
     corr[j] = 1.0f;
-    ff[j] = r.given == 1 ? static_cast<float>(r.value) : profile_matching ? 1.0f : 0.0f;
+    ff[j] = r.given == 1 ? static_cast<float>(r.value) : start_ff;
     asfa[j] = r.given == 2 ? static_cast<float>(r.value) : 0.0f;
     bsfa[j] = r.given == 2 ? static_cast<float>(r.value2) : 0.0f;
   }
   for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM, &wa::GGI, &wa::CCI, &wa::ALFI, &wa::BETI,
                                   &wa::SL_I, &wa::DL_I})
     std::fill_n(column(*a), n, 0.0f);
+}
+
+// The FF of a reflection of phase k in pattern p whose value no file gives:
+// 0 for a structure, 1 for a phase of constant intensities (Jbt 3) and, in
+// profile matching (Jbt 2), the inverse of the phase's fixed scale, so that
+// the starting intensities, and with them the whole refinement, are the same
+// whatever scale the control file gives.
+float starting_intensity(int p, int k) {
+  const int jbt = std::abs(cm::Phases(k).Jbt);
+  if (jbt == 3) return 1.0f;
+  if (jbt != 2) return 0.0f;
+  const float scale = cm::Phase_Patterns(k, p).Prof_Par(1);
+  return scale > 0.0f && std::isfinite(1.0f / scale) ? 1.0f / scale : 1.0f;
 }
 
 }  // namespace
@@ -371,8 +388,7 @@ void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
     run_messages::Put_Message_Values(" => Room left in the reflection arrays:", std::max(0, room - first), 0.0f, 1);
     run_messages::Stop_Warning(" Too many reflections", 1);
   }
-  const bool profile_matching = std::abs(cm::Phases(k).Jbt) == 2 || std::abs(cm::Phases(k).Jbt) == 3;
-  if (n > 0) store_columns(p, k, first, list, profile_matching);
+  if (n > 0) store_columns(p, k, first, list, starting_intensity(p, k));
   cm::Phase_Patterns(k, p).Nref = n;
 }
 

@@ -16,6 +16,7 @@ inline bool Save_Calc_Files = false;          // the final output keeps the calc
 inline std::string Temperature_File;          // file from which the set-up reads each data file's temperature
 inline bool Temperature_File_Given = false;
 inline float Job_Chi2 = 0.0f;                 // the profile Chi2 of the first pattern of the last job
+inline bool Job_Converged = true;             // the last job met its convergence test (or had none to meet)
 
 // The date line of the last Write_Date_Line: "    Date: dd/mm/yyyy  Time: hh:mm:ss.sss",
 // blank-padded to 70 characters.

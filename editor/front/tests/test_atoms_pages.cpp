@@ -3,6 +3,8 @@
 // buttons, OK writing the grids into the model and Cancel leaving it.
 #include <gtest/gtest.h>
 
+#include <QTableWidget>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +95,20 @@ TEST_F(AtomsPage, AnEditedCellIsTheOnlyChangeOfTheSavedFile) {
 // "Refine Positions" ticks X, Y, Z only; on OK a ticked box over codeword 0
 // gives 1, over 21 keeps 21; "Fix All" then clears every box; Cancel after
 // it leaves the model's codewords as they were.
+// Every column heading of the page's three grids is shown whole ("Species" among them).
+TEST_F(AtomsPage, EveryColumnHeadingIsShownWhole) {
+  on_page({[] {
+             for (const int grid : {Atoms_Grid, Aniso_Grid, Sash_Grid}) {
+               const auto* table = qobject_cast<QTableWidget*>(kt::FieldWidget(Page, grid));
+               if (!table) return false;
+               for (int column = 1; column <= table->columnCount(); ++column)
+                 EXPECT_TRUE(kt::HeadingShownWhole(Page, grid, column)) << kt::ColumnLabel(Page, grid, column);
+             }
+             return true;
+           },
+           press(Page, 2)});
+}
+
 TEST_F(AtomsPage, ColumnButtonsAndTheCodewordsTheyGive) {
   Atoms(1).Atom_Code(1) = 21.0f;
   on_page({press(Page, 1269), [] {

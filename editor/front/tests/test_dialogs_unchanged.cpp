@@ -1,6 +1,6 @@
 // Every dialog of the editor confirmed without a change leaves the control
 // file as it was: the file saved after it is the file saved before it, also
-// for numbers that a field shows rounded.
+// for numbers that a field shows rounded; and every one fits a small screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,6 +35,42 @@ using editor_test_support::User;
 using editor_test_support::press;
 using editor_test_support::read_file;
 
+// An editor dialog: its name, its number and how it is opened, for phase n and pattern p.
+struct Dialog {
+  const char* name;
+  int id;
+  std::function<void()> run;
+};
+
+// Every dialog of the editor.
+std::vector<Dialog> editor_dialogs(int& p, int& n, int& type) {
+  return {
+      {"General", 103, [] { general_dialog::General_Dialog(); }},
+      {"Simulated Annealing", 146, [] { general_dialog::Sim_Annealing_Dialog(); }},
+      {"Patterns", 107, [] { patterns_dialog::Patterns_Dialog(); }},
+      {"Profile Data", 300, [&p] { profile_data_dialog::Profile_Data_Dialog(p); }},
+      {"Diffraction Geometry", 302, [&p] { pattern_geometry_dialog::Pattern_Geometry_Dialog(p); }},
+      {"Scattering Sets", 122, [&p] { scattering_sets_dialog::Scattering_Sets_Dialog(p); }},
+      {"Background mode", 118, [&p] { background_dialogs::Background_Mode_Dialog(p); }},
+      {"Excluded Regions", 119, [&p] { background_dialogs::Exclude_Regions_Dialog(p); }},
+      {"Phases", 101, [] { phases_dialog::Phases_Dialog(); }},
+      {"Pattern Contribution", 168, [&n] { phase_contribution_dialog::Phase_Contribution_Dialog(n); }},
+      {"Symmetry", 148, [&n, &type] { symmetry_dialog::Symmetry_Dialog(n, type); }},
+      {"Refinement Information", 104, [] { refinement_notebook::Refinement_Dialog(); }},
+      {"Background coefficients", 128, [&p] { background_pages::Background_Coefficients_Dialog(p); }},
+      {"Instrumental", 131, [&p] { refinement_dialogs::Instrumental_Params_Dialog(p); }},
+      {"Micro-absorption", 132, [&p] { refinement_dialogs::Microabsorption_Dialog(p); }},
+      {"Propagation vectors", 170, [&n] { refinement_dialogs::Propagation_Vectors_Dialog(n); }},
+      {"Further parameters", 172, [&p, &n] { refinement_dialogs::Further_Params_Dialog(n, p); }},
+      {"HKL shifts", 199, [&p, &n] { hkl_shifts_dialog::Hkl_Shifts_Dialog(n, p); }},
+      {"Size and strain", 198, [&p, &n] { size_strain_dialog::Size_Strain_Dialog(n, p); }},
+      {"Profile parameters", 200, [&p, &n] { profile_params_dialog::Profile_Parameters_Dialog(n, p); }},
+      {"Atoms of a crystal phase", 174, [&n] { editor_sections::Atoms_Page_Crystal(n); }},
+      {"Atoms of a magnetic phase", 178, [&n] { editor_sections::Atoms_Page_Magnetic(n); }},
+      {"Atoms of a conical phase", 183, [&n] { editor_sections::Atoms_Page_Conical(n); }},
+  };
+}
+
 class DialogsUnchanged : public editor_test_support::Editor_Test {};
 
 TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
@@ -47,36 +83,7 @@ TEST_F(DialogsUnchanged, OkWithoutAChangeKeepsTheFile) {
     ASSERT_TRUE(control_file_commands::Save_Sequence("before.pcr"));
     const std::string before = read_file("before.pcr");
     int p = 1, n = 1, type = control_model::Phases(1).Jbt;
-    struct Dialog {
-      const char* name;
-      int id;
-      std::function<void()> run;
-    };
-    const std::vector<Dialog> dialogs = {
-        {"General", 103, [] { general_dialog::General_Dialog(); }},
-        {"Simulated Annealing", 146, [] { general_dialog::Sim_Annealing_Dialog(); }},
-        {"Patterns", 107, [] { patterns_dialog::Patterns_Dialog(); }},
-        {"Profile Data", 300, [&] { profile_data_dialog::Profile_Data_Dialog(p); }},
-        {"Diffraction Geometry", 302, [&] { pattern_geometry_dialog::Pattern_Geometry_Dialog(p); }},
-        {"Scattering Sets", 122, [&] { scattering_sets_dialog::Scattering_Sets_Dialog(p); }},
-        {"Background mode", 118, [&] { background_dialogs::Background_Mode_Dialog(p); }},
-        {"Excluded Regions", 119, [&] { background_dialogs::Exclude_Regions_Dialog(p); }},
-        {"Phases", 101, [] { phases_dialog::Phases_Dialog(); }},
-        {"Pattern Contribution", 168, [&] { phase_contribution_dialog::Phase_Contribution_Dialog(n); }},
-        {"Symmetry", 148, [&] { symmetry_dialog::Symmetry_Dialog(n, type); }},
-        {"Refinement Information", 104, [] { refinement_notebook::Refinement_Dialog(); }},
-        {"Background coefficients", 128, [&] { background_pages::Background_Coefficients_Dialog(p); }},
-        {"Instrumental", 131, [&] { refinement_dialogs::Instrumental_Params_Dialog(p); }},
-        {"Micro-absorption", 132, [&] { refinement_dialogs::Microabsorption_Dialog(p); }},
-        {"Propagation vectors", 170, [&] { refinement_dialogs::Propagation_Vectors_Dialog(n); }},
-        {"Further parameters", 172, [&] { refinement_dialogs::Further_Params_Dialog(n, p); }},
-        {"HKL shifts", 199, [&] { hkl_shifts_dialog::Hkl_Shifts_Dialog(n, p); }},
-        {"Size and strain", 198, [&] { size_strain_dialog::Size_Strain_Dialog(n, p); }},
-        {"Profile parameters", 200, [&] { profile_params_dialog::Profile_Parameters_Dialog(n, p); }},
-        {"Atoms of a crystal phase", 174, [&] { editor_sections::Atoms_Page_Crystal(n); }},
-        {"Atoms of a magnetic phase", 178, [&] { editor_sections::Atoms_Page_Magnetic(n); }},
-        {"Atoms of a conical phase", 183, [&] { editor_sections::Atoms_Page_Conical(n); }},
-    };
+    const std::vector<Dialog> dialogs = editor_dialogs(p, n, type);
     for (const Dialog& d : dialogs) {
       const kt::Responder boxes(std::vector<kt::Response>(3, {.kind = kt::RespondBox}));
       {
@@ -132,6 +139,30 @@ TEST_F(DialogsUnchanged, CodesTheButtonsDoNotOfferAreKept) {
   ASSERT_EQ(pat.Sf_Count(1), 3);
   EXPECT_FLOAT_EQ(pat.Sf_X(3, 1), 0.4f);
   EXPECT_FLOAT_EQ(pat.Sf_Coef(3, 1), 4.1f);
+}
+
+// On a screen of 1366 by 768 the main window and every dialog, as it is shown, lie on the screen
+// with all their fields in view.
+TEST_F(DialogsUnchanged, EveryDialogFitsASmallScreen) {
+  const kt::SmallScreen screen;
+  gui::WKitStart();
+  copy_example("pbso4/INST_XRY.PRM");
+  load_example("pbso4/pbso4.pcr", "pbso4/PBSO4.CWN");
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen);
+  EXPECT_FALSE(window.scrolls);
+  int p = 1, n = 1, type = control_model::Phases(1).Jbt;
+  for (const Dialog& d : editor_dialogs(p, n, type)) {
+    const User user({[&d] {
+                       if (!kt::DialogShown(d.id)) return false;
+                       const kt::ScreenFit fit = kt::DialogFit(d.id);
+                       EXPECT_TRUE(fit.on_screen) << d.name << ": " << fit.size.width() << " x " << fit.size.height();
+                       EXPECT_FALSE(fit.scrolls) << d.name << ": " << fit.size.width() << " x " << fit.size.height();
+                       return true;
+                     },
+                     press(d.id, 2)});
+    d.run();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "background_pages.h"
 #include "codeword_grids.h"
@@ -13,6 +14,7 @@
 #include "latx_string_utilities.h"
 #include "profile_params_dialog.h"
 #include "refinement_dialogs.h"
+#include "runtime_format.h"
 #include "size_strain_dialog.h"
 
 namespace {
@@ -312,6 +314,96 @@ TEST_F(RefinementDialogs, ProfileDialogConfirmedUnchangedChangesNothing) {
     EXPECT_FLOAT_EQ(after.Prof_Code(s), before.Prof_Code(s)) << s;
   }
   for (int c = 1; c <= 6; ++c) EXPECT_NEAR(after.Cell_Par(c), before.Cell_Par(c), 1e-5) << c;
+}
+
+// Where the profile dialog shows each profile slot, by the pattern's scattering variable (Uni 0
+// 2theta, 1 time of flight) and the phase's profile function Npr, and that it stores each slot from
+// there: every slot holds a value of its own (its number and a quarter), shown with six decimals
+// in its cell of the page; a value typed into each such cell (the slot and a half) is what OK
+// stores in that slot.
+TEST_F(RefinementDialogs, ProfileDialogShowsAndStoresEachSlotInTheCellOfItsLayout) {
+  namespace pp = profile_params_dialog;
+  struct Place {
+    int page, grid, column, slot;
+  };
+  struct Layout {
+    int uni, npr;
+    std::vector<Place> places;
+  };
+  constexpr int W = pp::Width_Page, A = pp::Asymmetry_Page;
+  constexpr int Widths = 1381, Shapes = 1380, Asymmetry = 1382, Sl_Dl = 1383, Thermal = 1384;
+  const std::vector<Place> widths = {{W, Widths, 1, 3}, {W, Widths, 3, 4}, {W, Widths, 5, 5}, {W, Widths, 7, 34}};
+  const std::vector<Place> asymmetry = {{A, Asymmetry, 1, 14}, {A, Asymmetry, 3, 35}, {A, Asymmetry, 5, 36},
+                                        {A, Asymmetry, 7, 37}};
+  const auto with = [&](std::vector<Place> extra) {
+    std::vector<Place> all = widths;
+    all.insert(all.end(), asymmetry.begin(), asymmetry.end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
+  const std::vector<Layout> layouts = {
+      {0, 5, with({{W, Shapes, 1, 17}, {W, Shapes, 3, 15}})},
+      {0, 7, with({{W, Shapes, 1, 15}, {W, Shapes, 3, 16}, {W, Shapes, 5, 51}, {A, Sl_Dl, 1, 41}, {A, Sl_Dl, 3, 42}})},
+      {0, 11, with({{W, Widths, 9, 46}, {W, Widths, 11, 47}, {W, Widths, 13, 48}, {W, Widths, 15, 41},
+                    {W, Widths, 17, 42}, {W, Shapes, 1, 17}, {W, Shapes, 3, 15}, {W, Shapes, 5, 49}, {W, Shapes, 7, 50}})},
+      {1, 10, with({{W, Widths, 9, 46}, {W, Widths, 11, 47}, {W, Widths, 13, 48}, {W, Widths, 15, 49},
+                    {W, Widths, 17, 50}, {W, Shapes, 1, 17}, {W, Shapes, 3, 41}, {W, Shapes, 5, 42},
+                    {A, Thermal, 1, 60}, {A, Thermal, 3, 61}, {A, Thermal, 5, 62}, {A, Thermal, 7, 63}})},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE("Uni " + std::to_string(layout.uni) + ", Npr " + std::to_string(layout.npr));
+    Patterns(1).Uni = layout.uni;
+    Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
+    kp.Npr = layout.npr;
+    for (int slot = 1; slot <= 97; ++slot) kp.Prof_Par(slot) = slot + 0.25f;
+    const std::vector<Place> places = layout.places;
+    const User user({[places] {
+                       for (const Place& at : places) {
+                         const std::string shown = runtime_format::format_line("(f12.6)", at.slot + 0.25);
+                         EXPECT_EQ(kt::CellText(at.page, at.grid, at.column, 1), lsu::trim(lsu::adjustl(shown)))
+                             << "slot " << at.slot;
+                         if (!kt::EditCell(at.page, at.grid, at.column, 1, std::to_string(at.slot) + ".5")) return false;
+                       }
+                       return true;
+                     },
+                     press(profile_params_dialog::Profile_Id, 1)});
+    profile_params_dialog::Profile_Parameters_Dialog(n, p);
+    for (const Place& at : places) EXPECT_FLOAT_EQ(kp.Prof_Par(at.slot), at.slot + 0.5f) << "slot " << at.slot;
+  }
+}
+
+// The second wavelength's widths follow the pattern's flag: shown when it is set, and unticking the
+// box clears the flag and leaves the three slots as they were. For a time-of-flight pattern with
+// Npr 12 slots 41 and 42 are shown on both pages, and the asymmetry page's values are stored last.
+TEST_F(RefinementDialogs, ProfileDialogSecondWavelengthAndTheSlotsOfTwoPages) {
+  namespace pp = profile_params_dialog;
+  Phase_Pattern_Type& kp = Phase_Patterns(1, 1);
+  Patterns(1).Ratio_Neg = 1;
+  for (int slot = 43; slot <= 45; ++slot) kp.Prof_Par(slot) = slot + 0.25f;
+  {
+    const User user({[] {
+                       EXPECT_EQ(kt::FieldChecked(pp::Width_Page, 1104), 1);
+                       EXPECT_EQ(kt::CellText(pp::Width_Page, 1222, 3, 1), "44.250000");
+                       return kt::ClickCheck(pp::Width_Page, 1104);
+                     },
+                     press(pp::Profile_Id, 1)});
+    pp::Profile_Parameters_Dialog(n, p);
+  }
+  EXPECT_EQ(Patterns(1).Ratio_Neg, 0);
+  for (int slot = 43; slot <= 45; ++slot) EXPECT_FLOAT_EQ(kp.Prof_Par(slot), slot + 0.25f) << slot;
+
+  Patterns(1).Uni = 1;
+  kp.Npr = 12;
+  {
+    const User user({[] {
+                       EXPECT_EQ(kt::ColumnLabel(pp::Width_Page, 1380, 3), "Abs1");
+                       return kt::EditCell(pp::Width_Page, 1380, 3, 1, "1.5") &&
+                              kt::EditCell(pp::Asymmetry_Page, 1383, 1, 1, "2.5");
+                     },
+                     press(pp::Profile_Id, 1)});
+    pp::Profile_Parameters_Dialog(n, p);
+  }
+  EXPECT_FLOAT_EQ(kp.Prof_Par(41), 2.5f);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Atom lists expanded and built by symmetry, tensor constraints of a site,
 // the atom-list listing and the binary atom-list data.
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "geom_test_support.h"
 #include "latx_atoms.h"
@@ -244,5 +247,17 @@ TEST(AtomListBinary, RoundTripAndShortData) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(trimmed(back.atoms(2).label), "O1");
   EXPECT_EQ(trimmed(back.atoms(3).label), "");
+  // A count of more atoms than the data can begin is an allocation that cannot be made.
+  std::filesystem::resize_file(path, 4 + 2 * 599);
+  {
+    std::fstream data(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::int32_t count = 1 << 30;
+    data.write(reinterpret_cast<const char*>(&count), 4);
+  }
+  runtime_units::open(68, path.string(), {.status = "old", .access = "stream"});
+  Read_Bin_Atom_List(back, 68, ok);
+  runtime_units::close(68);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(back.natoms, 0);
   std::filesystem::remove(path);
 }

@@ -71,6 +71,19 @@ TEST(DistanceListing, SilentRecordEqualsListedOneAndNoAnglesForSmallDangl) {
   EXPECT_FALSE(contains(lines, "Angles around atom"));
 }
 
+// A limit whose neighbours the record cannot hold stops both searches at once, with the
+// error raised and nothing listed: its walk would not end.
+TEST(DistanceListing, ALimitBeyondWhatTheRecordHoldsIsRefusedBeforeTheSearch) {
+  Rutile r;
+  const std::vector<std::string> lines =
+      captured(43, [&](int u) { Calc_Distances_Angles(1.0e12f, 2.0f, r.cell, r.spg, r.atoms, u); });
+  EXPECT_TRUE(geom_error_flag);
+  EXPECT_TRUE(lines.empty());
+  Calc_Distances_Angles_Sigma(1.0e12f, 2.0f, r.cell, r.spg, r.atoms);
+  EXPECT_TRUE(geom_error_flag);
+  EXPECT_NE(geom_error_message.find("too many to be held"), std::string::npos);
+}
+
 TEST(DistanceListing, LatticePointsAndCapacityOverflow) {
   const cs::Space_Group_Type p1 = group("P 1");
   const Atom_List_Type atoms = atom_list({{"Na1", {0, 0, 0}}});

@@ -1,6 +1,7 @@
 // Angles, torsion angles, reductions, distances and rotation matrices;
 // orientation angles and frames; the coordination record.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "crystal_test_support.h"
@@ -164,6 +165,21 @@ TEST(CoordinationRecord, SizingRule) {
     EXPECT_EQ(Coordination_Info.Num_Atoms, c.n_atoms);
     EXPECT_EQ(Coordination_Info.Neighbour_Index.extent(1), c.slots);
     EXPECT_EQ(Coordination_Info.Neighbour_Translation.extent(3), c.n_atoms);
+  }
+}
+
+// A record whose largest array would count more elements than an int is refused, not allocated:
+// the record is left empty and the error names the distance limit and the atoms.
+TEST(CoordinationRecord, ARecordThatCannotBeHeldIsRefused) {
+  for (const float dmax : {1.0e12f, 400.0f, std::numeric_limits<float>::infinity()}) {
+    int n_slots = -1;
+    init_err_geom();
+    Allocate_Coordination_Info(6, 8, dmax, n_slots);
+    EXPECT_TRUE(geom_error_flag) << dmax;
+    EXPECT_NE(geom_error_message.find("of 6 atoms are too many to be held"), std::string::npos) << geom_error_message;
+    EXPECT_EQ(n_slots, 0);
+    EXPECT_EQ(Coordination_Info.Max_Neighbours, 0);
+    EXPECT_FALSE(Coordination_Info.Neighbour_Translation.allocated());
   }
 }
 

@@ -1,9 +1,16 @@
 // Peak shapes: the axial-divergence asymmetric profile and the time-of-flight
-// shapes, checked for unit area, limits and derivatives against finite differences.
+// shapes, checked for unit area, limits and derivatives against finite
+// differences; the scaled exponential integral against values in 40 digits
+// and against its series and continued fraction in extended precision.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <complex>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "latx_powderprofiles_finger.h"
@@ -175,18 +182,125 @@ TEST(TofSpecialFunctions, ErfcAndExponentialIntegral) {
   // On the negative axis the branch-cut term gives Im = -pi exp(x), series or fraction.
   EXPECT_NEAR(tof::expi_e1({-15, 0}).imag(), -M_PI * std::exp(-15.0), 1e-12);
   EXPECT_NEAR(tof::expi_e1({-25, 0}).imag(), -M_PI * std::exp(-25.0), 1e-18);
-  // Either side of |z| = 10 (series, then continued fraction), against quadrature of exp(-t)/(z + t).
+  // Near |z| = 10, against quadrature of exp(-t)/(z + t).
   EXPECT_NEAR(std::abs(tof::expi_e1({9.99, 0.5}) - std::complex<double>(0.09145224201, -0.00421704937)), 0, 1e-8);
   EXPECT_NEAR(std::abs(tof::expi_e1({10.01, 0.5}) - std::complex<double>(0.09128459623, -0.00420148383)), 0, 1e-8);
   EXPECT_TRUE(std::isfinite(tof::expi_e1({0, 15}).real()));
-  // The series and the continued fraction off the real axis, left and right
-  // of it, to the precision of the quadrature of exp(-t)/(z + t).
+  // Off the real axis, left and right of it, to the precision of the
+  // quadrature of exp(-t)/(z + t).
   for (const std::complex<double> z : {std::complex<double>(25, 40), {300, -120}, {-30, 45}, {12, 0.3}, {2, 3},
                                        {-5, 8}, {-12, 10}}) {
     const double re = integrate([&](double u) { return (std::exp(-u) / (z + u)).real(); }, 0, 60, 600000);
     const double im = integrate([&](double u) { return (std::exp(-u) / (z + u)).imag(); }, 0, 60, 600000);
     EXPECT_NEAR(std::abs(tof::expi_e1(z) - std::complex<double>(re, im)), 0, 1e-8 * std::abs(tof::expi_e1(z))) << z;
   }
+}
+
+namespace {
+
+using cld = std::complex<long double>;
+
+// exp(z) E1(z) by the series E1 = -gamma - ln z - sum_{k>=1} (-z)^k / (k k!)
+// in extended precision, summed until its terms no longer count: good to
+// 1e-15 where |z| (1 + cos arg z) <= 8, which bounds the digits its terms
+// lose to cancellation (the value from above on the negative real axis).
+cld series_reference(cld z) {
+  constexpr long double euler = 0.577215664901532860606512090082402431L;
+  cld sum = 0, term = 1;  // term: (-z)^k / k!
+  for (int k = 1; k < 100000; ++k) {
+    term *= -z / static_cast<long double>(k);
+    sum += term / static_cast<long double>(k);
+    if (k > std::abs(z) && std::abs(term) < 1e-24L * std::abs(sum)) break;
+  }
+  return std::exp(z) * (-euler - std::log(z) - sum);
+}
+
+// exp(z) E1(z) = 1/(z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...))))) by the modified
+// Lentz method in extended precision, run until a step no longer changes it.
+cld fraction_reference(cld z) {
+  cld g = z, C = z, D = 0;
+  for (int j = 2; j < 200000; ++j) {
+    const long double a = j / 2;
+    const cld b = j % 2 == 0 ? cld(1) : z;
+    D = b + a * D;
+    C = b + a / C;
+    D = 1.0L / D;
+    g *= C * D;
+    if (std::abs(C * D - 1.0L) < 1e-19L) break;
+  }
+  return 1.0L / g;
+}
+
+}  // namespace
+
+// The 435 values of scripts/gen_tof_expint_fixture.py (40-digit arithmetic):
+// the whole plane from |z| = 1e-200 to 3e150, both sides of every boundary
+// between the pieces the evaluation is made of, the axes and below them.
+TEST(TofSpecialFunctions, ExponentialIntegralAgainstFortyDigitValues) {
+  std::ifstream in(SUITE_TEST_DATA "/expint_reference.txt");
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double x, y, re, im;
+    ASSERT_TRUE(fields >> x >> y >> re >> im) << line;
+    const std::complex<double> w = tof::expi_e1({x, y}), ref(re, im);
+    EXPECT_LE(std::abs(w - ref), 1e-13 * std::abs(ref)) << "z = (" << x << ", " << y << "): " << w << " for " << ref;
+    ++count;
+  }
+  EXPECT_EQ(count, 435);
+}
+
+// A grid of 1e-3 <= |z| <= 1e3 over the upper half plane and the negative
+// real axis, against the series where it is exact and the converged fraction
+// elsewhere; below the axis the conjugates.
+TEST(TofSpecialFunctions, ExponentialIntegralAgainstItsSeriesAndFraction) {
+  double worst = 0;
+  for (int i = 0; i <= 240; ++i) {
+    const long double r = std::pow(10.0L, -3.0L + i / 40.0L);
+    for (int j = 0; j <= 120; ++j) {
+      const long double t = M_PI * j / 120.0L;
+      const cld z = j == 120 ? cld(-r, 0) : std::polar(r, t);
+      const cld ref = r * (1 + std::cos(t)) <= 8 ? series_reference(z) : fraction_reference(z);
+      const std::complex<double> zd(static_cast<double>(z.real()), static_cast<double>(z.imag()));
+      const std::complex<double> w = tof::expi_e1(zd);
+      const double error = static_cast<double>(std::abs(cld(w.real(), w.imag()) - ref) / std::abs(ref));
+      worst = std::max(worst, error);
+      ASSERT_LE(error, 1e-13) << "z = " << zd;
+      if (j % 10 == 5) {
+        EXPECT_EQ(tof::expi_e1(std::conj(zd)), std::conj(w)) << zd;
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-13);
+}
+
+// With eta = 1 the shape of profile 9 is the pair of exponentials convoluted
+// with the Lorentzian of FWHM gamma: against that convolution by Simpson's
+// rule over each exponential, to the last digits of single precision. The
+// far decay side (-beta x near -20) is where a continued fraction iterated
+// to convergence had lost digits.
+TEST(TofShapes, LorentzianPartIsTheConvolutionWithTheLorentzian) {
+  const auto simpson = [](const std::function<double(double)>& f, double a, double b, int n) {
+    const double h = (b - a) / n;
+    double s = f(a) + f(b);
+    for (int i = 1; i < n; ++i) s += (i % 2 == 1 ? 4 : 2) * f(a + i * h);
+    return s * h / 3;
+  };
+  tof::tof_lorentz_on = true;
+  for (const auto& [alpha, beta, gamma] : {std::array{0.2, 0.03, 2.4}, {0.6, 0.035, 12.0}}) {
+    const double N = alpha * beta / (alpha + beta);
+    for (const double x : {-25.0, -3.0, 0.0, 2.0, 40.0, 250.0, 670.0}) {
+      const auto lorentzian = [&](double u) { return 0.5 * gamma / M_PI / ((x - u) * (x - u) + 0.25 * gamma * gamma); };
+      const double ref = simpson([&](double u) { return N * std::exp(alpha * u) * lorentzian(u); }, -60 / alpha, 0, 40000) +
+                         simpson([&](double u) { return N * std::exp(-beta * u) * lorentzian(u); }, 0, 60 / beta, 400000);
+      float v = 0;
+      tof::tof_jorgensen_vondreele(float(x), float(alpha), float(beta), float(gamma), 1.0f, v);
+      EXPECT_NEAR(v, ref, 3e-7 * ref) << alpha << " " << beta << " " << gamma << " at " << x;
+    }
+  }
+  tof::tof_lorentz_on = false;
 }
 
 namespace {

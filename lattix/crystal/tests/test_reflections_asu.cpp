@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "test_reflections_groups.h"
 
 namespace {
@@ -62,6 +64,16 @@ TEST(ReciprocalAsymmetricUnit, TrigonalClassesMissNoSet) {
   const auto g = p_3m1();
   EXPECT_EQ(ru::asu_hkl({1, 2, 1}, g), (vec3<int>{1, 2, 1}));
   EXPECT_EQ(ru::asu_hkl({2, 1, -1}, g), (vec3<int>{2, 1, -1}));
+}
+
+// The smallest int has no negation: an index of that value lies in no region.
+TEST(ReciprocalAsymmetricUnit, AnIndexWithoutANegationLiesInNoRegion) {
+  const int lowest = std::numeric_limits<int>::min();
+  for (const vec3<int>& h : {vec3<int>{lowest, 0, 0}, vec3<int>{0, 1, lowest}}) {
+    EXPECT_EQ(ru::asu_hkl_triclinic(h), (vec3<int>{}));
+    EXPECT_EQ(ru::asu_hkl_orthorhombic(h), (vec3<int>{}));
+    EXPECT_EQ(ru::asu_hkl_cubic(h, "m-3m"), (vec3<int>{}));
+  }
 }
 
 TEST(ReciprocalAsymmetricUnit, RegionsByGroupNumber) {

@@ -184,16 +184,35 @@ TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
 }
 
 // A bank whose data end before the points its bank line announces (a short
-// last record, then a blank line) keeps the points it holds, and no more.
-TEST(GsasReader, ShortBankKeepsThePointsItHolds) {
+// last record, then a blank line) keeps the announced points on its grid,
+// those it lacks with no counts: a made-up bank, and an excerpt of a real one
+// (2415 points announced, 35 values held).
+TEST(GsasReader, ShortBankKeepsTheAnnouncedPoints) {
   const std::string text = "t\nBANK 1 14 2 CONST 1000 5 0 0\n" +
                            std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
                            " 1   110 2   111\n\n";
   const dp::Diffraction_Pattern p = read_ok(write_file("short.gss", text), "GSAS");
-  ASSERT_EQ(p.npts, 12);
+  ASSERT_EQ(p.npts, 14);
   EXPECT_FLOAT_EQ(p.y(12), 111.0f);
   EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
-  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
+  EXPECT_FLOAT_EQ(p.y(14), 0.0f);
+  EXPECT_FLOAT_EQ(p.sigma(14), 0.0f);
+  EXPECT_FLOAT_EQ(p.x(14), 10.0f + 13.0f * 0.05f);
+  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 13.0f * 0.05f);
+
+  // A file as real banks are cut short: 35 values of the 2415 announced, the
+  // last record of five pairs and a blank line, CRLF line ends.
+  const dp::Diffraction_Pattern cut = read_ok(fixture("short_bank.gda"), "GSAS");
+  ASSERT_EQ(cut.npts, 2415);
+  EXPECT_FLOAT_EQ(cut.xmin, 6.0f);
+  EXPECT_NEAR(cut.xmax, 126.7f, 1e-3);
+  EXPECT_NEAR(cut.x(2415), 126.7f, 1e-3);
+  const point_check points[] = {{1, 30, 30.0f / 3}, {10, 39, 39.0f / 3}, {11, 40, 40}, {35, 64, 64}, {36, 0, 0},
+                                {2415, 0, 0}};
+  for (const point_check& q : points) {
+    EXPECT_FLOAT_EQ(cut.y(q.i), q.y) << "point " << q.i;
+    EXPECT_FLOAT_EQ(cut.sigma(q.i), q.sigma) << "point " << q.i;
+  }
 }
 
 TEST(GsasReader, DamagedFilesAreRefused) {

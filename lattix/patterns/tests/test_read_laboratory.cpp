@@ -69,6 +69,16 @@ TEST(SocabimReader, DataModesAndSeparators) {
             " Error on Socabim UXD Intensity file, count rates without a positive _STEPTIME");
   EXPECT_EQ(read_error(write_file("h.uxd", "_STEPSIZE=0.1\n_COUNTS\nNaN 2\n"), "SOCABIM"),
             " Error on Socabim UXD Intensity file, check your instr parameter!");
+  // The data end at the header of a further range or a comment line; any other line that is not
+  // numbers is an error of its line, not the end of the pattern.
+  for (const char* end : {"_2THETA=40\n7 8\n", "; range 2\n7 8\n"}) {
+    p = read_ok(write_file("i.uxd", uxd("_COUNTS", std::string("1 2 3\n4 5\n") + end, "")), "SOCABIM");
+    EXPECT_EQ(p.npts, 5) << end;
+  }
+  EXPECT_EQ(read_error(write_file("j.uxd", uxd("_COUNTS", "1 2 3\n4 5\n6 7x 8\n9\n", "")), "SOCABIM"),
+            " Error on Socabim UXD Intensity file, line 10: \"7x\" is not a number");
+  EXPECT_EQ(read_error(write_file("k.uxd", uxd("_2THETACOUNTS", "10.00 1\n10.02\n", "")), "SOCABIM"),
+            " Error on Socabim UXD Intensity file, line 9: no intensity in \"10.02\"");
 }
 
 TEST(PanalyticalReaders, RealCsvFile) {

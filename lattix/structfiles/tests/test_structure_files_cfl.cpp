@@ -113,8 +113,13 @@ TEST(CflItems, CellIsASearchedKeyword) {
   sf::Read_CFL_Cell(lines_of({"! cell 1 1 1 90 90 90", "   cell 5 6 7 90 100 90"}), 1, 2, cell);
   EXPECT_FALSE(sf::err_strfiles);
   EXPECT_FLOAT_EQ(cell[4], 100.0f);
-  sf::Read_CFL_Cell(lines_of({"TITLE a cell of quartz", "CELL 5 6 7 90 90 90"}), 1, 2, cell);
-  EXPECT_TRUE(sf::err_strfiles);
+  // a keyword is the first word of its line: a title that holds it is no cell line
+  for (const char* title : {"TITLE a cell of quartz", "a supercell test", "Title  a supercell test"}) {
+    sf::Read_CFL_Cell(lines_of({title, "CELL 5 6 7 90 90 90"}), 1, 2, cell);
+    EXPECT_FALSE(sf::err_strfiles) << title;
+    EXPECT_FLOAT_EQ(cell[2], 7.0f) << title;
+  }
+  sf::Read_CFL_Cell(lines_of({"TITLE a cell of quartz"}), 1, 1, cell);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad Cell Parameters...");
 
   std::string line = lsu::fit_width("CELLPAR 1 2 3 90 90 120", 80);
@@ -158,6 +163,20 @@ TEST(CflItems, WaveRangeGroupAndTransformation) {
 
   sf::mat3<float> m{};
   sf::vec3<float> o{};
+  // keywords inside a line ahead of their own lines are passed over
+  const auto titled = lines_of({"Title  spgr, subgroup, spaceg, wave, rngsl and trans in a title", "SPGR P n m a",
+                                "  subg P 21/c", "WAVE 1.2", "rngsl 0.4 0.7", "Trans 0 1 0 1 0 0 0 0 -1 0.5 0 0"});
+  sf::Read_CFL_Spg(titled, 1, 6, text);
+  EXPECT_EQ(lsu::trim(text), "P n m a");
+  sf::Read_CFL_Spg(titled, 1, 6, text, &subgroup);
+  EXPECT_EQ(lsu::trim(text), "P 21/c");
+  sf::Read_CFL_Wave(titled, 1, 6, l1, l2, ratio);
+  EXPECT_FLOAT_EQ(l1, 1.2f);
+  sf::Read_CFL_Stl_Range(titled, 1, 6, s1, s2);
+  EXPECT_FLOAT_EQ(s2, 0.7f);
+  sf::Read_CFL_Transf(titled, 1, 6, m, o);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(o[0], 0.5f);
   sf::Read_CFL_Transf(lines_of({"TRANS 0 1 0 1 0 0 0 0 -1 0.5 0 0"}), 1, 1, m, o);
   EXPECT_FALSE(sf::err_strfiles);
   EXPECT_FLOAT_EQ(m(1, 2), 1.0f);

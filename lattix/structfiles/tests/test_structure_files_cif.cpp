@@ -81,6 +81,9 @@ TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {
                         Case{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m"},
                         Case{"_symmetry_space_group_name_H-M 'F d -3 m S'", "F d -3 m"},
                         Case{"_symmetry_space_group_name_H-M 'Cm'", "C m"},
+                        Case{"_space_group_name_H-M_alt 'C m c e'", "C m c e"},  // the e-glide symbols
+                        Case{"_symmetry_space_group_name_H-M 'Aem2'", "A e m 2"},
+                        Case{"_symmetry_space_group_name_H-M 'Ccce:1'", "C c c e:1"},
                         Case{"_symmetry_space_group_name_H-M 'Qx 9'", "Qx 9"},  // no symbol of the table: as read
                         Case{"_symmetry_space_group_name_H-M ?", ""}, Case{"_symmetry_space_group_name_H-M P 1", ""}})
     EXPECT_EQ(hm_of(c.line), c.symbol) << c.line;
@@ -207,6 +210,25 @@ TEST(CifCrystal, RutileFromAPublishedStructure) {
   ASSERT_EQ(atoms.natoms, 1);
   EXPECT_EQ(atoms.atoms(1).chem_symbol, "Ca");  // from the label
   EXPECT_FLOAT_EQ(atoms.atoms(1).occ, 0.5f);
+}
+
+// A block that names its group by the e-glide symbol of the current tables,
+// without operators, is read in that group: C m c e is C m c a (No. 64).
+TEST(CifCrystal, EGlideSymbolNamesTheGroup) {
+  const auto block = lines_of({"_cell_length_a 6.7", "_cell_length_b 10.9", "_cell_length_c 6.8",
+                               "_cell_angle_alpha 90", "_cell_angle_beta 90", "_cell_angle_gamma 90",
+                               "_space_group_name_H-M_alt 'C m c e'", "loop_", "_atom_site_label",
+                               "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "Ga1 0 0.1543 0.0806"});
+  sf::Cell_Type cell;
+  sf::Space_Group_Type spg;
+  sf::Atom_List_Type atoms;
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(block, static_cast<int>(block.size()), cell, spg, atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(spg.SG_Num, 64);
+  EXPECT_EQ(spg.Multiplicity, 16);
+  ASSERT_EQ(atoms.natoms, 1);
+  EXPECT_EQ(atoms.atoms(1).site_mult, 8);  // on the mirror x = 0
 }
 
 TEST(CifCrystal, BlocksAndFailures) {

@@ -75,10 +75,11 @@ TEST(SpacedSymbols, WrittenFormsAndSuffixes) {
                         Case{"P321", "P 3 2 1"}, Case{"P4212", "P 4 21 2"}, Case{"P-421c", "P -4 21 c"},
                         Case{"P-42_1c", "P -4 21 c"}, Case{"P6_3/mmc", "P 63/m m c"}, Case{"I41/amd:2", "I 41/a m d:2"},
                         Case{"R-3m:H", "R -3 m:H"}, Case{"R-3m:r", "R -3 m:R"}, Case{"F d -3 m :1", "F d -3 m:1"},
-                        Case{"Fd-3m:1", "F d -3 m:1"}, Case{" Ia-3d ", "I a -3 d"}, Case{"P 21 /c", "P 21/c"}})
+                        Case{"Fd-3m:1", "F d -3 m:1"}, Case{" Ia-3d ", "I a -3 d"}, Case{"P 21 /c", "P 21/c"},
+                        Case{"Cmce", "C m c e"}, Case{"Ccce:1", "C c c e:1"}})  // e-glide symbols
     EXPECT_EQ(spaced_of(c.given), c.spaced) << c.given;
 
   // Hall symbols, numbers and texts that name no setting of the table.
-  for (const char* other : {"-P 2ybc", "P 2yb", "14", "", "   ", "Cmce", "X 2", "P 2/m 2/m 2/m", "P 4_5", "Pm-3m%"})
+  for (const char* other : {"-P 2ybc", "P 2yb", "14", "", "   ", "X 2", "P 2/m 2/m 2/m", "P 4_5", "Pm-3m%"})
     EXPECT_EQ(spaced_of(other), "") << other;
 }

@@ -434,6 +434,32 @@ TEST(SpaceGroupRecord, FileEndingInsideTheOperators) {
   fs::remove(record_path());
 }
 
+// The counts that size the arrays are believed only as far as the file holds their items: a
+// garbage count fails the record without an allocation in its measure.
+TEST(SpaceGroupRecord, CountsBeyondWhatTheFileHoldsFailWithoutTheirAllocation) {
+  write_records({p21c()});
+  const std::vector<char> plain = file_bytes();
+  const std::size_t centrings_at = 164, reduced_at = 315 + 12, multiplicity_at = 319 + 12;
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::int32_t value;
+  };
+  for (const Case& c : {Case{"centring vectors", centrings_at, 1 << 30}, Case{"operators", multiplicity_at, 1 << 30},
+                        Case{"reduced set beyond the operators", reduced_at, 5}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> bytes = plain;
+    put_int(bytes, c.at, c.value);
+    put_file(bytes);
+    bool ok = true;
+    const cs::Space_Group_Type g = read_record(ok);
+    EXPECT_FALSE(ok);
+    EXPECT_LE(g.Latt_trans.size(), 3u);
+    EXPECT_LE(g.SymOp.size(), 5u);
+  }
+  fs::remove(record_path());
+}
+
 TEST(SpaceGroupRecord, CountsTakenAsTheyComeWithinCapacity) {
   write_records({with_orbits()});
   std::vector<char> bytes = file_bytes();

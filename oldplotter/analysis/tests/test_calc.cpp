@@ -57,14 +57,14 @@ TEST_F(LumeoCalc, AChainOfSpacesReturnsEachPoint) {
   lc::transf_x_space("2theta", "d");
   for (int i = 1; i <= 5; ++i)
     EXPECT_NEAR(lp::X(i, k), 1.5406 / (2 * std::sin(angles[i - 1] * pi / 360)), 1e-6 * lp::X(i, k));
-  EXPECT_EQ(lc::x_legend, "d (\xC5)");
+  EXPECT_EQ(lc::x_legend, "d (\u00c5)");
   EXPECT_LT(lz::plot_x_min, lz::plot_x_max) << "the limits of a decreasing map are put in order";
   lc::transf_x_space("d", "q");
   for (int i = 1; i <= 5; ++i)
     EXPECT_NEAR(lp::X(i, k), 4 * pi * std::sin(angles[i - 1] * pi / 360) / 1.5406, 1e-6 * lp::X(i, k));
   lc::transf_x_space("q", "stl");
   lc::transf_x_space("stl", "1sd");
-  EXPECT_EQ(lc::x_legend, "s=1/d (\xC5-1)");
+  EXPECT_EQ(lc::x_legend, "s=1/d (\u00c5-1)");
   for (int i = 1; i <= 5; ++i)
     EXPECT_NEAR(lp::X(i, k), 2 * std::sin(angles[i - 1] * pi / 360) / 1.5406, 1e-6 * lp::X(i, k));
   lc::transf_x_space("1sd", "2theta");

@@ -76,7 +76,7 @@ TEST_F(LumeoXSpaceConversions, TwoThetaToQWithTheWavelengthTypedThenQToDAndBack)
   for (int k = 1; k <= 5; ++k)
     EXPECT_NEAR(lp::X(k, 1), 4.0 * pi * std::sin(10.0 * k * pi / 180.0) / lambda, 1.0e-5) << k;
   EXPECT_EQ(lp::X_space, 2);
-  EXPECT_EQ(lp::x_legend_text, "Q (\xC5-1)");
+  EXPECT_EQ(lp::x_legend_text, "Q (\u00c5-1)");
   {
     skt::ItemResponder responder({skt::ItemAnswer{.clicks = {13}}});  // Q to d proposed; no wavelength asked
     Run(507);
@@ -84,7 +84,7 @@ TEST_F(LumeoXSpaceConversions, TwoThetaToQWithTheWavelengthTypedThenQToDAndBack)
   }
   for (int k = 1; k <= 5; ++k) EXPECT_NEAR(lp::X(k, 1), lambda / (2.0 * std::sin(10.0 * k * pi / 180.0)), 1.0e-4);
   EXPECT_EQ(lp::X_space, 3);
-  EXPECT_EQ(lp::x_legend_text, "d (\xC5)");
+  EXPECT_EQ(lp::x_legend_text, "d (\u00c5)");
   Run(502);
   for (int k = 1; k <= 5; ++k) EXPECT_NEAR(lp::X(k, 1), 20.0f * k, 1.0e-3) << k;
   EXPECT_EQ(lp::X_space, 1);

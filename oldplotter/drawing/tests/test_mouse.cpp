@@ -6,6 +6,8 @@
 #include "lmo_mous.h"
 #include "lumeo_commands.h"
 
+#include <QString>
+
 #include <cmath>
 
 namespace {
@@ -76,6 +78,9 @@ TEST_F(LumeoMouse, AMoveShowsTheCoordinatesAndTheSpacingInTheStatusBar) {
   EXPECT_EQ(x_text.rfind(expected, 0), 0u) << x_text;
   std::snprintf(expected, sizeof expected, "[d=%10.5f A", d);
   EXPECT_NE(x_text.find(expected), std::string::npos) << x_text;
+  // The read-out is UTF-8 with its degree sign, as the screen shows texts.
+  EXPECT_EQ(QString::fromUtf8(x_text.c_str()).toStdString(), x_text) << "not UTF-8: " << x_text;
+  EXPECT_NE(x_text.find(" (\u00b0)  [d="), std::string::npos) << x_text;
   EXPECT_EQ(y_text.rfind("Y = ", 0), 0u);
   EXPECT_NEAR(std::stod(y_text.substr(4)), y, 1e-3 * std::fabs(y) + 1e-3) << y_text;
 

@@ -79,7 +79,9 @@ class ResolutionFunction : public ::testing::Test {
     skt::ItemResponder type(std::vector<skt::ItemAnswer>{{.clicks = {radio_of(ireso), ireso_ok}}});
     ri::select_irf_file(action);
     EXPECT_EQ(type.seen().size(), 1u);
-    if (!type.seen().empty()) EXPECT_EQ(type.seen()[0].title, "Select IRESO value:");
+    if (!type.seen().empty()) {
+      EXPECT_EQ(type.seen()[0].title, "Select IRESO value:");
+    }
     std::vector<std::string> texts;
     for (const gt::Seen& s : answers.seen())
       if (s.kind == gt::RespondBox) texts.push_back(s.text);

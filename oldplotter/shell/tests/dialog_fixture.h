@@ -56,12 +56,15 @@ inline void ExpectLaidOut(QDialog* dialog, int items, int group = 0) {
     ASSERT_NE(a, nullptr) << i;
     EXPECT_TRUE(dialog->rect().contains(a->geometry())) << "item " << i << " leaves the dialog";
     const auto* button = qobject_cast<QAbstractButton*>(a);
-    if (qobject_cast<QLabel*>(a) || (button && button->isCheckable()))
+    if (qobject_cast<QLabel*>(a) || (button && button->isCheckable())) {
       EXPECT_LE(a->sizeHint().width(), a->width()) << "the text of item " << i << " is cut";
-    for (int j = i + 1; j <= items; ++j)
-      if (i != group && j != group)
+    }
+    for (int j = i + 1; j <= items; ++j) {
+      if (i != group && j != group) {
         EXPECT_FALSE(a->geometry().intersects(second_kit::testing::ItemWidget(dialog, j)->geometry()))
             << i << " and " << j;
+      }
+    }
   }
 }
 

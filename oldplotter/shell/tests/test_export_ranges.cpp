@@ -66,7 +66,9 @@ TEST_F(LumeoExportRanges, TheInstrm0RangeAndStep) {
     EXPECT_EQ(responder.seen().at(0).title, "Create INSTRM_0 file:");
     EXPECT_EQ(lp::ok, c.ok);
     EXPECT_EQ(lp::message, c.message);
-    if (c.ok) EXPECT_EQ(layout, 0) << "the second layout ticked";
+    if (c.ok) {
+      EXPECT_EQ(layout, 0) << "the second layout ticked";
+    }
   }
   int layout = 7;
   skt::ItemResponder responder({{.texts = {{2, "50"}}, .clicks = {10}}});

@@ -124,7 +124,9 @@ TEST_F(LumeoLabelDialogs, TheCommandShowsTheDialogThatFitsWhatIsPlotted) {
     EXPECT_EQ(responder.seen()[0].title, "- Reflexion text -");
     EXPECT_EQ(responder.seen()[0].items, c.items);
     EXPECT_EQ(caption, c.first_caption);
-    if (b::mic_plot) EXPECT_EQ(lmo_file::nb_phases, 0) << "the single row of a microstructure plot is not kept";
+    if (b::mic_plot) {
+      EXPECT_EQ(lmo_file::nb_phases, 0) << "the single row of a microstructure plot is not kept";
+    }
     EXPECT_TRUE(b::reflexion_texts_available());
     lp::init_param();
     lmo_file::pmf_loaded = false;  // the reset clears it with the other result files

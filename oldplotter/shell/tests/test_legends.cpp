@@ -125,7 +125,9 @@ TEST_F(LumeoLegendDialogs, PositionsAreStoredOneByOneUpToTheFirstRefusedValue) {
     EXPECT_EQ(lp::ok, c.stored == 12);
     EXPECT_EQ(lp::message, c.stored == 12 ? "! Drawing of the plot: not available yet in this version of Lumeo !"
                                           : c.message);
-    if (c.stored < 12) EXPECT_EQ(lp::x_legend_font, fonts) << "the fonts keep their angles";
+    if (c.stored < 12) {
+      EXPECT_EQ(lp::x_legend_font, fonts) << "the fonts keep their angles";
+    }
     lp::message.clear();
   }
 }

@@ -369,7 +369,9 @@ TEST_F(LumeoPointLists, SelectedPointsConvertedToTheOtherVariables) {
     ASSERT_FALSE(lines.empty());
     const bool wave = c.plot_type == 1 && c.wavelength > 0.0f;
     ASSERT_EQ(lines.size(), wave ? 6u : 3u);
-    if (wave) EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
+    if (wave) {
+      EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
+    }
     const std::string& header = lines[wave ? 3 : 0];
     EXPECT_EQ(header.size(), 128u);
     EXPECT_EQ(header.substr(0, header.find_last_not_of(' ') + 1), c.header);

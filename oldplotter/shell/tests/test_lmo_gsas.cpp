@@ -1,7 +1,7 @@
 // The reader of GSAS raw data files: real files of the STD and ESD layouts
 // (the PbSO4 X-ray pattern among them) give the points of the library's
-// reader; the bank header, the layouts, several banks and the failures that
-// leave the store as it was.
+// reader; the bank header, the layouts, several banks, data that end early
+// without an error, and the failures that leave the store as it was.
 #include <gtest/gtest.h>
 
 #include "latx_diffraction_patterns.h"
@@ -107,9 +107,7 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
       {"esd.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ESD\n", "=> Only BINTYP=CONST is allowed for ESD data"},
       {"alt.gsa", "t\nBANK 1 3 1 LOG6 1 1 0 0 ALT\n", " => Only BINTYP=RALF or CONST is allowed for ALT data"},
       {"type.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 SLOG\n", " !! SLOG keyword not recognized by Lumeo !!"},
-      {"short.gsa", "t\nBANK 1 30 1 CONST 1 1 0 0 STD\n 1   100\n",
-       "The file ends after 10 of 30 points of the bank"},
-      {"bad.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 ESD\n     10.      x.\n", "Error reading the data of the bank (line 3)"},
+      {"noalt.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 ALT\n", "The bank holds no point (line 2)"},
       {"header.gsa", "t\nBANK 1 x3 1 CONST 1 1 0 0 ESD\n", "Error reading the BANK line (line 2)"},
   };
   for (const auto& c : cases) {
@@ -120,6 +118,41 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
     EXPECT_EQ(lp::Y(3, 1), 30.0f) << c.name;
     EXPECT_EQ(lp::sigma(3, 1), 3.0f) << c.name;
   }
+}
+
+// The data of a bank end where the file ends, a field cannot be read or the
+// next bank begins, without an error: a bank on a grid keeps the points its
+// line announces, those not read with no counts (taken as 1, as every count
+// below 1e-5), and a bank whose positions are in its data the points it holds.
+TEST_F(LumeoGsas, DataThatEndEarlyAreNoError) {
+  // A bank cut short as real ones are: 2415 points announced, 35 values, a short last record and a blank line.
+  ASSERT_TRUE(read(std::string(SUITE_TEST_DATA) + "/short_bank.gda")) << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 1);
+  EXPECT_EQ(lp::nombre_de_points(1), 2415);
+  EXPECT_FLOAT_EQ(lp::X(2415, 1), 126.7f);
+  EXPECT_EQ(lp::Y(1, 1), 30.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(30.0f / 3.0f));
+  EXPECT_EQ(lp::Y(35, 1), 64.0f);
+  EXPECT_EQ(lp::Y(36, 1), 1.0f);
+  EXPECT_EQ(lp::Y(2415, 1), 1.0f);
+  EXPECT_EQ(lp::sigma(2415, 1), 1.0f);
+
+  // A field that cannot be read ends the data; a short bank before another leaves its BANK line to it.
+  lp::nb_patterns = 0;
+  ASSERT_TRUE(read("ends.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"
+                               "BANK 2 12 1 CONST 1000 5 0 0 STD\n 4   100\n"
+                               "BANK 3 3 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3206420.00002.000\n"))
+      << lp::message;
+  ASSERT_EQ(lp::nb_patterns, 3);
+  EXPECT_EQ(lp::nombre_de_points(1), 3);
+  EXPECT_EQ(lp::Y(1, 1), 10.0f);
+  EXPECT_EQ(lp::Y(2, 1), 0.0f);
+  EXPECT_EQ(lp::nombre_de_points(2), 12);
+  EXPECT_FLOAT_EQ(lp::X(12, 2), 10.55f);
+  EXPECT_EQ(lp::Y(1, 2), 100.0f);
+  EXPECT_EQ(lp::Y(12, 2), 1.0f);
+  EXPECT_EQ(lp::nombre_de_points(3), 2);
+  EXPECT_FLOAT_EQ(lp::X(2, 3), 1002.0f);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(LumeoResultDialogs, SingleCrystalPlotTypeAskedWhenTheFileIsOpened) {
   EXPECT_TRUE(lf::sort_by_x);
   EXPECT_EQ(lp::nb_patterns, 3);
   EXPECT_FLOAT_EQ(lp::X(1, 1), 0.1f) << "sorted by increasing X";
-  EXPECT_EQ(lp::x_legend_text, "sinTheta / lambda (\xC5-1)");
+  EXPECT_EQ(lp::x_legend_text, "sinTheta / lambda (\u00c5-1)");
   EXPECT_EQ(lmo_box0::reading_box, 0) << "the reading box is closed once the file is read";
   // The folder's three result files, the one read the second.
   EXPECT_TRUE(lf::prf_dir_listed);

@@ -127,7 +127,9 @@ TEST_F(LumeoScopeDialogs, TheExtensionOfABufferFileBecomesAPattern) {
     EXPECT_EQ(responder.seen().at(0).title, "Lumeo: create buffer file");
     EXPECT_EQ(b0::read_ok, pattern != nullptr);
     EXPECT_EQ(macros::trimmed(extension), pattern ? pattern : "old");
-    if (pattern) EXPECT_EQ(extension.size(), 256u);
+    if (pattern) {
+      EXPECT_EQ(extension.size(), 256u);
+    }
   }
   std::string extension = "dat";
   skt::ItemResponder responder({{.texts = {{2, "xy"}}, .clicks = {4}}});

@@ -154,7 +154,9 @@ TEST_F(LumeoSelectFiles, TheCommandChoosesTheDialogByTheNumberOfPatterns) {
     lp::message.clear();
     lumeo_commands::rw_control(113, menu_module::main_window, 0, 0);
     EXPECT_EQ(responder.seen().size(), n == 5 ? 1u : 0u) << n;
-    if (n == 5) EXPECT_EQ(responder.seen()[0].items, 7);
+    if (n == 5) {
+      EXPECT_EQ(responder.seen()[0].items, 7);
+    }
     EXPECT_EQ(lp::message, "") << "a cancelled choice draws nothing";
   }
 }

@@ -156,7 +156,9 @@ TEST_F(LumeoShell, TheToolbarsWorkingDirectoryFromTheProcessTable) {
   lp::last_dir = "/data/mine/";
   lp::get_tqv_working_directory();
   // Other tests may run the toolbar at the same time: the folder stays only when none does.
-  if (!toolbar_running()) EXPECT_EQ(lp::last_dir, "/data/mine/") << "no toolbar runs";
+  if (!toolbar_running()) {
+    EXPECT_EQ(lp::last_dir, "/data/mine/") << "no toolbar runs";
+  }
   lp::last_dir = "/data/mine/";
   // A process whose program is named tqv.
   fs::copy_file("/bin/sleep", dir_ / "tqv");

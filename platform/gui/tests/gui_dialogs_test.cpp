@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <QKeyEvent>
@@ -699,3 +702,65 @@ TEST_F(GuiDialogs, LayoutPutsLabelsBeforeFieldsAndButtonsInTheirRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog of rows rows of one wide text field each, with OK and Cancel.
+DialogTable TallTable(int id, int rows, int width) {
+  DialogTable table{.id = id, .title = "Tall"};
+  for (int r = 1; r <= rows; ++r)
+    table.fields.push_back({.id = 1000 + r, .kind = FieldText, .caption = "Row " + std::to_string(r) + ":", .width = width});
+  table.fields.push_back({.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true});
+  table.fields.push_back({.id = 2, .kind = FieldPushButton, .caption = "Cancel"});
+  return table;
+}
+
+// Whether the scroll bars of the dialog's fields reach every field of first..last: each lies
+// within the part of the fields that the view can be scrolled over.
+bool AllFieldsReachable(int dialog, int first, int last) {
+  QWidget* window = kt::DialogWidget(dialog)->window();
+  auto* area = window->findChild<QScrollArea*>("kitFieldsArea");
+  if (!area) return false;
+  const QSize view = area->viewport()->size();
+  const QRect reach(0, 0, area->horizontalScrollBar()->maximum() + view.width(),
+                    area->verticalScrollBar()->maximum() + view.height());
+  for (int field = first; field <= last; ++field) {
+    QWidget* widget = kt::FieldWidget(dialog, field);
+    if (!widget->isVisible() || !reach.contains(QRect(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size())))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A dialog larger than the screen is kept on it and scrolls over its fields, with its buttons in
+// view; its window does as much when it holds the dialog. A dialog that fits is as large as it asks.
+TEST_F(GuiDialogs, DialogsLargerThanTheScreenScrollOnIt) {
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  WDialogRegister(TallTable(401, 60, 2 * screen.width() / 8));
+  WDialogLoad(401);
+  WDialogShow(DialogModeless);
+  const kt::ScreenFit tall = kt::DialogFit(401);
+  const QSize fields = kt::DialogWidget(401)->window()->findChild<QScrollArea*>("kitFieldsArea")->widget()->minimumSizeHint();
+  EXPECT_GT(fields.height(), screen.height());
+  EXPECT_GT(fields.width(), screen.width());
+  EXPECT_TRUE(tall.on_screen) << tall.size.width() << " x " << tall.size.height();
+  EXPECT_TRUE(tall.scrolls);
+  EXPECT_TRUE(kt::FieldWidget(401, 1)->isVisible());
+  EXPECT_TRUE(AllFieldsReachable(401, 1001, 1060));
+  WDialogUnload(401);
+
+  WindowOpen(WinSysMenu + WinResizable + WinStatusBar, {.x = 20, .y = 125}, 0, "Tall window", 0, 401);
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_TRUE(window.scrolls);
+  EXPECT_TRUE(AllFieldsReachable(401, 1001, 1060));
+
+  WDialogLoad(101);
+  WDialogShow(DialogModeless);
+  const kt::ScreenFit small = kt::DialogFit(101);
+  EXPECT_TRUE(small.on_screen);
+  EXPECT_FALSE(small.scrolls);
+  EXPECT_EQ(small.size, kt::DialogWidget(101)->window()->sizeHint());
+}

@@ -249,6 +249,63 @@ TEST_F(Hardcopy, SvgFileHoldsThePicture) {
   EXPECT_EQ(page.pixelColor(421, 150), Qt::white);
 }
 
+// Every vector file clips as the screen does: with the graphics area the left half of the page, a
+// thick line, a filled rectangle and a text that run past its right edge show on the left half
+// only. The files are rendered by independent readers: SVG by Qt's SVG renderer, PostScript and PDF
+// by Ghostscript.
+TEST_F(Hardcopy, VectorFilesClipToTheGraphicsArea) {
+  struct Case {
+    int driver;
+    const char* file;
+  };
+  for (const Case& c : {Case{HcSvg, "clipped.svg"}, Case{HcPostScript, "clipped.ps"}, Case{HcPdf, "clipped.pdf"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string file = suite_testing::scratch_file(c.file);
+    IGrHardCopySelect(1, c.driver);
+    IGrHardCopy(file);
+    IGrArea(0, 0, 0.5, 1);
+    IGrUnits(0, 0, 1, 1);
+    IGrColour("Red");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0.25, 0.6, 1.9, 0.9);
+    IGrColour("Blue");
+    IGrLineWidth(6);
+    IGrJoin(0.0, 0.5, 2.0, 0.5);
+    IGrLineWidth(1);
+    IGrColour("Black");
+    WGrTextFont(FontHelvetica, 0, 0.04, 0.08);
+    IGrCharOut(0.8, 0.2, "WWWWWWWWWWWW");
+    IGrHardCopy("S");
+    ASSERT_EQ(WKitLastError(), ErrNone);
+    QImage page;
+    if (c.driver == HcSvg) {
+      QSvgRenderer renderer(QString::fromStdString(file));
+      ASSERT_TRUE(renderer.isValid());
+      page = QImage(842, 595, QImage::Format_RGB32);
+      page.fill(Qt::white);
+      QPainter painter(&page);
+      renderer.render(&painter);
+    } else {
+      if (Ghostscript().empty()) continue;  // Ghostscript is not installed
+      page = Render(file);
+    }
+    ASSERT_EQ(page.size(), QSize(842, 595));
+    // The area spans 36..421 across; the line lies at 297 down, the rectangle 81..154, the text
+    // near 480.
+    const auto inked = [&](int x0, int x1, int y0, int y1) {
+      int n = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += page.pixelColor(x, y).lightness() < 200;
+      return n;
+    };
+    EXPECT_GT(page.pixelColor(300, 297).blue(), 200);
+    EXPECT_GT(page.pixelColor(300, 297).red() + 50, 0);
+    EXPECT_EQ(page.pixelColor(300, 120), Qt::red);
+    EXPECT_GT(inked(340, 419, 440, 500), 100) << "the text inside the area";
+    EXPECT_EQ(inked(425, 841, 0, 594), 0) << "nothing beyond the area's right edge";
+  }
+}
+
 // The DXF file, read by Debian's ezdxf, is a drawing of release 12 on the A4 page in millimetres:
 // the rectangle's outline in red (colour 1), the line and the text in black (7), and a line drawn
 // past the graphics area cut at its edge.

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "runtime_system.h"
@@ -240,13 +243,66 @@ TEST_F(System, FilesAndDirectories) {
   EXPECT_EQ(fs::path(rs::current_directory()), fs::canonical(dir / "sub"));
 }
 
-TEST(SystemFiles, InstalledDataIsLookedForFromTheProgramsFolderUp) {
-  const fs::path program = fs::read_symlink("/proc/self/exe");
-  // The program's own folder holds the program; its parent holds the folder.
-  EXPECT_EQ(rs::installed_directory(program.filename().string()), program.parent_path().string() + "/");
-  const std::string folder_and_name = program.parent_path().filename().string() + "/" + program.filename().string();
-  EXPECT_EQ(rs::installed_directory(folder_and_name), program.parent_path().parent_path().string() + "/");
-  EXPECT_EQ(rs::installed_directory("no/such/data_file.txt"), "");
+// A copy of the helper program at place in a layout of folders: what it finds
+// of the suite's folders and of the programs named (started by bare name).
+struct Found {
+  std::string bin, data, program;
+  int status = -1;
+};
+
+Found found_from(const fs::path& place, const std::string& name) {
+  fs::create_directories(place.parent_path());
+  fs::copy_file(SUITE_FOLDERS_PROGRAM, place, fs::copy_options::overwrite_existing);
+  suite_testing::program_run how;
+  how.output = (place.parent_path() / "found.txt").string();
+  how.set = {"PATH=" + (suite_testing::scratch_path() / "path").string() + ":/usr/bin:/bin"};
+  EXPECT_EQ(suite_testing::run_program(place.string(), {name}, how), 0);
+  std::istringstream lines(suite_testing::read_file(how.output));
+  Found f;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string key = line.substr(0, line.find(' ')), value = line.substr(key.size() + 1);
+    if (key == "bin") f.bin = value;
+    else if (key == "data") f.data = value;
+    else if (key == "found") f.program = value;
+    else if (key == "status") f.status = std::stoi(value);
+  }
+  return f;
+}
+
+// A shell script that ends with the exit code.
+void script(const fs::path& file, int code) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "#!/bin/sh\nexit " << code << "\n";
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+// An installed program finds the data beside its bin folder and its fellow
+// programs beside itself before those of PATH; a program of a build tree finds
+// the tree's share/quarvel above it; with neither there is no data folder, and
+// a name found nowhere is not started.
+TEST(SystemFiles, TheSuitesFoldersAreFoundFromTheRunningProgram) {
+  const fs::path dir = fs::canonical(suite_testing::scratch_path());
+  script(dir / "path" / "fellow", 3);
+  script(dir / "prefix" / "bin" / "fellow", 7);
+  fs::create_directories(dir / "prefix" / "share" / "quarvel");
+  fs::create_directories(dir / "tree" / "share" / "quarvel");
+  fs::create_directories(dir / "lone" / "share");
+
+  const Found installed = found_from(dir / "prefix" / "bin" / "program", "fellow");
+  EXPECT_EQ(installed.bin, (dir / "prefix" / "bin").string() + "/");
+  EXPECT_EQ(installed.data, (dir / "prefix" / "share" / "quarvel").string() + "/");
+  EXPECT_EQ(installed.program, (dir / "prefix" / "bin" / "fellow").string());
+  EXPECT_EQ(installed.status, 7);
+
+  const Found built = found_from(dir / "tree" / "tools" / "one" / "program", "fellow");
+  EXPECT_EQ(built.data, (dir / "tree" / "share" / "quarvel").string() + "/");
+  EXPECT_EQ(built.program, (dir / "path" / "fellow").string());
+  EXPECT_EQ(built.status, 3);
+
+  const Found alone = found_from(dir / "lone" / "bin" / "program", "no-such-program");
+  EXPECT_EQ(alone.data, "");
+  EXPECT_EQ(alone.program, "");
+  EXPECT_EQ(alone.status, -1);
 }
 
 // Pages of a fresh private mapping are in use once written and not before;

@@ -345,6 +345,13 @@ TEST_F(Units, StreamBytesAndPositions) {
   EXPECT_EQ(ru::write_items(30, std::int32_t{0x01020304}, std::string("TEXT")), iostat_ok);
   EXPECT_EQ(ru::inquire_position(30, pos), iostat_ok);
   EXPECT_EQ(pos, 9);
+  std::int64_t left = -1;
+  EXPECT_EQ(ru::inquire_bytes_left(30, left), iostat_ok);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(ru::set_position(30, 3), iostat_ok);
+  EXPECT_EQ(ru::inquire_bytes_left(30, left), iostat_ok);
+  EXPECT_EQ(left, 6);
+  EXPECT_EQ(ru::inquire_bytes_left(6, left), iostat_wrong_mode);
   // Writes overwrite in place and keep what follows.
   EXPECT_EQ(ru::set_position(30, 6), iostat_ok);
   EXPECT_EQ(ru::write_bytes(30, std::string("ee")), iostat_ok);

@@ -1,6 +1,8 @@
 // Every command that the menus and tool bars offer in each graph mode runs
-// without meeting one of the faults that mark a state the menus should exclude;
-// the programs the commands start, with their arguments.
+// without meeting one of the faults that mark a state the menus should exclude
+// and without answering that it is not available, and every dialog they open
+// fits a screen of 1366 by 768; the programs the commands start, with their
+// arguments.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +11,7 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -85,8 +88,11 @@ const Mode modes[] = {
 
 class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
  protected:
+  // On the least screen the plotter is laid out for.
   void SetUp() override {
     Plotter::SetUp();
+    screen_ = std::make_unique<gui::testing::SmallScreen>();
+    gui::WKitStart();
     std::vector<std::string> lines = {"a pattern"};
     for (int i = 0; i < 30; ++i) lines.push_back(std::to_string(10 + i) + " " + std::to_string(100 + 10 * (i % 5)));
     write("p.xy", lines);
@@ -111,6 +117,13 @@ class Walk : public Plotter, public ::testing::WithParamInterface<Mode> {
     return lgm::Mode_Is(m.name) && lpr::nprof == m.profiles &&
            (std::string(m.name) != "calculation" || lgm::Calc_Submode == m.submode);
   }
+  void TearDown() override {
+    Plotter::TearDown();
+    screen_.reset();
+  }
+
+ private:
+  std::unique_ptr<gui::testing::SmallScreen> screen_;
 };
 
 // Modal boxes and dialogs are dismissed, the tables of the constants and the dialogs of the sequential
@@ -173,6 +186,14 @@ TEST_P(Walk, EveryCommandTheUserCanChooseRunsWithoutAFault) {
     }
   }
   EXPECT_GT(run, 20);
+  // Every command is carried out: none answers that it is not available.
+  for (const auto& seen : dismiss.seen())
+    EXPECT_EQ(seen.text.find("not available"), std::string::npos) << m.name << ": " << seen.title << ": " << seen.text;
+  // Every dialog the commands opened fits the screen of 1366 by 768 with all its fields in view.
+  for (const auto& [dialog, fit] : gui::testing::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << "dialog " << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << "dialog " << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GraphModes, Walk, ::testing::ValuesIn(modes), [](const auto& info) {

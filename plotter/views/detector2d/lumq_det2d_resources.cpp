@@ -25,6 +25,8 @@ DialogField text(int id, const char* caption, int parent, int width = 24) {
   return {.id = id, .kind = gui::FieldText, .caption = caption, .parent = parent, .width = width};
 }
 
+// The panel pairs its short fields, so that it stands whole beside the graphics on a screen of 768
+// lines.
 void register_panel() {
   constexpr int instrument = 3001, search = 3002, directory = 3003, reading = 3004, info = 3005;
   std::vector<DialogField> f;
@@ -32,38 +34,39 @@ void register_panel() {
   f.push_back({.id = 1577, .kind = gui::FieldCombo, .parent = instrument,
                .options = {"*** Select Instrument ***", "J5Q", "J1", "J1new", "J43", "J41", "TELVINA", "2D_MATRIX"},
                .option = 1});
-  f.push_back({.id = 1656, .kind = gui::FieldCheckBox, .caption = "Load instrument settings", .parent = instrument});
+  f.push_back({.id = 1656, .kind = gui::FieldCheckBox, .caption = "Load instrument settings", .parent = instrument,
+               .beside = true});
   f.push_back({.id = 1657, .kind = gui::FieldText, .parent = instrument, .width = 20, .state = gui::FieldDisabled});
   f.push_back(button(1658, "...", instrument, true));
   f.back().state = gui::FieldDisabled;
   f.push_back(group(search, "Searching by Numor (Vestrand)"));
   f.push_back(integer(1620, "Numor:", search));
-  f.push_back({.id = 1626, .kind = gui::FieldCombo, .caption = "Year:", .parent = search});
-  f.push_back({.id = 1627, .kind = gui::FieldCombo, .caption = "Cycle:", .parent = search,
+  f.push_back({.id = 1626, .kind = gui::FieldCombo, .caption = "Year:", .parent = search, .beside = true});
+  f.push_back({.id = 1627, .kind = gui::FieldCombo, .caption = "Cycle:", .parent = search, .beside = true,
                .options = {"1", "2", "3", "4", "5", "6", "7", "---"}, .option = 8});
-  f.push_back(button(1628, "Search", search));
+  f.push_back(button(1628, "Search", search, true));
   f.push_back(group(directory, "Data Directory"));
   f.push_back(text(1579, "", directory, 26));
   f.push_back(button(1578, "...", directory, true));
   f.push_back(group(reading, "Numors"));
   f.push_back(integer(1580, "Numor initial:", reading));
-  f.push_back(integer(1581, "Numor final:", reading));
+  f.push_back(integer(1581, "Numor final:", reading, true));
   f.back().low = -1;  // -1: the directory lists no numor
   f.push_back({.id = 1582, .kind = gui::FieldIntegerSpin, .caption = "Read Numors from:", .parent = reading,
                .text = "0", .low = 0, .high = 2147483647.0, .width = 8});
-  f.push_back({.id = 1583, .kind = gui::FieldIntegerSpin, .caption = "to:", .parent = reading, .text = "0",
-               .low = 0, .high = 2147483647.0, .width = 8});
+  f.push_back({.id = 1583, .kind = gui::FieldIntegerSpin, .caption = "to:", .parent = reading, .beside = true,
+               .text = "0", .low = 0, .high = 2147483647.0, .width = 8});
   f.push_back(button(1584, "Read", reading));
   f.push_back({.id = 1592, .kind = gui::FieldStatic, .caption = "    ", .parent = reading, .beside = true,
                .background = 255});
   f.push_back(button(1597, "Preferences", reading, true));
   f.push_back(group(info, "Numor Information"));
   f.push_back(integer(1585, "Display Numor", info));
+  f.push_back(integer(1586, "Display Frames", info, true));
   f.push_back(button(2023, "|<", info));
   f.push_back(button(2017, "<", info, true));
   f.push_back(button(2019, ">", info, true));
   f.push_back(button(2021, ">|", info, true));
-  f.push_back(integer(1586, "Display Frames", info));
   f.push_back(button(2022, "<<", info));
   f.push_back(button(2016, "<", info, true));
   f.push_back(button(2018, ">", info, true));
@@ -74,16 +77,16 @@ void register_panel() {
   f.push_back(text(1641, "Reflection:", info));
   f.push_back(text(1589, "Angles:", info, 48));
   f.push_back(integer(1596, "N. Frames:", info));
-  f.push_back({.id = 1591, .kind = gui::FieldReal, .caption = "Wavelength:", .parent = info, .text = "0",
-               .format = "(f8.4)", .width = 8});
+  f.push_back({.id = 1591, .kind = gui::FieldReal, .caption = "Wavelength:", .parent = info, .beside = true,
+               .text = "0", .format = "(f8.4)", .width = 8});
   f.push_back(text(1590, "Scan Type:", info, 8));
-  f.push_back({.id = 1648, .kind = gui::FieldCombo, .parent = info, .options = {"Detector Space", "Reciprocal Space"},
-               .option = 1});
+  f.push_back({.id = 1648, .kind = gui::FieldCombo, .parent = info, .beside = true,
+               .options = {"Detector Space", "Reciprocal Space"}, .option = 1});
   f.push_back({.id = 1649, .kind = gui::FieldRadio, .caption = "H-View", .parent = info});
   f.push_back({.id = 1650, .kind = gui::FieldRadio, .caption = "K-View", .parent = info, .beside = true});
   f.push_back({.id = 1651, .kind = gui::FieldRadio, .caption = "L-View", .parent = info, .beside = true,
                .checked = true});
-  f.push_back(button(1652, "Accept View", info));
+  f.push_back(button(1652, "Accept View", info, true));
   f.push_back(button(1653, "Projection", info, true));
   f.push_back(button(1654, "Read UB-matrix", info, true));
   for (DialogField& field : f)

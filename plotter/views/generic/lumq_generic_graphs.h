@@ -17,6 +17,7 @@
 #define LUMQ_GENERIC_GRAPHS_H
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ void GenericGraphs_PieChart();
 
 inline int GenericGraphs_Win = 0;  // the window's handle while it is open, else 0
 inline constexpr int Seq_Dialog = 175;
+// The preferences dialog of the main window's graph mode, opened by "Preferences" (installed by the
+// main window).
+inline std::function<void()> GenericGraphs_Preferences;
 
 // Opens the window and runs its event loop until the user leaves it: open_now absent shows the
 // intro screen, true asks for a file at once, false shows nothing until the first repaint.

@@ -159,8 +159,9 @@ void GenericGraphs_Command(int command, int& status) {
       status = -1;
       break;
     case Preferences:
-      latx_gui_messages::Info_Message("The preferences dialog is not available yet in this version of " +
-                                      lsu::trim(li::Program_Name) + ".");
+      // The graph is drawn with the new preferences at the next expose or resize.
+      if (GenericGraphs_Preferences) GenericGraphs_Preferences();
+      gui::IGrPaletteRGB(0, 255, 255, 255);
       select_window();
       break;
     default: break;

@@ -191,7 +191,7 @@ void Build_Model3D() {
   const double x1 = lgr::Grid_X.front(), xn = lgr::Grid_X.back();
   for (int q = 0; q <= 4; ++q)
     flat_text(label(x1 + 0.25 * q * (xn - x1)), tick_scale, gui::W3dCentre, -w / 2 + 0.25 * q * w, base, 0.625 * d);
-  flat_text(lsu::trim(lumq_xspace::X_Axis_Title), title_scale, gui::W3dCentre, 0.0, base, 0.7 * d);
+  flat_text(lgr::Kit_Text(lsu::trim(lumq_xspace::X_Axis_Title)), title_scale, gui::W3dCentre, 0.0, base, 0.7 * d);
 
   // The profile axis on the left: its rod, the values of the first, last and (beyond four
   // profiles) the quarter profiles, and its title.

@@ -120,11 +120,12 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
   bool one_run = started_with_arguments;
 
   bool failed = false;  // a job of the program failed, or its input could not be taken
+  int series = 0;       // the status of a sequential series
   const auto sequential = [&](const std::string& text) {
     control_model::Shell_Switches.Sequential_Mode = 1;
     wait = false;
     if (text.find("multi_pattern") != std::string::npos) control_model::Shell_Switches.Multi_Pattern_Input = true;
-    failed = !Run_Sequential_Mode(text, run_job);
+    series = Run_Sequential_Mode(text, run_job);
   };
   const auto end = [&] {
     if (wait) {
@@ -134,7 +135,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     Put_Message("END ");
     if (run_messages::Message_Unit != run_messages::Screen_Unit) runtime_units::close(run_messages::Message_Unit);
     run_messages::Message_Unit = run_messages::Screen_Unit;
-    return failed ? 1 : 0;
+    return failed ? Series_Failed : series;
   };
 
   if (!interactive) {

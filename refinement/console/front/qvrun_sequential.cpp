@@ -14,6 +14,7 @@
 #include "shell_settings.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace qvrun_front {
@@ -128,6 +129,59 @@ void copy_results(const std::string& code, const Save_Switches& save) {
     }
 }
 
+// The bytes of a file; nothing when it cannot be read.
+std::optional<std::string> file_bytes(const std::string& name) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(name, error);
+  int unit = -1;
+  lsu::get_logunit(unit);
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  options.access = "stream";
+  if (error || unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  const int status = runtime_units::read_bytes(unit, bytes);
+  runtime_units::close(unit);
+  if (status != runtime_iostat::iostat_ok) return std::nullopt;
+  return bytes;
+}
+
+// Writes the bytes as the file (through a temporary renamed into place);
+// false, with the file as it was, when that cannot be done.
+bool write_file_bytes(const std::string& name, const std::string& bytes) {
+  int unit = -1;
+  lsu::get_logunit(unit);
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  options.access = "stream";
+  if (unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return false;
+  const bool written = runtime_units::write_bytes(unit, bytes) == runtime_iostat::iostat_ok;
+  const bool closed = runtime_units::close(unit) == runtime_iostat::iostat_ok;
+  return runtime_units::take_write_failures().empty() && written && closed;
+}
+
+// The control file of the series after a job that gives the next one no
+// start (it did not converge, or failed): the one the last converged job
+// left (or the starting one) is put back, and the values the job wrote into
+// it are kept under its data file's name with the extension ".new".
+void put_back_start(const std::string& code, const std::optional<std::string>& start, const std::string& data_name,
+                    const std::string& start_from) {
+  const std::string pcr = code + ".pcr";
+  const std::optional<std::string> left = file_bytes(pcr);
+  if (!start || left == start) {
+    log_line(" => The next job starts from the values of " + start_from);
+    return;
+  }
+  if (left && write_file_bytes(data_name + ".new", *left))
+    log_line(" => The values of that job are kept in the file " + data_name + ".new");
+  if (write_file_bytes(pcr, *start))
+    log_line(" => " + pcr + " is put back: the next job starts from the values of " + start_from);
+  else
+    log_line(" => " + pcr + " could not be put back: the next job starts from the values of that job");
+}
+
 void write_log_banner() {
   log_line("");
   log_line("");
@@ -156,7 +210,7 @@ void write_log_banner() {
 
 }  // namespace
 
-bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
+int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   control_model::Shell_Switches_Type& shell = control_model::Shell_Switches;
   run_files::codfil = std::string(run_files::Name_Width, ' ');
   run_messages::Message_Unit = Log_Unit;
@@ -173,7 +227,7 @@ bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     const auto fail = [&](const std::string& at) {
       screen("  ==> Error in command line! cmd_line=" + trim(at));
       run_messages::Message_Unit = run_messages::Screen_Unit;
-      return false;
+      return Series_Failed;
     };
     auto blank = rest.find(' ');
     if (blank == std::string::npos) return fail(rest);
@@ -263,7 +317,7 @@ bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     if (width == 0) {
       screen(" => Abnormal end... Illegal format of names of data files! ");
       if (wait) wait_for_enter();
-      return false;
+      return Series_Failed;
     }
   }
 
@@ -274,13 +328,19 @@ bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   screen(dashes);
   screen("");
 
+  // Each job starts from the values of the last job that converged: the
+  // control file as that job left it (the starting one before any did).
+  std::optional<std::string> start = file_bytes(code + ".pcr");
+  std::string start_from = "the starting control file " + code + ".pcr";
   const int step = last < first ? -1 : 1;
-  int processed = 0, failed_jobs = 0;
+  int processed = 0, failed_jobs = 0, unconverged_jobs = 0;
   for (int n = first;; n += step) {
     const std::string name = numbered(data_code, n, width);
     run_files::Data_File_Name(1) = lsu::fit_width(name, run_files::Name_Width);
     if (shell.Multi_Pattern_Input || file_exists(name + extension)) {
+      run_control::Job_Converged = true;
       const bool ok = run_job();
+      const bool converged = ok && run_control::Job_Converged;
       ++processed;
       ++run_control::Sequential_Run_Count;
       std::string line;
@@ -293,17 +353,30 @@ bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
                trim(run_files::Data_File_Ext(1));
         line.resize(59, ' ');  // a longer name is overwritten from column 60
       }
-      screen(line + ": Chi2 = " + format_line("(e12.3)", run_control::Job_Chi2) + (ok ? "" : "  FAILED"));
+      screen(line + ": Chi2 = " + format_line("(e12.3)", run_control::Job_Chi2) +
+             (!ok ? "  FAILED" : converged ? "" : "  NOT CONVERGED"));
       delete_file(code + ".out");
       delete_file(code + ".sum");
+      const std::string job_data = trim(run_files::Data_File_Name(1));
+      const std::string job_file = job_data + trim(run_files::Data_File_Ext(1));
       if (!ok) {
         // The result files of the code are those of the job before: none is
         // kept under this data file's name.
         ++failed_jobs;
-        log_line(" => The job of data file " + trim(run_files::Data_File_Name(1)) + trim(run_files::Data_File_Ext(1)) +
-                 " FAILED: its cycles were aborted, no result file of it is kept");
+        log_line(" => The job of data file " + job_file + " FAILED: its cycles were aborted, no result file of it is kept");
       } else {
         copy_results(code, save);
+      }
+      if (ok && !converged) {
+        ++unconverged_jobs;
+        log_line(" => The job of data file " + job_file +
+                 " did NOT CONVERGE: it reached its last cycle before the convergence test was met");
+      }
+      if (converged) {
+        start = file_bytes(code + ".pcr");
+        start_from = "the job of data file " + job_file;
+      } else {
+        put_back_start(code, start, job_data, start_from);
       }
       log_line(std::string(80, '-'));
     }
@@ -316,14 +389,22 @@ bool Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   if (run_control::Sequential_Run_Count == 0)
     screen(" => No file processed! Check the input code for data files! ");
   screen(format_line("(a,i5)", " => Number of processed files: ", run_control::Sequential_Run_Count));
-  if (failed_jobs > 0) {
-    screen(format_line("(a,i5)", " => Number of failed jobs:     ", failed_jobs));
+  // The count of the jobs that failed or did not converge, on the screen and in the log.
+  const auto both = [](const std::string& line) {
+    screen(line);
+    log_line(line);
+  };
+  if (failed_jobs > 0) both(format_line("(a,i5)", " => Number of failed jobs:     ", failed_jobs));
+  if (unconverged_jobs > 0) both(format_line("(a,i5)", " => Number of jobs that did not converge:", unconverged_jobs));
+  if (failed_jobs > 0)
     screen(" => Abnormal end: a job of the series failed...Details in " + trim(code) + ".log file");
-  } else {
+  else if (unconverged_jobs > 0)
+    screen(" => End with jobs that did not converge...Details in " + trim(code) + ".log file");
+  else
     screen(" => Normal end...Details in " + trim(code) + ".log file");
-  }
   if (wait) wait_for_enter();
-  return failed_jobs == 0 && processed > 0;
+  if (failed_jobs > 0 || processed == 0) return Series_Failed;
+  return unconverged_jobs > 0 ? Series_Not_Converged : 0;
 }
 
 }  // namespace qvrun_front

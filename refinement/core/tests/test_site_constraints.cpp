@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
+#include "latx_symmetry_tables.h"
 #include "symmetry_constraints.h"
 
 namespace sc = symmetry_constraints;
@@ -157,6 +160,12 @@ TEST(Site_Constraints, PositionCodesOfTheKnownCases) {
   EXPECT_FLOAT_EQ(mirror[0], 51.0f);
   EXPECT_FLOAT_EQ(mirror[1], -51.0f);
   EXPECT_FLOAT_EQ(mirror[2], 31.0f);
+  // O2 of SrTiO3 on 8h of I 4/m c m, written as (x, 1/2 - x, 0): the mirror
+  // z = 0 comes before the diagonal mirror that ties y to x
+  const sym::Space_Group_Type i4mcm = group_of("I 4/m c m");
+  std::array<float, 3> o2{1.0f, 1.0f, 0.0f};
+  sc::Get_atompos_ctr({0.24157f, 0.25843f, 0.0f}, i4mcm, max_lcode, o2);
+  EXPECT_EQ(o2, (std::array<float, 3>{61.0f, -61.0f, 0.0f}));
   std::array<float, 3> origin{11.0f, 21.0f, 31.0f};
   sc::Get_atompos_ctr({0.0f, 0.0f, 0.0f}, p4mmm, max_lcode, origin);
   EXPECT_EQ(origin, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
@@ -204,4 +213,92 @@ TEST(Site_Constraints, MomentsFollowTheMagneticSiteSymmetry) {
       const mat3<int>& r = g.mag_ops(k).rotation;
       EXPECT_NEAR(r(i, 1) * m[0] + r(i, 2) * m[1] + r(i, 3) * m[2], m[i - 1], 1e-6);
     }
+}
+
+namespace {
+
+// The rank of a set of shifts, by elimination.
+int rank_of(std::vector<std::array<double, 3>> rows) {
+  int rank = 0;
+  for (int col = 0; col < 3 && rank < static_cast<int>(rows.size()); ++col) {
+    std::size_t best = rank;
+    for (std::size_t i = rank; i < rows.size(); ++i)
+      if (std::abs(rows[i][col]) > std::abs(rows[best][col])) best = i;
+    if (std::abs(rows[best][col]) < 1e-4) continue;
+    std::swap(rows[rank], rows[best]);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (static_cast<int>(i) != rank) {
+        const double f = rows[i][col] / rows[rank][col];
+        for (int j = 0; j < 3; ++j) rows[i][j] -= f * rows[rank][j];
+      }
+    ++rank;
+  }
+  return rank;
+}
+
+double fraction(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::stod(text);
+  return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+}
+
+}  // namespace
+
+// Every special Wyckoff position of every row of the settings table, each
+// written in three equivalent forms, against the shifts that python3-cctbx's
+// site-symmetry constraints allow (the fixture of the library's refinement
+// codes, made by scripts/gen_site_constraints_fixture.py): with every
+// coordinate refined, the codewords allow those shifts and no other.
+TEST(Site_Constraints, EverySpecialPositionIsTiedAsItsSiteSymmetryAllows) {
+  std::ifstream in(SITE_CONSTRAINTS_FIXTURE);
+  ASSERT_TRUE(in.good());
+  latx_symmetry_tables::set_spgr_info();
+  sym::Space_Group_Type g;
+  int row = 0, points = 0, failures = 0;
+  std::ostringstream report;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "#") continue;
+    if (first == "setting") {
+      int operators = 0;
+      words >> row >> operators;
+      sym::Set_SpaceGroup(latx_symmetry_tables::Spgr_Info(row).Spg_Hall, g, std::nullopt, std::nullopt, "HAL");
+      ASSERT_EQ(g.Multiplicity, operators) << "row " << row;
+      continue;
+    }
+    vec3<float> x{};
+    int n = 0;
+    words >> x[0] >> x[1] >> x[2] >> n;
+    std::vector<std::array<double, 3>> allowed(static_cast<std::size_t>(n));
+    for (std::array<double, 3>& s : allowed)
+      for (double& v : s) {
+        std::string text;
+        words >> text;
+        v = fraction(text);
+      }
+    int max_lcode = 0;
+    std::array<float, 3> codes{1.0f, 1.0f, 1.0f};
+    sc::Get_atompos_ctr(x, g, max_lcode, codes);
+    // the shift of each parameter: the coordinates it moves by their multipliers
+    std::vector<std::array<double, 3>> shifts;
+    for (int p = 1; p <= 3; ++p) {
+      std::array<double, 3> s{};
+      for (int i = 0; i < 3; ++i)
+        if (static_cast<int>(std::abs(codes[i]) / 10.0f) == p)
+          s[i] = std::copysign(std::abs(codes[i]) - 10.0f * static_cast<float>(p), codes[i]);
+      if (s != std::array<double, 3>{}) shifts.push_back(s);
+    }
+    std::vector<std::array<double, 3>> both = shifts;
+    both.insert(both.end(), allowed.begin(), allowed.end());
+    ++points;
+    if (distinct_numbers(codes) == n && rank_of(shifts) == n && rank_of(both) == n) continue;
+    if (++failures <= 20)
+      report << "row " << row << " " << latx_symmetry_tables::Spgr_Info(row).Spg_HM << " " << first << " (" << x[0]
+             << ", " << x[1] << ", " << x[2] << "): codewords " << codes[0] << " " << codes[1] << " " << codes[2]
+             << ", " << n << " free parameters\n";
+  }
+  EXPECT_EQ(points, 10080);
+  EXPECT_EQ(failures, 0) << report.str();
 }

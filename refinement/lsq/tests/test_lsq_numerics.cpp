@@ -60,6 +60,24 @@ TEST_F(Lsq_Numerics, SingularMatricesAreRefused) {
   for (int i = 0; i < 10; ++i) lsq_state::Add_Observation(1.0, 1.0, d);
   float condition = 0.0f;
   EXPECT_FALSE(lsq_solver::Invert_Normal_Matrix(2, condition));
+  EXPECT_EQ(lsq_solver::Dependent_Parameters(2), (std::vector<int>{1, 2}));
+  // parameter 4 is the sum of parameters 1 and 3, parameter 2 stands apart
+  // (columns of very different sizes, sums exact in binary); parameter 5
+  // follows the dependency
+  lsq_state::Begin_Normal_Equations(5);
+  std::mt19937 random(7u);
+  std::uniform_int_distribution<int> u(-64, 64);
+  for (int i = 0; i < 40; ++i) {
+    const float d1 = u(random) / 64.0f, d2 = 128.0f * u(random), d3 = u(random) / 8192.0f;
+    lsq_state::Add_Observation(1.0, 1.0, std::vector<float>{d1, d2, d3, d1 + d3, u(random) / 64.0f});
+  }
+  EXPECT_FALSE(lsq_solver::Invert_Normal_Matrix(5, condition));
+  EXPECT_EQ(lsq_solver::Dependent_Parameters(5), (std::vector<int>{1, 3, 4}));
+  // an invertible matrix has no dependency
+  lsq_state::Begin_Normal_Equations(2);
+  lsq_state::Add_Observation(1.0, 1.0, std::vector<float>{1.0f, 0.0f});
+  lsq_state::Add_Observation(1.0, 1.0, std::vector<float>{0.0f, 1.0f});
+  EXPECT_TRUE(lsq_solver::Dependent_Parameters(2).empty());
   // a zero diagonal is found by number; exactly 1e-30 passes
   lsq_state::Begin_Normal_Equations(3);
   lsq_state::Add_Matrix_Element(1, 1, 1.0);

@@ -461,6 +461,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
 }
 
 bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
+  run_control::Job_Converged = true;
   Set_Up_Job(plot_request);
   int abort_flag = 0;
   const int cry = std::abs(control_model::Job_Options.Cry);
@@ -472,7 +473,12 @@ bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
     // The profile and structure-factor routines form derivatives for the refined parameters only.
     control_model::Job_Options.NFREE = control_model::Job_Options.N_Refined;
     lsq_cycles::Refinement_Cycles(abort_flag, control_model::Job_Options.N_Refined);
+    run_control::Job_Converged = abort_flag != 0 || !lsq_cycles::Cycle_Limit_Reached;
   }
+  const std::string not_converged =
+      runtime_format::format_line("(A,I4,A)", " => NOT CONVERGED: the refinement reached its last cycle (NCY =",
+                                  control_model::Job_Options.NCY, ") before the convergence test was met");
+  if (!run_control::Job_Converged) Put_Message(not_converged);
   run_control::Job_Chi2 = lsq_state::Stats_All(1).Pattern_Chi2;
   if (abort_flag == 0) final_output::Final_Calculations(16);
   if (extinction::Extinction_Warning) Put_Message(extinction::Extinction_Warning_Text);
@@ -482,6 +488,10 @@ bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   run_control::Write_Date_Line(date, time);
   for (const int unit : {Listing_Unit, Summary_Unit}) {
     runtime_units::write_line(unit, "");
+    if (!run_control::Job_Converged) {
+      runtime_units::write_line(unit, not_converged);
+      runtime_units::write_line(unit, "");
+    }
     runtime_units::write_line(unit, " => Run finished at: " + run_control::Run_Date_Line);
   }
   Put_Message(" ");

@@ -15,6 +15,9 @@ namespace run_driver {
 // from within (Stop_Warning), what was written before staying in the listing.
 // Returns false when the cycles were aborted (a singular matrix, a divergence,
 // values that are not finite numbers): the job then wrote no final output.
+// A refinement that reached its last cycle without meeting the convergence
+// test is marked on the message lines, in the listing and in the summary,
+// and leaves run_control::Job_Converged false.
 bool Run_Job(int control_choice = 0, std::optional<int> plot_request = std::nullopt);
 
 // The set-up of a job, the part of Run_Job before its work: installs every

@@ -76,17 +76,16 @@ TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
                                        "command 0 40104\n"
                                        "command 0 40009\n"
                                        "wait exit\n";
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((dir / "bin").string() + ":" + path).c_str(), 1);
   setenv("HOME", (dir / "home").c_str(), 1);
   setenv("QUARVEL", (dir / "bin").c_str(), 1);
   setenv("TQV_STAND_IN_LOG", (dir / "started.log").c_str(), 1);
   setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
   const suite_testing::in_scratch_dir here;
   int status = -1;
-  const bool ran = runtime_system::execute_program_to_file(TQV_PROGRAM, {(dir / "work" / "sample.pcr").string()},
-                                                           "screen.log", &status);
-  setenv("PATH", path.c_str(), 1);
+  // The toolbar runs from the folder of the stand-ins, which it starts as the suite's programs beside it.
+  const bool ran = runtime_system::execute_program_to_file(suite_testing::program_in_folder(TQV_PROGRAM, dir / "bin"),
+                                                           {(dir / "work" / "sample.pcr").string()}, "screen.log",
+                                                           &status);
   ASSERT_TRUE(ran);
   EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
   EXPECT_EQ(stand_in_log::starts(dir / "started.log", 4), (std::vector<std::string>{"wqvrun|sample", "fourier|sample.inp",

@@ -5,7 +5,9 @@
 // a structure-solution program, cell files for cell refinement and a
 // summary of the cells. The solutions are read back from the condensed
 // results. Questions go to the screen and answers are read from the
-// keyboard; an answer that cannot be read ends the export quietly.
+// keyboard; an answer that cannot be read ends the export quietly, and the
+// end of the input where an answer was wanted ends it with a message (after
+// the question whether to write control files at all, without a failure).
 #ifndef CELFIND_EXPORTS_H
 #define CELFIND_EXPORTS_H
 
@@ -44,6 +46,9 @@ inline std::string solution_system;           // crystal-system word of the cond
 inline float solution_zero = 0.0f;            // zero shift, degrees 2-theta
 inline std::string current_space_group;       // primitive holohedral group of the system
 inline bool step_completed = false;           // a dialogue ended with its values
+// The input ended where the instrument choice for the control files wanted
+// an answer: the run ends with a failure status once its files are written.
+inline bool input_ended = false;
 
 // ------------------------------------------------------ structure-solution file
 

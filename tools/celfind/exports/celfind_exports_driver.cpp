@@ -52,12 +52,24 @@ bool starts(const std::string& word, const char* lower, const char* upper) {
   return word.rfind(lower, 0) == 0 || word.rfind(upper, 0) == 0;
 }
 
+// An answer of the instrument choice; at the end of the input the choice
+// says so and ends with input_ended set.
+bool instrument_answer(std::string& answer) {
+  if (read_answer(answer)) return true;
+  input_ended = true;
+  write_screen_line("");
+  write_screen_line(" => End of input: no answer to the question above, no PCR file is created");
+  return false;
+}
+
 }  // namespace
 
 void ask_pcr_creation() {
   prompt(" => Create PCR input files for Quarvel? (y/n): ");
   std::string answer;
   if (!read_answer(answer)) {
+    write_screen_line("");
+    write_screen_line(" => End of input: no answer, no PCR file is created");
     create_PCR_input_file = false;
     return;
   }
@@ -145,7 +157,7 @@ void load_irf_parameters() {
 void ask_and_load_irf() {
   prompt(" => Enter the name of the IRF file: ");
   std::string answer;
-  if (!read_answer(answer)) return;
+  if (!instrument_answer(answer)) return;
   irf_file = trim(answer);
   load_irf_parameters();
 }
@@ -181,7 +193,7 @@ void get_uvw_parameters() {
   }
   write_screen_line(" => Enter U,V,W instrumental resolution parameters: ");
   std::string answer;
-  if (!read_answer(answer)) return;
+  if (!instrument_answer(answer)) return;
   answer = answer.substr(0, 16);
   if (latx_string_utilities::is_blank(answer)) {
     user_uvw = {0.0f, 0.0f, 0.02f};
@@ -201,7 +213,7 @@ void choose_instrument_option(bool& neutron_source, int& instrument_code) {
     write_screen_line(std::string(9, ' ') + runtime_format::format_line("(I2)", row) + trim(menu[row - 1]));
   write_screen_line(" => Option:");
   std::string answer;
-  if (!read_answer(answer)) return;
+  if (!instrument_answer(answer)) return;
   int row = 1;
   if (!latx_string_utilities::is_blank(answer) &&
       runtime_format::read_list(answer, row) != runtime_iostat::iostat_ok)

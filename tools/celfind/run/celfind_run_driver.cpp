@@ -186,7 +186,7 @@ int indexing_main() {
   }
   if (run_stopped) return stop_status;
   celfind_exports::write_settings_file();
-  return 0;
+  return celfind_exports::input_ended ? 1 : 0;
 }
 
 }  // namespace celfind_run

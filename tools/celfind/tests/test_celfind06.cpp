@@ -5,8 +5,14 @@
 // figures of merit must be those computed by hand for the same lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -21,6 +27,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace cm = latx_crystal_metrics;
 namespace ru = latx_reflections_utilities;
 namespace cs = latx_crystallographic_symmetry;
@@ -265,6 +272,114 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
       EXPECT_EQ(written.find("Inf"), std::string::npos) << file;
     }
   }
+}
+
+// Runs a program in the current directory with the text as its standard
+// input, its standard output and error into the file; the exit status.
+int run_with_input(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                   const std::string& output) {
+  std::ofstream("input.txt") << input;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int in = open("input.txt", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Writes the input of the first 20 lines of lead sulphate for Cu K-alpha 1
+// and 2 (the bundled X-ray example's radiation), data format 12 (the
+// example's GSAS file); no settings file, so the program asks whether to
+// write control files.
+void write_lead_sulphate_input() {
+  fs::remove("celfind04.ini");
+  std::ofstream input("pb.cfd");
+  input << "! DATA FILE: PBSO4.XRA\n! INSTRM: 12\n! WAVE: 1.54050 1.54430 0.50000\nPbSO4 X-ray lines\n"
+        << "20 2 0 0 0 1 0 0  ! N ITYPE JC JT JH JO JM JTR\n25 25 25 0 2500 90 125  ! AMAX BMAX CMAX VOLMIN VOLMAX\n"
+        << "1.5405 0 0 0  ! WAVE POIMOL DENS DELDEN\n0.03 10  ! EPS FOM\n";
+  input.setf(std::ios::fixed);
+  input.precision(3);
+  for (float t : observed_two_theta(anglesite, 20, 20240601u)) input << t << "\n";
+}
+
+// Asked to write control files and then given no instrument (the input
+// ends), the program says so, writes none and ends with a failure status;
+// the cell files of the solutions are written all the same.
+TEST(Celfind06, EndOfInputAtTheInstrumentChoiceIsAFailure) {
+  suite_testing::in_scratch_dir here;
+  write_lead_sulphate_input();
+  EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "y\n", "screen.txt"), 1);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find(" => End of input: no answer to the question above, no PCR file is created"), std::string::npos)
+      << screen;
+  EXPECT_FALSE(fs::exists("pb_1.pcr"));
+  EXPECT_TRUE(fs::exists("pb_1.cry"));
+}
+
+// The control file written for the best solution (row 1, a conventional
+// X-ray diffractometer) is refined by qvrun against the X-ray pattern the
+// lines come from, in profile matching from its scale of 1e-4: the run ends
+// normally, every intensity of its listing is a finite number, and the
+// apportioned intensities are those of the pattern: the strongest is well
+// above zero and below the integral of the whole observed profile.
+TEST(Celfind06, ControlFileOfTheSolutionRefinesToFiniteValues) {
+  suite_testing::in_scratch_dir here;
+  write_lead_sulphate_input();
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.XRA", "PBSO4.XRA", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "y\n1\n", "screen.txt"), 0)
+      << suite_testing::read_file("screen.txt");
+  const std::string pcr = suite_testing::read_file("pb_1.pcr");
+  ASSERT_NE(pcr.find(" 0.10000E-03  0.25"), std::string::npos) << pcr;
+  ASSERT_EQ(run_with_input(QVRUN_PROGRAM, {"pb_1", "PBSO4.XRA"}, "", "qvrun.txt"), 0)
+      << suite_testing::read_file("qvrun.txt");
+  const std::string screen = suite_testing::read_file("qvrun.txt");
+  EXPECT_EQ(screen.find("not finite"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => END"), std::string::npos) << screen;
+  // Nothing but the intensities is refined, and each cycle apportions them
+  // anew: the refinement goes on until its Chi2 settles, not after one cycle.
+  int cycles = 0;
+  for (std::size_t at = screen.find("CYCLE:"); at != std::string::npos; at = screen.find("CYCLE:", at + 1)) ++cycles;
+  EXPECT_GT(cycles, 1) << screen;
+  std::istringstream listing(suite_testing::read_file("pb_1.out"));
+  int rows = 0;
+  double strongest = 0;
+  for (std::string row; std::getline(listing, row);) {
+    std::istringstream words(row);
+    int no = 0, code = 0, h = 0, k = 0, l = 0, mult = 0;
+    double hw = 0, eta = 0, x = 0, icalc = 0, iobs = 0, sigma = 0;
+    if (!(words >> no >> code >> h >> k >> l >> mult >> hw >> eta >> x >> icalc >> iobs >> sigma)) continue;
+    ++rows;
+    ASSERT_TRUE(std::isfinite(icalc) && std::isfinite(iobs) && std::isfinite(sigma)) << row;
+    strongest = std::max(strongest, iobs);
+  }
+  EXPECT_GT(rows, 20);
+  EXPECT_GT(strongest, 100.0);
+  // the integral of the observed profile, from the points of the .prf
+  std::istringstream prf(suite_testing::read_file("pb_1.prf"));
+  std::string line;
+  while (std::getline(prf, line) && !line.starts_with(" 2Theta\t")) {
+  }
+  double integral = 0, x_before = 0;
+  for (int i = 0; std::getline(prf, line) && line.find('(') == std::string::npos; ++i) {
+    double x = 0, yobs = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &x, &yobs) != 2) break;
+    if (i > 0) integral += yobs * (x - x_before);
+    x_before = x;
+  }
+  EXPECT_GT(integral, 1000.0);
+  EXPECT_LT(strongest, integral);
 }
 
 TEST(Celfind06, MissingInputFileEndsWithFailure) {

@@ -2,7 +2,8 @@
 // set with every equivalent and absence against cctbx's merge in two
 // layouts, its reflection file refined by qvrun back to the structure the
 // intensities were calculated from, the console questions answered from a
-// script, and the input it refuses.
+// script, and the input it refuses: bad control files, reflections, scales
+// and twin laws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +323,13 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "KVEC 0.5 0\nSPGR P 1\n", " => Error reading the propagation vector"},
       {head + "HKL_T 1\n", " => No space group given (keyword SPGR): the equivalent reflections cannot be merged"},
       {head + "SPGR Q 7 7\n", " => Space group Q 7 7: "},
+      {head + "SPGR P 1\nCELL 0 5 5 90 90 90\n",
+       " => Error in the control file bad.red, line 5: CELL: a = 0.000000 is not a length above 0"},
+      {head + "SPGR P 1\nCELL 5 5 5 90 90 200\n",
+       " => Error in the control file bad.red, line 5: CELL: gamma = 200.0000 is not an angle from 0 to 180 degrees"},
+      {head + "SPGR P 1\nCELL 5 5 5 120 120 120\n",
+       " => Error in the control file bad.red, line 5: CELL: the three angles close no cell"},
+      {head + "SPGR P 1\nWAVE 0\n", " => Error in the control file bad.red, line 5: WAVE needs a wavelength above 0"},
       {"TITLE x\nINPFIL fr.hkl\n", " => Error in the control file bad.red: it ends before line 3"},
       {"TITLE x\nINPFIL none.hkl\nOUTFIL bad\nSPGR P 1\n", " => File: none.hkl not found!"}};
   for (const auto& [control, message] : cases) {
@@ -336,6 +344,54 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
   const Program_Run missing = corrinta({"none"});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.screen.find(" => File: none.red not found!"), std::string::npos);
+}
+
+// Values that are not finite numbers, indices that a transformation takes
+// beyond what the files hold, a scale that overflows and a twin law that
+// cannot be read stop the run with the line named; an earlier good output
+// stays as it was and no output holds a NaN or an infinity.
+TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
+  const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\n";
+  const std::string plain = "1 0 0 100 5\n0 1 0 100 5\n0 0 1 50 2\n1 1 0 20 1\n";
+  const std::string flipping = "       1   1.000   0.000   0.000  10.000  30.000   0.000      1.20      0.01\n"
+                               "       2   0.000   1.000   0.000   1e308   5.000   0.000      1.10      0.02\n"
+                               "       3   0.000   0.000   1.000  30.000   0.000  10.000      0.90      0.03\n";
+  struct Case {
+    const char* what;
+    std::string control, reflections;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"an intensity of Inf", head + "HKL_T 1\n", "1 0 0 100 5\n0 1 0 Inf 5\n0 0 1 50 2\n1 1 0 20 1\n",
+       {" => Line 2 of the reflection file in.hkl: the intensity is not a finite number", " =>   0 1 0 Inf 5"}},
+      {"a gamma of 1e308", head + "HKL_T 8\n", flipping,
+       {" => Line 2 of the reflection file in.hkl: the first angle is not a finite number"}},
+      {"a TRANSF element of 2147483647", head + "HKL_T 1\nTRANSF 2147483647 0 0 0 1 0 0 0 1\n", plain,
+       {" => Line 1 of the reflection file in.hkl: the indices after TRANSF 2.147484E+09 0.000000 0.000000 lie "
+        "beyond 9999"}},
+      {"an index of 1e10", head + "HKL_T 1\n", "1 0 0 100 5\n1e10 1 0 100 5\n0 0 1 50 2\n",
+       {" => Line 2 of the reflection file in.hkl: the indices 1.000000E+10 1.000000 0.000000 lie beyond 9999"}},
+      {"a scale that overflows", head + "HKL_T 1\nSCALE 1e38\n", plain,
+       {" => The scale factor   1.0000E+38 takes intensities beyond  1.0E+15: the run stops"}},
+      {"intensities whose squares overflow", head + "HKL_T 1\n", "1 0 0 3e38 1e37\n-1 0 0 3e38 1e37\n" + plain,
+       {" => Line 1 of the reflection file in.hkl: the intensity 3.000000E+38 lies beyond 1.000000E+15, where its "
+        "square leaves the range of a real"}},
+      {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
+       {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
+        " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".out", ".int", ".rej"}) write(std::string("bad") + ext, "kept\n");
+    write("bad.red", c.control);
+    write("in.hkl", c.reflections);
+    const Program_Run run = corrinta({"bad"});
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
+    EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
+    for (const char* ext : {".out", ".int", ".rej"})
+      EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
+  }
 }
 
 // Flipping ratios (data type 8): q = 1 - Qz^2/|Q|^2 of the normal-beam

@@ -1,7 +1,8 @@
 // Difsim as a program on an X server, driven by the kit's event script: it
 // writes and loads the template, calculates its pattern, starts the plotter
-// (a stand-in on the search path) on the pattern file, shows the listing and
-// exits.
+// (a stand-in beside it) on the pattern file, shows the listing and
+// exits, its window within a screen of 1366 by 768; a file it saved reads back
+// whatever its title holds.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -42,8 +43,9 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
                              "close window \"Dfsm Text Editor\"\n"
                              "command 0 40008\n"
                              "wait exit\n";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      DIFSIM_PROGRAM, script, {}, {"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  // Difsim runs from the folder of the stand-in plotter, which it starts as its own.
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string pattern = suite_testing::read_file(dir / "SrTiO3_Template_dfsm.dat");
   EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3   => lambda,Ls,Gs:  1.5600"))
@@ -55,6 +57,42 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
   EXPECT_EQ(suite_testing::read_file(dir / "plotted.txt"), "SrTiO3_Template_dfsm.dat\n");
   for (const char* name : {"start.png", "template.png", "listing.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
+  // The window, with the structure in it, fits the screen of 1366 by 768 the test runs on.
+  const QSize window = QImage(QString::fromStdString(picture("template.png"))).size();
+  EXPECT_LE(window.width(), 1366);
+  EXPECT_LE(window.height(), 768);
+}
+
+// The title goes first in the file that Difsim saves; one that holds the
+// letters of a keyword inside a word ("a supercell test") is not taken for
+// the CELL line, so the file opens again and its pattern is calculated.
+TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  const fs::path plotter = dir / "bin" / "lumeo-2006";
+  std::ofstream(plotter) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(plotter, fs::perms::owner_all);
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "command 0 40014\n"
+                             "file titled.cfl\n"
+                             "text 102 1002 \"a supercell test\"\n"
+                             "command 0 40003\n"
+                             "command 0 40004\n"
+                             "command 0 40002\n"
+                             "file titled.cfl\n"
+                             "command 0 40009\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  // Difsim runs from the folder of the stand-in plotter, which it starts as its own.
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(suite_testing::read_file(dir / "titled.cfl").starts_with("Title a supercell test\nCell "))
+      << suite_testing::read_file(dir / "titled.cfl");
+  const std::string pattern = suite_testing::read_file(dir / "titled_dfsm.dat");
+  EXPECT_TRUE(pattern.starts_with("!a supercell test")) << pattern.substr(0, 200);
 }
 
 }  // namespace

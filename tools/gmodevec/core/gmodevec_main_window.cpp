@@ -104,10 +104,7 @@ bool main_window_command(int id) {
 
 std::string atom_row_label(int i) { return "Atom #" + runtime_format::format_line("(1x,i11,2x)", i); }
 
-std::string modevec_program() {
-  const std::string folder = runtime_system::installed_directory("Modevec");
-  return folder.empty() ? std::string("Modevec") : folder + "Modevec";
-}
+std::string modevec_program() { return runtime_system::suite_program("Modevec"); }
 
 void get_command_line_code() {
   lsu::assign_text(form.full_code, "");

@@ -156,10 +156,15 @@ void read_smb_file() {
     line = lsu::fit_width(line, 80);
     return true;
   };
+  int recognised = 0;
   for (std::string line; next_line(line);) {
     line = lsu::adjustl(line);
     const std::string key = lsu::u_case(line.substr(0, 4));
     std::string rest = line;
+    // The keywords, and the comment lines that the writer puts in the file (its warning line).
+    for (const char* known : {"TITL", "SPGR", "GEN ", "LITT", "FULL", "KVEC", "BASI", "ATOM", "SUBL"})
+      recognised += key == known;
+    recognised += line.starts_with('!');
     if (key == "TITL") {
       lsu::cutst(rest);
       lsu::assign_text(form.title, lsu::adjustl(rest));
@@ -217,6 +222,11 @@ void read_smb_file() {
   }
   ru::close(unit);
   gmodevec_main_window::put_form_data();
+  // Unknown lines are skipped, but a file of none that is known is no input file of Modevec.
+  if (recognised == 0) {
+    latx_gui_messages::Error_Message("No line of the file " + file + " is a line of a Modevec input file");
+    return;
+  }
   if (problem.line != 0)
     latx_gui_messages::Error_Message("The file " + file + ", line " + std::to_string(problem.line) + ": " + problem.text);
 }

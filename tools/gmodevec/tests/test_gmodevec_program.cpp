@@ -1,7 +1,7 @@
 // gmodevec as a program on an X server, driven by the kit's event script:
 // started on an .smb file, it shows it in its form, runs Modevec on it and
 // shows the listing in its editor window; Save writes the file back as it was
-// read; Exit ends it.
+// read; Exit ends it. A file of no input line is said so.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -49,6 +49,30 @@ TEST(GmodevecProgram, RunsModevecOnTheFileOfItsCommandLineAndShowsTheListing) {
             std::string::npos);
   for (const char* name : {"main.png", "listing.png", "atoms.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
+}
+
+// A start on a file of which no line is one of an input file: a message box says so, and the
+// program goes on with its form until Exit.
+TEST(GmodevecProgram, AFileOfNoInputLineIsSaidSo) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::ofstream("garbage.smb", std::ios::binary) << std::string("\x7f\x45\x4c\x46\x02\x01", 6) << "\nno keyword\n";
+  const std::string box = (dir / "box.png").string();
+  std::ofstream(dir / "script.txt") << "timeout 120\n"
+                                       "wait dialog \"Error Message\"\n"
+                                       "grab dialog \"Error Message\" " << box << "\n"
+                                       "button \"Error Message\" 1\n"
+                                       "wait window 0\n"
+                                       "command 0 40004\n"
+                                       "wait exit\n";
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  unsetenv("QUARVEL");
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {"garbage.smb"}, "screen.log", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_FALSE(QImage(QString::fromStdString(box)).isNull());
 }
 
 }  // namespace

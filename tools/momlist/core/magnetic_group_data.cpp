@@ -292,9 +292,9 @@ void load_magnetic_tables(bool& ok, std::string& message) {
   const std::size_t width = message.size();
   ok = false;
   message = std::string(width, ' ');
-  // The suite's folder: QUARVEL, or else where the build or the install put the data base.
+  // The suite's folder: QUARVEL, or else the suite's data folder (the install's, or the build tree's).
   std::string root = strings::trim(runtime_system::get_environment_variable("QUARVEL").value_or(""));
-  if (root.empty()) root = runtime_system::installed_directory("Docs/magnetic_data.txt");
+  if (root.empty()) root = runtime_system::suite_data_directory();
   if (root.empty()) {
     runtime_units::write_line(6, " => The QUARVEL environment variable is not defined!");
     runtime_units::write_line(6, "    This is needed for localizing the data base: magnetic_data.txt");

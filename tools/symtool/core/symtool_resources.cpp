@@ -86,7 +86,7 @@ void register_form() {
        .bold = true},
       {.id = No_Centring_Radio, .kind = FieldRadio, .caption = "No centring", .parent = Operators_Group,
        .beside = true, .bold = true},
-      {.id = Operators_Grid, .kind = FieldGrid, .parent = Operators_Group, .height = 8, .bold = true,
+      {.id = Operators_Grid, .kind = FieldGrid, .parent = Operators_Group, .height = 6, .bold = true,
        .columns = {{.kind = FieldText, .heading = "Symmetry Operators", .width = 34}}, .rows = 6, .max_rows = 192,
        .row_label_width = 3},
       group(Calculations_Group, "Calculations", Frame),
@@ -100,7 +100,7 @@ void register_form() {
        .text = "Enter coordinates in this field", .max_length = 90, .width = 28, .bold = true},
       group(Other_Group, "Other Information", Frame),
       {.id = Output_Field, .kind = FieldText, .parent = Other_Group, .max_length = 65535, .multi_line = true,
-       .width = 120, .height = 22, .state = FieldReadOnly, .font_size = 8, .bold = true, .fixed_pitch = true,
+       .width = 120, .height = 12, .state = FieldReadOnly, .font_size = 8, .bold = true, .fixed_pitch = true,
        .background = 255 + 256 * 255 + 65536 * 255},
   }});
 }

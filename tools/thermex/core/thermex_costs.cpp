@@ -4,6 +4,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
 #include <cmath>
 #include <string>
@@ -192,7 +193,9 @@ void set_up_bond_valence() {
   else
     latx_bond_valence::Set_Species_List(Bvs_Atoms, mult);
   if (latx_bond_valence::err_bondval) return cost_failure(trim(latx_bond_valence::err_bondval_mess));
+  latx_geometry::init_err_geom();
   latx_geometry::Allocate_Coordination_Info(atoms.natoms, mult, Coord_Dmax, Max_Coor);
+  if (latx_geometry::geom_error_flag) return cost_failure(trim(latx_geometry::geom_error_message));
   if (active(5) || active(6)) {
     latx_bond_valence::Set_BVS_Tables(Bvs_Atoms);
     if (latx_bond_valence::err_bondval) cost_failure(trim(latx_bond_valence::err_bondval_mess));
@@ -231,6 +234,20 @@ void report(int unit, bool final) {
   }
 }
 
+// The first number of the cost set-up that is not finite, as the failure that names its keyword.
+bool numbers_are_finite() {
+  for (int c = 0; c <= 11; ++c)
+    if (!std::isfinite(Cost_Weights(c))) return cost_failure(" => OPTI: the weight of a cost is not a finite number"), false;
+  const std::pair<const char*, float> values[] = {{"DMAX", Coord_Dmax}, {"TOL", Bvs_Tolerance}, {"WAVE", Sf_Wavelength}};
+  for (const auto& [key, value] : values)
+    if (!std::isfinite(value)) return cost_failure(std::string(" => ") + key + ": the value is not a finite number"), false;
+  for (int i = 1; i <= Anti_Bump_Count; ++i)
+    if (!std::isfinite(Anti_Bump_Dmin(i)))
+      return cost_failure(" => DAMIN: the minimal distance of relation " + std::to_string(i) + " is not a finite number"),
+             false;
+  return true;
+}
+
 }  // namespace
 
 void Readn_Set_CostFunctPars(const latx_structure_files::File_List_Type& lines) {
@@ -240,6 +257,7 @@ void Readn_Set_CostFunctPars(const latx_structure_files::File_List_Type& lines) 
   Coord_Dmax = 3.2f;
   read_anti_bump(lines);
   read_keywords(lines);
+  if (!numbers_are_finite()) return;
   float total = 0.0f;
   for (int c = 0; c <= 11; ++c) total += Cost_Weights(c);
   if (total > 0.0f)

@@ -53,6 +53,24 @@ int open_for_reading(std::string_view file_name) {
 
 bool next_line(int unit, std::string& line) { return runtime_units::read_line(unit, line) == iostat_ok; }
 
+// A line before the reflections that is no reflection line: a blank line, a
+// comment ("!" or "#") or a text such as the " Phase no.:" line of the
+// refinement program's Fourier files, whose first word is not a number.
+bool header_line(const std::string& line) {
+  const std::string text = trim(latx_string_utilities::adjustl(line));
+  if (text.empty() || text[0] == '!' || text[0] == '#') return true;
+  float first = 0.0f;
+  return read_list(text.substr(0, text.find_first_of(" ,")), first) != iostat_ok;
+}
+
+// The error of a reflection file from which no reflection could be read.
+void no_reflection_read(std::string_view file_name) {
+  Obs_Error = true;
+  Obs_Message = fit_width("  No reflection could be read from the file: " + trim(file_name) +
+                              " (lines of h, k, l, the observed value and its sigma)",
+                          256);
+}
+
 // Skips the two text lines of a .int header and reads the wavelength from the third.
 void read_int_header(int unit) {
   std::string line;
@@ -103,17 +121,23 @@ void Read_Obs_Reflections(std::string_view file_name, const Cell_Type& cell, con
     if (int_file) {
       float ignored[3];
       if (read_list(line, r.h[0], r.h[1], r.h[2], r.value, r.sigma, ignored[0], ignored[1], ignored[2], r.two_theta) !=
-          iostat_ok)
+          iostat_ok) {
+        if (refs.empty() && header_line(line)) continue;
         break;
+      }
       if (r.value < 0.0f) r.value = 0.00001f;
       r.s = std::sin(r.two_theta * 0.5f * static_cast<float>(M_PI) / 180.0f) / Obs_Wavelength;
     } else {
-      if (read_list(line, r.h[0], r.h[1], r.h[2], r.value, r.sigma) != iostat_ok) break;
+      if (read_list(line, r.h[0], r.h[1], r.h[2], r.value, r.sigma) != iostat_ok) {
+        if (refs.empty() && header_line(line)) continue;
+        break;
+      }
       r.s = latx_reflections_utilities::hs_i(r.h, cell);
     }
     refs.push_back(r);
   }
   runtime_units::close(unit);
+  if (refs.empty()) return no_reflection_read(file_name);
   if (!int_file) refs = sorted_by_s(refs);
   allocate_list(reflections, static_cast<int>(refs.size()));
   Obs_Two_Theta.allocate(latx::bounds{1, reflections.nref});
@@ -148,7 +172,10 @@ void Read_Obs_Groups(std::string_view file_name, const Cell_Type& cell, const Sp
   std::string line;
   while (static_cast<int>(closed.size()) < n && next_line(unit, line)) {
     Read_Reflection r;
-    if (read_list(line, r.h[0], r.h[1], r.h[2], r.value, r.sigma, r.tag) != iostat_ok) break;
+    if (read_list(line, r.h[0], r.h[1], r.h[2], r.value, r.sigma, r.tag) != iostat_ok) {
+      if (closed.empty() && open_group.empty() && header_line(line)) continue;
+      break;
+    }
     r.group = static_cast<int>(closed.size()) + 1;
     r.position = static_cast<int>(open_group.size()) + 1;
     open_group.push_back(r);
@@ -170,6 +197,7 @@ void Read_Obs_Groups(std::string_view file_name, const Cell_Type& cell, const Sp
     open_group.clear();
   }
   runtime_units::close(unit);
+  if (closed.empty()) return no_reflection_read(file_name);
 
   groups.Group_Count = static_cast<int>(closed.size());
   groups.Groups.allocate(latx::bounds{1, groups.Group_Count});

@@ -9,10 +9,14 @@
 // lines hold h, k, l, the observed value, its sigma, three ignored values and
 // 2theta. Other files hold h, k, l, the value and its sigma. A grouped file
 // holds h, k, l, value, sigma and a tag per line; a line with a value above
-// zero closes a group and carries the group's intensity.
+// zero closes a group and carries the group's intensity. Before the first
+// reflection, blank lines, comments ("!", "#") and lines of text (the
+// " Phase no.:" line of the refinement program's Fourier files) are passed
+// over; after it, the first line that is no reflection line ends the list.
 //
 // State: the records below; Obs_Error / Obs_Message report a file that could
-// not be opened (never cleared by the readers).
+// not be opened or from which no reflection (no closed group) could be read
+// (never cleared by the readers).
 #ifndef THERMEX_OBSERVATIONS_H
 #define THERMEX_OBSERVATIONS_H
 

@@ -2,7 +2,9 @@
 #include "thermex_run.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -236,6 +238,76 @@ void anti_bump_listing() {
 
 void cost_function(std::span<const float> v, float& cost) { costs::General_Cost_Function(v, cost); }
 
+// The first restraint of a list whose target or sigma is not a finite number, or whose weighted
+// square (target / sigma)^2 is beyond what a cost can hold, as a message; empty when all can be costed.
+template <class Record>
+std::string restraint_fault(const latx::barray1<Record>& list, int count, std::string_view keyword) {
+  for (int i = 1; i <= count; ++i) {
+    const Record& r = list(i);
+    const double ratio = static_cast<double>(r.Obs_Value) / r.Sigma;
+    if (std::isfinite(r.Obs_Value) && std::isfinite(r.Sigma) && r.Sigma > 0.0f && std::fabs(ratio) < 1.0e15) continue;
+    std::string atoms;
+    for (const int n : r.Atom_Nums)
+      atoms += " " + (n >= 1 && n <= st::Atoms.natoms ? trim(st::Atoms.atoms(n).label) : std::string("?"));
+    return " => " + std::string(keyword) + " restraint " + std::to_string(i) + " (" + trim(adjustl(atoms)) + ")" +
+           ": its target and sigma give no finite cost";
+  }
+  return {};
+}
+
+// The fault of the restraints read, empty when there is none.
+std::string restraints_fault() {
+  for (const std::string& fault : {restraint_fault(rc::Dist_Restraints, rc::Num_Dist_Restraints, "DFIX"),
+                                   restraint_fault(rc::Angle_Restraints, rc::Num_Angle_Restraints, "AFIX"),
+                                   restraint_fault(rc::Torsion_Restraints, rc::Num_Torsion_Restraints, "TFIX")})
+    if (!fault.empty()) return fault;
+  return {};
+}
+
+// The fault of the structure read, empty when its cell makes a cell and its atoms' numbers are finite.
+std::string structure_fault() {
+  const auto& c = st::Cell;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::isfinite(c.lengths[k]) && c.lengths[k] > 0.0f && std::isfinite(c.angles[k]) && c.angles[k] > 0.0f &&
+          c.angles[k] < 180.0f))
+      return " => CELL: the cell parameters make no cell";
+  if (!(std::isfinite(c.volume) && c.volume > 0.0f)) return " => CELL: the cell parameters make no cell";
+  for (int i = 1; i <= st::Atoms.natoms; ++i) {
+    const auto& a = st::Atoms.atoms(i);
+    if (!(std::isfinite(a.x[0]) && std::isfinite(a.x[1]) && std::isfinite(a.x[2]) && std::isfinite(a.occ) &&
+          std::isfinite(a.biso)))
+      return " => ATOM " + trim(a.label) + ": its coordinates, displacement or occupancy are not finite numbers";
+  }
+  return {};
+}
+
+// The fault of the refinable parameters, empty when their values and bounds are finite numbers.
+std::string parameters_fault() {
+  for (int n = 1; n <= rc::Num_Refinable; ++n)
+    for (const float v : {rc::Param_Values(n), rc::Param_Bounds(1, n), rc::Param_Bounds(2, n), rc::Param_Bounds(3, n)})
+      if (!std::isfinite(v))
+        return " => The limits or the step of the parameter " + trim(rc::Param_Names(n)) + " are not finite numbers";
+  return {};
+}
+
+// The fault of the annealing conditions, empty when their reals are finite numbers.
+std::string conditions_fault(const sa::Anneal_Conditions_Type& cond) {
+  const std::pair<const char*, float> values[] = {{"TEMPARM: the starting temperature", cond.T_ini},
+                                                  {"TEMPARM: the annealing factor", cond.anneal},
+                                                  {"ALGOR_T: the acceptance", cond.acc_min},
+                                                  {"THRESHO: the threshold", cond.threshold}};
+  for (const auto& [what, value] : values)
+    if (!std::isfinite(value)) return std::string(" => ") + what + " is not a finite number";
+  return {};
+}
+
+// A search that ended with a cost that is not a finite number wrote nothing and fails.
+bool finite_cost(float cost) {
+  if (std::isfinite(cost)) return true;
+  console(" => The annealing ended with a cost that is not a finite number: no solution is written");
+  return false;
+}
+
 // Steps 22 and 23: the annealing search and the solution files; false after a failure.
 bool anneal(sa::Anneal_Conditions_Type& cond) {
   const std::string xx = trim(st::Run_Code);
@@ -257,7 +329,7 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
     if (sa::Anneal_Error) return state_vector_failure();
     sa::Write_Anneal_State_Vector(listing_unit, vs, "INITIAL STATE");
     sa::Simanneal_Gen(cost_function, cond, vs, listing_unit, std::nullopt, viewer_file);
-    if (sa::Anneal_Error) return false;
+    if (sa::Anneal_Error || !finite_cost(vs.cost)) return false;
     sa::Write_Anneal_State_Vector(listing_unit, vs, "FINAL STATE");
     latx_atoms::Copy_Atom_List(st::Atoms, solution);
     return write_solution(xx + "_sol.cfl", solution,
@@ -277,6 +349,8 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
   else
     sa::SimAnneal_MultiConf(cost_function, cond, mvs, listing_unit, std::nullopt, viewer_file);
   if (sa::Anneal_Error) return false;
+  for (int i = 1; i <= cond.num_conf; ++i)
+    if (!finite_cost(mvs.cost(i))) return false;
   const bool show_costs = true;
   sa::Write_Anneal_Multi_State_Vector(listing_unit, mvs, "FINAL STATE", &show_costs);
   latx_atoms::Copy_Atom_List(st::Atoms, solution);
@@ -343,6 +417,7 @@ int Thermex_Main() {
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+  if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
   latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);
@@ -379,6 +454,9 @@ int Thermex_Main() {
     rc::Read_Refinement_Codes(st::Restr_Lines, 1, st::Restr_Lines.nlines, st::Atoms, st::SpG);
     if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
   }
+  if (const std::string fault = restraints_fault(); !fault.empty())
+    return fail(fault + " in " + (st::Restr_File_Given ? st::Restr_File : xx + ".cfl"));
+  if (const std::string fault = parameters_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   anti_bump_listing();
   rc::Write_Refinable_Params(st::Atoms, st::SpG, listing_unit);
   st::Tdw_Command.clear();
@@ -402,6 +480,10 @@ int Thermex_Main() {
   if (sa::Anneal_Error) {
     console(" => Error setting Simulated Annealing conditions");
     return fail(trim(sa::Anneal_Message));
+  }
+  if (const std::string fault = conditions_fault(cond); !fault.empty()) {
+    console(" => Error setting Simulated Annealing conditions");
+    return fail(fault + " in " + xx + ".cfl");
   }
   sa::Write_Anneal_Conditions(listing_unit, cond);
   const double start = runtime_system::cpu_time();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "latx_geometry.h"
+#include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "suite_testing.h"
 
@@ -32,28 +33,32 @@ std::string read_file(const fs::path& path) {
   return s.str();
 }
 
-// Runs Thermex in the scratch directory with the arguments, its standard
+// Runs the program in the scratch directory with the arguments, its standard
 // input from the text and its standard output into console.txt; the exit status.
-int run_thermex(const std::vector<std::string>& args, const std::string& input = "\n") {
+int run_program(const char* program, const std::vector<std::string>& args, const std::string& input = "\n") {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "stdin.txt") << input;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin.txt").c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, (dir / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_text{THERMEX_PROGRAM};
+  std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   suite_testing::in_scratch_dir here;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, THERMEX_PROGRAM, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int run_thermex(const std::vector<std::string>& args, const std::string& input = "\n") {
+  return run_program(THERMEX_PROGRAM, args, input);
 }
 
 std::string console() { return read_file(suite_testing::scratch_path() / "console.txt"); }
@@ -239,8 +244,125 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_NE(console().find(" => Error setting Simulated Annealing conditions"), std::string::npos);
   EXPECT_NE(console().find(" => No Simulated Annealing conditions in input file"), std::string::npos);
 
+  // Numbers that give no finite cost or temperature: the run stops before any solution is
+  // written, and no file holds a NaN or an infinity.
+  struct Case {
+    const char* what;
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
+       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+      {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
+       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+      {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
+       " => TEMPARM: the annealing factor is not a finite number in bad.cfl"},
+      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"},
+      {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
+       " => The limits or the step of the parameter X_Pb are not finite numbers in bad.cfl"}};
+  const fs::path dir = suite_testing::scratch_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().starts_with("bad")) fs::remove(entry.path());
+    write_fixture("pbso4.cfl", "bad.cfl", {{c.from, c.to}});
+    EXPECT_EQ(run_thermex({"bad"}), 1);
+    EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    EXPECT_FALSE(fs::exists(dir / "bad_sol.cfl"));
+    const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (!entry.path().filename().string().starts_with("bad") || entry.path().extension() == ".cfl") continue;
+      EXPECT_FALSE(std::regex_search(read_file(entry.path()), non_finite)) << entry.path();
+    }
+  }
+
   // A blank answer to the prompt ends the program at once.
   EXPECT_EQ(run_thermex({}, "\n"), 0);
   EXPECT_NE(console().find(" => Code of the file xx.cfl (give xx): "), std::string::npos);
   EXPECT_EQ(console().find("Press <Enter>"), std::string::npos);
 }
+
+// The chain from the refinement program: qvrun, run on the PbSO4 neutron
+// pattern with a control file refined to convergence and Fou = 2, writes
+// pbso4.fou (its " Phase no.:" line, then h, k, l, Fo and sigma(Fo) of every
+// reflection); Thermex reads every reflection of it, and the annealing from
+// random positions, the structure factors leading (the distance restraints
+// only weakly), finds the refined structure: R(F) about 4 %, each atom on
+// the orbit of its refined position. The sigmas keep their values, so that
+// the listing's Delta/Sigma is of the order of a few units.
+TEST(ThermexProgram, AnnealingAgainstTheFourierFileOfQvrunFindsTheRefinedStructure) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  write_fixture("pbso4_fou2.pcr", "pbso4.pcr");
+  ASSERT_EQ(run_program(QVRUN_PROGRAM, {"pbso4"}), 0) << console();
+  const std::string fou = read_file(dir / "pbso4.fou");
+  ASSERT_TRUE(fou.starts_with(" Phase no.:   1 PbSO4")) << fou.substr(0, 200);
+  const int records = static_cast<int>(std::count(fou.begin(), fou.end(), '\n')) - 1;
+  ASSERT_GT(records, 150);
+
+  write_fixture("pbso4.cfl", "chain.cfl",
+                {{"OPTI  bond-valence 0.2  dis-restr 1.0", "OPTI  fobs-fcal 1.0  dis-restr 0.01\nHKL-OBS  pbso4.fou"},
+                 {"fix xyz O3\n", ""}});
+  ASSERT_EQ(run_thermex({"chain"}), 0) << console();
+  const std::string listing = read_file(dir / "chain.out");
+  const std::size_t table = listing.rfind("LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)");
+  ASSERT_NE(table, std::string::npos) << listing;
+  std::istringstream rows(listing.substr(table));
+  std::vector<double> delta_over_sigma;
+  for (std::string row; std::getline(rows, row) && row.find("R-Factor") == std::string::npos;) {
+    std::istringstream words(row);
+    int h = 0, k = 0, l = 0, mult = 0;
+    double s = 0, fo = 0, sfo = 0, fc = 0, delta = 0, ratio = 0;
+    if (words >> h >> k >> l >> mult >> s >> fo >> sfo >> fc >> delta >> ratio) delta_over_sigma.push_back(std::fabs(ratio));
+  }
+  EXPECT_EQ(static_cast<int>(delta_over_sigma.size()), records) << "every reflection of the file is read";
+  ASSERT_FALSE(delta_over_sigma.empty());
+  std::nth_element(delta_over_sigma.begin(), delta_over_sigma.begin() + delta_over_sigma.size() / 2,
+                   delta_over_sigma.end());
+  EXPECT_LT(delta_over_sigma[delta_over_sigma.size() / 2], 30.0) << "median |Delta/Sigma|";
+  EXPECT_LT(number_after(listing.substr(table), "  =>  R-Factor(%) (Sum {|Fo-Fc|}/Sum{|Fo|} ="), 5.0);
+
+  // the refined positions, from the control file qvrun rewrote
+  const Structure solution = read_structure(dir / "chain_sol.cfl");
+  ASSERT_EQ(solution.atoms.natoms, 5);
+  std::istringstream pcr(read_file(dir / "pbso4.pcr"));
+  int found = 0;
+  for (std::string line; std::getline(pcr, line);) {
+    std::istringstream words(line);
+    std::string label, type;
+    float x = 0, y = 0, z = 0;
+    if (!(words >> label >> type >> x >> y >> z)) continue;
+    for (int i = 1; i <= solution.atoms.natoms; ++i)
+      if (latx_string_utilities::trim(solution.atoms.atoms(i).label) == label) {
+        ++found;
+        EXPECT_LT(distance_to_orbit(solution, {x, y, z}, solution.atoms.atoms(i).x), 0.05) << label;
+      }
+  }
+  EXPECT_EQ(found, 5);
+}
+
+// A reflection file from which no reflection can be read (only a text line,
+// nothing at all, or grouped lines of which none closes a group) stops the
+// run with a message that names it.
+TEST(ThermexProgram, AReflectionFileWithoutReflectionsIsAnError) {
+  const struct {
+    const char* cost;
+    const char* content;
+  } cases[] = {
+      {"fobs-fcal", " Phase no.:   1 PbSO4\n"},
+      {"fobs-fcal", ""},
+      {"fofc-powder", "! groups\n 1 0 1 0.0 0.0 1\n 0 1 1 0.0 0.0 1\n"},
+  };
+  const std::vector<std::pair<std::string, std::string>> short_run = {
+      {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
+  for (const auto& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "none.hkl") << c.content;
+    auto replacements = short_run;
+    replacements.push_back({"OPTI  bond-valence 0.2  dis-restr 1.0",
+                            std::string("OPTI  ") + c.cost + " 1.0  dis-restr 1.0\nHKL-OBS  none.hkl"});
+    write_fixture("pbso4.cfl", "empty.cfl", replacements);
+    EXPECT_EQ(run_thermex({"empty"}), 1) << c.cost << ": " << c.content;
+    EXPECT_NE(console().find("  No reflection could be read from the file: none.hkl"), std::string::npos) << console();
+  }
+}
+

@@ -104,10 +104,7 @@ void show_listing(const std::string& file) {
 
 }  // namespace
 
-std::string fourier_program() {
-  const std::string folder = runtime_system::installed_directory("fourier");
-  return folder.empty() ? std::string("fourier") : folder + "fourier";
-}
+std::string fourier_program() { return runtime_system::suite_program("fourier"); }
 
 void run_fourier_program() {
   flags.map_ready = false;

@@ -138,7 +138,15 @@ bool read_map_header(int unit) {
                                          "Error reading the binary file...(Grid size of FFT...)",
                                          ""};
   take_header(h);
-  if (failed == mf::Record_None) return true;
+  if (failed == mf::Record_None) {
+    const auto finite = [](const auto& values) {
+      return std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+    };
+    // The box and its steps place every point of the display map.
+    if (finite(h.map_limits) && finite(h.grid_step) && finite(h.cell.lengths) && finite(h.cell.angles)) return true;
+    fail(std::string(messages[mf::Record_Grid]) + ": the cell, the map box or its steps are not finite numbers");
+    return false;
+  }
   if (failed == mf::Record_Statistics) flags.error_flag = true;
   else fail(messages[failed]);
   return false;
@@ -147,6 +155,10 @@ bool read_map_header(int unit) {
 bool read_map_density(int unit) {
   if (!mf::Read_Map_Density(unit, density_map.rho)) {
     fail("Error reading the binary file...(Density Map...)");
+    return false;
+  }
+  if (!std::all_of(density_map.rho.begin(), density_map.rho.end(), [](float v) { return std::isfinite(v); })) {
+    fail("Error reading the binary file...(Density Map...): the map holds values that are not finite numbers");
     return false;
   }
   build_display_map();
@@ -240,6 +252,13 @@ bool convert_map_file() {
   if (runtime_format::read_list(after, counts) != iostat_ok || counts[0] <= 0 || counts[1] <= 0 || counts[2] <= 0)
     return give_up("Opening the Ascii File in MAP format (Grid Dimensions)");
   if (!next(line) || !line.starts_with("DENSITY_MAP")) return give_up("Keyword DENSITY_MAP not provided!");
+  // Every value takes at least a digit and a separator of the rest of the file.
+  const std::int64_t values_given = std::int64_t{counts[0]} * counts[1] * counts[2];
+  std::int64_t left = 0;
+  if (runtime_units::inquire_bytes_left(unit, left) == iostat_ok && values_given > (left + 1) / 2)
+    return give_up("Error reading the Ascii File in MAP format (data): the file is too short for " +
+                   std::to_string(counts[0]) + " x " + std::to_string(counts[1]) + " x " + std::to_string(counts[2]) +
+                   " values");
   latx::barray3<float> map;
   try {
     map.allocate(latx::bounds{1, counts[0]}, latx::bounds{1, counts[1]}, latx::bounds{1, counts[2]});
@@ -250,6 +269,8 @@ bool convert_map_file() {
   const runtime_format::record_source lines = [&](std::string& text) { return next(text); };
   if (runtime_format::read_list(lines, values) != iostat_ok)
     return give_up("Error reading the Ascii File in MAP format (data)");
+  if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+    return give_up("Error reading the Ascii File in MAP format (data): values that are not finite numbers");
   std::copy(values.begin(), values.end(), map.begin());
   runtime_units::close(unit);
   h.cell = job.cell_par;

@@ -284,9 +284,9 @@ void define_plane() {
   const Point n{d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d2[2] * d1[0], d2[1] * d1[0] - d1[1] * d2[0]};
   p.plane_normal = n;
   if (std::abs(n[0]) <= 1e-4f && std::abs(n[1]) <= 1e-4f && std::abs(n[2]) >= 1e-4f)
-    return latx_gui_messages::Info_Message("For these points you don\xEF\xBF\xBDt need define a plane");
+    return latx_gui_messages::Info_Message("For these points you don't need define a plane");
   const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (length <= 1e-4f) return latx_gui_messages::Info_Message("The points aren\xEF\xBF\xBDt defining a plane");
+  if (length <= 1e-4f) return latx_gui_messages::Info_Message("The points aren't defining a plane");
   p.plane_phi = std::fmod(static_cast<float>(std::atan2(n[1], n[0]) * to_degrees) + 360.0f, 360.0f);
   p.plane_theta = std::fmod(static_cast<float>(std::acos(n[2] / length) * to_degrees) + 360.0f, 360.0f);
   std::array<Point, 3> R{};

@@ -1,13 +1,15 @@
 // densivue as a program on an X server, driven by the kit's event script:
 // started on the Fourier control file that qvrun writes for the bundled PbSO4
 // example, it runs fourier on it, reads the map back and shows it in each of
-// the plot window's views; the input dialog is shown; Quit ends it.
+// the plot window's views; the input dialog is shown; Quit ends it. A garbage
+// binary map is said so in a message box.
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,42 @@ TEST(DensivueProgram, RunsFourierOnTheJobAndShowsEveryViewOfItsMap) {
   }
   EXPECT_FALSE(QImage(QString::fromStdString(picture("input.png"))).isNull());
   EXPECT_FALSE(QImage(QString::fromStdString(picture("main.png"))).isNull());
+}
+
+// A map whose space-group record is garbage (a count of 2139062143 centring vectors) and one with
+// an atom count of 2^30: the program says so in a message box, shows no map and ends normally.
+TEST(DensivueProgram, AGarbageBinaryMapIsSaidSoAndTheProgramGoesOn) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::ofstream("wave.fou") << " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 0\n 0 0 1 0.25 0.25 0\n";
+  std::ofstream("wave.inp") << "Title t\nCell 4 4 4 90 90 90\nSpgr P 1\nAtom C1 0.1 0.2 0.3\nFourier fobs\nGrid 8 8 8\n"
+                               "File fou wave.fou\nFile bin\nEnd\n";
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(FOURIER_PROGRAM, {"wave"}, "fourier.log", &status));
+  ASSERT_EQ(status, 0);
+  const std::string good = suite_testing::read_file("wave.bin");
+  fs::create_directories(dir / "home");
+  // Title and version, the cell record, then the space group of P 1 (465 bytes) and the atom count.
+  for (const auto& [at, value] : {std::pair{85 + 297 + 164, 0x7f7f7f7f}, std::pair{85 + 297 + 465, 1 << 30}}) {
+    std::string bad = good;
+    const std::int32_t v = value;
+    bad.replace(static_cast<std::size_t>(at), 4, reinterpret_cast<const char*>(&v), 4);
+    std::ofstream("bad.bin", std::ios::binary) << bad;
+    const std::string box = (dir / ("box" + std::to_string(at) + ".png")).string();
+    std::ofstream("script.txt") << "timeout 120\n"
+                                   "wait dialog \"Error Message\"\n"
+                                   "grab dialog \"Error Message\" " << box << "\n"
+                                   "button \"Error Message\" 1\n"
+                                   "wait window 0\n"
+                                   "command 0 40024\n"
+                                   "wait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    unsetenv("QUARVEL");
+    ASSERT_TRUE(runtime_system::execute_program_to_file(DENSIVUE_PROGRAM, {"bad.bin"}, "screen.log", &status));
+    EXPECT_EQ(status, 0) << at << "\n" << suite_testing::read_file(dir / "screen.log");
+    EXPECT_FALSE(QImage(QString::fromStdString(box)).isNull()) << at;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "fourier_internal.h"
 #include "fourier_run.h"
@@ -13,6 +14,7 @@
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -60,9 +62,50 @@ void line_failure(const Control_Line& c, std::string_view text) {
   line_note(trim(run.input_file), c.number, c.own);
 }
 
+// An error of a value of the line: the message, and the note that names the line and the value.
+void value_failure(const Control_Line& c, std::string_view text, std::string_view value) {
+  run_failure(text);
+  line_note(trim(run.input_file), c.number, std::string(value) + " in: " + c.own);
+}
+
+// Which of the first n numbers is not finite (a number beyond the range of a real reads as an
+// infinity); empty when all are.
+std::string infinite_value(const Numbers& v, int n) {
+  for (int k = 0; k < std::min(n, v.n); ++k)
+    if (!std::isfinite(v.r[k])) return "number " + std::to_string(k + 1) + " is beyond the range of a real";
+  return {};
+}
+
+// Checks that the n numbers of the line are finite; false after the error with the message.
+bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_view text) {
+  const std::string bad = infinite_value(v, n);
+  if (bad.empty()) return true;
+  value_failure(c, text, bad);
+  return false;
+}
+
+// The fault of six cell parameters, empty when they make a cell: edges above 0, angles from 0 to
+// 180 degrees (an angle of 0 stands for 90), and angles that close a cell of positive volume.
+std::string cell_fault(const Numbers& v) {
+  static const char* const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k) {
+    if (!std::isfinite(v.r[k])) return std::string(names[k]) + " is beyond the range of a real";
+    const std::string value = std::string(names[k]) + " = " + trim(runtime_format::free_form(v.r[k]));
+    if (k < 3 && !(v.r[k] > 0.0f)) return value + " is not a length above 0";
+    if (k >= 3 && !(v.r[k] >= 0.0f && v.r[k] < 180.0f)) return value + " is not an angle from 0 to 180 degrees";
+  }
+  std::array<double, 3> cosines{};
+  for (int k = 0; k < 3; ++k) cosines[k] = v.r[k + 3] < 1.0e-5f ? 0.0 : std::cos(v.r[k + 3] * std::numbers::pi / 180.0);
+  const auto [ca, cb, cg] = cosines;
+  if (!(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg > 1.0e-6)) return "the three angles close no cell";
+  return {};
+}
+
 void read_cell(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 6) return line_failure(c, "Cell Parameters in Input File");
+  if (const std::string fault = cell_fault(v); !fault.empty())
+    return value_failure(c, "Cell Parameters in Input File", fault);
   latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
   if (latx_crystal_metrics::crys_error_flag) return line_failure(c, trim(latx_crystal_metrics::crys_error_message));
   run.have_cell = 1;
@@ -71,6 +114,7 @@ void read_cell(const Control_Line& c) {
 void read_f000(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n > 2) return line_failure(c, "F000 Parameters in Input File");
+  if (!finite_values(c, v, v.n, "F000 Parameters in Input File")) return;
   run.f000 = v.n >= 1 ? v.r[0] : 0.0f;
   if (v.n == 2) run.scale = v.r[1];
 }
@@ -91,6 +135,7 @@ void read_atom(const Control_Line& c) {
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
   if (v.n < 3) return line_failure(c, "Coordinates of the atom are wrong");
+  if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
   run.have_atoms = 1;
   if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
     run_note("You have exceeded the maximum number of atoms, skipping...");
@@ -139,10 +184,12 @@ bool read_matrix_rows(const Control_Line& c, int first) {
     }
     ++line_count;
     const Numbers v = numbers_of(line);
+    const Control_Line row_line{line, lsu::l_case(line), line_count};
     if (v.n != 3) {
-      line_failure({line, lsu::l_case(line), line_count}, "Invalid format for transformation U matrix");
+      line_failure(row_line, "Invalid format for transformation U matrix");
       return false;
     }
+    if (!finite_values(row_line, v, 3, "Invalid format for transformation U matrix")) return false;
     run.u_matrix[row] = {v.r[0], v.r[1], v.r[2]};
   }
   return true;
@@ -152,6 +199,7 @@ void read_transformation(const Control_Line& c) {
   std::string rest = after_word(c.lower);
   if (key_of(take_word(rest)) == "matr") {
     const Numbers v = numbers_of(rest);
+    if (!finite_values(c, v, v.n, "In U transformation matrix")) return;
     if (v.n == 9) {
       for (int row = 0; row < 3; ++row) run.u_matrix[row] = {v.r[3 * row], v.r[3 * row + 1], v.r[3 * row + 2]};
     } else if (v.n == 3) {
@@ -170,6 +218,7 @@ void read_reflection_limits(const Control_Line& c) {
   std::string rest = after_word(c.lower);
   const std::string which = key_of(take_word(rest));
   const Numbers v = numbers_of(rest);
+  if (!finite_values(c, v, v.n, "In reflections limits")) return;
   if (which == "sran") {
     if (v.n != 2) return line_failure(c, "You must write the values for (Smax-Smin) range");
     run.s_max = std::max(v.r[0], v.r[1]);
@@ -261,6 +310,9 @@ void read_list(const Control_Line& c) {
     run.list_mode = run.list_mode == 0 || run.list_mode == 2 ? 2 : 3;
     const Numbers v = numbers_of(rest);
     if (v.n == 1) return line_failure(c, "In List Dist values");
+    if (!finite_values(c, v, std::min(v.n, 3), "In List Dist values")) return;
+    for (int k = 0; k < std::min(v.n, 3); ++k)
+      if (v.r[k] < 0.0f) return value_failure(c, "In List Dist values", "a distance below 0");
     if (v.n >= 2) {
       run.dist_min = std::min(v.r[0], v.r[1]);
       run.dist_max = std::max(v.r[0], v.r[1]);
@@ -379,9 +431,10 @@ void read_atom_file() {
       break;
     }
     const Numbers v = numbers_of(rest);
-    if (v.n < 3) {
+    const std::string bad = infinite_value(v, 4);
+    if (v.n < 3 || !bad.empty()) {
       run_failure("In coordinates of the atom");
-      line_note(file, number, line);
+      line_note(file, number, (bad.empty() ? "" : bad + " in: ") + line);
       break;
     }
     if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
@@ -422,6 +475,15 @@ void read_reflection_file() {
     if (text.empty() || text[0] == '!' || text[0] == '#') continue;
     if (++lines >= 6 && text.find("Phase") != std::string::npos) break;
     const Numbers v = numbers_of(text);
+    // A line that begins with a number is a reflection, and all its columns must be numbers.
+    const bool starts_as_number = text.find_first_of("0123456789.-") == 0;
+    if (starts_as_number && lsu::err_string && v.n < std::max(5, columns_needed)) {
+      run_failure("In the Reflections File");
+      std::string words = text, word;
+      for (int w = 0; w <= v.n; ++w) word = take_word(words);
+      line_note(file, number, "column " + std::to_string(v.n + 1) + ", \"" + word + "\", is not a number: " + text);
+      break;
+    }
     if (v.n < 5) {
       if (++headers <= 3) continue;
       run_failure("In the Reflections File...");
@@ -434,7 +496,20 @@ void read_reflection_file() {
                 std::to_string(v.n) + " numbers, the FORM line reads column " + std::to_string(columns_needed));
       break;
     }
+    if (const std::string bad = infinite_value(v, columns_needed); !bad.empty()) {
+      run_failure("In the Reflections File");
+      line_note(file, number, bad + ": " + text);
+      break;
+    }
     const latx_math_3d::vec3<int> h{v.i[run.col_h - 1], v.i[run.col_k - 1], v.i[run.col_l - 1]};
+    if (std::max({std::abs(v.r[run.col_h - 1]), std::abs(v.r[run.col_k - 1]), std::abs(v.r[run.col_l - 1])}) >
+        static_cast<float>(max_index)) {
+      run_failure("In the Reflections File");
+      line_note(file, number,
+                "an index beyond " + std::to_string(max_index) + ", the largest a grid of " +
+                    std::to_string(2 * max_index + 2) + " points takes: " + text);
+      break;
+    }
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     if (run.nref >= max_reflections) {
       run_note("You have more than " + std::to_string(max_reflections) + " reflections");

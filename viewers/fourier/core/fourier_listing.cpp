@@ -89,6 +89,13 @@ void distance_part(int unit) {
     put(unit, "");
     put(unit, lsu::fit_width(latx_geometry::geom_error_message, 150));
     put(unit, " WARNING: Further distance calculations suppressed! ");
+    // A search refused whole (its record could not be held) is a failure of the run, not a cut listing.
+    if (list.natoms > 0 && latx_geometry::Coordination_Info.Num_Atoms == 0) {
+      std::string reason = lsu::trim(lsu::adjustl(latx_geometry::geom_error_message));
+      if (reason.starts_with("=> ")) reason.erase(0, 3);
+      run_failure("In List Dist values");
+      run_note("The LIST DIST line of " + lsu::trim(run.input_file) + ": " + reason);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // rest by the operators of the group.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_maps.h"
 #include "latx_math_general.h"
+#include "latx_numeric_cast.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -125,15 +127,28 @@ void read_mem_density() {
         reader.number = 3 + c;
         return mem_failure(reader, std::string("the upper limit along ") + axis_names[c] + " is 0 or below");
       }
-      factor[c] = std::max(1, static_cast<int>(std::lround(1.0f / box[2 * c + 1])));
+      factor[c] = std::max(1, latx::saturated_int(std::round(1.0f / box[2 * c + 1])));
     }
     box[1] = box[3] = box[5] = 1.0f;
   }
   const std::array<int, 3> file_grid = run.grid;
   std::array<int, 3> final_grid{};
   for (int c = 0; c < 3; ++c) {
+    if (std::int64_t{factor[c]} * file_grid[c] > max_grid) {
+      reader.number = 3 + c;
+      return mem_failure(reader, std::string("the grid along ") + axis_names[c] + " of the whole cell would exceed " +
+                                     std::to_string(max_grid) + " points");
+    }
     final_grid[c] = factor[c] * file_grid[c];
     run.grid_step[c] = 1.0f / static_cast<float>(final_grid[c]);
+  }
+  // Every 8 values take a line at least: the counts are believed only as far as the file holds them.
+  const std::int64_t values = std::int64_t{n[0]} * n[1] * n[2];
+  if (std::int64_t left = 0;
+      runtime_units::inquire_bytes_left(Mem_Unit, left) == iostat_ok && values > 8 * (left + 1)) {
+    reader.number = 2;
+    return mem_failure(reader, "the file is too short for " + std::to_string(n[0]) + " x " + std::to_string(n[1]) +
+                                   " x " + std::to_string(n[2]) + " values");
   }
   run.rho.deallocate();
   std::vector<float> D;

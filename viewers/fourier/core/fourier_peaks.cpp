@@ -1,4 +1,6 @@
 // The peak search of fourier and the peaks file <code>.pks.
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "fourier_run.h"
@@ -36,8 +38,9 @@ void search_and_write_peaks() {
   run.npeaks_found = 0;
   if (run.npeaks_wanted == 0) return run_failure("Number of peaks to found is zero");
   if (run.npeaks_wanted < 0) return run_failure("The number of peaks to find must be positive");
-  latx::barray2<float> found(4, run.npeaks_wanted);
-  int n = run.npeaks_wanted;
+  // A peak is a point of the map: no more can be found than it has points.
+  int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(run.npeaks_wanted), run.rho.size()));
+  latx::barray2<float> found(4, std::max(n, 1));
   latx_maps::Search_Density_Peaks(run.rho, run.spg, run.cell, n, found, true);
   run.npeaks_wanted = run.npeaks_found = n;
   run.peaks.allocate(latx::bounds{1, 5}, latx::bounds{1, std::max(n, 1)});

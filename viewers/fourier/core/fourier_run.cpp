@@ -1,5 +1,6 @@
 // The run of fourier: its record, command line, files, banners, the fixed
 // order of its steps and their end.
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "fourier_run.h"
 #include "fourier_words.h"
 #include "latx_console_messages.h"
+#include "latx_numeric_cast.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -57,9 +59,14 @@ void put(int unit, std::string_view line) { runtime_units::write_line(unit, line
 
 // Derives the grid along one axis from the cell edge and the largest index.
 int derived_grid(float edge, int hmax) {
-  int n = static_cast<int>(edge * 4.0f + 0.5f);
+  int n = latx::saturated_int(edge * 4.0f + 0.5f);
   if (n <= 2 * hmax) n = 2 * hmax + 1;
   return power_of_two_grid(n);
+}
+
+// Whether every value of the map is a finite number.
+bool finite_map() {
+  return std::all_of(run.rho.begin(), run.rho.end(), [](float v) { return std::isfinite(v); });
 }
 
 }  // namespace
@@ -76,7 +83,7 @@ void run_failure(std::string_view text) {
 void run_note(std::string_view text) { latx_console_messages::Info_Message(text, message_unit()); }
 
 int power_of_two_grid(int n) {
-  if (n > (1 << 20)) return n;
+  if (n > max_grid) return n;
   int p = 8;
   while (p < n) p *= 2;
   return p;
@@ -261,6 +268,13 @@ void check_and_read_data() {
   read_reflection_file();
   if (run.run_error) return;
   set_limits_and_grid();
+  for (int c = 0; c < 3; ++c)
+    if (run.grid[c] > max_grid) {
+      run_failure("The FFT grid must be a power of two from 8 to 1048576 along each axis");
+      run_note("The grid along " + std::string(1, "abc"[c]) + " would be " + std::to_string(run.grid[c]) +
+               " points: see the GRID and CELL lines of " + trim(run.input_file));
+      return;
+    }
 }
 
 void deallocate_fourier_arrays() {
@@ -286,6 +300,12 @@ int fourier_main() {
   if (!run.run_error) {
     if (run.mem_map) read_mem_density();
     else calculate_density_map();
+  }
+  if (!run.run_error && !finite_map()) {
+    run_failure("The density map holds values that are not finite numbers: no map is written");
+    run_note("The values of " + trim(run.mem_map ? run.mem_file : run.reflection_file) + ", with the scale and F000 of " +
+             trim(run.input_file) + ", go beyond the range of a real");
+    run.map_ready = false;
   }
   const bool computed = !run.run_error && run.map_ready;
   if (!run.run_error && run.do_scan == 1) search_and_write_peaks();

@@ -55,6 +55,8 @@ enum Fourier_Kind : int {
 
 inline constexpr int max_atoms = 800;
 inline constexpr int max_reflections = 100000;
+inline constexpr int max_grid = 1 << 20;           // the largest FFT grid along an axis
+inline constexpr int max_index = max_grid / 2 - 1;  // the largest |h|, |k|, |l|: the grid exceeds 2 |h|
 
 // The run record: every step reads and writes it. Texts keep their widths.
 struct Fourier_Run_Type {

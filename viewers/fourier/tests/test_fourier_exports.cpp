@@ -1,6 +1,7 @@
 // The exports fourier writes in every run, byte for byte as its earlier writer wrote them one
 // record at a time: the VTK structured grid, the binary grid, the binary map file and the PDB
-// file of a small PbSO4 map (tests/data/exports, SOURCES.md there), written by the optimised build.
+// file of a small PbSO4 map (tests/data/exports, SOURCES.md in tests/data), as the optimised
+// build wrote them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ bool SameButRounding(const std::string& a, const std::string& b) {
 #endif
 
 TEST(FourierExports, AreTheBytesOfTheEarlierWriter) {
-  const fs::path data = fs::path(FOURIER_EXPORTS_DATA);
+  const fs::path data = fs::path(FOURIER_TEST_DATA) / "exports";
   const fs::path dir = suite_testing::scratch_path();
   for (const char* name : {"small.inp", "small.fou"})
     fs::copy_file(data / name, dir / name, fs::copy_options::overwrite_existing);

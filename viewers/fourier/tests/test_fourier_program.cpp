@@ -4,15 +4,21 @@
 // fourier computes the maps from them. Independent truth: gemmi's FFT of the
 // same reflections, gemmi's structure factors, the positions of the atoms and
 // of the vectors between them, and gemmi and an XML parser reading the exports.
+// An acentric map in P 61, whose translations are sixths of c, against the
+// direct sum of the structure factors of every reflection of the sphere.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <filesystem>
+#include <iomanip>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -371,6 +377,224 @@ TEST_F(FourierProgram, ExportsReadWithIndependentReaders) {
       "assert len(atoms) == 24, len(atoms)\n"
       "assert sum(a.atom.element.name == 'Pb' for a in atoms) == 4\n";
   EXPECT_EQ(suite_testing::python_check(pdb_check, (neutron / "ex.pdb").string()), "");
+}
+
+// A structure of two atoms in P 61 (its six operators written out, as the
+// International Tables give them). fourier gets one reflection of each set of
+// equivalents, with the modulus and the phase of its structure factor, and
+// spreads it over its equivalents with the operators: a phase shift of the
+// wrong sign, which no test in a group of half translations shows
+// (exp(i pi) = exp(-i pi)), moves the density of every equivalent but the
+// first. The map must be the direct sum over every index of the sphere, each
+// structure factor computed from the atoms.
+TEST(FourierProgramAcentric, MapInP61EqualsTheDirectSum) {
+  struct Op {
+    std::array<std::array<int, 3>, 3> r;
+    std::array<double, 3> t;
+  };
+  const Op p61[] = {{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},
+                    {{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 6}},
+                    {{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 3}},
+                    {{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0 / 2}},
+                    {{{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, {0, 0, 2.0 / 3}},
+                    {{{{0, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}, {0, 0, 5.0 / 6}}};
+  const struct {
+    std::array<double, 3> x;
+    double f;
+  } atoms[] = {{{0.13, 0.27, 0.05}, 1.0}, {{0.41, 0.08, 0.31}, 0.6}};
+  using index = std::array<int, 3>;
+  const double two_pi = 2.0 * std::acos(-1.0);
+  const auto structure_factor = [&](const index& h) {
+    std::complex<double> f = 0.0;
+    for (const auto& a : atoms)
+      for (const Op& g : p61) {
+        double phase = 0.0;
+        for (int i = 0; i < 3; ++i) {
+          double xi = g.t[i];
+          for (int j = 0; j < 3; ++j) xi += g.r[i][j] * a.x[j];
+          phase += h[i] * xi;
+        }
+        f += a.f * std::polar(1.0, two_pi * phase);
+      }
+    return f;
+  };
+  // The equivalents of h (h R for each rotation) and their Friedel mates.
+  const auto equivalents = [&](const index& h) {
+    std::set<index> e;
+    for (const Op& g : p61) {
+      index k{};
+      for (int j = 0; j < 3; ++j) k[j] = h[0] * g.r[0][j] + h[1] * g.r[1][j] + h[2] * g.r[2][j];
+      e.insert(k);
+      e.insert({-k[0], -k[1], -k[2]});
+    }
+    return e;
+  };
+  std::set<index> sphere;
+  std::ostringstream reflections;
+  reflections.setf(std::ios::fixed);
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -7; l <= 7; ++l) {
+        const index hkl{h, k, l};
+        if (hkl == index{0, 0, 0} || sphere.count(hkl)) continue;
+        const std::set<index> e = equivalents(hkl);
+        sphere.insert(e.begin(), e.end());
+        const std::complex<double> f = structure_factor(hkl);
+        if (std::abs(f) < 1e-6) continue;  // a systematic absence, 0 0 l with l not a multiple of 6
+        const double phase = std::fmod(std::arg(f) * 360.0 / two_pi + 360.0, 360.0);
+        reflections << std::setw(4) << h << std::setw(4) << k << std::setw(4) << l << std::setprecision(5)
+                    << std::setw(12) << std::abs(f) << std::setw(12) << std::abs(f) << std::setprecision(4)
+                    << std::setw(10) << phase << "\n";
+      }
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "p61.fou") << reflections.str();
+  const std::array<int, 3> grid{16, 16, 32};
+  std::ofstream(dir / "p61.inp") << "Title acentric map in P 61\nCell 5.0 5.0 9.0 90 90 120\nSpgr P 61\n"
+                                    "Fourier fobs\nGrid 16 16 32\nF000 0.0 1.0\nFile fou p61.fou\nFile bin p61\nEnd\n";
+  ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"p61"}), 0) << suite_testing::read_file(dir / "p61.fout");
+  const Map map = read_map(dir / "p61.bin");
+  ASSERT_TRUE(map.ok);
+  ASSERT_EQ(map.header.grid, grid);
+  // rho(x) = (1/V) sum over the sphere of F(h) exp(-2 pi i h.x)
+  const double volume = 5.0 * 5.0 * 9.0 * std::sin(two_pi / 3.0);
+  std::vector<std::pair<index, std::complex<double>>> terms;
+  for (const index& h : sphere) terms.emplace_back(h, structure_factor(h));
+  double worst = 0.0, high = -1e30, low = 1e30;
+  for (int i = 0; i < grid[0]; ++i)
+    for (int j = 0; j < grid[1]; ++j)
+      for (int k = 0; k < grid[2]; ++k) {
+        const double x[3] = {double(i) / grid[0], double(j) / grid[1], double(k) / grid[2]};
+        double rho = 0.0;
+        for (const auto& [h, f] : terms)
+          rho += (f * std::polar(1.0, -two_pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2]))).real();
+        rho /= volume;
+        high = std::max(high, rho), low = std::min(low, rho);
+        worst = std::max(worst, std::abs(rho - double(map.at(i, j, k))));
+      }
+  EXPECT_GT(high - low, 0.5);
+  EXPECT_LT(worst, 1e-4 * (high - low));
+}
+
+// ---------------------------------------------------------------- bad input
+
+// A text replaced in a fixture: the first occurrence of `from` becomes `to`.
+struct Edit {
+  std::string from, to;
+};
+
+// The fixture of two atoms in the scratch folder as job.inp and its reflection file, edited.
+void two_atoms_job(const std::vector<Edit>& control, const std::vector<Edit>& reflections) {
+  const auto copy = [](const std::string& from, const std::string& to, const std::vector<Edit>& edits) {
+    std::string text = suite_testing::read_file(fs::path(FOURIER_TEST_DATA) / from);
+    for (const Edit& e : edits) {
+      const std::size_t at = text.find(e.from);
+      ASSERT_NE(at, std::string::npos) << e.from;
+      text.replace(at, e.from.size(), e.to);
+    }
+    std::ofstream(suite_testing::scratch_file(to)) << text;
+  };
+  copy("two_atoms.inp", "job.inp", control);
+  copy("two_atoms.fou", "two_atoms.fou", reflections);
+}
+
+// The names of the files in the scratch folder that hold a NaN or an infinity written as a number.
+std::vector<std::string> files_with_non_finite_numbers() {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+    static const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)");
+    const std::string text = suite_testing::read_file(entry.path());
+    if (std::regex_search(text, non_finite)) found.push_back(entry.path().filename().string());
+  }
+  return found;
+}
+
+int fourier_in_scratch(const std::string& job) { return run_in(suite_testing::scratch_path(), FOURIER_PROGRAM, {job}); }
+
+TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFiniteNumber) {
+  struct Case {
+    const char* what;
+    std::vector<Edit> control, reflections;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"an angle beyond the range of a real",
+       {{"90 90 90", "90 90 -1e308"}},
+       {},
+       {" => Message Error: Cell Parameters in Input File", " => Line 2 of job.inp: gamma is beyond the range of a real"}},
+      {"an angle of 200 degrees",
+       {{"90 90 90", "90 90 200"}},
+       {},
+       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle from 0 to 180 degrees"}},
+      {"angles that close no cell", {{"90 90 90", "120 120 120"}}, {}, {"the three angles close no cell"}},
+      {"an edge of 0", {{"4.0 4.0 4.0", "4.0 0 4.0"}}, {}, {"b = 0.000000 is not a length above 0"}},
+      {"an atom coordinate beyond the range of a real",
+       {{"0.3 0.2 0.1", "-1e308 0.2 0.1"}},
+       {},
+       {" => Message Error: Coordinates of the atom are wrong",
+        " => Line 5 of job.inp: number 1 is beyond the range of a real in: Atom O1 -1e308 0.2 0.1"}},
+      {"letters in a reflection",
+       {},
+       {{"   2  -2     11.3871", "   2  -2     11.3x71"}},
+       {" => Message Error: In the Reflections File",
+        " => Line 10 of two_atoms.fou: column 4, \"11.3x71\", is not a number"}},
+      {"a reflection value beyond the range of a real",
+       {},
+       {{"   2  -2     11.3871     11.3871", "   2  -2     11.3871        1e39"}},
+       {" => Line 10 of two_atoms.fou: number 5 is beyond the range of a real"}},
+      {"an index that no grid holds",
+       {},
+       {{"    0   0   1 ", "2147483647   0   1 "}},
+       {" => Line 3 of two_atoms.fou: an index beyond 524287, the largest a grid of 1048576 points takes"}},
+      {"a grid beyond 2^20 points",
+       {{"End", "Grid 2147483647 8 8\nEnd"}},
+       {},
+       {" => Message Error: The FFT grid must be a power of two from 8 to 1048576 along each axis",
+        " => The grid along a would be 2147483647 points"}},
+      {"a distance search that cannot be held",
+       {{"End", "List dist 0.6 1e12\nEnd"}},
+       {},
+       {" => Message Error: In List Dist values",
+        " => The LIST DIST line of job.inp: The neighbours within 1.000000E+12 A of 2 atoms are too many to be held"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    two_atoms_job(c.control, c.reflections);
+    EXPECT_EQ(fourier_in_scratch("job"), 1);
+    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    for (const std::string& m : c.messages) EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
+    EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
+    EXPECT_EQ(files_with_non_finite_numbers(), std::vector<std::string>{});
+  }
+}
+
+// Asking for more peaks than the map can have finds all it has: the same peaks as asking for exactly those.
+TEST(FourierBadInput, AScanOfMorePeaksThanTheMapHasFindsThemAll) {
+  two_atoms_job({{"End", "Scan 2147483647\nEnd"}}, {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0) << suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  const std::vector<Peak> all = read_peaks(suite_testing::scratch_path() / "job.pks");
+  ASSERT_GE(all.size(), 2u);
+  two_atoms_job({{"End", "Scan " + std::to_string(all.size()) + "\nEnd"}}, {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::vector<Peak> asked = read_peaks(suite_testing::scratch_path() / "job.pks");
+  ASSERT_EQ(asked.size(), all.size());
+  for (std::size_t p = 0; p < all.size(); ++p) EXPECT_EQ(asked[p].x, all[p].x) << p;
+}
+
+// A maximum-entropy density file whose counts promise more values than it holds.
+TEST(FourierBadInput, ADensityFileShorterThanItsCountsIsRefusedBeforeAnythingIsAllocated) {
+  two_atoms_job({{"Fourier fobs", "Fourier fobs mem dens.mem"}}, {});
+  std::ofstream(suite_testing::scratch_file("dens.mem")) << "density\n 999 999 999\n"
+                                                            " 0.000 1.000   1.000 0.000 0.000\n"
+                                                            " 0.000 1.000   0.000 1.000 0.000\n"
+                                                            " 0.000 1.000   0.000 0.000 1.000\n"
+                                                            "values\n     1.000     2.000\n";
+  EXPECT_EQ(fourier_in_scratch("job"), 1);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  EXPECT_NE(listing.find(" => Message Error: In the Maximum Entropy Density File: the file is too short for 999 x 999 "
+                         "x 999 values"),
+            std::string::npos)
+      << listing;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The program Orbiscope started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit:
-// the command line, the Open command, both views, the dynamic-cell dialog, and
-// the settings file it leaves.
+// the command line, the Open command, both views, the dynamic-cell dialog, the
+// settings file it leaves, and drags that turn the 3-D view.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <filesystem>
@@ -73,6 +74,60 @@ TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
                                "wait exit\n",
                                {});
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// The box of the pixels of exactly one colour in a picture; empty when there are none.
+QRect pixels_of(const QImage& picture, QColor colour) {
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Scripted drags across the whole 3-D view turn it by 180 degrees, as real drags do: across the
+// width about the vertical axis, which mirrors the horizontal blue axis about the vertical red
+// one and keeps the red one; then down the height about the horizontal axis, which mirrors the red
+// axis about the blue one.
+TEST(OrbiscopeProgram, ScriptedDragsTurnTheThreeDimensionalView) {
+  std::filesystem::copy_file(std::string(ORSC_PROC_DATA) + "/pbso4.cfl", suite_testing::scratch_path() / "pbso4.cfl");
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                               "wait window 0\n"
+                               "command 0 40007\n"
+                               "file pbso4.cfl\n"
+                               "command 0 40112\n"
+                               "grab window 0 " + shots + "start.png\n"
+                               "mouse 0 press 0.0 0.5\n"
+                               "mouse 0 move 1.0 0.5\n"
+                               "mouse 0 release 1.0 0.5\n"
+                               "grab window 0 " + shots + "across.png\n"
+                               "mouse 0 press 0.5 0.0\n"
+                               "mouse 0 move 0.5 1.0\n"
+                               "mouse 0 release 0.5 1.0\n"
+                               "grab window 0 " + shots + "down.png\n"
+                               "close window 0\n"
+                               "wait exit\n",
+                               {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QColor blue(0, 0, 255), red(128, 0, 0);
+  const QImage start(QString::fromStdString(shots + "start.png"));
+  const QImage across(QString::fromStdString(shots + "across.png"));
+  const QImage down(QString::fromStdString(shots + "down.png"));
+  const QRect horizontal = pixels_of(start, blue), vertical = pixels_of(start, red);
+  ASSERT_FALSE(horizontal.isEmpty());
+  ASSERT_FALSE(vertical.isEmpty());
+  ASSERT_LT(horizontal.height(), 3) << "a horizontal axis to begin with";
+  ASSERT_LT(vertical.width(), 3) << "and a vertical one";
+  // The vertical axis marks the origin across, the horizontal one the origin down.
+  const int ox = vertical.left(), oy = horizontal.top();
+  const QRect turned = pixels_of(across, blue);
+  EXPECT_NEAR(turned.left(), 2 * ox - horizontal.right(), 2);
+  EXPECT_NEAR(turned.right(), 2 * ox - horizontal.left(), 2);
+  EXPECT_EQ(pixels_of(across, red), vertical);
+  const QRect flipped = pixels_of(down, red);
+  EXPECT_NEAR(flipped.top(), 2 * oy - vertical.bottom(), 2);
+  EXPECT_NEAR(flipped.bottom(), 2 * oy - vertical.top(), 2);
 }
 
 }  // namespace

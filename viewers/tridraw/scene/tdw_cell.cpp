@@ -71,15 +71,17 @@ void compile_axes(const Axes_Object& axes, const doc::Cell_Object& cell) {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, colours[axis].data());
     glCallList(axis_arrow_list);
     glPopMatrix();
+    // The label at the arrow's tip, upright as the label of a is and in the flat colour of its
+    // axis, so that each reads as its letter in the default view whatever the cell's angles.
+    const vec3<float> tip = latx_math_3d::matmul(cell.Mdir, v);
     glPushMatrix();
-    glTranslatef(v[0], v[1], v[2]);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glTranslatef(tip[0], tip[1], tip[2]);
     glColor3fv(colours[axis].data());
-    if (axis > 0) {
-      glRotatef(d.azimuth, 0.0f, 0.0f, 1.0f);
-      glRotatef(-d.elevation, 0.0f, 1.0f, 0.0f);
-    }
     glScalef(1.5f, 1.5f, 1.5f);
     gui::WglTextString(labels[axis]);
+    glPopAttrib();
     glPopMatrix();
   }
   glEndList();

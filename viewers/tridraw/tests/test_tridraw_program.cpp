@@ -1,13 +1,17 @@
 // The program tridraw started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit:
 // the refinement program's PbSO4 file from the command line, a dialog, the
-// display toolbar, the export of the picture and Save as.
+// display toolbar, the export of the picture and Save as, and a drag that
+// turns the view.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,63 @@ TEST(TridrawProgram, ShowsTheRefinementFileExportsItsPictureAndSavesIt) {
   const std::string copy = suite_testing::read_file(suite_testing::scratch_path() / "copy.tdw");
   EXPECT_NE(copy.find("SPACEG P n m a"), std::string::npos) << copy;
   EXPECT_NE(copy.find("O3"), std::string::npos);
+}
+
+// The share of the pixels of the top rows (the drawing, above the controls and the status line
+// below it) that two pictures of one size show in clearly different colours.
+double differing(const QImage& a, const QImage& b, int rows) {
+  if (a.size() != b.size()) return 1.0;
+  long n = 0, d = 0;
+  for (int y = 0; y < std::min(rows, a.height()); ++y)
+    for (int x = 0; x < a.width(); ++x, ++n) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      d += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 30;
+    }
+  return n ? static_cast<double>(d) / static_cast<double>(n) : 1.0;
+}
+
+// A scripted drag across the drawing turns the view about its vertical axis, as a real drag does:
+// the file saved afterwards holds that rotation, and the program reading that file draws the
+// picture the drag left.
+TEST(TridrawProgram, AScriptedDragTurnsTheViewAsItsSavedRotationSays) {
+  std::filesystem::copy_file(std::string(TDW_FILES_DATA) + "/pbso41.tdw", suite_testing::scratch_path() / "pbso41.tdw");
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run drag = run_scripted("timeout 120\n"
+                                         "wait window 0\n"
+                                         "grab window 0 " + shots + "before.png\n"
+                                         "mouse 0 press 0.5 0.5\n"
+                                         "mouse 0 move 0.6 0.5\n"
+                                         "mouse 0 move 0.7 0.5\n"
+                                         "mouse 0 release 0.7 0.5\n"
+                                         "grab window 0 " + shots + "after.png\n"
+                                         "command 0 40120\n"
+                                         "file turned.tdw\n"
+                                         "close window 0\n"
+                                         "wait exit\n",
+                                         {"pbso41"});
+  ASSERT_EQ(drag.status, 0) << drag.output;
+  const std::string saved = suite_testing::read_file(suite_testing::scratch_path() / "turned.tdw");
+  const std::size_t at = saved.find("ROTAX ");
+  ASSERT_NE(at, std::string::npos) << saved;
+  std::istringstream rotation(saved.substr(at + 6));
+  double angle = 0, x = 0, y = 0, z = 0;
+  rotation >> angle >> x >> y >> z;
+  EXPECT_GT(angle, 20.0);
+  EXPECT_GT(std::abs(y), 0.99) << x << " " << y << " " << z;
+  const suite_testing::scripted_run reread = run_scripted("timeout 120\n"
+                                           "wait window 0\n"
+                                           "grab window 0 " + shots + "reread.png\n"
+                                           "close window 0\n"
+                                           "wait exit\n",
+                                           {"turned"});
+  ASSERT_EQ(reread.status, 0) << reread.output;
+  const QImage before(QString::fromStdString(shots + "before.png"));
+  const QImage after(QString::fromStdString(shots + "after.png"));
+  const QImage again(QString::fromStdString(shots + "reread.png"));
+  ASSERT_FALSE(after.isNull());
+  const int drawing = after.height() - 60;
+  EXPECT_GT(differing(before, after, drawing), 0.05) << "the drag turned the picture";
+  EXPECT_LT(differing(after, again, drawing), 0.002) << "as the saved rotation draws it";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a command under a private Xvfb server that picks a free display for
 # itself, with Qt's xcb platform; exits 77 (skipped) when Xvfb is missing.
+# XVFB_SCREEN gives the screen (width x height x depth; 1280x1024x24 when unset).
 set -u
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "Xvfb is not installed: the test on a real X server is skipped"
@@ -14,7 +15,7 @@ fi
 # connects again during the reset finds no server.
 exec {start_lock}>"${TMPDIR:-/tmp}/suite-xvfb-start.lock"
 flock "$start_lock"
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset {start_lock}>&-; }
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset {start_lock}>&-; }
 server=$XVFB_PID
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
 if ! read -r -t 60 -u "${XVFB[0]}" display; then

@@ -140,6 +140,18 @@ TEST_F(Model3D, TheSurfaceSpansTheModelBoxWithOneFacetPerCellAndTheAxisLabels) {
   for (const auto& v : read_model("flat.w3d").vertices) EXPECT_NEAR(v[1], -2.5 / 3, 1e-4);
 }
 
+// The axis title of an X space, a text of the Latin-1 code page ("TOF (" and the micro sign 181),
+// reaches the model as the UTF-8 text the screen shows.
+TEST_F(Model3D, TheAxisTitleOfTheTimeOfFlightSpaceIsShownAsUtf8) {
+  make_grid(10, 4, [](int i, int j) { return static_cast<float>(100 + 10 * i + j); });
+  lumq_xspace::Set_Axis_Titles("TOF");
+  ASSERT_EQ(static_cast<unsigned char>(lumq_xspace::X_Axis_Title[5]), 181);
+  l3::Build_Model3D();
+  ASSERT_TRUE(gui::W3dSave("tof.w3d"));
+  const Model_File m = read_model("tof.w3d");
+  EXPECT_NE(std::find(m.texts.begin(), m.texts.end(), "TOF (\u00b5sec)"), m.texts.end());
+}
+
 TEST_F(Model3D, PositionsRotationAndDragsFollowTheirRules) {
   const auto& s = l3::Model3D_State;
   EXPECT_NEAR(s.view_position[0], -13.066, 1e-3);

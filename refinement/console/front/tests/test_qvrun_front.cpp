@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +155,50 @@ TEST_F(QvrunFront, AFailedJobIsMarkedAndEndsWithAFailureStatus) {
   const std::string log = read_file("run.log");
   EXPECT_NE(log.find(" => The job of data file t2.dat FAILED"), std::string::npos) << log;
   EXPECT_EQ(log.find("data file t1.dat FAILED"), std::string::npos) << log;
+}
+
+// Each job of a series starts from the control file that the last job that
+// converged left, or from the starting one: a job that did not converge, or
+// failed, passes nothing on, the values it wrote kept under its data file's
+// name. The exit status tells a series with a failed job (1) from one whose
+// jobs all ran but not all converged (2).
+TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatConverged) {
+  const struct {
+    std::set<std::string> unconverged, failing;
+    int status;
+    std::vector<std::string> starts;
+    std::vector<std::string> kept;  // data files with a .new
+  } cases[] = {
+      {{}, {}, 0, {"start", "values of t1", "values of t2"}, {}},
+      {{"t2"}, {}, 2, {"start", "values of t1", "values of t1"}, {"t2"}},
+      {{}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {}},
+      {{"t1"}, {"t3"}, 1, {"start", "start", "values of t2"}, {"t1"}},
+  };
+  for (const auto& c : cases) {
+    const suite_testing::in_scratch_dir here;
+    for (const char* name : {"t1.dat", "t2.dat", "t3.dat"}) std::ofstream(name) << "1 2\n";
+    for (const char* name : {"t1.new", "t2.new", "t3.new"}) fs::remove(name);
+    std::ofstream("run.pcr") << "start";
+    std::vector<std::string> starts;
+    // a job that converged or not rewrites the control file with its values;
+    // one that failed leaves it as it was
+    const auto job = [&] {
+      const std::string data = trim(run_files::Data_File_Name(1));
+      starts.push_back(read_file("run.pcr"));
+      if (c.failing.contains(data)) return false;
+      std::ofstream("run.pcr") << "values of " << data;
+      run_control::Job_Converged = !c.unconverged.contains(data);
+      return true;
+    };
+    EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "t.dat", "1", "3", "nnnnn", "n"}, job), c.status);
+    EXPECT_EQ(starts, c.starts);
+    for (const std::string data : {"t1", "t2", "t3"})
+      EXPECT_EQ(fs::exists(data + ".new"), std::count(c.kept.begin(), c.kept.end(), data) == 1) << data;
+    for (const std::string& data : c.kept) EXPECT_EQ(read_file(data + ".new"), "values of " + data);
+    const std::string log = read_file("run.log");
+    for (const std::string& data : c.unconverged)
+      EXPECT_NE(log.find(" => The job of data file " + data + ".dat did NOT CONVERGE"), std::string::npos) << log;
+  }
 }
 
 // The data code and extension come from the file's own name, whatever

@@ -305,10 +305,11 @@ TEST_F(QvrunPbso4, NumericalProfileOfTheGaussianGivesTheGaussianPeaks) {
   for (std::size_t i = 0; i < g.size(); ++i) ASSERT_NEAR(t[i], g[i], 0.01 * top) << "point " << i + 1;
 }
 
-// Profile matching from the converged structure: the intensities start from
-// the structure's and are apportioned each cycle with the peaks the cycle
-// computed, so the refinement of the profile with them goes down to a small
-// Bragg R-factor instead of drifting off into a singular matrix.
+// Profile matching from the converged profile: the intensities are
+// apportioned from the observed profile before the first cycle and again in
+// each cycle with the peaks the cycle computed, so the refinement of the
+// profile starts at a small Bragg R-factor and goes down from there instead
+// of drifting off into a singular matrix.
 TEST_F(QvrunPbso4, ProfileMatchingFromTheRefinedStructureConverges) {
   fs::copy_file(fs::path(QVRUN_TEST_DATA) / "pbso4_matching.pcr",
                 fs::path(suite_testing::scratch_path()) / "pbso4_matching.pcr");
@@ -320,8 +321,64 @@ TEST_F(QvrunPbso4, ProfileMatchingFromTheRefinedStructureConverges) {
   for (std::string line; std::getline(listing, line);)
     if (line.starts_with(" =>    Bragg R-factor:")) cycles.push_back(std::stod(line.substr(22)));
   ASSERT_EQ(cycles.size(), 4u);
-  EXPECT_LT(cycles.back(), 30.0);
-  EXPECT_LT(cycles.back(), cycles.front() / 3.0);
+  EXPECT_LT(cycles.front(), 5.0);
+  EXPECT_LT(cycles.back(), cycles.front() / 1.5);
+}
+
+// Profile matching takes its intensities from the observed profile, whatever
+// scale the control file gives the phase: the X-ray example turned to
+// profile matching (its scale fixed) refines in two stages, the second
+// reading the intensities the first wrote, to the same agreement from a
+// scale of 0.01 as from one of 10, every intensity a finite number, and the
+// weak (111) keeps its share of the observed profile.
+TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.XRA", suite_testing::scratch_path() / "PBSO4.XRA");
+  const std::string example = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4x.pcr");
+  struct Outcome {
+    std::vector<double> r;
+    double i111 = 0;
+  };
+  std::vector<Outcome> outcomes;
+  for (const std::string scale : {"0.010000", "10.00000"}) {
+    const std::string code = "pm" + std::to_string(outcomes.size() + 1);
+    std::string pcr = example;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"   5   0   0   0   0   0   0       1213.0400",
+                                                                      "   5   0   0   2   0   0   0       1213.0400"},
+                                   {"\n  0.0010       0.50000", "\n  " + scale + "   0.50000"}}) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    }
+    std::ofstream(suite_testing::scratch_file(code + ".pcr")) << pcr;
+    ASSERT_EQ(Run({code}), 0) << Scratch("screen.log");
+    {
+      const suite_testing::in_scratch_dir here;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(
+          "awk", {"-f", APPLY_CODES_SCRIPT, std::string(PBSO4_EXAMPLE) + "/stage2.codes", code + ".pcr"}, "next.pcr",
+          &status));
+      ASSERT_EQ(status, 0);
+      fs::rename("next.pcr", code + ".pcr");
+    }
+    ASSERT_EQ(Run({code}), 0) << Scratch("screen.log");
+    const std::string screen = Scratch("screen.log");
+    EXPECT_EQ(screen.find("not finite"), std::string::npos) << screen;
+    Outcome o;
+    o.r = Last_Line_Numbers(screen, "=> R-Factors:");
+    ASSERT_GE(o.r.size(), 2u) << screen;
+    const std::vector<qvrun_test::Listed_Reflection> list = qvrun_test::Final_Reflections(Scratch(code + ".out"));
+    ASSERT_GT(list.size(), 300u);
+    for (const auto& ref : list) {
+      ASSERT_TRUE(std::isfinite(ref.iobs) && std::isfinite(ref.icalc)) << ref.h << ref.k << ref.l;
+      if (ref.code == 1 && ref.h == 1 && ref.k == 1 && ref.l == 1) o.i111 = ref.iobs;
+    }
+    outcomes.push_back(o);
+  }
+  EXPECT_LT(outcomes[0].r[1], 10.0) << "Rwp";
+  EXPECT_NEAR(outcomes[1].r[0], outcomes[0].r[0], 0.01) << "Rp";
+  EXPECT_NEAR(outcomes[1].r[1], outcomes[0].r[1], 0.01) << "Rwp";
+  EXPECT_GT(outcomes[0].i111, 100.0);
+  EXPECT_NEAR(outcomes[1].i111, outcomes[0].i111, 1e-3 * outcomes[0].i111);
 }
 
 // The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same

@@ -1,10 +1,12 @@
 // How qvrun ends a job on the bundled PbSO4 neutron data: a pattern in the
 // XYSigma format goes through the whole set-up, the summary lists the site
 // multiplicities, and a run that fails (nothing given, a singular matrix,
-// values that are not finite numbers) says why, writes no such value and
-// exits with a failure status, leaving the control file as it was; a
+// the parameters that depend on one another named, values that are not
+// finite numbers) says why, writes no such value and exits with a failure
+// status, leaving the control file as it was; a
 // sequential series goes on after a failed job, marks it and keeps no
-// result of another job under its name.
+// result of another job under its name; a job of a series that does not
+// converge is marked and gives the next job no start.
 
 #include "suite_testing.h"
 
@@ -155,6 +157,19 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Singular matrix!!, problem with Biso_O3_ph1"},
+      // O3 split into two atoms of one site whose occupancies are both
+      // refined: their derivatives are the same
+      {"two occupancies of one site",
+       {{"   5   0   0   0   0   0   0       1213.0400   0   0", "   6   0   0   0   0   0   0       1213.0400   0   0"},
+        {"O3     O       0.08500  0.02600  0.80600  0.79000   1.00000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      0.00",
+         "O3     O       0.08500  0.02600  0.80600  0.79000   0.50000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      1.00\n"
+         "O4     O       0.08500  0.02600  0.80600  0.79000   0.50000   0   0   0    0  \n"
+         "                  0.00     0.00     0.00     0.00      1.00"}},
+       {"pbso4"},
+       "",
+       "Singular matrix!!, fix some parameters!\n ==> These parameters depend on one another: Occ_O3_ph1, Occ_O4_ph1"},
       // intensities beyond the range of the numbers
       {"an occupancy of 1e15",
        {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
@@ -244,6 +259,52 @@ TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailure
   EXPECT_NE(Scratch("pbt1.prf"), "");
   EXPECT_NE(Scratch("pbt3.prf"), "");
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "pbt2.prf"));
+}
+
+// A series of the neutron pattern, the X-ray pattern of the same sample read
+// as if it were a neutron one, and the neutron pattern again, from the
+// converged values of the neutron pattern with 5 cycles a job: the X-ray job
+// reaches its last cycle without converging. It is marked on the screen, in
+// the log and in the end lines, the series ends with its own status, and the
+// third job starts from the values of the first, so that it converges at once
+// to the same Chi2, where from the X-ray job's values it would not.
+TEST_F(QvrunRunStates, AJobOfASeriesThatDoesNotConvergeIsMarkedAndGivesTheNextNoStart) {
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  Edit("\n 25  0.10  1.00", "\n  5  0.10  1.00");
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(dir / "PBSO4.CWN", dir / "pb1.CWN");
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.XRA", dir / "pb2.CWN");
+  fs::copy_file(dir / "PBSO4.CWN", dir / "pb3.CWN");
+
+  EXPECT_EQ(Run({"seq", "pbso4", "pb.CWN", "1", "3", "n", "n", "n", "n", "n", "n"}), 2) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  std::vector<double> chi2;
+  std::vector<bool> marked;
+  static const std::regex job_line(R"(## Quarvel processing pb\d\.CWN +: Chi2 = +(\S+)(.*))");
+  for (std::sregex_iterator it(screen.begin(), screen.end(), job_line), end; it != end; ++it) {
+    chi2.push_back(std::stod((*it)[1]));
+    marked.push_back((*it)[2].str().find("NOT CONVERGED") != std::string::npos);
+  }
+  ASSERT_EQ(chi2.size(), 3u) << screen;
+  EXPECT_EQ(marked, (std::vector<bool>{false, true, false})) << screen;
+  EXPECT_NEAR(chi2[2], chi2[0], 1e-3 * chi2[0]) << screen;
+  EXPECT_NE(screen.find(" => Number of jobs that did not converge:    1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Normal end"), std::string::npos) << screen;
+
+  const std::string log = Scratch("pbso4.log");
+  EXPECT_NE(log.find(" => NOT CONVERGED: the refinement reached its last cycle (NCY =   5)"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => The job of data file pb2.CWN did NOT CONVERGE"), std::string::npos) << log;
+  EXPECT_NE(log.find("the next job starts from the values of the job of data file pb1.CWN"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => Number of jobs that did not converge:    1"), std::string::npos) << log;
+  // the values of the job that did not converge are kept, not lost
+  const std::string kept = Scratch("pb2.new");
+  static const std::regex chi2_comment(R"(! Current global Chi2 \(Bragg contrib\.\) = +(\S+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(kept, m, chi2_comment)) << kept;
+  EXPECT_NEAR(std::stod(m[1]), chi2[1], 0.01 * chi2[1]);
+  const std::string last = Scratch("pbso4.pcr");
+  ASSERT_TRUE(std::regex_search(last, m, chi2_comment));
+  EXPECT_NEAR(std::stod(m[1]), chi2[2], 0.01 * chi2[2]) << "the control file holds the last job's values";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // start back to the simulated constants. The listing gives the detector
 // angle as an angle and lists the large integrated intensities of such data
 // in full; a start whose rise rate is far below zero ends the run at once
-// with its message.
+// with its message. A bank of many points shares its point loop out among
+// threads with the same results.
 
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -12,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -195,6 +198,50 @@ TEST_F(QvrunTof, ARiseRateFarBelowZeroEndsTheRun) {
   EXPECT_NE(Refine({{"@NCY@", " 3"}, {"@ALPH1@", "-2.0E+04"}, {"@CSCALE@", "1.00000"}}), 0);
   EXPECT_NE(Scratch("screen.log").find("Not a finite number at cycle no.:       1"), std::string::npos)
       << Scratch("screen.log");
+}
+
+// A bank of 9,001 points (steps of 1 microsecond), its peaks with a
+// Lorentzian part, simulated and refined from a displaced start: one thread
+// and eight give the same calculated profile and refined control file, byte
+// for byte.
+TEST_F(QvrunTof, OneAndEightThreadsGiveTheSameLargeBank) {
+  const auto fine = [](std::map<std::string, std::string> v) {
+    std::string text = control_file(std::move(v));
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"   8000.0000      4.0000  17000.0000", "   8000.0000      1.0000  17000.0000"},
+          {"!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n     0.000     0.000",
+           "!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n     0.000     4.000"}}) {
+      const std::string::size_type at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+  };
+  std::string range = "8000.0 1.0 17000.0 range of the simulation\n";
+  for (int i = 0; i < 9001; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
+  Write("range.dat", range + "\n");
+  Write("sim.pcr", fine(Truth));
+  ASSERT_EQ(Run({"sim", "range.dat"}), 0) << Scratch("screen.log");
+  std::map<std::string, std::string> start = Truth;
+  start["@JOB@"] = "-1", start["@DUM@"] = "0", start["@NCY@"] = " 3";
+  for (const auto& [key, value] : std::map<std::string, std::string>{{"@DTT1@", "8998.000"},  {"@CDTT1@", " 1.00"},
+                                                                      {"@BACK@", "1800.000"}, {"@CBACK@", "1.00"},
+                                                                      {"@SCALE@", "0.9000E+08"}, {"@CSCALE@", "1.00000"},
+                                                                      {"@SIG1@", "210.000"},  {"@CSIG1@", "1.00"}})
+    start[key] = value;
+  std::string prf[2], pcr[2], screen[2];
+  for (const int k : {0, 1}) {
+    Write("tof.pcr", fine(start));
+    setenv("QUARVEL_THREADS", k == 0 ? "1" : "8", 1);
+    const int status = Run({"tof", "sim.sim"});
+    unsetenv("QUARVEL_THREADS");
+    ASSERT_EQ(status, 0) << Scratch("screen.log");
+    prf[k] = Scratch("tof.prf"), pcr[k] = Scratch("tof.pcr"), screen[k] = Scratch("screen.log");
+  }
+  ASSERT_FALSE(prf[0].empty());
+  EXPECT_TRUE(prf[0] == prf[1]) << "the calculated profiles differ";
+  EXPECT_TRUE(pcr[0] == pcr[1]) << "the refined control files differ";
+  EXPECT_NEAR(value_under(pcr[1], "!    Zero    Code      Dtt1", 2), 9000.0, 0.05) << pcr[1];
 }
 
 // A real bank: SrTiO3 at 5 K, 2,719 points read from a GSAS time-of-flight

@@ -98,6 +98,9 @@ struct Run_Stop {
 // ---------------------------------------------------------------- module state
 
 inline constexpr int Max_Reflections = 400000;  // capacity of the reflection tables
+inline constexpr float Max_Index = 9999.0f;      // the largest index in magnitude the files' fields take
+inline constexpr float Max_Intensity = 1.0e15f;  // the largest intensity or sigma in magnitude whose squares
+                                                 // and sums over a run stay within the range of a real
 
 // The banner of the screen and of the listing.
 inline constexpr std::array<const char*, 5> Banner = {
@@ -175,6 +178,10 @@ void listing(std::string_view text);
 void read_reflections();
 // Reads an SXD file (data type 7), copying its header to the reflection file.
 void read_sxd_file();
+// Stops the run at a reflection read from line line_number of the file whose
+// values are not finite numbers, whose indices lie beyond Max_Index or whose
+// intensity or sigma lies beyond Max_Intensity.
+void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
 
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);

@@ -3,6 +3,7 @@
 // reduction up to its closing messages.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
 #include "corrinta_reduction.h"
@@ -76,6 +77,13 @@ std::string positional_value(const std::string& line) {
   stop_run();
 }
 
+// Stops the run on a control-file line whose values are read but cannot stand.
+[[noreturn]] void control_value_fault(int line_number, std::string_view key, std::string_view fault) {
+  screen(" => Error in the control file " + control_file_name + ", line " + std::to_string(line_number) + ": " +
+         trimmed(key) + ": " + std::string(fault));
+  stop_run();
+}
+
 // Builds the space group of the symbol, or stops the run with the reason it cannot be built.
 void build_space_group(const std::string& symbol, Space_Group_Type& group) {
   if (lsu::is_blank(symbol)) {
@@ -141,11 +149,14 @@ void read_control_settings() {
       if (!cc::read_reals(value, p)) control_value_error(line_number, key, "6 numbers (a, b, c, alpha, beta, gamma)");
       settings.cell_lengths = {p[0], p[1], p[2]};
       settings.cell_angles = {p[3], p[4], p[5]};
+      if (const std::string fault = cc::cell_fault(settings.cell_lengths, settings.cell_angles); !fault.empty())
+        control_value_fault(line_number, key, fault);
       latx_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, cell);
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       if (!cc::read_reals(value, std::span<float>(&settings.wavelength, 1)))
         control_value_error(line_number, key, "a number");
+      if (!(settings.wavelength > 0.0f)) control_value_error(line_number, key, "a wavelength above 0");
       settings.wavelength_given = true;
     } else if (key == "HKL_T") {
       if (!cc::read_integer(value, settings.hkl_type)) control_value_error(line_number, key, "an integer");
@@ -161,7 +172,12 @@ void read_control_settings() {
         return true;
       };
       const std::string error = cc::read_twin_law(source, settings.twin_law, cc::Reader::console);
-      if (!error.empty()) latx_console_messages::Error_Message(error);
+      // A twin law that cannot be read is not reduced without: the run stops.
+      if (!error.empty()) {
+        latx_console_messages::Error_Message(error);
+        screen(" => Line " + std::to_string(line_number) + " of " + control_file_name + ": " + trimmed(line_buffer));
+        stop_run();
+      }
       settings.twin = true;
       if (settings.twin_law.ub_given) settings.twin_law.twin_wavelength = settings.wavelength;
     } else if (key == "DOMAI") {
@@ -306,8 +322,14 @@ void scale_and_settings() {
     listing(rf::format_line("(a,f8.4,a)", " => A scale factor ", settings.scale,
                             " has been applied to intensities and sigmas "));
     for (int i = 1; i <= reflection_count; ++i) {
-      raw_reflection_table(i).intensity *= settings.scale;
-      raw_reflection_table(i).sigma *= settings.scale;
+      Raw_Reflection_Type& r = raw_reflection_table(i);
+      r.intensity *= settings.scale;
+      r.sigma *= settings.scale;
+      if (!(std::abs(r.intensity) <= Max_Intensity && std::abs(r.sigma) <= Max_Intensity)) {
+        screen(rf::format_line("(a,es12.4,a,es8.1,a)", " => The scale factor ", settings.scale,
+                               " takes intensities beyond ", Max_Intensity, ": the run stops"));
+        stop_run();
+      }
     }
   }
   if (real_indices) {

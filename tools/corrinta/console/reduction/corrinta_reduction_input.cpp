@@ -3,6 +3,7 @@
 // and the wavelength, and the floors of intensities and sigmas.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "corrinta_reduction.h"
 #include "latx_math_general.h"
@@ -28,6 +29,32 @@ vec3<int> rounded(const vec3<float>& h) {
 float two_theta_of(const vec3<float>& h) {
   const float s = latx_reflections_utilities::hs_r(h, cell);
   return 2.0f * latx_math_general::asind_sp(s * settings.wavelength);
+}
+
+void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line) {
+  const std::pair<const char*, float> values[] = {
+      {"index h", r.hkl[0]},          {"index k", r.hkl[1]},         {"index l", r.hkl[2]},
+      {"intensity", r.intensity},      {"sigma", r.sigma},             {"two-theta", r.two_theta},
+      {"first angle", r.angle1},       {"second angle", r.angle2},     {"third angle", r.angle3},
+      {"wavelength", r.lambda},        {"two-theta", r.sxd_two_theta}, {"absorption", r.absorption},
+      {"mean path length", r.tbar}};
+  std::string fault;
+  for (const auto& [name, value] : values)
+    if (fault.empty() && !std::isfinite(value)) fault = std::string("the ") + name + " is not a finite number";
+  for (const auto& [name, value] : {std::pair{"intensity", r.intensity}, std::pair{"sigma", r.sigma}})
+    if (fault.empty() && std::abs(value) > Max_Intensity)
+      fault = std::string("the ") + name + " " + lsu::trim(lsu::adjustl(rf::free_form(value))) + " lies beyond " +
+              lsu::trim(lsu::adjustl(rf::free_form(Max_Intensity))) + ", where its square leaves the range of a real";
+  if (fault.empty() && std::max({std::abs(r.hkl[0]), std::abs(r.hkl[1]), std::abs(r.hkl[2])}) > Max_Index) {
+    fault = std::string("the indices") + (index_change ? " after TRANSF" : "");
+    for (const float h : r.hkl) fault += " " + lsu::trim(lsu::adjustl(rf::free_form(h)));
+    fault += " lie beyond " + std::to_string(static_cast<int>(Max_Index));
+  }
+  if (fault.empty()) return;
+  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+         ": " + fault);
+  screen(" =>   " + lsu::trim(line));
+  stop_run();
 }
 
 namespace {
@@ -79,7 +106,10 @@ void require_cell_and_wavelength() {
 vec3<float> transformed(const vec3<float>& h) { return latx_math_3d::matmul(settings.trans, h); }
 
 // Rule A, the integer test of indices read as reals; false when the reflection is removed.
+// Indices that no integer holds are kept as they are, for check_reflection to stop the run at.
 bool integer_test(vec3<float>& h, int type) {
+  for (const float v : h)
+    if (!(std::abs(v) <= Max_Index)) return true;
   if (latx_math_general::zbelongv(h)) {
     if (index_change) {
       h = transformed(h);
@@ -138,6 +168,7 @@ void read_shelx_like() {
     if (h == 0 && k == 0 && l == 0) return give_back();
     r.hkl = integer_indices(h, k, l);
     r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, line);
     floors_d(r);
   }
 }
@@ -167,6 +198,7 @@ void read_free_format() {
     }
     r.hkl = h;
     r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, last);
     floors_d(r);
   }
 }
@@ -192,6 +224,7 @@ void read_real_indices_by(const std::string& format, int type) {
     }
     r.hkl = h;
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, line);
     floors_e(r);
   }
 }
@@ -215,6 +248,7 @@ void read_two_line_file() {
     if (kept) {
       r.hkl = h;
       r.two_theta = two_theta_of(r.hkl);
+      check_reflection(r, in.line_number, line);
       floors_e(r);
     } else {
       give_back();
@@ -260,6 +294,7 @@ void read_refinement_file() {
     r.angle3 = angles[3];
     r.hkl = integer_indices(h, k, l);
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, line);
     floors_e(r);
   }
 }
@@ -279,6 +314,7 @@ void read_integer_indices_file() {
     if (r.numor == 0) return give_back();
     r.hkl = integer_indices(h, k, l);
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, line);
     floors_e(r);
   }
 }
@@ -334,6 +370,7 @@ void read_flipping_ratios() {
     }
     r.hkl = h;
     r.two_theta = two_theta_of(r.hkl);
+    check_reflection(r, in.line_number, line);
     floors_e(r);
   }
 }

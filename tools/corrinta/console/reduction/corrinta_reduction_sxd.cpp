@@ -106,6 +106,8 @@ void read_sxd_file() {
     }
     const vec3<float> h_s = index_change ? latx_math_3d::matmul(settings.trans, hkl) : hkl;
     r.two_theta = latx_reflections_utilities::hs_r(h_s, cell);
+    r.hkl = h_s;
+    check_reflection(r, line_number, line);
     if (r.intensity < 1.0e-4f) r.intensity = 1.0e-4f;
     if (r.sigma < 1.0e-5f) r.sigma = std::sqrt(r.intensity);
     if (r.sigma <= 0.0f) r.sigma = 0.004f;

@@ -1,7 +1,10 @@
 // The editor's reader and writer of control files and the new document.
 #include "gcorrinta_document.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <string_view>
 
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
@@ -19,6 +22,10 @@ namespace ru = runtime_units;
 namespace {
 
 constexpr int Red_Unit = 21;  // the control file being read or written
+
+// The keys of the lines the editor reads.
+constexpr std::string_view Keys[] = {"TITLE", "INPFI", "OUTFI", "CELL ", "SPGR ", "WAVE ", "HKL_T", "TRANS",
+                                     "NFRDL", "SCALE", "POWDE", "EPSIL", "KVEC ", "DOMAI", "WARN ", "TWIN "};
 
 // The text after the first blank of the line, leading blanks removed.
 std::string after_first_blank(const std::string& line) {
@@ -79,10 +86,12 @@ bool read_red_file(const std::string& name) {
                           " of the Input Corrinta File!");
   };
   std::string line;
+  int recognised = 0;
   while (next_line(line)) {
     const std::string text = lsu::trim(lsu::adjustl(line));
     if (text.empty() || text[0] == '!') continue;
     const std::string key = cc::line_key(text);
+    if (std::find(std::begin(Keys), std::end(Keys), key) != std::end(Keys)) ++recognised;
     const std::string_view at6 = cc::from_column(text, 6);
     const std::string_view at7 = cc::from_column(text, 7);
     if (key == "TITLE") {
@@ -137,6 +146,8 @@ bool read_red_file(const std::string& name) {
     }
   }
   ru::close(Red_Unit);
+  // Unknown lines are passed over, but a file of none that is known is no control file.
+  if (recognised == 0) return reading_failed("No line of the file " + path + " is a line of an Input Corrinta File!");
   return true;
 }
 

@@ -106,10 +106,7 @@ bool read_current_file() {
 }
 
 // The reduction program: Corrinta beside the editor, else the one on the PATH.
-std::string corrinta_program() {
-  const std::string folder = runtime_system::installed_directory("Corrinta");
-  return folder.empty() ? "Corrinta" : folder + "Corrinta";
-}
+std::string corrinta_program() { return runtime_system::suite_program("Corrinta"); }
 
 std::string output_file(const char* extension) { return lsu::trim(gd::document.output_code) + extension; }
 

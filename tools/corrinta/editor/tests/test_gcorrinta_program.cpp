@@ -1,13 +1,15 @@
 // The program gcorrinta started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit:
 // the file of its command line, Run, which starts Corrinta and shows its
-// listing, Save under a new name, and a start on a file that is not there.
+// listing, Save under a new name, and a start on a file that is not there or
+// that holds no line of a control file.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "suite_scripted.h"
@@ -70,6 +72,21 @@ TEST(GcorrintaProgram, AStartFileThatIsNotThereIsSaidSoAndEndsTheProgram) {
                                         {"missing"});
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.status, 3) << run.output;  // the script was carried out
+}
+
+TEST(GcorrintaProgram, AStartFileOfNoControlFileLineIsSaidSoAndEndsTheProgram) {
+  std::ofstream(suite_testing::scratch_file("garbage.red"), std::ios::binary) << std::string("\x7f\x45\x4c\x46\x02\x01", 6)
+                                                                              << "\nno keyword here\n";
+  const std::string shot = suite_testing::scratch_file("box.png");
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait dialog \"Error Message\"\n"
+                                                       "grab dialog \"Error Message\" " + shot + "\n"
+                                                       "button \"Error Message\" 1\n"
+                                                       "wait exit\n",
+                                                       {"garbage.red"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.status, 3) << run.output;  // the script was carried out
+  EXPECT_GT(inked(shot), 500);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Difsim's main window in-process, offscreen: the menu items of the two
 // window states, the atom grid that follows its count, the output name taken
-// from the dialog, and a calculation refused for a structure without atoms.
+// from the dialog, a calculation refused for a structure without atoms, and a
+// window and dialogs that fit a small screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,6 +108,20 @@ TEST_F(DifsimWindow, OutputNameGetsItsDatExtension) {
   EXPECT_EQ(settings.atoms.natoms, 3);
   EXPECT_NEAR(settings.cell.lengths[0], 3.905f, 1e-5f);
   EXPECT_EQ(lsu::trim(settings.spg.HM_Symb), "P m -3 m");
+}
+
+// On a screen of 1366 by 768 the window and every dialog lie on the screen with all their fields
+// in view.
+TEST_F(DifsimWindow, WindowAndDialogsFitASmallScreen) {
+  const kt::SmallScreen screen;
+  dm::Open_Pattern_Window();
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : kt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog;
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
 }
 
 }  // namespace

@@ -258,11 +258,12 @@ int end_job(bool finished, bool status) {
 }
 
 // The folder of data.sfc: QUARVEL when it is set; otherwise the working
-// folder when the file is there, else where the build or the install put it.
+// folder when the file is there, else the suite's data folder (the install's,
+// or the build tree's).
 std::string suite_folder() {
   if (const std::optional<std::string> quarvel = runtime_system::get_environment_variable("QUARVEL")) return *quarvel;
   if (runtime_system::file_exists("data.sfc")) return {};
-  return runtime_system::installed_directory("data.sfc");
+  return runtime_system::suite_data_directory();
 }
 
 }  // namespace

@@ -271,6 +271,24 @@ TEST_F(Gmodevec, ReaderKeepsTenAtomsAndStopsAShortGroupNamingTheLine) {
   EXPECT_EQ(seen[3].text, "File not exists");
 }
 
+// Unknown lines are skipped, but a file of none that is known is said to be no input file.
+TEST_F(Gmodevec, AFileOfNoKnownLineIsSaidToBeNoInputFile) {
+  write_file("garbage.smb", std::string("\x7f\x45\x4c\x46\x02\x01\nno keyword\n\n", 19));
+  write_file("empty.smb", "");
+  write_file("one.smb", "junk\nkvec 0.5 0 0 X\n");
+  kt::Responder answers({{}, {}});
+  for (const char* code : {"garbage", "empty", "one"}) {
+    lsu::assign_text(gs::form.full_code, code);
+    gmodevec_smb_file::read_smb_file();
+  }
+  const auto& seen = answers.seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].title, "Error Message");
+  EXPECT_EQ(seen[0].text, "No line of the file garbage.smb is a line of a Modevec input file");
+  EXPECT_EQ(seen[1].text, "No line of the file empty.smb is a line of a Modevec input file");
+  EXPECT_EQ(gs::form.kvec, (std::array<float, 3>{0.5f, 0.0f, 0.0f}));
+}
+
 TEST_F(Gmodevec, CommandLineCodeIsCutAtTheExtensionOfTheFileName) {
   const std::vector<std::vector<std::string>> cases{
       {"abc.smb", "abc", "abc"}, {"abc", "", ""}, {"job.v2/abc.smb", "job.v2/abc", "abc"},
@@ -443,6 +461,20 @@ TEST_F(Gmodevec, RunWithTheFullIrrepsWritesTheirBlockFromTheDataFileAndModevecRe
   gm::get_form_data();
   const auto lines = gmodevec_smb_file::smb_lines();
   EXPECT_EQ(lines.at(2), "! Warning! The writing of the Irreps from the database PIR_data failed! ");
+}
+
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST_F(Gmodevec, TheWindowAndEveryDialogFitASmallScreen) {
+  const kt::SmallScreen screen;
+  gm::open_main_window();
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : kt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // gnexdist in-process, offscreen: the job file written and read back, the
 // reader's keywords and fall-backs, the CIF import against an independent
 // reader, the dialog's checks and grids, the VESTA line of the settings,
-// and Run through the stand-in nexdist, or without any.
+// Run through the stand-in nexdist, or without any, and a window that fits a
+// small screen with its texts shown whole.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -159,6 +160,10 @@ TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
   EXPECT_TRUE(gj::job.distances_on);
   ASSERT_EQ(gj::job.atom_count, 5);
   EXPECT_EQ(kt::GridRows(101, gr::Fld_Atom_Grid), 5);
+  // The cell and each atom line are shown whole, on one line each.
+  EXPECT_TRUE(kt::FieldShownWhole(101, gr::Fld_Cell)) << kt::FieldText(101, gr::Fld_Cell);
+  for (int row = 1; row <= 5; ++row)
+    EXPECT_TRUE(kt::CellShownWhole(101, gr::Fld_Atom_Grid, 1, row)) << kt::CellText(101, gr::Fld_Atom_Grid, 1, row);
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi is not installed";
   // gemmi's reading of the CIF: the cell and the atoms by label and position.
   write_file("job_atoms.txt", gj::job.cell_text + "\n");
@@ -238,6 +243,20 @@ TEST_F(Gnexdist, RunStartsTheBondDistanceProgramAndShowsItsResultsOrSaysItIsMiss
   ASSERT_EQ(missing.seen().size(), 1u);
   EXPECT_EQ(missing.seen()[0].text,
             "The bond-distance program nexdist is not on the search path: the suite does not include it");
+}
+
+// On a screen of 1366 by 768 the window and every dialog lie on the screen with all their fields
+// in view.
+TEST_F(Gnexdist, WindowAndDialogsFitASmallScreen) {
+  const kt::SmallScreen screen;
+  gm::Open_Main_Window();
+  const kt::ScreenFit window = kt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : kt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog;
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
 }
 
 }  // namespace

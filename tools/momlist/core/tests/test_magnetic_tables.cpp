@@ -305,7 +305,7 @@ TEST(Magnetic_Tables, LocatedThroughQuarvelWithOrWithoutItsSeparator) {
     EXPECT_EQ(mgd::database_path, suite_testing::scratch_path().string() + "/Docs/magnetic_data.txt");
   }
   // Without QUARVEL (or with it empty) the data base is the one the build put
-  // in the folder Docs at the top of the build tree, above the program.
+  // in the folder Docs of the build tree's data folder, above the program.
   for (const bool empty : {false, true}) {
     if (empty)
       ::setenv("QUARVEL", "", 1);

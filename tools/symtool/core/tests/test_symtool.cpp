@@ -357,4 +357,18 @@ TEST_F(Symtool, ReflectionConditionsAreThoseOfTheInternationalTables) {
   }
 }
 
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST_F(Symtool, TheWindowAndEveryDialogFitASmallScreen) {
+  const gui::testing::SmallScreen screen;
+  sw::open_main_window();
+  const gui::testing::ScreenFit window = gui::testing::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : gui::testing::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
+}
+
 }  // namespace

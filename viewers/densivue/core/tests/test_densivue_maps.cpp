@@ -1,10 +1,16 @@
 // densivue's map input: the binary map of fourier read with its values,
 // atoms and peaks; a file whose header does not match its size refused; the
-// display map over a box; a MAP file converted; the ASCII export of a layer.
+// display map over a box; a MAP file converted; the ASCII export of a layer;
+// damaged and garbage maps refused before their counts are allocated.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 #include "densivue_test_support.h"
 
@@ -83,6 +89,60 @@ TEST_F(Densivue, BinaryMapWhoseHeaderDoesNotMatchItsSizeIsRefused) {
       << responder.seen()[0].text;
 }
 
+// Bytes of a binary map read and written in place.
+std::vector<char> bytes_of(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void put_bytes(const std::string& file, const std::vector<char>& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The counts of a damaged or garbage map are believed only as far as the file holds their items,
+// and values that are not finite numbers are refused: each is said in a message box.
+TEST_F(Densivue, DamagedBinaryMapsAreRefusedBeforeTheirCountsAreAllocated) {
+  write_file("wave.fou", " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 0\n 0 0 1 0.25 0.25 0\n");
+  write_file("wave.inp", "Title t\nCell 4 4 4 90 90 90\nSpgr P 1\nAtom C1 0.1 0.2 0.3\nFourier fobs\nGrid 8 8 8\n"
+                         "File fou wave.fou\nFile bin\nEnd\n");
+  ASSERT_EQ(densivue_test::run_fourier("wave"), 0);
+  const std::vector<char> good = bytes_of("wave.bin");
+  // Title and version, the cell record, then the space group of P 1 (465 bytes) and the atom count.
+  constexpr std::size_t centrings_at = 85 + 297 + 164, atoms_at = 85 + 297 + 465;
+  std::int32_t count = 0;
+  std::memcpy(&count, &good[atoms_at], 4);
+  ASSERT_EQ(count, 1);
+  const auto with_int = [&](std::size_t at, std::int32_t v) {
+    std::vector<char> b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  std::vector<char> duplicated = good;
+  duplicated.insert(duplicated.begin() + 400, good.begin() + 300, good.begin() + 400);
+  const float nan = std::nanf("");
+  std::vector<char> not_finite = good;
+  std::memcpy(&not_finite[good.size() - 4], &nan, 4);
+  struct Case {
+    const char* what;
+    std::vector<char> bytes;
+    std::string message;
+  } cases[] = {{"an atom count of 2^30", with_int(atoms_at, 1 << 30), "Error reading the binary file...(Number of Atoms ...)"},
+               {"a count of centring vectors of 0x7f7f7f7f", with_int(centrings_at, 0x7f7f7f7f),
+                "Error reading the binary file...(Symmetry...)"},
+               {"a stretch of the cell written twice", duplicated, "Error reading the binary file...("},
+               {"a density that is not a number", not_finite,
+                "Error reading the binary file...(Density Map...): the map holds values that are not finite numbers"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_bytes("bad.bin", c.bytes);
+    const kt::Responder responder({kt::Response{.kind = kt::RespondBox, .button = 1}});
+    densivue_test::load_binary("bad.bin");
+    EXPECT_TRUE(ds::flags.error_flag);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(responder.seen()[0].title, "Error Message");
+    EXPECT_EQ(responder.seen()[0].text.find(c.message), 0u) << responder.seen()[0].text;
+  }
+}
+
 TEST_F(Densivue, DisplayMapOverABoxFoldsTheCellEdgeAndKeepsTheMapsStatistics) {
   write_wave_job("4 4 4 90 95 90");
   ASSERT_EQ(densivue_test::run_fourier("wave"), 0);
@@ -134,7 +194,14 @@ TEST_F(Densivue, MapFileIsConvertedIntoABinaryMapAndLoaded) {
     std::string grid_and_after, message;
   } cases[] = {{"GRID 2 0 4 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n", "Opening the Ascii File in MAP format (Grid Dimensions)"},
                {"GRID 1 1 2 0 0 0 0 0 0\n\nDENSITY_MAP\n1 2\n", "Keyword DENSITY_MAP not provided!"},
-               {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n", "Error reading the Ascii File in MAP format (data)"},
+               {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n",
+                "Error reading the Ascii File in MAP format (data): the file is too short for 1 x 1 x 3 values"},
+               {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2 x\n", "Error reading the Ascii File in MAP format (data)"},
+               {"GRID 1 1 2 0 0 0 0 0 0\nDENSITY_MAP\n1 Inf\n",
+                "Error reading the Ascii File in MAP format (data): values that are not finite numbers"},
+               {"GRID 100000 100000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n",
+                "Error reading the Ascii File in MAP format (data): the file is too short for 100000 x 100000 x 1000 "
+                "values"},
                {"no grid line\n", "Opening the Ascii File in MAP format (Grid Dimensions)"}};
   for (const Case& c : cases) {
     write_file("bad.map", "!\nBad\nCell 5 5 5 90 90 90\nSpgr P 1\n" + c.grid_and_after);

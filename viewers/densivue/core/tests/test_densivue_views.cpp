@@ -164,7 +164,7 @@ TEST_F(Densivue, PlaneThroughThreePointsIsOrientedAndCentredOnThem) {
                                    {.kind = kt::RespondBox}});
     dp::define_plane();
     ASSERT_EQ(responder.seen().size(), 2u);
-    EXPECT_EQ(responder.seen()[1].text, "For these points you don\xEF\xBF\xBDt need define a plane");
+    EXPECT_EQ(responder.seen()[1].text, "For these points you don't need define a plane");
     EXPECT_FALSE(ds::plot_view.plane_mode);
   }
   {
@@ -173,7 +173,7 @@ TEST_F(Densivue, PlaneThroughThreePointsIsOrientedAndCentredOnThem) {
                                    {.kind = kt::RespondBox}});
     dp::define_plane();
     ASSERT_EQ(responder.seen().size(), 2u);
-    EXPECT_EQ(responder.seen()[1].text, "The points aren\xEF\xBF\xBDt defining a plane");
+    EXPECT_EQ(responder.seen()[1].text, "The points aren't defining a plane");
   }
   const kt::Responder responder({{.kind = kt::RespondDialog, .button = 1,
                                   .fields = {{1095, "0 0 0"}, {1096, "1 0 0"}, {1097, "0 0 1"}}}});

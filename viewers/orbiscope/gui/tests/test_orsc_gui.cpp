@@ -4,12 +4,15 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gui_kit.h"
 #include "gui_testing.h"
@@ -238,6 +241,35 @@ TEST_F(Visualizer, APickedReflectionOpensTheContourWindowOfItsSection) {
   for (int y = 0; y < contour.height(); ++y)
     for (int x = 0; x < contour.width(); ++x) coloured += contour.pixelColor(x, y) != QColor(Qt::black);
   EXPECT_GT(coloured, 200);
+  // Ten contour levels spread evenly inside the section's intensities, graded from the blue of set
+  // 1 at the lowest to the green of set 2 at the highest. On the peak 100 exp(-r^2/4), r in steps
+  // of 0.1 along h and k, level L lies on the circle r = 2 sqrt(ln(100/L)); the plot area (0.05
+  // to 0.95 of the 400-pixel window over 0.8 along each index) draws one step 45 pixels long.
+  const QPointF centre(contour.width() / 2.0, contour.height() / 2.0);
+  const double lowest = 100.0 * std::exp(-8.0), spacing = (100.0 - lowest) / 11.0;
+  double previous = contour.width();
+  // A pixel of level k has green and blue in the ratio of (k - 1)/9 to 1 - (k - 1)/9, whatever part
+  // of it the line covers.
+  for (int level = 1; level <= 10; ++level) {
+    const double t = (level - 1) / 9.0;
+    std::vector<double> radii;
+    for (int y = 0; y < contour.height(); ++y)
+      for (int x = 0; x < contour.width(); ++x) {
+        const QColor c = contour.pixelColor(x, y);
+        const int ink = c.green() + c.blue();
+        if (c.red() == 0 && ink > 120 && std::abs(c.green() / double(ink) - t) < 0.04)
+          radii.push_back(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()));
+      }
+    ASSERT_GT(radii.size(), 20u) << "level " << level;
+    std::nth_element(radii.begin(), radii.begin() + radii.size() / 2, radii.end());
+    const double radius = radii[radii.size() / 2];
+    const double expected = 45.0 * 2.0 * std::sqrt(std::log(100.0 / (lowest + level * spacing)));
+    // Within a step and a half of the top the gridding, which averages the points a step around a
+    // node, flattens the peak: those levels lie nearer the middle, inside the level below them.
+    if (expected > 1.5 * 45.0) EXPECT_NEAR(radius, expected, 0.1 * expected + 3.0) << "level " << level;
+    else EXPECT_LT(radius, previous) << "level " << level;
+    previous = radius;
+  }
   // Dragging turns the surface: to the right the azimuth goes down from 0 by the left, and up by the right.
   orsc_gen::dispatch_message(gui::MsgMouseDown, {.win = op::contour_handle, .value1 = 1, .gx = 0.5, .gy = 0.5});
   orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = op::contour_handle, .gx = 0.4, .gy = 0.9});
@@ -258,13 +290,16 @@ TEST_F(Visualizer, TurningTheThreeDViewByTheMouse) {
   pump();
   ASSERT_TRUE(op::show_observed);
   const float y_before = op::points_3d(1, 3);
+  // The window is 900 pixels wide where the screen has room for it, else as wide as the screen lets it.
+  gui::WindowSelect(0);
+  const int width = gui::WindowQuery(gui::WindowWidth);
+  EXPECT_EQ(width, std::min(900, gt::WindowWidget(0)->screen()->availableGeometry().width() - 8));
+  ASSERT_EQ(width % 2, 0);
   orsc_gen::dispatch_message(gui::MsgMouseDown, {.win = 0, .value1 = 1, .value3 = 100, .value4 = 100});
-  orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = 0, .value2 = 4, .value3 = 100 + 450, .value4 = 100});
-  EXPECT_NEAR(op::points_3d(1, 1), 0.0f, 1e-5f) << "900 pixels wide: 450 to the right turn by 90 degrees about y";
+  orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = 0, .value2 = 4, .value3 = 100 + width / 2, .value4 = 100});
+  EXPECT_NEAR(op::points_3d(1, 1), 0.0f, 1e-5f) << "half the width to the right turns by 90 degrees about y";
   EXPECT_NEAR(std::abs(op::points_3d(1, 3)), 0.25f, 1e-5f);
   EXPECT_NE(op::points_3d(1, 3), y_before);
-  gui::WindowSelect(0);
-  EXPECT_EQ(gui::WindowQuery(gui::WindowWidth), 900);
   orsc_gen::dispatch_message(gui::MsgMouseUp, {.win = 0, .value1 = 1});
   EXPECT_FALSE(op::dragging);
 }
@@ -435,6 +470,26 @@ TEST(Settings, ALongWorkingDirectoryComesBackWhole) {
   EXPECT_EQ(std::filesystem::current_path(), home);
   std::filesystem::current_path(previous);
   setenv("HOME", old_home.c_str(), 1);
+}
+
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST(VisualizerScreen, TheWindowAndEveryDialogFitASmallScreen) {
+  const suite_testing::in_scratch_dir here;
+  const gt::SmallScreen screen;
+  gui::WKitStart();
+  orsc_init::main_window();
+  orsc_gen::start_event_loop();
+  pump();
+  const gt::ScreenFit window = gt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : gt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
+  orsc_gen::end_event_loop();
+  gui::WKitShutdown();
 }
 
 }  // namespace

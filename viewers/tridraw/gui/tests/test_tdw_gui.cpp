@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cmath>
@@ -183,6 +184,30 @@ TEST_F(Viewer, OpeningTheRefinementFileFillsTheDialogs) {
       yellow += c.red() > 150 && c.green() > 150 && c.blue() < 80;
     }
   EXPECT_GT(yellow, 500);
+}
+
+// The box of the pixels of exactly one colour in a picture; empty when there are none.
+QRect pixels_of(const QImage& picture, QColor colour) {
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// In the default view the labels of the axes stand upright in the flat colours of their axes:
+// "b" taller than wide (on its side it would be wider), and "c", whose axis points at the eye,
+// seen as well.
+TEST_F(Viewer, TheAxisLabelsReadUprightInTheirColours) {
+  open("pbso41.tdw");
+  const QImage picture = gt::GlPicture(gui::GlDialogField, DlgMain, FieldDrawing);
+  const QRect a = pixels_of(picture, QColor(255, 0, 0)), b = pixels_of(picture, QColor(0, 255, 0)),
+              c = pixels_of(picture, QColor(0, 0, 255));
+  ASSERT_FALSE(b.isEmpty()) << "the label b in the green of its axis";
+  EXPECT_GT(b.height(), b.width() * 5 / 4) << b.width() << " x " << b.height();
+  EXPECT_FALSE(a.isEmpty());
+  EXPECT_FALSE(c.isEmpty());
+  EXPECT_GT(c.width() * c.height(), b.width() * b.height() / 3) << "c is drawn facing the eye, not edge-on";
 }
 
 TEST_F(Viewer, TheSymmetryDialogAppliesTheSymbolOnEnter) {
@@ -580,6 +605,27 @@ TEST_F(Viewer, ContinuousReadingTakesTheFileAndTheBoxWhenIdle) {
   pump();
   EXPECT_FALSE(tm::continuous_read);
   EXPECT_EQ(gt::FieldText(DlgMain, FieldStatusLine), suite_testing::scratch_file("pbso41.tdw"));
+}
+
+// On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their
+// fields in view.
+TEST(ViewerScreen, TheWindowAndEveryDialogFitASmallScreen) {
+  tdw_testing::reset_scene();
+  const suite_testing::in_scratch_dir here;
+  const gt::SmallScreen screen;
+  gui::WKitStart();
+  tm::start_viewer();
+  pump();
+  const gt::ScreenFit window = gt::WindowFit(0);
+  EXPECT_TRUE(window.on_screen) << window.size.width() << " x " << window.size.height();
+  EXPECT_FALSE(window.scrolls);
+  for (const auto& [dialog, fit] : gt::RegisteredDialogFits()) {
+    EXPECT_TRUE(fit.on_screen) << dialog << ": " << fit.size.width() << " x " << fit.size.height();
+    EXPECT_FALSE(fit.scrolls) << dialog;
+  }
+  tm::end_viewer();
+  gui::WKitShutdown();
+  tdw_testing::reset_scene();
 }
 
 }  // namespace

@@ -144,6 +144,19 @@ TEST(GcorrintaDocument, AFileThatCannotBeReadIsNamedAndKeepsWhatWasReadBefore) {
     EXPECT_EQ(gd::document.title.substr(0, 2), "t ");  // read before the failure
     EXPECT_EQ(gd::document.hkl_type, 0);               // not read after it
   }
+  // Unknown lines are passed over, but a file of none that is known is no control file.
+  for (const char* text : {"\x7f\x45\x4c\x46 binary garbage\n\x01\x02\x03\n", "", "! a comment\n\n"}) {
+    write("garbage.red", text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(load("garbage.red"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("No line of the file " + scratch_file("garbage.red") +
+                                                          " is a line of an Input Corrinta File!"),
+              std::string::npos);
+    EXPECT_EQ(gd::error_flag, -1);
+  }
+  write("one.red", "junk\nhkl_t 3\n");
+  EXPECT_TRUE(load("one.red"));
+  EXPECT_EQ(gd::document.hkl_type, 3);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(load("none.red"));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot Found the Input Corrinta File!"), std::string::npos);

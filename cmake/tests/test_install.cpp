@@ -1,0 +1,121 @@
+// The suite as a user installs it: the build tree installed into a prefix
+// outside it, and the installed programs run from there with QUARVEL unset,
+// a clean HOME and a search path that holds none of the suite's programs, so
+// that what they find of their data and of each other comes from the install.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path prefix = SUITE_INSTALL_PREFIX;
+const fs::path bin = prefix / SUITE_INSTALL_BINDIR;
+const fs::path data = prefix / SUITE_INSTALL_DATADIR;
+
+// The suite's deliverables: the console programs, then the graphical ones.
+const std::vector<std::string> console_programs = {"qvrun",   "tabulon",   "fourier",  "faults",   "Momlist",
+                                                   "Numfetch", "Propscan", "celfind06", "Modevec", "Corrinta",
+                                                   "Thermex", "Radiog",    "pcrmake",  "Bodyfix"};
+const std::vector<std::string> graphical_programs = {"wqvrun",  "lumeo-2006", "parmora",  "Orbiscope", "densivue",
+                                                     "tridraw", "Difsim",     "sgpick",   "gnexdist",  "gmodevec",
+                                                     "symtool", "gcorrinta",  "tqv",      "lumeo",     "Overlatt"};
+
+// Copies the installed example's files into the test's scratch directory.
+void copy_example(const std::string& example, const std::vector<std::string>& files) {
+  for (const std::string& file : files)
+    fs::copy_file(data / "examples" / example / file, suite_testing::scratch_path() / file);
+}
+
+// Runs an installed program in the scratch directory as a user would, its
+// standard output into screen.txt; its exit status.
+int run_installed(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                  const std::vector<std::string>& set = {}) {
+  const fs::path home = suite_testing::scratch_path() / "home";
+  fs::create_directories(home);
+  suite_testing::program_run how;
+  how.output = suite_testing::scratch_file("screen.txt");
+  if (!input.empty()) {
+    how.input = suite_testing::scratch_file("answers.txt");
+    std::ofstream(how.input) << input;
+  }
+  how.unset = {"QUARVEL", "LUMEO"};
+  how.set = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+  how.set.insert(how.set.end(), set.begin(), set.end());
+  how.timeout_seconds = 300;
+  const suite_testing::in_scratch_dir here;
+  return suite_testing::run_program((bin / program).string(), args, how);
+}
+
+std::string scratch(const std::string& file) { return suite_testing::read_file(suite_testing::scratch_path() / file); }
+
+TEST(Install, PutsEveryProgramInBinAndTheDataInTheSuitesShareFolder) {
+  std::set<std::string> expected(console_programs.begin(), console_programs.end());
+  if (SUITE_HAS_GUI) expected.insert(graphical_programs.begin(), graphical_programs.end());
+  std::set<std::string> installed;
+  for (const fs::directory_entry& entry : fs::directory_iterator(bin)) {
+    installed.insert(entry.path().filename().string());
+    EXPECT_EQ(::access(entry.path().c_str(), X_OK), 0) << entry.path();
+  }
+  EXPECT_EQ(installed, expected);
+  EXPECT_EQ(expected.size(), SUITE_HAS_GUI ? 29u : 14u);
+  for (const char* file : {"data.sfc", "Docs/magnetic_data.txt", "examples/pbso4/pbso4.pcr", "examples/pbso4/PBSO4.CWN"})
+    EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
+  EXPECT_FALSE(fs::exists(data / "examples" / "tests")) << "the examples' tests are not installed";
+}
+
+TEST(Install, QvrunRefinesTheBundledExample) {
+  copy_example("pbso4", {"pbso4.pcr", "PBSO4.CWN"});
+  ASSERT_EQ(run_installed("qvrun", {"pbso4"}), 0) << scratch("screen.txt");
+  const std::string screen = scratch("screen.txt");
+  EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
+  EXPECT_NE(scratch("pbso4.sum").find("R-factors (not corrected for background)"), std::string::npos);
+}
+
+TEST(Install, MomlistReadsTheInstalledDataBase) {
+  ASSERT_EQ(run_installed("Momlist", {}, "1\n1\n455\n\n\n0\n"), 0) << scratch("screen.txt");  // Litvin number 455
+  const std::string screen = scratch("screen.txt");
+  EXPECT_NE(screen.find("Magnetic Group Symbols: BNS:56.369       Pc'c'n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("QUARVEL"), std::string::npos) << screen;
+}
+
+TEST(Install, FaultsSimulatesTheBundledSampleWithTheInstalledScatteringFactors) {
+  copy_example("faults", {"zns.flts"});
+  ASSERT_EQ(run_installed("faults", {"zns.flts"}), 0) << scratch("screen.txt");
+  const std::string screen = scratch("screen.txt");
+  EXPECT_NE(screen.find((data / "data.sfc").string()), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => FAULTS ended normally...."), std::string::npos) << screen;
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "zns1.dat"));
+}
+
+// densivue, driven by its event script on the offscreen platform, starts the
+// fourier installed beside it on the bundled map job and shows the map.
+TEST(Install, DensivueStartsTheInstalledFourier) {
+  if (!SUITE_HAS_GUI) GTEST_SKIP() << "a build without the graphical programs";
+  copy_example("fourier", {"pbso4.inp", "pbso4.fou"});
+  const std::string picture = suite_testing::scratch_file("map.png");
+  std::ofstream(suite_testing::scratch_path() / "script.txt") << "timeout 120\n"
+                                                                  "wait window 0\n"
+                                                                  "grab window 0 " << picture << "\n"
+                                                                  "command 0 40033\n"  // leave the map
+                                                                  "command 0 40024\n"  // quit
+                                                                  "wait exit\n";
+  ASSERT_EQ(run_installed("densivue", {"pbso4.inp"}, "",
+                          {"QT_QPA_PLATFORM=offscreen", "GUI_EVENT_SCRIPT=" + suite_testing::scratch_file("script.txt")}),
+            0)
+      << scratch("screen.txt");
+  EXPECT_NE(scratch("pbso4.fout").find("Fourier Program finished OK"), std::string::npos) << scratch("screen.txt");
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "pbso4.bin"));
+  EXPECT_EQ(scratch("map.png").substr(1, 3), "PNG");
+}
+
+}  // namespace

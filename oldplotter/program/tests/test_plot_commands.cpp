@@ -1,0 +1,486 @@
+// lumeo's commands of the plot's look, window and files carried out by the program in the test's
+// process: the plot-window buttons, the options turned over and their log lines and check marks,
+// colours and fonts, printing, the text viewer, the About box, the XYY and buffer files, the series
+// of result files, their reload and the reload of a data file, the cancelled peak list, the tick
+// positions placed anew and the steps through single-reflection scans.
+#include "program_fixture.h"
+
+#include "lmo_box.h"
+#include "lmo_grad.h"
+#include "lmo_mous.h"
+#include "lmo_peak.h"
+#include "lmo_plot.h"
+#include "lmo_prf_cif.h"
+#include "lmo_zoom.h"
+#include "macros.h"
+#include "runtime_format.h"
+
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace lumeo_program_testing;
+namespace lz = lmo_zoom;
+namespace pl = lmo_plot;
+namespace ls = lumeo_settings;
+namespace lf = lmo_file;
+namespace kt = gui::testing;
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The abscissa of the largest ordinate of pattern k.
+float PeakOf(int k) {
+  int top = 1;
+  for (int i = 2; i <= lp::nombre_de_points(k); ++i)
+    if (lp::Y(i, k) > lp::Y(top, k)) top = i;
+  return lp::X(top, k);
+}
+
+// ---------------------------------------------------------------- the plot window
+
+TEST_F(LumeoProgramTest, ThePlotWindowButtonsMoveAndZoomByATenthOfTheSpan) {
+  Start();
+  struct Case {
+    int command;
+    float x_min, x_max, y_min, y_max;  // the window after the button, from 21-23 by 200-800
+  };
+  // The pattern spans 20 to 25; its largest ordinate strictly inside 21-23 is the peak's 1000 at 22.5.
+  const Case cases[] = {
+      {2001, 20.0f, 22.0f, 200.0f, 800.0f}, {2002, 20.8f, 22.8f, 200.0f, 800.0f},
+      {2003, 21.2f, 23.2f, 200.0f, 800.0f}, {2004, 23.0f, 25.0f, 200.0f, 800.0f},
+      {2005, 21.2f, 22.8f, 200.0f, 800.0f}, {2006, 20.8f, 23.2f, 200.0f, 800.0f},
+      {2007, 20.0f, 25.0f, 200.0f, 800.0f}, {2008, 21.0f, 23.0f, 200.0f, 740.0f},
+      {2009, 21.0f, 23.0f, 200.0f, 860.0f}, {2011, 21.0f, 23.0f, 260.0f, 860.0f},
+      {2012, 21.0f, 23.0f, 140.0f, 740.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Plot();
+    lz::plot_x_min = 21.0f, lz::plot_x_max = 23.0f, lz::plot_y_min = 200.0f, lz::plot_y_max = 800.0f;
+    lz::xmin_auto = lz::xmax_auto = lz::ymin_auto = lz::ymax_auto = true;
+    Run(c.command);
+    EXPECT_NEAR(lz::plot_x_min, c.x_min, 1e-4);
+    EXPECT_NEAR(lz::plot_x_max, c.x_max, 1e-4);
+    EXPECT_NEAR(lz::plot_y_min, c.y_min, 1e-3);
+    EXPECT_NEAR(lz::plot_y_max, c.y_max, 1e-3);
+    EXPECT_TRUE(lz::zoom_on) << "a redraw keeps the window";
+    EXPECT_EQ(lz::xmin_auto, c.command > 2007) << "the limits moved are the user's";
+    EXPECT_EQ(lz::ymin_auto, c.command <= 2007);
+    // The plot is drawn in the window: its axes hold it.
+    EXPECT_LE(lmo_grad::x_axis_min, lz::plot_x_min + 1e-4);
+    EXPECT_GE(lmo_grad::x_axis_max, lz::plot_x_max - 1e-4);
+  }
+  // All the Y data inside the X window: the peak's top and the lowest point strictly inside 21-23.
+  Plot();
+  lz::plot_x_min = 21.0f, lz::plot_x_max = 23.0f, lz::plot_y_min = 0.0f, lz::plot_y_max = 5000.0f;
+  Run(2010);
+  float low = 1.0e9f, high = -1.0e9f;
+  for (int i = 1; i <= lp::nombre_de_points(1); ++i)
+    if (lp::X(i, 1) > 21.0f && lp::X(i, 1) < 23.0f) low = std::min(low, lp::Y(i, 1)), high = std::max(high, lp::Y(i, 1));
+  EXPECT_EQ(lz::plot_y_min, low);
+  EXPECT_EQ(lz::plot_y_max, high);
+  EXPECT_NEAR(high, 1000.0f, 1e-3);
+
+  // A span that cannot be narrowed keeps its limits; repeated narrowing in Y never inverts them.
+  Plot();
+  lz::plot_x_min = 21.0f, lz::plot_x_max = 21.0f;
+  Run(2005);
+  EXPECT_EQ(lz::plot_x_min, 21.0f);
+  EXPECT_EQ(lz::plot_x_max, 21.0f);
+  EXPECT_FALSE(lz::xmin_auto);
+  for (int k = 0; k < 30; ++k) Run(2008);
+  EXPECT_LE(lz::plot_y_min, lz::plot_y_max);
+
+  // The add-peaks mode's status text ends with a button, but not with the one that moves the plot up.
+  for (const auto& [command, kept] : {std::pair{2011, true}, {2002, false}}) {
+    Plot();
+    lmo_mous::mode_add_peaks = true;
+    mm::new_status();
+    Run(command);
+    EXPECT_EQ(mm::status_bar_items.fields[0].text.rfind("Mouse:", 0) == 0, kept) << command;
+    lmo_mous::mode_add_peaks = false;
+  }
+}
+
+// ---------------------------------------------------------------- options turned over
+
+TEST_F(LumeoProgramTest, OptionsTurnOverWithTheirLogLinesAndCheckMarks) {
+  Start();
+  struct Case {
+    int command;
+    std::function<bool()> option;
+    const char* on;   // logged when the option becomes set
+    const char* off;  // when it becomes clear
+    bool checked;     // its menu item carries the check mark
+  };
+  const Case cases[] = {
+      {209, [] { return pl::hidden_part_off; }, "> Plot hidden parts", "> Don't plot hidden parts", false},
+      {211, [] { return pl::first_to_last == 1; }, "> Change plot order: => positive order",
+       "> Change plot order: => negative order", false},
+      {213, [] { return pl::error_bars_on; }, "> Plot error barrs", "> Don't plot error barrs", true},
+      {702, [] { return pl::zero_diff_line_on; }, "> Plot an horizontal line as Yobs-Ycalc = 0",
+       "> Plot an horizontal line as Yobs-Ycalc = 0", false},
+      {704, [] { return pl::show_excluded; }, "> Plot in excluded regions", "> Don't plot in excluded regions", false},
+      {706, [] { return ls::colored_tics; }, nullptr, nullptr, false},
+      {707, [] { return pl::draw_diagonal; }, "> Don't plot the y = x line", "> Plot the y = x line", false},
+      {803, [] { return pl::show_file_names; }, "> Write files names on screen", "> Don't write files names on screen",
+       true},
+      {807, [] { return ls::write_Y_negative_graduations; }, "> Write Y negative graduations",
+       "> Don't write Y negative graduations", false},
+  };
+  Plot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const bool first = c.option();
+    for (int turn = 1; turn <= 2; ++turn) {
+      const std::size_t logged = LogSize();
+      Run(c.command);
+      const bool now = c.option();
+      EXPECT_EQ(now, turn == 1 ? !first : first) << "twice: back to the first state";
+      const std::vector<std::string> lines = Lines(Log().substr(logged));
+      if (c.on) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(macros::trimmed(macros::left_adjusted(lines.back())), now ? c.on : c.off);
+      } else {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+      }
+      if (c.checked) {
+        EXPECT_EQ(kt::MenuState(0, c.command).checked, now);
+      }
+    }
+  }
+  // The names of a result file's curves follow the option too.
+  Run(803);
+  EXPECT_EQ(ls::write_PRF_filename, pl::show_file_names);
+}
+
+// ---------------------------------------------------------------- colours and fonts
+
+TEST_F(LumeoProgramTest, ColoursAndFontsChosenAreTheirTextsAndTheScreens) {
+  Start();
+  Plot();
+  const int green = 0 + 256 * 160 + 65536 * 0, brown = 120 + 256 * 60 + 65536 * 20;
+  const std::string value = runtime_format::format_line("(I9)", brown);
+  const struct {
+    int command;
+    int* colour;
+    std::string log;  // the last line logged
+  } colours[] = {
+      {217, &ls::excluded_region_color, "> Select color for the excluded regions:"},
+      {314, &ls::background_plot_color, "> Change color of the background plot area:"},
+      {315, &ls::plot_frame_color, "> Change color of plot frame:"},
+      {808, &lp::title_color, "> Select main legend color: " + value},
+      {812, &lp::y_graduations_color, "> Select Y graduations color: " + value},
+      {813, &lp::hkl_indices_color, "> Select (hkl) indices color: " + value},
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.command);
+    const int before = *c.colour;
+    Run(c.command, {{.kind = kt::RespondColour, .confirm = false}});
+    EXPECT_EQ(*c.colour, before) << "cancelled";
+    const std::size_t logged = LogSize();
+    Run(c.command, {{.kind = kt::RespondColour, .colour = brown}});
+    EXPECT_EQ(*c.colour, brown);
+    const std::vector<std::string> lines = Lines(Log().substr(logged));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(macros::trimmed(macros::left_adjusted(lines.back())), c.log);
+  }
+  // The plot area and the screen around it take their colours.
+  Run(314, {{.kind = kt::RespondColour, .colour = green}});
+  Run(312, {{.kind = kt::RespondColour, .colour = brown}});
+  EXPECT_EQ(lp::background_screen_color, brown);
+  const QImage picture = skt::GrabCanvas(mm::main_window);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.pixelColor(2, 2), QColor(120, 60, 20)) << "the screen";
+  EXPECT_EQ(picture.pixelColor(static_cast<int>((lmo_grad::frame_left + 0.02) * picture.width()),
+                               static_cast<int>((lmo_grad::frame_top + 0.02) * picture.height())),
+            QColor(0, 160, 0))
+      << "the plot area";
+
+  gui::FontChoice font{.family = "DejaVu Serif", .size = 14, .bold = true};
+  const std::size_t logged = LogSize();
+  Run(814, {{.kind = kt::RespondFont, .font = font}});
+  ASSERT_NE(lp::title_font, 0);
+  EXPECT_EQ(second_kit::get_font_data(lp::title_font).face, "DejaVu Serif");
+  EXPECT_EQ(macros::trimmed(macros::left_adjusted(Lines(Log().substr(logged)).back())),
+            runtime_format::format_line("(A,I9)", "> Select main legend font: ", lp::title_font));
+  const int kept = lp::x_graduations_font;
+  Run(817, {{.kind = kt::RespondFont, .confirm = false}});
+  EXPECT_EQ(lp::x_graduations_font, kept) << "cancelled";
+}
+
+// ---------------------------------------------------------------- texts on the screen
+
+// A text as it reaches the screen and back: the same bytes only when they are UTF-8.
+std::string Shown(const std::string& text) { return QString::fromStdString(text).toStdString(); }
+
+TEST_F(LumeoProgramTest, TheTextsOnTheScreenAreUtf8) {
+  Start();
+  for (const int id : mm::menu_command_numbers()) {
+    const second_kit::MenuItemRecord* record = mm::menu_item(id);
+    ASSERT_NE(record, nullptr) << id;
+    std::string text = macros::trimmed(record->text);
+    std::erase(text, '&');
+    EXPECT_EQ(Shown(text), text) << id;
+    EXPECT_EQ(kt::MenuState(0, id).text, text) << id;
+  }
+  EXPECT_EQ(kt::MenuState(0, 501).text, "Enter wavelength (\u00c5)");
+  for (const std::string& title : lp::axis_titles) EXPECT_EQ(Shown(title), title);
+  // The read-out of a point under the mouse, with its degree sign, as the status bar shows it.
+  Plot();
+  mm::general_status_bar();
+  const int layer = skt::LayerHandle(mm::main_window);
+  const QWidget* canvas = skt::WindowWidget(mm::main_window);
+  ASSERT_NE(canvas, nullptr);
+  kt::SendMouse(layer, QEvent::MouseMove, Qt::NoButton, {0.5 * canvas->width(), 0.5 * canvas->height()});
+  skt::DispatchPending();
+  const std::string read_out = mm::status_bar_items.fields[4].text;
+  EXPECT_EQ(read_out.rfind("2Th = ", 0), 0u) << read_out;
+  EXPECT_NE(read_out.find(" (\u00b0)  [d="), std::string::npos) << read_out;
+  EXPECT_EQ(kt::StatusText(0, 5), macros::trimmed(read_out));
+}
+
+// ---------------------------------------------------------------- printing, viewing, About
+
+TEST_F(LumeoProgramTest, PrintingWritesThePlotAndTheViewerShowsAFile) {
+  Start();
+  const std::vector<std::string> warned = Run(130);
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_NE(warned[0].find("! No data on screen!"), std::string::npos) << warned[0];
+  Plot();
+  Run(130, {{.kind = kt::RespondFile, .paths = {(dir_ / "plot.pdf").string()}}});
+  EXPECT_EQ(suite_testing::read_file(dir_ / "plot.pdf").substr(0, 5), "%PDF-");
+
+  std::ofstream(dir_ / "notes.txt") << "first line\nsecond line\n";
+  Run(115, {{.kind = kt::RespondFile, .paths = {(dir_ / "notes.txt").string()}}});
+  const QWidget* shown = nullptr;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->windowTitle().toStdString() == (dir_ / "notes.txt").string()) shown = top;
+  ASSERT_NE(shown, nullptr) << "a window titled by the file";
+  const auto* text = shown->findChild<QPlainTextEdit*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->toPlainText().toStdString(), "first line\nsecond line");
+}
+
+TEST_F(LumeoProgramTest, TheAboutBoxAndItsLogLines) {
+  Start();
+  const std::size_t logged = LogSize();
+  const std::vector<std::string> shown = Run(1139, {{.kind = kt::RespondBox}});
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string& box = shown[0];
+  EXPECT_EQ(box.substr(0, box.find('|')), "About Lumeo:");
+  const std::string text = box.substr(box.find('|') + 1);
+  for (const char* part : {"Lumeo", "Version", "Authors", "Contact", "https://"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  // The same lines between two blank ones.
+  std::vector<std::string> lines = Lines(Log().substr(logged));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), " ");
+  EXPECT_EQ(lines.back(), " ");
+  std::string logged_text;
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k)
+    logged_text += (k > 1 ? "\n" : "") + macros::trimmed(lines[k].substr(1));
+  EXPECT_EQ(logged_text, text);
+}
+
+// ---------------------------------------------------------------- files of the File menu
+
+TEST_F(LumeoProgramTest, AnXyyFileAndABufferFileAreNewPlots) {
+  Start();
+  Plot();
+  std::ofstream(dir_ / "table.xyy") << "2theta\tfirst\tsecond\n10\t1\t4\n11\t2\t5\n12\t3\t6\n";
+  Run(109, {{.kind = kt::RespondFile, .paths = {(dir_ / "table.xyy").string()}}});
+  ASSERT_EQ(lp::nb_patterns, 2) << "one pattern per Y column";
+  EXPECT_EQ(lp::current_format, -2);
+  EXPECT_EQ(lp::nombre_de_points(2), 3);
+  EXPECT_EQ(lp::Y(3, 2), 6.0f);
+
+  WritePattern("a.dat", 10.0, 0.5, 11, 12.0);
+  WritePattern("b.dat", 10.0, 0.5, 11, 13.0);
+  std::ofstream(dir_ / "list.buf") << "TITLE two scans\na.dat\nb.dat\n";
+  const std::size_t logged = LogSize();
+  // The buffer file, then format 1 for both of its files (its radio button is item 3, OK item 19).
+  Run(110, {{.kind = kt::RespondFile, .paths = {(dir_ / "list.buf").string()}}}, {{.clicks = {3, 19}}});
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_FLOAT_EQ(PeakOf(1), 12.0f);
+  EXPECT_FLOAT_EQ(PeakOf(2), 13.0f);
+  const std::string log = Log().substr(logged);
+  for (const std::string& line : {"buffer file name: " + (dir_ / "list.buf").string(),
+                                  "file name: " + (dir_ / "a.dat").string(), "file name: " + (dir_ / "b.dat").string()})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  // A listed file that cannot be read leaves no plot.
+  std::ofstream(dir_ / "broken.buf") << "a.dat\nmissing.dat\n";
+  Run(110, {{.kind = kt::RespondFile, .paths = {(dir_ / "broken.buf").string()}}}, {{.clicks = {3, 19}}});
+  EXPECT_EQ(lp::nb_patterns, 0);
+}
+
+// ---------------------------------------------------------------- result files
+
+TEST_F(LumeoProgramTest, TheResultFilesOfAFolderAreSteppedThroughAndReloaded) {
+  Start();
+  fs::create_directories(dir_ / "series");
+  const double peaks[] = {15.0, 20.0, 25.0};
+  for (int k = 0; k < 3; ++k) WriteProfile("series/run" + std::to_string(k + 1) + ".prf", peaks[k]);
+  // The result file of the settings' format, opened by its toolbar button.
+  Run(2017, {{.kind = kt::RespondFile, .paths = {(dir_ / "series" / "run1.prf").string()}}});
+  ASSERT_EQ(lp::nb_patterns, 4);
+  EXPECT_NEAR(PeakOf(1), 15.0f, 1e-4);
+  EXPECT_TRUE(lf::prf_dir_listed);
+  EXPECT_EQ(lf::prf_dir_count, 3);
+  EXPECT_EQ(lf::series_index, 1);
+  const std::vector<int> buttons = kt::ToolbarButtons(0);
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), 2016), buttons.end()) << "the series' buttons are shown";
+
+  std::size_t logged = LogSize();
+  Run(2015);
+  EXPECT_EQ(LogSize(), logged) << "no file before the first: nothing, not even a log line";
+  for (const int k : {2, 3}) {
+    logged = LogSize();
+    Run(2016);
+    EXPECT_EQ(lf::series_index, k);
+    EXPECT_NEAR(PeakOf(1), peaks[k - 1], 1e-4);
+    const std::string log = Log().substr(logged);
+    EXPECT_NE(log.find("> Load next PRF file"), std::string::npos) << log;
+    EXPECT_NE(log.find("          format   : 101"), std::string::npos) << log;
+    EXPECT_NE(log.find("          file name: " + (dir_ / "series" / ("run" + std::to_string(k) + ".prf")).string()),
+              std::string::npos)
+        << log;
+  }
+  logged = LogSize();
+  Run(2016);
+  EXPECT_EQ(LogSize(), logged) << "no file after the last";
+  Run(2015);
+  EXPECT_NEAR(PeakOf(1), 20.0f, 1e-4);
+
+  // The file shown changes on disk: its reload draws it in the window it had.
+  lz::zoom_on = true, lz::plot_x_min = 18.0f, lz::plot_x_max = 24.0f;
+  WriteProfile("series/run2.prf", 22.0);
+  Run(703);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  EXPECT_NEAR(PeakOf(1), 22.0f, 1e-4);
+  EXPECT_EQ(lz::plot_x_min, 18.0f);
+  EXPECT_EQ(lz::plot_x_max, 24.0f);
+
+  // A file of the folder gone: the plot is reset and the series moved on.
+  fs::remove(dir_ / "series" / "run3.prf");
+  const std::vector<std::string> shown = Run(2016, {{.kind = kt::RespondBox}});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("doesn't exist"), std::string::npos) << shown[0];
+  EXPECT_EQ(lp::nb_patterns, 0);
+  EXPECT_EQ(lf::series_index, 3);
+}
+
+TEST_F(LumeoProgramTest, TheBlocksOfAPowderCifFileAreSteppedThrough) {
+  Start();
+  std::string text = "data_global\n_pd_block_diffractogram_id\n first\n second\n third\n\n";
+  const char* titles[] = {"first", "second", "third"};
+  for (int b = 0; b < 3; ++b) {
+    text += "data_" + std::string(titles[b]) + "\n_pd_block_id " + titles[b] +
+            "\n_diffrn_radiation_wavelength 1.5406\nloop_\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n"
+            "_pd_calc_intensity_total\n";
+    for (int i = 0; i < 5; ++i) text += std::to_string(10 + i) + " " + std::to_string(i == b + 1 ? 500 : 100) + " 90\n";
+    text += "\nloop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n _pd_refln_phase_id\n _refln_F_squared_meas\n"
+            " _refln_F_squared_calc\n _refln_phase_calc\n _refln_d_spacing\n 1 0 0 1 10.0 11.0 0.0 5.0\n\n";
+  }
+  std::ofstream(dir_ / "blocks.cif") << text;
+  Plot("blocks.cif", 105);
+  ASSERT_TRUE(lf::multi_pattern_series);
+  ASSERT_EQ(lf::series_count, 3);
+  EXPECT_EQ(lf::plot_title, "first");
+  Run(2016);
+  EXPECT_EQ(lf::series_index, 2);
+  EXPECT_EQ(lf::plot_title, "second");
+  EXPECT_EQ(PeakOf(1), 12.0f);
+  Run(2016);
+  EXPECT_EQ(lf::plot_title, "third");
+  Run(2015);
+  EXPECT_EQ(lf::series_index, 2);
+  EXPECT_EQ(lf::plot_title, "second");
+}
+
+// ---------------------------------------------------------------- peaks, reloads, ticks, scans
+
+TEST_F(LumeoProgramTest, TheCancelledPeakListTakesOnlyItsOwnCurve) {
+  Start();
+  Plot();
+  Run(401, {}, {{.clicks = {16}}});  // the thresholds as they are
+  ASSERT_TRUE(lmo_peak::peak_list_on);
+  ASSERT_EQ(lp::nb_patterns, 2) << "the peaks as a curve of their own";
+  Run(419);
+  EXPECT_EQ(lp::nb_patterns, 1);
+  EXPECT_FALSE(lmo_peak::peak_list_on);
+  for (const int id : {113, 417, 418, 419}) EXPECT_FALSE(kt::MenuState(0, id).enabled) << id;
+  // Two patterns of data and no peaks: both stay.
+  WritePattern("b.dat", 20.0, 0.05, 101, 23.0);
+  lf::open_chosen_file(101, (dir_ / "b.dat").string(), 1);
+  ASSERT_EQ(lp::nb_patterns, 2);
+  Run(419);
+  EXPECT_EQ(lp::nb_patterns, 2);
+}
+
+TEST_F(LumeoProgramTest, TheDataFileIsReloadedWithItsExcludedRegions) {
+  Start();
+  Plot();
+  lmo_box::nb_excluded_regions = 1;
+  lp::angle_min_zone_exclue(1) = 21.0f, lp::angle_max_zone_exclue(1) = 21.5f;
+  WritePattern("pattern.dat", 20.0, 0.05, 101, 24.0);  // the file changed meanwhile
+  Run(613);
+  ASSERT_EQ(lp::nb_patterns, 1);
+  EXPECT_NEAR(PeakOf(1), 24.0f, 1e-4);
+  ASSERT_EQ(lmo_box::nb_excluded_regions, 1);
+  EXPECT_EQ(lp::angle_min_zone_exclue(1), 21.0f);
+  EXPECT_EQ(lp::angle_max_zone_exclue(1), 21.5f);
+}
+
+TEST_F(LumeoProgramTest, TheTickPositionsPlaceTheDifferenceCurveAnew) {
+  Start();
+  WriteProfile("one.prf", 20.0);
+  Plot("one.prf", 101);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  const QImage before = skt::GrabCanvas(mm::main_window);
+  // Shift 20, interval 1, difference shift 0.5 (edit items 2, 4, 6; OK item 7).
+  Run(705, {}, {{.texts = {{2, "20"}, {4, "1"}, {6, "0.5"}}, .clicks = {7}}});
+  EXPECT_EQ(lp::prf_diff_shift, 0.5f);
+  // The difference curve lies below the curves by a fifth of their range, widened by the shift.
+  float low = 1.0e9f, high = -1.0e9f;
+  for (const int k : {1, 2})
+    for (int i = 1; i <= lp::nombre_de_points(1); ++i)
+      if (lp::X(i, k) > lz::plot_x_min && lp::X(i, k) < lz::plot_x_max)
+        low = std::min(low, lp::Y(i, k)), high = std::max(high, lp::Y(i, k));
+  const float offset = std::fabs(low - 0.2f * (high - low) * (1.0f + 0.5f * 1));
+  EXPECT_NEAR(lp::Y(1, 3), lp::Y(1, 1) - lp::Y(1, 2) - offset, 1e-2);
+  EXPECT_NE(skt::GrabCanvas(mm::main_window), before) << "drawn anew";
+}
+
+TEST_F(LumeoProgramTest, TheReflectionButtonsStepThroughTheScansOfAFile) {
+  Start();
+  std::string file = "a comment line\n";
+  for (int s = 1; s <= 3; ++s) {
+    file += "FILE scan" + std::to_string(s) + "\ncomment\n10 points\nline 3\nscan type: 1\nline 5\nline 6\n0 0 0 0 " +
+            std::to_string(s) + " 0 0\n";
+    for (int i = 0; i < 10; ++i) file += std::to_string(1000 + 10 * i) + " 0 0 0 " + std::to_string(s) + "\n";
+  }
+  std::ofstream(dir_ / "scans.2m5") << file;
+  Plot("scans.2m5", 57);
+  ASSERT_EQ(lp::nb_patterns, 3);
+  ASSERT_EQ(lf::num_file_on_screen, 1);
+  Run(2014);
+  EXPECT_EQ(lf::num_file_on_screen, 2);
+  EXPECT_EQ(lp::trace_pattern(2), 1);
+  EXPECT_EQ(lp::trace_pattern(1), 0);
+  Run(2013);
+  EXPECT_EQ(lf::num_file_on_screen, 1);
+}
+
+}  // namespace

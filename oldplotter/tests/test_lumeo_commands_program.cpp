@@ -1,0 +1,203 @@
+// lumeo run as a program: a command file's SUBSTRACT saves the difference of two patterns, and the
+// main window, driven by the kit's event script, moves and zooms its plot window with the toolbar
+// buttons, steps to the next result file of a folder and shows its About box.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+  int status = -1;
+  std::string errors;
+};
+
+// Runs lumeo in the scratch folder with the arguments and the environment given.
+run_result run_lumeo(const std::vector<std::string>& arguments, std::vector<std::string> set = {}) {
+  const fs::path dir = suite_testing::scratch_path();
+  suite_testing::in_scratch_dir here;
+  std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  set.push_back("LUMEO=" + dir.string());
+  set.push_back("HOME=" + dir.string());
+  run_result run;
+  run.status = suite_testing::run_program("/bin/sh", args, {.set = set, .timeout_seconds = 120});
+  run.errors = suite_testing::read_file(dir / "errors.txt");
+  return run;
+}
+
+// A pattern of X Y lines from 10 to 12 in steps of 0.5, of the ordinates given.
+void write_pattern(const fs::path& file, const std::vector<double>& y) {
+  std::ofstream out(file);
+  for (std::size_t i = 0; i < y.size(); ++i) out << 10.0 + 0.5 * i << " " << y[i] << "\n";
+}
+
+TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::vector<double> a = {100, 250, 400, 250, 100}, b = {90, 100, 110, 120, 130};
+  write_pattern(dir / "a.dat", a);
+  write_pattern(dir / "b.dat", b);
+  fs::remove(dir / "a-b.xy");
+  std::ofstream(dir / "diff.cmd") << "SUBSTRACT a.dat b.dat 1 2.0\n";
+  const run_result run = run_lumeo({"diff.cmd"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::istringstream lines(suite_testing::read_file(dir / "a-b.xy"));
+  std::vector<std::string> header;
+  std::vector<std::pair<double, double>> points;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("!", 0) == 0) {
+      header.push_back(line);
+      continue;
+    }
+    double x = 0.0, y = 0.0;
+    std::istringstream(line) >> x >> y;
+    points.emplace_back(x, y);
+  }
+  ASSERT_GE(header.size(), 4u);
+  EXPECT_EQ(header[0], "! File 1 : a.dat");
+  EXPECT_EQ(header[1], "! File 2 : b.dat");
+  EXPECT_EQ(header[2], "! File_1 - file_2 data");
+  EXPECT_EQ(header[3], "! REM : data (and sigmas) have been multiplied by     2.0000");
+  ASSERT_EQ(points.size(), a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(points[i].first, 10.0 + 0.5 * i, 1e-4);
+    EXPECT_NEAR(points[i].second, 2.0 * (a[i] - b[i]), 1e-3) << i;
+  }
+  // A second file that is not there is named, and the run fails.
+  std::ofstream(dir / "missing.cmd") << "SUBSTRACT a.dat none.dat 1\n";
+  const run_result missing = run_lumeo({"missing.cmd"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("none.dat does not exist"), std::string::npos) << missing.errors;
+}
+
+// A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at
+// the position given.
+void write_profile(const fs::path& file, double peak) {
+  std::ofstream prf(file);
+  char line[160];
+  prf << "Profile CELL: 5 5 5 90 90 90 SPGR: P 1\n";
+  std::snprintf(line, sizeof line, "%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d\n", 1, 201, 1.5406, 1.5406, 0.0, 0.0, 0.0,
+                0);
+  prf << line;
+  std::snprintf(line, sizeof line, "%6d     0%6d\n", 1, 0);
+  prf << line << " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n";
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.1 * i, y = 100.0 + 900.0 * std::exp(-std::pow((x - peak) / 0.8, 2));
+    std::snprintf(line, sizeof line, "%12.4f\t%8.2f\t%8.2f\t%8.2f\t%8.2f\n", x, y, y - 5.0, 5.0, 100.0);
+    prf << line;
+  }
+  std::snprintf(line, sizeof line, "%12.4f\t        \t        \t        \t        \t%8d\t(%3d%3d%3d)\t%3d%3d\n", peak, -50,
+                1, 0, 0, 0, 2);
+  prf << line;
+}
+
+// The columns of the lower half of the picture (below the legend) that hold a pixel of the colour,
+// left to right; -1 when none does.
+std::pair<int, int> columns_of(const QImage& image, QRgb colour) {
+  int left = -1, right = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = image.height() / 2; y < image.height(); ++y)
+      if (image.pixel(x, y) == colour) {
+        if (left < 0) left = x;
+        right = x;
+        break;
+      }
+  return {left, right};
+}
+
+// The column of the highest pixel of the colour.
+int top_column(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return x;
+  return -1;
+}
+
+// The frame's sides: the columns that are black over a third of the picture.
+std::pair<int, int> frame_columns(const QImage& image) {
+  int left = -1, right = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y) black += image.pixel(x, y) == qRgb(0, 0, 0);
+    if (black > image.height() / 3) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  }
+  return {left, right};
+}
+
+TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxByTheEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  fs::remove(dir / "lumeo.log");
+  // A peak of 1000 over a background of 100 at 20 degrees, from 10 to 30.
+  {
+    std::ofstream xy(dir / "peak.xy");
+    for (int i = 0; i <= 200; ++i) {
+      const double x = 10.0 + 0.1 * i;
+      xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+    }
+  }
+  fs::create_directories(dir / "series");
+  write_profile(dir / "series" / "run1.prf", 15.0);
+  write_profile(dir / "series" / "run2.prf", 25.0);
+  const std::string grab = "grab window 0 " + shots + "/";
+  // The settings of the log alone: the start-up says that the other sections take their defaults.
+  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+                                       // A dragged box zooms and shows the plot-window buttons.
+                                       "mouse 0 press 0.3 0.85\nmouse 0 move 0.5 0.5\nmouse 0 release 0.7 0.15\n"
+                                    << grab << "lumeo_buttons_zoom.png\n"
+                                    << "command 0 2003\n"
+                                    << grab << "lumeo_buttons_right.png\n"
+                                    << "command 0 2007\ncommand 0 2005\n"
+                                    << grab << "lumeo_buttons_shrunk.png\n"
+                                    << "command 0 2017\nfile " << (dir / "series" / "run1.prf").string() << "\n"
+                                    << grab << "lumeo_result_first.png\n"
+                                    << "command 0 2016\n"
+                                    << grab << "lumeo_result_next.png\n"
+                                    << "command 0 1139\nbutton \"About Lumeo:\" 1\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QRgb blue = qRgb(0, 0, 255), green = qRgb(0, 128, 0);
+  // The window moved right by a tenth of its span: the peak (pattern 1 in blue) is further left.
+  const QImage zoomed = image("lumeo_buttons_zoom.png"), moved = image("lumeo_buttons_right.png");
+  const auto [left, right] = frame_columns(zoomed);
+  ASSERT_GT(right - left, zoomed.width() / 3);
+  const int peak_zoomed = top_column(zoomed, blue), peak_moved = top_column(moved, blue);
+  ASSERT_GE(peak_zoomed, 0);
+  EXPECT_LT(peak_moved, peak_zoomed - (right - left) / 20) << peak_zoomed << " " << peak_moved;
+  // All the X data, narrowed by a tenth at each side: the peak at 20 in the middle of 12 to 28.
+  const QImage shrunk = image("lumeo_buttons_shrunk.png");
+  const auto [shrunk_left, shrunk_right] = frame_columns(shrunk);
+  EXPECT_NEAR(top_column(shrunk, blue), (shrunk_left + shrunk_right) / 2, (shrunk_right - shrunk_left) / 20);
+  // The next file of the folder: its reflection mark (green) lies a quarter of the span further right.
+  const int first_mark = columns_of(image("lumeo_result_first.png"), green).first;
+  const int next_mark = columns_of(image("lumeo_result_next.png"), green).first;
+  ASSERT_GE(first_mark, 0);
+  EXPECT_GT(next_mark - first_mark, (right - left) / 5) << first_mark << " " << next_mark;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_NE(log.find("> Load next PRF file"), std::string::npos) << log;
+  EXPECT_NE(log.find("file name: " + (dir / "series" / "run2.prf").string()), std::string::npos) << log;
+  // The About box's text, logged between two blank lines.
+  EXPECT_NE(log.find(" \n Lumeo: a graphic tool for powder diffraction"), std::string::npos) << log;
+}
+
+}  // namespace
