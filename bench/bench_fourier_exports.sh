@@ -11,8 +11,8 @@
 # leaves out the disk's own time).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-fourier="$(realpath "${FOURIER:-$root/build/release/viewers/bin/fourier}")"
-qvrun="$(realpath "${QVRUN:-$root/build/release/refinement/console/qvrun}")"
+fourier="$(realpath "${FOURIER:-$root/build/release/bin/fourier}")"
+qvrun="$(realpath "${QVRUN:-$root/build/release/bin/qvrun}")"
 for p in "$fourier" "$qvrun"; do
   [ -x "$p" ] || { echo "build fourier and qvrun first: cmake --build --preset release --target fourier qvrun" >&2; exit 1; }
 done

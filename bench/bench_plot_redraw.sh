@@ -6,14 +6,15 @@
 # exit), one that redraws it and grabs the window N times (lumeo-2006: Focus Y limits; lumeo: the
 # Y scale square root and back to linear, one redraw each), and one that only grabs the window N
 # times; a redraw is the difference of the last two over N, the grab's own time (the picture
-# written as PNG) left out. Runs the Release build's programs (or those LUMEO_2006 and LUMEO
+# written as PNG) left out. The script's lines follow each other with no pause
+# (GUI_EVENT_SCRIPT_STEP=0), so that a redraw shorter than the script's usual step is timed too. Runs the Release build's programs (or those LUMEO_2006 and LUMEO
 # name); LUMEO_2006_BASE and LUMEO_BASE name second ones, to compare two builds side by side,
 # run for run in turn. Prints the median wall time from the spawn to the end of the wait and the
 # median CPU time (user + system) of RUNS runs (3) of each script, N redraws (20).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-new_2006="$(realpath "${LUMEO_2006:-$root/build/release/plotter/lumeo-2006}")"
-new_lumeo="$(realpath "${LUMEO:-$root/build/release/oldplotter/lumeo}")"
+new_2006="$(realpath "${LUMEO_2006:-$root/build/release/bin/lumeo-2006}")"
+new_lumeo="$(realpath "${LUMEO:-$root/build/release/bin/lumeo}")"
 for p in "$new_2006" "$new_lumeo"; do
   [ -x "$p" ] || { echo "build the plotters first: cmake --build --preset release --target lumeo-2006 lumeo" >&2; exit 1; }
 done
@@ -70,7 +71,8 @@ for name, k in kinds.items():
             f.write(text)
 
 def run(program, name, script):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GUI_EVENT_SCRIPT=f"{work}/{name}.{script}.txt", **kinds[name]["env"])
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GUI_EVENT_SCRIPT=f"{work}/{name}.{script}.txt",
+               GUI_EVENT_SCRIPT_STEP="0", **kinds[name]["env"])
     log = os.open("run.log", os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
     start = time.perf_counter()
     pid = os.posix_spawn(program, [program, f"{work}/pattern.xy"], env,

@@ -23,6 +23,15 @@ if(NOT SUITE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   add_link_options(-gz)
 endif()
 
+# Programs and tests are linked by lld where it is installed: it links the
+# large test programs, compressing their debug information on all cores,
+# several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" SUITE_HAVE_LLD)
+if(SUITE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Bounds of the library's bounded arrays are checked in debug and sanitizer builds.
 if(SUITE_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_definitions(LATX_BOUNDS_CHECK=1)
@@ -72,6 +81,12 @@ function(suite_add_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} platform_testing GTest::gtest GTest::gtest_main)
+  # In the optimised build the tests' own sources are compiled for a quicker
+  # build, with line tables for their reports; the code they test, in its
+  # libraries and programs, keeps the build's optimisation.
+  if(SUITE_FUNCTION_SECTIONS)
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
   target_compile_definitions(${target} PRIVATE
     SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target}

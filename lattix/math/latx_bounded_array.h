@@ -30,9 +30,11 @@ struct bounds {
 };
 
 namespace detail {
-// Types whose value-initialised value is all zero bits.
+// Types whose value-initialised value is all zero bits; a record of numbers says so of itself
+// with `static constexpr bool zero_bits_are_its_value = true;`.
 template <class U>
-inline constexpr bool zero_bits_value = std::is_arithmetic_v<U> || std::is_pointer_v<U>;
+inline constexpr bool zero_bits_value = std::is_arithmetic_v<U> || std::is_pointer_v<U> ||
+                                        requires { requires U::zero_bits_are_its_value; };
 template <class U, std::size_t N>
 inline constexpr bool zero_bits_value<std::array<U, N>> = zero_bits_value<U>;
 // Complex numbers: their default constructor sets both parts to zero, and

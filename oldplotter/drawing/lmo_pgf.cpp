@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -474,6 +475,19 @@ std::string fixed(const char* format, double a, double b = 0.0) {
   return text;
 }
 
+// Numbers in columns as "%15.7f" writes each, for the many point lines of a data block.
+std::string fixed_columns(std::initializer_list<double> values) {
+  std::string line;
+  for (const double v : values) {
+    char text[400];  // the longest double written with 7 decimals
+    const char* end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 7).ptr;
+    const std::size_t n = static_cast<std::size_t>(end - text);
+    if (n < 15) line.append(15 - n, ' ');
+    line.append(text, n);
+  }
+  return line;
+}
+
 const lp::reflection_record& record(int j) {
   static const lp::reflection_record none;
   return j >= 1 && j <= lp::H_ref.extent(1) ? lp::H_ref(j) : none;
@@ -563,10 +577,9 @@ data_block pattern_block(int k) {
                       lp::sigma.allocated() && k <= lp::sigma.ubound(2);
   if (sigmas)
     return {"#   DATA: X Y SIGY", n, [k](int j) {
-              return fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k)) +
-                     fixed("%15.7f", j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f);
+              return fixed_columns({lp::X(j, k), lp::Y(j, k), j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f});
             }};
-  return {"#   DATA: X Y ", n, [k](int j) { return fixed("%15.7f%15.7f", lp::X(j, k), lp::Y(j, k)); }};
+  return {"#   DATA: X Y ", n, [k](int j) { return fixed_columns({lp::X(j, k), lp::Y(j, k)}); }};
 }
 
 void write_plot(std::ostream& out, bool template_mode) {

@@ -131,15 +131,22 @@ void calcul_extrema() {
   for_each_curve([&](int k) {
     lp::Xmin(k) = 1.0e9f, lp::Xmax(k) = -1.0e9f, lp::Ymin(k) = 1.0e9f, lp::Ymax(k) = -1.0e9f;
     if (!shown(k)) return;
-    for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
-      int excluded = 0;
-      if (regions) test_zone_exclue(i, k, excluded);
-      if (excluded) continue;
-      lp::Xmin(k) = std::min(lp::Xmin(k), lp::X(i, k));
-      lp::Xmax(k) = std::max(lp::Xmax(k), lp::X(i, k));
-      lp::Ymin(k) = std::min(lp::Ymin(k), lp::Y(i, k));
-      lp::Ymax(k) = std::max(lp::Ymax(k), lp::Y(i, k));
+    float x_min = lp::Xmin(k), x_max = lp::Xmax(k), y_min = lp::Ymin(k), y_max = lp::Ymax(k);
+    const int n = lp::nombre_de_points(k);
+    if (n >= 1) {
+      const float* x = &lp::X(1, k);
+      const float* y = &lp::Y(1, k);
+      for (int i = 1; i <= n; ++i) {
+        int excluded = 0;
+        if (regions) test_zone_exclue(i, k, excluded);
+        if (excluded) continue;
+        x_min = std::min(x_min, x[i - 1]);
+        x_max = std::max(x_max, x[i - 1]);
+        y_min = std::min(y_min, y[i - 1]);
+        y_max = std::max(y_max, y[i - 1]);
+      }
     }
+    lp::Xmin(k) = x_min, lp::Xmax(k) = x_max, lp::Ymin(k) = y_min, lp::Ymax(k) = y_max;
   });
   for_each_curve([&](int k) {
     if (lp::trace_pattern(k) == 0) return;

@@ -140,10 +140,16 @@ bool skipped(int k) {
 }  // namespace
 
 bool map_point(int i, int k) {
-  xpix = (lp::X(i, k) - lg::x_axis_min) * lg::x_scale_factor + lg::frame_left;
-  ypix = lg::frame_bottom - (lp::Y(i, k) - lg::y_axis_min) * lg::y_scale_factor;
-  if (!(xpix >= lg::frame_left && xpix <= lg::frame_right)) return false;
-  ypix = std::clamp(ypix, lg::frame_top, lg::frame_bottom);
+  // Read once into locals: the stores below could otherwise be taken to change the frame.
+  const float left = lg::frame_left, right = lg::frame_right, top = lg::frame_top, bottom = lg::frame_bottom;
+  const float x = (lp::X(i, k) - lg::x_axis_min) * lg::x_scale_factor + left;
+  const float y = bottom - (lp::Y(i, k) - lg::y_axis_min) * lg::y_scale_factor;
+  xpix = x;
+  if (!(x >= left && x <= right)) {
+    ypix = y;
+    return false;
+  }
+  ypix = std::clamp(y, top, bottom);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "macros.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +53,39 @@ void finish(bool linear, bool sqrt, bool log, bool q2, const std::string& plot) 
 
 }  // namespace
 
+std::pair<float, float> extremes(std::span<const float> values) {
+  // The smallest and largest value as one pass from the first value on finds them (a value that
+  // is not a number is passed over, and of two zeros the first is kept), in lanes that a vector
+  // unit takes at once: the array as allocated holds millions of slots.
+  constexpr std::size_t lanes = 16;
+  std::array<float, lanes> low, high;
+  low.fill(std::numeric_limits<float>::max());
+  high.fill(-std::numeric_limits<float>::max());
+  const std::size_t whole = values.size() / lanes * lanes;
+  for (std::size_t i = 0; i < whole; i += lanes)
+    for (std::size_t j = 0; j < lanes; ++j) {
+      const float y = values[i + j];
+      low[j] = y < low[j] ? y : low[j];
+      high[j] = y > high[j] ? y : high[j];
+    }
+  float smallest = std::numeric_limits<float>::max(), largest = -std::numeric_limits<float>::max();
+  for (std::size_t j = 0; j < lanes; ++j) {
+    smallest = low[j] < smallest ? low[j] : smallest;
+    largest = high[j] > largest ? high[j] : largest;
+  }
+  for (std::size_t i = whole; i < values.size(); ++i) {
+    smallest = values[i] < smallest ? values[i] : smallest;
+    largest = values[i] > largest ? values[i] : largest;
+  }
+  // A zero found is the first zero of the values, whose sign a lane may not have kept.
+  if (smallest == 0.0f || largest == 0.0f) {
+    const float first_zero = *std::find(values.begin(), values.end(), 0.0f);
+    if (smallest == 0.0f) smallest = first_zero;
+    if (largest == 0.0f) largest = first_zero;
+  }
+  return {smallest, largest};
+}
+
 void linear_y_scale(const std::string& plot) {
   undo_scale();
   y_legend = lmo_file::y_legend_text;
@@ -86,9 +120,9 @@ void y_q2_scale(const std::string& plot) {
 
 void get_ymin_ymax() {
   lmo_plot::calcul_yextrema_range();
-  lz::data_y_min = std::numeric_limits<float>::max();
-  lz::data_y_max = -std::numeric_limits<float>::max();
-  for (const float y : lp::Y) lz::data_y_min = std::min(lz::data_y_min, y), lz::data_y_max = std::max(lz::data_y_max, y);
+  const auto [low, high] = extremes(std::span<const float>(lp::Y.data(), lp::Y.size()));
+  lz::data_y_min = low;
+  lz::data_y_max = high;
   lmo_plot::ymin_full = lz::data_y_min;
   lmo_plot::ymax_full = lz::data_y_max;
 }

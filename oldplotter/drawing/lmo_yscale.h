@@ -7,7 +7,9 @@
 // characters redraws at the end, anything else does not.
 
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace lmo_yscale {
 
@@ -28,6 +30,10 @@ void y_q2_scale(const std::string& plot);
 // The Y window from the points inside the X window, and the data and full-view Y limits from
 // every stored Y value.
 void get_ymin_ymax();
+
+// The smallest and largest of the values as a pass from the first on finds them, from
+// +-3.4028235E38: values that are not numbers are passed over, and of zeros the first is kept.
+std::pair<float, float> extremes(std::span<const float> values);
 
 // Commands 302 to 305: the scale asked for, unless it is in force (Y.X^2 only in Q).
 void y_scale_command(int command);

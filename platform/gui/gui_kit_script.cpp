@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -614,6 +615,18 @@ void CheckUsedUp() {
       Fail(kNotCarriedOut, Where(script.lines[i]) + ": the program ended before it was carried out");
 }
 
+// Milliseconds between two looks at the next line: GUI_EVENT_SCRIPT_STEP, 10 when it is not set.
+int StepInterval() {
+  const std::optional<std::string> text = runtime_system::get_environment_variable("GUI_EVENT_SCRIPT_STEP");
+  if (!text || text->empty()) return 10;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text->c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < 0 || value > 1000)
+    Fail(kUnreadable, "GUI_EVENT_SCRIPT_STEP=" + *text + ": not a number of milliseconds from 0 to 1000");
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 void StartScript() {
@@ -628,7 +641,7 @@ void StartScript() {
   if (s.timer || s.next >= s.lines.size() || !QCoreApplication::instance()) return;
   s.timer = new QTimer(QCoreApplication::instance());
   QObject::connect(s.timer, &QTimer::timeout, s.timer, [] { Step(); });
-  s.timer->start(10);
+  s.timer->start(StepInterval());
 }
 
 void PauseScript() {

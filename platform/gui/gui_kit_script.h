@@ -9,7 +9,9 @@
 // a modal dialog, message box or file dialog is shown. A line that acts on a
 // window, dialog or control first waits until that is shown and can be used, as a user would.
 // Once the script is used up, input comes from the user again. Without the variable nothing
-// changes.
+// changes. The kit looks for the next line every 10 milliseconds, or every GUI_EVENT_SCRIPT_STEP
+// milliseconds (0 to 1000) when that is set: 0 carries the lines out as fast as the program
+// takes them, so that a benchmark times the program rather than the script's pace.
 //
 // Failures end the program at once with a message on standard error that names the script's
 // file and line: a script that cannot be read, or a line of it that cannot be read, at start-up

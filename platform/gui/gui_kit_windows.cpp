@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <tuple>
 
 namespace gui {
 namespace {
@@ -701,7 +702,14 @@ const char* detail::ToolbarImageSvg(const std::string& name) {
 }
 
 QIcon detail::ButtonImage(const std::string& image, const std::string& label, int size) {
-  if (const char* svg = ToolbarImageSvg(image)) {
+  // Toolbars are made again whenever a button is shown or hidden: the images of the set and the
+  // labelled ones are drawn once (a file's image is read each time, as it may change).
+  static std::map<std::tuple<std::string, std::string, int>, QIcon> drawn;
+  const auto key = std::make_tuple(image, label, size);
+  const auto kept = drawn.find(key);
+  const char* svg = ToolbarImageSvg(image);
+  if (kept != drawn.end() && svg) return kept->second;
+  if (svg) {
     QSvgRenderer renderer{QByteArray(svg)};
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {  // the button's pixels, and finer ones for high-density screens
@@ -712,13 +720,14 @@ QIcon detail::ButtonImage(const std::string& image, const std::string& label, in
       renderer.render(&painter, QRectF(0, 0, size, size));
       icon.addPixmap(pixmap);
     }
-    return icon;
+    return drawn.emplace(key, icon).first->second;
   }
   const QString file = QString::fromStdString(runtime_system::native_path(TrimRight(image)));
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
     const QIcon icon(file);
     if (!icon.pixmap(size).isNull()) return icon;
   }
+  if (kept != drawn.end()) return kept->second;
   const qreal ratio = 2.0;  // drawn finer than the button, for high-density screens
   QPixmap pixmap(QSize(size, size) * ratio);
   pixmap.setDevicePixelRatio(ratio);
@@ -738,7 +747,8 @@ QIcon detail::ButtonImage(const std::string& image, const std::string& label, in
   painter.setFont(font);
   painter.setPen(QColor(20, 30, 80));
   painter.drawText(box, Qt::AlignCenter, QString::fromStdString(label));
-  return QIcon(pixmap);
+  painter.end();
+  return drawn.emplace(key, QIcon(pixmap)).first->second;
 }
 
 }  // namespace gui

@@ -119,24 +119,36 @@ TEST(BoundedArray, AFailedAllocationOrCopyLeavesTheArrayAsItWas) {
 
 // Every element starts at zero, also where the storage reuses memory that
 // held other values, for small and page-sized arrays of each element kind.
+// A record of numbers that says its zero bits are its value.
+struct Reading {
+  int h, k;
+  float value;
+  static constexpr bool zero_bits_are_its_value = true;
+};
+
 TEST(BoundedArray, ReallocatedElementsStartAtZero) {
   for (int n : {3, 5000}) {
     barray2<std::complex<double>> z(n, 2);
     barray1<std::complex<float>> c(n);
     barray1<std::array<double, 3>> v(n);
+    barray1<Reading> r(n);
     for (int pass = 0; pass < 2; ++pass) {
       for (const auto& e : z) ASSERT_EQ(e, std::complex<double>());
       for (const auto& e : c) ASSERT_EQ(e, std::complex<float>());
       for (const auto& e : v) ASSERT_EQ(e, (std::array<double, 3>{}));
+      for (const auto& e : r) ASSERT_TRUE(e.h == 0 && e.k == 0 && e.value == 0.0F);
       z.fill({1.5, -2.0});
       c.fill({3.0F, 4.0F});
       v.fill({1.0, 2.0, 3.0});
+      r.fill({1, 2, 3.0F});
       z.deallocate();
       c.deallocate();
       v.deallocate();
+      r.deallocate();
       z.allocate(bounds{0, n - 1}, bounds{1, 2});
       c.allocate(bounds{1, n});
       v.allocate(bounds{-1, n - 2});
+      r.allocate(bounds{1, n});
     }
   }
 }

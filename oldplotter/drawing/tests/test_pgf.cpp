@@ -13,6 +13,7 @@
 #include "read_pcr.h"
 #include "lmo_yscale.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -88,7 +89,7 @@ using LumeoPlotFileRoundTrip = lumeo_plot_testing::LumeoPlotTest;
 
 TEST_F(LumeoPlotFileRoundTrip, AWrittenPlotFileReadsBackAsTheSamePlot) {
   namespace lp = lumeo_params;
-  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11, 12}, {5, 50, 7}, {255, 4, 2.5f, 1, 2});
+  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11.1f, 12}, {5, 50, 12345678.0f}, {255, 4, 2.5f, 1, 2});
   lumeo_plot_testing::LumeoPlotTest::AddCurve({10.5f, 11.5f}, {-3.25f, 8.125f}, {65280, 6, 3.0f, 4, 1});
   lp::data_file_features(1).file_name = "scan1.dat", lp::data_file_features(1).title = "first scan";
   lp::data_file_features(2).title = "second";
@@ -101,6 +102,14 @@ TEST_F(LumeoPlotFileRoundTrip, AWrittenPlotFileReadsBackAsTheSamePlot) {
   lmo_pgf::save_as_pgf("last");
   const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
   ASSERT_TRUE(std::filesystem::exists(file)) << lp::message;
+  // The points as "%15.7f" writes them, a number wider than its column too.
+  const std::string text = suite_testing::read_file(file.string());
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
+      char line[80];
+      std::snprintf(line, sizeof line, "\n%15.7f%15.7f\n", lp::X(i, k), lp::Y(i, k));
+      EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
 
   // Everything changed, then read back.
   lp::nb_patterns = 0;
@@ -144,7 +153,7 @@ TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultF
   namespace lg = lmo_grad;
   namespace ls = lumeo_settings;
   OpenWindow();
-  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11, 12}, {5, 50, 7}, {255, 4, 2.5f, 1, 2});
+  lumeo_plot_testing::LumeoPlotTest::AddCurve({10, 11.1f, 12}, {5, 50, 12345678.0f}, {255, 4, 2.5f, 1, 2});
   lp::y_legend_position = {0.05f, 0.45f, 90.0f};
   lmo_box::nb_excluded_regions = 2;
   lp::angle_min_zone_exclue(1) = 10.2f, lp::angle_max_zone_exclue(1) = 10.4f;

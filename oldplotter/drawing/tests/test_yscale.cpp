@@ -4,7 +4,11 @@
 #include "lmo_file.h"
 #include "lmo_yscale.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -87,6 +91,43 @@ TEST_F(LumeoYScale, TheCommandsRedrawInTheScaleAskedFor) {
   EXPECT_FLOAT_EQ(lp::Y(3, k), 25.0f);
   lumeo_commands::installed_commands.clear();
   lumeo_commands::redraw_hook = nullptr;
+}
+
+// The limits over the whole array are those of one pass from the first value on, whatever the
+// array's length: values that are not numbers are passed over, and of two zeros the first counts.
+TEST(LumeoYLimits, AreThoseOfOnePassOverEveryValue) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto one_pass = [](const std::vector<float>& values) {
+    float low = std::numeric_limits<float>::max(), high = -std::numeric_limits<float>::max();
+    for (const float y : values) low = std::min(low, y), high = std::max(high, y);
+    return std::make_pair(low, high);
+  };
+  std::vector<std::vector<float>> cases = {
+      {}, {3.0f}, {nan}, {nan, -2.0f, 7.5f}, {0.0f, -0.0f}, {-0.0f, 0.0f, 5.0f}, {-3.0f, 0.0f, -0.0f},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> spread(-1.0e4f, 1.0e4f);
+  for (const std::size_t n : {15, 16, 17, 1000, 100003}) {
+    std::vector<float> values(n);
+    for (float& y : values) y = spread(random);
+    cases.push_back(values);
+    values[n / 2] = nan;
+    values[n - 1] = -2.0e4f;
+    cases.push_back(values);
+    std::vector<float> zeros(n, 0.0f);  // unused slots past a curve
+    zeros[n / 3] = -0.0f;
+    cases.push_back(zeros);
+    zeros[0] = -0.0f;
+    cases.push_back(zeros);
+  }
+  for (const std::vector<float>& values : cases) {
+    const auto [low, high] = ys::extremes(values);
+    const auto [expected_low, expected_high] = one_pass(values);
+    EXPECT_EQ(low, expected_low) << values.size();
+    EXPECT_EQ(high, expected_high) << values.size();
+    EXPECT_EQ(std::signbit(low), std::signbit(expected_low)) << values.size();
+    EXPECT_EQ(std::signbit(high), std::signbit(expected_high)) << values.size();
+  }
 }
 
 }  // namespace

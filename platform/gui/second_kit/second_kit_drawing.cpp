@@ -35,7 +35,14 @@ struct Target {
   QColor brush = Qt::white;
   QPointF at = {};             // the pen's position, in fractions
   int font = 0;
+  // The pen and brush in force, by a number that changes whenever either does (0: those a
+  // target starts with), so that an operation drawn with them is known without comparing them.
+  std::uint64_t style = 0;
+  QPointer<detail::Canvas> canvas;  // a window's, once found
 };
+
+// The last number given to a target's pen and brush.
+std::uint64_t last_style = 0;
 
 struct Drawing {
   std::map<int, FontData> fonts;
@@ -129,7 +136,7 @@ void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size,
 }
 
 bool SamePen(const detail::Pen& a, const detail::Pen& b) {
-  return a.colour == b.colour && a.style == b.style && a.fraction == b.fraction && a.pixels == b.pixels;
+  return a.style == b.style && a.pixels == b.pixels && a.fraction == b.fraction && a.colour == b.colour;
 }
 
 // The number of operations from first on that are lines each starting where the one before ended,
@@ -286,6 +293,55 @@ void Record(detail::Picture& picture, detail::Operation&& operation) {
   picture.push_back(std::move(operation));
 }
 
+// Where the target's operations are recorded: the picture, and the canvas told of a change (none
+// for a bitmap's record); no picture when they are drawn at once or dropped.
+struct Recording {
+  detail::Picture* picture = nullptr;
+  detail::Canvas* canvas = nullptr;
+};
+
+Recording RecordingOf(int handle, Target& target) {
+  if (target.kind == Target::OnBitmap) {
+    if (!drawing.painters.count(handle)) return {};
+    return {&drawing.pending[handle], nullptr};
+  }
+  if (target.kind != Target::OnWindow) return {};
+  if (drawing.painting && drawing.painting_window == handle) return {drawing.painting, nullptr};
+  if (!target.canvas) {
+    const detail::Window* window = detail::FindWindow(handle);
+    if (!window || !window->canvas) return {};
+    target.canvas = window->canvas;
+  }
+  return {&target.canvas->Recording(), target.canvas.data()};
+}
+
+// What Record does with a line that extends the last line or polyline, or a circle that is
+// another copy of the last set of circles, done without making the operation (curves and their
+// markers of many points come so): whether it was done.
+bool ExtendLast(int handle, Target& target, detail::Operation::Kind kind, QPointF from, QPointF to,
+                double radius = 0.0) {
+  const Recording recording = RecordingOf(handle, target);
+  if (!recording.picture || recording.picture->empty()) return false;
+  detail::Operation& last = recording.picture->back();
+  if (kind == detail::Operation::Line) {
+    if (target.pen.style != PenSolid ||
+        (last.kind != detail::Operation::Line && last.kind != detail::Operation::Polyline) ||
+        last.points.back() != from || (last.style != target.style && !SamePen(last.pen, target.pen)))
+      return false;
+    last.kind = detail::Operation::Polyline;
+    last.points.append(to);
+  } else {
+    if (last.kind != detail::Operation::Copies || last.figure->kind != detail::Operation::Circle ||
+        last.figure->radius != radius ||
+        (last.figure->style != target.style &&
+         (!SamePen(last.figure->pen, target.pen) || last.figure->brush != target.brush)))
+      return false;
+    last.points.append(from);
+  }
+  if (recording.canvas) recording.canvas->Changed();
+  return true;
+}
+
 // Adds an operation to what the target shows.
 void Emit(int handle, detail::Operation operation) {
   Target* target = TargetOf(handle);
@@ -326,6 +382,7 @@ detail::Operation Shape(const Target& target, detail::Operation::Kind kind, deta
   detail::Operation operation;
   operation.kind = kind;
   operation.pen = target.pen;
+  operation.style = target.style;
   operation.points = std::move(points);
   return operation;
 }
@@ -467,12 +524,20 @@ void new_pen(int target, std::optional<int> colour, int style, std::optional<dou
              std::optional<int> pixels) {
   Target* found = TargetOf(target);
   if (!found) return;
-  found->pen = {.colour = colour ? detail::ColourOf(*colour) : QColor(Qt::black), .style = style,
-                .fraction = width, .pixels = pixels.value_or(1)};
+  const detail::Pen pen = {.colour = colour ? detail::ColourOf(*colour) : QColor(Qt::black), .style = style,
+                           .fraction = width, .pixels = pixels.value_or(1)};
+  if (SamePen(pen, found->pen)) return;
+  found->pen = pen;
+  found->style = ++last_style;
 }
 
 void new_brush(int target, int colour) {
-  if (Target* found = TargetOf(target)) found->brush = detail::ColourOf(colour);
+  Target* found = TargetOf(target);
+  if (!found) return;
+  const QColor brush = detail::ColourOf(colour);
+  if (brush == found->brush) return;
+  found->brush = brush;
+  found->style = ++last_style;
 }
 
 void draw_line(int target, double x_to, double y_to, std::optional<double> x_from, std::optional<double> y_from) {
@@ -481,6 +546,7 @@ void draw_line(int target, double x_to, double y_to, std::optional<double> x_fro
   const QPointF from(x_from.value_or(found->at.x()), y_from.value_or(found->at.y()));
   const QPointF to(x_to, y_to);
   found->at = to;
+  if (ExtendLast(target, *found, detail::Operation::Line, from, to)) return;
   Emit(target, Shape(*found, detail::Operation::Line, {from, to}));
 }
 
@@ -496,6 +562,7 @@ void draw_rectangle(int target, double x1, double y1, std::optional<double> x2, 
 void draw_circle(int target, double x, double y, double radius) {
   Target* found = TargetOf(target);
   if (!found) return;
+  if (ExtendLast(target, *found, detail::Operation::Circle, {x, y}, {}, radius)) return;
   detail::Operation operation = Shape(*found, detail::Operation::Circle, {{x, y}});
   operation.brush = found->brush;
   operation.radius = radius;
@@ -560,7 +627,10 @@ void start_bitmap_draw(int bitmap, int& record) {
   const auto found = drawing.bitmaps.find(bitmap);
   if (found == drawing.bitmaps.end()) return;
   record = detail::NewHandle();
-  drawing.targets[record] = {.kind = Target::OnBitmap, .bitmap = bitmap};
+  Target target;
+  target.kind = Target::OnBitmap;
+  target.bitmap = bitmap;
+  drawing.targets[record] = target;
   drawing.painters[record] = std::make_unique<QPainter>(&found->second);
 }
 
@@ -610,7 +680,9 @@ int start_print(PrinterRecord& printer) {
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(writer.get())) return 0;
   printer.target = detail::NewHandle();
-  drawing.targets[printer.target] = {.kind = Target::OnPrinter};
+  Target target;
+  target.kind = Target::OnPrinter;
+  drawing.targets[printer.target] = target;
   drawing.painters[printer.target] = std::move(painter);
   drawing.printers[printer.target] = std::move(writer);
   return 1;

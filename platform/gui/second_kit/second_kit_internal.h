@@ -14,6 +14,8 @@
 #include <QVarLengthArray>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +58,9 @@ struct Operation {
   double radius = 0.0;             // circles: fraction of the width; rectangles: 1 when square
   std::shared_ptr<const Writing> writing;    // texts only
   std::shared_ptr<const Operation> figure;  // copies only: the circle or rectangle drawn again
+  // The number of the pen and brush of the target that drew it (none: not known), by which a
+  // next operation of the same pen and brush is known for one to join.
+  std::uint64_t style = std::numeric_limits<std::uint64_t>::max();
 };
 
 using Picture = std::vector<Operation>;

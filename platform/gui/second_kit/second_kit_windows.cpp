@@ -387,8 +387,10 @@ void set_toolbar(std::vector<ToolbarButtonRecord>& buttons) {
 
 void update_toolbar_item(ToolbarButtonRecord& button, int state, const std::optional<std::string>& tooltip) {
   if (!button.defined) return;
+  const std::string shown_tooltip = tooltip ? tooltip->substr(0, kTooltipLength) : button.tooltip;
+  if (button.state == state && button.tooltip == shown_tooltip) return;  // the toolbar shows it already
   button.state = state;
-  if (tooltip) button.tooltip = tooltip->substr(0, kTooltipLength);
+  button.tooltip = shown_tooltip;
   if (Attached(button)) ShowToolbar();
 }
 

@@ -515,7 +515,7 @@ void read_reflection_file() {
       run_note("You have more than " + std::to_string(max_reflections) + " reflections");
       break;
     }
-    Fourier_Reflection f;
+    Fourier_Reflection f{};
     f.h = h[0], f.k = h[1], f.l = h[2];
     f.fo = real(v, run.col_fo);
     f.fc = real(v, run.col_fc);

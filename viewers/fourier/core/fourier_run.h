@@ -29,18 +29,21 @@ namespace fourier_run {
 
 // ----------------------------------------------------------------------- types
 
-// One reflection of the reflection file.
+// One reflection of the reflection file. A plain record, zero when it is
+// value-initialised, so that the run's room for its reflections costs no
+// memory until they are read into it.
 struct Fourier_Reflection {
-  int h = 0, k = 0, l = 0;
-  int mult = 0;          // multiplicity in the group, Friedel pairs not counted
-  float fo = 0.0f;       // Fobs
-  float fc = 0.0f;       // Fcal
-  float sigma = 0.0f;
-  float s = 0.0f;        // sin(theta)/lambda
-  float weight = 1.0f;
-  float phase = 0.0f;    // degrees, 0 <= phase < 360
-  float a = 0.0f, b = 0.0f;            // the coefficients read
-  float coef_a = 0.0f, coef_b = 0.0f;  // the synthesis coefficient before symmetry expansion
+  int h, k, l;
+  int mult;             // multiplicity in the group, Friedel pairs not counted
+  float fo;             // Fobs
+  float fc;             // Fcal
+  float sigma;
+  float s;              // sin(theta)/lambda
+  float weight;         // 1 for a reflection read
+  float phase;          // degrees, 0 <= phase < 360
+  float a, b;           // the coefficients read
+  float coef_a, coef_b;  // the synthesis coefficient before symmetry expansion
+  static constexpr bool zero_bits_are_its_value = true;
 };
 
 // Kinds of synthesis (fourier_type).

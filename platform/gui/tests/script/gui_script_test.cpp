@@ -23,13 +23,16 @@ struct ScriptedRun {
 };
 
 // Runs a program with a script; the record is the file the program writes what it was given to.
-ScriptedRun RunScripted(const std::string& program, const std::string& script_text, const std::string& script_file = "") {
+// A step, when given, is set as GUI_EVENT_SCRIPT_STEP.
+ScriptedRun RunScripted(const std::string& program, const std::string& script_text, const std::string& script_file = "",
+                        const std::string& step = "") {
   const std::string script = suite_testing::scratch_file("script.txt");
   const std::string record = suite_testing::scratch_file("record.txt");
   std::ofstream(script) << script_text;
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("GUI_EVENT_SCRIPT", QString::fromStdString(script_file.empty() ? script : script_file));
+  if (!step.empty()) environment.insert("GUI_EVENT_SCRIPT_STEP", QString::fromStdString(step));
   process.setProcessEnvironment(environment);
   process.start(QString::fromStdString(program), {QString::fromStdString(record)});
   ScriptedRun run;
@@ -126,6 +129,24 @@ TEST(EventScript, DrivesAProgramOfTheSecondKitFromStartToExit) {
   EXPECT_FALSE(QImage(QString::fromStdString(options)).isNull());
 }
 
+// With no pause between the lines the script is carried out the same, line by line as the
+// program takes them: a dialog's fields, a message box and the program's end.
+TEST(EventScript, AScriptWithoutPausesIsCarriedOutTheSame) {
+  const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO,
+                              "timeout 60\n"
+                              "command 0 101\n"
+                              "text 201 1001 \"Nickel oxide\"\n"
+                              "check 201 1002\n"
+                              "option 201 1003 2\n"
+                              "button 201 1\n"
+                              "command 0 102\n"
+                              "button \"Question\" 2\n"
+                              "close window 0\n"
+                              "wait exit\n", "", "0");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.record, "sample 1 1 2 Nickel oxide\nquestion 2\nend\n");
+}
+
 // A script that cannot be read, or a line that is not carried out in time, ends the program at
 // once with a message naming the line, and never lets it hang.
 TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
@@ -149,6 +170,12 @@ TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
     const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO, c.script);
     EXPECT_EQ(run.status, c.status) << c.script << run.errors;
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.script << run.errors;
+  }
+  for (const std::string step : {"-1", "1001", "10ms"}) {
+    const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO, "close window 0\nwait exit\n", "", step);
+    EXPECT_EQ(run.status, 2) << step;
+    EXPECT_NE(run.errors.find("GUI_EVENT_SCRIPT_STEP=" + step + ": not a number of milliseconds"), std::string::npos)
+        << run.errors;
   }
   const ScriptedRun missing = RunScripted(GUI_SCRIPT_DEMO, "", suite_testing::scratch_file("none.txt"));
   EXPECT_EQ(missing.status, 2);

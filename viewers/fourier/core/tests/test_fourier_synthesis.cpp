@@ -25,9 +25,10 @@ void set_up(const std::string& group, float a, std::array<int, 3> grid,
   latx_crystallographic_symmetry::Set_SpaceGroup(group, run.spg);
   run.grid = grid;
   for (const auto& r : reflections) {
-    fr::Fourier_Reflection f;
+    fr::Fourier_Reflection f{};
     f.h = static_cast<int>(r[0]), f.k = static_cast<int>(r[1]), f.l = static_cast<int>(r[2]);
     f.fo = r[3], f.fc = r[4], f.phase = r[5];
+    f.weight = 1.0f;
     f.s = 0.5f * std::sqrt(float(f.h * f.h + f.k * f.k + f.l * f.l)) / a;
     run.reflections(++run.nref) = f;
   }
