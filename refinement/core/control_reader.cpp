@@ -692,6 +692,8 @@ void read_whole_file(std::optional<int> mode) {
 
 void Read_Control_File(std::optional<int> mode) {
   read_whole_file(mode);
+  // The records kept are this file's: a later reading of the unit reads the unit.
+  detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
 }
 

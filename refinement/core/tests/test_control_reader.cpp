@@ -304,6 +304,17 @@ TEST_F(Control_Reader, EachFileIsReadOnItsOwnRecords) {
   EXPECT_EQ(lsu::trim(Phases(1).SpG_Symbol), "-P 2ac 2n");
   EXPECT_EQ(Phases(1).Nat, 3);
   EXPECT_EQ(Job_Options.NCY, 10);
+  // After the whole file, a block read on its own from another file on the unit reads that file.
+  reader_test_support::write_file("block.pcr",
+                                  "Zn     ZN      0.10000  0.20000  0.30000  0.70000   0.25000   0   0   0    0\n"
+                                  "                  0.00     0.00     0.00     0.00     0.00\n");
+  runtime_units::open(1, "block.pcr", {.status = "old", .action = "read"});
+  latx_string_utilities::findfmt_error = 0;
+  control_reader::Read_Atom_Block(1, 1);
+  runtime_units::close(1);
+  ASSERT_EQ(latx_string_utilities::findfmt_error, 0) << error_report();
+  EXPECT_EQ(lsu::trim(Atoms(1).Atom), "Zn");
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(3), 0.3f);
 }
 
 TEST_F(Control_Reader, HallSymbol) {

@@ -135,6 +135,8 @@ TEST(StructureFactors, OneMovedAtomUpdatesLikeAFullCalculation) {
   set_structure("P 21 21 21", {5.0f, 6.0f, 7.0f},
                 {{"C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f}, {"O1", "O", {0.35f, 0.15f, 0.05f}, 1.2f, 1.0f}});
   reflections_of({{1, 0, 0}, {1, 1, 1}, {2, 1, 3}, {0, 3, 2}});
+  // Set up for this structure, as the program does before its first calculation.
+  latx_structure_factors::Setup_Structure_Factors(obs::Obs_Reflections, st::Atoms, st::SpG, "NUC", 0.0f);
   latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, "NUC");
   st::Atoms.atoms(2).x = {0.4f, 0.12f, 0.11f};
   latx_structure_factors::Structure_Factors_By_Mode(obs::Obs_Reflections, st::Atoms, st::SpG, std::array<int, 1>{2}, 1,
