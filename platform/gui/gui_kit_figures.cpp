@@ -351,8 +351,9 @@ void DrawFigures(QPainter& painter, std::span<const QPointF> centres, const QRec
 }
 
 QPolygonF ColumnExtremes(std::span<const QPointF> points, double pixels) {
-  QPolygonF reduced;
   const std::size_t n = points.size();
+  QPolygonF reduced(static_cast<qsizetype>(n));  // at most every point; cut to those kept
+  QPointF* kept_point = reduced.data();
   std::size_t i = 0;
   while (i < n) {
     const double column = std::floor(points[i].x() * pixels);
@@ -365,11 +366,12 @@ QPolygonF ColumnExtremes(std::span<const QPointF> points, double pixels) {
     std::size_t previous = n;
     for (const std::size_t k : kept) {
       if (k == previous) continue;
-      reduced << points[k];
+      *kept_point++ = points[k];
       previous = k;
     }
     i = end;
   }
+  reduced.resize(kept_point - reduced.data());
   return reduced;
 }
 

@@ -104,8 +104,9 @@ void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size,
     }
     case detail::Operation::Polygon:
     case detail::Operation::Polyline: {
-      QPolygonF polygon;
-      for (const QPointF& point : points) polygon << at(point);
+      QPolygonF polygon(points.size());
+      QPointF* vertex = polygon.data();
+      for (const QPointF& point : points) *vertex++ = at(point);
       if (operation.kind == detail::Operation::Polygon)
         painter.drawPolygon(polygon);
       else
@@ -114,6 +115,7 @@ void DrawOne(const detail::Operation& operation, QPainter& painter, QSizeF size,
     }
     case detail::Operation::Copies: {
       std::vector<QPointF> centres;
+      centres.reserve(static_cast<std::size_t>(points.size()));
       for (const QPointF& point : points) centres.push_back(at(point));
       DrawCopies(std::span(operation.figure.get(), 1), centres, painter, size);
       break;
@@ -307,12 +309,14 @@ Recording RecordingOf(int handle, Target& target) {
   }
   if (target.kind != Target::OnWindow) return {};
   if (drawing.painting && drawing.painting_window == handle) return {drawing.painting, nullptr};
-  if (!target.canvas) {
+  detail::Canvas* canvas = target.canvas.data();
+  if (!canvas) {
     const detail::Window* window = detail::FindWindow(handle);
     if (!window || !window->canvas) return {};
     target.canvas = window->canvas;
+    canvas = window->canvas.data();
   }
-  return {&target.canvas->Recording(), target.canvas.data()};
+  return {&canvas->Recording(), canvas};
 }
 
 // What Record does with a line that extends the last line or polyline, or a circle that is
@@ -326,8 +330,9 @@ bool ExtendLast(int handle, Target& target, detail::Operation::Kind kind, QPoint
   if (kind == detail::Operation::Line) {
     if (target.pen.style != PenSolid ||
         (last.kind != detail::Operation::Line && last.kind != detail::Operation::Polyline) ||
-        last.points.back() != from || (last.style != target.style && !SamePen(last.pen, target.pen)))
-      return false;
+        last.points.back().x() != from.x() || last.points.back().y() != from.y() ||
+        (last.style != target.style && !SamePen(last.pen, target.pen)))
+      return false;  // Record joins what is only nearly the same point
     last.kind = detail::Operation::Polyline;
     last.points.append(to);
   } else {
