@@ -352,8 +352,19 @@ void DrawFigures(QPainter& painter, std::span<const QPointF> centres, const QRec
 
 QPolygonF ColumnExtremes(std::span<const QPointF> points, double pixels) {
   const std::size_t n = points.size();
-  QPolygonF reduced(static_cast<qsizetype>(n));  // at most every point; cut to those kept
+  // Room for four points a column of the span the first and last points cover (a curve in the
+  // order of x), grown when the curve turns back; cut to the points kept at the end.
+  const double span = n > 0 ? std::abs(points[n - 1].x() - points[0].x()) * pixels : 0.0;
+  QPolygonF reduced(static_cast<qsizetype>(std::min<double>(static_cast<double>(n), 4.0 * span + 8.0)));
   QPointF* kept_point = reduced.data();
+  const auto keep = [&](const QPointF& point) {
+    if (kept_point == reduced.data() + reduced.size()) {
+      const qsizetype used = reduced.size();
+      reduced.resize(std::min<qsizetype>(static_cast<qsizetype>(n), 2 * used + 8));
+      kept_point = reduced.data() + used;
+    }
+    *kept_point++ = point;
+  };
   std::size_t i = 0;
   while (i < n) {
     const double column = std::floor(points[i].x() * pixels);
@@ -366,7 +377,7 @@ QPolygonF ColumnExtremes(std::span<const QPointF> points, double pixels) {
     std::size_t previous = n;
     for (const std::size_t k : kept) {
       if (k == previous) continue;
-      *kept_point++ = points[k];
+      keep(points[k]);
       previous = k;
     }
     i = end;
