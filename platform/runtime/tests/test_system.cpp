@@ -73,9 +73,16 @@ TEST(SystemEnvironment, SetEmptyAndMissing) {
 }
 
 TEST(SystemClock, DateAndTimeAgreeWithTheSystemClock) {
-  const std::time_t before = std::time(nullptr);
+  // The bounds from the clock the routine reads: std::time reads a coarser one, which can still
+  // show the last second just after the routine's clock has passed into the next.
+  const auto seconds_now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+  };
+  const std::time_t before = seconds_now();
   const rs::date_time now = rs::date_and_time();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = seconds_now();
   const auto& v = now.values;
   EXPECT_GE(v[0], 2024);
   EXPECT_TRUE(v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= 31);
