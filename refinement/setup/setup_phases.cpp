@@ -563,9 +563,15 @@ void Phase_Data(int ph) {
       case 1: {
         long_atom_lines(k, format_line("(1x,a6,1x,a4,12x)", a.Atom, a.Typ), " P9--> ");
         if (a.Vek >= 1) {
+          // the orientation of a group's first atom and the angular internal
+          // coordinates of every atom, by KIND, are held in radians during the run
           constexpr float to_radians = 0.017453292519943295f;
           if (control_reader::Field_Number_Is_One(a.Atom, 6))
             for (int s : {7, 8, 15}) a.Atom_Par(s) *= to_radians;
+          if (a.Mag == 0 || a.Mag == 3)
+            for (int s : {10, 11}) a.Atom_Par(s) *= to_radians;
+          else if (a.Mag == 2)
+            a.Atom_Par(10) *= to_radians;
           a.Angles_In_Radians = true;
         }
         break;

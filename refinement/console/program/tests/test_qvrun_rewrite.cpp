@@ -1,0 +1,197 @@
+// The control file that qvrun writes back reads in as the model the run
+// ended with: run again on it, a calculation writes the same file, atom
+// lines of every kind keep their values, the groups of a rigid-body phase
+// keep their internal coordinates and orientation in degrees and sit where
+// their geometry puts them, and a refined orientation comes back to the one
+// of a simulated pattern.
+
+#include "qvrun_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qvrun_test;
+
+// The numbers of each line of a text that begins with a label, and the numbers of
+// the lines under it up to the next label (the atom's code and parameter lines).
+std::map<std::string, std::vector<double>> atom_numbers(const std::string& text, const std::vector<std::string>& labels) {
+  std::map<std::string, std::vector<double>> found;
+  std::istringstream lines(text);
+  std::string line, current;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    if (std::find(labels.begin(), labels.end(), first) != labels.end()) {
+      current = first;
+      std::string type;
+      words >> type;
+    } else if (first[0] == '!' || std::isalpha(static_cast<unsigned char>(first[0]))) {
+      current.clear();
+      continue;
+    } else {
+      words.seekg(0);
+    }
+    if (current.empty()) continue;
+    for (double v; words >> v;) found[current].push_back(v);
+  }
+  return found;
+}
+
+const std::vector<std::string> Rigid_Labels = {"C1", "C2", "N1", "N2", "O1", "O2", "S1", "S2", "S3", "S4", "Fe", "Cu"};
+
+// Cartesian position of an atom of the written file in the 10 A cubic cell.
+std::array<double, 3> cartesian(const std::string& pcr, const std::string& label) {
+  const std::array<double, 3> x = Atom_Position(pcr, label);
+  return {10 * x[0], 10 * x[1], 10 * x[2]};
+}
+
+double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+double angle(const std::array<double, 3>& a, const std::array<double, 3>& vertex, const std::array<double, 3>& b) {
+  double dot = 0;
+  for (int i = 0; i < 3; ++i) dot += (a[i] - vertex[i]) * (b[i] - vertex[i]);
+  return std::acos(dot / (distance(a, vertex) * distance(b, vertex))) * 180.0 / 3.14159265358979323846;
+}
+
+// A calculation of groups of every kind of internal coordinates: the file
+// written keeps every value it was given but the positions the groups give
+// their atoms, which lie at the distances and the bond angle of the groups;
+// a second run writes the same file again.
+TEST(QvrunRewrite, RigidGroupsOfEveryKindKeepTheirValues) {
+  const std::string given = suite_testing::read_file(std::string(QVRUN_TEST_DATA) + "/rigid_kinds.pcr");
+  std::ofstream(suite_testing::scratch_file("kinds.pcr")) << given;
+  ASSERT_EQ(Run_Qvrun({"kinds"}), 0) << Scratch("screen.log");
+  const std::string written = Scratch("kinds.pcr");
+  std::map<std::string, std::vector<double>> before = atom_numbers(given, Rigid_Labels),
+                                              after = atom_numbers(written, Rigid_Labels);
+  for (const std::string& label : Rigid_Labels) {
+    ASSERT_EQ(after[label].size(), before[label].size()) << label << "\n" << written;
+    // the positions of group atoms are computed; every other value stays
+    const bool placed = label != "Fe" && label != "Cu";
+    for (std::size_t i = placed ? 3 : 0; i < before[label].size(); ++i)
+      EXPECT_NEAR(after[label][i], before[label][i], 1e-5) << label << " value " << i + 1 << "\n" << written;
+  }
+  const auto at = [&](const char* label) { return cartesian(written, label); };
+  EXPECT_NEAR(distance(at("C1"), at("C2")), 1.5, 2e-4);
+  EXPECT_NEAR(distance(at("N1"), at("N2")), std::sqrt(1.29), 2e-4);
+  EXPECT_NEAR(distance(at("O1"), at("O2")), std::hypot(1.2, 0.3), 2e-4);
+  EXPECT_NEAR(distance(at("S1"), at("S2")), 1.5, 2e-4);
+  EXPECT_NEAR(distance(at("S1"), at("S3")), 1.5, 2e-4);
+  EXPECT_NEAR(distance(at("S3"), at("S4")), 1.4, 2e-4);
+  EXPECT_NEAR(angle(at("S2"), at("S1"), at("S3")), 109.5, 0.02);
+  EXPECT_NEAR(angle(at("S1"), at("S3"), at("S4")), 100.0, 0.02);
+  ASSERT_EQ(Run_Qvrun({"kinds"}), 0) << Scratch("screen.log");
+  EXPECT_EQ(Scratch("kinds.pcr"), written);
+}
+
+// A control file of the control-file tests as a calculation job (Job 0 or 1 made 2 or 3).
+std::string calculation(std::string text) {
+  const std::size_t line = text.find('\n', text.find("!Job")) + 1;
+  const std::size_t job = text.find_first_not_of(' ', line);
+  text[job] = text[job] == '0' ? '2' : '3';
+  return text;
+}
+
+// Atom lines of every kind (plain, anisotropic, magnetic with their moment
+// lines, symmetry modes, a molecule of internal coordinates): the file that
+// a calculation writes is the file that a calculation on it writes.
+TEST(QvrunRewrite, AtomLinesOfEveryKindReadBackAsWritten) {
+  for (const char* fixture : {"nuclear", "magnetic", "magnetic_lines", "modes", "molecule"}) {
+    const std::string given = suite_testing::read_file(std::string(CONTROL_TEST_DATA) + "/" + fixture + ".pcr");
+    std::ofstream(suite_testing::scratch_file("job.pcr")) << calculation(given);
+    ASSERT_EQ(Run_Qvrun({"job"}), 0) << fixture << "\n" << Scratch("screen.log");
+    const std::string first = Scratch("job.pcr");
+    ASSERT_EQ(Run_Qvrun({"job"}), 0) << fixture << "\n" << Scratch("screen.log");
+    EXPECT_EQ(Scratch("job.pcr"), first) << fixture;
+  }
+  // the molecule keeps its bond angles of 109.5 and its torsion of 120 degrees
+  const std::map<std::string, std::vector<double>> molecule = atom_numbers(Scratch("job.pcr"), {"C2", "C1a"});
+  ASSERT_EQ(molecule.at("C1a").size(), 20u) << Scratch("job.pcr");
+  EXPECT_NEAR(molecule.at("C2")[15], 109.5, 1e-3);
+  EXPECT_NEAR(molecule.at("C1a")[15], 109.5, 1e-3);
+  EXPECT_NEAR(molecule.at("C1a")[16], 120.0, 1e-3);
+}
+
+// The orientation of the spherical group refined from (35, 20) degrees
+// against a pattern simulated with (40, 25) comes back to it, and the run
+// converges; the internal coordinates stay in degrees.
+TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
+  std::string job = suite_testing::read_file(std::string(QVRUN_TEST_DATA) + "/rigid_kinds.pcr");
+  const auto replace = [&job](const std::string& from, const std::string& to) {
+    const std::size_t at = job.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    job.replace(at, from.size(), to);
+  };
+  replace("  0.0100       0.00000", "  1.0000       0.00000");
+  std::string simulation = job;
+  simulation.replace(simulation.find("   2   7   1   2   0   0   0   0"), 32, "   2   7   1   2   0   0   0   1");
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << simulation;
+  ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
+  fs::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
+  replace("   2   7   1   2   0   0   0   0", "   0   7   1   2   0   0   0   0");
+  replace("  0  0.10  1.00", " 10  0.10  1.00");
+  replace("       0    !Number", "       2    !Number");
+  replace("1.00000   40.000   25.000  0\n                  0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00",
+          "1.00000   35.000   20.000  0\n                  0.00     0.00     0.00     0.00     0.00     0.00    11.00    21.00");
+  std::ofstream(suite_testing::scratch_file("obs.pcr")) << job;
+  ASSERT_EQ(Run_Qvrun({"obs", "obs.dat"}), 0) << Scratch("screen.log");
+  EXPECT_NE(Scratch("screen.log").find("Convergence reached"), std::string::npos) << Scratch("screen.log");
+  const std::map<std::string, std::vector<double>> refined = atom_numbers(Scratch("obs.pcr"), {"C1", "C2"});
+  ASSERT_GE(refined.at("C1").size(), 9u) << Scratch("obs.pcr");
+  EXPECT_NEAR(refined.at("C1")[6], 40.0, 0.2) << Scratch("obs.pcr");
+  EXPECT_NEAR(refined.at("C1")[7], 25.0, 0.2) << Scratch("obs.pcr");
+  ASSERT_GE(refined.at("C2").size(), 17u);
+  EXPECT_NEAR(refined.at("C2")[14], 1.5, 1e-5);
+  EXPECT_NEAR(refined.at("C2")[15], 90.0, 1e-3);
+  EXPECT_NEAR(refined.at("C2")[16], 30.0, 1e-3);
+}
+
+// A sharp pattern of many counts, whose zero shift has a standard deviation
+// (2.5e-6 degrees) below the spacing of single-precision angles beyond 32
+// degrees, refined to a tight convergence (Eps 0.01) and run again from the
+// file written: both runs converge, and the zero shift is written within a
+// tenth of its deviation of the value the run ended with.
+TEST(QvrunRewrite, ARefinedFileRunAgainConverges) {
+  Job job;
+  job.ncy = 30;
+  job.eps = 0.01;
+  Pattern& p = job.patterns[0];
+  p.lambda1 = p.lambda2 = 0.7;
+  p.thmin = 10.0, p.step = 0.001, p.thmax = 70.0, p.background = 1000.0;
+  job.phases = {Atom_At_Origin("F m -3 m", "Cu", "CU", 0.5, 1.0 / 48.0, {3.615, 3.615, 3.615, 90, 90, 90})};
+  Phase& ph = job.phases[0];
+  ph.uvw = {0.0002, -0.0001, 0.0001};
+  ph.scale = 2000.0;
+  p.zero = 0.00064;
+  ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+  p.zero = 0.0, p.zero_code = 11.0, p.background_code = 21.0;
+  ph.scale_code = 31.0;
+  ph.cell_codes = {41.0, 41.0, 41.0, 0, 0, 0};
+  Write_Job("fit", job);
+  for (const char* run : {"first", "again"}) {
+    ASSERT_EQ(Run_Qvrun({"fit"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("screen.log").find("Convergence reached"), std::string::npos) << run << "\n" << Scratch("screen.log");
+    const std::vector<double> zero = Last_Line_Numbers(Scratch("fit.out"), ": Zero_pat1");
+    ASSERT_EQ(zero.size(), 2u) << Last_Line(Scratch("fit.out"), ": Zero_pat1");
+    EXPECT_LT(zero[1], 3.8e-6) << "the spacing of single precision from 32 to 64 degrees";
+    const std::vector<double> written = Last_Line_Numbers(Scratch("fit.pcr"), "   11.0  ");
+    ASSERT_FALSE(written.empty()) << Scratch("fit.pcr");
+    EXPECT_NEAR(written[0], zero[0], 0.1 * zero[1]) << run << ": Zero " << zero[0] << " +/- " << zero[1];
+  }
+}
+
+}  // namespace
