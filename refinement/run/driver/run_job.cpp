@@ -10,6 +10,7 @@
 #include "flipping_ratios.h"
 #include "intensity_corrections.h"
 #include "latx_string_utilities.h"
+#include "latx_powderprofiles_finger.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
 #include "magnetic_basis_structure_factors.h"
@@ -246,6 +247,17 @@ void final_pv_row(const final_output::Peak_Shape_State& s, const float* q, float
   }
   for (; k < n; ++k) out[k] = peak_shapes::Pv_Value_Of(s.eta, q[k], out[k]) / s.fwhm;
 }
+// The symmetric pseudo-Voigt of codes 7 and 12 where no asymmetry applies:
+// the profile's own value (prof_val without asymmetry) at each point, from
+// the same point and peak positions, without its derivatives.
+void final_symmetric_row(const final_output::Peak_Shape_State& s, const float* delta, float* out, int n) {
+  const float inv = 1.0f / s.fwhm;
+  for (int k = 0; k < n; ++k) {
+    float dt = 0, dg = 0, de = 0;
+    latx_powderprofiles_finger::psvoigtian_of(s.position + delta[k], s.position, s.eta, s.fwhm, inv, dt, dg, de,
+                                              out[k]);
+  }
+}
 inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, float q, float delta) {
   if (code == 5) return final_pv_at(s, q);
   profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
@@ -283,6 +295,8 @@ void Install_Final_Output_Shapes() {
                                             const float* delta, float* out, int n) {
     if (code == 5)
       final_pv_row(s, q, out, n);
+    else if ((code == 7 || code == 12) && !s.asymmetry)
+      final_symmetric_row(s, delta, out, n);
     else
       for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
   };
