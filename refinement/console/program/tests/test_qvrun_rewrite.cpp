@@ -70,7 +70,8 @@ double angle(const std::array<double, 3>& a, const std::array<double, 3>& vertex
 // A calculation of groups of every kind of internal coordinates: the file
 // written keeps every value it was given but the positions the groups give
 // their atoms, which lie at the distances and the bond angle of the groups;
-// a second run writes the same file again.
+// the listing shows the molecule in its three descriptions; a second run
+// writes the same file again.
 TEST(QvrunRewrite, RigidGroupsOfEveryKindKeepTheirValues) {
   const std::string given = suite_testing::read_file(std::string(QVRUN_TEST_DATA) + "/rigid_kinds.pcr");
   std::ofstream(suite_testing::scratch_file("kinds.pcr")) << given;
@@ -94,6 +95,13 @@ TEST(QvrunRewrite, RigidGroupsOfEveryKindKeepTheirValues) {
   EXPECT_NEAR(distance(at("S3"), at("S4")), 1.4, 2e-4);
   EXPECT_NEAR(angle(at("S2"), at("S1"), at("S3")), 109.5, 0.02);
   EXPECT_NEAR(angle(at("S1"), at("S3"), at("S4")), 100.0, 0.02);
+  // the Z-matrix molecule is listed as given, in Cartesian and in fractional coordinates
+  const std::string listing = Scratch("kinds.out");
+  for (const char* kind : {"Z-MATRIX", "CARTESIAN COORDINATES", "FRACTIONAL COORDINATES"})
+    EXPECT_NE(listing.find(" =>  MOLECULE of name :  RGB_S\n            Type of Molecular description: " +
+                           std::string(kind)),
+              std::string::npos)
+        << kind;
   ASSERT_EQ(Run_Qvrun({"kinds"}), 0) << Scratch("screen.log");
   EXPECT_EQ(Scratch("kinds.pcr"), written);
 }
