@@ -300,6 +300,9 @@ void Install_Final_Output_Shapes() {
     else
       for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
   };
+  final_output::Service.Peak_Shape_Row_Alone = [](const final_output::Peak_Shape_State& s, int code) {
+    return code == 5 || ((code == 7 || code == 12) && !s.asymmetry);
+  };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
   final_output::Service.Refinement_Analysis = [](int p, int nph, int npar) {

@@ -41,7 +41,7 @@ static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
 static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
 static_assert(sizeof(search_common::Search_Services_Type) == 14 * Entry);
 static_assert(sizeof(sxtal_intensities::Routines_Type) == 7 * Entry);
-static_assert(sizeof(final_output::Services) == 24 * Entry);
+static_assert(sizeof(final_output::Services) == 25 * Entry);
 
 template <class Routine>
 void expect_installed(const char* name, Routine routine) {
@@ -138,6 +138,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   EXPECT_INSTALLED(output, Peak_Shape_Value);
   EXPECT_INSTALLED(output, Peak_Shape_At);
   EXPECT_INSTALLED(output, Peak_Shape_Row);
+  EXPECT_INSTALLED(output, Peak_Shape_Row_Alone);
   EXPECT_INSTALLED(output, Pearson_VII_Norm);
   EXPECT_INSTALLED(output, Spin_Density_Coefficient);
   EXPECT_INSTALLED(output, Calc_Phase_Mass);
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Run_Services,
 // The final output sets a reflection's shape once and then evaluates it at
 // each point of its window, one at a time or all in one row: every profile
 // code gives there, bit for bit, the value of the shape set afresh at each
-// point.
+// point; a row that the profile calculation says needs no shape set (formed
+// on any thread) gives it whatever shape was set last.
 class Final_Output_Shapes : public Run_Services {};
 
 TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint) {
@@ -207,6 +209,17 @@ TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint)
           << (asymmetry ? "" : " without asymmetry");
     }
     EXPECT_GT(each[3], 0.0f) << "code " << code;
+    // a row said to need no shape set before it is the same after the shape of another reflection
+    if (final_output::Service.Peak_Shape_Row_Alone(st, code)) {
+      final_output::Peak_Shape_State other = st;
+      other.position = 71.0f, other.fwhm = 0.8f, other.eta = 0.2f;
+      final_output::Set_Shape(other, code);
+      std::vector<float> alone(std::size(deltas));
+      final_output::Shape_Row(st, code, qs.data(), deltas, alone.data(), static_cast<int>(alone.size()));
+      for (std::size_t n = 0; n < alone.size(); ++n)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(alone[n]), std::bit_cast<std::uint32_t>(each[n]))
+            << "code " << code << " delta " << deltas[n] << " without its shape set";
+    }
   }
 }
 
