@@ -366,6 +366,9 @@ void Convert_Cell_Limits(bool& converted) {
             const int n = wa::ILI(r);
             (k <= 3 ? lo_len[k - 1] : lo_ang[k - 4]) = wa::VLIM1(n);
             (k <= 3 ? hi_len[k - 1] : hi_ang[k - 4]) = wa::VLIM2(n);
+            // the limits as the control file gave them, which its writer puts back
+            cm::Phases(ph).Cell_Lim(k, 1) = wa::VLIM1(n);
+            cm::Phases(ph).Cell_Lim(k, 2) = wa::VLIM2(n);
             phase_limits = converted = true;
           }
       if (!phase_limits) continue;
