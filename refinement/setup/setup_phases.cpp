@@ -552,6 +552,9 @@ void Phase_Data(int ph) {
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     cm::Atom_Type& a = cm::Atoms(k);
+    // what the cycle report reads of the atom: its displacement waves and its kind of internal coordinates
+    cm::Lsq_Atoms(k).Wave_Count = std::clamp(a.Nki, 0, cm::Max_Mod_Waves);
+    cm::Lsq_Atoms(k).Rb_Coord = jbt == 4 ? a.Mag : 0;
     if (layout != 2) {
       Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, p.Space_Group);
       cm::Lsq_Atoms(k).Site_Mult = Mult(k);  // the Mult column of the summary's atom table

@@ -136,7 +136,8 @@ TEST(QvrunRewrite, AtomLinesOfEveryKindReadBackAsWritten) {
 
 // The orientation of the spherical group refined from (35, 20) degrees
 // against a pattern simulated with (40, 25) comes back to it, and the run
-// converges; the internal coordinates stay in degrees.
+// converges; the internal coordinates stay in degrees, and the cycle report
+// lists the coordinates of the Cartesian and cylindrical groups as they are.
 TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   std::string job = suite_testing::read_file(std::string(QVRUN_TEST_DATA) + "/rigid_kinds.pcr");
   const auto replace = [&job](const std::string& from, const std::string& to) {
@@ -166,6 +167,16 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   EXPECT_NEAR(refined.at("C2")[14], 1.5, 1e-5);
   EXPECT_NEAR(refined.at("C2")[15], 90.0, 1e-3);
   EXPECT_NEAR(refined.at("C2")[16], 30.0, 1e-3);
+  // the cycle report lists in degrees only the angles of each kind of internal coordinates
+  const std::string listing = Scratch("obs.out");
+  const std::vector<double> cartesian = Last_Line_Numbers(listing, " N2      1.000000");
+  ASSERT_GE(cartesian.size(), 9u) << listing;
+  EXPECT_NEAR(cartesian[3], 0.5, 1e-6) << "yc of a Cartesian group";
+  EXPECT_NEAR(cartesian[6], 0.2, 1e-6) << "zc of a Cartesian group";
+  const std::vector<double> cylindrical = Last_Line_Numbers(listing, " O2      1.200000");
+  ASSERT_GE(cylindrical.size(), 9u) << listing;
+  EXPECT_NEAR(cylindrical[3], 60.0, 1e-3) << "phi of a cylindrical group";
+  EXPECT_NEAR(cylindrical[6], 0.3, 1e-6) << "z of a cylindrical group";
 }
 
 // Limits given to a cell constant are the run's limits of a metric quantity
