@@ -10,6 +10,7 @@
 #include "flipping_ratios.h"
 #include "intensity_corrections.h"
 #include "latx_string_utilities.h"
+#include "laue_intensities.h"
 #include "latx_powderprofiles_finger.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
@@ -29,6 +30,7 @@
 #include "run_setup.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
+#include "work_arrays.h"
 #include "search_common.h"
 #include "simulated_annealing.h"
 #include "structure_exports.h"
@@ -131,6 +133,23 @@ void hand_over_numerical_profile() {
     for (int i = 1; i <= file.NS; ++i) shape.value(j, i) = file.y(j, i);
   }
   for (int i = 1; i <= file.NS; ++i) shape.tag[static_cast<std::size_t>(i - 1)] = file.Shp_Pos(i);
+}
+
+// The fixed incident spectra that the set-up read (Inc_Spect 2), wavelengths
+// and fluxes, to the Laue passes.
+void hand_over_fixed_spectra() {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    std::vector<float>& lambda = laue_intensities::Fixed_Spectrum_Lambda(p);
+    std::vector<float>& flux = laue_intensities::Fixed_Spectrum_Flux(p);
+    lambda.clear();
+    flux.clear();
+    const int n = run_setup::Spectrum_Points(p);
+    if (control_model::Pattern_Inputs(p).Inc_Spect != 2 || n < 1 || !run_setup::SpectrumLambda.allocated()) continue;
+    for (int i = 1; i <= std::min(n, run_setup::SpectrumLambda.ubound(1)); ++i) {
+      lambda.push_back(run_setup::SpectrumLambda(i, p));
+      flux.push_back(work_arrays::BK(i, p));
+    }
+  }
 }
 
 // The integrated-intensity routines in the cycles and the final output.
@@ -471,6 +490,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
   run_setup::Preliminary_Calculations();
   stop_on_run_error();
   hand_over_numerical_profile();
+  hand_over_fixed_spectra();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
   refuse_unavailable_phases();
