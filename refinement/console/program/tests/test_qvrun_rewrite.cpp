@@ -134,6 +134,40 @@ TEST(QvrunRewrite, AtomLinesOfEveryKindReadBackAsWritten) {
   EXPECT_NEAR(molecule.at("C1a")[16], 120.0, 1e-3);
 }
 
+// The atom listing of the input: the meaning of the rigid-body parameters
+// and a group atom's angles in degrees; the moment, betas, form-factor rows
+// and scattering-density description of the atoms of a nuclear-and-magnetic
+// phase (the control-file tests' mixed phase without its SASH atom).
+TEST(QvrunRewrite, AtomListingsOfRigidAndMixedPhases) {
+  std::ofstream(suite_testing::scratch_file("kinds.pcr"))
+      << suite_testing::read_file(std::string(QVRUN_TEST_DATA) + "/rigid_kinds.pcr");
+  ASSERT_EQ(Run_Qvrun({"kinds"}), 0) << Scratch("screen.log");
+  const std::string rigid = Scratch("kinds.out");
+  for (const char* line :
+       {" => The meaning of the following list of 15 (Pi,i=1,15) atomic parameters\n"
+        "    is:=> x,y,z,Biso,occ, P6:indicator for RGB, Theta_RGB, Phi_RGB\n",
+        " C1     C                  0.00000   0.00000   0.00000   1.00000   1.00000   1.00000    40.000    25.000    0    1\n",
+        "                  P9-->    1.50000    90.000    30.000   0.00000   0.00000   0.00000     0.000     0.000\n"})
+    EXPECT_NE(rigid.find(line), std::string::npos) << line << rigid;
+
+  std::string mixed = calculation(suite_testing::read_file(std::string(CONTROL_TEST_DATA) + "/mixed.pcr"));
+  const std::size_t sash = mixed.find("O1     SASH"), end = mixed.find("!-------> Profile", sash);
+  ASSERT_NE(sash, std::string::npos);
+  mixed.erase(sash, end - sash);
+  mixed.replace(mixed.find("\n   3   0   0 0.0 0.0 1.0  10"), 30, "\n   2   0   0 0.0 0.0 1.0  10");
+  std::ofstream(suite_testing::scratch_file("mixed.pcr")) << mixed;
+  ASSERT_EQ(Run_Qvrun({"mixed"}), 0) << Scratch("screen.log");
+  const std::string listing = Scratch("mixed.out");
+  for (const char* line :
+       {"                Mag Par    1.00000   2.00000   0.00000",
+        "                 Betas:    0.00100   0.00200   0.00300   0.00000   0.00040   0.00000\n",
+        "                 Formf:    0.00000   0.00000   0.00000   4.00000",
+        "  Scattering density approximated by multipolar development \n  List of 32 coefficients read:\n",
+        "  Exponents of Slater Functions (ns1,ns2,n1,n2,n3,n4):  2  2  2  2  4  4\n",
+        "  Local cartesian axes obtained from the following info: \n   -> V1 V2  Atoms 1->4 :   1  2  Fe2"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+}
+
 // The orientation of the spherical group refined from (35, 20) degrees
 // against a pattern simulated with (40, 25) comes back to it, and the run
 // converges; the internal coordinates stay in degrees, and the cycle report
