@@ -98,6 +98,9 @@ void structural_model(int ph) {
           "   L=P,A,B,C,F,I,R is the lattice type -> Primitive or Centered)", "   ", ""})
       out(text);
   }
+  // the time-reversal signs that a magnetic phase given by its crystal group's symbol reads
+  if ((std::abs(p.Jbt) == 10 || std::abs(p.Jbt) == 15) && p.Isy == 0 && p.Mag_Symbol_Flag == 1)
+    out(" => Time reversal operations used to describe magnetic symmetry");
 }
 
 // The domain list of a phase's magnetic-domain set; with translations each

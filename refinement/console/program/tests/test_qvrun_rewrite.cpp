@@ -159,7 +159,8 @@ TEST(QvrunRewrite, AtomListingsOfRigidAndMixedPhases) {
   ASSERT_EQ(Run_Qvrun({"mixed"}), 0) << Scratch("screen.log");
   const std::string listing = Scratch("mixed.out");
   for (const char* line :
-       {"                Mag Par    1.00000   2.00000   0.00000",
+       {" => Time reversal operations used to describe magnetic symmetry\n",
+        "                Mag Par    1.00000   2.00000   0.00000",
         "                 Betas:    0.00100   0.00200   0.00300   0.00000   0.00040   0.00000\n",
         "                 Formf:    0.00000   0.00000   0.00000   4.00000",
         "  Scattering density approximated by multipolar development \n  List of 32 coefficients read:\n",
