@@ -166,7 +166,8 @@ void simulate_streak(bool& status) {
     // A point without intensity has no logarithm; it is written as 0.
     sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
   }
-  write_dat([] { return list_directed("!", fi::out_name, "h = ", fe::h_streak, "k = ", fe::k_streak); },
+  // A blank keeps the name apart from the indices that follow it.
+  write_dat([] { return list_directed("!", fi::out_name, " h = ", fe::h_streak, "k = ", fe::k_streak); },
             format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", status);
 }
 
