@@ -299,7 +299,11 @@ int faults_main() {
   fe::WRITE_BANNER();
   if (!from_command_line) {
     runtime_units::write_no_advance(fe::screen_unit, " => Enter the complete name of the structure input file: ");
-    runtime_units::read_line(5, name);
+    if (runtime_units::read_line(5, name) != runtime_iostat::iostat_ok) {
+      say("");
+      say(" => The input ended before the name of an input file was given: nothing is done");
+      return 1;
+    }
   }
   fi::input_name = lsu::trim(lsu::adjustl(name)).substr(0, name_width);
   cpu_start = runtime_system::cpu_time();
