@@ -519,7 +519,7 @@ struct Pending {
 
 // What the partition reads of the pattern and the phase.
 struct Partition_Context {
-  int npr = 0, maxr = 0;
+  int npr = 0, maxr = 0, npts = 0;
   float wdt2 = 0;
   float asy[4] = {};
   const int* kr_of = nullptr;     // KR of the pattern, entry i at [i]
@@ -584,18 +584,16 @@ void partition(const Partition_Context& c, Pending& e, bool set_shape, Window_Po
 
 // The partitions of the pass, on threads when every row is one of the
 // profile calculation's own (it reads nothing but its arguments) and the
-// pass is large: each reflection's sums are formed whole on one thread by
-// the same code, so they do not depend on the number of threads.
+// pattern is one whose point loop the cycles share out (of 2
+// Shared_Block_Points points or more): each reflection's sums are formed
+// whole on one thread by the same code, so they do not depend on the number
+// of threads.
 void partitions(const Partition_Context& c, std::vector<Pending>& pending) {
-  long points = 0;
-  bool shared = Service.Peak_Shape_Row_Alone != nullptr;
-  for (const Pending& e : pending) {
-    points += std::max(e.i2 - e.i1 + 1, 0);
-    shared = shared && Service.Peak_Shape_Row_Alone(e.st, c.npr);
-  }
+  bool shared = Service.Peak_Shape_Row_Alone != nullptr && c.npts >= 2 * profile_calculation::Shared_Block_Points;
+  for (const Pending& e : pending) shared = shared && Service.Peak_Shape_Row_Alone(e.st, c.npr);
   constexpr int Chunk = 16;
   const int chunks = static_cast<int>((pending.size() + Chunk - 1) / Chunk);
-  if (!shared || points < 2L * profile_calculation::Shared_Block_Points || chunks < 4) {
+  if (!shared || chunks < 4) {
     static Window_Points window;
     for (Pending& e : pending) partition(c, e, true, window);
     return;
@@ -782,7 +780,7 @@ void Reflection_Step(int p, int o) {
   }
   if (observed_data(p)) {
     Partition_Context c;
-    c.npr = pp.Npr, c.maxr = maxr, c.wdt2 = pat.Wdt * pat.Wdt;
+    c.npr = pp.Npr, c.maxr = maxr, c.npts = pat.NPTS, c.wdt2 = pat.Wdt * pat.Wdt;
     c.asy[0] = par(Slot_Asy1), c.asy[1] = par(Slot_Asy2), c.asy[2] = par(Slot_Asy3), c.asy[3] = par(Slot_Asy4);
     c.kr_of = &work_arrays::KR(1, p) - 1;
     c.txv = &work_arrays::TXV(1, p) - 1;
