@@ -305,6 +305,8 @@ void cell(int Ipat, int Iph, Slot_Work& w) {
     pp.Cell_Par(j) = cell_new[j - 1];
     w.Cell_New[j - 1] = cell_new[j - 1];
     w.Cell_Sigma[j - 1] = cov(j, j);
+    // the control file writes the direct cell, with the decimals its deviations ask for
+    if (pp.Prof_Lcode(5 + j) != 0) control_writer::Note_Standard_Deviation(pp.Cell_Par(j), cov(j, j));
   }
   const int laue = Phases(Iph).Laue;
   const bool hexagonal = laue >= 8 && laue <= 12;
