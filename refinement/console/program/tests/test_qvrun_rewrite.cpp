@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -212,6 +213,86 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   ASSERT_GE(cylindrical.size(), 9u) << listing;
   EXPECT_NEAR(cylindrical[3], 60.0, 1e-3) << "phi of a cylindrical group";
   EXPECT_NEAR(cylindrical[6], 0.3, 1e-6) << "z of a cylindrical group";
+}
+
+// A simulated-annealing search of the orientation of a group, the limits
+// and step of THETA given in degrees as the group's angles are: the run
+// says it turns them into radians, the group stays within them, and the
+// file written keeps them in degrees, so that a second search from it does
+// the same.
+TEST(QvrunRewrite, AnnealedGroupOrientationStaysWithinItsLimits) {
+  const std::string job =
+      "COMM A rigid group oriented by annealing\n"
+      "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+      "   0   5   1   0   0   0   0   0   0   0   0   0   0   1   3   0   0   0   0\n"
+      "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
+      "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n"
+      "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
+      "  5  0.10  1.00  1.00  1.00  1.00     0.0000   0.020000     0.4500   0.000   0.000\n"
+      "       1    !Number of refined parameters\n"
+      "A group\n"
+      "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+      "   2   0   0 0.0 0.0 1.0   4   4   0   0   0         0.000   0   5   0\n"
+      "P 1                      <--Space group symbol\n"
+      "C1     C       0.00000  0.00000  0.00000  1.00000  1.00000  1.00000   40.000   25.000  0\n"
+      "                  0.00     0.00     0.00     0.00     0.00     0.00    11.00     0.00\n"
+      "    0.00000    0.000    0.000  0.10000  0.10000  0.10000   15.000    0.000     1     0\n"
+      "       0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"
+      "C2     C       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0\n"
+      "                  0.00     0.00     0.00     0.00     0.00\n"
+      "    1.50000   90.000   30.000\n"
+      "       0.00     0.00     0.00\n"
+      "!  Scale Factors\n"
+      "  1.000       0.000       0.000       0.000       0.000       0.000\n"
+      "       0.00        0.00        0.00        0.00        0.00        0.00\n"
+      "!  Extinction Parameters\n"
+      " 0.000      0.000      0.000      0.000      0.000      0.000      0.000      0\n"
+      "       0.00       0.00       0.00       0.00       0.00       0.00       0.00\n"
+      "   6.000000   6.000000   6.000000  90.000000  90.000000  90.000000\n"
+      "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+      "     0.00000     0.00000     0.00000     0.00000     0.00000\n"
+      "        0.00        0.00        0.00        0.00        0.00\n"
+      "! Limits for selected parameters (+ steps & BoundCond for SA):\n"
+      "   1     30.0000     50.0000      5.0000   1  Theta\n"
+      "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random\n"
+      " 10.00000   0.8500  0.00300       10        2        0         4711\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+      "      10       1       0       1       0\n"
+      "! ISwap     Var-Real/Imag\n"
+      "       0       0\n";
+  std::ofstream(suite_testing::scratch_file("rb.pcr")) << job;
+  std::ofstream hkl(suite_testing::scratch_file("rb1.hkl"));
+  hkl << "Intensities of the group\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 0.7107 0 0\n";
+  for (int h = 0; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l) {
+        if (h == 0 && (k < 0 || (k == 0 && l <= 0))) continue;
+        const int F2 = 10 + (7 * h + 3 * k + 5 * l + 60) % 50;
+        char line[64];
+        std::snprintf(line, sizeof line, "%4d%4d%4d%14.3f%14.3f%4d\n", h, k, l, F2 * 1.0, 0.02 * F2 + 1.0, 1);
+        hkl << line;
+      }
+  hkl << "   0   0   0\n";
+  hkl.close();
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_EQ(Run_Qvrun({"rb"}), 0) << Scratch("screen.log");
+    const std::vector<double> limits = Last_Line_Numbers(Scratch("rb.out"), "Limits and step for Simulated Annealing: ThRGB_C1_ph1");
+    ASSERT_EQ(limits.size(), 3u) << Scratch("rb.out");
+    EXPECT_NEAR(limits[0], 30.0 * M_PI / 180.0, 1e-4);
+    EXPECT_NEAR(limits[1], 50.0 * M_PI / 180.0, 1e-4);
+    const std::string pcr = Scratch("rb.pcr");
+    const std::vector<double> written = Last_Line_Numbers(pcr, "ThRGB_C1");
+    ASSERT_EQ(written.size(), 3u) << pcr;
+    EXPECT_EQ(written[0], 30.0) << "run " << run;
+    EXPECT_EQ(written[1], 50.0) << "run " << run;
+    EXPECT_GT(written[2], 0.0) << "run " << run;
+    EXPECT_LE(written[2], 20.0) << "the step in degrees, run " << run;
+    const std::map<std::string, std::vector<double>> group = atom_numbers(pcr, {"C1"});
+    ASSERT_GE(group.at("C1").size(), 8u) << pcr;
+    EXPECT_GE(group.at("C1")[6], 30.0) << pcr;
+    EXPECT_LE(group.at("C1")[6], 50.0) << pcr;
+    EXPECT_NEAR(group.at("C1")[7], 25.0, 1e-6) << "PHI is not searched";
+  }
 }
 
 // Limits given to a cell constant are the run's limits of a metric quantity
