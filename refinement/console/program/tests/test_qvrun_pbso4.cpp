@@ -468,11 +468,12 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
   for (int p = 0; p < 3; ++p) EXPECT_NEAR(scor[p], std::sqrt(chi2i[p] / chi2[0]), 2e-4) << p;
 }
 
-// Soft restraints on the S-O1 distance and the O1-S-O2 angle while x and z
-// of S and O1 refine: the distance of the written positions follows its
-// target (1.47 or 1.50 A), the listing and the summary give each restraint
-// with (target - calculated)/sigma, and the restraint lines are written
-// back as given, in their own layout.
+// Soft restraints on the S-O1 distance and the O1-S-O2 angle and a linear
+// restraint on x(S) - x(O1) = 0.155 while x and z of S and O1 refine: the written
+// positions follow the targets (a distance of 1.47 or 1.50 A), the listing
+// and the summary give each restraint with (target - calculated)/sigma, the
+// linear one with its equation, and the restraint lines are written back as
+// given, in their own layouts.
 TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
   const std::string example = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
   for (const char* target : {"1.4700", "1.5000"}) {
@@ -490,6 +491,9 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     replace("!  2Th1/TOF1", std::string("! Soft distance constraints:\nS    O1     1   0.00000   0.00000   0.00000    ") +
                                 target + "    0.0050\n! Soft angle constraints:\nO1   S    O2     1   1   0.00000   0.00000"
                                 "   0.00000   0.00000   0.00000   0.00000  109.500    1.000\n!  2Th1/TOF1");
+    // and x(S) - x(O1) = 0.155 (parameters 1 and 3 of the automatic numbering)
+    replace("!Mat Pcr NLI Rpa Sym Sho\n   0   1   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   1");
+    replace("!  2Th1/TOF1", "SXO1X      2   0.15500   0.00010\n  1.0000   1  -1.0000   3\n!  2Th1/TOF1");
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << pcr;
     ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
     EXPECT_NE(Scratch("screen.log").find("Convergence reached"), std::string::npos) << target;
@@ -497,6 +501,18 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::array<double, 3> S = qvrun_test::Atom_Position(written, "S"), O1 = qvrun_test::Atom_Position(written, "O1");
     const double d = std::hypot((S[0] - O1[0]) * 8.48, (S[1] - O1[1]) * 5.398, (S[2] - O1[2]) * 6.958);
     EXPECT_NEAR(d, std::stod(target), 0.003) << written;
+    EXPECT_NEAR(S[0] - O1[0], 0.155, 2e-5) << written;
+    EXPECT_NE(written.find("\nSXO1X     2        0.155000        0.000100          -> Current calculated value:"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n  1.0000  1  -1.0000  3"), std::string::npos) << written;
+    const std::string equation = qvrun_test::Last_Line(Scratch("pbso4.out"), "    - Equation# 1 ->    1.00000*");
+    const std::vector<double> terms = qvrun_test::Last_Line_Numbers(equation, "Equation");
+    ASSERT_EQ(terms.size(), 6u) << equation;  // 1*x(S) + (-1)*x(O1) = calculated, Obs: target
+    EXPECT_NEAR(terms[0] * terms[1] + terms[2] * terms[3], terms[4], 2e-5) << equation;
+    EXPECT_NEAR(terms[4], 0.155, 2e-5) << equation;
+    EXPECT_EQ(terms[5], 0.155) << equation;
+    EXPECT_NE(Scratch("pbso4.sum").find(" => Sum Restraints(linear):"), std::string::npos);
     EXPECT_NE(written.find(std::string("\nS    O1     1    0.00000    0.00000    0.00000    ") + target + "0    0.00500\n"),
               std::string::npos)
         << written;
