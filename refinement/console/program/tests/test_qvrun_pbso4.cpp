@@ -468,6 +468,57 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
   for (int p = 0; p < 3; ++p) EXPECT_NEAR(scor[p], std::sqrt(chi2i[p] / chi2[0]), 2e-4) << p;
 }
 
+// With Ipr 3 a calculation writes the contribution of its one phase on top
+// of the background, point by point: the calculated profile of the .prf
+// file, to the rounding of the two files. (After refinement cycles the two
+// differ by the last shifts, which the contributions take and the profile,
+// calculated before them, does not.)
+TEST_F(QvrunPbso4, PhaseContributionFileAddsUpToTheCalculatedProfile) {
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    const auto replace = [&pcr](const std::string& from, const std::string& to) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    };
+    replace("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1",
+            "   3   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1");
+    // nothing refined: the zero, background and scale codes cleared
+    replace("  0.00000    1.0  0.00000", "  0.00000    0.0  0.00000");
+    replace("        1.00        1.00        1.00        0.00", "        0.00        0.00        0.00        0.00");
+    replace("     1.00000     0.000     0.000", "     0.00000     0.000     0.000");
+    std::ofstream("pbso4.pcr") << pcr;
+  }
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  std::istringstream sub(Scratch("pbso41.sub"));
+  std::string head;
+  std::getline(sub, head);
+  EXPECT_NE(head.find("   ! Phase No:   1 PbSO4"), std::string::npos) << head;
+  std::vector<double> contribution;
+  for (double v; sub >> v;) contribution.push_back(v);
+  std::istringstream prf(Scratch("pbso4.prf"));
+  std::vector<double> calculated;
+  bool table = false;
+  for (std::string line; std::getline(prf, line);) {
+    if (line.rfind(" 2Theta\tYobs\tYcal", 0) == 0) {
+      table = true;
+      continue;
+    }
+    std::istringstream fields(line);
+    double x = 0, yobs = 0, ycal = 0;
+    if (table && fields >> x >> yobs >> ycal) calculated.push_back(ycal);
+  }
+  ASSERT_EQ(contribution.size(), 2919u);
+  ASSERT_GE(calculated.size(), contribution.size());
+  double largest = 0;
+  for (std::size_t i = 0; i < contribution.size(); ++i) {
+    EXPECT_NEAR(contribution[i], calculated[i], 0.505) << "point " << i + 1;
+    largest = std::max(largest, calculated[i]);
+  }
+  EXPECT_GT(largest, 1000.0);
+}
+
 // Soft restraints on the S-O1 distance and the O1-S-O2 angle and a linear
 // restraint on x(S) - x(O1) = 0.155 while x and z of S and O1 refine: the written
 // positions follow the targets (a distance of 1.47 or 1.50 A), the listing
