@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -71,6 +72,56 @@ TEST(Install, PutsEveryProgramInBinAndTheDataInTheSuitesShareFolder) {
   for (const char* file : {"data.sfc", "Docs/magnetic_data.txt", "examples/pbso4/pbso4.pcr", "examples/pbso4/PBSO4.CWN"})
     EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
   EXPECT_FALSE(fs::exists(data / "examples" / "tests")) << "the examples' tests are not installed";
+}
+
+// Every installed program answers --help with its usage and --version with one
+// line, with no display, and writes nothing; a graphical program started
+// without a display says so in one line and ends with status 1 (not with a
+// core dump from its window kit).
+TEST(Install, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
+  std::vector<std::string> programs = console_programs;
+  if (SUITE_HAS_GUI) programs.insert(programs.end(), graphical_programs.begin(), graphical_programs.end());
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+  };
+  const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  const fs::path folder = suite_testing::scratch_path() / "run";
+  fs::create_directories(folder);
+  // Its standard output and error together, in a folder of its own, which must stay empty.
+  const auto run = [&](const std::string& program, const std::string& option, std::string& screen) {
+    suite_testing::program_run how;
+    how.output = suite_testing::scratch_file("screen.txt");
+    how.unset = no_display;
+    how.unset.insert(how.unset.end(), {"QUARVEL", "LUMEO"});
+    how.set = {"HOME=" + folder.string(), "PATH=/usr/bin:/bin"};
+    how.timeout_seconds = 60;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>&1", (bin / program).string()};
+    if (!option.empty()) args.push_back(option);
+    const int status = suite_testing::run_program("/bin/sh", args, how);
+    fs::current_path(previous);
+    screen = scratch("screen.txt");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << program << " " << option << " wrote " << left.front();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return status;
+  };
+  for (const std::string& program : programs) {
+    SCOPED_TRACE(program);
+    std::string screen;
+    EXPECT_EQ(run(program, "--help", screen), 0) << screen;
+    EXPECT_NE(lower(screen).find(lower(program)), std::string::npos) << screen;
+    EXPECT_EQ(run(program, "--version", screen), 0) << screen;
+    EXPECT_EQ(screen, program + " (Quarvel suite) " SUITE_VERSION "\n");
+    if (std::find(graphical_programs.begin(), graphical_programs.end(), program) == graphical_programs.end()) continue;
+    EXPECT_EQ(run(program, "", screen), 1) << screen;
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 1) << screen;
+    EXPECT_NE(screen.find("display"), std::string::npos) << screen;
+  }
 }
 
 TEST(Install, QvrunRefinesTheBundledExample) {
