@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,69 @@ TEST(Install, QvrunRefinesTheBundledExample) {
   const std::string screen = scratch("screen.txt");
   EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
   EXPECT_NE(scratch("pbso4.sum").find("R-factors (not corrected for background)"), std::string::npos);
+}
+
+// The README's shell blocks that start from a copy of the installed PbSO4
+// example: the three stages of the main job (Installing) and the way from a
+// CIF to the refined structure (Refining your own data). Each block runs as
+// given, with ~/.local standing for the prefix, and ends at the refined
+// structure: the R-factors and the cell that the stages reach.
+TEST(Install, TheReadmesCommandsReachTheRefinedStructureFromTheInstalledExample) {
+  const std::string readme = suite_testing::read_file(fs::path(SUITE_SOURCE_DIR) / "README.md");
+  std::vector<std::string> blocks;
+  std::istringstream in(readme);
+  for (std::string line, block; std::getline(in, line);) {
+    if (line.starts_with("    ")) {
+      block += line.substr(4) + "\n";
+      continue;
+    }
+    if (block.starts_with("cp -r ~/.local/share/quarvel/examples/pbso4 ")) blocks.push_back(block);
+    block.clear();
+  }
+  ASSERT_EQ(blocks.size(), 2u) << "the main job's stages and the refinement from a CIF";
+  for (std::string block : blocks) {
+    SCOPED_TRACE(block);
+    for (std::size_t at; (at = block.find("~/.local")) != std::string::npos;) block.replace(at, 8, prefix.string());
+    const fs::path folder = suite_testing::scratch_path() / "user";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "commands.sh") << "set -e\n" << block << "pwd > " << (folder / "last.txt").string() << "\n";
+    const std::string script = (folder / "commands.sh").string();
+    {
+      const suite_testing::in_scratch_dir here;
+      fs::current_path(folder);
+      suite_testing::program_run how;
+      how.output = (folder / "screen.txt").string();
+      how.unset = {"QUARVEL", "LUMEO"};
+      how.set = {"HOME=" + (folder / "home").string(), "PATH=" + bin.string() + ":/usr/bin:/bin"};
+      how.timeout_seconds = 300;
+      ASSERT_EQ(suite_testing::run_program("/bin/sh", {script}, how), 0) << suite_testing::read_file(how.output);
+    }
+    std::string last = suite_testing::read_file(folder / "last.txt");
+    last.erase(last.find_last_not_of("\n") + 1);
+    // The summary of the last stage: the one whose control file the block made last.
+    fs::path summary;
+    for (const fs::directory_entry& entry : fs::directory_iterator(last))
+      if (entry.path().extension() == ".sum" &&
+          (summary.empty() || fs::last_write_time(entry.path()) > fs::last_write_time(summary)))
+        summary = entry.path();
+    ASSERT_FALSE(summary.empty());
+    const std::string sum = suite_testing::read_file(summary);
+    const std::size_t r = sum.find("R-factors (not corrected for background)");
+    ASSERT_NE(r, std::string::npos) << summary;
+    const std::size_t rwp = sum.find("Rwp:", r);
+    ASSERT_NE(rwp, std::string::npos);
+    EXPECT_LT(std::stod(sum.substr(rwp + 4, 10)), 5.0) << summary;
+    const std::size_t cell = sum.find("=> Cell parameters");
+    ASSERT_NE(cell, std::string::npos);
+    std::istringstream values(sum.substr(sum.find('\n', cell)));
+    double a = 0, sa = 0, b = 0, sb = 0, c = 0, sc = 0;
+    values >> a >> sa >> b >> sb >> c >> sc;
+    // The round robin's cell of PbSO4 as the neutron pattern refines it.
+    EXPECT_NEAR(a, 8.4669, 0.002);
+    EXPECT_NEAR(b, 5.3895, 0.002);
+    EXPECT_NEAR(c, 6.9487, 0.002);
+  }
 }
 
 TEST(Install, MomlistReadsTheInstalledDataBase) {

@@ -190,6 +190,9 @@ void WMessageIdle(double seconds) {
   --idling;
 }
 
+detail::InputWait::InputWait() { ++idling; }
+detail::InputWait::~InputWait() { --idling; }
+
 bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
