@@ -60,6 +60,15 @@ const std::map<std::string, std::vector<std::string>> written = {
     {"Bodyfix", {"so4.tpcr"}},
 };
 
+// What the examples of the graphical programs must find, where the event
+// script lets them write it: sgpick lists P n m a among the groups that the
+// absences of the PbSO4 reflections allow, and Overlatt's best cell
+// by its figure of merit is the cell of PbSO4, twice the halved one along a.
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> found = {
+    {"sgpick", {{"absences.spg", "        62                   P n m a"}}},
+    {"Overlatt", {{"pbso4.sup", " => The best cell is: 2a x 1b x 1c  (R_factor"}}},
+};
+
 // One command of a row: the program and its arguments, and the file its
 // standard input comes from ("< file"), if any.
 struct Command {
@@ -216,6 +225,10 @@ TEST_P(ReadmeExample, RunsAsTheReadmeSays) {
   }
   if (const auto files = written.find(row.program); files != written.end()) {
     for (const std::string& file : files->second) EXPECT_TRUE(fs::exists(work / file)) << file;
+  }
+  if (const auto expected = found.find(row.program); expected != found.end()) {
+    for (const auto& [file, text] : expected->second)
+      EXPECT_NE(suite_testing::read_file(work / file).find(text), std::string::npos) << file << ": " << text;
   }
   if (!window) return;
 
