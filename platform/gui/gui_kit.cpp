@@ -190,10 +190,10 @@ void WMessageIdle(double seconds) {
   --idling;
 }
 
+bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
+
 detail::InputWait::InputWait() { ++idling; }
 detail::InputWait::~InputWait() { --idling; }
-
-bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 

@@ -19,17 +19,6 @@ class QWidget;
 
 namespace gui::detail {
 
-// For its lifetime, an event loop of the program's own that waits for the user (the second kit's
-// line input) counts as waiting for input, as WMessageIdle does (the messages queued kept), so
-// that the event script goes on.
-class InputWait {
- public:
-  InputWait();
-  ~InputWait();
-  InputWait(const InputWait&) = delete;
-  InputWait& operator=(const InputWait&) = delete;
-};
-
 // ---------------------------------------------------------------- core (gui_kit.cpp)
 
 // Appends a message from a Qt event; a mouse move, expose, resize, timer or repeated field

@@ -7,6 +7,7 @@
 
 #include "gui_kit.h"
 #include "gui_kit_internal.h"
+#include "gui_kit_script.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,19 +49,6 @@ struct Kit {
 };
 
 Kit kit;
-
-// Ends a line input when its window is closed, as Enter does; the close request goes on as before.
-class EndOnClose : public QObject {
- public:
-  explicit EndOnClose(QEventLoop& loop) : loop_(loop) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Close) loop_.quit();
-    return false;
-  }
-
- private:
-  QEventLoop& loop_;
-};
 
 std::string Trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
@@ -567,14 +555,10 @@ std::string read_scroll_line(int window) {
   QEventLoop loop;
   QObject::connect(input, &QLineEdit::returnPressed, &loop, &QEventLoop::quit);
   QObject::connect(view.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-  EndOnClose end_on_close(loop);
-  const QPointer<QWidget> frame = found->frame;
-  if (frame) frame->installEventFilter(&end_on_close);
   {
-    const ::gui::detail::InputWait waiting;
+    const gui::detail::InputWait waiting;  // an event script may type the line
     loop.exec();
   }
-  if (frame) frame->removeEventFilter(&end_on_close);
   if (!view) return {};
   const QString typed = input->text();
   input->clear();
