@@ -115,7 +115,7 @@ void write_atoms_list() {
     } else if (group) {
       const int mult = sym::get_multip_pos(a.x, g);
       if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
-      else a.atom_occ_file = float(mult) / float(g.Multiplicity);
+      else a.atom_occ_file = float(mult) * a.occ / float(g.Multiplicity);
       say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
                           a.atom_occ_file, a.occ, mult) +
           in_angstrom(a));

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_atoms.h"
@@ -128,7 +129,7 @@ void set_cell_content() {
     const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
     float n = 0.0f;
     for (int i = 1; i <= cs::nb_atoms; ++i)
-      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).atom_occ_file;
+      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).occ;
     f.cell_content(j) = cs::nb_atoms > 0 ? n : f.formula_count(j) * cs::current_z_unit;
   }
 }
@@ -181,6 +182,13 @@ int site_multiplicity(const cs::vec3<float>& x) {
   return sym::get_multip_pos(x, cs::current_space_group);
 }
 
+float site_occupation_factor(int i) {
+  const cs::Atom_Entry& a = cs::current_atoms(i);
+  const int M = cs::current_space_group.Multiplicity;
+  if (M <= 0) return a.occ;
+  return float(sym::get_multip_pos(a.x, cs::current_space_group)) * a.occ / float(M);
+}
+
 void get_sfac_index(std::string_view symbol, int& index) {
   const std::string s = lsu::trim(symbol);
   for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i) {
@@ -192,8 +200,11 @@ void get_sfac_index(std::string_view symbol, int& index) {
   }
 }
 
-// Stores the atoms of a library list as the current atoms; the chemical
-// occupancy from the site occupation factor or the reverse, by the source.
+// Stores the atoms of a library list as the current atoms. The library
+// record carries the occupancy of the file: the chemical occupancy for a CIF
+// (occ_is_chemical), the site occupation factor for SHELX and control files;
+// each atom keeps both (Atom_Entry::occ, Atom_Entry::atom_occ_file). The
+// displacement values are stored as U whatever form the library holds them in.
 // A coordinate that is no number, or is beyond any position of a cell, stops
 // the program naming the file and the atom.
 void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical,
@@ -221,24 +232,32 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
     e.x = a.x;
     x.mult = site_multiplicity(a.x);
     if (occ_is_chemical) {
-      e.atom_occ_file = a.occ;
-      e.occ = M > 0 ? a.occ * float(x.mult) / float(M) : a.occ;
-    } else {
+      // The factor takes the multiplicity at the library's own tolerance.
+      const int m = M > 0 ? sym::get_multip_pos(a.x, cs::current_space_group) : 0;
       e.occ = a.occ;
-      e.atom_occ_file = x.mult > 0 ? a.occ * float(general_multiplicity() / x.mult) : a.occ;
+      e.atom_occ_file = M > 0 ? float(m) * a.occ / float(M) : a.occ;
+    } else {
+      e.atom_occ_file = a.occ;
+      e.occ = x.mult > 0 && M > 0 ? a.occ * float(M / x.mult) : a.occ;
     }
-    x.aniso = lsu::trim(a.thermal_kind) == "aniso";
+    const std::string kind = lsu::trim(a.thermal_kind);
+    e.adp_type = kind == "aniso" ? "aniso" : "isotr";
     float b;
-    if (x.aniso) {
-      x.u = a.u;
-      b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, a.u);
+    if (kind == "aniso") {
+      const std::string u_kind = lsu::trim(a.u_kind);
+      e.u_ij = u_kind == "beta"   ? latx_crystal_metrics::convert_betas_u(a.u, cell)
+               : u_kind == "b_ij" ? latx_crystal_metrics::convert_b_u(a.u)
+                                  : a.u;
+      b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, e.u_ij);
     } else {
       b = a.biso > 0.0f && a.u_eq == 0.0f ? a.biso : eight_pi2 * a.u_eq;
     }
-    e.biso = x.beq = b;
+    e.biso = b;
   }
 }
 
+// The atom listing of a CIF: label, species, x, y, z, chemical occupancy,
+// multiplicity and U11 ... U23 or the equivalent U.
 void list_atoms() {
   write_screen_and_log(" ");
   write_screen_and_log("  . ATOM LIST: ");
@@ -247,9 +266,10 @@ void list_atoms() {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     const Atom_Extra& x = atom_extra(i);
     std::string line = "  " + std::string(" ") + a6(e.label) + " " + a6(e.type) + "  " +
-                       rf::format_line("(4F10.5,I4)", e.x[0], e.x[1], e.x[2], e.atom_occ_file, x.mult);
-    if (x.aniso) line += rf::format_line("(6F10.5)", x.u[0], x.u[1], x.u[2], x.u[3], x.u[4], x.u[5]);
-    else line += rf::format_line("(F10.5)", x.beq / eight_pi2);
+                       rf::format_line("(4F10.5,I4)", e.x[0], e.x[1], e.x[2], e.occ, x.mult);
+    const auto& u = e.u_ij;
+    if (is_anisotropic(e)) line += rf::format_line("(6F10.5)", u[0], u[1], u[2], u[3], u[4], u[5]);
+    else line += rf::format_line("(F10.5)", e.biso / eight_pi2);
     write_screen_and_log(line);
   }
 }
@@ -282,6 +302,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   cs::current_cell.esd = esd;
   cs::cell_esd_known = true;
   if (no_out) return;
+  // A volume kept from an earlier cell would be stale: it is computed anew.
+  calc_geometry::volume_calculation("no_out");
   flag("CELL") = true;
   write_screen_and_log(" ");
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
@@ -416,6 +438,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
+  calc_geometry::volume_calculation("no_out");
   flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
   if (listing) {
     write_screen_and_log(" ");
@@ -496,16 +519,33 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
     if (b < 0.0f) b = 1.0f;
-    if (!atom_extra(i).aniso) cs::current_atoms(i).biso = atom_extra(i).beq = b;
+    if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
-  if (listing) list_atoms();
+  if (listing) {
+    // Number, label, species, x, y, z, site occupation factor, Ueq,
+    // multiplicity, chemical occupancy and U11 ... U23 (zero for an isotropic atom).
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const cs::Atom_Entry& e = cs::current_atoms(i);
+      const std::array<float, 6> u = is_anisotropic(e) ? e.u_ij : std::array<float, 6>{};
+      write_screen_and_log("  " + rf::format_line("(I3)", i) + " " + lsu::fit_width(e.label, 4) + " " +
+                           lsu::fit_width(e.type, 4) +
+                           rf::format_line("(5F10.5,I4,F10.5,6F10.5)", e.x[0], e.x[1], e.x[2], e.atom_occ_file,
+                                           e.biso / eight_pi2, atom_extra(i).mult, e.occ, u[0], u[1], u[2], u[3],
+                                           u[4], u[5]));
+    }
+  }
 
   cs::current_formula.formula_n_elements = shelx.nb_sfac;
   for (int i = 1; i <= shelx.nb_sfac; ++i) {
     cs::current_formula.formula_element(i) = lsu::fit_width(shelx.sfac[std::size_t(i - 1)], 6);
     cs::current_formula.cell_content(i) = shelx.unit[std::size_t(i - 1)];
   }
+  // The formula, weight and density of the species and their UNIT numbers.
+  calc_geometry::atomic_identification();
+  calc_shell::build_formula_string();
+  calc_geometry::molecular_weight();
+  calc_geometry::density_calculation();
   flag("CONT") = true;
 
   // The calculator's own SIZE keyword may stand in a SHELX file.
@@ -590,21 +630,22 @@ void read_PCR_input_file(std::string_view file_name) {
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
   }
   flag("CELL") = true;
+  calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
   // The first atom is taken as filling its site: it sets the scale of the
   // chemical occupancies.
-  if (cs::nb_atoms > 0 && cs::current_atoms(1).occ != 0.0f && atom_extra(1).mult > 0) {
+  if (cs::nb_atoms > 0 && cs::current_atoms(1).atom_occ_file != 0.0f && atom_extra(1).mult > 0) {
     const int M = general_multiplicity();
-    const float scale = 1.0f / (float(M) * cs::current_atoms(1).occ / float(atom_extra(1).mult));
+    const float scale = 1.0f / (float(M) * cs::current_atoms(1).atom_occ_file / float(atom_extra(1).mult));
     for (int i = 1; i <= cs::nb_atoms; ++i)
-      if (atom_extra(i).mult > 0) cs::current_atoms(i).atom_occ_file = cs::current_atoms(i).occ * scale * float(M / atom_extra(i).mult);
+      if (atom_extra(i).mult > 0) cs::current_atoms(i).occ = cs::current_atoms(i).atom_occ_file * scale * float(M / atom_extra(i).mult);
   }
   cs::current_formula.formula_n_elements = 0;
   set_cell_content();
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +
-                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.occ));
+                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.atom_occ_file));
   }
   const auto& p = cs::current_cell.par;
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));

@@ -448,6 +448,8 @@ void gen_hkl_keyword() {
   if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
   cs::Hkl_Generation& g = cs::hkl_generation;
   const std::string a1 = arg(1);
+  // The range of this line alone: a kind set by an earlier line is dropped.
+  g.range_2theta = g.range_theta = g.range_stl = g.range_d = g.range_q = false;
   if (begins(a1, "2TH")) g.range_2theta = true;
   else if (begins(a1, "TH")) g.range_theta = true;
   else if (begins(a1, "STL")) g.range_stl = true;

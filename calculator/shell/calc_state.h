@@ -56,6 +56,11 @@ struct Atom_Entry {
   std::string label = std::string(8, ' ');
   std::string type = std::string(4, ' ');
   vec3<float> x{};
+  // occ: the chemical occupancy, the fraction of the site the atom fills (1 for
+  // a full site), as the ATOM keyword and a CIF give it; the structure factors
+  // weight it by the site over the general multiplicity. atom_occ_file: the
+  // site occupation factor, occ times that ratio, as SHELX and control files
+  // give it (set by their readers and by the atom listing).
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
   // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
   std::string adp_type = "isotr";

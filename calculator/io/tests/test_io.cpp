@@ -56,7 +56,7 @@ Crystal snapshot() {
     c.labels.push_back(lsu::trim(cs::current_atoms(i).label));
     c.x.push_back({cs::current_atoms(i).x[0], cs::current_atoms(i).x[1], cs::current_atoms(i).x[2]});
     c.mult.push_back(io::atom_extra(i).mult);
-    c.occ.push_back(cs::current_atoms(i).atom_occ_file);
+    c.occ.push_back(cs::current_atoms(i).occ);
   }
   return c;
 }
@@ -104,8 +104,10 @@ TEST_F(Io_Test, CifGivesCellGroupAtomsAndTheFileMultiplicities) {
   EXPECT_EQ(c.labels, (std::vector<std::string>{"Pb", "S", "O1", "O2", "O3"}));
   // The file's own _atom_site_symmetry_multiplicity column.
   EXPECT_EQ(c.mult, (std::vector<int>{4, 4, 4, 4, 8}));
-  EXPECT_NEAR(cs::current_atoms(1).occ, 0.5f, 1e-6);  // site occupation factor m / M
-  EXPECT_NEAR(cs::current_atoms(5).occ, 1.0f, 1e-6);
+  // The chemical occupancy as the file gives it, and the site occupation factor m / M.
+  EXPECT_NEAR(cs::current_atoms(1).occ, 1.0f, 1e-6);
+  EXPECT_NEAR(cs::current_atoms(1).atom_occ_file, 0.5f, 1e-6);
+  EXPECT_NEAR(cs::current_atoms(5).atom_occ_file, 1.0f, 1e-6);
   EXPECT_NEAR(cs::current_atoms(1).biso, 0.010f * 78.95684f, 1e-4);
   ASSERT_EQ(cs::current_formula.formula_n_elements, 3);
   EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "Pb");
@@ -160,8 +162,6 @@ TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
   calc_shell::READ_CFL_INPUT_FILE(cs::keyword_unit);
   runtime_units::close(cs::keyword_unit);
   Crystal cfl = snapshot();
-  // The keyword reader keeps the occupancy column as written (chemical occupancy).
-  for (int i = 1; i <= cs::nb_atoms; ++i) cfl.occ[std::size_t(i - 1)] = cs::current_atoms(i).occ;
   latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
   cfl.group = cs::current_space_group.SG_Num;
   cfl.mult.clear();
@@ -200,7 +200,7 @@ TEST_F(Io_Test, TemplateLinesFollowTheBeam) {
 
 TEST_F(Io_Test, InsLayoutAndDefaults) {
   read_pbso4();
-  io::atom_extra(1).beq = 0.0f;
+  cs::current_atoms(1).biso = 0.0f;
   cs::current_atoms(2).type = "Zz  ";
   io::create_INS_file("pbso4.cif", "CIF");
   const auto lines = file_lines("pbso4_CIF.INS");
@@ -212,7 +212,7 @@ TEST_F(Io_Test, InsLayoutAndDefaults) {
   const auto pb = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "Pb") == 0; });
   ASSERT_NE(pb, lines.end());
   EXPECT_EQ(*pb, "Pb          2   0.18820   0.25000   0.16700  10.50000   0.03000");
-  EXPECT_FLOAT_EQ(io::atom_extra(1).beq, 2.3687053f);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).biso, 2.3687053f);
   const auto s = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "S ") == 0; });
   EXPECT_EQ(s->substr(9, 4), "   ?");
   EXPECT_EQ(lines.back(), "END");
@@ -240,9 +240,9 @@ TEST_F(Io_Test, CflLines) {
   cs::current_title = "Test";
   cs::nb_atoms = 3;
   cs::current_atoms(1).label = "O1      ", cs::current_atoms(1).type = "O   ";
-  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).atom_occ_file = 1.0f;
-  cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).atom_occ_file = 1.5f;
-  cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).atom_occ_file = 0.5f;
+  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).occ = 1.0f;
+  cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).occ = 1.5f;
+  cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).occ = 0.5f;
   cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
   io::create_CFL_file("", "");
   const auto lines = file_lines("tabulon_.CFL");
@@ -296,7 +296,7 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
 
 TEST_F(Io_Test, CarineFileLines) {
   read_pbso4();
-  cs::current_atoms(1).atom_occ_file = 0.333f;
+  cs::current_atoms(1).occ = 0.333f;
   cs::current_atoms(1).x[0] = -0.1f;
   io::CREATE_ACE_FROM_CIF();
   const auto lines = file_lines("pbso4_cif.ACE");
