@@ -1,0 +1,213 @@
+// One structure read by every reader that fills the calculator's atom list
+// gives the same atoms, occupancies, displacement parameters and structure
+// factors, through the program itself.
+// Fixture data/readers (scripts/gen_calc_reader_fixtures.py): a C 2/c
+// structure with atoms on the 2-fold axis and on an inversion centre, two
+// partly occupied sites and three anisotropic atoms, as CIF, SHELX .ins and
+// .res, CFL keywords, control file and PowderCELL file; its |F| for neutrons
+// and X-rays computed by cctbx, each atom with its equivalent isotropic B.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Hkl = std::array<int, 3>;
+
+std::string fixture(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/readers/" + name; }
+
+// The output of the calculator run on a keyword file.
+std::string run_tabulon(const std::string& job_lines) {
+  std::ofstream("job.cfl") << job_lines;
+  const int status = std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str());
+  EXPECT_EQ(status, 0);
+  return suite_testing::read_file("run.txt");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string t; in >> t;) w.push_back(t);
+  return w;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The rows of the block after the first line that holds the header text,
+// up to the first blank line that follows a row or the next command.
+std::vector<std::vector<std::string>> table_after(const std::vector<std::string>& lines, const std::string& header,
+                                                  std::size_t from = 0) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t i = from;
+  while (i < lines.size() && lines[i].find(header) == std::string::npos) ++i;
+  for (++i; i < lines.size() && lines[i].find("Input command") == std::string::npos; ++i) {
+    const auto w = words_of(lines[i]);
+    if (w.empty()) {
+      if (!rows.empty()) break;
+      continue;
+    }
+    rows.push_back(w);
+  }
+  return rows;
+}
+
+// One set of equivalent reflections of the Laue class 2/m (b unique) under one key.
+Hkl key(Hkl h) {
+  const Hkl images[] = {h, {-h[0], h[1], -h[2]}, {h[0], -h[1], h[2]}, {-h[0], -h[1], -h[2]}};
+  return *std::max_element(std::begin(images), std::end(images));
+}
+
+struct Oracle {
+  std::map<Hkl, double> neutrons, xrays;
+};
+
+Oracle oracle() {
+  Oracle o;
+  std::ifstream in(fixture("structure_factors.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Hkl h{};
+    double n = 0, x = 0;
+    w >> h[0] >> h[1] >> h[2] >> n >> x;
+    o.neutrons[key(h)] = n;
+    o.xrays[key(h)] = x;
+  }
+  return o;
+}
+
+// The atoms as the fixture gives them: x, y, z, Beq, site occupation factor,
+// chemical occupancy, multiplicity, and U11 U22 U33 U23 U13 U12 of the
+// anisotropic ones.
+struct Site {
+  const char* label;
+  const char* species;
+  std::array<double, 6> values;
+  int mult;
+  bool aniso;
+  std::array<double, 6> u;
+};
+const Site sites[] = {
+    {"Ca1", "Ca", {0.0, 0.3011, 0.25, 0.80949, 0.5, 1.0}, 4, true, {0.010, 0.012, 0.009, 0.0, 0.003, 0.0}},
+    {"Fe1", "Fe", {0.25, 0.25, 0.0, 0.55124, 0.5, 1.0}, 4, true, {0.008, 0.007, 0.006, -0.0005, 0.002, 0.001}},
+    {"Si1", "Si", {0.287, 0.093, 0.229, 0.47370, 1.0, 1.0}, 8, true, {0.006, 0.007, 0.005, 0.0003, 0.0015, 0.0002}},
+    {"O1", "O", {0.115, 0.087, 0.142, 0.86853, 1.0, 1.0}, 8, false, {}},
+    {"O2", "O", {0.361, 0.251, 0.319, 1.02644, 0.5, 0.5}, 8, false, {}},
+    {"Na1", "Na", {0.0, 0.8, 0.25, 1.18435, 0.125, 0.25}, 4, false, {}},
+};
+
+struct Reader {
+  const char* name;
+  const char* file;
+  std::string job;  // the lines that read the structure
+  bool adp;         // the file gives the anisotropic U
+};
+
+class Structure_Readers : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"special.cif", "special.ins", "special.res", "special.cfl", "special.pcr", "special.cel"})
+      fs::copy_file(fixture(f), f, fs::copy_options::overwrite_existing);
+  }
+  suite_testing::in_scratch_dir scratch_;
+};
+
+TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
+  std::ifstream cfl(fixture("special.cfl"));
+  std::stringstream cfl_lines;
+  cfl_lines << cfl.rdbuf();
+  const Reader readers[] = {
+      {"CIF", "special.cif", "READ_CIF special.cif\n", true},
+      {"SHELX .ins", "special.ins", "READ_INS special.ins\n", true},
+      {"SHELX .res", "special.res", "READ_INS special.res\n", true},
+      {"control file", "special.pcr", "READ_PCR special.pcr\n", true},
+      {"PowderCELL", "special.cel", "READ_CEL special.cel\nWAVE 0.71073\n", false},
+      {"CFL keywords", "special.cfl", cfl_lines.str(), false},
+  };
+  const Oracle truth = oracle();
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    const auto out = lines_of(run_tabulon(r.job +
+                                          "BEAM NEUTRONS\nLST_ATOMS\nWRITE_ADP\n"
+                                          "GEN_HKL STL_min=0.01 STL_max=0.4167 OUT\n"
+                                          "BEAM X\nSF_HKL 1 1 0\nSF_HKL 1 0 0\nSF_HKL -3 1 1\nSF_HKL 2 2 -2\n"));
+
+    // The atom listing: x, y, z, Beq, site occupation factor, chemical occupancy, multiplicity.
+    const auto atoms = table_after(out, "NAME     LABEL          x");
+    ASSERT_EQ(atoms.size(), std::size(sites));
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      const Site& s = sites[i];
+      SCOPED_TRACE(s.label);
+      ASSERT_EQ(atoms[i].size(), 10u);
+      EXPECT_EQ(upper(atoms[i][1]), upper(s.label));
+      EXPECT_EQ(upper(atoms[i][2]), upper(s.species));
+      for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(std::stod(atoms[i][3 + k]), s.values[k], k == 3 ? 2e-4 : 1e-5) << "column " << k + 4;
+      EXPECT_EQ(std::stoi(atoms[i][9]), s.mult);
+    }
+
+    // The anisotropic displacements, in the order U11 U22 U33 U23 U13 U12.
+    const auto adp = table_after(out, "NAME     LABEL    U_11");
+    ASSERT_EQ(adp.size(), r.adp ? 3u : 0u);
+    for (std::size_t i = 0; i < adp.size(); ++i) {
+      SCOPED_TRACE(sites[i].label);
+      EXPECT_EQ(upper(adp[i][0]), upper(sites[i].label));
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(std::stod(adp[i][2 + k]), sites[i].u[k], 2e-5);
+    }
+
+    // Neutron |F| of every reflection to d = 1.2 A against the independent values.
+    const auto table = table_after(out, "H   K   L   Mult     SinTh/Lda");
+    ASSERT_EQ(table.size(), truth.neutrons.size());
+    for (const auto& row : table) {
+      const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
+      const auto expected = truth.neutrons.find(key(h));
+      ASSERT_NE(expected, truth.neutrons.end()) << row[1] << " " << row[2] << " " << row[3];
+      EXPECT_NEAR(std::stod(row[7]), expected->second, 1e-4 * expected->second + 2e-4)
+          << row[1] << " " << row[2] << " " << row[3];
+    }
+
+    // X-ray |F| of the reflections asked for; the absent one is named as such.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (out[i].find("Structure factor calculation (X-rays)") != std::string::npos) last = i;
+    ASSERT_GT(last, 0u);
+    std::vector<std::vector<std::string>> asked;
+    for (std::size_t i = last; i < out.size(); ++i)
+      if (const auto w = words_of(out[i]); w.size() == 13 && w[0].find_first_not_of("0123456789") == std::string::npos)
+        asked.push_back(w);
+    ASSERT_EQ(asked.size(), 3u);
+    for (const auto& row : asked) {
+      const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
+      EXPECT_NEAR(std::stod(row[8]), truth.xrays.at(key(h)), 1e-4 * truth.xrays.at(key(h)) + 2e-3)
+          << row[1] << " " << row[2] << " " << row[3];
+    }
+    bool absent = false;
+    for (std::size_t i = last; i < out.size(); ++i)
+      absent = absent || out[i].find(" Reflection (  1  0  0) is absent in the current space group !") != std::string::npos;
+    EXPECT_TRUE(absent);
+  }
+}
+
+}  // namespace
