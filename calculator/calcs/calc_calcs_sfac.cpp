@@ -227,9 +227,11 @@ void calcul_SFAC_hkl() {
                  "          F-Real        F-Imag       |Fc|^2");
       sh::write_screen_and_log("");
     }
+    bool listed = false;
     for (int e = 1; e <= band.nref; ++e) {
       const lru::Reflection_Record_Type& r = band.Ref(e);
       if (!lru::hkl_equivi(r.h, h, sg, true)) continue;
+      listed = true;
       Structure_Factor_Line line;
       line.h = r.h;
       line.mult = r.mult;
@@ -246,6 +248,9 @@ void calcul_SFAC_hkl() {
               f(r.b, 14, 5) + f(r.f_calc * r.f_calc, 14, 3);
       sh::write_screen_and_log(lsu::trim(text));
     }
+    // A reflection the band misses is named, not passed over in silence.
+    if (!listed)
+      framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
   }
   sh::write_screen_and_log("");
 }

@@ -456,14 +456,33 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
-    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt,
-                                         shelx.latt > 0 ? " (centric )" : " (acentric )"));
+    const std::string kind = " (" + shelx.centric_text + (std::abs(shelx.latt) == 1 ? " )" : " / " + shelx.lattice_text);
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, kind));
+  }
+  // The operator texts in their three components: blanks removed, split at the commas.
+  cs::nb_symm_op = std::min(int(shelx.symm_op.size()), 200);
+  for (int k = 1; k <= cs::nb_symm_op; ++k) {
+    std::string t = lsu::u_case(shelx.symm_op[std::size_t(k - 1)]);
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    const std::size_t first = t.find(','), last = t.rfind(',');
+    const std::string parts[3] = {t.substr(0, first), first == last ? "" : t.substr(first + 1, last - first - 1),
+                                  last == std::string::npos ? "" : t.substr(last + 1)};
+    for (int j = 0; j < 3; ++j) cs::symm_op_list(k).text[std::size_t(j)] = lsu::fit_width(parts[j], 12);
+  }
+  cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
+  flag("SYMM") = true;
+  if (listing && cs::nb_symm_op != 0) {
+    write_screen_and_log(" ");
+    write_screen_and_log(" . Number of symmetry operations: " + std::to_string(cs::nb_symm_op));
+    for (int k = 1; k <= cs::nb_symm_op; ++k) {
+      const auto& c = cs::symm_op_list(k).text;
+      write_screen_and_log(rf::format_line("(5X,A,I3,4A)", "#", k, ": ", c[0], c[1], c[2]));
+    }
   }
   latx_crystal_metrics::Cell_Type record;
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
   if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
-  cs::nb_symm_op = cs::current_space_group.Multiplicity;
   const std::string previous_symbol = cs::current_space_group_symbol;
   const bool previous_flag = flag("SPGR");
   if (listing) {
@@ -498,6 +517,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     }
     write_screen_and_log(s);
     write_screen_and_log(u);
+    write_screen_and_log("");
+    std::string fvar = " . FVAR: ";
+    for (int i = 0; i < shelx.nb_fvar && i < 10; ++i) fvar += " " + rf::free_form(shelx.fvar[std::size_t(i)]);
+    write_screen_and_log(fvar);
   }
 
   if (read_Q_peaks) append_Q_peaks(lines_of(fl), record, atoms);
