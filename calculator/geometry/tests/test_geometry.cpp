@@ -203,11 +203,11 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   EXPECT_NE(out.find("0.00000", out.find("D = ")), std::string::npos) << out;
   cs::centroid_count = 2;
   cs::centroid_labels(1) = {"C1", "C2"};
-  cs::centroid_labels(2) = {"c1"};
+  cs::centroid_labels(2) = {"c1", "C9"};  // letter case aside, C9 is no atom
   out = listing(cg::barycentre);
   EXPECT_NEAR(cg::centroid_coord[0], 1.2f, 1e-6);
   EXPECT_NE(out.find("  SHELX instruction : MOVE   -1   0   0"), std::string::npos) << out;
-  EXPECT_NE(out.find(">> c1 : wrong input label !!"), std::string::npos) << out;
+  EXPECT_NE(out.find(">> C9 : wrong input label !!"), std::string::npos) << out;
   EXPECT_EQ(cs::centroid_count, 1);
 }
 
