@@ -82,7 +82,9 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
-    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(1X,F8.5)", a.occ);
+    // The calculator's ATOM line reads B before the occupancy: B is written
+    // so that the occupancy is read back as such.
+    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, a.occ);
     out << line << "\n";
   }
   if (commit_output(CFL_file_name, out)) report_created(CFL_file_name);

@@ -240,7 +240,7 @@ TEST_F(Io_Test, CflLines) {
   cs::current_title = "Test";
   cs::nb_atoms = 3;
   cs::current_atoms(1).label = "O1      ", cs::current_atoms(1).type = "O   ";
-  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).occ = 1.0f;
+  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).occ = 1.0f, cs::current_atoms(1).biso = 0.8f;
   cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).occ = 1.5f;
   cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).occ = 0.5f;
   cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
@@ -248,7 +248,8 @@ TEST_F(Io_Test, CflLines) {
   const auto lines = file_lines("tabulon_.CFL");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
-  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  1.00000");
+  // B before the occupancy, as the ATOM keyword reads them.
+  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
   EXPECT_EQ(lines[3], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
   EXPECT_EQ(lines[4].substr(lines[4].size() - 9), "  0.50000");
 }

@@ -134,6 +134,70 @@ class Structure_Readers : public testing::Test {
   suite_testing::in_scratch_dir scratch_;
 };
 
+// The atom listing, the U values and the structure factors of a run that read
+// the structure and asked for them (the lines of the job that follow it).
+void expect_the_structure(const std::vector<std::string>& out, bool adp_given) {
+  const Oracle truth = oracle();
+
+  // The atom listing: x, y, z, Beq, site occupation factor, chemical occupancy, multiplicity.
+  const auto atoms = table_after(out, "NAME     LABEL          x");
+  ASSERT_EQ(atoms.size(), std::size(sites));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const Site& s = sites[i];
+    SCOPED_TRACE(s.label);
+    ASSERT_EQ(atoms[i].size(), 10u);
+    EXPECT_EQ(upper(atoms[i][1]), upper(s.label));
+    EXPECT_EQ(upper(atoms[i][2]), upper(s.species));
+    for (std::size_t k = 0; k < 6; ++k)
+      EXPECT_NEAR(std::stod(atoms[i][3 + k]), s.values[k], k == 3 ? 2e-4 : 1e-5) << "column " << k + 4;
+    EXPECT_EQ(std::stoi(atoms[i][9]), s.mult);
+  }
+
+  // The anisotropic displacements, in the order U11 U22 U33 U23 U13 U12.
+  const auto adp = table_after(out, "NAME     LABEL    U_11");
+  ASSERT_EQ(adp.size(), adp_given ? 3u : 0u);
+  for (std::size_t i = 0; i < adp.size(); ++i) {
+    SCOPED_TRACE(sites[i].label);
+    EXPECT_EQ(upper(adp[i][0]), upper(sites[i].label));
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(std::stod(adp[i][2 + k]), sites[i].u[k], 2e-5);
+  }
+
+  // Neutron |F| of every reflection to d = 1.2 A against the independent values.
+  const auto table = table_after(out, "H   K   L   Mult     SinTh/Lda");
+  ASSERT_EQ(table.size(), truth.neutrons.size());
+  for (const auto& row : table) {
+    const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
+    const auto expected = truth.neutrons.find(key(h));
+    ASSERT_NE(expected, truth.neutrons.end()) << row[1] << " " << row[2] << " " << row[3];
+    EXPECT_NEAR(std::stod(row[7]), expected->second, 1e-4 * expected->second + 2e-4)
+        << row[1] << " " << row[2] << " " << row[3];
+  }
+
+  // X-ray |F| of the reflections asked for; the absent one is named as such.
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i].find("Structure factor calculation (X-rays)") != std::string::npos) last = i;
+  ASSERT_GT(last, 0u);
+  std::vector<std::vector<std::string>> asked;
+  for (std::size_t i = last; i < out.size(); ++i)
+    if (const auto w = words_of(out[i]); w.size() == 13 && w[0].find_first_not_of("0123456789") == std::string::npos)
+      asked.push_back(w);
+  ASSERT_EQ(asked.size(), 3u);
+  for (const auto& row : asked) {
+    const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
+    EXPECT_NEAR(std::stod(row[8]), truth.xrays.at(key(h)), 1e-4 * truth.xrays.at(key(h)) + 2e-3)
+        << row[1] << " " << row[2] << " " << row[3];
+  }
+  bool absent = false;
+  for (std::size_t i = last; i < out.size(); ++i)
+    absent = absent || out[i].find(" Reflection (  1  0  0) is absent in the current space group !") != std::string::npos;
+  EXPECT_TRUE(absent);
+}
+
+const std::string questions =
+    "BEAM NEUTRONS\nLST_ATOMS\nWRITE_ADP\nGEN_HKL STL_min=0.01 STL_max=0.4167 OUT\n"
+    "BEAM X\nSF_HKL 1 1 0\nSF_HKL 1 0 0\nSF_HKL -3 1 1\nSF_HKL 2 2 -2\n";
+
 TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
   std::ifstream cfl(fixture("special.cfl"));
   std::stringstream cfl_lines;
@@ -146,67 +210,28 @@ TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
       {"PowderCELL", "special.cel", "READ_CEL special.cel\nWAVE 0.71073\n", false},
       {"CFL keywords", "special.cfl", cfl_lines.str(), false},
   };
-  const Oracle truth = oracle();
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    const auto out = lines_of(run_tabulon(r.job +
-                                          "BEAM NEUTRONS\nLST_ATOMS\nWRITE_ADP\n"
-                                          "GEN_HKL STL_min=0.01 STL_max=0.4167 OUT\n"
-                                          "BEAM X\nSF_HKL 1 1 0\nSF_HKL 1 0 0\nSF_HKL -3 1 1\nSF_HKL 2 2 -2\n"));
+    expect_the_structure(lines_of(run_tabulon(r.job + questions)), r.adp);
+  }
+}
 
-    // The atom listing: x, y, z, Beq, site occupation factor, chemical occupancy, multiplicity.
-    const auto atoms = table_after(out, "NAME     LABEL          x");
-    ASSERT_EQ(atoms.size(), std::size(sites));
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-      const Site& s = sites[i];
-      SCOPED_TRACE(s.label);
-      ASSERT_EQ(atoms[i].size(), 10u);
-      EXPECT_EQ(upper(atoms[i][1]), upper(s.label));
-      EXPECT_EQ(upper(atoms[i][2]), upper(s.species));
-      for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_NEAR(std::stod(atoms[i][3 + k]), s.values[k], k == 3 ? 2e-4 : 1e-5) << "column " << k + 4;
-      EXPECT_EQ(std::stoi(atoms[i][9]), s.mult);
-    }
-
-    // The anisotropic displacements, in the order U11 U22 U33 U23 U13 U12.
-    const auto adp = table_after(out, "NAME     LABEL    U_11");
-    ASSERT_EQ(adp.size(), r.adp ? 3u : 0u);
-    for (std::size_t i = 0; i < adp.size(); ++i) {
-      SCOPED_TRACE(sites[i].label);
-      EXPECT_EQ(upper(adp[i][0]), upper(sites[i].label));
-      for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(std::stod(adp[i][2 + k]), sites[i].u[k], 2e-5);
-    }
-
-    // Neutron |F| of every reflection to d = 1.2 A against the independent values.
-    const auto table = table_after(out, "H   K   L   Mult     SinTh/Lda");
-    ASSERT_EQ(table.size(), truth.neutrons.size());
-    for (const auto& row : table) {
-      const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
-      const auto expected = truth.neutrons.find(key(h));
-      ASSERT_NE(expected, truth.neutrons.end()) << row[1] << " " << row[2] << " " << row[3];
-      EXPECT_NEAR(std::stod(row[7]), expected->second, 1e-4 * expected->second + 2e-4)
-          << row[1] << " " << row[2] << " " << row[3];
-    }
-
-    // X-ray |F| of the reflections asked for; the absent one is named as such.
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (out[i].find("Structure factor calculation (X-rays)") != std::string::npos) last = i;
-    ASSERT_GT(last, 0u);
-    std::vector<std::vector<std::string>> asked;
-    for (std::size_t i = last; i < out.size(); ++i)
-      if (const auto w = words_of(out[i]); w.size() == 13 && w[0].find_first_not_of("0123456789") == std::string::npos)
-        asked.push_back(w);
-    ASSERT_EQ(asked.size(), 3u);
-    for (const auto& row : asked) {
-      const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
-      EXPECT_NEAR(std::stod(row[8]), truth.xrays.at(key(h)), 1e-4 * truth.xrays.at(key(h)) + 2e-3)
-          << row[1] << " " << row[2] << " " << row[3];
-    }
-    bool absent = false;
-    for (std::size_t i = last; i < out.size(); ++i)
-      absent = absent || out[i].find(" Reflection (  1  0  0) is absent in the current space group !") != std::string::npos;
-    EXPECT_TRUE(absent);
+// The files the writers make of the CIF read back as the same structure
+// (isotropic: the written files give B; the PowderCELL file gives none).
+TEST_F(Structure_Readers, WrittenFilesReadBackAsTheSameStructure) {
+  run_tabulon("READ_CIF special.cif\nCREATE_CFL\nCREATE_INS\nCREATE_PCR\n");
+  std::ifstream cfl("special_CIF.CFL");
+  ASSERT_TRUE(cfl.good());
+  std::stringstream cfl_lines;
+  cfl_lines << cfl.rdbuf();
+  const Reader readers[] = {
+      {"SHELX", "special_CIF.INS", "READ_INS special_CIF.INS\n", false},
+      {"control file", "special_CIF.PCR", "READ_PCR special_CIF.PCR\n", false},
+      {"CFL keywords", "special_CIF.CFL", cfl_lines.str(), false},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    expect_the_structure(lines_of(run_tabulon(r.job + questions)), r.adp);
   }
 }
 
