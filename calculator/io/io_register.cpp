@@ -145,11 +145,13 @@ void read_structure_file() {
   const std::string lower = lsu::l_case(name);
   const std::size_t dot = lower.find('.');
   const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
+  // The simulated pattern ends the run, as every command-line action does.
   auto pattern = [] {
     if (!flag("CREATE_PAT_PRF")) return;
     if (flag("PAT_N")) pdp_beam = "neutrons";
     if (flag("PAT_X")) pdp_beam = "x-rays";
     create_PAT_PRF_file();
+    calc_shell::write_end_messages_and_stop();
   };
   auto pymol = [&] {
     if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, ext);
