@@ -43,6 +43,13 @@ void generate_HKL() {
   cs::Hkl_Generation& g = cs::hkl_generation;
   const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
   const float lambda = cs::current_wavelength;
+  // The listing is off for this call in a pattern run that keeps none.
+  const bool saved_listing = cs::results_output;
+  if (sh::pattern_run_silent()) cs::results_output = false;
+  struct Restore {
+    bool value;
+    ~Restore() { cs::results_output = value; }
+  } restore{saved_listing};
   const bool listing = cs::results_output;
   if (cs::nb_atoms <= 0 && g.pattern) {
     two_empty("  !! No input atoms : diffraction pattern can not be calculated !!");

@@ -280,7 +280,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   const std::string m = lsu::trim(mode);
   trace("READ_CIF_INPUT_FILE (" + m + ")");
   const bool no_out = m == "NO_OUT", cell_only = m == "CELL";
-  const bool listing = !no_out;
+  // Silent without the screen listing, and in a pattern run that keeps no listing.
+  const bool listing = !no_out && cs::results_output && !calc_shell::pattern_run_silent();
+  auto say = [listing](const std::string& text) {
+    if (listing) write_screen_and_log(text);
+  };
   lsf::File_List_Type fl;
   read_lines_or_stop(file_name, fl);
   const auto lines = lines_of(fl);
@@ -290,10 +294,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   std::string title;
   lsf::Read_CIF_Title(lines, nl, n, title);
   cs::current_title = lsu::fit_width(title, 80);
-  if (listing) {
-    write_screen_and_log(" ");
-    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
-  }
+  say(" ");
+  say("  . TITL: " + lsu::trim(cs::current_title));
   nl = 1;
   std::array<float, 6> cell{}, esd{};
   lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
@@ -305,9 +307,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   // A volume kept from an earlier cell would be stale: it is computed anew.
   calc_geometry::volume_calculation("no_out");
   flag("CELL") = true;
-  write_screen_and_log(" ");
-  write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
-  write_screen_and_log(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
+  say(" ");
+  say(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+  say(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
   if (cell_only) return;
 
   // Space group: the Hermann-Mauguin item, else the Hall item, else the operators.
@@ -322,15 +324,15 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   cs::current_space_group = {};
   if (!lsu::is_blank(symbol)) {
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    write_screen_and_log(" ");
-    write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+    say(" ");
+    say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
   } else {
     nl = 1;
     lsf::Read_CIF_Hall(lines, nl, n, symbol);
     if (!lsu::is_blank(symbol)) {
       sym::Set_SpaceGroup(symbol, cs::current_space_group);
-      write_screen_and_log(" ");
-      write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+      say(" ");
+      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
     } else {
       std::vector<std::string> ops(192, std::string(60, ' '));
       int n_ops = 0;
@@ -338,14 +340,14 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
       cs::nb_symm_op = std::min(n_ops, 192);
       if (n_ops > 0) sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      write_screen_and_log("");
-      write_screen_and_log(cs::current_space_group.SG_Num != 0
+      say("");
+      say(cs::current_space_group.SG_Num != 0
                                ? "     >> Space group deduced from symmetry operators list !!"
                                : "     >> Space group can not be deduced from symmetry operators list !!");
     }
   }
   if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
-  take_group_symbol(true);
+  take_group_symbol(listing);
 
   std::array<std::string, 15> species;
   int n_species = 0;
@@ -368,20 +370,19 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   atoms.natoms = natoms;
   if (natoms == 0) {
     cs::nb_atoms = 0;
-    write_screen_and_log("");
-    write_screen_and_log("  > No atoms founded in the CIF file !");
-    write_screen_and_log("");
+    say("");
+    say("  > No atoms founded in the CIF file !");
+    say("");
   } else {
     latx_crystal_metrics::Cell_Type record;
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
     store_atoms(atoms, record, true, file_name);
-    list_atoms();
+    if (listing) list_atoms();
   }
-  if (n_species > 0) {
-    cs::current_formula.formula_n_elements = n_species;
-    for (int j = 1; j <= n_species; ++j)
-      cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
-  }
+  // The species of the formula (none without one: they then come from the atoms).
+  cs::current_formula.formula_n_elements = n_species;
+  for (int j = 1; j <= n_species; ++j)
+    cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
   set_cell_content();
 }
 

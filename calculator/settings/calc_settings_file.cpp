@@ -433,7 +433,7 @@ void command_line_pass(const std::vector<std::string>& lines) {
             command_line_files.create[k.kind] = command_line_files.create_listed[k.kind] = true;
             request_file(k.kind);
             if (k.kind == PAT_PRF && (begins(s.lower, "create_pat_prf_1") || begins(s.lower, "create_pat_prf_out")))
-              command_line_files.keep_prf_run_output = true;
+              command_line_files.keep_prf_run_output = true, calc_shell::flag("CREATE_PAT_PRF_OUT") = true;
           }
           break;
         }

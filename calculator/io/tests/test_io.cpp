@@ -535,18 +535,22 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
 }
 
 // A CIF named on the command line with PAT_N: one neutron pattern at the
-// settings' wavelength over the neutron range, and the run ends there.
+// settings' wavelength over the neutron range, without the listings (the
+// settings keep none), and the run ends there.
 TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
   std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
   EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " special.cif PAT_N > run.txt 2>&1").c_str()), 0);
   const auto out = file_lines("run.txt");
-  EXPECT_EQ(std::count_if(out.begin(), out.end(),
-                          [](const std::string& l) { return l.find("hkl list generation") != std::string::npos; }),
-            1);
-  EXPECT_NE(std::find(out.begin(), out.end(), "      . hkl list generation (l= 1.54060 A)"), out.end());
+  auto count = [&](const char* text) {
+    return std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("     ... generation of hkl reflections ..."), 1);
+  EXPECT_EQ(count("hkl list generation"), 0);
+  EXPECT_EQ(count("ATOM LIST"), 0);
   const auto xy = file_lines("special_pat.XY");
   ASSERT_FALSE(xy.empty());
   EXPECT_EQ(xy[0], "! Simulation of neutron diffraction pattern. XY file created by TABULON");
+  EXPECT_EQ(xy[2], "! Wavelength  (A)            =      1.54060");
   EXPECT_EQ(xy[4], "! 2theta_max  (deg.)         =  140.000");
   EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
 }
