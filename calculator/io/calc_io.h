@@ -294,9 +294,6 @@ void create_NEW_ins();
 // deviations of the six parameters through G' = M G M^T (angles in degrees).
 std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
                                          const std::array<std::array<double, 3>, 3>& M);
-// Replaces the current space group by the group its operators, carried into
-// the setting of the current transformation matrix, generate.
-void find_group_in_new_setting();
 
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

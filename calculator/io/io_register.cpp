@@ -319,10 +319,8 @@ void register_io_handlers() {
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
-  register_handler("create_TRANSF_INS", [] {
-    if (flag("SPGR") && !calc_shell::run_if_registered("find_new_group")) find_group_in_new_setting();
-    create_TRANSF_INS();
-  });
+  // The matrix command has found the new group already.
+  register_handler("create_TRANSF_INS", create_TRANSF_INS);
   register_handler("create_NEW_ins", create_NEW_ins);
   register_handler("command_line_ARCHIVE.CIF", complete_archive_CIF);
   for (const char* k : {"command_line_P4P", "command_line_RAW"}) register_handler(k, import_data_collection);

@@ -163,14 +163,14 @@ void write_fvar() {
 }
 
 // One line per atom: label, SFAC number (1 when no species matches), new
-// coordinates, occupancy + 10 and Ueq.
+// coordinates, site occupation factor + 10 (as the SHELX file gave it) and Ueq.
 void write_atoms() {
   for (int i = 1; i <= cs::nb_atoms && i <= 1000; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     int index = 1;
     get_sfac_index(a.type, index);
     const auto& x = calc_calcs::transformed_coords[std::size_t(i - 1)];
-    ru::write_line(ins_unit, rf::format_line("(A8,1X,I4,5F10.5)", a.label, index, x[0], x[1], x[2], a.occ + 10.0f,
+    ru::write_line(ins_unit, rf::format_line("(A8,1X,I4,5F10.5)", a.label, index, x[0], x[1], x[2], a.atom_occ_file + 10.0f,
                                              a.biso / eight_pi2));
   }
   ru::write_line(ins_unit, "HKLF  4");
@@ -215,19 +215,6 @@ std::vector<std::string> operators_in_new_setting(const std::vector<std::string>
 }
 
 }  // namespace
-
-void find_group_in_new_setting() {
-  sym::Space_Group_Type& g = cs::current_space_group;
-  if (g.Multiplicity <= 0) return;
-  std::vector<std::string> texts;
-  for (int i = 1; i <= g.Multiplicity; ++i) texts.push_back(lsu::trim(g.SymopSymb(i)));
-  const std::vector<std::string> carried = operators_in_new_setting(texts);
-  sym::Space_Group_Type new_group;
-  sym::Set_SpaceGroup("", new_group, std::span<const std::string>(carried), int(carried.size()), "GEN");
-  if (sym::err_symm) return;
-  g = new_group;
-  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(g.HM_Symb), 20);
-}
 
 void create_TRANSF_INS() {
   trace("create_TRANSF_INS");

@@ -1,5 +1,6 @@
 // The main program and its command line, the start menu, batch mode with its
 // fixed order of handlers, interactive mode and the interactive dispatcher.
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -441,7 +442,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else {
     run_handler(k);
     // A SHELX file read and then transformed is written in its new setting.
-    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS"))
+    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS") &&
+        std::fabs(std::fabs(cs::matrix_determinant) - 1.0f) < 0.001f)
       run_if_registered("create_TRANSF_INS");
   }
 }
