@@ -39,6 +39,7 @@ struct Shelx_Block {
   std::array<std::string, 100> lines;
   // The SYMM texts of the file, then the inversion and centring texts of LATT.
   std::vector<std::string> symm_op;
+  std::size_t nb_symm_file = 0;      // how many of them the file's SYMM lines gave
   std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;

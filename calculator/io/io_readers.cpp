@@ -91,6 +91,7 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
   std::array<std::string, 48> texts;
   lsf::Read_SHELX_Symm(lines, nl, n, count, texts);
   shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
+  shelx.nb_symm_file = shelx.symm_op.size();
   for (std::string& t : shelx.symm_op) t = lsu::trim(t);
   shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
   if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");

@@ -251,6 +251,29 @@ TEST(Transformed_Shelx, MatrixAfterReadInsWritesTheNewSetting) {
   };
   EXPECT_EQ(atom("Ca1 "), "Ca1         1  -0.25000   0.30110   0.00000  10.50000   0.01025");
   EXPECT_EQ(atom("Na1 "), "Na1         5  -0.25000   0.80000   0.00000  10.12500   0.01500");
+
+  // The same matrix in the SHELX file given as input: TABULO_new.ins carries
+  // the file's operator and gives the LATT of the new group, and reads back
+  // as that group.
+  std::ifstream shelx("special.ins");
+  std::ofstream with_matrix("matrix.ins");
+  for (std::string l; std::getline(shelx, l);) with_matrix << l << "\n" << (l.rfind("L.S.", 0) == 0 ? "MAT -c b a\n" : "");
+  with_matrix.close();
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " matrix.ins > run.txt 2>&1").c_str()), 0);
+  std::ifstream written("TABULO_new.ins");
+  std::vector<std::string> symm, latt;
+  for (std::string l; std::getline(written, l);) {
+    if (l.rfind("SYMM", 0) == 0) symm.push_back(l);
+    if (l.rfind("LATT", 0) == 0) latt.push_back(l);
+  }
+  EXPECT_EQ(latt, std::vector<std::string>{"LATT    5"});
+  EXPECT_EQ(symm, std::vector<std::string>{"SYMM -x+1/2,+y,-z"});
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 15);
+  EXPECT_EQ(io::atom_extra(1).mult, 4);
+  EXPECT_NEAR(cs::current_atoms(6).occ, 0.25f, 1e-5);
+  runtime_units::close_all_units();
 }
 
 }  // namespace
