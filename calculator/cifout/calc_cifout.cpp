@@ -569,8 +569,10 @@ void write_CIF_file(std::string_view code_text) {
       ru::write_line(CIF_unit, "");
       item("_chemical_name_common", 39, quoted(name));
     }
-    const std::string formula = lsu::trim(cs::current_formula.formula_text);
-    item("_chemical_formula_sum", 39, formula.empty() ? "'?'" : quoted(formula));
+    // The molecular formula of the formula unit, as the weight is.
+    std::string formula = lsu::trim(lsu::adjustl(calc_geometry::molecular_formula));
+    if (formula.empty()) formula = "?";
+    item("_chemical_formula_sum", 39, quoted(formula));
     item("_chemical_formula_weight", 40, formula_weight(formula));
     ru::write_line(CIF_unit, " ");
   } else if (code == "CRYSTAL_DENSITY") {
@@ -735,7 +737,9 @@ bool write_results_CIF() {
   if (calc_shell::flag("ZUNIT") && !calc_shell::flag("CELL")) write_CIF_file("ZUNIT");
   if (calc_shell::flag("SPGR")) write_CIF_file("SPACE_GROUP");
   if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
-  if (calc_shell::flag("CHEM")) {
+  // The chemistry of every kind of content: a formula, or the species and
+  // their numbers of a SHELX or keyword file.
+  if (calc_shell::flag("CHEM") || calc_shell::flag("SFAC") || calc_shell::flag("CONT")) {
     write_CIF_file("CHEMICAL_INFORMATION");
     write_CIF_file("CHEMICAL_2");
   }

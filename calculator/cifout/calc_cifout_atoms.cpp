@@ -245,7 +245,11 @@ void write_molecular_features() {
   say("");
   say("  >> Molecular features:");
   say("");
-  say("    . formula                                     : " + lsu::trim(cs::current_formula.formula_text));
+  // The formula of the formula unit once it is computed, else the content given.
+  const std::string unit_formula = lsu::trim(lsu::adjustl(cg::molecular_formula));
+  const bool known = !unit_formula.empty() && unit_formula[0] != '?';
+  say("    . formula                                     : " +
+      (known ? unit_formula : lsu::trim(cs::current_formula.formula_text)));
   if (cs::z_unit_integer != 0) say("    . number of formula units                     : " + rf::format_line("(I3)", cs::z_unit_integer));
   if (chem_content[0] != '?') say("    . content                                     : " + lsu::trim(chem_content));
   say("    . weight                                      : " + rf::format_line("(F8.2)", cg::mol_weight));
