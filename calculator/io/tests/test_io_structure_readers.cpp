@@ -236,3 +236,24 @@ TEST_F(Structure_Readers, WrittenFilesReadBackAsTheSameStructure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chemistry derived from each reader that gives the content and Z: the
+// formula of the formula unit, its weight and the density, on the screen and
+// in the CIF results, and a run without failure.
+TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
+  for (const char* reader : {"READ_CIF special.cif", "READ_INS special.ins", "READ_INS special.res"}) {
+    SCOPED_TRACE(reader);
+    fs::remove("tabulon.cif");
+    const std::string out = run_tabulon(std::string("ACTA\n") + reader + "\nSIZE 0.1 0.2 0.3\nWRITE_CHEM\nABSORPTION\n");
+    EXPECT_NE(out.find("    . formula                                     : Ca1 Fe1 Si2 O3 Na 0.25"), std::string::npos);
+    EXPECT_NE(out.find("    . weight                                      :   205.84"), std::string::npos);
+    EXPECT_NE(out.find("    . density                                     :     3.119"), std::string::npos);
+    const std::string cif = suite_testing::read_file("tabulon.cif");
+    EXPECT_NE(cif.find("_chemical_formula_sum                  'Ca1 Fe1 Si2 O3 Na 0.25'"), std::string::npos) << cif;
+    EXPECT_NE(cif.find("_chemical_formula_weight                  205.84"), std::string::npos) << cif;
+  }
+}
+
+}  // namespace
