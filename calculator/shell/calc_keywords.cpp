@@ -53,6 +53,7 @@ char current_group_lattice() {
 }
 
 void unknown_expert() {
+  cs::expert_keyword_refused = true;
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
   write_screen_and_log("");
@@ -554,6 +555,7 @@ void help_selection(bool keys) {
 
 void write_request(Keyword_Flag key, bool known, const char* message) {
   if (!known) {
+    flag(key) = false;
     write_screen_and_log("");
     write_screen_and_log(message);
     write_screen_and_log("");
@@ -1262,6 +1264,7 @@ const std::vector<Group>& groups() {
       // Web, output requests and references.
       {{"UPDATE", "DOWNLOAD"}, set_flag("UPDATE")},
       {{"WEB", "INTERNET"}, [] {
+         flag("WEB") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "WEB");
          cs::web_address = arg(1);
          flag("WEB") = true;

@@ -325,13 +325,13 @@ void interactive_mode(std::string_view source) {
     cs::input_line = line;
     if (run_if_registered("expand_user_shortcut")) line = lsu::u_case(lsu::trim(cs::input_line));
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
-    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+    cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = false;
     write_screen_and_log("");
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
     IDENTIFICATION_CFL_KEYWORDS(line);
     identification_keywords(line);
-    if (report_unknown_keyword()) run_keyword_interactive(cs::current_keyword);
+    if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
   }
   ru::close(cs::keyword_unit);
   cs::cfl_reading_unit = 0;
@@ -357,6 +357,9 @@ bool refused_request(const std::string& k) {
       {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, "DIFF"},
       {{"BARY", "CENTROID"}, "BARY"},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, "FCF_FILE"},
+      {{"WEB", "INTERNET"}, "WEB"},
+      {{"NIGGLI", "NIGGLI_CELL"}, "NIGGLI"},
+      {{"WRITE_QVEC", "OUTPUT_QVEC"}, "WRITE_QVEC"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)

@@ -142,6 +142,7 @@ inline int nb_arg = 0;
 inline latx::barray1<std::string> arg_string = latx::barray1<std::string>(20);
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
+inline bool expert_keyword_refused = false;  // an expert keyword typed in user mode: nothing to run
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
 // Parser scratch of IDENTIFICATION_CFL_KEYWORDS.

@@ -251,6 +251,35 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(cs::input_errors, 4);
 }
 
+// A request that its keyword refused runs nothing after its message: no
+// empty table, no listing of zeros, no program started, no expert command
+// typed in user mode. Each case: the line typed and a text of the work that
+// must not follow.
+TEST(Shell, RefusedRequestsRunNothing) {
+  const struct {
+    const char* line;
+    const char* message;
+    const char* work;
+  } cases[] = {
+      {"STL", "Warning: Argument(s) is(are) mandatory for STL keyword ...", "STL(A-1)"},
+      {"WEB", "Warning: Argument(s) is(are) mandatory for WEB keyword ...", "could not be started"},
+      {"NIGGLI", " CELL paramters has to be known", "Niggli cell parameters"},
+      {"WRITE_QVEC", "QVEC has to be known for WRITE_QVEC keyword", "Modulation wave vector"},
+      {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream("job.cfl") << c.line << "\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(c.work), std::string::npos) << text.str();
+  }
+}
+
 // The program runs a keyword file from its command line, through the
 // calculations its modules register, and ends with a success status.
 TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
