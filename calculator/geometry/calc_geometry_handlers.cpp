@@ -69,6 +69,9 @@ void register_geometry_handlers() {
   register_handler("calcul_vector_angle direct", direct_angles);
   register_handler("calcul_vector_angle reciprocal", reciprocal_angles);
   register_handler("atomic_identification", cell_content_chain);
+  register_handler("density_calculation", [] {
+    if (mol_weight > 0.0f) density_calculation();
+  });
   register_handler("write_UB_matrix", write_UB_matrix);
   register_handler("calcul_connectivity_atom", connectivity);
   for (const char* k : {"CONN", "CONNECT", "CONNECTIVITY"}) register_handler(k, connectivity);

@@ -195,11 +195,19 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
     }
     EXPECT_TRUE(sh::flag("CHEM"));
   }
+  // A rejected formula leaves the content given before it whole.
   fresh();
+  std::string good = "C6 H12";
+  int two = 2;
+  sh::DECODE_CHEM_STRING(good, two);
   std::string bad = "2H2O";
   int words = 1;
+  sh::flag("CHEM") = false;
   sh::DECODE_CHEM_STRING(bad, words);
   EXPECT_FALSE(sh::flag("CHEM"));
+  ASSERT_EQ(cs::current_formula.formula_n_elements, 2);
+  EXPECT_EQ(cs::current_formula.formula_element(1), "C");
+  EXPECT_EQ(cs::current_formula.formula_count(2), 12.0f);
 
   fresh();
   cs::nb_atoms = 1;
