@@ -555,6 +555,20 @@ TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
   EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
 }
 
+// The settings' file switches: a CIF named on the command line is written as
+// the files they ask for, and the run stops after the conversion (no keyword
+// run follows, whose banner is a line of "%").
+TEST_F(Io_Test, SettingsFileSwitchesConvertAStructureFileAndStop) {
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
+  std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_pcr = 1\ncreate_cfl = 1\n";
+  EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " special.cif > run.txt 2>&1").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists("special_cif.PCR"));
+  EXPECT_TRUE(std::filesystem::exists("special_cif.CFL"));
+  EXPECT_FALSE(std::filesystem::exists("special_cif.INS"));
+  const auto out = file_lines("run.txt");
+  EXPECT_EQ(std::find(out.begin(), out.end(), "  " + std::string(68, '%')), out.end());
+}
+
 // CREATE_TDW with NO_H and MOLE in a keyword file and typed at the keyboard
 // writes the same viewer file: no hydrogen atom, the group line commented.
 TEST_F(Io_Test, ViewerFileOptionsInAKeywordFileAndTyped) {
