@@ -15,6 +15,15 @@ namespace latx_structure_factors::detail {
 
 inline constexpr double pi = 3.14159265358979323846;
 
+// The operators the sums run over: the reduced set, and with it, for a group
+// whose centre of symmetry is off the origin, the inverted partners of its
+// operators, which the group record holds right after it (a centre at the
+// origin is summed by the factor 2 of the real part instead).
+inline int summed_operators(const Space_Group_Type& group) {
+  const int n = group.Num_Red_Ops;
+  return group.Centre_Kind == 0 && 2 * n <= group.Multiplicity ? 2 * n : n;
+}
+
 // Sets sf_error with the message, blank-padded to 150.
 void set_error(std::string_view message);
 // The first three characters of a radiation code, blank-padded, upper case; "XRA" without one.

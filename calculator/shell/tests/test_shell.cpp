@@ -288,6 +288,19 @@ TEST(Shell, RefusedRequestsRunNothing) {
   }
 }
 
+// A wavelength typed after a neutron beam keeps the beam: the structure
+// factors are the neutron ones (the lock to an X-ray anode line is for X-rays).
+TEST(Shell, WavelengthAfterANeutronBeamKeepsTheBeam) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nBEAM NEUTRONS\nWAVE 1.54\nSF_HKL 1 0 0\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str()), 0);
+  std::ifstream in("out.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("    . Structure factor calculation (neutrons)"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("       . Wavelength :    1.54000"), std::string::npos) << text.str();
+}
+
 // The program runs a keyword file from its command line, through the
 // calculations its modules register, and ends with a success status.
 TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
