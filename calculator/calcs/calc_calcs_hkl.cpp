@@ -138,7 +138,13 @@ void generate_HKL() {
     out("     ... calculation of (" + lsu::trim(cs::current_beam.beam_type.substr(0, 16)) + ") structure factors for the " +
         i(m, 6) + " reflections ...");
   if (cs::nb_atoms > 0 && wave) return structure_factor_stage(s_min, s_max, m);
-  // The plain list: no atoms or no wavelength.
+  // The plain list: no atoms or no wavelength. Structure factors asked for
+  // and not computed are said to be so, with the reason.
+  if (g.out && cs::nb_atoms > 0) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  > No structure factors: the wavelength (WAVE) is not known.");
+    sh::write_screen_and_log("");
+  }
   const bool angle = wave || g.range_2theta || g.range_theta;
   const char* head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
   std::string header = head;

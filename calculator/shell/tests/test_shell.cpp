@@ -261,8 +261,9 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
 
 // A request that its keyword refused runs nothing after its message: no
 // empty table, no listing of zeros, no program started, no expert command
-// typed in user mode. Each case: the line typed and a text of the work that
-// must not follow.
+// typed in user mode; structure factors that cannot be computed are said to
+// be so. Each case: the lines, the message and a text of the work that must
+// not follow.
 TEST(Shell, RefusedRequestsRunNothing) {
   const struct {
     const char* line;
@@ -274,6 +275,8 @@ TEST(Shell, RefusedRequestsRunNothing) {
       {"NIGGLI", " CELL paramters has to be known", "Niggli cell parameters"},
       {"WRITE_QVEC", "QVEC has to be known for WRITE_QVEC keyword", "Modulation wave vector"},
       {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
+      {"CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nGEN_HKL STL_min=0.1 STL_max=0.15 OUT",
+       "  > No structure factors: the wavelength (WAVE) is not known.", "|Fc|"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
