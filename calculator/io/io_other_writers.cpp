@@ -233,7 +233,7 @@ void create_SIR_file() {
   if (!checks_pass("SIR97")) return;
   std::ostringstream out;
   const std::string file = hkl_name();
-  const std::size_t dot = file.find('.');
+  const std::size_t dot = calc_shell::name_dot(file);
   const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
   const std::string hm = lsu::trim(cs::current_space_group.HM_Symb);
   const auto& p = cs::current_cell.par;

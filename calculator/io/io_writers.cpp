@@ -35,8 +35,10 @@ std::string a6(std::string_view text) {
   return std::string(6 - t.size(), ' ') + t;
 }
 
+// The name up to the first "." of its file name (a dot of a folder, as in
+// "../x.cif", does not count).
 std::string stem_to_first_dot(std::string_view name) {
-  const std::size_t p = name.find('.');
+  const std::size_t p = calc_shell::name_dot(name);
   return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
 }
 
@@ -50,7 +52,7 @@ void report_created(const std::string& name) {
 
 std::string output_name(std::string_view input, std::string_view kind, std::string_view ending, std::string_view fixed) {
   const std::string in = lsu::trim(input);
-  if (in.find('.') == std::string::npos) return std::string(fixed);
+  if (calc_shell::name_dot(in) == std::string::npos) return std::string(fixed);
   return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
 }
 

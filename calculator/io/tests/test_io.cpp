@@ -555,16 +555,18 @@ TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
   EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
 }
 
-// The settings' file switches: a CIF named on the command line is written as
-// the files they ask for, and the run stops after the conversion (no keyword
-// run follows, whose banner is a line of "%").
+// The settings' file switches: a CIF named on the command line, in a folder
+// whose name holds a dot, is written as the files they ask for, beside it,
+// and the run stops after the conversion (no keyword run follows, whose
+// banner is a line of "%").
 TEST_F(Io_Test, SettingsFileSwitchesConvertAStructureFileAndStop) {
-  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
+  std::filesystem::create_directory("in.dir");
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "in.dir/special.cif");
   std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_pcr = 1\ncreate_cfl = 1\n";
-  EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " special.cif > run.txt 2>&1").c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists("special_cif.PCR"));
-  EXPECT_TRUE(std::filesystem::exists("special_cif.CFL"));
-  EXPECT_FALSE(std::filesystem::exists("special_cif.INS"));
+  EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " in.dir/special.cif > run.txt 2>&1").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.PCR"));
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.CFL"));
+  EXPECT_FALSE(std::filesystem::exists("in.dir/special_cif.INS"));
   const auto out = file_lines("run.txt");
   EXPECT_EQ(std::find(out.begin(), out.end(), "  " + std::string(68, '%')), out.end());
 }
