@@ -867,6 +867,8 @@ const std::vector<Group>& groups() {
          } else {
            float x = 0.0f;
            if (!read_real(w[0] == '#' ? w.substr(1) : w, x) || std::abs(x) < 1.0f || std::abs(x) > 33.0f) {
+             // No rule: the list of an earlier line is not run again.
+             cs::exti_rule = 0;
              write_screen_and_log("... Wrong selection rule number ...");
              ++cs::input_errors;
              return;
