@@ -169,6 +169,9 @@ void WMessageIdle(double seconds) {
 
 bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
 
+detail::InputWait::InputWait() { ++idling; }
+detail::InputWait::~InputWait() { --idling; }
+
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 
 void WMessageAccept(int type, bool on) {

@@ -386,7 +386,11 @@ int Thermex_Main() {
   if (runtime_system::command_argument_count() < 1) {
     runtime_units::write_no_advance(6, " => Code of the file xx.cfl (give xx): ");
     std::string answer;
-    runtime_units::read_line(5, answer);
+    if (runtime_units::read_line(5, answer) != runtime_iostat::iostat_ok) {
+      console("");
+      console(" => The input ended before the code of a file was given: nothing is done");
+      return 1;
+    }
     if (is_blank(answer)) return 0;
     st::Run_Code = trim(adjustl(answer));
     cut_extension();
