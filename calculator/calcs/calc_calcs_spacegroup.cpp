@@ -30,7 +30,7 @@ namespace rf = runtime_format;
 
 namespace {
 
-constexpr int scratch_unit = 41;
+constexpr int scratch_unit = 39;  // free of the CIF results channel
 
 std::string i3(int v) {
   char b[16];

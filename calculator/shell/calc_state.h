@@ -25,7 +25,7 @@ using latx_math_3d::vec3;
 inline constexpr int debug_unit = 10;
 inline constexpr int keyword_unit = 11;     // keyword-input and .cfl channel
 inline constexpr int typed_cfl_unit = 12;   // tabulon.cfl of keyboard input
-inline constexpr int cif_unit = 13;         // CIF results
+inline constexpr int cif_unit = 41;         // CIF results: the one channel every CIF writer uses
 inline constexpr int log_unit = 20;         // the log channel
 inline constexpr int selection_unit = 31;
 inline constexpr int suppress_unit = 32;

@@ -257,3 +257,19 @@ TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bonds of the connectivity command reach the CIF results with their
+// site-symmetry codes, in the file the other CIF items go to.
+TEST_F(Structure_Readers, ConnectivityBondsReachTheCifResults) {
+  fs::remove("tabulon.cif");
+  run_tabulon("READ_CIF special.cif\nACTA\nCONN FE1 1.5 2.5\n");
+  const std::string cif = suite_testing::read_file("tabulon.cif");
+  EXPECT_NE(cif.find("_geom_bond_site_symmetry_2"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("Fe1   O2       1.72891   7_555 ?"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("Fe1   Na1      2.47385   3_565 ?"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("_chemical_formula_weight"), std::string::npos) << cif;
+}
+
+}  // namespace
