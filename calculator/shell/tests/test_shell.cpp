@@ -261,8 +261,8 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
 
 // A request that its keyword refused runs nothing after its message: no
 // empty table, no listing of zeros, no program started, no expert command
-// typed in user mode; structure factors that cannot be computed are said to
-// be so. Each case: the lines, the message and a text of the work that must
+// typed in user mode; structure factors and a weight that cannot be computed
+// are said to be so, not shown as 0. Each case: the lines, the message and a text of the work that must
 // not follow.
 TEST(Shell, RefusedRequestsRunNothing) {
   const struct {
@@ -277,6 +277,9 @@ TEST(Shell, RefusedRequestsRunNothing) {
       {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
       {"CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nGEN_HKL STL_min=0.1 STL_max=0.15 OUT",
        "  > No structure factors: the wavelength (WAVE) is not known.", "|Fc|"},
+      {"CELL 5 6 7 90 90 90\nCONT C 24 H 48\nWRITE_CHEM",
+       "    . weight                                      :        ? (the number of formula units Z is not known)",
+       "weight                                      :     0.00"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
