@@ -270,6 +270,9 @@ inline bool is_anisotropic(const calc_state::Atom_Entry& a) { return a.adp_type.
 // occupancy times the site multiplicity over the general multiplicity (the
 // occupancy of SHELX and control files).
 float site_occupation_factor(int i);
+// The species of the current atoms and their numbers in the cell (multiplicity
+// times chemical occupancy), for a structure file that gives no content.
+void content_from_atoms();
 
 // The cell (and wavelength, deviations or group where the file holds them) of
 // a .m50, .red, .x or .rmat file; ok tells that a cell record was read.

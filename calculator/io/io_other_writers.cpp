@@ -158,6 +158,9 @@ void read_CEL_input_file(std::string_view file_name) {
     }
     if (cs::current_space_group.SG_Num != 0) flag("SPGR") = true;
   }
+  // The file gives no content: the species and their numbers come from the
+  // atoms, so that the absorption and density know them.
+  if (flag("SPGR")) content_from_atoms();
 }
 
 // ---------------------------------------------------------------- CaRIne

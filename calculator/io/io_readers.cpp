@@ -183,6 +183,12 @@ int site_multiplicity(const cs::vec3<float>& x) {
   return sym::get_multip_pos(x, cs::current_space_group);
 }
 
+void content_from_atoms() {
+  for (int i = 1; i <= cs::nb_atoms; ++i) atom_extra(i).mult = site_multiplicity(cs::current_atoms(i).x);
+  cs::current_formula.formula_n_elements = 0;
+  set_cell_content();
+}
+
 float site_occupation_factor(int i) {
   const cs::Atom_Entry& a = cs::current_atoms(i);
   const int M = cs::current_space_group.Multiplicity;

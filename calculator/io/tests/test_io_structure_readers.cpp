@@ -273,3 +273,19 @@ TEST_F(Structure_Readers, ConnectivityBondsReachTheCifResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The linear absorption coefficient at the Cu line is the same whatever file
+// gave the structure: the content comes from the formula or from the atoms.
+TEST_F(Structure_Readers, AbsorptionOfEveryReader) {
+  for (const char* reader : {"READ_CIF special.cif", "READ_INS special.ins", "READ_PCR special.pcr",
+                             "READ_CEL special.cel"}) {
+    SCOPED_TRACE(reader);
+    const std::string out = run_tabulon(std::string(reader) + "\nWAVE XCU\nABSORPTION\n");
+    EXPECT_NE(out.find("     >> F000 =    403.0"), std::string::npos) << out;
+    EXPECT_NE(out.find("     > mu:    423.71460 cm-1"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
