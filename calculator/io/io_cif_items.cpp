@@ -300,7 +300,9 @@ void read_experiment_items(int unit, std::string_view file_name) {
   if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
     flag("WAVE") = true;
     cs::current_wavelength = cell_measurement_wavelength = x;
-    calc_shell::INCIDENT_BEAM();
+    // The lock to an anode line makes the beam X-rays: a neutron or electron
+    // beam asked for keeps its kind.
+    if (lsu::trim(cs::current_beam.beam_type) == "x-rays") calc_shell::INCIDENT_BEAM();
   }
 
   r.text_if_unset("_exptl_crystal_description", crystal_description, 32);

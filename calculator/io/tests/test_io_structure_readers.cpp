@@ -289,3 +289,22 @@ TEST_F(Structure_Readers, AbsorptionOfEveryReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A neutron beam given before the CIF is read stays neutrons, although the
+// CIF names an X-ray wavelength: typed (a .cfl file, line by line) and as a
+// keyword file run in the fixed order (another extension).
+TEST_F(Structure_Readers, NeutronBeamBeforeTheCifStaysNeutrons) {
+  const std::string lines = "BEAM NEUTRONS\nREAD_CIF special.cif\nGEN_HKL STL_min=0.07 STL_max=0.08 OUT\n";
+  for (const char* job : {"job.cfl", "job.txt"}) {
+    SCOPED_TRACE(job);
+    std::ofstream(job) << lines;
+    ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " " + job + " > run.txt 2>&1").c_str()), 0);
+    const auto rows = table_after(lines_of(suite_testing::read_file("run.txt")), "H   K   L   Mult     SinTh/Lda");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(std::stod(rows[0][7]), oracle().neutrons.at(key({1, 1, 0})), 2e-4);
+  }
+}
+
+}  // namespace
