@@ -130,6 +130,15 @@ TEST(RadiogProgram, OccupanciesAreCrystallographicAndTheFirstAtomFillsItsSite) {
     EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O12.000Na1.000"), std::string::npos)
         << console;
   }
+  // Without the column every site is full: its occupancy is m / M.
+  std::ostringstream job;
+  job << head;
+  for (const char* atom : atoms) job << "ATOM " << atom << "\n";
+  std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
+  std::string console;
+  ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
+  EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O16.000Na4.000"), std::string::npos)
+      << console;
 }
 
 TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
