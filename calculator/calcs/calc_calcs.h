@@ -174,6 +174,11 @@ inline std::vector<Generated_Reflection> generated_reflections;
 // Lists the reflections of the current group in the GEN_HKL range; with
 // atoms and a wavelength, their structure factors and intensities.
 void generate_HKL();
+// Room for the reflections up to sinθ/λ = s_max in the current cell: the
+// library's estimate for the whole sphere with a floor, so that a narrow
+// shell at low angle, whose estimate rounds to nothing, still holds all of
+// its reflections.
+int reflection_capacity(float s_max);
 
 // One reflection of the structure-factor stage.
 struct Structure_Factor_Line {

@@ -207,7 +207,7 @@ void calcul_SFAC_hkl() {
     // The band of reflections around s; the requested one is its member of
     // the same set of equivalents.
     const float s_lo = 0.99f * s, s_hi = 1.01f * s;
-    const int capacity = std::max(1, lru::get_maxnumref(s_hi, calc_geometry::cell_volume, s_lo));
+    const int capacity = reflection_capacity(s_hi);
     lru::Reflection_List_Type band;
     lru::hkl_uni_refllist(cell, sg, true, s_lo, s_hi, "s", capacity, band);
     if (neutrons || electrons) {

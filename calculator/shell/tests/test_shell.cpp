@@ -307,6 +307,32 @@ TEST(Shell, WavelengthAfterANeutronBeamKeepsTheBeam) {
   EXPECT_NE(text.str().find("       . Wavelength :    1.54000"), std::string::npos) << text.str();
 }
 
+// The reflections of a narrow shell at low angle are all there (the shell
+// estimate of their number rounds to none), with the Friedel mates as lines
+// of their own where the group does not make them equivalent, and a
+// structure factor asked for in it is computed.
+TEST(Shell, NarrowShellsAndFriedelMatesOfTheGeneration) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* group;
+    int count;
+  } cases[] = {{"P 1", 6}, {"P -1", 3}, {"P 2 2 2", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR " << c.group << "\nATOM C1 C 0.1 0.2 0.3\nWAVE 1.54\n"
+                             << "GEN_HKL STL_min=0.099 STL_max=0.101\nSF_HKL 1 0 0\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string count = "SinTheta/lambda (A-1) range:" + std::string(c.count < 10 ? "      " : "     ") +
+                              std::to_string(c.count);
+    EXPECT_NE(text.str().find(count), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("no structure factor could be computed"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("      1      1   0   0"), std::string::npos) << text.str();
+  }
+}
+
 // The program runs a keyword file from its command line, through the
 // calculations its modules register, and ends with a success status.
 TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
