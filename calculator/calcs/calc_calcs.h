@@ -144,6 +144,9 @@ void WRITE_SYMM_OP_REDUCED_SET();
 // The current group's operators rewritten in the axes of the current matrix,
 // and the group they generate made current when the library identifies it.
 void find_new_group();
+// The operators of the current space group as the current operator list
+// (texts and matrices).
+void install_current_group_operators();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
 

@@ -120,6 +120,8 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   get_op_mat();
 }
 
+void install_current_group_operators() { install_group_operators(cs::current_space_group); }
+
 // Symbol and rotation text of row n of the library's operation tables.
 std::string operation_symbol(bool hexagonal, int n) {
   return (hexagonal ? lcs::Hexagonal_Operator_Names : lcs::Cubic_Operator_Names)(n).Element_Symbol;

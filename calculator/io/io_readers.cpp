@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "calc_calcs.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
@@ -468,22 +469,21 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, kind));
   }
   // The operator texts in their three components: blanks removed, split at the commas.
-  cs::nb_symm_op = std::min(int(shelx.symm_op.size()), 200);
-  for (int k = 1; k <= cs::nb_symm_op; ++k) {
+  const int n_texts = std::min(int(shelx.symm_op.size()), 200);
+  std::vector<std::array<std::string, 3>> components(static_cast<std::size_t>(n_texts));
+  for (int k = 1; k <= n_texts; ++k) {
     std::string t = lsu::u_case(shelx.symm_op[std::size_t(k - 1)]);
     t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
     const std::size_t first = t.find(','), last = t.rfind(',');
     const std::string parts[3] = {t.substr(0, first), first == last ? "" : t.substr(first + 1, last - first - 1),
                                   last == std::string::npos ? "" : t.substr(last + 1)};
-    for (int j = 0; j < 3; ++j) cs::symm_op_list(k).text[std::size_t(j)] = lsu::fit_width(parts[j], 12);
+    for (int j = 0; j < 3; ++j) components[std::size_t(k - 1)][std::size_t(j)] = lsu::fit_width(parts[j], 12);
   }
-  cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
-  flag("SYMM") = true;
-  if (listing && cs::nb_symm_op != 0) {
+  if (listing && n_texts != 0) {
     write_screen_and_log(" ");
-    write_screen_and_log(" . Number of symmetry operations: " + std::to_string(cs::nb_symm_op));
-    for (int k = 1; k <= cs::nb_symm_op; ++k) {
-      const auto& c = cs::symm_op_list(k).text;
+    write_screen_and_log(" . Number of symmetry operations: " + std::to_string(n_texts));
+    for (int k = 1; k <= n_texts; ++k) {
+      const auto& c = components[std::size_t(k - 1)];
       write_screen_and_log(rf::format_line("(5X,A,I3,4A)", "#", k, ": ", c[0], c[1], c[2]));
     }
   }
@@ -491,6 +491,16 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
   if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
+  // The current operator list: the whole group when it is known, else the
+  // file's texts (generators only).
+  if (cs::current_space_group.SG_Num != 0) {
+    calc_calcs::install_current_group_operators();
+  } else {
+    cs::nb_symm_op = n_texts;
+    for (int k = 1; k <= n_texts; ++k) cs::symm_op_list(k).text = components[std::size_t(k - 1)];
+    cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
+  }
+  flag("SYMM") = true;
   const std::string previous_symbol = cs::current_space_group_symbol;
   const bool previous_flag = flag("SPGR");
   if (listing) {
