@@ -13,6 +13,9 @@ site occupation factor (chemical x m / M) in the control file and, plus 10,
 in the SHELX files. The CFL and .cel files give the anisotropic atoms their
 equivalent B.
 
+origin_choice.cif: diamond named F d -3 m (origin choice 2 by default) with
+the operators of origin choice 1; origin_choice_factors.txt its neutron |F|.
+
 structure_factors.txt: h k l |F| for neutrons (coherent scattering lengths)
 and for X-rays (International Tables form factors, no anomalous terms), each
 atom with its isotropic or equivalent isotropic B, as the calculator's
@@ -92,7 +95,8 @@ def reflections(xs, d_min):
 def structure_factors(xs, ms, neutrons):
     x = xs.deep_copy_scatterers()
     if neutrons:
-        lengths = {e: neutron.neutron_news_1992_table(e).bound_coh_scatt_length().real / 10.0 for e in SPECIES}
+        elements = sorted(set(sc.scattering_type for sc in x.scatterers()))
+        lengths = {e: neutron.neutron_news_1992_table(e).bound_coh_scatt_length().real / 10.0 for e in elements}
         x.scattering_type_registry(custom_dict={e: xray_scattering.gaussian(b) for e, b in lengths.items()})
     else:
         x.scattering_type_registry(table='it1992')
@@ -199,6 +203,33 @@ def cel_text():
     return '\n'.join(a) + '\n'
 
 
+def origin_choice_text():
+    """Diamond with the symbol F d -3 m (origin choice 2 by default) and the
+    192 operators of origin choice 1, carbon at 0 0 0: the operators decide."""
+    from cctbx import sgtbx
+    group = sgtbx.space_group_info('F d -3 m :1').group()
+    a = ['data_diamond_origin_1', '_cell_length_a 3.56679', '_cell_length_b 3.56679', '_cell_length_c 3.56679',
+         '_cell_angle_alpha 90', '_cell_angle_beta 90', '_cell_angle_gamma 90',
+         "_symmetry_space_group_name_H-M 'F d -3 m'", 'loop_', '_space_group_symop_operation_xyz']
+    a += ["'%s'" % op.as_xyz() for op in group]
+    a += ['loop_', '_atom_site_label', '_atom_site_type_symbol', '_atom_site_fract_x', '_atom_site_fract_y',
+          '_atom_site_fract_z', '_atom_site_U_iso_or_equiv', 'C1 C 0 0 0 0.0050']
+    return '\n'.join(a) + '\n'
+
+
+def origin_choice_factors():
+    cs = crystal.symmetry(unit_cell=(3.56679, 3.56679, 3.56679, 90, 90, 90), space_group_symbol='F d -3 m :1')
+    scatterers = flex.xray_scatterer()
+    scatterers.append(xray.scatterer(label='C1', site=(0, 0, 0), u=0.005, scattering_type='C'))
+    xs = xray.structure(crystal_symmetry=cs, scatterers=scatterers)
+    ms = reflections(xs, 0.7)
+    fn = structure_factors(xs, ms, True)
+    lines = ['# h k l |F| neutrons (1e-12 cm), diamond, origin choice 1; cctbx']
+    for hkl, a in zip(ms.indices(), fn):
+        lines.append('%3d %3d %3d %12.5f' % (hkl + (abs(a),)))
+    return '\n'.join(lines) + '\n'
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write('special.cif', cif_text())
@@ -215,6 +246,8 @@ def main():
     for hkl, a, b in zip(ms.indices(), fn, fx):
         lines.append('%3d %3d %3d %12.5f %12.5f' % (hkl + (abs(a), abs(b))))
     write('structure_factors.txt', '\n'.join(lines) + '\n')
+    write('origin_choice.cif', origin_choice_text())
+    write('origin_choice_factors.txt', origin_choice_factors())
 
 
 if __name__ == '__main__':

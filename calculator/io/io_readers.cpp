@@ -355,7 +355,29 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     }
   }
   if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
+  // A symbol whose group is not the one of the file's operator loop (an
+  // operator list of another origin choice, say) gives way to the operators,
+  // as the structure-file library reads the file.
+  if (cs::current_space_group.Multiplicity > 0) {
+    std::vector<std::string> ops(192, std::string(60, ' '));
+    int n_ops = 0;
+    nl = 1;
+    lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
+    latx_crystal_metrics::Cell_Type c;
+    sym::Space_Group_Type by_operators;
+    lsf::Atom_List_Type a;
+    lsf::init_err_strfiles();
+    if (n_ops > 0) lsf::Read_CIF_Crystal(lines, n, c, by_operators, a);
+    if (n_ops > 0 && !lsf::err_strfiles && by_operators.SG_Num != 0 &&
+        lsu::trim(by_operators.Hall_Symb) != lsu::trim(cs::current_space_group.Hall_Symb)) {
+      cs::current_space_group = by_operators;
+      say("");
+      say("     >> Space group deduced from symmetry operators list !!");
+    }
+    lsf::init_err_strfiles();
+  }
   take_group_symbol(listing);
+  if (cs::current_space_group.SG_Num != 0) calc_calcs::install_current_group_operators();
 
   std::array<std::string, 15> species;
   int n_species = 0;

@@ -128,7 +128,8 @@ struct Reader {
 class Structure_Readers : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* f : {"special.cif", "special.ins", "special.res", "special.cfl", "special.pcr", "special.cel"})
+    for (const char* f : {"special.cif", "special.ins", "special.res", "special.cfl", "special.pcr", "special.cel",
+                          "origin_choice.cif"})
       fs::copy_file(fixture(f), f, fs::copy_options::overwrite_existing);
   }
   suite_testing::in_scratch_dir scratch_;
@@ -304,6 +305,45 @@ TEST_F(Structure_Readers, NeutronBeamBeforeTheCifStaysNeutrons) {
     const auto rows = table_after(lines_of(suite_testing::read_file("run.txt")), "H   K   L   Mult     SinTh/Lda");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NEAR(std::stod(rows[0][7]), oracle().neutrons.at(key({1, 1, 0})), 2e-4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A CIF whose symbol (F d -3 m, origin choice 2 by default) and operator loop
+// (origin choice 1) disagree is read in the setting of its operators: the
+// carbon at 0 0 0 has multiplicity 8 and the |F| of diamond (cctbx).
+TEST_F(Structure_Readers, TheOperatorLoopDecidesTheSettingOfACif) {
+  const auto out = lines_of(run_tabulon("READ_CIF origin_choice.cif\nWAVE 1.0\nBEAM NEUTRONS\nLST_ATOMS\n"
+                                        "GEN_HKL STL_min=0.01 STL_max=0.714 OUT\n"));
+  const auto atoms = table_after(out, "NAME     LABEL          x");
+  ASSERT_EQ(atoms.size(), 1u);
+  EXPECT_EQ(atoms[0][9], "8");
+  // |F| by the set of |h|, |k|, |l| (the Laue class m-3m).
+  auto cubic_key = [](Hkl h) {
+    for (int& v : h) v = std::abs(v);
+    std::sort(h.begin(), h.end());
+    return h;
+  };
+  std::map<Hkl, double> truth;
+  std::ifstream in(fixture("origin_choice_factors.txt"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Hkl h{};
+    double f = 0;
+    w >> h[0] >> h[1] >> h[2] >> f;
+    truth[cubic_key(h)] = f;
+  }
+  const auto table = table_after(out, "H   K   L   Mult     SinTh/Lda");
+  ASSERT_EQ(table.size(), truth.size());
+  for (const auto& row : table) {
+    const Hkl h{std::stoi(row[1]), std::stoi(row[2]), std::stoi(row[3])};
+    ASSERT_TRUE(truth.count(cubic_key(h))) << row[1] << row[2] << row[3];
+    EXPECT_NEAR(std::stod(row[7]), truth.at(cubic_key(h)), 1e-4 * truth.at(cubic_key(h)) + 2e-4)
+        << row[1] << " " << row[2] << " " << row[3];
   }
 }
 
