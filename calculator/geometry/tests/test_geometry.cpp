@@ -335,6 +335,16 @@ TEST(SmallCommands, CellDeducedFromTheUBMatrix) {
   for (int i = 3; i < 6; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], 90.0f, 1e-3) << out;
   EXPECT_TRUE(sh::flag("CELL"));
   EXPECT_FALSE(std::filesystem::exists("tmp_ub.txt"));
+
+  // A singular matrix (rows in arithmetic progression) has no cell: the cell
+  // in use stays, not a cell of NaN.
+  set_cell(5, 6, 7, 90, 100, 90);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) cs::ub_matrix(i, j) = 0.01f * float(3 * (i - 1) + j);
+  listing(cg::write_UB_matrix);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[0], 5.0f);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[4], 100.0f);
+  EXPECT_TRUE(sh::flag("CELL"));
 }
 
 TEST(SmallCommands, SpacingTableWithWavelengthAndSatellites) {
