@@ -434,9 +434,11 @@ void run_keyword_interactive(std::string_view keyword_word) {
       run_if_registered("create_struct_CIF_for_solve");
     }
   } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && flag("ZUNIT") && flag("CELL") &&
-             (flag("SFAC") || flag("CONT") || flag("CHEM"))) {
-    // A new Z changes the density of the content given before it.
-    run_if_registered("density_calculation");
+             cs::current_formula.formula_n_elements > 0) {
+    // A new Z after a content (of any keyword or structure file): the
+    // formula unit of a cell content, or the cell content of a formula, and
+    // the density follow it.
+    run_if_registered("molecular_weight_and_density");
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",

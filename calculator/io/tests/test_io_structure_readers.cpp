@@ -257,6 +257,43 @@ TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
   }
 }
 
+// A Z typed after the structure: a cell content (SHELX UNIT, the atoms of a
+// CIF without a formula) is shared among the new number of formula units and
+// keeps its density; a chemical formula (the CIF's, CHEM) is multiplied by it.
+TEST_F(Structure_Readers, ZTypedAfterTheStructureKeepsFormulaAndDensityInStep) {
+  std::ofstream("no_formula.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                     "_symmetry_space_group_name_H-M 'P m m m'\nloop_\n_atom_site_label\n"
+                                     "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                     "_atom_site_fract_z\nNi1 Ni 0 0 0\nS1 S 0.5 0.5 0.5\nS2 S 0.5 0 0\n";
+  const struct {
+    const char* input;
+    const char* formula;
+    const char* weight;
+    const char* density;
+  } cases[] = {
+      {"READ_INS special.ins", "Ca 0.50 Fe 0.50 Si1 O 1.50 Na 0.12", "102.92", "3.119"},
+      {"READ_INS special.res", "Ca 0.50 Fe 0.50 Si1 O 1.50 Na 0.12", "102.92", "3.119"},
+      {"READ_CIF special.cif", "Ca1 Fe1 Si2 O3 Na 0.25", "205.84", "6.238"},
+      // Ni S2 in a cell of 210 A3: 122.82 / (0.6022 x 210) = 0.971 g/cm3 whatever Z.
+      {"READ_CIF no_formula.cif", "Ni 0.12 S 0.25", "15.35", "0.971"},
+      {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2", "C6 H6", "78.11", "4.941"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string out = run_tabulon(std::string(c.input) + "\nZ 8\nWRITE_CHEM\n");
+    const std::size_t at = out.rfind(">> Molecular features:");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string listing = out.substr(at);
+    EXPECT_NE(listing.find(std::string("    . formula                                     : ") + c.formula),
+              std::string::npos) << listing;
+    EXPECT_NE(listing.find("    . number of formula units                     :   8"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(std::string(" ") + c.weight + "\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(std::string("    . density                                     :     ") + c.density),
+              std::string::npos) << listing;
+  }
+}
+
 }  // namespace
 
 namespace {
