@@ -1,5 +1,6 @@
 // The CIF text helpers, the reader of input CIF items, the CIF item writer
 // with its block codes and the results file tabulon.cif.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -541,8 +542,10 @@ void write_CIF_file(std::string_view code_text) {
     write_CIF_banner("CRYSTAL INFORMATION");
     item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));
     item("_exptl_crystal_colour", 39, lsu::trim(CIF_item("_exptl_crystal_colour")));
-    const auto& size = cs::current_crystal_size;
+    // The three dimensions largest first, in whatever order they were given.
+    auto size = cs::current_crystal_size;
     const bool known = size[0] > 0.0f;
+    std::sort(size.begin(), size.end(), [](float a, float b) { return a > b; });
     const char* tags[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
     for (int i = 0; i < 3; ++i) {
       const std::string read = CIF_item(tags[i]);
@@ -576,9 +579,24 @@ void write_CIF_file(std::string_view code_text) {
     item("_chemical_formula_weight", 40, formula_weight(formula));
     ru::write_line(CIF_unit, " ");
   } else if (code == "CRYSTAL_DENSITY") {
+    // Outside an archive the calculated density and F(000) stand for the
+    // texts that no CIF gave; F(000) is written once in the results file.
+    const bool results = !create_archive_mode && CIF_output_on;
     for (const char* tag : {"_exptl_crystal_density_meas", "_exptl_crystal_density_diffrn", "_exptl_crystal_density_method",
-                            "_exptl_crystal_F_000"})
-      item(tag, 38, lsu::trim(CIF_item(tag)));
+                            "_exptl_crystal_F_000"}) {
+      std::string text = lsu::trim(CIF_item(tag));
+      if (results && text[0] == '?') {
+        const std::string_view t(tag);
+        const float density = calc_geometry::crystal_density, f000 = current_absorption().F000;
+        if (t == "_exptl_crystal_density_diffrn" && std::isfinite(density) && density > 0.0f)
+          text = lsu::trim(rf::format_line("(F9.3)", density));
+        if (t == "_exptl_crystal_F_000") {
+          if (results_blocks.contains("F000")) continue;
+          if (f000 > 0.0f) text = lsu::trim(rf::format_line("(F8.1)", f000)), results_blocks.insert("F000");
+        }
+      }
+      item(tag, 38, text);
+    }
     line("_exptl_special_details");
     line(";");
     line(" ?");
@@ -738,11 +756,15 @@ bool write_results_CIF() {
   if (calc_shell::flag("SPGR")) write_CIF_file("SPACE_GROUP");
   if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
   // The chemistry of every kind of content: a formula, or the species and
-  // their numbers of a SHELX or keyword file.
-  if (calc_shell::flag("CHEM") || calc_shell::flag("SFAC") || calc_shell::flag("CONT")) {
+  // their numbers of a SHELX or keyword file, or the atoms of a structure file.
+  if (calc_shell::flag("CHEM") || calc_shell::flag("SFAC") || calc_shell::flag("CONT") ||
+      (cs::nb_atoms > 0 && cs::current_formula.formula_n_elements > 0)) {
     write_CIF_file("CHEMICAL_INFORMATION");
     write_CIF_file("CHEMICAL_2");
   }
+  // The crystal of the SIZE keyword and the density calculated from the content.
+  if (calc_shell::flag("SIZE")) write_CIF_file("CRYSTAL_INFORMATION");
+  if (calc_geometry::crystal_density > 0.0f && calc_shell::flag("ZUNIT")) write_CIF_file("CRYSTAL_DENSITY");
   if (cs::nb_atoms > 0) {
     write_CIF_file("ATOMS_HEADER");
     write_CIF_file("ATOMS_HEADER_LOOP");

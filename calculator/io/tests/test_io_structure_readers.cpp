@@ -254,6 +254,13 @@ TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
     const std::string cif = suite_testing::read_file("tabulon.cif");
     EXPECT_NE(cif.find("_chemical_formula_sum                  'Ca1 Fe1 Si2 O3 Na 0.25'"), std::string::npos) << cif;
     EXPECT_NE(cif.find("_chemical_formula_weight                  205.84"), std::string::npos) << cif;
+    // The calculated density and the crystal, largest dimension first; F(000) once.
+    EXPECT_NE(cif.find("_exptl_crystal_density_diffrn             3.119\n"), std::string::npos) << cif;
+    EXPECT_NE(cif.find("_exptl_crystal_size_max                 0.300\n"), std::string::npos) << cif;
+    EXPECT_NE(cif.find("_exptl_crystal_size_min                 0.100\n"), std::string::npos) << cif;
+    const std::size_t f000 = cif.find("_exptl_crystal_F_000");
+    ASSERT_NE(f000, std::string::npos) << cif;
+    EXPECT_EQ(cif.find("_exptl_crystal_F_000", f000 + 1), std::string::npos) << cif;
   }
 }
 
