@@ -762,8 +762,9 @@ bool write_results_CIF() {
     write_CIF_file("CHEMICAL_INFORMATION");
     write_CIF_file("CHEMICAL_2");
   }
-  // The crystal of the SIZE keyword and the density calculated from the content.
-  if (calc_shell::flag("SIZE")) write_CIF_file("CRYSTAL_INFORMATION");
+  // The crystal of the SIZE keyword or of a faces file, and the density
+  // calculated from the content.
+  if (calc_shell::flag("SIZE") || cs::nb_faces > 0) write_CIF_file("CRYSTAL_INFORMATION");
   if (calc_geometry::crystal_density > 0.0f && calc_shell::flag("ZUNIT")) write_CIF_file("CRYSTAL_DENSITY");
   if (cs::nb_atoms > 0) {
     write_CIF_file("ATOMS_HEADER");

@@ -498,6 +498,20 @@ TEST_F(Io_Test, TidyOutputAndFacesFiles) {
   EXPECT_EQ(io::face_hkl[1], (std::array<int, 3>{-1, 0, 0}));
   EXPECT_FLOAT_EQ(io::face_dist[2], 0.05f);
   EXPECT_FLOAT_EQ(cs::current_cell.par[2], 3.0f);
+
+  // Through the program, with CIF results: the faces and the crystal of
+  // SIZE (largest dimension first) reach tabulon.cif, read by python3-gemmi.
+  std::ofstream("job.cfl") << "ACTA\nREAD_FACES faces.def\nSIZE 0.1 0.3 0.2\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str()), 0);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi\n"
+                               "b = gemmi.cif.read_file('tabulon.cif').sole_block()\n"
+                               "t = b.find('_exptl_crystal_face_', ['index_h', 'index_k', 'index_l', 'perp_dist'])\n"
+                               "rows = [[r[0], r[1], r[2], r[3]] for r in t]\n"
+                               "assert rows == [['1','0','0','0.1000'], ['-1','0','0','0.1000'], ['0','0','1','0.0500']], rows\n"
+                               "assert [b.find_value('_exptl_crystal_size_' + s) for s in ('max', 'mid', 'min')] == "
+                               "['0.300', '0.200', '0.100']\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py"), 0) << suite_testing::read_file("tabulon.cif");
 }
 
 }  // namespace
