@@ -254,6 +254,10 @@ TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
     const std::string cif = suite_testing::read_file("tabulon.cif");
     EXPECT_NE(cif.find("_chemical_formula_sum                  'Ca1 Fe1 Si2 O3 Na 0.25'"), std::string::npos) << cif;
     EXPECT_NE(cif.find("_chemical_formula_weight                  205.84"), std::string::npos) << cif;
+    // The absorption at the file's wavelength (0.71073 A: the Mo anode's line
+    // of 0.70932 A; a SHELX file's wavelength is not locked to it, so all
+    // seven anodes are listed and the nearest one gives the CIF item).
+    EXPECT_NE(cif.find("_exptl_absorpt_coefficient_mu                           5.044\n"), std::string::npos) << cif;
     // The calculated density and the crystal, largest dimension first; F(000) once.
     EXPECT_NE(cif.find("_exptl_crystal_density_diffrn             3.119\n"), std::string::npos) << cif;
     EXPECT_NE(cif.find("_exptl_crystal_size_max                 0.300\n"), std::string::npos) << cif;
