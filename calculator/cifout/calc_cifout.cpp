@@ -351,9 +351,11 @@ void cell_param_esd_block() {
     if (read[0] == '?') write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }
+  // The input CIF's Z text; in the results, not when another Z was given since.
   const std::string z = CIF_item("_cell_formula_units_Z");
-  item("_cell_formula_units_Z", 38,
-       z[0] == '?' ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : z);
+  const std::string current = std::to_string(static_cast<int>(std::lround(cs::current_z_unit)));
+  const bool replaced = !create_archive_mode && lsu::trim(z) != current;
+  item("_cell_formula_units_Z", 38, z[0] == '?' || replaced ? current : z);
   item("_cell_measurement_temperature", 38, measurement_temperature());
 }
 
@@ -469,6 +471,37 @@ std::set<std::string> results_blocks;
 
 bool open_results_CIF_again();
 
+// The absorption items of the results file, written when the file is
+// closed with the values of the last calculation that asked for them (the
+// content, Z or wavelength typed after a first calculation change them).
+struct Pending_Absorption {
+  Absorption_Values values;
+  bool F000 = false, mu = false, T_min = false, T_max = false;
+};
+std::optional<Pending_Absorption> pending_absorption;
+
+bool deferred_absorption_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode) return false;
+  if (code != "F000" && code != "ABSORPTION" && code != "TMIN" && code != "TMAX") return false;
+  if (!pending_absorption) pending_absorption.emplace();
+  Pending_Absorption& p = *pending_absorption;
+  const Absorption_Values now = current_absorption();
+  if (code == "F000") {
+    p.values.F000 = now.F000, p.F000 = true;
+  } else if (code == "ABSORPTION") {
+    // A new coefficient: the transmissions of the one before no longer hold.
+    const float F000 = p.values.F000;
+    p.values = now, p.values.F000 = F000;
+    p.mu = true, p.T_min = p.T_max = false;
+  } else {
+    p.values.transmission_min = now.transmission_min, p.values.transmission_max = now.transmission_max;
+    p.values.SADABS_ratio = now.SADABS_ratio;
+    p.values.SADABS_transmission_line = now.SADABS_transmission_line, p.values.SADABS_ratio_line = now.SADABS_ratio_line;
+    (code == "TMIN" ? p.T_min : p.T_max) = true;
+  }
+  return true;
+}
+
 bool already_in_results_file(const std::string& code) {
   if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
   if (code == "WAVE")
@@ -482,6 +515,7 @@ bool already_in_results_file(const std::string& code) {
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
+  if (deferred_absorption_block(code)) return;
   if (already_in_results_file(code)) return;
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
@@ -737,6 +771,7 @@ bool open_results_CIF() {
     return false;
   }
   results_blocks.clear();
+  pending_absorption.reset();
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -761,6 +796,17 @@ bool write_results_CIF() {
       (cs::nb_atoms > 0 && cs::current_formula.formula_n_elements > 0)) {
     write_CIF_file("CHEMICAL_INFORMATION");
     write_CIF_file("CHEMICAL_2");
+  }
+  // The absorption items of the last calculation.
+  if (pending_absorption) {
+    const Pending_Absorption p = *pending_absorption;
+    pending_absorption.reset();
+    if (p.F000 && results_blocks.insert("F000").second)
+      item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", p.values.F000));
+    if (p.mu && results_blocks.insert("ABSORPTION").second) absorption_block(p.values);
+    if (p.T_min && results_blocks.insert("TMIN").second)
+      absorption_item("_exptl_absorpt_correction_T_min", written_T_min(p.values));
+    if (p.T_max && results_blocks.insert("TMAX").second) tmax_block(p.values);
   }
   // The crystal of the SIZE keyword or of a faces file, and the density
   // calculated from the content.

@@ -305,6 +305,38 @@ TEST_F(Structure_Readers, ZTypedAfterTheStructureKeepsFormulaAndDensityInStep) {
   }
 }
 
+// The CIF results hold the values of the last calculation: a formula, Z and
+// wavelength typed one after another recompute F(000), mu and the density,
+// and the file carries those (C12 H12 in 210 A3 with Cu Ka: F(000) 84,
+// mu = 12 (89.9 + 0.655) b / 210 A3 = 0.517 mm-1, density 1.235 g/cm3).
+TEST_F(Structure_Readers, CifResultsHoldTheLastValues) {
+  const struct {
+    const char* lines;
+    std::vector<std::pair<const char*, const char*>> items;
+  } cases[] = {
+      {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nWAVE 1.5406\nABSORPTION",
+       {{"_cell_formula_units_Z", "2"}, {"_exptl_crystal_F_000", "84.0"},
+        {"_exptl_absorpt_coefficient_mu", "0.517"}, {"_exptl_crystal_density_diffrn", "1.235"}}},
+      {"CELL 5 6 7 90 90 90\nSFAC C H\nUNIT 12 12\nZ 2\nWAVE 1.5406\nABSORPTION",
+       {{"_chemical_formula_sum", "'C6 H6'"}, {"_exptl_crystal_F_000", "84.0"},
+        {"_exptl_absorpt_coefficient_mu", "0.517"}, {"_exptl_crystal_density_diffrn", "1.235"}}},
+      {"READ_CIF special.cif\nZ 8", {{"_cell_formula_units_Z", "8"}, {"_exptl_crystal_density_diffrn", "6.238"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    fs::remove("tabulon.cif");
+    run_tabulon(std::string("ACTA\n") + c.lines + "\n");
+    std::map<std::string, std::vector<std::string>> items;
+    std::istringstream in(suite_testing::read_file("tabulon.cif"));
+    for (std::string l; std::getline(in, l);)
+      if (const auto w = words_of(l); w.size() >= 2 && w[0][0] == '_') items[w[0]].push_back(l.substr(l.find(w[1])));
+    for (const auto& [tag, value] : c.items) {
+      ASSERT_EQ(items[tag].size(), 1u) << tag;  // once: a CIF may not repeat an item
+      EXPECT_EQ(items[tag][0], value) << tag;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
