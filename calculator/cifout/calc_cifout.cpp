@@ -2,6 +2,7 @@
 // with its block codes and the results file tabulon.cif.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -345,10 +346,27 @@ std::string measurement_temperature() {
   return lsu::trim(st::device.measurement_temperature);
 }
 
+// Whether the text of a CIF number (with its uncertainty in brackets) gives
+// the value, to the decimals the text has.
+bool text_gives_value(const std::string& text, double value) {
+  const std::string number = lsu::trim(text.substr(0, text.find('(')));
+  char* end = nullptr;
+  const double read = std::strtod(number.c_str(), &end);
+  if (end == number.c_str()) return false;
+  const std::size_t dot = number.find('.');
+  const int decimals = dot == std::string::npos ? 0 : int(number.size() - dot - 1);
+  return std::abs(read - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-5 * std::abs(value);
+}
+
 void cell_param_esd_block() {
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
-    if (read[0] == '?') write_CIF_cell_parameter(i);
+    // In the results, a text of an input CIF stands for the cell in use only.
+    double value = 0.0, esd = 0.0;
+    if (i == 7) cell_volume(value, esd);
+    else value = cs::current_cell.par[std::size_t(i - 1)];
+    const bool stale = !create_archive_mode && read[0] != '?' && !text_gives_value(read, value);
+    if (read[0] == '?' || stale) write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }
   // The input CIF's Z text; in the results, not when another Z was given since.
@@ -480,8 +498,24 @@ struct Pending_Absorption {
 };
 std::optional<Pending_Absorption> pending_absorption;
 
+// The structure blocks of the results file (cell banner, space group, cell
+// measurement, atom loops) are written when it is closed, from the structure
+// then in use: a structure read after another, or a cell typed after a file,
+// is the one the file describes. The codes asked for during the run.
+std::set<std::string> pending_structure_blocks;
+bool closing_results_file = false;
+
+bool deferred_structure_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
+  static const std::set<std::string> codes = {"UNIT_CELL_INFO",     "SPACE_GROUP", "CIF_THMIN,THMAX", "ATOMS_HEADER",
+                                              "ATOMS_HEADER_LOOP", "ATOM",        "ATOMS_ANISO_HEADER", "ATOMS_ANISO"};
+  if (!codes.contains(code)) return false;
+  pending_structure_blocks.insert(code);
+  return true;
+}
+
 bool deferred_absorption_block(const std::string& code) {
-  if (!CIF_output_on || create_archive_mode) return false;
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
   if (code != "F000" && code != "ABSORPTION" && code != "TMIN" && code != "TMAX") return false;
   if (!pending_absorption) pending_absorption.emplace();
   Pending_Absorption& p = *pending_absorption;
@@ -515,7 +549,7 @@ bool already_in_results_file(const std::string& code) {
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
-  if (deferred_absorption_block(code)) return;
+  if (deferred_absorption_block(code) || deferred_structure_block(code)) return;
   if (already_in_results_file(code)) return;
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
@@ -772,6 +806,7 @@ bool open_results_CIF() {
   }
   results_blocks.clear();
   pending_absorption.reset();
+  pending_structure_blocks.clear();
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -782,13 +817,17 @@ bool open_results_CIF() {
 bool write_results_CIF() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
   if (!open_results_CIF()) return false;
+  closing_results_file = true;
+  const std::set<std::string> asked = pending_structure_blocks;
+  pending_structure_blocks.clear();
   if (calc_shell::flag("CELL")) {
     write_CIF_file("UNIT_CELL_INFO");
     write_CIF_file("CELL_PARAM_ESD");
   }
   // The cell block carries Z already: a second Z item would make the file invalid.
   if (calc_shell::flag("ZUNIT") && !calc_shell::flag("CELL")) write_CIF_file("ZUNIT");
-  if (calc_shell::flag("SPGR")) write_CIF_file("SPACE_GROUP");
+  if (calc_shell::flag("SPGR") || asked.contains("SPACE_GROUP")) write_CIF_file("SPACE_GROUP");
+  if (asked.contains("CIF_THMIN,THMAX") && calc_shell::flag("CELL")) write_CIF_file("CIF_THMIN,THMAX");
   if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
   // The chemistry of every kind of content: a formula, or the species and
   // their numbers of a SHELX or keyword file, or the atoms of a structure file.
@@ -816,7 +855,13 @@ bool write_results_CIF() {
     write_CIF_file("ATOMS_HEADER");
     write_CIF_file("ATOMS_HEADER_LOOP");
     write_CIF_file("ATOM");
+    // The displacement loop when the atoms' displacements were listed.
+    if (asked.contains("ATOMS_ANISO")) {
+      write_CIF_file("ATOMS_ANISO_HEADER");
+      write_CIF_file("ATOMS_ANISO");
+    }
   }
+  closing_results_file = false;
   const bool ok = ru::close(CIF_unit) == 0;
   CIF_output_on = results_file_started = false;
   return ok;

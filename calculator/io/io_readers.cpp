@@ -116,6 +116,9 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
 // formula counts times Z.
 void set_cell_content() {
   cs::Formula_Record& f = cs::current_formula;
+  // A content of the atoms read replaces a formula given before (a CHEM line
+  // or an earlier CIF's): the formula unit is now that content over Z.
+  if (cs::nb_atoms > 0) flag("CHEM") = false;
   if (f.formula_n_elements == 0) {
     for (int i = 1; i <= cs::nb_atoms; ++i) {
       const std::string key = element_key(cs::current_atoms(i).type);
@@ -548,6 +551,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   nl = 1;
   lsf::Read_SHELX_FVAR(lines, nl, n, shelx.nb_fvar, shelx.fvar);
   flag("SFAC") = true;
+  flag("CHEM") = false;  // the UNIT numbers replace a formula given before
   if (listing) {
     write_screen_and_log("");
     std::string s = "  . SFAC: ", u = "  . UNIT: ";

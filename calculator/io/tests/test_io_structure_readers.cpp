@@ -337,6 +337,60 @@ TEST_F(Structure_Readers, CifResultsHoldTheLastValues) {
   }
 }
 
+// A structure read after a formula (a CHEM line, a CIF with its formula)
+// brings its own content: the formula, weight and density are those of the
+// new structure, never 0; and the CIF results describe the structure in use
+// at the end: the group, cell and atoms of the last file, a cell typed after
+// the file with its own values.
+TEST_F(Structure_Readers, AStructureReadAfterAnotherIsTheOneDescribed) {
+  std::ofstream("ni3s.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                               "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                               "_symmetry_space_group_name_H-M 'P m m m'\nloop_\n_atom_site_label\n"
+                               "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                               "_atom_site_fract_z\nNi1 Ni 0 0 0\nS1 S 0.5 0.5 0.5\nS2 S 0.5 0 0\n";
+  const struct {
+    const char* lines;
+    const char* formula;
+    const char* density;
+  } cases[] = {
+      // Ni S2 over the Z of the first file, 4: 122.82 / (0.6022 x 210) = 0.971 g/cm3.
+      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "Ni 0.25 S 0.50", "0.971"},
+      {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nREAD_INS special.ins", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
+      {"CHEM C6 H6\nREAD_PCR special.pcr\nZ 4", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string out = run_tabulon(std::string(c.lines) + "\nWRITE_CHEM\n");
+    const std::string listing = out.substr(std::min(out.size(), out.rfind(">> Molecular features:")));
+    EXPECT_NE(listing.find(std::string("    . formula                                     : ") + c.formula),
+              std::string::npos) << listing;
+    EXPECT_NE(listing.find(std::string("    . density                                     :     ") + c.density),
+              std::string::npos) << listing;
+  }
+
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi, sys\n"
+                               "b = gemmi.cif.read_file('tabulon.cif').sole_block()\n"
+                               "got = [b.find_value(t) for t in ('_space_group_IT_number', '_cell_length_a', "
+                               "'_cell_angle_beta', '_cell_volume')] + [list(b.find_loop('_atom_site_label'))]\n"
+                               "assert got == eval(sys.argv[1]), got\n";
+  const struct {
+    const char* lines;
+    const char* expected;
+  } results[] = {
+      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "['47', '5.0000', '90.0000', '210.000', ['Ni1', 'S1', 'S2']]"},
+      {"READ_CIF special.cif\nCELL 9.8 8.9 5.3 90 106 90",
+       "['15', '9.8000', '106.0000', '444.359', ['Ca1', 'Fe1', 'Si1', 'O1', 'O2', 'Na1']]"},
+  };
+  for (const auto& r : results) {
+    SCOPED_TRACE(r.lines);
+    fs::remove("tabulon.cif");
+    run_tabulon(std::string("ACTA\n") + r.lines + "\n");
+    EXPECT_EQ(std::system((std::string("/usr/bin/python3 check.py \"") + r.expected + "\"").c_str()), 0)
+        << suite_testing::read_file("tabulon.cif");
+  }
+}
+
 }  // namespace
 
 namespace {
