@@ -175,6 +175,18 @@ void plot_from_cmd(bool read_ok) {
   second_kit::realwin_loop();
 }
 
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (!trimmed(runtime_system::get_environment_variable(name).value_or(std::string())).empty()) return true;
+  return false;
+}
+
+void start_kit_off_screen() {
+  static char program[] = "lumeo", option[] = "-platform", platform[] = "offscreen";
+  char* arguments[] = {program, option, platform, nullptr};
+  second_kit::initialize_realwin(3, arguments);
+}
+
 // ---------------------------------------------------------------- command line
 
 void ligne_commande(const std::vector<std::string>& arguments) {
@@ -538,6 +550,9 @@ int lumeo_main(int argc, char** argv) {
   const bool command_file = arguments.size() == 1 && ends_with_case(arguments[0], ".cmd");
   lp::command_file_run = command_file;
   if (!command_file) second_kit::initialize_realwin(argc, argv);
+  // Without a screen the windows a command file's routines open (the cycles of a fit, say) are
+  // drawn off the screen, where nobody waits on them.
+  if (command_file && !display_available()) start_kit_off_screen();
   lp::start_store(command_file);
   lumeo_settings::read_lumeo_set(true);
   lp::definition_couleurs();

@@ -10,6 +10,7 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "second_kit.h"
 
@@ -519,36 +520,70 @@ void run_viewer(const std::string& kind) {
 
 namespace {
 
-// Shows a file in a text window, one of the windows a reset closes (slot 1: the instructions).
-void text_window(const std::string& file) {
+// A text window of the help menu, one of the windows a reset closes (slot 1: the settings), in
+// Courier New, its marked text copied to the clipboard; its contents a file, or none.
+int text_window(const std::string& title, const std::string& file) {
   sk::WindowDefinition definition;
-  definition.title = file;
+  definition.title = title;
   definition.file = file;
-  definition.x = 0.5, definition.y = 0.05, definition.width = 0.5, definition.height = 0.5;
+  definition.x = 0.5, definition.y = 0.05, definition.width = 0.47, definition.height = 0.5;
   definition.style = sk::WindowScrollingText;
   definition.font = sk::select_font("courier new", 8);
   definition.icon = sk::load_icon("lumeo_icon");
-  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
-  lp::secondary_windows[0] = sk::create_window(definition);
+  int& window = lp::secondary_windows[0];
+  if (sk::window_exists(window)) sk::destroy_window(window);
+  window = sk::create_window(definition);
+  sk::capture_mouse_events(
+      window,
+      [](int event, sk::Point, sk::Point, int marked, sk::Rect, int) {
+        if (event == sk::MouseTextMark) sk::copy_to_clipboard(marked);
+        return 0;
+      },
+      sk::MouseTextMark);
+  return window;
 }
 
 }  // namespace
 
+std::string user_guide_path(const std::string& file) {
+  const std::string name = trimmed(file);
+  const std::string& folder = name == "quarvel.ins" ? lp::quarvel_dir : lp::prog_dir;
+  if (trimmed(folder).empty()) return name;
+  return lp::join_path(lp::join_path(folder, "docs"), name);
+}
+
 void edit_user_guide(const std::string& file) {
-  const std::string path = lp::join_path(lp::join_path(lp::prog_dir, "docs"), trimmed(file));
+  const std::string path = user_guide_path(file);
   if (!runtime_system::file_exists(path)) {
-    macros::show_message(path + " doesn't exist !", "Lumeo message:");
+    macros::show_message(path + " does not exist", "Lumeo message:");
     return;
   }
-  text_window(path);
+  edition_fichier(path);
+}
+
+std::vector<std::string> default_settings_lines() {
+  using runtime_format::format_line;
+  return {"!",
+          "! dimensions of arrays",
+          format_line("(A,I6,A)", " Max_Patterns = ", lp::Max_Patterns, "! max. number of patterns"),
+          format_line("(A,I6,A)", " Max_Points   = ", lp::Max_Points, "! max. number of data points"),
+          format_line("(A,I6,A)", " Max_Refl     = ", lp::Max_Refl, "! max. number of Bragg reflexions"),
+          "!",
+          std::string("! Sigma arrays: ") + (lp::sigma_arrays ? "Y" : "N"),
+          "!"};
 }
 
 void lumeo_set() {
-  if (!runtime_system::file_exists(trimmed(lp::setting_file))) {
-    macros::show_message(trimmed(lp::setting_file) + " doesn't exist !", "Lumeo message:");
+  const std::string file = trimmed(lp::setting_file);
+  if (runtime_system::file_exists(file)) {
+    text_window("Lumeo.set: " + file, file);
     return;
   }
-  text_window(trimmed(lp::setting_file));
+  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
+  macros::show_message("Lumeo setting file (lumeo.set) does not exist. Default parameters values will be used",
+                       "Lumeo message:", false);
+  const int window = text_window("Lumeo settings:", "");
+  for (const std::string& line : default_settings_lines()) sk::write_scroll_line(window, line);
 }
 
 const std::vector<std::string>& about_lumeo_lines() {

@@ -79,8 +79,16 @@ void launch_appli(const std::string& kind);
 // The address of a key of the browser table; the key itself when it is none.
 std::string browser_address(const std::string& key);
 
-// Shows a text file of the program's documentation folder, or the settings file, in a text window.
+// Where a guide of the help menu lies: the docs folder of the QUARVEL folder for quarvel.ins, of the
+// LUMEO folder for the others; the working folder when that folder is not known.
+std::string user_guide_path(const std::string& file);
+
+// Opens a guide of the help menu in the editor of the settings; says so when it is not there.
 void edit_user_guide(const std::string& file);
+
+// The settings window: the settings file, or without one the array limits and the sigma choice in
+// force, after a message that the defaults are used.
+std::vector<std::string> default_settings_lines();
 void lumeo_set();
 
 // The lines of the About box: the program and its version, its authors, the contact and web addresses.
