@@ -169,6 +169,9 @@ void plot_from_cmd(bool read_ok) {
   }
   second_kit::initialize_realwin();
   menu_module::rw_main();
+  // The first clearing brings the navigation buttons, made hidden, and their flag into step, so
+  // that a plot of a window set (a command file's limits) shows them.
+  menu_module::effacer_ecran();
   lp::extra_pattern = 0;
   menu_module::modification_menus();
   redraw_plot();
