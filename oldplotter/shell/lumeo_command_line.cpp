@@ -385,7 +385,8 @@ void run_command_file(const std::string& name) {
     lp::ok = loaded;
     const keyword_entry* entry = find_keyword(keyword);
     if (!entry) continue;  // comments and unknown keywords are skipped
-    if (entry->needs_file && trimmed(lp::current_file).empty()) continue;
+    // The commands on the patterns read do nothing before a file is read.
+    if (entry->needs_file && (!loaded || trimmed(lp::current_file).empty())) continue;
     if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
     const std::string where = " (" + trimmed(name) + ", line " + std::to_string(line_number) + ")";
     float value = 0.0f;
@@ -416,6 +417,16 @@ void run_command_file(const std::string& name) {
         lecture_fichier_cmd(format, error);
         if (lp::ok) loaded = true;
         if (error || !lp::ok) return;
+        // The pattern read is the one the next lines work on, saved whole: a range that an earlier
+        // SAVE_AS_XY gave, or one taken before a shift or conversion moved the points, is not kept.
+        lmo_fout::save_x_start = -1.0e30f, lmo_fout::save_x_end = 1.0e30f;
+        lp::selected_pattern = lp::nb_patterns;
+        {
+          std::string name, directory;
+          macros::get_name_directory(lp::current_file, name, directory);
+          if (!directory.empty()) lp::last_dir = directory;
+          lp::last_file = lp::current_file;
+        }
         break;
       }
       case file_command::substract: {

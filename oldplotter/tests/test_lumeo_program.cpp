@@ -119,6 +119,14 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_NE(xy.find("\n    21.0000      120.00000"), std::string::npos) << xy;
   const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
   EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
+
+  // A file read again is saved whole, not in the range the line before gave; before any file is
+  // read a save does nothing.
+  fs::remove(dir / "scan_dat.XY");
+  std::ofstream(dir / "again.cmd") << "SAVE_AS_XY\nFILE scan.dat 1\nSAVE_AS_XY 20.5 21\nFILE scan.dat 1\nSAVE_AS_XY\n";
+  const Lumeo_Run again = lumeo({"again.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
 }
 
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
