@@ -10,6 +10,7 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
 #include "second_kit.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace lumeo_outside {
@@ -156,12 +158,22 @@ void edit_file(const std::string& kind) {
   const auto found = kinds.find(kind);
   if (found == kinds.end()) return;
   const bool any = kind == "*.*";
-  if (kind == "*.pik") lmo_box0::show_instructions("2. From a .PIK file", "3. Handling mode");
   const std::string proposed = any ? trimmed(lp::current_file) : last_files[kind];
   const std::string file = pick(found->second[2], found->second[0], found->second[1], proposed,
                                 any ? sk::FileCreatePrompt : sk::FileMustExist);
   if (file.empty()) return;
-  if (!any) last_files[kind] = file;
+  if (kind == "*.pik")
+    lmo_box0::show_instructions("2. From a .PIK file", "3. Handling mode");
+  else if (lp::help_files && edited_kind_guide)
+    edited_kind_guide(kind);
+  // The file chosen is the last of its kind; a control file gives the cell, wavelength and space
+  // group that the crystallographic tools propose.
+  const auto point = file.rfind('.');
+  const std::string extension = point == std::string::npos ? "" : latx_string_utilities::l_case(file.substr(point + 1));
+  if (std::set<std::string>{"pcr", "cfd", "inp", "ito", "pik", "sat"}.contains(extension))
+    last_files["*." + extension] = file;
+  if (extension == "pcr")
+    for (const char* keyword : {"CELL", "WAVE", "SPACE_GROUP"}) read_pcr::read_pcr_file(file, keyword);
   edition_fichier(file);
 }
 

@@ -26,6 +26,10 @@ bool get_dos_arguments(int slot, std::string& command, std::vector<std::string>*
 // Opens a file in the editor of the settings.
 void edition_fichier(const std::string& file);
 
+// The guide of the program that reads a kind of file edited ("*.pcr", "*.cfd", "*.inp", "*.sat"),
+// shown while the help files are on; installed by the program (the guides belong to the tools).
+inline std::function<void(const std::string& kind)> edited_kind_guide;
+
 // The Edit a file commands: a kind ("*.pcr", "*.cfd", "*.inp", "*.ito", "*.pik", "*.sat", "*.*"),
 // a user edit slot (1 to 4), the settings file.
 void edit_file(const std::string& kind);

@@ -13,6 +13,7 @@
 #include "lmo_prf_cif.h"
 #include "lmo_zoom.h"
 #include "macros.h"
+#include "read_pcr.h"
 #include "runtime_format.h"
 
 #include <QImage>
@@ -481,6 +482,46 @@ TEST_F(LumeoProgramTest, TheReflectionButtonsStepThroughTheScansOfAFile) {
   EXPECT_EQ(lp::trace_pattern(1), 0);
   Run(2013);
   EXPECT_EQ(lf::num_file_on_screen, 1);
+}
+
+// The Edit a file commands: with the help files on, the guide of the program that reads the kind
+// edited is shown beside the editor (the refinement program's from the working folder when QUARVEL
+// is not set, the others from the docs folder of the LUMEO folder); a control file edited gives its
+// cell, wavelength and space group to the crystallographic tools.
+TEST_F(LumeoProgramTest, AFileEditedShowsTheGuideOfItsKind) {
+  Start();
+  setenv("PATH", "", 1);  // the editor is not started
+  lp::help_files = true;
+  fs::create_directories(dir_ / "docs");
+  for (const fs::path& guide : {dir_ / "quarvel.ins", dir_ / "docs" / "treor.ins", dir_ / "docs" / "overlatt.ins"})
+    std::ofstream(guide) << "the guide\n";
+  std::ofstream(dir_ / "job.pcr") << "COMM job\n"
+                                     "!     a          b         c        alpha      beta       gamma\n"
+                                     "     8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                                     "! Lambda1\n 1.909000\n"
+                                     "P n m a                  <--Space group symbol\n";
+  for (const char* file : {"job.inp", "job.sat"}) std::ofstream(dir_ / file) << "x\n";
+  const struct {
+    int command;
+    const char* file;
+    std::string title;
+  } cases[] = {{904, "job.pcr", "Quarvel user's guide: quarvel.ins"},
+               {907, "job.inp", "WinTREOR90 user's guide: " + (dir_ / "docs" / "treor.ins").string()},
+               {909, "job.sat", "Overlatt user's guide: " + (dir_ / "docs" / "overlatt.ins").string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto before = QApplication::topLevelWidgets();
+    Run(c.command, {{.kind = kt::RespondFile, .paths = {(dir_ / c.file).string()}}});
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      shown |= widget->isVisible() && widget->windowTitle().toStdString() == c.title;
+    EXPECT_TRUE(shown) << c.title;
+  }
+  EXPECT_FLOAT_EQ(read_pcr::hkl_gen_module.cell[1], 5.398f);
+  EXPECT_FLOAT_EQ(read_pcr::hkl_gen_module.wavelength, 1.909f);
+  EXPECT_EQ(read_pcr::hkl_gen_module.space_group_symbol, "P n m a");
+  lp::help_files = false;
+  setenv("PATH", "/usr/bin:/bin", 1);
 }
 
 }  // namespace
