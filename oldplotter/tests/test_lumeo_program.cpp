@@ -1016,11 +1016,16 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
                                        "wait window " << guide << "\n"
                                        "grab window " << guide << " " << shots << "/lumeo_guide_section.png\n"
                                        "button \"      Format of the data file\" 20\n"
+                                       // The profile-fit file chosen, its section shown beside the editor,
+                                       // which cannot be started here.
                                        "command 0 905\n"
+                                       "file " << (dir / "job.pik").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
                                        "grab window " << guide << " " << shots << "/lumeo_guide_pik.png\n"
-                                       "close dialog \"Select Profile Fitting input file to edit\"\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  std::ofstream(dir / "job.pik") << "x\n";
+  const Lumeo_Run run =
+      lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "PATH=" + (dir / "none").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
   const QImage shot(QString::fromStdString(shots + "/lumeo_guide_section.png"));
   ASSERT_FALSE(shot.isNull()) << "the section's window is shown";
