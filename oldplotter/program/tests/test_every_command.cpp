@@ -157,6 +157,18 @@ const opened_dialog opened[] = {
     {512, " Enter new wavelength (\u00c5):", {{1, "2-"}, {2, "0"}}},
     {604, "  1-", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
     {608, "Normalization:", {{1, "Enter normalization rate: [100]:"}, {2, "100"}}},
+    {401,
+     "",
+     {{1, "Peak threshold: [default= 0.02]:"}, {2, "0.02"}, {3, "Shoulder threshold: [default= 2.]:"}, {4, "2"},
+      {5, "Background threshold: [default= 0.05]:"}, {6, "0.05"}, {13, "3"}},
+     {{7, 1}, {8, 0}}},
+    {405, "", {{1, "Background threshold: [default= 0.05]:"}, {2, "0.05"}, {4, "3"}}},
+    {805,
+     "Enter plot legend:",
+     {{1, "X legend:"}, {2, "2 Theta (deg.)"}, {3, "Y legend:"}, {4, "Intensity (arb. units)"}, {6, ""}}},
+    {1006,
+     "Enter HKL generation parameters:",
+     {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
 };
 
 TEST_F(LumeoDialogsOpened, EachOpensOnThePlotAsItStands) {
