@@ -284,15 +284,16 @@ TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
   const QImage line = image("lumeo_hline.png");
   const auto [top, bottom] = frame_rows(line);
   ASSERT_GT(bottom - top, line.height() / 4);
+  // (the frame's own lines, a few pixels thick, left aside).
+  const int margin = (bottom - top) / 10;
   int drawn = -1;
-  for (int y = top + 2; y < bottom - 1; ++y) {
+  for (int y = top + margin; y < bottom - margin; ++y) {
     int black = 0;
     for (int x = left; x <= right; ++x) black += line.pixel(x, y) == qRgb(0, 0, 0);
     if (black > (right - left) * 9 / 10) drawn = y;
   }
   ASSERT_GT(drawn, 0) << "no line across the frame";
-  EXPECT_GT(drawn, top + (bottom - top) / 4);
-  EXPECT_LT(drawn, bottom - (bottom - top) / 4);
+  EXPECT_NEAR(drawn, bottom - (500.0 - 100.0) / (1000.0 - 100.0) * (bottom - top), (bottom - top) / 30.0);
 }
 
 }  // namespace
