@@ -21,6 +21,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -522,6 +524,41 @@ TEST_F(LumeoProgramTest, AFileEditedShowsTheGuideOfItsKind) {
   EXPECT_EQ(read_pcr::hkl_gen_module.space_group_symbol, "P n m a");
   lp::help_files = false;
   setenv("PATH", "/usr/bin:/bin", 1);
+}
+
+// The graphic exports of the menu write their file, say so and offer its viewer, which opens the
+// file just written: the bitmap, the HPGL and the PostScript files.
+TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
+  Start();
+  const std::string recorder = (dir_ / "viewer").string();
+  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  const struct {
+    int command;
+    const char* file;
+    const char* key;
+    const char* question;
+  } exports[] = {{134, "plot.BMP", "BMPVIEWER", "Launch the BMP viewer ?"},
+                 {133, "plot.HGL", "HGLVIEWER", "Launch the HGL viewer ?"},
+                 {132, "plot.EPS", "POSTSCRIPTVIEWER", "Launch the PostScript viewer ?"}};
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.file);
+    Plot();
+    ls::system_applications[e.key] = recorder;
+    fs::remove(recorder + ".args");
+    const std::vector<std::string> boxes = Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}},
+                                               {{.clicks = {2}}});  // Yes
+    ASSERT_TRUE(fs::exists(dir_ / e.file));
+    ASSERT_FALSE(dialogs_.empty());
+    EXPECT_EQ(dialogs_.back().title, "Lumeo");
+    EXPECT_EQ(dialogs_.back().texts[0], e.question);
+    std::string args;
+    for (int i = 0; i < 250 && args.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      args = suite_testing::read_file(recorder + ".args");
+    }
+    EXPECT_EQ(args, (dir_ / e.file).string() + "\n");
+  }
 }
 
 }  // namespace
