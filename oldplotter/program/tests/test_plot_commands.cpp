@@ -561,4 +561,37 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
   }
 }
 
+// The frame's look chosen in its dialogs is what the plot shows: the grid lines across the frame,
+// the graduation labels of an axis left out, a side of the frame left out.
+TEST_F(LumeoProgramTest, TheGridTheLabelsAndTheFrameSidesChosenAreDrawn) {
+  Start();
+  Plot();
+  const auto dark = [](const QImage& image, QRectF area) {
+    int n = 0;
+    for (int y = static_cast<int>(area.top()); y < static_cast<int>(area.bottom()); ++y)
+      for (int x = static_cast<int>(area.left()); x < static_cast<int>(area.right()); ++x)
+        n += qGray(image.pixel(x, y)) < 100;
+    return n;
+  };
+  const QImage plain = skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32);
+  const double w = plain.width(), h = plain.height();
+  const QRectF inside(lmo_grad::frame_left * w + 4, lmo_grad::frame_top * h + 4,
+                      (lmo_grad::frame_right - lmo_grad::frame_left) * w - 8,
+                      (lmo_grad::frame_bottom - lmo_grad::frame_top) * h - 8);
+  const QRectF below(lmo_grad::frame_left * w, lmo_grad::frame_bottom * h + 3, inside.width(), 0.05 * h);
+  const QRectF bottom_side(inside.left(), lmo_grad::frame_bottom * h - 1, inside.width(), 3);
+  Run(307, {}, {{.clicks = {1, 2, 3}}});  // X and Y grids
+  EXPECT_GT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), inside),
+            dark(plain, inside) + inside.width()) << "grid lines across the frame";
+  Run(307, {}, {{.clicks = {1, 2, 3}}});
+  Run(806, {}, {{.clicks = {1, 3}}});  // no X labels
+  EXPECT_LT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), below),
+            dark(plain, below) / 4) << "the X labels left out";
+  Run(806, {}, {{.clicks = {1, 3}}});
+  Run(316, {}, {{.clicks = {28, 32}}});  // no bottom side
+  EXPECT_LT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), bottom_side),
+            dark(plain, bottom_side) / 4) << "the bottom side left out";
+  Run(316, {}, {{.clicks = {28, 32}}});
+}
+
 }  // namespace
