@@ -6,6 +6,7 @@
 #include "lmo_box_sections.h"
 #include "lmo_box0.h"
 #include "lmo_file.h"
+#include "lmo_prf_cif.h"
 #include "lmo_fout.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -349,16 +350,22 @@ int modification_menus() {
   const bool xy = drawn == 1 && lp::cw_data && lp::X_space == 1;
   set_states({{121, 122}}, xy ? enabled : greyed);
   if (lp::nb_patterns > 1) set_state(113, enabled);
+  // A multi-detector file: its sections, and the counters of one section shown.
+  if (lmo_box::mpd_file_loaded) {
+    set_state(114, enabled);
+    set_state(113, lmo_box::n_sections_shown == 1 ? enabled : greyed);
+  }
   if (lp::nb_patterns >= 1) {
     set_states({{201, 202}, {213, 213}}, enabled);
     set_states({{216, 219}}, lp::X_space == 1 ? enabled : greyed);
   }
-  // A refinement result plot (the format-101 choice) and the data read again in place keep their
-  // order; error bars need sigmas of one kind (not a 2-D detector's sections).
+  // A refinement result plot (the format-101 choice) and a line-fit result file, whose data file can
+  // be read again, keep their order; error bars need sigmas of one kind (not a 2-D detector's
+  // sections).
   const bool result_choice = lmo_box0::rietveld_plot;
   if (lp::nb_patterns >= 2) {
     set_states({{204, 204}, {207, 210}}, enabled);
-    set_state(211, result_choice || lmo_file::reload_mode ? greyed : enabled);
+    set_state(211, result_choice || lmo_file::pmf_loaded ? greyed : enabled);
   }
   if (lp::X_space == 1 && lp::cw_data) set_state(203, enabled);
   set_state(205, enabled);
@@ -394,7 +401,8 @@ int modification_menus() {
     set_popup("&Smoothing", greyed);
     set_buttons({23}, sk::ButtonHidden);
   }
-  set_state(613, lmo_file::reload_mode ? enabled : greyed);
+  // The data file of a line-fit result file shown is read again.
+  set_state(613, lmo_file::pmf_loaded ? enabled : greyed);
   // The linear fit of a microstructure plot of one pattern.
   set_state(626, lmo_box::mic_plot && lp::nb_patterns == 1 ? enabled : greyed);
   // The Rietveld plot options of a refinement, Jana or Rietan profile, but the equi-F2 line.
@@ -403,8 +411,8 @@ int modification_menus() {
   const bool rietveld_plot = lp::nb_patterns >= 1 && lp::current_format >= 101 && lp::current_format <= 106;
   set_state(800, drawn == 1 || rietveld_plot ? enabled : greyed);
   set_states({{801, 802}}, greyed);
-  if (lmo_box::reflexion_texts_available() || lmo_file::reload_mode) set_state(801, enabled);
-  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::reload_mode || lmo_box::peak_list_shown))
+  if (lmo_box::reflexion_texts_available() || lmo_file::pmf_loaded) set_state(801, enabled);
+  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::pmf_loaded || lmo_box::peak_list_shown))
     set_state(802, enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
   // The microstructure plots: the conversions while one of the two kinds is shown, the saves with

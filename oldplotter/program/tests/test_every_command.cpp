@@ -216,6 +216,23 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
          off, "one pattern plotted");
   Run(401, {}, {{.clicks = {16}}});
   expect({{417, 419}, {801, 801}}, on, "after the peak search");
+  // A multi-detector file of seven sections of ten counters: its sections are chosen, its sigmas
+  // are of no one pattern's.
+  {
+    std::string file;
+    for (int k = 1; k <= 7; ++k) file += "header " + std::to_string(k) + "\n";
+    for (int r = 0; r < 3; ++r) {
+      file += "1 0.5";
+      for (int g = 0; g < 7; ++g) file += " " + std::to_string(10 + 20 * g + r);
+      file += "\n";
+      for (int c = 1; c <= 70; ++c) file += std::to_string(1000 * r + c) + (c % 10 == 0 ? "\n" : " ");
+    }
+    std::ofstream(dir_ / "q85.mpd") << file;
+  }
+  Plot("q85.mpd", 53);
+  ASSERT_EQ(lp::nb_patterns, 70);
+  expect({{114, 114}}, on, "a multi-detector file");
+  expect({{213, 213}}, off, "a multi-detector file");
   Run(127);
   expect({{110, 110}, {127, 129}}, on, "after a reset");
   expect({{113, 113}, {116, 117}, {119, 123}, {125, 126}, {130, 130}, {132, 134}, {201, 205}, {207, 211}, {213, 213},
