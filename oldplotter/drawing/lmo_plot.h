@@ -11,6 +11,8 @@
 //   yw = frame_bottom - (y - y_axis_min) y_scale_factor
 // with the axis ends and scales of the graduations (lmo_grad).
 
+#include "lmo_prf_cif.h"
+
 #include <functional>
 #include <string>
 
@@ -38,8 +40,13 @@ inline bool seq_file_plot = false, seq_hkl_plot = false, seq_dist_plot = false, 
 inline bool error_bars_on = false, show_excluded = false, hidden_part_off = true;
 inline bool lines_3d_on = false;
 inline int lines_3d_step = 1;
-inline bool single_crystal_prf = false, plot_f2calc_f2obs = false, plot_intensity_stl = false,
-            plot_flipping_ratio = false, draw_diagonal = true;
+// A single-crystal result file is plotted, as F2calc against F2obs (a square frame with its
+// diagonal), against sin(theta)/lambda or as flipping ratios: the marks of its reader.
+inline bool& single_crystal_prf = lmo_file::sc_plot;
+inline bool& plot_f2calc_f2obs = lmo_file::f2_vs_f2_plot;
+inline bool& plot_intensity_stl = lmo_file::stl_axis;
+inline bool& plot_flipping_ratio = lmo_file::flipping_ratio_plot;
+inline bool draw_diagonal = true;
 inline bool user_styles = false, user_markers = false, user_colors = false, user_pen_widths = false;
 inline bool zero_diff_line_on = false;
 inline float diff_shift = 0.0f;

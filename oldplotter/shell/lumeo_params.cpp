@@ -393,7 +393,7 @@ void reinitialisation() {
     namespace lf = lmo_file;
     lf::result_file_loaded = lf::pmf_loaded = lf::fit_file_loaded = lf::prf_loaded = false;
     lf::jana_loaded = lf::rietan_loaded = lf::debvin_loaded = lf::cif_profile_loaded = lf::xnd_loaded = false;
-    lf::fourth_curve = lf::xnd_hkl_file_present = false;
+    lf::fourth_curve = lf::xnd_hkl_file_present = lf::sc_plot = lf::gr_profile = false;
   }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();

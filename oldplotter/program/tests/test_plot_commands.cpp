@@ -594,4 +594,41 @@ TEST_F(LumeoProgramTest, TheGridTheLabelsAndTheFrameSidesChosenAreDrawn) {
   Run(316, {}, {{.clicks = {28, 32}}});
 }
 
+// A single-crystal result file plotted as F2calc against F2obs is drawn in a square frame with the
+// diagonal F2calc = F2obs in red; a reset brings back the frame of the settings.
+TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) {
+  Start();
+  std::string text = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  char line[128];
+  for (int i = 1; i <= 50; ++i) {
+    std::snprintf(line, sizeof line, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.01f * i, 100.0f + 20 * i,
+                  98.0f + 20 * i, 2.0f, 0.5f, 1, 0, i);
+    text += line;
+  }
+  std::ofstream(dir_ / "sx.prf") << text;
+  {
+    skt::ItemResponder plot_type({{.clicks = {4, 10}}, {.clicks = {5}}});  // format 101, then F2calc = F2obs
+    kt::Responder file({{.kind = kt::RespondFile, .paths = {(dir_ / "sx.prf").string()}}});
+    lumeo_commands::rw_control(103, mm::main_window, 0, 0);
+    skt::DispatchPending();
+  }
+  ASSERT_EQ(lp::nb_patterns, 1) << lp::message;
+  EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, 0.5f);
+  const QImage plot = skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32);
+  // The red diagonal: red pixels near the frame's lower left and upper right corners.
+  const auto red_near = [&](double fx, double fy) {
+    const int cx = static_cast<int>(fx * plot.width()), cy = static_cast<int>(fy * plot.height());
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x)
+        if (plot.valid(x, y) && plot.pixel(x, y) == qRgb(255, 0, 0)) return true;
+    return false;
+  };
+  const double middle_x = (lmo_grad::frame_left + lmo_grad::frame_right) / 2;
+  const double middle_y = (lmo_grad::frame_top + lmo_grad::frame_bottom) / 2;
+  EXPECT_TRUE(red_near(middle_x, middle_y)) << "the diagonal through the frame's middle";
+  Run(127);
+  Plot();
+  EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, lp::frame_width);
+}
+
 }  // namespace
