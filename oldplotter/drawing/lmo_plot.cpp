@@ -249,7 +249,11 @@ void plot_patterns(int target) {
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
   if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
   if (show_file_names) lmo_text::display_file_name(target);
-  if (lmo_text::reflexion_text_on()) lmo_text::display_reflexion_text(target);
+  // The font of the reflection texts is chosen while some are written.
+  const bool reflection_texts = lmo_text::reflexion_text_on();
+  if (sk::MenuItemRecord* item = menu_module::menu_item(820))
+    sk::update_menu_item(*item, reflection_texts ? sk::MenuItemEnabled : sk::MenuItemGreyed);
+  if (reflection_texts) lmo_text::display_reflexion_text(target);
   if (show_centroid && centroid_hook) centroid_hook(target);
 }
 

@@ -11,6 +11,7 @@
 //   yw = frame_bottom - (y - y_axis_min) y_scale_factor
 // with the axis ends and scales of the graduations (lmo_grad).
 
+#include "lmo_box_sections.h"
 #include "lmo_prf_cif.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ inline bool redraw_one_pattern = false, background_mode_pending = false, select_
 inline int one_pattern_index = 1;
 inline bool keep_cursor = false;
 // The curves are named in a legend (cleared when more files are shown than the settings allow).
-inline bool show_file_names = true;
+inline bool& show_file_names = lmo_box::write_file_names;
 
 // The centroid of the peak in view is marked by the next redraw, through the routine the program
 // installs (the calculations lie above the plot engine).

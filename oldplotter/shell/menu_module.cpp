@@ -414,7 +414,12 @@ int modification_menus() {
   if (lmo_box::reflexion_texts_available() || lmo_file::pmf_loaded) set_state(801, enabled);
   if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::pmf_loaded || lmo_box::peak_list_shown))
     set_state(802, enabled);
+  // The file names on the plot and in their window, with their check marks.
+  set_state(803, lmo_box::write_file_names ? sk::MenuItemChecked : enabled);
+  set_state(804, lmo_box::file_names_window ? sk::MenuItemChecked : enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
+  // The y = x line of a single-crystal F2calc against F2obs plot.
+  set_state(707, lmo_file::sc_plot && lmo_file::f2_vs_f2_plot ? enabled : greyed);
   // The microstructure plots: the conversions while one of the two kinds is shown, the saves with
   // one pattern shown.
   // A Williamson-Hall plot changes to an average size-strain plot and is saved as such, and the

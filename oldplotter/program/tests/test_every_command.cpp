@@ -209,11 +209,12 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
   Plot();
   expect({{110, 110}, {115, 117}, {119, 122}, {125, 130}, {132, 134}, {201, 203}, {205, 205}, {212, 213}, {216, 219},
           {302, 311}, {316, 316}, {401, 401}, {403, 409}, {411, 416}, {501, 507}, {512, 512}, {601, 612}, {616, 622},
-          {627, 627}, {800, 800}, {805, 819}, {821, 821}},
+          {627, 627}, {800, 800}, {803, 819}, {821, 821}},
          on, "one pattern plotted");
   expect({{113, 113}, {204, 204}, {207, 211}, {402, 402}, {417, 419}, {508, 511}, {613, 613}, {626, 626}, {701, 709},
-          {801, 802}},
+          {801, 802}, {820, 820}},
          off, "one pattern plotted");
+  EXPECT_EQ(mm::menu_item(803)->state, second_kit::MenuItemChecked) << "the file names are written on the plot";
   Run(401, {}, {{.clicks = {16}}});
   expect({{417, 419}, {801, 801}}, on, "after the peak search");
   // A multi-detector file of seven sections of ten counters: its sections are chosen, its sigmas

@@ -601,8 +601,9 @@ TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) 
   std::string text = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
   char line[128];
   for (int i = 1; i <= 50; ++i) {
+    // F2calc well below F2obs, so that the points keep off the diagonal.
     std::snprintf(line, sizeof line, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.01f * i, 100.0f + 20 * i,
-                  98.0f + 20 * i, 2.0f, 0.5f, 1, 0, i);
+                  0.6f * (100.0f + 20 * i), 2.0f, 0.5f, 1, 0, i);
     text += line;
   }
   std::ofstream(dir_ / "sx.prf") << text;
@@ -616,7 +617,7 @@ TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) 
   EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, 0.5f);
   const QImage plot = skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32);
   // The red diagonal: red pixels near the frame's lower left and upper right corners.
-  const auto red_near = [&](double fx, double fy) {
+  const auto red_near = [](const QImage& plot, double fx, double fy) {
     const int cx = static_cast<int>(fx * plot.width()), cy = static_cast<int>(fy * plot.height());
     for (int y = cy - 6; y <= cy + 6; ++y)
       for (int x = cx - 6; x <= cx + 6; ++x)
@@ -625,7 +626,12 @@ TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) 
   };
   const double middle_x = (lmo_grad::frame_left + lmo_grad::frame_right) / 2;
   const double middle_y = (lmo_grad::frame_top + lmo_grad::frame_bottom) / 2;
-  EXPECT_TRUE(red_near(middle_x, middle_y)) << "the diagonal through the frame's middle";
+  EXPECT_TRUE(red_near(plot, middle_x, middle_y)) << "the diagonal through the frame's middle";
+  // The line can be left out from its menu entry.
+  ASSERT_EQ(mm::menu_item(707)->state, second_kit::MenuItemEnabled);
+  Run(707);
+  EXPECT_FALSE(red_near(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), middle_x, middle_y))
+      << "the diagonal left out";
   Run(127);
   Plot();
   EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, lp::frame_width);
