@@ -464,6 +464,32 @@ TEST_F(LumeoProgramTest, TheTickPositionsPlaceTheDifferenceCurveAnew) {
   const float offset = std::fabs(low - 0.2f * (high - low) * (1.0f + 0.5f * 1));
   EXPECT_NEAR(lp::Y(1, 3), lp::Y(1, 1) - lp::Y(1, 2) - offset, 1e-2);
   EXPECT_NE(skt::GrabCanvas(mm::main_window), before) << "drawn anew";
+
+  // A profile of two phases: the difference lies lower by the shift once more, and the ticks of the
+  // second phase one interval below those of the first.
+  std::string two = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 4; ++i)
+    two += std::to_string(30.0 + i) + " " + std::to_string(10.0 + 10 * i) + " 9.0 1.0\n";
+  two += "END\n";
+  for (int phase : {1, 2}) {
+    two += "WAVES     Phase" + std::to_string(phase) + ", tik" + std::to_string(phase) + "\nBEGIN\n";
+    for (int k = 0; k < 3; ++k) two += std::to_string(30.5 + k) + " -20\n";
+    two += "END\n";
+  }
+  std::ofstream(dir_ / "two.prf") << two;
+  Plot("two.prf", 101);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  Run(705, {}, {{.texts = {{2, "20"}, {4, "1"}, {6, "0.5"}}, .clicks = {7}}});
+  low = 1.0e9f, high = -1.0e9f;
+  for (const int k : {1, 2})
+    for (int i = 1; i <= lp::nombre_de_points(1); ++i)
+      if (lp::X(i, k) > lz::plot_x_min && lp::X(i, k) < lz::plot_x_max)
+        low = std::min(low, lp::Y(i, k)), high = std::max(high, lp::Y(i, k));
+  const float range = high - low;
+  EXPECT_NEAR(lp::Y(2, 3), lp::Y(2, 1) - lp::Y(2, 2) - std::fabs(low - 0.2f * range * (1.0f + 0.5f * 2)), 1e-2);
+  ASSERT_EQ(lp::nombre_de_points(4), 6);
+  EXPECT_NEAR(lp::Y(1, 4), low - range / 20.0f, 1e-3) << "phase 1";
+  EXPECT_NEAR(lp::Y(6, 4), low - 2.0f * range / 20.0f, 1e-3) << "phase 2";
 }
 
 TEST_F(LumeoProgramTest, TheReflectionButtonsStepThroughTheScansOfAFile) {
