@@ -139,7 +139,7 @@ const opened_dialog opened[] = {
     {202,
      "Select plot extrema and graduations:",
      {{2, "Xmin (20) :"}, {3, "21"}, {5, "Xmax (25) :"}, {6, "24"}, {9, "0"}, {17, "Ymin (107.14299774) :"},
-      {18, "150"}, {20, "Ymax (1000) :"}, {21, "900"}, {33, "1"}, {36, "1"}},
+      {18, "150"}, {20, "Ymax (1000) :"}, {21, "900"}, {33, "5"}, {36, "5"}},
      {{4, 1}, {7, 1}, {10, 1}, {13, 1}, {16, 1}, {19, 1}, {22, 1}}},
     {218, "Draw horizontal line:", {{1, "Enter Y value (100 - 1000) :"}, {2, "0"}, {3, "Draw horizontal line"}}, {{3, 0}}},
     {219, "Draw vertical line:", {{1, "Enter X value (21.5 - 23.5) :"}, {2, "0"}, {3, "Draw vertical line"}}, {{3, 0}}},
@@ -240,6 +240,28 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
           {216, 218}, {302, 311}, {316, 316}, {401, 409}, {411, 419}, {501, 512}, {601, 613}, {616, 622}, {626, 626},
           {701, 709}, {800, 821}},
          off, "after a reset");
+}
+
+// The numbers of graduations of the settings file are those the plot and its dialogs use, and those
+// chosen in the graduations dialog are saved with the settings.
+TEST_F(LumeoDialogsOpened, TheGraduationsOfTheSettingsAreThoseOfThePlot) {
+  std::ofstream(dir_ / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n\n[GRADUATIONS]\n 2 3 4 2\n";
+  Start();
+  Plot();
+  Run(306);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].title, "Select numbers of X and Y graduations:");
+  for (const auto& [item, value] : {std::pair{3, "2"}, {6, "3"}, {9, "4"}, {12, "2"}})
+    EXPECT_EQ(Trimmed(dialogs_[0].texts[item - 1]), value) << item;
+  Run(202);
+  EXPECT_EQ(Trimmed(dialogs_[0].texts[8]), "2") << "the zoom dialog's major X intervals";
+  EXPECT_EQ(dialogs_[0].states[9], 0) << "not automatic";
+  EXPECT_EQ(Trimmed(dialogs_[0].texts[32]), "4");
+  // Automatic X graduations from the zoom dialog, saved.
+  Run(202, {}, {{.clicks = {10, 38}}});
+  Run(129, {{.kind = gui::testing::RespondBox, .button = 1}, {.kind = gui::testing::RespondBox, .button = 1}});
+  const std::string saved = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(saved.find("[GRADUATIONS]\n   0  3\n"), std::string::npos) << saved;
 }
 
 }  // namespace
