@@ -222,6 +222,37 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
       << suite_testing::read_file(dir / "lumeo.log");
 }
 
+// A single-crystal result file read from a command file, without the dialog of its plot type, is
+// plotted as the settings say: against sin(theta)/lambda for mode 2, F2calc against F2obs without.
+TEST(LumeoProgram, CommandFileReadsASingleCrystalProfileAsTheSettingsSay) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream prf(dir / "sx.prf");
+    prf << "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+    char line[128];
+    for (int i = 1; i <= 10; ++i) {
+      std::snprintf(line, sizeof line, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.01 * i, 100.0 + 20 * i,
+                    98.0 + 20 * i, 2.0, 0.5, 1, 0, i);
+      prf << line;
+    }
+  }
+  std::ofstream(dir / "sx.cmd") << "FILE sx.prf 101\nSAVE_AS_XY\n";
+  const auto first_x = [&] {
+    for (std::istringstream in(suite_testing::read_file(dir / "sx_prf.XY")); ;) {
+      std::string line;
+      if (!std::getline(in, line)) return -1.0;
+      if (!line.starts_with("!")) return std::stod(line);
+    }
+  };
+  fs::remove(dir / "lumeo.set");
+  ASSERT_EQ(lumeo({"sx.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  EXPECT_DOUBLE_EQ(first_x(), 120.0) << "F2obs";
+  std::ofstream(dir / "lumeo.set") << "[DEFAULT COMMAND LINE VALUES FOR SINGLE CRYSTAL .PRF (1-3) AND .MIC (1-2)]\n"
+                                      "  2  1\n";
+  ASSERT_EQ(lumeo({"sx.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  EXPECT_DOUBLE_EQ(first_x(), 0.01) << "sin(theta)/lambda";
+}
+
 TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
