@@ -723,6 +723,14 @@ void install() {
     fit_from_pik = false;
     if (lp::nb_patterns > 0) menu_module::modification_menus();
   };
+  // A reset clears the line fit's table of parameters, their values and refinement codes, and
+  // forgets that the peaks of a search are its starting model: the next fit starts afresh.
+  lp::reset_hook = [other = lp::reset_hook] {
+    for (int k = 1; k <= cw::vs.value.extent(1); ++k) cw::vs.value(k) = 0.0f;
+    for (int k = 1; k <= cw::vs.code.extent(1); ++k) cw::vs.code(k) = 0;
+    peaks_from_search = false;
+    if (other) other();
+  };
   install_picking();
   lmo_irf::install();
   lmo_sfit::install();

@@ -663,4 +663,19 @@ TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) 
   EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, lp::frame_width);
 }
 
+// A reset clears the line fit's parameters: after a peak search, whose peaks are the start of a
+// profile fit, and a fit from a parameter file given up, the single-peak fit of a new plot starts
+// from its own model and converges.
+TEST_F(LumeoProgramTest, AResetClearsTheLineFitsParameters) {
+  Start();
+  Plot();
+  Run(401, {}, {{.clicks = {16}}});
+  Plot();
+  Run(614);  // the parameter file's dialog cancelled
+  Plot();
+  const std::vector<std::string> boxes = Run(616);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Lumeo message: profile fitting|Convergence Reached!");
+}
+
 }  // namespace
