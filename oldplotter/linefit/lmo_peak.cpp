@@ -516,10 +516,11 @@ void install() {
     enable_found_points_entries(false);
   };
   lumeo_commands::installed_commands[419] = cancel_points_display;
-  // A reset forgets the peaks and background points found, and the curve that showed them.
+  // A reset forgets the peaks and background points found or picked, and the curve that showed
+  // them (the reset command has saved the picked lists still pending).
   lp::reset_hook = [other = lp::reset_hook] {
     peak_list_on = background_mode = false;
-    lmo_mous::nb_edited_peaks = 0;
+    lmo_mous::nb_edited_peaks = lmo_mous::nb_background_points = lmo_mous::nb_selected_points = 0;
     if (other) other();
   };
 }

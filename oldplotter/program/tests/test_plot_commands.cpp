@@ -676,6 +676,14 @@ TEST_F(LumeoProgramTest, AResetClearsTheLineFitsParameters) {
   const std::vector<std::string> boxes = Run(616);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back(), "Lumeo message: profile fitting|Convergence Reached!");
+  // The background points of the last plot are forgotten with it: data - background on a new
+  // plot searches its own.
+  Run(621, {}, {{.clicks = {3}}, {.clicks = {6}}});  // automatic, the thresholds as they are
+  ASSERT_GT(lmo_mous::nb_background_points, 0);
+  Plot();
+  EXPECT_EQ(lmo_mous::nb_background_points, 0);
+  EXPECT_TRUE(Run(622, {}, {{.clicks = {3}}}).empty());  // linear
+  EXPECT_EQ(lp::extra_pattern, 1) << "the data - background curve";
 }
 
 }  // namespace
