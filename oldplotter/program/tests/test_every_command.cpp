@@ -166,6 +166,16 @@ const opened_dialog opened[] = {
     {805,
      "Enter plot legend:",
      {{1, "X legend:"}, {2, "2 Theta (deg.)"}, {3, "Y legend:"}, {4, "Intensity (arb. units)"}, {6, ""}}},
+    {203,
+     "Enter 2theta zero shift values:",
+     {{1, "Constant zero shift (z1):"}, {2, "0"}, {3, "Cos(Theta) dependent shift (z2):"}, {4, "0"},
+      {5, "Sin(Theta) dependent shift (z3):"}, {6, "0"}}},
+    {204, "Enter X and Y shift values:", {{1, "X shift:"}, {2, "0"}, {3, "Y shift:"}, {4, "0"}}},
+    {216, "", {{1, "Number of excluded regions (<10):"}, {2, "0"}}},
+    {606, "", {{1, "Number of iterations for smoothing procedure:"}, {2, "1"}}},
+    {607, "", {{1, "Number of points in window for Fourier filtering:"}, {2, "0"}}},
+    {310, "  1- <dir>/pattern.dat", {{1, "Select pattern style:"}}},
+    {311, "  1- <dir>/pattern.dat", {{1, "Select pen width:"}, {2, "1"}}},
     {1006,
      "Enter HKL generation parameters:",
      {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
@@ -180,7 +190,9 @@ TEST_F(LumeoDialogsOpened, EachOpensOnThePlotAsItStands) {
     Run(want.command);
     ASSERT_FALSE(dialogs_.empty());
     const skt::SeenDialog& seen = dialogs_.front();
-    EXPECT_EQ(seen.title, want.title);
+    std::string title = want.title;
+    if (const auto at = title.find("<dir>"); at != std::string::npos) title.replace(at, 5, dir_.string());
+    EXPECT_EQ(seen.title, title);
     for (const auto& [item, text] : want.texts) {
       std::string expected = text;
       if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, dir_.string());
