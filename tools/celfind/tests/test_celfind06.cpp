@@ -78,6 +78,29 @@ struct solution {
   int N, IMP;
 };
 
+// Every time the listing reports (after each search and in all) lies between 0
+// and the time the run took, and none is less than one reported before it.
+void expect_times_within(const std::string& listing, double run_seconds) {
+  std::istringstream in(listing);
+  std::string line;
+  double last = 0.0;
+  int times = 0;
+  while (std::getline(in, line)) {
+    if (line.find("--- TIME FOR SEARCH DOWN TO") == std::string::npos &&
+        line.find("--- T O T A L   CALCULATION TIME :") == std::string::npos)
+      continue;
+    const std::size_t sec = line.rfind(" SEC");
+    const std::size_t start = line.find_last_of(":", sec);
+    ASSERT_NE(sec, std::string::npos) << line;
+    const double t = std::stod(line.substr(start + 1, sec - start - 1));
+    EXPECT_GE(t, last) << line;
+    EXPECT_LE(t, run_seconds + 0.002) << line;
+    last = t;
+    ++times;
+  }
+  EXPECT_GE(times, 1) << listing;
+}
+
 // Writes the input and settings, runs the program, reads the condensed results.
 std::vector<solution> index_lines(const std::vector<float>& lines, const std::string& systems,
                                   const std::string& limits, const std::string& tolerances, int* status) {
@@ -96,7 +119,9 @@ std::vector<solution> index_lines(const std::vector<float>& lines, const std::st
     for (float t : lines) input << t << "\n";
   }
   const std::string program = CELFIND06_PROGRAM;
+  const double started = runtime_system::elapsed_seconds();
   EXPECT_TRUE(runtime_system::execute_program(program, {"sample.cfd"}, true, status));
+  expect_times_within(suite_testing::read_file("sample.ind"), runtime_system::elapsed_seconds() - started);
   std::vector<solution> found;
   std::ifstream ucp("sample.ucp");
   std::string line;

@@ -23,7 +23,7 @@ void register_menu() {
       {.level = 2, .separator = true},
       {.id = Cmd_Exit, .text = "E&xit", .level = 2, .hint = "Exit of the  program"},
       {.id = Cmd_Run, .text = "&Run", .hint = "Run Calculations"},
-      {.id = Cmd_View_Results, .text = "R&esults"},
+      {.id = Cmd_View_Results, .text = "R&esults", .hint = "View Calculations"},
       {.id = Cmd_View_Mvb, .text = "&MVB Files", .level = 2, .hint = "View a MVB extension files"},
       {.id = Cmd_View_Qv, .text = "&QV Files", .level = 2, .hint = "View a QV extenxion files"},
       {.id = Cmd_Help, .text = "&Help", .hint = "Help"},
