@@ -356,6 +356,9 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   std::array<float, 6> c{};
   std::array<float, 6> s{};
   Read_SHELX_Cell(list, first, last, c, &s);
+  if (!std::all_of(c.begin(), c.begin() + 3, [](float v) { return v > 0.0f && std::isfinite(v); }) ||
+      !std::all_of(c.begin() + 3, c.end(), [](float v) { return std::isfinite(v); }))
+    return set_error(" => No usable cell: a CELL instruction of the wavelength and six positive parameters is needed");
   cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
                        vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
   int latt = 1;

@@ -438,6 +438,19 @@ TEST(ShelxFiles, LinesWithoutWordsAreNoAtoms) {
   }
 }
 
+// A file without a usable CELL instruction was read on a cell of zero
+// lengths, whose failure only the cell module saw: the reader says so.
+TEST(ShelxFiles, AFileWithoutAUsableCellIsAnError) {
+  for (const char* cell : {"TITL no cell", "CELL 0.71 5 6 7", "CELL 0.71 5 0 7 90 90 90", "CELL 0.71 5 6 7 90 nan 90"}) {
+    Crystal x;
+    const auto lines = lines_of({cell, "SFAC C", "C1 1 0.1 0.2 0.3"});
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    EXPECT_TRUE(message_holds("No usable cell: a CELL instruction of the wavelength and six positive parameters"))
+        << cell << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << cell;
+  }
+}
+
 // Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
 TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   const Crystal many = read_file("shx_fvar_more_than_10.res", "shx");
@@ -557,7 +570,8 @@ TEST(CifSpaceGroups, EverySettingReadFromItsOperators) {
     sf::Space_Group_Type table;
     latx_crystallographic_symmetry::Set_SpaceGroup(symbol, table);
     ASSERT_GT(table.Multiplicity, 0) << "row " << h << " " << symbol;
-    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "loop_", "_symmetry_equiv_pos_as_xyz"});
+    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_",
+                                                "_symmetry_equiv_pos_as_xyz"});
     for (int i = 1; i <= table.Multiplicity; ++i) lines.push_back("'" + lsu::trim(table.SymopSymb(i)) + "'");
     for (const char* s : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                           "_atom_site_fract_z", "A 0.1234 0.2345 0.3456"})

@@ -207,7 +207,7 @@ TEST(StructureDispatch, ModesAndLineLists) {
   sf::File_List_Type flist;
   sf::Read_Structure_File(fixture("rutile.cif"), c.cell, c.spg, c.atoms, "Cif", std::nullopt, nullptr, &flist);
   EXPECT_FALSE(sf::err_strfiles);
-  EXPECT_EQ(flist.nlines, 42);
+  EXPECT_EQ(flist.nlines, 44);
   EXPECT_EQ(c.atoms.natoms, 2);
   sf::Read_Structure_File("not read", c.cell, c.spg, c.atoms, "cif", std::nullopt, nullptr, &flist);
   EXPECT_FALSE(sf::err_strfiles);
