@@ -231,6 +231,21 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
   }
 }
 
+// True when the per-atom tables of Setup_Form_Factors hold every atom of the
+// list (and, for X-rays and electrons, a species of the table for each): a
+// set-up that failed, or one made for a shorter list, leaves them short.
+bool form_factors_cover(const Atom_List_Type& atoms, char letter) {
+  const auto holds = [&](const auto& table) {
+    return atoms.natoms <= 0 || (table.allocated() && table.lbound(1) <= 1 && table.ubound(1) >= atoms.natoms);
+  };
+  if (!holds(AFP) || !holds(AFPP)) return false;
+  if (letter != 'X' && letter != 'E') return true;
+  if (!holds(Species_Of_Atom)) return false;
+  for (int j = 1; j <= atoms.natoms; ++j)
+    if (Species_Of_Atom(j) < 1 || Species_Of_Atom(j) > Num_Species) return false;
+  return true;
+}
+
 }  // namespace
 
 void Calc_SF_Hkl(std::string_view mode, std::string_view radiation, const vec3<int>& hkl, float s2,
@@ -239,6 +254,13 @@ void Calc_SF_Hkl(std::string_view mode, std::string_view radiation, const vec3<i
   const float c2 = group.Centre_Kind == 2 ? 2.0f : 1.0f;
   const float cL = group.Num_Latt > 1 ? static_cast<float>(group.Num_Latt) : 1.0f;
   const char letter = radiation.empty() ? ' ' : radiation[0];
+  if (!form_factors_cover(atoms, letter)) {
+    // The set-up's own message, when it failed, says why.
+    if (!sf_error) detail::set_error("The form factors of the atoms are not set up");
+    value = 0.0f;
+    if (F) *F = {};
+    return;
+  }
   // X-ray or electron form factor of each species, once per call.
   std::vector<float> f0(static_cast<std::size_t>(std::max(Num_Species, 0)));
   if (letter == 'X' || letter == 'E') {

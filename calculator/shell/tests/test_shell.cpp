@@ -3,6 +3,8 @@
 // matrices decode as tabulated, and bad input is reported without a crash.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +268,29 @@ TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
     EXPECT_NE(text.str().find("> CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000"), std::string::npos);
     EXPECT_NE(text.str().find("> HM symbol : F d -3 m"), std::string::npos);
     EXPECT_EQ(text.str().find("not available yet"), std::string::npos);
+  }
+}
+
+// A species that has no form factor or Fermi length was computed from the
+// tables its failed set-up had not filled, and the run ended in a crash: the
+// run says which species and fails.
+TEST(Shell, StructureFactorsOfASpeciesWithoutScatteringDataFail) {
+  const suite_testing::in_scratch_dir here;
+  const struct {
+    const char* lines;
+    const char* message;
+  } cases[] = {{"WAVE 1.5406\nGEN_HKL STL=0.0 MAX=0.3 OUT\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nSF_HKL 1 1 1\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nBEAM NEUTRONS\nGEN_HKL STL=0.0 MAX=0.3 OUT\n",
+                "!! The Fermi Length of Species XQ   was not found !!"}};
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\nATOM XQ1 XQ 0.125 0.125 0.125\n" << c.lines;
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.lines;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.lines << screen;
   }
 }
 

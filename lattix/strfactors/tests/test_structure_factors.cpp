@@ -287,6 +287,38 @@ TEST_F(Structure_Factors, CentringFactorsAndRadiationCodesOfTheSetUp) {
   EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The Species o-9  was not found");
 }
 
+// A species the table does not hold left the form-factor set-up without the
+// atom's species, and the single-reflection sum read before its table: the
+// sum is 0 and the set-up's message stands; a list longer than the set-up's is refused too.
+TEST_F(Structure_Factors, SingleReflectionWithoutItsFormFactorsIsZero) {
+  build();
+  const vec3<int> h{1, 1, 1};
+  for (const char* radiation : {"XRA", "ELE"}) {
+    atoms.atoms(3).scat_symbol = "Xq  ";
+    sf::Setup_Form_Factors(atoms, radiation, 1.5406f);
+    ASSERT_TRUE(sf::sf_error) << radiation;
+    float value = -1.0f;
+    std::complex<float> F{1.0f, 1.0f};
+    sf::Calc_SF_Hkl("S", radiation, h, s2_of(h), atoms, group, value, nullptr, &F);
+    EXPECT_EQ(value, 0.0f) << radiation;
+    EXPECT_EQ(F, std::complex<float>{}) << radiation;
+    EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The Species xq   was not found") << radiation;
+  }
+  atoms.atoms(3).scat_symbol = "O   ";
+  latx_atoms::Atom_List_Type two = atoms;
+  two.natoms = 2;
+  sf::Setup_Form_Factors(two, "XRA", 1.5406f);
+  ASSERT_FALSE(sf::sf_error);
+  float value = -1.0f;
+  sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The form factors of the atoms are not set up");
+  sf::Setup_Form_Factors(atoms, "XRA", 1.5406f);
+  sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+  EXPECT_FALSE(sf::sf_error);
+  EXPECT_GT(value, 0.0f);
+}
+
 // Nearest tube wavelength (ties to the earlier anode) picks the anomalous column.
 TEST_F(Structure_Factors, AnomalousColumnOfTheNearestTubeWavelength) {
   build();
