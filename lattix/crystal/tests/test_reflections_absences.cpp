@@ -69,8 +69,19 @@ TEST(ReflectionAbsences, LatticeCentring) {
   EXPECT_TRUE(ru::hkl_lat_absent({-1, 0, 0}, i_latt, 2));
   EXPECT_FALSE(ru::hkl_lat_absent({1, 0, 0}, i_latt, 1));
   const auto f = fm_3m();
-  EXPECT_TRUE(ru::hkl_lat_absent({1, 1, 0}, f.Latt_trans, f.Num_Latt));  // second vector (0,1/2,1/2) only
-  EXPECT_FALSE(ru::hkl_lat_absent({1, 0, 0}, f.Latt_trans, f.Num_Latt));
+  // F: all indices of one parity; the second vector (0,1/2,1/2) alone let (1,0,0) and (0,1,1) pass.
+  for (const auto& [h, absent] : {std::pair{vec3<int>{1, 1, 0}, true}, std::pair{vec3<int>{1, 0, 0}, true},
+                                  std::pair{vec3<int>{0, 1, 1}, true}, std::pair{vec3<int>{1, 1, 1}, false},
+                                  std::pair{vec3<int>{2, 0, 0}, false}, std::pair{vec3<int>{-1, 3, 1}, false}})
+    EXPECT_EQ(ru::hkl_lat_absent(h, f.Latt_trans, f.Num_Latt), absent) << h[0] << h[1] << h[2];
+  // R (obverse): -h + k + l a multiple of 3, as the group's own absence test finds.
+  cs::Space_Group_Type r;
+  cs::Set_SpaceGroup("R 3", r);
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l)
+        EXPECT_EQ(ru::hkl_lat_absent({h, k, l}, r.Latt_trans, r.Num_Latt), ((-h + k + l) % 3 + 3) % 3 != 0)
+            << h << k << l;
 }
 
 TEST(ReflectionAbsences, EquivalentsAndFriedelMates) {
