@@ -360,12 +360,17 @@ TEST(Structure_Factor_Tables, AdditionalScatteringFactorLines) {
   const float a[4] = {1, 2, 3, 4}, b[4] = {10, 20, 30, 40};
   EXPECT_FLOAT_EQ(sf::Xray_Form_Factor(0.0f, a, b, 0.5f), 10.5f);
 
-  lines.line(1) = latx_string_utilities::fit_width("DELT_Fe 1.0", 256);
-  sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(record.Num_Spec, 0);
-  EXPECT_EQ(latx_string_utilities::trim(message),
-            "Error reading anomalous scattering terms on line containing: DELT_Fe 1.0");
+  // A line of each kind with too few values or one that is no number.
+  for (const auto& [line, what] :
+       {std::pair{"DELT_Fe 1.0", "anomalous scattering terms"}, std::pair{"B_Fe 0.9x", "scattering length"},
+        std::pair{"XCOEFF_O 1 2 3 4 10 20 30 40", "X-ray scattering coefficients"}}) {
+    lines.line(1) = latx_string_utilities::fit_width(line, 256);
+    sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
+    EXPECT_FALSE(ok) << line;
+    EXPECT_EQ(record.Num_Spec, 0) << line;
+    EXPECT_EQ(latx_string_utilities::trim(message),
+              std::string("Error reading ") + what + " on line containing: " + line);
+  }
 
   lines.nlines = 21;
   lines.line.allocate(latx::bounds{1, 21});
