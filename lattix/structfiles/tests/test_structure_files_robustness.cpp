@@ -552,6 +552,7 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
   EXPECT_EQ(corundum.spg.Multiplicity, 36);
   EXPECT_EQ(corundum.atoms.atoms(2).site_mult, 18);
   for (const auto& [from, to, message] : {std::tuple{"R -3 c ", "Qx 9   ", "Qx 9"},
+                                          std::tuple{"R -3 c ", "       ", " => Problems reading Space group on PCR file"},
                                           std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
                                                      " => Problems reading Cell Parameters on PCR file"},
                                           std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"},
