@@ -319,6 +319,34 @@ TEST_F(Structure_Factors, SingleReflectionWithoutItsFormFactorsIsZero) {
   EXPECT_GT(value, 0.0f);
 }
 
+// A CIF writes an ion with its charge before the sign (Fe3+, O2-), the
+// form-factor table with the sign first (fe+3, o-2): the structure factors of
+// a CIF with ionic type symbols stopped at "The Species fe3+ was not found".
+TEST_F(Structure_Factors, IonsWrittenAsInCifFilesFindTheirFormFactors) {
+  build();
+  const vec3<int> h{1, 1, 1};
+  const auto value_with = [&](const char* pb, const char* o) {
+    atoms.atoms(1).scat_symbol = latx_string_utilities::fit_width(pb, 4);
+    for (int j = 3; j <= 5; ++j) atoms.atoms(j).scat_symbol = latx_string_utilities::fit_width(o, 4);
+    sf::Setup_Form_Factors(atoms, "XRA", 1.5406f);
+    float value = -1.0f;
+    if (!sf::sf_error) sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+    return value;
+  };
+  const float table_form = value_with("Pb+2", "O-2");
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  EXPECT_EQ(value_with("Pb2+", "O2-"), table_form);
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  EXPECT_NE(value_with("Pb", "O"), table_form);
+  for (const char* unknown : {"Pb9+", "Pb2", "Pb+"}) {
+    value_with(unknown, "O");
+    EXPECT_TRUE(sf::sf_error) << unknown;
+    EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text),
+              "The Species " + latx_string_utilities::l_case(latx_string_utilities::fit_width(unknown, 4)) +
+                  " was not found");
+  }
+}
+
 // Nearest tube wavelength (ties to the earlier anode) picks the anomalous column.
 TEST_F(Structure_Factors, AnomalousColumnOfTheNearestTubeWavelength) {
   build();
