@@ -235,7 +235,7 @@ void Setup_Structure_Factors(const Reflection_List_Type& reflections, const Atom
                              const Space_Group_Type& group, std::optional<std::string_view> code,
                              std::optional<float> lambda, std::optional<int> lun) {
   init_err_sfac();
-  const int nat = atoms.natoms, nref = reflections.nref, nop = group.Num_Red_Ops;
+  const int nat = atoms.natoms, nref = reflections.nref, nop = detail::summed_operators(group);
   if (!allocate_table(AF0, "Error on memory for AF0", nat, nref)) return;
   if (!allocate_table(AFP, "Error on memory for AFP", nat)) return;
   if (!allocate_table(AFPP, "Error on memory for AFPP", nat)) return;
@@ -413,7 +413,7 @@ void Setup_Form_Factors(const Atom_List_Type& atoms, std::optional<std::string_v
 void Fill_HR_HTR_Tables(const Reflection_List_Type& reflections, const Space_Group_Type& group) {
   for (int i = 1; i <= reflections.nref; ++i) {
     const vec3<int>& h = reflections.Ref(i).h;
-    for (int q = 1; q <= group.Num_Red_Ops; ++q) {
+    for (int q = 1; q <= detail::summed_operators(group); ++q) {
       const auto& op = group.SymOp(q);
       HR(q, i) = latx_reflections_utilities::hr_i(h, op.Rot_Mat);
       HTR(q, i) = op.Transl[0] * static_cast<float>(h[0]) + op.Transl[1] * static_cast<float>(h[1]) +

@@ -294,6 +294,31 @@ TEST(Shell, StructureFactorsOfASpeciesWithoutScatteringDataFail) {
   }
 }
 
+// The structure factor of a group whose inversion centre is off the origin
+// summed the acentric half of the group only: P n n n in origin choice 1 gave
+// another |F| than the same structure in choice 2, shifted by (1/4,1/4,1/4).
+TEST(Shell, StructureFactorsDoNotDependOnTheOriginChoice) {
+  const suite_testing::in_scratch_dir here;
+  const auto modulus_of = [](const char* group, const char* o1, const char* si1) {
+    std::ofstream("job.cfl") << "CELL 5.1 6.2 7.3 90 90 90\nSPGR " << group << "\nWAVE 1.5406\nATOM O1 O " << o1
+                             << "\nATOM SI1 SI " << si1 << "\nSF_HKL 1 2 3\n";
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << group;
+    std::istringstream screen(suite_testing::read_file("screen.txt"));
+    for (std::string line; std::getline(screen, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      if (w.size() >= 9 && w[1] == "1" && w[2] == "2" && w[3] == "3") return std::stod(w[8]);  // |Fc|
+    }
+    ADD_FAILURE() << "no line of 1 2 3 for " << group << suite_testing::read_file("screen.txt");
+    return 0.0;
+  };
+  const double choice2 = modulus_of("P n n n:2", "0.1 0.2 0.3", "0 0 0");
+  EXPECT_GT(choice2, 1.0);
+  EXPECT_NEAR(modulus_of("P n n n:1", "0.35 0.45 0.55", "0.25 0.25 0.25"), choice2, 1e-4 * choice2);
+}
+
 // A pattern file that cannot be written whole, as on a full disk, is not left
 // in place: a new one is not made, an old one keeps its contents, the other
 // file is written whole, and the run says so and fails.

@@ -3,6 +3,8 @@
 // routines, the update by mode, and its table, species and listing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -344,6 +346,91 @@ TEST_F(Structure_Factors, IonsWrittenAsInCifFilesFindTheirFormFactors) {
     EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text),
               "The Species " + latx_string_utilities::l_case(latx_string_utilities::fit_width(unknown, 4)) +
                   " was not found");
+  }
+}
+
+// X-ray |F|^2 of O and Si in settings with the inversion centre off the origin
+// (whose sums over the reduced set alone gave the structure factors of half the
+// group), at the origin, without one, and centred lattices, against cctbx
+// (tests/data/setting_structure_factors.txt, made by
+// scripts/gen_setting_structure_factors_fixture.py); list and single routes.
+TEST(Structure_Factor_Settings, EverySettingOfTheFixtureAgreesWithCctbx) {
+  std::ifstream in(std::string(SUITE_TEST_DATA) + "/setting_structure_factors.txt");
+  ASSERT_TRUE(in.good());
+  struct Setting {
+    std::string symbol;
+    std::array<float, 6> cell{};
+    std::vector<latx_atoms::Atom_Record_Type> atoms;
+    std::vector<std::pair<vec3<int>, double>> reflections;
+  };
+  std::vector<Setting> settings;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "setting") {
+      Setting s;
+      const std::size_t bar = line.find('|');
+      s.symbol = line.substr(8, bar - 8);
+      std::istringstream cell(line.substr(bar + 1));
+      for (float& c : s.cell) cell >> c;
+      settings.push_back(s);
+    } else if (key == "atom") {
+      latx_atoms::Atom_Record_Type a;
+      std::string label, element;
+      float u = 0.0f;
+      words >> label >> element >> a.x[0] >> a.x[1] >> a.x[2] >> u;
+      a.label = latx_string_utilities::fit_width(label, 20);
+      a.chem_symbol = latx_string_utilities::fit_width(element, 2);
+      a.scat_symbol = latx_string_utilities::fit_width(element, 4);
+      a.biso = static_cast<float>(8.0 * pi * pi * u);
+      settings.back().atoms.push_back(a);
+    } else {
+      vec3<int> h{std::stoi(key), 0, 0};
+      double f2 = 0.0;
+      words >> h[1] >> h[2] >> f2;
+      settings.back().reflections.push_back({h, f2});
+    }
+  }
+  ASSERT_EQ(settings.size(), 14u);
+  for (const Setting& s : settings) {
+    lcs::Space_Group_Type group;
+    lcs::Set_SpaceGroup(s.symbol, group);
+    ASSERT_FALSE(lcs::err_symm) << s.symbol << ": " << lcs::err_symm_mess;
+    latx_crystal_metrics::Cell_Type cell;
+    latx_crystal_metrics::set_crystal_cell({s.cell[0], s.cell[1], s.cell[2]}, {s.cell[3], s.cell[4], s.cell[5]}, cell);
+    latx_atoms::Atom_List_Type atoms;
+    atoms.natoms = static_cast<int>(s.atoms.size());
+    atoms.atoms.allocate(latx::bounds{1, atoms.natoms});
+    for (int j = 1; j <= atoms.natoms; ++j) {
+      atoms.atoms(j) = s.atoms[static_cast<std::size_t>(j - 1)];
+      atoms.atoms(j).occ = static_cast<float>(lcs::get_multip_pos(atoms.atoms(j).x, group)) /
+                           static_cast<float>(group.Multiplicity);
+    }
+    lru::Reflection_List_Type refs;
+    lru::init_reflist(refs, static_cast<int>(s.reflections.size()));
+    double strongest = 0.0;
+    for (int i = 1; i <= refs.nref; ++i) {
+      refs.Ref(i).h = s.reflections[static_cast<std::size_t>(i - 1)].first;
+      refs.Ref(i).s = lru::hs_i(refs.Ref(i).h, cell);
+      strongest = std::max(strongest, s.reflections[static_cast<std::size_t>(i - 1)].second);
+    }
+    sf::Tables_Ready = false;
+    sf::Setup_Structure_Factors(refs, atoms, group);
+    ASSERT_FALSE(sf::sf_error) << s.symbol << ": " << sf::sf_error_text;
+    sf::Calc_Structure_Factors(atoms, group, refs);
+    sf::Setup_Form_Factors(atoms, "XRA");
+    ASSERT_FALSE(sf::sf_error) << s.symbol << ": " << sf::sf_error_text;
+    for (int i = 1; i <= refs.nref; ++i) {
+      const auto& [h, truth] = s.reflections[static_cast<std::size_t>(i - 1)];
+      const double tolerance = 1e-4 * std::max(truth, 1e-5 * strongest);
+      const double f = refs.Ref(i).f_calc;
+      EXPECT_NEAR(f * f, truth, tolerance) << s.symbol << " " << h[0] << " " << h[1] << " " << h[2];
+      float single = 0.0f;
+      sf::Calc_SF_Hkl("S", "X", h, refs.Ref(i).s * refs.Ref(i).s, atoms, group, single);
+      EXPECT_NEAR(single, truth, tolerance) << s.symbol << " single " << h[0] << " " << h[1] << " " << h[2];
+    }
   }
 }
 
