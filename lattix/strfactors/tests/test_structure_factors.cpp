@@ -422,6 +422,11 @@ TEST(Structure_Factor_Settings, EverySettingOfTheFixtureAgreesWithCctbx) {
     sf::Calc_Structure_Factors(atoms, group, refs);
     sf::Setup_Form_Factors(atoms, "XRA");
     ASSERT_FALSE(sf::sf_error) << s.symbol << ": " << sf::sf_error_text;
+    sf::Scattering_Species_Type species;
+    bool ok = false;
+    std::string message(80, ' ');
+    sf::Set_Scattering_Species(atoms, species, ok, message);
+    ASSERT_TRUE(ok) << s.symbol << ": " << message;
     for (int i = 1; i <= refs.nref; ++i) {
       const auto& [h, truth] = s.reflections[static_cast<std::size_t>(i - 1)];
       const double tolerance = 1e-4 * std::max(truth, 1e-5 * strongest);
@@ -430,6 +435,10 @@ TEST(Structure_Factor_Settings, EverySettingOfTheFixtureAgreesWithCctbx) {
       float single = 0.0f;
       sf::Calc_SF_Hkl("S", "X", h, refs.Ref(i).s * refs.Ref(i).s, atoms, group, single);
       EXPECT_NEAR(single, truth, tolerance) << s.symbol << " single " << h[0] << " " << h[1] << " " << h[2];
+      std::complex<float> fn, fx, fe;
+      sf::Calc_SF_Species({float(h[0]), float(h[1]), float(h[2])}, refs.Ref(i).s * refs.Ref(i).s, atoms, group,
+                          species, fn, fx, fe);
+      EXPECT_NEAR(std::norm(fx), truth, 10.0 * tolerance) << s.symbol << " species " << h[0] << " " << h[1] << " " << h[2];
     }
   }
 }
