@@ -199,8 +199,8 @@ Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_en
 
 // The cell of a data block: the six items as Read_CIF_Cell reads them; false,
 // with the error state naming the item, for a length that is missing, a value
-// that is no finite number or a length that is not positive. A missing angle
-// is 90 degrees.
+// that is no finite number or a length that is not positive, and the fault
+// of cell_fault for parameters that make no cell. A missing angle is 90 degrees.
 bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell,
                 std::array<float, 6>& sigmas) {
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
@@ -223,6 +223,11 @@ bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std
     }
     cell[k] = r.value;
     sigmas[k] = r.sigma;
+  }
+  if (const std::string fault = cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]});
+      !fault.empty()) {
+    set_error(" => No usable cell: " + fault);
+    return false;
   }
   return true;
 }

@@ -363,9 +363,11 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   std::array<float, 6> c{};
   std::array<float, 6> s{};
   Read_SHELX_Cell(list, first, last, c, &s);
-  if (!std::all_of(c.begin(), c.begin() + 3, [](float v) { return v > 0.0f && std::isfinite(v); }) ||
-      !std::all_of(c.begin() + 3, c.end(), [](float v) { return std::isfinite(v); }))
-    return set_error(" => No usable cell: a CELL instruction of the wavelength and six positive parameters is needed");
+  if (const std::string fault = cm::cell_fault({c[0], c[1], c[2]}, {c[3], c[4], c[5]}); !fault.empty())
+    return set_error(" => No usable cell: " +
+                     (std::all_of(c.begin(), c.end(), [](float v) { return v == 0.0f; })
+                          ? std::string("a CELL instruction of the wavelength and six parameters is needed")
+                          : fault));
   cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
                        vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
   int latt = 1;

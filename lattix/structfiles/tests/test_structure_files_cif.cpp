@@ -252,6 +252,12 @@ TEST(CifCrystal, BlocksAndFailures) {
   sf::Read_CIF_Crystal(no_c, 8, cell, spg, atoms);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => The cell length _cell_length_c is missing");
   EXPECT_EQ(atoms.natoms, 0);
+  // Angles that close no cell (alpha + beta < gamma) gave a volume from the magnitude of a negative radicand.
+  const auto no_cell = lines_of({"_cell_length_a 5", "_cell_length_b 5", "_cell_length_c 5", "_cell_angle_alpha 30",
+                                 "_cell_angle_beta 30", "_cell_angle_gamma 120"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(no_cell, 6, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No usable cell: the three angles close no cell");
 
   const auto no_symmetry = lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_", "_atom_site_label", "_atom_site_fract_x",
                                      "_atom_site_fract_y", "_atom_site_fract_z", "A 0 0 0"});

@@ -441,13 +441,20 @@ TEST(ShelxFiles, LinesWithoutWordsAreNoAtoms) {
 // A file without a usable CELL instruction was read on a cell of zero
 // lengths, whose failure only the cell module saw: the reader says so.
 TEST(ShelxFiles, AFileWithoutAUsableCellIsAnError) {
-  for (const char* cell : {"TITL no cell", "CELL 0.71 5 6 7", "CELL 0.71 5 0 7 90 90 90", "CELL 0.71 5 6 7 90 nan 90"}) {
+  const struct {
+    const char* cell;
+    const char* message;
+  } cases[] = {{"TITL no cell", "No usable cell: a CELL instruction of the wavelength and six parameters is needed"},
+               {"CELL 0.71 5 6 7", "No usable cell: a CELL instruction of the wavelength and six parameters"},
+               {"CELL 0.71 5 0 7 90 90 90", "No usable cell: b = 0"},
+               {"CELL 0.71 5 6 7 90 nan 90", "No usable cell: a CELL instruction of the wavelength and six parameters"},
+               {"CELL 0.71 5 5 5 30 30 120", "No usable cell: the three angles close no cell"}};
+  for (const auto& c : cases) {
     Crystal x;
-    const auto lines = lines_of({cell, "SFAC C", "C1 1 0.1 0.2 0.3"});
+    const auto lines = lines_of({c.cell, "SFAC C", "C1 1 0.1 0.2 0.3"});
     sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
-    EXPECT_TRUE(message_holds("No usable cell: a CELL instruction of the wavelength and six positive parameters"))
-        << cell << ": " << sf::err_strfiles_mess;
-    EXPECT_EQ(x.atoms.natoms, 0) << cell;
+    EXPECT_TRUE(message_holds(c.message)) << c.cell << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.cell;
   }
 }
 
@@ -527,6 +534,7 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR Qx 9", "ATOM A O 0 0 0"}), "Qx 9"},
       {lines_of({"CELL 5 1e400 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
       {lines_of({"CELL 5 -5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
+      {lines_of({"CELL 5 5 5 30 30 120", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0 1.2(3"}), "Error reading parameters of atom:A"},
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 1e400 0 0"}), "Error reading parameters of atom:A"}};
   for (const Case& c : cases) {
