@@ -120,9 +120,12 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom);
 // Six anisotropic values with deviations of a "U_IJ", "B_IJ" or "BETA" line; kind names them.
 void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind);
 // The ATOM lines (with their anisotropic lines) of n_first..n_last into atoms(1..),
-// which the caller allocates; a list too small for the lines is an error.
+// which the caller allocates; a line that cannot be read (its message names the
+// atom, the field and the line) or a list too small for the lines is an error
+// that ends the scan.
 void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms);
-// Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by the caller.
+// Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by
+// the caller; an ATOM line that cannot be read ends the scan with an error naming it.
 void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
                           Labelled_Point_List& points);
 // The six parameters of the first CELL line of n_first..n_last.

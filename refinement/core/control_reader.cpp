@@ -2,6 +2,7 @@
 // output-flag lines, the tail, and the helpers of every reader source.
 #include "control_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -648,10 +649,18 @@ bool read_tail() {
   return true;
 }
 
-// Closes an error report with the name of the control file, when there is room.
+// Closes an error report with the name of the control file, when there is
+// room, and the line the reading had come to when the report names none.
 void name_the_file() {
   const std::string name = runtime_units::inquire_unit(Pcr_Unit).name;
-  if (!name.empty()) add_error_line(" => Control file: " + name);
+  if (name.empty()) return;
+  const lsu::Message_Lines_Type& m = lsu::findfmt_messages;
+  const bool line_named =
+      std::any_of(m.lines.begin(), m.lines.begin() + m.nlines, [](const std::string& l) { return contains(l, " line"); });
+  if (line_named || lsu::findfmt_line < 1)
+    add_error_line(" => Control file: " + name);
+  else
+    add_error_line(" => Control file: " + name + ", read up to line " + runtime_format::free_form(lsu::findfmt_line));
 }
 
 // Steps 1 to 17.

@@ -416,7 +416,8 @@ int Thermex_Main() {
 
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
-  if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+  if (latx_structure_files::err_strfiles)
+    return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
   if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
@@ -449,10 +450,10 @@ int Thermex_Main() {
   }
   rc::Clear_Refinement_Codes(&st::Atoms);
   rc::Read_Refinement_Codes(st::Cfl_Lines, 1, st::Cfl_Lines.nlines, st::Atoms, st::SpG);
-  if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+  if (rc::Refcode_Err_Flag) return fail(" => " + trim(adjustl(rc::Refcode_Err_Text)) + " in " + xx + ".cfl");
   if (st::Restr_File_Given) {
     rc::Read_Refinement_Codes(st::Restr_Lines, 1, st::Restr_Lines.nlines, st::Atoms, st::SpG);
-    if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+    if (rc::Refcode_Err_Flag) return fail(" => " + trim(adjustl(rc::Refcode_Err_Text)) + " in " + st::Restr_File);
   }
   if (const std::string fault = restraints_fault(); !fault.empty())
     return fail(fault + " in " + (st::Restr_File_Given ? st::Restr_File : xx + ".cfl"));

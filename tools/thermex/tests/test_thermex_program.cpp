@@ -252,14 +252,15 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   };
   const Case cases[] = {
       {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
-       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+       " => Error in DFIX line: 1e308  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
        " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
-       " => TEMPARM: the annealing factor is not a finite number in bad.cfl"},
-      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"},
+       " => Unable to set Simulated Annealing conditions (Error in line: TemParM"},
+      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
+       " => OPTI, line 18: Bad real number (NaN, infinite or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
-       " => The limits or the step of the parameter X_Pb are not finite numbers in bad.cfl"}};
+       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"}};
   const fs::path dir = suite_testing::scratch_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,326 @@
+// Every number field of each console program's example input, replaced in
+// turn by NaN, -1, 2147483647, 1e308 and "abc", run through the program
+// itself: no run may crash or hang, and each either refuses its input, with
+// a message that names the field (its text, its line or its keyword) and
+// without leaving any file but its listing, or ends well with outputs that
+// hold only finite numbers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "suite_testing.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path examples = EXAMPLES;
+const fs::path fixtures = FIXTURES;
+const fs::path project = PROJECT_SOURCE;
+
+// One program and the input whose number fields are swept.
+struct Sweep_Case {
+  std::string name;
+  std::string program;
+  std::vector<fs::path> files;           // copied into the folder of each run
+  std::string target;                    // the file (of files) whose fields are replaced
+  std::vector<std::string> args;
+  std::vector<std::string> listings{};   // what a refused run may leave besides its inputs (file suffixes)
+  std::string skip = "^\\s*(!|#|TITLE|TITL|COMM)";  // lines without number fields (titles, comments)
+  std::vector<int> titles{};             // numbers of further lines without number fields
+  bool target_is_input = false;          // the target is the program's standard input
+};
+
+std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
+
+// A number field: its line (from 1) and its columns [first, last).
+struct Field {
+  int line;
+  std::size_t first, last;
+};
+
+const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc"};
+
+bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The numbers standing alone on the lines of a text: not part of a word
+// ("Pb2+", "P21", "x1"), of a fraction ("1/2") or of a file name.
+std::vector<Field> number_fields(const std::string& text, const std::string& skip, const std::vector<int>& titles) {
+  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?)");
+  const std::regex skipped(skip, std::regex::icase);
+  std::vector<Field> fields;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (std::regex_search(line, skipped, std::regex_constants::match_continuous)) continue;
+    if (std::find(titles.begin(), titles.end(), static_cast<int>(i + 1)) != titles.end()) continue;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), number); m != std::sregex_iterator(); ++m) {
+      const std::size_t first = static_cast<std::size_t>(m->position()), last = first + m->length();
+      const char before = first > 0 ? line[first - 1] : ' ', after = last < line.size() ? line[last] : ' ';
+      if (word_character(before) || word_character(after) || std::string("./\\").find(before) != std::string::npos ||
+          std::string("./\\").find(after) != std::string::npos)
+        continue;
+      fields.push_back({static_cast<int>(i + 1), first, last});
+    }
+  }
+  return fields;
+}
+
+std::string with_field(const std::string& text, const Field& f, const std::string& value) {
+  std::vector<std::string> lines = lines_of(text);
+  std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
+  line.replace(f.first, f.last - f.first, value);
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The first non-finite number a text shows ("NaN", "Infinity", "-Inf", any
+// case), standing alone; empty when there is none.
+std::string non_finite_word(const std::string& text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"nan", "inf"}) {
+    for (std::size_t p = lower.find(word); p != std::string::npos; p = lower.find(word, p + 1)) {
+      std::size_t end = p + 3;
+      if (std::string_view(word) == "inf" && lower.compare(p, 8, "infinity") == 0) end = p + 8;
+      const bool alone = (p == 0 || !std::isalpha(static_cast<unsigned char>(lower[p - 1]))) &&
+                         (end >= lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end])));
+      if (alone) {
+        const std::size_t from = lower.rfind('\n', p) == std::string::npos ? 0 : lower.rfind('\n', p) + 1;
+        return text.substr(from, std::min<std::size_t>(text.find('\n', p) - from, 160));
+      }
+    }
+  }
+  return {};
+}
+
+// Runs a program in a folder with its standard input, output and error as
+// given, stopped after the seconds by timeout(1); its exit status (124 for a
+// hang, 128 + the signal for a crash).
+int run_in(const fs::path& folder, const std::string& program, const std::vector<std::string>& args,
+           const std::string& input, const std::string& output, int seconds) {
+  std::vector<std::string> argv_text{"timeout", "-k", "5", std::to_string(seconds), program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (!entry.starts_with("QUARVEL=") && !entry.starts_with("HOME=") && !entry.starts_with("DISPLAY="))
+      env_text.push_back(entry);
+  }
+  env_text.push_back("HOME=" + folder.string());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  for (std::string& e : env_text) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool ends_with_any(const std::string& name, const std::vector<std::string>& suffixes) {
+  return std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+    return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+  });
+}
+
+// True when what a refused run said names the field: its text or its value
+// (as the program writes it back, "2.14748365E+09" for 2147483647), its line
+// ("line 7", "line:   7") or the keyword of its line.
+bool names_field(const std::string& said, const std::string& line, int line_number, const std::string& value) {
+  std::string upper(said);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  std::string upper_value(value);
+  std::transform(upper_value.begin(), upper_value.end(), upper_value.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  if (upper.find(upper_value) != std::string::npos) return true;
+  if (std::regex_search(upper, std::regex("LINE[: ]*" + std::to_string(line_number) + "([^0-9]|$)"))) return true;
+  std::string keyword = line.substr(0, line.find_first_of(" \t", line.find_first_not_of(" \t")));
+  keyword.erase(0, keyword.find_first_not_of(" \t"));
+  std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  if (keyword.size() >= 2 && std::isalpha(static_cast<unsigned char>(keyword[0])) &&
+      upper.find(keyword) != std::string::npos)
+    return true;
+  char* end = nullptr;
+  const double x = std::strtod(value.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(x)) return false;
+  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?)");
+  for (auto m = std::sregex_iterator(said.begin(), said.end(), number); m != std::sregex_iterator(); ++m) {
+    const double y = std::strtod(m->str().c_str(), nullptr);
+    if (std::abs(y - x) <= 1.0e-6 * std::abs(x)) return true;
+  }
+  return false;
+}
+
+// What is wrong with one run, or empty when it is sound.
+std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::map<std::string, std::string>& inputs,
+                      const Field& f, const std::string& value, const std::string& line, int status) {
+  const std::string console = suite_testing::read_file(folder / ".console");
+  const auto fault = [&](const std::string& what) {
+    return what + "\n  " + c.target + " line " + std::to_string(f.line) + ": " + line + "\n  console: " +
+           console.substr(console.size() > 1500 ? console.size() - 1500 : 0);
+  };
+  if (status == 124 || status == 137) return fault("hangs");
+  if (status >= 128 || status < 0) return fault("crashes (status " + std::to_string(status) + ")");
+  if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
+    return fault("a sanitizer reports a fault");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == ".console") continue;
+    const auto input = inputs.find(name);
+    const std::string contents = suite_testing::read_file(entry.path());
+    if (input != inputs.end() && input->second == contents) continue;
+    if (input != inputs.end() && status != 0) return fault("a refused run changes its input " + name);
+    if (status == 0) {
+      if (contents.find('\0') != std::string::npos) continue;
+      if (const std::string bad = non_finite_word(contents); !bad.empty())
+        return fault("ends well but writes a non-finite number in " + name + ": " + bad);
+    } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
+      left.push_back(name);
+    }
+  }
+  if (status == 0) return {};
+  if (!left.empty()) {
+    std::string names;
+    for (const std::string& n : left) names += " " + n;
+    return fault("a refused run leaves" + names);
+  }
+  std::string said = console;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (ends_with_any(entry.path().filename().string(), c.listings)) said += suite_testing::read_file(entry.path());
+  return names_field(said, line, f.line, value) ? std::string() : fault("refuses without naming the field");
+}
+
+class Number_Fields : public ::testing::TestWithParam<Sweep_Case> {};
+
+TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
+  const Sweep_Case& c = GetParam();
+  std::map<std::string, std::string> inputs;
+  for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+  ASSERT_TRUE(inputs.count(c.target)) << c.target;
+  const std::string text = inputs[c.target];
+  const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+  ASSERT_FALSE(fields.empty()) << c.target;
+  const std::vector<std::string> lines = lines_of(text);
+
+  struct Run {
+    Field field;
+    std::string value;
+  };
+  std::vector<Run> runs;
+  for (const Field& f : fields)
+    for (const char* v : Values) runs.push_back({f, v});
+  const fs::path base = suite_testing::scratch_path();
+  std::vector<std::string> faults(runs.size());
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t k = next++; k < runs.size(); k = next++) {
+      const Run& r = runs[k];
+      const fs::path folder = base / ("run" + std::to_string(k));
+      fs::create_directories(folder);
+      for (const auto& [name, contents] : inputs)
+        std::ofstream(folder / name, std::ios::binary) << (name == c.target ? with_field(text, r.field, r.value) : contents);
+      std::map<std::string, std::string> given = inputs;
+      given[c.target] = with_field(text, r.field, r.value);
+      const std::string input = c.target_is_input ? (folder / c.target).string() : "/dev/null";
+      const int status = run_in(folder, c.program, c.args, input, (folder / ".console").string(), 30);
+      faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+  int failed = 0;
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    if (!faults[k].empty() && ++failed <= 25000)
+      ADD_FAILURE() << c.program << " with " << runs[k].value << ": " << faults[k];
+  EXPECT_EQ(failed, 0) << "of " << runs.size() << " runs";
+}
+
+std::vector<Sweep_Case> sweep_cases() {
+  const fs::path pbso4 = examples / "pbso4";
+  return {
+      {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {pbso4 / "pbso4.pcr", pbso4 / "PBSO4.CWN"},
+       .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1}},
+      {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {pbso4 / "pbso4x.pcr", pbso4 / "PBSO4.XRA"},
+       .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1}},
+      {.name = "fourier", .program = FOURIER_PROGRAM,
+       .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
+       .args = {"pbso4.inp"}, .listings = {".fout"}},
+      {.name = "Corrinta", .program = CORRINTA_PROGRAM,
+       .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"},
+       .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
+      {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
+       .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"}},
+      {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
+       .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+      {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
+       .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
+       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+      {.name = "faults", .program = FAULTS_PROGRAM, .files = {examples / "faults" / "zns.flts"},
+       .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2}},
+      {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {project / "tools/thermex/tests/data/pbso4.cfl"},
+       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {".out"}},
+      {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
+       .args = {"cscl"}, .listings = {"_pdf.out"}},
+      {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
+       .target = "satellites.sat", .args = {"satellites"}, .listings = {}},
+      {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
+       .args = {"water"}, .listings = {}},
+      {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
+       .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)"},
+      {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
+       .args = {"job.res"}, .listings = {"tabulon.log"}},
+      {.name = "Momlist", .program = MOMLIST_PROGRAM, .files = {fixtures / "momlist_answers.txt"},
+       .target = "momlist_answers.txt", .args = {}, .listings = {"momlist_debug.txt"}, .target_is_input = true},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
+                         [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
+
+}  // namespace
