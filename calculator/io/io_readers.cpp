@@ -174,6 +174,15 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   return false;
 }
 
+// Stops the run when the structure reader could not read the file: a
+// structure that cannot be read whole is not taken in part.
+void stop_on_reader_error(std::string_view file_name) {
+  if (!lsf::err_strfiles) return;
+  write_screen_and_log("  > Error in " + lsu::trim(file_name) + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
+  write_screen_and_log(" > Program will be stopped");
+  calc_shell::stop_program(1);
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
@@ -439,7 +448,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   latx_crystal_metrics::Cell_Type record;
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
-  if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
+  stop_on_reader_error(file_name);
   cs::nb_symm_op = cs::current_space_group.Multiplicity;
   const std::string previous_symbol = cs::current_space_group_symbol;
   const bool previous_flag = flag("SPGR");
@@ -460,7 +469,9 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   nl = 1;
   std::array<std::string, 15> elements;
   std::array<float, 15> units{};
+  lsf::init_err_strfiles();
   lsf::Read_SHELX_Cont(lines, nl, n, shelx.nb_sfac, elements, units);
+  stop_on_reader_error(file_name);
   shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
   for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
   nl = 1;

@@ -285,7 +285,8 @@ void Write_CIF_Profile_Header(std::string_view file_name, int block_id);
 // Wavelength and cell of CELL; deviations and Z of the ZERR after it.
 void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                      std::array<float, 6>* cell_std = nullptr, float* lambda = nullptr, int* z = nullptr);
-// Element symbols of SFAC and, when the span is given, the counts of UNIT.
+// Element symbols of SFAC and, when the span is given, the counts of UNIT; a UNIT
+// line that cannot be read sets the error state.
 void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
                      std::span<std::string> elements, std::span<float> units = {});
 // The free variables of every FVAR line (one, 1.0, without them), at most as many as fvar holds.

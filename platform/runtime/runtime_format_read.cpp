@@ -51,7 +51,7 @@ bool special_text(std::string_view t, std::string& out) {
 // What a real read refuses although its text is a number: the values read
 // are the inputs of computations, which a NaN, an infinity or a value beyond
 // the range of the item's type would carry into every result.
-constexpr const char* not_finite = "real number (NaN, infinite or beyond range)";
+constexpr const char* not_finite = "real number (not finite, or beyond range)";
 
 // How a numeric text is to be read: decimals implied when it has no point
 // (Fw.d), the scale factor kP, blanks as zeros (BZ), and whether a text

@@ -279,6 +279,14 @@ bool read_file_head(int& counter) {
                                 std::span<int>(&Head.Patt_Flag(1), n));
   if (flags == runtime_iostat::iostat_bad_field) return false;
   if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
+  for (int p = 1; p <= n; ++p)
+    if (Head.Patt_Flag(p) != 0 && Head.Patt_Flag(p) != 1) {
+      lsu::findfmt_error = 100;
+      report_value(" => NPATT line, pattern flag " + runtime_format::free_form(p) + " is " +
+                       runtime_format::free_form(Head.Patt_Flag(p)) + ": it must be 1 (refined) or 0 (excluded)",
+                   line, counter);
+      return false;
+    }
   if (!read_record(line)) {
     set_error({runtime_format::format_line("(a,i6)", " => The control file ends before its W_PAT line: ", counter + 1)});
     return false;

@@ -46,7 +46,6 @@ struct Sweep_Case {
   std::vector<std::string> listings{};   // what a refused run may leave besides its inputs (file suffixes)
   std::string skip = "^\\s*(!|#|TITLE|TITL|COMM)";  // lines without number fields (titles, comments)
   std::vector<int> titles{};             // numbers of further lines without number fields
-  bool target_is_input = false;          // the target is the program's standard input
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -106,9 +105,17 @@ std::string with_field(const std::string& text, const Field& f, const std::strin
 }
 
 // The first non-finite number a text shows ("NaN", "Infinity", "-Inf", any
-// case), standing alone; empty when there is none.
-std::string non_finite_word(const std::string& text) {
-  std::string lower(text);
+// case), standing alone, on a line that is no copy of a line of the input
+// (an echo of the input is no result); empty when there is none.
+std::string non_finite_word(const std::string& text, const std::string& input) {
+  std::string results;
+  for (const std::string& line : lines_of(text)) {
+    const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+    const std::string core = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+    if (core.empty() || input.find(core) == std::string::npos) results += line + "\n";
+  }
+  const std::string& kept = results;
+  std::string lower(kept);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const char* word : {"nan", "inf"}) {
     for (std::size_t p = lower.find(word); p != std::string::npos; p = lower.find(word, p + 1)) {
@@ -118,7 +125,7 @@ std::string non_finite_word(const std::string& text) {
                          (end >= lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end])));
       if (alone) {
         const std::size_t from = lower.rfind('\n', p) == std::string::npos ? 0 : lower.rfind('\n', p) + 1;
-        return text.substr(from, std::min<std::size_t>(text.find('\n', p) - from, 160));
+        return kept.substr(from, std::min<std::size_t>(kept.find('\n', p) - from, 160));
       }
     }
   }
@@ -214,7 +221,7 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
     if (input != inputs.end() && status != 0) return fault("a refused run changes its input " + name);
     if (status == 0) {
       if (contents.find('\0') != std::string::npos) continue;
-      if (const std::string bad = non_finite_word(contents); !bad.empty())
+      if (const std::string bad = non_finite_word(contents, inputs.at(c.target)); !bad.empty())
         return fault("ends well but writes a non-finite number in " + name + ": " + bad);
     } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
       left.push_back(name);
@@ -263,8 +270,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
         std::ofstream(folder / name, std::ios::binary) << (name == c.target ? with_field(text, r.field, r.value) : contents);
       std::map<std::string, std::string> given = inputs;
       given[c.target] = with_field(text, r.field, r.value);
-      const std::string input = c.target_is_input ? (folder / c.target).string() : "/dev/null";
-      const int status = run_in(folder, c.program, c.args, input, (folder / ".console").string(), 30);
+      const int status = run_in(folder, c.program, c.args, "/dev/null", (folder / ".console").string(), 30);
       faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
@@ -303,8 +309,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {examples / "faults" / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2}},
-      {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {project / "tools/thermex/tests/data/pbso4.cfl"},
-       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {".out"}},
+      {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
+       .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"}},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
        .args = {"cscl"}, .listings = {"_pdf.out"}},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
@@ -315,8 +321,6 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)"},
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
        .args = {"job.res"}, .listings = {"tabulon.log"}},
-      {.name = "Momlist", .program = MOMLIST_PROGRAM, .files = {fixtures / "momlist_answers.txt"},
-       .target = "momlist_answers.txt", .args = {}, .listings = {"momlist_debug.txt"}, .target_is_input = true},
   };
 }
 

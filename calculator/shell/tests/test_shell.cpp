@@ -381,7 +381,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
        "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
       {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
-       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+       "Reflection       1 of infinite.hkl cannot be read: Bad real number (not finite, or beyond range)"},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "celfind_console.h"
 #include "celfind_run.h"
@@ -223,6 +224,10 @@ void read_indexing_input() {
   if (!next_line(line) || !read_values(line, js.N, js.ITYPE, js.JC, js.JT, js.JH, js.JO, js.JM, js.JTR))
     return read_error(true);
   if (js.N < 1) return refuse_value("N", js.N, "at least one observed line is used");
+  // The crystal systems searched are switched on by 1 and off by 0.
+  for (const auto& [name, flag] : {std::pair<std::string_view, int>{"JC", js.JC}, {"JT", js.JT}, {"JH", js.JH},
+                                   {"JO", js.JO}, {"JM", js.JM}, {"JTR", js.JTR}})
+    if (flag != 0 && flag != 1) return refuse_value(name, flag, "a crystal system is searched (1) or not (0)");
   if (js.N >= 51) {
     write_screen_line(" Only the first 50 lines will be considered !");
     js.N = 50;

@@ -28,10 +28,14 @@ std::string from_column(const std::string& line, std::size_t col) {
 }
 
 // The header numbers of a block: operators, irreps and the signed dimensions.
+// Counts beyond the limits are given back without their dimensions, which are
+// not read, for the caller to refuse.
 bool read_header(const std::string& line, int& n_oper, int& n_irreps, std::vector<int>& dims) {
   const std::string rest = from_column(line, 14);
   n_oper = n_irreps = 0;
+  dims.clear();
   if (runtime_format::read_list(rest, n_oper, n_irreps) != runtime_iostat::iostat_ok || n_irreps < 0) return false;
+  if (n_irreps > rec::Max_Irreps || n_oper < 1 || n_oper > rec::Max_Oper) return true;
   std::vector<int> all(static_cast<std::size_t>(2 + n_irreps), 0);
   if (runtime_format::read_list(rest, all) != runtime_iostat::iostat_ok) return false;
   dims.assign(all.begin() + 2, all.end());
@@ -94,7 +98,13 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
       const int d = std::abs(dims[static_cast<std::size_t>(r - 1)]);
       for (int part = 1; part <= (dims[static_cast<std::size_t>(r - 1)] < 0 ? 2 : 1); ++part) {
         std::vector<float> values(static_cast<std::size_t>(d * d), 0.0f);
-        if (!take_line(line) || runtime_format::read_list(from_column(line, 10), values) != runtime_iostat::iostat_ok) {
+        std::string message;
+        if (!take_line(line) ||
+            runtime_format::read_list(from_column(line, 10), &message, values) != runtime_iostat::iostat_ok) {
+          if (!message.empty())
+            rec::write_both(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) +
+                                                                         " for operator " + std::to_string(o) + ": " +
+                                                                         message));
           fail(" => Error reading " + lsu::trim(line));
           return;
         }
@@ -156,7 +166,7 @@ void Given_Group_Irreps(int unit, const latx_math_3d::vec3<float>& kvec, std::st
   if (!read_header(lines[static_cast<std::size_t>(header - 1)], n_oper, n_irreps, dims)) dims = Block_Dims;
   int per_operator = 1;
   for (int d : dims) per_operator += d < 0 ? 2 : 1;
-  const int last = std::min(nlines, header + n_oper * per_operator);
+  const int last = static_cast<int>(std::min<long long>(nlines, header + static_cast<long long>(n_oper) * per_operator));
   for (int i = header; i <= last && i <= static_cast<int>(lines.size()); ++i)
     rec::write_to_unit(unit, lsu::trim(lines[static_cast<std::size_t>(i - 1)]));
 }

@@ -2,6 +2,7 @@
 // general cost function that the annealing minimises.
 #include "thermex_costs.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -125,6 +126,26 @@ void read_anti_bump(const latx_structure_files::File_List_Type& lines) {
   }
 }
 
+// The weights written after a cost name of an OPTI line, at most n: the
+// words up to the next name that are meant as numbers (a name begins with a
+// letter, a number with a digit, a sign, a point, "nan" or "inf").
+std::string weights_after(std::string_view rest, int n) {
+  std::string weights;
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k) {
+    const std::size_t first = rest.find_first_not_of(' ', at);
+    if (first == std::string_view::npos) break;
+    const std::size_t end = std::min(rest.find(' ', first), rest.size());
+    const std::string word = l_case(rest.substr(first, end - first));
+    const bool number = std::string_view("0123456789+-.").find(word[0]) != std::string_view::npos ||
+                        word.starts_with("nan") || word.starts_with("inf");
+    if (!number) break;
+    weights += " " + word;
+    at = end;
+  }
+  return weights;
+}
+
 // Switches the costs of an OPTI line on and off, with their weights.
 void read_opti(const std::string& line, int l, bool coord_read) {
   for (const Cost_Name& c : cost_names) {
@@ -140,13 +161,15 @@ void read_opti(const std::string& line, int l, bool coord_read) {
     if (c.cost == 6) {
       float w5 = 1.0f;
       float w6 = 1.0f;
-      if (!read_line_values("OPTI", l, rest, w5, w6)) w5 = w6 = 1.0f;
+      const std::string weights = weights_after(rest, 2);
+      if (!weights.empty() && !read_line_values("OPTI", l, weights, w5, w6) && CostFun_Error) return;
       Cost_Weights(5) = w5;
       Cost_Weights(6) = w6;
       continue;
     }
     float w = 1.0f;
-    if (!read_line_values("OPTI", l, rest, w)) w = 1.0f;
+    const std::string weight = weights_after(rest, 1);
+    if (!weight.empty() && !read_line_values("OPTI", l, weight, w)) return;
     Cost_Weights(c.cost) = w;
     if (c.cost == 8) {
       float total = 0.0f;

@@ -258,7 +258,7 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
        " => Unable to set Simulated Annealing conditions (Error in line: TemParM"},
       {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
-       " => OPTI, line 18: Bad real number (NaN, infinite or beyond range) for item 1 of list input: 'inf'"},
+       " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
        " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"}};
   const fs::path dir = suite_testing::scratch_path();

@@ -59,7 +59,8 @@ int line_count = 0;
 // An error of the line: the message and the note that names the line.
 void line_failure(const Control_Line& c, std::string_view text) {
   run_failure(text);
-  line_note(trim(run.input_file), c.number, c.own);
+  // The number that could not be read, when the numbers of the line were the fault.
+  line_note(trim(run.input_file), c.number, lsu::err_string ? trim(lsu::err_string_mess) + " in: " + c.own : c.own);
 }
 
 // An error of a value of the line: the message, and the note that names the line and the value.

@@ -430,6 +430,9 @@ int Corrinta_Main() {
     write_summary();
     closing_messages();
   } catch (const Run_Stop& stop) {
+    // The reflection and rejection files of a refused run are left as they were.
+    ru::abandon_unit(Reflex_Unit);
+    ru::abandon_unit(Reject_Unit);
     ru::abandon_all_units();
     return stop.status;
   }

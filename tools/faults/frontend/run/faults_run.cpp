@@ -363,7 +363,8 @@ int faults_main() {
   fe::SCALE_LAYER_COORDS();
 
   calculate(status);
-  viewer_files();
+  // The files of the stacked crystal only from a calculation that ended well.
+  if (status) viewer_files();
   return end_job(true, status);
 }
 
