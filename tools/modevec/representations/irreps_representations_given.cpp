@@ -54,16 +54,21 @@ void fail(const std::string& message) {
 
 void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
   const std::string& head = lines[static_cast<std::size_t>(header - 1)];
+  // A block that cannot be read is named by its header line, whose numbers shape it.
+  const auto block_fail = [&](const std::string& message) {
+    rec::write_both(rec::input_error(header, "the block of " + lsu::trim(head) + " cannot be read:"));
+    fail(message);
+  };
   int n_oper = 0, n_irreps = 0;
   std::vector<int> dims;
   if (!read_header(head, n_oper, n_irreps, dims)) {
-    fail(" => Error reading the numbers of operators, irreps and dimensions in: " + lsu::trim(head));
+    block_fail(" => Error reading the numbers of operators, irreps and dimensions in: " + lsu::trim(head));
     return;
   }
   bool fits = n_oper >= 1 && n_oper <= rec::Max_Oper && n_irreps <= rec::Max_Irreps;
   for (int d : dims) fits = fits && d != 0 && std::abs(d) <= rec::Max_Irrep_Dim;
   if (!fits) {
-    fail(" => At most 48 operators, 24 irreps and dimensions up to 48 can be given: " + lsu::trim(head));
+    block_fail(" => At most 48 operators, 24 irreps and dimensions up to 48 can be given: " + lsu::trim(head));
     return;
   }
   Block_Dims = dims;
@@ -80,7 +85,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
     rec::Oper_Name(o) = runtime_format::format_line("(a,i2,a)", "SYMM_K(", o, ")");
     std::string line;
     if (!take_line(line)) {
-      fail(runtime_format::format_line(
+      block_fail(runtime_format::format_line(
           "(a,i0)", " => Error reading the LITTLE_GROUP/FULL_GROUP_IR block: the input ends before operator ", o));
       return;
     }
@@ -89,7 +94,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
     lcs::vec3<float> tr{};
     lcs::read_xsym(op_text, 1, rot, &tr);
     if (lcs::err_symm) {
-      fail(" => Error reading the operator in: " + lsu::trim(line));
+      block_fail(" => Error reading the operator in: " + lsu::trim(line));
       return;
     }
     rec::Oper_Rot(o) = rot;
@@ -105,12 +110,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
             rec::write_both(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) +
                                                                          " for operator " + std::to_string(o) + ": " +
                                                                          message));
-          fail(" => Error reading " + lsu::trim(line));
-          return;
-        }
-        if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
-          fail(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) + " for operator " +
-                                                            std::to_string(o) + " holds a value that is not a finite number"));
+          block_fail(" => Error reading " + lsu::trim(line));
           return;
         }
         for (int i = 1; i <= d; ++i)

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "latx_atoms.h"
@@ -309,7 +311,7 @@ bool finite_cost(float cost) {
 }
 
 // Steps 22 and 23: the annealing search and the solution files; false after a failure.
-bool anneal(sa::Anneal_Conditions_Type& cond) {
+bool anneal_and_write(sa::Anneal_Conditions_Type& cond) {
   const std::string xx = trim(st::Run_Code);
   const std::string viewer = xx + ".tdw  " + trim(st::Tdw_Command);
   const std::optional<std::string_view> viewer_file =
@@ -336,7 +338,9 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
                           format_line("(a,f12.2)", "  Best Configuration found by Simanneal_Gen,  cost=", vs.cost));
   }
   if (cond.num_conf < 1 || cond.num_conf > sa::np_conf) {
-    sa::Anneal_Message = fit_width(format_line("(a,i4)", " => The number of configurations must be 1 to ", sa::np_conf), 150);
+    sa::Anneal_Message =
+        fit_width(format_line("(a,i4)", " => The number of configurations (NUM_CONF of ALGOR_T) must be 1 to ", sa::np_conf),
+                  150);
     return state_vector_failure();
   }
   static sa::Anneal_Multi_State_Vector_Type mvs;
@@ -365,6 +369,16 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
               written;
   }
   return written;
+}
+
+// Steps 22 and 23 with the viewer file of a failed annealing removed when the run made it.
+bool anneal(sa::Anneal_Conditions_Type& cond) {
+  const std::string viewer = trim(st::Run_Code) + ".tdw";
+  const bool viewer_existed = runtime_system::file_exists(viewer);
+  const bool done = anneal_and_write(cond);
+  std::error_code ignored;
+  if (!done && !viewer_existed) std::filesystem::remove(viewer, ignored);
+  return done;
 }
 
 }  // namespace
@@ -462,6 +476,8 @@ int Thermex_Main() {
   rc::Write_Refinable_Params(st::Atoms, st::SpG, listing_unit);
   st::Tdw_Command.clear();
   if (const auto tdw = keyword_value(st::Cfl_Lines, "TDW_CMD", 1)) {
+    if (const std::string fault = thermex_outputs::Viewer_Command_Fault(*tdw); !fault.empty())
+      return fail(" => " + fault + " in " + xx + ".cfl");
     st::Tdw_Command = *tdw;
     st::Tdw_Command_Given = true;
   }

@@ -298,6 +298,7 @@ void read_file_line(const Control_Line& c) {
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 1) return line_failure(c, "You need indicate the number of peaks to found...");
+  if (v.i[0] < 1) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
   run.npeaks_wanted = v.i[0];
   run.do_scan = 1;
 }
