@@ -285,9 +285,14 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   if (units.empty()) return;
   lsu::init_err_string();
   const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
-  if (lsu::err_string)
-    return set_error(" => The UNIT line " + runtime_format::free_form(n_ini) + " cannot be read: " +
+  if (lsu::err_string) {
+    int line = std::max(n_ini, 1);
+    while (line < detail::window_end(lines, n_end) &&
+           !lsu::u_case(lsu::adjustl(lines[static_cast<std::size_t>(line - 1)])).starts_with("UNIT"))
+      ++line;
+    return set_error(" => The UNIT line " + runtime_format::free_form(line) + " cannot be read: " +
                      lsu::trim(lsu::err_string_mess));
+  }
   if (u.count >= 1) std::copy_n(u.reals.begin(), std::min<std::size_t>(units.size(), 15), units.begin());
 }
 

@@ -369,6 +369,20 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
   });
 }
 
+// A SHELX file whose atom or UNIT line does not read ends in failure naming
+// the line and the field: the atom is never dropped, nor the cell contents
+// taken as 0.
+TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
+  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  std::string sfac = res, unit = res;
+  sfac.replace(sfac.find("C1    1 "), 8, "C1    x ");
+  unit.replace(unit.find("UNIT 8 16 8"), 11, "UNIT 8 abc 8");
+  expect_failure_of({
+      {"sfac.res", sfac, "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
+      {"unit.res", unit, "Error in unit.res: => The UNIT line 7 cannot be read"},
+  });
+}
+
 // Numbers beyond what they can be end in failure naming the value: the
 // operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
 // 1 for ever, an intensity of 1E+39 was listed as Infinity.

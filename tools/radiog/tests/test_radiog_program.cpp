@@ -149,6 +149,8 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
   const bad_case cases[] = {
       {"one byte of garbage", "x", "Error in bad.cfl, phase 1 (lines 1 to 1): Bad Cell Parameters"},
       {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"), "Error in bad.cfl, phase 1 (lines 1 to 7)"},
+      {"an atom line that cannot be read", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na abc 0.0 0.0"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field x: 'abc', line 6"},
       {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", ""),
        "Error in bad.cfl, phase 1 (lines 1 to 5): no ATOM lines"},
       {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 3 of list input: '1E308'"},

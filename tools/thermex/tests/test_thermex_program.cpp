@@ -251,6 +251,8 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
     std::string from, to, message;
   };
   const Case cases[] = {
+      {"an atom line that cannot be read", "Atom  Pb    PB+2    0.18820", "Atom  Pb    PB+2    abc",
+       " Error in bad.cfl: Error reading parameters of atom:Pb, field x: 'abc', line 12"},
       {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
        " => Error in DFIX line: 1e308  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
