@@ -409,7 +409,7 @@ bool read_job_lines() {
     }
   }
   if (job.Nph < 0 || job.Nph > rd::NPHT) {
-    set_error({runtime_format::format_line("(a,i6,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
+    set_error({runtime_format::format_line("(a,i11,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
     return false;
   }
   if (job.Cry > 0) Patterns(1).Int = true;

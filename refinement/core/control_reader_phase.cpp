@@ -329,7 +329,7 @@ bool read_multi_control_lines(int k, int& field3) {
 bool check_counts(int k) {
   const Phase_Type& ph = Phases(k);
   const auto refuse = [&](std::string_view what, int value, int limit) {
-    set_error({runtime_format::format_line("(a,a,i8,a,i3,a,i5)", " ", what, value, " in phase", k, " -> limited to:",
+    set_error({runtime_format::format_line("(a,a,i11,a,i3,a,i5)", " ", what, value, " in phase", k, " -> limited to:",
                                            limit)});
     return false;
   };
