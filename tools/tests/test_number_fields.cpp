@@ -4,11 +4,7 @@
 // a message that names the field (its text, its line or its keyword) and
 // without leaving any file but its listing, or ends well with outputs that
 // hold only finite numbers.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,15 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "suite_testing.h"
-
-extern char** environ;
 
 namespace {
 
@@ -137,38 +130,15 @@ std::string non_finite_word(const std::string& text, const std::string& input) {
   return {};
 }
 
-// Runs a program in a folder with its standard input, output and error as
-// given, stopped after the seconds by timeout(1); its exit status (124 for a
-// hang, 128 + the signal for a crash).
+// Runs a program in a folder, its standard output and error into one file,
+// its HOME the folder and no QUARVEL or DISPLAY, stopped after the seconds;
+// its exit status (124 for a hang, 128 + the signal for a crash).
 int run_in(const fs::path& folder, const std::string& program, const std::vector<std::string>& args,
-           const std::string& input, const std::string& output, int seconds) {
-  std::vector<std::string> argv_text{"timeout", "-k", "5", std::to_string(seconds), program};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<std::string> env_text;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry(*e);
-    if (!entry.starts_with("QUARVEL=") && !entry.starts_with("HOME=") && !entry.starts_with("DISPLAY="))
-      env_text.push_back(entry);
-  }
-  env_text.push_back("HOME=" + folder.string());
-  std::vector<char*> argv, envp;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  for (std::string& e : env_text) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+           const std::string& output, int seconds) {
+  return suite_testing::run_program(program, args,
+                                    {.output = output, .unset = {"QUARVEL", "DISPLAY"},
+                                     .set = {"HOME=" + folder.string()}, .timeout_seconds = seconds,
+                                     .directory = folder.string(), .errors_to_output = true});
 }
 
 bool ends_with_any(const std::string& name, const std::vector<std::string>& suffixes) {
@@ -270,7 +240,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     const fs::path folder = base / "as_given";
     fs::create_directories(folder);
     for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
-    ASSERT_EQ(run_in(folder, c.program, c.args, "/dev/null", (folder / ".console").string(), 60), 0)
+    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 60), 0)
         << suite_testing::read_file(folder / ".console");
   }
   std::vector<std::string> faults(runs.size());
@@ -280,11 +250,10 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       const Run& r = runs[k];
       const fs::path folder = base / ("run" + std::to_string(k));
       fs::create_directories(folder);
-      for (const auto& [name, contents] : inputs)
-        std::ofstream(folder / name, std::ios::binary) << (name == c.target ? with_field(text, r.field, r.value) : contents);
       std::map<std::string, std::string> given = inputs;
       given[c.target] = with_field(text, r.field, r.value);
-      const int status = run_in(folder, c.program, c.args, "/dev/null", (folder / ".console").string(), 30);
+      for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
+      const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), 30);
       faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
