@@ -56,6 +56,14 @@ struct Field {
 
 const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc"};
 
+// The seconds after which a run is taken for a hang: the sanitizers' build
+// runs the programs many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Run_Seconds = 120;
+#else
+constexpr int Run_Seconds = 30;
+#endif
+
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -240,7 +248,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     const fs::path folder = base / "as_given";
     fs::create_directories(folder);
     for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
-    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 60), 0)
+    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds), 0)
         << suite_testing::read_file(folder / ".console");
   }
   std::vector<std::string> faults(runs.size());
@@ -253,7 +261,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       std::map<std::string, std::string> given = inputs;
       given[c.target] = with_field(text, r.field, r.value);
       for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
-      const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), 30);
+      const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
       faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
@@ -273,10 +281,10 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
 std::vector<Sweep_Case> sweep_cases() {
   const fs::path pbso4 = examples / "pbso4";
   return {
-      {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {pbso4 / "pbso4.pcr", pbso4 / "PBSO4.CWN"},
+      {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
        .refusal_names_field = false},
-      {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {pbso4 / "pbso4x.pcr", pbso4 / "PBSO4.XRA"},
+      {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
        .refusal_names_field = false},
       {.name = "fourier", .program = FOURIER_PROGRAM,
@@ -292,7 +300,7 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
        .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
-      {.name = "faults", .program = FAULTS_PROGRAM, .files = {examples / "faults" / "zns.flts"},
+      {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2}},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"}},
