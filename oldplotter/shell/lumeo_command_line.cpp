@@ -351,6 +351,11 @@ void multiply(latx::barray2<float>& values, float factor) {
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
 }
 
+// The failure of a command whose argument is given but is no finite number.
+void unreadable_argument(std::string_view keyword, const std::string& where) {
+  macros::show_message("! The argument of " + std::string(keyword) + " is not a finite number !" + where, title);
+}
+
 }  // namespace
 
 void run_command_file(const std::string& name) {
@@ -359,9 +364,14 @@ void run_command_file(const std::string& name) {
     return;
   }
   std::ifstream in(trimmed(name));
+  if (!in) {
+    macros::show_message("! " + trimmed(name) + " command file cannot be read !", title);
+    return;
+  }
   bool loaded = false;
   std::vector<std::string> slots(10);
   int line_number = 0;
+  int commands = 0;
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -385,6 +395,7 @@ void run_command_file(const std::string& name) {
     lp::ok = loaded;
     const keyword_entry* entry = find_keyword(keyword);
     if (!entry) continue;  // comments and unknown keywords are skipped
+    ++commands;
     // The commands on the patterns read do nothing before a file is read.
     if (entry->needs_file && (!loaded || trimmed(lp::current_file).empty())) continue;
     if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
@@ -526,10 +537,8 @@ void run_command_file(const std::string& name) {
         break;
       }
       case file_command::save_as_xy:
-        if (count == 2) {
-          read_value(slots[0], lmo_fout::save_x_start);
-          read_value(slots[1], lmo_fout::save_x_end);
-        }
+        if (count == 2 && !(read_value(slots[0], lmo_fout::save_x_start) && read_value(slots[1], lmo_fout::save_x_end)))
+          return unreadable_argument(entry->keyword, where);
         lmo_fout::save_as_xy_file("CMD", "", 1.0f);
         if (!lp::ok) return;
         break;
@@ -551,6 +560,7 @@ void run_command_file(const std::string& name) {
         break;
     }
   }
+  if (commands == 0) macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
 }
 
 }  // namespace lumeo_commands

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "suite_testing.h"
@@ -80,6 +81,15 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
   const run_result missing = run_lumeo({"missing.cmd"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("none.dat does not exist"), std::string::npos) << missing.errors;
+  // An empty command file and a range to save that does not read end in failure, saying so.
+  std::ofstream(dir / "empty.cmd");
+  std::ofstream(dir / "range.cmd") << "FILE a.dat 1\nSAVE_AS_XY -Inf 20\n";
+  for (const auto& [file, said] : {std::pair<const char*, const char*>{"empty.cmd", "holds no command"},
+                                   {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"}}) {
+    const run_result refused = run_lumeo({file});
+    EXPECT_EQ(refused.status, 1) << file;
+    EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;
+  }
 }
 
 // A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at

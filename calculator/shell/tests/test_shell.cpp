@@ -501,6 +501,20 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
   });
 }
 
+// A SHELX file whose atom or UNIT line does not read ends in failure naming
+// the line and the field: the atom is never dropped, nor the cell contents
+// taken as 0.
+TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
+  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  std::string sfac = res, unit = res;
+  sfac.replace(sfac.find("C1    1 "), 8, "C1    x ");
+  unit.replace(unit.find("UNIT 8 16 8"), 11, "UNIT 8 abc 8");
+  expect_failure_of({
+      {"sfac.res", sfac, "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
+      {"unit.res", unit, "Error in unit.res: => The UNIT line 7 cannot be read"},
+  });
+}
+
 // Numbers beyond what they can be end in failure naming the value: the
 // operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
 // 1 for ever, an intensity of 1E+39 was listed as Infinity.
@@ -513,7 +527,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
        "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
       {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
-       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+       "Reflection       1 of infinite.hkl cannot be read: Bad real number (not finite, or beyond range)"},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},
