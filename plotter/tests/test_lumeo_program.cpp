@@ -265,8 +265,8 @@ QImage rendered_hard_copy(const std::string& file, bool svg) {
 // and nothing of it outside them: a ramp y = 2800 - 20 (x - 10) over 10 to 100 degrees, focused on
 // X from 30 to 60 and Y from 1900 to 2300, shows its segment from x = 35 to 55, clipped at the
 // top and the bottom of the frame, each column of it at the height the limits give that column's
-// x, computed here from the frame found on the page. Both formats, the SVG rendered by Qt's
-// renderer and the PostScript by Ghostscript.
+// x, computed here from the frame found on the page. The SVG and PostScript exports, the SVG
+// rendered by Qt's renderer, the PostScript by Ghostscript, and the PostScript file of Print...
 TEST(LumeoProgram, TheHardCopiesOfAFocusedGraphDrawThePatternWhereItsLimitsPutIt) {
   std::ofstream pattern(suite_testing::scratch_file("ramp.xy"));
   pattern << "ramp\n";
@@ -275,24 +275,23 @@ TEST(LumeoProgram, TheHardCopiesOfAFocusedGraphDrawThePatternWhereItsLimitsPutIt
   const double x_min = 30, x_max = 60, y_min = 1900, y_max = 2300;
   struct Case {
     const char* name;
-    int radio;
+    int radio;  // of the export's format; 0: printed through Print...
     bool svg;
   };
-  for (const Case& c : {Case{"svg", 1021, true}, Case{"ps", 1020, false}}) {
+  for (const Case& c : {Case{"svg", 1021, true}, Case{"ps", 1020, false}, Case{"printed.ps", 0, false}}) {
     SCOPED_TRACE(c.name);
     if (!c.svg && std::system("command -v gs > /dev/null 2>&1") != 0) continue;  // no Ghostscript here
     const std::string file = suite_testing::scratch_file(std::string("focused.") + c.name);
+    const std::string hard_copy =
+        c.radio == 0 ? "command 0 40122\ntext \"Hard Copy Options\" 1001 " + file + "\n"
+                     : "command 0 40044\ncheck 122 " + std::to_string(c.radio) + "\nbutton 122 1\nfile " + file + "\n";
     const suite_testing::scripted_run run = run_scripted("timeout 60\n"
                                           "wait window 0\n"
                                           "button \"Loading preferences file\" 1\n"
                                           "command 0 40036\n"
                                           "text 193 1716 30\ntext 193 1717 60\n"
                                           "text 193 1714 1900\ntext 193 1715 2300\n"
-                                          "button 193 1\n"
-                                          "command 0 40044\n"
-                                          "check 122 " + std::to_string(c.radio) + "\n"
-                                          "button 122 1\n"
-                                          "file " + file + "\n"
+                                          "button 193 1\n" + hard_copy +
                                           "button \"Hard Copy Options\" 1\n"
                                           "close window 0\n"
                                           "wait exit\n",
