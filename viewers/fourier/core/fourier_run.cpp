@@ -2,6 +2,7 @@
 // order of its steps and their end.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "fourier_internal.h"
@@ -75,12 +76,19 @@ bool finite_map() {
 
 int message_unit() { return listing_open ? Listing_Unit : Screen_Unit; }
 
+// An error that goes to the listing reaches the terminal too, on standard
+// error, and so do the notes that follow it to say where it lies; before the
+// listing is open every message is on standard output already.
 void run_failure(std::string_view text) {
   latx_console_messages::Error_Message(text, message_unit());
+  if (listing_open) std::fprintf(stderr, " => Message Error: %.*s\n", static_cast<int>(text.size()), text.data());
   run.run_error = true;
 }
 
-void run_note(std::string_view text) { latx_console_messages::Info_Message(text, message_unit()); }
+void run_note(std::string_view text) {
+  latx_console_messages::Info_Message(text, message_unit());
+  if (listing_open && run.run_error) std::fprintf(stderr, " => %.*s\n", static_cast<int>(text.size()), text.data());
+}
 
 int power_of_two_grid(int n) {
   if (n > max_grid) return n;

@@ -12,7 +12,8 @@
 // freeing, the end banner and the closing of the files follow every run.
 //
 // Messages go to the listing once it is open, to standard output before:
-// errors as " => Message Error: " and the text, notes as " => " and the text.
+// errors as " => Message Error: " and the text, notes as " => " and the text;
+// an error in the listing, and the notes after it, go to standard error too.
 #ifndef FOURIER_RUN_H
 #define FOURIER_RUN_H
 
