@@ -13,9 +13,12 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace gui {
@@ -77,10 +80,30 @@ void StopTimers() {
   timers.clear();
 }
 
+// A window kit started with nothing to show its windows on would abort in Qt
+// (with a core dump): without a display, and with no platform chosen that
+// needs none (QT_QPA_PLATFORM, or Qt's -platform argument), the program says
+// so in one line and ends with status 1.
+void ExitWithoutADisplay(int argc, char** argv) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return;
+  for (int i = 1; argv != nullptr && i < argc; ++i)
+    if (argv[i] != nullptr && std::string_view(argv[i]) == "-platform") return;
+  std::string program = argv != nullptr && argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  program = program.substr(program.find_last_of('/') + 1);
+  std::fprintf(stderr, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set; "
+               "QT_QPA_PLATFORM=offscreen runs without one)\n", program.empty() ? "quarvel" : program.c_str());
+  std::exit(1);
+}
+
 }  // namespace
 
 void WKitStart(int argc, char** argv) {
   if (Started()) return;
+  ExitWithoutADisplay(argc, argv);
   application.args.assign(argv, argv + (argv ? argc : 0));
   if (application.args.empty()) application.args.emplace_back("quarvel");
   application.argv.clear();

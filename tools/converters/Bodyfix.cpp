@@ -18,6 +18,7 @@
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -348,10 +349,7 @@ constexpr const char* Usage = R"(Usage: Bodyfix [input[.cfl] [output]]
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   get_file_names();
   if (!Input_Missing) read_input();

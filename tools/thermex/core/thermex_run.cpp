@@ -267,10 +267,8 @@ std::string restraints_fault() {
 // The fault of the structure read, empty when its cell makes a cell and its atoms' numbers are finite.
 std::string structure_fault() {
   const auto& c = st::Cell;
-  for (int k = 0; k < 3; ++k)
-    if (!(std::isfinite(c.lengths[k]) && c.lengths[k] > 0.0f && std::isfinite(c.angles[k]) && c.angles[k] > 0.0f &&
-          c.angles[k] < 180.0f))
-      return " => CELL: the cell parameters make no cell";
+  if (const std::string fault = latx_crystal_metrics::cell_fault(c.lengths, c.angles); !fault.empty())
+    return " => CELL: " + fault;
   if (!(std::isfinite(c.volume) && c.volume > 0.0f)) return " => CELL: the cell parameters make no cell";
   for (int i = 1; i <= st::Atoms.natoms; ++i) {
     const auto& a = st::Atoms.atoms(i);

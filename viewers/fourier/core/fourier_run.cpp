@@ -76,18 +76,17 @@ bool finite_map() {
 
 int message_unit() { return listing_open ? Listing_Unit : Screen_Unit; }
 
-// An error that goes to the listing reaches the terminal too, on standard
-// error, and so do the notes that follow it to say where it lies; before the
-// listing is open every message is on standard output already.
+// An error reaches the terminal as well as the listing: its line, and the
+// notes that follow it to explain it, go to standard error too.
 void run_failure(std::string_view text) {
   latx_console_messages::Error_Message(text, message_unit());
-  if (listing_open) std::fprintf(stderr, " => Message Error: %.*s\n", static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, " => Message Error: %.*s\n", static_cast<int>(text.size()), text.data());
   run.run_error = true;
 }
 
 void run_note(std::string_view text) {
   latx_console_messages::Info_Message(text, message_unit());
-  if (listing_open && run.run_error) std::fprintf(stderr, " => %.*s\n", static_cast<int>(text.size()), text.data());
+  if (run.run_error) std::fprintf(stderr, " => %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 int power_of_two_grid(int n) {
@@ -135,8 +134,7 @@ void read_command_line() {
       listing_given = true;
     }
   } else {
-    latx_console_messages::Error_Message("Wrong arguments in command line");
-    run.run_error = true;
+    run_failure("Wrong arguments in command line");
     return;
   }
   const auto dot = first_name_dot(run.input_file);

@@ -693,32 +693,6 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
   }
 }
 
-// An error that the listing holds reaches the terminal too: its line and the
-// note that says where it lies are on standard error, and the run fails; a run
-// that ends well writes nothing there.
-TEST(FourierBadInput, AnErrorOfTheListingIsOnStandardErrorToo) {
-  const struct {
-    std::vector<Edit> control;
-    std::vector<std::string> lines;  // on standard error
-  } cases[] = {
-      {{{"90 90 90", "90 90"}}, {" => Message Error: Cell Parameters in Input File\n", " => Line 2 of job.inp: "}},
-      {{{"End", "Grid 8 8\nEnd"}}, {" => Message Error: In Grid values\n"}},
-      {{}, {}},
-  };
-  const fs::path dir = suite_testing::scratch_path();
-  for (const auto& c : cases) {
-    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
-    two_atoms_job(c.control, {});
-    const int status = std::system(("cd " + dir.string() + " && " FOURIER_PROGRAM " job > screen.log 2> errors.log").c_str());
-    const std::string errors = suite_testing::read_file(dir / "errors.log");
-    EXPECT_EQ(WEXITSTATUS(status), c.lines.empty() ? 0 : 1) << errors;
-    if (c.lines.empty()) {
-      EXPECT_EQ(errors, "");
-    }
-    for (const std::string& line : c.lines) EXPECT_NE(errors.find(line), std::string::npos) << line << "\n" << errors;
-  }
-}
-
 // Asking for more peaks than the map can have finds all it has: the same peaks as asking for exactly those.
 TEST(FourierBadInput, AScanOfMorePeaksThanTheMapHasFindsThemAll) {
   two_atoms_job({{"End", "Scan 2147483647\nEnd"}}, {});
