@@ -67,8 +67,13 @@ int ButtonNumber(const QMessageBox& box, QAbstractButton* button) {
   switch (box.buttonRole(button)) {
     case QMessageBox::AcceptRole:
     case QMessageBox::YesRole: return 1;
-    case QMessageBox::RejectRole:
     case QMessageBox::NoRole: return 2;
+    case QMessageBox::RejectRole: {
+      // Cancel is the third button of a box that also asks Yes or No.
+      for (QAbstractButton* other : box.buttons())
+        if (box.buttonRole(other) == QMessageBox::NoRole) return 3;
+      return 2;
+    }
     default: return 0;
   }
 }
