@@ -271,6 +271,17 @@ TEST(Celfind06, SolutionOfTheFirstLinesIndexesAllTheLinesRead) {
                               std::string(62, '=') + "\n";
   EXPECT_NE(listing.find(heading), std::string::npos) << listing;
   EXPECT_NE(listing.find("               .- LINES INPUT      =   25\n"), std::string::npos) << listing;
+  // Its blocks follow one another as in the first pass, except that its mean
+  // difference comes right after the line counts and its three figures of
+  // merit right after the discrepancies.
+  const std::size_t all = listing.find(heading);
+  for (const char* joint : {"\n          * AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =",
+                            " 0.4500E-01\n          * FIGURES OF MERIT\n                 1.- M( 20) ="})
+    EXPECT_NE(listing.find(joint, all), std::string::npos) << joint;
+  EXPECT_NE(listing.find(" 0.4500E-01\n\n\n          * FIGURES OF MERIT\n"), std::string::npos) << "first pass";
+  const std::size_t counts = listing.find(".- LINES CALCULATED =", all);
+  ASSERT_NE(counts, std::string::npos);
+  EXPECT_EQ(listing.substr(listing.find('\n', counts) + 1, 12), "          * ") << "no empty line after the counts";
 }
 
 TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
