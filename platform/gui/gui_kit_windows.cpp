@@ -348,6 +348,13 @@ class Frame : public QMainWindow {
                                   : !item.label.empty() ? item.label
                                                         : action->text().remove('&').toStdString();
       action->setToolTip(QString::fromStdString(tooltip));
+      // A button shows the hint of its command's menu entry, on the menu bar itself too; its own
+      // hint where no entry gives one.
+      if (action->statusTip().isEmpty()) {
+        const auto bar = bar_commands_.find(item.id);
+        if (bar != bar_commands_.end()) action->setStatusTip(bar->second->statusTip());
+        if (action->statusTip().isEmpty()) action->setStatusTip(QString::fromStdString(item.hint));
+      }
       action->setIcon(detail::ButtonImage(item.image, ButtonLabel(item, action), table.button_size));
       toolbar->addAction(action);
     }
@@ -437,6 +444,9 @@ class Frame : public QMainWindow {
                                : Command(item.id, item.text, item.checked, item.greyed);
       action->setText(QString::fromStdString(item.text));
       action->setStatusTip(QString::fromStdString(item.hint));
+      if (const auto button = commands_.find(item.id);
+          on_bar && button != commands_.end() && !item.hint.empty())
+        button->second->setStatusTip(QString::fromStdString(item.hint));
       // The text after a tab names the entry's accelerator key ("&Open\tCtrl+O").
       if (const std::size_t tab = item.text.find('\t'); tab != std::string::npos)
         action->setShortcut(QKeySequence(QString::fromStdString(item.text.substr(tab + 1))));
