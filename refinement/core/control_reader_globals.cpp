@@ -195,7 +195,7 @@ bool read_limits() {
   if (job.Nre == 0) return true;
   const int top = rd::MaxPARAM;
   if (job.Nre < 0 || job.Nre > top) {
-    set_error({runtime_format::format_line("(a,i6,a,i6)", " Number of limit lines (Nre):", job.Nre,
+    set_error({runtime_format::format_line("(a,i11,a,i6)", " Number of limit lines (Nre):", job.Nre,
                                            " -> the maximum number of parameters is:", top)});
     return false;
   }
