@@ -62,6 +62,17 @@ void write_structure_factor_line(int n, const Structure_Factor_Line& r, bool two
   sh::write_screen_and_log(lsu::trim(line));
 }
 
+// The structure-factor set-up's failure (a species without form factors or
+// a Fermi length) is said and counted, and the calculation ends.
+bool structure_factors_failed() {
+  if (!lsf::sf_error) return false;
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log("  !! " + lsu::trim(lsf::sf_error_text) + " !!");
+  sh::write_screen_and_log("");
+  ++cs::input_errors;
+  return true;
+}
+
 }  // namespace
 
 void calcul_LP_Xrays(float two_theta, float& lp) {
@@ -90,13 +101,14 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   const float lambda = cs::current_wavelength;
   if (neutrons || electrons) {
     lsf::Setup_Structure_Factors(list, atoms, sg, mode);
-    lsf::Calc_Structure_Factors(atoms, sg, list, mode);
-    lsf::Setup_Form_Factors(atoms, mode);
+    if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list, mode);
+    if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode);
   } else {
     lsf::Setup_Structure_Factors(list, atoms, sg, mode, lambda);
-    lsf::Calc_Structure_Factors(atoms, sg, list);
-    lsf::Setup_Form_Factors(atoms, mode, lambda);
+    if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list);
+    if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode, lambda);
   }
+  if (structure_factors_failed()) return;
   const bool table = cs::results_output && g.out;
   const bool two_theta_range = g.range_2theta;
   if (table) {
@@ -213,11 +225,12 @@ void calcul_SFAC_hkl() {
     if (neutrons || electrons) {
       const char* mode = neutrons ? "NUC" : "ELE";
       lsf::Setup_Structure_Factors(band, atoms, sg, mode);
-      lsf::Calc_Structure_Factors(atoms, sg, band, mode);
+      if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, band, mode);
     } else {
       lsf::Setup_Structure_Factors(band, atoms, sg);
-      lsf::Calc_Structure_Factors(atoms, sg, band);
+      if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, band);
     }
+    if (structure_factors_failed()) return;
     if (n == 1) {
       sh::write_screen_and_log("");
       sh::write_screen_and_log(

@@ -180,6 +180,15 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   return false;
 }
 
+// Stops the run when the structure reader could not read the file: a
+// structure that cannot be read whole is not taken in part.
+void stop_on_reader_error(std::string_view file_name) {
+  if (!lsf::err_strfiles) return;
+  write_screen_and_log("  > Error in " + lsu::trim(file_name) + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
+  write_screen_and_log(" > Program will be stopped");
+  calc_shell::stop_program(1);
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
@@ -515,7 +524,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   latx_crystal_metrics::Cell_Type record;
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
-  if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
+  stop_on_reader_error(file_name);
   // The current operator list: the whole group when it is known, else the
   // file's texts (generators only).
   if (cs::current_space_group.SG_Num != 0) {
@@ -545,7 +554,9 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   nl = 1;
   std::array<std::string, 15> elements;
   std::array<float, 15> units{};
+  lsf::init_err_strfiles();
   lsf::Read_SHELX_Cont(lines, nl, n, shelx.nb_sfac, elements, units);
+  stop_on_reader_error(file_name);
   shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
   for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
   nl = 1;

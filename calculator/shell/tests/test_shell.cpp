@@ -3,6 +3,8 @@
 // matrices decode as tabulated, and bad input is reported without a crash.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -353,6 +355,54 @@ TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
   }
 }
 
+// A species that has no form factor or Fermi length was computed from the
+// tables its failed set-up had not filled, and the run ended in a crash: the
+// run says which species and fails.
+TEST(Shell, StructureFactorsOfASpeciesWithoutScatteringDataFail) {
+  const suite_testing::in_scratch_dir here;
+  const struct {
+    const char* lines;
+    const char* message;
+  } cases[] = {{"WAVE 1.5406\nGEN_HKL STL=0.0 MAX=0.3 OUT\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nSF_HKL 1 1 1\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nBEAM NEUTRONS\nGEN_HKL STL=0.0 MAX=0.3 OUT\n",
+                "!! The Fermi Length of Species XQ   was not found !!"}};
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\nATOM XQ1 XQ 0.125 0.125 0.125\n" << c.lines;
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.lines;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.lines << screen;
+  }
+}
+
+// The structure factor of a group whose inversion centre is off the origin
+// summed the acentric half of the group only: P n n n in origin choice 1 gave
+// another |F| than the same structure in choice 2, shifted by (1/4,1/4,1/4).
+TEST(Shell, StructureFactorsDoNotDependOnTheOriginChoice) {
+  const suite_testing::in_scratch_dir here;
+  const auto modulus_of = [](const char* group, const char* o1, const char* si1) {
+    std::ofstream("job.cfl") << "CELL 5.1 6.2 7.3 90 90 90\nSPGR " << group << "\nWAVE 1.5406\nATOM O1 O " << o1
+                             << "\nATOM SI1 SI " << si1 << "\nSF_HKL 1 2 3\n";
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << group;
+    std::istringstream screen(suite_testing::read_file("screen.txt"));
+    for (std::string line; std::getline(screen, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      if (w.size() >= 9 && w[1] == "1" && w[2] == "2" && w[3] == "3") return std::stod(w[8]);  // |Fc|
+    }
+    ADD_FAILURE() << "no line of 1 2 3 for " << group << suite_testing::read_file("screen.txt");
+    return 0.0;
+  };
+  const double choice2 = modulus_of("P n n n:2", "0.1 0.2 0.3", "0 0 0");
+  EXPECT_GT(choice2, 1.0);
+  EXPECT_NEAR(modulus_of("P n n n:1", "0.35 0.45 0.55", "0.25 0.25 0.25"), choice2, 1e-4 * choice2);
+}
+
 // A pattern file that cannot be written whole, as on a full disk, is not left
 // in place: a new one is not made, an old one keeps its contents, the other
 // file is written whole, and the run says so and fails.
@@ -453,6 +503,20 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
   });
 }
 
+// A SHELX file whose atom or UNIT line does not read ends in failure naming
+// the line and the field: the atom is never dropped, nor the cell contents
+// taken as 0.
+TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
+  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  std::string sfac = res, unit = res;
+  sfac.replace(sfac.find("C1    1 "), 8, "C1    x ");
+  unit.replace(unit.find("UNIT 8 16 8"), 11, "UNIT 8 abc 8");
+  expect_failure_of({
+      {"sfac.res", sfac, "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
+      {"unit.res", unit, "Error in unit.res: => The UNIT line 7 cannot be read"},
+  });
+}
+
 // Numbers beyond what they can be end in failure naming the value: the
 // operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
 // 1 for ever, an intensity of 1E+39 was listed as Infinity.
@@ -465,7 +529,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
        "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
       {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
-       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+       "Reflection       1 of infinite.hkl cannot be read: Bad real number (not finite, or beyond range)"},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},
