@@ -142,7 +142,12 @@ void register_calcs_handlers() {
   register_handler("calcul_SFAC_hkl", calcul_SFAC_hkl);
   for (const char* k : {"SF_HKL", "SFAC_HKL"})
     register_handler(k, [] {
-      if (calc_state::nb_sf_hkl > 0 && calc_shell::flag("CELL") && calc_shell::flag("SPGR")) calcul_SFAC_hkl();
+      if (calc_state::nb_sf_hkl == 0 || !calc_shell::flag("CELL")) return;  // the line said the cell is missing
+      if (calc_shell::flag("SPGR")) return calcul_SFAC_hkl();
+      // A structure factor asked for gets its value or the reason it has none.
+      calc_shell::write_screen_and_log("");
+      calc_shell::write_screen_and_log("   SPACE GROUP has to be known for structure factor calculation ...");
+      calc_shell::write_screen_and_log("");
     });
   for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
   for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"})

@@ -279,6 +279,8 @@ TEST(Shell, RefusedRequestsRunNothing) {
       {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
       {"CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nGEN_HKL STL_min=0.1 STL_max=0.15 OUT",
        "  > No structure factors: the wavelength (WAVE) is not known.", "|Fc|"},
+      {"CELL 5 5 5\nATOM C1 C 0.1 0.2 0.3\nSF_HKL 1 0 0",
+       "   SPACE GROUP has to be known for structure factor calculation ...", "|Fc|"},
       {"CELL 5 6 7 90 90 90\nCONT C 24 H 48\nWRITE_CHEM",
        "    . weight                                      :        ? (the number of formula units Z is not known)",
        "weight                                      :     0.00"},
