@@ -1,11 +1,13 @@
 // The 2-D detector viewer of lumeo-2006, opened from the File menu of the running program and
 // driven by the kit's event script: its title screen, the instrument chosen, the numor of one spot
-// read from the data store and drawn as contour lines, the viewer left for the main window.
+// read from the data store and drawn as contour lines, its omega scan, the viewer left for the main
+// window.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,6 +49,8 @@ TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
       "option 165 1577 3\n"
       "button 165 1584\n"
       "grab window " + win + " " + shots + "detector2d_frame.png\n"
+      "command " + win + " 40190\n"
+      "grab window 3 " + shots + "detector2d_omega.png\n"
       "close window " + win + "\n"
       "button \"Information Message\" 1\n"
       "close window 0\nwait exit\n",
@@ -62,6 +66,28 @@ TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
   EXPECT_GT(count_near(frame, 235, 50, 50), 10);
   EXPECT_GT(count_near(frame, 50, 50, 235), 10);
   EXPECT_EQ(count_near(frame, 0, 0, 255), 0);
+
+  // The omega scan on the graphics pane: the intensity label left of the plot frame stands upright
+  // along the axis, whole, rather than across the margin, where the pane cuts it off.
+  const QImage omega(QString::fromStdString(shots + "detector2d_omega.png"));
+  ASSERT_FALSE(omega.isNull());
+  const auto dark = [&](int x, int y) { return qGray(omega.pixel(x, y)) < 100; };
+  int frame_left = 0, longest = 0;
+  for (int x = 0; x < omega.width() / 2; ++x) {
+    int n = 0;
+    for (int y = 0; y < omega.height(); ++y) n += dark(x, y);
+    if (n > longest) longest = n, frame_left = x;
+  }
+  int top = omega.height(), bottom = 0;
+  for (int y = 0; y < omega.height(); ++y)
+    if (dark(frame_left, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+  int x1 = omega.width(), x2 = -1, y1 = omega.height(), y2 = -1;
+  for (int y = top + 1; y < bottom; ++y)
+    for (int x = 0; x < frame_left * 45 / 100; ++x)
+      if (dark(x, y)) x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+  ASSERT_GE(x2, x1) << "no axis label";
+  EXPECT_GT(x1, 0);
+  EXPECT_GT(y2 - y1, 3 * (x2 - x1)) << "label box " << x1 << ".." << x2 << " x " << y1 << ".." << y2;
 }
 
 }  // namespace

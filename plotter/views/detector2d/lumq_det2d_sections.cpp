@@ -76,7 +76,7 @@ void line_plot(const std::vector<float>& x, const std::vector<float>& y, float x
   gui::IPgTitle(title, 'C');
   gui::WGrTextFont(gui::FontCourier, 0, 0.016, 0.032);
   gui::IPgXLabel(x_label, 'C');
-  gui::IPgYLabel("Intensity", "CV");
+  gui::IPgYLabel("Intensity", "C9");  // read upwards beside the axis, as in every graph
   gui::IPgBorder();
   gui::WGrTextFont(gui::FontCourier, 0, 0.012, 0.024);
   gui::IPgXScale("NT");
