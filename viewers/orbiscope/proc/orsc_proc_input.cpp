@@ -19,6 +19,7 @@
 #include "orsc_proc.h"
 #include "orsc_proc_internal.h"
 #include "runtime_format.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace orsc_proc {
@@ -347,6 +348,10 @@ bool read_angle_file(std::span<const std::string> lines) {
 // Steps 3 to 17; false at the first failure (shown already).
 bool read_all() {
   const std::string input = lsu::trim(op::file_name);
+  if (!runtime_system::file_exists(input)) {
+    input_failure("The file " + input + " does not exist");
+    return false;
+  }
   latx_structure_files::File_List_Type file_list;
   latx_structure_files::Read_Structure_File(input, op::cells(1), op::space_group, op::atoms, "CFL", std::nullopt,
                                             nullptr, &file_list);

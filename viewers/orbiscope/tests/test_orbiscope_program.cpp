@@ -76,6 +76,23 @@ TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// A file given on the command line that is absent or empty is said so at the
+// start, in the box of the errors; the program then goes on with its window.
+TEST(OrbiscopeProgram, AnAbsentOrEmptyFileOfTheCommandLineIsSaidSo) {
+  std::ofstream(suite_testing::scratch_path() / "empty.cfl");
+  for (const char* name : {"absent.cfl", "empty.cfl"}) {
+    SCOPED_TRACE(name);
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                 "wait window 0\n"
+                                 "wait dialog \"Error Message\"\n"
+                                 "button \"Error Message\" 1\n"
+                                 "command 0 40113\n"
+                                 "wait exit\n",
+                                 {(suite_testing::scratch_path() / name).string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
 // The suite's own structure example, whose CELL line carries deviations, opens
 // without a word and its reciprocal plane is drawn.
 TEST(OrbiscopeProgram, OpensTheSuitesStructureExampleWithDeviations) {
