@@ -124,7 +124,8 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   // A column is as wide as its characters ask, and never narrower than its heading.
   for (int c = 0; c < ColumnCount(); ++c)
     setColumnWidth(c, std::max(DefaultChars(columns_[c]) * char_width + 12, horizontalHeader()->sectionSizeHint(c)));
-  if (field.row_label_width > 0) verticalHeader()->setFixedWidth(field.row_label_width * char_width + 8);
+  const int label_width = field.row_label_width * char_width + 8;
+  if (field.row_label_width > 0) verticalHeader()->setFixedWidth(label_width);
   SetRows(field.rows);
   for (std::size_t r = 0; r < field.row_labels.size() && static_cast<int>(r) < rowCount(); ++r)
     setVerticalHeaderItem(static_cast<int>(r), new QTableWidgetItem(QString::fromStdString(field.row_labels[r])));
@@ -133,7 +134,8 @@ KitGrid::KitGrid(int dialog_id, const DialogField& field, QWidget* parent)
   // allowed for only when the columns are wider than the screen.
   const int lines = field.height > 0 ? field.height : 4;
   int height = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
-  int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
+  // Row labels of a width given take that width, also while the grid has no rows yet.
+  int width = (field.row_label_width > 0 ? label_width : verticalHeader()->sizeHint().width()) + 2 * frameWidth();
   for (int c = 0; c < ColumnCount(); ++c) width += columnWidth(c);
   if (max_rows_ == 0 || max_rows_ > lines) width += verticalScrollBar()->sizeHint().width();
   const int widest = screen() ? screen()->availableGeometry().width() * 9 / 10 : width;

@@ -135,15 +135,19 @@ namespace {
 // Tools > Conversions > CIF -> PCR: the CIF chosen becomes the model, which can then be edited.
 TEST_F(EditorFront, CifConversionGivesAModelToEdit) {
   std::filesystem::copy_file(std::string(EDITOR_DATA) + "/pbso4-start.cif", "start.cif");
-  const kt::Responder file(std::vector<kt::Response>{{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("start.cif")}}});
+  // The model made from the CIF was never saved: Exit asks, and No drops it.
+  const kt::Responder file(std::vector<kt::Response>{{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("start.cif")}},
+                                                     {.kind = kt::RespondBox, .button = 2}});
   run({}, {command(mw::Cmd_Cif_To_Pcr), editor_test_support::press(213, 1), check([] {
              EXPECT_EQ(kt::FieldState(mw::Main_Panel, mw::Panel_Phases), gui::FieldEnabled);
              EXPECT_EQ(kt::StatusText(0, 3), "Phases:  1");
              EXPECT_EQ(control_model::Phases(1).Nat, 5);
            }),
            command(mw::Cmd_Exit)});
-  ASSERT_EQ(file.seen().size(), 1u);
+  ASSERT_EQ(file.seen().size(), 2u);
   EXPECT_EQ(file.seen()[0].filters, std::vector<std::string>{"Crystallographic Input File (*.cif)"});
+  EXPECT_EQ(file.seen()[1].title, "Unsaved changes");
+  EXPECT_FALSE(std::filesystem::exists("start.pcr")) << "No writes nothing";
 }
 
 }  // namespace

@@ -114,6 +114,30 @@ TEST_F(GuiGrids, GridShowsTheRowsAskedForAndAllItsColumns) {
   QApplication::setFont(font);
 }
 
+// A grid made without rows whose row labels have a given width (the editor's excluded regions): once
+// it has rows, both of its columns show whole beside the labels.
+TEST_F(GuiGrids, LabelsOfAGivenWidthTakeNoRoomFromTheColumns) {
+  WDialogRegister({.id = 176,
+                   .title = "Regions",
+                   .fields = {{.id = 1181, .kind = FieldIntegerSpin, .caption = "Number:", .low = 0, .high = 25},
+                              {.id = 1182, .kind = FieldGrid, .height = 8,
+                               .columns = {{.kind = FieldReal, .heading = "Lower limit", .width = 12, .format = "(f12.2)"},
+                                           {.kind = FieldReal, .heading = "Upper limit", .width = 12, .format = "(f12.2)"}},
+                               .rows = 0, .max_rows = 25, .row_label_width = 10},
+                              {.id = 1, .kind = FieldPushButton, .caption = "OK"}}});
+  WDialogLoad(176);
+  WGridRows(1182, 3);
+  for (int r = 1; r <= 3; ++r) WGridLabelRow(1182, r, "Region " + std::to_string(r));
+  WDialogShow(DialogModeless);
+  QApplication::processEvents();
+  auto* grid = qobject_cast<QTableWidget*>(kt::FieldWidget(176, 1182));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width())
+      << "the upper limits show whole";
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  WDialogUnload(176);
+}
+
 TEST_F(GuiGrids, CellsOfEveryKindRoundTrip) {
   WGridPutCellString(1353, 1, 2, "Fe1   ");
   WGridPutCellString(1353, 2, 2, "FE");

@@ -179,7 +179,7 @@ void about() {
   gui::WDialogLoad(DlgAbout);
   gui::WDialogPutString(FieldAboutVersion, version_text);
   gui::WDialogPutString(FieldAboutDate, version_date);
-  gui::WDialogPutString(FieldAboutCredit, "Part of the Quarvel suite for crystallography and diffraction");
+  gui::WDialogPutString(FieldAboutCredit, orsc_resources::about_credit);
   gui::WDialogShow(gui::DialogModal);
   gui::WDialogUnload(DlgAbout);
 }

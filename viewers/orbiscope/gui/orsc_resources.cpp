@@ -148,7 +148,7 @@ void register_modal_dialogs() {
                                .bold = true},
                               {.id = FieldAboutVersion, .kind = FieldStatic, .caption = " "},
                               {.id = FieldAboutDate, .kind = FieldStatic, .caption = " "},
-                              {.id = FieldAboutCredit, .kind = FieldStatic, .caption = " "},
+                              {.id = FieldAboutCredit, .kind = FieldStatic, .caption = about_credit},
                               ok_button()}});
   WDialogRegister({.id = DlgExport, .title = "Export Plot",
                    .fields = {{.id = FieldExportReason, .kind = FieldStatic, .caption = " "},

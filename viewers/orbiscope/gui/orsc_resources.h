@@ -109,6 +109,9 @@ enum Field : int {
   BoxDynFineA = 1507,     // 1507 to 1512: a, b, alpha, c, beta, gamma (see fine_box)
 };
 
+// The credit line of the About dialog; the dialog is laid out with room for it.
+inline constexpr const char* about_credit = "Part of the Quarvel suite for crystallography and diffraction";
+
 // The version texts of the program.
 inline constexpr const char* version_text = "02.00";
 inline constexpr const char* version_date = "June - 2013";
