@@ -102,19 +102,30 @@ bool is_peak(std::string_view label) {
 // One atom from the words of an atom line, its continuation lines joined:
 // name sfac x y z [occupancy [U [peak height]]] or name sfac x y z occupancy
 // U11 U22 U33 U23 U13 U12; false when the words are not an atom line.
-bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a) {
+// A line whose coordinates read as numbers is an atom line: another of its
+// numbers that does not read is then its fault, named in `fault`, and not a
+// sign that the line is no atom.
+bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a,
+                std::string& fault) {
   const int nw = static_cast<int>(words.size());
   const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
   std::array<float, 12> v{};
   if (last_numeric == 0) return false;
-  for (int k = 2; k <= last_numeric; ++k)
+  for (int k = 3; k <= 5; ++k)
     if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) return false;
+  for (int k = 2; k <= last_numeric; ++k)
+    if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) {
+      fault = "Atom " + words[0] + ": field " + std::to_string(k) + " (" + (k == 2 ? "SFAC number" : "a number") +
+              ") cannot be read: '" + words[static_cast<std::size_t>(k - 1)] + "'";
+      return false;
+    }
   a = Atom_Record_Type{};
   a.label = lsu::fit_width(columns(words[0], 1, 4), 20);
   const float sfac = v[1];  // compared as a real: a huge number converts to no int
   if (sfac >= 1.0f && sfac < static_cast<float>(elements.size()) + 1.0f) {
     const std::string& e = elements[static_cast<std::size_t>(sfac) - 1];
     a.chem_symbol = lsu::u_case(columns(e, 1, 1)) + lsu::l_case(columns(e, 2, 2));
+    a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
   }
   a.x = {v[2], v[3], v[4]};
   if (nw >= 6) a.occ = v[5];
@@ -169,10 +180,16 @@ bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell
     }
     const float m = std::abs(a.u_eq);
     if (a.u_eq >= 0.0f || m < 0.5f || m > 5.0f) continue;
+    // A riding atom takes m times the U of the atom it rides on: its
+    // equivalent U, or its own U when it is isotropic (the U_ij of an
+    // isotropic atom are zero, which gave the rider a U of 0).
     for (std::size_t j = i; j-- > 0;) {
       if (atoms[j].chem_symbol == "H " || atoms[j].chem_symbol == "h ") continue;
-      a.u_eq = m * cm::u_equiv(cell, atoms[j].u);
-      a.biso = detail::eight_pi2 * a.u_eq;
+      const float parent = atoms[j].thermal_kind == "aniso" ? cm::u_equiv(cell, atoms[j].u) : atoms[j].u_eq;
+      if (parent > 0.0f) {
+        a.u_eq = m * parent;
+        a.biso = detail::eight_pi2 * a.u_eq;
+      }
       break;
     }
   }
@@ -273,7 +290,16 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
     for (int k = 0; k < n_elem; ++k) lsu::set_text(elements[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(k)]);
   }
   if (units.empty()) return;
+  lsu::init_err_string();
   const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
+  if (lsu::err_string) {
+    int line = std::max(n_ini, 1);
+    while (line < detail::window_end(lines, n_end) &&
+           !lsu::u_case(lsu::adjustl(lines[static_cast<std::size_t>(line - 1)])).starts_with("UNIT"))
+      ++line;
+    return set_error(" => The UNIT line " + runtime_format::free_form(line) + " cannot be read: " +
+                     lsu::trim(lsu::err_string_mess));
+  }
   if (u.count >= 1) std::copy_n(u.reals.begin(), std::min<std::size_t>(units.size(), 15), units.begin());
 }
 
@@ -332,13 +358,17 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
       continue;
     }
     bool complete = false;
+    const int start = i;
     const std::vector<std::string> words = logical_words(lines, i, last, i, complete);
     // A line of marks only (a lone quote, a continuation mark) holds no word.
     if (words.empty()) continue;
     const std::string name = lsu::u_case(words[0]);
     if (name == "HKLF" || name == "END") break;
     Atom_Record_Type a;
-    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a)) read.push_back(a);
+    std::string fault;
+    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a, fault))
+      read.push_back(a);
+    if (!fault.empty()) return set_error(fault + ", line " + std::to_string(start));
   }
   if (!decode_atoms(n_fvar, fvar, cell, read)) return;
   latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
@@ -356,6 +386,11 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   std::array<float, 6> c{};
   std::array<float, 6> s{};
   Read_SHELX_Cell(list, first, last, c, &s);
+  if (const std::string fault = cm::cell_fault({c[0], c[1], c[2]}, {c[3], c[4], c[5]}); !fault.empty())
+    return set_error(" => No usable cell: " +
+                     (std::all_of(c.begin(), c.end(), [](float v) { return v == 0.0f; })
+                          ? std::string("a CELL instruction of the wavelength and six parameters is needed")
+                          : fault));
   cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
                        vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
   int latt = 1;
@@ -387,9 +422,11 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
     bool complete = false;
     const std::vector<std::string> words = logical_words(lines, i, last, next, complete);
     Atom_Record_Type a;
+    std::string fault;
     const bool read = next > i + 1 || !complete ||
                       (!words.empty() && (words[0].starts_with('!') || is_instruction(words[0]) ||
-                                          is_peak(words[0]) || shelx_atom(words, no_elements, a)));
+                                          is_peak(words[0]) || shelx_atom(words, no_elements, a, fault) ||
+                                          !fault.empty()));
     for (int k = i; k < next; ++k) taken[static_cast<std::size_t>(k - 1)] = read;
     i = next;
   }

@@ -292,14 +292,15 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
   };
   const bad_case cases[] = {
       {3, "-1 2 1 1 1 1 0 0", " => N = -1: at least one observed line is used"},
-      {4, "25 NaN 25 0 2500 90 125", " => BMAX = NaN: not a finite number"},
-      {4, "25 25 25 0 Inf 90 125", " => VOLMAX = Infinity: not a finite number"},
+      {3, "6 2 1 1 1 1 0 -1", " => JTR = -1: a crystal system is searched (1) or not (0)"},
+      {4, "25 NaN 25 0 2500 90 125", " => Line content: 25 NaN 25 0 2500 90 125"},
+      {4, "25 25 25 0 Inf 90 125", " => Line content: 25 25 25 0 Inf 90 125"},
       {4, "1e30 25 25 0 2500 90 125", " => AMAX = 1.000000E+30: above 1000.000"},
       {4, "25 25 25 0 2500 90 200", " => BEMAX = 200.0000: above 180.0000"},
-      {5, "NaN 0 0 0", " => WAVE = NaN: not a finite number"},
+      {5, "NaN 0 0 0", " => Line content: NaN 0 0 0"},
       {6, "0.03 10 -2147483648 0 0", " => N_IMP = -2147483648: more unindexed lines than can be observed"},
-      {6, "NaN 10", " => EPS = NaN: not a finite number"},
-      {9, "Inf", " => position = Infinity: not a finite number"},
+      {6, "NaN 10", " => Line content: NaN 10"},
+      {9, "Inf", " => Line content: Inf"},
   };
   suite_testing::in_scratch_dir here;
   const std::vector<std::string> good = {"! DATA FILE: sample.dat", "indexing test", "6 2 1 1 1 1 0 0",
@@ -322,9 +323,8 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
     EXPECT_NE(screen.find(at_line), std::string::npos)
         << c.text << "\n" << screen;
     for (const char* file : {"bad.ind", "bad.ucp"}) {
-      const std::string written = suite_testing::read_file(file);
-      EXPECT_EQ(written.find("NaN"), std::string::npos) << file;
-      EXPECT_EQ(written.find("Inf"), std::string::npos) << file;
+      // A refused input leaves no listing or condensed results behind.
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.text << ": " << file;
     }
   }
 }

@@ -119,7 +119,8 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
   };
   const bad_case cases[] = {
       {"", " => ERROR: bad.cif: The file bad.cif contains nothing"},
-      {"hello\n", " => ERROR: bad.cif: Error reading atoms"},
+      {"hello\n", " => ERROR: bad.cif: => The cell length _cell_length_a is missing"},
+      {"data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n", " => ERROR: bad.cif: Error reading atoms"},
   };
   for (const bad_case& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "bad.pcr") << "a control file of an earlier run\n";
