@@ -469,7 +469,9 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
       a.u_kind = "beta";
     } else {
       a.thermal_kind = "isotr";
-      a.biso = detail::eight_pi2 * a.u_eq;
+      // A B read as such is kept as written, not its value rebuilt from Uiso to the last bit.
+      const float b = detail::eight_pi2 * a.u_eq;
+      if (std::fabs(b - a.biso) > 1.0e-6f * std::max(1.0f, std::fabs(b))) a.biso = b;
     }
   }
 }

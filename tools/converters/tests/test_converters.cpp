@@ -17,6 +17,7 @@
 #include "run_dimensions.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
 
@@ -153,6 +154,31 @@ TEST(Pcrmake, AnisotropicDisplacementsAreTheBetasOfTheClosedForm) {
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(fe.Atom_Par(13 + i), 2.0 * M_PI * M_PI * u[i] / (edges[i] * edges[i]), 5.1e-6) << "beta" << i + 1;
   for (int i = 3; i < 6; ++i) EXPECT_EQ(fe.Atom_Par(13 + i), 0.0f);
+}
+
+// An isotropic B below 0.005 (a CIF's B or its Uiso) is written as 1.0; from 0.005 on it is kept.
+TEST(Pcrmake, IsotropicBBelowTheSmallestIsOne) {
+  const struct {
+    const char* item;
+    const char* value;
+    float b;
+  } cases[] = {{"_atom_site_B_iso_or_equiv", "0.0", 1.0f},      {"_atom_site_B_iso_or_equiv", "0.0049", 1.0f},
+               {"_atom_site_B_iso_or_equiv", "0.005", 0.005f},  {"_atom_site_B_iso_or_equiv", "0.8", 0.8f},
+               {"_atom_site_U_iso_or_equiv", "0.00006", 1.0f},  {"_atom_site_U_iso_or_equiv", "0.01", 0.78957f}};
+  for (const auto& c : cases) {
+    std::ofstream(suite_testing::scratch_path() / "iso.cif")
+        << "data_iso\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+           "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m m m'\n"
+           "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n"
+        << c.item << "\nNa1 Na 0.1 0.2 0.3 " << c.value << "\n";
+    std::string console;
+    ASSERT_EQ(run(PCRMAKE_PROGRAM, {"iso.cif"}, &console), 0) << console;
+    const std::string pcr = read_file(suite_testing::scratch_path() / "iso.pcr");
+    const std::size_t atom = pcr.find("\nNa1 ");
+    ASSERT_NE(atom, std::string::npos) << pcr;
+    EXPECT_EQ(pcr.substr(atom + 1 + 40, 9), runtime_format::format_line("(F9.5)", c.b)) << c.item << " " << c.value;
+  }
 }
 
 TEST(Pcrmake, AResolutionCodeZeroesTheStartingWidths) {

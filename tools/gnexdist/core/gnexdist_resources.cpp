@@ -53,11 +53,13 @@ DialogField text(int id, const std::string& caption, int width, int max_length =
   return {.id = id, .kind = FieldText, .caption = caption, .beside = beside, .max_length = max_length, .width = width};
 }
 
+// A grid of one text column with its first rows labelled; it shows `shown` lines
+// (all its rows when 0) and scrolls through the others.
 DialogField line_grid(int id, const std::string& heading, int max_rows, int rows, const std::string& label,
-                      int max_length, int width, bool beside = false) {
+                      int max_length, int width, bool beside = false, int shown = 0) {
   std::vector<std::string> labels;
   for (int i = 1; i <= rows; ++i) labels.push_back(label + std::to_string(i));
-  return {.id = id, .kind = FieldGrid, .beside = beside, .height = rows, .state = FieldDisabled,
+  return {.id = id, .kind = FieldGrid, .beside = beside, .height = shown > 0 ? shown : rows, .state = FieldDisabled,
           .columns = {{.kind = FieldText, .heading = heading, .width = width, .max_length = max_length}}, .rows = rows,
           .max_rows = max_rows, .row_labels = labels};
 }
@@ -102,8 +104,8 @@ void register_dialogs() {
        .text = "0", .low = 0, .high = 15},
       {.id = Fld_Tdw_Count, .kind = FieldIntegerSpin, .caption = "Number of TDW/VESTA commands", .beside = true,
        .text = "0", .low = 0, .high = 15},
-      line_grid(Fld_Bv_Grid, "\"C-A, d0, B0\" as: FE+3 O-2 1.760 0.37", 15, 2, "BVSpar #", 178, 56),
-      line_grid(Fld_Tdw_Grid, "Ex: conn Fe O 0.0 2.4", 15, 2, "Tdw #", 80, 56, true),
+      line_grid(Fld_Bv_Grid, "\"C-A, d0, B0\" as: FE+3 O-2 1.760 0.37", 15, 7, "BVSpar #", 178, 56, false, 2),
+      line_grid(Fld_Tdw_Grid, "Ex: conn Fe O 0.0 2.4", 15, 7, "Tdw #", 80, 56, true, 2),
   }});
   WDialogRegister({.id = Running_Dialog, .title = "Running program Nexdist", .fields = {
       {.id = 1001, .kind = FieldStatic, .caption = "The program   Nexdist   is running", .font_size = 18, .bold = true,

@@ -103,8 +103,10 @@ void information_line(const Run_Options& o, int k, bool failed) {
   screen(line);
 }
 
-// The numors of the run that exist but cannot be read.
+// The numors of the run that exist but cannot be read, and its directives
+// that could read none of their numors.
 int damaged_numors = 0;
+int empty_directives = 0;
 
 // Selects, unpacks and reads the numors of the directive; the number of those
 // that exist but cannot be read.
@@ -202,6 +204,14 @@ bool run_directive(std::string directive, bool& first_directive, int& status) {
     status = damaged > 0 ? 1 : 0;
     return false;
   }
+  // A directive none of whose numors could be read writes nothing: the run has failed.
+  if (n_read == 0 && damaged == 0) {
+    const std::string line = " => No numor of this directive could be read: no file is written";
+    screen(line);
+    log(line);
+    ++empty_directives;
+    return true;
+  }
   // A sum without a numor it was asked for would pass for the whole sum.
   if (damaged > 0 && o.add_numors) {
     const std::string line = format_line("(A,I0,A)", " => The numors of this directive are not added: ", damaged,
@@ -290,7 +300,6 @@ bool Group_Numors(int n, double directive_start, int& n_files, latx::barray1<int
     }
     log("");
     log(format_line("(A,F8.4,A)", " => Adding numors by dT range: ", dT, " K"));
-    log("");
     log("");
     const float t_end = t_max + 2.0f * dT;
     float centre = t_min;
@@ -385,6 +394,7 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   bool first_directive = true;
   int status = 0;
   damaged_numors = 0;
+  empty_directives = 0;
   if (!from_file) {
     if (!run_directive(text, first_directive, status)) return End_Prompt(status);
   } else {
@@ -403,16 +413,17 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   runtime_units::close(buffer_unit);
   const float seconds = static_cast<float>(runtime_system::cpu_time() - run_start);
   const std::string ending =
-      damaged_numors == 0 ? std::string(" => Program Numfetch finished normally")
-                          : format_line("(A,I0,A)", " => Program Numfetch finished, but ", damaged_numors,
-                                        " numors could not be read");
+      damaged_numors > 0 ? format_line("(A,I0,A)", " => Program Numfetch finished, but ", damaged_numors,
+                                       " numors could not be read")
+      : empty_directives > 0 ? std::string(" => Program Numfetch finished, but no numor of a directive could be read")
+                             : std::string(" => Program Numfetch finished normally");
   screen("");
   screen(ending + ", look at the file: numfetch.log for details");
   screen(format_line("(A,F8.2,A)", " => Total CPU-time: ", seconds, " seconds"));
   log("");
   log(ending);
   log(format_line("(A,F8.2,A)", " => Total CPU-time: ", seconds, " seconds"));
-  return End_Prompt(damaged_numors == 0 ? 0 : 1);
+  return End_Prompt(damaged_numors == 0 && empty_directives == 0 ? 0 : 1);
 }
 
 }  // namespace numfetch

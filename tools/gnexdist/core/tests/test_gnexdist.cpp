@@ -189,6 +189,27 @@ TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
   EXPECT_EQ(verdict, "");
 }
 
+// As the dialog opens, before any job: the grids hold the rows the resource
+// labels, greyed, with "No Map" and "No ASCII Map output" selected.
+TEST_F(Gnexdist, DialogOpensWithTheResourcesRowsAndChoices) {
+  const struct {
+    int grid;
+    int rows;
+    const char* last_label;
+  } grids[] = {{gr::Fld_Atom_Grid, 5, "Atom #5"}, {gr::Fld_Bv_Grid, 7, "BVSpar #7"}, {gr::Fld_Tdw_Grid, 7, "Tdw #7"}};
+  for (const auto& g : grids) {
+    EXPECT_EQ(kt::GridRows(101, g.grid), g.rows) << g.last_label;
+    EXPECT_EQ(kt::RowLabel(101, g.grid, g.rows), g.last_label);
+    EXPECT_EQ(kt::FieldState(101, g.grid), gui::FieldDisabled) << g.last_label;
+  }
+  int choice = 0;
+  gui::WDialogSelect(101);
+  gui::WDialogGetRadioButton(1031, choice);
+  EXPECT_EQ(choice, 3) << "No Map";
+  gui::WDialogGetRadioButton(1037, choice);
+  EXPECT_EQ(choice, 1) << "No ASCII Map output";
+}
+
 // What the status bar and the tool tips say of each command, the toolbar-only
 // buttons included (those without a text say nothing).
 TEST_F(Gnexdist, EveryCommandShowsItsStatusTextAndToolTip) {

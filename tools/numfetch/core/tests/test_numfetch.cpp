@@ -289,6 +289,19 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000103.xys"));
 }
 
+TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
+  const std::string dir = write_tree(2);
+  for (const char* directive : {" -num 201 203", " -num 201 203 -add", " -num 201 -lab T"}) {
+    const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + directive);
+    EXPECT_EQ(r.status, 1) << directive << "\n" << r.screen;
+    EXPECT_NE(r.screen.find("The Numor " + dir + "\\000201 doesn't exist"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => No numor of this directive could be read: no file is written\n"), std::string::npos);
+    EXPECT_NE(r.screen.find(" => Program Numfetch finished, but no numor of a directive could be read"),
+              std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(" => Writing file:"), std::string::npos) << directive;
+  }
+}
+
 TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   const std::string dir = write_tree(7);
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");
@@ -317,6 +330,8 @@ TEST(Numfetch_Run, TemperatureWindows) {
   std::string dir = write_tree(4, {10.0f, 10.4f, 12.1f, 14.0f});
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 104 -add T 1");
   ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.log.find("\n\n => Adding numors by dT range:   1.0000 K\n\n      Numor: 000101"), std::string::npos)
+      << r.log;
   EXPECT_NE(r.log.find("      Numor: 000102  Interval:     1 Temperature(K):   10.400\n"), std::string::npos);
   EXPECT_NE(r.log.find("      Numor: 000104  Interval:     3 Temperature(K):   14.000\n"), std::string::npos);
   EXPECT_NE(r.screen.find(" => Writing file: J4Q_0003.xys\n"), std::string::npos);
