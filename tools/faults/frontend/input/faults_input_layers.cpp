@@ -301,12 +301,14 @@ void READ_TRANSITIONS(bool& ok) {
       }
       float codes[4] = {trans_code(1, to, from), trans_code(2, to, from), trans_code(3, to, from),
                         trans_code(4, to, from)};
-      if (read_codes(i, codes[0], codes[1], codes[2], codes[3]))
-        for (int q = 1; q <= 4; ++q) trans_code(q, to, from) = codes[q - 1];
+      if (!read_codes(i, codes[0], codes[1], codes[2], codes[3]))
+        return fail(ok, "ERROR reading the refinement codes of the LT instruction");
+      for (int q = 1; q <= 4; ++q) trans_code(q, to, from) = codes[q - 1];
     } else if (k.keyword == "FW") {
       if (transitions == 0) return fail(ok, "ERROR: an FW instruction stands before the first LT instruction");
-      read_values(k.value, r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from), r.r_b12(to, from),
-                  r.r_b31(to, from), r.r_b23(to, from));
+      if (!read_values(k.value, r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from), r.r_b12(to, from),
+                       r.r_b31(to, from), r.r_b23(to, from)))
+        return fail(ok, "ERROR reading the six values of the FW instruction");
       const float values[6] = {r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from),
                                r.r_b12(to, from), r.r_b31(to, from), r.r_b23(to, from)};
       for (int q = 5; q <= 10; ++q) trans_val(q, to, from) = values[q - 5];
