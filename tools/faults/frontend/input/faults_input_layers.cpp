@@ -122,11 +122,14 @@ void READ_LAYERS(bool& ok) {
         atom_val(c, a, f) = r.a_pos(c, a, f);
       }
       r.a_name(a, f) = lsu::fit_width(words[0], 4);
-      read_values(words[1], r.a_number(a, f));
+      if (!read_values(words[1], r.a_number(a, f)))
+        return fail(ok, "ERROR reading atomic parameters. The atom number is not a number");
       const bool biso_read = read_values(lsu::trim(words[5]), r.a_biso(a, f));
       atom_val(4, a, f) = r.a_biso(a, f);
       lsu::init_err_string();
       READ_REAL_OR_FRACTION(words[6], r.a_occ(a, f));
+      if (lsu::err_string)
+        return fail(ok, "ERROR reading atomic parameters. Occupation:" + lsu::trim(lsu::err_string_mess));
       atom_val(5, a, f) = r.a_occ(a, f);
       if (r.a_occ(a, f) < 0.0f || r.a_occ(a, f) > 1.0f)
         return fail(ok, "ERROR reading atomic parameters. Occupation must be between 0 and 1");
