@@ -30,7 +30,7 @@ print(f"{usage.ru_utime + usage.ru_stime:.6f} {wall:.6f}")
 '
 for stage in 1 2 3; do
   if [ "$stage" -gt 1 ]; then
-    awk -f "$root/scripts/apply-codes.awk" "$root/examples/pbso4/stage$stage.codes" pbso4.pcr > next.pcr
+    awk -f "$root/examples/pbso4/apply-codes.awk" "$root/examples/pbso4/stage$stage.codes" pbso4.pcr > next.pcr
     mv next.pcr pbso4.pcr
   fi
   cp pbso4.pcr input.pcr

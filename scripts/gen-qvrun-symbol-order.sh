@@ -5,7 +5,7 @@
 # so that a short run's instructions lie on few pages of the program's text.
 #
 # The runs, each under callgrind (valgrind): the PbSO4 neutron job with NCY 1,
-# then the three stages of examples/pbso4 (as scripts/apply-codes.awk makes them)
+# then the three stages of examples/pbso4 (as examples/pbso4/apply-codes.awk makes them)
 # for the neutron and for the X-ray pattern. The functions of the NCY 1 run come
 # first, then those only the other runs execute; within each group the most
 # executed first. Names are the symbols as the object files define them
@@ -54,7 +54,7 @@ for job in pbso4 pbso4x; do
   (cd "$work/$job" &&
    for stage in 1 2 3; do
      if [ "$stage" -gt 1 ]; then
-       awk -f "$root/scripts/apply-codes.awk" "$example/stage$stage.codes" "$job.pcr" > next.pcr
+       awk -f "$root/examples/pbso4/apply-codes.awk" "$example/stage$stage.codes" "$job.pcr" > next.pcr
        mv next.pcr "$job.pcr"
      fi
      profile "$job.$stage" "$job"

@@ -27,7 +27,7 @@ mkdir -p "$work"
 cp "examples/pbso4/$code.pcr" "examples/pbso4/$data" "$work"/
 qvrun=$(pwd)/$build/bin/qvrun
 stages=$(pwd)/examples/pbso4
-apply=$(pwd)/scripts/apply-codes.awk
+apply=$(pwd)/examples/pbso4/apply-codes.awk
 cd "$work"
 titles=([1]="scale, zero point and background" [2]="the cell, peak shape, widths and asymmetry join"
         [3]="the atom positions and displacements join")

@@ -62,6 +62,17 @@ void write_structure_factor_line(int n, const Structure_Factor_Line& r, bool two
   sh::write_screen_and_log(lsu::trim(line));
 }
 
+// The structure-factor set-up's failure (a species without form factors or
+// a Fermi length) is said and counted, and the calculation ends.
+bool structure_factors_failed() {
+  if (!lsf::sf_error) return false;
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log("  !! " + lsu::trim(lsf::sf_error_text) + " !!");
+  sh::write_screen_and_log("");
+  ++cs::input_errors;
+  return true;
+}
+
 }  // namespace
 
 void calcul_LP_Xrays(float two_theta, float& lp) {
@@ -90,13 +101,14 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   const float lambda = cs::current_wavelength;
   if (neutrons || electrons) {
     lsf::Setup_Structure_Factors(list, atoms, sg, mode);
-    lsf::Calc_Structure_Factors(atoms, sg, list, mode);
-    lsf::Setup_Form_Factors(atoms, mode);
+    if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list, mode);
+    if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode);
   } else {
     lsf::Setup_Structure_Factors(list, atoms, sg, mode, lambda);
-    lsf::Calc_Structure_Factors(atoms, sg, list);
-    lsf::Setup_Form_Factors(atoms, mode, lambda);
+    if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list);
+    if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode, lambda);
   }
+  if (structure_factors_failed()) return;
   const bool table = cs::results_output && g.out;
   const bool two_theta_range = g.range_2theta;
   if (table) {
@@ -207,17 +219,18 @@ void calcul_SFAC_hkl() {
     // The band of reflections around s; the requested one is its member of
     // the same set of equivalents.
     const float s_lo = 0.99f * s, s_hi = 1.01f * s;
-    const int capacity = std::max(1, lru::get_maxnumref(s_hi, calc_geometry::cell_volume, s_lo));
+    const int capacity = reflection_capacity(s_hi);
     lru::Reflection_List_Type band;
     lru::hkl_uni_refllist(cell, sg, true, s_lo, s_hi, "s", capacity, band);
     if (neutrons || electrons) {
       const char* mode = neutrons ? "NUC" : "ELE";
       lsf::Setup_Structure_Factors(band, atoms, sg, mode);
-      lsf::Calc_Structure_Factors(atoms, sg, band, mode);
+      if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, band, mode);
     } else {
       lsf::Setup_Structure_Factors(band, atoms, sg);
-      lsf::Calc_Structure_Factors(atoms, sg, band);
+      if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, band);
     }
+    if (structure_factors_failed()) return;
     if (n == 1) {
       sh::write_screen_and_log("");
       sh::write_screen_and_log(
@@ -227,9 +240,11 @@ void calcul_SFAC_hkl() {
                  "          F-Real        F-Imag       |Fc|^2");
       sh::write_screen_and_log("");
     }
+    bool listed = false;
     for (int e = 1; e <= band.nref; ++e) {
       const lru::Reflection_Record_Type& r = band.Ref(e);
       if (!lru::hkl_equivi(r.h, h, sg, true)) continue;
+      listed = true;
       Structure_Factor_Line line;
       line.h = r.h;
       line.mult = r.mult;
@@ -246,6 +261,9 @@ void calcul_SFAC_hkl() {
               f(r.b, 14, 5) + f(r.f_calc * r.f_calc, 14, 3);
       sh::write_screen_and_log(lsu::trim(text));
     }
+    // A reflection the band misses is named, not passed over in silence.
+    if (!listed)
+      framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
   }
   sh::write_screen_and_log("");
 }

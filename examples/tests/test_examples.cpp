@@ -37,12 +37,14 @@ void copy_example(const std::string& example, const std::vector<std::string>& fi
     fs::copy_file(examples / example / file, suite_testing::scratch_path() / file, fs::copy_options::overwrite_existing);
 }
 
-// Runs a program in the scratch directory, no QUARVEL, HOME the scratch
+// Runs a program in the scratch directory, no QUARVEL nor the variables named, HOME the scratch
 // directory, its standard output into screen.txt; its exit status.
-int run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& set = {}) {
+int run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& set = {},
+        const std::vector<std::string>& unset = {}) {
   suite_testing::program_run how;
   how.output = suite_testing::scratch_file("screen.txt");
   how.unset = {"QUARVEL"};
+  how.unset.insert(how.unset.end(), unset.begin(), unset.end());
   how.set = {"HOME=" + suite_testing::scratch_path().string()};
   how.set.insert(how.set.end(), set.begin(), set.end());
   const suite_testing::in_scratch_dir here;
@@ -264,14 +266,164 @@ TEST(Examples, FaultsSimulatesTheSharpReflectionsOfZnSAtTheirPositions) {
   }
 }
 
+// The programs of the build tree, by name.
+std::string program(const std::string& name) { return (fs::path(BUILD_BIN_DIR) / name).string(); }
+
+// The ATOM lines of a CFL file: label, then x, y, z.
+std::map<std::string, std::array<double, 3>> atoms_of(const std::string& cfl) {
+  std::map<std::string, std::array<double, 3>> atoms;
+  for (const std::string& line : lines_of(cfl)) {
+    std::istringstream in(line);
+    std::string word, label, type;
+    std::array<double, 3> x{};
+    if (in >> word >> label >> type >> x[0] >> x[1] >> x[2] && word == "ATOM") atoms[label] = x;
+  }
+  return atoms;
+}
+
+// The shortest distance, in an orthorhombic cell, between a and the images of b by the
+// operators of P n m a (with the inversion) and the lattice translations.
+double shortest_pnma(const std::array<double, 3>& cell, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  const std::array<std::array<double, 3>, 4> moved = {{{b[0], b[1], b[2]},
+                                                       {0.5 - b[0], -b[1], 0.5 + b[2]},
+                                                       {-b[0], 0.5 + b[1], -b[2]},
+                                                       {0.5 + b[0], 0.5 - b[1], 0.5 - b[2]}}};
+  double best = 1.0e9;
+  for (const auto& m : moved)
+    for (double sign : {1.0, -1.0}) {
+      double sum = 0.0;
+      for (int j = 0; j < 3; ++j) {
+        const double d = (a[j] - sign * m[j]) - std::round(a[j] - sign * m[j]);
+        sum += d * d * cell[j] * cell[j];
+      }
+      best = std::min(best, std::sqrt(sum));
+    }
+  return best;
+}
+
+// The counts of a GSAS file of the STD layout: records of ten (I2, I6) pairs after its BANK line.
+std::vector<int> gsas_std_counts(const std::string& text) {
+  std::vector<int> counts;
+  bool data = false;
+  for (std::string line : lines_of(text)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("BANK")) {
+      data = true;
+      continue;
+    }
+    if (!data) continue;
+    for (std::size_t k = 0; 8 * k + 8 <= line.size(); ++k)
+      if (const std::string field = line.substr(8 * k + 2, 6); field.find_first_not_of(' ') != std::string::npos)
+        counts.push_back(std::stoi(field));
+  }
+  return counts;
+}
+
+// The X-ray peaks of PbSO4 that the cell halved along a leaves unindexed are satellites of
+// that cell at k = (1/2, 0, 0): Propscan's search names that vector.
+TEST(Examples, PropscanFindsTheHalfVectorOfTheSatellitesOfTheHalvedCell) {
+  copy_example("propagation", {"pbso4.sat"});
+  ASSERT_EQ(run(program("Propscan"), {"pbso4"}), 0) << scratch("screen.txt");
+  EXPECT_NE(scratch("pbso4.kup").find(" => A probable solution is the special kvector ks =(  0.5000  0.0000  0.0000)"),
+            std::string::npos)
+      << scratch("pbso4.kup");
+}
+
+// The first peak of the neutron pair distribution of PbSO4 lies at the S-O bonds of its
+// structure: r (G(r) + 4 pi rho0 r), a sum of Gaussians at the pair distances, peaks first
+// at the mean of the four bonds of the sulphate ion (O1, O2 and O3 twice).
+TEST(Examples, RadiogPutsTheFirstPeakOfPbSO4AtItsSulphurOxygenBonds) {
+  copy_example("pdf", {"pbso4.cfl"});
+  ASSERT_EQ(run(program("Radiog"), {"pbso4"}), 0) << scratch("screen.txt");
+  const auto atoms = atoms_of(scratch("pbso4.cfl"));
+  const std::array<double, 3> cell = {8.46685, 5.38953, 6.94872};
+  const double bond = (shortest_pnma(cell, atoms.at("S"), atoms.at("O1")) +
+                       shortest_pnma(cell, atoms.at("S"), atoms.at("O2")) +
+                       2.0 * shortest_pnma(cell, atoms.at("S"), atoms.at("O3"))) / 4.0;
+  ASSERT_NEAR(bond, 1.47, 0.02);
+  const double rho0 = 24.0 / (cell[0] * cell[1] * cell[2]);  // 4 PbSO4 in the cell
+  std::vector<std::array<double, 2>> g;  // r and r (G(r) + 4 pi rho0 r)
+  for (const std::string& line : lines_of(scratch("pbso4.xys"))) {
+    const std::vector<double> v = numbers_of(line);
+    if (v.size() >= 2 && line.find_first_not_of(" 0123456789.-+Ee") == std::string::npos)
+      g.push_back({v[0], v[0] * (v[1] + 4.0 * std::numbers::pi * rho0 * v[0])});
+  }
+  ASSERT_GT(g.size(), 900u);
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < g.size(); ++i)
+    if (g[i][0] > 1.0 && g[i][0] < 2.0 && (top == 0 || g[i][1] > g[top][1])) top = i;
+  EXPECT_NEAR(g[top][0], bond, 0.02);
+  for (std::size_t i = 0; i < g.size() && g[i][0] < 1.0; ++i) EXPECT_LT(std::abs(g[i][1]), 0.05 * g[top][1]) << g[i][0];
+}
+
+// The rigid body of the sulphate ion keeps its S-O bonds: in the internal Cartesian
+// coordinates of the body the oxygens lie at the bond lengths of the structure from S.
+TEST(Examples, BodyfixKeepsTheSulphurOxygenBondsOfPbSO4InItsRigidBody) {
+  copy_example("rigidbody", {"so4.cfl"});
+  ASSERT_EQ(run(program("Bodyfix"), {"so4"}), 0) << scratch("screen.txt");
+  const std::array<double, 3> cell = {8.46685, 5.38953, 6.94872};
+  const std::map<std::string, std::array<double, 3>> atoms = {{"S", {0.06480, 0.25000, 0.68241}},
+                                                              {"O1", {-0.09249, 0.25000, 0.59558}},
+                                                              {"O2", {0.19404, 0.25000, 0.54368}},
+                                                              {"O3", {0.08081, 0.02706, 0.80929}},
+                                                              {"O3a", {0.08081, 0.47294, 0.80929}}};
+  const std::vector<std::string> tpcr = lines_of(scratch("so4.tpcr"));
+  const auto start = std::find_if(tpcr.begin(), tpcr.end(), [](const std::string& l) {
+    return l.find(" => Cartesian internal coordinates xc,yc,zc") != std::string::npos;
+  });
+  ASSERT_NE(start, tpcr.end());
+  int bonds = 0;
+  for (auto line = start; line != tpcr.end() && line + 2 < tpcr.end(); ++line) {
+    std::istringstream in(*line);
+    std::string label;
+    in >> label;
+    if (!label.starts_with("O") || !atoms.contains(label)) continue;
+    const std::vector<double> xc = numbers_of(*(line + 2));
+    ASSERT_GE(xc.size(), 3u) << *(line + 2);
+    double length = 0.0, structure = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      length += xc[j] * xc[j];
+      const double d = (atoms.at(label)[j] - atoms.at("S")[j]) * cell[j];
+      structure += d * d;
+    }
+    EXPECT_NEAR(std::sqrt(length), std::sqrt(structure), 0.002) << label;
+    ++bonds;
+    if (bonds == 4) break;
+  }
+  EXPECT_EQ(bonds, 4);
+}
+
+// The two numors hold the even and the odd points of the real D1A pattern: added cell by
+// cell they are that pattern binned in pairs.
+TEST(Examples, NumfetchAddsTheTwoNumorsIntoThePatternBinnedInPairs) {
+  fs::copy(examples / "numors" / "data", suite_testing::scratch_path() / "data");
+  ASSERT_EQ(run(program("Numfetch"), {"-ins", "J4Q", "-dir", "data", "-num", "102601", "102602", "-add", "-cod", "pbso4"}),
+            0)
+      << scratch("screen.txt");
+  const std::vector<int> counts = gsas_std_counts(suite_testing::read_file(examples / "pbso4" / "PBSO4.CWN"));
+  ASSERT_GE(counts.size(), 2919u);  // the last record is filled out
+  std::vector<std::vector<double>> points;
+  for (const std::string& line : lines_of(scratch("pbso4_0001.xys"))) {
+    const std::vector<double> v = numbers_of(line);
+    if (v.size() == 3 && line.find_first_not_of(" 0123456789.-+Ee") == std::string::npos) points.push_back(v);
+  }
+  ASSERT_EQ(points.size(), 1459u);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(points[i][0], 10.0 + 0.1 * i, 1.0e-3) << i;
+    EXPECT_NEAR(points[i][1], counts[2 * i] + counts[2 * i + 1], 1.0e-3) << i;
+  }
+}
+
 #ifdef LUMEO_PROGRAM
 // lumeo's command file fits the Cu K-alpha doublet of the 2 1 1 reflection of
 // the PbSO4 X-ray pattern: the K-alpha 1 line where the cell puts it (within
 // the diffractometer's zero error), the K-alpha 2 to 1 ratio of copper (0.5)
 // within three standard deviations, and the spacing that Bragg's law gives.
+// It runs as the README gives it: no display and no folder of the program in
+// the environment.
 TEST(Examples, LumeoFitsTheDoubletOfPbSO4WhereTheCellPutsIt) {
   copy_example("pbso4", {"doublet.cmd", "PBSO4.XRA"});
-  ASSERT_EQ(run(LUMEO_PROGRAM, {"doublet.cmd"}, {"LUMEO=" + suite_testing::scratch_path().string()}), 0)
+  ASSERT_EQ(run(LUMEO_PROGRAM, {"doublet.cmd"}, {}, {"LUMEO", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), 0)
       << scratch("screen.txt");
   std::vector<double> fit;
   for (const std::string& line : lines_of(scratch("PBSO4_PF.RST")))

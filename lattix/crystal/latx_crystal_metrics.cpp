@@ -1,11 +1,15 @@
 // The cell record: set_crystal_cell, metric tensors, reciprocal cell, volume
 // and its standard deviation, the orthogonalisation matrix and its derivatives.
+#include <array>
 #include <cmath>
+#include <numbers>
 
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
 #include "latx_module_error.h"
+#include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace latx_crystal_metrics {
 
@@ -89,6 +93,22 @@ bool takes_cell(const vec3<float>& lengths, const vec3<float>& angles) {
 
 void init_err_crys() {
   latx::clear_error(crys_error_flag, crys_error_message);
+}
+
+std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles) {
+  static const char* const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int k = 0; k < 6; ++k) {
+    const float v = k < 3 ? lengths[k] : angles[k - 3];
+    if (!std::isfinite(v)) return std::string(names[k]) + " is beyond the range of a real";
+    const std::string value = std::string(names[k]) + " = " + latx_string_utilities::trim(runtime_format::free_form(v));
+    if (k < 3 && !(v > 0.0f)) return value + " is not a length above 0";
+    if (k >= 3 && !(v >= 0.0f && v < 180.0f)) return value + " is not an angle from 0 to 180 degrees";
+  }
+  std::array<double, 3> c{};
+  for (int k = 0; k < 3; ++k) c[k] = angles[k] < 1.0e-5f ? 0.0 : std::cos(angles[k] * std::numbers::pi / 180.0);
+  if (!(1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2] > 1.0e-6))
+    return "the three angles close no cell";
+  return {};
 }
 
 void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cell_Type& cell,

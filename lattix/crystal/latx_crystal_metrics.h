@@ -91,6 +91,14 @@ void init_err_crys();
 
 // ------------------------------------------------------ cell record and metrics
 
+// What is wrong with six cell parameters, empty when they make a cell: edges
+// above 0, angles from 0 to 180 degrees (an angle below 1e-5 stands for 90, as
+// set_crystal_cell takes it) that close a cell of positive volume. The text
+// names the first parameter at fault ("b = 0.000000 is not a length above 0",
+// "alpha is beyond the range of a real") or says "the three angles close no
+// cell". The readers of cell lines check with it before they set the cell.
+std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles);
+
 // Fills every field of cell from its six parameters (angles below 1e-5 become
 // 90); frame "A"/"a" puts x along a, any other text or none z along c; the
 // deviations are stored only when both triplets are given.

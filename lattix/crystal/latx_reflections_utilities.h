@@ -119,8 +119,8 @@ void init_reflist(Reflection_List_Type& list, std::optional<int> n = std::nullop
 // non-integral amount.
 bool hkl_absenti(const vec3<int>& h, const Space_Group_Type& group);
 bool hkl_absentr(const vec3<float>& h, const Space_Group_Type& group);
-// h is extinguished by the centring: 2 c.h odd for the second of the n
-// centring vectors (columns of latt); false when n < 2.
+// h is extinguished by the centring: c.h not an integer for one of the
+// centring vectors 2 to n (columns of latt); false when n < 2.
 bool hkl_lat_absent(const vec3<int>& h, const latx::barray2<float>& latt, int n);
 // h2 is an image of h1 under a rotation of the point group, or its negative
 // when friedel is true.

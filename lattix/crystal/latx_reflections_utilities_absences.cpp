@@ -148,12 +148,15 @@ bool hkl_absentr(const vec3<float>& h, const Space_Group_Type& group) {
   return absent(h, group.Multiplicity, group.SymOp);
 }
 
+// Every centring vector is tried: the second alone, (0, 1/2, 1/2) of an F
+// lattice, let (1, 0, 0) pass.
 bool hkl_lat_absent(const vec3<int>& h, const latx::barray2<float>& latt, int n) {
-  if (n < 2) return false;
+  if (n < 2 || !latt.allocated()) return false;
   latx::mat1 c(latt);
-  const float x = 2.0f * (c(1, 2) * static_cast<float>(h[0]) + c(2, 2) * static_cast<float>(h[1]) +
-                          c(3, 2) * static_cast<float>(h[2]));
-  return std::lround(x) % 2 != 0;
+  const int columns = std::min(n, latt.lbound(2) + static_cast<int>(latt.size() / 3) - 1);
+  for (int j = 2; j <= columns; ++j)
+    if (non_integral_phase(vec3<float>{c(1, j), c(2, j), c(3, j)}, h)) return true;
+  return false;
 }
 
 bool hkl_equivi(const vec3<int>& h1, const vec3<int>& h2, const Space_Group_Type& group,

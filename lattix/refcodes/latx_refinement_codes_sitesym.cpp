@@ -9,6 +9,7 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_math_general.h"
+#include "latx_row_echelon.h"
 #include "latx_refinement_codes.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -40,27 +41,7 @@ struct Site_Freedom {
   std::array<std::array<double, 3>, 3> row{};  // row[r][j]: coefficient of coordinate j
 };
 
-// Reduced row-echelon form of the first n rows, pivots on the earliest
-// columns; returns the rank and the pivot column of each row.
-int row_echelon(std::array<std::array<double, 3>, 3>& m, int n, std::array<int, 3>& pivot) {
-  int rank = 0;
-  for (int col = 0; col < 3 && rank < n; ++col) {
-    int best = -1;
-    for (int i = rank; i < n; ++i)
-      if (std::fabs(m[i][col]) > 1.0e-6 && (best < 0 || std::fabs(m[i][col]) > std::fabs(m[best][col]))) best = i;
-    if (best < 0) continue;
-    std::swap(m[rank], m[best]);
-    const double d = m[rank][col];
-    for (double& v : m[rank]) v /= d;
-    for (int i = 0; i < n; ++i)
-      if (i != rank) {
-        const double f = m[i][col];
-        for (int j = 0; j < 3; ++j) m[i][j] -= f * m[rank][j];
-      }
-    pivot[rank++] = col;
-  }
-  return rank;
-}
+using latx_math_general::row_echelon;
 
 Site_Freedom site_freedom(const std::array<mat3<int>, 48>& rotations, int count) {
   // The common fixed displacements are the null space of A = sum (R - I)^T (R - I).

@@ -31,6 +31,24 @@ void set_error(std::string_view message) {
   sf_error_text = lsu::fit_width(message, 150);
 }
 
+int xray_table_row(std::string_view key) {
+  const auto row_of = [](const std::string& k) {
+    for (int r = 1; r <= lat::num_xray_rows; ++r)
+      if (lsu::fit_width(lat::Xray_FF_Table(r).Symb, 4) == k) return r;
+    return 0;
+  };
+  const std::string given = lsu::fit_width(key, 4);
+  if (const int row = row_of(given); row > 0) return row;
+  // element letters, charge digits, one sign
+  const std::string text = lsu::trim(given);
+  const std::size_t digits = text.find_first_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || text.size() < digits + 2) return 0;
+  const char sign = text.back();
+  const std::string charge = text.substr(digits, text.size() - digits - 1);
+  if ((sign != '+' && sign != '-') || charge.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return row_of(lsu::fit_width(text.substr(0, digits) + sign + charge, 4));
+}
+
 std::string radiation_code(std::optional<std::string_view> code) {
   if (!code) return "XRA";
   return lsu::u_case(lsu::fit_width(*code, 3));
@@ -78,13 +96,7 @@ Species_Lookup lookup_species(const Atom_List_Type& atoms) {
   int missing = 0;
   for (int j = 1; j <= n; ++j) {
     const std::string key = lsu::l_case(lsu::fit_width(atoms.atoms(j).scat_symbol, 4));
-    int row = 0;
-    for (int r = 1; r <= lat::num_xray_rows; ++r) {
-      if (lsu::fit_width(lat::Xray_FF_Table(r).Symb, 4) == key) {
-        row = r;
-        break;
-      }
-    }
+    const int row = detail::xray_table_row(key);
     s.row_of_atom[j - 1] = row;
     if (row == 0) {
       if (missing == 0) missing = j;
@@ -223,7 +235,7 @@ void Setup_Structure_Factors(const Reflection_List_Type& reflections, const Atom
                              const Space_Group_Type& group, std::optional<std::string_view> code,
                              std::optional<float> lambda, std::optional<int> lun) {
   init_err_sfac();
-  const int nat = atoms.natoms, nref = reflections.nref, nop = group.Num_Red_Ops;
+  const int nat = atoms.natoms, nref = reflections.nref, nop = detail::summed_operators(group);
   if (!allocate_table(AF0, "Error on memory for AF0", nat, nref)) return;
   if (!allocate_table(AFP, "Error on memory for AFP", nat)) return;
   if (!allocate_table(AFPP, "Error on memory for AFPP", nat)) return;
@@ -401,7 +413,7 @@ void Setup_Form_Factors(const Atom_List_Type& atoms, std::optional<std::string_v
 void Fill_HR_HTR_Tables(const Reflection_List_Type& reflections, const Space_Group_Type& group) {
   for (int i = 1; i <= reflections.nref; ++i) {
     const vec3<int>& h = reflections.Ref(i).h;
-    for (int q = 1; q <= group.Num_Red_Ops; ++q) {
+    for (int q = 1; q <= detail::summed_operators(group); ++q) {
       const auto& op = group.SymOp(q);
       HR(q, i) = latx_reflections_utilities::hr_i(h, op.Rot_Mat);
       HTR(q, i) = op.Transl[0] * static_cast<float>(h[0]) + op.Transl[1] * static_cast<float>(h[1]) +

@@ -146,7 +146,8 @@ void Sum_Neutron_Structure_Factors(Reflection_List_Type& reflections, const Atom
 // ---------------------------------------------------- single reflections
 
 // |F|^2 of h (mode "P": mean of F(h) and F(-h)); derivatives added at the
-// atoms' refinement codes; F = (A, B). After Setup_Form_Factors.
+// atoms' refinement codes; F = (A, B). After Setup_Form_Factors; when its
+// tables do not hold the atoms, value and F are 0 with sf_error set.
 void Calc_SF_Hkl(std::string_view mode, std::string_view radiation, const vec3<int>& hkl, float s2,
                  const Atom_List_Type& atoms, const Space_Group_Type& group, float& value,
                  latx::barray1<float>* derivatives = nullptr, std::complex<float>* F = nullptr);

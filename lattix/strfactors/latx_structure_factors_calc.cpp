@@ -21,13 +21,14 @@ namespace detail {
 void accumulate_ab(int n, const Atom_List_Type& atoms, const Space_Group_Type& group,
                    const std::span<const int>* only_atoms, bool anisotropic) {
   const bool centric = group.Centre_Kind == 2;
+  const int nop = summed_operators(group);
   const int count = only_atoms ? static_cast<int>(only_atoms->size()) : atoms.natoms;
   for (int i = 1; i <= n; ++i) {
     for (int k = 1; k <= count; ++k) {
       const int j = only_atoms ? (*only_atoms)[k - 1] : k;
       const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
       double a = 0.0, b = 0.0;
-      for (int q = 1; q <= group.Num_Red_Ops; ++q) {
+      for (int q = 1; q <= nop; ++q) {
         const vec3<int>& h = HR(q, i);
         const double phi = phase_angle(h, atom.x, HTR(q, i));
         const double t = anisotropic ? anisotropic_factor(atom, h) : 1.0;
@@ -173,7 +174,7 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
   for (int j = 1; j <= nat; ++j) {
     const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
     Atom_Sums& s = sums[static_cast<std::size_t>(j - 1)];
-    for (int q = 1; q <= group.Num_Red_Ops; ++q) {
+    for (int q = 1; q <= detail::summed_operators(group); ++q) {
       const vec3<int> h = terms.rotated(q);
       const double h1 = h[0], h2 = h[1], h3 = h[2];
       const double phi = phase_angle(h, atom.x, terms.shift(q));
@@ -231,6 +232,21 @@ void structure_factor(std::string_view mode, const Atom_List_Type& atoms, const 
   }
 }
 
+// True when the per-atom tables of Setup_Form_Factors hold every atom of the
+// list (and, for X-rays and electrons, a species of the table for each): a
+// set-up that failed, or one made for a shorter list, leaves them short.
+bool form_factors_cover(const Atom_List_Type& atoms, char letter) {
+  const auto holds = [&](const auto& table) {
+    return atoms.natoms <= 0 || (table.allocated() && table.lbound(1) <= 1 && table.ubound(1) >= atoms.natoms);
+  };
+  if (!holds(AFP) || !holds(AFPP)) return false;
+  if (letter != 'X' && letter != 'E') return true;
+  if (!holds(Species_Of_Atom)) return false;
+  for (int j = 1; j <= atoms.natoms; ++j)
+    if (Species_Of_Atom(j) < 1 || Species_Of_Atom(j) > Num_Species) return false;
+  return true;
+}
+
 }  // namespace
 
 void Calc_SF_Hkl(std::string_view mode, std::string_view radiation, const vec3<int>& hkl, float s2,
@@ -239,6 +255,13 @@ void Calc_SF_Hkl(std::string_view mode, std::string_view radiation, const vec3<i
   const float c2 = group.Centre_Kind == 2 ? 2.0f : 1.0f;
   const float cL = group.Num_Latt > 1 ? static_cast<float>(group.Num_Latt) : 1.0f;
   const char letter = radiation.empty() ? ' ' : radiation[0];
+  if (!form_factors_cover(atoms, letter)) {
+    // The set-up's own message, when it failed, says why.
+    if (!sf_error) detail::set_error("The form factors of the atoms are not set up");
+    value = 0.0f;
+    if (F) *F = {};
+    return;
+  }
   // X-ray or electron form factor of each species, once per call.
   std::vector<float> f0(static_cast<std::size_t>(std::max(Num_Species, 0)));
   if (letter == 'X' || letter == 'E') {
@@ -290,7 +313,7 @@ void Calc_SF_Species(const vec3<float>& hkl, float s2, const Atom_List_Type& ato
   for (int j = 1; j <= atoms.natoms; ++j) {
     const latx_atoms::Atom_Record_Type& atom = atoms.atoms(j);
     double a = 0.0, b = 0.0;
-    for (int q = 1; q <= group.Num_Red_Ops; ++q) {
+    for (int q = 1; q <= detail::summed_operators(group); ++q) {
       const vec3<float> h = latx_reflections_utilities::hr_r(hkl, group.SymOp(q).Rot_Mat);
       const auto& t = group.SymOp(q).Transl;
       const double phi = phase_angle(h, atom.x, double(t[0]) * hkl[0] + double(t[1]) * hkl[1] + double(t[2]) * hkl[2]);

@@ -33,6 +33,21 @@ double anisotropic_factor(const latx_atoms::Atom_Record_Type& atom, const vec3<T
   return std::exp(-(b[0] * h1 * h1 + b[1] * h2 * h2 + b[2] * h3 * h3 + 2.0 * b[3] * h1 * h2 + 2.0 * b[4] * h1 * h3 +
                     2.0 * b[5] * h2 * h3));
 }
+// The operators the sums over a group run over, SymOp(1..n): the reduced set
+// and, when the inversion centre is off the origin, its inversion partners
+// that follow it, for which no factor stands (the reduced set alone gave the
+// structure factors of the acentric half of the group); a fixed operator
+// list stands as given.
+inline int summed_operators(const Space_Group_Type& group) {
+  const int n = group.Num_Red_Ops > 0 ? group.Num_Red_Ops : 0;
+  const int lattice = group.Num_Latt > 1 ? group.Num_Latt : 1;
+  return group.Centre_Kind == 0 && group.Multiplicity >= 2 * n * lattice ? 2 * n : n;
+}
+// The row of the X-ray form-factor table (filled) whose key is the 4-character
+// lower-case key, 0 when none; a key written in the CIF form of an ion, the
+// charge before its sign ("fe3+", "o2-"), finds the table's row of the sign
+// first ("fe+3", "o-2").
+int xray_table_row(std::string_view key);
 // Adds (or, with only_atoms, sets for the listed atoms) the cosine and sine sums of
 // reflections 1..n into Aj(h) and Bj(h); with anisotropic false every T is 1.
 void accumulate_ab(int n, const Atom_List_Type& atoms, const Space_Group_Type& group,

@@ -7,6 +7,7 @@
 
 #include "latx_string_utilities.h"
 #include "latx_structure_factors.h"
+#include "latx_structure_factors_internal.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -128,9 +129,7 @@ void Set_Scattering_Species(Atom_List_Type& atoms, Scattering_Species_Type& reco
     std::string key = lsu::l_case(scat);
     if (scat.find_first_of("+-") == std::string::npos && lsu::len_trim(scat) > 2)
       key = lsu::l_case(symbols[static_cast<std::size_t>(k - 1)]);
-    int found = 0;
-    for (int r = 1; r <= lat::num_xray_rows && found == 0; ++r)
-      if (lsu::fit_width(lat::Xray_FF_Table(r).Symb, 4) == key) found = r;
+    const int found = detail::xray_table_row(key);
     if (found == 0) {
       ok = false;
       put_message(message, "Error: X-ray scattering form factor coefficients not found for " + key);

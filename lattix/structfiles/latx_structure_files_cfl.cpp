@@ -133,10 +133,9 @@ bool read_group(std::span<const std::string> lines, int n_first, int n_last, Spa
                          " lines cannot be built: " + lsu::trim(sym::err_symm_mess));
 }
 
-// True when the six cell parameters are finite and the three lengths positive.
+// True when the six cell parameters make a cell (cell_fault).
 bool sound_cell(std::span<const float> cell) {
-  return std::all_of(cell.begin(), cell.begin() + 6, [](float v) { return std::isfinite(v); }) &&
-         std::all_of(cell.begin(), cell.begin() + 3, [](float v) { return v > 0.0f; });
+  return cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}).empty();
 }
 
 // The first of the value words of an atom or anisotropic line that does not

@@ -198,8 +198,9 @@ Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_en
 }
 
 // The cell of a data block: the six items as Read_CIF_Cell reads them; false,
-// with the error state naming the item, for a value that is no finite number
-// or a length that is not positive.
+// with the error state naming the item, for a length that is missing, a value
+// that is no finite number or a length that is not positive, and the fault
+// of cell_fault for parameters that make no cell. A missing angle is 90 degrees.
 bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell,
                 std::array<float, 6>& sigmas) {
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
@@ -207,6 +208,10 @@ bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std
   for (std::size_t k = 0; k < cell_items.size(); ++k) {
     int n = n_first;
     const Item_Number r = item_number(lines, n, n_last, cell_items[k]);
+    if (!r.found && k < 3) {
+      set_error(" => The cell length " + std::string(cell_items[k]) + " is missing");
+      return false;
+    }
     if (!r.found) continue;
     if (r.state != detail::Cif_Number::ok) {
       set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
@@ -218,6 +223,11 @@ bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std
     }
     cell[k] = r.value;
     sigmas[k] = r.sigma;
+  }
+  if (const std::string fault = cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]});
+      !fault.empty()) {
+    set_error(" => No usable cell: " + fault);
+    return false;
   }
   return true;
 }

@@ -127,6 +127,7 @@ bool shelx_atom(const std::vector<std::string>& words, std::span<const std::stri
   if (sfac >= 1.0f && sfac < static_cast<float>(elements.size()) + 1.0f) {
     const std::string& e = elements[static_cast<std::size_t>(sfac) - 1];
     a.chem_symbol = lsu::u_case(columns(e, 1, 1)) + lsu::l_case(columns(e, 2, 2));
+    a.scat_symbol = lsu::fit_width(a.chem_symbol, 4);
   }
   a.x = {v[2], v[3], v[4]};
   if (nw >= 6) a.occ = v[5];
@@ -181,10 +182,16 @@ bool decode_atoms(int n_fvar, std::span<const float> fvar, const Cell_Type& cell
     }
     const float m = std::abs(a.u_eq);
     if (a.u_eq >= 0.0f || m < 0.5f || m > 5.0f) continue;
+    // A riding atom takes m times the U of the atom it rides on: its
+    // equivalent U, or its own U when it is isotropic (the U_ij of an
+    // isotropic atom are zero, which gave the rider a U of 0).
     for (std::size_t j = i; j-- > 0;) {
       if (atoms[j].chem_symbol == "H " || atoms[j].chem_symbol == "h ") continue;
-      a.u_eq = m * cm::u_equiv(cell, atoms[j].u);
-      a.biso = detail::eight_pi2 * a.u_eq;
+      const float parent = atoms[j].thermal_kind == "aniso" ? cm::u_equiv(cell, atoms[j].u) : atoms[j].u_eq;
+      if (parent > 0.0f) {
+        a.u_eq = m * parent;
+        a.biso = detail::eight_pi2 * a.u_eq;
+      }
       break;
     }
   }
@@ -381,6 +388,11 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   std::array<float, 6> c{};
   std::array<float, 6> s{};
   Read_SHELX_Cell(list, first, last, c, &s);
+  if (const std::string fault = cm::cell_fault({c[0], c[1], c[2]}, {c[3], c[4], c[5]}); !fault.empty())
+    return set_error(" => No usable cell: " +
+                     (std::all_of(c.begin(), c.end(), [](float v) { return v == 0.0f; })
+                          ? std::string("a CELL instruction of the wavelength and six parameters is needed")
+                          : fault));
   cm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell, frame_code.value_or("A"),
                        vec3<float>{s[0], s[1], s[2]}, vec3<float>{s[3], s[4], s[5]});
   int latt = 1;

@@ -129,9 +129,29 @@ void get_orbit(const vec3<float>& x, const Space_Group_Type& SpG, int& mult, lat
 // takes it back onto x: a position that no float holds to the tolerance (one
 // far from the cell, where x + 1 rounds to x) or that is not finite (then
 // nothing moves it by a measurable amount) cannot give more operators than
-// the group has.
+// the group has. The operators are sought for the position taken into the
+// first cell, x0 = x - d with d whole: translations of -1 to 1 then reach
+// every operator, where x itself (1/2 1 0 of R -3 m on rhombohedral axes, or
+// a point cells away) needs translations of 2 or more. The translation for x
+// is L0 + d - R d.
 void get_stabilizer(const vec3<float>& x, const Space_Group_Type& SpG, int& order, latx::barray1<int>& ptr,
                     latx::barray2<float>& atr) {
+  vec3<float> d{};
+  if (std::all_of(x.begin(), x.end(), [](float c) { return std::isfinite(c) && std::fabs(c) < 1.0e6f; }))
+    for (int k = 0; k < 3; ++k) d[k] = std::floor(x[k]);
+  if (d != vec3<float>{}) {
+    const vec3<float> x0{x[0] - d[0], x[1] - d[1], x[2] - d[2]};
+    get_stabilizer(x0, SpG, order, ptr, atr);
+    for (int k = 2; k <= order; ++k) {
+      const mat3<int>& R = SpG.SymOp(ptr(k)).Rot_Mat;
+      for (int r = 1; r <= 3; ++r) {
+        float rd = 0.0f;
+        for (int c = 1; c <= 3; ++c) rd += static_cast<float>(R(r, c)) * d[c - 1];
+        atr(r, k) += d[r - 1] - rd;
+      }
+    }
+    return;
+  }
   const int n_ops = operator_count(SpG);
   make_room(ptr, std::max(n_ops, 1));
   make_room(atr, std::max(n_ops, 1));

@@ -123,6 +123,7 @@ struct hall_generators {
   std::vector<twelfths_op> slots;
   int first_order = 0;
   int first_axis = no_axis;
+  vec3<int> origin_shift{};  // the change-of-basis vector, in twelfths
 };
 
 // Default axis of matrix symbol k (from 1) of the given order.
@@ -190,6 +191,7 @@ void change_basis(const hall_text& text, int open, hall_generators& g) {
     const vec3<int> rv = times(s.rot, v);
     for (int j = 0; j < 3; ++j) s.t[j] += v[j] - rv[j];
   }
+  g.origin_shift = v;
 }
 
 // Reads the matrix symbols from position start; false on a malformed symbol.
@@ -279,6 +281,14 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
     return;
   }
   generator_count = static_cast<int>(g.slots.size());
+  // The change of basis moves the centre of a leading "-" with the other
+  // operators: the inversion at the origin becomes the one at V, without
+  // which the operators of "-P 2ybc (0 0 1)" formed no group.
+  if (letter_pos == 2 && g.origin_shift != vec3<int>{0, 0, 0}) {
+    centre_code = 0;
+    const vec3<int> v = reduced(g.origin_shift);
+    for (int j = 0; j < 3; ++j) centre_coordinates[j] = static_cast<float>(v[j]) / 12.0f;
+  }
 
   std::vector<twelfths_op> table{{identity(), {0, 0, 0}}};
   const bool identity_alone = g.slots.size() == 1 && g.first_order == 1;

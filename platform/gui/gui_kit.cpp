@@ -13,9 +13,12 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace gui {
@@ -24,6 +27,7 @@ namespace {
 struct QueuedMessage {
   int type;
   MessageRecord record;
+  bool if_accepted = false;  // dropped when it is taken unless its type is accepted by then
 };
 
 struct Application {
@@ -54,8 +58,14 @@ bool SameRecord(const MessageRecord& a, const MessageRecord& b) {
          a.value4 == b.value4 && a.value5 == b.value5 && a.value6 == b.value6;
 }
 
+// Whether a message is queued for the program, once those it no longer accepts are dropped.
+bool Queued() {
+  while (!queue.empty() && queue.front().if_accepted && !accepted.count(queue.front().type)) queue.pop_front();
+  return !queue.empty();
+}
+
 int TakeNext(MessageRecord& msg) {
-  if (queue.empty()) return MsgNone;
+  if (!Queued()) return MsgNone;
   const QueuedMessage next = queue.front();
   queue.pop_front();
   msg = next.record;
@@ -77,10 +87,30 @@ void StopTimers() {
   timers.clear();
 }
 
+// A window kit started with nothing to show its windows on would abort in Qt
+// (with a core dump): without a display, and with no platform chosen that
+// needs none (QT_QPA_PLATFORM, or Qt's -platform argument), the program says
+// so in one line and ends with status 1.
+void ExitWithoutADisplay(int argc, char** argv) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return;
+  for (int i = 1; argv != nullptr && i < argc; ++i)
+    if (argv[i] != nullptr && std::string_view(argv[i]) == "-platform") return;
+  std::string program = argv != nullptr && argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  program = program.substr(program.find_last_of('/') + 1);
+  std::fprintf(stderr, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set; "
+               "QT_QPA_PLATFORM=offscreen runs without one)\n", program.empty() ? "quarvel" : program.c_str());
+  std::exit(1);
+}
+
 }  // namespace
 
 void WKitStart(int argc, char** argv) {
   if (Started()) return;
+  ExitWithoutADisplay(argc, argv);
   application.args.assign(argv, argv + (argv ? argc : 0));
   if (application.args.empty()) application.args.emplace_back("quarvel");
   application.argv.clear();
@@ -136,7 +166,7 @@ int WMessageWait(MessageRecord& msg) {
   if (!Started()) return TakeNext(msg);
   detail::FlushDrawing();
   ++waiting_for_input;
-  while (queue.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!Queued()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   --waiting_for_input;
   return TakeNext(msg);
 }
@@ -167,7 +197,10 @@ void WMessageIdle(double seconds) {
   --idling;
 }
 
-bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
+bool detail::WaitsForInput() { return (waiting_for_input > 0 && !Queued()) || idling > 0; }
+
+detail::InputWait::InputWait() { ++idling; }
+detail::InputWait::~InputWait() { --idling; }
 
 void WMessagePost(int type, const MessageRecord& msg) { queue.push_back({type, msg}); }
 
@@ -201,6 +234,10 @@ void detail::PostFromWindow(int type, const MessageRecord& msg) {
     return;
   else
     WMessagePost(type, msg);
+}
+
+void detail::PostIfAcceptedWhenTaken(int type, const MessageRecord& msg) {
+  queue.push_back({type, msg, true});
 }
 
 bool detail::Accepts(int type) { return accepted.count(type) != 0; }

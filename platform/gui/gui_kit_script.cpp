@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -49,7 +50,7 @@ constexpr int kNotCarriedOut = 3; // exit status: a line was not carried out in 
 
 enum class Kind {
   Timeout, WaitWindow, WaitDialog, WaitExit, Command, Button, Text, Check, Option, File, Mouse,
-  GrabWindow, GrabDialog, CloseWindow, CloseDialog
+  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type
 };
 
 enum class MouseAction { Press, Release, Move, Click };
@@ -250,6 +251,12 @@ std::optional<std::string> Read(const std::vector<Word>& w, Line& line) {
     if (command == "grab") line.word = w[3].text;
     return target(2, window ? "the window" : "the dialog");
   }
+  if (command == "type") {
+    line.kind = Kind::Type;
+    if (!count(3)) return "type takes WIN TEXT";
+    line.word = w[2].text;
+    return target(1, "the window");
+  }
   if (command == "command") {
     line.kind = Kind::Command;
     if (!count(3)) return "command takes WIN ID";
@@ -342,6 +349,15 @@ QWidget* Titled(const QString& title, bool dialog) {
 
 QWidget* WindowOf(const Reference& reference) {
   return reference.number ? WindowWidget(*reference.number) : Titled(reference.title, false);
+}
+
+// The line in which a text window waits for a line typed by the user; null when it waits for none.
+QLineEdit* TypedLine(const Reference& reference) {
+  QWidget* window = WindowOf(reference);
+  if (!window) return nullptr;
+  for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+    if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) return edit;
+  return nullptr;
 }
 
 // The dialog's number when the layer knows it (a dialog named by its title too); 0 otherwise.
@@ -457,15 +473,18 @@ bool Ready(const Line& line, std::string& reason) {
     case Kind::File:
       reason = "no file dialog is shown";
       return ShownFileDialog() != nullptr;
+    case Kind::Type:
+      reason = Named(line.target, "window") + " waits for no typed line";
+      return Shown(WindowOf(line.target)) && TypedLine(line.target) != nullptr;
     default: break;
   }
   reason = Named(line.target, "dialog") + " is not shown";
   QWidget* dialog = DialogOf(line.target);
   if (!Shown(dialog)) return false;
   if (line.kind == Kind::Button) {
-    if (qobject_cast<QMessageBox*>(dialog)) {
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       reason = "the message box has no button " + std::to_string(line.id);
-      return line.id == 1 || line.id == 2;
+      return line.id == 1 || line.id == 2 || (line.id == 3 && box->buttons().size() == 3);
     }
   }
   reason = Named(line.target, "dialog") + " has no field " + std::to_string(line.id) + " that can be used so";
@@ -556,6 +575,17 @@ void Act(const Line& line) {
     }
     case Kind::CloseWindow:
       if (QWidget* window = WindowOf(line.target)) window->window()->close();
+      break;
+    case Kind::Type:
+      if (QLineEdit* edit = TypedLine(line.target)) {
+        edit->setText(QString::fromStdString(line.word));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &press);
+        QCoreApplication::sendEvent(edit, &release);
+      } else {
+        done = false;
+      }
       break;
     case Kind::CloseDialog:
       if (QWidget* dialog = DialogOf(line.target)) dialog->window()->close();

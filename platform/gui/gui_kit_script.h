@@ -38,7 +38,8 @@
 //   wait exit                  the program must end within the time limit; the last line
 //   command WIN ID             chooses the menu entry or toolbar button of command number ID
 //   button DLG ID              presses push button ID; in a message box 1 is the affirmative
-//                              button (OK, Yes) and 2 the other (Cancel, No)
+//                              button (OK, Yes), 2 the other (Cancel, No) and 3 the Cancel
+//                              of a box that asks Yes, No or Cancel
 //   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text
 //   check DLG FIELD            clicks the check box or radio button
 //   option DLG FIELD N         chooses option N (from 1) of the list or combo box
@@ -56,6 +57,8 @@
 //   grab dialog DLG FILE       the same of a dialog
 //   close window WIN           clicks the window's close box (the program gets MsgCloseRequest)
 //   close dialog DLG           clicks the dialog's close box
+//   type WIN TEXT              types TEXT, and Enter, into the line in which a text window
+//                              waits for what the user types
 //
 // For example, a script that types a title into a program's dialog, keeps a picture of its plot
 // and ends the program:
@@ -77,7 +80,16 @@ void StartScript();
 void PauseScript();
 
 // Whether the program waits in WMessageWait with no message queued, or in WMessageIdle
-// (gui_kit.cpp).
+// or for an InputWait (gui_kit.cpp).
 bool WaitsForInput();
+
+// For its life, the program counts as waiting for input: it runs an event loop of its own
+// until the user has typed a line into a window.
+struct InputWait {
+  InputWait();
+  ~InputWait();
+  InputWait(const InputWait&) = delete;
+  InputWait& operator=(const InputWait&) = delete;
+};
 
 }  // namespace gui::detail

@@ -139,6 +139,12 @@ double cpu_time() {
   return double(used.tv_sec) + 1.0e-9 * double(used.tv_nsec);
 }
 
+double elapsed_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + 1.0e-9 * double(now.tv_nsec);
+}
+
 std::string suite_bin_directory() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);

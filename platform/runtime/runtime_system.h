@@ -51,6 +51,10 @@ std::optional<std::string> get_environment_variable(std::string_view name);
 date_time date_and_time();
 // The CPU time used by the process so far, in seconds.
 double cpu_time();
+// Seconds from an arbitrary origin on a clock that never goes back: the
+// difference of two readings is the time that elapsed between them, whatever
+// happens to the time of day.
+double elapsed_seconds();
 
 // ---------------------------------------------------------------- the suite's folders
 

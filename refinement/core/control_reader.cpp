@@ -10,6 +10,7 @@
 #include "cell_constraints.h"
 #include "control_defaults.h"
 #include "control_model.h"
+#include "control_writer.h"
 #include "control_reader_internal.h"
 #include "latx_symmetry_tables.h"
 #include "resolution_file.h"
@@ -708,6 +709,8 @@ void read_whole_file(std::optional<int> mode) {
 // ----------------------------------------------------------------- the entry
 
 void Read_Control_File(std::optional<int> mode) {
+  // the deviations a run noted belong to the model this reading replaces
+  control_writer::Clear_Standard_Deviations();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

@@ -10,6 +10,7 @@
 #include "control_model.h"
 #include "core_numbers.h"
 #include "latx_math_general.h"
+#include "latx_row_echelon.h"
 #include "latx_string_utilities.h"
 #include "runtime_io.h"
 #include "symmetry_constraints.h"
@@ -70,27 +71,7 @@ struct Ties {
 
 using Rows = std::array<std::array<double, 3>, 3>;
 
-// Reduced row-echelon form of the first n rows, pivots on the earliest
-// columns; the rank, and the pivot column of each row.
-int row_echelon(Rows& m, int n, std::array<int, 3>& pivot) {
-  int rank = 0;
-  for (int col = 0; col < 3 && rank < n; ++col) {
-    int best = -1;
-    for (int i = rank; i < n; ++i)
-      if (std::abs(m[i][col]) > 1.0e-6 && (best < 0 || std::abs(m[i][col]) > std::abs(m[best][col]))) best = i;
-    if (best < 0) continue;
-    std::swap(m[rank], m[best]);
-    const double d = m[rank][col];
-    for (double& v : m[rank]) v /= d;
-    for (int i = 0; i < n; ++i)
-      if (i != rank) {
-        const double f = m[i][col];
-        for (int j = 0; j < 3; ++j) m[i][j] -= f * m[rank][j];
-      }
-    pivot[rank++] = col;
-  }
-  return rank;
-}
+using latx_math_general::row_echelon;
 
 // The shifts d of the site that the rotations R of operators 2 to last of
 // the stabiliser all keep, (R - I) d = 0, as ties of the coordinates: a

@@ -18,6 +18,7 @@
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -101,6 +102,21 @@ bool finite_numbers(const std::string& adjusted, std::size_t column, std::span<f
          std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
+// The six numbers of a CELL line from its column, in free format or, as a
+// structure file gives them, each with its deviation in parentheses (read and
+// not used); false when they are not six finite numbers.
+bool cell_numbers(const std::string& adjusted, std::span<float> values) {
+  if (finite_numbers(adjusted, 4, values)) return true;
+  if (adjusted.size() <= 4) return false;
+  std::array<float, 6> sigmas{};
+  int count = 0;
+  lsu::getnum_std(adjusted.substr(4), values, sigmas, count);
+  const bool read = !lsu::err_string && count == 6 &&
+                    std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  lsu::init_err_string();
+  return read;
+}
+
 void read_input() {
   runtime_units::open_options in;
   in.status = "old";
@@ -146,8 +162,7 @@ void read_input() {
       if (!finite_numbers(adjusted, 9, p)) bad_line(number, "XYZ_Frame needs nine finite numbers, the points P1, P2, P3");
     } else if (lower.starts_with("cel")) {
       std::array<float, 6> c{};
-      if (!finite_numbers(adjusted, 4, c))
-        bad_line(number, "CELL needs six finite numbers a, b, c, alpha, beta, gamma");
+      if (!cell_numbers(adjusted, c)) bad_line(number, "CELL needs six finite numbers a, b, c, alpha, beta, gamma");
       lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
       if (lcm::crys_error_flag) bad_line(number, "CELL is not a cell: " + lsu::trim(lcm::crys_error_message));
       Cell_Given = true;
@@ -334,10 +349,7 @@ constexpr const char* Usage = R"(Usage: Bodyfix [input[.cfl] [output]]
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   get_file_names();
   if (!Input_Missing) read_input();

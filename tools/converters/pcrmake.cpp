@@ -25,6 +25,7 @@
 #include "run_files.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -197,10 +198,7 @@ constexpr const char* Usage = R"(Usage: pcrmake FILE [IRF [RESFILE]]
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   const char* usage = " => The program should be invoked with the name of a CIF file or a buffer file!";
   const int nargs = runtime_system::command_argument_count();

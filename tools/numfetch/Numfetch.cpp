@@ -3,16 +3,14 @@
 #include <string>
 
 #include "numfetch.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
 int main(int argc, char** argv) {
   runtime_system::set_command_line(argc, argv);
   // the usage is the text that a start without arguments shows, without its closing prompt
-  if (runtime_system::help_requested(argc, argv)) {
-    numfetch::Write_Help();
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, numfetch::Write_Help)) return 0;
   // The arguments joined into one command line; an argument that holds a
   // blank or a "-" after its first character comes between double quotes,
   // as the shell found it, so that it stays one argument of the directive.

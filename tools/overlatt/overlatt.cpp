@@ -1,6 +1,7 @@
 // Overlatt: superstructure cells and propagation vectors from observed
 // superstructure or satellite reflections.
 
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 #include "second_kit.h"
@@ -26,9 +27,16 @@ std::string no_display() {
   return {};
 }
 
+constexpr const char* Usage = R"(Usage: Overlatt [file.sat]
+  Superstructure cells and propagation vectors from the superstructure or
+  satellite reflections of the file; shows its results in a window and
+  needs a display that a user sees.
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   if (const std::string why = no_display(); !why.empty()) {
     runtime_units::write_line(6, " => Overlatt shows its results in a window and needs a display: " + why);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "propscan.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -19,10 +20,7 @@ constexpr const char* Usage = R"(Usage: Propscan [name[.sat]]
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   std::vector<std::string> arguments;
   for (int i = 1; i <= runtime_system::command_argument_count(); ++i)

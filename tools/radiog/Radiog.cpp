@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "radiog_run.h"
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
 
@@ -17,10 +18,7 @@ constexpr const char* Usage = R"(Usage: Radiog [code[.cfl]]
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   runtime_system::set_command_line(argc, argv);
   return runtime_units::exit_status(radiog_run::Radiog_Main());
 }

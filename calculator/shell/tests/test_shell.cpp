@@ -3,6 +3,8 @@
 // matrices decode as tabulated, and bad input is reported without a crash.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,11 +197,19 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
     }
     EXPECT_TRUE(sh::flag("CHEM"));
   }
+  // A rejected formula leaves the content given before it whole.
   fresh();
+  std::string good = "C6 H12";
+  int two = 2;
+  sh::DECODE_CHEM_STRING(good, two);
   std::string bad = "2H2O";
   int words = 1;
+  sh::flag("CHEM") = false;
   sh::DECODE_CHEM_STRING(bad, words);
   EXPECT_FALSE(sh::flag("CHEM"));
+  ASSERT_EQ(cs::current_formula.formula_n_elements, 2);
+  EXPECT_EQ(cs::current_formula.formula_element(1), "C");
+  EXPECT_EQ(cs::current_formula.formula_count(2), 12.0f);
 
   fresh();
   cs::nb_atoms = 1;
@@ -251,6 +261,80 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(cs::input_errors, 4);
 }
 
+// A request that its keyword refused runs nothing after its message: no
+// empty table, no listing of zeros, no program started, no expert command
+// typed in user mode; structure factors and a weight that cannot be computed
+// are said to be so, not shown as 0. Each case: the lines, the message and a text of the work that must
+// not follow.
+TEST(Shell, RefusedRequestsRunNothing) {
+  const struct {
+    const char* line;
+    const char* message;
+    const char* work;
+  } cases[] = {
+      {"STL", "Warning: Argument(s) is(are) mandatory for STL keyword ...", "STL(A-1)"},
+      {"WEB", "Warning: Argument(s) is(are) mandatory for WEB keyword ...", "could not be started"},
+      {"NIGGLI", " CELL paramters has to be known", "Niggli cell parameters"},
+      {"WRITE_QVEC", "QVEC has to be known for WRITE_QVEC keyword", "Modulation wave vector"},
+      {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
+      {"CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nGEN_HKL STL_min=0.1 STL_max=0.15 OUT",
+       "  > No structure factors: the wavelength (WAVE) is not known.", "|Fc|"},
+      {"CELL 5 6 7 90 90 90\nCONT C 24 H 48\nWRITE_CHEM",
+       "    . weight                                      :        ? (the number of formula units Z is not known)",
+       "weight                                      :     0.00"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream("job.cfl") << c.line << "\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(c.work), std::string::npos) << text.str();
+  }
+}
+
+// A wavelength typed after a neutron beam keeps the beam: the structure
+// factors are the neutron ones (the lock to an X-ray anode line is for X-rays).
+TEST(Shell, WavelengthAfterANeutronBeamKeepsTheBeam) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nBEAM NEUTRONS\nWAVE 1.54\nSF_HKL 1 0 0\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str()), 0);
+  std::ifstream in("out.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("    . Structure factor calculation (neutrons)"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("       . Wavelength :    1.54000"), std::string::npos) << text.str();
+}
+
+// The reflections of a narrow shell at low angle are all there (the shell
+// estimate of their number rounds to none), with the Friedel mates as lines
+// of their own where the group does not make them equivalent, and a
+// structure factor asked for in it is computed.
+TEST(Shell, NarrowShellsAndFriedelMatesOfTheGeneration) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* group;
+    int count;
+  } cases[] = {{"P 1", 6}, {"P -1", 3}, {"P 2 2 2", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR " << c.group << "\nATOM C1 C 0.1 0.2 0.3\nWAVE 1.54\n"
+                             << "GEN_HKL STL_min=0.099 STL_max=0.101\nSF_HKL 1 0 0\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string count = "SinTheta/lambda (A-1) range:" + std::string(c.count < 10 ? "      " : "     ") +
+                              std::to_string(c.count);
+    EXPECT_NE(text.str().find(count), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("no structure factor could be computed"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("      1      1   0   0"), std::string::npos) << text.str();
+  }
+}
+
 // The program runs a keyword file from its command line, through the
 // calculations its modules register, and ends with a success status.
 TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
@@ -267,6 +351,54 @@ TEST(Shell, TabulonRunsAKeywordFileFromItsCommandLine) {
     EXPECT_NE(text.str().find("> HM symbol : F d -3 m"), std::string::npos);
     EXPECT_EQ(text.str().find("not available yet"), std::string::npos);
   }
+}
+
+// A species that has no form factor or Fermi length was computed from the
+// tables its failed set-up had not filled, and the run ended in a crash: the
+// run says which species and fails.
+TEST(Shell, StructureFactorsOfASpeciesWithoutScatteringDataFail) {
+  const suite_testing::in_scratch_dir here;
+  const struct {
+    const char* lines;
+    const char* message;
+  } cases[] = {{"WAVE 1.5406\nGEN_HKL STL=0.0 MAX=0.3 OUT\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nSF_HKL 1 1 1\n", "!! The Species xq   was not found !!"},
+               {"WAVE 1.5406\nBEAM NEUTRONS\nGEN_HKL STL=0.0 MAX=0.3 OUT\n",
+                "!! The Fermi Length of Species XQ   was not found !!"}};
+  for (const auto& c : cases) {
+    std::ofstream("job.cfl") << "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\nATOM XQ1 XQ 0.125 0.125 0.125\n" << c.lines;
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.lines;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.lines << screen;
+  }
+}
+
+// The structure factor of a group whose inversion centre is off the origin
+// summed the acentric half of the group only: P n n n in origin choice 1 gave
+// another |F| than the same structure in choice 2, shifted by (1/4,1/4,1/4).
+TEST(Shell, StructureFactorsDoNotDependOnTheOriginChoice) {
+  const suite_testing::in_scratch_dir here;
+  const auto modulus_of = [](const char* group, const char* o1, const char* si1) {
+    std::ofstream("job.cfl") << "CELL 5.1 6.2 7.3 90 90 90\nSPGR " << group << "\nWAVE 1.5406\nATOM O1 O " << o1
+                             << "\nATOM SI1 SI " << si1 << "\nSF_HKL 1 2 3\n";
+    const std::string run = std::string(TABULON_PROGRAM) + " job < /dev/null > screen.txt 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0) << group;
+    std::istringstream screen(suite_testing::read_file("screen.txt"));
+    for (std::string line; std::getline(screen, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      if (w.size() >= 9 && w[1] == "1" && w[2] == "2" && w[3] == "3") return std::stod(w[8]);  // |Fc|
+    }
+    ADD_FAILURE() << "no line of 1 2 3 for " << group << suite_testing::read_file("screen.txt");
+    return 0.0;
+  };
+  const double choice2 = modulus_of("P n n n:2", "0.1 0.2 0.3", "0 0 0");
+  EXPECT_GT(choice2, 1.0);
+  EXPECT_NEAR(modulus_of("P n n n:1", "0.35 0.45 0.55", "0.25 0.25 0.25"), choice2, 1e-4 * choice2);
 }
 
 // A pattern file that cannot be written whole, as on a full disk, is not left

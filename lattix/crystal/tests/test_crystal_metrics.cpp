@@ -126,6 +126,37 @@ TEST(CellRecord, ZeroLengthIsABadCell) {
   EXPECT_FALSE(crys_error_flag);
 }
 
+// The check of the cell lines' readers: the first parameter at fault by name, angles that close
+// no cell, and every cell it lets through has the positive volume that set_crystal_cell gives it.
+TEST(CellFault, NamesTheFirstParameterAtFaultAndPassesCellsOfPositiveVolume) {
+  const float nan = std::nanf("");
+  const struct {
+    vec3<float> lengths, angles;
+    const char* fault;
+  } cases[] = {
+      {{8.48f, 5.398f, 6.958f}, {90, 90, 90}, ""},
+      {{5, 5, 5}, {0, 0, 0}, ""},  // an angle of 0 stands for 90
+      {{5, 5, 5}, {60, 60, 60}, ""},
+      {{5, 0, 5}, {90, 90, 90}, "b = 0.000000 is not a length above 0"},
+      {{-1, 5, 5}, {90, 90, 90}, "a = -1.000000 is not a length above 0"},
+      {{5, 5, 5}, {90, 180, 90}, "beta = 180.0000 is not an angle from 0 to 180 degrees"},
+      {{5, 5, nan}, {90, 90, 90}, "c is beyond the range of a real"},
+      {{5, 5, 5}, {90, 90, nan}, "gamma is beyond the range of a real"},
+      {{5, 5, 5}, {120, 120, 120}, "the three angles close no cell"},
+      {{5, 5, 5}, {30, 30, 90}, "the three angles close no cell"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cell_fault(c.lengths, c.angles), c.fault) << c.fault;
+  for (float alpha = 10; alpha < 180; alpha += 20)
+    for (float beta = 10; beta < 180; beta += 20)
+      for (float gamma = 10; gamma < 180; gamma += 20) {
+        if (!cell_fault({4, 5, 6}, {alpha, beta, gamma}).empty()) continue;
+        Cell_Type cell;
+        set_crystal_cell({4, 5, 6}, {alpha, beta, gamma}, cell);
+        EXPECT_FALSE(crys_error_flag) << alpha << " " << beta << " " << gamma;
+        EXPECT_GT(cell.volume, 0.0f) << alpha << " " << beta << " " << gamma;
+      }
+}
+
 TEST(CellVolume, BothDeviationRoutinesAgree) {
   const vec3<float> l = {5.3f, 6.1f, 7.7f}, a = {81, 97, 103};
   const vec3<float> ls = {0.002f, 0.003f, 0.001f}, as = {0.05f, 0.02f, 0.04f};

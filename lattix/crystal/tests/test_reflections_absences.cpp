@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "latx_magnetic_groups.h"
 #include "test_reflections_groups.h"
@@ -69,8 +74,19 @@ TEST(ReflectionAbsences, LatticeCentring) {
   EXPECT_TRUE(ru::hkl_lat_absent({-1, 0, 0}, i_latt, 2));
   EXPECT_FALSE(ru::hkl_lat_absent({1, 0, 0}, i_latt, 1));
   const auto f = fm_3m();
-  EXPECT_TRUE(ru::hkl_lat_absent({1, 1, 0}, f.Latt_trans, f.Num_Latt));  // second vector (0,1/2,1/2) only
-  EXPECT_FALSE(ru::hkl_lat_absent({1, 0, 0}, f.Latt_trans, f.Num_Latt));
+  // F: all indices of one parity; the second vector (0,1/2,1/2) alone let (1,0,0) and (0,1,1) pass.
+  for (const auto& [h, absent] : {std::pair{vec3<int>{1, 1, 0}, true}, std::pair{vec3<int>{1, 0, 0}, true},
+                                  std::pair{vec3<int>{0, 1, 1}, true}, std::pair{vec3<int>{1, 1, 1}, false},
+                                  std::pair{vec3<int>{2, 0, 0}, false}, std::pair{vec3<int>{-1, 3, 1}, false}})
+    EXPECT_EQ(ru::hkl_lat_absent(h, f.Latt_trans, f.Num_Latt), absent) << h[0] << h[1] << h[2];
+  // R (obverse): -h + k + l a multiple of 3, as the group's own absence test finds.
+  cs::Space_Group_Type r;
+  cs::Set_SpaceGroup("R 3", r);
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l)
+        EXPECT_EQ(ru::hkl_lat_absent({h, k, l}, r.Latt_trans, r.Num_Latt), ((-h + k + l) % 3 + 3) % 3 != 0)
+            << h << k << l;
 }
 
 TEST(ReflectionAbsences, EquivalentsAndFriedelMates) {
@@ -200,3 +216,63 @@ TEST(ReflectionAbsences, MagneticAbsences) {
 }
 
 }  // namespace
+
+// Absences and multiplicities of a box of reflections in every setting that
+// python3-cctbx lists (tests/data/reflection_conditions.txt, made by
+// scripts/gen_reflection_conditions_fixture.py), the group built from its Hall
+// symbol, which its universal Hermann-Mauguin symbol must give too. The reflection
+// 0 0 0 is never absent; its multiplicity is the Part's 2m of a centric list
+// and is not compared.
+namespace {
+
+std::vector<vec3<int>> fixture_reflections() {
+  std::vector<vec3<int>> box;
+  for (int h = 0; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l) box.push_back({h, k, l});
+  for (const vec3<int>& h : {vec3<int>{4, 0, 0}, vec3<int>{0, 4, 0}, vec3<int>{0, 0, 4}, vec3<int>{6, 0, 0},
+                             vec3<int>{0, 6, 0}, vec3<int>{0, 0, 6}})
+    box.push_back(h);
+  return box;
+}
+
+int multiplicity_digit(char c) {
+  return static_cast<int>(std::string_view("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN").find(c));
+}
+
+}  // namespace
+
+TEST(ReflectionAbsences, EverySettingAgreesWithCctbx) {
+  std::ifstream in(SUITE_TEST_DATA "/reflection_conditions.txt");
+  ASSERT_TRUE(in.good());
+  const std::vector<vec3<int>> hkl = fixture_reflections();
+  int settings = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string f; std::getline(parts, f, '|');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    const std::string& hall = fields[0];
+    const std::string& absent = fields[2];
+    ASSERT_EQ(absent.size(), hkl.size()) << hall;
+    cs::Space_Group_Type g, by_symbol;
+    cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << hall << ": " << cs::err_symm_mess;
+    cs::Set_SpaceGroup(fields[1], by_symbol);
+    ASSERT_FALSE(cs::err_symm) << fields[1] << ": " << cs::err_symm_mess;
+    EXPECT_TRUE(cs::spgr_equal(g, by_symbol)) << hall << " / " << fields[1];
+    ++settings;
+    for (std::size_t i = 0; i < hkl.size(); ++i) {
+      const vec3<int>& h = hkl[i];
+      const std::string where = hall + " (" + std::to_string(h[0]) + " " + std::to_string(h[1]) + " " +
+                                std::to_string(h[2]) + ")";
+      EXPECT_EQ(ru::hkl_absenti(h, g), absent[i] == '1') << where;
+      EXPECT_EQ(ru::hkl_absentr(vec3<float>{float(h[0]), float(h[1]), float(h[2])}, g), absent[i] == '1') << where;
+      if (h == vec3<int>{}) continue;
+      EXPECT_EQ(ru::hkl_multi(h, g, true), multiplicity_digit(fields[3][i])) << where;
+      EXPECT_EQ(ru::hkl_multi(h, g, false), multiplicity_digit(fields[4][i])) << where;
+    }
+  }
+  EXPECT_EQ(settings, 530);
+}

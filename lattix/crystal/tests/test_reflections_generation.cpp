@@ -304,6 +304,20 @@ TEST(MagneticReflectionGeneration, ContributionCodes) {
     h00_even = h00_even || list(i).h == vec3<int>{2, 0, 0};
   }
   EXPECT_TRUE(h00_even);
+  // F-centred: indices of mixed parity are absent for every centring vector, not
+  // only for the second ((1,0,0) was listed as magnetic only).
+  auto face = magnetic_group(1, {"x,y,z"});
+  face.lattice_point_count = 4;
+  face.lattice_translations = latx::barray2<float>(3, 4);
+  face.lattice_translations(2, 2) = face.lattice_translations(3, 2) = 0.5f;
+  face.lattice_translations(1, 3) = face.lattice_translations(3, 3) = 0.5f;
+  face.lattice_translations(1, 4) = face.lattice_translations(2, 4) = 0.5f;
+  ru::hkl_gen_shub(c, face, 0.3f, num, list);
+  ASSERT_GT(num, 0);
+  for (int i = 1; i <= num; ++i) {
+    const vec3<int>& h = list(i).h;
+    EXPECT_TRUE((h[0] - h[1]) % 2 == 0 && (h[1] - h[2]) % 2 == 0) << h[0] << h[1] << h[2];
+  }
   ru::hkl_gen_shub(c, centred, 0.05f, num, list);
   EXPECT_EQ(num, 0);
   EXPECT_TRUE(list.allocated());

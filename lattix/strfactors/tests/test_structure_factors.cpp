@@ -3,7 +3,10 @@
 // routines, the update by mode, and its table, species and listing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -157,6 +160,52 @@ TEST_F(Structure_Factors, NeutronAndXrayListsOfPbSO4AgreeWithCctbx) {
   expect_list_case("xray_iso");
 }
 
+// A group whose centre of symmetry is off the origin: diamond in F d -3 m,
+// origin choice 1 (carbon at 0 0 0, the centre at 1/8 1/8 1/8), gives the
+// |F| of origin choice 2 (carbon at 1/8 1/8 1/8, the centre at the origin)
+// reflection by reflection, and the ratio |F(220)| / |F(111)| = sqrt 2 of the
+// two-atom basis; the single-reflection route agrees.
+TEST(Structure_Factors_Off_Origin, DiamondInBothOriginChoices) {
+  latx_crystal_metrics::Cell_Type cubic;
+  latx_crystal_metrics::set_crystal_cell({3.56679f, 3.56679f, 3.56679f}, {90.0f, 90.0f, 90.0f}, cubic);
+  auto structure_factors = [&](const char* symbol, float origin, lru::Reflection_List_Type& list) {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(symbol, g);
+    latx_atoms::Atom_List_Type carbon;
+    carbon.natoms = 1;
+    carbon.atoms.allocate(latx::bounds{1, 1});
+    latx_atoms::Atom_Record_Type& a = carbon.atoms(1);
+    a.label = "C", a.chem_symbol = "C ", a.scat_symbol = "C   ";
+    a.x = {origin, origin, origin};
+    a.occ = 8.0f / 192.0f;
+    lru::hkl_uni_refllist(cubic, g, true, 0.0f, 0.7f, "s", 200, list);
+    sf::Setup_Structure_Factors(list, carbon, g, "NUC");
+    sf::Calc_Structure_Factors(carbon, g, list, "NUC");
+    sf::Setup_Form_Factors(carbon, "NUC");
+    std::map<std::array<int, 3>, float> by_hkl;
+    for (int i = 1; i <= list.nref; ++i) {
+      const vec3<int> h = list.Ref(i).h;
+      by_hkl[{std::abs(h[0]), std::abs(h[1]), std::abs(h[2])}] = list.Ref(i).f_calc;
+      float f2 = 0.0f;
+      std::complex<float> F{};
+      sf::Calc_SF_Hkl("P", "N", h, list.Ref(i).s * list.Ref(i).s, carbon, g, f2, nullptr, &F);
+      EXPECT_NEAR(std::sqrt(f2), list.Ref(i).f_calc, 1e-4f) << symbol << " " << h[0] << h[1] << h[2];
+    }
+    return std::make_pair(g.Centre_Kind, by_hkl);
+  };
+  lru::Reflection_List_Type one, two;
+  const auto [kind1, f1] = structure_factors("F d -3 m:1", 0.0f, one);
+  const auto [kind2, f2] = structure_factors("F d -3 m:2", 0.125f, two);
+  ASSERT_EQ(kind1, 0);
+  ASSERT_EQ(kind2, 2);
+  ASSERT_GT(f1.size(), 5u);
+  for (const auto& [h, f] : f1) {
+    ASSERT_TRUE(f2.count(h)) << h[0] << h[1] << h[2];
+    EXPECT_NEAR(f, f2.at(h), 1e-4f * std::max(1.0f, f)) << h[0] << h[1] << h[2];
+  }
+  EXPECT_NEAR(f1.at({2, 2, 0}) / f1.at({1, 1, 1}), std::sqrt(2.0f), 1e-4f);
+}
+
 TEST_F(Structure_Factors, AnisotropicDisplacementsAgreeWithCctbx) {
   build();
   for (int j = 1; j <= 5; ++j) {
@@ -287,6 +336,160 @@ TEST_F(Structure_Factors, CentringFactorsAndRadiationCodesOfTheSetUp) {
   EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The Species o-9  was not found");
 }
 
+// A species the table does not hold left the form-factor set-up without the
+// atom's species, and the single-reflection sum read before its table: the
+// sum is 0 and the set-up's message stands; a list longer than the set-up's is refused too.
+TEST_F(Structure_Factors, SingleReflectionWithoutItsFormFactorsIsZero) {
+  build();
+  const vec3<int> h{1, 1, 1};
+  for (const char* radiation : {"XRA", "ELE"}) {
+    atoms.atoms(3).scat_symbol = "Xq  ";
+    sf::Setup_Form_Factors(atoms, radiation, 1.5406f);
+    ASSERT_TRUE(sf::sf_error) << radiation;
+    float value = -1.0f;
+    std::complex<float> F{1.0f, 1.0f};
+    sf::Calc_SF_Hkl("S", radiation, h, s2_of(h), atoms, group, value, nullptr, &F);
+    EXPECT_EQ(value, 0.0f) << radiation;
+    EXPECT_EQ(F, std::complex<float>{}) << radiation;
+    EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The Species xq   was not found") << radiation;
+  }
+  atoms.atoms(3).scat_symbol = "O   ";
+  latx_atoms::Atom_List_Type two = atoms;
+  two.natoms = 2;
+  sf::Setup_Form_Factors(two, "XRA", 1.5406f);
+  ASSERT_FALSE(sf::sf_error);
+  float value = -1.0f;
+  sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text), "The form factors of the atoms are not set up");
+  sf::Setup_Form_Factors(atoms, "XRA", 1.5406f);
+  sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+  EXPECT_FALSE(sf::sf_error);
+  EXPECT_GT(value, 0.0f);
+}
+
+// A CIF writes an ion with its charge before the sign (Fe3+, O2-), the
+// form-factor table with the sign first (fe+3, o-2): the structure factors of
+// a CIF with ionic type symbols stopped at "The Species fe3+ was not found".
+TEST_F(Structure_Factors, IonsWrittenAsInCifFilesFindTheirFormFactors) {
+  build();
+  const vec3<int> h{1, 1, 1};
+  const auto value_with = [&](const char* pb, const char* o) {
+    atoms.atoms(1).scat_symbol = latx_string_utilities::fit_width(pb, 4);
+    for (int j = 3; j <= 5; ++j) atoms.atoms(j).scat_symbol = latx_string_utilities::fit_width(o, 4);
+    sf::Setup_Form_Factors(atoms, "XRA", 1.5406f);
+    float value = -1.0f;
+    if (!sf::sf_error) sf::Calc_SF_Hkl("S", "X", h, s2_of(h), atoms, group, value);
+    return value;
+  };
+  const float table_form = value_with("Pb+2", "O-2");
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  EXPECT_EQ(value_with("Pb2+", "O2-"), table_form);
+  ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
+  EXPECT_NE(value_with("Pb", "O"), table_form);
+  for (const char* unknown : {"Pb9+", "Pb2", "Pb+"}) {
+    value_with(unknown, "O");
+    EXPECT_TRUE(sf::sf_error) << unknown;
+    EXPECT_EQ(latx_string_utilities::trim(sf::sf_error_text),
+              "The Species " + latx_string_utilities::l_case(latx_string_utilities::fit_width(unknown, 4)) +
+                  " was not found");
+  }
+}
+
+// X-ray |F|^2 of O and Si in settings with the inversion centre off the origin
+// (whose sums over the reduced set alone gave the structure factors of half the
+// group), at the origin, without one, and centred lattices, against cctbx
+// (tests/data/setting_structure_factors.txt, made by
+// scripts/gen_setting_structure_factors_fixture.py); list and single routes.
+TEST(Structure_Factor_Settings, EverySettingOfTheFixtureAgreesWithCctbx) {
+  std::ifstream in(std::string(SUITE_TEST_DATA) + "/setting_structure_factors.txt");
+  ASSERT_TRUE(in.good());
+  struct Setting {
+    std::string symbol;
+    std::array<float, 6> cell{};
+    std::vector<latx_atoms::Atom_Record_Type> atoms;
+    std::vector<std::pair<vec3<int>, double>> reflections;
+  };
+  std::vector<Setting> settings;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "setting") {
+      Setting s;
+      const std::size_t bar = line.find('|');
+      s.symbol = line.substr(8, bar - 8);
+      std::istringstream cell(line.substr(bar + 1));
+      for (float& c : s.cell) cell >> c;
+      settings.push_back(s);
+    } else if (key == "atom") {
+      latx_atoms::Atom_Record_Type a;
+      std::string label, element;
+      float u = 0.0f;
+      words >> label >> element >> a.x[0] >> a.x[1] >> a.x[2] >> u;
+      a.label = latx_string_utilities::fit_width(label, 20);
+      a.chem_symbol = latx_string_utilities::fit_width(element, 2);
+      a.scat_symbol = latx_string_utilities::fit_width(element, 4);
+      a.biso = static_cast<float>(8.0 * pi * pi * u);
+      settings.back().atoms.push_back(a);
+    } else {
+      vec3<int> h{std::stoi(key), 0, 0};
+      double f2 = 0.0;
+      words >> h[1] >> h[2] >> f2;
+      settings.back().reflections.push_back({h, f2});
+    }
+  }
+  ASSERT_EQ(settings.size(), 14u);
+  for (const Setting& s : settings) {
+    lcs::Space_Group_Type group;
+    lcs::Set_SpaceGroup(s.symbol, group);
+    ASSERT_FALSE(lcs::err_symm) << s.symbol << ": " << lcs::err_symm_mess;
+    latx_crystal_metrics::Cell_Type cell;
+    latx_crystal_metrics::set_crystal_cell({s.cell[0], s.cell[1], s.cell[2]}, {s.cell[3], s.cell[4], s.cell[5]}, cell);
+    latx_atoms::Atom_List_Type atoms;
+    atoms.natoms = static_cast<int>(s.atoms.size());
+    atoms.atoms.allocate(latx::bounds{1, atoms.natoms});
+    for (int j = 1; j <= atoms.natoms; ++j) {
+      atoms.atoms(j) = s.atoms[static_cast<std::size_t>(j - 1)];
+      atoms.atoms(j).occ = static_cast<float>(lcs::get_multip_pos(atoms.atoms(j).x, group)) /
+                           static_cast<float>(group.Multiplicity);
+    }
+    lru::Reflection_List_Type refs;
+    lru::init_reflist(refs, static_cast<int>(s.reflections.size()));
+    double strongest = 0.0;
+    for (int i = 1; i <= refs.nref; ++i) {
+      refs.Ref(i).h = s.reflections[static_cast<std::size_t>(i - 1)].first;
+      refs.Ref(i).s = lru::hs_i(refs.Ref(i).h, cell);
+      strongest = std::max(strongest, s.reflections[static_cast<std::size_t>(i - 1)].second);
+    }
+    sf::Tables_Ready = false;
+    sf::Setup_Structure_Factors(refs, atoms, group);
+    ASSERT_FALSE(sf::sf_error) << s.symbol << ": " << sf::sf_error_text;
+    sf::Calc_Structure_Factors(atoms, group, refs);
+    sf::Setup_Form_Factors(atoms, "XRA");
+    ASSERT_FALSE(sf::sf_error) << s.symbol << ": " << sf::sf_error_text;
+    sf::Scattering_Species_Type species;
+    bool ok = false;
+    std::string message(80, ' ');
+    sf::Set_Scattering_Species(atoms, species, ok, message);
+    ASSERT_TRUE(ok) << s.symbol << ": " << message;
+    for (int i = 1; i <= refs.nref; ++i) {
+      const auto& [h, truth] = s.reflections[static_cast<std::size_t>(i - 1)];
+      const double tolerance = 1e-4 * std::max(truth, 1e-5 * strongest);
+      const double f = refs.Ref(i).f_calc;
+      EXPECT_NEAR(f * f, truth, tolerance) << s.symbol << " " << h[0] << " " << h[1] << " " << h[2];
+      float single = 0.0f;
+      sf::Calc_SF_Hkl("S", "X", h, refs.Ref(i).s * refs.Ref(i).s, atoms, group, single);
+      EXPECT_NEAR(single, truth, tolerance) << s.symbol << " single " << h[0] << " " << h[1] << " " << h[2];
+      std::complex<float> fn, fx, fe;
+      sf::Calc_SF_Species({float(h[0]), float(h[1]), float(h[2])}, refs.Ref(i).s * refs.Ref(i).s, atoms, group,
+                          species, fn, fx, fe);
+      EXPECT_NEAR(std::norm(fx), truth, 10.0 * tolerance) << s.symbol << " species " << h[0] << " " << h[1] << " " << h[2];
+    }
+  }
+}
+
 // Nearest tube wavelength (ties to the earlier anode) picks the anomalous column.
 TEST_F(Structure_Factors, AnomalousColumnOfTheNearestTubeWavelength) {
   build();
@@ -328,12 +531,17 @@ TEST(Structure_Factor_Tables, AdditionalScatteringFactorLines) {
   const float a[4] = {1, 2, 3, 4}, b[4] = {10, 20, 30, 40};
   EXPECT_FLOAT_EQ(sf::Xray_Form_Factor(0.0f, a, b, 0.5f), 10.5f);
 
-  lines.line(1) = latx_string_utilities::fit_width("DELT_Fe 1.0", 256);
-  sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(record.Num_Spec, 0);
-  EXPECT_EQ(latx_string_utilities::trim(message),
-            "Error reading anomalous scattering terms on line containing: DELT_Fe 1.0");
+  // A line of each kind with too few values or one that is no number.
+  for (const auto& [line, what] :
+       {std::pair{"DELT_Fe 1.0", "anomalous scattering terms"}, std::pair{"B_Fe 0.9x", "scattering length"},
+        std::pair{"XCOEFF_O 1 2 3 4 10 20 30 40", "X-ray scattering coefficients"}}) {
+    lines.line(1) = latx_string_utilities::fit_width(line, 256);
+    sf::Read_Additional_Scattering_Factors(lines, record, ok, message);
+    EXPECT_FALSE(ok) << line;
+    EXPECT_EQ(record.Num_Spec, 0) << line;
+    EXPECT_EQ(latx_string_utilities::trim(message),
+              std::string("Error reading ") + what + " on line containing: " + line);
+  }
 
   lines.nlines = 21;
   lines.line.allocate(latx::bounds{1, 21});

@@ -242,20 +242,37 @@ TEST(CifCrystal, BlocksAndFailures) {
   EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width(" => Too many phases in this file ", 150));
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(std::span<const std::string>(many).first(20), 20, cell, spg, atoms);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");  // 20 blocks are accepted
+  // 20 blocks are accepted; the block read has no cell
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => The cell length _cell_length_a is missing");
 
-  const auto no_symmetry = lines_of({"_cell_length_a 5", "loop_", "_atom_site_label", "_atom_site_fract_x",
+  // A cell length that is missing is an error (the block read on a 1 A cell); angles default to 90.
+  const auto no_c = lines_of({"_cell_length_a 5", "_cell_length_b 5", "loop_", "_atom_site_label", "_atom_site_fract_x",
+                              "_atom_site_fract_y", "_atom_site_fract_z", "A 0 0 0"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(no_c, 8, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => The cell length _cell_length_c is missing");
+  EXPECT_EQ(atoms.natoms, 0);
+  // Angles that close no cell (alpha + beta < gamma) gave a volume from the magnitude of a negative radicand.
+  const auto no_cell = lines_of({"_cell_length_a 5", "_cell_length_b 5", "_cell_length_c 5", "_cell_angle_alpha 30",
+                                 "_cell_angle_beta 30", "_cell_angle_gamma 120"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(no_cell, 6, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No usable cell: the three angles close no cell");
+
+  const auto no_symmetry = lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_", "_atom_site_label", "_atom_site_fract_x",
                                      "_atom_site_fract_y", "_atom_site_fract_z", "A 0 0 0"});
   sf::init_err_strfiles();
-  sf::Read_CIF_Crystal(no_symmetry, 7, cell, spg, atoms);
+  sf::Read_CIF_Crystal(no_symmetry, 9, cell, spg, atoms);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No Space Group/No Symmetry information in this file");
   EXPECT_EQ(atoms.natoms, 1);
   EXPECT_FLOAT_EQ(cell.lengths[0], 5.0f);
+  EXPECT_FLOAT_EQ(cell.angles[1], 90.0f);
 
-  const auto capitals = lines_of({"_SYMMETRY_SPACE_GROUP_NAME_H-M 'P 1'", "loop_", "_ATOM_SITE_LABEL", "_ATOM_SITE_FRACT_X",
+  const auto capitals = lines_of({"_CELL_LENGTH_A 5", "_CELL_LENGTH_B 5", "_CELL_LENGTH_C 5",
+                                  "_SYMMETRY_SPACE_GROUP_NAME_H-M 'P 1'", "loop_", "_ATOM_SITE_LABEL", "_ATOM_SITE_FRACT_X",
                                   "_ATOM_SITE_FRACT_Y", "_ATOM_SITE_FRACT_Z", "A 0 0 0"});
   sf::init_err_strfiles();
-  sf::Read_CIF_Crystal(capitals, 7, cell, spg, atoms);
+  sf::Read_CIF_Crystal(capitals, 10, cell, spg, atoms);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");
 }
 

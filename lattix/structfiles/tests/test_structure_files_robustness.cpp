@@ -438,6 +438,26 @@ TEST(ShelxFiles, LinesWithoutWordsAreNoAtoms) {
   }
 }
 
+// A file without a usable CELL instruction was read on a cell of zero
+// lengths, whose failure only the cell module saw: the reader says so.
+TEST(ShelxFiles, AFileWithoutAUsableCellIsAnError) {
+  const struct {
+    const char* cell;
+    const char* message;
+  } cases[] = {{"TITL no cell", "No usable cell: a CELL instruction of the wavelength and six parameters is needed"},
+               {"CELL 0.71 5 6 7", "No usable cell: a CELL instruction of the wavelength and six parameters"},
+               {"CELL 0.71 5 0 7 90 90 90", "No usable cell: b = 0"},
+               {"CELL 0.71 5 6 7 90 nan 90", "No usable cell: a CELL instruction of the wavelength and six parameters"},
+               {"CELL 0.71 5 5 5 30 30 120", "No usable cell: the three angles close no cell"}};
+  for (const auto& c : cases) {
+    Crystal x;
+    const auto lines = lines_of({c.cell, "SFAC C", "C1 1 0.1 0.2 0.3"});
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    EXPECT_TRUE(message_holds(c.message)) << c.cell << ": " << sf::err_strfiles_mess;
+    EXPECT_EQ(x.atoms.natoms, 0) << c.cell;
+  }
+}
+
 // Occupancy codes of free variables beyond the 10 held gave 141, a missing free variable 981.
 TEST(ShelxFiles, EveryFreeVariableIsUsedAndAMissingOneIsAnError) {
   const Crystal many = read_file("shx_fvar_more_than_10.res", "shx");
@@ -514,6 +534,7 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR Qx 9", "ATOM A O 0 0 0"}), "Qx 9"},
       {lines_of({"CELL 5 1e400 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
       {lines_of({"CELL 5 -5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
+      {lines_of({"CELL 5 5 5 30 30 120", "SPGR P 1", "ATOM A O 0 0 0"}), " Bad Cell Parameters..."},
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 0 0 0 1.2(3"}), "Error reading parameters of atom:A"},
       {lines_of({"CELL 5 5 5 90 90 90", "SPGR P 1", "ATOM A O 1e400 0 0"}), "Error reading parameters of atom:A"}};
   for (const Case& c : cases) {
@@ -539,6 +560,7 @@ TEST(CflAndControlFiles, SymbolsAndNumbersReadAsInCifFiles) {
   EXPECT_EQ(corundum.spg.Multiplicity, 36);
   EXPECT_EQ(corundum.atoms.atoms(2).site_mult, 18);
   for (const auto& [from, to, message] : {std::tuple{"R -3 c ", "Qx 9   ", "Qx 9"},
+                                          std::tuple{"R -3 c ", "       ", " => Problems reading Space group on PCR file"},
                                           std::tuple{"   4.759000   4.759000", "  -4.759000   4.759000",
                                                      " => Problems reading Cell Parameters on PCR file"},
                                           std::tuple{"0.30624", "1.0E400", "Problems reading atoms on PCR file: line 21"},
@@ -557,7 +579,8 @@ TEST(CifSpaceGroups, EverySettingReadFromItsOperators) {
     sf::Space_Group_Type table;
     latx_crystallographic_symmetry::Set_SpaceGroup(symbol, table);
     ASSERT_GT(table.Multiplicity, 0) << "row " << h << " " << symbol;
-    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "loop_", "_symmetry_equiv_pos_as_xyz"});
+    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_",
+                                                "_symmetry_equiv_pos_as_xyz"});
     for (int i = 1; i <= table.Multiplicity; ++i) lines.push_back("'" + lsu::trim(table.SymopSymb(i)) + "'");
     for (const char* s : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                           "_atom_site_fract_z", "A 0.1234 0.2345 0.3456"})

@@ -114,6 +114,18 @@ TEST(ShelxReading, AtomLinesAndParameterCodes) {
   EXPECT_EQ(lsu::trim(c4.label), "C444");
   EXPECT_EQ(c4.chem_symbol, "  ");  // SFAC number beyond the table
   EXPECT_FLOAT_EQ(c4.occ, -10.5f);
+  // The scattering symbol is the element's, which the form factors are found by.
+  EXPECT_EQ(c1.scat_symbol, "C   ");
+  EXPECT_EQ(h2.scat_symbol, "H   ");
+
+  // A hydrogen riding on an isotropic atom takes m times that atom's U (it took
+  // m times the equivalent U of its zero U_ij: 0).
+  const Crystal riding = shelx(lines_of({"CELL 0.71 5 6 7 90 90 90", "SFAC C H", "C1 1 0.1 0.2 0.3 11.0 0.02",
+                                         "H1 2 0.15 0.25 0.35 11.0 -1.2", "H2 2 0.15 0.25 0.35 11.0 -1.5"}));
+  ASSERT_EQ(riding.atoms.natoms, 3);
+  EXPECT_NEAR(riding.atoms.atoms(2).u_eq, 1.2f * 0.02f, 1e-7);
+  EXPECT_NEAR(riding.atoms.atoms(3).u_eq, 1.5f * 0.02f, 1e-7);
+  EXPECT_NEAR(riding.atoms.atoms(3).biso, 78.95683f * 1.5f * 0.02f, 1e-5);
 }
 
 // Scattering-factor numbers no int holds name no element; the atom is kept.
@@ -209,7 +221,7 @@ TEST(StructureDispatch, ModesAndLineLists) {
   sf::File_List_Type flist;
   sf::Read_Structure_File(fixture("rutile.cif"), c.cell, c.spg, c.atoms, "Cif", std::nullopt, nullptr, &flist);
   EXPECT_FALSE(sf::err_strfiles);
-  EXPECT_EQ(flist.nlines, 42);
+  EXPECT_EQ(flist.nlines, 44);
   EXPECT_EQ(c.atoms.natoms, 2);
   sf::Read_Structure_File("not read", c.cell, c.spg, c.atoms, "cif", std::nullopt, nullptr, &flist);
   EXPECT_FALSE(sf::err_strfiles);

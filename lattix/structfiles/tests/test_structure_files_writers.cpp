@@ -85,6 +85,36 @@ TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
   expect_same(rutile, read(ins, "shx"), 1e-4f, "SHELX", false);  // the file carries no SFAC numbers
 }
 
+// A group the settings table does not hold was written "Spgr unknown" (or a
+// blank symbol), which no reader could read back: its operators are written.
+TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
+  const std::vector<std::string> fixed{"x,y,z", "-x,-y,-z", "x+1/2,y,z+1/2", "-x+1/2,-y,-z+1/2"};
+  Crystal c;
+  latx_crystallographic_symmetry::Set_SpaceGroup(" ", c.spg, fixed, 4, "FIX");
+  ASSERT_EQ(c.spg.SG_Num, 0);
+  latx_crystal_metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, 100.0f, 90.0f}, c.cell);
+  latx_atoms::Allocate_Atom_List(1, c.atoms);
+  latx_atoms::Atom_Record_Type& a = c.atoms.atoms(1);
+  a.label = lsu::fit_width("O1", 20);
+  a.chem_symbol = "O ";
+  a.scat_symbol = "O   ";
+  a.x = {0.1f, 0.2f, 0.3f};
+  a.site_mult = 4;
+  a.occ = 1.0f;
+  for (const char* shift : {"", "(0 0 1)"}) {
+    if (*shift)
+      latx_crystallographic_symmetry::Set_SpaceGroup(std::string("-P 2ybc ") + shift, c.spg, std::nullopt, std::nullopt,
+                                                     "HAL");
+    const std::string cfl = scratch("outside.cfl");
+    ASSERT_EQ(runtime_units::open(71, cfl, {.status = "replace"}), 0);
+    sf::Write_CFL(71, c.cell, c.spg, c.atoms, "outside the table");
+    runtime_units::close(71);
+    const Crystal back = read(cfl, "CFL");
+    expect_same(c, back, 1e-4f, shift);
+    EXPECT_TRUE(latx_crystallographic_symmetry::spgr_equal(c.spg, back.spg)) << shift;
+  }
+}
+
 TEST(StructureWriters, CflAtomTableLayout) {
   sf::Atom_List_Type atoms;
   latx_atoms::Allocate_Atom_List(2, atoms);

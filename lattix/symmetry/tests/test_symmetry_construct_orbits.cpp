@@ -166,3 +166,42 @@ TEST(Orbits, SuborbitsOfASubgroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The site symmetry of a position does not depend on the cell it is written
+// in: translations of -1 to 1 missed the operators of 1/2 1 0 in R -3 m on
+// rhombohedral axes (order 3 of 4) and most of those of a point cells away.
+// Every operator found, with its translation, takes the position onto itself.
+TEST(Orbits, StabilizerIsTheSameInEveryCell) {
+  struct site_case {
+    const char* symbol;
+    cs::vec3<float> x;
+    int order;
+  };
+  const site_case cases[] = {{"R -3 m:R", {0.5f, 0.0f, 0.0f}, 4},
+                             {"F d -3 m:1", {0.125f, 0.125f, 0.125f}, 12},
+                             {"P 6/m m m", {1.0f / 3.0f, 2.0f / 3.0f, 0.5f}, 12},
+                             {"P 21/c", {0.5f, 0.0f, 0.5f}, 2},
+                             {"I 41/a m d:2", {0.0f, 0.25f, 0.375f}, 8}};
+  const cs::vec3<float> cells[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, -1}, {-2, 3, 1}, {0, 0, 5}};
+  for (const site_case& c : cases) {
+    const cs::Space_Group_Type g = build(c.symbol);
+    for (const cs::vec3<float>& d : cells) {
+      const cs::vec3<float> x{c.x[0] + d[0], c.x[1] + d[1], c.x[2] + d[2]};
+      SCOPED_TRACE(std::string(c.symbol) + " x = " + std::to_string(x[0]) + " " + std::to_string(x[1]) + " " +
+                   std::to_string(x[2]));
+      int order = 0;
+      latx::barray1<int> ptr;
+      latx::barray2<float> atr;
+      cs::get_stabilizer(x, g, order, ptr, atr);
+      EXPECT_EQ(order, c.order);
+      for (int k = 1; k <= order; ++k) {
+        const cs::vec3<float> y = cs::applyso(g.SymOp(ptr(k)), x);
+        for (int i = 1; i <= 3; ++i) EXPECT_NEAR(y[i - 1] + atr(i, k), x[i - 1], 1e-4f) << "operator " << ptr(k);
+      }
+    }
+  }
+}
+
+}  // namespace

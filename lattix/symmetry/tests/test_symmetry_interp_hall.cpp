@@ -2,6 +2,11 @@
 // classes of the International Tables, and the reading of the notation.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,3 +184,46 @@ TEST(HallSymbol, SmallOperatorArraysAreNotOverrun) {
 }
 
 }  // namespace
+
+// A change of origin moves every operator, the centre of symmetry of a
+// leading "-" too (it stayed at the origin, and the operators of
+// "-P 2ybc (0 0 1)" formed no group): the groups of Hall symbols with a change
+// of origin are those python3-cctbx builds (tests/data/hall_origin_shifts.txt,
+// made by scripts/gen_hall_shift_fixture.py).
+namespace {
+
+// An operator as its rotation and its translation in 24ths, reduced into [0, 24).
+std::array<int, 12> coded(const std::string& text) {
+  cs::mat3<int> r;
+  cs::vec3<float> t;
+  cs::read_xsym(text, 1, r, &t);
+  std::array<int, 12> c{};
+  for (int k = 0; k < 9; ++k) c[static_cast<std::size_t>(k)] = r.e[k];
+  for (int j = 0; j < 3; ++j) c[static_cast<std::size_t>(9 + j)] = ((static_cast<int>(std::lround(t[j] * 24.0f)) % 24) + 24) % 24;
+  return c;
+}
+
+}  // namespace
+
+TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
+  std::ifstream in(SUITE_TEST_DATA "/hall_origin_shifts.txt");
+  ASSERT_TRUE(in.good());
+  int symbols = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    const std::string symbol = line.substr(0, bar);
+    std::set<std::array<int, 12>> truth;
+    std::istringstream ops(line.substr(bar + 1));
+    for (std::string op; std::getline(ops, op, ';');) truth.insert(coded(op));
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << symbol << ": " << cs::err_symm_mess;
+    std::set<std::array<int, 12>> built;
+    for (int i = 1; i <= g.Multiplicity; ++i) built.insert(coded(g.SymopSymb(i)));
+    EXPECT_EQ(built, truth) << symbol;
+    EXPECT_EQ(g.Multiplicity, static_cast<int>(truth.size())) << symbol;
+    ++symbols;
+  }
+  EXPECT_EQ(symbols, 12);
+}

@@ -7,6 +7,7 @@
 
 #include "gui_kit.h"
 #include "gui_kit_internal.h"
+#include "gui_kit_script.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -554,7 +555,10 @@ std::string read_scroll_line(int window) {
   QEventLoop loop;
   QObject::connect(input, &QLineEdit::returnPressed, &loop, &QEventLoop::quit);
   QObject::connect(view.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-  loop.exec();
+  {
+    const gui::detail::InputWait waiting;  // an event script may type the line
+    loop.exec();
+  }
   if (!view) return {};
   const QString typed = input->text();
   input->clear();

@@ -141,6 +141,21 @@ TEST(SystemClock, CpuTimeAdvances) {
   EXPECT_LT(now - start, 1.0);
 }
 
+TEST(SystemClock, ElapsedSecondsNeverGoBackAndFollowTheSteadyClock) {
+  const auto steady = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  const double before = steady();
+  double last = rs::elapsed_seconds();
+  for (int i = 0; i < 10000; ++i) {
+    const double now = rs::elapsed_seconds();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+  EXPECT_GE(last, before - 1.0e-6);
+  EXPECT_LE(last, steady() + 1.0e-6);
+}
+
 TEST(SystemPrograms, WaitedExitCodes) {
   struct Case {
     std::string program;

@@ -1,5 +1,6 @@
 // qvrun: the console refinement program.
 
+#include "runtime_options.h"
 #include "runtime_system.h"
 #include "qvrun_front.h"
 #include "run_job.h"
@@ -61,10 +62,7 @@ constexpr const char* Usage = R"(Usage: qvrun [code[.pcr] [data_file [lprompt | 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (runtime_system::help_requested(argc, argv)) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
+  if (runtime_options::answered(argc, argv, Usage)) return 0;
   give_back_environment();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status =

@@ -42,9 +42,6 @@ void reset_listing_position() { listing_chars = 0; }
 
 void write_condensed(std::string_view record) { runtime_units::write_line(CONDENSED_UNIT, record); }
 
-double clock_seconds() {
-  const runtime_system::date_time now = runtime_system::date_and_time();
-  return now.values[4] * 3600.0 + now.values[5] * 60.0 + now.values[6] + now.values[7] / 1000.0;
-}
+double clock_seconds() { return runtime_system::elapsed_seconds(); }
 
 }  // namespace celfind_shared

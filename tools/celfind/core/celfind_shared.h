@@ -58,7 +58,7 @@ struct run_files_type {
   std::string message_buffer;       // the screen line being composed
   int io_status = 0;                // status of the last read
   int input_line_no = 0;            // line counter for read-error reports
-  int start_time = 0;               // clock at the start of the search, whole seconds
+  double start_time = 0.0;          // clock_seconds at the start of the search
 };
 
 // The instructions of the input file.
@@ -173,7 +173,7 @@ inline float& PREV_A_MAX = search_state.prev_a_max;
 inline float& PREV_B_MAX = search_state.prev_b_max;
 inline float& PREV_C_MAX = search_state.prev_c_max;
 inline int& N_TRIALS = search_state.n_solutions;   // solutions kept in the run
-inline int& START_TIME = run_files.start_time;
+inline double& START_TIME = run_files.start_time;
 inline std::string& MSG_LINE = run_files.message_buffer;
 
 // Domain width of dichotomy level L (1..7): 0.4 angstrom halved at every level.
@@ -234,7 +234,7 @@ void reset_listing_position();
 // Writes one record to the condensed results.
 void write_condensed(std::string_view record);
 
-// Wall-clock time of day in seconds, milliseconds included.
+// Seconds on a clock that never goes back: elapsed times are differences of two readings.
 double clock_seconds();
 
 }  // namespace celfind_shared

@@ -128,7 +128,7 @@ void list_input() {
   write_listing(" " + std::string(6, ' ') + std::string(68, '-'));
   write_listing(" " + std::string(6, ' ') + "| " + latx_string_utilities::fit_width(js.title, 64) + " |");
   write_listing(" " + std::string(6, ' ') + std::string(68, '-'));
-  START_TIME = static_cast<int>(std::lround(clock_seconds()));
+  START_TIME = clock_seconds();
   write_listing("");
   write_listing(std::string(36, ' ') + "INPUT DATA");
   write_listing(std::string(36, ' ') + std::string(10, '*'));

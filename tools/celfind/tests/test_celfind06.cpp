@@ -78,16 +78,41 @@ struct solution {
   int N, IMP;
 };
 
+// Every time the listing reports (after each search and in all) lies between 0
+// and the time the run took, and none is less than one reported before it.
+void expect_times_within(const std::string& listing, double run_seconds) {
+  std::istringstream in(listing);
+  std::string line;
+  double last = 0.0;
+  int times = 0;
+  while (std::getline(in, line)) {
+    if (line.find("--- TIME FOR SEARCH DOWN TO") == std::string::npos &&
+        line.find("--- T O T A L   CALCULATION TIME :") == std::string::npos)
+      continue;
+    const std::size_t sec = line.rfind(" SEC");
+    const std::size_t start = line.find_last_of(":", sec);
+    ASSERT_NE(sec, std::string::npos) << line;
+    const double t = std::stod(line.substr(start + 1, sec - start - 1));
+    EXPECT_GE(t, last) << line;
+    EXPECT_LE(t, run_seconds + 0.002) << line;
+    last = t;
+    ++times;
+  }
+  EXPECT_GE(times, 1) << listing;
+}
+
 // Writes the input and settings, runs the program, reads the condensed results.
+// The search takes the first n_search lines (all of them when 0).
 std::vector<solution> index_lines(const std::vector<float>& lines, const std::string& systems,
-                                  const std::string& limits, const std::string& tolerances, int* status) {
+                                  const std::string& limits, const std::string& tolerances, int* status,
+                                  std::size_t n_search = 0) {
   suite_testing::in_scratch_dir here;
   {
     std::ofstream settings("celfind04.ini");
     settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
     std::ofstream input("sample.cfd");
     input << "! DATA FILE: sample.dat\nindexing test\n"
-          << lines.size() << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
+          << (n_search > 0 ? n_search : lines.size()) << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
           << limits << "  ! AMAX BMAX CMAX VOLMIN VOLMAX BEMIN BEMAX\n"
           << "1.540598 0 0 0  ! WAVE POIMOL DENS DELDEN\n"
           << tolerances << "  ! EPS FOM N_IMP ZERO ZERO_REFINEMENT\n";
@@ -96,7 +121,9 @@ std::vector<solution> index_lines(const std::vector<float>& lines, const std::st
     for (float t : lines) input << t << "\n";
   }
   const std::string program = CELFIND06_PROGRAM;
+  const double started = runtime_system::elapsed_seconds();
   EXPECT_TRUE(runtime_system::execute_program(program, {"sample.cfd"}, true, status));
+  expect_times_within(suite_testing::read_file("sample.ind"), runtime_system::elapsed_seconds() - started);
   std::vector<solution> found;
   std::ifstream ucp("sample.ucp");
   std::string line;
@@ -227,6 +254,34 @@ TEST(Celfind06, ImpurityLineIsToleratedAndReported) {
   while (std::getline(listing, line))
     if (line.find("****************") != std::string::npos && line.find("28.500") != std::string::npos) reported = true;
   EXPECT_TRUE(reported);
+}
+
+TEST(Celfind06, SolutionOfTheFirstLinesIndexesAllTheLinesRead) {
+  const std::vector<float> lines = observed_two_theta(anglesite, 25, 20240601u);
+  int status = -1;
+  const std::vector<solution> found =
+      index_lines(lines, "0 0 0 1 0 0", "25 25 25 0 2500 90 125", "0.03 10", &status, 20);
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(best(found).N, 20);
+
+  // The all-lines pass is announced and underlined, then lists the 25 lines.
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_file("sample.ind"));
+  const std::string heading = "   THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  25 LINES :\n   " +
+                              std::string(62, '=') + "\n";
+  EXPECT_NE(listing.find(heading), std::string::npos) << listing;
+  EXPECT_NE(listing.find("               .- LINES INPUT      =   25\n"), std::string::npos) << listing;
+  // Its blocks follow one another as in the first pass, except that its mean
+  // difference comes right after the line counts and its three figures of
+  // merit right after the discrepancies.
+  const std::size_t all = listing.find(heading);
+  for (const char* joint : {"\n          * AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =",
+                            " 0.4500E-01\n          * FIGURES OF MERIT\n                 1.- M( 20) ="})
+    EXPECT_NE(listing.find(joint, all), std::string::npos) << joint;
+  EXPECT_NE(listing.find(" 0.4500E-01\n\n\n          * FIGURES OF MERIT\n"), std::string::npos) << "first pass";
+  const std::size_t counts = listing.find(".- LINES CALCULATED =", all);
+  ASSERT_NE(counts, std::string::npos);
+  EXPECT_EQ(listing.substr(listing.find('\n', counts) + 1, 12), "          * ") << "no empty line after the counts";
 }
 
 TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {

@@ -118,7 +118,8 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
   };
   const bad_case cases[] = {
       {"", " => ERROR: bad.cif: The file bad.cif contains nothing"},
-      {"hello\n", " => ERROR: bad.cif: Error reading atoms"},
+      {"hello\n", " => ERROR: bad.cif: => The cell length _cell_length_a is missing"},
+      {"data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n", " => ERROR: bad.cif: Error reading atoms"},
   };
   for (const bad_case& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "bad.pcr") << "a control file of an earlier run\n";
@@ -316,6 +317,22 @@ TEST(Bodyfix, RigidBodyLinesReadBackIntoTheSameMolecule) {
   EXPECT_NEAR(cm::Atoms(3).Atom_Par(3), 0.13f, 1e-5f);
 }
 
+// A CELL line as a structure file writes it, with deviations in parentheses,
+// gives the lines of the same cell written plainly.
+TEST(Bodyfix, ACellWithDeviationsIsTheCellWithout) {
+  std::ofstream(suite_testing::scratch_path() / "wat.cfl") << Molecule_File;
+  std::string console;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"wat"}, &console), 0) << console;
+  const std::string plain = read_file(suite_testing::scratch_path() / "wat.tpcr");
+  std::string text = Molecule_File;
+  const std::string cell = "CELL 10.0 10.0 10.0 90 90 90";
+  text.replace(text.find(cell), cell.size(), "cell   10.0(2) 10.000(12) 10.0  90.00(1) 90 90.0");
+  std::ofstream(suite_testing::scratch_path() / "esd.cfl") << text;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"esd"}, &console), 0) << console;
+  EXPECT_EQ(console.find("No cell given"), std::string::npos) << console;
+  EXPECT_EQ(read_file(suite_testing::scratch_path() / "esd.tpcr"), plain);
+}
+
 TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   std::string console;
   EXPECT_NE(run(BODYFIX_PROGRAM, {"a", "b", "c"}, &console), 0);
@@ -336,6 +353,10 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL abc",
        " => Error in wat.cfl, line 2: CELL needs six finite numbers a, b, c, alpha, beta, gamma"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 inf 10.0 90 90 90",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0(2 10.0 10.0 90 90 90",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0(2) 10.0(2) 10.0 90 90",
        " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
        " => Error in wat.cfl, line 2: CELL is not a cell:  Bad cell parameters"},

@@ -256,7 +256,7 @@ void Read_Pattern_Dialog() {
   s.V = grid_real(Fld_Fwhm, 2);
   s.W = grid_real(Fld_Fwhm, 3);
   s.X = grid_real(Fld_Fwhm, 4);
-  if (read_failed("Problem reading UVWX, X parameters!")) return;
+  if (read_failed("Problem reading UVW, X parameters!")) return;
   start_reading();
   s.tth_min = grid_real(Fld_Range, 1);
   s.step = grid_real(Fld_Range, 2);

@@ -304,6 +304,48 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   }
   EXPECT_EQ(run_faults({"absent.flts"}), 1);
   EXPECT_NE(contents("screen.txt").find("ERROR :  The file absent.flts doesn't exist"), std::string::npos);
+
+  // A refinement whose observed pattern cannot be read, or holds no point,
+  // stops there with the reason; nothing of the refinement is written.
+  const struct {
+    const char* what;
+    const char* pattern;  // the contents of truth.dat; none: no such file
+    const char* message;
+  } patterns[] = {{"a missing pattern", nullptr, " => ERROR: the pattern file truth.dat cannot be used: "},
+                  {"an empty pattern", "", " => ERROR: the pattern file truth.dat cannot be used: End of file"}};
+  for (const auto& c : patterns) {
+    std::filesystem::remove("truth.dat");
+    if (c.pattern) std::ofstream("truth.dat") << c.pattern;
+    std::ofstream("fit.flts") << refinement;
+    EXPECT_EQ(run_faults({"fit.flts"}), 1) << c.what;
+    const std::string screen = contents("screen.txt");
+    const std::size_t read_at = screen.find(" => Reading Pattern file=truth.dat");
+    ASSERT_NE(read_at, std::string::npos) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find(c.message, read_at + 35), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_EQ(screen.find("Start LMA refinement"), std::string::npos) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("fit.prf")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists("fit_new.flts")) << c.what;
+  }
+}
+
+// The intensity along a streak: the .dat file's first record names the file
+// and then, apart from it, the rod; the second gives the l range.
+TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
+  std::string text = simulation;
+  const std::string powder = " POWDER 20 45 0.05 SCALEF 1.0 BCKG_LEVEL 100\n";
+  text.replace(text.find(powder), powder.size(), " STREAK 0 1 0 0 2 0.05\n");
+  std::ofstream("streak.flts") << text;
+  ASSERT_EQ(run_faults({"streak.flts"}), 0) << contents("screen.txt");
+  std::istringstream in(contents("streak1.dat"));
+  std::string name, range;
+  std::getline(in, name);
+  std::getline(in, range);
+  EXPECT_EQ(name, " !streak1.dat h =            1 k =            0");
+  EXPECT_EQ(range, "  0    0.0500  2");
+  std::vector<float> values;
+  for (float v = 0.0f; in >> v;) values.push_back(v);
+  EXPECT_EQ(values.size(), 41u);
 }
 
 }  // namespace

@@ -26,12 +26,14 @@ bool ends_with_separator(const std::string& text) {
 }
 
 // The folder the open-file dialog starts in: the LastDirectory entry of the
-// toolbar settings file in the suite folder, when there is one.
+// toolbar's settings file tqv.set, when there is one. The toolbar keeps that
+// file in the suite's settings folder $HOME/.qvs, where every program that
+// shares it reads it.
 std::string last_directory() {
-  std::string suite = latx_string_utilities::trim(runtime_system::get_environment_variable("QUARVEL").value_or(""));
-  if (suite.empty()) return {};
-  if (!ends_with_separator(suite)) suite += '/';
-  const std::string settings = suite + "tqv.set";
+  std::string home = latx_string_utilities::trim(runtime_system::get_environment_variable("HOME").value_or(""));
+  if (home.empty()) return {};
+  if (!ends_with_separator(home)) home += '/';
+  const std::string settings = home + ".qvs/tqv.set";
   runtime_units::open_options options;
   options.status = "old";
   options.action = "read";
@@ -39,7 +41,7 @@ std::string last_directory() {
   std::string directory;
   std::string line;
   for (int n = 1; n <= 40 && runtime_units::read_line(settings_unit, line) == runtime_iostat::iostat_ok; ++n) {
-    if (line.size() > 80) line.resize(80);
+    if (line.size() > 512) line.resize(512);  // a folder's full name, as long as the last directory holds
     if (line.find("LastDirectory=") == std::string::npos) continue;
     directory = latx_string_utilities::trim(latx_string_utilities::adjustl(line.substr(line.find('=') + 1)));
     if (directory.size() > 3 && !ends_with_separator(directory)) directory += '/';

@@ -227,11 +227,16 @@ bool file_names(const std::vector<std::string>& arguments) {
     return true;
   }
   std::string answer;
+  const auto ended = [] {
+    screen("");
+    screen(" => The input ended before the file names were given: nothing is done");
+    return false;
+  };
   runtime_units::write_no_advance(screen_unit, " => Name of the  input file: ");
-  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return false;
+  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return ended();
   input_file = strings::is_blank(answer) ? "propscan.sat" : strings::trim(answer);
   runtime_units::write_no_advance(screen_unit, " => Name of the output file: ");
-  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return false;
+  if (runtime_units::read_line(keyboard_unit, answer) != runtime_iostat::iostat_ok) return ended();
   output_file = strings::is_blank(answer) ? "propscan.kup" : strings::trim(answer);
   return true;
 }

@@ -269,10 +269,8 @@ std::string restraints_fault() {
 // The fault of the structure read, empty when its cell makes a cell and its atoms' numbers are finite.
 std::string structure_fault() {
   const auto& c = st::Cell;
-  for (int k = 0; k < 3; ++k)
-    if (!(std::isfinite(c.lengths[k]) && c.lengths[k] > 0.0f && std::isfinite(c.angles[k]) && c.angles[k] > 0.0f &&
-          c.angles[k] < 180.0f))
-      return " => CELL: the cell parameters make no cell";
+  if (const std::string fault = latx_crystal_metrics::cell_fault(c.lengths, c.angles); !fault.empty())
+    return " => CELL: " + fault;
   if (!(std::isfinite(c.volume) && c.volume > 0.0f)) return " => CELL: the cell parameters make no cell";
   for (int i = 1; i <= st::Atoms.natoms; ++i) {
     const auto& a = st::Atoms.atoms(i);
@@ -400,7 +398,11 @@ int Thermex_Main() {
   if (runtime_system::command_argument_count() < 1) {
     runtime_units::write_no_advance(6, " => Code of the file xx.cfl (give xx): ");
     std::string answer;
-    runtime_units::read_line(5, answer);
+    if (runtime_units::read_line(5, answer) != runtime_iostat::iostat_ok) {
+      console("");
+      console(" => The input ended before the code of a file was given: nothing is done");
+      return 1;
+    }
     if (is_blank(answer)) return 0;
     st::Run_Code = trim(adjustl(answer));
     cut_extension();

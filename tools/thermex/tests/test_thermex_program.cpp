@@ -283,6 +283,12 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_EQ(run_thermex({}, "\n"), 0);
   EXPECT_NE(console().find(" => Code of the file xx.cfl (give xx): "), std::string::npos);
   EXPECT_EQ(console().find("Press <Enter>"), std::string::npos);
+  // An input that ends before any answer is a failure, and it says so.
+  EXPECT_EQ(run_thermex({}, ""), 1);
+  EXPECT_NE(console().find(" => The input ended before the code of a file was given: nothing is done"),
+            std::string::npos)
+      << console();
+  EXPECT_FALSE(fs::exists(dir / ".out"));
 }
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron

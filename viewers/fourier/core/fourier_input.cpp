@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "fourier_internal.h"
 #include "fourier_run.h"
@@ -85,21 +84,9 @@ bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_v
   return false;
 }
 
-// The fault of six cell parameters, empty when they make a cell: edges above 0, angles from 0 to
-// 180 degrees (an angle of 0 stands for 90), and angles that close a cell of positive volume.
+// The fault of six cell parameters, empty when they make a cell (the library's cell check).
 std::string cell_fault(const Numbers& v) {
-  static const char* const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
-  for (int k = 0; k < 6; ++k) {
-    if (!std::isfinite(v.r[k])) return std::string(names[k]) + " is beyond the range of a real";
-    const std::string value = std::string(names[k]) + " = " + trim(runtime_format::free_form(v.r[k]));
-    if (k < 3 && !(v.r[k] > 0.0f)) return value + " is not a length above 0";
-    if (k >= 3 && !(v.r[k] >= 0.0f && v.r[k] < 180.0f)) return value + " is not an angle from 0 to 180 degrees";
-  }
-  std::array<double, 3> cosines{};
-  for (int k = 0; k < 3; ++k) cosines[k] = v.r[k + 3] < 1.0e-5f ? 0.0 : std::cos(v.r[k + 3] * std::numbers::pi / 180.0);
-  const auto [ca, cb, cg] = cosines;
-  if (!(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg > 1.0e-6)) return "the three angles close no cell";
-  return {};
+  return latx_crystal_metrics::cell_fault({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]});
 }
 
 void read_cell(const Control_Line& c) {

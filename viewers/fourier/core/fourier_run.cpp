@@ -2,6 +2,7 @@
 // order of its steps and their end.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "fourier_internal.h"
@@ -75,12 +76,18 @@ bool finite_map() {
 
 int message_unit() { return listing_open ? Listing_Unit : Screen_Unit; }
 
+// An error reaches the terminal as well as the listing: its line, and the
+// notes that follow it to explain it, go to standard error too.
 void run_failure(std::string_view text) {
   latx_console_messages::Error_Message(text, message_unit());
+  std::fprintf(stderr, " => Message Error: %.*s\n", static_cast<int>(text.size()), text.data());
   run.run_error = true;
 }
 
-void run_note(std::string_view text) { latx_console_messages::Info_Message(text, message_unit()); }
+void run_note(std::string_view text) {
+  latx_console_messages::Info_Message(text, message_unit());
+  if (run.run_error) std::fprintf(stderr, " => %.*s\n", static_cast<int>(text.size()), text.data());
+}
 
 int power_of_two_grid(int n) {
   if (n > max_grid) return n;
@@ -127,8 +134,7 @@ void read_command_line() {
       listing_given = true;
     }
   } else {
-    latx_console_messages::Error_Message("Wrong arguments in command line");
-    run.run_error = true;
+    run_failure("Wrong arguments in command line");
     return;
   }
   const auto dot = first_name_dot(run.input_file);

@@ -12,7 +12,8 @@
 // freeing, the end banner and the closing of the files follow every run.
 //
 // Messages go to the listing once it is open, to standard output before:
-// errors as " => Message Error: " and the text, notes as " => " and the text.
+// errors as " => Message Error: " and the text, notes as " => " and the text;
+// an error and the notes after it go to standard error as well.
 #ifndef FOURIER_RUN_H
 #define FOURIER_RUN_H
 
@@ -182,9 +183,9 @@ void write_map_exports();
 
 // The message unit of the run: the listing once it is open, else standard output.
 int message_unit();
-// An error line (" => Message Error: "), and run_error set.
+// An error line (" => Message Error: "), also on standard error, and run_error set.
 void run_failure(std::string_view text);
-// A note line (" => ").
+// A note line (" => "); after an error, also on standard error.
 void run_note(std::string_view text);
 // The smallest power of two from 8 to 2^20 that is not below n (n beyond 2^20 stays).
 int power_of_two_grid(int n);

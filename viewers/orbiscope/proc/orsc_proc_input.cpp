@@ -94,14 +94,18 @@ bool side_file_lines(const std::string& name, std::string_view missing_message, 
   return true;
 }
 
-// Step 5: the CELL lines; cells 2 and 3 built from the second and third.
+// Step 5: the CELL lines; cells 2 and 3 built from the second and third. A
+// value may carry its deviation, "8.46685(12)", as the structure part reads it.
 bool read_cells(std::span<const std::string> lines) {
   const int n = static_cast<int>(lines.size());
   op::n_cells = 0;
   int first = 1;
   while (op::n_cells < op::max_cells && first <= n) {
+    std::string rest;
+    lsu::read_key_str(lines, first, n, "CELL", rest);
     Numbers v;
-    lsu::read_key_value(lines, first, n, "CELL", v.real, v.integer, v.count);
+    std::array<float, 6> deviations{};
+    lsu::getnum_std(rest, v.real, deviations, v.count);
     if (v.count == 0) break;
     const std::string line = lines[static_cast<std::size_t>(first - 1)];
     if (v.count != 6) {

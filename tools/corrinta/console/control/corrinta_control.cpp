@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "latx_crystal_metrics.h"
 #include "latx_string_utilities.h"
@@ -36,22 +35,6 @@ bool read_integer(std::string_view text, int& value) {
   if (runtime_format::read_list(text, v) != runtime_iostat::iostat_ok) return false;
   value = v;
   return true;
-}
-
-std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles) {
-  static const char* const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
-  for (int k = 0; k < 6; ++k) {
-    const float v = k < 3 ? lengths[k] : angles[k - 3];
-    const std::string value = std::string(names[k]) + " = " + lsu::trim(runtime_format::free_form(v));
-    if (!std::isfinite(v)) return std::string(names[k]) + " is beyond the range of a real";
-    if (k < 3 && !(v > 0.0f)) return value + " is not a length above 0";
-    if (k >= 3 && !(v >= 0.0f && v < 180.0f)) return value + " is not an angle from 0 to 180 degrees";
-  }
-  std::array<double, 3> c{};
-  for (int k = 0; k < 3; ++k) c[k] = angles[k] < 1.0e-5f ? 0.0 : std::cos(angles[k] * std::numbers::pi / 180.0);
-  if (!(1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2] > 1.0e-6))
-    return "the three angles close no cell";
-  return {};
 }
 
 mat3<float> matrix_by_rows(std::span<const float, 9> values) {

@@ -89,10 +89,6 @@ enum class Reader { console, editor };
 // Supplies the next line of a file; false at its end.
 using line_source = std::function<bool(std::string&)>;
 
-// What is wrong with the cell parameters, empty when they make a cell: edges
-// above 0, angles from 0 to 180 degrees (an angle of 0 stands for 90) that
-// close a cell of positive volume.
-std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles);
 
 // ------------------------------------------------------------------ routines
 

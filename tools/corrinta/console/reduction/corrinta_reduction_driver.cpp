@@ -8,6 +8,7 @@
 
 #include "corrinta_reduction.h"
 #include "latx_console_messages.h"
+#include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -149,7 +150,7 @@ void read_control_settings() {
       if (!cc::read_reals(value, p)) control_value_error(line_number, key, "6 numbers (a, b, c, alpha, beta, gamma)");
       settings.cell_lengths = {p[0], p[1], p[2]};
       settings.cell_angles = {p[3], p[4], p[5]};
-      if (const std::string fault = cc::cell_fault(settings.cell_lengths, settings.cell_angles); !fault.empty())
+      if (const std::string fault = latx_crystal_metrics::cell_fault(settings.cell_lengths, settings.cell_angles); !fault.empty())
         control_value_fault(line_number, key, fault);
       latx_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, cell);
       settings.cell_given = true;

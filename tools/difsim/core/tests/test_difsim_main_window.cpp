@@ -4,6 +4,7 @@
 // window and dialogs that fit a small screen.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,23 @@ class DifsimWindow : public testing::Test {
  private:
   fs::path start_;
 };
+
+// What the status bar says of each command, on its menu entry and on its
+// toolbar button alike (those without a text say nothing).
+TEST_F(DifsimWindow, EveryCommandShowsItsStatusText) {
+  const std::pair<int, const char*> commands[] = {
+      {40004, "New File"},   {40014, ""},           {40002, "Open File"}, {40005, "Close File"},
+      {40003, "Save file"},  {40006, "Save as ..."}, {40007, "Print file"}, {40008, "Exit"},
+      {40009, "Pattern calculation"}, {40013, ""},  {40012, "About..."},  {40011, "Manual"},
+      {40001, "File"},       {40010, "Help"}};
+  for (const auto& [id, status] : commands) {
+    for (QAction* action : kt::WindowWidget(0)->findChildren<QAction*>())
+      if (action->property("kitCommand").toInt() == id)
+        EXPECT_EQ(action->statusTip().toStdString(), status) << id << " " << action->text().toStdString();
+    ASSERT_NE(kt::MenuAction(id), nullptr) << id;
+    EXPECT_EQ(kt::MenuAction(id)->statusTip().toStdString(), status) << id;
+  }
+}
 
 TEST_F(DifsimWindow, CalculationAndSavingWaitForAStructure) {
   gui::WindowSelect(0);
@@ -108,6 +126,42 @@ TEST_F(DifsimWindow, OutputNameGetsItsDatExtension) {
   EXPECT_EQ(settings.atoms.natoms, 3);
   EXPECT_NEAR(settings.cell.lengths[0], 3.905f, 1e-5f);
   EXPECT_EQ(lsu::trim(settings.spg.HM_Symb), "P m -3 m");
+}
+
+// A structure file open in the dialog, each field in turn made unreadable: the
+// calculation names what it cannot read, and the state keeps the file's values.
+TEST_F(DifsimWindow, EachFieldThatCannotBeReadIsNamed) {
+  std::ofstream("srtio3.cfl") << "Title  SrTiO3\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\n"
+                                 "Atom Sr Sr 0.5 0.5 0.5 0.44 1\nAtom Ti Ti 0 0 0 0.34 1\nAtom O O 0.5 0 0 0.53 3\n";
+  const struct {
+    const char* message;
+    int field, column;  // column 0: a field, else a cell of the grid's first row
+  } cases[] = {
+      {"Problems reading cell parameters!", dr::Fld_Cell, 2},
+      {"Problem reading atoms parameters!", dr::Fld_Atoms, 4},
+      {"Problem reading wavelength value!", dr::Fld_Lambda, 0},
+      {"Problem reading UVW, X parameters!", dr::Fld_Fwhm, 3},
+      {"Problem reading Thmin, Step, Thmax parameters!", dr::Fld_Range, 2},
+      {"Problem reading Background level!", dr::Fld_Background, 0},
+      {"Problem reading Lorentzian/Gaussian size parameter!", dr::Fld_Gaussian_Size, 0},
+  };
+  for (const auto& c : cases) {
+    {
+      kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("srtio3.cfl")}}});
+      EXPECT_TRUE(command(dr::Cmd_Open));
+    }
+    gui::WDialogSelect(dr::Main_Dialog);
+    if (c.column == 0)
+      gui::WDialogPutString(c.field, "x");
+    else
+      gui::WGridPutCellString(c.field, c.column, 1, "x");
+    kt::Responder boxes({kt::Response{}});
+    EXPECT_TRUE(command(dr::Cmd_Calculate));
+    ASSERT_EQ(boxes.seen().size(), 1u) << c.message;
+    EXPECT_EQ(boxes.seen()[0].text, c.message);
+    EXPECT_EQ(settings.command_state, 0) << "cleared after the command";
+    EXPECT_FALSE(fs::exists("srtio3_dfsm.dat")) << c.message;
+  }
 }
 
 // On a screen of 1366 by 768 the window and every dialog lie on the screen with all their fields

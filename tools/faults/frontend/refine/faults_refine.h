@@ -31,9 +31,9 @@ inline int max_ref = 0;
 
 // Reads the observed pattern, its background and the background patterns named in
 // the EXPERIMENTAL section; takes the calculation range from the pattern when none
-// was given, and the streak range when an observed streak is refined. A pattern
-// that cannot be read is reported and the run goes on; false when a background
-// pattern or its reflection file cannot be read.
+// was given, and the streak range when an observed streak is refined. False (with a
+// message) when the pattern cannot be read or holds no points, or when a
+// background pattern or its reflection file cannot be read.
 bool READ_OBSERVED_DATA();
 // Reads the background patterns and their reflection files; false (with a message)
 // when one cannot be read.

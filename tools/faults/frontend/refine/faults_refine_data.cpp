@@ -100,9 +100,13 @@ bool READ_OBSERVED_DATA() {
   fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
   say(" => Reading Pattern file=" + lsu::trim(fi::pattern_file));
   dp::Read_Pattern_File(lsu::trim(fi::pattern_file), obs_pattern, lsu::trim(fi::file_format));
-  if (dp::Err_Pattern) {
-    say(runtime_format::list_directed(lsu::trim(dp::Err_Pattern_Mess)));
-  } else if (fe::th2_min <= 1.0e-7 && fe::th2_max <= 1.0e-7 && fe::d_theta <= 1.0e-7) {
+  // Without its observed pattern a refinement has nothing to fit: the run stops here.
+  if (dp::Err_Pattern || obs_pattern.npts < 1) {
+    const std::string why = dp::Err_Pattern ? lsu::trim(lsu::adjustl(dp::Err_Pattern_Mess)) : "it holds no points";
+    say(" => ERROR: the pattern file " + lsu::trim(fi::pattern_file) + " cannot be used: " + why);
+    return false;
+  }
+  if (fe::th2_min <= 1.0e-7 && fe::th2_max <= 1.0e-7 && fe::d_theta <= 1.0e-7) {
     fi::range_min = obs_pattern.xmin;
     fi::range_max = obs_pattern.xmax;
     fi::range_step = obs_pattern.step;

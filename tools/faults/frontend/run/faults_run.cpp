@@ -166,7 +166,8 @@ void simulate_streak(bool& status) {
     // A point without intensity has no logarithm; it is written as 0.
     sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
   }
-  write_dat([] { return list_directed("!", fi::out_name, "h = ", fe::h_streak, "k = ", fe::k_streak); },
+  // A blank keeps the name apart from the indices that follow it.
+  write_dat([] { return list_directed("!", fi::out_name, " h = ", fe::h_streak, "k = ", fe::k_streak); },
             format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", status);
 }
 
@@ -298,7 +299,11 @@ int faults_main() {
   fe::WRITE_BANNER();
   if (!from_command_line) {
     runtime_units::write_no_advance(fe::screen_unit, " => Enter the complete name of the structure input file: ");
-    runtime_units::read_line(5, name);
+    if (runtime_units::read_line(5, name) != runtime_iostat::iostat_ok) {
+      say("");
+      say(" => The input ended before the name of an input file was given: nothing is done");
+      return 1;
+    }
   }
   fi::input_name = lsu::trim(lsu::adjustl(name)).substr(0, name_width);
   cpu_start = runtime_system::cpu_time();

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -118,6 +119,26 @@ TEST_F(Overlatt, FileNamesFollowTheCommandLine) {
   const gui::testing::Responder responder({{.kind = gui::testing::RespondFile, .confirm = false}});
   const Outcome run = RunWith({});
   EXPECT_TRUE(Shows(run, " => Warning! ... File:  not found! ... press <enter> to close"));
+}
+
+// Without a command line the file dialog opens in the last directory of the
+// toolbar's settings file in $HOME/.qvs; the chosen file's folder is where the
+// run reads and writes.
+TEST_F(Overlatt, FileDialogStartsInTheToolbarsLastDirectory) {
+  const fs::path home = suite_testing::scratch_path() / "home", jobs = suite_testing::scratch_path() / "jobs";
+  fs::create_directories(home / ".qvs");
+  fs::create_directories(jobs);
+  std::ofstream(home / ".qvs" / "tqv.set") << "[tqv]\n Editor=vi\nLastDirectory=  " << jobs.string() << "\n";
+  const char* saved = std::getenv("HOME");
+  const std::string saved_home = saved ? saved : "";
+  setenv("HOME", home.c_str(), 1);
+  second_kit::initialize_realwin();
+  const gui::testing::Responder responder({{.kind = gui::testing::RespondFile, .confirm = false}});
+  RunWith({});
+  if (saved) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(fs::path(responder.seen()[0].directory), jobs);
+  EXPECT_EQ(responder.seen()[0].title, "Select input Overlatt file:");
 }
 
 // A 2a x b x 3c superstructure of an orthorhombic cell: its extra reflections

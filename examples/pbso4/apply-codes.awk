@@ -1,5 +1,6 @@
 # Replaces code lines of a control file by those of a stage file (see the
 # stage files for their layout); a heading that no line begins with fails.
+# Usage: awk -f apply-codes.awk stage2.codes code.pcr > next.pcr
 BEGIN { FS = "|" }
 NR == FNR {
   if ($0 ~ /^#/ || $0 == "") next

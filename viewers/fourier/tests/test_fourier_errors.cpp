@@ -1,0 +1,54 @@
+// fourier's errors reach the terminal: a job that fails ends with status 1 and
+// its error line (with the notes that explain it) on standard error, as in the
+// listing, and a run that succeeds writes nothing there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bundled map job of PbSO4 with one line changed; the run's status, and its
+// standard error in error.txt, its standard output in screen.txt.
+int run_job(const std::string& from, const std::string& to) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(EXAMPLES) / "fourier" / "pbso4.fou", dir / "pbso4.fou", fs::copy_options::overwrite_existing);
+  std::string job = suite_testing::read_file(fs::path(EXAMPLES) / "fourier" / "pbso4.inp");
+  if (!from.empty()) job.replace(job.find(from), from.size(), to);
+  std::ofstream(dir / "job.inp") << job;
+  suite_testing::program_run how;
+  how.output = (dir / "screen.txt").string();
+  const suite_testing::in_scratch_dir here;
+  return suite_testing::run_program("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2> error.txt", FOURIER_PROGRAM, "job.inp"},
+                                    how);
+}
+
+TEST(FourierErrors, ReachStandardErrorAsWellAsTheListing) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* error;
+  } cases[] = {
+      {"Spgr P n m a", "Spgr Q 9 z", " => Message Error:  Unknown space-group symbol: Q 9 Z\n"},
+      {"pbso4.fou", "missing.fou", " => Message Error: Opening the HKL - F's Data File: missing.fou\n"},
+      {"Cell      8.4669    5.3895    6.9487   90.0000   90.0000   90.0000", "Cell 8.4 5.3",
+       " => Message Error: Cell Parameters in Input File\n"},
+  };
+  const fs::path dir = suite_testing::scratch_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    EXPECT_EQ(run_job(c.from, c.to), 1);
+    const std::string error = suite_testing::read_file(dir / "error.txt");
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_NE(suite_testing::read_file(dir / "job.fout").find(c.error), std::string::npos);
+  }
+  EXPECT_EQ(run_job("", ""), 0);
+  EXPECT_EQ(suite_testing::read_file(dir / "error.txt"), "");
+}
+
+}  // namespace
