@@ -31,6 +31,19 @@ using runtime_units::write_line;
 
 void set_error(std::string_view text) { latx::raise_error(Anneal_Error, Anneal_Message, text); }
 
+// True when the text holds a value that is there but cannot be read (as
+// against no value, which takes the default).
+template <class T>
+bool given_unread(std::string_view text, T& item) {
+  T copy = item;
+  return runtime_format::read_list(text, copy) == runtime_iostat::iostat_bad_field;
+}
+
+// The error of a line of the annealing conditions whose value cannot be read.
+void unread_line_error(std::string_view keyword, int l) {
+  set_error(" => The value of " + std::string(keyword) + " cannot be read (line " + std::to_string(l) + ")");
+}
+
 // The text from column `column` (counted from 1) on; empty past the end.
 std::string_view from_column(std::string_view text, std::size_t column) {
   return column <= text.size() ? text.substr(column - 1) : std::string_view{};
@@ -136,6 +149,7 @@ void Read_Anneal_Conditions(const File_List_Type& lines, Anneal_Conditions_Type&
       const std::string name = end > 7 ? line.substr(7, end - 7) : std::string{};
       cond.cost_name = fit_width(adjustl(name), 60);
     } else if (key == "THRESHO") {
+      if (given_unread(from_column(work, 10), cond.threshold)) return unread_line_error("THRESHOLD", l);
       if (!read_values(from_column(work, 10), cond.threshold)) cond.threshold = 25.0f;
     } else if (key == "TEMPARM") {
       if (!read_values(from_column(work, 8), cond.T_ini, cond.anneal, cond.num_temps)) break;
@@ -145,6 +159,7 @@ void Read_Anneal_Conditions(const File_List_Type& lines, Anneal_Conditions_Type&
         break;
       algor = true;
     } else if (key == "SEEDVAL") {
+      if (given_unread(from_column(work, 8), cond.seed)) return unread_line_error("SEEDVAL", l);
       if (!read_values(from_column(work, 8), cond.seed)) cond.seed = 0;
     } else if (key == "INITCON") {
       if (adjustl(from_column(work, 8)).substr(0, 3) != "RAN") cond.initial_conf = 1;

@@ -194,6 +194,10 @@ bool read_atom(const Line_Source& next, const Reader_Texts& texts, int i, Molecu
   }
   const Numbers n = numbers_of(rest);
   if (n.count > 8) return in::failed(named("Error reading the atoms in the molecule: ", m));
+  // A word of the numbers that is no number is an error, not the end of the numbers.
+  if (lsu::err_string)
+    return in::failed(named("Error reading the atoms in the molecule: ", m) + ", atom " + lsu::trim(label) + ": " +
+                      lsu::trim(lsu::err_string_mess) + " in: " + rest);
   for (int k = 0; k < 3; ++k) m.Coord(k + 1, i) = k < n.count ? n.value[k] : 0.0f;
   vec3<int> refs{};
   for (int k = 0; k < 3; ++k) refs[k] = k + 3 < n.count ? n.integer[k + 3] : 0;

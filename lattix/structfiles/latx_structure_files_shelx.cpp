@@ -102,17 +102,19 @@ bool is_peak(std::string_view label) {
 // One atom from the words of an atom line, its continuation lines joined:
 // name sfac x y z [occupancy [U [peak height]]] or name sfac x y z occupancy
 // U11 U22 U33 U23 U13 U12; false when the words are not an atom line.
-// A line whose coordinates read as numbers is an atom line: another of its
-// numbers that does not read is then its fault, named in `fault`, and not a
-// sign that the line is no atom.
+// A line whose SFAC number or coordinates read as numbers is an atom line:
+// another of its numbers that does not read is then its fault, named in
+// `fault`, and not a sign that the line is no atom.
 bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a,
                 std::string& fault) {
   const int nw = static_cast<int>(words.size());
   const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
   std::array<float, 12> v{};
   if (last_numeric == 0) return false;
+  bool coordinates = true;
   for (int k = 3; k <= 5; ++k)
-    if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) return false;
+    coordinates = single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)]) && coordinates;
+  if (!coordinates && !single_number(words[1], v[1])) return false;
   for (int k = 2; k <= last_numeric; ++k)
     if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) {
       fault = "Atom " + words[0] + ": field " + std::to_string(k) + " (" + (k == 2 ? "SFAC number" : "a number") +

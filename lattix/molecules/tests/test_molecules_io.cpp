@@ -236,7 +236,7 @@ TEST(ReadMolecule, LineDetails) {
   mc::Init_Err_Molecule();
   const mc::Molecule_Type m =
       from_lines({"MOLEX 3 a_name_longer_than_twenty_characters F", "0 0 0 0 0 0 polar TS", "0 0 0 0 0 0",
-                  "1 2 3 4 5 6", "0 0 0 0 0 0", "MOLEX-like first atom 0.1", "", "X C 0.1234(5) 0.2"});
+                  "1 2 3 4 5 6", "0 0 0 0 0 0", "MOLEX-like first 0.1", "", "X C 0.1234 0.2"});
   ASSERT_FALSE(mc::Err_Molecule) << message();
   EXPECT_EQ(trimmed(m.Molecule_Name), "a_name_longer_than_t");
   EXPECT_EQ(m.Orient_Type, "P");
@@ -245,7 +245,15 @@ TEST(ReadMolecule, LineDetails) {
   EXPECT_EQ(trimmed(m.Atom_Label(1)), "MOLEX-like");
   EXPECT_EQ(m.Atom_Label(2), std::string(20, ' '));  // a blank line is an atom
   EXPECT_EQ(m.Biso(2), 0.5f);
-  EXPECT_EQ(m.Coord(1, 3), 0.0f);  // a value with a deviation ends the numbers
+  EXPECT_EQ(m.Coord(1, 3), 0.1234f);
+  // A word of the numbers that is no number (a value with a deviation, a text) is an error,
+  // never the end of the numbers that would leave the coordinates after it at 0.
+  for (const char* atom : {"X C 0.1234(5) 0.2", "X C 0.1 abc 0.3"}) {
+    int n_ini = 1;
+    from_lines({"MOLE 1 w F", atom}, n_ini);
+    EXPECT_TRUE(mc::Err_Molecule) << atom;
+    EXPECT_NE(message().find("Error reading the atoms in the molecule: w, atom X:"), std::string::npos) << message();
+  }
 }
 
 // ----------------------------------------------------------------- free atoms

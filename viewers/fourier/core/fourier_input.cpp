@@ -122,7 +122,8 @@ void read_atom(const Control_Line& c) {
   const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
-  if (v.n < 3) return line_failure(c, "Coordinates of the atom are wrong");
+  // A word after the label that is no number (an occupancy "abc") is an error, not the end of the numbers.
+  if (v.n < 3 || lsu::err_string) return line_failure(c, "Coordinates of the atom are wrong");
   if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
   run.have_atoms = 1;
   if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
@@ -298,7 +299,7 @@ void read_list(const Control_Line& c) {
   } else if (which == "dist") {
     run.list_mode = run.list_mode == 0 || run.list_mode == 2 ? 2 : 3;
     const Numbers v = numbers_of(rest);
-    if (v.n == 1) return line_failure(c, "In List Dist values");
+    if (v.n == 1 || lsu::err_string) return line_failure(c, "In List Dist values");
     if (!finite_values(c, v, std::min(v.n, 3), "In List Dist values")) return;
     for (int k = 0; k < std::min(v.n, 3); ++k)
       if (v.r[k] < 0.0f) return value_failure(c, "In List Dist values", "a distance below 0");

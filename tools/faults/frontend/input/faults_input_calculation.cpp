@@ -32,6 +32,13 @@ std::string after(const std::string& value, std::string_view word) {
 // The POWDER line; false with its message.
 bool read_powder(std::string value, bool& ok) {
   Struct_Input_Type& r = STRUCT_INPUT;
+  // A value given after BCKG_LEVEL or SCALEF must read; only an absent one takes the default.
+  for (const char* word : {"BCKG_LEVEL", "SCALEF"})
+    if (float v = 0.0f; contains(value, word) &&
+                        runtime_format::read_list(after(value, word), v) == runtime_iostat::iostat_bad_field) {
+      fail(ok, "ERROR reading the " + std::string(word) + " value of the POWDER line");
+      return false;
+    }
   if (contains(value, "BCKG_LEVEL") && !read_values(after(value, "BCKG_LEVEL"), r.bckg_level)) r.bckg_level = 100.0f;
   if (contains(value, "SCALEF")) {
     if (!read_values(after(value, "SCALEF"), r.Scale_Factor)) r.Scale_Factor = 1.0f;

@@ -122,11 +122,14 @@ void READ_LAYERS(bool& ok) {
         atom_val(c, a, f) = r.a_pos(c, a, f);
       }
       r.a_name(a, f) = lsu::fit_width(words[0], 4);
-      read_values(words[1], r.a_number(a, f));
+      if (!read_values(words[1], r.a_number(a, f)))
+        return fail(ok, "ERROR reading atomic parameters. The atom number is not a number");
       const bool biso_read = read_values(lsu::trim(words[5]), r.a_biso(a, f));
       atom_val(4, a, f) = r.a_biso(a, f);
       lsu::init_err_string();
       READ_REAL_OR_FRACTION(words[6], r.a_occ(a, f));
+      if (lsu::err_string)
+        return fail(ok, "ERROR reading atomic parameters. Occupation:" + lsu::trim(lsu::err_string_mess));
       atom_val(5, a, f) = r.a_occ(a, f);
       if (r.a_occ(a, f) < 0.0f || r.a_occ(a, f) > 1.0f)
         return fail(ok, "ERROR reading atomic parameters. Occupation must be between 0 and 1");
@@ -301,12 +304,14 @@ void READ_TRANSITIONS(bool& ok) {
       }
       float codes[4] = {trans_code(1, to, from), trans_code(2, to, from), trans_code(3, to, from),
                         trans_code(4, to, from)};
-      if (read_codes(i, codes[0], codes[1], codes[2], codes[3]))
-        for (int q = 1; q <= 4; ++q) trans_code(q, to, from) = codes[q - 1];
+      if (!read_codes(i, codes[0], codes[1], codes[2], codes[3]))
+        return fail(ok, "ERROR reading the refinement codes of the LT instruction");
+      for (int q = 1; q <= 4; ++q) trans_code(q, to, from) = codes[q - 1];
     } else if (k.keyword == "FW") {
       if (transitions == 0) return fail(ok, "ERROR: an FW instruction stands before the first LT instruction");
-      read_values(k.value, r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from), r.r_b12(to, from),
-                  r.r_b31(to, from), r.r_b23(to, from));
+      if (!read_values(k.value, r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from), r.r_b12(to, from),
+                       r.r_b31(to, from), r.r_b23(to, from)))
+        return fail(ok, "ERROR reading the six values of the FW instruction");
       const float values[6] = {r.r_b11(to, from), r.r_b22(to, from), r.r_b33(to, from),
                                r.r_b12(to, from), r.r_b31(to, from), r.r_b23(to, from)};
       for (int q = 5; q <= 10; ++q) trans_val(q, to, from) = values[q - 5];
