@@ -7,6 +7,7 @@
 #include "lmo_bmp.h"
 #include "lmo_box0.h"
 #include "lmo_box_lines.h"
+#include "lmo_box_offsets.h"
 #include "lmo_hkl.h"
 #include "lmo_ins.h"
 #include "lmo_lmo.h"
@@ -294,8 +295,15 @@ void install() {
     lmo_info::display_file_infos();
   };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
-  lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
-  lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
+  // The page's orientation asked, then the file written whichever button closed that dialog.
+  lumeo_commands::installed_commands[132] = [] {
+    lmo_box::orientation_box();
+    lmo_ps::create_postscript_file("");
+  };
+  lumeo_commands::installed_commands[133] = [] {
+    lmo_box::orientation_box();
+    lmo_hp::create_hpgl_file("");
+  };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
   lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
   lumeo_commands::installed_commands[708] = [] {
@@ -336,7 +344,7 @@ void install() {
   lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
       [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
         dessin();
-        lmo_ps::landscape_on = 1;
+        lmo_ps::landscape_on = true;
         lmo_ps::create_postscript_file("CMD");
       };
   // A command file's bitmap export: the plot redrawn into a bitmap named after the data file. A

@@ -7,6 +7,7 @@
 #include "lmo_box.h"
 #include "lmo_box_labels.h"
 #include "lmo_box_lines.h"
+#include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
 #include "lmo_fout.h"
@@ -257,6 +258,7 @@ void init_param() {
   lmo_box::diffractometer_choice = 0;
   lmo_box::peaks_search_type = 1;
   lmo_box::smoothing_iterations = 1;
+  lmo_box::landscape = false;  // plot files on the upper half of a portrait page
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();

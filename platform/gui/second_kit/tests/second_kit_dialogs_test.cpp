@@ -17,6 +17,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -304,6 +305,24 @@ TEST_F(SecondKitDialogs, FileDialogsStartInTheDirectoryWithTheirOneFilter) {
   EXPECT_TRUE(responder.seen()[0].must_exist);
   EXPECT_EQ(responder.seen()[0].title, "Select a data file:");
   EXPECT_TRUE(responder.seen()[2].save);
+}
+
+// A file dialog and a message box asked right after a dialog was closed are not made children of
+// that dialog, whose deletion is still pending: they would be deleted with it while they are shown.
+TEST_F(SecondKitDialogs, StandardDialogsRightAfterAClosedDialogOutliveIt) {
+  std::array<DialogItem, 9> items;
+  for (int k = 0; k < 7; ++k) set_dialog_item(items[k], ItemCheck, {.caption = "section " + std::to_string(k + 1)});
+  set_dialog_item(items[7], ItemOk);
+  set_dialog_item(items[8], ItemCancel);
+  for (int round = 0; round < 2; ++round) {
+    const st::ItemResponder closed(std::vector<st::ItemAnswer>{});  // closed as by Escape
+    EXPECT_EQ(dialog_box(items, "- Select sections to plot - "), ResultCancel);
+    const kt::Responder cancel({{.kind = kt::RespondFile, .confirm = false}, {.kind = kt::RespondBox, .button = 1}});
+    std::string name;
+    EXPECT_EQ(get_save_file_name(name, "Select a file name to save as PostScript file:", "", "PostScript file", "*.PS"), 0);
+    EXPECT_EQ(message_box("next", "Lumeo message:"), ResultOk);
+    ASSERT_EQ(cancel.seen().size(), 2u);
+  }
 }
 
 TEST_F(SecondKitDialogs, OpenDialogAsksBeforeANewFileIsNamed) {
