@@ -177,6 +177,9 @@ void calcul_extrema() {
   if (xmax_full < xmin_full)
     xmin_full = lz::plot_x_min, xmax_full = lz::plot_x_max, ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
   if (ymax_full < ymin_full) ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
+  // The window the zoom dialog proposes, until a window is set, is the data's.
+  if (lz::zoom_x_max < lz::zoom_x_min) lz::zoom_x_min = lz::plot_x_min, lz::zoom_x_max = lz::plot_x_max;
+  if (lz::zoom_y_max < lz::zoom_y_min) lz::zoom_y_min = lz::plot_y_min, lz::zoom_y_max = lz::plot_y_max;
   if (error_bars_on && lp::sigma.allocated()) {
     sigma_max = -1.0e9f;
     for_each_curve([&](int k) {

@@ -181,6 +181,16 @@ const opened_dialog opened[] = {
      {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
 };
 
+// Before any window is set, the zoom dialog proposes the data's.
+TEST_F(LumeoDialogsOpened, TheZoomDialogOfAFreshPlotProposesTheData) {
+  Start();
+  Plot();
+  Run(202);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  for (const auto& [item, value] : {std::pair{3, "20"}, {6, "25"}, {18, "107.14299774"}, {21, "1000"}})
+    EXPECT_EQ(Trimmed(dialogs_[0].texts[item - 1]), value) << item;
+}
+
 TEST_F(LumeoDialogsOpened, EachOpensOnThePlotAsItStands) {
   Start();
   for (const opened_dialog& want : opened) {
