@@ -5,6 +5,8 @@
 // unless the table names it as one that does nothing on such a plot.
 #include "program_fixture.h"
 
+#include "../../shell/tests/dialog_fixture.h"
+
 #include "lmo_zoom.h"
 
 #include <QImage>
@@ -180,6 +182,14 @@ const opened_dialog opened[] = {
      "Enter HKL generation parameters:",
      {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
 };
+
+// The dialog of the hkl generation: none of its items overlaps another, their texts are whole, and
+// the list of the space groups stays clear of the buttons.
+TEST_F(LumeoDialogsOpened, TheHklGenerationDialogIsLaidOut) {
+  Start();
+  Run(1006, {}, {{.look = [](QDialog* d) { lumeo_dialog_testing::ExpectLaidOut(d, 24); }, .escape = true}});
+  ASSERT_EQ(dialogs_.size(), 1u);
+}
 
 // Before any window is set, the zoom dialog proposes the data's.
 TEST_F(LumeoDialogsOpened, TheZoomDialogOfAFreshPlotProposesTheData) {
