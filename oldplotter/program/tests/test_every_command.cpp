@@ -183,12 +183,14 @@ const opened_dialog opened[] = {
      {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
 };
 
-// The dialog of the hkl generation: none of its items overlaps another, their texts are whole, and
-// the list of the space groups stays clear of the buttons.
-TEST_F(LumeoDialogsOpened, TheHklGenerationDialogIsLaidOut) {
+// The dialogs of the hkl generation and of the cell volume: none of their items overlaps another,
+// their texts are whole, and the list of the space groups stays clear of the buttons.
+TEST_F(LumeoDialogsOpened, TheCellDialogsAreLaidOut) {
   Start();
-  Run(1006, {}, {{.look = [](QDialog* d) { lumeo_dialog_testing::ExpectLaidOut(d, 24); }, .escape = true}});
-  ASSERT_EQ(dialogs_.size(), 1u);
+  for (const auto& [command, items] : {std::pair{1006, 24}, {1007, 14}}) {
+    Run(command, {}, {{.look = [items](QDialog* d) { lumeo_dialog_testing::ExpectLaidOut(d, items); }, .escape = true}});
+    EXPECT_EQ(dialogs_.size(), 1u) << command;
+  }
 }
 
 // Before any window is set, the zoom dialog proposes the data's.
