@@ -308,6 +308,11 @@ TEST_F(LumeoProgramTest, AnXyyFileAndABufferFileAreNewPlots) {
   EXPECT_EQ(lp::current_format, -2);
   EXPECT_EQ(lp::nombre_de_points(2), 3);
   EXPECT_EQ(lp::Y(3, 2), 6.0f);
+  // The legends the table gave are not kept for the plot of a file read after a reset.
+  const std::string table_legend = macros::trimmed(lp::x_legend_text);
+  Plot();
+  EXPECT_NE(macros::trimmed(lp::x_legend_text), table_legend);
+  EXPECT_EQ(macros::trimmed(lp::x_legend_text), "2 Theta (deg.)");
 
   WritePattern("a.dat", 10.0, 0.5, 11, 12.0);
   WritePattern("b.dat", 10.0, 0.5, 11, 13.0);
