@@ -7,6 +7,7 @@
 #include "lmo_bmp.h"
 #include "lmo_box0.h"
 #include "lmo_box_lines.h"
+#include "lmo_box_offsets.h"
 #include "lmo_hkl.h"
 #include "lmo_ins.h"
 #include "lmo_lmo.h"
@@ -176,6 +177,9 @@ void calcul_extrema() {
   if (xmax_full < xmin_full)
     xmin_full = lz::plot_x_min, xmax_full = lz::plot_x_max, ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
   if (ymax_full < ymin_full) ymin_full = lz::plot_y_min, ymax_full = lz::plot_y_max;
+  // The window the zoom dialog proposes, until a window is set, is the data's.
+  if (lz::zoom_x_max < lz::zoom_x_min) lz::zoom_x_min = lz::plot_x_min, lz::zoom_x_max = lz::plot_x_max;
+  if (lz::zoom_y_max < lz::zoom_y_min) lz::zoom_y_min = lz::plot_y_min, lz::zoom_y_max = lz::plot_y_max;
   if (error_bars_on && lp::sigma.allocated()) {
     sigma_max = -1.0e9f;
     for_each_curve([&](int k) {
@@ -294,8 +298,15 @@ void install() {
     lmo_info::display_file_infos();
   };
   lumeo_commands::installed_commands[134] = [] { lmo_bmp::create_bmp_file(""); };
-  lumeo_commands::installed_commands[132] = [] { lmo_ps::create_postscript_file(""); };
-  lumeo_commands::installed_commands[133] = [] { lmo_hp::create_hpgl_file(""); };
+  // The page's orientation asked, then the file written whichever button closed that dialog.
+  lumeo_commands::installed_commands[132] = [] {
+    lmo_box::orientation_box();
+    lmo_ps::create_postscript_file("");
+  };
+  lumeo_commands::installed_commands[133] = [] {
+    lmo_box::orientation_box();
+    lmo_hp::create_hpgl_file("");
+  };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
   lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
   lumeo_commands::installed_commands[708] = [] {
@@ -336,7 +347,7 @@ void install() {
   lumeo_commands::command_file_routines[lumeo_commands::file_command::postscript] =
       [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
         dessin();
-        lmo_ps::landscape_on = 1;
+        lmo_ps::landscape_on = true;
         lmo_ps::create_postscript_file("CMD");
       };
   // A command file's bitmap export: the plot redrawn into a bitmap named after the data file. A

@@ -5,6 +5,8 @@
 //
 // Page coordinates are PostScript points, y upward from the lower-left corner of the page.
 
+#include "lmo_box_offsets.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -16,8 +18,9 @@ namespace lmo_ps {
 inline float ps_frame_left = 0.0f, ps_frame_right = 0.0f, ps_frame_bottom = 0.0f, ps_frame_top = 0.0f;
 inline float ps_frame_width = 0.0f, ps_frame_height = 0.0f, ps_x_scale = 0.0f, ps_y_scale = 0.0f;
 
-// 1: the page is turned (792 x 612 points), 0: the upper half of a portrait page (612 x 396).
-inline int landscape_on = 1;
+// The page is turned (792 x 612 points), else the upper half of a portrait page (612 x 396): the
+// choice of the orientation dialog.
+inline bool& landscape_on = lmo_box::landscape;
 
 // ---------------------------------------------------------------- writer primitives
 

@@ -225,9 +225,6 @@ void shift_command(int command) {
     case 205:
       offsets_command();
       break;
-    default:
-      orientation_box();
-      lumeo_commands::not_available(command == 132 ? "PostScript plot files" : "HPGL plot files");
   }
 }
 

@@ -34,7 +34,7 @@ int orientation_box();
 
 // ---------------------------------------------------------------- commands
 
-// Commands 203 (zero shift), 204 (shifts), 205 (offsets), 132 and 133 (orientation, then the plot file).
+// Commands 203 (zero shift), 204 (shifts) and 205 (offsets).
 void shift_command(int command);
 
 }  // namespace lmo_box

@@ -460,8 +460,6 @@ bool carry_out(int command) {
     case 507:
       lmo_box::change_x_space_from_x1_to_x2();
       return true;
-    case 132:
-    case 133:
     case 203:
     case 204:
     case 205:

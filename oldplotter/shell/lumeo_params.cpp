@@ -5,10 +5,13 @@
 #include "latx_string_utilities.h"
 #include "lmo_box_export.h"
 #include "lmo_box.h"
+#include "lmo_box0.h"
 #include "lmo_box_labels.h"
 #include "lmo_box_lines.h"
+#include "lmo_box_offsets.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
+#include "lmo_file.h"
 #include "lmo_fout.h"
 #include "lmo_prf_cif.h"
 #include "lmo_zoom.h"
@@ -257,6 +260,11 @@ void init_param() {
   lmo_box::diffractometer_choice = 0;
   lmo_box::peaks_search_type = 1;
   lmo_box::smoothing_iterations = 1;
+  lmo_box::landscape = false;  // plot files on the upper half of a portrait page
+  // The title of the plot the reset clears, and the legends kept from reader to reader: the next
+  // file read gives its own.
+  lmo_box0::main_legend.clear();
+  lmo_file::user_legends = false;
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();

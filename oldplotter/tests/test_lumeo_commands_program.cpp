@@ -135,19 +135,24 @@ int top_column(const QImage& image, QRgb colour) {
   return -1;
 }
 
-// The frame's sides: the columns that are black over a third of the picture.
-std::pair<int, int> frame_columns(const QImage& image) {
-  int left = -1, right = -1;
-  for (int x = 0; x < image.width(); ++x) {
+// The frame's sides (the columns that are black over a third of the picture), or its top and bottom
+// (the rows), first and last.
+std::pair<int, int> frame_lines(const QImage& image, bool rows) {
+  const int lines = rows ? image.height() : image.width(), across = rows ? image.width() : image.height();
+  int first = -1, last = -1;
+  for (int l = 0; l < lines; ++l) {
     int black = 0;
-    for (int y = 0; y < image.height(); ++y) black += image.pixel(x, y) == qRgb(0, 0, 0);
-    if (black > image.height() / 3) {
-      if (left < 0) left = x;
-      right = x;
+    for (int a = 0; a < across; ++a) black += (rows ? image.pixel(a, l) : image.pixel(l, a)) == qRgb(0, 0, 0);
+    if (black > across / 3) {
+      if (first < 0) first = l;
+      last = l;
     }
   }
-  return {left, right};
+  return {first, last};
 }
+
+std::pair<int, int> frame_columns(const QImage& image) { return frame_lines(image, false); }
+std::pair<int, int> frame_rows(const QImage& image) { return frame_lines(image, true); }
 
 TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxByTheEventScript) {
   const fs::path dir = suite_testing::scratch_path();
@@ -208,20 +213,6 @@ TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxBy
   EXPECT_NE(log.find("file name: " + (dir / "series" / "run2.prf").string()), std::string::npos) << log;
   // The About box's text, logged between two blank lines.
   EXPECT_NE(log.find(" \n Lumeo: a graphic tool for powder diffraction"), std::string::npos) << log;
-}
-
-// The frame's top and bottom: the rows that are black over a third of the picture.
-std::pair<int, int> frame_rows(const QImage& image) {
-  int top = -1, bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    int black = 0;
-    for (int x = 0; x < image.width(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
-    if (black > image.width() / 3) {
-      if (top < 0) top = y;
-      bottom = y;
-    }
-  }
-  return {top, bottom};
 }
 
 // A peak of 1000 over a background of 100 at 20 degrees, from 10 to 30 in steps of 0.1.

@@ -39,8 +39,9 @@ std::string padded(const std::string& text, std::size_t width) {
 // Static text and edit field of one value of the dialog.
 void value_row(std::vector<sk::DialogItem>& items, std::size_t at, const char* label, int x, int y, int field_x,
                int field_width, const std::string& text) {
-  sk::set_dialog_item(items[at], sk::ItemStatic, {.caption = label, .x = x, .y = y, .width = 100});
-  sk::set_dialog_item(items[at + 1], sk::ItemEdit, {.text = text, .x = field_x, .y = y, .width = field_width});
+  sk::set_dialog_item(items[at], sk::ItemStatic, {.caption = label, .x = x, .y = y, .width = field_x - x - 3});
+  sk::set_dialog_item(items[at + 1], sk::ItemEdit,
+                      {.text = text, .x = field_x, .y = y, .width = field_width, .height = 10});
 }
 
 }  // namespace
@@ -70,25 +71,26 @@ void get_hkl_generation_parameters(int& ok) {
   for (int n = 1; n <= 230; ++n)
     lines.push_back(rf::format_line("(I3,A)", n, ". ") + trimmed(space_group_table[std::size_t(n - 1)]));
 
+  // The fields stand right of their whole labels, and the buttons under the list of groups.
   std::vector<sk::DialogItem> items(24);
-  value_row(items, 0, "TITLE :", 10, 10, 35, 100, trimmed(m.title));
+  value_row(items, 0, "TITLE :", 10, 10, 45, 100, trimmed(m.title));
   const char* labels[6] = {"a (A):", "b (A):", "c (A):", "alpha (deg):", "beta (deg) :", "gamma (deg):"};
   for (int k = 0; k < 3; ++k) {
-    value_row(items, std::size_t(2 + 2 * k), labels[k], 10, 32 + 11 * k, 35, 50,
+    value_row(items, std::size_t(2 + 2 * k), labels[k], 10, 32 + 11 * k, 45, 50,
               rf::format_line("(F10.5)", m.cell[std::size_t(k)]));
   }
   for (int k = 0; k < 3; ++k) {
-    value_row(items, std::size_t(8 + 2 * k), labels[3 + k], 100, 32 + 11 * k, 150, 50,
+    value_row(items, std::size_t(8 + 2 * k), labels[3 + k], 105, 32 + 11 * k, 168, 50,
               rf::format_line("(F10.3)", m.angles[std::size_t(k)]));
   }
-  value_row(items, 14, "Enter wavelength (A):", 10, 76, 85, 50, rf::format_line("(F10.5)", m.wave));
-  value_row(items, 16, "2Theta_min (deg):", 10, 87, 85, 50, macros::transf_variable_text_formate(m.tt_min));
-  value_row(items, 18, "2Theta_max (deg):", 10, 98, 85, 50, macros::transf_variable_text_formate(m.tt_max));
-  sk::set_dialog_item(items[20], sk::ItemStatic, {.caption = "Space group:", .x = 10, .y = 109, .width = 100});
+  value_row(items, 14, "Enter wavelength (A):", 10, 76, 100, 50, rf::format_line("(F10.5)", m.wave));
+  value_row(items, 16, "2Theta_min (deg):", 10, 87, 100, 50, macros::transf_variable_text_formate(m.tt_min));
+  value_row(items, 18, "2Theta_max (deg):", 10, 98, 100, 50, macros::transf_variable_text_formate(m.tt_max));
+  sk::set_dialog_item(items[20], sk::ItemStatic, {.caption = "Space group:", .x = 10, .y = 111, .width = 85});
   sk::set_dialog_item(items[21], sk::ItemList,
-                      {.state = m.spg_number, .x = 85, .y = 109, .width = 100, .height = 100, .lines = lines});
-  sk::set_dialog_item(items[22], sk::ItemOk, {.x = 66, .y = 131, .width = 30});
-  sk::set_dialog_item(items[23], sk::ItemCancel, {.x = 133, .y = 131, .width = 30});
+                      {.state = m.spg_number, .x = 100, .y = 111, .width = 100, .height = 100, .lines = lines});
+  sk::set_dialog_item(items[22], sk::ItemOk, {.x = 66, .y = 218, .width = 30});
+  sk::set_dialog_item(items[23], sk::ItemCancel, {.x = 133, .y = 218, .width = 30});
   if (sk::dialog_box(items, "Enter HKL generation parameters:") != sk::ResultOk) return;
   for (std::size_t f = 3; f <= 13; f += 2)
     if (trimmed(items[f].text).empty()) return;

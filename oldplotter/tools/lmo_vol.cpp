@@ -25,12 +25,16 @@ void get_unit_cell_parameters(int& ok) {
   for (std::size_t k = 0; k < 6; ++k) {
     const bool angle = k >= 3;
     const int y = 10 + 11 * int(k % 3);
-    sk::set_dialog_item(items[2 * k], sk::ItemStatic, {.caption = labels[k], .x = angle ? 100 : 10, .y = y, .width = 100});
+    // Each field right of its whole label, as in the hkl generation's dialog.
+    const int label_x = angle ? 105 : 10, field_x = angle ? 168 : 45;
+    sk::set_dialog_item(items[2 * k], sk::ItemStatic,
+                        {.caption = labels[k], .x = label_x, .y = y, .width = field_x - label_x - 3});
     sk::set_dialog_item(items[2 * k + 1], sk::ItemEdit,
                         {.text = rf::format_line(angle ? "(F10.3)" : "(F10.5)", cell[k]),
-                         .x = angle ? 150 : 35,
+                         .x = field_x,
                          .y = y,
-                         .width = 50});
+                         .width = 50,
+                         .height = 10});
   }
   sk::set_dialog_item(items[12], sk::ItemOk, {.x = 66, .y = 54, .width = 30});
   sk::set_dialog_item(items[13], sk::ItemCancel, {.x = 133, .y = 54, .width = 30});

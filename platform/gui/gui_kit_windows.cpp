@@ -712,7 +712,9 @@ QWidget* detail::Content(int handle) {
 }
 
 QWidget* detail::DialogParent() {
-  if (QWidget* active = QApplication::activeWindow()) return active;
+  // A dialog just closed may still be the active window while its deletion is pending; a dialog
+  // made its child would be deleted with it.
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
   return FrameOf(0);
 }
 

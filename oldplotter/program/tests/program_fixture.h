@@ -119,6 +119,14 @@ class LumeoProgramTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The plot as a user leaves it before a command: the pattern drawn, the window zoomed from 21 to
+  // 24 in X and 150 to 900 in Y with the zoom dialog, then refocused on 21.5 to 23.5 in X.
+  void DrawZoomAndFocus() {
+    Plot();
+    Run(202, {}, {{.texts = {{3, "21"}, {6, "24"}, {18, "150"}, {21, "900"}}, .clicks = {38}}});
+    Run(201, {}, {{.texts = {{2, "21.5"}, {4, "23.5"}}, .clicks = {5}}});
+  }
+
   // Carries out a command as the kit does, the message boxes and dialogs answered by the scripts
   // given (those left over are dismissed) and a text window that waits for a line answered by
   // Enter alone; what the boxes showed, title and text.

@@ -1,14 +1,19 @@
 // Every command number of lumeo's menus and of its two toolbars, carried out by the command routine
-// with every part of the plotter installed as the program installs them, each on a fresh plot of
-// one pattern with the log on: none says that it is not available, and each answers the user (a
-// line logged, a dialog, a message, a window or a plot drawn anew, or the state the table names)
-// unless the table names it as one that does nothing on such a plot.
+// with every part of the plotter installed as the program installs them, each on a plot of one
+// pattern drawn, zoomed and refocused, with the log on: none says that it is not available, each
+// answers the user (a line logged, a dialog, a message, a window or a plot drawn anew, or the state
+// the table names) unless the table names it as one that does nothing on such a plot, and the
+// dialogs it opens hold what the table of dialogs says. Then the menu states, the layout of the
+// cell dialogs and the graduations of the settings.
 #include "program_fixture.h"
+
+#include "../../shell/tests/dialog_fixture.h"
 
 #include "lmo_zoom.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -62,61 +67,6 @@ const command_range ranges[] = {{"File", 101, 134},       {"Plot", 201, 220},   
                                 {"Rietveld", 701, 709},   {"Text", 800, 821},          {"Applications", 901, 949},
                                 {"Tools", 1001, 1009},    {"Help", 1101, 1139},        {"Toolbar", 2001, 2033}};
 
-class LumeoEveryCommand : public LumeoProgramTest, public ::testing::WithParamInterface<command_range> {};
-
-TEST_P(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
-  const command_range& range = GetParam();
-  Start();
-  setenv("PATH", "", 1);  // no outside program is started by this test
-  std::set<int> ids;
-  for (const int id : mm::menu_command_numbers()) ids.insert(id);
-  for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
-    for (const auto& button : *bar)
-      if (button.id) ids.insert(button.id);
-  int tried = 0;
-  for (const int id : ids) {
-    if (id < range.first || id > range.last) continue;
-    ++tried;
-    Plot();
-    ASSERT_EQ(lp::nb_patterns, 1) << id;
-    lp::message.clear();
-    const std::size_t logged = LogSize();
-    const auto windows = QApplication::topLevelWidgets().size();
-    const QImage before = skt::GrabCanvas(mm::main_window);
-    std::vector<std::string> shown = Run(id);
-    if (!lp::message.empty()) shown.push_back(lp::message);
-    for (const std::string& text : shown) EXPECT_EQ(text.find("not available"), std::string::npos) << id << ": " << text;
-    const bool answered = LogSize() != logged || !shown.empty() || seen_dialogs_ > 0 ||
-                          QApplication::topLevelWidgets().size() != windows || skt::GrabCanvas(mm::main_window) != before;
-    if (const auto quiet = silent.find(id); quiet != silent.end())
-      EXPECT_FALSE(answered) << id << " " << quiet->second;
-    else if (const auto answer = answers.find(id); answer != answers.end())
-      EXPECT_TRUE(answer->second()) << id << " does nothing";
-    else
-      EXPECT_TRUE(answered) << id << " does nothing";
-  }
-  EXPECT_GT(tried, 5) << range.name;
-  setenv("PATH", "/usr/bin:/bin", 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Menus, LumeoEveryCommand, ::testing::ValuesIn(ranges),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
-
-// The plot as a user leaves it before a command: the pattern drawn, the window zoomed from 21 to
-// 24 in X and 150 to 900 in Y with the zoom dialog, then refocused on 21.5 to 23.5 in X.
-class LumeoDialogsOpened : public LumeoProgramTest {
- protected:
-  void DrawZoomAndFocus() {
-    Plot();
-    Run(202, {}, {{.texts = {{3, "21"}, {6, "24"}, {18, "150"}, {21, "900"}}, .clicks = {38}}});
-    Run(201, {}, {{.texts = {{2, "21.5"}, {4, "23.5"}}, .clicks = {5}}});
-  }
-};
-
 // What a dialog holds as it opens: its title, the texts of some of its items (leading and trailing
 // blanks aside; "<dir>" stands for the scratch folder) and the states of some check boxes and radio
 // buttons.
@@ -140,7 +90,7 @@ const opened_dialog opened[] = {
      "Select plot extrema and graduations:",
      {{2, "Xmin (20) :"}, {3, "21"}, {5, "Xmax (25) :"}, {6, "24"}, {9, "0"}, {17, "Ymin (107.14299774) :"},
       {18, "150"}, {20, "Ymax (1000) :"}, {21, "900"}, {33, "5"}, {36, "5"}},
-     {{4, 1}, {7, 1}, {10, 1}, {13, 1}, {16, 1}, {19, 1}, {22, 1}}},
+     {{10, 1}, {13, 1}, {16, 1}, {25, 1}, {28, 1}, {31, 1}}},  // automatic graduations
     {218, "Draw horizontal line:", {{1, "Enter Y value (100 - 1000) :"}, {2, "0"}, {3, "Draw horizontal line"}}, {{3, 0}}},
     {219, "Draw vertical line:", {{1, "Enter X value (21.5 - 23.5) :"}, {2, "0"}, {3, "Draw vertical line"}}, {{3, 0}}},
     {121,
@@ -178,29 +128,96 @@ const opened_dialog opened[] = {
     {311, "  1- <dir>/pattern.dat", {{1, "Select pen width:"}, {2, "1"}}},
     {1006,
      "Enter HKL generation parameters:",
-     {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
+     // (the cell and wavelength are the last ones given in the run, from a control file edited say)
+     {{1, "TITLE :"}, {3, "a (A):"}, {15, "Enter wavelength (A):"}, {18, "0"}, {20, "180"}}},
 };
 
-TEST_F(LumeoDialogsOpened, EachOpensOnThePlotAsItStands) {
-  Start();
-  for (const opened_dialog& want : opened) {
-    SCOPED_TRACE(want.command);
-    DrawZoomAndFocus();
-    ASSERT_FLOAT_EQ(lmo_zoom::plot_x_min, 21.5f);
-    Run(want.command);
-    ASSERT_FALSE(dialogs_.empty());
-    const skt::SeenDialog& seen = dialogs_.front();
-    std::string title = want.title;
-    if (const auto at = title.find("<dir>"); at != std::string::npos) title.replace(at, 5, dir_.string());
-    EXPECT_EQ(seen.title, title);
-    for (const auto& [item, text] : want.texts) {
-      std::string expected = text;
-      if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, dir_.string());
-      ASSERT_LE(item, seen.items);
-      EXPECT_EQ(Trimmed(seen.texts[item - 1]), expected) << "item " << item;
-    }
-    for (const auto& [item, state] : want.states) EXPECT_EQ(seen.states[item - 1], state) << "item " << item;
+// Compares what a dialog showed as it opened with what the table says it holds.
+void ExpectOpenedAsSaid(const opened_dialog& want, const skt::SeenDialog& seen, const fs::path& dir) {
+  const auto placed = [&dir](std::string text) {
+    if (const auto at = text.find("<dir>"); at != std::string::npos) text.replace(at, 5, dir.string());
+    return text;
+  };
+  EXPECT_EQ(seen.title, placed(want.title));
+  for (const auto& [item, text] : want.texts) {
+    ASSERT_LE(item, seen.items);
+    EXPECT_EQ(Trimmed(seen.texts[item - 1]), placed(text)) << "item " << item;
   }
+  for (const auto& [item, state] : want.states) EXPECT_EQ(seen.states[item - 1], state) << "item " << item;
+}
+
+class LumeoEveryCommand : public LumeoProgramTest, public ::testing::WithParamInterface<command_range> {};
+
+TEST_P(LumeoEveryCommand, NoneIsUnavailableAndEachAnswers) {
+  const command_range& range = GetParam();
+  Start();
+  setenv("PATH", "", 1);  // no outside program is started by this test
+  std::set<int> ids;
+  for (const int id : mm::menu_command_numbers()) ids.insert(id);
+  for (const auto* bar : {&mm::powder_toolbar, &mm::single_crystal_toolbar})
+    for (const auto& button : *bar)
+      if (button.id) ids.insert(button.id);
+  int tried = 0;
+  for (const int id : ids) {
+    if (id < range.first || id > range.last) continue;
+    ++tried;
+    DrawZoomAndFocus();
+    ASSERT_EQ(lp::nb_patterns, 1) << id;
+    ASSERT_FLOAT_EQ(lmo_zoom::plot_x_min, 21.5f) << "the focus kept";
+    lp::message.clear();
+    const std::size_t logged = LogSize();
+    const auto windows = QApplication::topLevelWidgets().size();
+    const QImage before = skt::GrabCanvas(mm::main_window);
+    std::vector<std::string> shown = Run(id);
+    if (!lp::message.empty()) shown.push_back(lp::message);
+    for (const std::string& text : shown) EXPECT_EQ(text.find("not available"), std::string::npos) << id << ": " << text;
+    // The dialog it opens holds what the plot as it stands gives it.
+    const auto want = std::find_if(std::begin(opened), std::end(opened), [id](const auto& o) { return o.command == id; });
+    if (want != std::end(opened)) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(dialogs_.empty()) << "no dialog";
+      if (!dialogs_.empty()) ExpectOpenedAsSaid(*want, dialogs_.front(), dir_);
+    }
+    const bool answered = LogSize() != logged || !shown.empty() || seen_dialogs_ > 0 ||
+                          QApplication::topLevelWidgets().size() != windows || skt::GrabCanvas(mm::main_window) != before;
+    if (const auto quiet = silent.find(id); quiet != silent.end())
+      EXPECT_FALSE(answered) << id << " " << quiet->second;
+    else if (const auto answer = answers.find(id); answer != answers.end())
+      EXPECT_TRUE(answer->second()) << id << " does nothing";
+    else
+      EXPECT_TRUE(answered) << id << " does nothing";
+  }
+  EXPECT_GT(tried, 5) << range.name;
+  setenv("PATH", "/usr/bin:/bin", 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, LumeoEveryCommand, ::testing::ValuesIn(ranges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class LumeoDialogsOpened : public LumeoProgramTest {};
+
+// The dialogs of the hkl generation and of the cell volume: none of their items overlaps another,
+// their texts are whole, and the list of the space groups stays clear of the buttons.
+TEST_F(LumeoDialogsOpened, TheCellDialogsAreLaidOut) {
+  Start();
+  for (const auto& [command, items] : {std::pair{1006, 24}, {1007, 14}}) {
+    Run(command, {}, {{.look = [items](QDialog* d) { lumeo_dialog_testing::ExpectLaidOut(d, items); }, .escape = true}});
+    EXPECT_EQ(dialogs_.size(), 1u) << command;
+  }
+}
+
+// Before any window is set, the zoom dialog proposes the data's.
+TEST_F(LumeoDialogsOpened, TheZoomDialogOfAFreshPlotProposesTheData) {
+  Start();
+  Plot();
+  Run(202);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  for (const auto& [item, value] : {std::pair{3, "20"}, {6, "25"}, {18, "107.14299774"}, {21, "1000"}})
+    EXPECT_EQ(Trimmed(dialogs_[0].texts[item - 1]), value) << item;
 }
 
 // The menu entries as the plot of one pattern of plain data leaves them (enabled, or greyed), after

@@ -308,6 +308,11 @@ TEST_F(LumeoProgramTest, AnXyyFileAndABufferFileAreNewPlots) {
   EXPECT_EQ(lp::current_format, -2);
   EXPECT_EQ(lp::nombre_de_points(2), 3);
   EXPECT_EQ(lp::Y(3, 2), 6.0f);
+  // The legends the table gave are not kept for the plot of a file read after a reset.
+  const std::string table_legend = macros::trimmed(lp::x_legend_text);
+  Plot();
+  EXPECT_NE(macros::trimmed(lp::x_legend_text), table_legend);
+  EXPECT_EQ(macros::trimmed(lp::x_legend_text), "2 Theta (deg.)");
 
   WritePattern("a.dat", 10.0, 0.5, 11, 12.0);
   WritePattern("b.dat", 10.0, 0.5, 11, 13.0);
@@ -572,10 +577,15 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
     Plot();
     ls::system_applications[e.key] = recorder;
     fs::remove(recorder + ".args");
-    const std::vector<std::string> boxes = Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}},
-                                               {{.clicks = {2}}});  // Yes
+    // The PostScript and HPGL exports ask the page's orientation first (kept: OK).
+    std::vector<skt::ItemAnswer> answers;
+    if (e.command != 134) answers.push_back({.clicks = {3}});
+    answers.push_back({.clicks = {2}});  // Yes
+    const std::vector<std::string> boxes =
+        Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}}, answers);
     ASSERT_TRUE(fs::exists(dir_ / e.file));
     ASSERT_FALSE(dialogs_.empty());
+    if (e.command != 134) EXPECT_EQ(dialogs_.front().title, "      Orientation");
     EXPECT_EQ(dialogs_.back().title, "Lumeo");
     EXPECT_EQ(dialogs_.back().texts[0], e.question);
     std::string args;
@@ -585,6 +595,10 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
     }
     EXPECT_EQ(args, (dir_ / e.file).string() + "\n");
   }
+  // The upper half of a portrait page unless the orientation dialog turns it.
+  EXPECT_NE(suite_testing::read_file(dir_ / "plot.EPS").find("%%portrait orientation"), std::string::npos);
+  Run(132, {{.kind = kt::RespondFile, .paths = {(dir_ / "turned.EPS").string()}}}, {{.clicks = {1, 3}}, {.clicks = {3}}});
+  EXPECT_NE(suite_testing::read_file(dir_ / "turned.EPS").find("%%landscape orientation"), std::string::npos);
 }
 
 // The frame's look chosen in its dialogs is what the plot shows: the grid lines across the frame,

@@ -143,21 +143,19 @@ TEST_F(LumeoOffsetDialogs, OffsetsOfOnePatternOrOfAll) {
   }
 }
 
-TEST_F(LumeoOffsetDialogs, TheOrientationIsRememberedBeforeThePlotFile) {
+TEST_F(LumeoOffsetDialogs, TheOrientationIsRemembered) {
   b::landscape = false;
   const auto on = [](QDialog* d, int item) {
     return qobject_cast<QAbstractButton*>(skt::ItemWidget(d, item))->isChecked();
   };
   {
     skt::ItemResponder responder({{.clicks = {1, 3}}});
-    Run(132);
+    b::orientation_box();
     EXPECT_TRUE(b::landscape);
-    EXPECT_EQ(lp::message, "! PostScript plot files: not available yet in this version of Lumeo !");
   }
   skt::ItemResponder responder({{.look = [&](QDialog* d) { EXPECT_TRUE(on(d, 1)); }, .escape = true}});
-  Run(133);
+  b::orientation_box();
   EXPECT_TRUE(b::landscape) << "closed without OK: kept";
-  EXPECT_EQ(lp::message, "! HPGL plot files: not available yet in this version of Lumeo !");
 }
 
 }  // namespace

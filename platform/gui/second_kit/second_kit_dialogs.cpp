@@ -228,7 +228,10 @@ QWidget* MakeControl(std::span<DialogItem> items, int k, QDialog* dialog, int di
     }
     case ItemEdit: {
       if (item.value_type != ValueText) return new NumberField(item, dialog);
-      return new QLineEdit(Shown(item.text), dialog);
+      // A text longer than its field shows from its start, where a number's first digits are.
+      auto* line = new QLineEdit(Shown(item.text), dialog);
+      line->setCursorPosition(0);
+      return line;
     }
     case ItemList: {
       auto* list = new QListWidget(dialog);
@@ -419,7 +422,10 @@ void update_dialog_item_s(DialogItem& item, const ItemUpdate& update) {
   }
   if (update.text) {
     item.text = *update.text;
-    if (QLineEdit* line = control ? EditLine(control) : nullptr) line->setText(Shown(item.text));
+    if (QLineEdit* line = control ? EditLine(control) : nullptr) {
+      line->setText(Shown(item.text));
+      line->setCursorPosition(0);
+    }
   }
   if (update.state) {
     item.state = *update.state;

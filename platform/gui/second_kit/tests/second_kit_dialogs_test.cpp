@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,45 @@ TEST_F(SecondKitDialogs, FileDialogsStartInTheDirectoryWithTheirOneFilter) {
   EXPECT_TRUE(responder.seen()[0].must_exist);
   EXPECT_EQ(responder.seen()[0].title, "Select a data file:");
   EXPECT_TRUE(responder.seen()[2].save);
+}
+
+// A number longer than its edit field shows from its first digits, as it opens and when the program
+// writes another one into it.
+TEST_F(SecondKitDialogs, ALongNumberShowsFromItsStart) {
+  std::array<DialogItem, 3> items;
+  set_dialog_item(items[0], ItemEdit, {.text = "14.28571415", .width = 20});
+  set_dialog_item(items[1], ItemPushButton, {.caption = "Other", .callback = [&](int, std::span<DialogItem> all, int) {
+                                               update_dialog_item_s(all[0], {.text = "999.43115234"});
+                                               return 1;
+                                             }});
+  set_dialog_item(items[2], ItemOk);
+  const auto start = [](QDialog* d) { return qobject_cast<QLineEdit*>(st::ItemWidget(d, 1))->cursorPosition(); };
+  const st::ItemResponder responder({{.look = [&](QDialog* d) {
+                                         EXPECT_EQ(start(d), 0);
+                                         qobject_cast<QAbstractButton*>(st::ItemWidget(d, 2))->click();
+                                         EXPECT_EQ(qobject_cast<QLineEdit*>(st::ItemWidget(d, 1))->text(), "999.43115234");
+                                         EXPECT_EQ(start(d), 0);
+                                       },
+                                       .clicks = {3}}});
+  EXPECT_EQ(dialog_box(items, "Numbers"), ResultOk);
+}
+
+// A file dialog and a message box asked right after a dialog was closed are not made children of
+// that dialog, whose deletion is still pending: they would be deleted with it while they are shown.
+TEST_F(SecondKitDialogs, StandardDialogsRightAfterAClosedDialogOutliveIt) {
+  std::array<DialogItem, 9> items;
+  for (int k = 0; k < 7; ++k) set_dialog_item(items[k], ItemCheck, {.caption = "section " + std::to_string(k + 1)});
+  set_dialog_item(items[7], ItemOk);
+  set_dialog_item(items[8], ItemCancel);
+  for (int round = 0; round < 2; ++round) {
+    const st::ItemResponder closed(std::vector<st::ItemAnswer>{});  // closed as by Escape
+    EXPECT_EQ(dialog_box(items, "- Select sections to plot - "), ResultCancel);
+    const kt::Responder cancel({{.kind = kt::RespondFile, .confirm = false}, {.kind = kt::RespondBox, .button = 1}});
+    std::string name;
+    EXPECT_EQ(get_save_file_name(name, "Select a file name to save as PostScript file:", "", "PostScript file", "*.PS"), 0);
+    EXPECT_EQ(message_box("next", "Lumeo message:"), ResultOk);
+    ASSERT_EQ(cancel.seen().size(), 2u);
+  }
 }
 
 TEST_F(SecondKitDialogs, OpenDialogAsksBeforeANewFileIsNamed) {
