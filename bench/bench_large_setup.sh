@@ -10,7 +10,9 @@
 # terminal, whose lines come as they are written, and the times between the
 # spawn and the first cycle's line (the set-up), the first cycle's and the
 # second's lines, and the second's and the final calculations' line are
-# taken from them. Prints the medians, with the machine's load. STEP sets
+# taken from them, and the time from the last of them to the process's exit
+# (the final calculations, the listing and the files written at the end)
+# and the whole process's. Prints the medians, with the machine's load. STEP sets
 # the step (0.012 gives the coarse case of 10,001 points), NPR the profile
 # code (7), BENCH_DIR the folder the runs work in, KEEP=1 keeps it.
 set -euo pipefail
@@ -122,10 +124,12 @@ def run(program, nthreads):
             if key not in marks and key in text:
                 marks[key] = now
     os.close(master)
-    if proc.wait() != 0 or len(marks) != 3:
+    status = proc.wait()
+    done = time.perf_counter() - t0
+    if status != 0 or len(marks) != 3:
         sys.exit(f'{program}: the run did not make its two cycles')
     c1, c2, end = marks[b'CYCLE:       1'], marks[b'CYCLE:       2'], marks[b'Normal end']
-    return c1, c2 - c1, end - c2
+    return c1, c2 - c1, end - c2, done - end, done
 
 
 for nthreads in threads:
@@ -134,8 +138,9 @@ for nthreads in threads:
         for program in programs:
             figures[program].append(run(program, nthreads))
     for program, f in figures.items():
-        med = [1000 * statistics.median(x[i] for x in f) for i in range(3)]
+        med = [1000 * statistics.median(x[i] for x in f) for i in range(5)]
         print(f'{program}: {nthreads:2d} threads: set-up {med[0]:7.1f} ms, first cycle {med[1]:7.1f} ms, '
-              f'second cycle {med[2]:7.1f} ms (medians of {runs})')
+              f'second cycle {med[2]:7.1f} ms, final calculations and files {med[3]:7.1f} ms, '
+              f'whole process {med[4]:7.1f} ms (medians of {runs})')
 PY
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,10 +1,15 @@
 #include "control_file_commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <type_traits>
 #include <vector>
-#include <optional>
 
 #include "codewords.h"
 #include "control_model.h"
@@ -264,6 +269,7 @@ bool load() {
   es::File_Stamp = up::File_Stamp_Of(code + ".pcr");
   if (!read_model(before)) return false;
   to_editor_form();
+  Keep_Model();
   mw::Set_Panel_Buttons_State(true);
   mw::Set_File_Menu_State(true);
   up::Update_Editor_Menu();
@@ -298,6 +304,7 @@ void Reload_Control_File() {
   es::File_Saved = false;
   if (!read_model(before)) return;
   to_editor_form();
+  Keep_Model();
   mw::Set_File_Menu_State(true);
   up::Update_Editor_Menu();
   up::Refresh_Main_Panel();
@@ -311,6 +318,7 @@ void New_Control_File() {
   drop_model();
   lsu::assign_text(Head.Title, "COMM ");
   Head.Single_Layout = true;
+  Keep_Model();
   mw::Set_Panel_Buttons_State(true);
   mw::Set_File_Menu_State(true);
   up::Refresh_Main_Panel();
@@ -339,6 +347,7 @@ void Save_Control_File() {
   }
   const std::string file = es::Code() + ".pcr";
   if (!Save_Sequence(file)) return;
+  Keep_Model();
   es::File_Saved = true;
   es::File_Stamp = up::File_Stamp_Of(file);
 }
@@ -350,17 +359,21 @@ void Save_Control_File_As() {
   }
   if (!es::Code().empty()) {
     const std::string file = es::Code() + ".pcr";
-    if (Save_Sequence(file)) es::File_Stamp = up::File_Stamp_Of(file);
+    if (Save_Sequence(file)) {
+      Keep_Model();
+      es::File_Stamp = up::File_Stamp_Of(file);
+    }
   }
   up::Refresh_Main_Panel();
 }
 
-bool Save_Sequence(const std::string& file) {
+namespace {
+
+// The save sequence into `file`; why it could not be written, empty when it was.
+std::string write_model(const std::string& file) {
   std::string why;
-  if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0) {
-    Error_Message("The control file " + file + " cannot be written: " + lsu::trim(why));
-    return false;
-  }
+  if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0)
+    return "The control file " + file + " cannot be written: " + lsu::trim(why);
   // The writer takes Nba as the reader leaves it: its magnitude, with its sign apart.
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
@@ -382,13 +395,57 @@ bool Save_Sequence(const std::string& file) {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
   if (failed) {
-    Error_Message("The control file " + file + " could not be written" +
-                  (why.empty() ? std::string(": ") + reader_message() : ": " + lsu::trim(why)) +
-                  "\rIt keeps what it held.");
+    const std::string failure = "The control file " + file + " could not be written" +
+                                (why.empty() ? std::string(": ") + reader_message() : ": " + lsu::trim(why)) +
+                                "\rIt keeps what it held.";
     lsu::findfmt_error = 0;
-    return false;
+    return failure;
   }
-  return true;
+  return "";
+}
+
+// The control file the model gives now, written to a scratch file; nothing
+// when it cannot be written.
+std::optional<std::string> model_text() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path scratch = fs::temp_directory_path(error) / ("parmora-" + std::to_string(getpid()) + ".pcr");
+  if (error || !write_model(scratch.string()).empty()) return std::nullopt;
+  std::ifstream in(scratch, std::ios::binary);
+  std::optional<std::string> text = std::string(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  fs::remove(scratch, error);
+  return text;
+}
+
+// The model's control file as it was last read, saved or begun.
+std::optional<std::string> kept_text;
+
+}  // namespace
+
+bool Save_Sequence(const std::string& file) {
+  const std::string failure = write_model(file);
+  if (!failure.empty()) Error_Message(failure);
+  return failure.empty();
+}
+
+void Keep_Model() { kept_text = model_text(); }
+
+bool Unsaved_Edits() { return mw::File_Menu_State() && model_text() != kept_text; }
+
+bool Leave_Allowed() {
+  if (!Unsaved_Edits()) return true;
+  const std::string name = es::Code().empty() ? "The new control file" : "The control file " + es::Code() + ".pcr";
+  gui::WMessageBox(gui::BoxYesNoCancel, gui::IconQuestion, 1,
+                   name + " has changes that are not saved.\rSave them before leaving?", "Unsaved changes");
+  switch (gui::WDialogExitButton()) {
+    case 1:
+      // Written as Save writes it, with a name asked for when it has none.
+      Save_Control_File();
+      return !Unsaved_Edits();
+    case 2: return true;
+    default: return false;
+  }
 }
 
 void Print_File() {

@@ -41,6 +41,17 @@ void Print_File();
 // naming the file and the file left as it was, when it could not be written.
 bool Save_Sequence(const std::string& file);
 
+// Takes the model as it now stands for the one on disk: after a read or a
+// save, and when a model is begun.
+void Keep_Model();
+// Whether a model is held whose control file, written now, would differ
+// from the one kept: edits that a save has not written.
+bool Unsaved_Edits();
+// Before the program ends: with unsaved edits, asks whether to save them
+// (Yes saves, as Save does; No drops them; Cancel stays). False when the
+// program must go on: the user cancelled, or the save did not write.
+bool Leave_Allowed();
+
 // Allocates the refinement work arrays when they are not allocated yet.
 void Ensure_Work_Arrays();
 

@@ -174,7 +174,14 @@ void Open_Main_Window() {
   main_window_upkeep::Draw_Panel_Picture();
 }
 
+namespace {
+bool file_menu_on = false;
+}  // namespace
+
+bool File_Menu_State() { return file_menu_on; }
+
 void Set_File_Menu_State(bool on) {
+  file_menu_on = on;
   WindowSelect(0);
   for (const int id : File_Menu_Group) WMenuSetState(id, MenuEnabled, on ? 1 : 0);
 }

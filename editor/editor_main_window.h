@@ -41,6 +41,8 @@ void Read_Command_Line();
 void Open_Main_Window();
 // Enables or disables the menu commands that need a control file.
 void Set_File_Menu_State(bool on);
+// Whether the menu commands that need a control file are enabled: a model is held.
+bool File_Menu_State();
 // Enables or disables the section buttons of the panel.
 void Set_Panel_Buttons_State(bool on);
 // Draws the editor's own picture into the picture field of the panel.

@@ -34,6 +34,13 @@ void trace(int level, const std::string& text) {
 
 bool screen() { return cs::results_output && !calc_cifout::create_archive_mode; }
 
+// Whether the coefficient being reported goes to the CIF results: with the
+// seven anodes of a wavelength that is no anode line, only the anode nearest
+// to the wavelength does (the CIF names one wavelength; its items once).
+bool cif_items_of_this_mu = true;
+
+bool cif_output() { return calc_cifout::CIF_output_on && cif_items_of_this_mu; }
+
 struct Species {
   std::string label;  // 6 characters
   int slot = 0;
@@ -114,10 +121,17 @@ void xray_path(bool fallback) {
       if (a.selected) return calcul_X_mu(a.symbol);
     return;
   }
-  for (const cs::Anode& a : cs::anode_table) {
-    calcul_X_mu(a.symbol);
+  std::size_t nearest = 0;
+  for (std::size_t i = 1; i < cs::anode_table.size(); ++i)
+    if (std::abs(cs::anode_table[i].ka1 - cs::current_wavelength) <
+        std::abs(cs::anode_table[nearest].ka1 - cs::current_wavelength))
+      nearest = i;
+  for (std::size_t i = 0; i < cs::anode_table.size(); ++i) {
+    cif_items_of_this_mu = i == nearest;
+    calcul_X_mu(cs::anode_table[i].symbol);
     if (screen()) sh::write_screen_and_log("");
   }
+  cif_items_of_this_mu = true;
 }
 
 }  // namespace
@@ -233,7 +247,7 @@ void write_mu(std::string_view text) {
     out("   > mu:   " + real_field(mu, 10, 5) + " cm-1");
     out(std::string(11, ' ') + real_field(0.1f * mu, 10, 5) + " mm-1");
   }
-  if (calc_cifout::CIF_output_on) calc_cifout::write_CIF_file("ABSORPTION");
+  if (cif_output()) calc_cifout::write_CIF_file("ABSORPTION");
   if (sh::flag("SIZE")) {
     cg::crystal_volume_calculation("no_out");
     const auto& d = cs::current_crystal_size;
@@ -251,7 +265,7 @@ void write_mu(std::string_view text) {
       out("    . Min of transmission (for x =  " + real_field(d_max, 7, 4) + " mm) = " + real_field(T_min, 10, 4));
       out("    . Max of transmission (for x =  " + real_field(d_min, 7, 4) + " mm) = " + real_field(T_max, 10, 4));
     }
-    if (calc_cifout::create_archive_mode || calc_cifout::CIF_output_on) {
+    if (calc_cifout::create_archive_mode || cif_output()) {
       // The archive builder writes the SADABS items itself right after: a
       // second copy would repeat its items in the archive.
       const auto& dev = calc_settings::device;

@@ -144,6 +144,9 @@ void WRITE_SYMM_OP_REDUCED_SET();
 // The current group's operators rewritten in the axes of the current matrix,
 // and the group they generate made current when the library identifies it.
 void find_new_group();
+// The operators of the current space group as the current operator list
+// (texts and matrices).
+void install_current_group_operators();
 // The operator texts of the last find_new_group.
 inline std::vector<std::string> new_group_op_texts;
 
@@ -174,6 +177,11 @@ inline std::vector<Generated_Reflection> generated_reflections;
 // Lists the reflections of the current group in the GEN_HKL range; with
 // atoms and a wavelength, their structure factors and intensities.
 void generate_HKL();
+// Room for the reflections up to sinθ/λ = s_max in the current cell: the
+// library's estimate for the whole sphere with a floor, so that a narrow
+// shell at low angle, whose estimate rounds to nothing, still holds all of
+// its reflections.
+int reflection_capacity(float s_max);
 
 // One reflection of the structure-factor stage.
 struct Structure_Factor_Line {

@@ -38,11 +38,22 @@ void two_empty(const char* message) {
 
 }  // namespace
 
+int reflection_capacity(float s_max) {
+  return lru::get_maxnumref(s_max, calc_geometry::cell_volume) + 64;
+}
+
 void generate_HKL() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "generate_HKL");
   cs::Hkl_Generation& g = cs::hkl_generation;
   const bool wave = sh::flag("WAVE") && cs::current_wavelength > 0.0f;
   const float lambda = cs::current_wavelength;
+  // The listing is off for this call in a pattern run that keeps none.
+  const bool saved_listing = cs::results_output;
+  if (sh::pattern_run_silent()) cs::results_output = false;
+  struct Restore {
+    bool value;
+    ~Restore() { cs::results_output = value; }
+  } restore{saved_listing};
   const bool listing = cs::results_output;
   if (cs::nb_atoms <= 0 && g.pattern) {
     two_empty("  !! No input atoms : diffraction pattern can not be calculated !!");
@@ -92,11 +103,23 @@ void generate_HKL() {
   const auto& p = cs::current_cell.par;
   latx_crystal_metrics::set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
   if (calc_geometry::cell_volume < 0.1f) calc_geometry::volume_calculation("no_out");
-  const int capacity = std::max(1, lru::get_maxnumref(s_max, calc_geometry::cell_volume, s_min));
+  const int capacity = reflection_capacity(s_max);
   latx::barray1<lru::Reflect_Type> list(capacity);
   const bool friedel = cs::current_space_group.Centre_Kind == 2;
   int m = 0;
   lru::hkl_gen(cell, cs::current_space_group, friedel, s_min, s_max, m, list);
+  // Without Friedel's law h k l and -h -k -l are two reflections: the library
+  // lists one of each pair, so the other is added, unless the group makes the
+  // two equivalent.
+  if (!friedel) {
+    const int listed = m;
+    for (int k = 1; k <= listed && m < capacity; ++k) {
+      const lru::Reflect_Type r = list(k);
+      const vec3<int> mate{-r.h[0], -r.h[1], -r.h[2]};
+      if (lru::hkl_equivi(r.h, mate, cs::current_space_group, false)) continue;
+      list(++m) = {mate, r.mult, r.s, r.nuc_mag};
+    }
+  }
   generated_reflections.assign(static_cast<std::size_t>(m), {});
   if (listing) {
     sh::write_screen_and_log("");
@@ -131,7 +154,13 @@ void generate_HKL() {
     out("     ... calculation of (" + lsu::trim(cs::current_beam.beam_type.substr(0, 16)) + ") structure factors for the " +
         i(m, 6) + " reflections ...");
   if (cs::nb_atoms > 0 && wave) return structure_factor_stage(s_min, s_max, m);
-  // The plain list: no atoms or no wavelength.
+  // The plain list: no atoms or no wavelength. Structure factors asked for
+  // and not computed are said to be so, with the reason.
+  if (g.out && cs::nb_atoms > 0) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  > No structure factors: the wavelength (WAVE) is not known.");
+    sh::write_screen_and_log("");
+  }
   const bool angle = wave || g.range_2theta || g.range_theta;
   const char* head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
   std::string header = head;

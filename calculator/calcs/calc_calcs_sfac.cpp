@@ -219,7 +219,7 @@ void calcul_SFAC_hkl() {
     // The band of reflections around s; the requested one is its member of
     // the same set of equivalents.
     const float s_lo = 0.99f * s, s_hi = 1.01f * s;
-    const int capacity = std::max(1, lru::get_maxnumref(s_hi, calc_geometry::cell_volume, s_lo));
+    const int capacity = reflection_capacity(s_hi);
     lru::Reflection_List_Type band;
     lru::hkl_uni_refllist(cell, sg, true, s_lo, s_hi, "s", capacity, band);
     if (neutrons || electrons) {
@@ -240,9 +240,11 @@ void calcul_SFAC_hkl() {
                  "          F-Real        F-Imag       |Fc|^2");
       sh::write_screen_and_log("");
     }
+    bool listed = false;
     for (int e = 1; e <= band.nref; ++e) {
       const lru::Reflection_Record_Type& r = band.Ref(e);
       if (!lru::hkl_equivi(r.h, h, sg, true)) continue;
+      listed = true;
       Structure_Factor_Line line;
       line.h = r.h;
       line.mult = r.mult;
@@ -259,6 +261,9 @@ void calcul_SFAC_hkl() {
               f(r.b, 14, 5) + f(r.f_calc * r.f_calc, 14, 3);
       sh::write_screen_and_log(lsu::trim(text));
     }
+    // A reflection the band misses is named, not passed over in silence.
+    if (!listed)
+      framed(" Reflection (" + i(h[0], 3) + i(h[1], 3) + i(h[2], 3) + ") : no structure factor could be computed !");
   }
   sh::write_screen_and_log("");
 }

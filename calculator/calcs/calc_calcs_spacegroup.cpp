@@ -30,7 +30,7 @@ namespace rf = runtime_format;
 
 namespace {
 
-constexpr int scratch_unit = 41;
+constexpr int scratch_unit = 39;  // free of the CIF results channel
 
 std::string i3(int v) {
   char b[16];
@@ -119,6 +119,8 @@ void install_group_operators(const lcs::Space_Group_Type& g) {
   cs::symm_op_as_matrix = false;
   get_op_mat();
 }
+
+void install_current_group_operators() { install_group_operators(cs::current_space_group); }
 
 // Symbol and rotation text of row n of the library's operation tables.
 std::string operation_symbol(bool hexagonal, int n) {

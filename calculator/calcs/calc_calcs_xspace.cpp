@@ -63,6 +63,8 @@ void X_space_calculation(std::string_view code) {
     sh::write_screen_and_log("");
     return;
   }
+  // Nothing to convert: the keyword gave no value.
+  if (list.count <= 0) return;
   const char* tail6 = "     theta(deg)    2theta(deg)";
   if (code == "STL") {
     sh::write_screen_and_log("");

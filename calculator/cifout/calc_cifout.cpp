@@ -1,6 +1,8 @@
 // The CIF text helpers, the reader of input CIF items, the CIF item writer
 // with its block codes and the results file tabulon.cif.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -344,15 +346,34 @@ std::string measurement_temperature() {
   return lsu::trim(st::device.measurement_temperature);
 }
 
+// Whether the text of a CIF number (with its uncertainty in brackets) gives
+// the value, to the decimals the text has.
+bool text_gives_value(const std::string& text, double value) {
+  const std::string number = lsu::trim(text.substr(0, text.find('(')));
+  char* end = nullptr;
+  const double read = std::strtod(number.c_str(), &end);
+  if (end == number.c_str()) return false;
+  const std::size_t dot = number.find('.');
+  const int decimals = dot == std::string::npos ? 0 : int(number.size() - dot - 1);
+  return std::abs(read - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-5 * std::abs(value);
+}
+
 void cell_param_esd_block() {
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
-    if (read[0] == '?') write_CIF_cell_parameter(i);
+    // In the results, a text of an input CIF stands for the cell in use only.
+    double value = 0.0, esd = 0.0;
+    if (i == 7) cell_volume(value, esd);
+    else value = cs::current_cell.par[std::size_t(i - 1)];
+    const bool stale = !create_archive_mode && read[0] != '?' && !text_gives_value(read, value);
+    if (read[0] == '?' || stale) write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }
+  // The input CIF's Z text; in the results, not when another Z was given since.
   const std::string z = CIF_item("_cell_formula_units_Z");
-  item("_cell_formula_units_Z", 38,
-       z[0] == '?' ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : z);
+  const std::string current = std::to_string(static_cast<int>(std::lround(cs::current_z_unit)));
+  const bool replaced = !create_archive_mode && lsu::trim(z) != current;
+  item("_cell_formula_units_Z", 38, z[0] == '?' || replaced ? current : z);
   item("_cell_measurement_temperature", 38, measurement_temperature());
 }
 
@@ -468,6 +489,53 @@ std::set<std::string> results_blocks;
 
 bool open_results_CIF_again();
 
+// The absorption items of the results file, written when the file is
+// closed with the values of the last calculation that asked for them (the
+// content, Z or wavelength typed after a first calculation change them).
+struct Pending_Absorption {
+  Absorption_Values values;
+  bool F000 = false, mu = false, T_min = false, T_max = false;
+};
+std::optional<Pending_Absorption> pending_absorption;
+
+// The structure blocks of the results file (cell banner, space group, cell
+// measurement, atom loops) are written when it is closed, from the structure
+// then in use: a structure read after another, or a cell typed after a file,
+// is the one the file describes. The codes asked for during the run.
+std::set<std::string> pending_structure_blocks;
+bool closing_results_file = false;
+
+bool deferred_structure_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
+  static const std::set<std::string> codes = {"UNIT_CELL_INFO",     "SPACE_GROUP", "CIF_THMIN,THMAX", "ATOMS_HEADER",
+                                              "ATOMS_HEADER_LOOP", "ATOM",        "ATOMS_ANISO_HEADER", "ATOMS_ANISO"};
+  if (!codes.contains(code)) return false;
+  pending_structure_blocks.insert(code);
+  return true;
+}
+
+bool deferred_absorption_block(const std::string& code) {
+  if (!CIF_output_on || create_archive_mode || closing_results_file) return false;
+  if (code != "F000" && code != "ABSORPTION" && code != "TMIN" && code != "TMAX") return false;
+  if (!pending_absorption) pending_absorption.emplace();
+  Pending_Absorption& p = *pending_absorption;
+  const Absorption_Values now = current_absorption();
+  if (code == "F000") {
+    p.values.F000 = now.F000, p.F000 = true;
+  } else if (code == "ABSORPTION") {
+    // A new coefficient: the transmissions of the one before no longer hold.
+    const float F000 = p.values.F000;
+    p.values = now, p.values.F000 = F000;
+    p.mu = true, p.T_min = p.T_max = false;
+  } else {
+    p.values.transmission_min = now.transmission_min, p.values.transmission_max = now.transmission_max;
+    p.values.SADABS_ratio = now.SADABS_ratio;
+    p.values.SADABS_transmission_line = now.SADABS_transmission_line, p.values.SADABS_ratio_line = now.SADABS_ratio_line;
+    (code == "TMIN" ? p.T_min : p.T_max) = true;
+  }
+  return true;
+}
+
 bool already_in_results_file(const std::string& code) {
   if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
   if (code == "WAVE")
@@ -481,6 +549,7 @@ bool already_in_results_file(const std::string& code) {
 void write_CIF_file(std::string_view code_text) {
   const std::string code = lsu::trim(code_text);
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_file (" + code + ")");
+  if (deferred_absorption_block(code) || deferred_structure_block(code)) return;
   if (already_in_results_file(code)) return;
   // Another module may have taken the CIF unit for a file of its own while
   // the results file was open: the results file goes on where it stopped.
@@ -541,8 +610,10 @@ void write_CIF_file(std::string_view code_text) {
     write_CIF_banner("CRYSTAL INFORMATION");
     item("_exptl_crystal_description", 39, lsu::trim(CIF_item("_exptl_crystal_description")));
     item("_exptl_crystal_colour", 39, lsu::trim(CIF_item("_exptl_crystal_colour")));
-    const auto& size = cs::current_crystal_size;
+    // The three dimensions largest first, in whatever order they were given.
+    auto size = cs::current_crystal_size;
     const bool known = size[0] > 0.0f;
+    std::sort(size.begin(), size.end(), [](float a, float b) { return a > b; });
     const char* tags[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
     for (int i = 0; i < 3; ++i) {
       const std::string read = CIF_item(tags[i]);
@@ -569,14 +640,31 @@ void write_CIF_file(std::string_view code_text) {
       ru::write_line(CIF_unit, "");
       item("_chemical_name_common", 39, quoted(name));
     }
-    const std::string formula = lsu::trim(cs::current_formula.formula_text);
-    item("_chemical_formula_sum", 39, formula.empty() ? "'?'" : quoted(formula));
+    // The molecular formula of the formula unit, as the weight is.
+    std::string formula = lsu::trim(lsu::adjustl(calc_geometry::molecular_formula));
+    if (formula.empty()) formula = "?";
+    item("_chemical_formula_sum", 39, quoted(formula));
     item("_chemical_formula_weight", 40, formula_weight(formula));
     ru::write_line(CIF_unit, " ");
   } else if (code == "CRYSTAL_DENSITY") {
+    // Outside an archive the calculated density and F(000) stand for the
+    // texts that no CIF gave; F(000) is written once in the results file.
+    const bool results = !create_archive_mode && CIF_output_on;
     for (const char* tag : {"_exptl_crystal_density_meas", "_exptl_crystal_density_diffrn", "_exptl_crystal_density_method",
-                            "_exptl_crystal_F_000"})
-      item(tag, 38, lsu::trim(CIF_item(tag)));
+                            "_exptl_crystal_F_000"}) {
+      std::string text = lsu::trim(CIF_item(tag));
+      if (results && text[0] == '?') {
+        const std::string_view t(tag);
+        const float density = calc_geometry::crystal_density, f000 = current_absorption().F000;
+        if (t == "_exptl_crystal_density_diffrn" && std::isfinite(density) && density > 0.0f)
+          text = lsu::trim(rf::format_line("(F9.3)", density));
+        if (t == "_exptl_crystal_F_000") {
+          if (results_blocks.contains("F000")) continue;
+          if (f000 > 0.0f) text = lsu::trim(rf::format_line("(F8.1)", f000)), results_blocks.insert("F000");
+        }
+      }
+      item(tag, 38, text);
+    }
     line("_exptl_special_details");
     line(";");
     line(" ?");
@@ -717,6 +805,8 @@ bool open_results_CIF() {
     return false;
   }
   results_blocks.clear();
+  pending_absorption.reset();
+  pending_structure_blocks.clear();
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
@@ -727,23 +817,51 @@ bool open_results_CIF() {
 bool write_results_CIF() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
   if (!open_results_CIF()) return false;
+  closing_results_file = true;
+  const std::set<std::string> asked = pending_structure_blocks;
+  pending_structure_blocks.clear();
   if (calc_shell::flag("CELL")) {
     write_CIF_file("UNIT_CELL_INFO");
     write_CIF_file("CELL_PARAM_ESD");
   }
   // The cell block carries Z already: a second Z item would make the file invalid.
   if (calc_shell::flag("ZUNIT") && !calc_shell::flag("CELL")) write_CIF_file("ZUNIT");
-  if (calc_shell::flag("SPGR")) write_CIF_file("SPACE_GROUP");
+  if (calc_shell::flag("SPGR") || asked.contains("SPACE_GROUP")) write_CIF_file("SPACE_GROUP");
+  if (asked.contains("CIF_THMIN,THMAX") && calc_shell::flag("CELL")) write_CIF_file("CIF_THMIN,THMAX");
   if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
-  if (calc_shell::flag("CHEM")) {
+  // The chemistry of every kind of content: a formula, or the species and
+  // their numbers of a SHELX or keyword file, or the atoms of a structure file.
+  if (calc_shell::flag("CHEM") || calc_shell::flag("SFAC") || calc_shell::flag("CONT") ||
+      (cs::nb_atoms > 0 && cs::current_formula.formula_n_elements > 0)) {
     write_CIF_file("CHEMICAL_INFORMATION");
     write_CIF_file("CHEMICAL_2");
   }
+  // The absorption items of the last calculation.
+  if (pending_absorption) {
+    const Pending_Absorption p = *pending_absorption;
+    pending_absorption.reset();
+    if (p.F000 && results_blocks.insert("F000").second)
+      item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", p.values.F000));
+    if (p.mu && results_blocks.insert("ABSORPTION").second) absorption_block(p.values);
+    if (p.T_min && results_blocks.insert("TMIN").second)
+      absorption_item("_exptl_absorpt_correction_T_min", written_T_min(p.values));
+    if (p.T_max && results_blocks.insert("TMAX").second) tmax_block(p.values);
+  }
+  // The crystal of the SIZE keyword or of a faces file, and the density
+  // calculated from the content.
+  if (calc_shell::flag("SIZE") || cs::nb_faces > 0) write_CIF_file("CRYSTAL_INFORMATION");
+  if (calc_geometry::crystal_density > 0.0f && calc_shell::flag("ZUNIT")) write_CIF_file("CRYSTAL_DENSITY");
   if (cs::nb_atoms > 0) {
     write_CIF_file("ATOMS_HEADER");
     write_CIF_file("ATOMS_HEADER_LOOP");
     write_CIF_file("ATOM");
+    // The displacement loop when the atoms' displacements were listed.
+    if (asked.contains("ATOMS_ANISO")) {
+      write_CIF_file("ATOMS_ANISO_HEADER");
+      write_CIF_file("ATOMS_ANISO");
+    }
   }
+  closing_results_file = false;
   const bool ok = ru::close(CIF_unit) == 0;
   CIF_output_on = results_file_started = false;
   return ok;

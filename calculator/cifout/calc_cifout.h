@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "calc_state.h"
 #include "latx_math_3d.h"
 
 namespace calc_cifout {
 
 // ------------------------------------------------------------------ units
 
-inline constexpr int CIF_unit = 41;      // every CIF is written here
+inline constexpr int CIF_unit = calc_state::cif_unit;  // every CIF is written here
 inline constexpr int input_unit = 42;    // input CIFs and SHELXL files
 inline constexpr int report_html_unit = 46, report_txt_unit = 48, report_latex_unit = 49;
 

@@ -115,7 +115,7 @@ void write_atoms_list() {
     } else if (group) {
       const int mult = sym::get_multip_pos(a.x, g);
       if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
-      else a.atom_occ_file = float(mult) / float(g.Multiplicity);
+      else a.atom_occ_file = float(mult) * a.occ / float(g.Multiplicity);
       say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
                           a.atom_occ_file, a.occ, mult) +
           in_angstrom(a));
@@ -245,10 +245,18 @@ void write_molecular_features() {
   say("");
   say("  >> Molecular features:");
   say("");
-  say("    . formula                                     : " + lsu::trim(cs::current_formula.formula_text));
-  if (cs::z_unit_integer != 0) say("    . number of formula units                     : " + rf::format_line("(I3)", cs::z_unit_integer));
+  // The formula of the formula unit once it is computed, else the content given.
+  const std::string unit_formula = lsu::trim(lsu::adjustl(cg::molecular_formula));
+  const bool known = !unit_formula.empty() && unit_formula[0] != '?';
+  say("    . formula                                     : " +
+      (known ? unit_formula : lsu::trim(cs::current_formula.formula_text)));
+  const bool z_known = calc_shell::flag("ZUNIT") && cs::z_unit_integer != 0;
+  if (z_known) say("    . number of formula units                     : " + rf::format_line("(I3)", cs::z_unit_integer));
   if (chem_content[0] != '?') say("    . content                                     : " + lsu::trim(chem_content));
-  say("    . weight                                      : " + rf::format_line("(F8.2)", cg::mol_weight));
+  // A weight not computed is said to be unknown, with the reason, not shown as 0.
+  if (cg::mol_weight > 0.0f) say("    . weight                                      : " + rf::format_line("(F8.2)", cg::mol_weight));
+  else if (!z_known) say("    . weight                                      :        ? (the number of formula units Z is not known)");
+  else say("    . weight                                      :        ? (the species are not known)");
   if (cg::crystal_density > 0.01f)
     say("    . density                                     : " + rf::format_line("(F9.3)", cg::crystal_density));
   if (cg::nb_electrons != 0)

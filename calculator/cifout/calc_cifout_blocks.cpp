@@ -2,6 +2,7 @@
 // import.cif experiment record with the frame-header reader, P4P.cif, the
 // orientation matrix, the reflection limits and loop, the SQUEEZE results and
 // the anisotropic atom loops; the accented-character table and struct.cif.
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -401,7 +402,8 @@ void create_struct_CIF_for_solve() {
   entry("_diffrn_radiation_monochromator", c[12]);
   entry("_exptl_crystal_description", CIF_item("_exptl_crystal_description"));
   entry("_exptl_crystal_colour", CIF_item("_exptl_crystal_colour"));
-  const auto& size = cs::current_crystal_size;
+  auto size = cs::current_crystal_size;  // largest first, in whatever order given
+  std::sort(size.begin(), size.end(), [](float a, float b) { return a > b; });
   const char* sizes[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
   for (int i = 0; i < 3; ++i) entry(sizes[i], size[0] > 0.0f ? rf::format_line("(F6.3)", size[std::size_t(i)]) : "?");
   out("_exptl_crystal_density_method          'not measured'");

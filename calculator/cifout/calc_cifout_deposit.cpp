@@ -135,7 +135,7 @@ void write_CIF_text(int unit, bool squeeze_read) {
 std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view extension) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_CIF_PYMOL_file");
   const std::string file = lsu::trim(file_name);
-  const std::size_t dot = file.find('.');
+  const std::size_t dot = calc_shell::name_dot(file);  // the first dot of the file name, not of a folder
   const std::string name = (dot == std::string::npos ? std::string() : file.substr(0, dot)) + "_" +
                            lsu::trim(extension) + "_pml.CIF";
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_CIF_file_for_PYMOL");

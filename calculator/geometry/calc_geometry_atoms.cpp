@@ -263,7 +263,7 @@ void barycentre() {
     for (const std::string& label : labels) {
       int found = 0;
       for (int i = 1; i <= cs::nb_atoms; ++i)
-        if (lsu::fit_width(cs::current_atoms(i).label, 8) == lsu::fit_width(label, 8)) found = i;
+        if (lsu::u_case(lsu::fit_width(cs::current_atoms(i).label, 8)) == lsu::u_case(lsu::fit_width(label, 8))) found = i;
       if (found == 0) {
         empty_line();
         line(rf::format_line("(10x,3a)", ">> ", lsu::trim(label), " : wrong input label !!"));

@@ -1,5 +1,6 @@
 // The metric kernels, the cell with its derived quantities, the UB matrix
 // listing, the d-spacing table, the crystal size and the small commands.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -239,7 +240,10 @@ void write_UB_matrix() {
     write_screen_and_log(lsu::trim(text));
     if (n != 3 || text.find(':') == std::string::npos || text.size() < 32) continue;
     std::array<float, 6> cell{};
-    if (rf::read_list(text.substr(31), cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]) == 0) {
+    // A singular matrix gives no cell (NaN or zero lengths): the cell in use is kept.
+    if (rf::read_list(text.substr(31), cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]) == 0 &&
+        std::all_of(cell.begin(), cell.end(), [](float v) { return std::isfinite(v); }) && cell[0] > 0.0f &&
+        cell[1] > 0.0f && cell[2] > 0.0f && cell[3] > 0.0f && cell[4] > 0.0f && cell[5] > 0.0f) {
       cs::current_cell.par = cell;
       calc_shell::flag("CELL") = true;
     }

@@ -69,6 +69,18 @@ void register_geometry_handlers() {
   register_handler("calcul_vector_angle direct", direct_angles);
   register_handler("calcul_vector_angle reciprocal", reciprocal_angles);
   register_handler("atomic_identification", cell_content_chain);
+  register_handler("density_calculation", [] {
+    if (mol_weight > 0.0f) density_calculation();
+  });
+  // A new Z: the formula unit of the cell content (content given for the cell)
+  // or the cell content of the formula (CHEM), its weight and the density.
+  register_handler("molecular_weight_and_density", [] {
+    if (cs::current_formula.formula_n_elements == 0) return;
+    atomic_identification();
+    molecular_weight();
+    if (cell_volume < 0.1f) volume_calculation("no_out");
+    if (mol_weight > 0.0f) density_calculation();
+  });
   register_handler("write_UB_matrix", write_UB_matrix);
   register_handler("calcul_connectivity_atom", connectivity);
   for (const char* k : {"CONN", "CONNECT", "CONNECTIVITY"}) register_handler(k, connectivity);

@@ -21,12 +21,9 @@
 namespace calc_io {
 
 // Per-atom values of the current structure that the shell's atom entries do
-// not hold; index as calc_state::current_atoms.
+// not hold; index as calc_state::current_atoms. Set by the file readers.
 struct Atom_Extra {
   int mult = 0;                 // site multiplicity
-  float beq = 0.0f;             // equivalent B (square angstrom)
-  bool aniso = false;           // has anisotropic U
-  std::array<float, 6> u{};     // U11 U22 U33 U12 U13 U23 (square angstrom)
 };
 inline latx::barray1<Atom_Extra> atom_extra = latx::barray1<Atom_Extra>(1000);
 
@@ -42,6 +39,7 @@ struct Shelx_Block {
   std::array<std::string, 100> lines;
   // The SYMM texts of the file, then the inversion and centring texts of LATT.
   std::vector<std::string> symm_op;
+  std::size_t nb_symm_file = 0;      // how many of them the file's SYMM lines gave
   std::string centric_text = "acentric", lattice_text;
 };
 inline Shelx_Block shelx;
@@ -266,6 +264,15 @@ void read_PCR_input_file(std::string_view file_name);
 void get_sfac_index(std::string_view symbol, int& index);
 // The site multiplicity of a point in the current group (tolerance 0.0011).
 int site_multiplicity(const calc_state::vec3<float>& x);
+// Whether an atom carries anisotropic U values.
+inline bool is_anisotropic(const calc_state::Atom_Entry& a) { return a.adp_type.compare(0, 5, "aniso") == 0; }
+// The site occupation factor of atom i in the current group: its chemical
+// occupancy times the site multiplicity over the general multiplicity (the
+// occupancy of SHELX and control files).
+float site_occupation_factor(int i);
+// The species of the current atoms and their numbers in the cell (multiplicity
+// times chemical occupancy), for a structure file that gives no content.
+void content_from_atoms();
 
 // The cell (and wavelength, deviations or group where the file holds them) of
 // a .m50, .red, .x or .rmat file; ok tells that a cell record was read.
@@ -291,9 +298,6 @@ void create_NEW_ins();
 // deviations of the six parameters through G' = M G M^T (angles in degrees).
 std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
                                          const std::array<std::array<double, 3>, 3>& M);
-// Replaces the current space group by the group its operators, carried into
-// the setting of the current transformation matrix, generate.
-void find_group_in_new_setting();
 
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);

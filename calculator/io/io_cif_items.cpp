@@ -300,7 +300,9 @@ void read_experiment_items(int unit, std::string_view file_name) {
   if (r.take("_diffrn_radiation_wavelength") && first_real(r.value, x)) {
     flag("WAVE") = true;
     cs::current_wavelength = cell_measurement_wavelength = x;
-    calc_shell::INCIDENT_BEAM();
+    // The lock to an anode line makes the beam X-rays: a neutron or electron
+    // beam asked for keeps its kind.
+    if (lsu::trim(cs::current_beam.beam_type) == "x-rays") calc_shell::INCIDENT_BEAM();
   }
 
   r.text_if_unset("_exptl_crystal_description", crystal_description, 32);
@@ -503,7 +505,10 @@ void GET_SADABS_RATIO() {
     ru::close(unit);
     std::string name = "import.cif";
     bool exists = false;
+    // The import file is optional here: its absence is said, not counted as a failure of the run.
+    const int errors = cs::input_errors;
     calc_shell::check_file_exist(name, exists, "out");
+    cs::input_errors = errors;
     if (!exists || ru::open(unit, name, {.status = "old", .action = "read"}) != 0) return;
     for (std::string line; next_line(unit, line);) {
       line = lsu::adjustl(line);

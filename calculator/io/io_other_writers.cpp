@@ -85,7 +85,7 @@ void CREATE_CEL_FROM_CIF() {
         z = lat::Periodic_Table(k).Z;
         break;
       }
-    out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.atom_occ_file)
+    out << lsu::fit_width(lsu::adjustl(a.type), 2) << "  " << rf::format_line("(I3,4F10.5)", z, a.x[0], a.x[1], a.x[2], a.occ)
         << "\n";
   }
   out << "rgnr " << rf::format_line("(I3)", cs::current_space_group.SG_Num) << "\n";
@@ -136,14 +136,13 @@ void read_CEL_input_file(std::string_view file_name) {
     std::vector<std::string> f(static_cast<std::size_t>(fields));
     for (auto& t : f) w >> t;
     cs::Atom_Entry& a = cs::current_atoms(i);
-    a.label = lsu::fit_width(f[0], 8);
     int z = 0;
     calc_shell::read_int(f[1], z);
+    a = {};
+    a.label = lsu::fit_width(f[0], 8);
     for (int k = 0; k < 3; ++k) calc_shell::read_real(f[std::size_t(2 + k)], a.x[std::size_t(k)]);
-    a.atom_occ_file = 1.0f;
-    if (fields == 6 || fields == 7) calc_shell::read_real(f[5], a.atom_occ_file);
+    if (fields == 6 || fields == 7) calc_shell::read_real(f[5], a.occ);
     if (fields == 7) calc_shell::read_real(f[6], a.biso);
-    a.occ = a.atom_occ_file;
     for (int k = 1; k <= lat::num_periodic_rows; ++k)
       if (lat::Periodic_Table(k).Z == z) {
         a.type = lsu::fit_width(lat::Periodic_Table(k).Symbol, 4);
@@ -159,6 +158,9 @@ void read_CEL_input_file(std::string_view file_name) {
     }
     if (cs::current_space_group.SG_Num != 0) flag("SPGR") = true;
   }
+  // The file gives no content: the species and their numbers come from the
+  // atoms, so that the absorption and density know them.
+  if (flag("SPGR")) content_from_atoms();
 }
 
 // ---------------------------------------------------------------- CaRIne
@@ -193,7 +195,7 @@ void CREATE_ACE_FROM_CIF() {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     out << stripped(a.type) << tab << "0+" << tab << num(a.x[0], "(F8.5)") << tab << num(a.x[1], "(F8.5)") << tab
-        << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.atom_occ_file, "(F5.2)") << "\n";
+        << num(a.x[2], "(F8.5)") << tab << "1" << tab << num(a.occ, "(F5.2)") << "\n";
   }
   if (commit_output(ACE_file_name, out)) report_created(ACE_file_name);
 }
@@ -234,7 +236,7 @@ void create_SIR_file() {
   if (!checks_pass("SIR97")) return;
   std::ostringstream out;
   const std::string file = hkl_name();
-  const std::size_t dot = file.find('.');
+  const std::size_t dot = calc_shell::name_dot(file);
   const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
   const std::string hm = lsu::trim(cs::current_space_group.HM_Symb);
   const auto& p = cs::current_cell.par;

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "calc_calcs.h"
+#include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_atoms.h"
@@ -90,6 +92,7 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
   std::array<std::string, 48> texts;
   lsf::Read_SHELX_Symm(lines, nl, n, count, texts);
   shelx.symm_op.assign(texts.begin(), texts.begin() + std::min(count, 48));
+  shelx.nb_symm_file = shelx.symm_op.size();
   for (std::string& t : shelx.symm_op) t = lsu::trim(t);
   shelx.centric_text = shelx.latt > 0 ? "centric" : "acentric";
   if (shelx.latt > 0) shelx.symm_op.push_back("-X,-Y,-Z");
@@ -113,6 +116,9 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
 // formula counts times Z.
 void set_cell_content() {
   cs::Formula_Record& f = cs::current_formula;
+  // A content of the atoms read replaces a formula given before (a CHEM line
+  // or an earlier CIF's): the formula unit is now that content over Z.
+  if (cs::nb_atoms > 0) flag("CHEM") = false;
   if (f.formula_n_elements == 0) {
     for (int i = 1; i <= cs::nb_atoms; ++i) {
       const std::string key = element_key(cs::current_atoms(i).type);
@@ -128,7 +134,7 @@ void set_cell_content() {
     const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
     float n = 0.0f;
     for (int i = 1; i <= cs::nb_atoms; ++i)
-      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).atom_occ_file;
+      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).occ;
     f.cell_content(j) = cs::nb_atoms > 0 ? n : f.formula_count(j) * cs::current_z_unit;
   }
 }
@@ -174,11 +180,33 @@ bool has_atom_site_loop(std::span<const std::string> lines, int n) {
   return false;
 }
 
+// Stops the run when the structure reader could not read the file: a
+// structure that cannot be read whole is not taken in part.
+void stop_on_reader_error(std::string_view file_name) {
+  if (!lsf::err_strfiles) return;
+  write_screen_and_log("  > Error in " + lsu::trim(file_name) + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
+  write_screen_and_log(" > Program will be stopped");
+  calc_shell::stop_program(1);
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
   if (cs::current_space_group.Multiplicity == 0) return 0;
   return sym::get_multip_pos(x, cs::current_space_group);
+}
+
+void content_from_atoms() {
+  for (int i = 1; i <= cs::nb_atoms; ++i) atom_extra(i).mult = site_multiplicity(cs::current_atoms(i).x);
+  cs::current_formula.formula_n_elements = 0;
+  set_cell_content();
+}
+
+float site_occupation_factor(int i) {
+  const cs::Atom_Entry& a = cs::current_atoms(i);
+  const int M = cs::current_space_group.Multiplicity;
+  if (M <= 0) return a.occ;
+  return float(sym::get_multip_pos(a.x, cs::current_space_group)) * a.occ / float(M);
 }
 
 void get_sfac_index(std::string_view symbol, int& index) {
@@ -192,8 +220,11 @@ void get_sfac_index(std::string_view symbol, int& index) {
   }
 }
 
-// Stores the atoms of a library list as the current atoms; the chemical
-// occupancy from the site occupation factor or the reverse, by the source.
+// Stores the atoms of a library list as the current atoms. The library
+// record carries the occupancy of the file: the chemical occupancy for a CIF
+// (occ_is_chemical), the site occupation factor for SHELX and control files;
+// each atom keeps both (Atom_Entry::occ, Atom_Entry::atom_occ_file). The
+// displacement values are stored as U whatever form the library holds them in.
 // A coordinate that is no number, or is beyond any position of a cell, stops
 // the program naming the file and the atom.
 void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::Cell_Type& cell, bool occ_is_chemical,
@@ -221,24 +252,32 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
     e.x = a.x;
     x.mult = site_multiplicity(a.x);
     if (occ_is_chemical) {
-      e.atom_occ_file = a.occ;
-      e.occ = M > 0 ? a.occ * float(x.mult) / float(M) : a.occ;
-    } else {
+      // The factor takes the multiplicity at the library's own tolerance.
+      const int m = M > 0 ? sym::get_multip_pos(a.x, cs::current_space_group) : 0;
       e.occ = a.occ;
-      e.atom_occ_file = x.mult > 0 ? a.occ * float(general_multiplicity() / x.mult) : a.occ;
+      e.atom_occ_file = M > 0 ? float(m) * a.occ / float(M) : a.occ;
+    } else {
+      e.atom_occ_file = a.occ;
+      e.occ = x.mult > 0 && M > 0 ? a.occ * float(M / x.mult) : a.occ;
     }
-    x.aniso = lsu::trim(a.thermal_kind) == "aniso";
+    const std::string kind = lsu::trim(a.thermal_kind);
+    e.adp_type = kind == "aniso" ? "aniso" : "isotr";
     float b;
-    if (x.aniso) {
-      x.u = a.u;
-      b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, a.u);
+    if (kind == "aniso") {
+      const std::string u_kind = lsu::trim(a.u_kind);
+      e.u_ij = u_kind == "beta"   ? latx_crystal_metrics::convert_betas_u(a.u, cell)
+               : u_kind == "b_ij" ? latx_crystal_metrics::convert_b_u(a.u)
+                                  : a.u;
+      b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, e.u_ij);
     } else {
       b = a.biso > 0.0f && a.u_eq == 0.0f ? a.biso : eight_pi2 * a.u_eq;
     }
-    e.biso = x.beq = b;
+    e.biso = b;
   }
 }
 
+// The atom listing of a CIF: label, species, x, y, z, chemical occupancy,
+// multiplicity and U11 ... U23 or the equivalent U.
 void list_atoms() {
   write_screen_and_log(" ");
   write_screen_and_log("  . ATOM LIST: ");
@@ -247,9 +286,10 @@ void list_atoms() {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     const Atom_Extra& x = atom_extra(i);
     std::string line = "  " + std::string(" ") + a6(e.label) + " " + a6(e.type) + "  " +
-                       rf::format_line("(4F10.5,I4)", e.x[0], e.x[1], e.x[2], e.atom_occ_file, x.mult);
-    if (x.aniso) line += rf::format_line("(6F10.5)", x.u[0], x.u[1], x.u[2], x.u[3], x.u[4], x.u[5]);
-    else line += rf::format_line("(F10.5)", x.beq / eight_pi2);
+                       rf::format_line("(4F10.5,I4)", e.x[0], e.x[1], e.x[2], e.occ, x.mult);
+    const auto& u = e.u_ij;
+    if (is_anisotropic(e)) line += rf::format_line("(6F10.5)", u[0], u[1], u[2], u[3], u[4], u[5]);
+    else line += rf::format_line("(F10.5)", e.biso / eight_pi2);
     write_screen_and_log(line);
   }
 }
@@ -260,7 +300,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   const std::string m = lsu::trim(mode);
   trace("READ_CIF_INPUT_FILE (" + m + ")");
   const bool no_out = m == "NO_OUT", cell_only = m == "CELL";
-  const bool listing = !no_out;
+  // Silent without the screen listing, and in a pattern run that keeps no listing.
+  const bool listing = !no_out && cs::results_output && !calc_shell::pattern_run_silent();
+  auto say = [listing](const std::string& text) {
+    if (listing) write_screen_and_log(text);
+  };
   lsf::File_List_Type fl;
   read_lines_or_stop(file_name, fl);
   const auto lines = lines_of(fl);
@@ -270,10 +314,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   std::string title;
   lsf::Read_CIF_Title(lines, nl, n, title);
   cs::current_title = lsu::fit_width(title, 80);
-  if (listing) {
-    write_screen_and_log(" ");
-    write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
-  }
+  say(" ");
+  say("  . TITL: " + lsu::trim(cs::current_title));
   nl = 1;
   std::array<float, 6> cell{}, esd{};
   lsf::Read_CIF_Cell(lines, nl, n, cell, &esd);
@@ -282,10 +324,12 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   cs::current_cell.esd = esd;
   cs::cell_esd_known = true;
   if (no_out) return;
+  // A volume kept from an earlier cell would be stale: it is computed anew.
+  calc_geometry::volume_calculation("no_out");
   flag("CELL") = true;
-  write_screen_and_log(" ");
-  write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
-  write_screen_and_log(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
+  say(" ");
+  say(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+  say(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
   if (cell_only) return;
 
   // Space group: the Hermann-Mauguin item, else the Hall item, else the operators.
@@ -300,15 +344,15 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   cs::current_space_group = {};
   if (!lsu::is_blank(symbol)) {
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    write_screen_and_log(" ");
-    write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+    say(" ");
+    say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
   } else {
     nl = 1;
     lsf::Read_CIF_Hall(lines, nl, n, symbol);
     if (!lsu::is_blank(symbol)) {
       sym::Set_SpaceGroup(symbol, cs::current_space_group);
-      write_screen_and_log(" ");
-      write_screen_and_log("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+      say(" ");
+      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
     } else {
       std::vector<std::string> ops(192, std::string(60, ' '));
       int n_ops = 0;
@@ -316,14 +360,36 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
       lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
       cs::nb_symm_op = std::min(n_ops, 192);
       if (n_ops > 0) sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      write_screen_and_log("");
-      write_screen_and_log(cs::current_space_group.SG_Num != 0
+      say("");
+      say(cs::current_space_group.SG_Num != 0
                                ? "     >> Space group deduced from symmetry operators list !!"
                                : "     >> Space group can not be deduced from symmetry operators list !!");
     }
   }
   if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
-  take_group_symbol(true);
+  // A symbol whose group is not the one of the file's operator loop (an
+  // operator list of another origin choice, say) gives way to the operators,
+  // as the structure-file library reads the file.
+  if (cs::current_space_group.Multiplicity > 0) {
+    std::vector<std::string> ops(192, std::string(60, ' '));
+    int n_ops = 0;
+    nl = 1;
+    lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
+    latx_crystal_metrics::Cell_Type c;
+    sym::Space_Group_Type by_operators;
+    lsf::Atom_List_Type a;
+    lsf::init_err_strfiles();
+    if (n_ops > 0) lsf::Read_CIF_Crystal(lines, n, c, by_operators, a);
+    if (n_ops > 0 && !lsf::err_strfiles && by_operators.SG_Num != 0 &&
+        lsu::trim(by_operators.Hall_Symb) != lsu::trim(cs::current_space_group.Hall_Symb)) {
+      cs::current_space_group = by_operators;
+      say("");
+      say("     >> Space group deduced from symmetry operators list !!");
+    }
+    lsf::init_err_strfiles();
+  }
+  take_group_symbol(listing);
+  if (cs::current_space_group.SG_Num != 0) calc_calcs::install_current_group_operators();
 
   std::array<std::string, 15> species;
   int n_species = 0;
@@ -346,20 +412,19 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   atoms.natoms = natoms;
   if (natoms == 0) {
     cs::nb_atoms = 0;
-    write_screen_and_log("");
-    write_screen_and_log("  > No atoms founded in the CIF file !");
-    write_screen_and_log("");
+    say("");
+    say("  > No atoms founded in the CIF file !");
+    say("");
   } else {
     latx_crystal_metrics::Cell_Type record;
     latx_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record, "A");
     store_atoms(atoms, record, true, file_name);
-    list_atoms();
+    if (listing) list_atoms();
   }
-  if (n_species > 0) {
-    cs::current_formula.formula_n_elements = n_species;
-    for (int j = 1; j <= n_species; ++j)
-      cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
-  }
+  // The species of the formula (none without one: they then come from the atoms).
+  cs::current_formula.formula_n_elements = n_species;
+  for (int j = 1; j <= n_species; ++j)
+    cs::current_formula.formula_element(j) = lsu::fit_width(species[std::size_t(j - 1)], 6);
   set_cell_content();
 }
 
@@ -416,6 +481,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
+  calc_geometry::volume_calculation("no_out");
   flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
   if (listing) {
     write_screen_and_log(" ");
@@ -433,14 +499,42 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   take_shelx_operators(lines, n);
   if (listing) {
     write_screen_and_log(" ");
-    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt,
-                                         shelx.latt > 0 ? " (centric )" : " (acentric )"));
+    const std::string kind = " (" + shelx.centric_text + (std::abs(shelx.latt) == 1 ? " )" : " / " + shelx.lattice_text);
+    write_screen_and_log(rf::format_line("(A,I2,A)", "  . LATT: ", shelx.latt, kind));
+  }
+  // The operator texts in their three components: blanks removed, split at the commas.
+  const int n_texts = std::min(int(shelx.symm_op.size()), 200);
+  std::vector<std::array<std::string, 3>> components(static_cast<std::size_t>(n_texts));
+  for (int k = 1; k <= n_texts; ++k) {
+    std::string t = lsu::u_case(shelx.symm_op[std::size_t(k - 1)]);
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    const std::size_t first = t.find(','), last = t.rfind(',');
+    const std::string parts[3] = {t.substr(0, first), first == last ? "" : t.substr(first + 1, last - first - 1),
+                                  last == std::string::npos ? "" : t.substr(last + 1)};
+    for (int j = 0; j < 3; ++j) components[std::size_t(k - 1)][std::size_t(j)] = lsu::fit_width(parts[j], 12);
+  }
+  if (listing && n_texts != 0) {
+    write_screen_and_log(" ");
+    write_screen_and_log(" . Number of symmetry operations: " + std::to_string(n_texts));
+    for (int k = 1; k <= n_texts; ++k) {
+      const auto& c = components[std::size_t(k - 1)];
+      write_screen_and_log(rf::format_line("(5X,A,I3,4A)", "#", k, ": ", c[0], c[1], c[2]));
+    }
   }
   latx_crystal_metrics::Cell_Type record;
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
-  if (lsf::err_strfiles && listing) write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
-  cs::nb_symm_op = cs::current_space_group.Multiplicity;
+  stop_on_reader_error(file_name);
+  // The current operator list: the whole group when it is known, else the
+  // file's texts (generators only).
+  if (cs::current_space_group.SG_Num != 0) {
+    calc_calcs::install_current_group_operators();
+  } else {
+    cs::nb_symm_op = n_texts;
+    for (int k = 1; k <= n_texts; ++k) cs::symm_op_list(k).text = components[std::size_t(k - 1)];
+    cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
+  }
+  flag("SYMM") = true;
   const std::string previous_symbol = cs::current_space_group_symbol;
   const bool previous_flag = flag("SPGR");
   if (listing) {
@@ -460,12 +554,15 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   nl = 1;
   std::array<std::string, 15> elements;
   std::array<float, 15> units{};
+  lsf::init_err_strfiles();
   lsf::Read_SHELX_Cont(lines, nl, n, shelx.nb_sfac, elements, units);
+  stop_on_reader_error(file_name);
   shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
   for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
   nl = 1;
   lsf::Read_SHELX_FVAR(lines, nl, n, shelx.nb_fvar, shelx.fvar);
   flag("SFAC") = true;
+  flag("CHEM") = false;  // the UNIT numbers replace a formula given before
   if (listing) {
     write_screen_and_log("");
     std::string s = "  . SFAC: ", u = "  . UNIT: ";
@@ -475,6 +572,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     }
     write_screen_and_log(s);
     write_screen_and_log(u);
+    write_screen_and_log("");
+    std::string fvar = " . FVAR: ";
+    for (int i = 0; i < shelx.nb_fvar && i < 10; ++i) fvar += " " + rf::free_form(shelx.fvar[std::size_t(i)]);
+    write_screen_and_log(fvar);
   }
 
   if (read_Q_peaks) append_Q_peaks(lines_of(fl), record, atoms);
@@ -496,16 +597,33 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
     if (b < 0.0f) b = 1.0f;
-    if (!atom_extra(i).aniso) cs::current_atoms(i).biso = atom_extra(i).beq = b;
+    if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
-  if (listing) list_atoms();
+  if (listing) {
+    // Number, label, species, x, y, z, site occupation factor, Ueq,
+    // multiplicity, chemical occupancy and U11 ... U23 (zero for an isotropic atom).
+    for (int i = 1; i <= cs::nb_atoms; ++i) {
+      const cs::Atom_Entry& e = cs::current_atoms(i);
+      const std::array<float, 6> u = is_anisotropic(e) ? e.u_ij : std::array<float, 6>{};
+      write_screen_and_log("  " + rf::format_line("(I3)", i) + " " + lsu::fit_width(e.label, 4) + " " +
+                           lsu::fit_width(e.type, 4) +
+                           rf::format_line("(5F10.5,I4,F10.5,6F10.5)", e.x[0], e.x[1], e.x[2], e.atom_occ_file,
+                                           e.biso / eight_pi2, atom_extra(i).mult, e.occ, u[0], u[1], u[2], u[3],
+                                           u[4], u[5]));
+    }
+  }
 
   cs::current_formula.formula_n_elements = shelx.nb_sfac;
   for (int i = 1; i <= shelx.nb_sfac; ++i) {
     cs::current_formula.formula_element(i) = lsu::fit_width(shelx.sfac[std::size_t(i - 1)], 6);
     cs::current_formula.cell_content(i) = shelx.unit[std::size_t(i - 1)];
   }
+  // The formula, weight and density of the species and their UNIT numbers.
+  calc_geometry::atomic_identification();
+  calc_shell::build_formula_string();
+  calc_geometry::molecular_weight();
+  calc_geometry::density_calculation();
   flag("CONT") = true;
 
   // The calculator's own SIZE keyword may stand in a SHELX file.
@@ -590,21 +708,22 @@ void read_PCR_input_file(std::string_view file_name) {
     cs::current_cell.par[std::size_t(i + 3)] = record.angles[i];
   }
   flag("CELL") = true;
+  calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
   // The first atom is taken as filling its site: it sets the scale of the
   // chemical occupancies.
-  if (cs::nb_atoms > 0 && cs::current_atoms(1).occ != 0.0f && atom_extra(1).mult > 0) {
+  if (cs::nb_atoms > 0 && cs::current_atoms(1).atom_occ_file != 0.0f && atom_extra(1).mult > 0) {
     const int M = general_multiplicity();
-    const float scale = 1.0f / (float(M) * cs::current_atoms(1).occ / float(atom_extra(1).mult));
+    const float scale = 1.0f / (float(M) * cs::current_atoms(1).atom_occ_file / float(atom_extra(1).mult));
     for (int i = 1; i <= cs::nb_atoms; ++i)
-      if (atom_extra(i).mult > 0) cs::current_atoms(i).atom_occ_file = cs::current_atoms(i).occ * scale * float(M / atom_extra(i).mult);
+      if (atom_extra(i).mult > 0) cs::current_atoms(i).occ = cs::current_atoms(i).atom_occ_file * scale * float(M / atom_extra(i).mult);
   }
   cs::current_formula.formula_n_elements = 0;
   set_cell_content();
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& e = cs::current_atoms(i);
     write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +
-                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.occ));
+                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.atom_occ_file));
   }
   const auto& p = cs::current_cell.par;
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));

@@ -9,6 +9,7 @@
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_reflections.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -43,21 +44,6 @@ void take_viewer_options() {
   TDW_RUN = cs::viewer_file_options.run;
 }
 
-// The writers a batch run asked for, after a structure file has been read.
-void run_requested_writers(const std::string& name, const std::string& kind) {
-  if (flag("CREATE_CFL")) create_CFL_file(name, kind);
-  if (flag("CREATE_INS")) create_INS_file(name, kind);
-  if (flag("CREATE_PCR")) create_PCR_file(name, kind);
-  if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
-  if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
-  if (flag("CREATE_TDW")) take_viewer_options(), create_tdw_file(name, kind);
-  if (flag("CREATE_PAT_PRF")) {
-    if (flag("PAT_N")) pdp_beam = "neutrons";
-    if (flag("PAT_X")) pdp_beam = "x-rays";
-    create_PAT_PRF_file();
-  }
-}
-
 // CREATE_TDW: the options its parser stored, then the file of the first structure source.
 void create_tdw() {
   take_viewer_options();
@@ -76,10 +62,30 @@ void read_cif_with_items(const std::string& name, int unit) {
   runtime_units::close(unit);
 }
 
+// What follows the reading of a structure file: the group's information when
+// a group is known, the operators when SYMM lines were given, and the CIF for
+// PyMOL when it is asked for.
+void after_structure_read(const std::string& name, const char* kind) {
+  if (flag("SPGR") && cs::current_space_group.SG_Num != 0) calc_shell::run_handler("SPACE_GROUP_INFO");
+  if (flag("SYMM") && cs::current_space_group.SG_Num != 0) calc_shell::run_handler("decode_sym_op");
+  if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, kind);
+}
+
+// The formula of the species read, with its weight and the density.
+void formula_weight_and_density() {
+  calc_geometry::atomic_identification();
+  calc_shell::build_formula_string();
+  calc_geometry::molecular_weight();
+  calc_geometry::density_calculation();
+}
+
 void read_cif_keyword() {
   if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
-  read_cif_with_items(lsu::trim(cs::CIF_file_name), 55);
-  stop_unless_CIF_cell_read(cs::CIF_file_name);
+  const std::string name = lsu::trim(cs::CIF_file_name);
+  read_cif_with_items(name, 55);
+  stop_unless_CIF_cell_read(name);
+  if (cs::current_formula.formula_n_elements > 0) formula_weight_and_density();
+  after_structure_read(name, "cif");
 }
 
 // Whether one of the keyword's arguments is the word.
@@ -96,17 +102,19 @@ void read_ins_keyword() {
   read_Q_peaks = argument_given("Q_PEAKS");
   read_INS_input_file(cs::INS_file_name, "ALL");
   read_INS_SHELX_lines(cs::INS_file_name);
+  after_structure_read(lsu::trim(cs::INS_file_name), "ins");
 }
 
 void read_pcr_keyword() {
   if (!flag("READ_PCR") || lsu::is_blank(cs::PCR_file_name)) return;
   read_PCR_input_file(cs::PCR_file_name);
-  if (flag("SPGR")) calc_shell::run_handler("SPACE_GROUP_INFO");
+  after_structure_read(lsu::trim(cs::PCR_file_name), "pcr");
 }
 
 void read_cel_keyword() {
   if (!flag("READ_CEL") || lsu::is_blank(cs::CEL_file_name)) return;
   read_CEL_input_file(cs::CEL_file_name);
+  if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(lsu::trim(cs::CEL_file_name), "cel");
 }
 
 // A SHELX file may carry calculator keywords too (a MAT line to write the
@@ -127,37 +135,73 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
 }
 
 // A structure file named as the input file of a run, then the writers asked
-// for. The file is read here once: its READ_ keyword is set only for the
-// writers that take the structure from the file it names, so that the run of
-// the keywords does not read it again.
+// for, in the order of its kind. The file is read here once: its READ_ keyword
+// is set only for the writers that take the structure from the file it names,
+// so that the run of the keywords does not read it again. A program started
+// to convert a structure file by the settings' file switches stops after the
+// conversion (the SHELX switch aside).
 void read_structure_file() {
   const std::string name = lsu::trim(cs::input_file_name);
   const std::string lower = lsu::l_case(name);
-  const std::size_t dot = lower.find('.');
+  const std::size_t dot = calc_shell::name_dot(lower);
   const std::string ext = dot == std::string::npos ? "" : lower.substr(dot + 1, 3);
-  bool* read_keyword = nullptr;
+  // The simulated pattern ends the run, as every command-line action does.
+  auto pattern = [] {
+    if (!flag("CREATE_PAT_PRF")) return;
+    if (flag("PAT_N")) pdp_beam = "neutrons";
+    if (flag("PAT_X")) pdp_beam = "x-rays";
+    create_PAT_PRF_file();
+    calc_shell::write_end_messages_and_stop();
+  };
+  auto pymol = [&] {
+    if (cs::create_CIF_PYMOL) calc_cifout::write_CIF_PYMOL_file(name, ext);
+  };
+  auto tdw = [&] {
+    if (flag("CREATE_TDW")) take_viewer_options(), create_tdw_file(lower, ext);
+  };
   if (ext == "cif") {
     cs::CIF_file_name = name;
     cs::input_is_cif = true;
-    read_keyword = &flag("READ_CIF");
     read_cif_with_items(name, 11);
     stop_unless_CIF_cell_read(name);
+    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
+    if (flag("CREATE_INS")) create_INS_file(lower, ext);
+    if (flag("CREATE_PCR")) create_PCR_file(lower, ext);
+    tdw();
+    pymol();
+    if (flag("CREATE_ACE") || flag("CREATE_CEL") || flag("CREATE_PAT_PRF")) flag("READ_CIF") = true;
+    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
+    pattern();
   } else if (ext == "ins" || ext == "res") {
     cs::INS_file_name = name;
     cs::input_is_ins = true;
-    read_keyword = &flag("READ_INS");
     read_INS_input_file(name, "ALL");
     read_calculator_keywords_of_SHELX_file(name);
+    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
+    tdw();
+    pymol();
+    if (flag("CREATE_CEL") || flag("CREATE_ACE") || flag("CREATE_PCR") || flag("CREATE_PAT_PRF")) flag("READ_INS") = true;
+    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
+    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+    if (flag("CREATE_PCR")) create_PCR_file(lower, ext);
+    pattern();
   } else if (ext == "pcr") {
     cs::PCR_file_name = name;
     cs::input_is_pcr = true;
-    read_keyword = &flag("READ_PCR");
     read_PCR_input_file(name);
+    if (flag("CREATE_CFL")) create_CFL_file(lower, ext);
+    tdw();
+    if (flag("CREATE_CEL") || flag("CREATE_ACE")) flag("READ_PCR") = true;
+    if (flag("CREATE_CEL")) CREATE_CEL_FROM_CIF();
+    if (flag("CREATE_ACE")) CREATE_ACE_FROM_CIF();
+    return;
   } else {
     return;
   }
-  if (flag("CREATE_CEL") || flag("CREATE_ACE") || flag("CREATE_PAT_PRF")) *read_keyword = true;
-  run_requested_writers(lower, ext);
+  const auto& c = calc_settings::command_line_files.create;
+  for (int k = 0; k < calc_settings::file_kind_count; ++k)
+    if (c[std::size_t(k)] && k != calc_settings::INS) calc_shell::stop_program(0);
 }
 
 // The CELL keyword naming a file: the cell of that file, read by the reader of
@@ -230,8 +274,11 @@ void create_tidy() {
 
 void read_tidy_out() {
   if (!flag("READ_TIDY_OUT") || lsu::is_blank(cs::TIDY_out_file_name)) return;
+  write_screen_and_log("");
   write_screen_and_log("  . TIDY output file: " + lsu::trim(cs::TIDY_out_file_name));
+  write_screen_and_log("");
   read_TIDY_out_input_file(cs::TIDY_out_file_name);
+  if (flag("SPGR")) calc_shell::run_handler("SPACE_GROUP_INFO");
 }
 
 void read_faces() {
@@ -272,10 +319,8 @@ void register_io_handlers() {
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);
-  register_handler("create_TRANSF_INS", [] {
-    if (flag("SPGR") && !calc_shell::run_if_registered("find_new_group")) find_group_in_new_setting();
-    create_TRANSF_INS();
-  });
+  // The matrix command has found the new group already.
+  register_handler("create_TRANSF_INS", create_TRANSF_INS);
   register_handler("create_NEW_ins", create_NEW_ins);
   register_handler("command_line_ARCHIVE.CIF", complete_archive_CIF);
   for (const char* k : {"command_line_P4P", "command_line_RAW"}) register_handler(k, import_data_collection);

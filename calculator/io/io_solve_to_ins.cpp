@@ -221,7 +221,7 @@ void create_INS_file_from_solve() {
       }
       int index = 1;
       get_sfac_index(a.type, index);
-      out(rf::format_line("(A4,1X,I4,5F10.5)", lsu::fit_width(a.label, 4), index, a.x[0], a.x[1], a.x[2], a.occ + 10.0f, ueq));
+      out(rf::format_line("(A4,1X,I4,5F10.5)", lsu::fit_width(a.label, 4), index, a.x[0], a.x[1], a.x[2], a.atom_occ_file + 10.0f, ueq));
     }
     out(" ");
     out("HKLF    4");

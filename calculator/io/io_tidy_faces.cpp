@@ -81,7 +81,7 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       atom_extra(n).mult = mult;
       const std::size_t end = text.size() >= 4 ? text.size() - 4 : 0;
       if (end > o + 1) calc_shell::GET_ATOM_COORD(text.substr(o + 1, end - o - 1));
-      a.occ = g.Multiplicity > 0 ? float(mult) / float(g.Multiplicity) : 0.0f;
+      a.atom_occ_file = g.Multiplicity > 0 ? float(mult) / float(g.Multiplicity) : 0.0f;
     }
   }
 }

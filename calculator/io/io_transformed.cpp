@@ -163,14 +163,14 @@ void write_fvar() {
 }
 
 // One line per atom: label, SFAC number (1 when no species matches), new
-// coordinates, occupancy + 10 and Ueq.
+// coordinates, site occupation factor + 10 (as the SHELX file gave it) and Ueq.
 void write_atoms() {
   for (int i = 1; i <= cs::nb_atoms && i <= 1000; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     int index = 1;
     get_sfac_index(a.type, index);
     const auto& x = calc_calcs::transformed_coords[std::size_t(i - 1)];
-    ru::write_line(ins_unit, rf::format_line("(A8,1X,I4,5F10.5)", a.label, index, x[0], x[1], x[2], a.occ + 10.0f,
+    ru::write_line(ins_unit, rf::format_line("(A8,1X,I4,5F10.5)", a.label, index, x[0], x[1], x[2], a.atom_occ_file + 10.0f,
                                              a.biso / eight_pi2));
   }
   ru::write_line(ins_unit, "HKLF  4");
@@ -216,19 +216,6 @@ std::vector<std::string> operators_in_new_setting(const std::vector<std::string>
 
 }  // namespace
 
-void find_group_in_new_setting() {
-  sym::Space_Group_Type& g = cs::current_space_group;
-  if (g.Multiplicity <= 0) return;
-  std::vector<std::string> texts;
-  for (int i = 1; i <= g.Multiplicity; ++i) texts.push_back(lsu::trim(g.SymopSymb(i)));
-  const std::vector<std::string> carried = operators_in_new_setting(texts);
-  sym::Space_Group_Type new_group;
-  sym::Set_SpaceGroup("", new_group, std::span<const std::string>(carried), int(carried.size()), "GEN");
-  if (sym::err_symm) return;
-  g = new_group;
-  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(g.HM_Symb), 20);
-}
-
 void create_TRANSF_INS() {
   trace("create_TRANSF_INS");
   if (ru::open(ins_unit, "TABULO_transf.ins", {.status = "replace"}) != 0) {
@@ -265,8 +252,22 @@ void create_NEW_ins() {
     title += rf::format_line("(A,3(1X,F7.4))", i == 1 ? "" : "  ", M(i, 1), M(i, 2), M(i, 3));
   ru::write_line(ins_unit, title);
   write_cell_lines();
-  ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", shelx.latt));
+  // The group the carried operators generate gives the LATT line; the SYMM
+  // lines are the file's own operators carried, SHELX adding the inversion
+  // and centring of LATT (the centring of the old LATT would add a wrong one).
   const std::vector<std::string> new_texts = operators_in_new_setting(shelx.symm_op);
+  sym::Space_Group_Type found;
+  sym::Set_SpaceGroup("", found, std::span<const std::string>(new_texts), int(new_texts.size()), "GEN");
+  const bool identified = !sym::err_symm && found.Multiplicity > 0;
+  if (identified) sym::get_hallsymb_from_gener(found);
+  int latt = shelx.latt;
+  if (identified) {
+    std::swap(cs::current_space_group, found);
+    latt = get_SHELX_nlatt();
+    std::swap(cs::current_space_group, found);
+  }
+  const std::size_t own = identified ? std::min(shelx.nb_symm_file, new_texts.size()) : new_texts.size();
+  ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", latt));
   for (std::size_t i = 0; i < new_texts.size(); ++i) {
     if (i == 0) {
       write_screen_and_log(std::abs(shelx.latt) == 1
@@ -279,13 +280,12 @@ void create_NEW_ins() {
     const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);
     write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + t.substr(0, c1) + ",  " +
                          t.substr(c1 + 1, c2 - c1 - 1) + ",  " + t.substr(c2 + 1));
-    ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
+    if (i < own) ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   }
   for (std::size_t i = 0; i < new_texts.size(); ++i)
     write_screen_and_log("   " + std::to_string(i + 1) + "  " + new_texts[i]);
-  sym::Set_SpaceGroup("", cs::current_space_group, std::span<const std::string>(new_texts), int(new_texts.size()),
-                      "GEN");
-  if (!sym::err_symm) sym::get_hallsymb_from_gener(cs::current_space_group);
+  cs::current_space_group = found;
+  shelx.latt = latt;
   write_screen_and_log("");
   write_screen_and_log("  > New Space group: " + lsu::trim(cs::current_space_group.HM_Symb));
   write_sfac_unit();

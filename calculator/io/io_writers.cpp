@@ -35,8 +35,10 @@ std::string a6(std::string_view text) {
   return std::string(6 - t.size(), ' ') + t;
 }
 
+// The name up to the first "." of its file name (a dot of a folder, as in
+// "../x.cif", does not count).
 std::string stem_to_first_dot(std::string_view name) {
-  const std::size_t p = name.find('.');
+  const std::size_t p = calc_shell::name_dot(name);
   return p == std::string_view::npos ? std::string() : std::string(name.substr(0, p));
 }
 
@@ -50,7 +52,7 @@ void report_created(const std::string& name) {
 
 std::string output_name(std::string_view input, std::string_view kind, std::string_view ending, std::string_view fixed) {
   const std::string in = lsu::trim(input);
-  if (in.find('.') == std::string::npos) return std::string(fixed);
+  if (calc_shell::name_dot(in) == std::string::npos) return std::string(fixed);
   return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
 }
 
@@ -82,7 +84,9 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
-    if (a.atom_occ_file - 1.0f < 0.0001f) line += rf::format_line("(1X,F8.5)", a.atom_occ_file);
+    // The calculator's ATOM line reads B before the occupancy: B is written
+    // so that the occupancy is read back as such.
+    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, a.occ);
     out << line << "\n";
   }
   if (commit_output(CFL_file_name, out)) report_created(CFL_file_name);
@@ -151,13 +155,12 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
-    Atom_Extra& x = atom_extra(i);
-    if (x.beq < 1e-5f) x.beq = 2.3687053f;
+    if (a.biso < 1e-5f) a.biso = 2.3687053f;
     int index = 0;
     get_sfac_index(a.type, index);
     const std::string number = index == 0 ? std::string("   ?") : rf::format_line("(I4)", index);
     out << lsu::fit_width(a.label, 8) << " " << number
-        << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + a.occ, x.beq / eight_pi2) << "\n";
+        << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
   if (commit_output(INS_output_file, out)) report_created(INS_output_file);
@@ -209,7 +212,7 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     out << lsu::fit_width(a.label, 8) << lsu::fit_width(a.type, 4)
-        << rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, a.occ) << "   0   0   0    0\n"
+        << rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, site_occupation_factor(i)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";
   }
   out << "!-------> Profile Parameters for Pattern #  1\n"
@@ -244,7 +247,7 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
       if (c < 0.0f) c += 1.0f;
       else if (c > 1.0f) c -= 1.0f;
     }
-    out << lsu::fit_width(a.label, 4) << rf::format_line("(4F10.5)", x[0], x[1], x[2], a.occ) << "\n";
+    out << lsu::fit_width(a.label, 4) << rf::format_line("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
   }
   out << "END\n";
   if (commit_output(TIDY_output_file, out)) report_created(TIDY_output_file);

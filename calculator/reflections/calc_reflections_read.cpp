@@ -38,6 +38,16 @@ const rf::record_source source = next_line;
 
 void write_copy(const std::string& text) { ru::write_line(hkl_output_unit, text); }
 
+// Stops the run on a reflection line that cannot be read: the file, the
+// reflection and the field.
+void stop_on_unreadable(const std::string& iomsg) {
+  write_screen_and_log(rf::format_line("(A,I8,A)", "  >> Reflection", n_ref + 1, " of ") + lsu::trim(cs::hkl_file.name) +
+                       " cannot be read: " + iomsg);
+  write_screen_and_log("     Program will be stopped.");
+  write_screen_and_log(" ");
+  calc_shell::stop_program(1);
+}
+
 // -------------------------------------------------------------- A. SHELX
 
 bool read_shelx() {
@@ -67,19 +77,21 @@ bool read_shelx() {
   bool first_stored = true;
   for (;;) {
     int status = 0;
+    std::string iomsg;
     if (free) {
-      status = rf::read_list(source, hi, ki, li, f2, s);
+      status = rf::read_list(source, &iomsg, hi, ki, li, f2, s);
       c = 0;
     } else if (nf == 5) {
-      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s);
+      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s);
       c = 0;
     } else if (nf == 6) {
-      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s, c);
+      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s, c);
     } else {
-      status = rf::read_formatted(source, fmt, nullptr, hi, ki, li, f2, s, c, cosines[0], cosines[1], cosines[2],
+      status = rf::read_formatted(source, fmt, &iomsg, hi, ki, li, f2, s, c, cosines[0], cosines[1], cosines[2],
                                   cosines[3], cosines[4], cosines[5]);
     }
     if (status == runtime_iostat::iostat_end) break;
+    if (status != runtime_iostat::iostat_ok) stop_on_unreadable(iomsg);
     if (hi == 0 && ki == 0 && li == 0) break;
     CHECK_HKL(hi, ki, li, f2, s, c, cosines);
     if (first_stored) {

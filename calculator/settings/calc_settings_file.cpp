@@ -407,6 +407,21 @@ const File_Key File_Keys[] = {
     {"create_pat_prf", PAT_PRF, "create_PAT_PRF", ".PRF file for Quarvel"},
 };
 
+// The run-time request of a file kind that the settings switch on: the
+// writers a structure file read from the command line runs.
+void request_file(File_Kind kind) {
+  switch (kind) {
+    case ACE: calc_shell::flag("CREATE_ACE") = true; break;
+    case CEL: calc_shell::flag("CREATE_CEL") = true; break;
+    case CFL: calc_shell::flag("CREATE_CFL") = true; break;
+    case TDW: calc_shell::flag("CREATE_TDW") = true; break;
+    case CIF_PYMOL: cs::create_CIF_PYMOL = true; break;
+    case INS: calc_shell::flag("CREATE_INS") = true; break;
+    case PCR: calc_shell::flag("CREATE_PCR") = true; break;
+    case PAT_PRF: calc_shell::flag("CREATE_PAT_PRF") = true; break;
+  }
+}
+
 void command_line_pass(const std::vector<std::string>& lines) {
   for_each_section(
       lines, [](const std::string& raw) { return begins(lsu::adjustl(raw), "[COMMAND LINE ARGUMENTS]"); },
@@ -416,8 +431,9 @@ void command_line_pass(const std::vector<std::string>& lines) {
           if (!begins(s.lower, k.key)) continue;
           if (calc_shell::is_yes_answer(v)) {
             command_line_files.create[k.kind] = command_line_files.create_listed[k.kind] = true;
+            request_file(k.kind);
             if (k.kind == PAT_PRF && (begins(s.lower, "create_pat_prf_1") || begins(s.lower, "create_pat_prf_out")))
-              command_line_files.keep_prf_run_output = true;
+              command_line_files.keep_prf_run_output = true, calc_shell::flag("CREATE_PAT_PRF_OUT") = true;
           }
           break;
         }

@@ -110,8 +110,11 @@ void wave_keyword() {
   if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
   // The lock to an anode line comes first, so that the echo gives the
   // wavelength the calculations use.
+  // A neutron or electron beam keeps its kind: the lock, which makes the beam
+  // X-rays, is for an X-ray wavelength only.
   const float typed = cs::current_wavelength;
-  if (!cs::anode_known) INCIDENT_BEAM();
+  const bool xrays = lsu::trim(cs::current_beam.beam_type) == "x-rays";
+  if (!cs::anode_known && xrays) INCIDENT_BEAM();
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
   if (cs::current_wavelength != typed)

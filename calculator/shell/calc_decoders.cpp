@@ -187,8 +187,10 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
   for (std::string w; static_cast<int>(words.size()) < nb_words && in >> w;) words.push_back(w);
   // Elements beyond the table are refused rather than stored outside it.
   const int n = std::min(static_cast<int>(words.size()), 1000);
-  cs::Formula_Record& f = cs::current_formula;
-  f.formula_n_elements = n;
+  // The formula is decoded aside and taken only whole: a rejected one leaves
+  // the content given before it as it was.
+  std::vector<std::string> elements(static_cast<std::size_t>(n));
+  std::vector<float> counts(static_cast<std::size_t>(n), 1.0f);
   for (int i = 1; i <= n; ++i) {
     const std::string& w = words[static_cast<std::size_t>(i - 1)];
     std::size_t j = 0;
@@ -200,12 +202,17 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
       ++cs::input_errors;
       return;
     }
-    f.formula_element(i) = w.substr(0, j);
-    f.formula_count(i) = 1.0f;
-    if (j < w.size() && !read_real(w.substr(j), f.formula_count(i))) {
+    elements[static_cast<std::size_t>(i - 1)] = w.substr(0, j);
+    if (j < w.size() && !read_real(w.substr(j), counts[static_cast<std::size_t>(i - 1)])) {
       write_read_error_line("CHEM");
       return;
     }
+  }
+  cs::Formula_Record& f = cs::current_formula;
+  f.formula_n_elements = n;
+  for (int i = 1; i <= n; ++i) {
+    f.formula_element(i) = elements[static_cast<std::size_t>(i - 1)];
+    f.formula_count(i) = counts[static_cast<std::size_t>(i - 1)];
   }
   if (!flag("ZUNIT")) {
     cs::current_z_unit = 1.0f;

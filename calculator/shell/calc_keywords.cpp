@@ -53,6 +53,7 @@ char current_group_lattice() {
 }
 
 void unknown_expert() {
+  cs::expert_keyword_refused = true;
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
   write_screen_and_log("");
@@ -448,6 +449,8 @@ void gen_hkl_keyword() {
   if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
   cs::Hkl_Generation& g = cs::hkl_generation;
   const std::string a1 = arg(1);
+  // The range of this line alone: a kind set by an earlier line is dropped.
+  g.range_2theta = g.range_theta = g.range_stl = g.range_d = g.range_q = false;
   if (begins(a1, "2TH")) g.range_2theta = true;
   else if (begins(a1, "TH")) g.range_theta = true;
   else if (begins(a1, "STL")) g.range_stl = true;
@@ -552,6 +555,7 @@ void help_selection(bool keys) {
 
 void write_request(Keyword_Flag key, bool known, const char* message) {
   if (!known) {
+    flag(key) = false;
     write_screen_and_log("");
     write_screen_and_log(message);
     write_screen_and_log("");
@@ -863,6 +867,8 @@ const std::vector<Group>& groups() {
          } else {
            float x = 0.0f;
            if (!read_real(w[0] == '#' ? w.substr(1) : w, x) || std::abs(x) < 1.0f || std::abs(x) > 33.0f) {
+             // No rule: the list of an earlier line is not run again.
+             cs::exti_rule = 0;
              write_screen_and_log("... Wrong selection rule number ...");
              ++cs::input_errors;
              return;
@@ -1260,6 +1266,7 @@ const std::vector<Group>& groups() {
       // Web, output requests and references.
       {{"UPDATE", "DOWNLOAD"}, set_flag("UPDATE")},
       {{"WEB", "INTERNET"}, [] {
+         flag("WEB") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "WEB");
          cs::web_address = arg(1);
          flag("WEB") = true;

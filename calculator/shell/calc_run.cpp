@@ -1,5 +1,6 @@
 // The main program and its command line, the start menu, batch mode with its
 // fixed order of handlers, interactive mode and the interactive dispatcher.
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -324,13 +325,13 @@ void interactive_mode(std::string_view source) {
     cs::input_line = line;
     if (run_if_registered("expand_user_shortcut")) line = lsu::u_case(lsu::trim(cs::input_line));
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
-    cs::unknown_keyword = cs::unknown_CFL_keyword = false;
+    cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = false;
     write_screen_and_log("");
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
     IDENTIFICATION_CFL_KEYWORDS(line);
     identification_keywords(line);
-    if (report_unknown_keyword()) run_keyword_interactive(cs::current_keyword);
+    if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
   }
   ru::close(cs::keyword_unit);
   cs::cfl_reading_unit = 0;
@@ -356,6 +357,9 @@ bool refused_request(const std::string& k) {
       {{"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"}, "DIFF"},
       {{"BARY", "CENTROID"}, "BARY"},
       {{"FCF_FILE", "FILE_FCF", "READ_FCF"}, "FCF_FILE"},
+      {{"WEB", "INTERNET"}, "WEB"},
+      {{"NIGGLI", "NIGGLI_CELL"}, "NIGGLI"},
+      {{"WRITE_QVEC", "OUTPUT_QVEC"}, "WRITE_QVEC"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)
@@ -429,6 +433,12 @@ void run_keyword_interactive(std::string_view keyword_word) {
       run_handler("create_solve_files");
       run_if_registered("create_struct_CIF_for_solve");
     }
+  } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && flag("ZUNIT") && flag("CELL") &&
+             cs::current_formula.formula_n_elements > 0) {
+    // A new Z after a content (of any keyword or structure file): the
+    // formula unit of a cell content, or the cell content of a formula, and
+    // the density follow it.
+    run_if_registered("molecular_weight_and_density");
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
@@ -441,7 +451,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else {
     run_handler(k);
     // A SHELX file read and then transformed is written in its new setting.
-    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS"))
+    if (is({"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}) && flag("READ_INS") &&
+        std::fabs(std::fabs(cs::matrix_determinant) - 1.0f) < 0.001f)
       run_if_registered("create_TRANSF_INS");
   }
 }

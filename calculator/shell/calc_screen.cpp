@@ -102,6 +102,8 @@ void write_end_messages_and_stop() {
   stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
 }
 
+bool pattern_run_silent() { return flag("CREATE_PAT_PRF") && !flag("CREATE_PAT_PRF_OUT"); }
+
 void stop_program(int status) {
   // The CIF results file, open since ACTA, is completed before the units close.
   static bool stopping = false;

@@ -35,6 +35,10 @@ void count_fields(std::string_view text, int& count);
 [[noreturn]] void write_end_messages_and_stop();
 // Ends the program with the exit status; open units are closed.
 [[noreturn]] void stop_program(int status = 0);
+// Whether this is a pattern run started from the command line that keeps no
+// listing (PAT without the settings' create_pat_prf_out): the structure
+// reader and the reflection generation then write nothing.
+bool pattern_run_silent();
 // Opens the log channel on tabulon.log, replacing or appending; stops on failure.
 void open_log(bool append);
 

@@ -25,7 +25,7 @@ using latx_math_3d::vec3;
 inline constexpr int debug_unit = 10;
 inline constexpr int keyword_unit = 11;     // keyword-input and .cfl channel
 inline constexpr int typed_cfl_unit = 12;   // tabulon.cfl of keyboard input
-inline constexpr int cif_unit = 13;         // CIF results
+inline constexpr int cif_unit = 41;         // CIF results: the one channel every CIF writer uses
 inline constexpr int log_unit = 20;         // the log channel
 inline constexpr int selection_unit = 31;
 inline constexpr int suppress_unit = 32;
@@ -56,6 +56,11 @@ struct Atom_Entry {
   std::string label = std::string(8, ' ');
   std::string type = std::string(4, ' ');
   vec3<float> x{};
+  // occ: the chemical occupancy, the fraction of the site the atom fills (1 for
+  // a full site), as the ATOM keyword and a CIF give it; the structure factors
+  // weight it by the site over the general multiplicity. atom_occ_file: the
+  // site occupation factor, occ times that ratio, as SHELX and control files
+  // give it (set by their readers and by the atom listing).
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
   // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
   std::string adp_type = "isotr";
@@ -137,6 +142,7 @@ inline int nb_arg = 0;
 inline latx::barray1<std::string> arg_string = latx::barray1<std::string>(20);
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
+inline bool expert_keyword_refused = false;  // an expert keyword typed in user mode: nothing to run
 inline int keyword_lines_read = 0;           // keyword lines of the input file that a parser took
 
 // Parser scratch of IDENTIFICATION_CFL_KEYWORDS.

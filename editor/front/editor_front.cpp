@@ -65,7 +65,9 @@ bool Menu_Command(int id) {
     case Cmd_Reload: cf::Reload_Control_File(); break;
     case Cmd_Print: cf::Print_File(); break;
     case Cmd_Exit_Bar:
-    case Cmd_Exit: return false;
+    case Cmd_Exit:
+      if (cf::Leave_Allowed()) return false;
+      break;
     case Cmd_Unsaved: set::Edit_Unsaved_Copy(); break;
     case Cmd_Tabulo:
     case Cmd_Moment: latx_gui_messages::Info_Message("Sorry! This option is under construction!"); break;
@@ -143,7 +145,7 @@ void Editor_Main() {
         Select_Panel();
         break;
       case gui::MsgCloseRequest:
-        if (es::Event.win == 0) running = false;
+        if (es::Event.win == 0) running = !cf::Leave_Allowed();
         break;
       default: break;
     }

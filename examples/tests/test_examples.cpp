@@ -37,12 +37,14 @@ void copy_example(const std::string& example, const std::vector<std::string>& fi
     fs::copy_file(examples / example / file, suite_testing::scratch_path() / file, fs::copy_options::overwrite_existing);
 }
 
-// Runs a program in the scratch directory, no QUARVEL, HOME the scratch
+// Runs a program in the scratch directory, no QUARVEL nor the variables named, HOME the scratch
 // directory, its standard output into screen.txt; its exit status.
-int run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& set = {}) {
+int run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& set = {},
+        const std::vector<std::string>& unset = {}) {
   suite_testing::program_run how;
   how.output = suite_testing::scratch_file("screen.txt");
   how.unset = {"QUARVEL"};
+  how.unset.insert(how.unset.end(), unset.begin(), unset.end());
   how.set = {"HOME=" + suite_testing::scratch_path().string()};
   how.set.insert(how.set.end(), set.begin(), set.end());
   const suite_testing::in_scratch_dir here;
@@ -417,9 +419,11 @@ TEST(Examples, NumfetchAddsTheTwoNumorsIntoThePatternBinnedInPairs) {
 // the PbSO4 X-ray pattern: the K-alpha 1 line where the cell puts it (within
 // the diffractometer's zero error), the K-alpha 2 to 1 ratio of copper (0.5)
 // within three standard deviations, and the spacing that Bragg's law gives.
+// It runs as the README gives it: no display and no folder of the program in
+// the environment.
 TEST(Examples, LumeoFitsTheDoubletOfPbSO4WhereTheCellPutsIt) {
   copy_example("pbso4", {"doublet.cmd", "PBSO4.XRA"});
-  ASSERT_EQ(run(LUMEO_PROGRAM, {"doublet.cmd"}, {"LUMEO=" + suite_testing::scratch_path().string()}), 0)
+  ASSERT_EQ(run(LUMEO_PROGRAM, {"doublet.cmd"}, {}, {"LUMEO", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), 0)
       << scratch("screen.txt");
   std::vector<double> fit;
   for (const std::string& line : lines_of(scratch("PBSO4_PF.RST")))

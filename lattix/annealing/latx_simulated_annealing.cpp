@@ -77,6 +77,9 @@ bool too_many(int n) {
   return true;
 }
 
+// The most evaluations of the cost that the conditions of one run may ask for.
+constexpr double max_cost_evaluations = 1.0e10;
+
 // The checks common to both kinds of state vector, after NPAR and nm_cycl passed.
 template <class Vector>
 bool check_common(Anneal_Conditions_Type& cond, Vector& v) {
@@ -90,6 +93,15 @@ bool check_common(Anneal_Conditions_Type& cond, Vector& v) {
   }
   latx::clear_error(Anneal_Error, Anneal_Message);
   if (cond.num_temps < 1) cond.num_temps = 1;
+  // The counts of the conditions are checked before anything runs: they ask
+  // for a number of cost evaluations that a run can do.
+  const double evaluations = static_cast<double>(cond.num_temps) * cond.nm_cycl * v.NPAR * std::max(cond.num_conf, 1);
+  if (evaluations > max_cost_evaluations) {
+    set_error(" The annealing conditions ask for " + format_line("(es10.3)", evaluations) +
+              " evaluations of the cost (NUM_TEMPS of TEMPARM x NM_CYCL and NUM_CONF of ALGOR_T x NPAR), more than " +
+              format_line("(es8.1)", max_cost_evaluations));
+    return false;
+  }
   if (cond.num_therm < 0) cond.num_therm = 0;
   if (cond.initial_conf < 0) cond.initial_conf = 0;
   if (cond.nalgor < 0) cond.nalgor = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "latx_console_messages.h"
+#include "latx_module_error.h"
 #include "latx_random_deviates.h"
 #include "latx_simulated_annealing.h"
 #include "latx_simulated_annealing_internal.h"
@@ -196,6 +197,14 @@ void Simanneal_Gen(const Anneal_Cost_Proc& cost_proc, Anneal_Conditions_Type& co
     const float acceptance = static_cast<float>(100.0 * n / (static_cast<double>(npar) * counted));
     const float cp = static_cast<float>((run.de_sq_sum / n - (run.de_sum / n) * (run.de_sum / n)) /
                                         (static_cast<double>(run.T) * run.T));
+    // Statistics beyond the range of a real stop the search before they are written.
+    if (!std::isfinite(cp) || !std::isfinite(mean_cost) || !std::isfinite(mean_change)) {
+      latx::raise_error(Anneal_Error, Anneal_Message,
+                        format_line("(a,i0,a)", " => At temperature ", nt,
+                                    " the cost goes beyond the range of a real: check CELL, the VARY limits and "
+                                    "the weights; the annealing stops"));
+      return Write_Scroll_Text(Anneal_Message);
+    }
     float mean_step = 0.0f;
     for (int i = 1; i <= npar; ++i) {
       const std::size_t k = static_cast<std::size_t>(i - 1);

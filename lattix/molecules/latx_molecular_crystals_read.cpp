@@ -2,7 +2,9 @@
 // library's keyword files, from a text unit or from lines held in memory.
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "latx_molecular_crystals.h"
@@ -26,6 +28,7 @@ struct Reader_Texts {
   std::string_view not_found;    // no header line
   std::string_view instruction;  // a header without four words
   bool wrap_torsions;            // Z-matrix torsions brought into -180..180
+  long long room;                // the most atom lines the source can still give
 };
 
 constexpr std::size_t work_width = 150;
@@ -248,6 +251,9 @@ void read_molecule(const Line_Source& next, const Reader_Texts& texts, Molecule_
   int n_atoms = 0;
   if (!integer_word(words[1], n_atoms) || n_atoms < 1)
     return in::fail("Error reading the number of atoms in a molecule: " + header);
+  // The count is checked against what the source holds before anything is sized by it.
+  if (n_atoms > texts.room)
+    return in::fail("The number of atoms of a molecule is more than the lines that follow can give: " + header);
   Allocate_Molecule(m, n_atoms);
   m.Molecule_Name = lsu::fit_width(words[2], 80);
   switch (lsu::u_case(words[3].substr(0, 1))[0]) {
@@ -278,9 +284,14 @@ void Read_Molecule_From_Unit(int Unit, Molecule_Type& Molecule) {
   const Line_Source next = [Unit](std::string& line) {
     return runtime_units::read_line(Unit, line) == runtime_iostat::iostat_ok;
   };
+  // An atom line takes two characters at the least (a label and its line end).
+  std::int64_t left = 0;
+  const long long room = runtime_units::inquire_bytes_left(Unit, left) == runtime_iostat::iostat_ok
+                             ? left / 2
+                             : std::numeric_limits<int>::max();
   read_molecule(next,
                 {"Molecule not found in file! ",
-                 "Instruction: MOLE[X] N_Atoms Molecule_Name Coordinates_Type, not found in file! ", true},
+                 "Instruction: MOLE[X] N_Atoms Molecule_Name Coordinates_Type, not found in file! ", true, room},
                 Molecule);
 }
 
@@ -299,7 +310,8 @@ void Read_Molecule_From_Lines(std::span<const std::string> Lines, int& N_Ini, in
     return true;
   };
   read_molecule(
-      next, {"Not found Molecule", "Instruction: MOLE[X] N_Atoms Molecule_Name Coordinates_Type, not found! ", false},
+      next,
+      {"Not found Molecule", "Instruction: MOLE[X] N_Atoms Molecule_Name Coordinates_Type, not found! ", false, last},
       Molecule);
 }
 

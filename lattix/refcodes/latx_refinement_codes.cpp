@@ -213,7 +213,10 @@ void for_each_instruction(const File_List_Type& lines, int first, int last,
   for (int l = std::max(first, 1); l <= std::min(last, lines.nlines); ++l) {
     const std::string line = instruction_line(lines.line(l));
     if (line.empty()) continue;
-    if (!act(keyword_of(line), without_first_word(line))) return;
+    const bool go_on = act(keyword_of(line), without_first_word(line));
+    // An instruction that cannot be read ends the reading: a later one would clear its error.
+    if (Refcode_Err_Flag) return set_error(trim(Refcode_Err_Text) + " (line " + std::to_string(l) + ")");
+    if (!go_on) return;
   }
 }
 

@@ -89,7 +89,8 @@ std::string parameter_name(std::string_view code_name, std::string_view owner);
 int molecule_option(std::string_view directive);
 
 // Hands each instruction of lines first..last (within the file) to `act` as
-// its keyword (keyword_of) and the rest of the line; stops when `act` returns false.
+// its keyword (keyword_of) and the rest of the line; stops when `act` returns false
+// or leaves the error state set, whose message then names the line.
 void for_each_instruction(const latx_refinement_codes::File_List_Type& lines, int first, int last,
                           const std::function<bool(const std::string& key, const std::string& rest)>& act);
 // The direction of a fix or vary keyword ("fix ", "fixe", "vary"): "fix" or

@@ -73,6 +73,10 @@ bool read_number_word(std::string_view w, float& value, int& integer_part) {
   value = negative ? -v : v;
   if (value != 0.0f && x != 0)
     value = static_cast<float>(negative_exponent ? value / std::pow(10.0, x) : value * std::pow(10.0, x));
+  if (!std::isfinite(value)) {
+    set_err_string("Number beyond the range of a real in GETNUM: " + std::string(w));
+    return false;
+  }
   return true;
 }
 

@@ -120,9 +120,12 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom);
 // Six anisotropic values with deviations of a "U_IJ", "B_IJ" or "BETA" line; kind names them.
 void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind);
 // The ATOM lines (with their anisotropic lines) of n_first..n_last into atoms(1..),
-// which the caller allocates; a list too small for the lines is an error.
+// which the caller allocates; a line that cannot be read (its message names the
+// atom, the field and the line) or a list too small for the lines is an error
+// that ends the scan.
 void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms);
-// Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by the caller.
+// Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by
+// the caller; an ATOM line that cannot be read ends the scan with an error naming it.
 void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
                           Labelled_Point_List& points);
 // The six parameters of the first CELL line of n_first..n_last.
@@ -282,7 +285,8 @@ void Write_CIF_Profile_Header(std::string_view file_name, int block_id);
 // Wavelength and cell of CELL; deviations and Z of the ZERR after it.
 void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                      std::array<float, 6>* cell_std = nullptr, float* lambda = nullptr, int* z = nullptr);
-// Element symbols of SFAC and, when the span is given, the counts of UNIT.
+// Element symbols of SFAC and, when the span is given, the counts of UNIT; a UNIT
+// line that cannot be read sets the error state.
 void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
                      std::span<std::string> elements, std::span<float> units = {});
 // The free variables of every FVAR line (one, 1.0, without them), at most as many as fvar holds.

@@ -138,6 +138,38 @@ bool sound_cell(std::span<const float> cell) {
   return cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}).empty();
 }
 
+// The first of the value words of an atom or anisotropic line that does not
+// read as a finite number (alone, with or without its deviation), as
+// "field x: 'abc'"; the names of the fields in order, words past them by number.
+std::string bad_value_field(std::string_view values, std::span<const char* const> names, int first_field) {
+  std::string work(values);
+  for (int k = 0;; ++k) {
+    work = lsu::adjustl(work);
+    if (lsu::is_blank(work)) return {};
+    std::string word(work.size(), ' ');
+    int length = 0;
+    lsu::cutst(work, nullptr, &word, &length);
+    word.resize(static_cast<std::size_t>(length));
+    std::array<float, 1> v{}, sigma{};
+    int n = 0;
+    lsu::getnum_std(word, v, sigma, n);
+    if (n == 1 && !lsu::err_string && std::isfinite(v[0]) && std::isfinite(sigma[0])) continue;
+    const std::string name = static_cast<std::size_t>(k) < names.size()
+                                 ? std::string(names[static_cast<std::size_t>(k)])
+                                 : runtime_format::free_form(first_field + k);
+    return "field " + name + ": '" + word + "'";
+  }
+}
+
+constexpr std::array<const char*, 7> atom_fields{"x", "y", "z", "Biso", "Occ", "moment", "charge"};
+constexpr std::array<const char*, 6> aniso_fields{"U11", "U22", "U33", "U12", "U13", "U23"};
+
+// Ends a scan of ATOM lines at one that cannot be read: the reader's message
+// with the number of the line.
+void stop_at_line(int i) {
+  set_error(lsu::trim(err_strfiles_mess) + ", line " + runtime_format::free_form(i));
+}
+
 // Site multiplicity, occupancy of a site given without one, and betas of anisotropic atoms.
 void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
   const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
@@ -191,7 +223,10 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   lsu::read_key_valuestd(list, first, 1, "atm", values, sigmas, n);
   const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }) &&
                       std::all_of(sigmas.begin(), sigmas.end(), [](float v) { return std::isfinite(v); });
-  if (n < 1 || lsu::err_string || !finite) return set_error("Error reading parameters of atom:" + atom.label);
+  if (n < 1 || lsu::err_string || !finite) {
+    const std::string field = bad_value_field(lsu::trim(list[0]).substr(3), atom_fields, 4);
+    return set_error("Error reading parameters of atom:" + lsu::trim(atom.label) + (field.empty() ? "" : ", " + field));
+  }
   if (n < 3) return set_error("Error reading Coordinates of atom:" + atom.label);
   if (!std::all_of(values.begin(), values.begin() + 3, detail::coordinate_taken))
     return set_error("Error reading Coordinates of atom:" + lsu::trim(atom.label) + " (beyond +-1000)");
@@ -223,13 +258,19 @@ void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_
   int first = 1;
   lsu::read_key_valuestd(list, first, 1, "Uval", values, sigmas, n);
   const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-  if (n != 6 || !finite) return set_error("  Error reading the anisotropic thermal parameters of atom:" + atom.label);
+  if (n != 6 || !finite) {
+    const std::string field = bad_value_field(lsu::trim(list[0]).substr(4), aniso_fields, 2);
+    return set_error("  Error reading the anisotropic thermal parameters of atom:" + lsu::trim(atom.label) +
+                     (field.empty() ? "" : ", " + field));
+  }
   atom.u = values;
   atom.u_std = sigmas;
   atom.thermal_kind = "aniso";
 }
 
-// A list too small for the ATOM lines ends the scan with an error naming the line.
+// An ATOM or anisotropic line that cannot be read, or a list too small for
+// the ATOM lines, ends the scan with an error naming the line; the atoms
+// before it stay in the list.
 void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms) {
   const int size = static_cast<int>(lines.size());
   const int room = static_cast<int>(atoms.atoms.size());
@@ -238,12 +279,18 @@ void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n
     if (key4(lines[i - 1]) != "ATOM") continue;
     std::string line = lines[i - 1];
     Read_CFL_Atom_Line(line, scratch_atom);
-    if (err_strfiles) continue;
+    if (err_strfiles) {
+      stop_at_line(i);
+      break;
+    }
     if (i < size) {
       if (const std::string kind = aniso_kind_of(lines[i]); !kind.empty()) {
         std::string next = lines[i];
         Read_CFL_Aniso_Line(next, scratch_atom, kind);
-        if (err_strfiles) continue;
+        if (err_strfiles) {
+          stop_at_line(i + 1);
+          break;
+        }
       }
     }
     if (count >= room) {
@@ -266,7 +313,10 @@ void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n
     if (key4(lines[i - 1]) != "ATOM") continue;
     std::string line = lines[i - 1];
     Read_CFL_Atom_Line(line, scratch_atom);
-    if (err_strfiles) continue;
+    if (err_strfiles) {
+      stop_at_line(i);
+      break;
+    }
     if (count >= room) {
       set_error(" Too many ATOM lines for the point list: line " + runtime_format::free_form(i));
       break;

@@ -102,13 +102,23 @@ bool is_peak(std::string_view label) {
 // One atom from the words of an atom line, its continuation lines joined:
 // name sfac x y z [occupancy [U [peak height]]] or name sfac x y z occupancy
 // U11 U22 U33 U23 U13 U12; false when the words are not an atom line.
-bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a) {
+// A line whose coordinates read as numbers is an atom line: another of its
+// numbers that does not read is then its fault, named in `fault`, and not a
+// sign that the line is no atom.
+bool shelx_atom(const std::vector<std::string>& words, std::span<const std::string> elements, Atom_Record_Type& a,
+                std::string& fault) {
   const int nw = static_cast<int>(words.size());
   const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
   std::array<float, 12> v{};
   if (last_numeric == 0) return false;
-  for (int k = 2; k <= last_numeric; ++k)
+  for (int k = 3; k <= 5; ++k)
     if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) return false;
+  for (int k = 2; k <= last_numeric; ++k)
+    if (!single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)])) {
+      fault = "Atom " + words[0] + ": field " + std::to_string(k) + " (" + (k == 2 ? "SFAC number" : "a number") +
+              ") cannot be read: '" + words[static_cast<std::size_t>(k - 1)] + "'";
+      return false;
+    }
   a = Atom_Record_Type{};
   a.label = lsu::fit_width(columns(words[0], 1, 4), 20);
   const float sfac = v[1];  // compared as a real: a huge number converts to no int
@@ -308,7 +318,16 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
     for (int k = 0; k < n_elem; ++k) lsu::set_text(elements[static_cast<std::size_t>(k)], symbols[static_cast<std::size_t>(k)]);
   }
   if (units.empty()) return;
+  lsu::init_err_string();
   const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
+  if (lsu::err_string) {
+    int line = std::max(n_ini, 1);
+    while (line < detail::window_end(lines, n_end) &&
+           !lsu::u_case(lsu::adjustl(lines[static_cast<std::size_t>(line - 1)])).starts_with("UNIT"))
+      ++line;
+    return set_error(" => The UNIT line " + runtime_format::free_form(line) + " cannot be read: " +
+                     lsu::trim(lsu::err_string_mess));
+  }
   if (u.count >= 1) std::copy_n(u.reals.begin(), std::min<std::size_t>(units.size(), 15), units.begin());
 }
 
@@ -367,13 +386,17 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
       continue;
     }
     bool complete = false;
+    const int start = i;
     const std::vector<std::string> words = logical_words(lines, i, last, i, complete);
     // A line of marks only (a lone quote, a continuation mark) holds no word.
     if (words.empty()) continue;
     const std::string name = lsu::u_case(words[0]);
     if (name == "HKLF" || name == "END") break;
     Atom_Record_Type a;
-    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a)) read.push_back(a);
+    std::string fault;
+    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a, fault))
+      read.push_back(a);
+    if (!fault.empty()) return set_error(fault + ", line " + std::to_string(start));
   }
   if (!decode_atoms(n_fvar, fvar, cell, read)) return;
   latx_atoms::Allocate_Atom_List(static_cast<int>(read.size()), atoms);
@@ -427,9 +450,11 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
     bool complete = false;
     const std::vector<std::string> words = logical_words(lines, i, last, next, complete);
     Atom_Record_Type a;
+    std::string fault;
     const bool read = next > i + 1 || !complete ||
                       (!words.empty() && (words[0].starts_with('!') || is_instruction(words[0]) ||
-                                          is_peak(words[0]) || shelx_atom(words, no_elements, a)));
+                                          is_peak(words[0]) || shelx_atom(words, no_elements, a, fault) ||
+                                          !fault.empty()));
     for (int k = i; k < next; ++k) taken[static_cast<std::size_t>(k - 1)] = read;
     i = next;
   }

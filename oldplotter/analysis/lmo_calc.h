@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "lmo_prf_cif.h"
+
 namespace lmo_calc {
 
 // ---------------------------------------------------------------- state
@@ -24,10 +26,13 @@ inline float z2_energy = 0.0f;
 // Instrument constants: for 2theta data the constant, cos(theta) and sin(2 theta) shifts (degrees);
 // for time-of-flight data the zero, DTT1 and DTT2 of TOF = z1 + z2 d + z3 d^2.
 inline float z1 = 0.0f, z2 = 0.0f, z3 = 0.0f;
-// Number of phases of the plotted profile file; the ticks' shift and interval.
-inline int n_phases = 1;
-// The kind of profile file plotted.
-inline bool prf_gra = false, prf_xnd = false, xnd_with_reflections = false, prf_gr_file = false;
+// Number of phases of the plotted profile file, and its kind (a DEBVIN profile, format 104; an XND
+// one with or without its reflections; a G(r) one): the marks of the profile reader.
+inline int& n_phases = lmo_file::nb_phases;
+inline bool& prf_gra = lmo_file::debvin_loaded;
+inline bool& prf_xnd = lmo_file::xnd_loaded;
+inline bool& xnd_with_reflections = lmo_file::xnd_hkl_file_present;
+inline bool& prf_gr_file = lmo_file::gr_profile;
 // The X-axis legend of the last conversion (the legends of the X spaces are the first seven
 // lumeo_params::axis_titles).
 inline std::string x_legend;

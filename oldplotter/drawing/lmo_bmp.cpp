@@ -6,6 +6,7 @@
 #include "lmo_plot.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
+#include "lumeo_outside.h"
 #include "macros.h"
 #include "second_kit.h"
 
@@ -67,8 +68,11 @@ void create_bmp_file(const std::string& mode) {
     macros::show_message("! Unable to save as Bitmap file !", "Lumeo message:");
     return;
   }
-  if (mode.empty())
-    macros::show_message("Bitmap " + macros::trimmed(name) + " file has been created", "Lumeo message:", false);
+  // The file the bitmap viewer opens.
+  lumeo_outside::bmp_file_name = name;
+  if (!mode.empty()) return;
+  macros::show_message("Bitmap " + macros::trimmed(name) + " file has been created", "Lumeo message:", false);
+  lumeo_outside::launch_appli("BMP");
 }
 
 }  // namespace lmo_bmp

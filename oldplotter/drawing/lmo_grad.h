@@ -6,6 +6,10 @@
 //
 // Window coordinates run from 0 to 1 across the plot window, y downward.
 
+#include "lmo_box_frame.h"
+#include "lmo_box_graduations.h"
+#include "lumeo_settings.h"
+
 #include <string>
 
 namespace lmo_grad {
@@ -15,19 +19,25 @@ namespace lmo_grad {
 inline float frame_left = 0.15f, frame_right = 0.85f, frame_top = 0.15f, frame_bottom = 0.85f;
 inline float frame_width = 0.7f, frame_height = 0.7f;
 
-// Which frame sides are drawn; X tics go on the bottom and top sides drawn, Y tics on the left and right.
-inline bool frame_bottom_side = true, frame_top_side = true, frame_left_side = true, frame_right_side = true;
+// Which frame sides are drawn (the frame features' choices); X tics go on the bottom and top sides
+// drawn, Y tics on the left and right.
+inline bool& frame_bottom_side = lmo_box::frame_sides[0];
+inline bool& frame_top_side = lmo_box::frame_sides[1];
+inline bool& frame_left_side = lmo_box::frame_sides[2];
+inline bool& frame_right_side = lmo_box::frame_sides[3];
 
 // Tic lengths are counted in units of 0.0025 of the window, pen widths in units of 0.001; a zero
 // width draws nothing. Kept in the settings' frame features.
 constexpr float tic_length_unit = 0.0025f;
 constexpr float pen_width_unit = 0.001f;
 
-// Grid lines across the frame in place of the major tics.
-inline bool x_grid = false, y_grid = false;
+// Grid lines across the frame in place of the major tics (the grid dialog's and the settings').
+inline bool& x_grid = lumeo_settings::grid_x;
+inline bool& y_grid = lumeo_settings::grid_y;
 
-// Labels: written at all, and the negative Y ones.
-inline bool write_x_graduations = true, write_y_graduations = true;
+// Labels written at all (the choices of the graduation labels' dialog).
+inline bool& write_x_graduations = lmo_box::write_x_graduations;
+inline bool& write_y_graduations = lmo_box::write_y_graduations;
 
 // Drawing goes to a printer (the Y labels are then placed by their measured width).
 inline bool printing = false;

@@ -2,6 +2,7 @@
 #include "lmo_hp.h"
 
 #include "lmo_box0.h"
+#include "lmo_box_lines.h"
 #include "lmo_box_styles.h"
 #include "lmo_export_file.h"
 #include "lmo_file.h"
@@ -238,9 +239,9 @@ void trace_zero_difference_hp() {
   segment(page_x(lp::X(pl::diff_first_point, 3)), y, page_x(lp::X(pl::diff_last_point, 3)), y);
 }
 
-void trace_ligne_horizontale_hp() { segment(hp_x_left, page_y(pl::hline_y), hp_x_right, page_y(pl::hline_y)); }
+void trace_ligne_horizontale_hp() { segment(hp_x_left, page_y(lmo_box::horizontal_line_y), hp_x_right, page_y(lmo_box::horizontal_line_y)); }
 
-void trace_ligne_verticale_hp() { segment(page_x(pl::vline_x), hp_y_bottom, page_x(pl::vline_x), hp_y_top); }
+void trace_ligne_verticale_hp() { segment(page_x(lmo_box::vertical_line_x), hp_y_bottom, page_x(lmo_box::vertical_line_x), hp_y_top); }
 
 void ecrire_texte_hp() {
   namespace lf = lmo_file;
@@ -347,8 +348,8 @@ void create_hpgl_file(const std::string& mode) {
     trace_cadre_hp();
     plot_hp();
     if (pl::zero_diff_line_on) trace_zero_difference_hp();
-    if (pl::hline_on) trace_ligne_horizontale_hp();
-    if (pl::vline_on) trace_ligne_verticale_hp();
+    if (lmo_box::draw_horizontal_line) trace_ligne_horizontale_hp();
+    if (lmo_box::draw_vertical_line) trace_ligne_verticale_hp();
     if (pl::single_crystal_prf && !pl::plot_intensity_stl && pl::draw_diagonal)
       segment(hp_x_left, hp_y_bottom, hp_x_right, hp_y_top);
     ecrire_texte_hp();

@@ -3,6 +3,7 @@
 // their formats, sizes and extrema, the warning that no data is plotted, and
 // the two windows that gather one line per reflection or fitted peak picked.
 
+#include "lmo_box_sections.h"
 #include "lumeo_params.h"
 
 #include <string>
@@ -48,7 +49,7 @@ void write_selected_points_window(int n);
 
 // The window of the numbered titles of the loaded files, shown while filenames_window_on is set.
 inline int filenames_window = 0;
-inline bool filenames_window_on = false;
+inline bool& filenames_window_on = lmo_box::file_names_window;
 
 // Closes the file-title window and, while the option is on, opens it again on the titles: the first
 // in red, the others in black.

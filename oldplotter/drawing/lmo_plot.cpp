@@ -6,6 +6,7 @@
 #include "lmo_grad.h"
 #include "lmo_bmp.h"
 #include "lmo_box0.h"
+#include "lmo_box_lines.h"
 #include "lmo_hkl.h"
 #include "lmo_ins.h"
 #include "lmo_lmo.h"
@@ -23,6 +24,7 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "runtime_format.h"
 #include "second_kit.h"
 
 #include <algorithm>
@@ -203,7 +205,7 @@ void calcul_yextrema_range() {
 
 void dessin() {
   set_drawing_order();
-  if (!lz::zoom_on && !focus_on) {
+  if (!lz::zoom_on && !lmo_box::focus_on) {
     calcul_extrema();
     if (lp::nb_patterns + lp::extra_pattern == 0) return;
     if (lp::navigation_buttons_shown == 1) menu_module::modif_powder_toolbar();
@@ -213,6 +215,8 @@ void dessin() {
   }
   set_frame();
   lg::new_graduations();
+  // The axis values at the frame's sides, which the line dialogs offer.
+  lp::frame_limits = {lg::x_axis_min, lg::x_axis_max, lg::y_axis_min, lg::y_axis_max};
   x_range_plot = lz::plot_x_max - lz::plot_x_min;
   y_range_plot = lz::plot_y_max - lz::plot_y_min;
   if (x_range_ref < 0.0f) x_range_ref = x_range_plot;
@@ -238,14 +242,18 @@ void plot_patterns(int target) {
     sk::draw_line(target, lg::frame_right, lg::frame_top, lg::frame_left, lg::frame_bottom);
   }
   if (zero_diff_line_on) trace_zero_difference(target);
-  if (hline_on) trace_ligne_horizontale(target);
-  if (vline_on) trace_ligne_verticale(target);
+  if (lmo_box::draw_horizontal_line) trace_ligne_horizontale(target);
+  if (lmo_box::draw_vertical_line) trace_ligne_verticale(target);
   lmo_text::display_legendes(target);
   const bool rietveld_mode = lp::current_format >= 101 && lp::current_format <= 106;
   if (lmo_file::nb_files_on_screen > lumeo_settings::max_write_filenames) show_file_names = false;
   if (rietveld_mode) show_file_names = lumeo_settings::write_PRF_filename;
   if (show_file_names) lmo_text::display_file_name(target);
-  if (lmo_text::reflexion_text_on()) lmo_text::display_reflexion_text(target);
+  // The font of the reflection texts is chosen while some are written.
+  const bool reflection_texts = lmo_text::reflexion_text_on();
+  if (sk::MenuItemRecord* item = menu_module::menu_item(820))
+    sk::update_menu_item(*item, reflection_texts ? sk::MenuItemEnabled : sk::MenuItemGreyed);
+  if (reflection_texts) lmo_text::display_reflexion_text(target);
   if (show_centroid && centroid_hook) centroid_hook(target);
 }
 
@@ -257,11 +265,13 @@ void trace_zero_difference(int target) {
 }
 
 void trace_ligne_horizontale(int target) {
-  line(target, 0, lg::frame_left, window_y(hline_y), window_x(lg::x_axis_max), window_y(hline_y));
+  line(target, 0, lg::frame_left, window_y(lmo_box::horizontal_line_y), window_x(lg::x_axis_max),
+       window_y(lmo_box::horizontal_line_y));
 }
 
 void trace_ligne_verticale(int target) {
-  line(target, 0, window_x(vline_x), lg::frame_bottom, window_x(vline_x), window_y(lg::y_axis_max));
+  line(target, 0, window_x(lmo_box::vertical_line_x), lg::frame_bottom, window_x(lmo_box::vertical_line_x),
+       window_y(lg::y_axis_max));
 }
 
 void install() {
@@ -333,11 +343,38 @@ void install() {
   // command file opens no window: the kit, when not yet started, draws off the screen.
   lumeo_commands::command_file_routines[lumeo_commands::file_command::bitmap] =
       [](const lumeo_commands::keyword_entry&, const std::vector<std::string>&) {
-        static char program[] = "lumeo", option[] = "-platform", platform[] = "offscreen";
-        char* arguments[] = {program, option, platform, nullptr};
-        sk::initialize_realwin(3, arguments);
+        lumeo_commands::start_kit_off_screen();
         dessin();
         lmo_bmp::create_bmp_file("CMD");
+      };
+  // A command file's PLOT: with two limits, the X window between them in ascending order (a limit
+  // that does not read is the data's) and the Y range of the points inside it; then the main window
+  // on the patterns until the user closes it. Without a screen nobody could: the line is skipped.
+  lumeo_commands::command_file_routines[lumeo_commands::file_command::plot] =
+      [](const lumeo_commands::keyword_entry&, const std::vector<std::string>& limits) {
+        if (!lumeo_commands::display_available()) {
+          macros::show_message("! PLOT: no display to show the plot on: the line is skipped !", "Lumeo WARNING:",
+                               false);
+          return;
+        }
+        const bool loaded = lp::ok;
+        lmo_box::focus_on = false;
+        if (limits.size() == 2) {
+          float low = 0.0f, high = 0.0f;
+          const bool low_read = runtime_format::read_list(limits[0], low) == 0;
+          const bool high_read = runtime_format::read_list(limits[1], high) == 0;
+          calcul_extrema();
+          if (low_read) lz::plot_x_min = low;
+          if (high_read) lz::plot_x_max = high;
+          lumeo_commands::permut_real(lz::plot_x_min, lz::plot_x_max);
+          calcul_yextrema_range();
+          lmo_box::focus_on = true;
+        }
+        // The window's loop runs here, after the plot is drawn, not inside the window's making.
+        lp::command_line_plot = true;
+        lumeo_commands::plot_from_cmd(loaded);
+        lp::command_line_plot = false;
+        lmo_box::focus_on = false;
       };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };

@@ -11,6 +11,9 @@
 //   yw = frame_bottom - (y - y_axis_min) y_scale_factor
 // with the axis ends and scales of the graduations (lmo_grad).
 
+#include "lmo_box_sections.h"
+#include "lmo_prf_cif.h"
+
 #include <functional>
 #include <string>
 
@@ -33,21 +36,26 @@ inline float x_range_plot = 0.0f, y_range_plot = 0.0f, x_range_ref = -1.0f, y_ra
 // The user's frame width, 0.2 to 0.8, lives in lumeo_params::frame_width.
 
 // Switches of the plot (0/1 as the commands set them).
-inline bool focus_on = false, keep_plot_limits = false, plot_file_mode = false;
+inline bool keep_plot_limits = false, plot_file_mode = false;
 inline bool seq_file_plot = false, seq_hkl_plot = false, seq_dist_plot = false, seq_mic_plot = false;
 inline bool error_bars_on = false, show_excluded = false, hidden_part_off = true;
 inline bool lines_3d_on = false;
 inline int lines_3d_step = 1;
-inline bool single_crystal_prf = false, plot_f2calc_f2obs = false, plot_intensity_stl = false,
-            plot_flipping_ratio = false, draw_diagonal = true;
+// A single-crystal result file is plotted, as F2calc against F2obs (a square frame with its
+// diagonal), against sin(theta)/lambda or as flipping ratios: the marks of its reader.
+inline bool& single_crystal_prf = lmo_file::sc_plot;
+inline bool& plot_f2calc_f2obs = lmo_file::f2_vs_f2_plot;
+inline bool& plot_intensity_stl = lmo_file::stl_axis;
+inline bool& plot_flipping_ratio = lmo_file::flipping_ratio_plot;
+inline bool draw_diagonal = true;
 inline bool user_styles = false, user_markers = false, user_colors = false, user_pen_widths = false;
-inline bool zero_diff_line_on = false, hline_on = false, vline_on = false;
-inline float diff_shift = 0.0f, hline_y = 0.0f, vline_x = 0.0f;
+inline bool zero_diff_line_on = false;
+inline float diff_shift = 0.0f;
 inline bool redraw_one_pattern = false, background_mode_pending = false, select_points_pending = false;
 inline int one_pattern_index = 1;
 inline bool keep_cursor = false;
 // The curves are named in a legend (cleared when more files are shown than the settings allow).
-inline bool show_file_names = true;
+inline bool& show_file_names = lmo_box::write_file_names;
 
 // The centroid of the peak in view is marked by the next redraw, through the routine the program
 // installs (the calculations lie above the plot engine).

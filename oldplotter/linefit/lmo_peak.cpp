@@ -436,6 +436,15 @@ static void publish_peaks(int npeaks) {
 
 namespace {
 
+// The menu entries that edit, cancel and label the peaks or background points found.
+void enable_found_points_entries(bool peaks) {
+  std::vector<int> ids = {113, 417, 418, 419};
+  if (peaks) ids.push_back(801);
+  if (peaks && lp::X_space == 1 && lp::cw_data) ids.push_back(802);
+  for (const int id : ids)
+    if (sk::MenuItemRecord* item = menu_module::menu_item(id)) sk::update_menu_item(*item, sk::MenuItemEnabled);
+}
+
 // The thresholds asked, the curve of an earlier search (after the first curves) removed, then the
 // search in peak mode and the plot redrawn when it found peaks.
 void peak_search_command(int first_curves) {
@@ -445,7 +454,9 @@ void peak_search_command(int first_curves) {
   if (peak_list_on || background_mode) lp::nb_patterns = std::max(lp::nb_patterns - 1, first_curves);
   peak_list_on = true, background_mode = false;
   automatic_search();
-  if (peak_list_on) lumeo_commands::redraw_plot();
+  if (!peak_list_on) return;
+  lumeo_commands::redraw_plot();
+  enable_found_points_entries(true);
 }
 
 // Command 419: the peaks or points shown are given up, with the curve that holds them.
@@ -502,12 +513,14 @@ void install() {
     peak_list_on = false, background_mode = true, lmo_subg::automatic_background = true;
     automatic_search();
     lumeo_commands::redraw_plot();
+    enable_found_points_entries(false);
   };
   lumeo_commands::installed_commands[419] = cancel_points_display;
-  // A reset forgets the peaks and background points found, and the curve that showed them.
+  // A reset forgets the peaks and background points found or picked, and the curve that showed
+  // them (the reset command has saved the picked lists still pending).
   lp::reset_hook = [other = lp::reset_hook] {
     peak_list_on = background_mode = false;
-    lmo_mous::nb_edited_peaks = 0;
+    lmo_mous::nb_edited_peaks = lmo_mous::nb_background_points = lmo_mous::nb_selected_points = 0;
     if (other) other();
   };
 }

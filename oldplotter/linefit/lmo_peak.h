@@ -10,6 +10,8 @@
 //
 // Arrays of this module are numbered from 1 (element 0 unused), as the spline routines take them.
 
+#include "lmo_box_labels.h"
+
 #include <string>
 #include <vector>
 
@@ -20,8 +22,10 @@ namespace lmo_peak {
 // The peak list: positions, intensities and the background under each peak.
 inline std::vector<float> position_pic, intensite_pic, background_pic;
 inline int peak_list_count = 0;
-// A peak list is shown; the last search was in background mode.
-inline bool peak_list_on = false, background_mode = false;
+// A peak list is shown; the last search was in background mode (the shell's flags, which the menus
+// follow).
+inline bool& peak_list_on = lmo_box::peak_list_shown;
+inline bool& background_mode = lmo_box::background_points_shown;
 // Half the mean point spacing of the last searched window (the fine grid's step).
 inline float data_step = 0.0f;
 // What the search on a calculated profile (the difference curve raised to the observed minimum)

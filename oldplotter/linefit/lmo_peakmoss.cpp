@@ -11,6 +11,7 @@
 #include "latx_math_general.h"
 #include "latx_powderprofiles_finger.h"
 #include "lmo_box.h"
+#include "lmo_box_lines.h"
 #include "lmo_box_resolution.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
@@ -412,7 +413,7 @@ void show_result_file(const std::string& name, int format) {
   lf::data_file_name = name, lf::numero_format = format;
   lf::lecture_rietveld_file();
   if (!lp::ok) return;
-  lmo_zoom::zoom_on = false, lmo_plot::focus_on = false;
+  lmo_zoom::zoom_on = false, lmo_box::focus_on = false;
   lumeo_commands::redraw_plot();
   if (sk::MenuItemRecord* item = menu_module::menu_item(613)) sk::update_menu_item(*item, sk::MenuItemEnabled);
 }
@@ -721,6 +722,14 @@ void install() {
     if (lp::cw_data) cwl_peakmoss_procedure(" ");
     fit_from_pik = false;
     if (lp::nb_patterns > 0) menu_module::modification_menus();
+  };
+  // A reset clears the line fit's table of parameters, their values and refinement codes, and
+  // forgets that the peaks of a search are its starting model: the next fit starts afresh.
+  lp::reset_hook = [other = lp::reset_hook] {
+    for (int k = 1; k <= cw::vs.value.extent(1); ++k) cw::vs.value(k) = 0.0f;
+    for (int k = 1; k <= cw::vs.code.extent(1); ++k) cw::vs.code(k) = 0;
+    peaks_from_search = false;
+    if (other) other();
   };
   install_picking();
   lmo_irf::install();

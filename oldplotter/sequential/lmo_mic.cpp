@@ -379,9 +379,11 @@ void change_plot(int command) {
     change_from_ass_to_whp();
   else
     change_from_whp_to_ass();
-  lmo_box::williamson_hall_plot = to_whp, lmo_box::size_strain_plot = !to_whp;
-  log_line(to_whp ? " > Change from a ASS to a WHP plot" : " > Change from a WHP to a ASS plot");
+  lmo_box::williamson_hall_plot = to_whp, lmo_box::size_strain_plot = !to_whp, lmo_box::mic_plot = true;
+  lp::extra_pattern = 0;
   lumeo_commands::redraw_plot();
+  menu_module::modification_menus();
+  log_line(to_whp ? " > Change from a ASS to a WHP plot" : " > Change from a WHP to a ASS plot");
 }
 
 void save_command() {

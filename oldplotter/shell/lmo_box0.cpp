@@ -340,28 +340,6 @@ void get_extension_box(std::string& extension) {
 
 // ---------------------------------------------------------------- commands
 
-void per_pattern_command(int command) {
-  static const std::map<int, std::pair<const char*, const char*>> quantities = {
-      {205, {"offset value", "Offsets"}},    {308, {"color", "Colour of the patterns"}},
-      {309, {"marker", "Markers"}},          {310, {"style", "Styles of the patterns"}},
-      {311, {"pen width", "Pen widths"}},    {501, {"wavelength", "Wavelength of the patterns"}},
-      {604, {"", "Multiplication of X and Y"}}};
-  const auto& [quantity, dialog] = quantities.at(command);
-  if (n_patterns_shown > 1) {
-    if (command == 604)
-      dialog_box_select_every_or_single();
-    else
-      dialog_box_same_for_all(quantity);
-    if (!lp::ok) return;
-    if (command == 604 ? single_pattern : only_one_pattern) {
-      lmo_box::dialog_box_enter_integer("only_one_file", lp::selected_pattern);
-      // The colour and wavelength commands go on without the number.
-      if (!lp::ok && command != 308 && command != 501) return;
-    }
-  }
-  lumeo_commands::not_available(dialog);
-}
-
 void select_files_command() {
   lmo_box::log_line("> Select files to plot:");
   if (lmo_box::mpd_file_loaded && lmo_box::n_sections_shown == 1) {

@@ -93,11 +93,6 @@ void get_extension_box(std::string& extension);
 
 // ---------------------------------------------------------------- commands
 
-// A command on the plotted patterns (offsets 205, colours 308, markers 309, styles 310, pen widths
-// 311, wavelength 501, multiplication 604): its scope when more than one pattern is plotted and
-// the particular pattern when one is asked, then the dialog of its value.
-void per_pattern_command(int command);
-
 // "Select files": the selection dialog that fits the number of patterns held.
 void select_files_command();
 

@@ -8,8 +8,9 @@ namespace lmo_box {
 
 // ---------------------------------------------------------------- state
 
-// A peak list of the automatic searches or of the point selection is shown.
-inline bool peak_list_shown = false;
+// A peak list of the automatic searches or of the point selection is shown; the background points
+// of the automatic search are shown.
+inline bool peak_list_shown = false, background_points_shown = false;
 // The microstructure points carry reflection indices.
 inline bool mic_with_hkl = false;
 // The microstructure plot shown is a Williamson-Hall plot, or an average size-strain plot; never

@@ -2,7 +2,6 @@
 #include "lmo_box_resolution.h"
 
 #include "lmo_box.h"
-#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
@@ -267,24 +266,6 @@ int dialog_box_irf_ireso_4(float& low, float& high) {
   correct_limits(low, high);
   lp::ok = true;
   return 0;
-}
-
-void resolution_command(int command) {
-  float low = 10.0f, high = 150.0f;
-  if (command == 623) {
-    log_line("> FWHM calculation (Caglioti formula)");
-    if (diffractometer_choice == 0) dialog_box_caglioti_params(low, high);
-    if (lp::ok || diffractometer_choice != 0) lumeo_commands::not_available("FWHM calculation");
-    return;
-  }
-  log_line("> IRF calculation");
-  if (diffractometer_choice == 0) {
-    if (ls::IRESO == 4 || ls::IRESO == 8)
-      dialog_box_irf_ireso_4(low, high);
-    else
-      dialog_box_irf_hg_hl(low, high, ls::IRESO == -1 ? -1 : 1);
-  }
-  if (lp::ok || diffractometer_choice != 0) lumeo_commands::not_available("IRF calculation");
 }
 
 }  // namespace lmo_box

@@ -43,10 +43,4 @@ int dialog_box_irf_ireso_4(float& low, float& high);
 // The items of the five dialogs, in the order above (for their layout).
 std::span<second_kit::DialogItem> resolution_items(int dialog);
 
-// ---------------------------------------------------------------- commands
-
-// Commands 623 (FWHM curve) and 624 (resolution-function curves): the resolution asked when no
-// diffractometer was chosen, then the curve.
-void resolution_command(int command);
-
 }  // namespace lmo_box

@@ -3,7 +3,6 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
-#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
@@ -115,19 +114,6 @@ int dialog_box_background_threshold() {
   if (items[4].state == 1) smoothing_iterations = 50;
   lp::ok = true;
   return 0;
-}
-
-void search_command(int command) {
-  log_line(command == 401   ? "> Automatic peak search procedure:"
-           : command == 402 ? "> Automatic satellite  search procedure:"
-                            : "> Automatic search for background points:");
-  if (command != 405 && lmo_box0::n_patterns_shown != 1) return;
-  lp::ok = false;
-  if (command == 405)
-    dialog_box_background_threshold();
-  else
-    dialog_box_peak_thresholds();
-  if (lp::ok) lumeo_commands::not_available(command == 405 ? "Automatic search of background points" : "Automatic peak search");
 }
 
 }  // namespace lmo_box

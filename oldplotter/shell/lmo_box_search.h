@@ -23,7 +23,4 @@ int dialog_box_background_threshold();
 // The items of the two dialogs (0 peaks, 1 background), for their layout.
 std::span<second_kit::DialogItem> search_items(int dialog);
 
-// Commands 401 (peaks), 402 (satellites) and 405 (background points): the thresholds, then the search.
-void search_command(int command);
-
 }  // namespace lmo_box

@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -115,7 +116,7 @@ int change_x_space_from_x1_to_x2() {
 
 int select_longueurdonde(int& n) {
   std::string label = pattern_label(n);
-  if (lmo_box0::rietveld_plot && prf_loaded) {
+  if (lmo_box0::rietveld_plot && lmo_file::prf_loaded) {
     std::string directory;
     macros::get_name_directory(trimmed(lp::current_file), label, directory);
   }

@@ -13,7 +13,7 @@ namespace lmo_box {
 
 // The last wavelength dialog stored a wavelength; the last coefficient dialog accepted one; the
 // change-of-wavelength command runs; a refinement profile file is loaded.
-inline bool wavelength_ok = false, p1_ok = false, changing_wavelength = false, prf_loaded = false;
+inline bool wavelength_ok = false, p1_ok = false, changing_wavelength = false;
 
 // The file being read may go on being read.
 inline bool read_ok = true;

@@ -169,10 +169,25 @@ void plot_from_cmd(bool read_ok) {
   }
   second_kit::initialize_realwin();
   menu_module::rw_main();
+  // The first clearing brings the navigation buttons, made hidden, and their flag into step, so
+  // that a plot of a window set (a command file's limits) shows them.
+  menu_module::effacer_ecran();
   lp::extra_pattern = 0;
   menu_module::modification_menus();
   redraw_plot();
   second_kit::realwin_loop();
+}
+
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (!trimmed(runtime_system::get_environment_variable(name).value_or(std::string())).empty()) return true;
+  return false;
+}
+
+void start_kit_off_screen() {
+  static char program[] = "lumeo", option[] = "-platform", platform[] = "offscreen";
+  char* arguments[] = {program, option, platform, nullptr};
+  second_kit::initialize_realwin(3, arguments);
 }
 
 // ---------------------------------------------------------------- command line
@@ -336,6 +351,11 @@ void multiply(latx::barray2<float>& values, float factor) {
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
 }
 
+// The failure of a command whose argument is given but is no finite number.
+void unreadable_argument(std::string_view keyword, const std::string& where) {
+  macros::show_message("! The argument of " + std::string(keyword) + " is not a finite number !" + where, title);
+}
+
 }  // namespace
 
 void run_command_file(const std::string& name) {
@@ -344,9 +364,14 @@ void run_command_file(const std::string& name) {
     return;
   }
   std::ifstream in(trimmed(name));
+  if (!in) {
+    macros::show_message("! " + trimmed(name) + " command file cannot be read !", title);
+    return;
+  }
   bool loaded = false;
   std::vector<std::string> slots(10);
   int line_number = 0;
+  int commands = 0;
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -370,7 +395,9 @@ void run_command_file(const std::string& name) {
     lp::ok = loaded;
     const keyword_entry* entry = find_keyword(keyword);
     if (!entry) continue;  // comments and unknown keywords are skipped
-    if (entry->needs_file && trimmed(lp::current_file).empty()) continue;
+    ++commands;
+    // The commands on the patterns read do nothing before a file is read.
+    if (entry->needs_file && (!loaded || trimmed(lp::current_file).empty())) continue;
     if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
     const std::string where = " (" + trimmed(name) + ", line " + std::to_string(line_number) + ")";
     float value = 0.0f;
@@ -401,6 +428,16 @@ void run_command_file(const std::string& name) {
         lecture_fichier_cmd(format, error);
         if (lp::ok) loaded = true;
         if (error || !lp::ok) return;
+        // The pattern read is the one the next lines work on, saved whole: a range that an earlier
+        // SAVE_AS_XY gave, or one taken before a shift or conversion moved the points, is not kept.
+        lmo_fout::save_x_start = -1.0e30f, lmo_fout::save_x_end = 1.0e30f;
+        lp::selected_pattern = lp::nb_patterns;
+        {
+          std::string name, directory;
+          macros::get_name_directory(lp::current_file, name, directory);
+          if (!directory.empty()) lp::last_dir = directory;
+          lp::last_file = lp::current_file;
+        }
         break;
       }
       case file_command::substract: {
@@ -500,10 +537,8 @@ void run_command_file(const std::string& name) {
         break;
       }
       case file_command::save_as_xy:
-        if (count == 2) {
-          read_value(slots[0], lmo_fout::save_x_start);
-          read_value(slots[1], lmo_fout::save_x_end);
-        }
+        if (count == 2 && !(read_value(slots[0], lmo_fout::save_x_start) && read_value(slots[1], lmo_fout::save_x_end)))
+          return unreadable_argument(entry->keyword, where);
         lmo_fout::save_as_xy_file("CMD", "", 1.0f);
         if (!lp::ok) return;
         break;
@@ -525,6 +560,7 @@ void run_command_file(const std::string& name) {
         break;
     }
   }
+  if (commands == 0) macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
 }
 
 }  // namespace lumeo_commands
@@ -538,6 +574,9 @@ int lumeo_main(int argc, char** argv) {
   const bool command_file = arguments.size() == 1 && ends_with_case(arguments[0], ".cmd");
   lp::command_file_run = command_file;
   if (!command_file) second_kit::initialize_realwin(argc, argv);
+  // Without a screen the windows a command file's routines open (the cycles of a fit, say) are
+  // drawn off the screen, where nobody waits on them.
+  if (command_file && !display_available()) start_kit_off_screen();
   lp::start_store(command_file);
   lumeo_settings::read_lumeo_set(true);
   lp::definition_couleurs();

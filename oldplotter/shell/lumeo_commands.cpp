@@ -451,15 +451,6 @@ bool carry_out(int command) {
     case 806:
       lmo_box::graduation_command(command);
       return true;
-    case 401:
-    case 402:
-    case 405:
-      lmo_box::search_command(command);
-      return true;
-    case 623:
-    case 624:
-      lmo_box::resolution_command(command);
-      return true;
     case 501:
       lmo_box::wavelength_command();
       return true;
@@ -475,9 +466,6 @@ bool carry_out(int command) {
     case 204:
     case 205:
       lmo_box::shift_command(command);
-      return true;
-    case 604:
-      lmo_box0::per_pattern_command(command);
       return true;
     case 202:
       lmo_zoom::zoom_command();

@@ -68,6 +68,13 @@ void lecture_fichier_cmd(int format, int& error);
 // Opens the main window on what was read and runs the message loop.
 void plot_from_cmd(bool read_ok);
 
+// Whether the program has a screen to show a window on: a display named by the environment
+// (DISPLAY, WAYLAND_DISPLAY) or a platform chosen for the GUI kit (QT_QPA_PLATFORM).
+bool display_available();
+
+// Starts the GUI kit drawing off the screen, unless it has started already.
+void start_kit_off_screen();
+
 // ---------------------------------------------------------------- command files
 
 // What a keyword of a command file does.

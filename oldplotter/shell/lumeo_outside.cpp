@@ -10,6 +10,8 @@
 #include "lumeo_settings.h"
 #include "macros.h"
 #include "menu_module.h"
+#include "read_pcr.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "second_kit.h"
 
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace lumeo_outside {
@@ -155,12 +158,22 @@ void edit_file(const std::string& kind) {
   const auto found = kinds.find(kind);
   if (found == kinds.end()) return;
   const bool any = kind == "*.*";
-  if (kind == "*.pik") lmo_box0::show_instructions("2. From a .PIK file", "3. Handling mode");
   const std::string proposed = any ? trimmed(lp::current_file) : last_files[kind];
   const std::string file = pick(found->second[2], found->second[0], found->second[1], proposed,
                                 any ? sk::FileCreatePrompt : sk::FileMustExist);
   if (file.empty()) return;
-  if (!any) last_files[kind] = file;
+  if (kind == "*.pik")
+    lmo_box0::show_instructions("2. From a .PIK file", "3. Handling mode");
+  else if (lp::help_files && edited_kind_guide)
+    edited_kind_guide(kind);
+  // The file chosen is the last of its kind; a control file gives the cell, wavelength and space
+  // group that the crystallographic tools propose.
+  const auto point = file.rfind('.');
+  const std::string extension = point == std::string::npos ? "" : latx_string_utilities::l_case(file.substr(point + 1));
+  if (std::set<std::string>{"pcr", "cfd", "inp", "ito", "pik", "sat"}.contains(extension))
+    last_files["*." + extension] = file;
+  if (extension == "pcr")
+    for (const char* keyword : {"CELL", "WAVE", "SPACE_GROUP"}) read_pcr::read_pcr_file(file, keyword);
   edition_fichier(file);
 }
 
@@ -519,36 +532,70 @@ void run_viewer(const std::string& kind) {
 
 namespace {
 
-// Shows a file in a text window, one of the windows a reset closes (slot 1: the instructions).
-void text_window(const std::string& file) {
+// A text window of the help menu, one of the windows a reset closes (slot 1: the settings), in
+// Courier New, its marked text copied to the clipboard; its contents a file, or none.
+int text_window(const std::string& title, const std::string& file) {
   sk::WindowDefinition definition;
-  definition.title = file;
+  definition.title = title;
   definition.file = file;
-  definition.x = 0.5, definition.y = 0.05, definition.width = 0.5, definition.height = 0.5;
+  definition.x = 0.5, definition.y = 0.05, definition.width = 0.47, definition.height = 0.5;
   definition.style = sk::WindowScrollingText;
   definition.font = sk::select_font("courier new", 8);
   definition.icon = sk::load_icon("lumeo_icon");
-  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
-  lp::secondary_windows[0] = sk::create_window(definition);
+  int& window = lp::secondary_windows[0];
+  if (sk::window_exists(window)) sk::destroy_window(window);
+  window = sk::create_window(definition);
+  sk::capture_mouse_events(
+      window,
+      [](int event, sk::Point, sk::Point, int marked, sk::Rect, int) {
+        if (event == sk::MouseTextMark) sk::copy_to_clipboard(marked);
+        return 0;
+      },
+      sk::MouseTextMark);
+  return window;
 }
 
 }  // namespace
 
+std::string user_guide_path(const std::string& file) {
+  const std::string name = trimmed(file);
+  const std::string& folder = name == "quarvel.ins" ? lp::quarvel_dir : lp::prog_dir;
+  if (trimmed(folder).empty()) return name;
+  return lp::join_path(lp::join_path(folder, "docs"), name);
+}
+
 void edit_user_guide(const std::string& file) {
-  const std::string path = lp::join_path(lp::join_path(lp::prog_dir, "docs"), trimmed(file));
+  const std::string path = user_guide_path(file);
   if (!runtime_system::file_exists(path)) {
-    macros::show_message(path + " doesn't exist !", "Lumeo message:");
+    macros::show_message(path + " does not exist", "Lumeo message:");
     return;
   }
-  text_window(path);
+  edition_fichier(path);
+}
+
+std::vector<std::string> default_settings_lines() {
+  using runtime_format::format_line;
+  return {"!",
+          "! dimensions of arrays",
+          format_line("(A,I6,A)", " Max_Patterns = ", lp::Max_Patterns, "! max. number of patterns"),
+          format_line("(A,I6,A)", " Max_Points   = ", lp::Max_Points, "! max. number of data points"),
+          format_line("(A,I6,A)", " Max_Refl     = ", lp::Max_Refl, "! max. number of Bragg reflexions"),
+          "!",
+          std::string("! Sigma arrays: ") + (lp::sigma_arrays ? "Y" : "N"),
+          "!"};
 }
 
 void lumeo_set() {
-  if (!runtime_system::file_exists(trimmed(lp::setting_file))) {
-    macros::show_message(trimmed(lp::setting_file) + " doesn't exist !", "Lumeo message:");
+  const std::string file = trimmed(lp::setting_file);
+  if (runtime_system::file_exists(file)) {
+    text_window("Lumeo.set: " + file, file);
     return;
   }
-  text_window(trimmed(lp::setting_file));
+  if (sk::window_exists(lp::secondary_windows[0])) sk::destroy_window(lp::secondary_windows[0]);
+  macros::show_message("Lumeo setting file (lumeo.set) does not exist. Default parameters values will be used",
+                       "Lumeo message:", false);
+  const int window = text_window("Lumeo settings:", "");
+  for (const std::string& line : default_settings_lines()) sk::write_scroll_line(window, line);
 }
 
 const std::vector<std::string>& about_lumeo_lines() {

@@ -26,6 +26,10 @@ bool get_dos_arguments(int slot, std::string& command, std::vector<std::string>*
 // Opens a file in the editor of the settings.
 void edition_fichier(const std::string& file);
 
+// The guide of the program that reads a kind of file edited ("*.pcr", "*.cfd", "*.inp", "*.sat"),
+// shown while the help files are on; installed by the program (the guides belong to the tools).
+inline std::function<void(const std::string& kind)> edited_kind_guide;
+
 // The Edit a file commands: a kind ("*.pcr", "*.cfd", "*.inp", "*.ito", "*.pik", "*.sat", "*.*"),
 // a user edit slot (1 to 4), the settings file.
 void edit_file(const std::string& kind);
@@ -79,8 +83,16 @@ void launch_appli(const std::string& kind);
 // The address of a key of the browser table; the key itself when it is none.
 std::string browser_address(const std::string& key);
 
-// Shows a text file of the program's documentation folder, or the settings file, in a text window.
+// Where a guide of the help menu lies: the docs folder of the QUARVEL folder for quarvel.ins, of the
+// LUMEO folder for the others; the working folder when that folder is not known.
+std::string user_guide_path(const std::string& file);
+
+// Opens a guide of the help menu in the editor of the settings; says so when it is not there.
 void edit_user_guide(const std::string& file);
+
+// The settings window: the settings file, or without one the array limits and the sigma choice in
+// force, after a message that the defaults are used.
+std::vector<std::string> default_settings_lines();
 void lumeo_set();
 
 // The lines of the About box: the program and its version, its authors, the contact and web addresses.

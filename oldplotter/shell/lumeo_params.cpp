@@ -6,6 +6,7 @@
 #include "lmo_box_export.h"
 #include "lmo_box.h"
 #include "lmo_box_labels.h"
+#include "lmo_box_lines.h"
 #include "lmo_box_resolution.h"
 #include "lmo_box_search.h"
 #include "lmo_fout.h"
@@ -202,7 +203,8 @@ void read_dimensions() {
     prog_dir = quarvel_dir;
     prog_dir_defined = true;
   }
-  if (!prog_dir_defined) macros::show_message(no_environment, "Lumeo message: ");
+  // Start-up goes on without the program's folder: a notice, not a failure of a command file's run.
+  if (!prog_dir_defined) macros::show_message(no_environment, "Lumeo message: ", false);
 
   setting_file = "lumeo.set";
   last_dir = "";
@@ -260,6 +262,7 @@ void init_param() {
   lmo_box::reset_label_dialogs();
   // No plot window of the user's: the next plot shows its data whole.
   lmo_zoom::zoom_on = false;
+  lmo_box::focus_on = false;
   lmo_zoom::zoom_x_min = lmo_zoom::zoom_y_min = 1.0e9f, lmo_zoom::zoom_x_max = lmo_zoom::zoom_y_max = -1.0e9f;
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
@@ -390,7 +393,7 @@ void reinitialisation() {
     namespace lf = lmo_file;
     lf::result_file_loaded = lf::pmf_loaded = lf::fit_file_loaded = lf::prf_loaded = false;
     lf::jana_loaded = lf::rietan_loaded = lf::debvin_loaded = lf::cif_profile_loaded = lf::xnd_loaded = false;
-    lf::fourth_curve = lf::xnd_hkl_file_present = false;
+    lf::fourth_curve = lf::xnd_hkl_file_present = lf::sc_plot = lf::gr_profile = false;
   }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();

@@ -2,6 +2,7 @@
 #include "lumeo_settings.h"
 
 #include "latx_string_utilities.h"
+#include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -399,6 +400,14 @@ void read_plot_sections() {
     if (std::abs(single_crystal_prf_mode) < 1 || std::abs(single_crystal_prf_mode) > 3 || single_crystal_mic_mode < 1 ||
         single_crystal_mic_mode > 2)
       single_crystal_prf_mode = single_crystal_mic_mode = 1;
+  }
+  // How a single-crystal result file read without its dialog (from a command line or file) is
+  // plotted: F2calc against F2obs, against sin(theta)/lambda or as flipping ratios, in the order of
+  // the dialog's choices; sorted by X when the mode is negative.
+  {
+    const int mode = std::abs(single_crystal_prf_mode);
+    lmo_file::f2_vs_f2_plot = mode == 1, lmo_file::stl_axis = mode == 2, lmo_file::flipping_ratio_plot = mode == 3;
+    lmo_file::sort_by_x = single_crystal_prf_mode < 0;
   }
   if (section("EXCLUDED REGION COLOR", lines) && !lines.empty()) {
     int colour = excluded_region_color, flag = 0;

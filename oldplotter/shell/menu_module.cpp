@@ -2,7 +2,11 @@
 #include "menu_module.h"
 
 #include "lmo_box_labels.h"
+#include "lmo_box_styles.h"
+#include "lmo_box_sections.h"
+#include "lmo_box0.h"
 #include "lmo_file.h"
+#include "lmo_prf_cif.h"
 #include "lmo_fout.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -346,21 +350,35 @@ int modification_menus() {
   const bool xy = drawn == 1 && lp::cw_data && lp::X_space == 1;
   set_states({{121, 122}}, xy ? enabled : greyed);
   if (lp::nb_patterns > 1) set_state(113, enabled);
+  // A multi-detector file: its sections, and the counters of one section shown.
+  if (lmo_box::mpd_file_loaded) {
+    set_state(114, enabled);
+    set_state(113, lmo_box::n_sections_shown == 1 ? enabled : greyed);
+  }
   if (lp::nb_patterns >= 1) {
     set_states({{201, 202}, {213, 213}}, enabled);
     set_states({{216, 219}}, lp::X_space == 1 ? enabled : greyed);
   }
-  if (lp::nb_patterns >= 2) set_states({{204, 204}, {207, 211}}, enabled);
+  // A refinement result plot (the format-101 choice) and a line-fit result file, whose data file can
+  // be read again, keep their order; error bars need sigmas of one kind (not a 2-D detector's
+  // sections).
+  const bool result_choice = lmo_box0::rietveld_plot;
+  if (lp::nb_patterns >= 2) {
+    set_states({{204, 204}, {207, 210}}, enabled);
+    set_state(211, result_choice || lmo_file::pmf_loaded ? greyed : enabled);
+  }
   if (lp::X_space == 1 && lp::cw_data) set_state(203, enabled);
   set_state(205, enabled);
+  set_state(213, result_choice || lmo_box::mpd_file_loaded ? greyed : enabled);
+  set_state(216, result_choice ? greyed : enabled);
   set_states({{302, 311}, {316, 316}}, enabled);
   set_states({{401, 409}, {411, 416}}, enabled);
   set_popup("Save &as ...", enabled);
   set_state(401, lp::nb_patterns == 1 ? enabled : greyed);
   // The satellite search runs on the difference curve of a calculated profile.
   set_state(402, lp::nb_patterns >= 3 && lp::current_format >= 101 && lp::current_format <= 106 ? enabled : greyed);
-  set_states({{417, 419}}, greyed);
-  set_state(501, enabled);
+  set_states({{417, 419}}, lmo_box::peak_list_shown || lmo_box::background_points_shown ? enabled : greyed);
+  set_state(501, result_choice ? greyed : enabled);
   if (lp::X_space == 1) set_states({{502, 507}}, enabled);
   if (drawn == 1) {
     if (lp::cw_data) set_state(512, enabled);
@@ -383,22 +401,34 @@ int modification_menus() {
     set_popup("&Smoothing", greyed);
     set_buttons({23}, sk::ButtonHidden);
   }
-  set_states({{613, 613}, {626, 626}}, greyed);
+  // The data file of a line-fit result file shown is read again.
+  set_state(613, lmo_file::pmf_loaded ? enabled : greyed);
+  // The linear fit of a microstructure plot of one pattern.
+  set_state(626, lmo_box::mic_plot && lp::nb_patterns == 1 ? enabled : greyed);
   // The Rietveld plot options of a refinement, Jana or Rietan profile, but the equi-F2 line.
   if (lp::current_format >= 101 && lp::current_format <= 103) set_states({{701, 706}, {708, 709}}, enabled);
-  set_state(800, drawn == 1 ? enabled : greyed);
-  set_states({{801, 802}}, greyed);
-  if (lmo_box::reflexion_texts_available()) set_state(801, enabled);
   // The reflections' positions in every space, from 2theta positions.
   const bool rietveld_plot = lp::nb_patterns >= 1 && lp::current_format >= 101 && lp::current_format <= 106;
-  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::reload_mode || lmo_box::peak_list_shown))
+  set_state(800, drawn == 1 || rietveld_plot ? enabled : greyed);
+  set_states({{801, 802}}, greyed);
+  if (lmo_box::reflexion_texts_available() || lmo_file::pmf_loaded) set_state(801, enabled);
+  if (lp::X_space == 1 && lp::cw_data && (rietveld_plot || lmo_file::pmf_loaded || lmo_box::peak_list_shown))
     set_state(802, enabled);
+  // The file names on the plot and in their window, with their check marks.
+  set_state(803, lmo_box::write_file_names ? sk::MenuItemChecked : enabled);
+  set_state(804, lmo_box::file_names_window ? sk::MenuItemChecked : enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
+  // The y = x line of a single-crystal F2calc against F2obs plot.
+  set_state(707, lmo_file::sc_plot && lmo_file::f2_vs_f2_plot ? enabled : greyed);
   // The microstructure plots: the conversions while one of the two kinds is shown, the saves with
   // one pattern shown.
-  const bool mic_kind = lmo_box::williamson_hall_plot || lmo_box::size_strain_plot;
-  set_states({{508, 508}, {510, 510}}, mic_kind ? enabled : greyed);
-  set_states({{509, 509}, {511, 511}}, mic_kind && drawn == 1 ? enabled : greyed);
+  // A Williamson-Hall plot changes to an average size-strain plot and is saved as such, and the
+  // other way round.
+  const bool wh = lmo_box::williamson_hall_plot, ass = lmo_box::size_strain_plot;
+  set_states({{508, 508}, {510, 510}}, greyed);
+  set_states({{509, 509}, {511, 511}}, greyed);
+  if (wh) set_state(510, enabled), set_state(509, drawn == 1 ? enabled : greyed);
+  if (ass) set_state(508, enabled), set_state(511, drawn == 1 ? enabled : greyed);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "suite_testing.h"
@@ -80,6 +81,15 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
   const run_result missing = run_lumeo({"missing.cmd"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("none.dat does not exist"), std::string::npos) << missing.errors;
+  // An empty command file and a range to save that does not read end in failure, saying so.
+  std::ofstream(dir / "empty.cmd");
+  std::ofstream(dir / "range.cmd") << "FILE a.dat 1\nSAVE_AS_XY -Inf 20\n";
+  for (const auto& [file, said] : {std::pair<const char*, const char*>{"empty.cmd", "holds no command"},
+                                   {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"}}) {
+    const run_result refused = run_lumeo({file});
+    EXPECT_EQ(refused.status, 1) << file;
+    EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;
+  }
 }
 
 // A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at
@@ -198,6 +208,102 @@ TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxBy
   EXPECT_NE(log.find("file name: " + (dir / "series" / "run2.prf").string()), std::string::npos) << log;
   // The About box's text, logged between two blank lines.
   EXPECT_NE(log.find(" \n Lumeo: a graphic tool for powder diffraction"), std::string::npos) << log;
+}
+
+// The frame's top and bottom: the rows that are black over a third of the picture.
+std::pair<int, int> frame_rows(const QImage& image) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < image.width(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
+    if (black > image.width() / 3) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  return {top, bottom};
+}
+
+// A peak of 1000 over a background of 100 at 20 degrees, from 10 to 30 in steps of 0.1.
+void write_peak(const fs::path& file) {
+  std::ofstream xy(file);
+  for (int i = 0; i <= 200; ++i) {
+    const double x = 10.0 + 0.1 * i;
+    xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
+  }
+}
+
+// A command file's PLOT shows the window from its limits (given in either order) until the user
+// closes it, then the file goes on; where there is no screen the line is skipped with a warning.
+TEST(LumeoCommandsProgram, ACommandFilePlotShowsItsWindowUntilItIsClosed) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  write_peak(dir / "peak.xy");
+  fs::remove(dir / "peak_xy.XY");
+  std::ofstream(dir / "plot.cmd") << "FILE peak.xy 1\nPLOT 22 18\nSAVE_AS_XY\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ngrab window 0 " << shots
+                                    << "/lumeo_cmd_plot.png\nclose window 0\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo({"plot.cmd"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(fs::exists(dir / "peak_xy.XY")) << "the line after PLOT ran";
+  const QImage plot = QImage(QString::fromStdString(shots + "/lumeo_cmd_plot.png")).convertToFormat(QImage::Format_RGB32);
+  const auto [left, right] = frame_columns(plot);
+  ASSERT_GT(right - left, plot.width() / 3);
+  EXPECT_NEAR(top_column(plot, qRgb(0, 0, 255)), (left + right) / 2, (right - left) / 20) << "18 to 22: the peak midway";
+
+  fs::remove(dir / "peak_xy.XY");
+  const std::string no_screen = "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \"$0\" plot.cmd 2>errors.txt";
+  {
+    const suite_testing::in_scratch_dir here;
+    EXPECT_EQ(suite_testing::run_program("/bin/sh", {"-c", no_screen, LUMEO_PROGRAM},
+                                         {.set = {"HOME=" + dir.string()}, .timeout_seconds = 60}),
+              0);
+  }
+  EXPECT_NE(suite_testing::read_file(dir / "errors.txt").find("PLOT: no display"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "peak_xy.XY"));
+}
+
+// Focus keeps the X window typed (the Y range fitted to it) through the redraws, and the user's
+// horizontal line is drawn across the frame at its value.
+TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  write_peak(dir / "peak.xy");
+  const std::string grab = "grab window 0 " + shots + "/";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "command 0 201\ntext \"Select X plot extrema:\" 2 18\n"
+                                       "text \"Select X plot extrema:\" 4 22\nbutton \"Select X plot extrema:\" 5\n"
+                                       // A redraw of another command keeps the window.
+                                       "command 0 302\n"
+                                    << grab << "lumeo_focus.png\n"
+                                    << "command 0 218\ntext \"Draw horizontal line:\" 2 500\n"
+                                       "check \"Draw horizontal line:\" 3\nbutton \"Draw horizontal line:\" 4\n"
+                                    << grab << "lumeo_hline.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto image = [&](const char* name) {
+    return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage focus = image("lumeo_focus.png");
+  const auto [left, right] = frame_columns(focus);
+  ASSERT_GT(right - left, focus.width() / 3);
+  EXPECT_NEAR(top_column(focus, qRgb(0, 0, 255)), (left + right) / 2, (right - left) / 20) << "18 to 22";
+  // The frame's rows, and a black row between them all across it: the line at 500 of 100 to 1000.
+  const QImage line = image("lumeo_hline.png");
+  const auto [top, bottom] = frame_rows(line);
+  ASSERT_GT(bottom - top, line.height() / 4);
+  // (the frame's own lines, a few pixels thick, left aside).
+  const int margin = (bottom - top) / 10;
+  int drawn = -1;
+  for (int y = top + margin; y < bottom - margin; ++y) {
+    int black = 0;
+    for (int x = left; x <= right; ++x) black += line.pixel(x, y) == qRgb(0, 0, 0);
+    if (black > (right - left) * 9 / 10) drawn = y;
+  }
+  ASSERT_GT(drawn, 0) << "no line across the frame";
+  EXPECT_NEAR(drawn, bottom - (500.0 - 100.0) / (1000.0 - 100.0) * (bottom - top), (bottom - top) / 30.0);
 }
 
 }  // namespace

@@ -119,6 +119,14 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_NE(xy.find("\n    21.0000      120.00000"), std::string::npos) << xy;
   const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
   EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
+
+  // A file read again is saved whole, not in the range the line before gave; before any file is
+  // read a save does nothing.
+  fs::remove(dir / "scan_dat.XY");
+  std::ofstream(dir / "again.cmd") << "SAVE_AS_XY\nFILE scan.dat 1\nSAVE_AS_XY 20.5 21\nFILE scan.dat 1\nSAVE_AS_XY\n";
+  const Lumeo_Run again = lumeo({"again.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
 }
 
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
@@ -212,6 +220,37 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
                       std::to_string(reflections) + " reflections\n"),
             1)
       << suite_testing::read_file(dir / "lumeo.log");
+}
+
+// A single-crystal result file read from a command file, without the dialog of its plot type, is
+// plotted as the settings say: against sin(theta)/lambda for mode 2, F2calc against F2obs without.
+TEST(LumeoProgram, CommandFileReadsASingleCrystalProfileAsTheSettingsSay) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream prf(dir / "sx.prf");
+    prf << "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+    char line[128];
+    for (int i = 1; i <= 10; ++i) {
+      std::snprintf(line, sizeof line, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.01 * i, 100.0 + 20 * i,
+                    98.0 + 20 * i, 2.0, 0.5, 1, 0, i);
+      prf << line;
+    }
+  }
+  std::ofstream(dir / "sx.cmd") << "FILE sx.prf 101\nSAVE_AS_XY\n";
+  const auto first_x = [&] {
+    for (std::istringstream in(suite_testing::read_file(dir / "sx_prf.XY")); ;) {
+      std::string line;
+      if (!std::getline(in, line)) return -1.0;
+      if (!line.starts_with("!")) return std::stod(line);
+    }
+  };
+  fs::remove(dir / "lumeo.set");
+  ASSERT_EQ(lumeo({"sx.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  EXPECT_DOUBLE_EQ(first_x(), 120.0) << "F2obs";
+  std::ofstream(dir / "lumeo.set") << "[DEFAULT COMMAND LINE VALUES FOR SINGLE CRYSTAL .PRF (1-3) AND .MIC (1-2)]\n"
+                                      "  2  1\n";
+  ASSERT_EQ(lumeo({"sx.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  EXPECT_DOUBLE_EQ(first_x(), 0.01) << "sin(theta)/lambda";
 }
 
 TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
@@ -1008,11 +1047,16 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
                                        "wait window " << guide << "\n"
                                        "grab window " << guide << " " << shots << "/lumeo_guide_section.png\n"
                                        "button \"      Format of the data file\" 20\n"
+                                       // The profile-fit file chosen, its section shown beside the editor,
+                                       // which cannot be started here.
                                        "command 0 905\n"
+                                       "file " << (dir / "job.pik").string() << "\n"
+                                       "button \"Lumeo message:\" 1\n"
                                        "grab window " << guide << " " << shots << "/lumeo_guide_pik.png\n"
-                                       "close dialog \"Select Profile Fitting input file to edit\"\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
-  const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  std::ofstream(dir / "job.pik") << "x\n";
+  const Lumeo_Run run =
+      lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "PATH=" + (dir / "none").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
   const QImage shot(QString::fromStdString(shots + "/lumeo_guide_section.png"));
   ASSERT_FALSE(shot.isNull()) << "the section's window is shown";

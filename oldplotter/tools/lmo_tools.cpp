@@ -1,5 +1,6 @@
 // The commands of lumeo's crystallographic tools, handed to its dispatcher.
 #include "lmo_tools.h"
+#include "lmo_tools_ins.h"
 
 #include "lmo_cf06.h"
 #include "lmo_ito.h"
@@ -39,6 +40,13 @@ void install() {
     lmo_box::log_line("> Execute REDO instruction: " + macros::trimmed(lumeo_params::last_command));
     if (!macros::trimmed(lumeo_params::last_command).empty())
       lumeo_commands::run_outside_program(lumeo_params::last_command);
+  };
+  // The guides of the programs that read the files edited.
+  lumeo_outside::edited_kind_guide = [](const std::string& kind) {
+    if (kind == "*.pcr") quarvel_ins_affichage();
+    if (kind == "*.cfd") wincelfind_ins_affichage();
+    if (kind == "*.inp") treor_ins_affichage();
+    if (kind == "*.sat") overlatt_ins_affichage();
   };
   // A refinement program of the user's: its profile plotted once it has ended.
   lumeo_outside::after_user_refinement = [] {

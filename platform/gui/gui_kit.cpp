@@ -27,6 +27,7 @@ namespace {
 struct QueuedMessage {
   int type;
   MessageRecord record;
+  bool if_accepted = false;  // dropped when it is taken unless its type is accepted by then
 };
 
 struct Application {
@@ -57,8 +58,14 @@ bool SameRecord(const MessageRecord& a, const MessageRecord& b) {
          a.value4 == b.value4 && a.value5 == b.value5 && a.value6 == b.value6;
 }
 
+// Whether a message is queued for the program, once those it no longer accepts are dropped.
+bool Queued() {
+  while (!queue.empty() && queue.front().if_accepted && !accepted.count(queue.front().type)) queue.pop_front();
+  return !queue.empty();
+}
+
 int TakeNext(MessageRecord& msg) {
-  if (queue.empty()) return MsgNone;
+  if (!Queued()) return MsgNone;
   const QueuedMessage next = queue.front();
   queue.pop_front();
   msg = next.record;
@@ -159,7 +166,7 @@ int WMessageWait(MessageRecord& msg) {
   if (!Started()) return TakeNext(msg);
   detail::FlushDrawing();
   ++waiting_for_input;
-  while (queue.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!Queued()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   --waiting_for_input;
   return TakeNext(msg);
 }
@@ -190,7 +197,7 @@ void WMessageIdle(double seconds) {
   --idling;
 }
 
-bool detail::WaitsForInput() { return (waiting_for_input > 0 && queue.empty()) || idling > 0; }
+bool detail::WaitsForInput() { return (waiting_for_input > 0 && !Queued()) || idling > 0; }
 
 detail::InputWait::InputWait() { ++idling; }
 detail::InputWait::~InputWait() { --idling; }
@@ -227,6 +234,10 @@ void detail::PostFromWindow(int type, const MessageRecord& msg) {
     return;
   else
     WMessagePost(type, msg);
+}
+
+void detail::PostIfAcceptedWhenTaken(int type, const MessageRecord& msg) {
+  queue.push_back({type, msg, true});
 }
 
 bool detail::Accepts(int type) { return accepted.count(type) != 0; }

@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,9 +31,11 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleOption>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -270,6 +273,36 @@ void SetFont(QWidget* widget, const DialogField& def) {
 }
 
 int CharWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance('0'); }
+
+// The width of an edit field that shows chars characters whole: their advance in the field's font,
+// a digit's each (the pitch is fractional, so the whole text is measured), with the margins its
+// line keeps on both sides of the text and the cursor, and the frame and buttons of its style.
+int FieldWidth(const QWidget* widget, int chars) {
+  constexpr int line_margins = 2 * 2 + 1;  // QLineEdit's two pixels each side of its text, the cursor's one
+  const int text = static_cast<int>(std::ceil(QFontMetricsF(widget->font()).horizontalAdvance(QString(chars, u'0'))));
+  const int height = widget->sizeHint().height();
+  if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+    const QMargins inside = line->textMargins() + line->contentsMargins();
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QSize contents(text + line_margins + inside.left() + inside.right(), height);
+    return line->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, line).width();
+  }
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.buttonSymbols = spin->buttonSymbols();
+    option.frame = spin->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                         QStyle::SC_SpinBoxDown;
+    return spin->style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(text + line_margins, height), spin).width();
+  }
+  if (const auto* lines = qobject_cast<const QPlainTextEdit*>(widget))
+    return text + 1 + 2 * lines->frameWidth() + static_cast<int>(std::ceil(2 * lines->document()->documentMargin()));
+  return text + line_margins;
+}
 
 // The width in characters of an edit field: the table's, else from its kind and length.
 int FieldChars(const DialogField& def) {
@@ -563,7 +596,7 @@ void BuildBody(Dialog& dialog, const DialogTable& table, bool page) {
     field.widget->setObjectName(QString("field%1").arg(def.id));
     field.widget->setProperty(kFocusProperty, QVariant::fromValue(field.widget->focusPolicy()));
     SetFont(field.widget, def);
-    if (const int chars = FieldChars(def); chars > 0) field.widget->setMinimumWidth(CharWidth(field.widget) * chars);
+    if (const int chars = FieldChars(def); chars > 0) field.widget->setMinimumWidth(FieldWidth(field.widget, chars));
     if (IsInput(def.kind) && !def.caption.empty()) {
       field.label = new QLabel(QString::fromStdString(def.caption));
       field.label->setBuddy(field.widget);

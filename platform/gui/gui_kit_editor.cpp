@@ -11,12 +11,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QFontMetricsF>
 #include <QSaveFile>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gui {
 namespace {
@@ -159,6 +162,15 @@ int WEditQuery(int item) {
   const QPlainTextEdit* editor = SelectedEditor();
   if (!editor || item != EditTextLength) return 0;
   return CallerLength(*editor->document());
+}
+
+int WEditWidthFor(int columns, int font) {
+  QPlainTextEdit editor;
+  if (font == EditFontFixed) editor.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const double text = QFontMetricsF(editor.font()).horizontalAdvance(QString(std::max(columns, 0), QLatin1Char('0')));
+  const int margins = static_cast<int>(std::ceil(2.0 * editor.document()->documentMargin())) + 2 * editor.frameWidth();
+  const int scroll_bar = editor.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &editor);
+  return static_cast<int>(std::ceil(text)) + margins + scroll_bar + 2;
 }
 
 std::string detail::EditorText(int handle) {

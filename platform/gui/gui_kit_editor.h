@@ -40,4 +40,8 @@ std::string WEditGetTextPart(int position, int length);
 // Queries the selected window's editor: item EditTextLength; 0 for others or without an editor.
 int WEditQuery(int item);
 
+// The width in pixels of an editor of the font (EditFont) that shows columns characters of
+// every line: the characters, the editor's frame and margins and its vertical scroll bar.
+int WEditWidthFor(int columns, int font = 0);
+
 }  // namespace gui

@@ -39,6 +39,8 @@ struct ToolbarItem {
                             // from the tooltip or the menu text of the same number
   std::string image = {};   // the name of one of the kit's toolbar images (below), or an image file
                             // (PNG, BMP, SVG ...); blank, or naming neither: the label drawn
+  std::string hint = {};    // shown in the status bar while the pointer is on a button that no menu
+                            // entry gives a hint (a menu entry's own hint stands for both)
 };
 
 // The kit's toolbar images, drawn for its buttons, by name (case does not matter):

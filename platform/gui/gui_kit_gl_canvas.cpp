@@ -68,12 +68,19 @@ class CanvasMouse : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        Post(MsgMouseDown, ButtonNumber(press->button()), press->position(), *canvas);
+        const int button = ButtonNumber(press->button());
+        if (button != 0 && detail::Accepts(MsgMouseDown)) pressed_ |= 1 << button;
+        Post(MsgMouseDown, button, press->position(), *canvas);
         return true;
       }
       case QEvent::MouseButtonRelease: {
+        // As in a window: the release of a queued press is kept if the program asks for
+        // releases by the time it takes it.
         const auto* release = static_cast<QMouseEvent*>(event);
-        Post(MsgMouseUp, ButtonNumber(release->button()), release->position(), *canvas);
+        const int button = ButtonNumber(release->button());
+        const bool press_queued = button != 0 && (pressed_ & (1 << button)) != 0;
+        if (button != 0) pressed_ &= ~(1 << button);
+        Post(MsgMouseUp, button, release->position(), *canvas, press_queued);
         return true;
       }
       case QEvent::MouseMove:
@@ -100,21 +107,27 @@ class CanvasMouse : public QObject {
     }
   }
 
-  void Post(int type, int button, QPointF at, const QWidget& canvas) const {
-    if (!detail::Accepts(type) || (type != MsgMouseMove && button == 0)) return;
+  void Post(int type, int button, QPointF at, const QWidget& canvas, bool press_queued = false) const {
+    const bool accepted = detail::Accepts(type);
+    if ((!accepted && !press_queued) || (type != MsgMouseMove && button == 0)) return;
     const double ratio = canvas.devicePixelRatioF();
     const double fx = at.x() / std::max(1, canvas.width()), fy = 1.0 - at.y() / std::max(1, canvas.height());
     // A window reports the pointer in the graphics units it was last drawn in, as it does without
     // a canvas.
     const QPointF units = field_ > 0 ? QPointF(fx, fy) : detail::WindowUnits(win_, fx, fy);
-    detail::PostFromWindow(type, {.win = win_, .value1 = button, .value2 = field_,
-                                  .value3 = static_cast<int>(std::floor(at.x() * ratio)),
-                                  .value4 = static_cast<int>(std::floor(at.y() * ratio)),
-                                  .gx = units.x(), .gy = units.y()});
+    const MessageRecord msg{.win = win_, .value1 = button, .value2 = field_,
+                            .value3 = static_cast<int>(std::floor(at.x() * ratio)),
+                            .value4 = static_cast<int>(std::floor(at.y() * ratio)),
+                            .gx = units.x(), .gy = units.y()};
+    if (accepted)
+      detail::PostFromWindow(type, msg);
+    else
+      detail::PostIfAcceptedWhenTaken(type, msg);
   }
 
   int win_;
   int field_;
+  int pressed_ = 0;  // bit n: the press of button n was queued, its release not yet come
 };
 
 // A headless canvas: shows the picture read back at the last swap, from its top-left corner.

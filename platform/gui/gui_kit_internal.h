@@ -25,6 +25,11 @@ namespace gui::detail {
 // change replaces the same message of the same window at the tail of the queue.
 void PostFromWindow(int type, const MessageRecord& msg);
 
+// Appends a message that is dropped when the program comes to take it unless it accepts the type
+// by then: the release of a button whose press was queued before the program, taking the press,
+// asked for releases.
+void PostIfAcceptedWhenTaken(int type, const MessageRecord& msg);
+
 // Whether messages of the type reach the queue (WMessageAccept).
 bool Accepts(int type);
 

@@ -482,9 +482,9 @@ bool Ready(const Line& line, std::string& reason) {
   QWidget* dialog = DialogOf(line.target);
   if (!Shown(dialog)) return false;
   if (line.kind == Kind::Button) {
-    if (qobject_cast<QMessageBox*>(dialog)) {
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
       reason = "the message box has no button " + std::to_string(line.id);
-      return line.id == 1 || line.id == 2;
+      return line.id == 1 || line.id == 2 || (line.id == 3 && box->buttons().size() == 3);
     }
   }
   reason = Named(line.target, "dialog") + " has no field " + std::to_string(line.id) + " that can be used so";

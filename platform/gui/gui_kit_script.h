@@ -38,7 +38,8 @@
 //   wait exit                  the program must end within the time limit; the last line
 //   command WIN ID             chooses the menu entry or toolbar button of command number ID
 //   button DLG ID              presses push button ID; in a message box 1 is the affirmative
-//                              button (OK, Yes) and 2 the other (Cancel, No)
+//                              button (OK, Yes), 2 the other (Cancel, No) and 3 the Cancel
+//                              of a box that asks Yes, No or Cancel
 //   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text
 //   check DLG FIELD            clicks the check box or radio button
 //   option DLG FIELD N         chooses option N (from 1) of the list or combo box

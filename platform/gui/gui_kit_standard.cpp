@@ -124,14 +124,15 @@ void WMessageBox(int button_type, int icon_type, int default_button, const std::
                   QString::fromStdString(detail::TrimRight(message)), QMessageBox::NoButton,
                   detail::DialogParent());
   box.setTextFormat(Qt::PlainText);
-  const bool asks = button_type == BoxYesNo;
+  const bool asks = button_type == BoxYesNo || button_type == BoxYesNoCancel;
   const bool cancels = button_type == BoxOkCancel;
   QPushButton* first = box.addButton(asks ? QMessageBox::Yes : QMessageBox::Ok);
   QPushButton* second = asks ? box.addButton(QMessageBox::No) : cancels ? box.addButton(QMessageBox::Cancel) : nullptr;
-  box.setEscapeButton(second ? second : first);
+  QPushButton* third = button_type == BoxYesNoCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+  box.setEscapeButton(third ? third : second ? second : first);
   box.setDefaultButton(second && default_button == 2 ? second : first);
   box.exec();
-  detail::SetExitButton(second && box.clickedButton() == second ? 2 : 1);
+  detail::SetExitButton(third && box.clickedButton() == third ? 3 : second && box.clickedButton() == second ? 2 : 1);
 }
 
 void WSelectFile(const std::string& filter, int flags, std::string& name, const std::string& title) {

@@ -17,6 +17,7 @@ enum BoxButtons : int {
   BoxOk = 0,          // one OK button: exit button 1
   BoxOkCancel = 1,    // OK (exit button 1) and Cancel (exit button 2, also on Escape)
   BoxYesNo = 3,       // Yes (exit button 1) and No (exit button 2, also on Escape)
+  BoxYesNoCancel = 4, // Yes (exit button 1), No (exit button 2) and Cancel (exit button 3, also on Escape)
 };
 
 // Icon types of WMessageBox; any other type shows no icon.
@@ -46,7 +47,7 @@ struct FontChoice {
 
 // ---------------------------------------------------------------- message boxes
 
-// Shows a modal message box and keeps the exit button (1 first, 2 second) for WDialogExitButton.
+// Shows a modal message box and keeps the exit button (1 first, 2 second, 3 third) for WDialogExitButton.
 // default_button 2 makes the second button the default, anything else the first.
 void WMessageBox(int button_type, int icon_type, int default_button,
                  const std::string& message, const std::string& title);

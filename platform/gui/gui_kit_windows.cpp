@@ -185,13 +185,23 @@ class Pane : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
-    if (detail::Accepts(MsgMouseDown))
-      PostMouse(MsgMouseDown, ButtonNumber(event->button()), event->position(), Held(event->buttons(), event->modifiers()));
+    const int button = ButtonNumber(event->button());
+    if (!detail::Accepts(MsgMouseDown) || button == 0) return;
+    pressed_ |= 1 << button;
+    PostMouse(MsgMouseDown, button, event->position(), Held(event->buttons(), event->modifiers()));
   }
 
+  // A program asks for releases when it takes a press; a release that comes before it has taken
+  // the press (both read in one batch, or while it was busy) is queued all the same and kept if
+  // the program asks for releases by the time it comes to it.
   void mouseReleaseEvent(QMouseEvent* event) override {
+    const int button = ButtonNumber(event->button());
+    const bool press_queued = button != 0 && (pressed_ & (1 << button)) != 0;
+    if (button != 0) pressed_ &= ~(1 << button);
     if (detail::Accepts(MsgMouseUp))
-      PostMouse(MsgMouseUp, ButtonNumber(event->button()), event->position(), Held(event->buttons(), event->modifiers()));
+      PostMouse(MsgMouseUp, button, event->position(), Held(event->buttons(), event->modifiers()));
+    else if (press_queued)
+      PostMouse(MsgMouseUp, button, event->position(), Held(event->buttons(), event->modifiers()), true);
   }
 
   void mouseMoveEvent(QMouseEvent* event) override {
@@ -220,15 +230,20 @@ class Pane : public QWidget {
            (buttons & Qt::RightButton ? 16 : 0);
   }
 
-  void PostMouse(int type, int button, QPointF at, int held) {
+  void PostMouse(int type, int button, QPointF at, int held, bool if_accepted_when_taken = false) {
     if (type != MsgMouseMove && button == 0) return;
     const QPointF units = detail::WindowUnits(handle_, at.x() / std::max(1, width()), 1.0 - at.y() / std::max(1, height()));
-    detail::PostFromWindow(type, {.win = handle_, .value1 = button, .value2 = held,
-                                  .value3 = static_cast<int>(std::floor(at.x())),
-                                  .value4 = static_cast<int>(std::floor(at.y())), .gx = units.x(), .gy = units.y()});
+    const MessageRecord msg{.win = handle_, .value1 = button, .value2 = held,
+                            .value3 = static_cast<int>(std::floor(at.x())),
+                            .value4 = static_cast<int>(std::floor(at.y())), .gx = units.x(), .gy = units.y()};
+    if (if_accepted_when_taken)
+      detail::PostIfAcceptedWhenTaken(type, msg);
+    else
+      detail::PostFromWindow(type, msg);
   }
 
   int handle_;
+  int pressed_ = 0;  // bit n: the press of button n was queued, its release not yet come
   QPointer<QWidget> content_;
   QPointer<QToolBar> toolbar_;
 };
@@ -333,6 +348,13 @@ class Frame : public QMainWindow {
                                   : !item.label.empty() ? item.label
                                                         : action->text().remove('&').toStdString();
       action->setToolTip(QString::fromStdString(tooltip));
+      // A button shows the hint of its command's menu entry, on the menu bar itself too; its own
+      // hint where no entry gives one.
+      if (action->statusTip().isEmpty()) {
+        const auto bar = bar_commands_.find(item.id);
+        if (bar != bar_commands_.end()) action->setStatusTip(bar->second->statusTip());
+        if (action->statusTip().isEmpty()) action->setStatusTip(QString::fromStdString(item.hint));
+      }
       action->setIcon(detail::ButtonImage(item.image, ButtonLabel(item, action), table.button_size));
       toolbar->addAction(action);
     }
@@ -422,6 +444,9 @@ class Frame : public QMainWindow {
                                : Command(item.id, item.text, item.checked, item.greyed);
       action->setText(QString::fromStdString(item.text));
       action->setStatusTip(QString::fromStdString(item.hint));
+      if (const auto button = commands_.find(item.id);
+          on_bar && button != commands_.end() && !item.hint.empty())
+        button->second->setStatusTip(QString::fromStdString(item.hint));
       // The text after a tab names the entry's accelerator key ("&Open\tCtrl+O").
       if (const std::size_t tab = item.text.find('\t'); tab != std::string::npos)
         action->setShortcut(QKeySequence(QString::fromStdString(item.text.substr(tab + 1))));

@@ -67,8 +67,13 @@ int ButtonNumber(const QMessageBox& box, QAbstractButton* button) {
   switch (box.buttonRole(button)) {
     case QMessageBox::AcceptRole:
     case QMessageBox::YesRole: return 1;
-    case QMessageBox::RejectRole:
     case QMessageBox::NoRole: return 2;
+    case QMessageBox::RejectRole: {
+      // Cancel is the third button of a box that also asks Yes or No.
+      for (QAbstractButton* other : box.buttons())
+        if (box.buttonRole(other) == QMessageBox::NoRole) return 3;
+      return 2;
+    }
     default: return 0;
   }
 }
@@ -536,8 +541,10 @@ bool FieldShownWhole(int dialog, int field) {
   QWidget* widget = detail::FieldWidget(dialog, field);
   if (!widget) return false;
   QApplication::processEvents();
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-    // The room of the text: the field less its frame and the margins QLineEdit keeps on each side.
+  auto* line = qobject_cast<QLineEdit*>(widget);
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) line = spin->findChild<QLineEdit*>();
+  if (line) {
+    // The room of the text: the line less its frame and the margins QLineEdit keeps on each side.
     const int frame = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line) : 0;
     const QMargins margins = line->textMargins();
     const int room = line->width() - 2 * (frame + 2) - margins.left() - margins.right();

@@ -43,8 +43,13 @@
 // ends the read. Texts may be quoted with ' or " (a doubled quote stands for
 // one; the end of the record closes an open quote) or unquoted (ending at a
 // blank, comma or slash). Reals take E, D or Q
-// exponents, "Inf", "Infinity" and "NaN". Logicals are T or F, optionally after
-// a ".", followed by any characters up to the separator.
+// exponents. Logicals are T or F, optionally after a ".", followed by any
+// characters up to the separator.
+//
+// Both forms of input refuse a real that is not finite: "Inf", "Infinity",
+// "NaN" and a value beyond the range of its item (1e308 read into a float) are
+// bad fields (iostat_bad_field) whose message names the item and its text, and
+// the item keeps its value.
 #ifndef RUNTIME_FORMAT_H
 #define RUNTIME_FORMAT_H
 
@@ -517,7 +522,7 @@ bool get_complex_item(R& r, C& z) {
 
 // Reads one field of a record as "(Fw.d)" reads it, w being the field's
 // length (blanks ignored, no scale factor): false when the text is not a
-// number. For readers that take many fixed fields of known columns.
+// finite number. For readers that take many fixed fields of known columns.
 bool read_fixed_real(std::string_view field, int d, float& x);
 
 // Reads items from the records of a source by a parsed format; returns an

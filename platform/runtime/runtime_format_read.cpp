@@ -48,6 +48,11 @@ bool special_text(std::string_view t, std::string& out) {
   return false;
 }
 
+// What a real read refuses although its text is a number: the values read
+// are the inputs of computations, which a NaN, an infinity or a value beyond
+// the range of the item's type would carry into every result.
+constexpr const char* not_finite = "real number (not finite, or beyond range)";
+
 // How a numeric text is to be read: decimals implied when it has no point
 // (Fw.d), the scale factor kP, blanks as zeros (BZ), and whether a text
 // without any digit is a zero (fixed fields) or an error (list input).
@@ -362,7 +367,9 @@ bool record_reader::real_field(T& x) {
   if (!cursor.blank_zero && plain_value(field, implied, cursor.scale, x)) return true;
   const number_rules rules{implied, cursor.scale, cursor.blank_zero, true};
   if (!real_text(field, rules, scratch)) return bad_field(*ed, field, "real number");
-  x = text_value<T>(scratch);
+  const T v = text_value<T>(scratch);
+  if (!std::isfinite(v)) return bad_field(*ed, field, not_finite);
+  x = v;
   return true;
 }
 
@@ -402,7 +409,9 @@ bool read_fixed_real(std::string_view field, int d, float& x) {
   if (plain_value(field, implied, 0, x)) return true;
   thread_local std::string text;
   if (!real_text(field, {implied, 0, false, true}, text)) return false;
-  x = text_value<float>(text);
+  const float v = text_value<float>(text);
+  if (!std::isfinite(v)) return false;
+  x = v;
   return true;
 }
 
@@ -536,13 +545,19 @@ bool list_reader::real_value() {
 
 bool list_reader::get_real(double& x) {
   if (!real_value()) return false;
-  if (!value_null) x = text_value<double>(scratch);
+  if (value_null) return true;
+  const double v = text_value<double>(scratch);
+  if (!std::isfinite(v)) return bad_value(not_finite);
+  x = v;
   return true;
 }
 
 bool list_reader::get_real(float& x) {
   if (!real_value()) return false;
-  if (!value_null) x = text_value<float>(scratch);
+  if (value_null) return true;
+  const float v = text_value<float>(scratch);
+  if (!std::isfinite(v)) return bad_value(not_finite);
+  x = v;
   return true;
 }
 
@@ -557,8 +572,10 @@ bool list_reader::get_complex(double& re, double& im, bool single) {
   if (!real_text(inside.substr(1, comma - 1), rules, scratch)) return bad_value("complex value");
   const double x = single ? std::strtof(scratch.c_str(), nullptr) : std::strtod(scratch.c_str(), nullptr);
   if (!real_text(inside.substr(comma + 1, inside.size() - comma - 2), rules, scratch)) return bad_value("complex value");
-  im = single ? std::strtof(scratch.c_str(), nullptr) : std::strtod(scratch.c_str(), nullptr);
+  const double y = single ? std::strtof(scratch.c_str(), nullptr) : std::strtod(scratch.c_str(), nullptr);
+  if (!std::isfinite(x) || !std::isfinite(y)) return bad_value(not_finite);
   re = x;
+  im = y;
   return true;
 }
 

@@ -776,6 +776,16 @@ void close_all_units() {
   }
 }
 
+void abandon_unit(int unit) {
+  if (!valid_unit(unit)) return;
+  unit_state* u = units().find(unit);
+  if (u == nullptr || !u->connected || u->standard) return;
+  const bool created = u->created;
+  const std::string path = u->path;
+  abandon(*u);
+  if (created) unlink(path.c_str());
+}
+
 void abandon_all_units() {
   for (unit_state& u : units())
     if (u.connected) abandon(u);

@@ -113,6 +113,11 @@ int open(int unit, std::string_view file, const open_options& options = {}, std:
 // write failed is not committed: iostat_io_error, and iomsg names the file
 // and the reason.
 int close(int unit, std::string_view status = "keep", std::string* iomsg = nullptr);
+// Disconnects the unit without committing what was written on it, for the
+// outputs of a run that fails: the file keeps what it held before the unit
+// was opened (its temporary is removed), and a file the unit created is
+// removed. A unit that is not open, or a standard stream, is left as it is.
+void abandon_unit(int unit);
 // Closes every unit connected to a file (kept; scratch files deleted) and
 // flushes the standard streams.
 void close_all_units();

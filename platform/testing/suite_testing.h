@@ -125,13 +125,16 @@ inline std::string python_check(const std::string& script, const std::string& fi
 
 // How run_program starts a program: the file its standard input comes from,
 // the file its standard output goes to (created or emptied), the environment
-// variables it is started without, those it gets as "NAME=value", and the
-// seconds after which it is stopped.
+// variables it is started without, those it gets as "NAME=value", the
+// seconds after which it is stopped, its working directory and whether its
+// standard error joins its output.
 struct program_run {
   std::string input = "/dev/null";
   std::string output = "/dev/null";
   std::vector<std::string> unset{}, set{};
   int timeout_seconds = 120;
+  std::string directory{};        // the working directory it starts in; empty: the caller's
+  bool errors_to_output = false;  // its standard error goes to the output file too
 };
 
 // Runs a program (searched on PATH when the name holds no "/") as told, through
@@ -158,6 +161,8 @@ inline int run_program(const std::string& program, const std::vector<std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, how.input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, how.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (how.errors_to_output) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!how.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, how.directory.c_str());
   pid_t pid = 0;
   const int started = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

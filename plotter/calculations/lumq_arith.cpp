@@ -47,10 +47,11 @@ void register_dialogs() {
 
   gui::WDialogRegister({Difference_Dialog,
                         "Difference of profiles",
-                        {{.id = 1008, .kind = gui::FieldStatic, .caption = "Profile A"},
-                         {.id = 1031, .kind = gui::FieldStatic, .caption = "Profile B", .beside = true},
-                         {.id = list_a, .kind = gui::FieldList, .width = 22, .height = 10},
-                         {.id = list_b, .kind = gui::FieldList, .beside = true, .width = 22, .height = 10},
+                        // Each heading over its own list.
+                        {{.id = 1008, .kind = gui::FieldGroup, .caption = "Profile A"},
+                         {.id = 1031, .kind = gui::FieldGroup, .caption = "Profile B", .beside = true},
+                         {.id = list_a, .kind = gui::FieldList, .parent = 1008, .width = 22, .height = 10},
+                         {.id = list_b, .kind = gui::FieldList, .parent = 1031, .width = 22, .height = 10},
                          ok,
                          cancel}});
 

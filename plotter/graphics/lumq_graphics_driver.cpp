@@ -164,9 +164,16 @@ void check_scattering_variables() {
     lumq_xspace::Diff_Scatvar_Loaded = true;
     return;
   }
+  // The entry of the profiles' own variable is enabled, the other left as it was; neither for others.
   const std::string scat_var = lsu::trim(lpr::profiles(1).scat_var);
-  gui::WMenuSetState(40042, gui::MenuEnabled, scat_var == "2theta" ? 1 : 0);
-  gui::WMenuSetState(40043, gui::MenuEnabled, scat_var == "TOF" ? 1 : 0);
+  if (scat_var == "2theta") {
+    gui::WMenuSetState(40042, gui::MenuEnabled, 1);
+  } else if (scat_var == "TOF") {
+    gui::WMenuSetState(40043, gui::MenuEnabled, 1);
+  } else {
+    gui::WMenuSetState(40042, gui::MenuEnabled, 0);
+    gui::WMenuSetState(40043, gui::MenuEnabled, 0);
+  }
 }
 
 // The program's name and version in the lower right corner.

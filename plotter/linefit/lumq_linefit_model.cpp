@@ -422,10 +422,15 @@ void Prepare_Range_And_Background(bool& failed) {
     failed = true;
     return;
   }
-  if (bac_count >= 3) {
+  // Three points or more, or the points of a parameter file or of the last fit (whose heights
+  // and flags are the model's own): the fit's background as they are. One or two points picked
+  // with the mouse only mark the range; the background is then built under the peaks.
+  if (bac_count >= 3 || pik_loaded || fit_done) {
     n_bac = std::min(bac_count, Max_Fit_Bac);
-    x_init = bac_x(1), y_init = bac_y(1);
-    x_fin = bac_x(n_bac), y_fin = bac_y(n_bac);
+    if (n_bac >= 2) {
+      x_init = bac_x(1), y_init = bac_y(1);
+      x_fin = bac_x(n_bac), y_fin = bac_y(n_bac);
+    }
     return;
   }
   const int n = peak_count;

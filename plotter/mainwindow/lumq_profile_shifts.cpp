@@ -28,17 +28,23 @@ gui::DialogField real_field(int id, const char* caption, bool beside = false, in
           .state = state};
 }
 
+gui::DialogField with_parent(gui::DialogField field, int parent) {
+  field.parent = parent;
+  return field;
+}
+
 void register_dialogs() {
   const gui::DialogField ok{.id = 1, .kind = gui::FieldPushButton, .caption = "OK", .default_button = true};
   const gui::DialogField cancel{.id = 2, .kind = gui::FieldPushButton, .caption = "Cancel", .beside = true};
   gui::WDialogRegister({Shift_Dialog,
                         "Shift profiles",
-                        {{.id = 1001, .kind = gui::FieldStatic, .caption = "New value", .width = 24},
-                         {.id = 1002, .kind = gui::FieldStatic, .caption = "Last value", .beside = true},
-                         real_field(1334, "Shift X :"),
-                         real_field(1336, "", true, gui::FieldReadOnly),
-                         real_field(1335, "Shift Y :"),
-                         real_field(1337, "", true, gui::FieldReadOnly),
+                        // Each heading over its own column of fields.
+                        {{.id = 1001, .kind = gui::FieldGroup, .caption = "New value"},
+                         {.id = 1002, .kind = gui::FieldGroup, .caption = "Last value", .beside = true},
+                         with_parent(real_field(1334, "Shift X :"), 1001),
+                         with_parent(real_field(1335, "Shift Y :"), 1001),
+                         with_parent(real_field(1336, "", false, gui::FieldReadOnly), 1002),
+                         with_parent(real_field(1337, "", false, gui::FieldReadOnly), 1002),
                          ok,
                          cancel}});
   gui::WDialogRegister({Normalize_Dialog,

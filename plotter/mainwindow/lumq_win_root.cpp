@@ -21,6 +21,7 @@
 #include "lumq_io_files.h"
 #include "lumq_io_numors.h"
 #include "lumq_main_state.h"
+#include "lumq_preferences.h"
 #include "lumq_preferences_dialog.h"
 #include "lumq_mousebehavior.h"
 #include "lumq_profile_lists.h"
@@ -59,6 +60,15 @@ void numor_directory_setup() {
   if (directory.empty() || directory.back() != lumq_initialize::Dir_Separator[0]) directory += lumq_initialize::Dir_Separator;
   lsu::assign_text(numor_directory, directory);
   numor_directory_set = true;
+}
+
+// The graph after a file was opened (or not): made anew in the graph modes of profiles; the menu
+// stays open in the others, where it is drawn again.
+void remake_after_opening() {
+  if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
+    lgr::Plot_ReMake();
+  else
+    lgr::Plot_Draw_Mode();
 }
 
 // The file chosen in an open-file dialog; empty when it was not confirmed.
@@ -167,16 +177,15 @@ bool detail::menu_command(int command) {
     case 40016: {
       const std::string name = chosen_file("Input PRF File (*.prf)|*.prf;*.pmf|", "Select PRF files to open");
       if (!name.empty()) lio::Open_Prf_File(name);
-      lgr::Plot_ReMake();
+      remake_after_opening();
       return true;
     }
     case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
     case 40157: {
       const std::string name =
           chosen_file("Input RawData File (*.7m5,*.q88,*.7m5o)|*.7m5;*.q88|", "Select RawData file to open");
-      if (name.empty()) return true;
-      lio::Open_Raw_Data_File(name);
-      lgr::Plot_ReMake();
+      if (!name.empty()) lio::Open_Raw_Data_File(name);
+      remake_after_opening();
       return true;
     }
     case 40211:
@@ -186,10 +195,7 @@ bool detail::menu_command(int command) {
         lio::Open_Instrument_Numors();
       else
         lio::Open_Numor_Files();
-      if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
-        lgr::Plot_ReMake();
-      else
-        lgr::Plot_Draw_Mode();
+      remake_after_opening();
       return true;
     case 40210: numor_directory_setup(); lio::View_Numor_Header(); return true;
     case 40208: lio::Save_FreeFormat_File(); return true;
@@ -226,11 +232,7 @@ bool detail::menu_command(int command) {
     case 40070: {
       const int entry = command == 40038 ? 0 : command - 40066;
       lio::Open_Recent_File(lumq_initialize::Recent_Files[static_cast<std::size_t>(entry)]);
-      // The menu stays open in every graph mode; the graph is made anew only in those of profiles.
-      if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
-        lgr::Plot_ReMake();
-      else
-        lgr::Plot_Draw_Mode();
+      remake_after_opening();
       return true;
     }
     case 40005: exit_program(); return true;
@@ -299,7 +301,12 @@ bool detail::menu_command(int command) {
       int status = -1;
       std::string message;
       lumq_excluded_regions::Insert_Excluded_Region(0.0f, 0.0f, status, message);
-      if (detail::completed(status != 0, message)) lgr::Plot_Draw_Mode();
+      if (!detail::completed(status != 0, message)) return true;
+      // A region at a side changes the limits when the sides' regions are left out of them.
+      if (lumq_preferences::Prefs.Excl_Ignore_Sides)
+        lgr::Plot_ReMake();
+      else
+        lgr::Plot_Draw_Mode();
       return true;
     }
     case 40158: lumq_dialogs::Playing_Profiles(); lgr::Plot_Draw_Mode(); return true;
@@ -333,7 +340,7 @@ bool detail::menu_command(int command) {
       else
         lumq_smoothing::Fourier_Smoothing();
       if (lpr::nprof >= 2) lgm::Set_Mode_Multi();
-      lgr::Plot_ReMake();
+      lgr::Plot_Draw_Mode();
       return true;
     case 40092:
     case 40180:

@@ -73,17 +73,20 @@ bool navigation(int command) {
 // The selection dialog of an offset or scaling: the mouse mode when it is left to the mouse.
 void selection_step(int command) {
   lms::Move_Selection.assign(static_cast<std::size_t>(lpr::nprof), 0);
-  int manual = 0, status = -1;
+  int manual = 0, failed = -1;
   std::string message;
   namespace lps = lumq_profile_shifts;
   if (command == 40149)
-    lps::Select_Profiles_OffsetAlign(manual, lms::Move_Selection, status, message);
+    lps::Select_Profiles_OffsetAlign(manual, lms::Move_Selection, failed, message);
   else if (command == 40124)
-    lps::Select_Profiles_ScalingX(manual, lms::Move_Selection, status, message);
+    lps::Select_Profiles_ScalingX(manual, lms::Move_Selection, failed, message);
   else
-    lps::Select_Profiles_ScalingY(manual, lms::Move_Selection, status, message);
-  if (detail::completed(status != 0, message) && manual == -1)
+    lps::Select_Profiles_ScalingY(manual, lms::Move_Selection, failed, message);
+  if (detail::completed(failed != 0, message) && manual == -1) {
     lms::MoveMode = command == 40149 ? lms::Move_Offset_Align : command == 40124 ? lms::Move_Scale_X : lms::Move_Scale_Y;
+    if (command != 40149)
+      status(std::string("Select pivot reference point to scaling ") + (command == 40124 ? "X" : "Y"));
+  }
   lgr::Plot_Draw_Mode();
 }
 
@@ -172,7 +175,13 @@ bool profile_fitting(int command) {
       lgr::Plot_Draw_Mode();
       return true;
     case 40194:
+      // The peaks found are the fit's start peaks: the user may insert or delete some before the
+      // fit, which does not search again.
+      gui::WMenuSetState(40194, gui::MenuChecked, 1);
+      status("Insert or delete peaks can be done before fitting procedure");
       lumq_detect::AutoDetect_Fit_Peaks();
+      lcs::Fit_Peaks_Ready = true;
+      lcs::Peaks_Detected = true;
       lgr::Plot_Draw_Mode();
       return true;
     case 40224: {

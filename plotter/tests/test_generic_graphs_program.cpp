@@ -3,7 +3,10 @@
 // through the pixels its points give, and the export of the graph as PostScript, PDF and SVG.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QString>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "suite_scripted.h"
@@ -148,6 +152,49 @@ TEST(GenericGraphsProgram, DrawsAGdfFileAsAPolylineAndExportsIt) {
   EXPECT_NE(head("graph.svg").find("<svg"), std::string::npos);
   EXPECT_FALSE(fs::exists(here / "graph.dat"));
   EXPECT_FALSE(fs::exists(here / "graph.emf"));
+
+  // What the PostScript file shows, rendered by Ghostscript, and the SVG file, rendered by Qt's SVG
+  // renderer: the same curve through the points where the frame of the page puts them.
+  std::vector<std::pair<std::string, QImage>> pages;
+  if (std::system("command -v gs > /dev/null 2>&1") == 0) {
+    const std::string png = (here / "graph_ps.png").string();
+    EXPECT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r96 -sOutputFile='" + png + "' '" +
+                           (here / "graph.ps").string() + "'").c_str()),
+              0);
+    pages.emplace_back("PostScript", QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32));
+  }
+  {
+    int argc = 1;
+    char name[] = "lumeo_2006_program_tests";
+    char* argv[] = {name, nullptr};
+    const QGuiApplication application(argc, argv);  // the renderer's fonts
+    QSvgRenderer renderer(QString::fromStdString((here / "graph.svg").string()));
+    EXPECT_TRUE(renderer.isValid());
+    QImage page(renderer.defaultSize().expandedTo(QSize(800, 600)), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer.render(&painter);
+    painter.end();
+    pages.emplace_back("SVG", page);
+  }
+  for (const auto& [format, page] : pages) {
+    SCOPED_TRACE(format);
+    ASSERT_FALSE(page.isNull());
+    const Frame pf = black_frame(page);
+    ASSERT_GT(pf.right - pf.left, page.width() / 2);
+    ASSERT_GT(pf.bottom - pf.top, page.height() / 3);
+    const auto qx = [&](double v) { return pf.left + (pf.right - pf.left) * v / 3.0; };
+    const auto qy = [&](double v) { return pf.bottom - (pf.bottom - pf.top) * v / 3.0; };
+    int missed = 0;
+    for (std::size_t i = 0; i + 1 < x.size(); ++i)
+      for (int s = 0; s <= 10; ++s) {
+        const double t = s / 10.0;
+        missed += !red_near(page, qx(x[i] + t * (x[i + 1] - x[i])), qy(y[i] + t * (y[i + 1] - y[i])), 3);
+      }
+    EXPECT_EQ(missed, 0) << "points of the curve without ink near them";
+    EXPECT_FALSE(red_near(page, qx(0.3), qy(2.7), 10));
+    EXPECT_FALSE(red_near(page, qx(2.5), qy(0.2), 10));
+  }
 }
 
 

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QSvgRenderer>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -233,6 +235,113 @@ TEST(LumeoProgram, TheSvgExportOfAZoomedGraphKeepsToThePlotFrame) {
   EXPECT_GT(red, 1000) << "the observed points are drawn";
   EXPECT_GT(blue, 500) << "the difference curve is drawn";
   EXPECT_EQ(beside, 0) << "nothing of them beside the frame";
+}
+
+// The picture a hard copy gives: the SVG rendered by Qt's SVG renderer, the PostScript by
+// Ghostscript, on a white page of the size given; a null picture when it cannot be rendered.
+QImage rendered_hard_copy(const std::string& file, bool svg) {
+  if (svg) {
+    int argc = 1;
+    char name[] = "lumeo_2006_program_tests";
+    char* argv[] = {name, nullptr};
+    const QGuiApplication application(argc, argv);  // the renderer's fonts
+    QSvgRenderer renderer(QString::fromStdString(file));
+    if (!renderer.isValid()) return {};
+    QImage page(1123, 794, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    renderer.render(&painter);
+    painter.end();
+    return page;
+  }
+  const std::string png = file + ".png";
+  if (std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r96 -sOutputFile='" + png + "' '" + file + "'")
+                      .c_str()) != 0)
+    return {};
+  return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The hard copies of a graph focused on exact limits draw the pattern where those limits put it
+// and nothing of it outside them: a ramp y = 2800 - 20 (x - 10) over 10 to 100 degrees, focused on
+// X from 30 to 60 and Y from 1900 to 2300, shows its segment from x = 35 to 55, clipped at the
+// top and the bottom of the frame, each column of it at the height the limits give that column's
+// x, computed here from the frame found on the page. The SVG and PostScript exports, the SVG
+// rendered by Qt's renderer, the PostScript by Ghostscript, and the PostScript file of Print...
+TEST(LumeoProgram, TheHardCopiesOfAFocusedGraphDrawThePatternWhereItsLimitsPutIt) {
+  std::ofstream pattern(suite_testing::scratch_file("ramp.xy"));
+  pattern << "ramp\n";
+  for (int i = 0; i <= 1800; ++i) pattern << 10.0 + 0.05 * i << " " << 2800.0 - 20.0 * (0.05 * i) << "\n";
+  pattern.close();
+  const double x_min = 30, x_max = 60, y_min = 1900, y_max = 2300;
+  struct Case {
+    const char* name;
+    int radio;  // of the export's format; 0: printed through Print...
+    bool svg;
+  };
+  for (const Case& c : {Case{"svg", 1021, true}, Case{"ps", 1020, false}, Case{"printed.ps", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.svg && std::system("command -v gs > /dev/null 2>&1") != 0) continue;  // no Ghostscript here
+    const std::string file = suite_testing::scratch_file(std::string("focused.") + c.name);
+    const std::string hard_copy =
+        c.radio == 0 ? "command 0 40122\ntext \"Hard Copy Options\" 1001 " + file + "\n"
+                     : "command 0 40044\ncheck 122 " + std::to_string(c.radio) + "\nbutton 122 1\nfile " + file + "\n";
+    const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                          "wait window 0\n"
+                                          "button \"Loading preferences file\" 1\n"
+                                          "command 0 40036\n"
+                                          "text 193 1716 30\ntext 193 1717 60\n"
+                                          "text 193 1714 1900\ntext 193 1715 2300\n"
+                                          "button 193 1\n" + hard_copy +
+                                          "button \"Hard Copy Options\" 1\n"
+                                          "close window 0\n"
+                                          "wait exit\n",
+                                          {suite_testing::scratch_file("ramp.xy")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const QImage page = rendered_hard_copy(file, c.svg);
+    ASSERT_FALSE(page.isNull());
+    // The plot frame: the page's light grey.
+    QRect frame;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixelColor(x, y) == QColor(235, 235, 235)) frame |= QRect(x, y, 1, 1);
+    ASSERT_GT(frame.width(), page.width() / 3);
+    // The pattern's red, less the key of the pattern in the upper right of the frame.
+    const QRect key(frame.left() + frame.width() * 6 / 10, frame.top(), frame.width(), frame.height() * 15 / 100);
+    const auto red = [&](int x, int y) {
+      const QColor p = page.pixelColor(x, y);
+      return p.red() > 180 && p.green() < 100 && p.blue() < 100 && !key.contains(x, y);
+    };
+    // The x of a column and the row of a height, by the limits over the frame.
+    const auto x_of = [&](double column) { return x_min + (column - frame.left()) / frame.width() * (x_max - x_min); };
+    const auto row_of = [&](double y) { return frame.bottom() - (y - y_min) / (y_max - y_min) * frame.height(); };
+    int first = -1, last = -1, off_line = 0, beside = 0, checked = 0;
+    for (int x = 0; x < page.width(); ++x) {
+      int top = -1, bottom = -1;
+      for (int y = 0; y < page.height(); ++y)
+        if (red(x, y)) {
+          if (y < frame.top() - 1 || y > frame.bottom() + 1 || x < frame.left() - 1 || x > frame.right() + 1) {
+            ++beside;
+            continue;
+          }
+          if (top < 0) top = y;
+          bottom = y;
+        }
+      if (top < 0) continue;
+      if (first < 0) first = x;
+      last = x;
+      const double expected = row_of(2800.0 - 20.0 * (x_of(x) - 10.0));
+      if (expected < frame.top() + 8 || expected > frame.bottom() - 8) continue;  // where the frame cuts it
+      ++checked;
+      if (std::abs((top + bottom) / 2.0 - expected) > 3.0) ++off_line;
+    }
+    EXPECT_EQ(beside, 0) << "nothing of the pattern outside the frame";
+    ASSERT_GE(first, 0) << "the pattern is drawn";
+    // Its segment starts where the line comes below Y 2300 (x = 35) and ends where it reaches 1900 (x = 55).
+    EXPECT_NEAR(x_of(first), 35.0, 0.5);
+    EXPECT_NEAR(x_of(last), 55.0, 0.5);
+    EXPECT_GT(checked, frame.width() / 2);
+    EXPECT_EQ(off_line, 0) << "columns whose ink is off the line, of " << checked;
+  }
 }
 
 // The XY data file of the dialog's preset range holds every point of the pattern, its two ends too,

@@ -114,8 +114,10 @@ void report_code(float code) {
   lsu::findfmt_error = 100;
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   lsu::findfmt_messages.nlines = 2;
-  lsu::findfmt_messages.lines[0] =
-      lsu::fit_width(runtime_format::format_line("(a,f12.2)", "                        Error in a code: ", code), 132);
+  // A code too wide for its field is given in full.
+  const std::string value = std::abs(code) < 1.0e8f ? runtime_format::format_line("(f12.2)", code)
+                                                    : " " + runtime_format::free_form(code);
+  lsu::findfmt_messages.lines[0] = lsu::fit_width("                        Error in a code: " + value, 132);
   lsu::findfmt_messages.lines[1] = lsu::fit_width(
       runtime_format::format_line("(a,i4)", "    The maximum number of parameters is: ", rd::MaxPARAM), 132);
 }

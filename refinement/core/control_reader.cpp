@@ -2,6 +2,7 @@
 // output-flag lines, the tail, and the helpers of every reader source.
 #include "control_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cell_constraints.h"
 #include "control_defaults.h"
 #include "control_model.h"
+#include "control_writer.h"
 #include "control_reader_internal.h"
 #include "latx_symmetry_tables.h"
 #include "resolution_file.h"
@@ -278,6 +280,14 @@ bool read_file_head(int& counter) {
                                 std::span<int>(&Head.Patt_Flag(1), n));
   if (flags == runtime_iostat::iostat_bad_field) return false;
   if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
+  for (int p = 1; p <= n; ++p)
+    if (Head.Patt_Flag(p) != 0 && Head.Patt_Flag(p) != 1) {
+      lsu::findfmt_error = 100;
+      report_value(" => NPATT line, pattern flag " + runtime_format::free_form(p) + " is " +
+                       runtime_format::free_form(Head.Patt_Flag(p)) + ": it must be 1 (refined) or 0 (excluded)",
+                   line, counter);
+      return false;
+    }
   if (!read_record(line)) {
     set_error({runtime_format::format_line("(a,i6)", " => The control file ends before its W_PAT line: ", counter + 1)});
     return false;
@@ -400,7 +410,7 @@ bool read_job_lines() {
     }
   }
   if (job.Nph < 0 || job.Nph > rd::NPHT) {
-    set_error({runtime_format::format_line("(a,i6,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
+    set_error({runtime_format::format_line("(a,i11,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
     return false;
   }
   if (job.Cry > 0) Patterns(1).Int = true;
@@ -648,10 +658,18 @@ bool read_tail() {
   return true;
 }
 
-// Closes an error report with the name of the control file, when there is room.
+// Closes an error report with the name of the control file, when there is
+// room, and the line the reading had come to when the report names none.
 void name_the_file() {
   const std::string name = runtime_units::inquire_unit(Pcr_Unit).name;
-  if (!name.empty()) add_error_line(" => Control file: " + name);
+  if (name.empty()) return;
+  const lsu::Message_Lines_Type& m = lsu::findfmt_messages;
+  const bool line_named =
+      std::any_of(m.lines.begin(), m.lines.begin() + m.nlines, [](const std::string& l) { return contains(l, " line"); });
+  if (line_named || lsu::findfmt_line < 1)
+    add_error_line(" => Control file: " + name);
+  else
+    add_error_line(" => Control file: " + name + ", read up to line " + runtime_format::free_form(lsu::findfmt_line));
 }
 
 // Steps 1 to 17.
@@ -691,6 +709,8 @@ void read_whole_file(std::optional<int> mode) {
 // ----------------------------------------------------------------- the entry
 
 void Read_Control_File(std::optional<int> mode) {
+  // the deviations a run noted belong to the model this reading replaces
+  control_writer::Clear_Standard_Deviations();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

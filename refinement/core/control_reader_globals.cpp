@@ -50,6 +50,10 @@ bool read_zero_line(Pattern_Type& pat) {
 bool read_tof_constants(int p) {
   Pattern_Type& pat = Patterns(p);
   const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(p);
+  // the resolution file's constants, to which the cycles add the refined shifts
+  Lsq_Pattern_Type& base = Lsq_Patterns(p);
+  base.Dtt1_i = irf.Irf_Dtt1, base.Dtt2_i = irf.Irf_Dtt2;
+  base.Dtt1t_i = irf.Irf_Dtt1t, base.Dtt2t_i = irf.Irf_Dtt2t;
   pat.Dtt1_Eff = irf.Irf_Dtt1 + pat.Glb_Par(2);
   pat.Dtt2_Eff = irf.Irf_Dtt2 + pat.Glb_Par(3);
   if (pat.Res == 1 || pat.Res == 5 || pat.Res == 6) pat.Glb_Par(Bank_Slot) = irf.Irf_2Theta_Bank;
@@ -191,7 +195,7 @@ bool read_limits() {
   if (job.Nre == 0) return true;
   const int top = rd::MaxPARAM;
   if (job.Nre < 0 || job.Nre > top) {
-    set_error({runtime_format::format_line("(a,i6,a,i6)", " Number of limit lines (Nre):", job.Nre,
+    set_error({runtime_format::format_line("(a,i11,a,i6)", " Number of limit lines (Nre):", job.Nre,
                                            " -> the maximum number of parameters is:", top)});
     return false;
   }

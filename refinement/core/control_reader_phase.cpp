@@ -298,7 +298,17 @@ int integer_columns(std::string_view format) {
   }
   std::span<int> values(cont.data(), static_cast<std::size_t>(fields));
   if (!take_fields(values)) return false;
-  for (int p = 1; p <= rd::NUM_PATT; ++p) Phase_Patterns(k, p).Cont = cont[static_cast<std::size_t>(p - 1)];
+  for (int p = 1; p <= rd::NUM_PATT; ++p) {
+    const int c = cont[static_cast<std::size_t>(p - 1)];
+    if (c != 0 && c != 1) {
+      lsu::findfmt_error = 100;
+      report_value(" => The contribution of phase " + runtime_format::free_form(k) + " to pattern " +
+                       runtime_format::free_form(p) + " is " + runtime_format::free_form(c) + ": it must be 1 or 0",
+                   Current_Line, lsu::findfmt_line);
+      return false;
+    }
+    Phase_Patterns(k, p).Cont = c;
+  }
   return true;
 }
 
@@ -329,7 +339,7 @@ bool read_multi_control_lines(int k, int& field3) {
 bool check_counts(int k) {
   const Phase_Type& ph = Phases(k);
   const auto refuse = [&](std::string_view what, int value, int limit) {
-    set_error({runtime_format::format_line("(a,a,i8,a,i3,a,i5)", " ", what, value, " in phase", k, " -> limited to:",
+    set_error({runtime_format::format_line("(a,a,i11,a,i3,a,i5)", " ", what, value, " in phase", k, " -> limited to:",
                                            limit)});
     return false;
   };

@@ -43,7 +43,7 @@ bool read_special_reflections(int phase, int pattern) {
   int base = Phases(phase).Last_Prof_Slot;
   for (int j = 1; j < phase; ++j) base += 5 * std::max(Phase_Patterns(j, pattern).Nsp_Ref, 0);
   if (count > (rd::Prof_Slots - base) / 5) {
-    set_error({runtime_format::format_line("(a,i3,a,i3,a,i5)", " Too many special reflections of phase", phase,
+    set_error({runtime_format::format_line("(a,i3,a,i3,a,i11)", " Too many special reflections of phase", phase,
                                            " in pattern", pattern, ":", count)});
     return false;
   }

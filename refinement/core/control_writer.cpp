@@ -329,6 +329,10 @@ bool open_output(bool on_opened_unit) {
 
 }  // namespace
 
+void Note_Standard_Deviation(const float& value, float esd) { Standard_Deviations[&value] = std::abs(esd); }
+
+void Clear_Standard_Deviations() { Standard_Deviations.clear(); }
+
 void Write_Control_File(bool on_opened_unit) {
   Write_Failed = false;
   if (!open_output(on_opened_unit)) return;

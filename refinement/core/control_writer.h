@@ -16,6 +16,11 @@
 // molecule atoms kept in radians during a run are turned into degrees (once:
 // the atoms are marked when they are converted).
 //
+// A value whose standard deviation the run has noted is written with the
+// decimals that keep its rounding within a tenth of that deviation (its
+// fixed-point field widened by the digits added), so that a run from the
+// written file starts where this one ended.
+//
 // Failures (the output file cannot be opened, a record cannot be written)
 // set the reader's error state: code 100 and one line.
 #ifndef CONTROL_WRITER_H
@@ -29,6 +34,12 @@ inline constexpr int New_File_Unit = 19;  // CODE.new
 // on_opened_unit it writes on unit 1 whatever Pcr holds, so that an editor saving the file it
 // opened keeps the job's own choice of Pcr in the file.
 void Write_Control_File(bool on_opened_unit = false);
+
+// Notes the standard deviation of a value of the model (the value itself, not
+// a copy), for the decimals it is written with; a later note replaces it.
+void Note_Standard_Deviation(const float& value, float esd);
+// Forgets every noted deviation (a new run, a new model).
+void Clear_Standard_Deviations();
 
 }  // namespace control_writer
 

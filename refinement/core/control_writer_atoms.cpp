@@ -295,9 +295,8 @@ void write_dependent_atoms(int k, int offset) {
 void limits_to_degrees() {
   if (iabs(Job_Options.Cry) != 3) return;
   for (int i = 1; i <= Job_Options.Nre; ++i) {
-    if (i > wa::NAMPAR.ubound(1) || !wa::VL_Ch.allocated()) return;
-    const std::string& name = wa::NAMPAR(i);
-    if (!((name.size() >= 5 && name.compare(1, 4, "hRGB") == 0) || name.compare(0, 5, "PhiIn") == 0)) continue;
+    if (!wa::VL_Ch.allocated() || i > wa::VL_Ch.ubound(1) || i > wa::ILI.ubound(1)) return;
+    // the mark is set where the run set-up converted the entry, by the name of its parameter
     if (!wa::VL_Ch(i)) continue;
     wa::VL_Ch(i) = false;
     const int n = wa::ILI(i);

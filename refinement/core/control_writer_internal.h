@@ -3,10 +3,14 @@
 #ifndef CONTROL_WRITER_INTERNAL_H
 #define CONTROL_WRITER_INTERNAL_H
 
+#include <cmath>
+#include <concepts>
 #include <cstdint>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "control_model.h"
 #include "core_numbers.h"
@@ -23,6 +27,25 @@ using core_numbers::nint;
 
 inline int Output_Unit = 0;     // 1 or 19
 inline bool Write_Failed = false;
+
+// The standard deviations the run noted, by the address of the model's value.
+inline std::unordered_map<const float*, float> Standard_Deviations;
+
+// The deviation noted for the value at x; 0 when none.
+inline float noted_deviation(const float& x) {
+  if (Standard_Deviations.empty()) return 0.0f;
+  const auto it = Standard_Deviations.find(&x);
+  return it == Standard_Deviations.end() ? 0.0f : it->second;
+}
+
+// The decimals that keep the rounding of x within a tenth of esd, within the
+// nine significant digits that a single-precision value holds.
+inline int decimals_for(double x, float esd) {
+  if (!(esd > 0.0f) || !std::isfinite(esd) || !std::isfinite(x)) return 0;
+  const int needed = static_cast<int>(std::ceil(-std::log10(0.2 * esd) - 1e-9));
+  const int integer_digits = std::abs(x) >= 1.0 ? static_cast<int>(std::floor(std::log10(std::abs(x)))) + 1 : 0;
+  return std::min(needed, 9 - integer_digits);
+}
 
 // One record, as it is.
 inline void line(std::string_view text) {
@@ -44,8 +67,12 @@ class Fitting_Writer {
     fit([&] { w_.put_integer(negative, magnitude); });
   }
   void put_real(double x, bool single) {
-    fit([&] { w_.put_real(x, single); });
+    const float esd = next_deviation_;
+    next_deviation_ = 0.0f;
+    fit([&] { w_.put_real(x, single); }, decimals_for(x, esd));
   }
+  // The deviation of the next real, which the field's decimals must show.
+  void deviation_of_next(float esd) { next_deviation_ = esd; }
   void put_complex(double re, double im, bool single) {
     put_real(re, single);
     put_real(im, single);
@@ -79,16 +106,31 @@ class Fitting_Writer {
     return field.front() == ' ' || start == 0 || r[static_cast<std::size_t>(start - 1)] == ' ';
   }
 
+  // Lays out an item, widening its field until it reads back; a fixed-point
+  // field of fewer than decimals digits after the point takes them for this
+  // item, its width grown by as many.
   template <class Put>
-  void fit(Put put_item) {
+  void fit(Put put_item, int decimals = 0) {
     if (fmt_.iostat != runtime_iostat::iostat_ok) return;
+    int added = 0;
     for (;;) {
       const runtime_format::record_writer before = w_;
       put_item();
       const int at = w_.cursor.pc - 1;
       if (w_.failed || at < 0) return;
       runtime_format::edit_descriptor& ed = fmt_.edits[static_cast<std::size_t>(at)];
-      if (!numeric(ed.kind) || ed.w <= 0 || readable(ed) || ed.w >= Widest_Field) return;
+      if (added == 0 && ed.kind == runtime_format::edit::F && ed.w > 0 && ed.d >= 0 && decimals > ed.d) {
+        added = decimals - ed.d;
+        ed.d += added;
+        ed.w += added;
+        w_ = before;
+        continue;
+      }
+      if (!numeric(ed.kind) || ed.w <= 0 || readable(ed) || ed.w >= Widest_Field) {
+        ed.d -= added;
+        ed.w -= added;
+        return;
+      }
       w_ = before;
       ++ed.w;
     }
@@ -96,13 +138,31 @@ class Fitting_Writer {
 
   runtime_format::parsed_format fmt_;  // a copy whose fields may widen
   runtime_format::record_writer w_;
+  float next_deviation_ = 0.0f;
 };
+
+template <class T>
+concept float_range = std::ranges::contiguous_range<T> && std::same_as<std::ranges::range_value_t<T>, float>;
+
+// Hands an item to the writer as the run time does, each single-precision
+// value of the model with its noted deviation.
+template <class T>
+void put_fitted(Fitting_Writer& w, const T& x) {
+  if constexpr (std::same_as<T, float>) {
+    w.deviation_of_next(noted_deviation(x));
+    runtime_format::put_item(w, x);
+  } else if constexpr (float_range<T>) {
+    for (const float& element : x) put_fitted(w, element);
+  } else {
+    runtime_format::put_item(w, x);
+  }
+}
 
 // The records of the items laid out by the format, each number readable (Fitting_Writer).
 template <class... Items>
 std::vector<std::string> fitted_records(std::string_view format, const Items&... items) {
   Fitting_Writer w(format);
-  (runtime_format::put_item(w, items), ...);
+  (put_fitted(w, items), ...);
   return w.records();
 }
 

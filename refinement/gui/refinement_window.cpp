@@ -1,5 +1,6 @@
 #include "refinement_window.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -170,7 +171,10 @@ void open_window() {
   register_menu();
   gui::WindowOpen(gui::WinSysMenu + gui::WinMinMax + gui::WinResizable, {.width = width, .height = height}, Main_Menu,
                   "Quarvel Program");
-  const std::array<int, 2> panes = gui::WindowSplit(1, 1024, 1024);
+  // the text pane shows whole message lines (80 columns after the blank that
+  // begins them, and a column to spare); the plot takes the rest
+  const int text = gui::WEditWidthFor(82, gui::EditFontFixed);
+  const std::array<int, 2> panes = gui::WindowSplit(1, text, std::max(width - text, text / 4));
   rm::Text_Window = panes[0];
   rp::Plot_Window = panes[1];
   gui::WindowSelect(rm::Text_Window);

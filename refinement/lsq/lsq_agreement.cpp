@@ -190,7 +190,8 @@ void Agreement_Sums(int p, int cycle, int final_code) {
     if (k > 1) t.dw = (d - d_prev) * (d - d_prev);
     d_prev = d;
     if (std::abs(yc) > 1.0e-10f && std::abs(yo) > 1.0e-10f) t.t = yo * std::log(std::abs(yo / yc)) - D;
-    t.inv_yc = 1.0f / yc;
+    // A point whose calculated count is zero (a background that crosses zero) adds nothing, as to the deviance.
+    if (std::abs(yc) > 1.0e-10f) t.inv_yc = 1.0f / yc;
     t.ydif = std::abs(D);
     t.residual = D * D / var;
     t.yobs = yo;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "crystal_structure_factors.h"
 #include "cycle_report.h"
 #include "lsq_agreement.h"
@@ -381,12 +382,15 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   Cycle_Limit_Reached = false;
   bool ended = false;  // by convergence, a finish request or a calculation without refinement
   if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
+  control_writer::Clear_Standard_Deviations();
   for (int cycle = 1; cycle <= ncy; ++cycle) {
     crystal_structure_factors::Keep_New_Sums(cycle < ncy);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
     control_model::Calc.MOM_DONE.fill(0);
     control_model::Calc.POS_DONE.fill(0);
     lsq_state::Icyc = cycle;
+    // the rigid groups, molecules and form-factor objects are set up once a cycle, the listings in cycle 1
+    control_model::Job_Options.Cycle_Number = cycle;
     Put_Message("   ");
     Put_Message_Values(" ===================>>> CYCLE:", lsq_state::Icyc, 0.0f, 1);
     Put_Message("   ");

@@ -1,8 +1,10 @@
 #include "lsq_shifts.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "runtime_io.h"
 #include "work_arrays.h"
 
@@ -44,6 +46,7 @@ void Apply_Shift(float& value, float shift, float factor, int n, int& count) {
 }
 
 void Shift_Value(float& value, float shift, float factor, int n, int& count) {
+  control_writer::Note_Standard_Deviation(value, factor * std::sqrt(std::abs(RJAC(n, n))));
   if (control_model::Job_Options.Nre != 0 && n <= control_model::Job_Options.N_Refined)
     Apply_Shift(value, shift, factor, n, count);
   else

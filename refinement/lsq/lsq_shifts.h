@@ -19,7 +19,8 @@ namespace lsq_shifts {
 void Apply_Shift(float& value, float shift, float factor, int n, int& count);
 // Applies a computed shift by the rule of the cycle report: through
 // Apply_Shift when the control file has limit lines and n is a refined
-// parameter, else added.
+// parameter, else added; the value's standard deviation is noted for the
+// control-file writer.
 void Shift_Value(float& value, float shift, float factor, int n, int& count);
 // Clears the flags of the parameters shifted in a cycle, 1..npar.
 void Clear_Shift_Flags(int npar);

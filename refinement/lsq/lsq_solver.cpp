@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "control_model.h"
 #include "lsq_blas.h"
 #include "profile_arrays.h"
+#include "profile_slots.h"
 #include "lsq_state.h"
 #include "run_messages.h"
 #include "runtime_format.h"
@@ -22,7 +24,43 @@ using runtime_io::write_formatted;
 
 constexpr int Listing = 7;
 
+// The spacing of single-precision numbers at the largest |x| of pattern p:
+// the finest move of a peak that its single-precision positions can show.
+float position_step(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  float top = std::max(std::abs(pat.Thmin), std::abs(pat.Thmax));
+  const int n = std::min(pat.NPTS, work_arrays::TXV.allocated() ? work_arrays::TXV.ubound(1) : 0);
+  if (n >= 1 && p <= work_arrays::TXV.ubound(2))
+    for (const int i : {1, n}) top = std::max(top, std::abs(work_arrays::TXV(i, p)));
+  return std::nextafter(top, INFINITY) - top;
+}
+
+// The step of parameter number n that moves a value of multiplier m by step.
+void take_step(std::vector<float>& steps, int n, float m, float step) {
+  if (n < 1 || static_cast<std::size_t>(n) >= steps.size() || m == 0.0f) return;
+  steps[static_cast<std::size_t>(n)] = std::max(steps[static_cast<std::size_t>(n)], step / std::abs(m));
+}
+
 }  // namespace
+
+std::vector<float> Representable_Steps(int npar) {
+  namespace cm = control_model;
+  namespace ps = profile_slots;
+  std::vector<float> steps(static_cast<std::size_t>(std::max(npar, 0)) + 1, 0.0f);
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    const cm::Pattern_Type& pat = cm::Patterns(p);
+    if (pat.NPTS <= 0) continue;
+    const float step = position_step(p);
+    take_step(steps, pat.Glb_Lcode(ps::Zero), pat.Glb_Code(ps::Zero), step);
+    if (pat.Uni != 0) continue;
+    for (const int l : {ps::SyCos, ps::SySin}) take_step(steps, pat.Glb_Lcode(l), pat.Glb_Code(l), step);
+    for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
+      const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(k, p);
+      for (const int l : {ps::phZero, ps::phSyCos, ps::phSySin}) take_step(steps, kp.Prof_Lcode(l), kp.Prof_Code(l), step);
+    }
+  }
+  return steps;
+}
 
 void List_Normal_Matrix(int mode, int cycle, std::string_view heading) {
   const int npar = lsq_state::Normal_Size;
@@ -169,10 +207,13 @@ Convergence Convergence_Test(int npar, float eps, float chi2, float& chi2_previo
     else
       return Convergence::Chi2_Stop;
   }
+  const std::vector<float> steps = Representable_Steps(npar);
   float largest = 0.0f, ratio_at = 0.0f;
   int at = 0;
   for (int i = 1; i <= npar; ++i) {
-    const float r = work_arrays::VX(i) / std::max(eps * std::sqrt(std::abs(work_arrays::RJAC(i, i))), 1.0e-7f);
+    const float tolerance = std::max({eps * std::sqrt(std::abs(work_arrays::RJAC(i, i))), 1.0e-7f,
+                                      steps[static_cast<std::size_t>(i)]});
+    const float r = work_arrays::VX(i) / tolerance;
     if (std::abs(r) > largest) {
       largest = std::abs(r);
       ratio_at = r;

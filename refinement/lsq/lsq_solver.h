@@ -43,9 +43,18 @@ std::vector<int> Dependent_Parameters(int npar);
 // shift without shrinking below 0.75 of it; Shift_Prev keeps the last
 // undamped shift (entries 0..npar-1).
 void Damp_Shifts(int npar, std::span<float> shift_prev);
+// The smallest shift of each parameter 1..npar (index 0 unused) that the
+// single-precision peak positions can show: for the parameters that move
+// every peak of a pattern alike (its zero shift, the sample displacements of
+// constant-wavelength patterns, a phase's zero shift), the spacing of single
+// precision at the pattern's largest scattering variable over the
+// parameter's multiplier; 0 for the others.
+std::vector<float> Representable_Steps(int npar);
 // The convergence test of a cycle with the global Chi2 (chi2) and the Chi2 of
 // the previous cycle (updated); shifts_count is the run's convergence-by-shifts
-// flag and dum the job key Dum. Writes the "Conv. not yet reached" message.
+// flag and dum the job key Dum. A shift passes when it is no larger than Eps
+// times its standard deviation or than its representable step (above).
+// Writes the "Conv. not yet reached" message.
 Convergence Convergence_Test(int npar, float eps, float chi2, float& chi2_previous, int shifts_count, int dum);
 
 }  // namespace lsq_solver

@@ -89,6 +89,9 @@ struct Services {
   // The same at n points at once: out[k] is Peak_Shape_At's value at q[k], delta[k].
   void (*Peak_Shape_Row)(const Peak_Shape_State& state, int code, const float* q, const float* delta, float* out,
                          int n) = nullptr;
+  // Whether Peak_Shape_Row of the code reads nothing but its arguments for the
+  // state (no shape set before it), so that rows may be formed on any thread.
+  bool (*Peak_Shape_Row_Alone)(const Peak_Shape_State& state, int code) = nullptr;
   void (*Pearson_VII_Norm)(int pattern) = nullptr;
   // Magnetic form factors: the spin-density Fourier coefficient A + iB of
   // reflection h of the phase, from its atoms (offset in the run's atom table).

@@ -171,7 +171,8 @@ void Write_Seq_Block() {
       temps.push_back(Patterns(i).Temp);
       flags.push_back(Patterns(i).Temp_Flag);
     }
-    std::string line = runtime_format::format_line("(A,I5,2X)", "PARVAL ", run_control::Sequential_Run_Count);
+    // (the 2X of the record is added here: a format's trailing blanks end no record)
+    std::string line = runtime_format::format_line("(A,I5)", "PARVAL ", run_control::Sequential_Run_Count) + "  ";
     for (std::size_t i = 0; i < temps.size(); ++i) {
       if (i > 0 && i % 25 == 0) {
         runtime_units::write_line(Seq_Unit, line);

@@ -18,6 +18,7 @@
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "profile_background.h"
+#include "profile_calculation.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -503,6 +504,122 @@ void window_points(int p, float xl, float xr, int& i1, int& i2) {
   i2 = std::min(i2, npts);
 }
 
+// A reflection of the phase pass that reaches the listing: its values, the
+// shape values of the pass as they stood after it, its shape state and
+// window, and the three sums of its partition over the window.
+struct Pending {
+  Reflection_Values v;
+  Shape_Values sv;
+  Peak_Shape_State st;
+  float bk_slot = 0, t1 = 1, t2 = 1;
+  int i1 = 0, i2 = 0;
+  double sc = 0, sr = 0, svar = 0;
+  bool shaped = false;  // some point of the window was reached: the shape was set
+};
+
+// What the partition reads of the pattern and the phase.
+struct Partition_Context {
+  int npr = 0, maxr = 0, npts = 0;
+  float wdt2 = 0;
+  float asy[4] = {};
+  const int* kr_of = nullptr;     // KR of the pattern, entry i at [i]
+  const float* txv = nullptr;     // TXV
+  const float* var = nullptr;     // VAR
+  const std::vector<Point_Ratio>* ratios = nullptr;
+};
+
+// The partition sums of a reflection over the points of its window that its
+// peak reaches: the shape values of those points in one row, then the sums in
+// the points' order. With set_shape the shape is set first, for the codes
+// whose row reads the profile calculation's state.
+void partition(const Partition_Context& c, Pending& e, bool set_shape, Window_Points& window) {
+  const Reflection_Values& v = e.v;
+  const bool split = c.npr == 11;
+  const std::size_t room = static_cast<std::size_t>(std::max(e.i2 - e.i1 + 1, 0));
+  if (window.point.size() < room) {
+    window.point.resize(room);
+    window.q.resize(room);
+    window.delta.resize(room);
+    window.shape.resize(room);
+    window.gauss.resize(room);
+  }
+  const float xk = e.st.position;
+  int reached = 0;
+  for (int i = e.i1; i <= e.i2; ++i) {
+    const int kr = c.kr_of[i];
+    if (kr == 0 || kr == c.maxr) continue;
+    const float delta = c.txv[i] - xk;
+    const float w = split && delta > 0.0f ? v.Hr : v.H;
+    const float q = delta * delta / (w * w);
+    if (q > c.wdt2) continue;
+    const auto k = static_cast<std::size_t>(reached++);
+    window.point[k] = i;
+    window.q[k] = q;
+    window.delta[k] = delta;
+  }
+  e.shaped = reached > 0;
+  if (reached > 0) {
+    if (set_shape) Set_Shape(e.st, c.npr);
+    Shape_Row(e.st, c.npr, window.q.data(), window.delta.data(), window.shape.data(), reached);
+    if (e.st.asymmetry)
+      asymmetry_row(window.delta.data(), window.shape.data(), window.gauss.data(), reached, v.H, c.asy, e.t1, e.t2);
+  }
+  double sc = 0, sr = 0, svar = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(reached); ++k) {
+    const int i = window.point[k];
+    const Point_Ratio& pt = (*c.ratios)[static_cast<std::size_t>(i)];
+    const float om = window.shape[k];
+    const double cv = om * pt.dx;
+    sc += cv;
+    double ri = 1, gi = 0;
+    if (pt.apportioned) {
+      ri = pt.ri;
+      gi = cv / pt.e;
+    }
+    sr += ri * cv;
+    svar += gi * gi * c.var[i];
+  }
+  e.sc = sc, e.sr = sr, e.svar = svar;
+}
+
+// The partitions of the pass, on threads when every row is one of the
+// profile calculation's own (it reads nothing but its arguments) and the
+// pattern is one whose point loop the cycles share out (of 2
+// Shared_Block_Points points or more): each reflection's sums are formed
+// whole on one thread by the same code, so they do not depend on the number
+// of threads.
+void partitions(const Partition_Context& c, std::vector<Pending>& pending) {
+  bool shared = Service.Peak_Shape_Row_Alone != nullptr && c.npts >= 2 * profile_calculation::Shared_Block_Points;
+  for (const Pending& e : pending) shared = shared && Service.Peak_Shape_Row_Alone(e.st, c.npr);
+  constexpr int Chunk = 16;
+  const int chunks = static_cast<int>((pending.size() + Chunk - 1) / Chunk);
+  if (!shared || chunks < 4) {
+    static Window_Points window;
+    for (Pending& e : pending) partition(c, e, true, window);
+    return;
+  }
+  struct Job {
+    const Partition_Context* c;
+    std::vector<Pending>* pending;
+  } job{&c, &pending};
+  profile_calculation::Run_Chunks_On_Threads(
+      chunks,
+      [](int chunk, void* context) {
+        const Job& j = *static_cast<const Job*>(context);
+        thread_local Window_Points window;
+        const std::size_t first = static_cast<std::size_t>(chunk) * Chunk;
+        const std::size_t last = std::min(first + Chunk, j.pending->size());
+        for (std::size_t k = first; k < last; ++k) partition(*j.c, (*j.pending)[k], false, window);
+      },
+      &job);
+  // the shape state the pass leaves is that of its last reflection, as set one by one
+  for (auto e = pending.rbegin(); e != pending.rend(); ++e)
+    if (e->shaped) {
+      Set_Shape(e->st, c.npr);
+      break;
+    }
+}
+
 }  // namespace
 
 void Reflection_Step(int p, int o) {
@@ -548,7 +665,6 @@ void Reflection_Step(int p, int o) {
   // The point terms are given back at the end of the step: the files written
   // after it (the profile file's buffer) take the same memory, already in use.
   std::vector<Point_Ratio> ratios;
-  static Window_Points window;
   if (observed_data(p)) point_ratios(p, eps, ratios);
   const int nref_all = [&] {
     int t = 0;
@@ -556,6 +672,10 @@ void Reflection_Step(int p, int o) {
     return t;
   }();
 
+  // The reflections of the phase that reach the listing, with their shape
+  // and window, in the order of the list; then their partitions; then the
+  // values, sums, records and listing lines, one reflection after the other.
+  std::vector<Pending> pending;
   for (int r = 1; r <= nref_all; ++r) {
     const int packed = work_arrays::IREFS(r, p);
     if (reflection_lists::Reflection_Phase(packed) != o) continue;
@@ -644,68 +764,39 @@ void Reflection_Step(int p, int o) {
     if (pat.Uni != 1) st.eta = pp.ETA;
     const float bk_slot = work_arrays::BK(run_dimensions::MaxPOINT - maxr + r, p);
 
+    Pending e;
     if (observed_data(p)) {
-      float t1 = 1, t2 = 1;
       if (pat.Uni == 1) {
         sv.sg2 = sv.HwG;
         sv.HwG = std::sqrt(5.5451775f * sv.sg2);
       } else if (pat.Uni == 0) {
-        t1 = std::tan(0.5f * v.x0 / Deg_Per_Rad);
-        t2 = std::tan(v.x0 / Deg_Per_Rad);
+        e.t1 = std::tan(0.5f * v.x0 / Deg_Per_Rad);
+        e.t2 = std::tan(v.x0 / Deg_Per_Rad);
         if (pp.Npr == 4) pp.ETA = st.eta = par(Slot_Shape1);
       }
-      double sc = 0, sr = 0, svar = 0;
-      // The pattern's columns, entry i at [i] (the window lies within its points).
-      const int* kr_of = &work_arrays::KR(1, p) - 1;
-      const float* txv = &work_arrays::TXV(1, p) - 1;
-      const float* var = &work_arrays::VAR(1, p) - 1;
-      const float asy1 = par(Slot_Asy1), asy2 = par(Slot_Asy2), asy3 = par(Slot_Asy3), asy4 = par(Slot_Asy4);
-      const float wdt2 = pat.Wdt * pat.Wdt;
-      const bool split = pp.Npr == 11;
-      // The window's points within reach of the peak, then their shape values
-      // in one call, then their sums in the points' order.
-      const std::size_t room = static_cast<std::size_t>(std::max(i2 - i1 + 1, 0));
-      if (window.point.size() < room) {
-        window.point.resize(room);
-        window.q.resize(room);
-        window.delta.resize(room);
-        window.shape.resize(room);
-        window.gauss.resize(room);
-      }
-      int reached = 0;
-      for (int i = i1; i <= i2; ++i) {
-        const int kr = kr_of[i];
-        if (kr == 0 || kr == maxr) continue;
-        const float delta = txv[i] - xk;
-        const float w = split && delta > 0.0f ? v.Hr : v.H;
-        const float q = delta * delta / (w * w);
-        if (q > wdt2) continue;
-        const auto k = static_cast<std::size_t>(reached++);
-        window.point[k] = i;
-        window.q[k] = q;
-        window.delta[k] = delta;
-      }
-      if (reached > 0) {
-        Set_Shape(st, pp.Npr);
-        Shape_Row(st, pp.Npr, window.q.data(), window.delta.data(), window.shape.data(), reached);
-        if (st.asymmetry)
-          asymmetry_row(window.delta.data(), window.shape.data(), window.gauss.data(), reached, v.H,
-                        {asy1, asy2, asy3, asy4}, t1, t2);
-      }
-      for (std::size_t k = 0; k < static_cast<std::size_t>(reached); ++k) {
-        const int i = window.point[k];
-        const Point_Ratio& pt = ratios[static_cast<std::size_t>(i)];
-        const float om = window.shape[k];
-        const double c = om * pt.dx;
-        sc += c;
-        double ri = 1, gi = 0;
-        if (pt.apportioned) {
-          ri = pt.ri;
-          gi = c / pt.e;
-        }
-        sr += ri * c;
-        svar += gi * gi * var[i];
-      }
+    }
+    e.v = v, e.sv = sv, e.st = st, e.bk_slot = bk_slot, e.i1 = i1, e.i2 = i2;
+    pending.push_back(e);
+  }
+  if (observed_data(p)) {
+    Partition_Context c;
+    c.npr = pp.Npr, c.maxr = maxr, c.npts = pat.NPTS, c.wdt2 = pat.Wdt * pat.Wdt;
+    c.asy[0] = par(Slot_Asy1), c.asy[1] = par(Slot_Asy2), c.asy[2] = par(Slot_Asy3), c.asy[3] = par(Slot_Asy4);
+    c.kr_of = &work_arrays::KR(1, p) - 1;
+    c.txv = &work_arrays::TXV(1, p) - 1;
+    c.var = &work_arrays::VAR(1, p) - 1;
+    c.ratios = &ratios;
+    partitions(c, pending);
+  }
+
+  for (Pending& e : pending) {
+    Reflection_Values& v = e.v;
+    const Shape_Values& sv = e.sv;
+    const int r = v.r;
+    const float bk_slot = e.bk_slot;
+    if (observed_data(p)) {
+      double sr = e.sr, svar = e.svar;
+      const double sc = e.sc;
       const double scp = std::max(1.0e-8, sc);
       double sF = 0;
       if (sr > 1.0e-8) {

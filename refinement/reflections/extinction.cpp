@@ -85,8 +85,6 @@ void Extinction_Correction(int Ipat, int Iref, int Iph, const vec3<float>& H, fl
     return;
   }
   const int model = ph.Ext_Model;
-  // a negative isotropic extinction has no meaning: it restarts from a small positive value
-  if (model == 1 && kp.Prof_Par(First_Ext_Slot) < 0.0f) kp.Prof_Par(First_Ext_Slot) = 1.0e-5f;
   std::array<double, 6> ext{};
   for (int i = 0; i < 6; ++i) ext[static_cast<std::size_t>(i)] = kp.Prof_Par(First_Ext_Slot + i);
   const int used = model == 1 ? 1 : model == 2 || model == 3 ? 2 : model == 4 ? 6 : 0;

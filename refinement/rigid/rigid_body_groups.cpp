@@ -228,8 +228,9 @@ void internal_coordinates(Setup& s, const Rbg_Record& g, int row) {
     m3::get_spheric_coord_sp({float(v[0]), float(v[1]), float(v[2])}, at.Spherical[0], at.Spherical[1],
                              at.Spherical[2]);
     for (int i = 0; i < 3; ++i) P(9 + i) = at.Spherical[i];
-    // The written values are spherical: the atom is read as such from now on.
+    // The written values are spherical: the atom is read and listed as such from now on.
     a.Mag = 0;
+    cm::Lsq_Atoms(row).Rb_Coord = 0;
     return;
   }
   switch (a.Mag) {

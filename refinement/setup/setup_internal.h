@@ -65,6 +65,11 @@ void Phase_Reflections(int ph);
 void List_Initial_Form_Factors(int ph, int ip);
 bool Codes_And_Limits();
 void Search_Settings_And_Names();
+// In a simulated-annealing run, the limits and steps of the orientation angles
+// of rigid groups and of the PhiIn parameters, which the atoms hold in
+// radians, turned into radians once (each entry marked), with the listing's
+// warning; the control-file writer turns the marked ones back.
+void Angular_Limits_To_Radians();
 void Least_Squares_Checks();
 
 }  // namespace run_setup::detail

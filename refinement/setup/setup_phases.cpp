@@ -98,6 +98,9 @@ void structural_model(int ph) {
           "   L=P,A,B,C,F,I,R is the lattice type -> Primitive or Centered)", "   ", ""})
       out(text);
   }
+  // the time-reversal signs that a magnetic phase given by its crystal group's symbol reads
+  if ((std::abs(p.Jbt) == 10 || std::abs(p.Jbt) == 15) && p.Isy == 0 && p.Mag_Symbol_Flag == 1)
+    out(" => Time reversal operations used to describe magnetic symmetry");
 }
 
 // The domain list of a phase's magnetic-domain set; with translations each
@@ -299,6 +302,159 @@ void site_symmetry(int ph, int k) {
   }
 }
 
+// A labelled row of the values (or the codes) of count slots from first.
+std::string slot_row(std::string_view label, const latx::barray1<float>& table, int first, int count,
+                     std::string_view descriptor) {
+  std::string row = std::string(17, ' ') + std::string(label);
+  for (int s = first; s < first + count; ++s) row += format_line(descriptor, table(s));
+  return row;
+}
+
+// The form-factor rows of an atom, each with its codes, from slot 19 on.
+void form_factor_rows(const cm::Atom_Type& a, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    out(slot_row("Formf: ", a.Atom_Par, 19 + 7 * row, 7, "(f10.5)"));
+    out(slot_row("Codes: ", a.Atom_Code, 19 + 7 * row, 7, "(f10.5)"));
+  }
+}
+
+// The harmonic set of a SASH atom (its record numbered by Spc).
+void sash_lines(const cm::Atom_Type& a) {
+  const cm::Form_Factor_Type& ff = cm::Form_Factors;
+  if (a.Spc < 1 || a.Spc > ff.Sash_Count) return;
+  const cm::Sash_Record_Type& r = ff.Sash(a.Spc);
+  const std::string kind = lsu::trim(r.kind);
+  out("  Symmetry Adapted Spherical Harmonics: " + kind +
+      format_line("(a,i3)", "   Number of coefficients: ", r.N_Terms));
+  out("  Transformation matrix to local cartesian axes: ");
+  for (int i = 1; i <= 3; ++i)
+    out(std::string(15, ' ') + format_line("(3f10.4)", r.frame(i, 1), r.frame(i, 2), r.frame(i, 3)));
+  const bool ylm = kind.rfind("ylm", 0) == 0;
+  if (!ylm && kind != "klj") return;
+  const int per = ylm ? 3 : 2;
+  std::string line = ylm ? "  Indices of ylmp (l,m,p): " : "  Indices of Klj (l,j): ";
+  const std::size_t indent = line.size();
+  for (int j = 1; j <= std::min(r.N_Terms, 12); ++j) {
+    if (j > 1 && (j - 1) % 12 == 0) {
+      out(line);
+      line = std::string(indent, ' ');
+    }
+    for (int i = 1; i <= per; ++i) line += format_line("(i3)", r.terms(i, j));
+    line += "  ";
+  }
+  out(line);
+}
+
+// The scattering-density description of an orbital or multipolar atom and its local frame.
+void orbital_lines(const cm::Atom_Type& a) {
+  const cm::Form_Factor_Type& ff = cm::Form_Factors;
+  const std::string typ = a.Typ.substr(0, 4);
+  struct Description {
+    const char* type;
+    const char* density;
+    const char* count;
+    std::vector<const char*> names;
+    const char* model;
+    int integers;
+  };
+  static const Description descriptions[] = {
+      {"MULT", "  Scattering density approximated by multipolar development ", "  List of 32 coefficients read:",
+       {"     A(00+), Zed(s1), B(00+), Zed(s2), A(11+), A(11-), A(10+)",
+        "     Zed(1), A(22-), A(21-), A(20+), A(21+), A(22+), Zed(2)",
+        "     A(33-), A(32-), A(31-), A(30+), A(31+), A(32+), A(33+)",
+        "     Zed(3), A(44-), A(43-), A(42-), A(41-), A(40+), A(41+)", "     A(42+), A(43+), A(44+), Zed(4)"},
+       "  Exponents of Slater Functions (ns1,ns2,n1,n2,n3,n4):", 6},
+      {"DIPO", "  Scattering density from a p-orbital (l=1) ", "  List of 6+1 coefficients read:",
+       {"     Occ, A(11+), A(11-), Phi(11-), A(10+), Phi(10+), Zeff"}, "  Radial Model (n):", 1},
+      {"QUAD", "  Scattering density from a d-orbital (l=2) ", "  List of 10+1 coefficients read:",
+       {"     Occ, A(22+), A(22-), Phi(22-), A(21+), Phi(21+), A(21-)", "     Phi(21-), A(20+), Phi(20+), Zeff"},
+       "  Radial Model (n):", 1},
+      {"HXAP", "  Scattering density from a f-orbital (l=3) ", "  List of 14+1 coefficients read:",
+       {"     Occ, A(33+), A(33-), Phi(33-), A(32+), Phi(32+), A(32-)",
+        "     Phi(32-), A(31+), Phi(31+), A(31-), Phi(31-), A(30+), Phi(30+)", "     Zeff"},
+       "  Radial Model (n):", 1},
+      {"DISP", "  Scattering density from a hybrid sp-orbital ", "  List of 8+1 coefficients read:",
+       {"     Occ, A(11+), A(11-), Phi(11-), A(10+), Phi(10+), A(00+)", "     Phi(00+), Zeff(p), Zeff(s)"},
+       "  Radial Model (np, ns):", 2},
+  };
+  const Description* d = nullptr;
+  for (const Description& candidate : descriptions)
+    if (typ == candidate.type) d = &candidate;
+  if (!d) return;
+  const cm::Orbital_Record_Type* r = a.Spc >= 1 && a.Spc <= ff.Orbital_Count ? &ff.Orbital(a.Spc) : nullptr;
+  out(d->density);
+  out(d->count);
+  for (const char* name : d->names) out(name);
+  std::string model = d->model;
+  for (int i = 0; i < d->integers; ++i) model += format_line("(i3)", r ? r->Orb_Ints[static_cast<std::size_t>(i)] : 0);
+  out(model);
+  if (!r) return;
+  if (r->Local_Frame_By_Atoms) {
+    out("  Local cartesian axes obtained from the following info: ");
+    out("   -> V1 V2  Atoms 1->4 : " + lsu::trim(r->Local_Frame_Text));
+  } else {
+    out("  Rotation to local cartesian axes: ");
+    out(std::string(15, ' ') + format_line("(a,f8.4,a,3f8.4)", " -> Angle: ", r->Local_Angle, "    -> Axis: ",
+                                           r->Local_Axis[0], r->Local_Axis[1], r->Local_Axis[2]));
+  }
+}
+
+// An atom of a rigid-body phase: a group atom (Vek non-zero) with its angles
+// in 10.3, any other atom with every value in 10.5.
+void rigid_atom_lines(int k) {
+  const cm::Atom_Type& a = cm::Atoms(k);
+  const bool group = a.Vek != 0;
+  // (the blanks after the species are added here: a format's trailing blanks end no record)
+  std::string v = format_line("(1x,a6,1x,a4)", a.Atom, a.Typ) + std::string(12, ' '), c, v2, c2;
+  for (int s = 1; s <= 8; ++s) v += format_line(group && s >= 7 ? "(f10.3)" : "(f10.5)", a.Atom_Par(s));
+  v += format_line("(2i5)", a.Spc, Mult(k));
+  for (int s = 1; s <= 8; ++s) c += format_line("(f10.2)", a.Atom_Code(s));
+  for (int s = 9; s <= 16; ++s)
+    v2 += format_line(group && (s == 10 || s == 11 || s >= 15) ? "(f10.3)" : "(f10.5)", a.Atom_Par(s));
+  for (int s = 9; s <= 15; ++s) c2 += format_line("(f10.2)", a.Atom_Code(s));
+  out(v);
+  out(std::string(17, ' ') + "Codes: " + c);
+  out(std::string(17, ' ') + " P9--> " + v2);
+  out(std::string(17, ' ') + "Codes: " + c2);
+}
+
+// An atom of a nuclear-and-magnetic phase (|Jbt| = 10) or of a modulated one (|Jbt| = 15).
+void mixed_atom_lines(int k, bool modulated) {
+  const cm::Atom_Type& a = cm::Atoms(k);
+  const int waves = std::clamp(a.Nki, 0, cm::Max_Mod_Waves);
+  out(modulated ? format_line("(1x,a6,1x,a4,i4,i2,5f10.5,2i4,i5)", a.Atom, a.Typ, a.Mag, a.Vek, a.Atom_Par(1),
+                              a.Atom_Par(2), a.Atom_Par(3), a.Atom_Par(4), a.Atom_Par(5), a.N_t, waves, Mult(k))
+                : format_line("(1x,a6,1x,a4,i4,i2,5f10.5,i8,2i5)", a.Atom, a.Typ, a.Mag, a.Vek, a.Atom_Par(1),
+                              a.Atom_Par(2), a.Atom_Par(3), a.Atom_Par(4), a.Atom_Par(5), a.N_t, a.Spc, Mult(k)));
+  out(slot_row("Codes: ", a.Atom_Code, 1, 5, "(f10.2)"));
+  const auto magnetic = [&] {
+    out(std::string(16, ' ') + slot_row("Mag Par ", a.Atom_Par, 6, 7, "(f10.5)").substr(17));
+    out(slot_row("Codes: ", a.Atom_Code, 6, 7, "(f10.2)"));
+  };
+  const auto betas = [&] {
+    out(slot_row("Betas: ", a.Atom_Par, 13, 6, "(f10.5)"));
+    out(slot_row("Codes: ", a.Atom_Code, 13, 6, "(f10.2)"));
+  };
+  const std::string typ = a.Typ.substr(0, 4);
+  const int nt = a.N_t;
+  if (modulated) {
+    if (nt == 4) form_factor_rows(a, 2);
+    else if (nt == 2) betas();
+    else if (nt != 0) magnetic();
+    for (int n = 1; n <= waves; ++n) {
+      const int first = 7 * n + 12;
+      out(slot_row("depla: ", a.Atom_Par, first, 7, "(f10.5)") + format_line("(2i4)", a.Dep(n), a.Dvek(n)));
+      out(slot_row("Codes: ", a.Atom_Code, first, 7, "(f10.2)"));
+    }
+    return;
+  }
+  if (nt == 1 || nt == 3) magnetic();
+  if (nt == 2 || nt == 3 || nt == 5) betas();
+  if (nt == 4 || nt == 5) form_factor_rows(a, typ == "MULT" ? 5 : 2);
+  if (typ == "SASH") sash_lines(a);
+  orbital_lines(a);
+}
+
 void nuclear_atom_lines(int k) {
   const cm::Atom_Type& a = cm::Atoms(k);
   out(format_line("(1x,a6,1x,a4,12x,5f10.5,7x,4i5)", a.Atom, a.Typ, a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3),
@@ -312,13 +468,8 @@ void nuclear_atom_lines(int k) {
     out(format_line("(17x,a,6f10.5)", "Codes: ", a.Atom_Code(13), a.Atom_Code(14), a.Atom_Code(15), a.Atom_Code(16),
                     a.Atom_Code(17), a.Atom_Code(18)));
   } else if (nt == 4) {
-    for (int row = 0; row < 2; ++row) {
-      const int f = 19 + 7 * row;
-      out(format_line("(17x,a,7f10.5)", "Formf: ", a.Atom_Par(f), a.Atom_Par(f + 1), a.Atom_Par(f + 2),
-                      a.Atom_Par(f + 3), a.Atom_Par(f + 4), a.Atom_Par(f + 5), a.Atom_Par(f + 6)));
-      out(format_line("(17x,a,7f10.5)", "Codes: ", a.Atom_Code(f), a.Atom_Code(f + 1), a.Atom_Code(f + 2),
-                      a.Atom_Code(f + 3), a.Atom_Code(f + 4), a.Atom_Code(f + 5), a.Atom_Code(f + 6)));
-    }
+    form_factor_rows(a, 2);
+    if (a.Typ.substr(0, 4) == "SASH") sash_lines(a);
   }
 }
 
@@ -399,7 +550,15 @@ void multiple_cell(int ph) {
 
 void atom_listing_heading(int ph, int layout) {
   const cm::Phase_Type& p = cm::Phases(ph);
+  // of the magnetic types only +-1 and +-5 have a heading
+  if (layout == 2 && std::abs(p.Jbt) != 1 && std::abs(p.Jbt) != 5) return;
   out("");
+  if (layout == 2 && p.Jbt == 1 && p.Isy == -2) {
+    out(" => Initial parameters (Ci-> Coefficients of basis vectors) ==>");
+    out(" Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ");
+    out("                              C4        C5        C6        C7        C8       C9     MagPhase");
+    return;
+  }
   out(" => Initial parameters ==>");
   switch (layout) {
     case 0:
@@ -407,16 +566,29 @@ void atom_listing_heading(int ph, int layout) {
       out("                             B11       B22       B33       B12       B13       B23");
       break;
     case 1:
+      out("");
+      out(" => The meaning of the following list of 15 (Pi,i=1,15) atomic parameters");
+      out("    is:=> x,y,z,Biso,occ, P6:indicator for RGB, Theta_RGB, Phi_RGB");
+      out("    (r/xc/rho),(theta/yc/phi),(phi/zc/zeta), Xo_RGB,Yo_RGB,Zo_RGB, Chi_RGB, P16:indicator   OR");
+      out("     dist,       Bond-Angle,  Torsion-angle, Xo_RGB,Yo_RGB,Zo_RGB, Chi_RGB, CONNECTIVITY");
+      out("");
       out(" Atom    Ntyp                  P1        P2        P3        P4        P5        P6        P7        P8     Spc   Mult ");
       out("                               P9       P10       P11       P12       P13       P14       P15       P16");
+      out("");
       break;
     case 2:
       if (std::abs(p.Jbt) == 5) {
         out(" Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ");
         out("                            THETA       PHI       P11       P13       P14       P15       P12");
-      } else {
+      } else if (p.Jbt == 1) {
         out(" Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr");
         out("                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase");
+      } else if (p.Hel == 2) {
+        out(" Atom    Ntyp   R-Mag          x         y         z         B      occ.       Mr        Mi        Chi");
+        out("                            Phi       Theta    unused       b11       b22      b33    Mag-Phase");
+      } else {
+        out(" Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr");
+        out("                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase");
       }
       break;
     case 3:
@@ -552,6 +724,9 @@ void Phase_Data(int ph) {
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     cm::Atom_Type& a = cm::Atoms(k);
+    // what the cycle report reads of the atom: its displacement waves and its kind of internal coordinates
+    cm::Lsq_Atoms(k).Wave_Count = std::clamp(a.Nki, 0, cm::Max_Mod_Waves);
+    cm::Lsq_Atoms(k).Rb_Coord = jbt == 4 ? a.Mag : 0;
     if (layout != 2) {
       Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, p.Space_Group);
       cm::Lsq_Atoms(k).Site_Mult = Mult(k);  // the Mult column of the summary's atom table
@@ -561,11 +736,17 @@ void Phase_Data(int ph) {
     switch (layout) {
       case 0: nuclear_atom_lines(k); break;
       case 1: {
-        long_atom_lines(k, format_line("(1x,a6,1x,a4,12x)", a.Atom, a.Typ), " P9--> ");
+        rigid_atom_lines(k);
         if (a.Vek >= 1) {
+          // the orientation of a group's first atom and the angular internal
+          // coordinates of every atom, by KIND, are held in radians during the run
           constexpr float to_radians = 0.017453292519943295f;
           if (control_reader::Field_Number_Is_One(a.Atom, 6))
             for (int s : {7, 8, 15}) a.Atom_Par(s) *= to_radians;
+          if (a.Mag == 0 || a.Mag == 3)
+            for (int s : {10, 11}) a.Atom_Par(s) *= to_radians;
+          else if (a.Mag == 2)
+            a.Atom_Par(10) *= to_radians;
           a.Angles_In_Radians = true;
         }
         break;
@@ -573,15 +754,11 @@ void Phase_Data(int ph) {
       case 2: {
         if (a.Mag != 0 && a.Vek >= 1 && a.Vek <= rd::Max_Kvectors) p.Kvec_Used(a.Vek) = 1;
         const bool blank_tag = p.Isy == -2 || p.Hel == 2;
-        long_atom_lines(k, format_line("(1x,a6,1x,a4,3x,i4,2x,i2,1x)", a.Atom, a.Typ, a.Mag, a.Vek),
+        long_atom_lines(k, format_line("(1x,a6,1x,a4,3x,i4,2x,i2)", a.Atom, a.Typ, a.Mag, a.Vek) + " ",
                         std::abs(p.Jbt) == 5 ? "P9-15->" : blank_tag ? "       " : " Imm-> ");
         break;
       }
-      default:
-        out(format_line("(1x,a6,1x,a4,i4,i2,5f10.5,i8,2i5)", a.Atom, a.Typ, a.Mag, a.Vek, a.Atom_Par(1), a.Atom_Par(2),
-                        a.Atom_Par(3), a.Atom_Par(4), a.Atom_Par(5), a.N_t, a.Spc, Mult(k)));
-        out(format_line("(17x,a,5f10.2)", "Codes: ", a.Atom_Code(1), a.Atom_Code(2), a.Atom_Code(3), a.Atom_Code(4),
-                        a.Atom_Code(5)));
+      default: mixed_atom_lines(k, layout == 4);
     }
   }
   if (jbt == 6) symmetry_modes(ph);

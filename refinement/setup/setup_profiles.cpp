@@ -266,6 +266,11 @@ namespace detail {
 
 void Phase_Profiles(int ph) {
   cm::Phase_Type& p = cm::Phases(ph);
+  // the shift conditions whose n1, n2 and n3 are all zero, which the shift model does not try
+  p.Shift_Cond_Zero = 0;
+  if (p.ModS >= -10 && p.ModS <= -2)
+    for (int k = 1; k <= -p.ModS; ++k)
+      if (p.Shift_Cond(1, k) == 0 && p.Shift_Cond(2, k) == 0 && p.Shift_Cond(3, k) == 0) ++p.Shift_Cond_Zero;
   bool first_pass = true;
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);

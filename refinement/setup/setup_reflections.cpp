@@ -188,6 +188,24 @@ bool Codes_And_Limits() {
   return true;
 }
 
+void Angular_Limits_To_Radians() {
+  constexpr float to_radians = 0.017453292519943295f;
+  const cm::Job_Options_Type& jo = cm::Job_Options;
+  for (int i = 1; i <= jo.Nre && i <= wa::ILI.extent(1) && i <= wa::VL_Ch.extent(1); ++i) {
+    const int n = wa::ILI(i);
+    if (n < 1 || n > wa::NAMPAR.extent(1) || n > wa::VLIM1.extent(1) || wa::VL_Ch(i)) continue;
+    const std::string& name = wa::NAMPAR(n);
+    if (!(name.compare(1, 4, "hRGB") == 0 || name.compare(0, 5, "PhiIn") == 0)) continue;
+    wa::VL_Ch(i) = true;
+    wa::VLIM1(n) *= to_radians;
+    wa::VLIM2(n) *= to_radians;
+    wa::DVX(i) *= to_radians;
+    out("               WARNING! (Angular parameters changed internally to radians: ");
+    out(format_line("(a,a,3f10.4)", "               Limits and step for Simulated Annealing: ", lsu::trim(name),
+                    wa::VLIM1(n), wa::VLIM2(n), wa::DVX(i)));
+  }
+}
+
 void Search_Settings_And_Names() {
   const cm::Job_Options_Type& jo = cm::Job_Options;
   const cm::Search_Type& s = cm::Search;
@@ -222,6 +240,7 @@ void Search_Settings_And_Names() {
   const int nref = jo.N_Refined;
   if (nref < 1) return;
   parameter_names::Set_Param_Names(nref);
+  if (std::abs(jo.Cry) == 3) Angular_Limits_To_Radians();
   if (jo.Cry != 0)
     for (int i = 1; i <= nref && i <= wa::NAMPAR.extent(1); ++i) {
       std::string& name = wa::NAMPAR(i);
@@ -347,6 +366,9 @@ void Convert_Cell_Limits(bool& converted) {
             const int n = wa::ILI(r);
             (k <= 3 ? lo_len[k - 1] : lo_ang[k - 4]) = wa::VLIM1(n);
             (k <= 3 ? hi_len[k - 1] : hi_ang[k - 4]) = wa::VLIM2(n);
+            // the limits as the control file gave them, which its writer puts back
+            cm::Phases(ph).Cell_Lim(k, 1) = wa::VLIM1(n);
+            cm::Phases(ph).Cell_Lim(k, 2) = wa::VLIM2(n);
             phase_limits = converted = true;
           }
       if (!phase_limits) continue;

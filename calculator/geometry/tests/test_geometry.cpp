@@ -203,11 +203,11 @@ TEST(GeometryCommands, DistancesNewAtomsPlanesAndCentroids) {
   EXPECT_NE(out.find("0.00000", out.find("D = ")), std::string::npos) << out;
   cs::centroid_count = 2;
   cs::centroid_labels(1) = {"C1", "C2"};
-  cs::centroid_labels(2) = {"c1"};
+  cs::centroid_labels(2) = {"c1", "C9"};  // letter case aside, C9 is no atom
   out = listing(cg::barycentre);
   EXPECT_NEAR(cg::centroid_coord[0], 1.2f, 1e-6);
   EXPECT_NE(out.find("  SHELX instruction : MOVE   -1   0   0"), std::string::npos) << out;
-  EXPECT_NE(out.find(">> c1 : wrong input label !!"), std::string::npos) << out;
+  EXPECT_NE(out.find(">> C9 : wrong input label !!"), std::string::npos) << out;
   EXPECT_EQ(cs::centroid_count, 1);
 }
 
@@ -335,6 +335,16 @@ TEST(SmallCommands, CellDeducedFromTheUBMatrix) {
   for (int i = 3; i < 6; ++i) EXPECT_NEAR(cs::current_cell.par[std::size_t(i)], 90.0f, 1e-3) << out;
   EXPECT_TRUE(sh::flag("CELL"));
   EXPECT_FALSE(std::filesystem::exists("tmp_ub.txt"));
+
+  // A singular matrix (rows in arithmetic progression) has no cell: the cell
+  // in use stays, not a cell of NaN.
+  set_cell(5, 6, 7, 90, 100, 90);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) cs::ub_matrix(i, j) = 0.01f * float(3 * (i - 1) + j);
+  listing(cg::write_UB_matrix);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[0], 5.0f);
+  EXPECT_FLOAT_EQ(cs::current_cell.par[4], 100.0f);
+  EXPECT_TRUE(sh::flag("CELL"));
 }
 
 TEST(SmallCommands, SpacingTableWithWavelengthAndSatellites) {

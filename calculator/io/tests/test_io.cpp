@@ -7,6 +7,7 @@
 // multiplicity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,7 @@ Crystal snapshot() {
     c.labels.push_back(lsu::trim(cs::current_atoms(i).label));
     c.x.push_back({cs::current_atoms(i).x[0], cs::current_atoms(i).x[1], cs::current_atoms(i).x[2]});
     c.mult.push_back(io::atom_extra(i).mult);
-    c.occ.push_back(cs::current_atoms(i).atom_occ_file);
+    c.occ.push_back(cs::current_atoms(i).occ);
   }
   return c;
 }
@@ -104,8 +105,10 @@ TEST_F(Io_Test, CifGivesCellGroupAtomsAndTheFileMultiplicities) {
   EXPECT_EQ(c.labels, (std::vector<std::string>{"Pb", "S", "O1", "O2", "O3"}));
   // The file's own _atom_site_symmetry_multiplicity column.
   EXPECT_EQ(c.mult, (std::vector<int>{4, 4, 4, 4, 8}));
-  EXPECT_NEAR(cs::current_atoms(1).occ, 0.5f, 1e-6);  // site occupation factor m / M
-  EXPECT_NEAR(cs::current_atoms(5).occ, 1.0f, 1e-6);
+  // The chemical occupancy as the file gives it, and the site occupation factor m / M.
+  EXPECT_NEAR(cs::current_atoms(1).occ, 1.0f, 1e-6);
+  EXPECT_NEAR(cs::current_atoms(1).atom_occ_file, 0.5f, 1e-6);
+  EXPECT_NEAR(cs::current_atoms(5).atom_occ_file, 1.0f, 1e-6);
   EXPECT_NEAR(cs::current_atoms(1).biso, 0.010f * 78.95684f, 1e-4);
   ASSERT_EQ(cs::current_formula.formula_n_elements, 3);
   EXPECT_EQ(lsu::trim(cs::current_formula.formula_element(2)), "Pb");
@@ -160,8 +163,6 @@ TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
   calc_shell::READ_CFL_INPUT_FILE(cs::keyword_unit);
   runtime_units::close(cs::keyword_unit);
   Crystal cfl = snapshot();
-  // The keyword reader keeps the occupancy column as written (chemical occupancy).
-  for (int i = 1; i <= cs::nb_atoms; ++i) cfl.occ[std::size_t(i - 1)] = cs::current_atoms(i).occ;
   latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), cs::current_space_group);
   cfl.group = cs::current_space_group.SG_Num;
   cfl.mult.clear();
@@ -200,7 +201,7 @@ TEST_F(Io_Test, TemplateLinesFollowTheBeam) {
 
 TEST_F(Io_Test, InsLayoutAndDefaults) {
   read_pbso4();
-  io::atom_extra(1).beq = 0.0f;
+  cs::current_atoms(1).biso = 0.0f;
   cs::current_atoms(2).type = "Zz  ";
   io::create_INS_file("pbso4.cif", "CIF");
   const auto lines = file_lines("pbso4_CIF.INS");
@@ -212,7 +213,7 @@ TEST_F(Io_Test, InsLayoutAndDefaults) {
   const auto pb = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "Pb") == 0; });
   ASSERT_NE(pb, lines.end());
   EXPECT_EQ(*pb, "Pb          2   0.18820   0.25000   0.16700  10.50000   0.03000");
-  EXPECT_FLOAT_EQ(io::atom_extra(1).beq, 2.3687053f);
+  EXPECT_FLOAT_EQ(cs::current_atoms(1).biso, 2.3687053f);
   const auto s = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "S ") == 0; });
   EXPECT_EQ(s->substr(9, 4), "   ?");
   EXPECT_EQ(lines.back(), "END");
@@ -240,15 +241,16 @@ TEST_F(Io_Test, CflLines) {
   cs::current_title = "Test";
   cs::nb_atoms = 3;
   cs::current_atoms(1).label = "O1      ", cs::current_atoms(1).type = "O   ";
-  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).atom_occ_file = 1.0f;
-  cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).atom_occ_file = 1.5f;
-  cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).atom_occ_file = 0.5f;
+  cs::current_atoms(1).x = {0.1f, 0.25f, 0.5f}, cs::current_atoms(1).occ = 1.0f, cs::current_atoms(1).biso = 0.8f;
+  cs::current_atoms(2).label = "C10A_b12", cs::current_atoms(2).type = "C   ", cs::current_atoms(2).occ = 1.5f;
+  cs::current_atoms(3).label = "Fe1     ", cs::current_atoms(3).type = "Fe  ", cs::current_atoms(3).occ = 0.5f;
   cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
   io::create_CFL_file("", "");
   const auto lines = file_lines("tabulon_.CFL");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
-  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  1.00000");
+  // B before the occupancy, as the ATOM keyword reads them.
+  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
   EXPECT_EQ(lines[3], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
   EXPECT_EQ(lines[4].substr(lines[4].size() - 9), "  0.50000");
 }
@@ -296,7 +298,7 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
 
 TEST_F(Io_Test, CarineFileLines) {
   read_pbso4();
-  cs::current_atoms(1).atom_occ_file = 0.333f;
+  cs::current_atoms(1).occ = 0.333f;
   cs::current_atoms(1).x[0] = -0.1f;
   io::CREATE_ACE_FROM_CIF();
   const auto lines = file_lines("pbso4_cif.ACE");
@@ -496,6 +498,20 @@ TEST_F(Io_Test, TidyOutputAndFacesFiles) {
   EXPECT_EQ(io::face_hkl[1], (std::array<int, 3>{-1, 0, 0}));
   EXPECT_FLOAT_EQ(io::face_dist[2], 0.05f);
   EXPECT_FLOAT_EQ(cs::current_cell.par[2], 3.0f);
+
+  // Through the program, with CIF results: the faces and the crystal of
+  // SIZE (largest dimension first) reach tabulon.cif, read by python3-gemmi.
+  std::ofstream("job.cfl") << "ACTA\nREAD_FACES faces.def\nSIZE 0.1 0.3 0.2\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str()), 0);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi\n"
+                               "b = gemmi.cif.read_file('tabulon.cif').sole_block()\n"
+                               "t = b.find('_exptl_crystal_face_', ['index_h', 'index_k', 'index_l', 'perp_dist'])\n"
+                               "rows = [[r[0], r[1], r[2], r[3]] for r in t]\n"
+                               "assert rows == [['1','0','0','0.1000'], ['-1','0','0','0.1000'], ['0','0','1','0.0500']], rows\n"
+                               "assert [b.find_value('_exptl_crystal_size_' + s) for s in ('max', 'mid', 'min')] == "
+                               "['0.300', '0.200', '0.100']\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py"), 0) << suite_testing::read_file("tabulon.cif");
 }
 
 }  // namespace
@@ -530,6 +546,43 @@ TEST_F(Io_Test, TabulonRunWritesTheRequestedFiles) {
   for (const char* f : {"pbso4_CIF.INS", "pbso4_CIF.CFL", "pbso4_CIF.PCR", "pbso4_CIF.TDW", "pbso4_cif.CEL",
                         "pbso4_cif.ACE", "pbso4_CIF_tidy.dat"})
     EXPECT_TRUE(std::filesystem::exists(f)) << f;
+}
+
+// A CIF named on the command line with PAT_N: one neutron pattern at the
+// settings' wavelength over the neutron range, without the listings (the
+// settings keep none), and the run ends there.
+TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
+  EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " special.cif PAT_N > run.txt 2>&1").c_str()), 0);
+  const auto out = file_lines("run.txt");
+  auto count = [&](const char* text) {
+    return std::count_if(out.begin(), out.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("     ... generation of hkl reflections ..."), 1);
+  EXPECT_EQ(count("hkl list generation"), 0);
+  EXPECT_EQ(count("ATOM LIST"), 0);
+  const auto xy = file_lines("special_pat.XY");
+  ASSERT_FALSE(xy.empty());
+  EXPECT_EQ(xy[0], "! Simulation of neutron diffraction pattern. XY file created by TABULON");
+  EXPECT_EQ(xy[2], "! Wavelength  (A)            =      1.54060");
+  EXPECT_EQ(xy[4], "! 2theta_max  (deg.)         =  140.000");
+  EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
+}
+
+// The settings' file switches: a CIF named on the command line, in a folder
+// whose name holds a dot, is written as the files they ask for, beside it,
+// and the run stops after the conversion (no keyword run follows, whose
+// banner is a line of "%").
+TEST_F(Io_Test, SettingsFileSwitchesConvertAStructureFileAndStop) {
+  std::filesystem::create_directory("in.dir");
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "in.dir/special.cif");
+  std::ofstream("tabulon.ini") << "[COMMAND LINE ARGUMENTS]\ncreate_pcr = 1\ncreate_cfl = 1\n";
+  EXPECT_EQ(std::system((std::string(TABULON_PROGRAM) + " in.dir/special.cif > run.txt 2>&1").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.PCR"));
+  EXPECT_TRUE(std::filesystem::exists("in.dir/special_cif.CFL"));
+  EXPECT_FALSE(std::filesystem::exists("in.dir/special_cif.INS"));
+  const auto out = file_lines("run.txt");
+  EXPECT_EQ(std::find(out.begin(), out.end(), "  " + std::string(68, '%')), out.end());
 }
 
 // CREATE_TDW with NO_H and MOLE in a keyword file and typed at the keyboard

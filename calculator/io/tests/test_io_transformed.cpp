@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST(Transformed_Shelx, TransfFileHoldsTheNewGroupAndReadsBack) {
   cs::current_matrix = swap;
   calc_calcs::transf_cell_parameters();
   calc_calcs::transf_coord();
-  io::find_group_in_new_setting();
+  calc_calcs::find_new_group();
   EXPECT_EQ(cs::current_space_group.SG_Num, 14);
   io::create_TRANSF_INS();
   std::ifstream in("TABULO_transf.ins");
@@ -227,6 +228,52 @@ TEST(Shelx_Peaks, PeaksAfterEndAreReadOnlyWhenAsked) {
     EXPECT_EQ(lsu::trim(cs::current_atoms(4).label), "Q2");
   }
   io::read_Q_peaks = false;
+}
+
+// The program run on a SHELX file and a matrix of determinant 1: the file in
+// the new setting names the new group once transformed, and keeps the
+// site occupation factors of the file.
+TEST(Transformed_Shelx, MatrixAfterReadInsWritesTheNewSetting) {
+  suite_testing::in_scratch_dir scratch;
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.ins", "special.ins");
+  std::ofstream("job.cfl") << "READ_INS special.ins\nMAT -c b a\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str()), 0);
+  std::ifstream in("TABULO_transf.ins");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "TITL new space group: A 1 2/a 1");
+  EXPECT_EQ(lines[3], "LATT    5");
+  auto atom = [&](const char* label) {
+    for (const std::string& l : lines)
+      if (l.rfind(label, 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(atom("Ca1 "), "Ca1         1  -0.25000   0.30110   0.00000  10.50000   0.01025");
+  EXPECT_EQ(atom("Na1 "), "Na1         5  -0.25000   0.80000   0.00000  10.12500   0.01500");
+
+  // The same matrix in the SHELX file given as input: TABULO_new.ins carries
+  // the file's operator and gives the LATT of the new group, and reads back
+  // as that group.
+  std::ifstream shelx("special.ins");
+  std::ofstream with_matrix("matrix.ins");
+  for (std::string l; std::getline(shelx, l);) with_matrix << l << "\n" << (l.rfind("L.S.", 0) == 0 ? "MAT -c b a\n" : "");
+  with_matrix.close();
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " matrix.ins > run.txt 2>&1").c_str()), 0);
+  std::ifstream written("TABULO_new.ins");
+  std::vector<std::string> symm, latt;
+  for (std::string l; std::getline(written, l);) {
+    if (l.rfind("SYMM", 0) == 0) symm.push_back(l);
+    if (l.rfind("LATT", 0) == 0) latt.push_back(l);
+  }
+  EXPECT_EQ(latt, std::vector<std::string>{"LATT    5"});
+  EXPECT_EQ(symm, std::vector<std::string>{"SYMM -x+1/2,+y,-z"});
+  calc_shell::init_global_defaults();
+  io::read_INS_input_file("TABULO_new.ins", "ALL");
+  EXPECT_EQ(cs::current_space_group.SG_Num, 15);
+  EXPECT_EQ(io::atom_extra(1).mult, 4);
+  EXPECT_NEAR(cs::current_atoms(6).occ, 0.25f, 1e-5);
+  runtime_units::close_all_units();
 }
 
 }  // namespace

@@ -197,11 +197,19 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
     }
     EXPECT_TRUE(sh::flag("CHEM"));
   }
+  // A rejected formula leaves the content given before it whole.
   fresh();
+  std::string good = "C6 H12";
+  int two = 2;
+  sh::DECODE_CHEM_STRING(good, two);
   std::string bad = "2H2O";
   int words = 1;
+  sh::flag("CHEM") = false;
   sh::DECODE_CHEM_STRING(bad, words);
   EXPECT_FALSE(sh::flag("CHEM"));
+  ASSERT_EQ(cs::current_formula.formula_n_elements, 2);
+  EXPECT_EQ(cs::current_formula.formula_element(1), "C");
+  EXPECT_EQ(cs::current_formula.formula_count(2), 12.0f);
 
   fresh();
   cs::nb_atoms = 1;
@@ -251,6 +259,80 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   EXPECT_FALSE(sh::flag("CELL"));
   EXPECT_FALSE(sh::flag("FILE"));
   EXPECT_EQ(cs::input_errors, 4);
+}
+
+// A request that its keyword refused runs nothing after its message: no
+// empty table, no listing of zeros, no program started, no expert command
+// typed in user mode; structure factors and a weight that cannot be computed
+// are said to be so, not shown as 0. Each case: the lines, the message and a text of the work that must
+// not follow.
+TEST(Shell, RefusedRequestsRunNothing) {
+  const struct {
+    const char* line;
+    const char* message;
+    const char* work;
+  } cases[] = {
+      {"STL", "Warning: Argument(s) is(are) mandatory for STL keyword ...", "STL(A-1)"},
+      {"WEB", "Warning: Argument(s) is(are) mandatory for WEB keyword ...", "could not be started"},
+      {"NIGGLI", " CELL paramters has to be known", "Niggli cell parameters"},
+      {"WRITE_QVEC", "QVEC has to be known for WRITE_QVEC keyword", "Modulation wave vector"},
+      {"WC", " > Unknown WC keyword !", "Cell parameters has to be known"},
+      {"CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nGEN_HKL STL_min=0.1 STL_max=0.15 OUT",
+       "  > No structure factors: the wavelength (WAVE) is not known.", "|Fc|"},
+      {"CELL 5 6 7 90 90 90\nCONT C 24 H 48\nWRITE_CHEM",
+       "    . weight                                      :        ? (the number of formula units Z is not known)",
+       "weight                                      :     0.00"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream("job.cfl") << c.line << "\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(c.work), std::string::npos) << text.str();
+  }
+}
+
+// A wavelength typed after a neutron beam keeps the beam: the structure
+// factors are the neutron ones (the lock to an X-ray anode line is for X-rays).
+TEST(Shell, WavelengthAfterANeutronBeamKeepsTheBeam) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nBEAM NEUTRONS\nWAVE 1.54\nSF_HKL 1 0 0\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str()), 0);
+  std::ifstream in("out.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("    . Structure factor calculation (neutrons)"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("       . Wavelength :    1.54000"), std::string::npos) << text.str();
+}
+
+// The reflections of a narrow shell at low angle are all there (the shell
+// estimate of their number rounds to none), with the Friedel mates as lines
+// of their own where the group does not make them equivalent, and a
+// structure factor asked for in it is computed.
+TEST(Shell, NarrowShellsAndFriedelMatesOfTheGeneration) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* group;
+    int count;
+  } cases[] = {{"P 1", 6}, {"P -1", 3}, {"P 2 2 2", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    std::ofstream("job.cfl") << "CELL 5 5 5\nSPGR " << c.group << "\nATOM C1 C 0.1 0.2 0.3\nWAVE 1.54\n"
+                             << "GEN_HKL STL_min=0.099 STL_max=0.101\nSF_HKL 1 0 0\n";
+    std::system((std::string(TABULON_PROGRAM) + " job > out.txt 2>&1").c_str());
+    std::ifstream in("out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string count = "SinTheta/lambda (A-1) range:" + std::string(c.count < 10 ? "      " : "     ") +
+                              std::to_string(c.count);
+    EXPECT_NE(text.str().find(count), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("no structure factor could be computed"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("      1      1   0   0"), std::string::npos) << text.str();
+  }
 }
 
 // The program runs a keyword file from its command line, through the
@@ -419,6 +501,20 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
   });
 }
 
+// A SHELX file whose atom or UNIT line does not read ends in failure naming
+// the line and the field: the atom is never dropped, nor the cell contents
+// taken as 0.
+TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
+  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  std::string sfac = res, unit = res;
+  sfac.replace(sfac.find("C1    1 "), 8, "C1    x ");
+  unit.replace(unit.find("UNIT 8 16 8"), 11, "UNIT 8 abc 8");
+  expect_failure_of({
+      {"sfac.res", sfac, "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
+      {"unit.res", unit, "Error in unit.res: => The UNIT line 7 cannot be read"},
+  });
+}
+
 // Numbers beyond what they can be end in failure naming the value: the
 // operators of a matrix of 2^31 overflowed, a centroid of 1e11 took steps of
 // 1 for ever, an intensity of 1E+39 was listed as Infinity.
@@ -431,7 +527,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
        "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
       {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
-       "Reflection       1 (   1   0   0) of infinite.hkl: its F2 or sigma is no finite number."},
+       "Reflection       1 of infinite.hkl cannot be read: Bad real number (not finite, or beyond range)"},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},

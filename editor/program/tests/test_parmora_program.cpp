@@ -277,4 +277,42 @@ TEST(ParmoraProgram, CalculationTemplateByItsEventScript) {
   EXPECT_TRUE(fs::exists(dir / "pbso4-start.prf"));
 }
 
+// Leaving the program with edits that were not saved asks first, by the menu
+// and by the window's close box: Yes saves them, No drops them, Cancel stays.
+// Without edits (a dialog confirmed as it stood, a fresh New model, the file
+// just saved) it leaves without a word.
+TEST(ParmoraProgram, LeavingWithUnsavedEditsAsksFirst) {
+  const std::string edit = "button 181 1030\nwait dialog 104\ntext 104 1045 7\nbutton 104 1\n";
+  const std::string ask = "wait dialog \"Unsaved changes\"\nbutton \"Unsaved changes\" ";
+  struct Case {
+    const char* name;
+    std::string steps;
+    bool edited;  // the file ends with the edit
+  };
+  const std::vector<Case> cases = {
+      {"untouched", "button 181 1030\nwait dialog 104\nbutton 104 1\nbutton 181 1002\nwait dialog 103\nbutton 103 1\ncommand 0 40012\n", false},
+      {"dropped", edit + "command 0 40012\n" + ask + "2\n", false},
+      {"saved by yes", edit + "close window 0\n" + ask + "3\ncommand 0 40005\n" + ask + "1\n", true},
+      {"saved first", edit + "command 0 40008\ncommand 0 40012\n", true},
+      {"new model", edit + "command 0 40006\ncommand 0 40012\n", false},
+  };
+  const std::string edited = "\n  7  0.10  1.00  1.00  1.00  1.00\n";
+  for (const Case& c : cases) {
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir);
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    const std::string original = suite_testing::read_file(dir / "pbso4.pcr");
+    ASSERT_EQ(original.find(edited), std::string::npos);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "wait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "pbso4.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "pbso4.pcr");
+    if (c.edited)
+      EXPECT_NE(saved.find(edited), std::string::npos) << c.name;
+    else
+      EXPECT_EQ(saved, original) << c.name;
+  }
+}
+
 }  // namespace

@@ -232,7 +232,7 @@ TEST(GsasReader, DamagedFilesAreRefused) {
       {"text in a field", "t\n" + bank + " 1   100 1   1x0 1   100 1   100\n",
        " Error in Intensity file, a data field of the bank is not a number"},
       {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
-       " Error in Intensity file, a value of point 2 is not a finite number"},
+       " Error in Intensity file, a data field of the bank is not a number"},
       {"no points", "t\nBANK 1 0 1 CONST 1000 5 0 0\n", " Error in Intensity file, check your instr parameter!"},
       {"point count not a number", "t\nBANK 1 four 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},

@@ -210,19 +210,20 @@ TEST(CrystalAtoms, LinesThatFailSayWhy) {
     Atom_List_Type atoms = pbso4_atoms();
     Read_Refinement_Codes(lines_of({c.line}), 1, 1, atoms, spg);
     EXPECT_TRUE(Refcode_Err_Flag) << c.line;
-    EXPECT_EQ(error_text(), c.message) << c.line;
+    EXPECT_EQ(error_text(), c.message + std::string(" (line 1)")) << c.line;
   }
 }
 
-TEST(CrystalAtoms, AFailedEqualLineIsClearedByALaterVary) {
+// A line that cannot be read ends the reading with its error: a later line
+// never clears it (the lines after it are not read).
+TEST(CrystalAtoms, AFailedLineEndsTheReadingNamingItsLine) {
   reset_module();
   Atom_List_Type atoms = pbso4_atoms();
   const Space_Group_Type spg = group("P n m a");
-  Read_Refinement_Codes(lines_of({"equal B_Pb", "vary occ O3", "vary B_Pb 0.5"}), 1, 3, atoms, spg);
-  EXPECT_FALSE(Refcode_Err_Flag);
-  EXPECT_EQ(Num_Refinable, 2);
-  EXPECT_FLOAT_EQ(Param_Bounds(1, 2), 0.5f);
-  EXPECT_FLOAT_EQ(Param_Bounds(2, 2), 0.5f);
+  Read_Refinement_Codes(lines_of({"vary occ O3", "equal B_Pb", "vary B_Pb 0.5"}), 1, 3, atoms, spg);
+  EXPECT_TRUE(Refcode_Err_Flag);
+  EXPECT_EQ(error_text(), "EQUAL keyword needs two labels: B_Pb (line 2)");
+  EXPECT_EQ(Num_Refinable, 1);
 }
 
 TEST(CrystalAtoms, SecondReadingContinuesTheNumbering) {

@@ -104,7 +104,7 @@ TEST(MoleculeCodes, NamesAndConditionsOfCentreAndOrientation) {
   reset_module();
   m = molecule_of({{"C1", {0.11f, 0.17f, 0.23f}}});
   read_molecule({"vary Theta_C1 0 360 5 1 Yc_XX"}, m, spg);
-  EXPECT_EQ(error_text(), " Atom label not found for Theta_C1 0 360 5 1 Yc_XX");
+  EXPECT_EQ(error_text(), " Atom label not found for Theta_C1 0 360 5 1 Yc_XX (line 1)");
   EXPECT_EQ(Num_Refinable, 1);
   EXPECT_EQ(trim(Param_Names(1)), "Theta_Mol");
   EXPECT_EQ(Param_Bound_Cond(1), 0);
@@ -162,13 +162,13 @@ TEST(MoleculeCodes, Failures) {
     Molecule_Type m = molecule_of({{"C1", {0.11f, 0.17f, 0.23f}}, {"OXYGEN12", {0.3f, 0.2f, 0.1f}}});
     read_molecule({c.line}, m, spg);
     EXPECT_TRUE(Refcode_Err_Flag) << c.line;
-    EXPECT_EQ(error_text(), c.message) << c.line;
+    EXPECT_EQ(error_text(), c.message + std::string(" (line 1)")) << c.line;
   }
-  // A failing equal line followed by a good vary line leaves no error.
+  // A failing equal line ends the reading: the good vary line after it does not clear its error.
   reset_module();
   Molecule_Type m = molecule_of({{"C1", {0.11f, 0.17f, 0.23f}}});
   read_molecule({"equal Xc_C1", "vary occ"}, m, spg);
-  EXPECT_FALSE(Refcode_Err_Flag) << error_text();
+  EXPECT_EQ(error_text(), "EQUAL keyword needs two labels: Xc_C1 (line 1)");
 }
 
 TEST(MolcrysCodes, SelectionWordChoosesTheAtoms) {
@@ -192,7 +192,7 @@ TEST(MolcrysCodes, SelectionWordChoosesTheAtoms) {
   EXPECT_EQ(Num_Refinable, 10);
   // After the keyword the option word is the selection word: the free atoms, no option.
   read_molcrys({"vary xyz"}, c);
-  EXPECT_EQ(error_text(), "Option Not defined");
+  EXPECT_EQ(error_text(), "Option Not defined (line 1)");
 }
 
 TEST(MolcrysCodes, MoleculeQuantitiesAreNamedByMolecule) {
@@ -260,14 +260,14 @@ TEST(MolcrysCodes, EqualLines) {
   EXPECT_EQ(Num_Refinable, 13);
   // Centres: molecule 1 first; the same of every molecule as further name.
   read_molcrys({"vary MOL1 cent", "equal Xc_MOL1 Xc_MOL", "equal Xc_O1 Yc_MOL1", "equal B12_C4 B13_C4"}, c);
-  EXPECT_EQ(error_text(), "Option no valid");
+  EXPECT_EQ(error_text(), "Option no valid (line 3)");
   EXPECT_EQ(c.Molecules(2).Centre_Param[0], c.Molecules(1).Centre_Param[0]);
   EXPECT_FLOAT_EQ(c.Molecules(1).Centre_Mult[0], 1.0f);
   EXPECT_EQ(Num_Constraints, 9);
   read_molcrys({"equal Xc_O1 Yc_MOL1"}, c);
-  EXPECT_EQ(error_text(), "Option no valid");
+  EXPECT_EQ(error_text(), "Option no valid (line 1)");
   read_molcrys({"equal X_Fe1 3"}, c);
-  EXPECT_EQ(error_text(), "No Lattix code-name was found for 3");
+  EXPECT_EQ(error_text(), "No Lattix code-name was found for 3 (line 1)");
   read_molcrys({"equal X_Q9 X_Fe2"}, c);
-  EXPECT_EQ(error_text(), "Incompatible option for parameter name: X_Q9");
+  EXPECT_EQ(error_text(), "Incompatible option for parameter name: X_Q9 (line 1)");
 }

@@ -57,11 +57,11 @@ TEST(Restraints, BadLinesAppendNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"DFIX 2.0 Fe1_2 O1", " The first atom in DFIX command must belong to the asymmetric unit: 2.0 Fe1_2 O1"},
-      {"DFIX abc C1 C2", "Error in DFIX line: abc C1 C2"},
-      {"DFIX 1.5 0.02", "Illegal DFIX command  1.5 0.02"},
-      {"DFIX 1.5 C1 C2 C3 O9", "  Some atom names in1.5 C1 C2 C3 O9 not found in the asymmetric unit"},
-      {"AFIX 120 C1 C2", "  Some atom names in 120 C1 C2 not found in the asymmetric unit"},
+      {"DFIX 2.0 Fe1_2 O1", " The first atom in DFIX command must belong to the asymmetric unit: 2.0 Fe1_2 O1 (line 2)"},
+      {"DFIX abc C1 C2", "Error in DFIX line: abc C1 C2 (line 2)"},
+      {"DFIX 1.5 0.02", "Illegal DFIX command  1.5 0.02 (line 2)"},
+      {"DFIX 1.5 C1 C2 C3 O9", "  Some atom names in1.5 C1 C2 C3 O9 not found in the asymmetric unit (line 2)"},
+      {"AFIX 120 C1 C2", "  Some atom names in 120 C1 C2 not found in the asymmetric unit (line 2)"},
   };
   for (const Case& c : cases) {
     reset_module();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -157,6 +158,52 @@ TEST_F(Structure_Factors, NeutronAndXrayListsOfPbSO4AgreeWithCctbx) {
   ASSERT_FALSE(sf::sf_error) << sf::sf_error_text;
   sf::Calc_Structure_Factors(atoms, group, refs);
   expect_list_case("xray_iso");
+}
+
+// A group whose centre of symmetry is off the origin: diamond in F d -3 m,
+// origin choice 1 (carbon at 0 0 0, the centre at 1/8 1/8 1/8), gives the
+// |F| of origin choice 2 (carbon at 1/8 1/8 1/8, the centre at the origin)
+// reflection by reflection, and the ratio |F(220)| / |F(111)| = sqrt 2 of the
+// two-atom basis; the single-reflection route agrees.
+TEST(Structure_Factors_Off_Origin, DiamondInBothOriginChoices) {
+  latx_crystal_metrics::Cell_Type cubic;
+  latx_crystal_metrics::set_crystal_cell({3.56679f, 3.56679f, 3.56679f}, {90.0f, 90.0f, 90.0f}, cubic);
+  auto structure_factors = [&](const char* symbol, float origin, lru::Reflection_List_Type& list) {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(symbol, g);
+    latx_atoms::Atom_List_Type carbon;
+    carbon.natoms = 1;
+    carbon.atoms.allocate(latx::bounds{1, 1});
+    latx_atoms::Atom_Record_Type& a = carbon.atoms(1);
+    a.label = "C", a.chem_symbol = "C ", a.scat_symbol = "C   ";
+    a.x = {origin, origin, origin};
+    a.occ = 8.0f / 192.0f;
+    lru::hkl_uni_refllist(cubic, g, true, 0.0f, 0.7f, "s", 200, list);
+    sf::Setup_Structure_Factors(list, carbon, g, "NUC");
+    sf::Calc_Structure_Factors(carbon, g, list, "NUC");
+    sf::Setup_Form_Factors(carbon, "NUC");
+    std::map<std::array<int, 3>, float> by_hkl;
+    for (int i = 1; i <= list.nref; ++i) {
+      const vec3<int> h = list.Ref(i).h;
+      by_hkl[{std::abs(h[0]), std::abs(h[1]), std::abs(h[2])}] = list.Ref(i).f_calc;
+      float f2 = 0.0f;
+      std::complex<float> F{};
+      sf::Calc_SF_Hkl("P", "N", h, list.Ref(i).s * list.Ref(i).s, carbon, g, f2, nullptr, &F);
+      EXPECT_NEAR(std::sqrt(f2), list.Ref(i).f_calc, 1e-4f) << symbol << " " << h[0] << h[1] << h[2];
+    }
+    return std::make_pair(g.Centre_Kind, by_hkl);
+  };
+  lru::Reflection_List_Type one, two;
+  const auto [kind1, f1] = structure_factors("F d -3 m:1", 0.0f, one);
+  const auto [kind2, f2] = structure_factors("F d -3 m:2", 0.125f, two);
+  ASSERT_EQ(kind1, 0);
+  ASSERT_EQ(kind2, 2);
+  ASSERT_GT(f1.size(), 5u);
+  for (const auto& [h, f] : f1) {
+    ASSERT_TRUE(f2.count(h)) << h[0] << h[1] << h[2];
+    EXPECT_NEAR(f, f2.at(h), 1e-4f * std::max(1.0f, f)) << h[0] << h[1] << h[2];
+  }
+  EXPECT_NEAR(f1.at({2, 2, 0}) / f1.at({1, 1, 1}), std::sqrt(2.0f), 1e-4f);
 }
 
 TEST_F(Structure_Factors, AnisotropicDisplacementsAgreeWithCctbx) {

@@ -100,6 +100,7 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
       {"5 x", 1, "The variable cannot be computed as a number in GETNUM "},
       {"1-2", 0, "Limits of digit variable exceeded in GETNUM"},
       {"7 1E2.5", 1, "Limits of digit variable exceeded in GETNUM"},
+      {"2 1E308", 1, "Number beyond the range of a real in GETNUM: 1E308"},
   };
   for (const auto& c : cases) {
     std::array<float, 4> reals{};

@@ -63,8 +63,11 @@ TEST(CflAtomLine, FailuresNameTheAtom) {
     std::string message;
   };
   for (const Case& c : {Case{"ATOM C1 C 0.1 0.2", "Error reading Coordinates of atom:" + lsu::fit_width("C1", 20)},
-                        Case{"ATOM C1 C", "Error reading parameters of atom:" + lsu::fit_width("C1", 20)},
-                        Case{"ATOM", "Error reading parameters of atom:" + std::string(20, ' ')},
+                        Case{"ATOM C1 C", "Error reading parameters of atom:C1"},
+                        Case{"ATOM", "Error reading parameters of atom:"},
+                        Case{"ATOM C1 C 0.1 abc 0.3", "Error reading parameters of atom:C1, field y: 'abc'"},
+                        Case{"ATOM C1 C 0 0 0 0.5 NaN", "Error reading parameters of atom:C1, field Occ: 'NaN'"},
+                        Case{"ATOM C1 C 1e308 0 0", "Error reading parameters of atom:C1, field x: '1e308'"},
                         Case{"ATOX C1 C 0 0 0", " Error reading the ATOM keyword"}, Case{"", " Error reading the ATOM keyword"}}) {
     atom_of(c.line);
     EXPECT_TRUE(sf::err_strfiles) << c.line;
@@ -73,18 +76,50 @@ TEST(CflAtomLine, FailuresNameTheAtom) {
 }
 
 TEST(CflAnisotropic, AnisotropicLinesFollowTheirAtom) {
-  const auto lines = lines_of({"ATOM A1 O 0 0 0", "beta 1 2 3 4 5 6", "ATOM A2 O 0 0 0", "U_IJ 1 2", "ATOM A3 O .5 0 0",
-                               " ATOM A4 O 0 0 0", "ATOM A5 O 0.1 0 0"});
+  const auto lines = lines_of({"ATOM A1 O 0 0 0", "beta 1 2 3 4 5 6", "ATOM A3 O .5 0 0", " ATOM A4 O 0 0 0",
+                               "ATOM A5 O 0.1 0 0"});
   sf::Atom_List_Type atoms;
   latx_atoms::Allocate_Atom_List(5, atoms);
-  sf::Read_CFL_Anisotropic(lines, 1, 7, atoms);
+  sf::Read_CFL_Anisotropic(lines, 1, 5, atoms);
   EXPECT_FALSE(sf::err_strfiles);
-  ASSERT_EQ(atoms.natoms, 3);  // A2 dropped with its short U_IJ line; the indented A4 is no atom line
+  ASSERT_EQ(atoms.natoms, 3);  // the indented A4 is no atom line
   EXPECT_EQ(atoms.atoms(1).u_kind, "beta");
   EXPECT_EQ(atoms.atoms(1).thermal_kind, "aniso");
   EXPECT_FLOAT_EQ(atoms.atoms(1).u[5], 6.0f);
   EXPECT_EQ(lsu::trim(atoms.atoms(2).label), "A3");
   EXPECT_EQ(lsu::trim(atoms.atoms(3).label), "A5");  // last line: stored without looking further
+}
+
+// A line that cannot be read is never skipped: the scan ends there with the
+// atom, the field and the line, whatever lines follow (an earlier reader let
+// the next atom line clear the error and dropped the atom).
+TEST(CflAnisotropic, AnUnreadableLineEndsTheScanNamingIt) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* message;
+  };
+  const Case cases[] = {
+      {lines_of({"ATOM A1 O 0 0 0", "ATOM Pb Pb abc 0.25 0.167", "ATOM A3 O .5 0 0"}),
+       "Error reading parameters of atom:Pb, field x: 'abc', line 2"},
+      {lines_of({"ATOM A1 O 0 0 0", "U_IJ 1 2", "ATOM A3 O .5 0 0"}),
+       "  Error reading the anisotropic thermal parameters of atom:A1, line 2"},
+      {lines_of({"ATOM A1 O 0 0 0", "beta 1 2 3 4 Inf 6", "ATOM A3 O .5 0 0"}),
+       "  Error reading the anisotropic thermal parameters of atom:A1, field U13: 'Inf', line 2"},
+  };
+  for (const Case& c : cases) {
+    sf::Atom_List_Type atoms;
+    latx_atoms::Allocate_Atom_List(3, atoms);
+    sf::Read_CFL_Anisotropic(c.lines, 1, 3, atoms);
+    EXPECT_TRUE(sf::err_strfiles) << c.message;
+    EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), c.message);
+    EXPECT_LE(atoms.natoms, 1);
+    sf::Labelled_Point_List points;
+    points.label.allocate(latx::bounds{1, 3});
+    points.tag.allocate(latx::bounds{1, 3});
+    points.xyz.allocate(latx::bounds{1, 3}, latx::bounds{1, 3});
+    sf::Read_CFL_Atom_Points(c.lines, 1, 3, points);
+    EXPECT_EQ(sf::err_strfiles, c.lines[1].starts_with("ATOM")) << c.message;
+  }
 }
 
 TEST(CflAnisotropic, ListTooSmallIsAnErrorNotAnOverrun) {

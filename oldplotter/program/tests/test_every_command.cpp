@@ -103,3 +103,177 @@ INSTANTIATE_TEST_SUITE_P(Menus, LumeoEveryCommand, ::testing::ValuesIn(ranges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The plot as a user leaves it before a command: the pattern drawn, the window zoomed from 21 to
+// 24 in X and 150 to 900 in Y with the zoom dialog, then refocused on 21.5 to 23.5 in X.
+class LumeoDialogsOpened : public LumeoProgramTest {
+ protected:
+  void DrawZoomAndFocus() {
+    Plot();
+    Run(202, {}, {{.texts = {{3, "21"}, {6, "24"}, {18, "150"}, {21, "900"}}, .clicks = {38}}});
+    Run(201, {}, {{.texts = {{2, "21.5"}, {4, "23.5"}}, .clicks = {5}}});
+  }
+};
+
+// What a dialog holds as it opens: its title, the texts of some of its items (leading and trailing
+// blanks aside; "<dir>" stands for the scratch folder) and the states of some check boxes and radio
+// buttons.
+struct opened_dialog {
+  int command;
+  const char* title;
+  std::vector<std::pair<int, std::string>> texts;
+  std::vector<std::pair<int, int>> states = {};
+};
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The pattern runs from 20 to 25 in steps of 0.05 (101 points), from 107.143 (as written) to 1000;
+// the frame as drawn after the focus spans 21.5 to 23.5 and, its Y graduations rounded, 100 to 1000.
+const opened_dialog opened[] = {
+    {201, "Select X plot extrema:", {{1, "Xmin (20) :"}, {2, "21.5"}, {3, "Xmax (25) :"}, {4, "23.5"}}},
+    {202,
+     "Select plot extrema and graduations:",
+     {{2, "Xmin (20) :"}, {3, "21"}, {5, "Xmax (25) :"}, {6, "24"}, {9, "0"}, {17, "Ymin (107.14299774) :"},
+      {18, "150"}, {20, "Ymax (1000) :"}, {21, "900"}, {33, "5"}, {36, "5"}},
+     {{4, 1}, {7, 1}, {10, 1}, {13, 1}, {16, 1}, {19, 1}, {22, 1}}},
+    {218, "Draw horizontal line:", {{1, "Enter Y value (100 - 1000) :"}, {2, "0"}, {3, "Draw horizontal line"}}, {{3, 0}}},
+    {219, "Draw vertical line:", {{1, "Enter X value (21.5 - 23.5) :"}, {2, "0"}, {3, "Draw vertical line"}}, {{3, 0}}},
+    {121,
+     "Save data as XY file in a selected X range:",
+     {{1, "2Theta_min (  20.00000 deg.) :"}, {2, "20.00000"}, {3, "2Theta_max (  25.00000 deg.) :"}, {4, "25.00000"}},
+     {{5, 1}, {6, 0}}},
+    {122,
+     "Create INSTRM_0 file:",
+     {{1, "2theta_min (   20.000000 deg.) :"}, {2, "20.000000"}, {4, "25.000000"},
+      {5, "Step in 2theta (    0.050000 deg.):"}, {6, "0.050000"}},
+     {{7, 1}, {8, 0}}},
+    {212, "", {{1, "Frame width [0.2-0.8]:"}, {2, "0.70"}}},
+    {501, " Enter wavelength (\u00c5):", {{1, "1- <dir>/pattern.dat"}, {2, "1.54059803"}}},
+    {512, " Enter new wavelength (\u00c5):", {{1, "2-"}, {2, "0"}}},
+    {604, "  1-", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
+    {608, "Normalization:", {{1, "Enter normalization rate: [100]:"}, {2, "100"}}},
+    {401,
+     "",
+     {{1, "Peak threshold: [default= 0.02]:"}, {2, "0.02"}, {3, "Shoulder threshold: [default= 2.]:"}, {4, "2"},
+      {5, "Background threshold: [default= 0.05]:"}, {6, "0.05"}, {13, "3"}},
+     {{7, 1}, {8, 0}}},
+    {405, "", {{1, "Background threshold: [default= 0.05]:"}, {2, "0.05"}, {4, "3"}}},
+    {805,
+     "Enter plot legend:",
+     {{1, "X legend:"}, {2, "2 Theta (deg.)"}, {3, "Y legend:"}, {4, "Intensity (arb. units)"}, {6, ""}}},
+    {203,
+     "Enter 2theta zero shift values:",
+     {{1, "Constant zero shift (z1):"}, {2, "0"}, {3, "Cos(Theta) dependent shift (z2):"}, {4, "0"},
+      {5, "Sin(Theta) dependent shift (z3):"}, {6, "0"}}},
+    {204, "Enter X and Y shift values:", {{1, "X shift:"}, {2, "0"}, {3, "Y shift:"}, {4, "0"}}},
+    {216, "", {{1, "Number of excluded regions (<10):"}, {2, "0"}}},
+    {606, "", {{1, "Number of iterations for smoothing procedure:"}, {2, "1"}}},
+    {607, "", {{1, "Number of points in window for Fourier filtering:"}, {2, "0"}}},
+    {310, "  1- <dir>/pattern.dat", {{1, "Select pattern style:"}}},
+    {311, "  1- <dir>/pattern.dat", {{1, "Select pen width:"}, {2, "1"}}},
+    {1006,
+     "Enter HKL generation parameters:",
+     {{2, ""}, {4, "10.00000"}, {10, "90.000"}, {16, "1.54060"}, {18, "0"}, {20, "180"}}},
+};
+
+TEST_F(LumeoDialogsOpened, EachOpensOnThePlotAsItStands) {
+  Start();
+  for (const opened_dialog& want : opened) {
+    SCOPED_TRACE(want.command);
+    DrawZoomAndFocus();
+    ASSERT_FLOAT_EQ(lmo_zoom::plot_x_min, 21.5f);
+    Run(want.command);
+    ASSERT_FALSE(dialogs_.empty());
+    const skt::SeenDialog& seen = dialogs_.front();
+    std::string title = want.title;
+    if (const auto at = title.find("<dir>"); at != std::string::npos) title.replace(at, 5, dir_.string());
+    EXPECT_EQ(seen.title, title);
+    for (const auto& [item, text] : want.texts) {
+      std::string expected = text;
+      if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, dir_.string());
+      ASSERT_LE(item, seen.items);
+      EXPECT_EQ(Trimmed(seen.texts[item - 1]), expected) << "item " << item;
+    }
+    for (const auto& [item, state] : want.states) EXPECT_EQ(seen.states[item - 1], state) << "item " << item;
+  }
+}
+
+// The menu entries as the plot of one pattern of plain data leaves them (enabled, or greyed), after
+// an automatic peak search has found its peaks, and after a reset.
+TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
+  Start();
+  const auto state_of = [](int id) {
+    const second_kit::MenuItemRecord* item = mm::menu_item(id);
+    return item ? item->state & second_kit::MenuItemGreyed : -1;
+  };
+  const auto expect = [&](std::initializer_list<std::pair<int, int>> ranges, int state, const char* when) {
+    for (const auto& [first, last] : ranges)
+      for (int id = first; id <= last; ++id)
+        if (id != 118 && id != 124 && id != 131 && id != 206 && id != 410)
+          EXPECT_EQ(state_of(id), state) << id << " " << when;
+  };
+  constexpr int on = 0, off = second_kit::MenuItemGreyed;
+  Plot();
+  expect({{110, 110}, {115, 117}, {119, 122}, {125, 130}, {132, 134}, {201, 203}, {205, 205}, {212, 213}, {216, 219},
+          {302, 311}, {316, 316}, {401, 401}, {403, 409}, {411, 416}, {501, 507}, {512, 512}, {601, 612}, {616, 622},
+          {627, 627}, {800, 800}, {803, 819}, {821, 821}},
+         on, "one pattern plotted");
+  expect({{113, 113}, {204, 204}, {207, 211}, {402, 402}, {417, 419}, {508, 511}, {613, 613}, {626, 626}, {701, 709},
+          {801, 802}, {820, 820}},
+         off, "one pattern plotted");
+  EXPECT_EQ(mm::menu_item(803)->state, second_kit::MenuItemChecked) << "the file names are written on the plot";
+  Run(401, {}, {{.clicks = {16}}});
+  expect({{417, 419}, {801, 801}}, on, "after the peak search");
+  // A multi-detector file of seven sections of ten counters: its sections are chosen, its sigmas
+  // are of no one pattern's.
+  {
+    std::string file;
+    for (int k = 1; k <= 7; ++k) file += "header " + std::to_string(k) + "\n";
+    for (int r = 0; r < 3; ++r) {
+      file += "1 0.5";
+      for (int g = 0; g < 7; ++g) file += " " + std::to_string(10 + 20 * g + r);
+      file += "\n";
+      for (int c = 1; c <= 70; ++c) file += std::to_string(1000 * r + c) + (c % 10 == 0 ? "\n" : " ");
+    }
+    std::ofstream(dir_ / "q85.mpd") << file;
+  }
+  Plot("q85.mpd", 53);
+  ASSERT_EQ(lp::nb_patterns, 70);
+  expect({{114, 114}}, on, "a multi-detector file");
+  expect({{213, 213}}, off, "a multi-detector file");
+  Run(127);
+  expect({{110, 110}, {127, 129}}, on, "after a reset");
+  expect({{113, 113}, {116, 117}, {119, 123}, {125, 126}, {130, 130}, {132, 134}, {201, 205}, {207, 211}, {213, 213},
+          {216, 218}, {302, 311}, {316, 316}, {401, 409}, {411, 419}, {501, 512}, {601, 613}, {616, 622}, {626, 626},
+          {701, 709}, {800, 821}},
+         off, "after a reset");
+}
+
+// The numbers of graduations of the settings file are those the plot and its dialogs use, and those
+// chosen in the graduations dialog are saved with the settings.
+TEST_F(LumeoDialogsOpened, TheGraduationsOfTheSettingsAreThoseOfThePlot) {
+  std::ofstream(dir_ / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n\n[GRADUATIONS]\n 2 3 4 2\n";
+  Start();
+  Plot();
+  Run(306);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].title, "Select numbers of X and Y graduations:");
+  for (const auto& [item, value] : {std::pair{3, "2"}, {6, "3"}, {9, "4"}, {12, "2"}})
+    EXPECT_EQ(Trimmed(dialogs_[0].texts[item - 1]), value) << item;
+  Run(202);
+  EXPECT_EQ(Trimmed(dialogs_[0].texts[8]), "2") << "the zoom dialog's major X intervals";
+  EXPECT_EQ(dialogs_[0].states[9], 0) << "not automatic";
+  EXPECT_EQ(Trimmed(dialogs_[0].texts[32]), "4");
+  // Automatic X graduations from the zoom dialog, saved.
+  Run(202, {}, {{.clicks = {10, 38}}});
+  Run(129, {{.kind = gui::testing::RespondBox, .button = 1}, {.kind = gui::testing::RespondBox, .button = 1}});
+  const std::string saved = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(saved.find("[GRADUATIONS]\n   0  3\n"), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "lmo_prf_cif.h"
 #include "lmo_zoom.h"
 #include "macros.h"
+#include "read_pcr.h"
 #include "runtime_format.h"
 
 #include <QImage>
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -461,6 +464,32 @@ TEST_F(LumeoProgramTest, TheTickPositionsPlaceTheDifferenceCurveAnew) {
   const float offset = std::fabs(low - 0.2f * (high - low) * (1.0f + 0.5f * 1));
   EXPECT_NEAR(lp::Y(1, 3), lp::Y(1, 1) - lp::Y(1, 2) - offset, 1e-2);
   EXPECT_NE(skt::GrabCanvas(mm::main_window), before) << "drawn anew";
+
+  // A profile of two phases: the difference lies lower by the shift once more, and the ticks of the
+  // second phase one interval below those of the first.
+  std::string two = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 4; ++i)
+    two += std::to_string(30.0 + i) + " " + std::to_string(10.0 + 10 * i) + " 9.0 1.0\n";
+  two += "END\n";
+  for (int phase : {1, 2}) {
+    two += "WAVES     Phase" + std::to_string(phase) + ", tik" + std::to_string(phase) + "\nBEGIN\n";
+    for (int k = 0; k < 3; ++k) two += std::to_string(30.5 + k) + " -20\n";
+    two += "END\n";
+  }
+  std::ofstream(dir_ / "two.prf") << two;
+  Plot("two.prf", 101);
+  ASSERT_EQ(lp::nb_patterns, 4);
+  Run(705, {}, {{.texts = {{2, "20"}, {4, "1"}, {6, "0.5"}}, .clicks = {7}}});
+  low = 1.0e9f, high = -1.0e9f;
+  for (const int k : {1, 2})
+    for (int i = 1; i <= lp::nombre_de_points(1); ++i)
+      if (lp::X(i, k) > lz::plot_x_min && lp::X(i, k) < lz::plot_x_max)
+        low = std::min(low, lp::Y(i, k)), high = std::max(high, lp::Y(i, k));
+  const float range = high - low;
+  EXPECT_NEAR(lp::Y(2, 3), lp::Y(2, 1) - lp::Y(2, 2) - std::fabs(low - 0.2f * range * (1.0f + 0.5f * 2)), 1e-2);
+  ASSERT_EQ(lp::nombre_de_points(4), 6);
+  EXPECT_NEAR(lp::Y(1, 4), low - range / 20.0f, 1e-3) << "phase 1";
+  EXPECT_NEAR(lp::Y(6, 4), low - 2.0f * range / 20.0f, 1e-3) << "phase 2";
 }
 
 TEST_F(LumeoProgramTest, TheReflectionButtonsStepThroughTheScansOfAFile) {
@@ -481,6 +510,180 @@ TEST_F(LumeoProgramTest, TheReflectionButtonsStepThroughTheScansOfAFile) {
   EXPECT_EQ(lp::trace_pattern(1), 0);
   Run(2013);
   EXPECT_EQ(lf::num_file_on_screen, 1);
+}
+
+// The Edit a file commands: with the help files on, the guide of the program that reads the kind
+// edited is shown beside the editor (the refinement program's from the working folder when QUARVEL
+// is not set, the others from the docs folder of the LUMEO folder); a control file edited gives its
+// cell, wavelength and space group to the crystallographic tools.
+TEST_F(LumeoProgramTest, AFileEditedShowsTheGuideOfItsKind) {
+  Start();
+  setenv("PATH", "", 1);  // the editor is not started
+  lp::help_files = true;
+  fs::create_directories(dir_ / "docs");
+  for (const fs::path& guide : {dir_ / "quarvel.ins", dir_ / "docs" / "treor.ins", dir_ / "docs" / "overlatt.ins"})
+    std::ofstream(guide) << "the guide\n";
+  std::ofstream(dir_ / "job.pcr") << "COMM job\n"
+                                     "!     a          b         c        alpha      beta       gamma\n"
+                                     "     8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                                     "! Lambda1\n 1.909000\n"
+                                     "P n m a                  <--Space group symbol\n";
+  for (const char* file : {"job.inp", "job.sat"}) std::ofstream(dir_ / file) << "x\n";
+  const struct {
+    int command;
+    const char* file;
+    std::string title;
+  } cases[] = {{904, "job.pcr", "Quarvel user's guide: quarvel.ins"},
+               {907, "job.inp", "WinTREOR90 user's guide: " + (dir_ / "docs" / "treor.ins").string()},
+               {909, "job.sat", "Overlatt user's guide: " + (dir_ / "docs" / "overlatt.ins").string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto before = QApplication::topLevelWidgets();
+    Run(c.command, {{.kind = kt::RespondFile, .paths = {(dir_ / c.file).string()}}});
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      shown |= widget->isVisible() && widget->windowTitle().toStdString() == c.title;
+    EXPECT_TRUE(shown) << c.title;
+  }
+  EXPECT_FLOAT_EQ(read_pcr::hkl_gen_module.cell[1], 5.398f);
+  EXPECT_FLOAT_EQ(read_pcr::hkl_gen_module.wavelength, 1.909f);
+  EXPECT_EQ(read_pcr::hkl_gen_module.space_group_symbol, "P n m a");
+  lp::help_files = false;
+  setenv("PATH", "/usr/bin:/bin", 1);
+}
+
+// The graphic exports of the menu write their file, say so and offer its viewer, which opens the
+// file just written: the bitmap, the HPGL and the PostScript files.
+TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
+  Start();
+  const std::string recorder = (dir_ / "viewer").string();
+  std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  const struct {
+    int command;
+    const char* file;
+    const char* key;
+    const char* question;
+  } exports[] = {{134, "plot.BMP", "BMPVIEWER", "Launch the BMP viewer ?"},
+                 {133, "plot.HGL", "HGLVIEWER", "Launch the HGL viewer ?"},
+                 {132, "plot.EPS", "POSTSCRIPTVIEWER", "Launch the PostScript viewer ?"}};
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.file);
+    Plot();
+    ls::system_applications[e.key] = recorder;
+    fs::remove(recorder + ".args");
+    const std::vector<std::string> boxes = Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}},
+                                               {{.clicks = {2}}});  // Yes
+    ASSERT_TRUE(fs::exists(dir_ / e.file));
+    ASSERT_FALSE(dialogs_.empty());
+    EXPECT_EQ(dialogs_.back().title, "Lumeo");
+    EXPECT_EQ(dialogs_.back().texts[0], e.question);
+    std::string args;
+    for (int i = 0; i < 250 && args.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      args = suite_testing::read_file(recorder + ".args");
+    }
+    EXPECT_EQ(args, (dir_ / e.file).string() + "\n");
+  }
+}
+
+// The frame's look chosen in its dialogs is what the plot shows: the grid lines across the frame,
+// the graduation labels of an axis left out, a side of the frame left out.
+TEST_F(LumeoProgramTest, TheGridTheLabelsAndTheFrameSidesChosenAreDrawn) {
+  Start();
+  Plot();
+  const auto dark = [](const QImage& image, QRectF area) {
+    int n = 0;
+    for (int y = static_cast<int>(area.top()); y < static_cast<int>(area.bottom()); ++y)
+      for (int x = static_cast<int>(area.left()); x < static_cast<int>(area.right()); ++x)
+        n += qGray(image.pixel(x, y)) < 100;
+    return n;
+  };
+  const QImage plain = skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32);
+  const double w = plain.width(), h = plain.height();
+  const QRectF inside(lmo_grad::frame_left * w + 4, lmo_grad::frame_top * h + 4,
+                      (lmo_grad::frame_right - lmo_grad::frame_left) * w - 8,
+                      (lmo_grad::frame_bottom - lmo_grad::frame_top) * h - 8);
+  const QRectF below(lmo_grad::frame_left * w, lmo_grad::frame_bottom * h + 3, inside.width(), 0.05 * h);
+  const QRectF bottom_side(inside.left(), lmo_grad::frame_bottom * h - 1, inside.width(), 3);
+  Run(307, {}, {{.clicks = {1, 2, 3}}});  // X and Y grids
+  EXPECT_GT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), inside),
+            dark(plain, inside) + inside.width()) << "grid lines across the frame";
+  Run(307, {}, {{.clicks = {1, 2, 3}}});
+  Run(806, {}, {{.clicks = {1, 3}}});  // no X labels
+  EXPECT_LT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), below),
+            dark(plain, below) / 4) << "the X labels left out";
+  Run(806, {}, {{.clicks = {1, 3}}});
+  Run(316, {}, {{.clicks = {28, 32}}});  // no bottom side
+  EXPECT_LT(dark(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), bottom_side),
+            dark(plain, bottom_side) / 4) << "the bottom side left out";
+  Run(316, {}, {{.clicks = {28, 32}}});
+}
+
+// A single-crystal result file plotted as F2calc against F2obs is drawn in a square frame with the
+// diagonal F2calc = F2obs in red; a reset brings back the frame of the settings.
+TEST_F(LumeoProgramTest, AnF2PlotOfASingleCrystalResultIsSquareWithItsDiagonal) {
+  Start();
+  std::string text = "title\n Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv\n";
+  char line[128];
+  for (int i = 1; i <= 50; ++i) {
+    // F2calc well below F2obs, so that the points keep off the diagonal.
+    std::snprintf(line, sizeof line, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d\n", 0.01f * i, 100.0f + 20 * i,
+                  0.6f * (100.0f + 20 * i), 2.0f, 0.5f, 1, 0, i);
+    text += line;
+  }
+  std::ofstream(dir_ / "sx.prf") << text;
+  {
+    skt::ItemResponder plot_type({{.clicks = {4, 10}}, {.clicks = {5}}});  // format 101, then F2calc = F2obs
+    kt::Responder file({{.kind = kt::RespondFile, .paths = {(dir_ / "sx.prf").string()}}});
+    lumeo_commands::rw_control(103, mm::main_window, 0, 0);
+    skt::DispatchPending();
+  }
+  ASSERT_EQ(lp::nb_patterns, 1) << lp::message;
+  EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, 0.5f);
+  const QImage plot = skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32);
+  // The red diagonal: red pixels near the frame's lower left and upper right corners.
+  const auto red_near = [](const QImage& plot, double fx, double fy) {
+    const int cx = static_cast<int>(fx * plot.width()), cy = static_cast<int>(fy * plot.height());
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x)
+        if (plot.valid(x, y) && plot.pixel(x, y) == qRgb(255, 0, 0)) return true;
+    return false;
+  };
+  const double middle_x = (lmo_grad::frame_left + lmo_grad::frame_right) / 2;
+  const double middle_y = (lmo_grad::frame_top + lmo_grad::frame_bottom) / 2;
+  EXPECT_TRUE(red_near(plot, middle_x, middle_y)) << "the diagonal through the frame's middle";
+  // The line can be left out from its menu entry.
+  ASSERT_EQ(mm::menu_item(707)->state, second_kit::MenuItemEnabled);
+  Run(707);
+  EXPECT_FALSE(red_near(skt::GrabCanvas(mm::main_window).convertToFormat(QImage::Format_RGB32), middle_x, middle_y))
+      << "the diagonal left out";
+  Run(127);
+  Plot();
+  EXPECT_FLOAT_EQ(lmo_grad::frame_right - lmo_grad::frame_left, lp::frame_width);
+}
+
+// A reset clears the line fit's parameters: after a peak search, whose peaks are the start of a
+// profile fit, and a fit from a parameter file given up, the single-peak fit of a new plot starts
+// from its own model and converges.
+TEST_F(LumeoProgramTest, AResetClearsTheLineFitsParameters) {
+  Start();
+  Plot();
+  Run(401, {}, {{.clicks = {16}}});
+  Plot();
+  Run(614);  // the parameter file's dialog cancelled
+  Plot();
+  const std::vector<std::string> boxes = Run(616);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Lumeo message: profile fitting|Convergence Reached!");
+  // The background points of the last plot are forgotten with it: data - background on a new
+  // plot searches its own.
+  Run(621, {}, {{.clicks = {3}}, {.clicks = {6}}});  // automatic, the thresholds as they are
+  ASSERT_GT(lmo_mous::nb_background_points, 0);
+  Plot();
+  EXPECT_EQ(lmo_mous::nb_background_points, 0);
+  EXPECT_TRUE(Run(622, {}, {{.clicks = {3}}}).empty());  // linear
+  EXPECT_EQ(lp::extra_pattern, 1) << "the data - background curve";
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   lc::run_command_file("none.cmd");
   EXPECT_TRUE(lp::run_failed);
   EXPECT_EQ(lp::message, "! none.cmd command file does not exist !");
+
+  // A file of no command does nothing and says so; a range to save that does not read is refused.
+  for (const char* lines : {"", "! a comment only\n"}) {
+    EXPECT_TRUE(run(lines)) << lines;
+    EXPECT_EQ(lp::message, "! job.cmd command file holds no command !");
+  }
+  EXPECT_TRUE(run("FILE a.xy 1\nSAVE_AS_XY -Inf 2\n"));
+  EXPECT_EQ(lp::message, "! The argument of SAVE_AS_XY is not a finite number ! (job.cmd, line 2)");
+  EXPECT_TRUE(run("FILE a.xy 1\nSAVE_AS_XY 1 abc\n"));
+  EXPECT_EQ(lp::message, "! The argument of SAVE_AS_XY is not a finite number ! (job.cmd, line 2)");
 }
 
 TEST(LumeoPermutReal, PutsTwoRealsInOrder) {

@@ -10,6 +10,8 @@
 #include "second_kit_testing.h"
 #include "suite_testing.h"
 
+#include <QWidget>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,18 +127,71 @@ TEST_F(LumeoOutside, BrowserAndViewers) {
   EXPECT_EQ(lp::message, "nowhere.pdf doesn't exist !");
 }
 
-TEST_F(LumeoOutside, GuidesAndSettingsInTextWindows) {
+// The guides of the help menu open in the editor: quarvel.ins from the docs folder of the QUARVEL
+// folder, the others from that of the LUMEO folder, each from the working folder when its
+// variable is not set.
+TEST_F(LumeoOutside, GuidesOpenInTheEditorFromTheirFolders) {
+  lumeo_settings::run_programs["EDITOR"] = recorder_;
+  const fs::path quarvel = dir_ / "suite";
   fs::create_directories(dir_ / "docs");
-  std::ofstream(dir_ / "docs" / "lumeo.ins") << "Lumeo instructions\nsecond line\n";
-  lo::edit_user_guide("lumeo.ins");
-  EXPECT_EQ(second_kit::testing::TextLines(lp::secondary_windows[0]),
-            (std::vector<std::string>{"Lumeo instructions", "second line"}));
+  fs::create_directories(quarvel / "docs");
+  for (const fs::path& file : {dir_ / "docs" / "lumeo.ins", quarvel / "docs" / "quarvel.ins", dir_ / "quarvel.ins",
+                               dir_ / "lumeo.ins"})
+    std::ofstream(file) << "guide\n";
+  const suite_testing::in_scratch_dir here;
+  struct Case {
+    const char* guide;
+    bool lumeo, suite;
+    std::string opened;  // empty: not there
+  };
+  const Case cases[] = {
+      {"lumeo.ins", true, false, (dir_ / "docs" / "lumeo.ins").string()},
+      {"quarvel.ins", true, true, (quarvel / "docs" / "quarvel.ins").string()},
+      {"quarvel.ins", true, false, "quarvel.ins"},
+      {"lumeo.ins", false, false, "lumeo.ins"},
+      {"treor.ins", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.guide) + (c.lumeo ? " LUMEO" : "") + (c.suite ? " QUARVEL" : ""));
+    c.lumeo ? setenv("LUMEO", dir_.c_str(), 1) : unsetenv("LUMEO");
+    c.suite ? setenv("QUARVEL", (quarvel.string() + "/").c_str(), 1) : unsetenv("QUARVEL");
+    lp::init_param();
+    lp::command_file_run = true;  // messages recorded in `message`
+    lp::message.clear();
+    lo::edit_user_guide(c.guide);
+    if (c.opened.empty()) {
+      EXPECT_EQ(lp::message, (dir_ / "docs" / c.guide).string() + " does not exist");
+      continue;
+    }
+    EXPECT_EQ(lp::message, "");
+    EXPECT_EQ(Recorded(), c.opened + "\n");
+  }
+}
+
+// Help > Settings: the settings file in a window, or without one a message and the array limits
+// and sigma choice in force; a reset closes the window.
+TEST_F(LumeoOutside, TheSettingsWindowShowsTheFileOrTheDefaults) {
+  lp::setting_file = (dir_ / "lumeo.set").string();
+  std::ofstream(lp::setting_file) << "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 15\n";
+  lo::lumeo_set();
   const int window = lp::secondary_windows[0];
-  EXPECT_TRUE(second_kit::window_exists(window));
+  EXPECT_EQ(second_kit::testing::TextLines(window),
+            (std::vector<std::string>{"[DIMENSIONS OF ARRAYS]", " Max_Patterns = 15"}));
+  EXPECT_EQ(second_kit::testing::WindowWidget(window)->windowTitle().toStdString(), "Lumeo.set: " + lp::setting_file);
   lp::reinitialisation();
   EXPECT_FALSE(second_kit::window_exists(window)) << "a reset closes it";
-  lo::edit_user_guide("missing.ins");
-  EXPECT_EQ(lp::message, (dir_ / "docs" / "missing.ins").string() + " doesn't exist !");
+
+  fs::remove(lp::setting_file);
+  lp::Max_Patterns = 15, lp::Max_Points = 15000, lp::Max_Refl = 6000, lp::sigma_arrays = false;
+  lo::lumeo_set();
+  EXPECT_EQ(lp::message, "Lumeo setting file (lumeo.set) does not exist. Default parameters values will be used");
+  EXPECT_EQ(second_kit::testing::WindowWidget(lp::secondary_windows[0])->windowTitle().toStdString(),
+            "Lumeo settings:");
+  EXPECT_EQ(second_kit::testing::TextLines(lp::secondary_windows[0]),
+            (std::vector<std::string>{"!", "! dimensions of arrays", " Max_Patterns =     15! max. number of patterns",
+                                      " Max_Points   =  15000! max. number of data points",
+                                      " Max_Refl     =   6000! max. number of Bragg reflexions", "!",
+                                      "! Sigma arrays: N", "!"}));
 }
 
 TEST_F(LumeoOutside, EnvironmentAndBlankLines) {

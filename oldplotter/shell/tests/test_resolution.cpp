@@ -145,21 +145,4 @@ TEST_F(LumeoResolutionDialogs, TheFirstFormOfTheIrfDialogStays) {
   EXPECT_EQ(high, 60.0f);
 }
 
-TEST_F(LumeoResolutionDialogs, TheCurveCommandsAskTheResolutionFirst) {
-  b::diffractometer_choice = 0;
-  {
-    skt::ItemResponder responder({skt::ItemAnswer{.clicks = {15}}});
-    lp::message.clear();
-    lumeo_commands::rw_control(623, menu_module::main_window, 0, 0);
-    EXPECT_EQ(responder.seen().at(0).items, 16);
-    EXPECT_EQ(lp::message, "! FWHM calculation: not available yet in this version of Lumeo !");
-  }
-  lumeo_settings::IRESO = 4;
-  skt::ItemResponder responder({skt::ItemAnswer{.clicks = {7}}});
-  lp::message.clear();
-  lumeo_commands::rw_control(624, menu_module::main_window, 0, 0);
-  EXPECT_EQ(responder.seen().at(0).items, 7);
-  EXPECT_EQ(lp::message, "") << "a cancelled range computes nothing";
-}
-
 }  // namespace

@@ -91,13 +91,6 @@ TEST_F(LumeoScopeDialogs, APerPatternCommandAsksItsScopeThenThePattern) {
     lumeo_commands::rw_control(command, menu_module::main_window, 0, 0);
     EXPECT_EQ(responder.seen().size(), command == 309 ? 2u : 3u) << command;
   }
-  {
-    skt::ItemResponder responder(std::vector<skt::ItemAnswer>{{.clicks = {4}}});
-    lp::message.clear();
-    lumeo_commands::rw_control(604, menu_module::main_window, 0, 0);
-    EXPECT_EQ(responder.seen().at(0).title, "Multiply data");
-    EXPECT_EQ(lp::message, "") << "a cancelled scope ends the command";
-  }
   b0::n_patterns_shown = 1;
   {
     lp::trace_pattern(1) = 1;

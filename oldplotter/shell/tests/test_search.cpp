@@ -1,14 +1,12 @@
-// The peak and background threshold dialogs, through their commands.
+// The peak and background threshold dialogs.
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_box_search.h"
-#include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
-#include "menu_module.h"
 #include "second_kit_testing.h"
 
 #include <QDialog>
@@ -35,7 +33,6 @@ class LumeoSearchDialogs : public lumeo_dialog_testing::LumeoDialogTest {
     lmo_box0::n_patterns_shown = 0;
     LumeoDialogTest::TearDown();
   }
-  static void Run(int command) { lumeo_commands::rw_control(command, menu_module::main_window, 0, 0); }
 };
 
 TEST_F(LumeoSearchDialogs, PeakThresholdsKindsAndSmoothing) {
@@ -60,7 +57,7 @@ TEST_F(LumeoSearchDialogs, PeakThresholdsKindsAndSmoothing) {
     if (c.noisy) answer.clicks.push_back(c.noisy);
     answer.clicks.push_back(16);
     skt::ItemResponder responder({answer});
-    Run(401);
+    b::dialog_box_peak_thresholds();
     ASSERT_EQ(responder.seen().size(), 1u);
     EXPECT_TRUE(lp::ok);
     EXPECT_EQ(ls::peak_detection_thresholds[0], c.want_peak);
@@ -69,7 +66,6 @@ TEST_F(LumeoSearchDialogs, PeakThresholdsKindsAndSmoothing) {
     EXPECT_EQ(lp::longueur_d_onde(1), c.wavelength) << "copper doublets get copper's K-alpha2";
     EXPECT_EQ(b::smoothing_iterations, c.want_smoothing);
     EXPECT_EQ(b::peaks_search_type, c.kind_item - 6);
-    EXPECT_EQ(lp::message, "! Automatic peak search: not available yet in this version of Lumeo !");
   }
   // The defaults written into the emptied fields are shown at the next opening.
   skt::ItemResponder responder({{.look =
@@ -78,13 +74,8 @@ TEST_F(LumeoSearchDialogs, PeakThresholdsKindsAndSmoothing) {
                                                  "0.2");
                                      },
                                  .clicks = {17}}});
-  Run(401);
+  b::dialog_box_peak_thresholds();
   EXPECT_FALSE(lp::ok);
-  // Two patterns shown: no dialog.
-  lmo_box0::n_patterns_shown = 2;
-  skt::ItemResponder none(std::vector<skt::ItemAnswer>{});
-  Run(401);
-  EXPECT_TRUE(none.seen().empty());
 }
 
 TEST_F(LumeoSearchDialogs, BackgroundThresholdAndAnEmptySmoothing) {
@@ -92,17 +83,15 @@ TEST_F(LumeoSearchDialogs, BackgroundThresholdAndAnEmptySmoothing) {
     skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 7); },
                                    .texts = {{2, "0.07"}, {4, ""}},
                                    .clicks = {6}}});
-    Run(405);
+    b::dialog_box_background_threshold();
     EXPECT_EQ(ls::background_threshold, 0.07f);
     EXPECT_FALSE(lp::ok) << "an empty smoothing field does not read";
-    EXPECT_EQ(lp::message, "");
   }
   skt::ItemResponder responder({{.texts = {{2, "0.03"}, {4, "2"}}, .clicks = {5, 6}}});
-  Run(405);
+  b::dialog_box_background_threshold();
   EXPECT_TRUE(lp::ok);
   EXPECT_EQ(ls::background_threshold, 0.03f);
   EXPECT_EQ(b::smoothing_iterations, 50);
-  EXPECT_EQ(lp::message, "! Automatic search of background points: not available yet in this version of Lumeo !");
 }
 
 }  // namespace

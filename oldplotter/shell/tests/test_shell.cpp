@@ -554,6 +554,7 @@ TEST_F(LumeoShell, EveryCommandNumberReachesItsHandlerOrSaysItIsNotAvailable) {
                           lp::message.find("Restart Lumeo") != std::string::npos ||
                           lp::message.find("No browser defined") != std::string::npos ||
                           lp::message.find("doesn't exist") != std::string::npos ||
+                          lp::message.find("does not exist") != std::string::npos ||
                           lp::message.find("viewer in the Lumeo.set file") != std::string::npos ||
                           lp::message.find("Lumeo: a graphic tool") != std::string::npos;
     EXPECT_TRUE(answered) << id << ": " << lp::message;

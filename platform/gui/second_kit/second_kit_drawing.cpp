@@ -141,16 +141,12 @@ bool SamePen(const detail::Pen& a, const detail::Pen& b) {
   return a.style == b.style && a.pixels == b.pixels && a.fraction == b.fraction && a.colour == b.colour;
 }
 
-// The number of operations from first on that are lines each starting where the one before ended,
-// drawn with one solid pen: one polyline.
-std::size_t ChainedLines(std::span<const detail::Operation> picture, std::size_t first) {
-  const detail::Operation& start = picture[first];
-  if (start.kind != detail::Operation::Line || start.pen.style != PenSolid) return 0;
-  std::size_t end = first + 1;
-  while (end < picture.size() && picture[end].kind == detail::Operation::Line &&
-         SamePen(picture[end].pen, start.pen) && picture[end].points[0] == picture[end - 1].points[1])
-    ++end;
-  return end - first;
+// Whether a line from `from` drawn with the pen (of the target's style number) continues the last
+// operation of a picture, a line or polyline of the same solid pen ending there: the one rule by
+// which the lines of a curve become one polyline as they are recorded.
+bool ContinuesLast(const detail::Operation& last, const detail::Pen& pen, std::uint64_t style, QPointF from) {
+  return pen.style == PenSolid && (last.kind == detail::Operation::Line || last.kind == detail::Operation::Polyline) &&
+         (last.style == style || SamePen(last.pen, pen)) && last.points.back() == from;
 }
 
 // Whether b is a drawn as a is, moved by shift (fractions of the target).
@@ -223,18 +219,6 @@ void DrawRepeats(std::span<const detail::Operation> picture, std::size_t first, 
   DrawCopies(picture.subspan(first, r.period), centres, painter, size);
 }
 
-// Draws a chain of lines as one polyline.
-void DrawChain(std::span<const detail::Operation> lines, QPainter& painter, QSizeF size) {
-  std::vector<QPointF> points{Pixels(lines[0].points[0], size)};
-  points.reserve(lines.size() + 1);
-  for (const detail::Operation& line : lines) points.push_back(Pixels(line.points[1], size));
-  painter.save();
-  painter.setPen(QtPen(lines[0].pen, size));
-  painter.setBrush(Qt::NoBrush);
-  gui::detail::DrawPolyline(painter, points);
-  painter.restore();
-}
-
 // The drawing state of a target, made for a window on first use; nullptr for others.
 Target* TargetOf(int handle) {
   const auto found = drawing.targets.find(handle);
@@ -273,9 +257,8 @@ bool SameFigure(const detail::Operation& a, const detail::Operation& b) {
 void Record(detail::Picture& picture, detail::Operation&& operation) {
   if (picture.empty()) return picture.push_back(std::move(operation));
   detail::Operation& last = picture.back();
-  if (operation.kind == detail::Operation::Line && operation.pen.style == PenSolid &&
-      (last.kind == detail::Operation::Line || last.kind == detail::Operation::Polyline) &&
-      SamePen(last.pen, operation.pen) && last.points.back() == operation.points[0]) {
+  if (operation.kind == detail::Operation::Line &&
+      ContinuesLast(last, operation.pen, operation.style, operation.points[0])) {
     last.kind = detail::Operation::Polyline;
     last.points.append(operation.points[1]);
     return;
@@ -328,11 +311,7 @@ bool ExtendLast(int handle, Target& target, detail::Operation::Kind kind, QPoint
   if (!recording.picture || recording.picture->empty()) return false;
   detail::Operation& last = recording.picture->back();
   if (kind == detail::Operation::Line) {
-    if (target.pen.style != PenSolid ||
-        (last.kind != detail::Operation::Line && last.kind != detail::Operation::Polyline) ||
-        last.points.back().x() != from.x() || last.points.back().y() != from.y() ||
-        (last.style != target.style && !SamePen(last.pen, target.pen)))
-      return false;  // Record joins what is only nearly the same point
+    if (!ContinuesLast(last, target.pen, target.style, from)) return false;
     last.kind = detail::Operation::Polyline;
     last.points.append(to);
   } else {
@@ -417,14 +396,12 @@ int AddFont(const FontData& font) {
 namespace detail {
 
 void Replay(const Picture& picture, QPainter& painter, QSizeF size) {
-  // Curves and markers of many points come as runs of lines joined end to end and of one figure
-  // moved from point to point; each run is drawn at once.
+  // Markers of many points drawn with several operations each come as one figure moved from
+  // point to point, and each run of them is drawn at once; the lines of a curve were joined into
+  // one polyline as they were recorded.
   std::size_t i = 0;
   while (i < picture.size()) {
-    if (const std::size_t lines = ChainedLines(picture, i); lines >= 2) {
-      DrawChain(std::span(picture).subspan(i, lines), painter, size);
-      i += lines;
-    } else if (const Repeats r = RepeatedFigure(picture, i); r.copies >= 2) {
+    if (const Repeats r = RepeatedFigure(picture, i); r.copies >= 2) {
       DrawRepeats(picture, i, r, painter, size);
       i += r.period * r.copies;
     } else {

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -65,6 +67,23 @@ void ItemResponder::Poll() {
   SeenDialog seen{.title = dialog->windowTitle().toStdString(), .items = 0, .matched = next_ < script_.size()};
   for (QWidget* child : dialog->findChildren<QWidget*>())
     if (child->property("kitItem").isValid()) ++seen.items;
+  seen.texts.resize(seen.items);
+  seen.states.resize(seen.items);
+  for (int item = 1; item <= seen.items; ++item) {
+    QWidget* control = ItemWidget(dialog, item);
+    std::string& text = seen.texts[item - 1];
+    int& state = seen.states[item - 1];
+    if (QLineEdit* line = EditLine(control))
+      text = line->text().toStdString();
+    else if (auto* label = qobject_cast<QLabel*>(control))
+      text = label->text().toStdString();
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+      text = group->title().toStdString();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+      text = button->text().toStdString(), state = button->isChecked() ? 1 : 0;
+    else if (auto* list = qobject_cast<QListWidget*>(control))
+      state = list->currentRow() + 1;
+  }
   seen_.push_back(seen);
   if (!seen.matched) {
     dialog->reject();

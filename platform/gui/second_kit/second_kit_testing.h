@@ -33,11 +33,15 @@ struct ItemAnswer {
   bool escape = false;                                     // then Escape
 };
 
-// What the responder met.
+// What the responder met: the dialog's title, and of each of its items (from 1, at index item - 1)
+// what it showed as it opened: the text of an edit item, the caption of a text, button or frame;
+// the state of a check box or radio button (1 on), the chosen line of a list (from 1; 0 none).
 struct SeenDialog {
   std::string title = {};
   int items = 0;
   bool matched = false;
+  std::vector<std::string> texts = {};
+  std::vector<int> states = {};
 };
 
 // Answers the item dialogs shown modal while it lives, one script entry each, in order; a dialog

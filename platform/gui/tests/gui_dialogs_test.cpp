@@ -764,3 +764,52 @@ TEST_F(GuiDialogs, DialogsLargerThanTheScreenScrollOnIt) {
   EXPECT_FALSE(small.scrolls);
   EXPECT_EQ(small.size, kt::DialogWidget(101)->window()->sizeHint());
 }
+
+// A field filled to its declared number of characters shows them all, whatever the pitch of its
+// font's digits (7.19 pixels, say, where whole pixels give 7), with its frame and margins: a cell
+// line of 64 characters in a fixed-pitch font ending in gamma 93.456, long texts, reals and spins
+// in the dialog's font, bold and large, and a short real beside others.
+TEST_F(GuiDialogs, AFieldFilledToItsDeclaredWidthShowsItWhole) {
+  struct Case {
+    DialogField def;
+    std::string text;
+  };
+  const std::string cell = "  5.43210    6.54321    7.65432     90.000     91.234     93.456";
+  ASSERT_EQ(cell.size(), 64u);
+  const std::vector<Case> cases = {
+      {{.kind = FieldText, .caption = "Cell Parameters (1)", .max_length = 80, .width = 64, .fixed_pitch = true}, cell},
+      {{.kind = FieldText, .max_length = 40}, std::string(40, '8')},
+      {{.kind = FieldText, .width = 30, .bold = true}, "-8888.8888 -8888.8888 -8888.88"},
+      {{.kind = FieldReal, .format = "(f20.10)", .width = 20}, "-8888888.8888888888"},
+      {{.kind = FieldReal, .format = "(f7.3)", .width = 7}, "-93.456"},
+      {{.kind = FieldReal, .caption = "gamma", .beside = true, .format = "(f7.3)", .width = 7}, " 93.456"},
+      {{.kind = FieldInteger, .width = 24, .font_size = 14}, std::string(24, '8')},
+      {{.kind = FieldIntegerSpin, .low = 0, .high = 2e9, .width = 10}, "1888888888"},
+      {{.kind = FieldRealSpin, .low = -1e12, .high = 1e12, .format = "(f18.3)", .width = 18}, "-888888888888.888"},
+  };
+  DialogTable table{.id = 310, .title = "Widths"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    DialogField def = cases[i].def;
+    def.id = 1001 + static_cast<int>(i);
+    table.fields.push_back(def);
+  }
+  table.fields.push_back({.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true});
+  WDialogRegister(table);
+  WDialogLoad(310);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const int id = 1001 + static_cast<int>(i);
+    QWidget* widget = kt::FieldWidget(310, id);
+    ASSERT_NE(widget, nullptr);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+      line->setText(QString::fromStdString(cases[i].text));
+    else
+      ASSERT_TRUE(kt::SetValue(310, id, std::stod(cases[i].text))) << id;
+  }
+  WDialogShow(DialogModeless);
+  QCoreApplication::processEvents();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const int id = 1001 + static_cast<int>(i);
+    EXPECT_TRUE(kt::FieldShownWhole(310, id)) << "field " << id << " \"" << cases[i].text << "\"";
+  }
+  EXPECT_TRUE(kt::GrabDialogToPng(310, suite_testing::scratch_file("widths.png")));
+}

@@ -327,6 +327,29 @@ int PixelsNear(const QImage& image, QColor colour, int distance = 24) {
   return count;
 }
 
+// A toolbar button shows its own status text only where no menu entry of its number gives one.
+TEST_F(GuiFrames, ToolbarButtonWithoutAMenuEntryShowsItsHint) {
+  WToolbarRegister(30106, {{.id = 40014, .tooltip = "Open pattern file", .hint = "not this one"},
+                           {.id = 40199, .tooltip = "View results", .hint = "View Calculations"},
+                           {.id = 40198, .tooltip = "Edit"}});
+  WindowOpen(WinSysMenu + WinResizable + WinStatusBar, {.width = 600, .height = 300}, kMainMenu, "Results", 30106);
+  EXPECT_EQ(kt::MenuAction(40014)->statusTip().toStdString(), "Open pattern files");
+  EXPECT_EQ(kt::MenuAction(40199)->statusTip().toStdString(), "View Calculations");
+  EXPECT_EQ(kt::MenuAction(40198)->statusTip().toStdString(), "");
+  EXPECT_EQ(kt::MenuState(0, 40199).tooltip, "View results");
+
+  // A command on the menu bar itself lends its hint to its button.
+  WMenuRegister(30009, {{.id = 40298, .text = "&File", .level = 1},
+                        {.id = 40297, .text = "&New", .level = 2, .hint = "New Data"},
+                        {.id = 40299, .text = "&Run", .level = 1, .hint = "Run Calculations"}});
+  WToolbarRegister(30108, {{.id = 40297, .tooltip = "New"}, {.id = 40299, .tooltip = "Run the program"}});
+  const int child = WindowOpenChild("Run", {.width = 400, .height = 200}, WinStatusBar, 30009, 30108);
+  for (QAction* action : kt::WindowWidget(child)->findChildren<QAction*>())
+    if (action->property("kitCommand").toInt() == 40299)
+      EXPECT_EQ(action->statusTip().toStdString(), "Run Calculations") << action->text().toStdString();
+  EXPECT_EQ(kt::MenuAction(child, 40297)->statusTip().toStdString(), "New Data");
+}
+
 // Buttons show the kit's image of their name (any case) or an image file; a name of neither gives
 // the label drawn; a button without a tooltip takes its label as one.
 TEST_F(GuiFrames, ToolbarButtonsShowTheirImages) {

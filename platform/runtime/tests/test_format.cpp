@@ -469,7 +469,8 @@ TEST(FormattedRead, FieldsOfOneRecord) {
 
 // A real field takes the value the C library's strtof and strtod give its
 // text: correctly rounded, also halfway between two floats, with long digit
-// strings, subnormal, beyond the range and in free form.
+// strings, subnormal and in free form; a text whose value is not finite in
+// the item's type (NaN, an infinity, beyond the range) is a bad field.
 TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
   std::vector<std::string> texts = {"0.1",         "-0.0",       "16777217",     "1.00000005960464477539062",
                                     "3.4028235E38", "3.5E38",     "1.4E-45",      "7E-46",
@@ -489,21 +490,21 @@ TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
     std::string c = t;
     for (char& ch : c)
       if (ch == 'D') ch = 'E';
-    float f = 0;
-    double d = 0;
-    ASSERT_EQ(read_formatted(t, "(E40.0)", f), 0) << t;
-    ASSERT_EQ(read_formatted(t, "(E40.0)", d), 0) << t;
+    float f = 0.5f;
+    double d = 0.5;
     const float f_expected = std::strtof(c.c_str(), nullptr);
     const double d_expected = std::strtod(c.c_str(), nullptr);
-    if (std::isnan(f_expected)) {
-      EXPECT_TRUE(std::isnan(f) && std::isnan(d)) << t;
-      continue;
-    }
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_expected)) << t;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(d_expected)) << t;
-    float g = 0;
-    ASSERT_EQ(read_list(t, g), 0) << t;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_expected)) << t;
+    const int f_status = std::isfinite(f_expected) ? 0 : iostat_bad_field;
+    const int d_status = std::isfinite(d_expected) ? 0 : iostat_bad_field;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", f), f_status) << t;
+    ASSERT_EQ(read_formatted(t, "(E40.0)", d), d_status) << t;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_status ? 0.5f : f_expected)) << t;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(d_status ? 0.5 : d_expected)) << t;
+    float g = 0.5f;
+    std::string message;
+    ASSERT_EQ(read_list(t, &message, g), f_status) << t;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_status ? 0.5f : f_expected)) << t;
+    if (f_status) EXPECT_NE(message.find("'" + t + "'"), std::string::npos) << message;
   }
 }
 
@@ -569,8 +570,8 @@ TEST(FormattedRead, PlainFieldsAreRoundedAsTheCLibrary) {
   EXPECT_EQ(read_formatted(" 1.5-3", "(F6.0)", x), 0);
   EXPECT_EQ(x, 1.5e-3);
   float f = 0;
-  EXPECT_TRUE(read_fixed_real("   -Inf", 0, f));
-  EXPECT_EQ(f, -std::numeric_limits<float>::infinity());
+  EXPECT_FALSE(read_fixed_real("   -Inf", 0, f));
+  EXPECT_FALSE(read_fixed_real(" 1E308", 0, f));
   EXPECT_TRUE(read_fixed_real(" 25E1", 2, f));  // the implied decimals stand beside an exponent
   EXPECT_EQ(f, 2.5f);
   for (const char* bad : {"  1.2.3", " 12a", " 1+", "1.5E"}) {

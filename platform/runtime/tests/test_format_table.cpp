@@ -1,5 +1,6 @@
 // The formatter against the table of cases that gfortran's run time wrote and
-// read (tests/data/format_cases.txt, made by scripts/gen_format_cases.sh).
+// read (tests/data/format_cases.txt, made by scripts/gen_format_cases.sh);
+// where that run time reads a value that is not finite, ours refuses it.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -69,6 +70,15 @@ std::string hex4(float x) {
   return s.str();
 }
 
+// True for a value of the table that is not finite in its kind: our readers
+// refuse such a value (a bad field) where the table's run time takes it.
+bool non_finite(const std::string& kind, const std::string& value) {
+  if (value == "ERR") return false;
+  if (kind == "r8") return !std::isfinite(r8(value));
+  if (kind == "r4") return !std::isfinite(r4(value));
+  return false;
+}
+
 // NaNs compare by kind, not by payload or sign.
 bool same_value(const std::string& kind, const std::string& expected, const std::string& got) {
   if (expected == got) return true;
@@ -132,7 +142,8 @@ TEST(FormatTable, ReadsAsTheFortranRunTime) {
   int failures = 0;
   for (const auto& row : cases) {
     const std::string got = read_back(row);
-    if (!same_value(row[1], row[4], got) && ++failures <= 40)
+    const std::string expected = non_finite(row[1], row[4]) ? "ERR" : row[4];
+    if (!same_value(row[1], expected, got) && ++failures <= 40)
       ADD_FAILURE() << row[2] << " reading [" << row[3] << "] as " << row[1] << ": expected " << row[4] << " got " << got;
   }
   EXPECT_EQ(failures, 0);
@@ -175,9 +186,12 @@ TEST(FormatTable, ReadsListDirectedAsTheFortranRunTime) {
   int failures = 0;
   for (const auto& row : cases) {
     const auto got = list_read(row);
-    bool same = got[0] == row[4];
+    bool refused = false;
+    for (std::size_t i = 5; i < row.size(); ++i) refused = refused || non_finite(row[1], row[i]);
+    const std::string status = refused ? "ERR" : row[4];
+    bool same = got[0] == status;
     // After an error the values are the run time's own business.
-    for (std::size_t i = 1; same && row[4] != "ERR" && i < got.size(); ++i) same = same_value(row[1], row[4 + i], got[i]);
+    for (std::size_t i = 1; same && status != "ERR" && i < got.size(); ++i) same = same_value(row[1], row[4 + i], got[i]);
     if (!same && ++failures <= 40) {
       std::string text;
       for (const auto& g : got) text += g + "|";

@@ -811,6 +811,24 @@ TEST_F(Units, AbandonedUnitsLeaveTheOldFiles) {
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
+// One abandoned unit of a failed run leaves its file as it was before the
+// run, also when the run made the file, and the other units as they are.
+TEST_F(Units, AnAbandonedUnitLeavesItsFileAsItWas) {
+  spit(path("old.txt"), "old\n");
+  ASSERT_EQ(ru::open(30, path("old.txt"), {.status = "replace"}), iostat_ok);
+  ASSERT_EQ(ru::open(31, path("new.txt"), {.status = "replace"}), iostat_ok);
+  ASSERT_EQ(ru::open(32, path("listing.txt"), {.status = "replace"}), iostat_ok);
+  for (const int unit : {30, 31, 32}) ru::write_line(unit, "written");
+  ru::abandon_unit(30);
+  ru::abandon_unit(31);
+  ru::abandon_unit(33);  // not open: nothing to do
+  EXPECT_FALSE(ru::unit_opened(30) || ru::unit_opened(31));
+  ASSERT_EQ(ru::close(32), iostat_ok);
+  EXPECT_EQ(slurp(path("old.txt")), "old\n");
+  EXPECT_EQ(slurp(path("listing.txt")), "written\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"listing.txt", "old.txt"}));
+}
+
 // A writer killed while it replaces files leaves them as they were and no
 // temporary beside them, whatever its units were doing: written and flushed,
 // turned from reading to writing, or just opened.

@@ -288,6 +288,38 @@ void when_shown(int dialog, std::function<void()> steps) {
   poll->start();
 }
 
+// A parameter file with two background points, the ends of its range, is fitted with those two
+// points as they are: their heights and flags from the file are the background's start, refined
+// to the flat 100 of the pattern, and the fit of the clean peaks ends with a small chi2.
+TEST_F(LineFit, AParameterFileKeepsItsOwnTwoBackgroundPoints) {
+  write("cw.xy", two_gaussians());
+  write("two.pik", {"two peaks", "! Ang_init   Ang_fin", "18.0 27.0 2 2 30 0 0 0 0 0 0 0", "1.5406 1.5406",
+                    "0.0 0", "0.0 0", "0.0 0", "0.0 0", "0.0 0", "0.035 1", "0.0 0", "0.0 0", "0.0 0",
+                    "18.0 90.0 1", "27.0 110.0 1", "20.01 600.0 0.0 0.0 1 1 0 0", "24.99 300.0 0.0 0.0 1 1 0 0"});
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  std::vector<std::string> shown;
+  when_shown(lumq_line_fits::CW_Dialog, [&] {
+    namespace gt = gui::testing;
+    shown = {std::to_string(gt::GridRows(170, 1624)), gt::CellText(170, 1624, 1, 1), gt::CellText(170, 1624, 2, 1),
+             gt::CellText(170, 1624, 1, 2), gt::CellText(170, 1624, 2, 2)};
+    EXPECT_TRUE(gt::PressButton(170, 1));
+  });
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"two.pik"}}, {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40224));
+  ASSERT_EQ(responder.seen().size(), 2u);
+  const std::string result = responder.seen()[1].text;
+  EXPECT_EQ(shown, (std::vector<std::string>{"2", "18.00000", "90.00", "27.00000", "110.00"}));
+  ASSERT_EQ(lf::n_bac, 2);
+  EXPECT_NEAR(lf::bac_y(1), 100.0f, 0.5f);
+  EXPECT_NEAR(lf::bac_y(2), 100.0f, 0.5f);
+  const std::size_t at = result.find(" => Final   Chi2:");
+  ASSERT_NE(at, std::string::npos) << result;
+  EXPECT_LT(std::stod(result.substr(at + 17)), 1.0) << result;
+  EXPECT_NEAR(lf::fit_peaks(1).pos, 20.0f, 2e-3f);
+  EXPECT_NEAR(lf::fit_peaks(1).intens, 3000.0f * 0.2f * 1.0644677f, 10.0f);
+}
+
 TEST_F(LineFit, RunsWithAResolutionFileAppendTheirWidthsUnderOneHeader) {
   namespace gt = gui::testing;
   pick_two_gaussians();

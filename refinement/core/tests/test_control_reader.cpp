@@ -435,9 +435,9 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       {"pattern weight", multi("W_PAT   2.000 6.000", "W_PAT   abc 6.000"), multi_data,
        "W_PAT line, pattern weights: Bad real number for item 1 of list input: 'abc'", 3},
       {"weight not finite", multi("W_PAT   2.000 6.000", "W_PAT   2.000 nan"), multi_data,
-       "W_PAT line, pattern weights: value 2 is beyond what its number can be: 'nan'", 3},
+       "W_PAT line, pattern weights: Bad real number (not finite, or beyond range) for item 2 of list input: 'nan'", 3},
       {"weight beyond a real", multi("W_PAT   2.000 6.000", "W_PAT   1e39 6.000"), multi_data,
-       "value 1 is beyond what its number can be: '1e39'", 3},
+       "Bad real number (not finite, or beyond range) for item 1 of list input: '1e39'", 3},
       // job lines
       {"weighting coefficient", multi("WGHT  0.1000", "WGHT  0.1x00"), multi_data,
        "WGHT line, weighting coefficients: Bad real number for item 1 of list input: '0.1x00'", 10},
@@ -447,16 +447,16 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
        "A field of this line cannot be read: Bad integer (out of range)", 5},
       // instrument, cycle and range lines
       {"wavelength beyond a real", edited(" 1.909000 1.909000", " 1e39 1.909000"), {},
-       "Field 1 of this line is beyond what its number can be: '1e39'", 11},
+       "Bad real number (not finite, or beyond range) in field F5.0 at column 1: ' 1e39'", 11},
       {"range beyond a real", edited("    10.0000   0.050000", "    1e300   0.050000"), {},
-       "Field 7 of this line is beyond what its number can be: '1e300'", 14},
+       "Bad real number (not finite, or beyond range) in field F9.0 at column 34: '    1e300'", 14},
       // phase, atoms and profile
       {"thermal type of -2^31", edited(atom_pb, atom_pb.substr(0, atom_pb.size() - 9) + " -2147483648    0"), {},
        "Field 10 of this line is beyond what its number can be: '-2147483648'", 40},
       {"coordinate beyond reach", edited(atom_pb, "Pb     PB      0.18750  1.0e30  0.16700  1.40000   0.50000   0   0   0    0"),
        {}, "Fractional coordinate of atom Pb is beyond +-1000", 40},
       {"cell edge beyond a real", edited(cell, "   8.4e99   5.398000   6.958000"), {},
-       "Field 1 of this line is beyond what its number can be: '8.4e99'", 56},
+       "Bad real number (not finite, or beyond range) in field F9.0 at column 1: '   8.4e99'", 56},
       {"plot range", edited("      10.000      155.000       1", "      10.000      abc       1"), {},
        "Plot range line: Bad real number for item 2 of list input: 'abc'", 62},
       // phase commands and the optional lines of symmetry modes
@@ -566,7 +566,7 @@ TEST_F(Control_Reader, SingleVectorNotEquivalentToItsOpposite) {
   text.replace(text.find("0.000  -1   5   0"), 17, "0.000   1   5   0");
   EXPECT_EQ(read_text(text), -2);
   EXPECT_EQ(error_report(), "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!\n"
-                            " => Control file: test.pcr\n");
+                            " => Control file: test.pcr, read up to line 74\n");
 }
 
 TEST_F(Control_Reader, LaueLines) {

@@ -1,6 +1,6 @@
 // The structure exports of a refined run: qvrun refines the bundled PbSO4
 // neutron pattern and writes its CIF report, profile CIF, SHELX and viewer
-// files, which independent readers (python3-gemmi, the library's SHELX
+// files (and, asked, the charge-flipping inputs), which independent readers (python3-gemmi, the library's SHELX
 // reader) read back with the refined cell, group and atoms.
 #include <gtest/gtest.h>
 
@@ -183,6 +183,53 @@ TEST_F(ExportsPbso4, ViewerFileListsTheRefinedAtoms) {
       EXPECT_NEAR(x, refined(listing, "X_" + label + "_ph1").first, 1e-5) << l;
     }
   EXPECT_EQ(atoms, 5);
+}
+
+// With the Fourier option 7 the run writes the inputs of the outside
+// charge-flipping and maximum-entropy programs beside its reflection file:
+// the eight operators of Pnma with their commas turned into two blanks, the
+// refined cell, and the cell content of the PbSO4 phase, Pb4 S4 O16.
+TEST(ExportsPbso4Fourier, ChargeFlippingInputsDescribeThePhase) {
+  const suite_testing::in_scratch_dir here;
+  std::ifstream in(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string pcr = text.str();
+  const std::string flags = "   0   0   1   0   4   0   3  12   0   2   0  !-> Patt#: 1";
+  const auto at = pcr.find(flags);
+  ASSERT_NE(at, std::string::npos);
+  pcr.replace(at, flags.size(), "   0   0   1   0   4   0   3  12   0   7   0  !-> Patt#: 1");
+  std::ofstream("pbso4.pcr") << pcr;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", "PBSO4.CWN");
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status));
+  ASSERT_EQ(status, 0);
+  EXPECT_GT(lines_of("pbso4.fou").size(), 100u) << "the reflection file the inputs name";
+  const std::vector<std::string> operators = {"x  y  z", "x+1/2  -y+1/2  -z+1/2", "-x  y+1/2  -z", "-x+1/2  -y  z+1/2",
+                                              "-x  -y  -z", "-x+1/2  y+1/2  z+1/2", "x  -y+1/2  z", "x+1/2  y  -z+1/2"};
+  for (const char* file : {"pbso4.spf", "edma.input"}) {
+    const auto lines = lines_of(file);
+    const auto find = [&lines](const std::string& start) {
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0) return i;
+      return lines.size();
+    };
+    ASSERT_LT(find("composition "), lines.size()) << file;
+    EXPECT_EQ(lines[find("composition ")], "composition   Pb4  S4  O16") << file;
+    EXPECT_EQ(lines[find("# Space group  ")], "# Space group  P n m a") << file;
+    const std::size_t first = find("symmetry") + 1;
+    ASSERT_EQ(find("endsymmetry"), first + operators.size()) << file;
+    for (std::size_t k = 0; k < operators.size(); ++k)
+      EXPECT_EQ(lines[first + k], operators[k] + std::string(48 - operators[k].size(), ' ')) << file;
+    std::istringstream cell(lines[find("cell ")].substr(5));
+    double a = 0;
+    cell >> a;
+    EXPECT_NEAR(a, refined(suite_testing::read_file("pbso4.out"), "Cell_A_ph1_pat1").first, 1e-4) << file;
+  }
+  const auto spf = lines_of("pbso4.spf");
+  ASSERT_GE(spf.size(), 2u);
+  EXPECT_EQ(spf[spf.size() - 2], "fbegin  pbso4.fou");
+  EXPECT_EQ(spf.back(), "endf");
 }
 
 }  // namespace

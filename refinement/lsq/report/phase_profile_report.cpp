@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "control_writer.h"
 #include "cycle_report.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
@@ -74,6 +75,7 @@ void shift_slots(int Ipat, int Iph, Slot_Work& w, Report_Flags& flags) {
     float& m = pp.Prof_Code(l);
     w.Sigma_P[l] = std::abs(std::sqrt(std::abs(work_arrays::RJAC(n, n))) * m);
     w.Shift_P[l] = Job_Options.R_pr * m * work_arrays::VX(n);
+    control_writer::Note_Standard_Deviation(value, w.Sigma_P[l]);
     const bool limited = !direct_path && n <= Job_Options.N_Refined;
     if (limited) {
       lsq_shifts::Apply_Shift(value, w.Shift_P[l], m, n, flags.Nout);
@@ -129,12 +131,6 @@ void after_shift_fixes(int Ipat, int Iph) {
       run_messages::Put_Message_Values(" WARNING, Negative Scale factor number:", l == 12 ? 6 : l, 0.0f, 1);
       Put_Message(scale_screen);
       runtime_units::write_line(Listing, scale_fix);
-    }
-    // a negative isotropic extinction restarts from 1e-5, as in the intensity passes
-    if (Phases(Iph).Ext_Model == 1 && v(13) < 0.0f) {
-      v(13) = 1.0e-5f;
-      Put_Message(" WARNING, Negative extinction parameter Ext1: fixed to 1.E-5");
-      runtime_units::write_line(Listing, " WARNING, Negative extinction parameter Ext1: fixed to 1.E-5");
     }
     return;
   }
@@ -309,6 +305,8 @@ void cell(int Ipat, int Iph, Slot_Work& w) {
     pp.Cell_Par(j) = cell_new[j - 1];
     w.Cell_New[j - 1] = cell_new[j - 1];
     w.Cell_Sigma[j - 1] = cov(j, j);
+    // the control file writes the direct cell, with the decimals its deviations ask for
+    if (pp.Prof_Lcode(5 + j) != 0) control_writer::Note_Standard_Deviation(pp.Cell_Par(j), cov(j, j));
   }
   const int laue = Phases(Iph).Laue;
   const bool hexagonal = laue >= 8 && laue <= 12;

@@ -10,6 +10,8 @@
 #include "flipping_ratios.h"
 #include "intensity_corrections.h"
 #include "latx_string_utilities.h"
+#include "laue_intensities.h"
+#include "latx_powderprofiles_finger.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
 #include "magnetic_basis_structure_factors.h"
@@ -28,6 +30,7 @@
 #include "run_setup.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
+#include "work_arrays.h"
 #include "search_common.h"
 #include "simulated_annealing.h"
 #include "structure_exports.h"
@@ -130,6 +133,23 @@ void hand_over_numerical_profile() {
     for (int i = 1; i <= file.NS; ++i) shape.value(j, i) = file.y(j, i);
   }
   for (int i = 1; i <= file.NS; ++i) shape.tag[static_cast<std::size_t>(i - 1)] = file.Shp_Pos(i);
+}
+
+// The fixed incident spectra that the set-up read (Inc_Spect 2), wavelengths
+// and fluxes, to the Laue passes.
+void hand_over_fixed_spectra() {
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    std::vector<float>& lambda = laue_intensities::Fixed_Spectrum_Lambda(p);
+    std::vector<float>& flux = laue_intensities::Fixed_Spectrum_Flux(p);
+    lambda.clear();
+    flux.clear();
+    const int n = run_setup::Spectrum_Points(p);
+    if (control_model::Pattern_Inputs(p).Inc_Spect != 2 || n < 1 || !run_setup::SpectrumLambda.allocated()) continue;
+    for (int i = 1; i <= std::min(n, run_setup::SpectrumLambda.ubound(1)); ++i) {
+      lambda.push_back(run_setup::SpectrumLambda(i, p));
+      flux.push_back(work_arrays::BK(i, p));
+    }
+  }
 }
 
 // The integrated-intensity routines in the cycles and the final output.
@@ -246,6 +266,17 @@ void final_pv_row(const final_output::Peak_Shape_State& s, const float* q, float
   }
   for (; k < n; ++k) out[k] = peak_shapes::Pv_Value_Of(s.eta, q[k], out[k]) / s.fwhm;
 }
+// The symmetric pseudo-Voigt of codes 7 and 12 where no asymmetry applies:
+// the profile's own value (prof_val without asymmetry) at each point, from
+// the same point and peak positions, without its derivatives.
+void final_symmetric_row(const final_output::Peak_Shape_State& s, const float* delta, float* out, int n) {
+  const float inv = 1.0f / s.fwhm;
+  for (int k = 0; k < n; ++k) {
+    float dt = 0, dg = 0, de = 0;
+    latx_powderprofiles_finger::psvoigtian_of(s.position + delta[k], s.position, s.eta, s.fwhm, inv, dt, dg, de,
+                                              out[k]);
+  }
+}
 inline float final_shape_at(const final_output::Peak_Shape_State& s, int code, float q, float delta) {
   if (code == 5) return final_pv_at(s, q);
   profile_arrays::Current_Peak_Type& cp = profile_arrays::Current_Peak;
@@ -283,8 +314,13 @@ void Install_Final_Output_Shapes() {
                                             const float* delta, float* out, int n) {
     if (code == 5)
       final_pv_row(s, q, out, n);
+    else if ((code == 7 || code == 12) && !s.asymmetry)
+      final_symmetric_row(s, delta, out, n);
     else
       for (int k = 0; k < n; ++k) out[k] = final_shape_at(s, code, q[k], delta[k]);
+  };
+  final_output::Service.Peak_Shape_Row_Alone = [](const final_output::Peak_Shape_State& s, int code) {
+    return code == 5 || ((code == 7 || code == 12) && !s.asymmetry);
   };
   final_output::Service.Pearson_VII_Norm = peak_shapes::Pearson_VII_Norm;
   // The analysis of a finished refinement, from the phases' final agreement.
@@ -454,6 +490,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
   run_setup::Preliminary_Calculations();
   stop_on_run_error();
   hand_over_numerical_profile();
+  hand_over_fixed_spectra();
   if (latx_string_utilities::findfmt_error > 0) stop_with_reader_lines(" Error during treating the content of the PCR file:");
 
   refuse_unavailable_phases();

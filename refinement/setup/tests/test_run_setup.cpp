@@ -449,6 +449,8 @@ TEST_F(Run_Setup, MicrostructureParametersListed) {
   EXPECT_NE(listing.find("  0 H +   1 K +   0 L =   2 n +/-   0 ;    Size-param:   0.50000"), std::string::npos);
   EXPECT_NE(listing.find(" => Shift conditions and shift parameters\n  1H +   0K +   0L =   2n +/-   0 ;    Shift-param:"),
             std::string::npos) << listing;
+  // the second condition, 0H + 0K + 0L, is counted among those the shift model does not try
+  EXPECT_EQ(p.Shift_Cond_Zero, 1);
 
   p.Size_Model = 21;
   p.ModS = 0;

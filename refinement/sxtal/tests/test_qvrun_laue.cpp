@@ -76,7 +76,8 @@ class Qvrun_Laue : public Sxtal_Test {
  protected:
   // The Laue file: h k l Gobs sigma a1 d a2 Nu lambda a4 a5, two observations per unique reflection.
   // Unique reflections up to sin(theta)/lambda s_max.
-  void write_observations(const std::string& name, float s_max = 0.44f) {
+  // With a spectrum, each intensity carries the incident flux at its wavelength, flux(lambda) = lambda.
+  void write_observations(const std::string& name, float s_max = 0.44f, bool spectrum = false) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
@@ -99,7 +100,8 @@ class Qvrun_Laue : public Sxtal_Test {
       for (const vec3<int>& e : {h, vec3<int>{h[0], -h[1], h[2]}}) {
         const float lambda = std::min(0.8f + 1.2f * unit(engine), 0.95f / s);
         const float nu = 30.0f * unit(engine);
-        const float I = 2.0f * 4.0f * (d / lambda) * (d / lambda) / std::cos(nu / 57.29578f) * F2;
+        const float I = 2.0f * 4.0f * (d / lambda) * (d / lambda) / std::cos(nu / 57.29578f) * F2 *
+                        (spectrum ? lambda : 1.0f);
         const float sigma = 0.02f * I + 0.05f;
         text += runtime_format::format_line("(3i4,2f14.3,a,f9.5,a,f8.3,f9.5,a)", e[0], e[1], e[2],
                                             std::max(I + sigma * noise(engine), 0.0f), sigma, "  0", d, "  0", nu,
@@ -136,6 +138,39 @@ TEST_F(Qvrun_Laue, LaueObservationsRefineToTheKnownStructure) {
   EXPECT_NEAR(std::stod(m[1]), 2.0, 0.04);
   EXPECT_TRUE(std::filesystem::exists(suite_testing::scratch_file("correction_file.inf")));
   if (std::getenv("LAUE_KEEP")) std::filesystem::copy(suite_testing::scratch_path(), std::getenv("LAUE_KEEP"));
+}
+
+// A fixed incident spectrum (Inc_Spect 2) read from the file that the
+// W_HISTOGRAM line names, a flux growing as the wavelength: observations
+// that carry it refine to the known structure and scale as those without a
+// spectrum do without it.
+TEST_F(Qvrun_Laue, AFixedSpectrumFromItsFileEntersTheIntensities) {
+  write_observations("pbso4_laue.int", 0.44f, true);
+  std::string spectrum = "! wavelength and flux\n";
+  for (int i = 0; i <= 20; ++i) spectrum += runtime_format::format_line("(2f10.4)", 0.5f + 0.1f * i, 0.5f + 0.1f * i) + "\n";
+  std::ofstream(suite_testing::scratch_file("spectrum.dat")) << spectrum;
+  std::string control = Control_File;
+  control.replace(control.find("         1         0         2"), 30, "         1         2         2");
+  control.replace(control.find("     pbso4_laue.int\n"), 20, "     pbso4_laue.int\nW_HISTOGRAM  spectrum.dat\n");
+  std::ofstream(suite_testing::scratch_file("laue.pcr")) << control;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"laue"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string listing = read_file(suite_testing::scratch_file("laue.out"));
+  EXPECT_NE(listing.find(" => Modelling of incident spectrum with FIXED Histogram"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    It contains    21 points between Lambda_min =   0.50000 and lambda_max =   2.50000"),
+            std::string::npos)
+      << listing;
+  const std::string pcr = read_file(suite_testing::scratch_file("laue.pcr"));
+  EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.1882f, 0.002f) << pcr;
+  EXPECT_NEAR(atom_value(pcr, "O1", 1), -0.095f, 0.002f);
+  const std::regex scale_line(R"(!   Sc1[^\n]*\n\s*([0-9.E+-]+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pcr, m, scale_line)) << pcr;
+  EXPECT_NEAR(std::stod(m[1]), 2.0, 0.04);
 }
 
 // Enough unique reflections for the Laue pass to compute their structure

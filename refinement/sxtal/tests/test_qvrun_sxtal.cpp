@@ -261,14 +261,17 @@ TEST_F(Qvrun_Sxtal, DimensionFileLimitsOfReflectionsAndPoints) {
 }
 
 // Isotropic extinction (model 1) refines from Ext1 = 0 to the Ext1 of the
-// data, and on data without extinction it stays positive from a small start.
+// data; on data without extinction it ends near 0 from a small start or
+// from 0, where a negative shift is not undone each cycle: every run ends
+// converged.
 TEST_F(Qvrun_Sxtal, IsotropicExtinctionRefinesFromZero) {
   const struct {
     float data, start, low, high;
-  } cases[] = {{5.0f, 0.0f, 4.5f, 5.5f}, {0.0f, 0.01f, 0.0f, 0.01f}};
+  } cases[] = {{5.0f, 0.0f, 4.5f, 5.5f}, {0.0f, 0.01f, -0.01f, 0.01f}, {0.0f, 0.0f, -0.01f, 0.01f}};
   for (const auto& c : cases) {
     write_intensities("sxtal1.hkl", 1, true, 0.5f, c.data);
     std::string control = with(Control_File, "       5    !Number", "       6    !Number");
+    control = with(control, " 10  0.01", " 30  0.01");
     control = with(control, " 0.000      0.000      0.000      0.000      0.000      0.000      0.000      0\n       0.00",
                    runtime_format::format_line("(f6.3,a)", c.start,
                                                "      0.000      0.000      0.000      0.000      0.000      0.000      1\n"
@@ -277,6 +280,7 @@ TEST_F(Qvrun_Sxtal, IsotropicExtinctionRefinesFromZero) {
     const auto [status, screen] = run_qvrun("sxtal");
     ASSERT_EQ(status, 0) << screen;
     EXPECT_EQ(screen.find("Singular matrix"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << c.start << "\n" << screen;
     const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
     const std::vector<float> ext = numbers_after(pcr, "Ext-Model");
     ASSERT_EQ(ext.size(), 8u) << pcr;

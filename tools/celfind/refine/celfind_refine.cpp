@@ -297,7 +297,7 @@ void TRIAL_CELL_REFINEMENT(int SYSTEM_CODE, int N_PAR, float /*volume*/) {
       write_condensed(condensed_first_part + runtime_format::format_line("(2(1X,F10.1),2I8)", fom.M, fom.F,
                                                                          fom.N_IND, N_LINES - fom.N_IND));
       if (N_READ != N_SEARCH) {
-        write_listing(runtime_format::format_records("(3X,A,I3,A,/,3X,62A1)",
+        write_listing(runtime_format::format_records("(3X,A,I3,A,/,3X,A)",
                                                      "THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT ", N_READ,
                                                      " LINES :", std::string(62, '=')));
         first = save_first();

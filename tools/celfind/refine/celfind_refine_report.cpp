@@ -180,7 +180,6 @@ void report_counts_and_merits(const merit_figures& fom, bool first_pass, int lin
   listing("(15X,A,I5)", ".- LINES INPUT      =", lines);
   listing("(15X,A,I5)", ".- LINES INDEXED    =", fom.N_IND);
   listing("(15X,A,I5)", ".- LINES CALCULATED =", N_CALC_LINES);
-  write_listing("");
   if (!first_pass) {
     listing("(10X,A,F7.4)", "* AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =", fom.mean_signed);
     write_listing("");
@@ -189,8 +188,11 @@ void report_counts_and_merits(const merit_figures& fom, bool first_pass, int lin
   listing("(46X,A,E11.4)", "<Q> =", fom.mean_q);
   listing("(33X,A,E11.4)", "<DELTA(2-THETA)> =", fom.mean_tth);
   listing("(15X,A,E11.4)", "MAX. ERROR ACCEPTED (DEG. 2-THETA) =", TTH_TOL);
-  write_listing("");
-  write_listing("");
+  // The three figures of an all-lines pass follow the discrepancies directly.
+  if (!fom.has_20) {
+    write_listing("");
+    write_listing("");
+  }
   write_listing("          * FIGURES OF MERIT");
   if (fom.has_20) {
     listing("(17X,A,I3,A,F7.1)", "1.- M(", 20, ") =", fom.M20);

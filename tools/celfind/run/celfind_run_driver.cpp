@@ -151,6 +151,9 @@ int indexing_main() {
   read_indexing_input();
   if (!run_stopped) run_search_passes();
   if (run_stopped) {
+    // A refused input leaves the listing and the condensed results as they were.
+    runtime_units::abandon_unit(OUT_UNIT);
+    runtime_units::abandon_unit(CONDENSED_UNIT);
     runtime_units::close_all_units();
     return stop_status;
   }

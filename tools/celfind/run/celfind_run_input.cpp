@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "celfind_console.h"
 #include "celfind_run.h"
@@ -223,6 +224,12 @@ void read_indexing_input() {
   if (!next_line(line) || !read_values(line, js.N, js.ITYPE, js.JC, js.JT, js.JH, js.JO, js.JM, js.JTR))
     return read_error(true);
   if (js.N < 1) return refuse_value("N", js.N, "at least one observed line is used");
+  if (js.ITYPE < 1 || js.ITYPE > 4)
+    return refuse_value("ITYPE", js.ITYPE, "the lines are given as theta (1), 2theta (2), d (3) or Q (4)");
+  // The crystal systems searched are switched on by 1 and off by 0.
+  for (const auto& [name, flag] : {std::pair<std::string_view, int>{"JC", js.JC}, {"JT", js.JT}, {"JH", js.JH},
+                                   {"JO", js.JO}, {"JM", js.JM}, {"JTR", js.JTR}})
+    if (flag != 0 && flag != 1) return refuse_value(name, flag, "a crystal system is searched (1) or not (0)");
   if (js.N >= 51) {
     write_screen_line(" Only the first 50 lines will be considered !");
     js.N = 50;
@@ -290,15 +297,13 @@ void read_indexing_input() {
   if (z > 5e-6f && z < 0.99999f) {
     if (z > 0.5f) {
       write_screen_line("  Error in reading : too big value for zero ! ");
-      stop_run(1);
-      return;
+      return refuse_value("ZERO_search", js.ZERO_search, "at most 0.5 as a zero shift");
     }
     js.zero_mode = 2;
   } else {
     if (z > 1.00001f) {
       write_screen_line("  Error in reading : too big value for zero ! ");
-      stop_run(1);
-      return;
+      return refuse_value("ZERO_search", js.ZERO_search, "a zero shift below 0.5, or 0 or 1 as a switch");
     }
     js.ZERO_search = std::round(js.ZERO_search);
     js.zero_mode = js.ZERO_search == 0.0f ? 0 : 1;

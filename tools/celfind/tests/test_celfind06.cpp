@@ -102,15 +102,17 @@ void expect_times_within(const std::string& listing, double run_seconds) {
 }
 
 // Writes the input and settings, runs the program, reads the condensed results.
+// The search takes the first n_search lines (all of them when 0).
 std::vector<solution> index_lines(const std::vector<float>& lines, const std::string& systems,
-                                  const std::string& limits, const std::string& tolerances, int* status) {
+                                  const std::string& limits, const std::string& tolerances, int* status,
+                                  std::size_t n_search = 0) {
   suite_testing::in_scratch_dir here;
   {
     std::ofstream settings("celfind04.ini");
     settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
     std::ofstream input("sample.cfd");
     input << "! DATA FILE: sample.dat\nindexing test\n"
-          << lines.size() << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
+          << (n_search > 0 ? n_search : lines.size()) << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
           << limits << "  ! AMAX BMAX CMAX VOLMIN VOLMAX BEMIN BEMAX\n"
           << "1.540598 0 0 0  ! WAVE POIMOL DENS DELDEN\n"
           << tolerances << "  ! EPS FOM N_IMP ZERO ZERO_REFINEMENT\n";
@@ -254,6 +256,34 @@ TEST(Celfind06, ImpurityLineIsToleratedAndReported) {
   EXPECT_TRUE(reported);
 }
 
+TEST(Celfind06, SolutionOfTheFirstLinesIndexesAllTheLinesRead) {
+  const std::vector<float> lines = observed_two_theta(anglesite, 25, 20240601u);
+  int status = -1;
+  const std::vector<solution> found =
+      index_lines(lines, "0 0 0 1 0 0", "25 25 25 0 2500 90 125", "0.03 10", &status, 20);
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(best(found).N, 20);
+
+  // The all-lines pass is announced and underlined, then lists the 25 lines.
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_file("sample.ind"));
+  const std::string heading = "   THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  25 LINES :\n   " +
+                              std::string(62, '=') + "\n";
+  EXPECT_NE(listing.find(heading), std::string::npos) << listing;
+  EXPECT_NE(listing.find("               .- LINES INPUT      =   25\n"), std::string::npos) << listing;
+  // Its blocks follow one another as in the first pass, except that its mean
+  // difference comes right after the line counts and its three figures of
+  // merit right after the discrepancies.
+  const std::size_t all = listing.find(heading);
+  for (const char* joint : {"\n          * AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =",
+                            " 0.4500E-01\n          * FIGURES OF MERIT\n                 1.- M( 20) ="})
+    EXPECT_NE(listing.find(joint, all), std::string::npos) << joint;
+  EXPECT_NE(listing.find(" 0.4500E-01\n\n\n          * FIGURES OF MERIT\n"), std::string::npos) << "first pass";
+  const std::size_t counts = listing.find(".- LINES CALCULATED =", all);
+  ASSERT_NE(counts, std::string::npos);
+  EXPECT_EQ(listing.substr(listing.find('\n', counts) + 1, 12), "          * ") << "no empty line after the counts";
+}
+
 TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
   struct bad_case {
     int line;  // the line of the input replaced, from 1
@@ -262,14 +292,15 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
   };
   const bad_case cases[] = {
       {3, "-1 2 1 1 1 1 0 0", " => N = -1: at least one observed line is used"},
-      {4, "25 NaN 25 0 2500 90 125", " => BMAX = NaN: not a finite number"},
-      {4, "25 25 25 0 Inf 90 125", " => VOLMAX = Infinity: not a finite number"},
+      {3, "6 2 1 1 1 1 0 -1", " => JTR = -1: a crystal system is searched (1) or not (0)"},
+      {4, "25 NaN 25 0 2500 90 125", " => Line content: 25 NaN 25 0 2500 90 125"},
+      {4, "25 25 25 0 Inf 90 125", " => Line content: 25 25 25 0 Inf 90 125"},
       {4, "1e30 25 25 0 2500 90 125", " => AMAX = 1.000000E+30: above 1000.000"},
       {4, "25 25 25 0 2500 90 200", " => BEMAX = 200.0000: above 180.0000"},
-      {5, "NaN 0 0 0", " => WAVE = NaN: not a finite number"},
+      {5, "NaN 0 0 0", " => Line content: NaN 0 0 0"},
       {6, "0.03 10 -2147483648 0 0", " => N_IMP = -2147483648: more unindexed lines than can be observed"},
-      {6, "NaN 10", " => EPS = NaN: not a finite number"},
-      {9, "Inf", " => position = Infinity: not a finite number"},
+      {6, "NaN 10", " => Line content: NaN 10"},
+      {9, "Inf", " => Line content: Inf"},
   };
   suite_testing::in_scratch_dir here;
   const std::vector<std::string> good = {"! DATA FILE: sample.dat", "indexing test", "6 2 1 1 1 1 0 0",
@@ -292,9 +323,8 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
     EXPECT_NE(screen.find(at_line), std::string::npos)
         << c.text << "\n" << screen;
     for (const char* file : {"bad.ind", "bad.ucp"}) {
-      const std::string written = suite_testing::read_file(file);
-      EXPECT_EQ(written.find("NaN"), std::string::npos) << file;
-      EXPECT_EQ(written.find("Inf"), std::string::npos) << file;
+      // A refused input leaves no listing or condensed results behind.
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.text << ": " << file;
     }
   }
 }

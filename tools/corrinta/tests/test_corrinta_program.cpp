@@ -363,9 +363,9 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
   };
   const Case cases[] = {
       {"an intensity of Inf", head + "HKL_T 1\n", "1 0 0 100 5\n0 1 0 Inf 5\n0 0 1 50 2\n1 1 0 20 1\n",
-       {" => Line 2 of the reflection file in.hkl: the intensity is not a finite number", " =>   0 1 0 Inf 5"}},
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read", " =>   0 1 0 Inf 5"}},
       {"a gamma of 1e308", head + "HKL_T 8\n", flipping,
-       {" => Line 2 of the reflection file in.hkl: the first angle is not a finite number"}},
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
       {"a TRANSF element of 2147483647", head + "HKL_T 1\nTRANSF 2147483647 0 0 0 1 0 0 0 1\n", plain,
        {" => Line 1 of the reflection file in.hkl: the indices after TRANSF 2.147484E+09 0.000000 0.000000 lie "
         "beyond 9999"}},

@@ -172,7 +172,7 @@ void Read_Pattern_Input() {
   lsf::File_List_Type lines;
   lsf::Read_Structure_File(file, s.cell, s.spg, s.atoms, kind, std::nullopt, nullptr, &lines);
   if (lsf::err_strfiles) {
-    latx_gui_messages::Error_Message(trim(lsf::err_strfiles_mess));
+    latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + trim(lsu::adjustl(lsf::err_strfiles_mess)));
     s.command_state = 1;
     return;
   }

@@ -95,4 +95,26 @@ TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
   EXPECT_TRUE(pattern.starts_with("!a supercell test")) << pattern.substr(0, 200);
 }
 
+// A file whose ATOM line cannot be read is refused with the box of the
+// errors: its structure is not taken without that atom.
+TEST(DifsimProgram, AFileWithAnAtomLineThatCannotBeReadIsRefused) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bad.cfl") << "Title bad oxygen\nCell 5.0 5.0 5.0 90 90 90\nSpgr P m -3 m\n"
+                                    "Atom Ti Ti 0 0 0 0.5\nAtom O O 0.5 abc 0 0.5\n";
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "command 0 40002\n"
+                             "file bad.cfl\n"
+                             "wait dialog \"Error Message\"\n"
+                             "button \"Error Message\" 1\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(dir / "bad_dfsm.dat"));
+}
+
 }  // namespace

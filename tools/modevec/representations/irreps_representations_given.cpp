@@ -28,10 +28,14 @@ std::string from_column(const std::string& line, std::size_t col) {
 }
 
 // The header numbers of a block: operators, irreps and the signed dimensions.
+// Counts beyond the limits are given back without their dimensions, which are
+// not read, for the caller to refuse.
 bool read_header(const std::string& line, int& n_oper, int& n_irreps, std::vector<int>& dims) {
   const std::string rest = from_column(line, 14);
   n_oper = n_irreps = 0;
+  dims.clear();
   if (runtime_format::read_list(rest, n_oper, n_irreps) != runtime_iostat::iostat_ok || n_irreps < 0) return false;
+  if (n_irreps > rec::Max_Irreps || n_oper < 1 || n_oper > rec::Max_Oper) return true;
   std::vector<int> all(static_cast<std::size_t>(2 + n_irreps), 0);
   if (runtime_format::read_list(rest, all) != runtime_iostat::iostat_ok) return false;
   dims.assign(all.begin() + 2, all.end());
@@ -50,16 +54,21 @@ void fail(const std::string& message) {
 
 void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
   const std::string& head = lines[static_cast<std::size_t>(header - 1)];
+  // A block that cannot be read is named by its header line, whose numbers shape it.
+  const auto block_fail = [&](const std::string& message) {
+    rec::write_both(rec::input_error(header, "the block of " + lsu::trim(head) + " cannot be read:"));
+    fail(message);
+  };
   int n_oper = 0, n_irreps = 0;
   std::vector<int> dims;
   if (!read_header(head, n_oper, n_irreps, dims)) {
-    fail(" => Error reading the numbers of operators, irreps and dimensions in: " + lsu::trim(head));
+    block_fail(" => Error reading the numbers of operators, irreps and dimensions in: " + lsu::trim(head));
     return;
   }
   bool fits = n_oper >= 1 && n_oper <= rec::Max_Oper && n_irreps <= rec::Max_Irreps;
   for (int d : dims) fits = fits && d != 0 && std::abs(d) <= rec::Max_Irrep_Dim;
   if (!fits) {
-    fail(" => At most 48 operators, 24 irreps and dimensions up to 48 can be given: " + lsu::trim(head));
+    block_fail(" => At most 48 operators, 24 irreps and dimensions up to 48 can be given: " + lsu::trim(head));
     return;
   }
   Block_Dims = dims;
@@ -76,7 +85,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
     rec::Oper_Name(o) = runtime_format::format_line("(a,i2,a)", "SYMM_K(", o, ")");
     std::string line;
     if (!take_line(line)) {
-      fail(runtime_format::format_line(
+      block_fail(runtime_format::format_line(
           "(a,i0)", " => Error reading the LITTLE_GROUP/FULL_GROUP_IR block: the input ends before operator ", o));
       return;
     }
@@ -85,7 +94,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
     lcs::vec3<float> tr{};
     lcs::read_xsym(op_text, 1, rot, &tr);
     if (lcs::err_symm) {
-      fail(" => Error reading the operator in: " + lsu::trim(line));
+      block_fail(" => Error reading the operator in: " + lsu::trim(line));
       return;
     }
     rec::Oper_Rot(o) = rot;
@@ -94,13 +103,14 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
       const int d = std::abs(dims[static_cast<std::size_t>(r - 1)]);
       for (int part = 1; part <= (dims[static_cast<std::size_t>(r - 1)] < 0 ? 2 : 1); ++part) {
         std::vector<float> values(static_cast<std::size_t>(d * d), 0.0f);
-        if (!take_line(line) || runtime_format::read_list(from_column(line, 10), values) != runtime_iostat::iostat_ok) {
-          fail(" => Error reading " + lsu::trim(line));
-          return;
-        }
-        if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
-          fail(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) + " for operator " +
-                                                            std::to_string(o) + " holds a value that is not a finite number"));
+        std::string message;
+        if (!take_line(line) ||
+            runtime_format::read_list(from_column(line, 10), &message, values) != runtime_iostat::iostat_ok) {
+          if (!message.empty())
+            rec::write_both(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) +
+                                                                         " for operator " + std::to_string(o) + ": " +
+                                                                         message));
+          block_fail(" => Error reading " + lsu::trim(line));
           return;
         }
         for (int i = 1; i <= d; ++i)
@@ -156,7 +166,7 @@ void Given_Group_Irreps(int unit, const latx_math_3d::vec3<float>& kvec, std::st
   if (!read_header(lines[static_cast<std::size_t>(header - 1)], n_oper, n_irreps, dims)) dims = Block_Dims;
   int per_operator = 1;
   for (int d : dims) per_operator += d < 0 ? 2 : 1;
-  const int last = std::min(nlines, header + n_oper * per_operator);
+  const int last = static_cast<int>(std::min<long long>(nlines, header + static_cast<long long>(n_oper) * per_operator));
   for (int i = header; i <= last && i <= static_cast<int>(lines.size()); ++i)
     rec::write_to_unit(unit, lsu::trim(lines[static_cast<std::size_t>(i - 1)]));
 }

@@ -164,9 +164,14 @@ void write_general_information(int site) {
   }
 }
 
+// Closes the listing; the block file is kept only from a run that ends well,
+// a refused run leaving it as it was.
 int finish(int status) {
   runtime_units::close(rec::Listing_Unit);
-  runtime_units::close(rec::Block_Unit);
+  if (status == 0)
+    runtime_units::close(rec::Block_Unit);
+  else
+    runtime_units::abandon_unit(rec::Block_Unit);
   if (status == 0 && rec::Output_Failed) {
     rec::write_console(" => Error writing the output files of code: " + lsu::trim(File_Code));
     return 1;

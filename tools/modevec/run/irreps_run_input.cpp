@@ -83,8 +83,11 @@ void generators_line(const std::string& line) {
 
 void kvec_line(const std::string& line, int number, const std::vector<std::string>& lines) {
   float k[3] = {0.0f, 0.0f, 0.0f};
-  if (runtime_format::read_list(from_column(line, 6), k[0], k[1], k[2]) != runtime_iostat::iostat_ok) {
+  std::string message;
+  if (const int status = runtime_format::read_list(from_column(line, 6), &message, k[0], k[1], k[2]);
+      status != runtime_iostat::iostat_ok) {
     fail(" => Error reading the components of the propagation vector in: " + lsu::trim(line));
+    if (status == runtime_iostat::iostat_bad_field) rec::write_both(rec::input_error(number, "KVEC: " + message));
     return;
   }
   for (int c = 0; c < 3; ++c)

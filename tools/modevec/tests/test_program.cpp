@@ -168,9 +168,11 @@ TEST(Modevec, NumbersThatAreNotFiniteStopTheRunNamingTheirLine) {
     const char* message;
   } cases[] = {
       {"pnma_mn_4c.cfl", "KVEC 0 0 0", "KVEC 0 nan 0",
-       " => Error in bad.cfl, line 4: the component 2 of the propagation vector of KVEC is not a finite number"},
+       " => Error in bad.cfl, line 4: KVEC: Bad real number (not finite, or beyond range) for item 2 of list input: "
+       "'nan'"},
       {"p212121_given.smb", "IRR   4  -1", "IRR   4  -inf",
-       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2 holds a value that is not a finite number"},
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: Bad real number (not finite, or beyond "
+       "range) for item 1 of list input: '-inf'"},
   };
   for (const auto& c : cases) {
     std::string text = read_file((fs::path(SUITE_TEST_DATA) / c.example).string());
@@ -180,11 +182,10 @@ TEST(Modevec, NumbersThatAreNotFiniteStopTheRunNamingTheirLine) {
     EXPECT_NE(run_modevec({name}), 0) << c.to;
     const std::string listing = read_file(scratch("bad.mvb"));
     EXPECT_NE(listing.find(std::string(c.message) + "\n"), std::string::npos) << listing;
-    for (const char* output : {"bad.mvb", "bad.qv"}) {
-      const std::string written = read_file(scratch(output));
-      EXPECT_EQ(written.find("NaN"), std::string::npos) << output;
-      EXPECT_EQ(written.find("Inf"), std::string::npos) << output;
-    }
+    const std::string written = read_file(scratch("bad.mvb"));
+    EXPECT_EQ(written.find("NaN"), std::string::npos);
+    EXPECT_EQ(written.find("Inf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch("bad.qv"))) << "a refused run leaves no block file";
   }
 }
 

@@ -33,6 +33,13 @@ bool values(std::string_view rest, Items&... items) {
   return runtime_format::read_list(rest, items...) == runtime_iostat::iostat_ok;
 }
 
+// True when the rest of a line holds a value that is there but is no finite
+// number (rather than too few values).
+template <class... Items>
+bool unreadable(std::string_view rest, Items... items) {
+  return runtime_format::read_list(rest, items...) == runtime_iostat::iostat_bad_field;
+}
+
 bool failed(int& error, std::string_view message) {
   screen(message);
   error = 1;
@@ -43,6 +50,11 @@ bool failed(int& error, std::string_view message) {
 // file, the line and the field named.
 bool refused(int& error, std::size_t i, std::string_view what) {
   return failed(error, " => Error in " + input_file + ", line " + std::to_string(i + 1) + ": " + std::string(what));
+}
+
+// A line i (from 0) that cannot be read: the message, then the file and the line.
+bool failed_at(int& error, std::size_t i, std::string_view message) {
+  return failed(error, std::string(message) + " (" + input_file + ", line " + std::to_string(i + 1) + ")");
 }
 
 bool finite(std::initializer_list<float> values) {
@@ -63,7 +75,7 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
                std::string_view keyword, std::string_view rest, int& error) {
   int n = 0;
   if (!values(rest, n) || n < 1)
-    return failed(error, " => Error reading the number of observation in " + std::string(keyword));
+    return failed_at(error, i, " => Error reading the number of observation in " + std::string(keyword));
   if (n > max_obs)
     return failed(error, format_line("(A,I0,A,A,A,I0,A)", " => Too many observations (", n, ") in ",
                                      std::string(keyword), ": at most ", max_obs, " can be given"));
@@ -77,8 +89,8 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
                                        " values"));
     float v = 0.0f;
     if (!values(lines[i + k], v))
-      return failed(error, format_line("(A,I0,A,A)", " => Error reading the value of observation ", k, " in ",
-                                       std::string(keyword)));
+      return failed_at(error, i + k, format_line("(A,I0,A,A)", " => Error reading the value of observation ", k,
+                                                 " in ", std::string(keyword)));
     if (!std::isfinite(v) || v <= 0.0f)
       return refused(error, i + k, "observation " + std::to_string(k) + " of " + std::string(keyword) +
                                        " is not a finite number above 0");
@@ -285,6 +297,10 @@ void read_satellite_input(int& error) {
     } else if (word == "NO-OUTPUT") {
       in.short_output = in.long_output = false;
     } else if (word == "NSOL") {
+      if (unreadable(rest, in.nsol)) {
+        refused(error, i, "the number of solutions of NSOL is not a number");
+        return;
+      }
       if (!values(rest, in.nsol)) in.nsol = 10;
       in.nsol = std::clamp(in.nsol, 1, max_solutions);
     } else if (word == "K_COMMENSURATE") {
@@ -294,7 +310,12 @@ void read_satellite_input(int& error) {
       float& first = cw ? in.wavelength : in.dtt1;
       if (!values(rest, first, in.tolerance)) {
         if (!values(rest, first)) {
-          failed(error, " => Error reading the first value of " + word);
+          failed_at(error, i, " => Error reading the first value of " + word);
+          return;
+        }
+        // The tolerance takes its default only when it is not given.
+        if (unreadable(rest, first, in.tolerance)) {
+          refused(error, i, "the tolerance of " + word + " is not a number");
           return;
         }
         in.tolerance = cw ? 0.3f : 20.0f;
@@ -311,7 +332,7 @@ void read_satellite_input(int& error) {
       in.tof = !cw;
     } else if (word == "CELL") {
       if (!values(rest, in.cell)) {
-        failed(error, " => Error reading the cell parameters");
+        failed_at(error, i, " => Error reading the cell parameters");
         return;
       }
       if (!sound_cell(in.cell)) {
@@ -321,7 +342,7 @@ void read_satellite_input(int& error) {
       cell_given = true;
     } else if (word == "HARMONIC") {
       if (!values(rest, in.harmonic)) {
-        failed(error, " => Error reading the HARMONIC value");
+        failed_at(error, i, " => Error reading the HARMONIC value");
         return;
       }
     } else if (word == "2THETA_LIST" || word == "D*_LIST" || word == "Q_LIST" || word == "D_LIST" ||
@@ -331,7 +352,7 @@ void read_satellite_input(int& error) {
       list_given = true;
     } else if (word == "K_RANGE") {
       if (!values(rest, in.kmin[0], in.kmax[0], in.kmin[1], in.kmax[1], in.kmin[2], in.kmax[2])) {
-        failed(error, " => Error reading the k-vectors range values");
+        failed_at(error, i, " => Error reading the k-vectors range values");
         return;
       }
       if (!finite({in.kmin[0], in.kmax[0], in.kmin[1], in.kmax[1], in.kmin[2], in.kmax[2]})) {
@@ -340,7 +361,7 @@ void read_satellite_input(int& error) {
       }
     } else if (word == "K_DIV") {
       if (!values(rest, in.ndiv)) {
-        failed(error, " => Error reading number of divisions of k-vector ranges");
+        failed_at(error, i, " => Error reading number of divisions of k-vector ranges");
         return;
       }
       if (std::any_of(in.ndiv.begin(), in.ndiv.end(), [](int v) { return v < 0 || v > max_divisions; })) {
@@ -392,7 +413,12 @@ int propscan_main(const std::vector<std::string>& arguments) {
           status = 0;
         }
       }
-      runtime_units::close(kup_unit);
+      // Refused input leaves the result file as it was before the run; a
+      // search that is refused keeps it as the listing of its input and why.
+      if (error == 0)
+        runtime_units::close(kup_unit);
+      else
+        runtime_units::abandon_unit(kup_unit);
     }
   }
   screen("");

@@ -31,6 +31,7 @@ struct Keyword_Line {
   std::string keyword;  // the first word, or the prefix PATTERN_ / PHASE_
   std::string numbers;  // the upper-cased line after the first word (140 columns)
   std::string text;     // the rest of the line as read after the first word, left-adjusted
+  int line = 0;         // its number in the job file
 };
 
 // The job file being read, named by the messages of bad input.
@@ -55,8 +56,9 @@ std::string left_adjusted(std::string_view s) {
   return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
 }
 
-Keyword_Line split_keyword_line(std::string_view line) {
+Keyword_Line split_keyword_line(std::string_view line, int h) {
   Keyword_Line k;
+  k.line = h;
   const std::string adjusted = left_adjusted(line);
   const std::string upper = lsu::u_case(adjusted.substr(0, std::min<std::size_t>(adjusted.size(), 140)));
   const std::size_t blank = upper.find(' ');
@@ -73,10 +75,15 @@ Keyword_Line split_keyword_line(std::string_view line) {
   return k;
 }
 
-// Reads the numbers of a keyword line; false when any of them is missing or not a number.
+// Reads the numbers of a keyword line; false when any of them is missing or
+// not a number, and a value that is not a finite number also stops the
+// reading with an error naming its line and item.
 template <class... T>
 bool read_numbers(const Keyword_Line& k, T&... values) {
-  return runtime_format::read_list(k.numbers, values...) == runtime_iostat::iostat_ok;
+  std::string message;
+  const int status = runtime_format::read_list(k.numbers, &message, values...);
+  if (status == runtime_iostat::iostat_bad_field) refuse(k.line, k.keyword + ": " + message);
+  return status == runtime_iostat::iostat_ok;
 }
 
 float number_or(const Keyword_Line& k, float fallback) {
@@ -305,7 +312,8 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
   patterns = latx::barray1<PDF_Pattern>(npatterns);
   for (int i = 1; i <= npatterns; ++i) {
     for (int h = pattern_line[static_cast<std::size_t>(i)]; h < pattern_line[static_cast<std::size_t>(i + 1)]; ++h)
-      if (!read_pattern_keyword(patterns(i), split_keyword_line(cfl_lines.line(h)), h)) return false;
+      if (!read_pattern_keyword(patterns(i), split_keyword_line(cfl_lines.line(h), h), h) || lsf::err_strfiles)
+        return false;
     runtime_units::flush(lun);
   }
   for (const PDF_Pattern& pat : patterns) rmax_all = std::max(rmax_all, pat.rmax);
@@ -324,7 +332,7 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     for (int h = phase_line[static_cast<std::size_t>(j)]; h < phase_line[static_cast<std::size_t>(j + 1)]; ++h) {
       const std::string adjusted = left_adjusted(cfl_lines.line(h));
       if (!adjusted.empty() && adjusted[0] == '!') continue;
-      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h)), h)) return false;
+      if (!read_phase_keyword(j, split_keyword_line(cfl_lines.line(h), h), h) || lsf::err_strfiles) return false;
     }
     if (!detail::prepare_phase(j)) return false;
   }

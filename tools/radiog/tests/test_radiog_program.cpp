@@ -107,6 +107,40 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
   EXPECT_NE(pairs.find("     1    3.568000"), std::string::npos) << pairs;
 }
 
+// The occupancy column of a job file is the crystallographic occupancy, a full
+// site of multiplicity m in a group of general multiplicity M carrying m / M,
+// scaled so that the first atom fills its site: sites on the 2-fold axis and
+// on the inversion centre of C 2/c (m = 4, M = 8) and a partly occupied
+// general site give the formula of the cell, and the same column halved gives
+// it again.
+TEST(RadiogProgram, OccupanciesAreCrystallographicAndTheFirstAtomFillsItsSite) {
+  const std::string head = "TITLE special\nJOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\nCELL 9.75 8.90 5.25 90 105.8 90\n"
+                           "SPGR C 2/c\n";
+  const char* atoms[] = {"Ca1 Ca 0.0 0.3011 0.25 0.8", "Fe1 Fe 0.25 0.25 0.0 0.55", "Si1 Si 0.287 0.093 0.229 0.47",
+                         "O1 O 0.115 0.087 0.142 0.87", "O2 O 0.361 0.251 0.319 1.0", "Na1 Na 0.0 0.8 0.25 1.2"};
+  const double occupancy[] = {0.5, 0.5, 1.0, 1.0, 0.5, 0.125};
+  for (const double scale : {1.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    std::ostringstream job;
+    job << head;
+    for (std::size_t i = 0; i < std::size(atoms); ++i) job << "ATOM " << atoms[i] << " " << scale * occupancy[i] << "\n";
+    std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
+    std::string console;
+    ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
+    EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O12.000Na1.000"), std::string::npos)
+        << console;
+  }
+  // Without the column every site is full: its occupancy is m / M.
+  std::ostringstream job;
+  job << head;
+  for (const char* atom : atoms) job << "ATOM " << atom << "\n";
+  std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
+  std::string console;
+  ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
+  EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O16.000Na4.000"), std::string::npos)
+      << console;
+}
+
 TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
   std::string console;
   std::vector<double> r1, g1, direct;
@@ -149,15 +183,17 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
   const bad_case cases[] = {
       {"one byte of garbage", "x", "Error in bad.cfl, phase 1 (lines 1 to 1): Bad Cell Parameters"},
       {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"), "Error in bad.cfl, phase 1 (lines 1 to 7)"},
+      {"an atom line that cannot be read", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na abc 0.0 0.0"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field x: 'abc', line 6"},
       {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", ""),
        "Error in bad.cfl, phase 1 (lines 1 to 5): no ATOM lines"},
-      {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE rmax is not a finite number"},
-      {"not a number", replaced("0.01 8.0", "nan 8.0"), "Error in bad.cfl, line 3: PDF_RANGE dr is not a finite number"},
+      {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 3 of list input: '1E308'"},
+      {"not a number", replaced("0.01 8.0", "nan 8.0"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 2 of list input: 'NAN'"},
       {"upper limit below the lower", replaced("0.1 0.01 8.0", "9.0 0.01 8.0"),
        "Error in bad.cfl, line 3: PDF_RANGE needs 0 <= rmin < rmax and a step dr above 0"},
       {"too many points", replaced("0.01 8.0", "1e-6 8.0"), "Error in bad.cfl, line 3: PDF_RANGE gives more than 1000000 points"},
       {"infinite damping", replaced("JOBTYPE X\n", "JOBTYPE X\nDAMP -inf\n"),
-       "Error in bad.cfl, line 3: DAMP value is not a finite number"},
+       "Error in bad.cfl, line 3: DAMP: Bad real number (not finite, or beyond range) for item 1 of list input: '-INF'"},
       {"empty super-cell", nacl_job + "SUPCEL 2 0 2 N\n", "Error in bad.cfl, line 8: SUPCEL needs multipliers"},
       {"cell edge of 2^31 - 1", replaced("CELL 5.64", "CELL 2147483647"), "The pairs up to r =    8.00 A in the cell  2.1475E+09  5.6400E+00  5.6400E+00 need 6.50E+19 trials"},
       {"radiation", replaced("JOBTYPE X", "JOBTYPE electrons"), "Don't understand the radiation type"},

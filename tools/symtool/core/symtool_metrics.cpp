@@ -1,4 +1,6 @@
 // The metrics of the cell typed into the form, in the setting of the form.
+#include <cmath>
+
 #include "gui_kit.h"
 #include "latx_crystal_metrics.h"
 #include "latx_gui_messages.h"
@@ -90,6 +92,10 @@ void cell_metrics() {
   cm::set_crystal_cell(*lengths, *angles, cell);
   if (cm::crys_error_flag) {
     latx_gui_messages::Error_Message(str::trim(cm::crys_error_message));
+    return;
+  }
+  if (!(std::isfinite(cell.volume) && cell.volume > 0.0f && std::isfinite(cell.rec_volume) && cell.rec_volume > 0.0f)) {
+    latx_gui_messages::Error_Message("Bad unit cell parameters: the cell has no finite volume!");
     return;
   }
   read_setting_field();

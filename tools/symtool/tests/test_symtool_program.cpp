@@ -55,6 +55,15 @@ TEST(SymtoolProgram, BuildsListsAndRefusesThroughItsWindow) {
                              "text 102 1043 \"a,b,c;0,0,0\"\n"
                              "button 102 1051\n"
                              "grab window 0 " + picture("metrics.png") + "\n"
+                             // A point beyond the range of a real and a cell of no finite volume are refused.
+                             "text 102 1042 \"1e308 0 0\"\n"
+                             "button 102 1040\n"
+                             "wait dialog \"Error Message\"\n"
+                             "button \"Error Message\" 1\n"
+                             "text 102 1045 \"1e30 1e30 1e30\"\n"
+                             "button 102 1051\n"
+                             "wait dialog \"Error Message\"\n"
+                             "button \"Error Message\" 1\n"
                              "close window 0\n"
                              "wait exit\n";
   const suite_testing::scripted_run run =

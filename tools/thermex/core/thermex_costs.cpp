@@ -2,6 +2,7 @@
 // general cost function that the annealing minimises.
 #include "thermex_costs.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -82,6 +83,18 @@ bool active(int c) { return Cost_Flags(c) != 0; }
 
 void cost_failure(std::string_view text) { latx::raise_error(CostFun_Error, CostFun_Message, text); }
 
+// Reads the values of line l of a keyword; true when every value is there. A
+// value that is there but is no finite number is a failure that names the
+// keyword, the line and the item.
+template <class... T>
+bool read_line_values(std::string_view keyword, int l, std::string_view text, T&&... values) {
+  std::string message;
+  const int status = read_list(text, &message, std::forward<T>(values)...);
+  if (status == runtime_iostat::iostat_bad_field && !CostFun_Error)
+    cost_failure(" => " + std::string(keyword) + ", line " + std::to_string(l) + ": " + message);
+  return status == runtime_iostat::iostat_ok;
+}
+
 // Reads the anti-bump relations of the DAMIN lines.
 void read_anti_bump(const latx_structure_files::File_List_Type& lines) {
   std::vector<int> relation_lines;
@@ -100,7 +113,7 @@ void read_anti_bump(const latx_structure_files::File_List_Type& lines) {
     std::string s1, s2;
     float dmin = 0.0f;
     int power = 0;
-    if (read_list(columns(lines.line(l), 7, 256), s1, s2, dmin, power) != runtime_iostat::iostat_ok) continue;
+    if (!read_line_values("DAMIN", l, columns(lines.line(l), 7, 256), s1, s2, dmin, power)) continue;
     ++read;
     Anti_Bump_Species1(read) = fit_width(s1, 2);
     Anti_Bump_Species2(read) = fit_width(s2, 2);
@@ -113,8 +126,28 @@ void read_anti_bump(const latx_structure_files::File_List_Type& lines) {
   }
 }
 
+// The weights written after a cost name of an OPTI line, at most n: the
+// words up to the next name that are meant as numbers (a name begins with a
+// letter, a number with a digit, a sign, a point, "nan" or "inf").
+std::string weights_after(std::string_view rest, int n) {
+  std::string weights;
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k) {
+    const std::size_t first = rest.find_first_not_of(' ', at);
+    if (first == std::string_view::npos) break;
+    const std::size_t end = std::min(rest.find(' ', first), rest.size());
+    const std::string word = l_case(rest.substr(first, end - first));
+    const bool number = std::string_view("0123456789+-.").find(word[0]) != std::string_view::npos ||
+                        word.starts_with("nan") || word.starts_with("inf");
+    if (!number) break;
+    weights += " " + word;
+    at = end;
+  }
+  return weights;
+}
+
 // Switches the costs of an OPTI line on and off, with their weights.
-void read_opti(const std::string& line, bool coord_read) {
+void read_opti(const std::string& line, int l, bool coord_read) {
   for (const Cost_Name& c : cost_names) {
     const std::size_t p = line.find(c.name);
     const bool found = p != std::string::npos && (c.cost != 8 || coord_read);
@@ -128,13 +161,15 @@ void read_opti(const std::string& line, bool coord_read) {
     if (c.cost == 6) {
       float w5 = 1.0f;
       float w6 = 1.0f;
-      if (read_list(rest, w5, w6) != runtime_iostat::iostat_ok) w5 = w6 = 1.0f;
+      const std::string weights = weights_after(rest, 2);
+      if (!weights.empty() && !read_line_values("OPTI", l, weights, w5, w6) && CostFun_Error) return;
       Cost_Weights(5) = w5;
       Cost_Weights(6) = w6;
       continue;
     }
     float w = 1.0f;
-    if (read_list(rest, w) != runtime_iostat::iostat_ok) w = 1.0f;
+    const std::string weight = weights_after(rest, 1);
+    if (!weight.empty() && !read_line_values("OPTI", l, weight, w)) return;
     Cost_Weights(c.cost) = w;
     if (c.cost == 8) {
       float total = 0.0f;
@@ -154,18 +189,18 @@ void read_keywords(const latx_structure_files::File_List_Type& lines) {
     const std::string key = fit_width(line, 4);
     if (key == "coor") {
       std::vector<float> values(static_cast<std::size_t>(atoms.natoms));
-      const bool ok = read_list(columns(line, 13, 132), std::span<float>(values)) == runtime_iostat::iostat_ok;
+      const bool ok = read_line_values("COORD", l, columns(line, 13, 132), std::span<float>(values));
       for (int i = 1; i <= atoms.natoms; ++i)
         atoms.atoms(i).free_vars[expected_coordination_slot] = ok ? values[static_cast<std::size_t>(i - 1)] : 0.0f;
       coord_read = coord_read || ok;
     } else if (key == "opti") {
-      read_opti(line, coord_read);
+      read_opti(line, l, coord_read);
     } else if (key == "dmax") {
       float v = 0.0f;
-      if (read_list(columns(line, 5, 132), v) == runtime_iostat::iostat_ok) Coord_Dmax = v;
+      if (read_line_values("DMAX", l, columns(line, 5, 132), v)) Coord_Dmax = v;
     } else if (key == "tol ") {
       float v = 0.0f;
-      if (read_list(columns(line, 5, 132), v) == runtime_iostat::iostat_ok) {
+      if (read_line_values("TOL", l, columns(line, 5, 132), v)) {
         Bvs_Tolerance = v;
         Bvs_Tolerance_Given = true;
       }
@@ -174,7 +209,7 @@ void read_keywords(const latx_structure_files::File_List_Type& lines) {
       if (line.find("elect") != std::string::npos) Radiation_Code = "ELE";
     } else if (key == "wave") {
       float v = 0.0f;
-      if (read_list(columns(line, 5, 132), v) == runtime_iostat::iostat_ok) Sf_Wavelength = v;
+      if (read_line_values("WAVE", l, columns(line, 5, 132), v)) Sf_Wavelength = v;
     }
   }
 }
@@ -257,7 +292,7 @@ void Readn_Set_CostFunctPars(const latx_structure_files::File_List_Type& lines) 
   Coord_Dmax = 3.2f;
   read_anti_bump(lines);
   read_keywords(lines);
-  if (!numbers_are_finite()) return;
+  if (CostFun_Error || !numbers_are_finite()) return;
   float total = 0.0f;
   for (int c = 0; c <= 11; ++c) total += Cost_Weights(c);
   if (total > 0.0f)

@@ -3,6 +3,7 @@
 #include "thermex_outputs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "latx_refinement_codes.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "runtime_iostat.h"
 #include "runtime_units.h"
 #include "thermex_costs.h"
 #include "thermex_state.h"
@@ -126,6 +128,22 @@ void Write_Obs_Groups(int unit, const thermex_observations::Obs_Group_List_Type&
   }
   const float r_factor = obs_sum > 0.0 ? static_cast<float>(100.0 * delta_sum / obs_sum) : 0.0f;
   write_line(unit, format_line("(a,f12.5)", "  =>  R-Factor(%) (Sum {|Gobs-Sum{|Fc|}}/Sum{Gobs} = ", r_factor));
+}
+
+std::string Viewer_Command_Fault(std::string_view command) {
+  for (const std::string& piece : sub_commands(trim(command), 30)) {
+    if (const auto b = after_keyword(piece, "BOX")) {
+      std::array<float, 6> bounds{};
+      if (runtime_format::read_list(*b, bounds) != runtime_iostat::iostat_ok)
+        return "the BOX of TDW_CMD needs six numbers: " + trim(piece);
+    } else if (const auto c = after_keyword(piece, "CONN")) {
+      std::string first, second;
+      float d_min = 0.0f, d_max = 0.0f;
+      if (runtime_format::read_list(*c, first, second, d_min, d_max) != runtime_iostat::iostat_ok)
+        return "the CONN of TDW_CMD needs two species and two distances: " + trim(piece);
+    }
+  }
+  return {};
 }
 
 void Write_Vesta() {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "latx_reflections_utilities.h"
@@ -25,6 +26,10 @@ void Write_Obs_Groups(int unit, const thermex_observations::Obs_Group_List_Type&
 // The VESTA file of the run (Run_Code + ".vesta"), with the drawing
 // instructions of the viewer sub-commands.
 void Write_Vesta();
+// The fault of the numbers of the viewer sub-commands that the VESTA file
+// takes (the six bounds of BOX, the two distances of CONN after its two
+// species), empty when they are all finite numbers.
+std::string Viewer_Command_Fault(std::string_view command);
 // The 3-D viewer file named in text (up to ".tdw"), with the sub-commands that
 // follow; the atoms first take the current parameter values. A file that
 // cannot be opened is skipped. vector and cost are not used.

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "latx_atoms.h"
@@ -307,7 +309,7 @@ bool finite_cost(float cost) {
 }
 
 // Steps 22 and 23: the annealing search and the solution files; false after a failure.
-bool anneal(sa::Anneal_Conditions_Type& cond) {
+bool anneal_and_write(sa::Anneal_Conditions_Type& cond) {
   const std::string xx = trim(st::Run_Code);
   const std::string viewer = xx + ".tdw  " + trim(st::Tdw_Command);
   const std::optional<std::string_view> viewer_file =
@@ -334,7 +336,9 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
                           format_line("(a,f12.2)", "  Best Configuration found by Simanneal_Gen,  cost=", vs.cost));
   }
   if (cond.num_conf < 1 || cond.num_conf > sa::np_conf) {
-    sa::Anneal_Message = fit_width(format_line("(a,i4)", " => The number of configurations must be 1 to ", sa::np_conf), 150);
+    sa::Anneal_Message =
+        fit_width(format_line("(a,i4)", " => The number of configurations (NUM_CONF of ALGOR_T) must be 1 to ", sa::np_conf),
+                  150);
     return state_vector_failure();
   }
   static sa::Anneal_Multi_State_Vector_Type mvs;
@@ -363,6 +367,16 @@ bool anneal(sa::Anneal_Conditions_Type& cond) {
               written;
   }
   return written;
+}
+
+// Steps 22 and 23 with the viewer file of a failed annealing removed when the run made it.
+bool anneal(sa::Anneal_Conditions_Type& cond) {
+  const std::string viewer = trim(st::Run_Code) + ".tdw";
+  const bool viewer_existed = runtime_system::file_exists(viewer);
+  const bool done = anneal_and_write(cond);
+  std::error_code ignored;
+  if (!done && !viewer_existed) std::filesystem::remove(viewer, ignored);
+  return done;
 }
 
 }  // namespace
@@ -418,7 +432,8 @@ int Thermex_Main() {
 
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
-  if (latx_structure_files::err_strfiles) return fail(trim(latx_structure_files::err_strfiles_mess));
+  if (latx_structure_files::err_strfiles)
+    return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
   if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
@@ -451,10 +466,10 @@ int Thermex_Main() {
   }
   rc::Clear_Refinement_Codes(&st::Atoms);
   rc::Read_Refinement_Codes(st::Cfl_Lines, 1, st::Cfl_Lines.nlines, st::Atoms, st::SpG);
-  if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+  if (rc::Refcode_Err_Flag) return fail(" => " + trim(adjustl(rc::Refcode_Err_Text)) + " in " + xx + ".cfl");
   if (st::Restr_File_Given) {
     rc::Read_Refinement_Codes(st::Restr_Lines, 1, st::Restr_Lines.nlines, st::Atoms, st::SpG);
-    if (rc::Refcode_Err_Flag) console(trim(rc::Refcode_Err_Text));
+    if (rc::Refcode_Err_Flag) return fail(" => " + trim(adjustl(rc::Refcode_Err_Text)) + " in " + st::Restr_File);
   }
   if (const std::string fault = restraints_fault(); !fault.empty())
     return fail(fault + " in " + (st::Restr_File_Given ? st::Restr_File : xx + ".cfl"));
@@ -463,6 +478,8 @@ int Thermex_Main() {
   rc::Write_Refinable_Params(st::Atoms, st::SpG, listing_unit);
   st::Tdw_Command.clear();
   if (const auto tdw = keyword_value(st::Cfl_Lines, "TDW_CMD", 1)) {
+    if (const std::string fault = thermex_outputs::Viewer_Command_Fault(*tdw); !fault.empty())
+      return fail(" => " + fault + " in " + xx + ".cfl");
     st::Tdw_Command = *tdw;
     st::Tdw_Command_Given = true;
   }

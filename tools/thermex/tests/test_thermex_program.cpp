@@ -251,15 +251,18 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
     std::string from, to, message;
   };
   const Case cases[] = {
+      {"an atom line that cannot be read", "Atom  Pb    PB+2    0.18820", "Atom  Pb    PB+2    abc",
+       " Error in bad.cfl: Error reading parameters of atom:Pb, field x: 'abc', line 12"},
       {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
-       " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
+       " => Error in DFIX line: 1e308  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
        " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
-       " => TEMPARM: the annealing factor is not a finite number in bad.cfl"},
-      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf", " => OPTI: the weight of a cost is not a finite number"},
+       " => Unable to set Simulated Annealing conditions (Error in line: TemParM"},
+      {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
+       " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
-       " => The limits or the step of the parameter X_Pb are not finite numbers in bad.cfl"}};
+       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"}};
   const fs::path dir = suite_testing::scratch_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,7 +58,8 @@ int line_count = 0;
 // An error of the line: the message and the note that names the line.
 void line_failure(const Control_Line& c, std::string_view text) {
   run_failure(text);
-  line_note(trim(run.input_file), c.number, c.own);
+  // The number that could not be read, when the numbers of the line were the fault.
+  line_note(trim(run.input_file), c.number, lsu::err_string ? trim(lsu::err_string_mess) + " in: " + c.own : c.own);
 }
 
 // An error of a value of the line: the message, and the note that names the line and the value.
@@ -284,6 +285,7 @@ void read_file_line(const Control_Line& c) {
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 1) return line_failure(c, "You need indicate the number of peaks to found...");
+  if (v.i[0] < 1) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
   run.npeaks_wanted = v.i[0];
   run.do_scan = 1;
 }

@@ -32,7 +32,7 @@ void write_peak_list(int unit) {
   }
 }
 
-void search_and_write_peaks() {
+void search_peaks() {
   run.run_error = false;
   run.peaks.deallocate();
   run.npeaks_found = 0;
@@ -49,6 +49,9 @@ void search_and_write_peaks() {
     run.peaks(4, p) = latx_crystallographic_symmetry::get_occ_site({found(1, p), found(2, p), found(3, p)}, run.spg);
     run.peaks(5, p) = found(4, p);
   }
+}
+
+void write_peaks_file() {
   const std::string name = latx_string_utilities::trim(run.peaks_file);
   if (runtime_units::open(Peaks_Unit, name, {.status = "replace", .action = "write"}) != runtime_iostat::iostat_ok) {
     latx_console_messages::Error_Message("Opening the Peaks Information File: " + name);

@@ -314,10 +314,12 @@ int fourier_main() {
     run.map_ready = false;
   }
   const bool computed = !run.run_error && run.map_ready;
-  if (!run.run_error && run.do_scan == 1) search_and_write_peaks();
+  if (!run.run_error && run.do_scan == 1) search_peaks();
   if (!run.run_error) write_fourier_listing(Listing_Unit);
+  // The files of the map only once the listing is through: a refused run leaves them as they were.
+  if (!run.run_error && run.do_scan == 1) write_peaks_file();
   if (!run.run_error && run.write_binary == 1) write_binary_map();
-  if (computed) write_map_exports();
+  if (computed && !run.run_error) write_map_exports();
   deallocate_fourier_arrays();
   run.cpu_end = static_cast<float>(runtime_system::cpu_time());
   if (listing_open) write_end_banner(Listing_Unit);

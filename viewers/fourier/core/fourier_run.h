@@ -164,8 +164,10 @@ void compute_coefficients();
 void calculate_density_map();
 // The map from the maximum-entropy density file, spread over the cell by symmetry.
 void read_mem_density();
-// Searches the highest peaks (by absolute value) and writes the peaks file.
-void search_and_write_peaks();
+// Searches the highest peaks (by absolute value).
+void search_peaks();
+// Writes the peaks found to the peaks file.
+void write_peaks_file();
 // The peak block of the peaks file and the listing.
 void write_peak_list(int unit = Screen_Unit);
 // The whole listing.

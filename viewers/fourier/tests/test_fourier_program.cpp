@@ -379,6 +379,131 @@ TEST_F(FourierProgram, ExportsReadWithIndependentReaders) {
   EXPECT_EQ(suite_testing::python_check(pdb_check, (neutron / "ex.pdb").string()), "");
 }
 
+// What a user gets from the exports, against an independent computation
+// (numpy and gemmi): the reflection file of a PbSO4 model, one reflection for
+// each set of equivalents of an index box, written with A and B of its
+// structure factor; fourier's map with an F000 and a scale; each file read as
+// its layout says. The density of the VTK grid, of the binary grid and of the
+// binary map, with the binary map's limits and statistics, must be the direct
+// sum over every index of the box; the PDB file must hold the atoms of the cell.
+const char* const export_values = R"(# A fourier run's exports against an independent computation. "write": the
+# reflection file of a PbSO4 model, one reflection for each set of equivalents
+# of the index box |h| <= 7, |k| <= 3, |l| <= 3, with A and B of its structure
+# factor F(h) = sum over the atoms of the cell of b exp(2 pi i h.x). "check":
+# the map is the direct sum over every index of the box,
+# rho(x) = (scale/V) (F000 + sum F(h) exp(-2 pi i h.x)), and the VTK grid, the
+# binary grid and the binary map hold it at their points; the PDB file holds
+# the atoms of the cell.
+import sys, struct, xml.etree.ElementTree as ET
+import numpy as np, gemmi
+mode, code = sys.argv[1], sys.argv[2]
+a, b, c = 8.48, 5.398, 6.958
+f000, scale = 50.0, 0.5
+n = (16, 8, 8)
+atoms = [('Pb', 9.405, (0.1882, 0.25, 0.167)), ('S', 2.847, (0.063, 0.25, 0.686)),
+         ('O1', 5.803, (-0.095, 0.25, 0.6)), ('O2', 5.803, (0.181, 0.25, 0.543)),
+         ('O3', 5.803, (0.085, 0.026, 0.806))]
+group = gemmi.SpaceGroup('P n m a')
+ops = group.operations()
+cell = gemmi.UnitCell(a, b, c, 90, 90, 90)
+def orbit(x):
+    kept = []
+    for op in ops:
+        y = np.mod(np.array(op.apply_to_xyz(list(x))), 1.0)
+        if all(np.max(np.abs((y - k + 0.5) % 1.0 - 0.5)) > 1e-5 for k in kept):
+            kept.append(y)
+    return kept
+sites = [(weight, y) for _, weight, x in atoms for y in orbit(x)]
+def F(h):
+    return sum(weight * np.exp(2j * np.pi * np.dot(h, y)) for weight, y in sites)
+box = [(h, k, l) for h in range(-7, 8) for k in range(-3, 4) for l in range(-3, 4) if (h, k, l) != (0, 0, 0)]
+if mode == 'write':
+    covered = set()
+    with open(code + '.fou', 'w') as out:
+        for h in box:
+            if h in covered:
+                continue
+            for op in ops:
+                e = tuple(op.apply_to_hkl(list(h)))
+                covered.update({e, tuple(-v for v in e)})
+            f = F(np.array(h))
+            out.write('%4d%4d%4d%14.6f%14.6f\n' % (h + (f.real, f.imag)))
+    sys.exit(0)
+X, Y, Z = np.meshgrid(*[np.arange(m) / m for m in n], indexing='ij')
+rho = np.full(n, f000, dtype=float)
+for h in box:
+    rho += (F(np.array(h)) * np.exp(-2j * np.pi * (h[0] * X + h[1] * Y + h[2] * Z))).real
+rho *= scale / (a * b * c)
+flat = rho.ravel(order='F')  # x fastest, as each file stores it
+tolerance = 1e-4 * (flat.max() - flat.min())
+def same(values, what):
+    worst = np.max(np.abs(np.asarray(values, dtype=float) - flat))
+    assert worst < tolerance, (what, worst, tolerance)
+points = n[0] * n[1] * n[2]
+# The VTK structured grid: the Cartesian points of (i/nx, j/ny, k/nz) and the density there.
+data = open(code + '.vts', 'rb').read()
+head, tail = data.split(b'<AppendedData encoding="raw">', 1)
+root = ET.fromstring(head + b'</VTKFile>')
+body = tail.split(b'_', 1)[1]
+place = {e.get('Name'): int(e.get('offset')) for e in root.find('StructuredGrid').findall('Piece/*/DataArray')}
+xyz = np.frombuffer(body, '<f4', 3 * points, place['points'] + 4).reshape(points, 3)
+at = np.stack([(X * a).ravel(order='F'), (Y * b).ravel(order='F'), (Z * c).ravel(order='F')], axis=1)
+assert np.max(np.abs(xyz - at)) < 1e-4, 'the points of the VTK grid'
+same(np.frombuffer(body, '<f4', points, place['density'] + 4), 'the density of the VTK grid')
+# The binary grid: its header with the title (lower-cased as the control file's reader keeps it), the cell, and the values.
+grid = open(code + '.pgrid', 'rb').read()
+assert struct.unpack('<4i', grid[:16]) == (3, 0, 0, 0)
+assert grid[16:96].decode().startswith('values of a pbso4 model'), grid[16:96]
+assert struct.unpack('<4i', grid[96:112]) == (1, 0, 1, 3)
+assert struct.unpack('<4i', grid[112:128]) == n + (points,)
+assert np.allclose(struct.unpack('<6f', grid[128:152]), (a, b, c, 90, 90, 90), atol=1e-4)
+assert len(grid) == 152 + 4 * points, len(grid)
+same(np.frombuffer(grid, '<f4', points, 152), 'the binary grid')
+# The binary map of a run without peaks ends with its grid, its statistics and the density.
+bmap = open(code + '.bin', 'rb').read()
+start = len(bmap) - 4 * points
+same(np.frombuffer(bmap, '<f4', points, start), 'the density of the binary map')
+g = struct.unpack('<3i2f6f3f2f', bmap[start - 64:start])
+assert g[:3] == n, g
+assert abs(g[3] - flat.min()) < tolerance and abs(g[4] - flat.max()) < tolerance, ('minimum, maximum', g)
+assert np.allclose(g[5:11], (0, 1, 0, 1, 0, 1)) and np.allclose(g[11:14], [1 / m for m in n]), g
+assert abs(g[14] - flat.mean()) < tolerance and abs(g[15] - flat.std()) < tolerance, ('mean, sigma', g)
+# The PDB file: the cell and every atom of the cell at its Cartesian position.
+st = gemmi.read_structure(code + '.pdb')
+assert np.allclose(st.cell.parameters, (a, b, c, 90, 90, 90), atol=1e-3), st.cell
+written = sorted((r.atom.element.name, round(r.atom.pos.x, 2), round(r.atom.pos.y, 2), round(r.atom.pos.z, 2))
+                 for r in st[0].all())
+expected = sorted((label[:2].rstrip('0123456789'), round(cell.orthogonalize(gemmi.Fractional(*y)).x, 2),
+                   round(cell.orthogonalize(gemmi.Fractional(*y)).y, 2), round(cell.orthogonalize(gemmi.Fractional(*y)).z, 2))
+                  for label, _, x in atoms for y in orbit(x))
+assert len(written) == len(expected) == 24, (len(written), len(expected))
+for w, e in zip(written, expected):
+    assert w[0] == e[0] and max(abs(p - q) for p, q in zip(w[1:], e[1:])) <= 0.011, (w, e)
+)";
+
+TEST(FourierExportValues, AreTheDirectSumOfTheReflectionsAndTheAtomsOfTheCell) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string script = (dir / "export_values.py").string();
+  std::ofstream(script) << export_values;
+  const auto python = [&](const std::string& mode) {
+    return std::system(("cd " + dir.string() + " && /usr/bin/python3 " + script + " " + mode + " values > " + mode +
+                        ".log 2>&1").c_str());
+  };
+  ASSERT_EQ(python("write"), 0) << suite_testing::read_file(dir / "write.log");
+  std::ofstream(dir / "values.inp") << "Titl  Values of a PbSO4 model\n"
+                                       "Cell      8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n"
+                                       "Atom  Pb       0.18820   0.25000   0.16700\n"
+                                       "Atom  S        0.06300   0.25000   0.68600\n"
+                                       "Atom  O1      -0.09500   0.25000   0.60000\n"
+                                       "Atom  O2       0.18100   0.25000   0.54300\n"
+                                       "Atom  O3       0.08500   0.02600   0.80600\n"
+                                       "Spgr P n m a\nFourier aabb\nFile  fou values.fou\nForm    h k l a b\n"
+                                       "File   bin\nF000 50.0 0.5\nGrid 16 8 8\nEnd\n";
+  ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"values"}), 0) << suite_testing::read_file(dir / "values.fout");
+  EXPECT_EQ(python("check"), 0) << suite_testing::read_file(dir / "check.log");
+}
+
 // A structure of two atoms in P 61 (its six operators written out, as the
 // International Tables give them). fourier gets one reflection of each set of
 // equivalents, with the modulus and the phase of its structure factor, and
@@ -520,7 +645,8 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
       {"an angle beyond the range of a real",
        {{"90 90 90", "90 90 -1e308"}},
        {},
-       {" => Message Error: Cell Parameters in Input File", " => Line 2 of job.inp: gamma is beyond the range of a real"}},
+       {" => Message Error: Cell Parameters in Input File",
+        " => Line 2 of job.inp: Number beyond the range of a real in GETNUM: -1E308 in: Cell"}},
       {"an angle of 200 degrees",
        {{"90 90 90", "90 90 200"}},
        {},
@@ -531,7 +657,7 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {{"0.3 0.2 0.1", "-1e308 0.2 0.1"}},
        {},
        {" => Message Error: Coordinates of the atom are wrong",
-        " => Line 5 of job.inp: number 1 is beyond the range of a real in: Atom O1 -1e308 0.2 0.1"}},
+        " => Line 5 of job.inp: Number beyond the range of a real in GETNUM: -1E308 in: Atom O1 -1e308 0.2 0.1"}},
       {"letters in a reflection",
        {},
        {{"   2  -2     11.3871", "   2  -2     11.3x71"}},
@@ -540,7 +666,7 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
       {"a reflection value beyond the range of a real",
        {},
        {{"   2  -2     11.3871     11.3871", "   2  -2     11.3871        1e39"}},
-       {" => Line 10 of two_atoms.fou: number 5 is beyond the range of a real"}},
+       {" => Line 10 of two_atoms.fou: column 5, \"1e39\", is not a number"}},
       {"an index that no grid holds",
        {},
        {{"    0   0   1 ", "2147483647   0   1 "}},

@@ -1,7 +1,9 @@
 // The visualizer's event loop, its menu and toolbar commands and the rebuilds
 // of the plane and 3-D views.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gui_kit.h"
@@ -149,6 +151,18 @@ void open_sequence() {
     enter_3d_from_file();
   else
     enter_2d_from_file();
+}
+
+// The file named on the command line is not opened until the user opens it,
+// but one that is absent or empty is said so at once.
+void check_argument_file() {
+  const std::string name = lsu::trim(op::file_code);
+  if (name.empty()) return;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error))
+    latx_gui_messages::Error_Message("The file " + name + " given on the command line does not exist");
+  else if (std::filesystem::file_size(name, error) == 0)
+    latx_gui_messages::Error_Message("The file " + name + " given on the command line contains nothing");
 }
 
 void close_sequence() {
@@ -422,6 +436,7 @@ void end_event_loop() {
 
 void general_proc() {
   start_event_loop();
+  check_argument_file();
   for (;;) {
     gui::MessageRecord msg;
     const int type = gui::WMessageWait(msg);

@@ -19,6 +19,7 @@
 #include "orsc_proc.h"
 #include "orsc_proc_internal.h"
 #include "runtime_format.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace orsc_proc {
@@ -93,14 +94,18 @@ bool side_file_lines(const std::string& name, std::string_view missing_message, 
   return true;
 }
 
-// Step 5: the CELL lines; cells 2 and 3 built from the second and third.
+// Step 5: the CELL lines; cells 2 and 3 built from the second and third. A
+// value may carry its deviation, "8.46685(12)", as the structure part reads it.
 bool read_cells(std::span<const std::string> lines) {
   const int n = static_cast<int>(lines.size());
   op::n_cells = 0;
   int first = 1;
   while (op::n_cells < op::max_cells && first <= n) {
+    std::string rest;
+    lsu::read_key_str(lines, first, n, "CELL", rest);
     Numbers v;
-    lsu::read_key_value(lines, first, n, "CELL", v.real, v.integer, v.count);
+    std::array<float, 6> deviations{};
+    lsu::getnum_std(rest, v.real, deviations, v.count);
     if (v.count == 0) break;
     const std::string line = lines[static_cast<std::size_t>(first - 1)];
     if (v.count != 6) {
@@ -343,6 +348,10 @@ bool read_angle_file(std::span<const std::string> lines) {
 // Steps 3 to 17; false at the first failure (shown already).
 bool read_all() {
   const std::string input = lsu::trim(op::file_name);
+  if (!runtime_system::file_exists(input)) {
+    input_failure("The file " + input + " does not exist");
+    return false;
+  }
   latx_structure_files::File_List_Type file_list;
   latx_structure_files::Read_Structure_File(input, op::cells(1), op::space_group, op::atoms, "CFL", std::nullopt,
                                             nullptr, &file_list);

@@ -76,6 +76,45 @@ TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// A file given on the command line that is absent or empty is said so at the
+// start, in the box of the errors; the program then goes on with its window.
+TEST(OrbiscopeProgram, AnAbsentOrEmptyFileOfTheCommandLineIsSaidSo) {
+  std::ofstream(suite_testing::scratch_path() / "empty.cfl");
+  for (const char* name : {"absent.cfl", "empty.cfl"}) {
+    SCOPED_TRACE(name);
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                 "wait window 0\n"
+                                 "wait dialog \"Error Message\"\n"
+                                 "button \"Error Message\" 1\n"
+                                 "command 0 40113\n"
+                                 "wait exit\n",
+                                 {(suite_testing::scratch_path() / name).string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
+// The suite's own structure example, whose CELL line carries deviations, opens
+// without a word and its reciprocal plane is drawn.
+TEST(OrbiscopeProgram, OpensTheSuitesStructureExampleWithDeviations) {
+  std::filesystem::copy_file(std::string(SUITE_EXAMPLES) + "/structure/pbso4.cfl",
+                             suite_testing::scratch_path() / "anglesite.cfl");
+  ASSERT_NE(suite_testing::read_file(suite_testing::scratch_path() / "anglesite.cfl").find("8.46685(12)"),
+            std::string::npos);
+  const std::string shot = suite_testing::scratch_path().string() + "/anglesite.png";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                               "wait window 0\n"
+                               "command 0 40007\n"
+                               "file anglesite.cfl\n"
+                               "command 0 40109\n"
+                               "grab window 0 " + shot + "\n"
+                               "close window 0\n"
+                               "wait exit\n",
+                               {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("Message Error"), std::string::npos) << run.output;
+  EXPECT_GT(inked(shot), 5000);
+}
+
 // The box of the pixels of exactly one colour in a picture; empty when there are none.
 QRect pixels_of(const QImage& picture, QColor colour) {
   QRect box;

@@ -18,7 +18,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -191,6 +193,76 @@ TEST_F(GuiOnX, DrawingAndEditorTextReachTheServerWithoutTheEventLoop) {
     WEditPutTextPart(" =>  CYCLE: " + std::to_string(cycle) + "  MMMMMMMM\r\n", WEditQuery(EditTextLength) + 1);
   EXPECT_TRUE(ServerShows(lines, [&](const QImage& shown) { return dark_pixels(shown) > 100; }))
       << "the message lines appended";
+}
+
+// Sends a press of the left button at a point of a widget, a move with it held and its release
+// to the widget's window through a connection of the test's own, as events sent to the window,
+// and returns once the server has passed all three on: the program reads them in one batch.
+bool SendDrag(const QWidget* widget, QPoint from, QPoint to) {
+  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(nullptr, nullptr),
+                                                                                   xcb_disconnect);
+  if (xcb_connection_has_error(connection.get())) return false;
+  const QWidget* window = widget->window();
+  const auto target = static_cast<xcb_window_t>(window->winId());
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data;
+  const auto send = [&](uint8_t type, uint8_t button, uint16_t state, QPoint at) {
+    const QPoint local = widget->mapTo(window, at) * widget->devicePixelRatioF();
+    const QPoint global = widget->mapToGlobal(at) * widget->devicePixelRatioF();
+    xcb_button_press_event_t event{};  // a motion event has the same layout
+    event.response_type = type;
+    event.detail = button;
+    event.root = screen->root;
+    event.event = target;
+    event.root_x = static_cast<int16_t>(global.x());
+    event.root_y = static_cast<int16_t>(global.y());
+    event.event_x = static_cast<int16_t>(local.x());
+    event.event_y = static_cast<int16_t>(local.y());
+    event.state = state;
+    event.same_screen = 1;
+    std::array<char, 32> bytes{};
+    std::memcpy(bytes.data(), &event, sizeof event);
+    xcb_send_event(connection.get(), 0, target, XCB_EVENT_MASK_NO_EVENT, bytes.data());
+  };
+  send(XCB_BUTTON_PRESS, 1, 0, from);
+  send(XCB_MOTION_NOTIFY, 0, XCB_BUTTON_MASK_1, (from + to) / 2);
+  send(XCB_BUTTON_RELEASE, 1, XCB_BUTTON_MASK_1, to);
+  const std::unique_ptr<xcb_get_input_focus_reply_t, void (*)(void*)> reply(
+      xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr), std::free);
+  return reply != nullptr;
+}
+
+// A program asks for the releases of the left button when it takes its press (the plotter's
+// rubber band): a drag whose press and release the kit reads in one batch, before the program has
+// taken the press (a quick drag, or one made while the program was busy drawing), reaches it
+// whole once it comes to its messages. A program that does not ask for releases gets none, and
+// its wait for the next message goes on past the release it does not want.
+TEST_F(GuiOnX, ADragReadInOneBatchReachesAProgramThatAsksForReleasesAtThePress) {
+  const int plot = WindowOpenChild("Plot", {.width = 240, .height = 160});
+  IGrSelect(DrawWin, plot);
+  IGrAreaClear();
+  QWidget* canvas = ShownWindow(plot)->findChild<QWidget*>("kitCanvas");
+  ASSERT_NE(canvas, nullptr);
+  const auto drag_seen = [&](bool ask_for_releases) {
+    WMessageAccept(MsgMouseUp, false);
+    EXPECT_TRUE(SendDrag(canvas, {40, 30}, {200, 120}));
+    WMessageIdle(0.3);  // busy: the kit reads the events, the program takes none of them
+    WMessagePost(MsgCommand, {.win = plot, .value1 = 1});  // after them, as the program's last
+    std::vector<int> seen;
+    MessageRecord msg;
+    for (int got = WMessageWait(msg); got != MsgCommand; got = WMessageWait(msg)) {
+      if (got == MsgNone || (msg.win == plot && (got == MsgMouseDown || got == MsgMouseUp))) seen.push_back(got);
+      if (got == MsgMouseDown && ask_for_releases) WMessageAccept(MsgMouseUp, true);
+      if (got == MsgMouseUp) {
+        EXPECT_EQ(msg.value1, 1);
+        EXPECT_EQ(msg.value3, 200);
+        EXPECT_EQ(msg.value4, 120);
+        WMessageAccept(MsgMouseUp, false);
+      }
+    }
+    return seen;
+  };
+  EXPECT_EQ(drag_seen(true), (std::vector<int>{MsgMouseDown, MsgMouseUp}));
+  EXPECT_EQ(drag_seen(false), (std::vector<int>{MsgMouseDown}));
 }
 
 TEST_F(GuiOnX, ModalDialogAndMessageBoxAreAnswered) {

@@ -450,6 +450,138 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
   const std::string summary = Scratch("pbso4.sum");
   EXPECT_NE(summary.find("ANALYSIS OF THE REFINEMENT FOR PATTERN #  1"), std::string::npos) << summary;
+  // Pawley's factor is the square root of the peak width in steps; the
+  // effective numbers of reflections grow as the window narrows; the modified Scott factor is sqrt(ChiI/Chi2).
+  const std::vector<double> width = qvrun_test::Last_Line_Numbers(summary, "    The average FWHM is: ");
+  ASSERT_EQ(width.size(), 2u) << summary;
+  EXPECT_NEAR(qvrun_test::Last_Line_Numbers(summary, "{Pawley'S FORMULA}").at(0), std::sqrt(width[1]), 1e-4);
+  const std::vector<double> phase = qvrun_test::Last_Line_Numbers(summary, "     1  100.00       0       1     ");
+  ASSERT_EQ(phase.size(), 4u) << summary;
+  EXPECT_LT(phase[1], phase[2]);
+  EXPECT_LT(phase[2], phase[3]);
+  const std::vector<double> chi2i = qvrun_test::Last_Line_Numbers(summary, " Chi2 based on integrated intensities: ");
+  const std::vector<double> scor = qvrun_test::Last_Line_Numbers(summary, "    SCOR(p=1,1/2,1/4) = ");
+  const std::vector<double> chi2 = qvrun_test::Last_Line_Numbers(summary, "  Reduced Chi-square : ");
+  ASSERT_EQ(chi2i.size(), 3u);
+  ASSERT_EQ(scor.size(), 3u);
+  ASSERT_EQ(chi2.size(), 1u);
+  for (int p = 0; p < 3; ++p) EXPECT_NEAR(scor[p], std::sqrt(chi2i[p] / chi2[0]), 2e-4) << p;
+}
+
+// With Ipr 3 a calculation writes the contribution of its one phase on top
+// of the background, point by point: the calculated profile of the .prf
+// file, to the rounding of the two files. (After refinement cycles the two
+// differ by the last shifts, which the contributions take and the profile,
+// calculated before them, does not.)
+TEST_F(QvrunPbso4, PhaseContributionFileAddsUpToTheCalculatedProfile) {
+  {
+    const suite_testing::in_scratch_dir here;
+    std::string pcr = read_file("pbso4.pcr");
+    const auto replace = [&pcr](const std::string& from, const std::string& to) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    };
+    replace("   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1",
+            "   3   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1");
+    // nothing refined: the zero, background and scale codes cleared
+    replace("  0.00000    1.0  0.00000", "  0.00000    0.0  0.00000");
+    replace("        1.00        1.00        1.00        0.00", "        0.00        0.00        0.00        0.00");
+    replace("     1.00000     0.000     0.000", "     0.00000     0.000     0.000");
+    std::ofstream("pbso4.pcr") << pcr;
+  }
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  std::istringstream sub(Scratch("pbso41.sub"));
+  std::string head;
+  std::getline(sub, head);
+  EXPECT_NE(head.find("   ! Phase No:   1 PbSO4"), std::string::npos) << head;
+  std::vector<double> contribution;
+  for (double v; sub >> v;) contribution.push_back(v);
+  std::istringstream prf(Scratch("pbso4.prf"));
+  std::vector<double> calculated;
+  bool table = false;
+  for (std::string line; std::getline(prf, line);) {
+    if (line.rfind(" 2Theta\tYobs\tYcal", 0) == 0) {
+      table = true;
+      continue;
+    }
+    std::istringstream fields(line);
+    double x = 0, yobs = 0, ycal = 0;
+    if (table && fields >> x >> yobs >> ycal) calculated.push_back(ycal);
+  }
+  ASSERT_EQ(contribution.size(), 2919u);
+  ASSERT_GE(calculated.size(), contribution.size());
+  double largest = 0;
+  for (std::size_t i = 0; i < contribution.size(); ++i) {
+    EXPECT_NEAR(contribution[i], calculated[i], 0.505) << "point " << i + 1;
+    largest = std::max(largest, calculated[i]);
+  }
+  EXPECT_GT(largest, 1000.0);
+}
+
+// Soft restraints on the S-O1 distance and the O1-S-O2 angle and a linear
+// restraint on x(S) - x(O1) = 0.155 while x and z of S and O1 refine: the written
+// positions follow the targets (a distance of 1.47 or 1.50 A), the listing
+// and the summary give each restraint with (target - calculated)/sigma, the
+// linear one with its equation, and the restraint lines are written back as
+// given, in their own layouts.
+TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
+  const std::string example = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+  for (const char* target : {"1.4700", "1.5000"}) {
+    std::string pcr = example;
+    const auto replace = [&pcr](const std::string& from, const std::string& to) {
+      const auto at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    };
+    replace("   5   0   0   0   0   0   0       1213.0400", "   5   1   1   0   0   0   0       1213.0400");
+    for (const char* atom : {"S      S       0.06300  0.25000  0.68600  0.79000   0.50000   0   0   0    0  \n",
+                             "O1     O      -0.09500  0.25000  0.60000  0.79000   0.50000   0   0   0    0  \n"})
+      replace(std::string(atom) + "                  0.00     0.00     0.00",
+              std::string(atom) + "                  1.00     0.00     1.00");
+    replace("!  2Th1/TOF1", std::string("! Soft distance constraints:\nS    O1     1   0.00000   0.00000   0.00000    ") +
+                                target + "    0.0050\n! Soft angle constraints:\nO1   S    O2     1   1   0.00000   0.00000"
+                                "   0.00000   0.00000   0.00000   0.00000  109.500    1.000\n!  2Th1/TOF1");
+    // and x(S) - x(O1) = 0.155 (parameters 1 and 3 of the automatic numbering)
+    replace("!Mat Pcr NLI Rpa Sym Sho\n   0   1   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   1");
+    replace("!  2Th1/TOF1", "SXO1X      2   0.15500   0.00010\n  1.0000   1  -1.0000   3\n!  2Th1/TOF1");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << pcr;
+    ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("screen.log").find("Convergence reached"), std::string::npos) << target;
+    const std::string written = Scratch("pbso4.pcr");
+    const std::array<double, 3> S = qvrun_test::Atom_Position(written, "S"), O1 = qvrun_test::Atom_Position(written, "O1");
+    const double d = std::hypot((S[0] - O1[0]) * 8.48, (S[1] - O1[1]) * 5.398, (S[2] - O1[2]) * 6.958);
+    EXPECT_NEAR(d, std::stod(target), 0.003) << written;
+    EXPECT_NEAR(S[0] - O1[0], 0.155, 2e-5) << written;
+    EXPECT_NE(written.find("\nSXO1X     2        0.155000        0.000100          -> Current calculated value:"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n  1.0000  1  -1.0000  3"), std::string::npos) << written;
+    const std::string equation = qvrun_test::Last_Line(Scratch("pbso4.out"), "    - Equation# 1 ->    1.00000*");
+    const std::vector<double> terms = qvrun_test::Last_Line_Numbers(equation, "Equation");
+    ASSERT_EQ(terms.size(), 6u) << equation;  // 1*x(S) + (-1)*x(O1) = calculated, Obs: target
+    EXPECT_NEAR(terms[0] * terms[1] + terms[2] * terms[3], terms[4], 2e-5) << equation;
+    EXPECT_NEAR(terms[4], 0.155, 2e-5) << equation;
+    EXPECT_EQ(terms[5], 0.155) << equation;
+    EXPECT_NE(Scratch("pbso4.sum").find(" => Sum Restraints(linear):"), std::string::npos);
+    EXPECT_NE(written.find(std::string("\nS    O1     1    0.00000    0.00000    0.00000    ") + target + "0    0.00500\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\nO1   S    O2     1   1  0.0000 0.0000 0.0000  0.0000 0.0000 0.0000 109.50 1.00\n"),
+              std::string::npos)
+        << written;
+    for (const std::string& file : {Scratch("pbso4.out"), Scratch("pbso4.sum")}) {
+      const std::vector<double> dist = qvrun_test::Last_Line_Numbers(file, "    (S    - O1  ):       ");
+      ASSERT_EQ(dist.size(), 3u) << file;
+      EXPECT_EQ(dist[0], std::stod(target));
+      EXPECT_NEAR(dist[1], d, 1.5e-3) << "the distance of the last cycle, before its shifts";
+      EXPECT_NEAR(dist[2], (dist[0] - dist[1]) / 0.005, 3e-3);
+      const std::vector<double> angle = qvrun_test::Last_Line_Numbers(file, "    (O1   - S    - O2  ):");
+      ASSERT_EQ(angle.size(), 3u) << file;
+      EXPECT_NEAR(angle[2], (angle[0] - angle[1]) / 1.0, 6e-3);
+      EXPECT_NE(file.find("   Rms=Sqrt{Sum[Angobs-Angcal]**2/  1}="), std::string::npos);
+    }
+  }
 }
 
 // The numbers of a line with the parenthesised standard deviations removed.

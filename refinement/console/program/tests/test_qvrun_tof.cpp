@@ -282,4 +282,50 @@ TEST_F(QvrunTof, RealBankRefinesItsCellBack) {
       << Scratch("screen.log");
 }
 
+// The bank's constants from a resolution file (Res 5, ZD2TOF), the control
+// file refining only the shift of dtt1 from 0: every cycle computes its
+// peaks at the file's dtt1 plus the shift, and the file written shows that
+// sum on its comment line.
+TEST_F(QvrunTof, ResolutionFileConstantsStayUnderTheirShifts) {
+  for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
+    fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
+  Write("bank.irf",
+        "Resolution of a time-of-flight bank  ireso 5\n"
+        "! the bank's constants, no instrumental widths\n"
+        "TOFRG    2463.4375     7.0599   21652.2812\n"
+        "ZD2TOF      0.00000  4835.79800     0.00000\n"
+        "TWOTH     63.000\n"
+        "SIGMA      0.00000     0.00000     0.00000\n"
+        "GAMMA      0.00000     0.00000     0.00000\n"
+        "ALFBE      0.00000     0.00000     0.00000     0.00000\n");
+  std::string pcr = Scratch("srtio3_gem.pcr");
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const std::string::size_type at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  };
+  replace("   0   0   0   0   0   0   0   1   0   0   1\n!\n", "   0   0   0   5   0   0   0   1   0   0   1\n!\nbank.irf\n");
+  replace(" 10  0.05", "  3  0.05");
+  replace("4835.798   51.00", "   0.000   51.00");
+  Write("srtio3_gem.pcr", pcr);
+  ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log");
+  std::istringstream lines(screen);
+  int cycles = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("=> R-Factors:") != std::string::npos) {
+      ++cycles;
+      EXPECT_LT(std::stod(line.substr(line.find("R-Factors:") + 10)), 21.0) << line;
+    }
+  EXPECT_EQ(cycles, 3) << screen;
+  const std::string written = Scratch("srtio3_gem.pcr");
+  const std::string comment = "(Only shifts are refined)\n!";
+  const std::size_t at = written.find(comment);
+  ASSERT_NE(at, std::string::npos) << written;
+  std::istringstream sums(written.substr(at + comment.size()));
+  double zero = 0, dtt1 = 0;
+  sums >> zero >> dtt1;
+  EXPECT_NEAR(dtt1, 4835.8, 0.1) << written;
+}
+
 }  // namespace

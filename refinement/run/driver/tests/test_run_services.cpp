@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
 static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
 static_assert(sizeof(search_common::Search_Services_Type) == 14 * Entry);
 static_assert(sizeof(sxtal_intensities::Routines_Type) == 7 * Entry);
-static_assert(sizeof(final_output::Services) == 24 * Entry);
+static_assert(sizeof(final_output::Services) == 25 * Entry);
 
 template <class Routine>
 void expect_installed(const char* name, Routine routine) {
@@ -137,6 +138,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   EXPECT_INSTALLED(output, Peak_Shape_Value);
   EXPECT_INSTALLED(output, Peak_Shape_At);
   EXPECT_INSTALLED(output, Peak_Shape_Row);
+  EXPECT_INSTALLED(output, Peak_Shape_Row_Alone);
   EXPECT_INSTALLED(output, Pearson_VII_Norm);
   EXPECT_INSTALLED(output, Spin_Density_Coefficient);
   EXPECT_INSTALLED(output, Calc_Phase_Mass);
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Run_Services,
 // The final output sets a reflection's shape once and then evaluates it at
 // each point of its window, one at a time or all in one row: every profile
 // code gives there, bit for bit, the value of the shape set afresh at each
-// point.
+// point; a row that the profile calculation says needs no shape set (formed
+// on any thread) gives it whatever shape was set last.
 class Final_Output_Shapes : public Run_Services {};
 
 TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint) {
@@ -179,12 +182,17 @@ TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint)
   st.pattern = 1, st.phase = 1, st.reflection = 1;
   st.position = 40.0f, st.fwhm = 0.35f, st.fwhm_right = 0.45f;
   st.eta = 1.7f, st.eta_right = 0.3f;  // a Pearson VII exponent above its bound of 0.6
-  st.asymmetry = true, st.s_l = 0.02f, st.d_l = 0.015f;
+  st.s_l = 0.02f, st.d_l = 0.015f;
   st.alpha = 0.12f, st.beta = 0.04f, st.kappa = 0.1f;
   // Eleven points: a row of them is taken four at a time and three alone; the
   // last lie where the Gaussian term is below the smallest float.
   const float deltas[] = {-1.3f, -0.31f, -0.05f, 0.0f, 0.021f, 0.2f, 0.77f, 1.6f, 2.9f, -4.4f, 6.1f};
-  for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}) {
+  // each code below the asymmetry limit, and the codes whose shape is symmetric above it
+  const std::pair<int, bool> cases[] = {{0, true},  {1, true},  {2, true}, {3, true},  {4, true},
+                                        {5, true},  {6, true},  {7, true}, {9, true},  {10, true},
+                                        {11, true}, {12, true}, {13, true}, {7, false}, {12, false}};
+  for (const auto& [code, asymmetry] : cases) {
+    st.asymmetry = asymmetry;
     std::vector<float> once, each;
     final_output::Set_Shape(st, code);
     for (const float d : deltas) once.push_back(final_output::Shape_At(st, code, d * d / (st.fwhm * st.fwhm), d));
@@ -197,9 +205,21 @@ TEST_P(Final_Output_Shapes, AShapeSetOnceGivesAtEachPointTheValueSetAtThatPoint)
       EXPECT_EQ(std::bit_cast<std::uint32_t>(once[n]), std::bit_cast<std::uint32_t>(each[n]))
           << "code " << code << " delta " << deltas[n] << ": " << once[n] << " against " << each[n];
       EXPECT_EQ(std::bit_cast<std::uint32_t>(row[n]), std::bit_cast<std::uint32_t>(each[n]))
-          << "code " << code << " delta " << deltas[n] << " in a row: " << row[n] << " against " << each[n];
+          << "code " << code << " delta " << deltas[n] << " in a row: " << row[n] << " against " << each[n]
+          << (asymmetry ? "" : " without asymmetry");
     }
     EXPECT_GT(each[3], 0.0f) << "code " << code;
+    // a row said to need no shape set before it is the same after the shape of another reflection
+    if (final_output::Service.Peak_Shape_Row_Alone(st, code)) {
+      final_output::Peak_Shape_State other = st;
+      other.position = 71.0f, other.fwhm = 0.8f, other.eta = 0.2f;
+      final_output::Set_Shape(other, code);
+      std::vector<float> alone(std::size(deltas));
+      final_output::Shape_Row(st, code, qs.data(), deltas, alone.data(), static_cast<int>(alone.size()));
+      for (std::size_t n = 0; n < alone.size(); ++n)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(alone[n]), std::bit_cast<std::uint32_t>(each[n]))
+            << "code " << code << " delta " << deltas[n] << " without its shape set";
+    }
   }
 }
 

@@ -164,7 +164,7 @@ void equivalence_statistics() {
       ++count;
       sum_I += r.intensity;
       sum_abs += std::abs(d);
-      sum_w += u * d * d / (r.sigma * r.sigma);
+      sum_w += u * (d / r.sigma) * (d / r.sigma);  // in this order no square of a large intensity overflows
       sum_r += u * (r.intensity / r.sigma) * (r.intensity / r.sigma);
     }
   }
@@ -175,6 +175,13 @@ void equivalence_statistics() {
     statistics.average_intensity = sum_I / float(independent_count);
     statistics.average_sigma = statistics.sum_sigma / float(independent_count);
   }
+  for (const float v : {statistics.r_internal, statistics.r_weighted, statistics.average_intensity,
+                        statistics.average_sigma})
+    if (!std::isfinite(v)) {
+      screen(" => The intensities and sigmas of the reflections (with SCALE of " + control_file_name +
+             ") give statistics beyond the range of a real: the run stops");
+      stop_run();
+    }
 }
 
 }  // namespace corrinta_reduction

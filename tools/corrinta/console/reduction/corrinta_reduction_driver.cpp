@@ -161,6 +161,8 @@ void read_control_settings() {
       settings.wavelength_given = true;
     } else if (key == "HKL_T") {
       if (!cc::read_integer(value, settings.hkl_type)) control_value_error(line_number, key, "an integer");
+      if (settings.hkl_type < 0 || settings.hkl_type > 9)
+        control_value_fault(line_number, key, "the type of reflection file is one of 0 to 9");
     } else if (key == "WARN ") {
       if (!cc::read_reals(value, std::span<float>(&settings.warn, 1))) control_value_error(line_number, key, "a number");
     } else if (key == "POWDE") {
@@ -431,6 +433,9 @@ int Corrinta_Main() {
     write_summary();
     closing_messages();
   } catch (const Run_Stop& stop) {
+    // The reflection and rejection files of a refused run are left as they were.
+    ru::abandon_unit(Reflex_Unit);
+    ru::abandon_unit(Reject_Unit);
     ru::abandon_all_units();
     return stop.status;
   }

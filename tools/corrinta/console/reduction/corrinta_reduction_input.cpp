@@ -69,11 +69,17 @@ struct Input_Lines {
   }
 };
 
-// Says where the data of the reflection file end at a line that is not a reflection.
+// Says where the data of the reflection file end at a line that is not a
+// reflection. A line that begins as a reflection, with a number, is one that
+// cannot be read: it stops the run.
 void unreadable_line(int line_number, const std::string& line) {
+  float first = 0.0f;
+  const std::string adjusted = lsu::trim(lsu::adjustl(line));
+  const bool reflection = rf::read_list(adjusted.substr(0, adjusted.find(' ')), first) == iostat_ok;
   screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
-         " cannot be read as a reflection: the data end there");
+         (reflection ? " is a reflection whose numbers cannot be read" : " cannot be read as a reflection: the data end there"));
   screen(" =>   " + lsu::trim(line));
+  if (reflection) stop_run();
 }
 
 // The next entry of the table: the count is raised first, and given back

@@ -292,23 +292,24 @@ void red_field_changed(int left, int entered) {
     twin_controls_state(tick == 1 ? FieldEnabled : FieldDisabled);
     if (tick == 1) label_domain_rows(t.domain_count);
   } else if (left == Domains_Spin) {
+    // The arrows move the count by one, but a count typed into the spin can jump: every row
+    // between the old count and the new one changes as the row at the moving end does.
     int g = 0;
     WDialogGetInteger(Domains_Spin, g);
-    const int n = t.domain_count;
-    if (g < n) {
-      if (g < 3) {
+    g = std::clamp(g, 0, corrinta_control::Max_Domains);
+    for (int n = t.domain_count; n > g; --n) {
+      if (n <= 3) {
         WGridPutCellString(Domain_Grid, 1, n, "");
         WGridStateCell(Domain_Grid, 1, n, FieldDisabled);
         WGridLabelRow(Domain_Grid, n, "");
       } else {
         WGridDeleteRow(Domain_Grid, n);
       }
-    } else if (g > 0) {
-      if (g <= 3)
-        WGridStateCell(Domain_Grid, 1, g, FieldEnabled);
-      else
-        WGridRows(Domain_Grid, g);
-      WGridLabelRow(Domain_Grid, g, domain_label(g));
+    }
+    if (g > 3 && g > t.domain_count) WGridRows(Domain_Grid, g);
+    for (int n = t.domain_count + 1; n <= g; ++n) {
+      if (n <= 3) WGridStateCell(Domain_Grid, 1, n, FieldEnabled);
+      WGridLabelRow(Domain_Grid, n, domain_label(n));
     }
     t.domain_count = g;
   }

@@ -4,6 +4,7 @@
 // window and dialogs that fit a small screen.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,23 @@ class DifsimWindow : public testing::Test {
  private:
   fs::path start_;
 };
+
+// What the status bar says of each command, on its menu entry and on its
+// toolbar button alike (those without a text say nothing).
+TEST_F(DifsimWindow, EveryCommandShowsItsStatusText) {
+  const std::pair<int, const char*> commands[] = {
+      {40004, "New File"},   {40014, ""},           {40002, "Open File"}, {40005, "Close File"},
+      {40003, "Save file"},  {40006, "Save as ..."}, {40007, "Print file"}, {40008, "Exit"},
+      {40009, "Pattern calculation"}, {40013, ""},  {40012, "About..."},  {40011, "Manual"},
+      {40001, "File"},       {40010, "Help"}};
+  for (const auto& [id, status] : commands) {
+    for (QAction* action : kt::WindowWidget(0)->findChildren<QAction*>())
+      if (action->property("kitCommand").toInt() == id)
+        EXPECT_EQ(action->statusTip().toStdString(), status) << id << " " << action->text().toStdString();
+    ASSERT_NE(kt::MenuAction(id), nullptr) << id;
+    EXPECT_EQ(kt::MenuAction(id)->statusTip().toStdString(), status) << id;
+  }
+}
 
 TEST_F(DifsimWindow, CalculationAndSavingWaitForAStructure) {
   gui::WindowSelect(0);

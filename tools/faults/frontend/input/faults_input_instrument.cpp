@@ -170,6 +170,13 @@ void READ_STRUCTURAL(bool& ok) {
       if (contains(k.value, "SEQ")) tdw_seq = true;
       const std::string line = lsu::trim(lsu::adjustl(flts_lines(i)));
       const std::string command = lsu::adjustl(line.size() > 7 ? line.substr(7) : std::string());
+      // The bond lengths of CONN (after its two species) go to the viewer's file: they must be numbers.
+      if (const std::size_t conn = k.value.find("CONN"); conn != std::string::npos) {
+        std::string species_1, species_2;
+        float d_min = 0.0f, d_max = 0.0f;
+        if (!read_values(k.value.substr(conn + 4), species_1, species_2, d_min, d_max))
+          return fail(ok, "ERROR: a TDW_CMD CONN instruction needs two species and two distances");
+      }
       tdw_cmd(n_tdw_cmd) = lsu::fit_width(lsu::fit_width(command, 125), 180);
     } else if (k.keyword == "CALCAVERCELL") {
       detail::say(" => An average cell will be calculated at the end of the refinement.");
@@ -200,6 +207,8 @@ void READ_STRUCTURAL(bool& ok) {
       if (k.value.empty()) return fail(ok, "ERROR reading the SYMM instruction");
       const std::size_t blank = k.value.find(' ');
       const std::string name = k.value.substr(0, blank);
+      if (laue_code_of(name) == 0 && name != "NONE")
+        return fail(ok, "ERROR: unknown diffraction point group symmetry in SYMM: " + name);
       lsu::assign_text(r.laue_symm, name);
       float percent = 1.0f;
       if (blank == std::string::npos || !read_values(k.value.substr(blank + 1), percent)) percent = 1.0f;

@@ -82,13 +82,18 @@ bool read_values(std::string_view text, Items&&... items) {
          (finite_value(items) && ...);
 }
 
-// The codes line under line i, as written: consumed (i moves to it) and read.
+// Whether a refinement code (10 times its parameter number plus its
+// multiplier) names a parameter number the refinable list can hold.
+inline bool code_in_range(float code) { return std::abs(code) < 10.0f * (max_refinable + 1); }
+
+// The codes line under line i, as written: consumed (i moves to it) and read;
+// false also when a code names a parameter beyond the list.
 template <class... Items>
 bool read_codes(int& i, Items&... items) {
   ++i;
   reading_line = i;
   if (i > n_flts_lines) return false;
-  return read_values(lsu::trim(lsu::adjustl(raw_line(i))), items...);
+  return read_values(lsu::trim(lsu::adjustl(raw_line(i))), items...) && (code_in_range(items) && ...);
 }
 
 // An error reported through ERR_TEXT and ERR_FLAG; ok becomes false.

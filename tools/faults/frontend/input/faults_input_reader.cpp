@@ -139,9 +139,14 @@ void for_each_quantity(const std::function<void(float& code, std::int16_t& pnum)
 }
 
 // Splits the codes into parameter numbers and multipliers, numbers the requests for
-// parameters of their own and closes the gaps; the number of parameters.
+// parameters of their own and closes the gaps; the number of parameters. A code
+// beyond the list gives its parameter number at once, above max_refinable.
 int decode_codes() {
   int maxnum = 0;
+  for_each_quantity([&](float& code, std::int16_t&) {
+    if (!detail::code_in_range(code)) maxnum = max_refinable + 1;
+  });
+  if (maxnum > 0) return maxnum;
   for_each_quantity([&](float& code, std::int16_t& pnum) {
     const float c = std::abs(code);
     const int n = static_cast<int>(c / 10.0f);

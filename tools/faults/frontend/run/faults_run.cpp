@@ -341,11 +341,11 @@ int faults_main() {
     const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the value above cannot be read";
     say(" => ERROR in " + lsu::trim(fi::input_name) + line + ": " + text);
     fe::Wait_Enter_To_Finish();
-  } else {
-    say(" => Structure input file read in");
+    // The input read in part is not handed on: its counts may be beyond the engine's arrays.
+    return end_job(false, false);
   }
+  say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
-  if (!status) return end_job(false, false);
 
   status = fe::READ_SCATT_FACTORS();
   fr::SET_REFINED_KINDS();
@@ -368,7 +368,8 @@ int faults_main() {
   fe::SCALE_LAYER_COORDS();
 
   calculate(status);
-  viewer_files();
+  // The files of the stacked crystal only from a calculation that ended well.
+  if (status) viewer_files();
   return end_job(true, status);
 }
 

@@ -3,6 +3,7 @@
 // command line, and Run through the real Modevec with its listing shown.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTimer>
 
 #include <cstdlib>
@@ -110,6 +111,26 @@ void example_form() {
   f.n_atoms = 2;
   f.atoms[0] = {lsu::fit_width("Fe_1", 4), 0.1f, 0.2f, 0.3f};
   f.atoms[1] = {lsu::fit_width("Fe_2", 4), 0.6f, 0.7f, 0.8f};
+}
+
+// What the status bar says of each command, on its menu entry and on its
+// toolbar button alike (those without a text say nothing).
+TEST_F(Gmodevec, EveryCommandShowsItsStatusText) {
+  const std::pair<int, const char*> commands[] = {
+      {40005, "New Data"},  {40006, "Open file"},  {40008, "Save data"}, {40009, "Save data as..."},
+      {40011, "Exit of the  program"}, {40002, "Run Calculations"}, {40007, "View a MVB extension files"},
+      {40010, "View a QV extenxion files"}, {40003, "Help"}, {40004, "Quit of the Program"},
+      {40012, "View Calculations"}, {40102, ""}};
+  for (const auto& [id, status] : commands) {
+    int actions = 0;
+    for (QAction* action : kt::WindowWidget(0)->findChildren<QAction*>())
+      if (action->property("kitCommand").toInt() == id) {
+        ++actions;
+        EXPECT_EQ(action->statusTip().toStdString(), status) << id << " " << action->text().toStdString();
+      }
+    EXPECT_GE(actions, 1) << id;
+    EXPECT_EQ(kt::MenuAction(id)->statusTip().toStdString(), status) << id;
+  }
 }
 
 TEST_F(Gmodevec, FormOfSublatticesIsWrittenAsItsSevenLinesAndReadsBackTheSame) {

@@ -5,6 +5,7 @@
 // small screen with its texts shown whole.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTimer>
 
 #include <cstdlib>
@@ -186,6 +187,38 @@ TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
       "",
       "job_atoms.txt");
   EXPECT_EQ(verdict, "");
+}
+
+// What the status bar and the tool tips say of each command, the toolbar-only
+// buttons included (those without a text say nothing).
+TEST_F(Gnexdist, EveryCommandShowsItsStatusTextAndToolTip) {
+  const struct {
+    int id;
+    const char* status;
+    const char* tooltip;  // nullptr: no toolbar button
+  } commands[] = {
+      {40005, "New Data", "New Data"},
+      {40006, "Open file", "Open File"},
+      {40013, "", "Import a CIF file"},
+      {40008, "Save data", "Save data on File"},
+      {40009, "Save data as...", "Save Data File as..."},
+      {40011, "Exit of the  program", nullptr},
+      {40002, "Run Calculations", "Run Nexdist program"},
+      {40015, "", nullptr},
+      {40007, "View a BVS extension files", nullptr},
+      {40010, "View a Restraint file", nullptr},
+      {40014, "", nullptr},
+      {40003, "Help", "Help"},
+      {40004, "Quit of the Program", "Quit of program"},
+      {40012, "View Calculations", "View results of Nexdist calculations"},
+      {40102, "", "Edit current input file"},
+  };
+  for (const auto& c : commands) {
+    const QAction* action = kt::MenuAction(c.id);
+    ASSERT_NE(action, nullptr) << c.id;
+    EXPECT_EQ(action->statusTip().toStdString(), c.status) << c.id;
+    if (c.tooltip) EXPECT_EQ(kt::MenuState(0, c.id).tooltip, c.tooltip) << c.id;
+  }
 }
 
 TEST_F(Gnexdist, ChecksGridsAndSettingsLineOfVesta) {

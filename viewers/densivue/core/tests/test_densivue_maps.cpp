@@ -197,8 +197,7 @@ TEST_F(Densivue, MapFileIsConvertedIntoABinaryMapAndLoaded) {
                {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n",
                 "Error reading the Ascii File in MAP format (data): the file is too short for 1 x 1 x 3 values"},
                {"GRID 1 1 3 0 0 0 0 0 0\nDENSITY_MAP\n1 2 x\n", "Error reading the Ascii File in MAP format (data)"},
-               {"GRID 1 1 2 0 0 0 0 0 0\nDENSITY_MAP\n1 Inf\n",
-                "Error reading the Ascii File in MAP format (data): values that are not finite numbers"},
+               {"GRID 1 1 2 0 0 0 0 0 0\nDENSITY_MAP\n1 Inf\n", "Error reading the Ascii File in MAP format (data)"},
                {"GRID 100000 100000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2\n",
                 "Error reading the Ascii File in MAP format (data): the file is too short for 100000 x 100000 x 1000 "
                 "values"},

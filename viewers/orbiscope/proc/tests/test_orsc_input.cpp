@@ -81,6 +81,7 @@ TEST_F(InputFile, RefusesWhatItCannotUseNamingIt) {
       {"DETSAMP 100 200\n", "Error reading the Distance between Detector and Sample"},
       {"DIFGEOM 1 2\n", "Error reading the Diffractometer Geometry"},
       {"CELL 5 5 5 90 90\n", "The number of items for defining the Cell Parameters is wrong (line 3 of bad.cfl: CELL 5 5 5 90 90)"},
+      {"CELL 5 5 5(1) 90 90 x\n", "The number of items for defining the Cell Parameters is wrong (line 3 of bad.cfl: CELL 5 5 5(1) 90 90 x)"},
       {"D_MIN 0\n", "The resolution d_min must be a positive number"},
       {"ANGFIL spots.ang\n", "Diffractometer Geometry not known!"},
       {"HKLFIL missing.hkl\n", "Reflection file not found. Please check it! (missing.hkl)"},
@@ -109,11 +110,13 @@ TEST_F(InputFile, ACfiWithoutACellIsRefused) {
 }
 
 TEST_F(InputFile, UpToThreeCells) {
-  read_input("cells.cfl", std::string(cubic) + "CELL 5 6 7 90 90 90\nCELL 8 9 10 90 100 90\nCELL 1 2 3 90 90 90\n");
+  read_input("cells.cfl", std::string(cubic) + "CELL 5 6 7 90 90 90\nCELL 8.46685(12) 9 10(2) 90 100.5(1) 90\nCELL 1 2 3 90 90 90\n");
   EXPECT_FALSE(op::input_error);
   EXPECT_EQ(op::n_cells, 3);
   EXPECT_FLOAT_EQ(op::cells(2).lengths[1], 6.0f);
-  EXPECT_FLOAT_EQ(op::cells(3).angles[1], 100.0f);
+  EXPECT_FLOAT_EQ(op::cells(3).lengths[0], 8.46685f) << "a value with its deviation";
+  EXPECT_FLOAT_EQ(op::cells(3).lengths[2], 10.0f);
+  EXPECT_FLOAT_EQ(op::cells(3).angles[1], 100.5f);
 }
 
 TEST_F(InputFile, ReflectionFileOneRecordALine) {

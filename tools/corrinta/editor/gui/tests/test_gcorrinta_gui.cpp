@@ -92,6 +92,24 @@ TEST_F(Editor, TheFormShowsTheTwinLawAndFollowsItsLiveRules) {
   ASSERT_TRUE(gf::get_red_form());
   EXPECT_EQ(gd::document.twin_law.domain_count, 3);
   EXPECT_EQ(gd::document.twin_law.domain_direct(3)(1, 1), 0.0f);
+  // a count typed into the spin jumps: every row between the two counts follows
+  ASSERT_TRUE(gt::SetValue(form, gf::Domains_Spin, 5));
+  pump();
+  EXPECT_EQ(gt::GridRows(form, gf::Domain_Grid), 5);
+  EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, 4), "Domain 4");
+  EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, 5), "Domain 5");
+  ASSERT_TRUE(gt::SetValue(form, gf::Domains_Spin, 1));
+  pump();
+  EXPECT_EQ(gt::GridRows(form, gf::Domain_Grid), 3);
+  EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, 1), "Domain 1");
+  for (const int row : {2, 3}) {
+    EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, row), "") << row;
+    EXPECT_EQ(gt::CellState(form, gf::Domain_Grid, 1, row), gui::FieldDisabled) << row;
+  }
+  ASSERT_TRUE(gt::SetValue(form, gf::Domains_Spin, 3));
+  pump();
+  EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, 2), "Domain 2");
+  EXPECT_EQ(gt::CellState(form, gf::Domain_Grid, 1, 2), gui::FieldEnabled);
   // clearing Twin greys the twin controls and drops the block
   ASSERT_TRUE(gt::ClickCheck(form, gf::Twin_Box));
   pump();

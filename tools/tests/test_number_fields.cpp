@@ -1,0 +1,323 @@
+// Every number field of each console program's example input, replaced in
+// turn by NaN, -1, 2147483647, 1e308 and "abc", run through the program
+// itself: no run may crash or hang, and each either refuses its input, with
+// a message that names the field (its text, its line or its keyword) and
+// without leaving any file but its listing, or ends well with outputs that
+// hold only finite numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path examples = EXAMPLES;
+const fs::path fixtures = FIXTURES;
+const fs::path project = PROJECT_SOURCE;
+
+// One program and the input whose number fields are swept.
+struct Sweep_Case {
+  std::string name;
+  std::string program;
+  std::vector<fs::path> files;           // copied into the folder of each run
+  std::string target;                    // the file (of files) whose fields are replaced
+  std::vector<std::string> args;
+  std::vector<std::string> listings{};   // what a refused run may leave besides its inputs (file suffixes)
+  std::string skip = "^\\s*(!|#|TITLE|TITL|COMM)";  // lines without number fields (titles, comments)
+  std::vector<int> titles{};             // numbers of further lines without number fields
+  // False where the refusals name the quantity in the program's own words
+  // ("Number of phases", "Too many background points") and the line the
+  // reading had come to, which is not always the field's: the refusal is then
+  // checked for everything but the naming.
+  bool refusal_names_field = true;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
+
+// A number field: its line (from 1) and its columns [first, last).
+struct Field {
+  int line;
+  std::size_t first, last;
+};
+
+const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc"};
+
+// The seconds after which a run is taken for a hang: the sanitizers' build
+// runs the programs many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Run_Seconds = 120;
+#else
+constexpr int Run_Seconds = 30;
+#endif
+
+bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The numbers standing alone on the lines of a text: not part of a word
+// ("Pb2+", "P21", "x1"), of a fraction ("1/2") or of a file name.
+std::vector<Field> number_fields(const std::string& text, const std::string& skip, const std::vector<int>& titles) {
+  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?)");
+  const std::regex skipped(skip, std::regex::icase);
+  std::vector<Field> fields;
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (std::regex_search(line, skipped, std::regex_constants::match_continuous)) continue;
+    if (std::find(titles.begin(), titles.end(), static_cast<int>(i + 1)) != titles.end()) continue;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), number); m != std::sregex_iterator(); ++m) {
+      const std::size_t first = static_cast<std::size_t>(m->position()), last = first + m->length();
+      const char before = first > 0 ? line[first - 1] : ' ', after = last < line.size() ? line[last] : ' ';
+      if (word_character(before) || word_character(after) || std::string("./\\").find(before) != std::string::npos ||
+          std::string("./\\").find(after) != std::string::npos)
+        continue;
+      fields.push_back({static_cast<int>(i + 1), first, last});
+    }
+  }
+  return fields;
+}
+
+std::string with_field(const std::string& text, const Field& f, const std::string& value) {
+  std::vector<std::string> lines = lines_of(text);
+  std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
+  line.replace(f.first, f.last - f.first, value);
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The first non-finite number a text shows ("NaN", "Infinity", "-Inf", any
+// case), standing alone, on a line that is no copy of a line of the input
+// (an echo of the input is no result); empty when there is none.
+std::string non_finite_word(const std::string& text, const std::string& input) {
+  std::string results;
+  for (const std::string& line : lines_of(text)) {
+    const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+    const std::string core = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+    if (core.empty() || input.find(core) == std::string::npos) results += line + "\n";
+  }
+  const std::string& kept = results;
+  std::string lower(kept);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"nan", "inf"}) {
+    for (std::size_t p = lower.find(word); p != std::string::npos; p = lower.find(word, p + 1)) {
+      std::size_t end = p + 3;
+      if (std::string_view(word) == "inf" && lower.compare(p, 8, "infinity") == 0) end = p + 8;
+      const bool alone = (p == 0 || !std::isalpha(static_cast<unsigned char>(lower[p - 1]))) &&
+                         (end >= lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end])));
+      if (alone) {
+        const std::size_t from = lower.rfind('\n', p) == std::string::npos ? 0 : lower.rfind('\n', p) + 1;
+        return kept.substr(from, std::min<std::size_t>(kept.find('\n', p) - from, 160));
+      }
+    }
+  }
+  return {};
+}
+
+// Runs a program in a folder, its standard output and error into one file,
+// its HOME the folder and no QUARVEL or DISPLAY, stopped after the seconds;
+// its exit status (124 for a hang, 128 + the signal for a crash).
+int run_in(const fs::path& folder, const std::string& program, const std::vector<std::string>& args,
+           const std::string& output, int seconds) {
+  return suite_testing::run_program(program, args,
+                                    {.output = output, .unset = {"QUARVEL", "DISPLAY"},
+                                     .set = {"HOME=" + folder.string()}, .timeout_seconds = seconds,
+                                     .directory = folder.string(), .errors_to_output = true});
+}
+
+bool ends_with_any(const std::string& name, const std::vector<std::string>& suffixes) {
+  return std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+    return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+  });
+}
+
+// True when what a refused run said names the field: its text or its value
+// (as the program writes it back, "2.14748365E+09" for 2147483647), its line
+// ("line 7", "line:   7") or the keyword of its line.
+bool names_field(const std::string& said, const std::string& line, int line_number, const std::string& value) {
+  std::string upper(said);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  std::string upper_value(value);
+  std::transform(upper_value.begin(), upper_value.end(), upper_value.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  if (upper.find(upper_value) != std::string::npos) return true;
+  if (std::regex_search(upper, std::regex("LINE[: ]*" + std::to_string(line_number) + "([^0-9]|$)"))) return true;
+  std::string keyword = line.substr(0, line.find_first_of(" \t", line.find_first_not_of(" \t")));
+  keyword.erase(0, keyword.find_first_not_of(" \t"));
+  std::transform(keyword.begin(), keyword.end(), keyword.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  if (keyword.size() >= 2 && std::isalpha(static_cast<unsigned char>(keyword[0])) &&
+      upper.find(keyword) != std::string::npos)
+    return true;
+  char* end = nullptr;
+  const double x = std::strtod(value.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(x)) return false;
+  static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?)");
+  for (auto m = std::sregex_iterator(said.begin(), said.end(), number); m != std::sregex_iterator(); ++m) {
+    const double y = std::strtod(m->str().c_str(), nullptr);
+    if (std::abs(y - x) <= 1.0e-6 * std::abs(x)) return true;
+  }
+  return false;
+}
+
+// What is wrong with one run, or empty when it is sound.
+std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::map<std::string, std::string>& inputs,
+                      const Field& f, const std::string& value, const std::string& line, int status) {
+  const std::string console = suite_testing::read_file(folder / ".console");
+  const auto fault = [&](const std::string& what) {
+    return what + "\n  " + c.target + " line " + std::to_string(f.line) + ": " + line + "\n  console: " +
+           console.substr(console.size() > 1500 ? console.size() - 1500 : 0);
+  };
+  if (status == 124 || status == 137) return fault("hangs");
+  if (status >= 128 || status < 0) return fault("crashes (status " + std::to_string(status) + ")");
+  if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
+    return fault("a sanitizer reports a fault");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == ".console") continue;
+    const auto input = inputs.find(name);
+    const std::string contents = suite_testing::read_file(entry.path());
+    if (input != inputs.end() && input->second == contents) continue;
+    if (input != inputs.end() && status != 0) return fault("a refused run changes its input " + name);
+    if (status == 0) {
+      if (contents.find('\0') != std::string::npos) continue;
+      if (const std::string bad = non_finite_word(contents, inputs.at(c.target)); !bad.empty())
+        return fault("ends well but writes a non-finite number in " + name + ": " + bad);
+    } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
+      left.push_back(name);
+    }
+  }
+  if (status == 0) return {};
+  if (!left.empty()) {
+    std::string names;
+    for (const std::string& n : left) names += " " + n;
+    return fault("a refused run leaves" + names);
+  }
+  std::string said = console;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (ends_with_any(entry.path().filename().string(), c.listings)) said += suite_testing::read_file(entry.path());
+  return !c.refusal_names_field || names_field(said, line, f.line, value) ? std::string()
+                                                                           : fault("refuses without naming the field");
+}
+
+class Number_Fields : public ::testing::TestWithParam<Sweep_Case> {};
+
+TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
+  const Sweep_Case& c = GetParam();
+  std::map<std::string, std::string> inputs;
+  for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+  ASSERT_TRUE(inputs.count(c.target)) << c.target;
+  const std::string text = inputs[c.target];
+  const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+  ASSERT_FALSE(fields.empty()) << c.target;
+  const std::vector<std::string> lines = lines_of(text);
+
+  struct Run {
+    Field field;
+    std::string value;
+  };
+  std::vector<Run> runs;
+  for (const Field& f : fields)
+    for (const char* v : Values) runs.push_back({f, v});
+  const fs::path base = suite_testing::scratch_path();
+  {
+    // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
+    const fs::path folder = base / "as_given";
+    fs::create_directories(folder);
+    for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
+    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds), 0)
+        << suite_testing::read_file(folder / ".console");
+  }
+  std::vector<std::string> faults(runs.size());
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t k = next++; k < runs.size(); k = next++) {
+      const Run& r = runs[k];
+      const fs::path folder = base / ("run" + std::to_string(k));
+      fs::create_directories(folder);
+      std::map<std::string, std::string> given = inputs;
+      given[c.target] = with_field(text, r.field, r.value);
+      for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
+      const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
+      faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+  int failed = 0;
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    if (!faults[k].empty() && ++failed <= 25)
+      ADD_FAILURE() << c.program << " with " << runs[k].value << ": " << faults[k];
+  EXPECT_EQ(failed, 0) << "of " << runs.size() << " runs";
+}
+
+std::vector<Sweep_Case> sweep_cases() {
+  const fs::path pbso4 = examples / "pbso4";
+  return {
+      {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
+       .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
+       .refusal_names_field = false},
+      {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
+       .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
+       .refusal_names_field = false},
+      {.name = "fourier", .program = FOURIER_PROGRAM,
+       .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
+       .args = {"pbso4.inp"}, .listings = {".fout"}},
+      {.name = "Corrinta", .program = CORRINTA_PROGRAM,
+       .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"},
+       .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
+      {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
+       .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"}},
+      {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
+       .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+      {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
+       .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
+       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+      {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
+       .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2}},
+      {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
+       .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"}},
+      {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
+       .args = {"cscl"}, .listings = {"_pdf.out"}},
+      {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
+       .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
+      {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
+       .args = {"water"}, .listings = {}},
+      {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
+       .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)"},
+      {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
+       .args = {"job.res"}, .listings = {"tabulon.log"}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
+                         [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
+
+}  // namespace
