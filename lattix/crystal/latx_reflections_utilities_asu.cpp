@@ -101,6 +101,10 @@ vec3<int> by_stored_laue(const vec3<int>& h, const std::string& laue) {
       {"4/mmm", [](const vec3<int>& v) { return asu_hkl_tetragonal(v, "4/mmm"); }},
       {"-3", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-3"); }},
       {"-3m", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-3m"); }},
+      {"-3m1", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-3m"); }},
+      {"-31m", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-31m"); }},
+      {"-3 R", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-3"); }},
+      {"-3m R", [](const vec3<int>& v) { return asu_hkl_trigonal(v, "-3m"); }},
       {"6/m", [](const vec3<int>& v) { return asu_hkl_hexagonal(v, "6/m"); }},
       {"6/mmm", [](const vec3<int>& v) { return asu_hkl_hexagonal(v, "6/mmm"); }},
       {"m-3", [](const vec3<int>& v) { return asu_hkl_cubic(v, "m-3"); }},
@@ -188,11 +192,16 @@ namespace internal {
 
 namespace {
 
-// The region of a stored Laue class, as by_stored_laue chooses it.
+// The region of a stored Laue class, as by_stored_laue chooses it. The
+// trigonal texts that the class routines write, -31m, -3m1 and those of
+// rhombohedral axes among them, have their regions: without them a trigonal
+// group outside the settings table (a change of origin, a list of operators)
+// had none, and its reflection lists held no reflection.
 region_test stored_laue_region(const std::string& laue) {
   static constexpr std::pair<std::string_view, region_test> classes[] = {
       {"-1", triclinic},      {"2/m", monoclinic_b}, {"mmm", orthorhombic}, {"4/m", four_over_m},
-      {"4/mmm", four_over_mmm}, {"-3", bar3},        {"-3m", bar3m1},       {"6/m", four_over_m},
+      {"4/mmm", four_over_mmm}, {"-3", bar3},        {"-3m", bar3m1},       {"-3m1", bar3m1},
+      {"-31m", bar31m},         {"-3 R", bar3},      {"-3m R", bar3m1},     {"6/m", four_over_m},
       {"6/mmm", four_over_mmm}, {"m-3", m_bar3},     {"m-3m", m_bar3m},
   };
   const std::string text = padded(laue, 5);

@@ -9,6 +9,7 @@
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
 #include "latx_reflections_utilities_internal.h"
+#include "latx_string_utilities.h"
 
 namespace latx_reflections_utilities {
 
@@ -52,7 +53,9 @@ vec3<int> lowest_bounds(const Space_Group_Type& group, const vec3<int>& top, boo
   const int hmin = -top[0];
   const int kmin = -top[1];
   const int lmin = -top[2];
-  if (n < 1 || n > 230) return {hmin, kmin, 0};
+  // A group outside the table of class -31m has members with l < 0, as the
+  // tabulated groups of that class.
+  if (n < 1 || n > 230) return {hmin, kmin, latx_string_utilities::trim(group.Laue_Symb) == "-31m" ? lmin : 0};
   if (n <= 2) return {hmin, kmin, 0};
   if (n <= 15) {
     switch (setting_axis(group, !uni)) {

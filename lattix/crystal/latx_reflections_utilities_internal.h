@@ -11,9 +11,11 @@
 namespace latx_reflections_utilities::internal {
 
 // A trigonal group on rhombohedral axes: its threefold axis runs along
-// [111], the rotation z,x,y.
+// [111], the rotation z,x,y. A group outside the table is trigonal by its
+// Laue class.
 inline bool rhombohedral_axes(const Space_Group_Type& group) {
-  if (group.SG_Num < 143 || group.SG_Num > 167) return false;
+  const bool tabulated = group.SG_Num >= 1 && group.SG_Num <= 230;
+  if (tabulated ? group.SG_Num < 143 || group.SG_Num > 167 : group.Laue_Symb.compare(0, 2, "-3") != 0) return false;
   const mat3<int> zxy{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
   const int n = std::min(group.Multiplicity, static_cast<int>(group.SymOp.size()));
   for (int i = 1; i <= n; ++i)

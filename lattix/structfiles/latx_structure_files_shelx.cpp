@@ -278,6 +278,27 @@ void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, 
   if (cell_std) std::copy_n(e.reals.begin() + 1, 6, cell_std->begin());
 }
 
+namespace {
+
+// The element symbols of the text after SFAC: its words, or, when the second
+// word is a number (an element given with its form-factor coefficients,
+// "SFAC C 2.31 20.84 ..."), the first word alone.
+std::vector<std::string> sfac_symbols(const std::string& rest, std::size_t capacity, int width) {
+  std::vector<std::string> words(std::max<std::size_t>(capacity, 2), blanks(width));
+  int n = 0;
+  lsu::getword(rest, words, n);
+  float value = 0.0f;
+  if (n >= 2 && single_number(lsu::trim(words[1]), value)) n = 1;
+  words.resize(static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(capacity))));
+  return words;
+}
+
+}  // namespace
+
+// The elements follow the order of every SFAC line of the window: one line of
+// symbols, several such lines, or one line per element with its coefficients
+// (only the first SFAC line was read, so that the atoms of the elements of the
+// later lines got no symbol, or a coefficient for one).
 void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, int& n_elem,
                      std::span<std::string> elements, std::span<float> units) {
   n_elem = 0;
@@ -286,10 +307,17 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   std::string rest;
   lsu::read_key_strval(lines, n_ini, n_end, "SFAC", rest);
   if (!lsu::is_blank(rest)) {
-    std::vector<std::string> words(elements.size(), blanks(line_width(lines)));
-    lsu::getword(rest, words, n_elem);
-    n_elem = std::min(n_elem, static_cast<int>(elements.size()));
-    for (int k = 0; k < n_elem; ++k) lsu::set_text(elements[static_cast<std::size_t>(k)], words[static_cast<std::size_t>(k)]);
+    const int width = line_width(lines);
+    std::vector<std::string> symbols = sfac_symbols(rest, elements.size(), width);
+    const int last = std::min(n_end, static_cast<int>(lines.size()));
+    for (int i = n_ini + 1; i <= last && symbols.size() < elements.size(); ++i) {
+      const std::string line = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
+      if (lsu::u_case(line.substr(0, 5)) != "SFAC ") continue;
+      for (std::string& w : sfac_symbols(line.substr(5), elements.size() - symbols.size(), width))
+        symbols.push_back(std::move(w));
+    }
+    n_elem = static_cast<int>(symbols.size());
+    for (int k = 0; k < n_elem; ++k) lsu::set_text(elements[static_cast<std::size_t>(k)], symbols[static_cast<std::size_t>(k)]);
   }
   if (units.empty()) return;
   lsu::init_err_string();

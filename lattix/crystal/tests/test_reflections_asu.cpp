@@ -103,11 +103,18 @@ TEST(ReciprocalAsymmetricUnit, RegionsByGroupNumber) {
   };
   for (const row& r : rows) EXPECT_EQ(ru::asu_hkl(r.h, r.group), r.expected) << r.group.SG_Num;
   for (const cs::Space_Group_Type& g : {tetra, tri, cubic, p_31m()}) EXPECT_EQ(ru::asu_hkl(zero, g), zero);
+  // A group outside the table is taken by its stored Laue text, the trigonal
+  // texts -3m1 and -31m included (they had no region, and the reflection lists
+  // of such a group none); leading blanks are significant.
   cs::Space_Group_Type by_operators = with_number(p6_mmm(), 0);
-  for (std::string_view laue : {"-3m1", "-31m", " 6/mmm"}) {
+  for (const auto& [laue, expected] : {std::pair{std::string_view("-3m1"), vec3<int>{2, 1, 3}},
+                                       std::pair{std::string_view("-31m"), vec3<int>{2, 1, 3}},
+                                       std::pair{std::string_view(" 6/mmm"), zero}}) {
     by_operators.Laue_Symb = std::string(laue);
-    EXPECT_EQ(ru::asu_hkl({2, 1, 3}, by_operators), zero) << laue;
+    EXPECT_EQ(ru::asu_hkl({2, 1, 3}, by_operators), expected) << laue;
   }
+  by_operators.Laue_Symb = "-31m";
+  EXPECT_EQ(ru::asu_hkl({1, 2, 3}, by_operators), zero);  // h >= k fails for it and for -h
 }
 
 TEST(ReciprocalAsymmetricUnit, ClassTextsAreNormalised) {

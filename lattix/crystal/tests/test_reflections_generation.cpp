@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -71,6 +72,41 @@ TEST(ReflectionGeneration, UniqueListCoversTheShell) {
     EXPECT_EQ(num, truth.sets) << c.group.SG_Num;
     EXPECT_EQ(total, truth.reflections) << c.group.SG_Num;
     EXPECT_EQ(static_cast<int>(covered.size()), truth.reflections) << c.group.SG_Num;
+  }
+}
+
+// A change of origin changes no set of reflections of a list: a trigonal group
+// outside the settings table (built from a Hall symbol with a change of
+// origin) has the sets of its tabulated setting; the groups of Laue class -31m
+// had none.
+TEST(ReflectionGeneration, ListsDoNotDependOnTheOrigin) {
+  const Cell_Type hexagonal = cell(5.1f, 5.1f, 7.3f, 90, 90, 120);
+  const Cell_Type rhombohedral = cell(5.6f, 5.6f, 5.6f, 55.3f, 55.3f, 55.3f);
+  const struct {
+    const char* shifted;
+    const char* tabulated;
+    const Cell_Type& c;
+  } cases[] = {{"-P 3 2 (0 0 1)", "-P 3 2", hexagonal},       {"-P 3 2\" (0 0 1)", "-P 3 2\"", hexagonal},
+               {"-P 3 (0 0 1)", "-P 3", hexagonal},           {"-R 3 2\"c (0 0 1)", "-R 3 2\"c", hexagonal},
+               {"-P 3* 2n (1 1 1)", "-P 3* 2n", rhombohedral}, {"P 3 2 (1 0 0)", "P 3 2", hexagonal}};
+  for (const auto& c : cases) {
+    // each set by its s and multiplicity: a change of origin may change the
+    // member that stands for a set, not the sets
+    std::multiset<std::pair<long, int>> lists[2];
+    for (int k = 0; k < 2; ++k) {
+      cs::Space_Group_Type g;
+      cs::Set_SpaceGroup(k == 0 ? c.shifted : c.tabulated, g, std::nullopt, std::nullopt, "HAL");
+      ASSERT_FALSE(cs::err_symm) << c.shifted << ": " << cs::err_symm_mess;
+      if (k == 0) {
+        EXPECT_EQ(g.SG_Num, 0) << c.shifted;
+      }
+      latx::barray1<ru::Reflect_Type> list(3000);
+      int num = 0;
+      ru::hkl_gen(c.c, g, true, 0.0f, 0.4f, num, list);
+      for (int i = 1; i <= num; ++i) lists[k].insert({std::lround(list(i).s * 1.0e4f), list(i).mult});
+    }
+    EXPECT_GT(lists[1].size(), 5u) << c.tabulated;
+    EXPECT_EQ(lists[0], lists[1]) << c.shifted;
   }
 }
 

@@ -128,6 +128,40 @@ TEST(ShelxReading, AtomLinesAndParameterCodes) {
   EXPECT_NEAR(riding.atoms.atoms(3).biso, 78.95683f * 1.5f * 0.02f, 1e-5);
 }
 
+// Elements may be given on several SFAC lines, one line of symbols after
+// another or one line per element with its coefficients; only the first line
+// was read, so that the atoms of the later elements had no symbol, or a
+// coefficient for one.
+TEST(ShelxReading, ElementsOfEverySfacLine) {
+  const struct {
+    std::vector<const char*> sfac;
+    std::vector<const char*> symbols;
+  } cases[] = {
+      {{"SFAC C H"}, {"C ", "H "}},
+      {{"SFAC C H", "SFAC N O"}, {"C ", "H ", "N ", "O "}},
+      {{"SFAC C 2.31 20.84 1.02 10.21 1.59 0.57 0.87 51.65 0.22 =", "   0.0033 0.0016 1.15 0.77 12.011",
+        "SFAC O 3.05 13.28 2.29 5.70 1.55 0.32 0.87 32.91 0.25 =", "   0.0106 0.0060 3.25 0.66 15.999", "SFAC H"},
+       {"C ", "O ", "H "}},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> text{"TITL t", "CELL 0.71 5 6 7 90 90 90", "LATT -1"};
+    text.insert(text.end(), c.sfac.begin(), c.sfac.end());
+    for (const char* atom : {"A1 1 0.1 0.2 0.3", "A2 2 0.2 0.3 0.4", "A3 3 0.3 0.4 0.5", "A4 4 0.4 0.5 0.6"})
+      text.push_back(atom);
+    std::vector<std::string> lines;
+    for (const char* t : text) lines.push_back(lsu::fit_width(t, 132));
+    Crystal x;
+    sf::init_err_strfiles();
+    sf::Read_SHELX_Structure(lines, static_cast<int>(lines.size()), x.cell, x.spg, x.atoms);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    ASSERT_EQ(x.atoms.natoms, 4) << c.sfac[0];
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::string expected = k < c.symbols.size() ? c.symbols[k] : "  ";
+      EXPECT_EQ(x.atoms.atoms(static_cast<int>(k) + 1).chem_symbol, expected) << c.sfac[0] << " atom " << k + 1;
+    }
+  }
+}
+
 // Scattering-factor numbers no int holds name no element; the atom is kept.
 TEST(ShelxReading, HugeScatteringFactorNumbers) {
   for (const char* atom : {"C1 1e20 0.1 0.2 0.3", "C1 -1e20 0.1 0.2 0.3 11.0 0.05", "C1 3E38 0.1 0.2 0.3"}) {
