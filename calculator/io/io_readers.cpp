@@ -481,6 +481,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   cs::current_wavelength = lambda;
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
+  cs::z_unit_from_structure_file = true;
   calc_geometry::volume_calculation("no_out");
   flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
   if (listing) {

@@ -52,6 +52,7 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       latx_crystallographic_symmetry::Set_SpaceGroup(symbol, g);
       cs::current_title = lsu::fit_width(" TIDY output in " + symbol, 80);
       cs::current_z_unit = float(g.Multiplicity);
+      cs::z_unit_from_structure_file = true;
       flag("SPGR") = flag("ZUNIT") = true;
     } else if (line.compare(0, 4, "CELL") == 0) {
       auto& c = cs::current_cell.par;

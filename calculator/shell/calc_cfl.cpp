@@ -377,6 +377,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log(rf::format_line("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");
     flag("ZUNIT") = true;
+    cs::z_unit_from_structure_file = false;
     if (flag("CHEM"))
       for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)
         cs::current_formula.cell_content(i) = cs::current_z_unit * cs::current_formula.formula_count(i);

@@ -213,6 +213,8 @@ inline float LOCK_wave_value = 0.02f;
 inline std::string current_space_group_symbol = "ZZZ";
 inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
 inline float current_z_unit = 1.0f;
+// Z came with a structure file (not typed): a later file that gives none does not inherit it.
+inline bool z_unit_from_structure_file = false;
 inline int z_unit_integer = 1;
 inline Formula_Record current_formula;
 inline int nb_atoms = 0;

@@ -181,15 +181,25 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
 }
 
 // The anisotropic loop from n_ini: U values given to the atoms by the first
-// four characters of their labels; false (error set) for a loop that does not read.
+// four characters of their labels; a loop of B_ij values gives U_ij = B_ij / 8 pi^2.
+// False (error set) for a loop that does not read.
 bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
   std::string rest;
   if (const int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_", rest); at > 0) n_ini = at;
-  static constexpr std::array<std::string_view, 7> items{
+  static constexpr std::array<std::string_view, 7> u_items{
       "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
-  const auto h = loop_header(lines, n_ini, n_end, items, {"_atom_site_aniso"});
-  if (std::find(h.column.begin(), h.column.end(), 0) != h.column.end()) return true;
+  static constexpr std::array<std::string_view, 7> b_items{
+      "_atom_site_aniso_label", "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
+      "_atom_site_aniso_B_12",  "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
+  const auto complete = [](const auto& header) {
+    return std::find(header.column.begin(), header.column.end(), 0) == header.column.end();
+  };
+  auto h = loop_header(lines, n_ini, n_end, u_items, {"_atom_site_aniso"});
+  const bool b_values = !complete(h);
+  if (b_values) h = loop_header(lines, n_ini, n_end, b_items, {"_atom_site_aniso"});
+  if (!complete(h)) return true;
+  const auto& items = b_values ? b_items : u_items;
   Loop_Values v;
   if (!loop_values(lines, h.first_data, n_end, h.columns, "anisotropic atom-site", v)) return false;
   if (v.values.empty()) {
@@ -206,6 +216,11 @@ bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, 
     for (int k = 0; k < 6; ++k)
       if (!atom_number(cell_of(v, h.columns, r, h.column[k + 1]), items[k + 1], label, 0.0f, a->u[k], a->u_std[k]))
         return false;
+    if (b_values)
+      for (int k = 0; k < 6; ++k) {
+        a->u[k] /= detail::eight_pi2;
+        a->u_std[k] /= detail::eight_pi2;
+      }
     a->thermal_kind = "aniso";
     a->biso = 0.0f;
     a->biso_std = 0.0f;

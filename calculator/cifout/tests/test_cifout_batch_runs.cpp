@@ -82,10 +82,11 @@ TEST(BatchReport, CommandLineNameIsTakenAsItStands) {
   EXPECT_NE(read_file(folder / "_structural_report.txt").find("Empirical formula                      C2 H4 O2"), std::string::npos);
 }
 
-// An archive.cif read in a batch run opens the CIF output: the archive file
-// is made (empty when new, kept when it is there), and the results file gets
-// its header and the author block of the settings' user, accented letters in
-// their CIF codes, and the references of the settings' diffractometer.
+// An archive.cif named on the command line opens the CIF output: the archive
+// file is made (empty when new, kept when it is there), and the results file
+// gets its header and the author block of the settings' user, accented
+// letters in their CIF codes. The file is read and the run ends: the keyword
+// order (and with it the references of the diffractometer) does not run.
 TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
   const struct {
     const char* options;
@@ -111,7 +112,8 @@ TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
     const std::string results = read_file(folder / "tabulon.cif");
     EXPECT_EQ(results.rfind("####", 0), 0u) << results;
     EXPECT_NE(results.find("_publ_contact_author_name          'M\\\"uller, Zo\\'e'\n"), std::string::npos) << results;
-    EXPECT_NE(results.find("_diffrn_measurement_device_type    'APEXII, Bruker-AXS'"), std::string::npos) << results;
+    EXPECT_EQ(results.find("_diffrn_measurement_device_type"), std::string::npos) << results;
+    EXPECT_EQ(read_file(folder / "screen.txt").find(std::string(68, '%')), std::string::npos) << read_file(folder / "screen.txt");
   }
   if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
   const fs::path folder = suite_testing::scratch_path() / "archive_output";
