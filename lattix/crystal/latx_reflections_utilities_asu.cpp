@@ -81,6 +81,28 @@ char setting_axis(const Space_Group_Type& group) {
   return lead[0] == '-' ? lead[1] : lead[0];
 }
 
+// The unique axis of a monoclinic group outside the table, from its twofold
+// axis or mirror along a cell axis ('b' when there is none): the stored class
+// 2/m alone took the b region for every such group.
+char operators_axis(const Space_Group_Type& group) {
+  const int n = std::min(group.Multiplicity, static_cast<int>(group.SymOp.size()));
+  for (int i = 2; i <= n; ++i) {
+    const mat3<int>& R = group.SymOp(i).Rot_Mat;
+    if (R(1, 2) != 0 || R(1, 3) != 0 || R(2, 1) != 0 || R(2, 3) != 0 || R(3, 1) != 0 || R(3, 2) != 0) continue;
+    const int product = R(1, 1) * R(2, 2) * R(3, 3);
+    for (int axis = 1; axis <= 3; ++axis) {
+      // a twofold axis keeps +1 on its own axis, a mirror -1 (its normal)
+      const int own = R(axis, axis);
+      const bool odd = (product > 0 && own == 1 && R(1, 1) + R(2, 2) + R(3, 3) == -1) ||
+                       (product < 0 && own == -1 && R(1, 1) + R(2, 2) + R(3, 3) == 1);
+      if (odd) return "abc"[axis - 1];
+    }
+  }
+  return 'b';
+}
+
+bool stored_monoclinic(const Space_Group_Type& group) { return left_adjusted(group.Laue_Symb, 5) == "2/m  "; }
+
 bool listed(int n, std::initializer_list<int> numbers) {
   for (int m : numbers)
     if (m == n) return true;
@@ -158,6 +180,7 @@ namespace {
 // The region of the group by its number, on the axes its class is written for.
 vec3<int> tabulated_region(const vec3<int>& h, const Space_Group_Type& group) {
   const int n = group.SG_Num;
+  if ((n < 1 || n > 231) && stored_monoclinic(group)) return asu_hkl_monoclinic(h, std::string(1, operators_axis(group)));
   if (n < 1 || n > 231) return by_stored_laue(h, group.Laue_Symb);
   if (n <= 2) return asu_hkl_triclinic(h);
   if (n <= 15) {
@@ -213,6 +236,10 @@ region_test stored_laue_region(const std::string& laue) {
 // The region that tabulated_region applies for the group.
 region_test tabulated_region_test(const Space_Group_Type& group) {
   const int n = group.SG_Num;
+  if ((n < 1 || n > 231) && stored_monoclinic(group)) {
+    const char axis = operators_axis(group);
+    return axis == 'c' ? monoclinic_c : axis == 'a' ? monoclinic_a : monoclinic_b;
+  }
   if (n < 1 || n > 231) return stored_laue_region(group.Laue_Symb);
   if (n <= 2) return triclinic;
   if (n <= 15) {

@@ -66,10 +66,11 @@ void write_cfl_head(int unit, const Cell_Type& cell, const Space_Group_Type& spg
   runtime_io::write_formatted(unit, "(a,6a16)", "Cell ", texts);
   runtime_io::write_formatted(unit, "(a,i3)", "!     Space Group # ", spg.SG_Num);
   // A group the settings table does not hold (its symbol "unknown", or
-  // blank) is written as its operators, which the readers take as they
-  // stand: "Spgr unknown" made a file that no reader could read back.
+  // blank) is written as all its operators on GEN lines, from which the
+  // readers build it again with its class: "Spgr unknown" made a file that no
+  // reader could read back.
   if (spg.SG_Num == 0 && spg.Multiplicity > 0) {
-    for (int i = 1; i <= spg.Multiplicity; ++i) put(unit, "SYMM  " + lsu::trim(spg.SymopSymb(i)));
+    for (int i = 1; i <= spg.Multiplicity; ++i) put(unit, "GEN   " + lsu::trim(spg.SymopSymb(i)));
     return;
   }
   put(unit, "Spgr  " + lsu::fit_width(spg.HM_Symb, 20));

@@ -879,7 +879,18 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
                              trim(inversion_text(Spacegroup, s.mode == "FIX"));
     assign_text(Spacegroup.Centre_Info, info);
   }
-  if (s.mode == "GEN") s.h = internal::hallsymb_and_setting(Spacegroup, nullptr);
+  if (s.mode == "GEN") {
+    s.h = internal::hallsymb_and_setting(Spacegroup, nullptr);
+    // A group that the Hall rules cannot name (" Error in generators": five
+    // records, as R -3 m on rhombohedral axes away from its origin needs) is
+    // built all the same; it is named as a group outside the table.
+    if (err_symm && s.h == 0) {
+      init_err_symm();
+      assign_text(Spacegroup.HM_Symb, "Unknown");
+      assign_text(Spacegroup.Hall_Symb, "");
+      assign_text(Spacegroup.Setting_Choice, "User-provided generators ");
+    }
+  }
 
   if (strings::is_blank(Spacegroup.HM_Symb)) return;
   if (s.h > 0) fill_wyckoff(Spacegroup, s.h);

@@ -5,12 +5,15 @@
 #include <set>
 
 #include "latx_magnetic_groups.h"
+#include "latx_string_utilities.h"
+#include "latx_symmetry_tables.h"
 #include "test_reflections_groups.h"
 
 namespace {
 
 using namespace reflections_test;
 namespace mg = latx_magnetic_groups;
+namespace lsu = latx_string_utilities;
 using latx_crystal_metrics::Cell_Type;
 
 struct census {
@@ -108,6 +111,64 @@ TEST(ReflectionGeneration, ListsDoNotDependOnTheOrigin) {
     EXPECT_GT(lists[1].size(), 5u) << c.tabulated;
     EXPECT_EQ(lists[0], lists[1]) << c.shifted;
   }
+}
+
+// Every setting of the settings table, its operators moved to another origin
+// and given as generators (a group outside the table, named by its class):
+// its powder list has the sets of the tabulated setting. Such groups of class
+// -31m had no reflection, monoclinic ones with their unique axis along a or c
+// took the region of b, and R -3 m and R -3 c on rhombohedral axes could not
+// be named, which failed their construction.
+TEST(ReflectionGeneration, EverySettingMovedToAnotherOriginKeepsItsSets) {
+  latx_symmetry_tables::set_spgr_info();
+  const vec3<float> v{1.0f / 12.0f, 1.0f / 6.0f, 0.25f};
+  int settings = 0;
+  for (int row = 1; row <= latx_symmetry_tables::num_spgr_settings; ++row) {
+    const std::string symbol = lsu::trim(latx_symmetry_tables::Spgr_Info(row).Spg_HM);
+    cs::Space_Group_Type tabulated;
+    cs::Set_SpaceGroup(symbol, tabulated);
+    ASSERT_FALSE(cs::err_symm) << symbol;
+    std::vector<std::string> moved;
+    for (int i = 1; i <= tabulated.Multiplicity; ++i) {
+      const cs::Sym_Oper_Type& op = tabulated.SymOp(i);
+      cs::mat3<float> R;
+      cs::vec3<float> t;
+      for (int k = 0; k < 9; ++k) R.e[k] = static_cast<float>(op.Rot_Mat.e[k]);
+      for (int r = 1; r <= 3; ++r) {
+        float rv = 0.0f;
+        for (int c = 1; c <= 3; ++c) rv += static_cast<float>(op.Rot_Mat(r, c)) * v[c - 1];
+        t[r - 1] = op.Transl[r - 1] + v[r - 1] - rv;
+        t[r - 1] -= std::floor(t[r - 1]);
+      }
+      std::string text(40, ' ');
+      cs::get_symsymbr(R, t, text);
+      moved.push_back(lsu::trim(text));
+    }
+    cs::Space_Group_Type shifted;
+    cs::Set_SpaceGroup(" ", shifted, moved, static_cast<int>(moved.size()), "GEN");
+    ASSERT_FALSE(cs::err_symm) << symbol << ": " << cs::err_symm_mess;
+    const std::string system = lsu::trim(tabulated.Cryst_Sys);
+    const std::string setting = tabulated.Setting_Choice;
+    const bool rhombohedral = tabulated.Laue_Symb.find('R') != std::string::npos;
+    const auto axis_angle = [&](char a) {
+      return system == "Monoclinic" && (setting[0] == a || setting[1] == a || (a == 'b' && setting[0] == ' ')) ? 100.0f : 90.0f;
+    };
+    const Cell_Type c = system == "Triclinic"   ? cell(5.1f, 5.3f, 5.7f, 81, 97, 103)
+                        : rhombohedral          ? cell(5.6f, 5.6f, 5.6f, 55.3f, 55.3f, 55.3f)
+                        : tabulated.Hexa_Axes   ? cell(5.1f, 5.1f, 7.3f, 90, 90, 120)
+                                                : cell(5.1f, 5.3f, 5.7f, axis_angle('a'), axis_angle('b'), axis_angle('c'));
+    std::multiset<std::pair<long, int>> sets[2];
+    for (int k = 0; k < 2; ++k) {
+      latx::barray1<ru::Reflect_Type> list(5000);
+      int num = 0;
+      ru::hkl_gen(c, k == 0 ? tabulated : shifted, true, 0.0f, 0.35f, num, list);
+      for (int i = 1; i <= num; ++i) sets[k].insert({std::lround(list(i).s * 1.0e4f), list(i).mult});
+    }
+    EXPECT_FALSE(sets[0].empty()) << symbol;
+    EXPECT_EQ(sets[1], sets[0]) << symbol << " (" << shifted.Laue_Symb << ")";
+    ++settings;
+  }
+  EXPECT_EQ(settings, latx_symmetry_tables::num_spgr_settings);
 }
 
 TEST(ReflectionGeneration, CubicListInLoopOrder) {

@@ -86,7 +86,8 @@ TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
 }
 
 // A group the settings table does not hold was written "Spgr unknown" (or a
-// blank symbol), which no reader could read back: its operators are written.
+// blank symbol), which no reader could read back: its operators are written,
+// as generators, so that it is built again with its class.
 TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
   const std::vector<std::string> fixed{"x,y,z", "-x,-y,-z", "x+1/2,y,z+1/2", "-x+1/2,-y,-z+1/2"};
   Crystal c;
@@ -112,6 +113,7 @@ TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
     const Crystal back = read(cfl, "CFL");
     expect_same(c, back, 1e-4f, shift);
     EXPECT_TRUE(latx_crystallographic_symmetry::spgr_equal(c.spg, back.spg)) << shift;
+    EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), "2/m") << shift;  // its class, which the reflection lists need
   }
 }
 
