@@ -72,7 +72,7 @@ void Show_Cell_Real(int grid, int column, int row, double value, const std::stri
 }
 
 // A text still the one shown reads as the number shown, also when it does not read as a number
-// (a number wider than its format shows as asterisks): what only was shown is kept.
+// (a number wider than its format shows as asterisks): a number the user only saw is kept.
 bool Read_Real(int field, double& value) {
   std::string text;
   gui::WKitLastError();

@@ -32,8 +32,8 @@ bool Clicked(int type, int field);
 void Show_Real(int field, double value, const std::string& format = "");
 void Show_Cell_Real(int grid, int column, int row, double value, const std::string& format = "");
 // Reads a real field or grid cell of the current dialog (the number shown
-// while the text is unchanged, also one too wide for its format that shows as
-// asterisks); false, with the value as it was, when it cannot be read.
+// while the text is unchanged); false, with the value as it was, when it
+// cannot be read.
 bool Read_Real(int field, double& value);
 bool Read_Cell_Real(int grid, int column, int row, double& value);
 
