@@ -121,7 +121,10 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
     ru::write_line(CIF_unit, "");
   }
   line("# ............... End of .RES file " + std::string(45, '.'));
+  // Only named when it is not embedded: its absence is told but fails nothing.
+  const int errors = cs::input_errors;
   calc_shell::check_file_exist(hkl, exists, "out");
+  if (!include_hkl) cs::input_errors = errors;
   if (!exists) return;
   if (!include_hkl) {
     ru::write_line(CIF_unit, "");
@@ -361,6 +364,9 @@ void item40(std::string_view tag, std::string_view value) { write_CIF_item(tag, 
 
 std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
+  // The data-collection CIF is added when at most one name is given; the
+  // archive is made without it, so its absence is told but fails nothing.
+  const bool import_added = inputs.size() <= 1;
   if (inputs.empty()) inputs = {"job.cif", "import.cif"};
   else if (inputs.size() == 1) inputs = {cif_name(inputs[0]), "import.cif"};
   else
@@ -369,7 +375,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   bool any = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     bool e = false;
+    const int errors = cs::input_errors;
     calc_shell::check_file_exist(inputs[i], e, "out");
+    if (import_added && i == 1) cs::input_errors = errors;
     exists[i] = e;
     any = any || e;
   }

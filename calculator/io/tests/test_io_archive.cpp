@@ -25,9 +25,16 @@ const char* archive_cif =
     "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n"
     "_cell_length_a 5.0(1)\n_cell_length_b 6.0(1)\n_cell_length_c 7.0(1)\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 100.0(1)\n_cell_angle_gamma 90\n"
+    "_exptl_absorpt_coefficient_mu 0.123\n"
     "_exptl_absorpt_correction_type multi-scan\n"
     "_refine_ls_hydrogen_treatment constr\n"
     "_atom_sites_solution_hydrogens geom\n"
+    "\n"
+    // The atom types as SHELXL writes them: the source on a line of its own.
+    "loop_\n_atom_type_symbol\n_atom_type_description\n_atom_type_scat_dispersion_real\n"
+    "_atom_type_scat_dispersion_imag\n_atom_type_scat_source\n"
+    " 'C'  'C'   0.0033   0.0016\n 'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'\n"
+    " 'H'  'H'   -0.0000   0.0000\n 'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'\n"
     "\n"
     "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
     "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
@@ -108,7 +115,13 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_moiety')) == 'C6 H6'\n"
          "x = list(b.find_loop('_atom_site_fract_y'))\n"
          "assert x == ['-0.0567(4)', '0.1000'], x\n"
-         "assert len(b.find_loop('_geom_torsion')) == 2\n";
+         "assert len(b.find_loop('_geom_torsion')) == 2\n"
+         "assert list(b.find_loop('_atom_type_symbol')) == ['C', 'H'], list(b.find_loop('_atom_type_symbol'))\n"
+         "t = b.find('_atom_type_', ['symbol', 'scat_dispersion_real', 'scat_source'])\n"
+         "assert [r[1] for r in t] == ['0.0033', '-0.0000'], [list(r) for r in t]\n"
+         "assert gemmi.cif.as_string(t[0][2]).startswith('International Tables'), list(t[0])\n"
+         // No absorption computed in the run: the archive keeps its own coefficient.
+         "assert b.find_value('_exptl_absorpt_coefficient_mu') == '0.123'\n";
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
 }
 
