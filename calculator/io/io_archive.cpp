@@ -385,7 +385,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       rewrite_formula_item(unit, line, "_chemical_formula_sum", sum_text);
       continue;
     }
-    if (contains(line, "_cell_length_a") && !symop_loop_present) {
+    // Without a known group there is no operator to list (a loop without
+    // rows would not read).
+    if (contains(line, "_cell_length_a") && !symop_loop_present && cs::current_space_group.Multiplicity > 0) {
       out("loop_");
       out("_space_group_symop_operation_xyz");
       const auto& g = cs::current_space_group;

@@ -269,3 +269,30 @@ TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Atom-type rows with the source on the row or on the next line (as SHELXL
+// writes it) both give one value per item; an archive of no known group gets
+// no empty operator loop. Read back by gemmi.
+TEST(Archive_Completion, AtomTypeRowsOfBothFormsAndNoEmptyOperatorLoop) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  const auto lines = complete(
+      "data_global\n_cell_length_a 5\n\nloop_\n_atom_type_symbol\n_atom_type_description\n"
+      "_atom_type_scat_dispersion_real\n_atom_type_scat_dispersion_imag\n_atom_type_scat_source\n"
+      "'C' 'C' 0.0033 0.0016 'Intl Tables Vol C'\nO O -0.0106 0.0060 'Intl Tables'\n"
+      " 'N' 'N' 0.0061 0.0033\n 'Intl Tables N'\n\n_refine_diff_density_rms 0.05\n");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "loop_"), 1);
+  ASSERT_NE(line_starting(lines, "C   C    0.0033  0.0016  'Intl Tables Vol C'"), nullptr);
+  ASSERT_NE(line_starting(lines, "O   O   -0.0106  0.0060  'Intl Tables'"), nullptr);
+  ASSERT_NE(line_starting(lines, "N   N    0.0061  0.0033"), nullptr);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi\n"
+                               "b = gemmi.cif.read_file('archive_tabulon.cif').sole_block()\n"
+                               "t = [[gemmi.cif.as_string(v) for v in r] for r in b.find('_atom_type_', ['symbol', 'scat_source'])]\n"
+                               "assert t == [['C', 'Intl Tables Vol C'], ['O', 'Intl Tables'], ['N', 'Intl Tables N']], t\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py"), 0);
+}
+
+}  // namespace
