@@ -90,7 +90,8 @@ void get_space_group_from_CIF(std::string_view file) {
 void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "embed_SHELX_files");
   const std::string name = lsu::trim(main_cif);
-  const std::size_t dot = name.find('.');
+  // The first dot of the file's own name: a folder such as ../ is no extension.
+  const std::size_t dot = calc_shell::name_dot(name);
   if (dot == std::string::npos) return;
   std::string res = name.substr(0, dot + 1) + "res", hkl = name.substr(0, dot + 1) + "hkl";
   bool exists = false;
@@ -343,10 +344,10 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
 
 namespace {
 
-// The name of an input: up to its first "." followed by ".cif".
+// The name of an input: up to the first "." of its file name followed by ".cif".
 std::string cif_name(std::string_view name) {
   const std::string n = lsu::trim(name);
-  const std::size_t dot = n.find('.');
+  const std::size_t dot = calc_shell::name_dot(n);
   return (dot == std::string::npos ? n : n.substr(0, dot)) + ".cif";
 }
 

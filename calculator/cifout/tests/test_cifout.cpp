@@ -557,6 +557,14 @@ TEST_F(Archive, CommandLineArchiveOfOneNamedCif) {
     EXPECT_NE(archive.find(std::string("\n") + row), std::string::npos) << row;
   EXPECT_NE(archive.find("\n_shelx_res_file\n;\n .res SHELXL file: run.res\n"), std::string::npos);
   EXPECT_EQ(archive.find("# .HKL SHELXL file"), std::string::npos);  // missing: not named either
+  // Named through its folder: the dots of ../ are no extension.
+  std::filesystem::create_directory("sub");
+  std::filesystem::copy_file("tabulon.ini", "sub/tabulon.ini");
+  ASSERT_EQ(std::system(("cd sub && " + program + " CREATE_ARCHIVE ../run.cif NO_HKL > screen.txt 2>&1").c_str()), 0)
+      << read_file("sub/screen.txt");
+  const std::string from_sub = read_file("sub/tabulon_archive.cif");
+  EXPECT_NE(from_sub.find("\n .res SHELXL file: ../run.res\n"), std::string::npos) << from_sub;
+  EXPECT_NE(from_sub.find("\nO1   H1   CL1  0.82"), std::string::npos);
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   // The program references are quoted once.
   EXPECT_EQ(python_check("import gemmi, sys\n"
