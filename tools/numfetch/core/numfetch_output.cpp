@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "latx_console_messages.h"
@@ -54,14 +55,17 @@ std::string file_name(const Run_Options& o, int l, int first) {
   return name;
 }
 
-// Reads the calibration file of the directive; the library's message on failure.
+// Reads the calibration file of the directive; the library's message on
+// failure, which leaves the calibration read before in use.
 bool read_calibration(const Run_Options& o, const std::string& instrument) {
   if (o.cal_file.empty()) return false;
-  lid::Read_Calibration_File(o.cal_file, instrument, calibration);
+  lid::Calibration_Type read;
+  lid::Read_Calibration_File(o.cal_file, instrument, read);
   if (lid::Err_Instrm) {
     Error_Message(strings::trim(lid::Err_Instrm_Mess));
     return false;
   }
+  calibration = std::move(read);
   calibration_available = true;
   return true;
 }
@@ -153,7 +157,9 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       lid::Sum_Numors_To_Pattern(numors, n, active_span, pattern, norm_magnitude, {},
                                  calibration_available ? &calibration : nullptr);
     } else if (instrument == "J5Q") {
-      if (read_calibration(o, instrument)) write_calibration_image();
+      // The image shows the calibration in use, which may be one an earlier directive read.
+      read_calibration(o, instrument);
+      if (!o.cal_file.empty() && calibration_available) write_calibration_image();
       Vertical_Integration(numors, n, active_span, o.excluded_tubes, pattern, norm_magnitude, o.central_percent,
                            calibration_available ? &calibration : nullptr);
       if (lid::Err_Instrm) Error_Message(strings::trim(lid::Err_Instrm_Mess));
@@ -168,7 +174,8 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
     }
     screen(" => Writing file: " + name);
     log(" => Writing file: " + name);
-    if (runtime_units::unit_opened(buffer_unit) && n_files > 5) runtime_units::write_line(buffer_unit, name);
+    // The list of files stays open to the end of the run: a later directive's files go on it too.
+    if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);
     if (!pattern.x.allocated() || pattern.npts < 1) continue;
     for (int i = 1; i <= pattern.x.extent(1); ++i) pattern.x(i) += o.zero_shift;
     const float low = o.xmin_given ? o.xmin : pattern.xmin;
