@@ -18,6 +18,7 @@
 #include "latx_geometry.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
+#include "runtime_format.h"
 #include "suite_testing.h"
 
 extern char** environ;
@@ -187,6 +188,44 @@ TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {
     EXPECT_TRUE(fs::exists(dir / file)) << file;
   EXPECT_FALSE(fs::exists(dir / "multi_sol.cfl"));
   EXPECT_NE(read_file(dir / "multi_sol02.cfl").find("Configuration # 2 found by SimAnneal_MultiConf"), std::string::npos);
+}
+
+// With LOCAL_OPT every configuration whose average cost falls below the
+// threshold is polished and retired; the best is the lowest polished cost, and
+// the closing block names the configuration that gave it.
+TEST(ThermexProgram, ConfigurationsBelowTheThresholdAreLocallyOptimisedAndRetired) {
+  write_fixture("pbso4.cfl", "polish.cfl",
+                {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  6"},
+                 {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  3  4  0  0.01\nTHRESHOLD 1e6\nLOCAL_OPT"}});
+  ASSERT_EQ(run_thermex({"polish"}), 0) << console();
+  const std::string out = console();
+  const std::string becomes_best = " => It becomes the best configuration for the moment!\n";
+  double best = 1e30;
+  int best_conf = 0;
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NE(out.find(runtime_format::format_line("(A,I3,A)", " => Local Optimization of Configuration #", k,
+                                                   "   Average Cost: ")),
+              std::string::npos) << k << "\n" << out;
+    const std::string dead = runtime_format::format_line(
+        "(A,I3,A)", " => Configuration #", k, " dead, because it has been locally optimized (cost < Threshold). Final cost: ");
+    const std::size_t at = out.find(dead);
+    ASSERT_NE(at, std::string::npos) << k << "\n" << out;
+    const double cost = std::stod(out.substr(at + dead.size(), 8));
+    // The line after it says whether the polished configuration became the best.
+    EXPECT_EQ(out.compare(out.find('\n', at) + 1, becomes_best.size(), becomes_best) == 0, cost < best) << k;
+    if (cost < best) {
+      best = cost;
+      best_conf = k;
+    }
+  }
+  const std::string closing = runtime_format::format_line(
+      "(A,F16.4,A,I2)", " -> Best Solution Cost (before eventual local optimization) = ", best, " :: from configuration: ",
+      best_conf);
+  const std::size_t at = out.find(closing.substr(0, 62));
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::stod(out.substr(at + 62, 16)), best, 0.006);  // the listed cost has two decimals
+  EXPECT_EQ(out.substr(at + 78, closing.size() - 78), closing.substr(78)) << out;
+  EXPECT_NE(out.find(" => Convergence reached, look the list of configurations"), std::string::npos);
 }
 
 TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
