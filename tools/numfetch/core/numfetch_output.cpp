@@ -87,7 +87,8 @@ void write_calibration_image() {
   runtime_units::close(image_unit);
 }
 
-void set_up_single_crystal(const Run_Options& o, const std::string& instrument) {
+// False when the input ended before the grid was chosen.
+bool set_up_single_crystal(const Run_Options& o, const std::string& instrument) {
   screen(" => Now we have to construct I(qh,qk,ql)");
   const lid::SXTAL_Numor_Type& first = sxtal_numors(1);
   if (o.ub_given) {
@@ -101,7 +102,8 @@ void set_up_single_crystal(const Run_Options& o, const std::string& instrument) 
     latx_sxtal_geometry::Set_Detector_Geometry(760.0f, 2.5f, 1.56f, 640, 256, 3);
   else
     latx_sxtal_geometry::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
-  Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type>(&sxtal_numors(1), static_cast<std::size_t>(n_read)), n_read);
+  return Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type>(&sxtal_numors(1), static_cast<std::size_t>(n_read)),
+                          n_read);
 }
 
 }  // namespace
@@ -111,8 +113,7 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
   const std::string instrument = strings::trim(strings::u_case(o.instrument));
   const std::string code = strings::trim(o.code_name);
   if (!o.is_powder) {
-    if (n >= 1 && n_files >= 1) set_up_single_crystal(o, instrument);
-    return true;
+    return n < 1 || n_files < 1 || set_up_single_crystal(o, instrument);
   }
   if (n_files > 5) {
     runtime_units::close(buffer_unit);

@@ -546,6 +546,15 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
     EXPECT_LT(q, 2.33 + 0.09) << k;
   }
   EXPECT_GT(reached, 20);
+
+  // An input that ends before the grid is chosen: said, no file, a failed run.
+  fs::remove(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
+  const Run_Result ended = run_numfetch("-ins J1 -dir " + dir.string() + " -num 201 202", "", "-1 -1 -1\n");
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_NE(ended.screen.find(" => The input ended before the grid of h, k, l was chosen: no volume file is written\n"),
+            std::string::npos)
+      << ended.screen;
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000201_000202.bin"));
 }
 
 // A J5Q numor record of frames at the given bank angles, every count 1.
