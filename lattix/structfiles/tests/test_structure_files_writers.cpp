@@ -113,7 +113,8 @@ TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
     const Crystal back = read(cfl, "CFL");
     expect_same(c, back, 1e-4f, shift);
     EXPECT_TRUE(latx_crystallographic_symmetry::spgr_equal(c.spg, back.spg)) << shift;
-    EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), "2/m") << shift;  // its class, which the reflection lists need
+    // its class, which the reflection lists need: the fixed list is B -1
+    EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), *shift ? "2/m" : "-1") << shift;
   }
 }
 
