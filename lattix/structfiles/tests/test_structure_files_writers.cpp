@@ -110,6 +110,11 @@ TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
     ASSERT_EQ(runtime_units::open(71, cfl, {.status = "replace"}), 0);
     sf::Write_CFL(71, c.cell, c.spg, c.atoms, "outside the table");
     runtime_units::close(71);
+    const std::string text = suite_testing::read_file(cfl);
+    EXPECT_EQ(text.find("Spgr"), std::string::npos) << text;
+    std::size_t generators = 0;
+    for (std::size_t at = text.find("\nGENR  "); at != std::string::npos; at = text.find("\nGENR  ", at + 1)) ++generators;
+    EXPECT_EQ(generators, 4u) << text;
     const Crystal back = read(cfl, "CFL");
     expect_same(c, back, 1e-4f, shift);
     EXPECT_TRUE(latx_crystallographic_symmetry::spgr_equal(c.spg, back.spg)) << shift;
