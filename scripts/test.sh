@@ -14,7 +14,8 @@ for preset in release sanitize; do
   if cmake --preset "$preset" -DSUITE_BUILD_TESTS=ON >/dev/null && cmake --build --preset "$preset" -j "$jobs"; then
     echo "=== $preset build: $((SECONDS - start)) s; tests"
     start=$SECONDS
-    ctest --preset "$preset" -j "$jobs" || failed+=("$preset tests")
+    # No test reads the run's own input: a program that waits for Enter reads its end.
+    ctest --preset "$preset" -j "$jobs" </dev/null || failed+=("$preset tests")
     echo "=== $preset tests: $((SECONDS - start)) s"
   else
     failed+=("$preset build")

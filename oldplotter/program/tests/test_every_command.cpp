@@ -7,7 +7,7 @@
 // cell dialogs and the graduations of the settings.
 #include "program_fixture.h"
 
-#include "../../shell/tests/dialog_fixture.h"
+#include "dialog_fixture.h"
 
 #include "lmo_zoom.h"
 

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,9 @@ class Pdf : public Plotter {
  protected:
   void SetUp() override {
     Plotter::SetUp();
+    // The console program the window starts waits for Enter at its end: it
+    // reads the end of its input here, whatever input the test run was given.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     ld::Pdf_Cell_Text = ld::Pdf_SpGr_Text = ld::Pdf_Atoms_Text = "";
     ld::Pdf_Cfl_Name = "PDF_CFL_File.cfl";
     ld::Pdf_Radiation = 1;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +42,9 @@ class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
+    // The console program the window starts waits for Enter at its end: it
+    // reads the end of its input here, whatever input the test run was given.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     fs::current_path(suite_testing::scratch_path());
     gui::WKitStart();
   }
