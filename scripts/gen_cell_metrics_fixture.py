@@ -9,14 +9,19 @@ Lines (blank-separated numbers):
   G11 G22 G33 G12 G13 G23  G*11 G*22 G*33 G*12 G*13 G*23
   M11 M12 M13 M21 M22 M23 M31 M32 M33 (orthogonalisation, x along a, b in the xy plane)
   d(1,2,3) d(-2,1,4) d(3,0,-1)
+  beta11 beta22 beta33 beta12 beta13 beta23  U_eq    of the U_ij (CIF) given by U_CIF below
 Run: /usr/bin/python3 scripts/gen_cell_metrics_fixture.py
 """
 import os
 
-from cctbx import uctbx
+import math
+
+from cctbx import adptbx, uctbx
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'lattix', 'crystal', 'tests', 'data', 'cell_metrics.txt')
+
+U_CIF = (0.012, 0.015, 0.021, 0.002, -0.003, 0.004)  # 11 22 33 12 13 23
 
 CELLS = [
     (5.43, 5.43, 5.43, 90, 90, 90),
@@ -41,6 +46,8 @@ def main():
         values = list(cell) + [u.volume()] + list(u.reciprocal_parameters()) + list(u.metrical_matrix()) + \
             list(u.reciprocal_metrical_matrix()) + list(u.orthogonalization_matrix()) + \
             [u.d(h) for h in ((1, 2, 3), (-2, 1, 4), (3, 0, -1))]
+        u_star = adptbx.u_cif_as_u_star(u, U_CIF)
+        values += [2.0 * math.pi ** 2 * x for x in u_star] + [adptbx.u_star_as_u_iso(u, u_star)]
         lines.append(' '.join(repr(float(v)) for v in values))
     with open(OUT, 'w') as out:
         out.write('\n'.join(lines) + '\n')

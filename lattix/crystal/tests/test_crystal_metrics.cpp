@@ -213,7 +213,8 @@ TEST(OrthDerivatives, MatchCentralDifferences) {
 // by python3-cctbx: scripts/gen_cell_metrics_fixture.py): volume, reciprocal
 // cell, both metric tensors, the orthogonalisation matrix of the frame with x
 // along a (b in the xy plane) and the d-spacings of three reflections; the
-// frame with z along c gives the same metric.
+// frame with z along c gives the same metric; the betas and the equivalent
+// isotropic U of a set of U_ij, and the U_ij again from the betas.
 TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
   std::ifstream in(SUITE_TEST_DATA "/cell_metrics.txt");
   ASSERT_TRUE(in) << "cell_metrics.txt";
@@ -223,7 +224,7 @@ TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
     std::istringstream fields(line);
     std::vector<double> v;
     for (double x; fields >> x;) v.push_back(x);
-    ASSERT_EQ(v.size(), 37u) << line;
+    ASSERT_EQ(v.size(), 44u) << line;
     SCOPED_TRACE(line.substr(0, 60));
     const auto near = [](double got, double want, const char* what) {
       EXPECT_NEAR(got, want, 2.0e-5 * std::max(1.0, std::abs(want))) << what;
@@ -258,6 +259,14 @@ TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
       for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(1.0 / (2.0 * latx_reflections_utilities::hs_i(hkl[k], cell)), v[34 + k], 2.0e-5 * v[34 + k])
             << "d of reflection " << k + 1;
+      const tensor6 u{0.012f, 0.015f, 0.021f, 0.002f, -0.003f, 0.004f};
+      const tensor6 beta = convert_u_betas(u, cell);
+      for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(beta[k], v[37 + k], 2.0e-5 * std::max({std::abs(v[37]), std::abs(v[38]), std::abs(v[39])}))
+            << "beta " << k + 1;
+        EXPECT_NEAR(convert_betas_u(beta, cell)[k], u[k], 1.0e-6) << "U " << k + 1;
+      }
+      EXPECT_NEAR(u_equiv(cell, u), v[43], 2.0e-5 * v[43]) << "U_eq";
     }
     ++cells;
   }
