@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "latx_string_utilities.h"
 #include "test_reflections_groups.h"
@@ -114,6 +117,36 @@ TEST(ReflectionConditions, FileVariantReturnsTheLines) {
   ru::search_extinctions_file(p1(), nlines, three);
   EXPECT_EQ(nlines, 3);
   EXPECT_EQ(three(2), latx_string_utilities::trim(printed[1]));
+}
+
+// Every condition the listing gives holds in the group as python3-cctbx has it
+// (tests/data/condition_rows.txt, scripts/gen_condition_rows_fixture.py: the
+// reflections of the row's zone that break its rule are all absent), in the
+// 530 settings; the integral conditions listed are exactly those that hold.
+// (The zonal and serial rows are tried by crystal system, so a condition
+// that holds is not listed under every row that states it.)
+TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
+  std::ifstream in(SUITE_TEST_DATA "/condition_rows.txt");
+  ASSERT_TRUE(in) << "condition_rows.txt";
+  int settings = 0, listed = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    const std::string hall = line.substr(0, bar), holds = line.substr(bar + 1);
+    ASSERT_EQ(holds.size(), 58u) << line;
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << hall << ": " << cs::err_symm_mess;
+    const std::vector<int> rows = rows_of(conditions(g));
+    for (int r : rows) EXPECT_EQ(holds[static_cast<std::size_t>(r - 1)], '1') << hall << ": row " << r;
+    for (int r = 1; r <= 6; ++r)
+      EXPECT_EQ(std::find(rows.begin(), rows.end(), r) != rows.end(), holds[static_cast<std::size_t>(r - 1)] == '1')
+          << hall << ": integral row " << r;
+    listed += static_cast<int>(rows.size());
+    ++settings;
+  }
+  EXPECT_EQ(settings, 530);
+  EXPECT_GT(listed, 2000);
 }
 
 }  // namespace
