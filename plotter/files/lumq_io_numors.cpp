@@ -257,8 +257,9 @@ void Numfetch_Input_Dialog(Numor_Range& range) {
 }
 
 bool Load_Numor_File(const std::string& path, const std::string& short_name, const std::string& instrument,
-                     const std::string& profile_name, bool& full) {
+                     const std::string& profile_name, bool& full, bool& unreadable) {
   full = false;
+  unreadable = false;
   std::string read_path = path;
   const bool packed = short_name.find(".Z") != std::string::npos;
   if (packed) {
@@ -270,6 +271,7 @@ bool Load_Numor_File(const std::string& path, const std::string& short_name, con
   if (packed) remove_unpacked(read_path);
   if (lid::Err_Instrm) {
     Error_Message("ERROR reading the numor " + path + "\r" + lsu::trim(lid::Err_Instrm_Mess));
+    unreadable = true;
     return false;
   }
   if (lpr::nprof >= lpr::Max_Profiles) {
@@ -282,6 +284,7 @@ bool Load_Numor_File(const std::string& path, const std::string& short_name, con
   lid::Sum_Numors_To_Pattern(numor, 1, active, pattern);
   if (lid::Err_Instrm) {
     Error_Message("ERROR reading the numor " + path + "\r" + lsu::trim(lid::Err_Instrm_Mess));
+    unreadable = true;
     return false;
   }
   if (const std::string fault = detail::Pattern_Fault(pattern, path, false); !fault.empty()) {
@@ -319,11 +322,13 @@ void Open_Instrument_Numors() {
   for (int n = range.first; n <= range.last; ++n) {
     const std::string name = format_line("(i6.6)", n) + (range.compressed ? ".Z" : "");
     const std::string path = lsu::trim(range.data_dir) + li::Dir_Separator + name;
-    bool full = false;
-    if (Load_Numor_File(path, name, range.instrument, path, full)) {
+    bool full = false, unreadable = false;
+    if (Load_Numor_File(path, name, range.instrument, path, full, unreadable)) {
       Add_Recent_File(path);
       Update_Recent_Menu();
     }
+    // A numor the instrument's reader fails on ends the import; the profiles before it stay.
+    if (unreadable) return;
     if (full) break;
   }
   if (lpr::nprof >= 1) ldp::Set_Pattern_Kind(lpr::profiles(lpr::nprof), lpr::nprof > 20 ? "DATA" : "RIETV");
@@ -541,11 +546,12 @@ void Open_Numor_Files() {
   lpr::nprof = 0;
   for (const std::string& name : names) {
     const std::string short_name = name.substr(0, 60);
-    bool full = false;
-    if (Load_Numor_File(directory + li::Dir_Separator + name, short_name, instrument, short_name, full)) {
+    bool full = false, unreadable = false;
+    if (Load_Numor_File(directory + li::Dir_Separator + name, short_name, instrument, short_name, full, unreadable)) {
       Add_Recent_File(short_name);
       Update_Recent_Menu();
     }
+    if (unreadable) return;
     if (full) break;
   }
   if (lpr::nprof >= 1) ldp::Set_Pattern_Kind(lpr::profiles(lpr::nprof), lpr::nprof > 20 ? "DATA" : "RIETV");

@@ -1,6 +1,6 @@
 // File > Open Vestrand Instrument + Numors on a tree of numor files: the range
 // read into profiles in order, the recent-files list, a damaged numor named and
-// skipped, the save-only input file, and that input file run by Numfetch.
+// ending the import, the save-only input file, and that input file run by Numfetch.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,14 +69,35 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-TEST_F(Plotter, ARangeOfNumorsBecomesProfilesAndADamagedOneIsNamedAndSkipped) {
+TEST_F(Plotter, ARangeOfNumorsBecomesProfilesAndADamagedOneEndsTheImport) {
   start();
   const std::string dir = numor_tree();
-  // Numor 1235 damaged: a count that is not a number.
+  Steps steps({{dialog, [&] {
+                  gt::TypeText(dialog, 1659, dir);
+                  gt::TypeText(dialog, 1661, "1234");
+                  gt::TypeText(dialog, 1662, "1236");
+                  gt::PressButton(dialog, 1);
+                }}});
+  ASSERT_TRUE(command(40211));
+  ASSERT_TRUE(steps.done());
+  ASSERT_EQ(lpr::nprof, 3);
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(lsu::trim(lpr::profile_refl(k).source_name), dir + "/00123" + std::to_string(3 + k));
+  const auto& p = lpr::profiles(3);
+  ASSERT_EQ(p.npts, 5);
+  EXPECT_NEAR(p.x(1), 10.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(p.y(5), 365.0f);
+  EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[0]), dir + "/001236");
+  EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[1]), dir + "/001235");
+  EXPECT_TRUE(lumq_io_files::Uniform_Profiles);
+
+  // Numor 1235 damaged (a count that is not a number): its message names it and the import ends
+  // there; the numor before it stays, the one after it is not read.
   std::string text = read_file(dir + "/001235");
   text.replace(text.rfind("  0.35300000E+03"), 16, "             abc");
   std::ofstream(dir + "/001235") << text;
-  Steps steps({{dialog, [&] {
+  lumq_io_files::Uniform_Profiles = false;
+  Steps again({{dialog, [&] {
                   gt::TypeText(dialog, 1659, dir);
                   gt::TypeText(dialog, 1661, "1234");
                   gt::TypeText(dialog, 1662, "1236");
@@ -84,19 +105,13 @@ TEST_F(Plotter, ARangeOfNumorsBecomesProfilesAndADamagedOneIsNamedAndSkipped) {
                 }}});
   gt::Responder box(Responses{{.kind = gt::RespondBox}});
   ASSERT_TRUE(command(40211));
-  ASSERT_TRUE(steps.done());
+  ASSERT_TRUE(again.done());
   ASSERT_EQ(box.seen().size(), 1u);
   EXPECT_NE(box.seen()[0].text.find(dir + "/001235"), std::string::npos) << box.seen()[0].text;
-  ASSERT_EQ(lpr::nprof, 2);
+  ASSERT_EQ(lpr::nprof, 1);
   EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), dir + "/001234");
-  EXPECT_EQ(lsu::trim(lpr::profile_refl(2).source_name), dir + "/001236");
-  const auto& p = lpr::profiles(2);
-  ASSERT_EQ(p.npts, 5);
-  EXPECT_NEAR(p.x(1), 10.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(p.y(5), 365.0f);
-  EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[0]), dir + "/001236");
-  EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[1]), dir + "/001234");
-  EXPECT_TRUE(lumq_io_files::Uniform_Profiles);
+  EXPECT_EQ(lsu::trim(lumq_initialize::Recent_Files[0]), dir + "/001234");
+  EXPECT_FALSE(lumq_io_files::Uniform_Profiles);
 }
 
 TEST_F(Plotter, TheSaveOnlyInputFileRunsThroughNumfetch) {
