@@ -90,4 +90,42 @@ TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
   EXPECT_GT(y2 - y1, 3 * (x2 - x1)) << "label box " << x1 << ".." << x2 << " x " << y1 << ".." << y2;
 }
 
+// A drag on the picture that leaves it and is released outside erases its band and changes
+// nothing: the picture is as it was before the press (the band is drawn and erased on the graphics
+// pane, also after the readout of each move wrote into the window's status bar).
+TEST(Detector2DProgram, ADragReleasedOutsideThePictureLeavesItAsItWas) {
+  const fs::path here = suite_testing::scratch_path();
+  fs::create_directories(here / "store" / "data" / "J1");
+  fs::copy_file(fs::path(DETECTOR2D_TEST_DATA) / "123456", here / "store" / "data" / "J1" / "123456");
+  const std::string shots = shots_dir();
+  const std::string win = "\"Graphics in 2D\"";
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n"
+      "command 0 40169\n"
+      "wait window " + win + "\n"
+      "option 165 1577 3\n"
+      "button 165 1584\n"
+      "grab window 3 " + shots + "detector2d_before_drag.png\n"
+      "mouse 3 press 0.4 0.4\n"
+      "mouse 3 move 0.5 0.5\n"
+      "mouse 3 move 0.6 0.6\n"
+      "mouse 3 move 0.02 0.5\n"
+      "mouse 3 release 0.02 0.5\n"
+      "grab window 3 " + shots + "detector2d_after_drag.png\n"
+      "close window " + win + "\n"
+      "button \"Information Message\" 1\n"
+      "close window 0\nwait exit\n",
+      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string(), "VESTRANDDATA=" + (here / "store").string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage before(QString::fromStdString(shots + "detector2d_before_drag.png"));
+  const QImage after(QString::fromStdString(shots + "detector2d_after_drag.png"));
+  ASSERT_FALSE(before.isNull());
+  ASSERT_EQ(after.size(), before.size());
+  int differ = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x) differ += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
 }  // namespace

@@ -319,6 +319,9 @@ void Det2D_Mouse_Event() {
   }
   if (kind == gui::MsgMouseMove) {
     if (Det2D_RubberBand == 1) {
+      // The readout of the last move selected the window of the status bar: the band is on the
+      // graphics pane, where the figure drawn last is drawn again to erase it.
+      gui::IGrSelect(gui::DrawWin, Det2D_Pane[1]);
       draw_band();
       Det2D_BandEnd = {m.gx, m.gy};
       draw_band();
