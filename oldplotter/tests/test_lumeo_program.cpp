@@ -431,6 +431,33 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_GT(image("lumeo_file_infos.png").width(), 100) << "the table of the loaded patterns";
 }
 
+// Files whose reader starts a fresh store of its own (a multicolumn table here) are plotted when
+// named on the command line too, as when opened from the menu, instead of the empty start window.
+TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\n1\t10\t20\n2\t11\t21\n3\t12\t25\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ngrab window 0 " << shots
+                                    << "/lumeo_xyy_command_line.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"t.xyy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const QImage picture =
+      QImage(QString::fromStdString(shots + "/lumeo_xyy_command_line.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  // The frame (rows black over a third of the picture), which the start window does not have, and
+  // the second column's curve in red.
+  int frame_rows = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    frame_rows += black > picture.width() / 3;
+  }
+  EXPECT_GE(frame_rows, 2) << "the frame is drawn";
+  EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
+}
+
 }  // namespace
 
 namespace {
