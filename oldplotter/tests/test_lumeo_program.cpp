@@ -458,6 +458,22 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
 }
 
+// A second pattern opened from the menu beside the one of the command line is plotted with it, and
+// the per-pattern commands then ask whether their value is for all the plotted patterns.
+TEST(LumeoProgram, ThePerPatternCommandsAskTheirScopeForTwoPlottedPatterns) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  for (const char* name : {"a.xy", "b.xy"}) std::ofstream(dir / name) << "10 100\n11 200\n12 150\n";
+  const std::string format = "\"      Format of the data file\"", scope = "\"Select offset value\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\ncheck " << format << " 3\nbutton "
+                                    << format << " 19\nfile " << (dir / "b.xy").string() << "\ncommand 0 205\n"
+                                    << "grab dialog " << scope << " " << (dir / "scope.png").string() << "\nbutton "
+                                    << scope << " 5\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"a.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(QImage(QString::fromStdString((dir / "scope.png").string())).isNull());
+}
+
 }  // namespace
 
 namespace {
