@@ -505,6 +505,28 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   EXPECT_TRUE(r.screen.starts_with("  \n  NUMFETCH PROGRAM\n"));
 }
 
+// The grid of a volume file of the 5 A cubic cell on nd divisions along each
+// axis, once its header is checked (a* = 0.2 per angstrom, written times 100;
+// alpha*, beta* of 90 degrees); empty when the file has not the grid's size.
+std::vector<float> cubic_volume_grid(const std::string& name, int nd) {
+  const std::string bytes = read_file(suite_testing::scratch_file(name));
+  const std::size_t n = static_cast<std::size_t>(nd) * nd * nd;
+  EXPECT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n) << name;
+  if (bytes.size() != 80u + 20u + 12u + 4u * n) return {};
+  EXPECT_EQ(bytes.substr(0, 80), latx_string_utilities::fit_width("Z_HKL Binary File", 80));
+  float head[5];
+  std::int32_t divisions[3];
+  std::vector<float> grid(n);
+  std::memcpy(head, bytes.data() + 80, sizeof head);
+  std::memcpy(divisions, bytes.data() + 100, sizeof divisions);
+  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(head[i], 20.0f);
+  EXPECT_FLOAT_EQ(head[3], 90.0f);
+  EXPECT_FLOAT_EQ(head[4], 90.0f);
+  for (const std::int32_t d : divisions) EXPECT_EQ(d, nd);
+  return grid;
+}
+
 TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
   const fs::path dir = suite_testing::scratch_path() / "data";
   fs::create_directories(dir);
@@ -529,21 +551,9 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
       << r.screen;
   EXPECT_EQ(r.screen.find(" => Writing file:"), std::string::npos);
 
-  const std::string bytes = read_file(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
   const int n = 40 * 40 * 40;
-  ASSERT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n);
-  EXPECT_EQ(bytes.substr(0, 80), latx_string_utilities::fit_width("Z_HKL Binary File", 80));
-  float head[5];
-  std::int32_t nd[3];
-  std::vector<float> grid(n);
-  std::memcpy(head, bytes.data() + 80, sizeof head);
-  std::memcpy(nd, bytes.data() + 100, sizeof nd);
-  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(head[i], 20.0f);  // a* = 0.2 per angstrom, times 100
-  EXPECT_FLOAT_EQ(head[3], 90.0f);
-  EXPECT_FLOAT_EQ(head[4], 90.0f);
-  EXPECT_EQ(nd[0], 40);
-  EXPECT_EQ(nd[2], 40);
+  const std::vector<float> grid = cubic_volume_grid("Z_hkl_000201_000202.bin", 40);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(n));
   // Every pixel counts 5: a voxel reached holds 5; one filled from its neighbours a sixth of 5 for each
   // reached neighbour. The pixels see 2theta = 30 +- 3.8 degrees, so |h| = 5 x 2 sin(theta) / 1.25 lies
   // between 1.81 and 2.33 and a reached voxel's centre (h = -1 + 0.1 j) at most 0.09 farther out.
@@ -592,18 +602,9 @@ TEST(Numfetch_Volume, FramesOfAFrameFileOnTheCylindricalDetector) {
       << r.screen;
   EXPECT_NE(r.screen.find("    Number of divisions :           23          23          23\n"), std::string::npos)
       << r.screen;
-  const std::string bytes = read_file(suite_testing::scratch_file("Z_hkl_000301_000301.bin"));
   const int nd = 23, n = nd * nd * nd;
-  ASSERT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n);
-  float head[5];
-  std::int32_t divisions[3];
-  std::vector<float> grid(n);
-  std::memcpy(head, bytes.data() + 80, sizeof head);
-  std::memcpy(divisions, bytes.data() + 100, sizeof divisions);
-  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
-  EXPECT_FLOAT_EQ(head[0], 20.0f);
-  EXPECT_FLOAT_EQ(head[4], 90.0f);
-  EXPECT_EQ(divisions[1], 23);
+  const std::vector<float> grid = cubic_volume_grid("Z_hkl_000301_000301.bin", nd);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(n));
   const double lo[3] = {-1.0, -3.9, -2.8}, step[3] = {7.6 / 23, 6.9 / 23, 5.8 / 23};
   const double half_diagonal = 0.5 * std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
   int reached = 0, held = 0;
