@@ -189,6 +189,9 @@ namespace rf = run_files;
 namespace rd = run_dimensions;
 namespace wa = work_arrays;
 
+// The control file of the values of Item_Origins.
+std::string Origins_File;
+
 constexpr std::string_view Chi2_Comment = "! Current global Chi2 (Bragg contrib.) = ";
 
 // A file name of the control file exists.
@@ -693,6 +696,7 @@ void read_whole_file(std::optional<int> mode) {
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   lsu::findfmt_line = 0;
   Item_Origins.clear();
+  Origins_File = runtime_units::inquire_unit(Pcr_Unit).name;
   Head.Single_Layout = true;
   rd::NUM_PATT = 1;
   Head.W_PAT(1) = 1.0f;
@@ -731,7 +735,15 @@ void Read_Control_File(std::optional<int> mode) {
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
-  detail::Item_Origins = {};
+}
+
+std::string Where_Read(const void* item) {
+  for (auto o = detail::Item_Origins.rbegin(); o != detail::Item_Origins.rend(); ++o)
+    if (o->item == item)
+      return runtime_format::format_line("(a,i0,a,i0,a)", " => The value was read at line: ", o->line, ", field ",
+                                         o->field, " of the control file ") +
+             Origins_File;
+  return {};
 }
 
 }  // namespace control_reader
