@@ -24,10 +24,12 @@ struct Shown {
 };
 std::map<std::array<int, 4>, Shown> shown;
 
-// The number shown at the place when its text is still the one shown.
-void take_shown(const std::array<int, 4>& place, const std::string& text, double& value) {
+// The number shown at the place when its text is still the one shown; false when it is not.
+bool take_shown(const std::array<int, 4>& place, const std::string& text, double& value) {
   const auto found = shown.find(place);
-  if (found != shown.end() && found->second.text == text) value = found->second.value;
+  if (found == shown.end() || found->second.text != text) return false;
+  value = found->second.value;
+  return true;
 }
 
 }  // namespace
@@ -69,28 +71,32 @@ void Show_Cell_Real(int grid, int column, int row, double value, const std::stri
   shown[{1, grid, column, row}] = {value, text};
 }
 
+// A text still the one shown reads as the number shown, also when it does not read as a number
+// (a number wider than its format shows as asterisks): a number the user only saw is kept.
 bool Read_Real(int field, double& value) {
-  double v = value;
-  gui::WKitLastError();
-  gui::WDialogGetReal(field, v);
-  if (gui::WKitLastError() != gui::ErrNone) return false;
   std::string text;
+  gui::WKitLastError();
   gui::WDialogGetString(field, text);
   gui::WKitLastError();
-  take_shown({0, field, 0, 0}, text, v);
+  double v = value;
+  if (!take_shown({0, field, 0, 0}, text, v)) {
+    gui::WDialogGetReal(field, v);
+    if (gui::WKitLastError() != gui::ErrNone) return false;
+  }
   value = v;
   return true;
 }
 
 bool Read_Cell_Real(int grid, int column, int row, double& value) {
-  double v = value;
-  gui::WKitLastError();
-  gui::WGridGetCellReal(grid, column, row, v);
-  if (gui::WKitLastError() != gui::ErrNone) return false;
   std::string text;
+  gui::WKitLastError();
   gui::WGridGetCellString(grid, column, row, text);
   gui::WKitLastError();
-  take_shown({1, grid, column, row}, text, v);
+  double v = value;
+  if (!take_shown({1, grid, column, row}, text, v)) {
+    gui::WGridGetCellReal(grid, column, row, v);
+    if (gui::WKitLastError() != gui::ErrNone) return false;
+  }
   value = v;
   return true;
 }

@@ -108,7 +108,11 @@ def write(name, text):
         f.write(text)
 
 
-def cif_text():
+def cif_text(b_values=False):
+    """The CIF; with b_values the displacements as B (B = 8 pi^2 U), as some
+    programs write them."""
+    f = 8.0 * math.pi ** 2 if b_values else 1.0
+    t = 'B' if b_values else 'U'
     a = ['data_special', "_publ_section_title 'Special positions and anisotropic sites'",
          "_chemical_formula_sum 'Ca Fe Si2 O3 Na0.25'"]
     a += ['_cell_length_a %.4f' % CELL[0], '_cell_length_b %.4f' % CELL[1], '_cell_length_c %.4f' % CELL[2],
@@ -116,16 +120,16 @@ def cif_text():
           '_cell_formula_units_Z 4', '_diffrn_radiation_wavelength %.5f' % LAMBDA,
           "_symmetry_space_group_name_H-M 'C 2/c'", '',
           'loop_', '_atom_site_label', '_atom_site_type_symbol', '_atom_site_fract_x', '_atom_site_fract_y',
-          '_atom_site_fract_z', '_atom_site_U_iso_or_equiv', '_atom_site_adp_type', '_atom_site_occupancy']
+          '_atom_site_fract_z', '_atom_site_%s_iso_or_equiv' % t, '_atom_site_adp_type', '_atom_site_occupancy']
     uc = symmetry().unit_cell()
     for label, el, x, occ, _, u in ATOMS:
-        kind = 'Uani' if isinstance(u, tuple) else 'Uiso'
-        a.append('%-4s %-2s %.4f %.4f %.4f %.5f %s %.4f' % (label, el, x[0], x[1], x[2], u_equiv(uc, u), kind, occ))
-    a += ['', 'loop_', '_atom_site_aniso_label', '_atom_site_aniso_U_11', '_atom_site_aniso_U_22',
-          '_atom_site_aniso_U_33', '_atom_site_aniso_U_12', '_atom_site_aniso_U_13', '_atom_site_aniso_U_23']
+        kind = t + ('ani' if isinstance(u, tuple) else 'iso')
+        a.append('%-4s %-2s %.4f %.4f %.4f %.5f %s %.4f' % (label, el, x[0], x[1], x[2], f * u_equiv(uc, u), kind, occ))
+    a += ['', 'loop_', '_atom_site_aniso_label'] + ['_atom_site_aniso_%s_%s' % (t, ij)
+                                                    for ij in ('11', '22', '33', '12', '13', '23')]
     for label, _, _, _, _, u in ATOMS:
         if isinstance(u, tuple):
-            a.append('%-4s ' % label + ' '.join('%.5f' % v for v in u))
+            a.append('%-4s ' % label + ' '.join('%.6f' % (f * v) if b_values else '%.5f' % v for v in u))
     return '\n'.join(a) + '\n'
 
 
@@ -230,9 +234,26 @@ def origin_choice_factors():
     return '\n'.join(lines) + '\n'
 
 
+def check_b_form():
+    # cctbx reads the B form of the CIF as the same U values.
+    from cctbx import adptbx
+    from iotbx import cif
+    u_form = cif.reader(file_path=os.path.join(OUT, 'special.cif')).build_crystal_structures()['special']
+    b_form = cif.reader(file_path=os.path.join(OUT, 'special_bij.cif')).build_crystal_structures()['special']
+    for p, q in zip(u_form.scatterers(), b_form.scatterers()):
+        assert p.flags.use_u_aniso() == q.flags.use_u_aniso(), p.label
+        if p.flags.use_u_aniso():
+            for x, y in zip(p.u_star, q.u_star):
+                assert abs(x - y) < 1e-8, (p.label, p.u_star, q.u_star)
+        else:
+            assert abs(p.u_iso - q.u_iso) < 1e-7, p.label
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write('special.cif', cif_text())
+    write('special_bij.cif', cif_text(True))
+    check_b_form()
     write('special.ins', shelx_text(False))
     write('special.res', shelx_text(True))
     write('special.cfl', cfl_text())

@@ -411,10 +411,13 @@ void programs_block() {
   const auto& texts = st::current_CIF_texts;
   if (create_archive_mode)
     for (const auto& [tag, k] : Reduction_Programs) item(tag, 33, lsu::trim(texts[std::size_t(k)]));
-  item("_computing_structure_solution", 33, "'" + lsu::trim(texts[24]) + "'");
+  // The solution reference comes quoted from the presets and may come
+  // unquoted from a settings file: quoted once either way.
+  const auto quoted = [](const std::string& t) { return t.starts_with('\'') ? t : "'" + t + "'"; };
+  item("_computing_structure_solution", 33, quoted(lsu::trim(texts[24])));
   item("_computing_structure_refinement", 33, lsu::trim(texts[25]));
   item("_computing_molecular_graphics", 33, lsu::trim(texts[26]));
-  item("_computing_publication_material", 33, "'" + lsu::trim(texts[28]) + "'");
+  item("_computing_publication_material", 33, quoted(lsu::trim(texts[28])));
 }
 
 const std::initializer_list<std::pair<const char*, int>> Datacol_Items = {

@@ -90,7 +90,8 @@ void get_space_group_from_CIF(std::string_view file) {
 void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "embed_SHELX_files");
   const std::string name = lsu::trim(main_cif);
-  const std::size_t dot = name.find('.');
+  // The first dot of the file's own name: a folder such as ../ is no extension.
+  const std::size_t dot = calc_shell::name_dot(name);
   if (dot == std::string::npos) return;
   std::string res = name.substr(0, dot + 1) + "res", hkl = name.substr(0, dot + 1) + "hkl";
   bool exists = false;
@@ -121,7 +122,10 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
     ru::write_line(CIF_unit, "");
   }
   line("# ............... End of .RES file " + std::string(45, '.'));
+  // Only named when it is not embedded: its absence is told but fails nothing.
+  const int errors = cs::input_errors;
   calc_shell::check_file_exist(hkl, exists, "out");
+  if (!include_hkl) cs::input_errors = errors;
   if (!exists) return;
   if (!include_hkl) {
     ru::write_line(CIF_unit, "");
@@ -340,10 +344,10 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
 
 namespace {
 
-// The name of an input: up to its first "." followed by ".cif".
+// The name of an input: up to the first "." of its file name followed by ".cif".
 std::string cif_name(std::string_view name) {
   const std::string n = lsu::trim(name);
-  const std::size_t dot = n.find('.');
+  const std::size_t dot = calc_shell::name_dot(n);
   return (dot == std::string::npos ? n : n.substr(0, dot)) + ".cif";
 }
 
@@ -361,6 +365,9 @@ void item40(std::string_view tag, std::string_view value) { write_CIF_item(tag, 
 
 std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
+  // The data-collection CIF is added when at most one name is given; the
+  // archive is made without it, so its absence is told but fails nothing.
+  const bool import_added = inputs.size() <= 1;
   if (inputs.empty()) inputs = {"job.cif", "import.cif"};
   else if (inputs.size() == 1) inputs = {cif_name(inputs[0]), "import.cif"};
   else
@@ -369,7 +376,9 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   bool any = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     bool e = false;
+    const int errors = cs::input_errors;
     calc_shell::check_file_exist(inputs[i], e, "out");
+    if (import_added && i == 1) cs::input_errors = errors;
     exists[i] = e;
     any = any || e;
   }

@@ -53,6 +53,10 @@ void archive_job() {
   calc_shell::write_screen_and_log("  . Create_archive options  : ");
   calc_shell::write_screen_and_log(std::string("        - include hkl file   : ") + (st::options.include_hkl_file ? "Y" : "N"));
   calc_shell::write_screen_and_log(std::string("        - include squeeze    : ") + (include_squeeze ? "Y" : "N"));
+  // The archive job tells what it extracts, not what the structure readers
+  // list; NO_OUT silences both.
+  archive_messages = cs::results_output;
+  cs::results_output = false;
   if (create_archive_CIF(names).empty()) ++cs::input_errors;
 }
 

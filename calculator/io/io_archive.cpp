@@ -3,6 +3,7 @@
 // missing blocks (header box, authors, operators, absorption, SQUEEZE,
 // diffractometer, SHELXL files, end line) are inserted, and the main loops
 // are re-aligned in fixed columns with their decimal points lined up.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -121,7 +122,24 @@ std::string loop_row(Loop kind, const std::string& line) {
   switch (kind) {
     case Loop::atom_type: {
       if (items.size() < 4) return line;
-      const std::size_t q = line.find('\'');
+      // The reference follows the four items on the row; SHELXL writes it on a
+      // line of its own (quoted symbols on the row), which is copied as it is.
+      std::size_t at = 0;
+      for (int word = 0; word < 4 && at < line.size(); ++word) {
+        at = line.find_first_not_of(" ,\t", at);
+        if (at == std::string::npos) break;
+        if (line[at] == '\'' || line[at] == '"') {
+          const char quote = line[at];
+          std::size_t end = at + 1;
+          while ((end = line.find(quote, end)) != std::string::npos && end + 1 < line.size() && line[end + 1] != ' ' &&
+                 line[end + 1] != '\t')
+            ++end;
+          at = end == std::string::npos ? line.size() : end + 1;
+        } else {
+          at = std::min(line.find_first_of(" ,\t", at), line.size());
+        }
+      }
+      const std::size_t q = at < line.size() ? line.find('\'', at) : std::string::npos;
       const std::string reference = q == std::string::npos ? "" : lsu::trim(line.substr(q));
       items.resize(4);
       const bool minus = !items[2].empty() && items[2][0] == '-';
@@ -367,7 +385,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       rewrite_formula_item(unit, line, "_chemical_formula_sum", sum_text);
       continue;
     }
-    if (contains(line, "_cell_length_a") && !symop_loop_present) {
+    // Without a known group there is no operator to list (a loop without
+    // rows would not read).
+    if (contains(line, "_cell_length_a") && !symop_loop_present && cs::current_space_group.Multiplicity > 0) {
       out("loop_");
       out("_space_group_symop_operation_xyz");
       const auto& g = cs::current_space_group;
@@ -385,6 +405,9 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       if (found) {
         out(r);
         while (next_line(results_unit, r) && r.compare(0, 11, "#----------") != 0) out(r);
+      } else {
+        // No absorption computed in this run: the archive keeps its own value.
+        out(line);
       }
       continue;
     }

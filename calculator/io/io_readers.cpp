@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_calcs.h"
+#include "calc_cifout.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
@@ -307,6 +308,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   };
   lsf::File_List_Type fl;
   read_lines_or_stop(file_name, fl);
+  if (!cell_only) calc_cifout::SHELX_input = false;
   const auto lines = lines_of(fl);
   const int n = fl.nlines;
 
@@ -482,6 +484,9 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   cs::current_z_unit = float(z);
   cs::z_unit_integer = z;
   cs::z_unit_from_structure_file = true;
+  // The structure now comes from a SHELX file: its cell angles go to the CIF
+  // results with the three decimals of the file.
+  if (m != "CELL") calc_cifout::SHELX_input = true;
   calc_geometry::volume_calculation("no_out");
   flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
   if (listing) {

@@ -47,8 +47,12 @@ void decide(const std::array<float, 3>& r, float ratio, int& best, int& exceedin
   }
 }
 
+// The value in five characters; a monoclinic beta of 100 degrees or more, or
+// a length of 100 A, takes the characters it needs rather than asterisks.
 void cell_line(const char* label, float value, const char* unit, int indent = 5) {
-  line(std::string(std::size_t(indent), ' ') + ". " + left(label, 6) + " = " + rf::format_line("(F5.2)", value) + unit);
+  const float size = std::fabs(value);
+  const char* format = size < 99.995f ? "(F5.2)" : size < 999.995f ? "(F6.2)" : "(F9.2)";
+  line(std::string(std::size_t(indent), ' ') + ". " + left(label, 6) + " = " + rf::format_line(format, value) + unit);
 }
 
 }  // namespace

@@ -541,11 +541,12 @@ int tabulon_main() {
     bool exists = false;
     check_file_exist(name, exists, "out");
     read_keywords_from_file(exists ? name : "");
-    // A .cfl file named here has run line by line, and a structure file is
-    // read (and converted) only; a keyword file of another kind, or one typed
-    // at the prompt, runs its keywords in their fixed order.
-    if (!cs::input_file_given || !(cs::input_is_cfl || cs::input_is_cif || cs::input_is_ins || cs::input_is_pcr))
-      run_keywords();
+    // A .cfl file named here has run line by line, and a CIF or control file
+    // is read (and converted) only; a SHELX file runs the calculator's lines
+    // it holds (a MAT among them rewrites the file in the new setting), and a
+    // keyword file of another kind, or one typed at the prompt, runs its
+    // keywords in their fixed order.
+    if (!cs::input_file_given || !(cs::input_is_cfl || cs::input_is_cif || cs::input_is_pcr)) run_keywords();
     write_end_messages_and_stop();
   }
   for (;;) {

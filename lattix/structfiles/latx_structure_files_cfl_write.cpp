@@ -66,11 +66,14 @@ void write_cfl_head(int unit, const Cell_Type& cell, const Space_Group_Type& spg
   runtime_io::write_formatted(unit, "(a,6a16)", "Cell ", texts);
   runtime_io::write_formatted(unit, "(a,i3)", "!     Space Group # ", spg.SG_Num);
   // A group the settings table does not hold (its symbol "unknown", or
-  // blank) is written as all its operators on GEN lines, from which the
+  // blank) is written as all its operators on generator lines, from which the
   // readers build it again with its class: "Spgr unknown" made a file that no
-  // reader could read back.
+  // reader could read back. The keyword is written "GENR": the CFL readers
+  // take every line whose first three letters are "gen" (the text from
+  // column 5), and the structure viewer, which opens CFL files too, knows
+  // its generators by that word alone.
   if (spg.SG_Num == 0 && spg.Multiplicity > 0) {
-    for (int i = 1; i <= spg.Multiplicity; ++i) put(unit, "GEN   " + lsu::trim(spg.SymopSymb(i)));
+    for (int i = 1; i <= spg.Multiplicity; ++i) put(unit, "GENR  " + lsu::trim(spg.SymopSymb(i)));
     return;
   }
   put(unit, "Spgr  " + lsu::fit_width(spg.HM_Symb, 20));

@@ -85,11 +85,14 @@ std::vector<Candidate> Find_Derivative_Peaks(const Table& u, const Table& v, con
     while (k < M - 1 && d(k + 1) < d(k)) ++k;
     return left - d(k);
   };
+  // The slope turns between i and i + 1; a slope of exactly 0 at i + 1 (a symmetric peak centred on
+  // a point of an exact step) counts as the turn, once.
+  const auto turns = [&](int i) { return d(i) > 0.0f && d(i + 1) <= 0.0f; };
   float largest = -1.0e30f;
   for (int i = 2; i <= M - 2; ++i)
-    if (d(i) > 0.0f && d(i + 1) < 0.0f) largest = std::max(largest, drop(i));
+    if (turns(i)) largest = std::max(largest, drop(i));
   for (int i = 2; i <= M - 2; ++i) {
-    if (!(d(i) > 0.0f && d(i + 1) < 0.0f) || !(drop(i) > largest * Peak_Threshold)) continue;
+    if (!turns(i) || !(drop(i) > largest * Peak_Threshold)) continue;
     const float pos = u(i) - d(i) * (u(i + 1) - u(i)) / (d(i + 1) - d(i));
     const float intensity = v(i) + (pos - u(i)) * (v(i + 1) - v(i)) / (u(i + 1) - u(i));
     peaks.push_back({pos, intensity, 0.0f});

@@ -361,12 +361,13 @@ bool propscan_lines(Lines& lines) {
   gui::WDialogGetRadioButton(1571, output);
   const bool commensurate = ticked(1574) == 1;
   gui::WDialogUnload(propscan_dialog);
-  const auto param = [](int i) { return lsu::trim(lsu::adjustl(Propscan_Params[static_cast<std::size_t>(i)])); };
+  // The typed texts keep their leading blanks; only the trailing ones are dropped.
+  const auto param = [](int i) { return lsu::trim(Propscan_Params[static_cast<std::size_t>(i)]); };
   const lpr::Profile_Refl_Type& r = lpr::profile_refl(1);
   lines = {"! Input file for PROPSCAN", "! created by Lumeo-2006:" + date_stamp(),
            "! Data file : " + lsu::trim(r.source_dir) + lsu::trim(lumq_initialize::Dir_Separator) +
                lsu::trim(r.source_name),
-           "TITLE " + param(0), "SPGR    " + lsu::trim(Propscan_Params[1]), "CELL    " + lsu::trim(Propscan_Params[2]),
+           "TITLE " + param(0), "SPGR    " + param(1), "CELL    " + param(2),
            output == 2 ? "LONG-OUTPUT" : output == 3 ? "NO-OUTPUT" : "SHORT-OUTPUT"};
   if (commensurate) lines.push_back("K_COMMENSURATE");
   if (scat_var == "2theta") lines.push_back("CWTOL " + param(6) + "  " + param(3));

@@ -65,6 +65,9 @@ void numor_directory_setup() {
 // The graph after a file was opened (or not): made anew in the graph modes of profiles; the menu
 // stays open in the others, where it is drawn again.
 void remake_after_opening() {
+  // A buffer whose listed file cannot be read empties the store: the window is back at its start,
+  // with the menus of no profile.
+  if (lpr::nprof == 0 && (lgm::Mode_Is("single") || lgm::Mode_Is("multi"))) lgm::Set_Mode_None();
   if (lgm::Mode_Is("none") || lgm::Mode_Is("single") || lgm::Mode_Is("multi"))
     lgr::Plot_ReMake();
   else
@@ -180,7 +183,7 @@ bool detail::menu_command(int command) {
       remake_after_opening();
       return true;
     }
-    case 40015: lio::Read_Buffer_File(""); lgr::Plot_ReMake(); return true;
+    case 40015: lio::Read_Buffer_File(""); remake_after_opening(); return true;
     case 40157: {
       const std::string name =
           chosen_file("Input RawData File (*.7m5,*.q88,*.7m5o)|*.7m5;*.q88|", "Select RawData file to open");

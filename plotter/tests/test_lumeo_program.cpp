@@ -389,4 +389,44 @@ TEST(LumeoProgram, ExportsAnXyDataFileOfThePresetOrATypedRange) {
   }
 }
 
+// A buffer whose second file is missing empties the store: the window goes back to its start, the
+// picture and the menus of no profile (Profiles > Show cannot be chosen, where it would find no
+// profile and end the program).
+TEST(LumeoProgram, ABufferWithAMissingFileLeavesTheWindowAtItsStart) {
+  std::ofstream pattern(suite_testing::scratch_file("one.xy"));
+  pattern << "one\n";
+  for (int i = 0; i <= 400; ++i) pattern << 10.0 + 0.05 * i << " " << 100 + i % 7 << "\n";
+  pattern.close();
+  std::ofstream(suite_testing::scratch_file("series.buf")) << "TITLE series\none.xy\nmissing.xy\n";
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "grab window 0 " + shots + "start.png\n"
+                                                       "command 0 40014\n"
+                                                       "file " + shots + "one.xy\n"
+                                                       "command 0 40015\n"
+                                                       "file " + shots + "series.buf\n"
+                                                       "wait dialog 104\n"
+                                                       "check 104 1010\n"
+                                                       "button 104 1\n"
+                                                       "wait dialog \"Error Message\"\n"
+                                                       "button \"Error Message\" 1\n"
+                                                       "grab window 0 " + shots + "emptied.png\n"
+                                                       "timeout 1\n"
+                                                       "command 0 40023\n"
+                                                       "wait exit\n",
+                                                       {});
+  // The script stops at the command that cannot be chosen; the program did not end by a fault.
+  EXPECT_EQ(run.status, 3) << run.output;
+  const QImage start(QString::fromStdString(shots + "start.png"));
+  const QImage emptied(QString::fromStdString(shots + "emptied.png"));
+  ASSERT_FALSE(start.isNull());
+  ASSERT_EQ(emptied.size(), start.size());
+  int differ = 0;
+  for (int y = 0; y < start.height(); ++y)
+    for (int x = 0; x < start.width(); ++x) differ += start.pixel(x, y) != emptied.pixel(x, y);
+  EXPECT_LT(differ, start.width() * start.height() / 200) << "pixels that differ: " << differ;
+}
+
 }  // namespace

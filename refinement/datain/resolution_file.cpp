@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -175,6 +176,74 @@ bool row_count(const std::vector<std::string>& words, std::size_t first, int& co
 
 }  // namespace
 
+float Irf_List_Value(int p, int c, float x) {
+  const Irf_List_Type& list = std::as_const(Irf_Lists)(p);
+  if (c < 0 || c >= Irf_Columns || !list.Given[static_cast<std::size_t>(c)]) return 0.0f;
+  const std::vector<float>& v = list.Value[static_cast<std::size_t>(c)];
+  const std::size_t n = std::min(list.Pos.size(), v.size());
+  if (n == 0) return 0.0f;
+  if (x <= list.Pos[0]) return v[0];
+  if (x >= list.Pos[n - 1]) return v[n - 1];
+  const std::size_t i = static_cast<std::size_t>(
+      std::upper_bound(list.Pos.begin(), list.Pos.begin() + static_cast<std::ptrdiff_t>(n), x) - list.Pos.begin());
+  const float span = list.Pos[i] - list.Pos[i - 1];
+  const float u = span > 0.0f ? (x - list.Pos[i - 1]) / span : 1.0f;
+  return v[i - 1] + u * (v[i] - v[i - 1]);
+}
+
+void Split_Pv_Widths(float H, float eta, float& HG, float& HL) {
+  constexpr float two_over_pi = 0.63661975f;
+  constexpr float sqrt_pi_ln2 = 2.128934f;  // sqrt(pi/ln2)
+  const float a = 2.0f * (eta / 3.14159265f + (1.0f - eta) / sqrt_pi_ln2);
+  const float b = H / a;
+  if (a < two_over_pi) {
+    HG = 2.0f * b / sqrt_pi_ln2;
+    HL = 0.0f;
+    return;
+  }
+  HG = b * ((1.8706f * a - 2.2043f) * a + 0.642f + 1.4187f * std::sqrt(a - two_over_pi)) * 2.0f / sqrt_pi_ln2;
+  HL = b * ((-1.7756f * a - 0.4803f) * a + 2.0207f) * two_over_pi;
+}
+
+std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x) {
+  std::array<float, Irf_Columns> v{};
+  if (p < 1 || p > run_dimensions::Max_Patterns) return v;
+  for (int c = 0; c < Irf_Columns; ++c) v[static_cast<std::size_t>(c)] = Irf_List_Value(p, c, x);
+  const Resolution_Type& r = std::as_const(Resolution_Data)(p);
+  if (r.Kind == 4 || r.Kind == 8) {  // the table gives the Gaussian FWHM
+    v[Irf_Gauss] *= v[Irf_Gauss];
+    return v;
+  }
+  if (!(r.Kind == -1 || r.Kind == 1 || r.Kind == 2 || r.Kind == 3) || !r.Irf_Uvw_Given) return v;
+  const std::array<float, 6>& row = w == 2 && r.Irf_Uvw2_Given ? r.Uvw_Row2 : r.Uvw_Row;
+  const float U = row[0], V = row[1], W = row[2], X = row[3], Y = row[4], Z = row[5];
+  const float theta = 0.5f * x * 0.017453292f, t = std::tan(theta), T = x;
+  float hg2 = 0.0f, hl = 0.0f;
+  switch (r.Kind) {
+    case 1:
+      hg2 = (U * t + V) * t + W;
+      hl = X * t + Y / std::cos(theta) + Z;
+      break;
+    case 2:
+      hg2 = (U * t + V) * t + W;
+      hl = (X * T + Y) * T + Z;
+      break;
+    case 3:
+      hg2 = (U * T + V) * T + W;
+      hl = (X * T + Y) * T + Z;
+      break;
+    default: {  // -1: the pseudo-Voigt's total width and mixing
+      const float h2 = (U * t + V) * t + W;
+      float hg = 0.0f;
+      Split_Pv_Widths(h2 > 0.0f ? std::sqrt(h2) : 0.0f, X + (Y + Z * T) * T, hg, hl);
+      hg2 = hg * hg;
+    }
+  }
+  v[Irf_Gauss] += hg2;
+  v[Irf_Lorentz] += hl;
+  return v;
+}
+
 void Read_Resolution_File(int p, int kind) {
   if (p < 1 || p > run_dimensions::Max_Patterns) {
     set_run_error(runtime_format::format_line("(a,i2,a)", "The external instrumental function can be given only for ",
@@ -235,12 +304,13 @@ void Read_Resolution_File(int p, int kind) {
         break;
       }
       table_read = true;
-    } else if (numbers && uvw_row && !r.Irf_Uvw_Given && words.size() == 6) {
-      if (read_numbers(words, 0, r.Uvw_Row) != 6) {
+    } else if (numbers && uvw_row && !r.Irf_Uvw2_Given && words.size() == 6) {
+      const bool second = r.Irf_Uvw_Given;
+      if (read_numbers(words, 0, second ? r.Uvw_Row2 : r.Uvw_Row) != 6) {
         fail(number, line);
         break;
       }
-      r.Irf_Uvw_Given = true;
+      (second ? r.Irf_Uvw2_Given : r.Irf_Uvw_Given) = true;
     } else if (!take_keyword(key, words, r)) {
       fail(number, line);
       break;

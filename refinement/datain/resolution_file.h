@@ -20,7 +20,8 @@
 // first gives the number n of rows of the width table that follows, each
 // 2theta, HG, HL and, for type 8, S_L and D_L; in a file of the analytic types
 // (-1, 1, 2, 3) the first row of six numbers gives the instrumental U, V, W,
-// X, Y, Z. Both lookup tables go to Irf_Lists(p), rows in ascending position.
+// X, Y, Z of Lambda1, a second row those of Lambda2. Both lookup tables go to
+// Irf_Lists(p), rows in ascending position.
 // Other lines (JOBT, PROF, ASYM ...) describe the profile and are not kept
 // here. A keyword whose numbers cannot be read, a table count that cannot be
 // read and a table that ends early are errors.
@@ -87,6 +88,8 @@ struct Resolution_Type {
   bool Alf_Bet_From_List = false;                // alpha and beta interpolated from a list
   bool Irf_Uvw_Given = false;                    // the file gives the instrumental U, V, W, X, Y, Z row
   std::array<float, 6> Uvw_Row{};                // U, V, W, X, Y, Z
+  bool Irf_Uvw2_Given = false;                   // and a second row, for Lambda2
+  std::array<float, 6> Uvw_Row2{};
 };
 
 // The resolution data of each pattern (a record made on first use).
@@ -96,6 +99,32 @@ inline run_arrays::record_table<Resolution_Type, 1> Resolution_Data =
 // The lookup list of each pattern's resolution file; empty when it gives none.
 inline run_arrays::record_table<Irf_List_Type, 1> Irf_Lists =
     run_arrays::record_table<Irf_List_Type, 1>(run_dimensions::Max_Patterns);
+
+// The value of column c of the list of pattern p at position x: linear
+// interpolation between the rows, the first value below the first row and
+// the last above the last; 0 for a column the list does not give.
+float Irf_List_Value(int p, int c, float x);
+
+// Gaussian and Lorentzian widths (HG, HL) of a pseudo-Voigt of full width H
+// and mixing eta.
+void Split_Pv_Widths(float H, float eta, float& HG, float& HL);
+
+// The instrumental terms of the resolution function of pattern p for a
+// reflection of wavelength w (1 or 2) at position x (2theta in degrees for a
+// constant-wavelength pattern, the d-spacing for time of flight), by column:
+// Irf_Gauss the term added to the squared Gaussian width (HG^2, degrees^2;
+// the Gaussian variance for time of flight), Irf_Lorentz the term added to the
+// Lorentzian width, Irf_Alpha and Irf_Beta the time-of-flight exponential
+// terms, Irf_Shift S_L (the position term for time of flight), Irf_DL D_L.
+// Zero where the file gives nothing. Constant wavelength, by the pattern's
+// resolution type, with t = tan(theta) and T = 2theta in degrees:
+//   1: HG^2 = U t^2 + V t + W               HL = X t + Y/cos(theta) + Z
+//   2: HG^2 = (U t + V) t + W               HL = (X T + Y) T + Z
+//   3: HG^2 = (U T + V) T + W               HL = (X T + Y) T + Z
+//  -1: H^2 = (U t + V) t + W and eta = X + Y T + Z T^2, split into HG and HL
+//   4, 8: HG and HL (and S_L, D_L) interpolated in the table, HG squared.
+// The U, V, W, X, Y, Z row of Lambda2 serves w = 2 when the file gives one.
+std::array<float, Irf_Columns> Instrumental_Terms(int p, int w, float x);
 
 // Reads the resolution file of pattern p (run_files::Resolution_File_Name(p)),
 // of resolution type kind, into Resolution_Data(p) and Irf_Lists(p), cleared first.

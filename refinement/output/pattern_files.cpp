@@ -143,17 +143,38 @@ void Write_Background_File(int p) {
 
 // ---------------------------------------------------------------- simulated pattern
 
+namespace {
+
+// A Poisson count of mean mu. The library's deviates are integers; from 2e9
+// counts on, where they would be cut at the largest integer, the count is
+// drawn by the normal approximation that the library uses above 500 counts,
+// mu + sqrt(mu) g, in double precision.
+double poisson_count(float mu) {
+  if (!(mu >= 2.0e9f)) return latx_random_deviates::random_Poisson(mu);
+  float g = 0.0f;
+  latx_random_deviates::random_normal_method(2, g);
+  return std::max(0.0, std::round(double{mu} + std::sqrt(double{mu}) * double{g}));
+}
+
+}  // namespace
+
 void Write_Sim_File(int p) {
   const Pattern_Type& pat = Patterns(p);
   // An all-zero seed keeps the generator's own seeding.
-  std::vector<float> counts(static_cast<std::size_t>(std::max(pat.NPTS, 0)));
+  std::vector<long long> counts(static_cast<std::size_t>(std::max(pat.NPTS, 0)));
+  std::size_t digits = 0;  // the longest count written, with its sign
   for (int i = 1; i <= pat.NPTS; ++i) {
-    Y(i, p) = static_cast<float>(latx_random_deviates::random_Poisson(Y(i, p)));
-    counts[i - 1] = Y(i, p);
+    const double n = poisson_count(Y(i, p));
+    Y(i, p) = static_cast<float>(n);
+    counts[i - 1] = std::llround(n);
+    digits = std::max(digits, std::to_string(counts[i - 1]).size());
   }
   open_by_code(14, p, 1);
   put(Sim_Unit, "(3F16.6,2X,A)", pat.Thmin, pat.Step, pat.Thmax, Title_Text());
-  if (pat.NPTS > 0) put(Sim_Unit, "(8I10)", rounded(counts));
+  // Eight counts of ten characters to a line; counts of ten digits or more
+  // take wider fields, so that a blank still parts every count from the last.
+  const std::size_t width = std::max<std::size_t>(10, digits + 1);
+  if (pat.NPTS > 0) put(Sim_Unit, "(8I" + std::to_string(width) + ")", counts);
   runtime_units::close(Sim_Unit);
 }
 

@@ -230,19 +230,6 @@ void Tch_Fwhm_Eta_Mode(int mode, float HG, float HL, float& H, float& q, float* 
   }
 }
 
-void Split_Pv_Widths(float H, float eta, float& HG, float& HL) {
-  constexpr float two_over_pi = 0.63661975f;
-  const float a = 2.0f * (eta / 3.14159265f + (1.0f - eta) / Sqrt_Pi_Ln2);
-  const float b = H / a;
-  if (a < two_over_pi) {
-    HG = 2.0f * b / Sqrt_Pi_Ln2;
-    HL = 0.0f;
-    return;
-  }
-  HG = b * ((1.8706f * a - 2.2043f) * a + 0.642f + 1.4187f * std::sqrt(a - two_over_pi)) * 2.0f / Sqrt_Pi_Ln2;
-  HL = b * ((-1.7756f * a - 0.4803f) * a + 2.0207f) * two_over_pi;
-}
-
 void Gauss_Derivative_Terms(float a, float& Fa, float& Fb) {
   Fa = 2.0f * a * std::exp(-a * a);
   Fb = Fa * (4.0f * a * a - 3.0f);

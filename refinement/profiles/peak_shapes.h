@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+#include "resolution_file.h"
+
 namespace peak_shapes {
 
 inline constexpr float Pv_Gauss_Norm = 0.93943727f;   // 2 sqrt(ln2/pi)
@@ -57,8 +59,9 @@ void Tch_Fwhm_Eta_Deriv(float HG, float HL, float H, float& dH_dHG, float& dH_dH
 // given), mode 1 dH/dHG and dH/dHL when both are given, mode 2 deta/dq at q.
 void Tch_Fwhm_Eta_Mode(int mode, float HG, float HL, float& H, float& q, float* eta = nullptr,
                        float* dHG = nullptr, float* dHL = nullptr, float* dq = nullptr);
-// Gaussian and Lorentzian widths of a pseudo-Voigt of width H and mixing eta.
-void Split_Pv_Widths(float H, float eta, float& HG, float& HL);
+// Gaussian and Lorentzian widths of a pseudo-Voigt of width H and mixing eta
+// (the resolution function's own, for its total-width form).
+using resolution_file::Split_Pv_Widths;
 // The two functions of the Berar-Baldinozzi asymmetry: 2a exp(-a^2) and (4a^2 - 3) times it.
 void Gauss_Derivative_Terms(float a, float& Fa, float& Fb);
 // One derivative of the profile-4 shape for the current peak: mode 1 by eta,

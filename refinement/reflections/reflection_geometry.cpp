@@ -9,6 +9,7 @@
 #include "latx_crystal_metrics.h"
 #include "reflection_lists.h"
 #include "reflections_internal.h"
+#include "resolution_file.h"
 #include "tof_profiles.h"
 
 namespace reflection_lists {
@@ -178,19 +179,22 @@ double full_position(int p, const Placed& r, int npr) {
 // Profile slot j of phase k in pattern p.
 double slot(int p, int k, int j) { return cm::Phase_Patterns(k, p).Prof_Par(j); }
 
-// 2theta: Lambda1 or Lambda2, U V W of the wavelength, X and Y of profile 7.
+// 2theta: Lambda1 or Lambda2, U V W of the wavelength, X and Y of profile 7,
+// and the instrumental widths of the resolution file.
 bool place_2theta(int p, int k, double inv_d2, int npr, Placed& r) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
   const double lambda = pat.Lambda(r.w);
   const double sin_t = 0.5 * lambda * std::sqrt(inv_d2);
   if (!(sin_t > 0.0 && sin_t < 1.0)) return false;
   const double t = std::asin(sin_t), tan_t = std::tan(t), cos_t = std::cos(t);
-  const int uvw = r.w == 2 && pat.Ratio_Neg == 1 ? 43 : 3;
-  const double hg2 = tan_t * (slot(p, k, uvw) * tan_t + slot(p, k, uvw + 1)) + slot(p, k, uvw + 2);
-  r.hg = hg2 > 0.0 ? std::sqrt(hg2) : 1.0e-10;
   r.pos = 2.0 * t / Degree;
+  const std::array<float, 6> ins = Instrumental_Terms(p, r);
+  const int uvw = r.w == 2 && pat.Ratio_Neg == 1 ? 43 : 3;
+  const double hg2 =
+      tan_t * (slot(p, k, uvw) * tan_t + slot(p, k, uvw + 1)) + slot(p, k, uvw + 2) + ins[resolution_file::Irf_Gauss];
+  r.hg = hg2 > 0.0 ? std::sqrt(hg2) : 1.0e-10;
   if (npr == 7) {
-    r.hl = std::max(0.0, slot(p, k, 15) * tan_t + slot(p, k, 16) / cos_t);
+    r.hl = std::max(0.0, slot(p, k, 15) * tan_t + slot(p, k, 16) / cos_t + ins[resolution_file::Irf_Lorentz]);
     float h = 0.0f, eta = 0.0f;
     rl::Tch_Width(static_cast<float>(r.hg), static_cast<float>(r.hl), h, eta);
     r.fwhm = h;
@@ -298,6 +302,12 @@ double d_at(int p, double x) {
 }
 
 }  // namespace
+
+std::array<float, 6> Instrumental_Terms(int p, const Placed& r) {
+  const cm::Pattern_Type& pat = cm::Patterns(p);
+  if (pat.Res == 0 || pat.Int) return {};
+  return resolution_file::Instrumental_Terms(p, r.w, static_cast<float>(pat.Uni == 1 ? r.d : r.pos));
+}
 
 bool Place_Reflection(int p, int k, const Metric& m, Placed& r) {
   const vec3<double> H = Scattering_Vector(k, r.h, r.ivk);

@@ -357,9 +357,15 @@ void store_columns(int p, int k, int first, const std::vector<Placed>& list, flo
     asfa[j] = r.given == 2 ? static_cast<float>(r.value) : 0.0f;
     bsfa[j] = r.given == 2 ? static_cast<float>(r.value2) : 0.0f;
   }
-  for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM, &wa::GGI, &wa::CCI, &wa::ALFI, &wa::BETI,
-                                  &wa::SL_I, &wa::DL_I})
+  for (latx::barray2<float>* a : {&wa::FHASEN, &wa::FOBS, &wa::SIGM})
     std::fill_n(column(*a), n, 0.0f);
+  // the instrumental terms of the resolution file, in the order of its columns
+  float* const instrumental[6] = {column(wa::GGI), column(wa::CCI), column(wa::ALFI),
+                                  column(wa::BETI), column(wa::SL_I), column(wa::DL_I)};
+  for (int j = 0; j < n; ++j) {
+    const std::array<float, 6> ins = Instrumental_Terms(p, list[static_cast<std::size_t>(j)]);
+    for (std::size_t c = 0; c < ins.size(); ++c) instrumental[c][j] = ins[c];
+  }
 }
 
 // The FF of a reflection of phase k in pattern p whose value no file gives:

@@ -4,6 +4,7 @@
 #ifndef REFLECTIONS_INTERNAL_H
 #define REFLECTIONS_INTERNAL_H
 
+#include <array>
 #include <vector>
 
 #include "latx_crystal_metrics.h"
@@ -51,6 +52,11 @@ vec3<double> Scattering_Vector(int k, const vec3<int>& h, int v);
 // widths, L-factor, d, alpha and beta; false when it lies beyond 180 degrees
 // 2theta or its peak does not reach the pattern's range.
 bool Place_Reflection(int p, int k, const Metric& m, Placed& r);
+// The instrumental terms of reflection r of pattern p from the pattern's
+// resolution file (GGI, CCI, ALFI, BETI, SL_I, DL_I in the order of the
+// resolution file's columns), at its 2theta or, for time of flight, its
+// d-spacing; all 0 for a pattern without one.
+std::array<float, 6> Instrumental_Terms(int p, const Placed& r);
 // The sin(theta)/lambda range of the reflections that can reach the range of
 // pattern p for phase k (the range widened by the generation margin).
 void S_Range(int p, int k, double& smin, double& smax);

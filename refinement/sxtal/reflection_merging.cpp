@@ -129,6 +129,13 @@ Merge_Result Group_Reflections(const std::vector<Merge_Reflection>& r,
   res.owner.assign(static_cast<std::size_t>(N) + 1, 0);
   const auto at = [&](int t) -> const Merge_Reflection& { return r[static_cast<std::size_t>(t - 1)]; };
   const auto inv2 = [&](int t) { return 1.0f / (at(t).sig * at(t).sig); };
+  // A member without a deviation (sigma 0, as a zero value in the Fourier
+  // file has it) weighs infinitely: the members without one then share the
+  // whole weight, the limit of the weights 1/sigma^2, and the others none.
+  const auto exact_members = [&](const std::vector<int>& m) {
+    return static_cast<int>(std::count_if(m.begin(), m.end(), [&](int t) { return !(at(t).sig > 0.0f); }));
+  };
+  const auto exact_weight = [&](int t, int exact) { return at(t).sig > 0.0f ? 0.0f : 1.0f / static_cast<float>(exact); };
   float sigma_sum = 0.0f;
   for (int i = 1; i <= N; ++i) {
     if (res.owner[static_cast<std::size_t>(i)] != 0) continue;
@@ -149,8 +156,9 @@ Merge_Result Group_Reflections(const std::vector<Merge_Reflection>& r,
     }
     float mean = 0.0f, spread = 0.0f, sig_sum = 0.0f;
     const std::vector<int> m = members(g, res.owner);
-    for (int t : m) mean += inv2(t) / W * at(t).F;
-    for (int t : m) spread += inv2(t) / W * (mean - at(t).F) * (mean - at(t).F);
+    const int exact = exact_members(m);
+    for (int t : m) mean += (exact > 0 ? exact_weight(t, exact) : inv2(t) / W) * at(t).F;
+    for (int t : m) spread += (exact > 0 ? exact_weight(t, exact) : inv2(t) / W) * (mean - at(t).F) * (mean - at(t).F);
     for (int t = g.Ini; t <= g.Fin; ++t) sig_sum += at(t).sig;
     g.mean = mean;
     g.sigma = std::max(std::sqrt(spread), sig_sum / static_cast<float>(std::max(1, g.Fin - g.Ini)));
@@ -165,6 +173,7 @@ Merge_Result Group_Reflections(const std::vector<Merge_Reflection>& r,
   for (const Merge_Group& g : res.groups) {
     if (g.NEqv < 2) continue;
     const std::vector<int> m = members(g, res.owner);
+    const int exact = exact_members(m);
     float wsum = 0.0f;
     for (int t : m) wsum += inv2(t);
     const float Wp = 1.0f / wsum;
@@ -173,8 +182,13 @@ Merge_Result Group_Reflections(const std::vector<Merge_Reflection>& r,
       ++st.n_eq;
       T += F;
       U += std::abs(g.mean - F);
-      P += Wp * (F / sig) * (F / sig);
-      Q += Wp * (g.mean - F) * (g.mean - F) / (sig * sig);
+      if (exact > 0) {
+        P += exact_weight(t, exact) * F * F;
+        Q += exact_weight(t, exact) * (g.mean - F) * (g.mean - F);
+      } else {
+        P += Wp * (F / sig) * (F / sig);
+        Q += Wp * (g.mean - F) * (g.mean - F) / (sig * sig);
+      }
     }
   }
   st.R_internal = U * 100.0f / std::max(1.0f, T);

@@ -37,7 +37,7 @@ TEST(Console_Usage, EveryConsoleProgramAnswersHelp) {
       {
         const suite_testing::in_scratch_dir here;
         std::filesystem::current_path(folder);
-        status = suite_testing::run_program(p.path, {option}, {.output = output, .timeout_seconds = 20});
+        status = suite_testing::run_program(p.path, {option}, {.output = output, .timeout_seconds = 120});
       }
       const std::string text = suite_testing::read_file(output);
       EXPECT_EQ(status, 0) << p.path << " " << option << "\n" << text;
@@ -48,6 +48,8 @@ TEST(Console_Usage, EveryConsoleProgramAnswersHelp) {
     }
 }
 
+// The time limits only guard against a hang: under the sanitizers on a loaded
+// machine Momlist alone takes several seconds to reach its first question.
 TEST(Console_Usage, AToolWhoseInputEndsBeforeItsFileNameFailsAndSaysSo) {
   struct Prompting {
     const char* path;
@@ -73,7 +75,7 @@ TEST(Console_Usage, AToolWhoseInputEndsBeforeItsFileNameFailsAndSaysSo) {
     {
       const suite_testing::in_scratch_dir here;
       std::filesystem::current_path(folder);
-      status = suite_testing::run_program(p.path, {}, {.output = output, .timeout_seconds = 20});
+      status = suite_testing::run_program(p.path, {}, {.output = output, .timeout_seconds = 120});
     }
     const std::string text = suite_testing::read_file(output);
     EXPECT_NE(status, 0) << p.path << "\n" << text;

@@ -504,6 +504,79 @@ TEST_F(Archive, TheProgramRunsTheSettingsKeywordsAndTheArchiveJob) {
             std::string::npos);
 }
 
+// A command-line archive of one named CIF: the job lists what it extracts,
+// not the structure readers' listings; the data-collection CIF it adds and a
+// reflection file it only names may be missing without failing the run. The
+// main CIF has a Hall symbol only, a 15-item atom loop and torsion and
+// hydrogen-bond loops.
+TEST_F(Archive, CommandLineArchiveOfOneNamedCif) {
+  std::filesystem::remove("import.cif");
+  std::filesystem::copy_file("job.res", "run.res");
+  std::ofstream("tabulon.ini") << "[OPTIONS]\ninclude_res_file = 1\n";
+  std::ofstream("run.cif")
+      << "data_run\n_chemical_formula_sum 'C12 H10 CL2 O'\n_space_group_name_Hall '-P 2ybc'\n"
+         "loop_\n _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n"
+         " 'x, -y-1/2, z-1/2'\n\n"
+         "_cell_length_a 5.4321(5)\n_cell_length_b 7.6543(7)\n_cell_length_c 10.9876(9)\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 101.234(3)\n_cell_angle_gamma 90\n_cell_formula_units_Z 2\n\n"
+         "loop_\n _atom_site_label\n _atom_site_type_symbol\n _atom_site_fract_x\n _atom_site_fract_y\n"
+         " _atom_site_fract_z\n _atom_site_U_iso_or_equiv\n _atom_site_adp_type\n _atom_site_occupancy\n"
+         " _atom_site_site_symmetry_order\n _atom_site_calc_flag\n _atom_site_refinement_flags_posn\n"
+         " _atom_site_refinement_flags_adp\n _atom_site_refinement_flags_occupancy\n _atom_site_disorder_assembly\n"
+         " _atom_site_disorder_group\n"
+         "CL1 Cl 0.12346(12) -0.23457(9) 0.34568(6) 0.0246(3) Uani 0.50 1 d . . P A 1\n"
+         "O1 O 0.5 0.0 0.5 0.0210(3) Uiso 1 2 d S . . . .\n\n"
+         "loop_\n _geom_torsion_atom_site_label_1\n _geom_torsion_atom_site_label_2\n"
+         " _geom_torsion_atom_site_label_3\n _geom_torsion_atom_site_label_4\n _geom_torsion\n"
+         " _geom_torsion_site_symmetry_1\n _geom_torsion_site_symmetry_2\n _geom_torsion_site_symmetry_3\n"
+         " _geom_torsion_site_symmetry_4\n _geom_torsion_publ_flag\n"
+         "C1 C2 C3 C4 5.2(3) . . . . ?\nC1 C2 C3 C4 -5.2(3) . . . . ?\nC1 C2 C3 C4 -175.2(3) . . . . ?\n\n"
+         "loop_\n _geom_hbond_atom_site_label_D\n _geom_hbond_atom_site_label_H\n _geom_hbond_atom_site_label_A\n"
+         " _geom_hbond_distance_DH\n _geom_hbond_distance_HA\n _geom_hbond_distance_DA\n _geom_hbond_angle_DHA\n"
+         " _geom_hbond_site_symmetry_A\n"
+         "O1 H1 CL1 0.82 2.01 2.801(2) 162 2_655\n";
+  const std::string program = TABULON_PROGRAM;
+  ASSERT_EQ(std::system((program + " CREATE_ARCHIVE run.cif NO_HKL > screen.txt 2>&1").c_str()), 0)
+      << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find(" >>> import.cif does not exist !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" >>> run.hkl does not exist !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  > _geom_hbond_                           features extracted from run.cif"), std::string::npos);
+  EXPECT_NE(screen.find("  > _space group                           features extracted from run.cif [P 1 21/c 1]"),
+            std::string::npos);
+  EXPECT_EQ(screen.find(". ATOM LIST"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Space group deduced"), std::string::npos) << screen;
+  const std::string archive = read_file("tabulon_archive.cif");
+  EXPECT_NE(archive.find("\nCL1  Cl  0.12346(12) -0.23457(9)   0.34568(6)   0.0246(3)   Uani 0.50       1 d    .  . P   A 1\n"),
+            std::string::npos)
+      << archive;
+  EXPECT_NE(archive.find("\nO1   O   0.5          0.0          0.5          0.0210(3)   Uiso 1  2 d    S  . .  . .\n"),
+            std::string::npos);
+  for (const char* row : {"C1   C2   C3   C4      5.2(3)     .", "C1   C2   C3   C4     -5.2(3)     .",
+                          "C1   C2   C3   C4   -175.2(3)     .", "O1   H1   CL1  0.82        2.01        2.801(2)    162         2_655"})
+    EXPECT_NE(archive.find(std::string("\n") + row), std::string::npos) << row;
+  EXPECT_NE(archive.find("\n_shelx_res_file\n;\n .res SHELXL file: run.res\n"), std::string::npos);
+  EXPECT_EQ(archive.find("# .HKL SHELXL file"), std::string::npos);  // missing: not named either
+  // Named through its folder: the dots of ../ are no extension.
+  std::filesystem::create_directory("sub");
+  std::filesystem::copy_file("tabulon.ini", "sub/tabulon.ini");
+  ASSERT_EQ(std::system(("cd sub && " + program + " CREATE_ARCHIVE ../run.cif NO_HKL > screen.txt 2>&1").c_str()), 0)
+      << read_file("sub/screen.txt");
+  const std::string from_sub = read_file("sub/tabulon_archive.cif");
+  EXPECT_NE(from_sub.find("\n .res SHELXL file: ../run.res\n"), std::string::npos) << from_sub;
+  EXPECT_NE(from_sub.find("\nO1   H1   CL1  0.82"), std::string::npos);
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  // The program references are quoted once.
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "v = gemmi.cif.as_string(b.find_value('_computing_structure_solution'))\n"
+                         "assert v.startswith('SIR97 ('), v\n"
+                         "assert gemmi.cif.as_string(b.find_value('_space_group_name_Hall')) == '-P 2ybc'\n"
+                         "assert len(b.find_loop('_geom_torsion')) == 3\n",
+                         "tabulon_archive.cif"),
+            "");
+}
+
 // Typed keywords after ACTA add to tabulon.cif, and the end of the program
 // completes it with the cell and the space group.
 TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {

@@ -25,9 +25,16 @@ const char* archive_cif =
     "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n"
     "_cell_length_a 5.0(1)\n_cell_length_b 6.0(1)\n_cell_length_c 7.0(1)\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 100.0(1)\n_cell_angle_gamma 90\n"
+    "_exptl_absorpt_coefficient_mu 0.123\n"
     "_exptl_absorpt_correction_type multi-scan\n"
     "_refine_ls_hydrogen_treatment constr\n"
     "_atom_sites_solution_hydrogens geom\n"
+    "\n"
+    // The atom types as SHELXL writes them: the source on a line of its own.
+    "loop_\n_atom_type_symbol\n_atom_type_description\n_atom_type_scat_dispersion_real\n"
+    "_atom_type_scat_dispersion_imag\n_atom_type_scat_source\n"
+    " 'C'  'C'   0.0033   0.0016\n 'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'\n"
+    " 'H'  'H'   -0.0000   0.0000\n 'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'\n"
     "\n"
     "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
     "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
@@ -108,7 +115,13 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          "assert gemmi.cif.as_string(b.find_value('_chemical_formula_moiety')) == 'C6 H6'\n"
          "x = list(b.find_loop('_atom_site_fract_y'))\n"
          "assert x == ['-0.0567(4)', '0.1000'], x\n"
-         "assert len(b.find_loop('_geom_torsion')) == 2\n";
+         "assert len(b.find_loop('_geom_torsion')) == 2\n"
+         "assert list(b.find_loop('_atom_type_symbol')) == ['C', 'H'], list(b.find_loop('_atom_type_symbol'))\n"
+         "t = b.find('_atom_type_', ['symbol', 'scat_dispersion_real', 'scat_source'])\n"
+         "assert [r[1] for r in t] == ['0.0033', '-0.0000'], [list(r) for r in t]\n"
+         "assert gemmi.cif.as_string(t[0][2]).startswith('International Tables'), list(t[0])\n"
+         // No absorption computed in the run: the archive keeps its own coefficient.
+         "assert b.find_value('_exptl_absorpt_coefficient_mu') == '0.123'\n";
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
 }
 
@@ -253,6 +266,33 @@ TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
   }
   st::options.include_res_file = st::options.include_hkl_file = false;
   ::unsetenv("WINGXDIR");
+}
+
+}  // namespace
+
+namespace {
+
+// Atom-type rows with the source on the row or on the next line (as SHELXL
+// writes it) both give one value per item; an archive of no known group gets
+// no empty operator loop. Read back by gemmi.
+TEST(Archive_Completion, AtomTypeRowsOfBothFormsAndNoEmptyOperatorLoop) {
+  suite_testing::in_scratch_dir scratch;
+  calc_shell::init_global_defaults();
+  const auto lines = complete(
+      "data_global\n_cell_length_a 5\n\nloop_\n_atom_type_symbol\n_atom_type_description\n"
+      "_atom_type_scat_dispersion_real\n_atom_type_scat_dispersion_imag\n_atom_type_scat_source\n"
+      "'C' 'C' 0.0033 0.0016 'Intl Tables Vol C'\nO O -0.0106 0.0060 'Intl Tables'\n"
+      " 'N' 'N' 0.0061 0.0033\n 'Intl Tables N'\n\n_refine_diff_density_rms 0.05\n");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "loop_"), 1);
+  ASSERT_NE(line_starting(lines, "C   C    0.0033  0.0016  'Intl Tables Vol C'"), nullptr);
+  ASSERT_NE(line_starting(lines, "O   O   -0.0106  0.0060  'Intl Tables'"), nullptr);
+  ASSERT_NE(line_starting(lines, "N   N    0.0061  0.0033"), nullptr);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream("check.py") << "import gemmi\n"
+                               "b = gemmi.cif.read_file('archive_tabulon.cif').sole_block()\n"
+                               "t = [[gemmi.cif.as_string(v) for v in r] for r in b.find('_atom_type_', ['symbol', 'scat_source'])]\n"
+                               "assert t == [['C', 'Intl Tables Vol C'], ['O', 'Intl Tables'], ['N', 'Intl Tables N']], t\n";
+  EXPECT_EQ(std::system("/usr/bin/python3 check.py"), 0);
 }
 
 }  // namespace

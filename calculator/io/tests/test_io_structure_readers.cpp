@@ -128,8 +128,8 @@ struct Reader {
 class Structure_Readers : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* f : {"special.cif", "special.ins", "special.res", "special.cfl", "special.pcr", "special.cel",
-                          "origin_choice.cif"})
+    for (const char* f : {"special.cif", "special_bij.cif", "special.ins", "special.res", "special.cfl", "special.pcr",
+                          "special.cel", "origin_choice.cif"})
       fs::copy_file(fixture(f), f, fs::copy_options::overwrite_existing);
   }
   suite_testing::in_scratch_dir scratch_;
@@ -205,6 +205,7 @@ TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
   cfl_lines << cfl.rdbuf();
   const Reader readers[] = {
       {"CIF", "special.cif", "READ_CIF special.cif\n", true},
+      {"CIF with B values", "special_bij.cif", "READ_CIF special_bij.cif\n", true},
       {"SHELX .ins", "special.ins", "READ_INS special.ins\n", true},
       {"SHELX .res", "special.res", "READ_INS special.res\n", true},
       {"control file", "special.pcr", "READ_PCR special.pcr\n", true},
@@ -353,8 +354,9 @@ TEST_F(Structure_Readers, AStructureReadAfterAnotherIsTheOneDescribed) {
     const char* formula;
     const char* density;
   } cases[] = {
-      // Ni S2 over the Z of the first file, 4: 122.82 / (0.6022 x 210) = 0.971 g/cm3.
-      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "Ni 0.25 S 0.50", "0.971"},
+      // The second file gives no Z and does not take the first one's (4): the
+      // formula is the cell content Ni S2, 122.82 / (0.6022 x 210) = 0.971 g/cm3.
+      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "Ni1 S2", "0.971"},
       {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nREAD_INS special.ins", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
       {"CHEM C6 H6\nREAD_PCR special.pcr\nZ 4", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
   };

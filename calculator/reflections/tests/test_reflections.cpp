@@ -637,6 +637,13 @@ TEST(Settings, MonoclinicAngleAndTetragonalAxisFromTheAgreement) {
   out = listing(cr::search_monoclinic_cell);
   EXPECT_NE(out.find("    => Angle alfa  (  95.00000) too far from 90.0 deg. !! [delta_max = 2.50]"), std::string::npos) << out;
   EXPECT_EQ(out.find("Check if"), std::string::npos);
+  // A beta and a length of 100 or more are listed whole, not as asterisks.
+  fresh({5.2f, 6.1f, 107.3f, 95.0f, 101.5f, 90.0f}, "P 1");
+  out = listing(cr::search_monoclinic_cell);
+  EXPECT_NE(out.find("     . cell_c = 107.30 A"), std::string::npos) << out;
+  EXPECT_NE(out.find("     . beta   = 101.50 deg."), std::string::npos) << out;
+  EXPECT_NE(out.find("     . alfa   = 95.00 deg."), std::string::npos) << out;
+  EXPECT_EQ(out.find("*****"), std::string::npos) << out;
   // A fourfold axis along c of a nearly cubic cell.
   fresh({10.0f, 10.0f, 10.2f, 90, 90, 90}, "P 1");
   std::vector<Reflection> tetra = generated(0.35f, false, [](int, int, int) { return true; });

@@ -65,6 +65,7 @@ std::vector<Dialog> editor_dialogs(int& p, int& n, int& type) {
       {"HKL shifts", 199, [&p, &n] { hkl_shifts_dialog::Hkl_Shifts_Dialog(n, p); }},
       {"Size and strain", 198, [&p, &n] { size_strain_dialog::Size_Strain_Dialog(n, p); }},
       {"Profile parameters", 200, [&p, &n] { profile_params_dialog::Profile_Parameters_Dialog(n, p); }},
+      {"Integrated intensities", 194, [&p, &n] { refinement_dialogs::Integrated_Intensities_Dialog(n, p); }},
       {"Atoms of a crystal phase", 174, [&n] { editor_sections::Atoms_Page_Crystal(n); }},
       {"Atoms of a magnetic phase", 178, [&n] { editor_sections::Atoms_Page_Magnetic(n); }},
       {"Atoms of a conical phase", 183, [&n] { editor_sections::Atoms_Page_Conical(n); }},

@@ -3,7 +3,9 @@
 // and neutron scattering lengths against the published table.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -232,4 +234,35 @@ TEST(PeriodicNeutron, FermiLengthsMatchThePublishedTable) {
   EXPECT_NEAR(xs, 2520, 1);
   Get_Absorption_Xs("Ni", xs);
   EXPECT_NEAR(xs, 4.49, 0.01);
+}
+
+// The elements 1 to 98 against python3-cctbx's tables
+// (tests/data/element_data.txt, scripts/gen_element_data_fixture.py): the
+// atomic weights, and Sears' bound coherent scattering lengths (fm; the table
+// holds 10^-12 cm) and absorption cross sections (barn) where cctbx has them.
+TEST(PeriodicNeutron, EveryElementAgreesWithCctbx) {
+  std::ifstream in(SUITE_TEST_DATA "/element_data.txt");
+  ASSERT_TRUE(in) << "element_data.txt";
+  int elements = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string symbol, b, sigma;
+    int z = 0;
+    double weight = 0;
+    fields >> symbol >> z >> weight >> b >> sigma;
+    ASSERT_TRUE(fields) << line;
+    SCOPED_TRACE(line);
+    float mass = 0, length = 0, xs = 0;
+    Get_Atomic_Mass(symbol, mass);
+    EXPECT_NEAR(mass, weight, 2.0e-3 * weight) << "weight";
+    if (b != "-") {
+      Get_Fermi_Length(symbol, length);
+      EXPECT_NEAR(length, std::stod(b) / 10.0, 1.0e-4) << "scattering length";
+      Get_Absorption_Xs(symbol, xs);
+      EXPECT_NEAR(xs, std::stod(sigma), 1.0e-3 * std::stod(sigma) + 1.0e-4) << "absorption";
+    }
+    ++elements;
+  }
+  EXPECT_EQ(elements, 98);
 }

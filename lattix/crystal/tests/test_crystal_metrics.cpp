@@ -1,10 +1,16 @@
 // The cell record: set_crystal_cell, its invariants, volume deviations and the
 // derivatives of the orthogonalisation matrix.
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "crystal_test_support.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_3d.h"
+#include "latx_reflections_utilities.h"
 
 using namespace latx_crystal_metrics;
 using namespace crystal_test;
@@ -201,4 +207,68 @@ TEST(OrthDerivatives, MatchCentralDifferences) {
               << frame << " M(" << i << "," << j << ") parameter " << k;
     }
   }
+}
+
+// The metrics of a table of cells of every family (tests/data/cell_metrics.txt,
+// by python3-cctbx: scripts/gen_cell_metrics_fixture.py): volume, reciprocal
+// cell, both metric tensors, the orthogonalisation matrix of the frame with x
+// along a (b in the xy plane) and the d-spacings of three reflections; the
+// frame with z along c gives the same metric; the betas and the equivalent
+// isotropic U of a set of U_ij, and the U_ij again from the betas.
+TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
+  std::ifstream in(SUITE_TEST_DATA "/cell_metrics.txt");
+  ASSERT_TRUE(in) << "cell_metrics.txt";
+  int cells = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::vector<double> v;
+    for (double x; fields >> x;) v.push_back(x);
+    ASSERT_EQ(v.size(), 44u) << line;
+    SCOPED_TRACE(line.substr(0, 60));
+    const auto near = [](double got, double want, const char* what) {
+      EXPECT_NEAR(got, want, 2.0e-5 * std::max(1.0, std::abs(want))) << what;
+    };
+    for (const char* frame : {"A", "C"}) {
+      const Cell_Type cell = make_cell(float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), float(v[5]),
+                                       frame);
+      ASSERT_FALSE(crys_error_flag) << frame;
+      EXPECT_NEAR(cell.volume, v[6], 2.0e-5 * v[6]);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cell.rec_lengths[i], v[7 + i], 2.0e-5 * v[7 + i]) << "reciprocal length " << i + 1;
+        EXPECT_NEAR(cell.rec_angles[i], v[10 + i], 1.0e-3) << "reciprocal angle " << i + 1;
+      }
+      const int pair[6][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}};
+      for (int k = 0; k < 6; ++k) {
+        const auto [i, j] = pair[k];
+        EXPECT_NEAR(cell.GD(i, j), v[13 + k], 2.0e-5 * v[13]) << "G" << i << j;
+        EXPECT_NEAR(cell.GD(j, i), v[13 + k], 2.0e-5 * v[13]) << "G" << j << i;
+        EXPECT_NEAR(cell.GR(i, j), v[19 + k], 2.0e-5 * v[19]) << "G*" << i << j;
+      }
+      if (std::string(frame) == "A")
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) near(cell.Cr_Orth_cel(i, j), v[25 + 3 * (i - 1) + j - 1], "M");
+      // M^T M is the metric in either frame
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+          double g = 0.0;
+          for (int k = 1; k <= 3; ++k) g += double(cell.Cr_Orth_cel(k, i)) * cell.Cr_Orth_cel(k, j);
+          EXPECT_NEAR(g, cell.GD(i, j), 2.0e-5 * v[13]) << frame << " M^T M " << i << j;
+        }
+      const latx_math_3d::vec3<int> hkl[3] = {{1, 2, 3}, {-2, 1, 4}, {3, 0, -1}};
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(1.0 / (2.0 * latx_reflections_utilities::hs_i(hkl[k], cell)), v[34 + k], 2.0e-5 * v[34 + k])
+            << "d of reflection " << k + 1;
+      const tensor6 u{0.012f, 0.015f, 0.021f, 0.002f, -0.003f, 0.004f};
+      const tensor6 beta = convert_u_betas(u, cell);
+      for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(beta[k], v[37 + k], 2.0e-5 * std::max({std::abs(v[37]), std::abs(v[38]), std::abs(v[39])}))
+            << "beta " << k + 1;
+        EXPECT_NEAR(convert_betas_u(beta, cell)[k], u[k], 1.0e-6) << "U " << k + 1;
+      }
+      EXPECT_NEAR(u_equiv(cell, u), v[43], 2.0e-5 * v[43]) << "U_eq";
+    }
+    ++cells;
+  }
+  EXPECT_EQ(cells, 12);
 }

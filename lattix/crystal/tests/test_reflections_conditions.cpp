@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "latx_string_utilities.h"
 #include "test_reflections_groups.h"
@@ -114,6 +117,52 @@ TEST(ReflectionConditions, FileVariantReturnsTheLines) {
   ru::search_extinctions_file(p1(), nlines, three);
   EXPECT_EQ(nlines, 3);
   EXPECT_EQ(three(2), latx_string_utilities::trim(printed[1]));
+}
+
+// Every condition the listing gives holds in the group as python3-cctbx has it
+// (tests/data/condition_rows.txt, scripts/gen_condition_rows_fixture.py: the
+// reflections of the row's zone that break its rule are all absent), in the
+// 530 settings; and every row that the group's crystal system has tried and
+// that holds is listed (the rows are tried by system: monoclinic groups do
+// not try the d glides, tetragonal ones the 21 axis along c, ...).
+TEST(ReflectionConditions, ListedConditionsHoldInEverySettingAsCctbxHasThem) {
+  const auto tried = [](const cs::Space_Group_Type& g) {
+    const auto from = [](std::initializer_list<std::pair<int, int>> ranges) {
+      std::set<int> rows;
+      for (const auto& [first, last] : ranges)
+        for (int r = first; r <= last; ++r) rows.insert(r);
+      return rows;
+    };
+    const std::string system = g.Cryst_Sys;
+    if (system.starts_with("Monoclinic")) return from({{1, 9}, {11, 13}, {15, 17}, {25, 27}, {40, 40}, {44, 44}, {48, 48}});
+    if (system.starts_with("Orthorhombic")) return from({{1, 18}, {25, 27}, {40, 40}, {44, 44}, {48, 48}});
+    if (system.starts_with("Tetragonal")) return from({{1, 9}, {11, 13}, {15, 17}, {25, 31}, {40, 40}, {44, 44}, {49, 51}});
+    if (system.starts_with("Cubic")) return from({{1, 18}, {25, 51}});
+    if (g.Bravais_Symb.starts_with("h"))
+      return g.Laue_Symb.starts_with("6/m") ? from({{1, 6}, {19, 27}, {52, 58}}) : from({{1, 6}, {19, 27}, {52, 54}});
+    return from({{1, 6}, {25, 27}});
+  };
+  std::ifstream in(SUITE_TEST_DATA "/condition_rows.txt");
+  ASSERT_TRUE(in) << "condition_rows.txt";
+  int settings = 0, listed = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    const std::string hall = line.substr(0, bar), holds = line.substr(bar + 1);
+    ASSERT_EQ(holds.size(), 58u) << line;
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << hall << ": " << cs::err_symm_mess;
+    const std::vector<int> rows = rows_of(conditions(g));
+    for (int r : rows) EXPECT_EQ(holds[static_cast<std::size_t>(r - 1)], '1') << hall << ": row " << r;
+    for (int r : tried(g))
+      EXPECT_EQ(std::find(rows.begin(), rows.end(), r) != rows.end(), holds[static_cast<std::size_t>(r - 1)] == '1')
+          << hall << " (" << g.Cryst_Sys << "): row " << r;
+    listed += static_cast<int>(rows.size());
+    ++settings;
+  }
+  EXPECT_EQ(settings, 530);
+  EXPECT_GT(listed, 2000);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "latx_magnetic_groups.h"
 #include "latx_string_utilities.h"
@@ -419,6 +423,43 @@ TEST(MagneticReflectionGeneration, ContributionCodes) {
   EXPECT_EQ(num, 0);
   EXPECT_TRUE(list.allocated());
   EXPECT_EQ(list.size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every setting of python3-cctbx on a cell of its family
+// (tests/data/powder_counts.txt, scripts/gen_powder_counts_fixture.py): the
+// powder list to s = 0.35 holds as many reflections as cctbx's unique set of
+// the same sphere, and their multiplicities add up to the reflections of the
+// sphere that are not absent.
+TEST(ReflectionGeneration, PowderListsOfEverySettingCountAsCctbxDoes) {
+  std::ifstream in(SUITE_TEST_DATA "/powder_counts.txt");
+  ASSERT_TRUE(in) << "powder_counts.txt";
+  int settings = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string f; std::getline(parts, f, '|');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 4u) << line;
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(fields[0], g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << fields[0] << ": " << cs::err_symm_mess;
+    std::istringstream p(fields[1]);
+    float a, b, c, alpha, beta, gamma;
+    p >> a >> b >> c >> alpha >> beta >> gamma;
+    latx::barray1<ru::Reflect_Type> list(3000);
+    int num = 0;
+    ru::hkl_gen(cell(a, b, c, alpha, beta, gamma), g, true, 0.0f, 0.35f, num, list);
+    int all = 0;
+    for (int i = 1; i <= num; ++i) all += list(i).mult;
+    EXPECT_EQ(num, std::stoi(fields[2])) << fields[0];
+    EXPECT_EQ(all, std::stoi(fields[3])) << fields[0];
+    ++settings;
+  }
+  EXPECT_EQ(settings, 530);
 }
 
 }  // namespace

@@ -468,3 +468,85 @@ TEST(LevenbergMarquardt, ReportCallsAndStopByTheModel) {
   EXPECT_TRUE(std::isfinite(chi2));
   EXPECT_TRUE(std::isfinite(vs.sigma(1)));
 }
+
+namespace {
+
+// Two problems of the NIST statistical reference data sets for nonlinear
+// regression, with their certified values: Misra1a, y = b1 (1 - exp(-b2 x)),
+// and DanWood, y = b1 x^b2, each from its two certified starting points.
+struct nist_problem {
+  const char* name;
+  std::vector<double> x, y;
+  double start[2];
+  double value[2], sigma[2];
+  double residual_sum;
+  bool power;  // y = b1 x^b2
+};
+
+const std::vector<nist_problem>& nist_problems() {
+  static const std::vector<double> misra_x{77.6,  114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                                           378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+  static const std::vector<double> misra_y{10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                                           44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+  static const std::vector<double> wood_x{1.309, 1.471, 1.490, 1.565, 1.611, 1.680};
+  static const std::vector<double> wood_y{2.138, 3.421, 3.597, 4.340, 4.882, 5.660};
+  static const std::vector<nist_problem> problems{
+      {"Misra1a start 1", misra_x, misra_y, {500.0, 1.0e-4}, {2.3894212918e+02, 5.5015643181e-04},
+       {2.7070075241e+00, 7.2668688436e-06}, 1.2455138894e-01, false},
+      {"Misra1a start 2", misra_x, misra_y, {250.0, 5.0e-4}, {2.3894212918e+02, 5.5015643181e-04},
+       {2.7070075241e+00, 7.2668688436e-06}, 1.2455138894e-01, false},
+      {"DanWood start 1", wood_x, wood_y, {1.0, 5.0}, {7.6886226176e-01, 3.8604055871e+00},
+       {1.8281973860e-02, 5.1726610913e-02}, 4.3173084083e-03, true},
+      {"DanWood start 2", wood_x, wood_y, {0.7, 4.0}, {7.6886226176e-01, 3.8604055871e+00},
+       {1.8281973860e-02, 5.1726610913e-02}, 4.3173084083e-03, true},
+  };
+  return problems;
+}
+
+lm_der_model nist_model(const nist_problem& p) {
+  return [&p](int m, int, std::span<const float> b, std::span<float> fvec, latx::barray2<float>& fjac, int& iflag) {
+    for (int i = 1; i <= m; ++i) {
+      const double x = p.x[i - 1];
+      const double b1 = b[0], b2 = b[1];
+      const double f = p.power ? b1 * std::pow(x, b2) : b1 * (1.0 - std::exp(-b2 * x));
+      if (iflag == 1) fvec[i - 1] = static_cast<float>(p.y[i - 1] - f);
+      if (iflag == 2) {
+        fjac(i, 1) = static_cast<float>(p.power ? -std::pow(x, b2) : -(1.0 - std::exp(-b2 * x)));
+        fjac(i, 2) = static_cast<float>(p.power ? -b1 * std::pow(x, b2) * std::log(x) : -b1 * x * std::exp(-b2 * x));
+      }
+    }
+  };
+}
+
+}  // namespace
+
+// The fits reach the certified values from both certified starting points;
+// the reduced chi2 times the degrees of freedom is the certified residual sum
+// of squares, and the deviations scaled by the root of the reduced chi2 are
+// the certified standard deviations (the residuals here carry no weights).
+// The diagonal of the correlation matrix is 1.00001 before it is inverted,
+// which lowers the deviations of strongly correlated parameters a little:
+// 0.4% for Misra1a, whose two parameters correlate at -0.999.
+TEST(LevenbergMarquardt, NistReferenceProblemsGiveTheirCertifiedValues) {
+  for (const nist_problem& p : nist_problems()) {
+    SCOPED_TRACE(p.name);
+    reset_module();
+    const int m = static_cast<int>(p.x.size());
+    std::vector<float> v{static_cast<float>(p.start[0]), static_cast<float>(p.start[1])}, sv(2, -1.0f);
+    LSQ_Conditions_Type cond;
+    cond.nfree = 2;
+    cond.ncyc = 10000;
+    cond.tol = 1.0e-7f;
+    float chi2 = 0.0f;
+    std::string message;
+    lm_derv(nist_model(p), m, cond, v, sv, chi2, false, message);
+    ASSERT_TRUE(cond.reached) << message;
+    EXPECT_FALSE(lsq_error) << message;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(v[k], p.value[k], 2.0e-4 * std::abs(p.value[k])) << "b" << k + 1;
+      EXPECT_NEAR(sv[k] * std::sqrt(chi2), p.sigma[k], 6.0e-3 * p.sigma[k]) << "deviation of b" << k + 1;
+      EXPECT_LE(sv[k] * std::sqrt(chi2), p.sigma[k] * (1.0 + 1.0e-4)) << "deviation of b" << k + 1;
+    }
+    EXPECT_NEAR(chi2 * (m - 2), p.residual_sum, 1.0e-3 * p.residual_sum);
+  }
+}

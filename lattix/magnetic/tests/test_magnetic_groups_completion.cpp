@@ -2,7 +2,12 @@
 // groups from generators or a fixed list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -273,6 +278,86 @@ TEST(MagneticGroupFromGenerators, ModesAndBadGenerators) {
   const std::vector<std::string> endless = {"x+0.0001,y,z,+1"};
   mg::Magnetic_SpG_From_Symbol("", "GEN", g, 1, endless);
   EXPECT_EQ(message(cs::err_symm_mess), "The generators give more than 768 operators");
+}
+
+}  // namespace
+
+namespace {
+
+// An operator as integers: the rotation, the translation in 24ths reduced
+// into [0, 24) and the time reversal.
+using integer_operator = std::tuple<std::vector<int>, std::vector<int>, int>;
+
+integer_operator integers(const cs::mat3<int>& r, const cs::vec3<float>& t, int reversal) {
+  std::vector<int> rotation(r.e.begin(), r.e.end()), shift;
+  for (int i = 0; i < 3; ++i) shift.push_back(((static_cast<int>(std::lround(24.0f * t[i])) % 24) + 24) % 24);
+  return {rotation, shift, reversal};
+}
+
+// Every 13th magnetic space group of python3-spglib's database in its BNS
+// setting (tests/data/magnetic_groups.txt, scripts/gen_magnetic_groups_fixture.py):
+// built from its complete list (FIX) and from the same list as generators
+// (GEN), the group holds exactly spglib's operators, each moment rotation the
+// axial image det(R) R of its rotation, reversed where the time reversal is.
+TEST(MagneticGroupFromGenerators, GroupsOfTheMagneticDatabaseAsSpglibHasThem) {
+  std::ifstream in(SUITE_TEST_DATA "/magnetic_groups.txt");
+  ASSERT_TRUE(in) << "magnetic_groups.txt";
+  int groups = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string f; std::getline(parts, f, '|');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 3u) << line;
+    std::vector<std::string> ops;
+    std::istringstream list(fields[2]);
+    for (std::string op; std::getline(list, op, ';');) ops.push_back(op);
+    std::multiset<integer_operator> expected;
+    for (const std::string& op : ops) {
+      cs::mat3<int> r;
+      cs::vec3<float> t;
+      const std::size_t comma = op.rfind(',');
+      cs::read_xsym(op.substr(0, comma), 1, r, &t);
+      ASSERT_FALSE(cs::err_symm) << op;
+      expected.insert(integers(r, t, op.substr(comma + 1) == "-1" ? -1 : 1));
+    }
+    for (const char* mode : {"FIX", "GEN"}) {
+      SCOPED_TRACE(fields[1] + " " + mode);
+      mg::Magnetic_Space_Group_Type g;
+      mg::Magnetic_SpG_From_Symbol("", mode, g, static_cast<int>(ops.size()), ops);
+      ASSERT_FALSE(cs::err_symm) << cs::err_symm_mess;
+      ASSERT_EQ(g.multiplicity, static_cast<int>(ops.size()));
+      std::multiset<integer_operator> built;
+      for (int k = 1; k <= g.multiplicity; ++k) {
+        cs::mat3<int> r, m;
+        cs::vec3<float> t;
+        cs::read_xsym(trim(g.op_texts(k)), 1, r, &t);
+        ASSERT_FALSE(cs::err_symm) << g.op_texts(k);
+        std::string moment = trim(g.mag_op_texts(k));
+        for (const auto& [from, to] : {std::pair<const char*, char>{"mx", 'x'}, {"my", 'y'}, {"mz", 'z'}})
+          for (std::size_t at = moment.find(from); at != std::string::npos; at = moment.find(from))
+            moment.replace(at, 2, 1, to);
+        cs::read_xsym(moment, 1, m);
+        ASSERT_FALSE(cs::err_symm) << g.mag_op_texts(k);
+        int det = 0;
+        for (int c = 0; c < 3; ++c)
+          det += r(1, c + 1) * (r(2, (c + 1) % 3 + 1) * r(3, (c + 2) % 3 + 1) - r(2, (c + 2) % 3 + 1) * r(3, (c + 1) % 3 + 1));
+        int reversal = 0;
+        bool axial = true, reversed = true;
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) {
+            axial = axial && m(i, j) == det * r(i, j);
+            reversed = reversed && m(i, j) == -det * r(i, j);
+          }
+        ASSERT_TRUE(axial || reversed) << g.op_texts(k) << " " << g.mag_op_texts(k);
+        reversal = axial ? 1 : -1;
+        built.insert(integers(r, t, reversal));
+      }
+      EXPECT_TRUE(built == expected);
+    }
+    ++groups;
+  }
+  EXPECT_EQ(groups, 127);
 }
 
 }  // namespace

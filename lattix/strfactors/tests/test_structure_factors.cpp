@@ -286,6 +286,22 @@ TEST_F(Structure_Factors, ListSingleReflectionAndSpeciesRoutesAgree) {
     EXPECT_GE(r.phase, 0.0f);
     EXPECT_LT(r.phase, 360.0f);
   }
+  // A species without X-ray coefficients, and one without a Fermi length, fail with their messages.
+  const std::string kept = atoms.atoms(1).scat_symbol;
+  atoms.atoms(1).scat_symbol = "Pb9+";
+  sf::Set_Scattering_Species(atoms, species, ok, message, 1.5406f);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(message.find("Error: X-ray scattering form factor coefficients not found for pb9+"), std::string::npos)
+      << message;
+  atoms.atoms(1).scat_symbol = kept;
+  const std::string element = atoms.atoms(1).chem_symbol;
+  atoms.atoms(1).chem_symbol = "Xq";
+  sf::Set_Scattering_Species(atoms, species, ok, message, 1.5406f);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(message.find("The Fermi Length of Species XQ"), std::string::npos) << message;
+  atoms.atoms(1).chem_symbol = element;
+  sf::Set_Scattering_Species(atoms, species, ok, message, 1.5406f);
+  EXPECT_TRUE(ok) << message;
 }
 
 // Moving one atom and updating by mode "CO" gives what a full computation gives

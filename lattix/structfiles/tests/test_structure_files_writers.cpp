@@ -1,6 +1,7 @@
 // Writers checked by reading back what they write, and by layout details.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,11 +111,52 @@ TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
     ASSERT_EQ(runtime_units::open(71, cfl, {.status = "replace"}), 0);
     sf::Write_CFL(71, c.cell, c.spg, c.atoms, "outside the table");
     runtime_units::close(71);
+    const std::string text = suite_testing::read_file(cfl);
+    EXPECT_EQ(text.find("Spgr"), std::string::npos) << text;
+    std::size_t generators = 0;
+    for (std::size_t at = text.find("\nGENR  "); at != std::string::npos; at = text.find("\nGENR  ", at + 1)) ++generators;
+    EXPECT_EQ(generators, 4u) << text;
     const Crystal back = read(cfl, "CFL");
     expect_same(c, back, 1e-4f, shift);
     EXPECT_TRUE(latx_crystallographic_symmetry::spgr_equal(c.spg, back.spg)) << shift;
-    EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), "2/m") << shift;  // its class, which the reflection lists need
+    // its class, which the reflection lists need: the fixed list is B -1
+    EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), *shift ? "2/m" : "-1") << shift;
   }
+  // The 192 operators of F m -3 m moved to another origin: 192 generator lines read back as the same group.
+  namespace sym = latx_crystallographic_symmetry;
+  sym::Space_Group_Type tabulated;
+  sym::Set_SpaceGroup("F m -3 m", tabulated);
+  std::vector<std::string> moved;
+  for (int i = 1; i <= tabulated.Multiplicity; ++i) {
+    const sym::Sym_Oper_Type& op = tabulated.SymOp(i);
+    latx_math_3d::mat3<float> R;
+    latx_math_3d::vec3<float> t;
+    for (int k = 0; k < 9; ++k) R.e[k] = static_cast<float>(op.Rot_Mat.e[k]);
+    for (int r = 0; r < 3; ++r) {
+      // the origin moved to (1/12, 1/6, 1/4): t' = t + v - R v
+      const float v[3] = {1.0f / 12.0f, 1.0f / 6.0f, 0.25f};
+      t[r] = op.Transl[r] + v[r];
+      for (int k = 0; k < 3; ++k) t[r] -= static_cast<float>(op.Rot_Mat(r + 1, k + 1)) * v[k];
+      t[r] -= std::floor(t[r]);
+    }
+    std::string text(40, ' ');
+    sym::get_symsymbr(R, t, text);
+    moved.push_back(lsu::trim(text));
+  }
+  sym::Set_SpaceGroup(" ", c.spg, moved, static_cast<int>(moved.size()), "GEN");
+  ASSERT_FALSE(sym::err_symm) << sym::err_symm_mess;
+  ASSERT_EQ(c.spg.SG_Num, 0);
+  latx_crystal_metrics::set_crystal_cell({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, c.cell);
+  c.atoms.atoms(1).site_mult = 192;
+  const std::string cfl = scratch("moved.cfl");
+  ASSERT_EQ(runtime_units::open(71, cfl, {.status = "replace"}), 0);
+  sf::Write_CFL(71, c.cell, c.spg, c.atoms, "F m -3 m moved");
+  runtime_units::close(71);
+  const Crystal back = read(cfl, "CFL");
+  EXPECT_EQ(back.spg.Multiplicity, 192);
+  EXPECT_TRUE(sym::spgr_equal(c.spg, back.spg));
+  EXPECT_EQ(lsu::trim(back.spg.Laue_Symb), "m-3m");
+  expect_same(c, back, 1e-4f, "F m -3 m moved");
 }
 
 TEST(StructureWriters, CflAtomTableLayout) {

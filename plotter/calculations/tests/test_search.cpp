@@ -134,6 +134,19 @@ TEST_F(Search, ANoiselessPatternGivesItsPeaksAtTheDefaultSettings) {
   }
 }
 
+// Time-of-flight channels of 4 microseconds, each peak centred on a channel: the smoothed slope is
+// exactly 0 at the centre, between its positive and negative values, and the peak is still found.
+TEST_F(Search, APeakCentredOnAPointOfAnExactStepIsFound) {
+  const std::vector<Gaussian> truth = {{22500.0, 800.0, 70.6}, {25000.0, 1200.0, 70.6}, {27500.0, 600.0, 70.6}};
+  ldp::Diffraction_Pattern p = pattern(20000.0, 4.0, 2501, truth, false);
+  for (int i = 1; i <= p.npts; ++i) p.y(i) = p.y(i) - static_cast<float>(sloping(p.x(i))) + 50.0f;
+  lss::Search_Result_Type peaks;
+  lss::automatic_search(p, 20000.0f, 30000.0f, " ", peaks);
+  ASSERT_FALSE(lss::Search_Error) << lsu::trim(lss::Search_Error_Mess);
+  ASSERT_EQ(peaks.N, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(peaks.Pos(i), truth[i - 1].centre, 4.0);
+}
+
 TEST_F(Search, TooFewPointsFindNothing) {
   const ldp::Diffraction_Pattern p = pattern(10.0, 0.02, 3001, {{20.0, 3000.0, 0.2}}, false);
   for (const char* mode : {" ", "background", "satellites"}) {

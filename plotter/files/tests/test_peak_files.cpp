@@ -289,9 +289,10 @@ TEST_F(PeakFiles, ThePropagationVectorInputTakesCellAndGroupFromTheTitle) {
   EXPECT_EQ(lines[5], "CELL     5.03 5.03 13.75 90 90 120");
   EXPECT_EQ(lines[6], "SHORT-OUTPUT");
   EXPECT_EQ(lines[7], "K_COMMENSURATE");
-  EXPECT_EQ(lines[8], "CWTOL 1.90900  0.300");
-  EXPECT_EQ(lines[9], "K_RANGE 0.0  0.5    0.0  0.5    0.0  0.5");
-  EXPECT_EQ(lines[10], "K_DIV   100         100         100");
+  // The presets keep their leading blanks: the wavelength as F14.5, the tolerance, range and divisions.
+  EXPECT_EQ(lines[8], "CWTOL        1.90900    0.300");
+  EXPECT_EQ(lines[9], "K_RANGE    0.0  0.5    0.0  0.5    0.0  0.5");
+  EXPECT_EQ(lines[10], "K_DIV         100         100         100");
   EXPECT_EQ(lines[12], "2THETA_LIST      3");
   EXPECT_EQ(lines[13], "       20.50000     1000.00000      100.00000");
 }

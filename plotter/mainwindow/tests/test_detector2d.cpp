@@ -153,9 +153,13 @@ TEST_F(Detector2D, ReadsANumorDrawsItAndReadsTheSpotsMillerIndices) {
       coloured[static_cast<std::size_t>(type)] = n;
     }});
   }
+  std::string not_whole;
   steps.push_back({[&] {
                      max_frame = d2::Current_Frame;
                      seen.push_back(d2::Det2D_Title);
+                     // The numor's header (32 characters), title and reflection show whole.
+                     for (const int id : {1587, 1588, 1641})
+                       if (!gt::FieldShownWhole(165, id)) not_whole += " " + std::to_string(id) + " \"" + gt::FieldText(165, id) + "\"";
                      gt::SendMouse(d2::Det2D_Pane[1], QEvent::MouseMove, Qt::NoButton, pixel_of(16.0, 16.0));
                    },
                    [] { return gt::StatusText(d2::Det2D_Win, 1).find("Last (h,k,l)") != std::string::npos; }});
@@ -170,6 +174,7 @@ TEST_F(Detector2D, ReadsANumorDrawsItAndReadsTheSpotsMillerIndices) {
   ASSERT_TRUE(command(40169));
   ASSERT_EQ(script.failed_step(), 0u);
   EXPECT_EQ(max_frame, 11);
+  EXPECT_EQ(not_whole, "");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(latx_string_utilities::trim(seen[0]), "2D contour plot, Numor:  123456  Frame:  11");
   EXPECT_EQ(seen[1], " Int=     895.00");

@@ -72,9 +72,11 @@ void register_panel() {
   f.push_back(button(2018, ">", info, true));
   f.push_back(button(2020, ">>", info, true));
   f.push_back(button(2024, "^", info, true));
-  f.push_back(text(1587, "Header:", info));
-  f.push_back(text(1588, "Title:", info));
-  f.push_back(text(1641, "Reflection:", info));
+  // Wide enough for the 32 characters of a numor's header and title in letters of any width, and for a
+  // q-scan range.
+  f.push_back(text(1587, "Header:", info, 40));
+  f.push_back(text(1588, "Title:", info, 40));
+  f.push_back(text(1641, "Reflection:", info, 48));
   f.push_back(text(1589, "Angles:", info, 48));
   f.push_back(integer(1596, "N. Frames:", info));
   f.push_back({.id = 1591, .kind = gui::FieldReal, .caption = "Wavelength:", .parent = info, .beside = true,

@@ -26,20 +26,6 @@ void put(const std::string& line) { runtime_units::write_line(Listing_Unit, line
 
 }  // namespace
 
-float Irf_List_Value(int p, int c, float x) {
-  const Irf_List_Type& list = Irf_Lists(p);
-  const std::size_t n = std::min(list.Pos.size(), list.Value[static_cast<std::size_t>(c)].size());
-  if (c < 0 || c >= Irf_Columns || !list.Given[static_cast<std::size_t>(c)] || n == 0) return 0.0f;
-  const std::vector<float>& v = list.Value[static_cast<std::size_t>(c)];
-  if (x <= list.Pos[0]) return v[0];
-  if (x >= list.Pos[n - 1]) return v[n - 1];
-  const std::size_t i = static_cast<std::size_t>(
-      std::upper_bound(list.Pos.begin(), list.Pos.begin() + static_cast<std::ptrdiff_t>(n), x) - list.Pos.begin());
-  const float span = list.Pos[i] - list.Pos[i - 1];
-  const float u = span > 0.0f ? (x - list.Pos[i - 1]) / span : 1.0f;
-  return v[i - 1] + u * (v[i] - v[i - 1]);
-}
-
 void Interpolate_Irf_List(int p, int n, float x) {
   const Irf_List_Type& list = Irf_Lists(p);
   struct Target {
@@ -68,6 +54,14 @@ void List_Resolution_Function(int p) {
   if (r.Irf_Range_Given)
     put(runtime_format::format_line("(a,3f12.4)", " => Range (min, step, max):", r.Thmin, r.Step, r.Thmax));
   if (r.Irf_Psd_Given) put(runtime_format::format_line("(a,f8.3)", " => PSD: ", r.PSD));
+  if (!tof && r.Irf_Uvw_Given) {
+    put(r.Kind == -1 ? " => Instrumental U, V, W, Eta0, X, Y:" : " => Instrumental U, V, W, X, Y, Z:");
+    put(runtime_format::format_line("(a,6f11.6)", "    Lambda1", r.Uvw_Row[0], r.Uvw_Row[1], r.Uvw_Row[2], r.Uvw_Row[3],
+                                    r.Uvw_Row[4], r.Uvw_Row[5]));
+    if (r.Irf_Uvw2_Given)
+      put(runtime_format::format_line("(a,6f11.6)", "    Lambda2", r.Uvw_Row2[0], r.Uvw_Row2[1], r.Uvw_Row2[2],
+                                      r.Uvw_Row2[3], r.Uvw_Row2[4], r.Uvw_Row2[5]));
+  }
   if (tof) {
     put(runtime_format::format_line("(a,3f12.4,a,f10.4)", " => Zero, Dtt1, Dtt2:", r.Irf_Zero, r.Irf_Dtt1, r.Irf_Dtt2,
                                     "  2theta(bank):", r.Irf_2Theta_Bank));

@@ -25,10 +25,9 @@ using resolution_file::Irf_Lists;
 using resolution_file::Irf_Lorentz;
 using resolution_file::Irf_Shift;
 
-// The value of column c of the list of pattern p at position x: linear
-// interpolation between the rows, the first value below the first row and
-// the last above the last; 0 for a column the list does not give.
-float Irf_List_Value(int p, int c, float x);
+// The value of column c of the list of pattern p at position x (linear
+// interpolation, the end values outside).
+using resolution_file::Irf_List_Value;
 
 // For reflection n of pattern p at position x: GGI and CCI (Gaussian and
 // Lorentzian terms), ALFI and BETI (time-of-flight alpha and beta) and SL_I

@@ -2,6 +2,9 @@
 // and the failures that stop a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,4 +141,54 @@ TEST_F(Resolution_File, FailuresSetTheRunError) {
   rf::Run_Error_Flag = 0;
   Read_Resolution_File(81, 1);
   EXPECT_EQ(lsu::trim(rf::Run_Error_Text), "The external instrumental function can be given only for 80 patterns!");
+}
+
+// The instrument's widths at a reflection, by resolution type, against the
+// formulas of each type written out (t = tan(theta), T = 2theta in degrees):
+// the second row of numbers serves the second wavelength; the total-width form
+// (-1) splits into HG and HL that combine back (Thompson, Cox and Hastings) to
+// its H and eta (to the approximation of the splitting); a table gives the square of its Gaussian FWHM.
+TEST_F(Resolution_File, InstrumentalTermsOfEachType) {
+  constexpr float U = 0.004f, V = -0.007f, W = 0.006f, X = 0.015f, Y = 0.008f, Z = 0.002f;
+  const std::string rows = "  0.004 -0.007 0.006 0.015 0.008 0.002\n  0.008 -0.014 0.012 0.030 0.016 0.004\n";
+  const double T = 60.0, th = 0.5 * T * 3.14159265358979 / 180.0, t = std::tan(th);
+  struct Case {
+    int type, w;
+    double hg2, hl;  // expected; hl < 0: the total-width form, checked by its identity
+  };
+  const std::vector<Case> cases = {
+      {1, 1, (U * t + V) * t + W, X * t + Y / std::cos(th) + Z},
+      {1, 2, 2 * ((U * t + V) * t + W), 2 * (X * t + Y / std::cos(th) + Z)},
+      {2, 1, (U * t + V) * t + W, (X * T + Y) * T + Z},
+      {3, 1, (U * T + V) * T + W, (X * T + Y) * T + Z},
+      {-1, 1, 0.0, -1.0},
+  };
+  for (const Case& c : cases) {
+    // the total-width form: U, V, W, Eta0, X, Y with eta = Eta0 + X T + Y T^2
+    name_file(1, "instrument  ireso " + std::to_string(c.type) + "\nJOBT NEUT\n" +
+                     (c.type == -1 ? "  0.004 -0.007 0.006 0.3 0.002 0.00001\n" + rows : rows));
+    Read_Resolution_File(1, c.type);
+    ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+    EXPECT_TRUE(Resolution_Data(1).Irf_Uvw2_Given);
+    const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, c.w, static_cast<float>(T));
+    if (c.hl >= 0.0) {
+      EXPECT_NEAR(v[resolution_file::Irf_Gauss], c.hg2, 1e-6 * std::max(1.0, std::abs(c.hg2))) << c.type << " " << c.w;
+      EXPECT_NEAR(v[resolution_file::Irf_Lorentz], c.hl, 1e-5 * std::max(1.0, std::abs(c.hl))) << c.type << " " << c.w;
+      continue;
+    }
+    const double H = std::sqrt((U * t + V) * t + W), eta = 0.3 + (0.002 + 0.00001 * T) * T;
+    const double hg = std::sqrt(v[resolution_file::Irf_Gauss]), hl = v[resolution_file::Irf_Lorentz];
+    const double h5 = std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                      4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5);
+    const double h = std::pow(h5, 0.2), q = hl / h;
+    EXPECT_NEAR(h, H, 0.01 * H);
+    EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, eta, 0.03);  // the splitting's approximation
+  }
+
+  name_file(1, "table  ireso 4\n2\n 20.0 0.2 0.02\n 40.0 0.4 0.06\n");
+  Read_Resolution_File(1, 4);
+  ASSERT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  const std::array<float, 6> v = resolution_file::Instrumental_Terms(1, 1, 30.0f);
+  EXPECT_NEAR(v[resolution_file::Irf_Gauss], 0.3 * 0.3, 1e-6);
+  EXPECT_NEAR(v[resolution_file::Irf_Lorentz], 0.04, 1e-6);
 }

@@ -631,18 +631,16 @@ void laue_parameters(int g, const std::array<float, 301>& s, const std::array<fl
   if (flags.Lprint) write_formatted(Listing, "(A,/)", " => Global parameters of Laue pattern");
   if (flags.Lfinal) write_formatted(Summary, "(A,/)", " => Global parameters of Laue pattern");
   if (!flags.Lprint) return;
+  // The spectrum coefficients: one line each and one empty line after the last.
   if (laue.Inc_Spect == 1) {
     const char* head = " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) ";
-    std::vector<float> t, u;
-    for (int k = 1; k <= 60; ++k) {
-      t.insert(t.end(), {P(40 + k), s[40 + k], sigma[40 + k]});
-      u.insert(u.end(), {P(40 + k), sigma[40 + k]});
-    }
     write_formatted(Listing, "(A)", head);
-    write_formatted(Listing, "((1X,3F12.5,/))", t);
+    for (int k = 1; k <= 60; ++k) write_formatted(Listing, "(1X,3F12.5)", P(40 + k), s[40 + k], sigma[40 + k]);
+    write_formatted(Listing, "(A)", "");
     if (flags.Lfinal) {
       write_formatted(Summary, "(A)", head);
-      write_formatted(Summary, "((1X,2F12.5,/))", u);
+      for (int k = 1; k <= 60; ++k) write_formatted(Summary, "(1X,2F12.5)", P(40 + k), sigma[40 + k]);
+      write_formatted(Summary, "(A)", "");
     }
   } else if (laue.Inc_Spect != 0 && laue.Inc_Spect != 2) {
     const int n = std::clamp(laue.Inc_Spect, 0, 260);
@@ -653,9 +651,8 @@ void laue_parameters(int g, const std::array<float, 301>& s, const std::array<fl
       write_formatted(Listing, "(4F15.5)", pat.Bck_Pos(k), P(40 + k), s[40 + k], sigma[40 + k]);
     if (flags.Lfinal) {
       write_formatted(Summary, "(A)", head);
-      std::vector<float> u;
-      for (int k = 1; k <= n; ++k) u.insert(u.end(), {pat.Bck_Pos(k), P(40 + k), sigma[40 + k]});
-      write_formatted(Summary, "(3F15.5,/)", u);
+      for (int k = 1; k <= n; ++k) write_formatted(Summary, "(3F15.5)", pat.Bck_Pos(k), P(40 + k), sigma[40 + k]);
+      write_formatted(Summary, "(A)", "");
     }
   }
   auto group = [&](int first, bool blank_before) {

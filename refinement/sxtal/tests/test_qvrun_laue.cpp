@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "crystal_structure_factors.h"
 #include "reflection_threads.h"
@@ -192,6 +195,65 @@ TEST_F(Qvrun_Laue, ResultsAreTheSameOnOneAndEightThreads) {
   EXPECT_NE(results[0].first, control) << "the run refines";
   EXPECT_EQ(results[0].first, results[1].first);
   EXPECT_EQ(results[0].second, results[1].second);
+}
+
+// A histogram spectrum of three points and the detector efficiency: the
+// cycle report lists the three points once each, the listing with their
+// shifts, the summary with their deviations and one empty line after the
+// last, and the efficiency coefficients in their two groups of six.
+TEST_F(Qvrun_Laue, TheLaueGlobalParametersAreListed) {
+  write_observations("pbso4_laue.int");
+  std::string control = Control_File;
+  control.replace(control.find("         1         0         2         0"), 40, "         1         3         2         1");
+  control.replace(control.find("! Absorption Coefficients"), 0,
+                  "! Histogram coefficients for interpolating the incident spectrum\n"
+                  "!    Wavelength         Flux             Code\n"
+                  "        0.50000        1.00000           0.00\n"
+                  "        1.50000        1.00000           0.00\n"
+                  "        2.50000        1.00000           0.00\n!\n");
+  const std::string absorption_codes = "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  control.replace(control.find(absorption_codes) + absorption_codes.size(), 0,
+                  "!\n! Detector Efficiency correction coefficients\n"
+                  "     1.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n"
+                  "     0.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n");
+  control.replace(control.find(" 10  0.01"), 9, "  2  0.01");
+  std::ofstream(suite_testing::scratch_file("laue.pcr")) << control;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"laue"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  // the lines that follow the last histogram title of a file
+  const auto after_title = [](const std::string& text) {
+    std::vector<std::string> lines;
+    const std::size_t at = text.rfind(" =>  Histogram coefficients for interpolating the incident spectrum \n");
+    if (at == std::string::npos) return lines;
+    std::istringstream rest(text.substr(text.find('\n', at) + 1));
+    for (std::string line; lines.size() < 6 && std::getline(rest, line);) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::string> listed = after_title(read_file(suite_testing::scratch_file("laue.out")));
+  ASSERT_EQ(listed.size(), 6u);
+  EXPECT_EQ(listed[0], "    Wavelength       Flux          Shift          Sigma ");
+  EXPECT_EQ(listed[1], "        0.50000        1.00000        0.00000        0.00000");
+  EXPECT_EQ(listed[3], "        2.50000        1.00000        0.00000        0.00000");
+  EXPECT_EQ(listed[4], " ");
+  EXPECT_EQ(listed[5], " -> Absorption Coefficients for pseudo-spherical correction ");
+  const std::vector<std::string> summary = after_title(read_file(suite_testing::scratch_file("laue.sum")));
+  ASSERT_EQ(summary.size(), 6u);
+  EXPECT_EQ(summary[0], "        0.50000        1.00000        0.00000");
+  EXPECT_EQ(summary[1], "        1.50000        1.00000        0.00000");
+  EXPECT_EQ(summary[2], "        2.50000        1.00000        0.00000");
+  EXPECT_EQ(summary[3], "");
+  const std::string listing = read_file(suite_testing::scratch_file("laue.out"));
+  const std::size_t efficiency = listing.rfind(" -> Detector Efficiency correction coefficients \n");
+  ASSERT_NE(efficiency, std::string::npos);
+  EXPECT_EQ(listing.substr(efficiency).find("synchrotron polarisation"), std::string::npos) << "neutrons";
+  const std::string groups = " -> Detector Efficiency correction coefficients \n\n"
+                             " Values:      1.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n"
+                             " Shifts: ";
+  EXPECT_EQ(listing.substr(efficiency, groups.size()), groups);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // PbSO4 calculated from its known structure are refined by qvrun from a
 // displaced start; the run converges to the structure, reports the agreement
 // factors of the integrated pattern and writes its result files.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -71,9 +72,10 @@ class Qvrun_Sxtal : public Sxtal_Test {
   // Reflections up to sin(theta)/lambda s_max.
   // With ext1 the intensities carry isotropic extinction of that Ext1:
   // I = 2 F2 y, y = (1 + 0.001 Ext1 F2 lambda^3 / sin 2theta)^(-1/2);
-  // codes beyond 1 go round the batches 1..batches.
+  // codes beyond 1 go round the batches 1..batches; with twice, each
+  // reflection is measured a second time as its equivalent (h -k l).
   void write_intensities(const std::string& name, int code = 1, bool header = true, float s_max = 0.5f,
-                         float ext1 = 0.0f, int batches = 1) {
+                         float ext1 = 0.0f, int batches = 1, bool twice = false) {
     set_phase(1, "P n m a", {8.48f, 5.398f, 6.958f});
     for (const Site& s : Known) add_atom(1, s.label, s.typ, s.x, 0.8f, s.occupancy);
     neutron_species(1);
@@ -96,9 +98,10 @@ class Qvrun_Sxtal : public Sxtal_Test {
       const double y = 1.0 / std::sqrt(1.0 + 0.001 * ext1 * wa::FF(f, 1) / sin_2t);
       const float I = static_cast<float>(2.0 * wa::FF(f, 1) * y), sigma = 0.02f * I + 0.05f;
       const int c = batches > 1 ? 1 + row % batches : code;
-      text += runtime_format::format_line("(3i4,2f14.3,i4)", h[0], h[1], h[2], std::max(I + sigma * noise(engine), 0.0f),
-                                          sigma, c) +
-              "\n";
+      for (int k_sign : twice ? std::vector<int>{1, -1} : std::vector<int>{1})
+        text += runtime_format::format_line("(3i4,2f14.3,i4)", h[0], k_sign * h[1], h[2],
+                                            std::max(I + sigma * noise(engine), 0.0f), sigma, c) +
+                "\n";
     }
     text += "   0   0   0\n";
     std::ofstream(suite_testing::scratch_file(name)) << text;
@@ -356,6 +359,85 @@ TEST_F(Qvrun_Sxtal, WeightingLineWithoutItsKeywordIsTold) {
     EXPECT_NE(read_file(suite_testing::scratch_file("sxtal.pcr")).find(c.written), std::string::npos)
         << read_file(suite_testing::scratch_file("sxtal.pcr"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The number that follows the last occurrence of the label in the text.
+double Last_Number(const std::string& text, const std::string& label) {
+  const std::size_t at = text.rfind(label);
+  return at == std::string::npos ? -1e30 : std::stod(text.substr(at + label.size()));
+}
+
+// Equivalent reflections of the known structure, each measured twice ((h k l)
+// and (h -k l) with noise of their own), merged at the end of the run (Fou
+// 5): the data-reduction listing groups each pair, its means and internal
+// agreement are those of the reflection lines it lists, recomputed here, and
+// the Fourier file keeps one line per unique reflection.
+TEST_F(Qvrun_Sxtal, EquivalentReflectionsAreMergedAtTheEnd) {
+  write_intensities("sxtal1.hkl", 1, true, 0.35f, 0.0f, 1, true);
+  std::string pcr = Control_File;
+  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string mrg = read_file(suite_testing::scratch_file("sxtal.mrg"));
+  ASSERT_EQ(mrg.rfind(" DATA REDUCTION FILE \n", 0), 0u) << mrg.substr(0, 500);
+  std::istringstream lines(mrg);
+  std::vector<std::pair<double, double>> members;  // F, sigma of the lines of the group being read
+  int groups = 0, read = 0;
+  double T = 0, U = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    if (line.rfind("   =>", 0) == 0) {
+      std::string marker;
+      int h, k, l, neqv, ini, fin;
+      double mean, sigma;
+      ASSERT_TRUE(words >> marker >> h >> k >> l >> neqv >> ini >> fin >> mean >> sigma) << line;
+      ASSERT_EQ(neqv, 2) << line;
+      ASSERT_EQ(members.size(), 2u) << line;
+      // weights 1/sigma^2; a zero value has no deviation in the Fourier file and weighs all
+      const bool exact = std::any_of(members.begin(), members.end(), [](const auto& m) { return m.second == 0; });
+      double w = 0, wf = 0, a = 0;
+      for (const auto& [F, sig] : members) {
+        const double weight = exact ? (sig == 0 ? 1.0 : 0.0) : 1 / (sig * sig);
+        w += weight, wf += weight * F, a += sig;
+      }
+      // the listed sigmas have three decimals: the weights recomputed from them are near
+      const double lo = std::min(members[0].first, members[1].first), hi = std::max(members[0].first, members[1].first);
+      EXPECT_GE(mean, lo - 1e-3) << line;
+      EXPECT_LE(mean, hi + 1e-3) << line;
+      EXPECT_NEAR(mean, wf / w, 1e-3 + 0.1 * (hi - lo)) << line;
+      EXPECT_GE(sigma + 1e-3, a / (fin - ini)) << line;
+      for (const auto& [F, sig] : members) T += F, U += std::abs(mean - F);
+      ++groups;
+      members.clear();
+      continue;
+    }
+    int number, h, k, l;
+    double F, sig, s;
+    if (words >> number >> h >> k >> l >> F >> sig >> s && words.eof()) {
+      members.emplace_back(F, sig);
+      ++read;
+    }
+  }
+  EXPECT_GT(groups, 20);
+  EXPECT_EQ(Last_Number(mrg, " => Number of reflections read               : "), read);
+  EXPECT_EQ(Last_Number(mrg, " => Number of valid independent   reflections: "), groups);
+  EXPECT_EQ(Last_Number(mrg, " => Number of equivalent          reflections: "), read);
+  EXPECT_NEAR(Last_Number(mrg, " => R-internal for equivalent reflections (%): "), 100 * U / T, 0.011);
+  std::istringstream fou(read_file(suite_testing::scratch_file("sxtal.fou")));
+  int unique = 0;
+  for (std::string line; std::getline(fou, line);) ++unique;
+  EXPECT_EQ(unique, groups);
 }
 
 }  // namespace

@@ -297,7 +297,7 @@ void export_refinement_inputs(const std::string& input_name, int root_length) {
     if (create_expo_input_file) {
       step_completed = false;
       write_expo_input(expo, instrument_code);
-      if (celfind_shared::run_stopped) break;
+      if (celfind_shared::run_stopped || input_ended) break;
       if (step_completed) {
         celfind_console::split_file_path(expo, file, folder);
         write_screen_line("");

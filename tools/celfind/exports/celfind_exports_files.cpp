@@ -147,25 +147,39 @@ void write_settings_file() {
 
 // ------------------------------------------------------ structure-solution file
 
+namespace {
+
+// An answer of the EXPO questions; at the end of the input the question says
+// so and ends with input_ended set.
+bool expo_answer(std::string& answer) {
+  if (read_answer(answer)) return true;
+  input_ended = true;
+  write_screen_line("");
+  write_screen_line(" => End of input: no answer to the question above, no EXPO file is created");
+  return false;
+}
+
+}  // namespace
+
 void ask_expo_data() {
   step_completed = false;
   std::string answer;
   write_screen_line(" => Creation of an input file for EXPO ");
   prompt(" => Name of the structure: ");
-  if (!read_answer(answer)) return;
+  if (!expo_answer(answer)) return;
   structure = latx_string_utilities::is_blank(answer) ? "expo structure" : trim(answer);
   prompt(" => The current Space group is: " + trim(current_space_group) + "  accept it? (y/n): ");
-  if (!read_answer(answer)) return;
+  if (!expo_answer(answer)) return;
   const std::string adjusted = latx_string_utilities::adjustl(answer);
   if (!adjusted.empty() && (adjusted[0] == 'n' || adjusted[0] == 'N')) {
     prompt(" => Space group: ");
-    if (!read_answer(answer)) return;
+    if (!expo_answer(answer)) return;
     space_group = latx_string_utilities::is_blank(answer) ? "P 21 21 21" : trim(answer);
   } else {
     space_group = current_space_group;
   }
   prompt(" => Cell content: ");
-  if (!read_answer(answer)) return;
+  if (!expo_answer(answer)) return;
   cell_content = latx_string_utilities::is_blank(answer) ? "C4 O6 H9 N1" : trim(answer);
   step_completed = true;
 }

@@ -383,6 +383,41 @@ TEST(Celfind06, EndOfInputAtTheInstrumentChoiceIsAFailure) {
   EXPECT_TRUE(fs::exists("pb_1.cry"));
 }
 
+// With EXPO files asked for in the settings, each solution's control file is
+// followed by the EXPO questions and its _expo.in file: a name typed with
+// leading blanks keeps them, " n" and Enter give P 21 21 21, and the answers
+// go to the settings file. An input that ends at those questions says so,
+// writes no EXPO file and ends with a failure status.
+TEST(Celfind06, EachSolutionGetsTheEXPOFileOfTheAnswers) {
+  suite_testing::in_scratch_dir here;
+  write_lead_sulphate_input();
+  const char* settings = "[QUARVEL]\ncreate_PCR_input_file=y\n[CRYSFIRE]\ncreate_CRY_input_file=n\n[EXPO]\ncreate_expo_input_file=y\n";
+  std::ofstream("celfind04.ini") << settings;
+  ASSERT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "\n  lead sulphate\n n\n\nPb4 S4 O16\n", "screen.txt"), 0)
+      << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find(" => The current Space group is: P m m m  accept it? (y/n): "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" ==> pb_1_expo.in file has been created (EXPO input file)"), std::string::npos) << screen;
+  const std::string expo = suite_testing::read_file("pb_1_expo.in");
+  EXPECT_TRUE(expo.starts_with("%struct    lead sulphate\n%job       lead sulphate\n%init\n%data\n   cont  Pb4 S4 O16\n"
+                               "   wave   1.540500\n   cell  "))
+      << expo;
+  EXPECT_NE(expo.find("\n   space P 21 21 21\n   ref2  expo.hkl\n%continue\n"), std::string::npos) << expo;
+  const std::string kept = suite_testing::read_file("celfind04.ini");
+  EXPECT_NE(kept.find("space_group=P 21 21 21\nstructure=  lead sulphate\ncell_content=Pb4 S4 O16\n"), std::string::npos)
+      << kept;
+
+  fs::remove("pb_1_expo.in");
+  std::ofstream("celfind04.ini") << settings;
+  EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "\n", "screen.txt"), 1);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find(" => End of input: no answer to the question above, no EXPO file is created"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+  EXPECT_TRUE(fs::exists("pb_1.pcr"));
+  EXPECT_FALSE(fs::exists("pb_1_expo.in"));
+}
+
 // The control file written for the best solution (row 1, a conventional
 // X-ray diffractometer) is refined by qvrun against the X-ray pattern the
 // lines come from, in profile matching from its scale of 1e-4: the run ends

@@ -121,8 +121,9 @@ void Vertical_Integration(std::span<const lid::Powder_Numor_Type> numors, int n,
                           const lid::Calibration_Type* calibration = nullptr);
 
 // The single-crystal counts of the numors accumulated on a grid of h, k, l
-// asked for at the keyboard, written to "Z_hkl_" + first + "_" + last + ".bin".
-void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n);
+// asked for at the keyboard, written to "Z_hkl_" + first + "_" + last + ".bin";
+// false (with its message) when the input ends before the grid is chosen.
+bool Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n);
 
 // The whole program for its command line (without the program name);
 // returns the exit status: 0 after a normal end, 1 after a stop on an error.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "latx_console_messages.h"
@@ -54,14 +55,17 @@ std::string file_name(const Run_Options& o, int l, int first) {
   return name;
 }
 
-// Reads the calibration file of the directive; the library's message on failure.
+// Reads the calibration file of the directive; the library's message on
+// failure, which leaves the calibration read before in use.
 bool read_calibration(const Run_Options& o, const std::string& instrument) {
   if (o.cal_file.empty()) return false;
-  lid::Read_Calibration_File(o.cal_file, instrument, calibration);
+  lid::Calibration_Type read;
+  lid::Read_Calibration_File(o.cal_file, instrument, read);
   if (lid::Err_Instrm) {
     Error_Message(strings::trim(lid::Err_Instrm_Mess));
     return false;
   }
+  calibration = std::move(read);
   calibration_available = true;
   return true;
 }
@@ -83,7 +87,8 @@ void write_calibration_image() {
   runtime_units::close(image_unit);
 }
 
-void set_up_single_crystal(const Run_Options& o, const std::string& instrument) {
+// False when the input ended before the grid was chosen.
+bool set_up_single_crystal(const Run_Options& o, const std::string& instrument) {
   screen(" => Now we have to construct I(qh,qk,ql)");
   const lid::SXTAL_Numor_Type& first = sxtal_numors(1);
   if (o.ub_given) {
@@ -97,7 +102,8 @@ void set_up_single_crystal(const Run_Options& o, const std::string& instrument) 
     latx_sxtal_geometry::Set_Detector_Geometry(760.0f, 2.5f, 1.56f, 640, 256, 3);
   else
     latx_sxtal_geometry::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
-  Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type>(&sxtal_numors(1), static_cast<std::size_t>(n_read)), n_read);
+  return Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type>(&sxtal_numors(1), static_cast<std::size_t>(n_read)),
+                          n_read);
 }
 
 }  // namespace
@@ -107,8 +113,7 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
   const std::string instrument = strings::trim(strings::u_case(o.instrument));
   const std::string code = strings::trim(o.code_name);
   if (!o.is_powder) {
-    if (n >= 1 && n_files >= 1) set_up_single_crystal(o, instrument);
-    return true;
+    return n < 1 || n_files < 1 || set_up_single_crystal(o, instrument);
   }
   if (n_files > 5) {
     runtime_units::close(buffer_unit);
@@ -153,7 +158,9 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       lid::Sum_Numors_To_Pattern(numors, n, active_span, pattern, norm_magnitude, {},
                                  calibration_available ? &calibration : nullptr);
     } else if (instrument == "J5Q") {
-      if (read_calibration(o, instrument)) write_calibration_image();
+      // The image shows the calibration in use, which may be one an earlier directive read.
+      read_calibration(o, instrument);
+      if (!o.cal_file.empty() && calibration_available) write_calibration_image();
       Vertical_Integration(numors, n, active_span, o.excluded_tubes, pattern, norm_magnitude, o.central_percent,
                            calibration_available ? &calibration : nullptr);
       if (lid::Err_Instrm) Error_Message(strings::trim(lid::Err_Instrm_Mess));
@@ -168,7 +175,8 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
     }
     screen(" => Writing file: " + name);
     log(" => Writing file: " + name);
-    if (runtime_units::unit_opened(buffer_unit) && n_files > 5) runtime_units::write_line(buffer_unit, name);
+    // The list of files stays open to the end of the run: a later directive's files go on it too.
+    if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);
     if (!pattern.x.allocated() || pattern.npts < 1) continue;
     for (int i = 1; i <= pattern.x.extent(1); ++i) pattern.x(i) += o.zero_shift;
     const float low = o.xmin_given ? o.xmin : pattern.xmin;

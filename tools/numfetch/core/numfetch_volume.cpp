@@ -36,6 +36,12 @@ bool ask(std::string_view prompt, Items&... items) {
   }
 }
 
+bool input_ended() {
+  screen("");
+  screen(" => The input ended before the grid of h, k, l was chosen: no volume file is written");
+  return false;
+}
+
 vec3<float> hkl_of(int x, int y, int f, const lid::SXTAL_Numor_Type& numor) {
   vec3<float> z{};
   latx_sxtal_geometry::Pixel_To_Angles(x, y, f, numor, z);
@@ -44,8 +50,8 @@ vec3<float> hkl_of(int x, int y, int f, const lid::SXTAL_Numor_Type& numor) {
 
 }  // namespace
 
-void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
-  if (n < 1) return;
+bool Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
+  if (n < 1) return true;
   std::array<float, 6> direct{}, reciprocal{};
   latx_sxtal_geometry::Write_Cell_From_UB(lid::Current_Orientation.ub, {}, &direct, &reciprocal);
   screen(format_line("(A,3F10.4,3F8.2)", " => Cell parameters: ", direct));
@@ -69,7 +75,7 @@ void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
     screen("");
     screen(format_line("(2(A,3F8.3),A)", " => HKL range, hmin=(", hmin, ")   hmax=(", hmax, ")"));
     if (!ask(" => Enter (h,k,l)min: ", lo[0], lo[1], lo[2]) || !ask(" => Enter (h,k,l)max: ", hi[0], hi[1], hi[2]))
-      return;
+      return input_ended();
     bool inside = true, ordered = true;
     for (int c = 0; c < 3; ++c) {
       inside = inside && lo[c] >= hmin[c] && lo[c] <= hmax[c] && hi[c] >= hmin[c] && hi[c] <= hmax[c];
@@ -84,7 +90,7 @@ void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
   }
   std::array<int, 3> nd{};
   for (;;) {
-    if (!ask(" => Enter the number of divisions for h,k and l: ", nd[0], nd[1], nd[2])) return;
+    if (!ask(" => Enter the number of divisions for h,k and l: ", nd[0], nd[1], nd[2])) return input_ended();
     if (nd[0] < 1 || nd[1] < 1 || nd[2] < 1) {
       screen(" => Warning! The number of divisions must be at least 1 along each axis");
       continue;
@@ -135,7 +141,7 @@ void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
   const std::string name = format_line("(A,I6.6,A,I6.6,A)", "Z_hkl_", numors[0].numor, "_",
                                        numors[static_cast<std::size_t>(n - 1)].numor, ".bin");
   if (runtime_units::open(volume_unit, name, {.status = "replace", .access = "stream"}) != runtime_iostat::iostat_ok)
-    return;
+    return true;
   const std::array<float, 3> lengths = {reciprocal[0] * 100.0f, reciprocal[1] * 100.0f, reciprocal[2] * 100.0f};
   const std::array<float, 2> angles = {reciprocal[3], reciprocal[4]};
   const std::array<std::int32_t, 3> divisions = {nd[0], nd[1], nd[2]};
@@ -143,6 +149,7 @@ void Build_HKL_Volume(std::span<const lid::SXTAL_Numor_Type> numors, int n) {
   runtime_units::write_items(volume_unit, latx_string_utilities::fit_width("Z_HKL Binary File", 80), lengths, angles,
                              divisions, grid);
   runtime_units::close(volume_unit);
+  return true;
 }
 
 }  // namespace numfetch

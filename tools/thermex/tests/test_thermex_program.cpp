@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "latx_geometry.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
+#include "runtime_format.h"
 #include "suite_testing.h"
 
 extern char** environ;
@@ -189,6 +191,44 @@ TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {
   EXPECT_NE(read_file(dir / "multi_sol02.cfl").find("Configuration # 2 found by SimAnneal_MultiConf"), std::string::npos);
 }
 
+// With LOCAL_OPT every configuration whose average cost falls below the
+// threshold is polished and retired; the best is the lowest polished cost, and
+// the closing block names the configuration that gave it.
+TEST(ThermexProgram, ConfigurationsBelowTheThresholdAreLocallyOptimisedAndRetired) {
+  write_fixture("pbso4.cfl", "polish.cfl",
+                {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  6"},
+                 {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  3  4  0  0.01\nTHRESHOLD 1e6\nLOCAL_OPT"}});
+  ASSERT_EQ(run_thermex({"polish"}), 0) << console();
+  const std::string out = console();
+  const std::string becomes_best = " => It becomes the best configuration for the moment!\n";
+  double best = 1e30;
+  int best_conf = 0;
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NE(out.find(runtime_format::format_line("(A,I3,A)", " => Local Optimization of Configuration #", k,
+                                                   "   Average Cost: ")),
+              std::string::npos) << k << "\n" << out;
+    const std::string dead = runtime_format::format_line(
+        "(A,I3,A)", " => Configuration #", k, " dead, because it has been locally optimized (cost < Threshold). Final cost: ");
+    const std::size_t at = out.find(dead);
+    ASSERT_NE(at, std::string::npos) << k << "\n" << out;
+    const double cost = std::stod(out.substr(at + dead.size(), 8));
+    // The line after it says whether the polished configuration became the best.
+    EXPECT_EQ(out.compare(out.find('\n', at) + 1, becomes_best.size(), becomes_best) == 0, cost < best) << k;
+    if (cost < best) {
+      best = cost;
+      best_conf = k;
+    }
+  }
+  const std::string closing = runtime_format::format_line(
+      "(A,F16.4,A,I2)", " -> Best Solution Cost (before eventual local optimization) = ", best, " :: from configuration: ",
+      best_conf);
+  const std::size_t at = out.find(closing.substr(0, 62));
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::stod(out.substr(at + 62, 16)), best, 0.006);  // the listed cost has two decimals
+  EXPECT_EQ(out.substr(at + 78, closing.size() - 78), closing.substr(78)) << out;
+  EXPECT_NE(out.find(" => Convergence reached, look the list of configurations"), std::string::npos);
+}
+
 TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
   const fs::path dir = suite_testing::scratch_path();
   const std::vector<std::pair<std::string, std::string>> short_run = {
@@ -348,6 +388,95 @@ TEST(ThermexProgram, AnnealingAgainstTheFourierFileOfQvrunFindsTheRefinedStructu
       }
   }
   EXPECT_EQ(found, 5);
+}
+
+// The profile chain: qvrun, in profile matching (Jbt 2, no atoms) with
+// Ipr -1, writes the observed profile of the PbSO4 pattern in pbso4.spr and
+// its integrated intensities in pbso41.hkl; Thermex anneals against that
+// profile (C11) with the reflections made into an .int file, and writes
+// chain.prf: its header, one line per profile point with the observed values
+// of the .spr file, the difference shifted by a quarter of the largest value
+// and the baseline at a quarter of the smallest, then one line per reflection.
+TEST(ThermexProgram, AnnealingAgainstTheProfileOfQvrunWritesTheCalculatedProfileFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  {
+    std::istringstream in(read_file(fs::path(SUITE_TEST_DATA) / "pbso4_fou2.pcr"));
+    std::ofstream out(dir / "pbso4.pcr");
+    // The output flags with Ipr -1, the phase with no atom and Jbt 2, its atom lines left out.
+    for (std::string line; std::getline(in, line);) {
+      out << line << "\n";
+      const bool flags = line.starts_with("!Ipr Ppl"), phase = line.starts_with("!Nat Dis");
+      if ((flags || phase) && std::getline(in, line))
+        out << (flags ? "  -1" + line.substr(4) : "   0   0   0   2" + line.substr(16)) << "\n";
+      if (line.starts_with("!Atom   Typ"))
+        for (int skip = 0; skip < 10; ++skip) std::getline(in, line);
+    }
+  }
+  ASSERT_EQ(run_program(QVRUN_PROGRAM, {"pbso4"}), 0) << console();
+  std::vector<std::array<double, 2>> spr;  // 2theta and yobs of each point of the profile file
+  {
+    std::istringstream in(read_file(dir / "pbso4.spr"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<double> v;
+      for (double x; words >> x;) v.push_back(x);
+      if (v.size() == 11) spr.push_back({v[8], v[4]});
+    }
+  }
+  ASSERT_GT(spr.size(), 100u);
+  {
+    std::istringstream in(read_file(dir / "pbso41.hkl"));
+    std::ofstream out(dir / "chain.int");
+    out << "PbSO4 integrated intensities\nof qvrun\n1.909\n";
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    for (int h, k, l, m; std::getline(in, line);) {
+      std::istringstream words(line);
+      double value = 0, sigma = 0, two_theta = 0;
+      if (words >> h >> k >> l >> m >> value >> sigma >> two_theta)
+        out << h << " " << k << " " << l << " " << value << " " << sigma << " 0 0 0 " << two_theta << "\n";
+    }
+  }
+  write_fixture("pbso4.cfl", "chain.cfl",
+                {{"OPTI  bond-valence 0.2  dis-restr 1.0", "OPTI  powder_wprofile 1.0  dis-restr 0.1\nHKL-OBS  chain.int\n"
+                                                            "PROFILE-OBS  pbso4.spr"},
+                 {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  4"}});
+  ASSERT_EQ(run_thermex({"chain"}), 0) << console();
+  std::istringstream prf(read_file(dir / "chain.prf"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(prf, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 4 + spr.size());
+  EXPECT_EQ(lines[0], " Observed and calculated profiles at the end of Thmex");
+  EXPECT_EQ(lines[1], runtime_format::format_line("(I3,I7,5F12.5,I5)", 1, static_cast<int>(spr.size()), 1.909, 1.909, 0.0,
+                                                  0.0, 0.0, 0));
+  const int nref = std::stoi(lines[2].substr(0, 6));
+  EXPECT_EQ(lines[2].substr(6), "     0     0");
+  EXPECT_EQ(lines[3], " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK");
+  ASSERT_EQ(lines.size(), 4 + spr.size() + static_cast<std::size_t>(nref));
+  double ymax = 0, ymin = 1e30;
+  std::vector<std::array<double, 4>> points;
+  for (std::size_t i = 0; i < spr.size(); ++i) {
+    std::array<double, 4> v{};
+    std::istringstream words(lines[4 + i]);
+    double two_theta = 0;
+    words >> two_theta >> v[0] >> v[1] >> v[2] >> v[3];
+    EXPECT_NEAR(two_theta, spr[i][0], 1e-4) << i;
+    EXPECT_NEAR(v[0], spr[i][1], 0.006) << i;
+    ymax = std::max({ymax, v[0], v[1]});
+    ymin = std::min(ymin, v[0]);
+    points.push_back(v);
+  }
+  // The largest value between 1000 and 10000: no display factor, and 2 decimals.
+  ASSERT_GE(ymax, 1e3);
+  ASSERT_LT(ymax, 1e4);
+  EXPECT_EQ(lines[4].substr(lines[4].find('\t') + 1, 8).find('.'), 5u) << lines[4];
+  for (const auto& v : points) {
+    EXPECT_NEAR(v[2], v[0] - v[1] - ymax / 4, 0.02);
+    EXPECT_NEAR(v[3], -ymin / 4, 0.01);
+  }
+  EXPECT_EQ(lines[4 + spr.size()], "     20.4724\t        \t        \t        \t        \t       0\t(  1  0  1)\t  0  1");
 }
 
 // A reflection file from which no reflection can be read (only a text line,

@@ -16,6 +16,7 @@ namespace orsc_gen {
 inline gui::MessageRecord current_message;
 inline latx_math_3d::vec3<int> picked_hkl{};  // the reflection of the last left press in the plane view
 inline latx_math_3d::vec3<int> hover_hkl{};   // the reflection last passed over
+inline latx_math_3d::vec3<int> contour_hkl{};  // the reflection the contour window shows
 
 // ---------------------------------------------------------------- the loop
 

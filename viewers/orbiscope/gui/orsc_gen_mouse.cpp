@@ -77,7 +77,9 @@ void contour_drag(double gx, double gy) {
   op::contour_elev = std::clamp(op::contour_elev + (dy > 0 ? 2.0f : -2.0f), 0.0f, 45.0f);
   op::last_gx = static_cast<float>(gx);
   op::last_gy = static_cast<float>(gy);
-  orsc_plot::plot_contour(hover_hkl, 1);
+  // The surface turned is the one shown, whatever reflection the pointer passed over on its way
+  // from the plane to the contour window.
+  orsc_plot::plot_contour(contour_hkl, 1);
 }
 
 void drag_3d() {
@@ -157,6 +159,7 @@ void evento_mousebutdown() {
     picked_hkl = {0, 0, 0};
     if (m.win == 0) pick(m.gx, m.gy, picked_hkl);
   } else if (button == 3) {
+    contour_hkl = picked_hkl;
     orsc_plot::plot_contour(picked_hkl);
   }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -37,6 +38,9 @@ inline int Run_Qvrun(const std::vector<std::string>& arguments, const std::strin
   const suite_testing::in_scratch_dir here;
   int status = -1;
   EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, arguments, log, &status));
+  // QVRUN_KEEP names a directory that receives a copy of the files after each run, to look at them
+  if (const char* keep = std::getenv("QVRUN_KEEP"))
+    fs::copy(suite_testing::scratch_path(), keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   return status;
 }
 
@@ -153,10 +157,12 @@ struct Phase {
   double scale = 1.0, bov = 0.0, shape = 0.5;
   double scale_code = 0, bov_code = 0;
   std::array<double, 3> uvw{0.01, -0.01, 0.01};
+  std::array<double, 2> xy{0.0, 0.0};  // X and Y of profile 7
   std::array<double, 2> pref{0.0, 0.0};
   std::array<double, 2> pref_codes{};
   std::array<double, 3> pref_axis{0.0, 0.0, 1.0};
   int npr = 5;
+  int jvi = 0;  // output option of the phase (line 2 of its header when not 0)
   std::vector<std::array<double, 3>> kvectors;  // propagation vectors, fixed
 };
 
@@ -178,7 +184,7 @@ inline Phase Atom_At_Origin(const std::string& group, const std::string& label, 
 
 // A constant-wavelength pattern of a synthetic job.
 struct Pattern {
-  int job = 1, nor = 0, ilo = 0, ins = 0, ioc = 1;
+  int job = 1, nor = 0, ilo = 0, ins = 0, ioc = 1, ppl = 0;
   std::string data = "obs.dat";
   double lambda1 = 1.54056, lambda2 = 1.54056, ratio = 0.0, mur = 0.0, wdt = 8.0, cthm = 0.0;
   std::string commands;  // pattern command lines (VARY ...) after the wavelength line
@@ -186,6 +192,8 @@ struct Pattern {
   double zero = 0.0, background = 100.0;
   double zero_code = 0, background_code = 0;
   double weight = 1.0;
+  int res = 0;       // the resolution type of the resolution file irf
+  std::string irf;
 };
 
 struct Job {
@@ -216,12 +224,14 @@ inline std::string Control_File(const Job& job) {
     << "   0   0   0   0" << Fixed(job.aut, 0, 4) << "\n!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n";
   for (const Pattern& p : job.patterns)
     f << Fixed(p.job, 0, 4) << "   5   0   0   0" << Fixed(p.nor, 0, 4) << "   0" << Fixed(p.ilo, 0, 4)
-      << "   0   0   0   0   0   0\n";
+      << Fixed(p.res, 0, 4) << "   0   0   0   0   0\n";
   f << "!\n!File names of data(patterns) files\n";
   for (const Pattern& p : job.patterns) f << p.data << "\n";
+  for (std::size_t i = 0; i < np; ++i)
+    if (job.patterns[i].res != 0) f << "!  Resolution file for Pattern# " << i + 1 << "\n" << job.patterns[i].irf << "\n";
   f << "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n";
   for (const Pattern& p : job.patterns)
-    f << "   0   0" << Fixed(p.ioc, 0, 4) << "   0   0   0   3" << Fixed(p.ins, 0, 4) << "   0   0   0\n";
+    f << "   0" << Fixed(p.ppl, 0, 4) << Fixed(p.ioc, 0, 4) << "   0   0   0   3" << Fixed(p.ins, 0, 4) << "   0   0   0\n";
   for (const Pattern& p : job.patterns) {
     f << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR\n"
       << Fixed(p.lambda1, 6, 9) << Fixed(p.lambda2, 6, 9) << Fixed(p.ratio, 5, 9) << "   70.000" << Fixed(p.wdt, 4, 8)
@@ -246,8 +256,9 @@ inline std::string Control_File(const Job& job) {
       << k + 1 << "\n!-------------------------------------------------------------------------------\n"
       << ph.name << "\n!\n!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n" << Fixed(double(ph.atoms.size() / ph.lines_per_atom), 0, 4)
       << "   0   0" << Fixed(ph.jbt, 0, 4) << Fixed(ph.isy, 0, 4) << "   0   0          0.0000"
-      << Fixed(double(ph.kvectors.size()), 0, 4) << "   0\n"
-      << "!Contributions (0/1) of this phase to the patterns\n";
+      << Fixed(double(ph.kvectors.size()), 0, 4) << (ph.jvi != 0 ? "   1\n" : "   0\n");
+    if (ph.jvi != 0) f << "!Jvi Jdi Hel Sol Mom Ter  N_Domains\n" << Fixed(ph.jvi, 0, 4) << "   0   0   0   0   0   0\n";
+    f << "!Contributions (0/1) of this phase to the patterns\n";
     for (std::size_t i = 0; i < np; ++i) f << " 1";
     f << "\n";
     for (std::size_t i = 0; i < np; ++i)
@@ -262,8 +273,8 @@ inline std::string Control_File(const Job& job) {
         << "   0.00000   0.00000   0.00000       0\n" << Fixed(ph.scale_code, 5, 12) << "     0.000"
         << Fixed(ph.bov_code, 3, 10) << "     0.000     0.000     0.000\n"
         << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
-        << Fixed(ph.uvw[0], 6, 11) << Fixed(ph.uvw[1], 6, 11) << Fixed(ph.uvw[2], 6, 11)
-        << "   0.000000   0.000000   0.000000   0.000000    0\n"
+        << Fixed(ph.uvw[0], 6, 11) << Fixed(ph.uvw[1], 6, 11) << Fixed(ph.uvw[2], 6, 11) << Fixed(ph.xy[0], 6, 11)
+        << Fixed(ph.xy[1], 6, 11) << "   0.000000   0.000000    0\n"
         << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
         << "!     a          b         c        alpha      beta       gamma\n";
       for (double c : ph.cell) f << Fixed(c, 6, 11);

@@ -328,4 +328,70 @@ TEST_F(QvrunTof, ResolutionFileConstantsStayUnderTheirShifts) {
   EXPECT_NEAR(dtt1, 4835.8, 0.1) << written;
 }
 
+// Rwp of the last agreement line of a run's screen.
+double R_Wp(const std::string& screen) {
+  const std::string::size_type at = screen.rfind("=> R-Factors:");
+  if (at == std::string::npos) return 1e30;
+  std::istringstream words(screen.substr(at + 13));
+  double rp = 0, rwp = 1e30;
+  words >> rp >> rwp;
+  return rwp;
+}
+
+// The resolution file that a refinement without one exports (its look-up
+// table of sigma^2, gamma, alpha, beta and shift against d, its count put
+// in place as its comment asks) serves a later run as its instrument: with
+// every peak-shape parameter of the phase at zero the bank refines to the
+// agreement of the first run.
+TEST_F(QvrunTof, TheExportedResolutionTableServesALaterRun) {
+  for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
+    fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file);
+  ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
+  const double first = R_Wp(Scratch("screen.log"));
+  std::istringstream exported(Scratch("TOF_irf_file.irf"));
+  std::string table, count;
+  for (std::string line; std::getline(exported, line);) {
+    if (line.rfind("NPOINTS", 0) == 0) {
+      count = line.substr(7, 6);
+      continue;
+    }
+    table += line + "\n";
+  }
+  ASSERT_FALSE(count.empty()) << Scratch("TOF_irf_file.irf");
+  const std::string mark = "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below";
+  ASSERT_NE(table.find(mark), std::string::npos) << table;
+  table.replace(table.find(mark), mark.size(), "LIST_SIG_GAM_ALF_BET_SHIFT " + count);
+  Write("bank.irf", table);
+  std::string pcr = Scratch("srtio3_gem.pcr");
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const std::string::size_type at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from << "\n" << pcr;
+    pcr.replace(at, from.size(), to);
+  };
+  replace("   0   0   0   0   0   0   0   1   0   0   1\n!\n", "   0   0   0   5   0   0   0   1   0   0   1\n!\nbank.irf\n");
+  // the widths, rise and decay of the phase and the bank's Dtt1 all come from
+  // the file: the two lines under each of these comment lines become zeros
+  const auto zero_lines_under = [&pcr](const std::string& comment, const std::string& values, const std::string& codes) {
+    const std::string::size_type at = pcr.find(comment);
+    ASSERT_NE(at, std::string::npos) << comment;
+    const std::string::size_type from = pcr.find('\n', at) + 1;
+    const std::string::size_type second = pcr.find('\n', from) + 1;
+    const std::string::size_type to = codes.empty() ? second : pcr.find('\n', second) + 1;
+    pcr.replace(from, to - from, values + "\n" + (codes.empty() ? "" : codes + "\n"));
+  };
+  zero_lines_under("!     Sig-2      Sig-1      Sig-0",
+                   "      0.000      0.000      0.000      0.000      0.000      0.000      0.000   0",
+                   "       0.00       0.00       0.00       0.00       0.00       0.00       0.00");
+  zero_lines_under("!    Gam-2     Gam-1     Gam-0", "     0.000     0.000     0.000     0.000     0.000",
+                   "      0.00      0.00      0.00      0.00      0.00");
+  zero_lines_under("alph0       beta0       alph1       beta1",
+                   "    0.000000    0.000000    0.000000    0.000000    0.000000    0.000000",
+                   "        0.00        0.00        0.00        0.00        0.00        0.00");
+  zero_lines_under("2ThetaBank  -> Patt# 1", "     0.000    0.00     0.000    0.00     0.000    0.00    63.000", "");
+  Write("list.pcr", pcr);
+  ASSERT_EQ(Run({"list", "gem05984_bank2.gss"}), 0) << Scratch("screen.log") << pcr;
+  const double second = R_Wp(Scratch("screen.log"));
+  EXPECT_LT(second, first * 1.05) << Scratch("screen.log");
+}
+
 }  // namespace

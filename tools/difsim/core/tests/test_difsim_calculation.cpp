@@ -5,6 +5,8 @@
 // Debye-Waller factor of the displacements' variance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,50 @@ TEST_F(DifsimCalculation, PatternFileHoldsTheRangeAndEightPointsALine) {
   settings.tth_max = 140.06f;
   ASSERT_EQ(calculate(), "");
   EXPECT_EQ(dc::pattern.npts, 2782);
+}
+
+// Nickel, one atom at the origin of F m -3 m: every allowed reflection has the
+// same |F|, so with unit-area peaks the area under each isolated peak is
+// proportional to m / (sin^2 theta cos theta), and its top sits at the Bragg
+// angle of the cell.
+TEST_F(DifsimCalculation, PeaksOfNickelHaveTheBraggPositionsAndTheAreasOfTheirMultiplicities) {
+  std::ofstream("ni.cfl") << "Title nickel\nCell 3.524 3.524 3.524 90 90 90\nSpgr F m -3 m\nJobtype neutrons\n"
+                             "Lambda 1.56\nPattern 1.00 0.02 140.00\nBackgd 0.0\nSize_LG 4900 600\n"
+                             "Atom Ni Ni 0 0 0 0 1\n";
+  lsu::assign_text(settings.input_file, "ni.cfl");
+  lsu::assign_text(settings.base_name, "ni");
+  difsim_input::Read_Pattern_Input();
+  lsu::assign_text(settings.output_file, "ni_dfsm.dat");
+  ASSERT_EQ(calculate(), "");
+  const std::map<std::array<int, 3>, int> multiplicity = {{{1, 1, 1}, 8},  {{2, 0, 0}, 6}, {{2, 2, 0}, 12},
+                                                          {{3, 1, 1}, 24}, {{2, 2, 2}, 8}, {{4, 0, 0}, 6},
+                                                          {{3, 3, 1}, 24}};
+  ASSERT_EQ(dc::reflections.nref, 7);
+  const double lambda = 1.56, a = 3.524, step = 0.02;
+  double first_ratio = 0.0;
+  for (int r = 1; r <= dc::reflections.nref; ++r) {
+    const auto& ref = dc::reflections.Ref(r);
+    std::array<int, 3> key = {std::abs(ref.h[0]), std::abs(ref.h[1]), std::abs(ref.h[2])};
+    std::sort(key.rbegin(), key.rend());
+    ASSERT_TRUE(multiplicity.count(key)) << key[0] << key[1] << key[2];
+    EXPECT_EQ(ref.mult, multiplicity.at(key));
+    EXPECT_NEAR(ref.f_calc, dc::reflections.Ref(1).f_calc, 1e-3 * ref.f_calc);
+    const double d = a / std::sqrt(key[0] * key[0] + key[1] * key[1] + key[2] * key[2]);
+    const double sin_theta = lambda / (2.0 * d), two_theta = 2.0 * std::asin(sin_theta) * 180.0 / M_PI;
+    if (two_theta > 140.0 - 2.5) continue;  // (331) at 149.5 degrees: generated up to sin(75)/lambda, not drawn
+    // The top within one step of the Bragg angle; the area within 2.5 degrees of it.
+    int top = 1;
+    double area = 0.0;
+    for (int i = 1; i <= dc::pattern.npts; ++i) {
+      if (std::fabs(dc::pattern.x(i) - two_theta) > 2.5) continue;
+      if (dc::pattern.y(i) > dc::pattern.y(top) || std::fabs(dc::pattern.x(top) - two_theta) > 2.5) top = i;
+      area += dc::pattern.y(i) * step;
+    }
+    EXPECT_NEAR(dc::pattern.x(top), two_theta, step) << key[0] << key[1] << key[2];
+    const double ratio = area / (ref.mult / (sin_theta * sin_theta * std::cos(std::asin(sin_theta))));
+    if (r == 1) first_ratio = ratio;
+    EXPECT_NEAR(ratio / first_ratio, 1.0, 0.01) << key[0] << key[1] << key[2];
+  }
 }
 
 TEST_F(DifsimCalculation, NoAtomsOrNoRangeIsSaidAndNothingWritten) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,15 +86,66 @@ std::string write_tree(int n, const std::vector<float>& temperatures = {}) {
   return dir.string();
 }
 
+// A J1 numor of an omega scan: a cubic crystal of a = 5 A (UB = 0.2 I),
+// detector at 2theta = 30 degrees, wavelength 1.25 A, frames at the omegas
+// given, every one of the 32 x 32 pixels counting `count`.
+std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
+  std::vector<std::string> lines;
+  const auto block = [&](char kind, std::vector<int> header) {
+    header.resize(10, 0);
+    lines.push_back(std::string(80, kind));
+    lines.push_back(format_line("(10i8)", header));
+  };
+  const auto reals = [&](const std::vector<float>& values) {
+    block('F', {static_cast<int>(values.size()), 0});
+    for (const std::string& l : format_records("(5e16.8)", values)) lines.push_back(l);
+  };
+  const auto ints = [&](const std::vector<int>& values) {
+    block('I', {static_cast<int>(values.size()), 0});
+    for (const std::string& l : format_records("(10i8)", values)) lines.push_back(l);
+  };
+  block('R', {numor, 0, 0});
+  for (const std::string& a : {std::string("J1  exp_name  31-Jan-24 10:00:00"),
+                              latx_string_utilities::fit_width("crystal title", 72) + "omega   "}) {
+    block('A', {static_cast<int>(a.size()), 0});
+    lines.push_back(a);
+  }
+  std::vector<int> sizes(31, 0);
+  sizes[1] = 2;   // area detector
+  sizes[3] = 3;   // principal angle
+  sizes[4] = 2;   // angles per frame
+  sizes[6] = static_cast<int>(omegas.size());
+  sizes[8] = 1;
+  sizes[23] = 1024;
+  ints(sizes);
+  std::vector<float> header(50, 0.0f);
+  header[0] = header[1] = header[2] = -1.0f;     // h, k, l at the start of the scan
+  header[5] = 15.0f;                             // phi, chi, omega, 2theta, psi from value 4
+  header[6] = 30.0f;
+  header[8] = header[12] = header[16] = 0.2f;    // UB, row by row
+  header[17] = 1.25f;                            // wavelength
+  header[21] = header[22] = header[23] = 3.0f;   // h, k, l at the end of the scan
+  reals(header);
+  for (const float omega : omegas) {
+    reals({60000.0f, 1000.0f, 0.0f, 1000.0f * omega, 30000.0f});
+    ints(std::vector<int>(1024, count));
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
 struct Run_Result {
   int status = -1;
   std::string screen, log;
 };
 
-// Runs the program in the scratch directory with the command line, Enter on the keyboard.
-Run_Result run_numfetch(const std::string& command_line, const std::string& second = "") {
+// Runs the program in the scratch directory with the command line, the keys
+// typed (Enter alone by default).
+Run_Result run_numfetch(const std::string& command_line, const std::string& second = "",
+                        const std::string& keys = "\n\n") {
   suite_testing::in_scratch_dir here;
-  std::ofstream("keys.txt") << "\n\n";
+  std::ofstream("keys.txt") << keys;
   EXPECT_EQ(runtime_units::open(5, "keys.txt", {.status = "old", .action = "read"}), 0);
   EXPECT_EQ(runtime_units::open(6, "screen.txt", {.status = "replace"}), 0);
   Run_Result r;
@@ -326,6 +379,51 @@ TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   EXPECT_NE(r.screen.find(" => Writing file: J4Q_000101_11p0K_Det_007.dat\n"), std::string::npos);
 }
 
+TEST(Numfetch_Run, FileNamesFormatsAndTheListOfTheRun) {
+  const std::string dir = write_tree(7, {5.0f, 10000.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f});
+  {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("bad.cal") << "not a calibration\n";
+  }
+  struct Case {
+    std::string options, file;  // the file named on the screen; "" when none is written
+    bool written;
+  };
+  for (const Case& c : std::vector<Case>{
+           {" -num 101 -lab T", "J4Q_000101_5p0K.xys", true},        // the blanks before 5.0 removed
+           {" -num 102 -lab T", "J4Q_000102_******K.xys", true},     // 10000 K does not fit f6.1: no "p"
+           {" -num 103 -fmt 2", "J4Q_000103.dat", true},
+           {" -num 103 -fmt 3", "J4Q_000103", false},                // named, not written
+           {" -num 103 -fmt 0 -det 7", "J4Q_000103_Det_007.dat", true}}) {
+    const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + c.options);
+    EXPECT_EQ(r.status, 0) << c.options << "\n" << r.screen;
+    EXPECT_NE(r.screen.find(" => Writing file: " + c.file + "\n"), std::string::npos) << c.options << "\n" << r.screen;
+    EXPECT_EQ(fs::exists(suite_testing::scratch_path() / c.file), c.written) << c.options;
+  }
+  // No J4Q calibration can be read: the library's text for every file, the patterns still written.
+  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 103 104 -cal bad.cal");
+  EXPECT_EQ(count(r.screen, " => Message Error:  Problems reading Calibration File for J4Q Instrument\n"), 2) << r.screen;
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "J4Q_000104.xys"));
+
+  // The list of files opened by a directive of more than five files stays open for the run:
+  // the next directive's file goes on it; a single-crystal directive between them does not stop the run.
+  std::ofstream(fs::path(dir) / "000201") << j1_numor(201, {15.0f}, 5);
+  {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("run.txt") << "-ins J4Q -dir " << dir << " -num 101 107 -cod many\n"
+                             << "-ins J4Q -dir " << dir << " -num 104 -cod one\n"
+                             << "-ins J1 -dir " << dir << " -num 201\n"
+                             << "-ins J4Q -dir " << dir << " -num 105 -cod after\n";
+  }
+  r = run_numfetch("-fil run.txt", "run.txt", "-1 -1 -1\n3 3 3\n2 2 2\n\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000201_000201.bin"));
+  std::string list;
+  for (int k = 101; k <= 107; ++k) list += format_line("(A,I6.6,A)", "many_", k, ".xys\n");
+  EXPECT_EQ(read_file(suite_testing::scratch_file("many.buf")), list + "one_000104.xys\nafter_000105.xys\n");
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "after_000105.xys"));
+}
+
 TEST(Numfetch_Run, TemperatureWindows) {
   std::string dir = write_tree(4, {10.0f, 10.4f, 12.1f, 14.0f});
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 104 -add T 1");
@@ -392,6 +490,71 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   // Without arguments: the help text and the end prompt.
   r = run_numfetch("");
   EXPECT_TRUE(r.screen.starts_with("  \n  NUMFETCH PROGRAM\n"));
+}
+
+TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
+  const fs::path dir = suite_testing::scratch_path() / "data";
+  fs::create_directories(dir);
+  for (const int numor : {201, 202}) {
+    std::vector<float> omegas;
+    for (int f = 0; f < 11; ++f) omegas.push_back(14.0f + 0.2f * f + 0.1f * (numor - 201));
+    std::ofstream(dir / format_line("(I6.6)", numor)) << j1_numor(numor, omegas, 5);
+  }
+  // A box wider than the data, one of no height in l, too many divisions, then a grid of 0.1 r.l.u.
+  const Run_Result r = run_numfetch("-ins J1 -dir " + dir.string() + " -num 201 202", "",
+                                    "-1.01 -1 -1\n3 3 3\n-1 -1 1\n3 3 1\n-1 -1 -1\n3 3 3\n501 500 500\n40 40 40\n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Now we have to construct I(qh,qk,ql)\n"
+                          " => Cell parameters:     5.0000    5.0000    5.0000   90.00   90.00   90.00\n\n"
+                          " => HKL range, hmin=(  -1.000  -1.000  -1.000)   hmax=(   3.000   3.000   3.000)\n"
+                          " => Enter (h,k,l)min:  => Enter (h,k,l)max:  => Warning! given hmin,hmax out of range!\n"),
+            std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Warning! All hmin components have to be lower than hmax components!\n"), std::string::npos);
+  EXPECT_NE(r.screen.find(" => Warning! More than 0.5 GigaBytes!, reduce the number of divisions ...\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("    Number of divisions :           40          40          40\n"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find(" => Writing file:"), std::string::npos);
+
+  const std::string bytes = read_file(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
+  const int n = 40 * 40 * 40;
+  ASSERT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n);
+  EXPECT_EQ(bytes.substr(0, 80), latx_string_utilities::fit_width("Z_HKL Binary File", 80));
+  float head[5];
+  std::int32_t nd[3];
+  std::vector<float> grid(n);
+  std::memcpy(head, bytes.data() + 80, sizeof head);
+  std::memcpy(nd, bytes.data() + 100, sizeof nd);
+  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(head[i], 20.0f);  // a* = 0.2 per angstrom, times 100
+  EXPECT_FLOAT_EQ(head[3], 90.0f);
+  EXPECT_FLOAT_EQ(head[4], 90.0f);
+  EXPECT_EQ(nd[0], 40);
+  EXPECT_EQ(nd[2], 40);
+  // Every pixel counts 5: a voxel reached holds 5; one filled from its neighbours a sixth of 5 for each
+  // reached neighbour. The pixels see 2theta = 30 +- 3.8 degrees, so |h| = 5 x 2 sin(theta) / 1.25 lies
+  // between 1.81 and 2.33 and a reached voxel's centre (h = -1 + 0.1 j) at most 0.09 farther out.
+  int reached = 0;
+  for (int k = 0; k < n; ++k) {
+    const float v = grid[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(v * 6.0f / 5.0f, std::round(v * 6.0f / 5.0f), 1e-4f) << k;
+    if (v != 5.0f) continue;
+    ++reached;
+    const double h = -1.0 + 0.1 * (k % 40 + 1), kk = -1.0 + 0.1 * (k / 40 % 40 + 1), l = -1.0 + 0.1 * (k / 1600 + 1);
+    const double q = std::sqrt(h * h + kk * kk + l * l);
+    EXPECT_GT(q, 1.81 - 0.09) << k;
+    EXPECT_LT(q, 2.33 + 0.09) << k;
+  }
+  EXPECT_GT(reached, 20);
+
+  // An input that ends before the grid is chosen: said, no file, a failed run.
+  fs::remove(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
+  const Run_Result ended = run_numfetch("-ins J1 -dir " + dir.string() + " -num 201 202", "", "-1 -1 -1\n");
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_NE(ended.screen.find(" => The input ended before the grid of h, k, l was chosen: no volume file is written\n"),
+            std::string::npos)
+      << ended.screen;
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000201_000202.bin"));
 }
 
 // A J5Q numor record of frames at the given bank angles, every count 1.
@@ -461,6 +624,56 @@ TEST(Numfetch_J5Q, VerticalIntegration) {
   const bool inactive[] = {false};
   numfetch::Vertical_Integration(list, 1, inactive, excluded, pattern);
   EXPECT_EQ(latx_string_utilities::trim(lid::Err_Instrm_Mess), " Number of active Numors in the List was zero!");
+}
+
+// A J5Q calibration: tube angles, every cell active, every efficiency 1.5.
+std::string j5q_calibration() {
+  const auto values = [](float v) {
+    std::string text;
+    for (int k = 1; k <= 128; ++k) text += format_line("(f10.4)", v) + (k % 6 == 0 || k == 128 ? "\n" : "");
+    return text;
+  };
+  std::string text = "J5Q calibration\nangles\n" + values(0.5f) + "zones\n";
+  for (int k = 1; k <= 64; ++k) text += "1 128 129 256\n";
+  text += "efficiencies\n";
+  for (int d = 1; d <= 128; ++d) text += values(1.5f);
+  return text;
+}
+
+TEST(Numfetch_J5Q, CalibrationImageOfTheCalibrationInUse) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("good.cal") << j5q_calibration();
+  std::ofstream("bad.cal") << "J5Q calibration\n";
+  numfetch::powder_numors = latx::barray1<lid::Powder_Numor_Type>(1);
+  numfetch::powder_numors(1) = j5q_record({160.0f, 160.05f});
+  latx::barray1<int> group(1);
+  group(1) = 1;
+  const auto image = [] {
+    const std::string bytes = read_file("calib_j5q.bin");
+    std::vector<std::int32_t> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), 4 * values.size());
+    return values;
+  };
+  const auto write = [&](const std::string& options) {
+    std::filesystem::remove("calib_j5q.bin");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(numfetch::Read_Arguments("-ins J5Q -dir . -num 1" + options), 0);
+    numfetch::Write_Output_Files(1, group, 1);
+    return testing::internal::GetCapturedStdout();
+  };
+  write("");
+  EXPECT_FALSE(fs::exists("calib_j5q.bin"));  // no -cal: no image
+  write(" -cal good.cal");
+  std::vector<std::int32_t> values = image();
+  ASSERT_EQ(values.size(), 65544u / 4);
+  EXPECT_EQ(values[0], 128);
+  EXPECT_EQ(values[1], 128);
+  EXPECT_EQ(values[2], 1500);
+  EXPECT_EQ(values.back(), 1500);
+  // A calibration that cannot be read: its message, and the image of the one read before.
+  const std::string screen = write(" -cal bad.cal");
+  EXPECT_NE(screen.find(" => Message Error: "), std::string::npos) << screen;
+  EXPECT_EQ(image(), values);
 }
 
 }  // namespace

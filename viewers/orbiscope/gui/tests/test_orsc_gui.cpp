@@ -271,10 +271,16 @@ TEST_F(Visualizer, APickedReflectionOpensTheContourWindowOfItsSection) {
     previous = radius;
   }
   // Dragging turns the surface: to the right the azimuth goes down from 0 by the left, and up by the right.
+  // The pointer passes over another reflection on its way to the contour window: the surface
+  // turned is still the one shown.
+  orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = 0, .gx = 0.0, .gy = 0.25 * op::zoom});
+  EXPECT_EQ(orsc_gen::hover_hkl, (latx_math_3d::vec3<int>{0, 1, 0}));
   orsc_gen::dispatch_message(gui::MsgMouseDown, {.win = op::contour_handle, .value1 = 1, .gx = 0.5, .gy = 0.5});
   orsc_gen::dispatch_message(gui::MsgMouseMove, {.win = op::contour_handle, .gx = 0.4, .gy = 0.9});
   EXPECT_FLOAT_EQ(op::contour_azim, -2.0f);
   EXPECT_FLOAT_EQ(op::contour_elev, 24.5f);
+  pump();
+  EXPECT_EQ(gt::WindowTitle(op::contour_handle), "HKL 1  0  0");
   orsc_gen::dispatch_message(gui::MsgMouseUp, {.win = op::contour_handle, .value1 = 1});
   EXPECT_FALSE(op::dragging);
   gt::RequestClose(op::contour_handle);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
 #include "tdw_files.h"
@@ -73,6 +75,67 @@ TEST_F(Reader, OnlyTheFirstRunOfGeneratorsMakesTheGroup) {
   ASSERT_FALSE(tdw_files::read_refused) << tdw_files::read_message;
   EXPECT_EQ(doc::doc_space_group->Multiplicity, 4) << "C -1";
   EXPECT_EQ(doc::atom_list[0].equivalent_count, 4);
+}
+
+// A CFL file that the library writes for a group outside its settings table
+// gives the group as generator lines; the viewer builds the same group from
+// them (P 21/c away from its origin, and F m -3 m moved to another origin:
+// 192 operators).
+TEST_F(Reader, ACflFileWrittenForAGroupOutsideTheTableKeepsItsGroup) {
+  namespace sym = latx_crystallographic_symmetry;
+  sym::Space_Group_Type tabulated;
+  sym::Set_SpaceGroup("F m -3 m", tabulated);
+  std::vector<std::string> moved;
+  const vec3<float> v{1.0f / 12.0f, 1.0f / 6.0f, 0.25f};
+  for (int i = 1; i <= tabulated.Multiplicity; ++i) {
+    const sym::Sym_Oper_Type& op = tabulated.SymOp(i);
+    latx_math_3d::mat3<float> R;
+    vec3<float> t;
+    for (int k = 0; k < 9; ++k) R.e[k] = static_cast<float>(op.Rot_Mat.e[k]);
+    for (int r = 1; r <= 3; ++r) {
+      float rv = 0.0f;
+      for (int c = 1; c <= 3; ++c) rv += static_cast<float>(op.Rot_Mat(r, c)) * v[c - 1];
+      t[r - 1] = op.Transl[r - 1] + v[r - 1] - rv;
+      t[r - 1] -= std::floor(t[r - 1]);
+    }
+    std::string text(40, ' ');
+    sym::get_symsymbr(R, t, text);
+    moved.push_back(latx_string_utilities::trim(text));
+  }
+  const struct {
+    const char* name;
+    int multiplicity;
+  } cases[] = {{"P 21/c", 4}, {"F m -3 m", 192}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sym::Space_Group_Type g;
+    if (c.multiplicity == 4)
+      sym::Set_SpaceGroup("-P 2ybc (0 0 1)", g, std::nullopt, std::nullopt, "HAL");
+    else
+      sym::Set_SpaceGroup(" ", g, moved, static_cast<int>(moved.size()), "GEN");
+    ASSERT_FALSE(sym::err_symm) << sym::err_symm_mess;
+    ASSERT_EQ(g.SG_Num, 0);
+    ASSERT_EQ(g.Multiplicity, c.multiplicity);
+    latx_crystal_metrics::Cell_Type cell;
+    latx_crystal_metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, c.multiplicity == 4 ? 100.0f : 90.0f, 90.0f},
+                                           cell);
+    latx_atoms::Atom_List_Type atoms;
+    latx_atoms::Allocate_Atom_List(1, atoms);
+    atoms.atoms(1).label = latx_string_utilities::fit_width("O1", 20);
+    atoms.atoms(1).chem_symbol = "O ";
+    atoms.atoms(1).x = {0.11f, 0.23f, 0.37f};
+    atoms.atoms(1).occ = 1.0f;
+    const std::string path = suite_testing::scratch_file("outside.cfl");
+    ASSERT_EQ(runtime_units::open(23, path, {.status = "replace", .action = "write"}), 0);
+    latx_structure_files::Write_CFL(23, cell, g, atoms, "outside the table");
+    runtime_units::close(23);
+    tdw_files::read_structure_file(path);
+    ASSERT_FALSE(tdw_files::read_refused) << tdw_files::read_message;
+    EXPECT_EQ(doc::doc_space_group->Multiplicity, c.multiplicity);
+    EXPECT_TRUE(sym::spgr_equal(*doc::doc_space_group, g));
+    ASSERT_EQ(doc::atom_list.size(), 1u);
+    EXPECT_EQ(doc::atom_list[0].equivalent_count, c.multiplicity) << "a general position";
+  }
 }
 
 TEST_F(Reader, AMagneticBlockGivesItsAtomsAndMomentsAsTheOperatorsSay) {

@@ -73,6 +73,9 @@ class Viewer : public ::testing::Test {
     std::filesystem::current_path(suite_testing::scratch_path());
     gui::WKitStart();
     tm::start_viewer();
+    // Seen before any event is handled: the picture's two seconds may have
+    // passed by the first pump on a loaded machine.
+    startup_shown_ = gt::DialogShown(DlgStartup);
     pump();
   }
   void TearDown() override {
@@ -93,6 +96,7 @@ class Viewer : public ::testing::Test {
   }
 
   std::filesystem::path previous_;
+  bool startup_shown_ = false;
 };
 
 TEST(TridrawCommandLine, QuotesAreDroppedAndTdwAppendedToANameWithoutItsKind) {
@@ -117,7 +121,7 @@ TEST_F(Viewer, StartsEmptyWithItsWindowMenuAndToolbars) {
                                      40114, 40113};
   EXPECT_EQ(buttons, expected);
   EXPECT_EQ(gt::MenuState(0, CmdHideCell).tooltip, "Hide Cell");
-  EXPECT_TRUE(gt::DialogShown(DlgStartup)) << "the start-up picture, for two seconds";
+  EXPECT_TRUE(startup_shown_) << "the start-up picture, for two seconds";
   // The option dialogs show the program's settings.
   EXPECT_EQ(position(DlgMoment, FieldArrowLength), 30);
   EXPECT_EQ(position(DlgMoment, FieldArrowWidth), 27);
