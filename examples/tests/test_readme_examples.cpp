@@ -192,8 +192,6 @@ TEST_P(ReadmeExample, RunsAsTheReadmeSays) {
     }
     how.unset = {"QUARVEL", "LUMEO", "GUI_EVENT_SCRIPT"};
     how.set = {"HOME=" + (suite_testing::scratch_path() / "home").string(), "PATH=" + bin.string() + ":/usr/bin:/bin"};
-    // The old plotter still needs its settings folder named (its own mend is under way).
-    if (command.words.front() == "lumeo") how.set.push_back("LUMEO=" + work.string());
     std::string program = (bin / command.words.front()).string();
     std::vector<std::string> args(command.words.begin() + 1, command.words.end());
     if (window && i == shown) {

@@ -123,6 +123,11 @@ void read_values(std::span<const std::string> lines, int first, int last, int t,
       values(next++) = field_value<T>(line, width * f + 1, width, descriptor,
                                       {kinds[static_cast<std::size_t>(kind - 1)], k});
   }
+  // A block whose lines end before the values its header announces comes from
+  // a cut file: the values it lacks are not zeros.
+  if (next <= n)
+    detail::fail(std::string(" The Block ") + kinds[static_cast<std::size_t>(kind - 1)] + "-Type ends after " +
+                 std::to_string(next - 1) + " of its " + std::to_string(n) + " values: the numor file is cut");
 }
 
 // The marker test of a reader: false, with the bad-block message raised, when

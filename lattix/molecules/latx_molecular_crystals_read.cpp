@@ -46,6 +46,25 @@ Numbers numbers_of(std::string_view text) {
   return n;
 }
 
+// The first word of a text of numbers that does not read as one number
+// (empty when every word does); the error state of the reading is kept.
+std::string unreadable_word(std::string_view text) {
+  const bool error = lsu::err_string;
+  const std::string message = lsu::err_string_mess;
+  std::string found;
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos && found.empty();
+       at = text.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    const Numbers n = numbers_of(word);
+    if (lsu::err_string || n.count != 1) found = std::string(word);
+    at = end;
+  }
+  lsu::err_string = error;
+  lsu::err_string_mess = message;
+  return found;
+}
+
 // The text before its first "!".
 std::string without_comment(const std::string& line) { return line.substr(0, line.find('!')); }
 
@@ -196,8 +215,9 @@ bool read_atom(const Line_Source& next, const Reader_Texts& texts, int i, Molecu
   if (n.count > 8) return in::failed(named("Error reading the atoms in the molecule: ", m));
   // A word of the numbers that is no number is an error, not the end of the numbers.
   if (lsu::err_string)
-    return in::failed(named("Error reading the atoms in the molecule: ", m) + ", atom " + lsu::trim(label) + ": " +
-                      lsu::trim(lsu::err_string_mess) + " in: " + rest);
+    // The word comes first: the message has a width of its own.
+    return in::failed(named("Error reading the atoms in the molecule: ", m) + ", atom " + lsu::trim(label) +
+                      ", value '" + unreadable_word(rest) + "': " + lsu::trim(lsu::err_string_mess));
   for (int k = 0; k < 3; ++k) m.Coord(k + 1, i) = k < n.count ? n.value[k] : 0.0f;
   vec3<int> refs{};
   for (int k = 0; k < 3; ++k) refs[k] = k + 3 < n.count ? n.integer[k + 3] : 0;

@@ -4,6 +4,8 @@
 // questions its readers ask (normalised or raw INSTRM = 11 data, counts or
 // counts per second), and the box shown while a file is read.
 
+#include "lmo_file.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -38,7 +40,10 @@ inline std::string data_file_name;
 // sequential refinement's hkl list, the outcome of the last choice, the pattern it made current
 // and the main legend it may set.
 inline bool multi_columns = false, qvseq_hkl_plot = false, select_files_ok = false;
-inline int n_patterns_shown = 0, current_pattern = 1;
+// The number of patterns plotted is the store's own count, which the readers raise and lower with
+// the patterns they read: the per-pattern commands ask their scope when more than one is plotted.
+inline int& n_patterns_shown = lmo_file::nb_files_on_screen;
+inline int current_pattern = 1;
 inline std::string main_legend;
 
 // The scope answers of the per-pattern commands: one value for all plotted patterns, or for one

@@ -179,12 +179,15 @@ void fresh_store(int patterns, int points, bool full_sigmas) {
   const int format = numero_format;
   const std::string name = data_file_name, current = lp::current_file, directory = lp::last_dir;
   const bool command_file = lp::command_file_run, batch = batch_mode, log = lp::write_log_file;
+  // A file named on the command line is still to be plotted once read.
+  const bool command_line = lp::command_line_plot;
   lp::deallocate_arrays();
   lp::Max_Patterns = patterns, lp::Max_Points = points;
   lp::allocate_arrays();
   lp::allocate_tmp_arrays();
   lp::init_param();
   lp::command_file_run = command_file;
+  lp::command_line_plot = command_line;
   lumeo_settings::read_lumeo_set(false);
   lp::write_log_file = log;
   lp::definition_couleurs();

@@ -146,6 +146,8 @@ void lecture_fichier_cmd(int format, int& error) {
   if (format == -2) {
     lmo_file::data_file_name = trimmed(lp::current_file);
     lmo_xyy::lecture_fichier_xyy();
+    // The reader's fresh store starts from the defaults: the file's format is set once it is read.
+    if (lp::ok) lp::current_format = -2;
     return;
   }
   if (format == -1 && plot_file_reader) {

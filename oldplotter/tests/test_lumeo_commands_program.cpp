@@ -34,7 +34,7 @@ run_result run_lumeo(const std::vector<std::string>& arguments, std::vector<std:
   set.push_back("LUMEO=" + dir.string());
   set.push_back("HOME=" + dir.string());
   run_result run;
-  run.status = suite_testing::run_program("/bin/sh", args, {.set = set, .timeout_seconds = 120});
+  run.status = suite_testing::run_program("/bin/sh", args, {.set = set, .timeout_seconds = 60});
   run.errors = suite_testing::read_file(dir / "errors.txt");
   return run;
 }
@@ -172,7 +172,7 @@ TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxBy
   write_profile(dir / "series" / "run2.prf", 25.0);
   const std::string grab = "grab window 0 " + shots + "/";
   // The settings of the log alone: the start-up says that the other sections take their defaults.
-  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
                                        // A dragged box zooms and shows the plot-window buttons.
                                        "mouse 0 press 0.3 0.85\nmouse 0 move 0.5 0.5\nmouse 0 release 0.7 0.15\n"
                                     << grab << "lumeo_buttons_zoom.png\n"
@@ -232,7 +232,7 @@ TEST(LumeoCommandsProgram, ACommandFilePlotShowsItsWindowUntilItIsClosed) {
   write_peak(dir / "peak.xy");
   fs::remove(dir / "peak_xy.XY");
   std::ofstream(dir / "plot.cmd") << "FILE peak.xy 1\nPLOT 22 18\nSAVE_AS_XY\n";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ngrab window 0 " << shots
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ngrab window 0 " << shots
                                     << "/lumeo_cmd_plot.png\nclose window 0\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const run_result run = run_lumeo({"plot.cmd"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -243,7 +243,8 @@ TEST(LumeoCommandsProgram, ACommandFilePlotShowsItsWindowUntilItIsClosed) {
   EXPECT_NEAR(top_column(plot, qRgb(0, 0, 255)), (left + right) / 2, (right - left) / 20) << "18 to 22: the peak midway";
 
   fs::remove(dir / "peak_xy.XY");
-  const std::string no_screen = "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \"$0\" plot.cmd 2>errors.txt";
+  const std::string no_screen =
+      "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LUMEO -u QUARVEL \"$0\" plot.cmd 2>errors.txt";
   {
     const suite_testing::in_scratch_dir here;
     EXPECT_EQ(suite_testing::run_program("/bin/sh", {"-c", no_screen, LUMEO_PROGRAM},
@@ -262,7 +263,7 @@ TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
   fs::remove(dir / "lumeo.set");
   write_peak(dir / "peak.xy");
   const std::string grab = "grab window 0 " + shots + "/";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 201\ntext \"Select X plot extrema:\" 2 18\n"
                                        "text \"Select X plot extrema:\" 4 22\nbutton \"Select X plot extrema:\" 5\n"
                                        // A redraw of another command keeps the window.

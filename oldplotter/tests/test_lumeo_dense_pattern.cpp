@@ -34,13 +34,13 @@ TEST(LumeoDensePattern, ItsHighestAndLowestPointsStandWhereTheScalePutsThem) {
             << (i == spike ? top : i == dip ? 0.0 : background + noise(random)) << "\n";
   pattern.close();
   const std::string shot = (dir / "dense.png").string();
-  std::ofstream(dir / "script.txt") << "timeout 120\nwait window 0\ngrab window 0 " << shot
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ngrab window 0 " << shot
                                     << "\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const int status = suite_testing::run_program(
       LUMEO_PROGRAM, {(dir / "dense.xy").string()},
       {.output = (dir / "output.txt").string(),
        .set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
+       .timeout_seconds = 60});
   ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
   const QImage picture = QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());

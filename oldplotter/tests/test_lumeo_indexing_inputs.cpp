@@ -27,7 +27,7 @@ int run_lumeo(const std::vector<std::string>& arguments, const std::vector<std::
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env = {"LUMEO=" + dir.string(), "HOME=" + dir.string()};
   env.insert(env.end(), set.begin(), set.end());
-  return suite_testing::run_program("/bin/sh", args, {.set = env, .timeout_seconds = 120});
+  return suite_testing::run_program("/bin/sh", args, {.set = env, .timeout_seconds = 60});
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -53,7 +53,7 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
     }
   }
   const char* const cfd = "\"Input parameters for CELFIND\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
                                        // Peak threshold 0.05, Cu Kalpha1/Kalpha2 doublets.
                                        "command 0 401\ntext \"\" 2 0.05\ncheck \"\" 8\nbutton \"\" 16\n"
                                        "button \"Lumeo message: Automatic peaks search results:\" 1\n"

@@ -70,7 +70,7 @@ run_result run_lumeo(const std::vector<std::string>& arguments, const std::strin
   run.status = suite_testing::run_program(
       "/bin/sh", args,
       {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
+       .timeout_seconds = 60});
   run.errors = suite_testing::read_file(dir / "errors.txt");
   return run;
 }
@@ -129,7 +129,7 @@ TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
       "file pattern.dat\n"
       "button \"Lumeo message: profile fitting\" 1\n";
   const run_result first =
-      run_lumeo({}, "timeout 60\nwait window 0\n" + fit + "wait window 2\ngrab window 2 " + shots +
+      run_lumeo({}, "timeout 30\nwait window 0\n" + fit + "wait window 2\ngrab window 2 " + shots +
                         "/lumeo_fit_results.png\ngrab window 0 " + shots + "/lumeo_fit_pmf.png\n" + exit_lines);
   ASSERT_EQ(first.status, 0) << first.errors;
   expect_truth(dir / "pattern_PF.RST");
@@ -151,7 +151,7 @@ TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
   fs::copy_file(dir / "pattern_PF.new", dir / "pattern_PF.NEW", fs::copy_options::overwrite_existing);
   fs::remove(dir / "pattern_PF.RST");
   const run_result again = run_lumeo({},
-                                     "timeout 60\nwait window 0\ncommand 0 614\nfile pattern_PF.NEW\n"
+                                     "timeout 30\nwait window 0\ncommand 0 614\nfile pattern_PF.NEW\n"
                                      "file pattern.dat\nbutton \"Lumeo message: profile fitting\" 1\n" +
                                          std::string(exit_lines));
   ASSERT_EQ(again.status, 0) << again.errors;
@@ -175,7 +175,7 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   write_pattern(dir / "pattern.dat");
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
-  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  std::string script = "timeout 30\nwait window 0\ncommand 0 612\n";
   for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"})
     script += std::string("mouse 0 click ") + x + " 0.5\n";
   // The first fit asks for a resolution file; closing its dialog fits without one.
@@ -243,7 +243,7 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   // Read back by the fit's parameter-file mode, the file fits the doublets to the truth again.
   fs::remove(dir / "pattern_PF.RST");
   const run_result refit = run_lumeo({},
-                                     "timeout 60\nwait window 0\ncommand 0 614\nfile old_peakmoss_CWL.pik\n"
+                                     "timeout 30\nwait window 0\ncommand 0 614\nfile old_peakmoss_CWL.pik\n"
                                      "file pattern.dat\nbutton \"Lumeo message: profile fitting\" 1\n" +
                                          std::string(exit_lines));
   ASSERT_EQ(refit.status, 0) << refit.errors;
@@ -258,7 +258,7 @@ TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {
   std::ofstream(dir / "inst.irf") << "Instrument\nJOBT X-rays\n0.004 -0.002 0.0025 0.01 0.0 0.02\n";
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   const std::string ireso = "\"Select IRESO value:\"", limits = "\"Instrumental resolution:\"";
-  const std::string script = "timeout 60\nwait window 0\ncommand 0 625\nwait dialog \"Select an IRF file:\"\n"
+  const std::string script = "timeout 30\nwait window 0\ncommand 0 625\nwait dialog \"Select an IRF file:\"\n"
                              "file inst.irf\nwait dialog " + ireso + "\ncheck " + ireso + " 2\nbutton " + ireso +
                              " 8\nwait dialog " + limits + "\ntext " + limits + " 17 20\ntext " + limits +
                              " 19 60\nbutton " + limits + " 20\nbutton \"Lumeo message:\" 1\nwait window 1\n"

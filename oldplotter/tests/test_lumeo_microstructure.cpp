@@ -56,7 +56,7 @@ int run_script() {
   return suite_testing::run_program(
       "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM},
       {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
+       .timeout_seconds = 60});
 }
 
 TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
@@ -64,7 +64,7 @@ TEST(LumeoMicrostructure, TheTableIsPlottedConvertedAndSavedInBothKinds) {
   for (const char* name : {"size_strain.ASS", "back.WHP", "lumeo.set"}) fs::remove(dir / name);
   std::ofstream(dir / "small.mic") << table;
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 105\nfile " << (dir / "small.mic").string()
                                     << "\nbutton \"- Select microstructural plot -\" 3\n"
                                        "grab window 0 " << shots << "/lumeo_williamson_hall.png\n"
@@ -110,12 +110,12 @@ TEST(LumeoMicrostructure, TheSummaryOfASequentialRunIsPlottedFromItsDialog) {
   suite_testing::in_scratch_dir here;
   for (const char* copy : {"pb1.CWN", "pb2.CWN"}) fs::copy_file(dir / "PBSO4.CWN", dir / copy);
   const std::vector<std::string> sequence = {"seq", "pbso4", "pb.CWN", "1", "2", "y", "n", "n", "n", "n", "n"};
-  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, sequence, {.output = "screen.txt", .timeout_seconds = 120}), 0);
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, sequence, {.output = "screen.txt", .timeout_seconds = 60}), 0);
   ASSERT_TRUE(fs::exists(dir / "pbso4.seq"));
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   // Background left out: chi-square, the two R-factors, volume, fraction, zero and scale; the
   // scale (7) ticked; the external parameters are all 0, so the file order is used.
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 919\nfile "
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 919\nfile "
                                     << (dir / "pbso4.seq").string()
                                     << "\nbutton \"Lumeo \\ Plot of SEQ file parameters:\" 2\n"
                                        "check \"SEQ file: pbso4.seq\" 7\nbutton \"SEQ file: pbso4.seq\" 12\n"
@@ -138,7 +138,7 @@ TEST(LumeoMicrostructure, TheSizeOfAReflectionAlongASequentialRun) {
     for (int k = 1; k <= 2; ++k) out << "#\n#  MIC file: run" << k << ".mic\n" << table;
   }
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 922\nfile "
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 922\nfile "
                                     << (dir / "run_seq.mic").string()
                                     << "\nbutton \"Select reflexion to plot:\" 6\ngrab window 0 " << shots
                                     << "/lumeo_seq_mic.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";

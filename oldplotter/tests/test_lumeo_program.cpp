@@ -35,7 +35,7 @@ Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::stri
   set.push_back("HOME=" + dir.string());
   Lumeo_Run run;
   run.status = suite_testing::run_program("/bin/sh", args,
-                                          {.output = "output.txt", .unset = unset, .set = set, .timeout_seconds = 120});
+                                          {.output = "output.txt", .unset = unset, .set = set, .timeout_seconds = 60});
   run.output = suite_testing::read_file(dir / "output.txt");
   run.errors = suite_testing::read_file(dir / "errors.txt");
   return run;
@@ -277,7 +277,7 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "scan.dat") << "10.0 0.02 10.04\n1 2 3\n";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "grab window 0 "
                                     << shots
@@ -334,7 +334,7 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
     xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
   }
   xy.close();
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "grab window 0 "
                                     << shots
@@ -429,6 +429,49 @@ TEST(LumeoProgram, APatternOnTheCommandLineIsDrawnInItsFrame) {
   EXPECT_GE(rows_of(marks, qRgb(255, 0, 0)).first, 0) << "the centroid's marks";
   EXPECT_GE(rows_of(image("lumeo_centroid.png"), qRgb(255, 0, 0)).first, 0) << "the list's red heading";
   EXPECT_GT(image("lumeo_file_infos.png").width(), 100) << "the table of the loaded patterns";
+}
+
+// Files whose reader starts a fresh store of its own (a multicolumn table here) are plotted when
+// named on the command line too, as when opened from the menu, instead of the empty start window.
+TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\n1\t10\t20\n2\t11\t21\n3\t12\t25\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ngrab window 0 " << shots
+                                    << "/lumeo_xyy_command_line.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const Lumeo_Run run = lumeo({"t.xyy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const QImage picture =
+      QImage(QString::fromStdString(shots + "/lumeo_xyy_command_line.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  // The frame (rows black over a third of the picture), which the start window does not have, and
+  // the second column's curve in red.
+  int frame_rows = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    frame_rows += black > picture.width() / 3;
+  }
+  EXPECT_GE(frame_rows, 2) << "the frame is drawn";
+  EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
+}
+
+// A second pattern opened from the menu beside the one of the command line is plotted with it, and
+// the per-pattern commands then ask whether their value is for all the plotted patterns.
+TEST(LumeoProgram, ThePerPatternCommandsAskTheirScopeForTwoPlottedPatterns) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  for (const char* name : {"a.xy", "b.xy"}) std::ofstream(dir / name) << "10 100\n11 200\n12 150\n";
+  const std::string format = "\"      Format of the data file\"", scope = "\"Select offset value\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\ncheck " << format << " 3\nbutton "
+                                    << format << " 19\nfile " << (dir / "b.xy").string() << "\ncommand 0 205\n"
+                                    << "grab dialog " << scope << " " << (dir / "scope.png").string() << "\nbutton "
+                                    << scope << " 5\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"a.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(QImage(QString::fromStdString((dir / "scope.png").string())).isNull());
 }
 
 }  // namespace
@@ -578,7 +621,7 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
     }
   }
   const std::string xy_dialog = "\"Save data as XY file in a selected X range:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 121\n"
                                        "text " << xy_dialog << " 2 15\n"
@@ -642,7 +685,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
   std::ofstream(dir / "sample.mic") << "\n";
   const std::string legends = "\"Enter plot legend:\"", positions = "\"Enter positions and rotation values:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 805\n"
                                        "text " << legends << " 6 \"Lead sulfate\"\n"
@@ -724,7 +767,7 @@ TEST(LumeoProgram, ClicksOnTheReflectionMarksOfAProfileListThem) {
   }
   std::ofstream(dir / "dense.prf") << prf.str();
   std::ostringstream script;
-  script << "timeout 60\nwait window 0\ngrab window 0 " << shots << "/lumeo_prf_plot.png\n";
+  script << "timeout 30\nwait window 0\ngrab window 0 " << shots << "/lumeo_prf_plot.png\n";
   // A column of clicks from the frame's bottom up, over the marks below the curves.
   for (int k = 0; k < 14; ++k) script << "mouse 0 click 0.31 " << 0.1 + 0.02 * k << "\n";
   script << "wait window 1\ngrab window 0 " << shots << "/lumeo_prf_pick.png\n"
@@ -772,7 +815,7 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
   std::ofstream xy(dir / "ramp.xy");
   for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 5.0 * i << "\n";
   xy.close();
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 611\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 611\n"
                                        "mouse 0 click 0.35 0.5\nmouse 0 click 0.6 0.5\n"
                                        "grab window 0 "
                                     << shots
@@ -841,7 +884,7 @@ TEST(LumeoProgram, APlotFileSavedAndOpenedAgainRestoresThePlot) {
   std::ofstream xy(dir / "ridge.xy");
   for (int i = 0; i <= 100; ++i) xy << 10.0 + 0.2 * i << " " << 100.0 + 900.0 * std::exp(-std::pow(0.2 * i - 10.0, 2)) << "\n";
   xy.close();
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "mouse 0 press 0.3 0.85\nmouse 0 move 0.45 0.5\nmouse 0 release 0.6 0.3\n"
                                        "grab window 0 "
                                     << shots << "/lumeo_lmo_saved.png\n"
@@ -900,7 +943,7 @@ TEST(LumeoProgram, CommandFileReadsTheCountersOfA7M5File) {
   // The same file opened from the File menu as a raw data file, every counter saved side by side.
   const std::string raw = "\"      Format of the raw data file\"";
   const std::string columns = "\"Select X and Y columns to save:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
                                        "check " << raw << " 4\n"
@@ -938,7 +981,7 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
   std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "grab window 0 " << shots << "/lumeo_no_labels.png\n"
                                        "command 0 800\nfile refl.txt\n"
                                        "command 0 801\nbutton \"- Reflexion text -\" 3\n"
@@ -997,7 +1040,7 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string raw = "\"      Format of the raw data file\"";
   const std::string list = "\"Select reflexion to plot:\"";
   const std::string columns = "\"Select X and Y columns to save:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
                                        "check " << raw << " 9\n"
@@ -1041,7 +1084,7 @@ TEST(LumeoProgram, TheFormatDialogShowsItsSectionOfTheGuide) {
                                               "3. Handling mode\n";
   std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
   const std::string guide = "\"Lumeo.ins: " + (dir / "docs" / "lumeo.ins").string() + "\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 1125\n"
                                        "command 0 101\n"
                                        "wait window " << guide << "\n"
@@ -1092,7 +1135,7 @@ TEST(LumeoProgram, TheStopButtonEndsTheSteppingThroughThe2M5Reflections) {
   }
   const std::string raw = "\"      Format of the raw data file\"";
   const std::string columns = "\"Select X and Y columns to save:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
                                        "check " << raw << " 9\n"
@@ -1132,7 +1175,7 @@ TEST(LumeoProgram, ChoosingTheBackgroundPointsSavesTheSelectedOnesFirst) {
       xy << x << " " << 100.0 + 900.0 * std::exp(-std::pow((x - 20.0) / 0.8, 2)) << "\n";
     }
   }
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 408\n"
                                        "mouse 0 click 0.45 0.5\n"
@@ -1165,7 +1208,7 @@ TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
                                      "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
   const std::string raw = "\"      Format of the raw data file\"";
   const std::string cps = "\"" + (dir / "pair.uxd").string() + " !\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
                                        "check " << raw << " 8\n"
@@ -1204,7 +1247,7 @@ TEST(LumeoProgram, SteppingThroughSingleScanFilesRefreshesTheFileInformation) {
   }
   const std::string raw = "\"      Format of the raw data file\"";
   const std::string infos = "\"Data file infos:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
                                        "check " << raw << " 9\n"
@@ -1244,7 +1287,7 @@ TEST(LumeoProgram, APlotGraphicFileKeepsTheReflectionTexts) {
   fs::remove(dir / "labels.PGF");
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
   std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 800\nfile refl.txt\n"
                                        "command 0 801\nbutton \"- Reflexion text -\" 3\n"
                                        "grab window 0 " << shots << "/lumeo_pgf_labels_saved.png\n"

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -35,7 +38,7 @@ int run_lumeo(const fs::path& dir, const std::vector<std::string>& arguments) {
       LUMEO_PROGRAM, arguments,
       {.output = (dir / "output.txt").string(),
        .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(), "HOME=" + dir.string()},
-       .timeout_seconds = 120});
+       .timeout_seconds = 60});
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -62,8 +65,40 @@ void write_pattern(const fs::path& file, const std::vector<double>& positions) {
   }
 }
 
+// Ends the test program at once when the run it watches has not ended in its time: a run in this
+// process that waits for an answer nobody gives would otherwise hold the whole shard of tests
+// until its time limit.
+class Deadline {
+ public:
+  Deadline(int seconds, std::string what)
+      : watch_([this, seconds, what = std::move(what)] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) return;
+          std::fprintf(stderr, "%s did not end within %d seconds\n", what.c_str(), seconds);
+          std::fflush(stderr);
+          std::_Exit(1);
+        }) {}
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+  ~Deadline() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    watch_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread watch_;
+};
+
 // Overlatt run on the file in this process, Enter pressed whenever it waits; its listing.
 std::string run_overlatt(const fs::path& dir, const std::string& file) {
+  const Deadline deadline(30, "Overlatt on " + file);
   suite_testing::in_scratch_dir here;
   fs::current_path(dir);
   second_kit::initialize_realwin();
@@ -96,7 +131,7 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   const std::string d = "\"Input parameters for Overlatt\"";
   std::ostringstream script;
-  script << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  script << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
             // The automatic peak search, single peaks.
             "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search results:\" 1\n"
             // Tolerance, orthorhombic, the basic cell and the wavelength; commensurate search.
@@ -163,7 +198,7 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   const std::string d = "\"Input parameters for Propscan\"";
   std::ostringstream script;
-  script << "timeout 60\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  script << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
             "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search results:\" 1\n"
             "command 0 416\n"
          << "text " << d << " 2 \"k along c*\"\ntext " << d << " 4 \"P m m m\"\ntext " << d
@@ -186,7 +221,7 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
                                          {.output = (dir / "output.txt").string(),
                                           .set = {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(),
                                                   "LUMEO=" + dir.string(), "HOME=" + dir.string(), "PATH=" + path},
-                                          .timeout_seconds = 120}),
+                                          .timeout_seconds = 60}),
               0)
         << suite_testing::read_file(dir / "output.txt");
   }

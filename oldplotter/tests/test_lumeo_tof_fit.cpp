@@ -64,7 +64,7 @@ run_result run_lumeo(const std::string& script, const std::vector<std::string>& 
   run.status = suite_testing::run_program(
       "/bin/sh", args,
       {.set = {"LUMEO=" + dir.string(), "HOME=" + dir.string(), "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
-       .timeout_seconds = 120});
+       .timeout_seconds = 60});
   run.errors = suite_testing::read_file(dir / "errors.txt");
   return run;
 }
@@ -138,7 +138,7 @@ TEST(LumeoTofFit, ParameterFileFitsTheSyntheticPeaksAndItsProfileIsDrawn) {
   write_pattern(dir / "tof.dat");
   std::ofstream(dir / "peaks.pik") << pik;
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
-  const run_result run = run_lumeo("timeout 60\nwait window 0\ncommand 0 615\nfile peaks.pik\nfile tof.dat\n"
+  const run_result run = run_lumeo("timeout 30\nwait window 0\ncommand 0 615\nfile peaks.pik\nfile tof.dat\n"
                                    "button \"Lumeo message: Profile fitting\" 1\nwait window 2\ngrab window 2 " +
                                    shots + "/lumeo_tof_results.png\ngrab window 0 " + shots +
                                    "/lumeo_tof_profile.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
@@ -176,7 +176,7 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
                 fs::copy_options::overwrite_existing);
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
-  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  std::string script = "timeout 30\nwait window 0\ncommand 0 612\n";
   for (const char* x : {"0.25", "0.8", "0.35", "0.6"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
   // The first fit reads its resolution file, which gives alpha, beta and the Gaussian variance.
   script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file (IRESO=5):\"\nfile synthetic_tof.irf\n"
@@ -220,7 +220,7 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
 
   // Read back by the fit's parameter-file mode, the file fits the peaks to the truth again.
   fs::remove(dir / "tof_PF.REF");
-  const run_result refit = run_lumeo("timeout 60\nwait window 0\ncommand 0 615\nfile old_peakmoss_TOF.pik\n"
+  const run_result refit = run_lumeo("timeout 30\nwait window 0\ncommand 0 615\nfile old_peakmoss_TOF.pik\n"
                                      "file tof.dat\nbutton \"Lumeo message: Profile fitting\" 1\nwait window 2\n"
                                      "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
   ASSERT_EQ(refit.status, 0) << refit.errors;
@@ -238,7 +238,7 @@ TEST(LumeoTofFit, AddPeaksInTheDialogFitsThePickedValues) {
   fs::copy_file(fs::path(LINEFIT_TEST_DATA) / "synthetic_tof.irf", dir / "synthetic_tof.irf",
                 fs::copy_options::overwrite_existing);
   const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
-  std::string script = "timeout 60\nwait window 0\ncommand 0 612\n";
+  std::string script = "timeout 30\nwait window 0\ncommand 0 612\n";
   for (const char* x : {"0.17", "0.83", "0.325", "0.57"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
   script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file (IRESO=5):\"\nfile synthetic_tof.irf\n"
             "wait dialog " + dialog + "\ntext " + dialog + " 2 10000.0\ntext " + dialog + " 26 40.0\n"

@@ -20,7 +20,7 @@ int run_lumeo(const fs::path& dir, std::vector<std::string> set = {}) {
   set.insert(set.end(), {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string(), "LUMEO=" + dir.string(),
                          "HOME=" + dir.string()});
   return suite_testing::run_program(LUMEO_PROGRAM, {},
-                                    {.output = (dir / "output.txt").string(), .set = set, .timeout_seconds = 150});
+                                    {.output = (dir / "output.txt").string(), .set = set, .timeout_seconds = 60});
 }
 
 TEST(LumeoToolsProgram, HklListAndCellVolumeByTheEventScript) {
@@ -28,7 +28,7 @@ TEST(LumeoToolsProgram, HklListAndCellVolumeByTheEventScript) {
   fs::create_directories(dir);
   fs::remove(dir / "gen_hkl.out");
   const std::string hkl = "\"Enter HKL generation parameters:\"", cell = "\"Enter unit cell parameters:\"";
-  std::ofstream(dir / "script.txt") << "timeout 60\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 1006\n"
                                     << "text " << hkl << " 4 4\ntext " << hkl << " 6 5\ntext " << hkl << " 8 6\n"
@@ -81,7 +81,7 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
   std::ofstream(shared / "quarvel.dir") << "/nowhere/\nold\n";
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Quarvel = " << QVRUN_PROGRAM
                                    << "    ! Quarvel program  !  DOS version\n";
-  std::ofstream(dir / "script.txt") << "timeout 90\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "button \"Lumeo WARNING:\" 1\n"
                                        "wait window 0\n"
                                        "command 0 917\n"

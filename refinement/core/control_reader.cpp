@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,15 @@ std::string value_word(std::string_view text, int n) {
   }
 }
 
+void add_origin_of(const void* item) {
+  for (auto o = Item_Origins.rbegin(); o != Item_Origins.rend(); ++o)
+    if (o->item == item) {
+      add_error_line(runtime_format::format_line("(a,i0,a,i0)", " => The value was read at line: ", o->line,
+                                                 ", field ", o->field));
+      return;
+    }
+}
+
 void report_value(std::string_view message, std::string_view record, int line) {
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   add_error_line(message);
@@ -178,6 +188,9 @@ using namespace detail;
 namespace rf = run_files;
 namespace rd = run_dimensions;
 namespace wa = work_arrays;
+
+// The control file of the values of Item_Origins.
+std::string Origins_File;
 
 constexpr std::string_view Chi2_Comment = "! Current global Chi2 (Bragg contrib.) = ";
 
@@ -411,6 +424,7 @@ bool read_job_lines() {
   }
   if (job.Nph < 0 || job.Nph > rd::NPHT) {
     set_error({runtime_format::format_line("(a,i11,a,i3)", " Number of phases:", job.Nph, " -> limited to:", rd::NPHT)});
+    add_origin_of(&job.Nph);
     return false;
   }
   if (job.Cry > 0) Patterns(1).Int = true;
@@ -485,6 +499,7 @@ bool read_resolution_file_names(int count) {
     if (!file_exists(line)) {
       set_error({runtime_format::format_line("(a,a,a,i3)", " The IRF file: ", lsu::trim(line),
                                              " does not exist! -> Pattern#", p)});
+      add_origin_of(&Patterns(p).Res);
       return false;
     }
   }
@@ -521,6 +536,7 @@ bool check_patterns() {
       set_error({runtime_format::format_line("(a,i4)", "         Number of backg. points/pattern:", pat.Nba),
                  runtime_format::format_line("(a,i4)", " Maximum Number of backg. points/pattern:", rd::Max_Bck_Points),
                  " Too many background points "});
+      add_origin_of(&pat.Nba);
       return false;
     }
     if (pat.Nex >= rd::Max_Excl_Regions + 1) {
@@ -528,6 +544,7 @@ bool check_patterns() {
           {runtime_format::format_line("(a,i4)", "          Number of excl. regions/pattern: ", pat.Nex),
            runtime_format::format_line("(a,i4)", "  Maximum number of excl. regions/pattern: ", rd::Max_Excl_Regions),
            " Too many excluded regions "});
+      add_origin_of(&pat.Nex);
       return false;
     }
     if (pat.Res != 0) {
@@ -664,8 +681,9 @@ void name_the_file() {
   const std::string name = runtime_units::inquire_unit(Pcr_Unit).name;
   if (name.empty()) return;
   const lsu::Message_Lines_Type& m = lsu::findfmt_messages;
-  const bool line_named =
-      std::any_of(m.lines.begin(), m.lines.begin() + m.nlines, [](const std::string& l) { return contains(l, " line"); });
+  static const std::regex line_number(R"(\bline[: ]*[0-9])", std::regex::icase);
+  const bool line_named = std::any_of(m.lines.begin(), m.lines.begin() + m.nlines,
+                                      [](const std::string& l) { return std::regex_search(l, line_number); });
   if (line_named || lsu::findfmt_line < 1)
     add_error_line(" => Control file: " + name);
   else
@@ -677,6 +695,8 @@ void read_whole_file(std::optional<int> mode) {
   lsu::findfmt_error = 0;
   lsu::findfmt_messages = lsu::Message_Lines_Type{};
   lsu::findfmt_line = 0;
+  Item_Origins.clear();
+  Origins_File = runtime_units::inquire_unit(Pcr_Unit).name;
   Head.Single_Layout = true;
   rd::NUM_PATT = 1;
   Head.W_PAT(1) = 1.0f;
@@ -715,6 +735,15 @@ void Read_Control_File(std::optional<int> mode) {
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
+}
+
+std::string Where_Read(const void* item) {
+  for (auto o = detail::Item_Origins.rbegin(); o != detail::Item_Origins.rend(); ++o)
+    if (o->item == item)
+      return runtime_format::format_line("(a,i0,a,i0,a)", " => The value was read at line: ", o->line, ", field ",
+                                         o->field, " of the control file ") +
+             Origins_File;
+  return {};
 }
 
 }  // namespace control_reader

@@ -70,6 +70,12 @@ inline float Spr_Mean_V2 = 0.0f;  // sum of V2 over the groups read divided by t
 // (Ls2 4; a first pattern with Ls2 -4 is plotted already).
 void Read_Control_File(std::optional<int> mode = std::nullopt);
 
+// Where the last reading of the control file took the value at item from:
+// " => The value was read at line: N, field k of the control file NAME";
+// empty for a value that the line reader did not read. For the refusals of
+// values that the run checks after the reading.
+std::string Where_Read(const void* item);
+
 // The optional VARY and FIX lines after the instrument line of pattern p.
 void Read_Pattern_Commands(int p);
 // The Laue and incident-spectrum lines of pattern p, in place of its wavelength line.

@@ -197,6 +197,7 @@ bool read_limits() {
   if (job.Nre < 0 || job.Nre > top) {
     set_error({runtime_format::format_line("(a,i11,a,i6)", " Number of limit lines (Nre):", job.Nre,
                                            " -> the maximum number of parameters is:", top)});
+    add_origin_of(&job.Nre);
     return false;
   }
   for (int n = 1; n <= std::min(job.N_Refined, top); ++n) {
@@ -284,7 +285,10 @@ bool read_search_settings() {
 bool read_linear_restraints() {
   const int nli = Job_Options.NLI;
   const auto refuse = [&] {
-    set_error({runtime_format::format_line("(a,i3,a)", " Error reading the", nli, " linear restraints# ")});
+    // A count too wide for its three columns is written whole.
+    set_error({runtime_format::format_line(nli >= -99 && nli <= 999 ? "(a,i3,a)" : "(a,i11,a)", " Error reading the", nli,
+                                           " linear restraints# ")});
+    if (nli < 0 || nli > rd::Max_Lin_Restraints) add_origin_of(&Job_Options.NLI);
     return false;
   };
   if (nli < 0 || nli > rd::Max_Lin_Restraints) return refuse();

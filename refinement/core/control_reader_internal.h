@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "control_model.h"
 #include "core_numbers.h"
@@ -74,6 +75,29 @@ int inadmissible_value(const Items&... items) {
   return bad;
 }
 
+// Where each value read by the line reader came from: its line and its field
+// (from 1), for the refusals of counts and switches checked after the reading
+// has gone past their line. Cleared when a reading of the file starts.
+struct Item_Origin {
+  const void* item;
+  int line;
+  int field;
+};
+inline std::vector<Item_Origin> Item_Origins;
+
+template <class T>
+void note_origins(int line, int& field, T& item) {
+  if constexpr (requires { item.begin(); } && !std::is_same_v<std::remove_cv_t<T>, std::string>) {
+    for (auto& v : item) note_origins(line, field, v);
+  } else {
+    Item_Origins.push_back({static_cast<const void*>(&item), line, ++field});
+  }
+}
+
+// Appends to the error report the line and field the value at item was read
+// from (nothing for a value the line reader did not read).
+void add_origin_of(const void* item);
+
 // Word n (from 1) of a text of values separated by blanks or commas; empty past the last.
 std::string value_word(std::string_view text, int n);
 
@@ -90,7 +114,11 @@ bool take_fields(Items&&... items) {
   const int status = runtime_format::read_formatted(Current_Line, lsu::trim(Current_Format), &iomsg, items...);
   if (status == runtime_iostat::iostat_ok) {
     const int bad = inadmissible_value(items...);
-    if (bad == 0) return true;
+    if (bad == 0) {
+      int field = 0;
+      (note_origins(lsu::findfmt_line, field, items), ...);
+      return true;
+    }
     lsu::findfmt_error = -(100 + runtime_iostat::iostat_bad_field);
     report_value(runtime_format::format_line("(a,i0,a)", " => Field ", bad, " of this line is beyond what its number can be: '") +
                      value_word(Current_Line, bad) + "'",

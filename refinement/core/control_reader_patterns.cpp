@@ -174,6 +174,7 @@ bool read_scattering_factors(int p) {
   if (pat.Nsc_Abs > rd::Max_Sf_Species) {
     set_error({runtime_format::format_line("(a,i3,a,i3)", " Too many additional scattering factors for pattern# ", p,
                                            " -> limited to:", rd::Max_Sf_Species)});
+    add_origin_of(&pat.Nsc);
     return false;
   }
   const bool neutrons = iabs(pat.Job) == 1 || iabs(pat.Job) == 3;

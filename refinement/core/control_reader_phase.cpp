@@ -338,15 +338,17 @@ bool read_multi_control_lines(int k, int& field3) {
 // The counts of the control lines that index the model's tables.
 bool check_counts(int k) {
   const Phase_Type& ph = Phases(k);
-  const auto refuse = [&](std::string_view what, int value, int limit) {
+  // The refusal names the line and field the count was read from.
+  const auto refuse = [&](std::string_view what, const int& value, int limit) {
     set_error({runtime_format::format_line("(a,a,i11,a,i3,a,i5)", " ", what, value, " in phase", k, " -> limited to:",
                                            limit)});
+    add_origin_of(&value);
     return false;
   };
   const int room = rd::NATS - Atom_Offset(k);
   if (ph.Nat < 0 || ph.Nat > room) return refuse("Number of atoms:", ph.Nat, room);
-  for (const int n : {ph.Dis, ph.Ang, ph.Mom_Restr})
-    if (n < 0 || n > rd::Max_Soft_Restraints) return refuse("Number of soft restraints:", n, rd::Max_Soft_Restraints);
+  for (const int* n : {&ph.Dis, &ph.Ang, &ph.Mom_Restr})
+    if (*n < 0 || *n > rd::Max_Soft_Restraints) return refuse("Number of soft restraints:", *n, rd::Max_Soft_Restraints);
   const int vectors = ph.Nvk_Neg == "Y" ? rd::Max_Kvectors / 2 : rd::Max_Kvectors;
   if (ph.Nvk > vectors) return refuse("Number of propagation vectors:", ph.Nvk, vectors);
   const int further = rd::Prof_Slots - (rd::First_Further_Slot - 1);

@@ -45,6 +45,7 @@ bool read_special_reflections(int phase, int pattern) {
   if (count > (rd::Prof_Slots - base) / 5) {
     set_error({runtime_format::format_line("(a,i3,a,i3,a,i11)", " Too many special reflections of phase", phase,
                                            " in pattern", pattern, ":", count)});
+    add_origin_of(&kp.Nsp_Ref);
     return false;
   }
   if (!kp.Spec_Ref_Hkl.allocated() || kp.Spec_Ref_Hkl.extent(2) < count) {

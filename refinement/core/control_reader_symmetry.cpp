@@ -608,6 +608,7 @@ bool read_space_group(int k) {
     if (sym::err_symm) {
       set_error({runtime_format::format_line("(a,i2,a,a)", " Unknown space group of phase ", k, ": ", lsu::trim(symbol)),
                  " " + lsu::trim(sym::err_symm_mess)});
+      add_line_number();
       return false;
     }
   } else if (ph.Isy != 2) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "control_reader.h"
 #include "run_messages.h"
 #include "work_arrays.h"
 
@@ -20,6 +21,13 @@ namespace cm = control_model;
 namespace wa = work_arrays;
 
 constexpr double Degree = 0.017453292519943295;
+
+// Stops the run on a preferred-orientation model the pattern's Nor does not
+// name, after the line and field of the control file it was read from.
+void illegal_nori(const cm::Pattern_Type& pat, std::string_view text) {
+  if (const std::string where = control_reader::Where_Read(&pat.Nor); !where.empty()) run_messages::Put_Message(where);
+  run_messages::Stop_Warning(text, 1);
+}
 constexpr int Bov_Slot = 2, Pref1_Slot = 12, Pref2_Slot = 13;
 constexpr int First_Axis_Slot = 85;  // MD-r of direction k at 85 + 2(k - 1), its fraction next
 constexpr int Max_Axes = 5;
@@ -144,7 +152,7 @@ void Preferred_Orientation(int Ipat, int w, int Iref, int Iph, float M, float Ss
                            const mat3<float>& Q, float sin2_theta, float& F2, bool derivatives) {
   (void)M;
   const cm::Pattern_Type& pat = cm::Patterns(Ipat);
-  if (pat.Nor < 0 || pat.Nor > 3) run_messages::Stop_Warning(" Illegal value of NORI  ", 1);
+  if (pat.Nor < 0 || pat.Nor > 3) illegal_nori(pat, " Illegal value of NORI  ");
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   const double sin_t = std::sqrt(std::clamp(static_cast<double>(sin2_theta), 0.0, 1.0));
   const double theta = std::asin(sin_t) / Degree;
@@ -172,7 +180,7 @@ void Preferred_Orientation(int Ipat, int w, int Iref, int Iph, float M, float Ss
 void Preferred_Orientation_Tof(int Ipat, int Iref, int Iph, float M, float Ss, const vec3<float>& H,
                                const mat3<float>& Q, float& F2, bool derivatives) {
   const cm::Pattern_Type& pat = cm::Patterns(Ipat);
-  if (pat.Nor < 0 || pat.Nor > 3) run_messages::Stop_Warning(" Illegal value of NORI for TOF ", 1);
+  if (pat.Nor < 0 || pat.Nor > 3) illegal_nori(pat, " Illegal value of NORI for TOF ");
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   const double s = bank_sin(Ipat), d = M > 0.0f ? 1.0 / std::sqrt(static_cast<double>(M)) : 0.0;
   const double lambda = 2.0 * s * d;
@@ -198,7 +206,7 @@ void Preferred_Orientation_Edx(int Ipat, int Iref, int Iph, float M, float Ss, c
   (void)M;
   const cm::Pattern_Type& pat = cm::Patterns(Ipat);
   if (pat.Nor == 2) run_messages::Stop_Warning(" P.Orient. Model not available ", 1);
-  if (pat.Nor != 0 && pat.Nor != 1) run_messages::Stop_Warning(" Illegal value of NORI  ", 1);
+  if (pat.Nor != 0 && pat.Nor != 1) illegal_nori(pat, " Illegal value of NORI  ");
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(Iph, Ipat);
   const double t = std::exp(-2.0 * kp.Prof_Par(Bov_Slot) * Ss);
   const Orientation o = orientation(Ipat, Iph, pat.Nor, H, Q);

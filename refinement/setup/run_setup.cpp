@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "codewords.h"
+#include "control_reader.h"
 #include "latx_atomic_tables.h"
 #include "latx_powderprofiles_finger.h"
 #include "latx_string_utilities.h"
@@ -374,7 +375,10 @@ void List_Pattern_Conditions(int ip) {
     default: break;
   }
   if (std::abs(pp.Job) == 3) out(" => Pattern calculation, Neutrons");
-  if (std::abs(pp.Job) >= 5) stop(" Invalid JOBTYP ");
+  if (std::abs(pp.Job) >= 5) {
+    if (const std::string where = control_reader::Where_Read(&pp.Job); !where.empty()) run_messages::Put_Message(where);
+    stop(" Invalid JOBTYP ");
+  }
   out(" => Title:" + title_text());
   out(format_line("(a,i4)", " => Number of phases: ", jo.Nph));
   out(format_line("(a,i4)", " => Number of excluded regions: ", pp.Nex));

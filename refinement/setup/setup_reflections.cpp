@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "codewords.h"
+#include "control_reader.h"
 #include "integrated_intensities.h"
 #include "latx_crystal_metrics.h"
 #include "orbital_form_factors.h"
 #include "parameter_names.h"
 #include "reflection_lists.h"
 #include "run_dimensions.h"
+#include "run_messages.h"
 #include "scattering_species.h"
 #include "setup_internal.h"
 #include "work_arrays.h"
@@ -132,6 +134,7 @@ void Phase_Reflections(int ph) {
       } else if (irf == 4) {
         if (pat.Uni != 10) integrated_intensities::Read_Int_File(ip, ph);
       } else {
+        if (const std::string where = control_reader::Where_Read(&pp.Irf); !where.empty()) run_messages::Put_Message(where);
         stop(" Illegal IRF value ");
       }
     } else if (refined) {

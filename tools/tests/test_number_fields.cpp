@@ -39,11 +39,13 @@ struct Sweep_Case {
   std::vector<std::string> listings{};   // what a refused run may leave besides its inputs (file suffixes)
   std::string skip = "^\\s*(!|#|TITLE|TITL|COMM)";  // lines without number fields (titles, comments)
   std::vector<int> titles{};             // numbers of further lines without number fields
-  // False where the refusals name the quantity in the program's own words
-  // ("Number of phases", "Too many background points") and the line the
-  // reading had come to, which is not always the field's: the refusal is then
-  // checked for everything but the naming.
-  bool refusal_names_field = true;
+  // Set where the program tells the refusals of its input reader by this
+  // heading from those of the calculation that follows: a refusal of the
+  // reader names the target file and the field, or the line that stopped
+  // fitting the file's layout once the field changed it (a switch or a count
+  // that announces other lines); a refusal of the calculation (a singular
+  // matrix, no reflections) is checked for everything but the naming.
+  std::string reader_heading{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -187,7 +189,8 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
                       const Field& f, const std::string& value, const std::string& line, int status) {
   const std::string console = suite_testing::read_file(folder / ".console");
   const auto fault = [&](const std::string& what) {
-    return what + "\n  " + c.target + " line " + std::to_string(f.line) + ": " + line + "\n  console: " +
+    return what + "\n  " + c.target + " line " + std::to_string(f.line) + " column " + std::to_string(f.first + 1) +
+           ": " + line + "\n  console: " +
            console.substr(console.size() > 1500 ? console.size() - 1500 : 0);
   };
   if (status == 124 || status == 137) return fault("hangs");
@@ -219,8 +222,16 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   std::string said = console;
   for (const auto& entry : fs::directory_iterator(folder))
     if (ends_with_any(entry.path().filename().string(), c.listings)) said += suite_testing::read_file(entry.path());
-  return !c.refusal_names_field || names_field(said, line, f.line, value) ? std::string()
-                                                                           : fault("refuses without naming the field");
+  if (c.reader_heading.empty()) {
+    if (!names_field(said, line, f.line, value)) return fault("refuses without naming the field");
+    return {};
+  }
+  if (said.find(c.reader_heading) == std::string::npos) return {};
+  if (said.find(c.target) == std::string::npos) return fault("refuses without naming the file");
+  static const std::regex layout("Please check your input file at line|ends before its line");
+  if (!names_field(said, line, f.line, value) && !std::regex_search(said, layout))
+    return fault("refuses without naming the field");
+  return {};
 }
 
 class Number_Fields : public ::testing::TestWithParam<Sweep_Case> {};
@@ -283,10 +294,10 @@ std::vector<Sweep_Case> sweep_cases() {
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .refusal_names_field = false},
+       .reader_heading = "Error reading the PCR file:"},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
-       .refusal_names_field = false},
+       .reader_heading = "Error reading the PCR file:"},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
        .args = {"pbso4.inp"}, .listings = {".fout"}},

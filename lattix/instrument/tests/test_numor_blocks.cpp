@@ -69,20 +69,20 @@ TEST(NumorBlocks, ValuesOfFIAndJBlocksRoundTrip) {
   EXPECT_EQ(lid::Block_Int(9), 123456789);
 }
 
-TEST(NumorBlocks, MissingValuesStayZeroAndWrongMarkersFail) {
-  // An I block announcing 25 values with only its first value line present.
+TEST(NumorBlocks, MissingValuesAreAnErrorAndWrongMarkersFail) {
+  // An I block announcing 25 values with only its first value line present
+  // (the file was cut): an error that says how many values it holds.
   numor_writer w;
   w.line(std::string(80, 'I')).line(format_line("(10i8)", 25, 0)).line(format_line("(10i8)", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
   std::vector<std::string> lines = numor_lines(w);
   lid::Read_I_Block(lines, 1, 3);
-  ASSERT_EQ(lid::Num_Int, 25);
-  EXPECT_EQ(lid::Block_Int(10), 0);  // the only value line is the last line: it gives its first 5 fields
-  EXPECT_EQ(lid::Block_Int(5), 5);
-  EXPECT_EQ(lid::Block_Int(25), 0);
-  // A block that ends right after its header: all values 0.
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(message(), " The Block I-Type ends after 5 of its 25 values: the numor file is cut");
+  EXPECT_EQ(lid::Block_Int(5), 5);  // the only value line is the last line: it gives its first 5 fields
+  // A block that ends right after its header.
   lid::Read_I_Block(lines, 1, 2);
-  ASSERT_EQ(lid::Num_Int, 25);
-  EXPECT_EQ(lid::Block_Int(1), 0);
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(message(), " The Block I-Type ends after 0 of its 25 values: the numor file is cut");
 
   // Each reader called on a line that is not its marker.
   lid::Read_F_Block(lines, 1, 3);
@@ -97,8 +97,11 @@ TEST(NumorBlocks, MissingValuesStayZeroAndWrongMarkersFail) {
   lid::Read_V_Block(lines, 1, 3);
   EXPECT_EQ(message(), " A bad Block V-Type has been found");
   // A reader that succeeds clears the flag.
-  lid::Read_I_Block(lines, 1, 3);
-  EXPECT_FALSE(lid::Err_Instrm);
+  numor_writer whole;
+  whole.line(std::string(80, 'I')).line(format_line("(10i8)", 10, 0)).line(format_line("(10i8)", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+  const std::vector<std::string> complete = numor_lines(whole);
+  lid::Read_I_Block(complete, 1, 3);
+  EXPECT_FALSE(lid::Err_Instrm) << message();
 }
 
 TEST(NumorBlocks, AFieldThatHoldsNoNumberIsAnErrorNamingItsPlace) {
@@ -174,12 +177,13 @@ TEST(NumorBlocks, TextBlocks) {
 }
 
 TEST(NumorBlocks, HeaderCountsBeyondTheFileAreBounded) {
-  // A damaged header announcing a huge count reads what the block holds.
+  // A damaged header announcing a huge count sizes nothing beyond the file,
+  // and the block that cannot give that many values is an error.
   numor_writer w;
   w.line(std::string(80, 'F')).line(format_line("(10i8)", 99999999, 99999999)).line(format_line("(5e16.8)", 1.0f));
   const std::vector<std::string> lines = numor_lines(w);
   lid::Read_F_Block(lines, 1, 3);
-  EXPECT_FALSE(lid::Err_Instrm);
+  EXPECT_TRUE(lid::Err_Instrm);
   EXPECT_LE(lid::Num_Real, 5 * 3);
   EXPECT_LE(lid::Num_Text, 3);
 }

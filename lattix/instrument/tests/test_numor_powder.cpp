@@ -138,6 +138,18 @@ TEST(PowderNumors, J4qLayouts) {
 
   read(write_file("x", numor_writer().r(1).a(a1("J4Q")).text()), "J4Q");
   EXPECT_EQ(message(), "This numor does not correspond with J4Q Format");
+
+  // A file cut inside its counts: the counts it lacks are not zeros.
+  numor_writer w;
+  w.r(5).a(a1("J4Q")).a("J4Q title").s(1);
+  w.i(ints(31, {{8, 42}}));
+  w.f(reals(50, {{18, 2.52f}}));
+  w.f(reals(12, {}));
+  std::string cut = w.text();
+  cut.erase(cut.rfind('\n', cut.size() - 2) + 1);
+  read(write_file("cut", cut), "J4Q");
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(message(), " The Block F-Type ends after 7 of its 12 values: the numor file is cut");
 }
 
 // J5Q: n_frames frames of two angles and 4 cells; frame `short_frame` has one value too few.

@@ -248,11 +248,17 @@ TEST(ReadMolecule, LineDetails) {
   EXPECT_EQ(m.Coord(1, 3), 0.1234f);
   // A word of the numbers that is no number (a value with a deviation, a text) is an error,
   // never the end of the numbers that would leave the coordinates after it at 0.
-  for (const char* atom : {"X C 0.1234(5) 0.2", "X C 0.1 abc 0.3"}) {
+  // The message names the word, however long the line.
+  const std::pair<const char*, const char*> atoms[] = {
+      {"X C 0.1234(5) 0.2", "atom X, value '0.1234(5)'"},
+      {"X C 0.1 abc 0.3", "atom X, value 'abc'"},
+      {"X C 0.06480   0.25000   0.68241   0 0 0         0.46  NaN", "atom X, value 'NaN'"}};
+  for (const auto& [atom, named] : atoms) {
     int n_ini = 1;
     from_lines({"MOLE 1 w F", atom}, n_ini);
     EXPECT_TRUE(mc::Err_Molecule) << atom;
-    EXPECT_NE(message().find("Error reading the atoms in the molecule: w, atom X:"), std::string::npos) << message();
+    EXPECT_NE(message().find("Error reading the atoms in the molecule: w, " + std::string(named)), std::string::npos)
+        << message();
   }
 }
 

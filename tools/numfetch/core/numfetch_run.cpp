@@ -147,7 +147,10 @@ int read_numors(const Run_Options& o, int nmin, int nmax) {
     const bool failed = lid::Err_Instrm;
     if (o.info_only) information_line(o, k, failed);
     if (failed) {
-      Error_Message(strings::trim(lid::Err_Instrm_Mess));
+      // The message names the numor's file when the reader's own text does not.
+      const std::string message = strings::trim(lid::Err_Instrm_Mess);
+      Error_Message(message.find(strings::trim(path)) == std::string::npos ? message + " (" + strings::trim(path) + ")"
+                                                                            : message);
       --n_read;
       ++damaged;
       continue;

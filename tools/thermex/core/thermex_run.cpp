@@ -101,24 +101,36 @@ int Wait_Enter_To_Finish(int status) {
   return status;
 }
 
-int open_output(std::string_view name) {
+int open_output(std::string_view name, std::string* reason = nullptr) {
   int unit = -1;
   latx_string_utilities::get_logunit(unit);
   runtime_units::open_options options;
   options.status = "replace";
   options.action = "write";
-  if (unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return -1;
+  if (unit < 0) {
+    if (reason != nullptr) *reason = "no free unit";
+    return -1;
+  }
+  if (runtime_units::open(unit, name, options, reason) != runtime_iostat::iostat_ok) return -1;
   return unit;
 }
 
+// A solution file is committed only when all of it was written: a failed
+// write leaves the file as it was before the run and fails the run.
 bool write_solution(std::string_view name, const latx_atoms::Atom_List_Type& atoms, std::string_view title) {
-  const int unit = open_output(name);
+  std::string reason;
+  const int unit = open_output(name, &reason);
   if (unit < 0) {
-    console(" => Error creating the file: " + std::string(name));
+    console(" => Error creating the file: " + std::string(name) + " (" + reason + ")");
     return false;
   }
   latx_structure_files::Write_CFL(unit, st::Cell, st::SpG, atoms, title);
-  runtime_units::close(unit);
+  if (runtime_units::close(unit, "keep", &reason) != runtime_iostat::iostat_ok) {
+    // The message names the file first: only the system's reason is kept of it.
+    if (const std::size_t p = reason.rfind("\": "); p != std::string::npos) reason.erase(0, p + 3);
+    console(" => Error writing the file: " + std::string(name) + " (" + reason + ")");
+    return false;
+  }
   return true;
 }
 
@@ -522,9 +534,18 @@ int Thermex_Main() {
   }
   latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, st::Cif_Title, st::Cell, st::SpG, st::Atoms);
   thermex_outputs::Write_Vesta();
+  // A result file whose writing failed kept what it held before: the run says
+  // so and does not end as a normal one.
+  for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
+    console(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
+    written = false;
+  }
 
   const double seconds = runtime_system::cpu_time() - start;
-  console(" Normal End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES ");
+  if (written)
+    console(" Normal End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES ");
+  else
+    console(" => End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES, but not every result file could be written");
   console(" Results in File: " + xx + ".out");
   const std::string seconds_line = format_line("(a,f10.2,a)", "  CPU-Time: ", seconds, " seconds");
   console(seconds_line);

@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -54,6 +56,49 @@ int run_program(const char* program, const std::vector<std::string>& args, const
   const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs Thermex in the scratch directory on the code, no file it writes allowed
+// beyond the size limit (bytes); standard output and error are returned
+// through a pipe, so that the console is not limited itself.
+int run_thermex_limited(const std::string& code, rlim_t limit, std::string& screen) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "stdin.txt") << "\n";
+  const std::string dir_text = dir.string();
+  const std::string input = (dir / "stdin.txt").string();
+  std::string program = THERMEX_PROGRAM;
+  std::string argument = code;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  int screen_pipe[2];
+  if (pipe(screen_pipe) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(screen_pipe[0]);
+    const int in = open(input.c_str(), O_RDONLY);
+    if (in < 0 || chdir(dir_text.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(screen_pipe[1], 1);
+    dup2(screen_pipe[1], 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &r);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(screen_pipe[1]);
+  if (pid < 0) {
+    close(screen_pipe[0]);
+    return -1;
+  }
+  screen.clear();
+  std::array<char, 4096> buffer;
+  for (ssize_t n; (n = read(screen_pipe[0], buffer.data(), buffer.size())) > 0;) screen.append(buffer.data(), n);
+  close(screen_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -329,6 +374,44 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
             std::string::npos)
       << console();
   EXPECT_FALSE(fs::exists(dir / ".out"));
+}
+
+// A result file that cannot be written whole (here: larger than the file-size
+// limit of the run) is not committed: the earlier file keeps its contents, no
+// temporary is left, the console names the file and the run ends with status 1
+// and no "Normal End". The solution (1234 bytes) fails under 1000 bytes and
+// ends the run at once; under 1400 bytes it is written and the CIF file
+// (1658 bytes) is the one that fails.
+TEST(ThermexProgram, AResultFileThatCannotBeWrittenKeepsItsOldContentsAndFailsTheRun) {
+  struct Case {
+    rlim_t limit;
+    const char* failed;
+    const char* written;
+  };
+  const Case cases[] = {{1000, "lim_sol.cfl", nullptr}, {1400, "lim_gen.cif", "lim_sol.cfl"}};
+  const fs::path dir = suite_testing::scratch_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().starts_with("lim")) fs::remove(entry.path());
+    write_fixture("pbso4.cfl", "lim.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}});
+    for (const char* file : {"lim_sol.cfl", "lim_gen.cif"}) std::ofstream(dir / file) << "previous\n";
+    std::string screen;
+    EXPECT_EQ(run_thermex_limited("lim", c.limit, screen), 1) << screen;
+    EXPECT_NE(screen.find(std::string(" => Error writing the file: ") + c.failed + " (File too large)"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Normal End"), std::string::npos) << screen;
+    EXPECT_EQ(read_file(dir / c.failed), "previous\n");
+    if (c.written != nullptr) {
+      EXPECT_NE(read_file(dir / c.written), "previous\n");
+      EXPECT_NE(screen.find(" => End of: PROGRAM FOR OPTIMIZING X-TAL STRUCTURES, but not every result file could be written"),
+                std::string::npos)
+          << screen;
+    }
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".lim")) << entry.path();
+  }
 }
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron

@@ -184,6 +184,19 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},
+      // values the run checks after the reading: the refusal names where they were read
+      {"a job type that is none",
+       {{"   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+         "   7   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"}},
+       {"pbso4"},
+       "",
+       "The value was read at line: 7, field 1 of the control file pbso4.pcr\n =>  Invalid JOBTYP"},
+      {"a preferred-orientation model that is none",
+       {{"   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+         "   1   5   0   2   0   9   0   0   0   0   0   0   0   0  !-> Patt#: 1"}},
+       {"pbso4"},
+       "",
+       "The value was read at line: 7, field 6 of the control file pbso4.pcr\n =>  Illegal value of NORI"},
   };
   for (const auto& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;

@@ -86,10 +86,18 @@ std::string write_tree(int n, const std::vector<float>& temperatures = {}) {
   return dir.string();
 }
 
-// A J1 numor of an omega scan: a cubic crystal of a = 5 A (UB = 0.2 I),
-// detector at 2theta = 30 degrees, wavelength 1.25 A, frames at the omegas
-// given, every one of the 32 x 32 pixels counting `count`.
-std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
+// A single-crystal numor of an omega scan: a cubic crystal of a = 5 A
+// (UB = 0.2 I), detector at 2theta = `gamma` degrees, wavelength 1.25 A,
+// frames at the omegas given, every one of the `pixels` pixels counting
+// `count`. A frame file (J41) begins every frame with an S block.
+struct Sxtal_Layout {
+  std::string instrument = "J1";
+  int pixels = 1024;
+  float gamma = 30.0f;
+  bool frame_markers = false;
+};
+
+std::string sxtal_numor(int numor, const std::vector<float>& omegas, int count, const Sxtal_Layout& layout) {
   std::vector<std::string> lines;
   const auto block = [&](char kind, std::vector<int> header) {
     header.resize(10, 0);
@@ -105,7 +113,7 @@ std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
     for (const std::string& l : format_records("(10i8)", values)) lines.push_back(l);
   };
   block('R', {numor, 0, 0});
-  for (const std::string& a : {std::string("J1  exp_name  31-Jan-24 10:00:00"),
+  for (const std::string& a : {latx_string_utilities::fit_width(layout.instrument, 4) + "exp_name  31-Jan-24 10:00:00",
                               latx_string_utilities::fit_width("crystal title", 72) + "omega   "}) {
     block('A', {static_cast<int>(a.size()), 0});
     lines.push_back(a);
@@ -116,23 +124,28 @@ std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
   sizes[4] = 2;   // angles per frame
   sizes[6] = static_cast<int>(omegas.size());
   sizes[8] = 1;
-  sizes[23] = 1024;
+  sizes[23] = layout.pixels;
   ints(sizes);
   std::vector<float> header(50, 0.0f);
   header[0] = header[1] = header[2] = -1.0f;     // h, k, l at the start of the scan
   header[5] = 15.0f;                             // phi, chi, omega, 2theta, psi from value 4
-  header[6] = 30.0f;
+  header[6] = layout.gamma;
   header[8] = header[12] = header[16] = 0.2f;    // UB, row by row
   header[17] = 1.25f;                            // wavelength
   header[21] = header[22] = header[23] = 3.0f;   // h, k, l at the end of the scan
   reals(header);
   for (const float omega : omegas) {
-    reals({60000.0f, 1000.0f, 0.0f, 1000.0f * omega, 30000.0f});
-    ints(std::vector<int>(1024, count));
+    if (layout.frame_markers) block('S', {});
+    reals({60000.0f, 1000.0f, 0.0f, 1000.0f * omega, 1000.0f * layout.gamma});
+    ints(std::vector<int>(static_cast<std::size_t>(layout.pixels), count));
   }
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   return text;
+}
+
+std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
+  return sxtal_numor(numor, omegas, count, {});
 }
 
 struct Run_Result {
@@ -492,6 +505,28 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   EXPECT_TRUE(r.screen.starts_with("  \n  NUMFETCH PROGRAM\n"));
 }
 
+// The grid of a volume file of the 5 A cubic cell on nd divisions along each
+// axis, once its header is checked (a* = 0.2 per angstrom, written times 100;
+// alpha*, beta* of 90 degrees); empty when the file has not the grid's size.
+std::vector<float> cubic_volume_grid(const std::string& name, int nd) {
+  const std::string bytes = read_file(suite_testing::scratch_file(name));
+  const std::size_t n = static_cast<std::size_t>(nd) * nd * nd;
+  EXPECT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n) << name;
+  if (bytes.size() != 80u + 20u + 12u + 4u * n) return {};
+  EXPECT_EQ(bytes.substr(0, 80), latx_string_utilities::fit_width("Z_HKL Binary File", 80));
+  float head[5];
+  std::int32_t divisions[3];
+  std::vector<float> grid(n);
+  std::memcpy(head, bytes.data() + 80, sizeof head);
+  std::memcpy(divisions, bytes.data() + 100, sizeof divisions);
+  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(head[i], 20.0f);
+  EXPECT_FLOAT_EQ(head[3], 90.0f);
+  EXPECT_FLOAT_EQ(head[4], 90.0f);
+  for (const std::int32_t d : divisions) EXPECT_EQ(d, nd);
+  return grid;
+}
+
 TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
   const fs::path dir = suite_testing::scratch_path() / "data";
   fs::create_directories(dir);
@@ -516,21 +551,9 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
       << r.screen;
   EXPECT_EQ(r.screen.find(" => Writing file:"), std::string::npos);
 
-  const std::string bytes = read_file(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
   const int n = 40 * 40 * 40;
-  ASSERT_EQ(bytes.size(), 80u + 20u + 12u + 4u * n);
-  EXPECT_EQ(bytes.substr(0, 80), latx_string_utilities::fit_width("Z_HKL Binary File", 80));
-  float head[5];
-  std::int32_t nd[3];
-  std::vector<float> grid(n);
-  std::memcpy(head, bytes.data() + 80, sizeof head);
-  std::memcpy(nd, bytes.data() + 100, sizeof nd);
-  std::memcpy(grid.data(), bytes.data() + 112, 4u * n);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(head[i], 20.0f);  // a* = 0.2 per angstrom, times 100
-  EXPECT_FLOAT_EQ(head[3], 90.0f);
-  EXPECT_FLOAT_EQ(head[4], 90.0f);
-  EXPECT_EQ(nd[0], 40);
-  EXPECT_EQ(nd[2], 40);
+  const std::vector<float> grid = cubic_volume_grid("Z_hkl_000201_000202.bin", 40);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(n));
   // Every pixel counts 5: a voxel reached holds 5; one filled from its neighbours a sixth of 5 for each
   // reached neighbour. The pixels see 2theta = 30 +- 3.8 degrees, so |h| = 5 x 2 sin(theta) / 1.25 lies
   // between 1.81 and 2.33 and a reached voxel's centre (h = -1 + 0.1 j) at most 0.09 farther out.
@@ -555,6 +578,58 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
             std::string::npos)
       << ended.screen;
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000201_000202.bin"));
+}
+
+// A J41 frame file (every frame opened by an S block, 640 x 256 pixels on a
+// vertical-axis cylinder) of three frames at omega 44, 45, 46, detector at
+// 90 degrees, every pixel counting 7. The pixel (x, y) is converted as row x
+// and column y; the range, the voxels reached and the whole grid were
+// computed independently from those steps (a script of the formulas): every
+// pixel has 6.047 <= |h| <= 7.728, 246 voxels are reached and 416 hold a
+// value once the inner gaps are filled, and every voxel of the file equals
+// that computation.
+TEST(Numfetch_Volume, FramesOfAFrameFileOnTheCylindricalDetector) {
+  const fs::path dir = suite_testing::scratch_path() / "data41";
+  fs::create_directories(dir);
+  const Sxtal_Layout j41{.instrument = "J41", .pixels = 640 * 256, .gamma = 90.0f, .frame_markers = true};
+  std::ofstream(dir / "000301") << sxtal_numor(301, {44.0f, 45.0f, 46.0f}, 7, j41);
+  const Run_Result r = run_numfetch("-ins J41 -dir " + dir.string() + " -num 301", "", "-1 -3.9 -2.8\n6.6 3 3\n23 23 23\n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Now we have to construct I(qh,qk,ql)\n"
+                          " => Cell parameters:     5.0000    5.0000    5.0000   90.00   90.00   90.00\n\n"
+                          " => HKL range, hmin=(  -1.000  -3.946  -2.899)   hmax=(   6.634   3.000   3.000)\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("    Number of divisions :           23          23          23\n"), std::string::npos)
+      << r.screen;
+  const int nd = 23, n = nd * nd * nd;
+  const std::vector<float> grid = cubic_volume_grid("Z_hkl_000301_000301.bin", nd);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(n));
+  const double lo[3] = {-1.0, -3.9, -2.8}, step[3] = {7.6 / 23, 6.9 / 23, 5.8 / 23};
+  const double half_diagonal = 0.5 * std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
+  int reached = 0, held = 0;
+  for (int k = 0; k < n; ++k) {
+    const float v = grid[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(v * 6.0f / 7.0f, std::round(v * 6.0f / 7.0f), 1e-4f) << k;
+    if (v != 0.0f) ++held;
+    if (v != 7.0f) continue;
+    ++reached;
+    const int j[3] = {k % nd + 1, k / nd % nd + 1, k / (nd * nd) + 1};
+    double q = 0.0;
+    for (int i = 0; i < 3; ++i) q += std::pow(lo[i] + step[i] * j[i], 2);
+    EXPECT_GT(std::sqrt(q), 6.047 - half_diagonal) << k;
+    EXPECT_LT(std::sqrt(q), 7.728 + half_diagonal) << k;
+  }
+  EXPECT_EQ(reached, 246);
+  EXPECT_EQ(held, 416);
+
+  // A numor of the whole-file layout, without frame markers, is no J41 frame file.
+  std::ofstream(dir / "000302") << j1_numor(302, {14.0f}, 5);
+  const Run_Result refused = run_numfetch("-ins J41 -dir " + dir.string() + " -num 302", "", "\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.screen.find("000302 has no frame.\n"), std::string::npos) << refused.screen;
+  EXPECT_NE(refused.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000302_000302.bin"));
 }
 
 // A J5Q numor record of frames at the given bank angles, every count 1.
