@@ -317,6 +317,28 @@ namespace wa = work_arrays;
 
 namespace {
 
+// The first profile slot of the five parameters of its own that the control
+// file gives reflection r of phase k in pattern p (h, k, l and the
+// propagation-vector number as listed, or the Friedel opposite), 0 for a
+// reflection without them. The blocks of the phase follow its further
+// parameters and those of the earlier phases in the pattern.
+int special_block(int p, int k, const Placed& r) {
+  const cm::Phase_Pattern_Type& kp = std::as_const(cm::Phase_Patterns)(k, p);
+  if (kp.Nsp_Ref <= 0 || !kp.Spec_Ref_Hkl.allocated()) return 0;
+  int base = std::as_const(cm::Phases)(k).Last_Prof_Slot;
+  for (int j = 1; j < k; ++j) base += 5 * std::max(std::as_const(cm::Phase_Patterns)(j, p).Nsp_Ref, 0);
+  const int count = std::min(kp.Nsp_Ref, kp.Spec_Ref_Hkl.extent(2));
+  for (int m = 1; m <= count; ++m) {
+    if (kp.Spec_Ref_Hkl(4, m) != r.ivk) continue;
+    const vec3<int> h{kp.Spec_Ref_Hkl(1, m), kp.Spec_Ref_Hkl(2, m), kp.Spec_Ref_Hkl(3, m)};
+    if (h == r.h || (h[0] == -r.h[0] && h[1] == -r.h[1] && h[2] == -r.h[2])) {
+      const int g = base + 5 * (m - 1) + 1;
+      return g + 4 <= run_dimensions::Prof_Slots ? g : 0;
+    }
+  }
+  return 0;
+}
+
 // Each array's entries first+1 .. first+n of the pattern lie next to each
 // other: their place is worked out once per array, both ends through the
 // array's own access.
@@ -350,8 +372,9 @@ void store_columns(int p, int k, int first, const std::vector<Placed>& list, flo
     halfg[j] = static_cast<float>(r.hg);
     halfl[j] = static_cast<float>(r.hl);
     gam[j] = static_cast<float>(r.eta);
-    spec[j] = false;
-    icod[j] = 0;
+    const int g = special_block(p, k, r);
+    spec[j] = g > 0;
+    icod[j] = g;
     corr[j] = 1.0f;
     ff[j] = r.given == 1 ? static_cast<float>(r.value) : start_ff;
     asfa[j] = r.given == 2 ? static_cast<float>(r.value) : 0.0f;

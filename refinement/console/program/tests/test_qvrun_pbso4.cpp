@@ -445,6 +445,12 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
     const auto at = pcr.find(flags);
     ASSERT_NE(at, std::string::npos);
     pcr.replace(at, flags.size(), "   0   0   1   0   4   0   3  12   0   0   1  !-> Patt#: 1");
+    // peak windows of 20 widths, so that every point between the excluded
+    // regions has a Bragg contribution (the points that Berar's factor visits)
+    const std::string window = "   80.000 10.0000  0.0000";
+    const auto w = pcr.find(window);
+    ASSERT_NE(w, std::string::npos);
+    pcr.replace(w, window.size(), "   80.000 20.0000  0.0000");
     std::ofstream("pbso4.pcr") << pcr;
   }
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
@@ -466,6 +472,47 @@ TEST_F(QvrunPbso4, AnalysisOfTheRefinementGoesToTheSummary) {
   ASSERT_EQ(scor.size(), 3u);
   ASSERT_EQ(chi2.size(), 1u);
   for (int p = 0; p < 3; ++p) EXPECT_NEAR(scor[p], std::sqrt(chi2i[p] / chi2[0]), 2e-4) << p;
+
+  // Berar's factor of the summary, recomputed from the observed and the
+  // calculated profile: runs of residuals of one sign over the points outside
+  // the excluded regions (0-19, 153-180 degrees), the first point not visited;
+  // the variance of a point is its counts over its number of counters (the
+  // two-digit field before the counts in the data file).
+  std::vector<double> counters;
+  {
+    std::istringstream data(read_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN"));
+    std::string line;
+    for (int skip = 0; skip < 2; ++skip) std::getline(data, line);
+    while (std::getline(data, line))
+      for (std::size_t at = 0; at + 8 <= line.size(); at += 8)
+        if (line.substr(at, 8).find_first_not_of(' ') != std::string::npos) counters.push_back(std::stod(line.substr(at, 2)));
+  }
+  std::istringstream profile(Scratch("pbso4.prf"));
+  std::string line;
+  for (int skip = 0; skip < 6; ++skip) std::getline(profile, line);
+  double p = 0, q = 1, H = 0, S = 0, residual = 0;
+  bool in_run = false;
+  for (std::size_t i = 0; std::getline(profile, line); ++i) {
+    double x = 0, y = 0, yc = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf", &x, &y, &yc) != 3) break;
+    ASSERT_LT(i, counters.size());
+    if (i == 0 || x < 19.0 || x > 153.0) continue;
+    const double D = y - yc, V = std::max(y, 1.0) / counters[i];
+    residual += D * D / V;
+    if (p * D > 0) {
+      if (!in_run) S += H * H, H = 0, in_run = true;
+      const double c = p * p / q, s = std::sqrt(6.2831855 * (D * D / V + c)), rho = s / (2 + s);
+      H += std::sqrt(c) * rho, S += c * (1 - rho * rho);
+    } else {
+      S += H * H, in_run = false, H = std::abs(p) / std::sqrt(q);
+    }
+    p = D, q = V;
+  }
+  S += H * H;
+  const std::vector<double> berar = qvrun_test::Last_Line_Numbers(summary, " => Scor:");
+  ASSERT_EQ(berar.size(), 1u) << summary;
+  EXPECT_GT(berar[0], 1.0);
+  EXPECT_NEAR(berar[0], std::sqrt(S / residual), 2e-4);
 }
 
 // With Ipr 3 a calculation writes the contribution of its one phase on top

@@ -209,6 +209,60 @@ print('largest relative difference', worst)
 // The reader takes phase type -4 for rigid bodies, whose structure factor
 // serves type 4 only: the run refuses such a phase with its message and a
 // failure status instead of computing its intensities as 0.
+// The control file of the job with reflection 2 0 0 of its one phase given
+// its own position shift (value and codeword).
+std::string with_special_shift(const Job& job, const std::string& shift, const std::string& code) {
+  std::string f = Control_File(job);
+  const std::string counts = "      0      0\n! Pr1";
+  const auto at = f.find(counts);
+  if (at == std::string::npos) return f;
+  f.replace(at, counts.size(), "      1      0\n! Pr1");
+  return f + "!  h   k   l  nvk  D-HG^2 Code  D-HL Code  Shift  Code  Del_U Code  Del_Y Code\n"
+             "   2   0   0    0  0.0000  0.00  0.0000  0.00  " + shift + "  " + code +
+             "  0.0000  0.00  0.0000  0.00\n";
+}
+
+// A reflection given its own shift is moved by it: the pattern simulated
+// with 2 0 0 shifted by 0.15 degrees lists it there and no other, and a
+// refinement of the shift from zero finds the 0.15 again (the reflection
+// was never marked, so the shift had no derivative: "Singular matrix").
+TEST(QvrunPhases, AReflectionOfItsOwnShiftIsMovedAndRefined) {
+  Job job;
+  job.patterns[0].job = 1, job.patterns[0].lambda1 = job.patterns[0].lambda2 = 1.6;
+  job.patterns[0].thmin = 20.0, job.patterns[0].step = 0.05, job.patterns[0].thmax = 120.0;
+  job.phases = {bcc("Iron", "Fe", 2.8665, 1.0)};
+  Job sim = job;
+  sim.dum = 1, sim.patterns[0].job = 3, sim.patterns[0].data = "sim_in.dat";
+  std::ofstream(suite_testing::scratch_file("sim_in.dat")) << "   20.0 0.05 120.0\n";
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << with_special_shift(sim, "0.1500", "0.00");
+  ASSERT_EQ(Run_Qvrun({"sim"}, "sim.log"), 0) << Scratch("sim.log");
+  std::filesystem::rename(suite_testing::scratch_path() / "sim.sim", suite_testing::scratch_path() / "obs.dat");
+  // positions of 1 1 0 and 2 0 0 in the final reflection list of the simulation
+  double p110 = 0, p200 = 0;
+  for (const Listed_Reflection& r : Final_Reflections(Scratch("sim.out"))) {
+    if (r.h == 1 && r.k == 1 && r.l == 0) p110 = r.position;
+    if (r.h == 2 && r.k == 0 && r.l == 0) p200 = r.position;
+  }
+  const double theta110 = std::asin(1.6 * std::sqrt(2.0) / (2 * 2.8665)), theta200 = std::asin(1.6 / 2.8665);
+  EXPECT_NEAR(p110, 2 * theta110 * 180 / M_PI, 2e-3);
+  EXPECT_NEAR(p200, 2 * theta200 * 180 / M_PI + 0.15, 2e-3);
+
+  job.phases[0].scale_code = 1;
+  job.patterns[0].background_code = 1;
+  std::ofstream(suite_testing::scratch_file("own.pcr")) << with_special_shift(job, "0.0000", "1.00");
+  ASSERT_EQ(Run_Qvrun({"own"}), 0) << Scratch("screen.log");
+  const std::string listing = Scratch("own.out");
+  EXPECT_EQ(Scratch("screen.log").find("Singular"), std::string::npos) << Scratch("screen.log");
+  // Shift and its sigma in the special-reflection block of the last cycle
+  const std::string row = Last_Line(listing, "   2   0   0    0 ");
+  const std::vector<double> values = Last_Line_Numbers(row, "   2   0   0    0 ");
+  ASSERT_GE(values.size(), 10u) << row;
+  EXPECT_GT(values[5], 0.0) << row;
+  EXPECT_LT(values[5], 0.03) << row;
+  EXPECT_NEAR(values[4], 0.15, 3 * values[5]) << row;
+  EXPECT_NEAR(Refined(listing, "Shft_ref1_ph1_pat1"), 0.15, 3 * values[5]) << listing;
+}
+
 TEST(QvrunPhases, PhaseTypeMinusFourIsRefused) {
   Job job;
   job.patterns[0].job = 3;
