@@ -8,14 +8,15 @@ namespace toolbar {
 namespace {
 
 // The programs that the toolbar starts by name only and that the suite does
-// not deliver: their items are greyed when the program is not there.
+// not deliver: their items are greyed when the program is not there. The
+// newer editor's button stays enabled: it says itself that it is missing.
 struct Optional_Program {
   int command;
   const char* name;
   bool console;
 };
 const Optional_Program Optional_Programs[] = {
-    {40069, "tabulonk", true}, {40113, "tabulo", false}, {40123, "Spinport", true}, {40119, "nparmora", true}};
+    {40069, "tabulonk", true}, {40113, "tabulo", false}, {40123, "Spinport", true}};
 
 void grey_absent_programs() {
   gui::WindowSelect(0);

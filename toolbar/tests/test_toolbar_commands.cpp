@@ -105,7 +105,7 @@ TEST_F(Toolbar_Commands, NoToolsAndAbsentProgramsAreGreyed) {
   EXPECT_FALSE(kt::MenuState(0, Cmd_External_Programs).enabled);
   EXPECT_FALSE(kt::MenuState(0, 40069).enabled) << "tabulonk is not there";
   EXPECT_FALSE(kt::MenuState(0, 40113).enabled) << "tabulo is not there";
-  EXPECT_FALSE(kt::MenuState(0, 40119).enabled) << "nparmora is not there";
+  EXPECT_TRUE(kt::MenuState(0, 40119).enabled) << "without nparmora the button says it is missing";
   EXPECT_TRUE(kt::MenuState(0, 40123).enabled) << "Spinport is in the suite folder";
 }
 

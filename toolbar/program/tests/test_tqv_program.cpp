@@ -1,7 +1,8 @@
 // tqv as a program on an X server, driven by the kit's event script: it opens
 // on the working file of its command line, takes a switch in its settings
 // dialog, shows its dimension dialog, and quits from its File menu, writing
-// its settings file; "Run Quarvel" starts the refinement program on the
+// its settings file, after a close box answered No and the two buttons that
+// say why they start nothing; "Run Quarvel" starts the refinement program on the
 // working code, waits for it, and then starts the follow-up programs that its
 // settings file switches on.
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ TEST(TqvProgram, ShowsItsDialogsAndQuits) {
                                        "wait dialog 101\n"
                                        "grab dialog 101 " << png("dimensions.png") << "\n"
                                        "button 101 2\n"
+                                       "command 0 40119\n"
+                                       "wait dialog \"Information Message\"\n"
+                                       "button \"Information Message\" 1\n"
+                                       "command 0 40108\n"
+                                       "wait dialog \"Information Message\"\n"
+                                       "button \"Information Message\" 1\n"
+                                       "close window 0\n"
+                                       "wait dialog \"Exit\"\n"
+                                       "button \"Exit\" 2\n"
                                        "command 0 40009\n"
                                        "wait exit\n";
   setenv("HOME", (dir / "home").c_str(), 1);
