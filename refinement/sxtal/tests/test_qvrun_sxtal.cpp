@@ -4,7 +4,12 @@
 // factors of the integrated pattern and writes its result files.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -438,6 +443,148 @@ TEST_F(Qvrun_Sxtal, EquivalentReflectionsAreMergedAtTheEnd) {
   int unique = 0;
   for (std::string line; std::getline(fou, line);) ++unique;
   EXPECT_EQ(unique, groups);
+}
+
+// Polarised neutrons on bcc iron through qvrun: flipping ratios made by hand
+// from the published <j0> of Fe0 for a moment of 2.2 refine the weight of an
+// "MPOL" atom from 1.8 to 2.2, and the spin-density grid written at the end
+// (Fou 4) holds at the origin the sum of F_M / V over the reflections up to
+// sin(theta)/lambda = 1. With the atom described as a hydrogen-like 3d_z2
+// orbital instead, the form factor the run lists is the one integrated here.
+constexpr const char* Flipping_Control = R"(COMM Fe flipping ratios
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   1   5   1   0   0   0   0   0   0   0   0   0   0   0   1   0   0   0   0
+!
+!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   1   0   0   0   0   1   0   0   0   0   4   0   0
+!
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+ 10  0.01  1.00  1.00  1.00  1.00     0.0000   0.020000     0.8000   0.000   0.000
+!
+       1    !Number of refined parameters
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Fe
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0  10   4   0   0   0         0.000   0   5   0
+!
+I m -3 m                 <--Space group symbol
+!Atom   Typ  Mag Vek    X        Y        Z     Biso       Occ     N_t Spc /Codes
+Fe0     MPOL   0   0  0.00000  0.00000  0.00000  0.35000   0.02083   4   0
+                  0.00     0.00     0.00     0.00     0.00
+   1.80000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+     11.00     0.00     0.00     0.00     0.00     0.00     0.00
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00     0.00     0.00     0.00     0.00     0.00     0.00
+!-------> Scale, Extinction and  Cell Parameters for Pattern #  1
+!  Scale Factors
+  1.000       0.000       0.000       0.000       0.000       0.000
+       0.00        0.00        0.00        0.00        0.00        0.00
+!  Extinction Parameters
+ 0.000      0.000      0.000      0.000      0.000      0.000      0.000      0
+       0.00       0.00       0.00       0.00       0.00       0.00       0.00
+   2.866500   2.866500   2.866500  90.000000  90.000000  90.000000
+    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000
+     0.00000     0.00000     0.00000     0.00000     0.00000
+        0.00        0.00        0.00        0.00        0.00
+)";
+
+struct Fe_Flipping {
+  static constexpr double a = 2.8665, b = 0.945, Pp = 0.95, Pm = 0.90, occ = 0.02083;
+  static constexpr double J0[7] = {0.0706, 35.008, 0.3589, 15.358, 0.5819, 5.561, -0.0114};  // Fe0 <j0>
+  static double j0(double s2) {
+    return J0[0] * std::exp(-J0[1] * s2) + J0[2] * std::exp(-J0[3] * s2) + J0[4] * std::exp(-J0[5] * s2) + J0[6];
+  }
+  static std::string ratios(double mu) {
+    std::string text = "Fe flipping ratios\n(3i4,2f12.5,i4)\n 0.8400 2 0 0.95 0.90 1\n";
+    for (int i = 0; i < 3; ++i) text += i == 0 ? " 0.348857 0 0\n" : i == 1 ? " 0 0.348857 0\n" : " 0 0 0.348857\n";
+    const int hkl[][3] = {{1, 1, 0}, {2, 0, 0}, {2, 1, 1}, {2, 2, 0}, {3, 1, 0}, {2, 2, 2},
+                          {1, 0, 1}, {0, 2, 0}, {1, 2, 1}, {3, 2, 1}, {1, 1, 2}, {0, 1, 1}};
+    for (const auto& h : hkl) {
+      const double n2 = h[0] * h[0] + h[1] * h[1] + h[2] * h[2], s2 = n2 / (4 * a * a), q2 = 1 - h[2] * h[2] / n2;
+      const double g = 0.269542 * mu * j0(s2) / b;
+      const double R = (1 + q2 * g * g + 2 * Pp * q2 * g) / (1 + q2 * g * g - 2 * Pm * q2 * g);
+      text += runtime_format::format_line("(3i4,2f12.5,i4)", h[0], h[1], h[2], R, 0.002 * R, 1) + "\n";
+    }
+    return text;
+  }
+};
+
+TEST_F(Qvrun_Sxtal, FlippingRatiosRefineTheFormFactorAndGiveTheSpinDensity) {
+  using F = Fe_Flipping;
+  std::ofstream(suite_testing::scratch_file("fe.int")) << F::ratios(2.2);
+  std::ofstream(suite_testing::scratch_file("fe.pcr")) << Flipping_Control;
+  {
+    const auto [status, screen] = run_qvrun("fe");
+    ASSERT_EQ(status, 0) << screen;
+    EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" => Generating binary file with calculated spin density ..."), std::string::npos);
+    const std::string pcr = read_file(suite_testing::scratch_file("fe.pcr"));
+    const std::size_t at = pcr.find("<-FormFactor");
+    ASSERT_NE(at, std::string::npos) << pcr;
+    EXPECT_NEAR(std::stof(pcr.substr(pcr.rfind('\n', at) + 1)), 2.2f, 2e-4f) << pcr;
+  }
+  // the grid: 2.8665 / 0.2 = 14 points raised to 16 on each axis
+  std::ifstream grid(suite_testing::scratch_file("fe_dens.pgrid"), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(grid)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 16u + 80u + 32u + 24u + 4u * 4096u);
+  const auto int_at = [&](std::size_t o) { std::int32_t v; std::memcpy(&v, &bytes[o], 4); return v; };
+  EXPECT_EQ(std::string(&bytes[16], 33), "Spin Density Generated by Quarvel");
+  EXPECT_EQ(bytes[95], '\n');
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(int_at(112 + 4 * k), 16);
+  float rho0 = 0.0f;
+  std::memcpy(&rho0, &bytes[152], 4);
+  double sum = 0.0;
+  for (int h = -6; h <= 6; ++h)
+    for (int k = -6; k <= 6; ++k)
+      for (int l = -6; l <= 6; ++l) {
+        const double s2 = (h * h + k * k + l * l) / (4 * F::a * F::a);
+        if ((h + k + l) % 2 != 0 || s2 > 1.0 || (h == 0 && k == 0 && l == 0)) continue;
+        // 24 operators x 2 (centre) x 2 (I centring) of one atom at the origin
+        sum += F::occ * std::exp(-0.35 * s2) * 0.269542 * 2.2 * F::j0(s2) * 96 / (F::a * F::a * F::a);
+      }
+  EXPECT_NEAR(rho0, sum, 2e-5 * sum);
+
+  // A 3d_z2 orbital, hydrogen-like with Zeff 6, seen along its local z axis:
+  // 0.269542 Occ (<j0> - 10/7 <j2> + 18/7 <j4>), <jL> of r^6 exp(-2 Zeff r / 3 a0).
+  std::string control = with(Flipping_Control, "Fe0     MPOL", "Fe0     QUAD");
+  control = with(control, "   1.80000  0.00000", "   2.00000  0.00000");
+  control = with(control, "     11.00     0.00     0.00     0.00     0.00     0.00     0.00\n   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
+                 "      0.00     0.00     0.00     0.00     0.00     0.00     0.00\n 725.00000  1.00000-725.00000  6.00000  0.00000  0.00000  0.00000");
+  control = with(control, "      0.00     0.00     0.00     0.00     0.00     0.00     0.00\n!-------> Scale",
+                 "      0.00     0.00     0.00     0.00     0.00     0.00     0.00\n   3   3   0   0   0   0\n"
+                 "   0.00000  0.00000  0.00000  0.00000\n!-------> Scale");
+  control = with(control, "       1    !Number", "       0    !Number");
+  std::ofstream(suite_testing::scratch_file("fe.pcr")) << control;
+  const auto [status, screen] = run_qvrun("fe");
+  ASSERT_EQ(status, 0) << screen;
+  const std::string listing = read_file(suite_testing::scratch_file("fe.out"));
+  const std::vector<float> values = numbers_after(listing, "100 values starting at sinTheta/Lambda=0.01");
+  ASSERT_GE(values.size(), 10u) << listing;
+  const double beta = 2 * 6.0 / (3 * 0.52917725);
+  const auto radial = [&](int L, double Q) {  // Simpson over 0..20 A
+    double num = 0.0, den = 0.0;
+    const int n = 4000;
+    for (int i = 0; i <= n; ++i) {
+      const double r = 20.0 * i / n, w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2), d = std::pow(r, 6) * std::exp(-beta * r);
+      num += w * d * std::sph_bessel(L, Q * r);
+      den += w * d;
+    }
+    return num / den;
+  };
+  for (int i : {0, 4, 9}) {
+    const double Q = 4 * std::numbers::pi * 0.01 * (i + 1);
+    const double f = 0.269542 * 2.0 * (radial(0, Q) - 10.0 / 7 * radial(2, Q) + 18.0 / 7 * radial(4, Q));
+    EXPECT_NEAR(values[static_cast<std::size_t>(i)], f, 1e-5) << i;
+  }
+  // the phase angles come back reduced modulo 360, their sign kept
+  const std::string pcr = read_file(suite_testing::scratch_file("fe.pcr"));
+  const std::vector<float> second = numbers_after(pcr, "! Phi(21-)    A(20+)  Phi(20+)      Zeff");
+  ASSERT_GE(second.size(), 4u) << pcr;
+  EXPECT_FLOAT_EQ(second[0], 5.0f);
+  EXPECT_FLOAT_EQ(second[2], -5.0f);
 }
 
 }  // namespace
