@@ -546,6 +546,17 @@ TEST_F(Qvrun_Sxtal, FlippingRatiosRefineTheFormFactorAndGiveTheSpinDensity) {
         sum += F::occ * std::exp(-0.35 * s2) * 0.269542 * 2.2 * F::j0(s2) * 96 / (F::a * F::a * F::a);
       }
   EXPECT_NEAR(rho0, sum, 2e-5 * sum);
+  {
+    // A folder in the place of the file: the run says the file cannot be written.
+    std::filesystem::remove(suite_testing::scratch_file("fe_dens.pgrid"));
+    std::filesystem::create_directory(suite_testing::scratch_file("fe_dens.pgrid"));
+    std::ofstream(suite_testing::scratch_file("fe.pcr")) << Flipping_Control;
+    const auto [status, screen] = run_qvrun("fe");
+    EXPECT_NE(screen.find(" => The spin density file cannot be written: Error opening the file: fe_dens"),
+              std::string::npos)
+        << screen;
+    std::filesystem::remove(suite_testing::scratch_file("fe_dens.pgrid"));
+  }
 
   // A 3d_z2 orbital, hydrogen-like with Zeff 6, seen along its local z axis:
   // 0.269542 Occ (<j0> - 10/7 <j2> + 18/7 <j4>), <jL> of r^6 exp(-2 Zeff r / 3 a0).
