@@ -221,7 +221,7 @@ TEST(ReflectionAbsences, MagneticAbsences) {
 // python3-cctbx lists (tests/data/reflection_conditions.txt, made by
 // scripts/gen_reflection_conditions_fixture.py), the group built from its Hall
 // symbol, which its universal Hermann-Mauguin symbol must give too. The reflection
-// 0 0 0 is never absent; its multiplicity is the Part's 2m of a centric list
+// 0 0 0 is never absent; its multiplicity is the 2m of a centric list
 // and is not compared.
 namespace {
 

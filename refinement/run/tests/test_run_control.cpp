@@ -25,7 +25,7 @@ TEST(RunControl, DateLineHoldsTheClockReading) {
   EXPECT_EQ(Run_Date_Line.size(), 70u);
   EXPECT_EQ(Run_Date_Line.substr(0, 40), expected);
   EXPECT_EQ(Run_Date_Line.find_last_not_of(' '), 39u) << "the rest of the line is blank";
-  // The texts of the Part's example.
+  // The texts of the documented example.
   EXPECT_EQ(Date_Text("20260305  "), "05/03/2026");
   EXPECT_EQ(Time_Text("080709.045"), "08:07:09.045");
 }

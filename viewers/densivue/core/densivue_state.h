@@ -4,7 +4,7 @@
 // on to one another, the GUI kit's last message (`event`), the loaded map
 // (`density_map`) and the state of the plot window (`plot_view`).
 //
-// Flags that the Parts call "set" and "clear" are plain booleans here; texts
+// Flags that are "set" and "cleared" are plain booleans here; texts
 // keep their fixed widths, blank-padded. Arrays of the map count from 1.
 #ifndef DENSIVUE_STATE_H
 #define DENSIVUE_STATE_H
