@@ -3,6 +3,7 @@
 #include <string>
 
 #include "background_dialogs.h"
+#include "codewords.h"
 #include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
@@ -158,6 +159,7 @@ void Remove_Pattern(int p) {
   else if (rd::NUM_PATT > 1)
     pattern_arrays::Decrease_Patterns(p);
   rd::NUM_PATT = std::max(rd::NUM_PATT - 1, 0);
+  codewords::Drop_Unheld_References();
 }
 
 void Patterns_Dialog() {

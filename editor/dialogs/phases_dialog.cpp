@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
@@ -159,6 +160,7 @@ bool Add_Phase() {
 void Remove_Phase(int n) {
   if (n < Job_Options.Nph) phase_arrays::Delete_Phase(n);
   Job_Options.Nph = std::max(Job_Options.Nph - 1, 0);
+  codewords::Drop_Unheld_References();
 }
 
 void Phases_Dialog() {

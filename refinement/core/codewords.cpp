@@ -291,6 +291,70 @@ void decode_families(int& largest) {
 
 bool error_set() { return lsu::findfmt_error != 0; }
 
+// Calls take(n) for the parameter number n of every encoded codeword of the
+// model that has one.
+template <class Take>
+void for_each_number(Take take) {
+  const auto number_of = [&](float code) {
+    if (code == 0.0f) return;  // number 0
+    int n = 0;
+    float m = 0.0f;
+    if (Decode_Codeword(code, n, m) && n > 0) take(n);
+  };
+  int offset = 0;
+  for (int p = 1; p <= Job_Options.Nph; ++p) {
+    const Phase_Type& ph = Phases(p);
+    for (int a = offset + 1; a <= offset + std::max(ph.Nat, 0); ++a)
+      for (const float c : Atoms(a).Atom_Code) number_of(c);
+    offset += std::max(ph.Nat, 0);
+    for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
+      for (int c = 1; c <= 3; ++c) number_of(ph.PVK_Code(v, c));
+    if (ph.Dom_Set >= 1 && ph.Dom_Set <= Max_Dom_Sets) {
+      const Mag_Domain_Type& d = Mag_Domains(ph.Dom_Set);
+      for (int i = 1; i <= d.N_Dom; ++i)
+        for (int row = 1; row <= 2; ++row) number_of(d.Pop_Code(row, i));
+    }
+    for (int k = 1; k <= rd::NUM_PATT; ++k)
+      for (const float c : Phase_Patterns(p, k).Prof_Code) number_of(c);
+  }
+  for (int k = 1; k <= rd::NUM_PATT; ++k)
+    for (const float c : Patterns(k).Glb_Code) number_of(c);
+}
+
+// ------------------------------------------------- references by number
+
+// The limit lines (entry k: parameter ILI(k), its bounds VLIM1, VLIM2 and
+// name by number, its step and boundary condition by entry) and the linear
+// restraints name refined parameters by their numbers.
+
+template <class A>
+bool has_index(const A& a, int i) {
+  return a.allocated() && i >= a.lbound(1) && i <= a.ubound(1);
+}
+
+int limit_entries() { return has_index(wa::ILI, 1) ? std::clamp(Job_Options.Nre, 0, wa::ILI.ubound(1)) : 0; }
+int linear_restraints() { return std::clamp(Job_Options.NLI, 0, rd::Max_Lin_Restraints); }
+
+// The limits and restraints of parameter `from` go to parameter `to`.
+void move_references(int from, int to) {
+  for (int k = 1; k <= limit_entries(); ++k) {
+    if (wa::ILI(k) != from) continue;
+    wa::ILI(k) = to;
+    for (latx::barray1<float>* bound : {&wa::VLIM1, &wa::VLIM2})
+      if (has_index(*bound, from) && has_index(*bound, to)) (*bound)(to) = (*bound)(from);
+    if (has_index(wa::NAMPAR, from) && has_index(wa::NAMPAR, to)) wa::NAMPAR(to) = wa::NAMPAR(from);
+    if (has_index(wa::NUMPAR, from) && has_index(wa::NUMPAR, to)) {
+      wa::NUMPAR(to) = wa::NUMPAR(from);
+      wa::NUMPAR(from) = 0;
+    }
+  }
+  for (int r = 1; r <= linear_restraints(); ++r) {
+    Lin_Restraint_Type& l = Lin_Restraints(r);
+    for (int j = 1; j <= std::clamp(l.Lin_N_Coef, 0, rd::Max_Lin_Terms); ++j)
+      if (l.Lin_Par(j) == from) l.Lin_Par(j) = to;
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ routines
@@ -337,30 +401,7 @@ void Decode_All_Codes(int& largest) {
 
 void Max_Code_Number(int& largest) {
   largest = 0;
-  const auto take = [&](float code) {
-    if (code == 0.0f) return;  // number 0, below any largest
-    int n = 0;
-    float m = 0.0f;
-    if (Decode_Codeword(code, n, m)) largest = std::max(largest, n);
-  };
-  int offset = 0;
-  for (int p = 1; p <= Job_Options.Nph; ++p) {
-    const Phase_Type& ph = Phases(p);
-    for (int a = offset + 1; a <= offset + std::max(ph.Nat, 0); ++a)
-      for (const float c : Atoms(a).Atom_Code) take(c);
-    offset += std::max(ph.Nat, 0);
-    for (int v = 1; v <= std::min(ph.Nvk, Max_Kvectors); ++v)
-      for (int c = 1; c <= 3; ++c) take(ph.PVK_Code(v, c));
-    if (ph.Dom_Set >= 1 && ph.Dom_Set <= Max_Dom_Sets) {
-      const Mag_Domain_Type& d = Mag_Domains(ph.Dom_Set);
-      for (int i = 1; i <= d.N_Dom; ++i)
-        for (int row = 1; row <= 2; ++row) take(d.Pop_Code(row, i));
-    }
-    for (int k = 1; k <= rd::NUM_PATT; ++k)
-      for (const float c : Phase_Patterns(p, k).Prof_Code) take(c);
-  }
-  for (int k = 1; k <= rd::NUM_PATT; ++k)
-    for (const float c : Patterns(k).Glb_Code) take(c);
+  for_each_number([&](int n) { largest = std::max(largest, n); });
 }
 
 void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off) {
@@ -403,6 +444,7 @@ void Auto_Number_Codes(int top) {
   for (int v = top; v > job.N_Refined && next_hole < holes.size(); --v) {
     if (count[static_cast<std::size_t>(v)] == 0) continue;
     const int hole = holes[next_hole++];
+    move_references(v, hole);
     visit_all([&](float& value, float& m, Number_Ref n) {
       if (n.get() != v) return true;
       n.set(hole);
@@ -465,6 +507,38 @@ void Flag_Refined_Atoms() {
         refined = refined || Phase_Patterns(p, 1).Prof_Lcode(s) != 0;
     if (!refined) ph.NOATREF |= 1;
   }
+}
+
+void Drop_Unheld_References() {
+  Job_Options_Type& job = Job_Options;
+  if (job.Codes_Decoded) Parameters_To_Codes();
+  std::vector<bool> held(static_cast<std::size_t>(std::max(rd::MaxPARAM, 0)) + 1, false);
+  for_each_number([&](int n) {
+    if (n <= rd::MaxPARAM) held[static_cast<std::size_t>(n)] = true;
+  });
+  const auto is_held = [&](int n) { return n >= 1 && n <= rd::MaxPARAM && held[static_cast<std::size_t>(n)]; };
+  int kept = 0;
+  for (int k = 1, n = limit_entries(); k <= n; ++k) {
+    if (!is_held(wa::ILI(k))) {
+      if (has_index(wa::NUMPAR, wa::ILI(k))) wa::NUMPAR(wa::ILI(k)) = 0;
+      continue;
+    }
+    ++kept;
+    wa::ILI(kept) = wa::ILI(k);
+    for (latx::barray1<float>* entry : {&wa::DVX, &wa::VX})
+      if (has_index(*entry, k)) (*entry)(kept) = (*entry)(k);
+    if (has_index(wa::JPOUT, k)) wa::JPOUT(kept) = wa::JPOUT(k);
+  }
+  if (limit_entries() > 0) job.Nre = kept;
+  kept = 0;
+  for (int r = 1, n = linear_restraints(); r <= n; ++r) {
+    const Lin_Restraint_Type& l = Lin_Restraints(r);
+    bool whole = true;
+    for (int j = 1; j <= std::clamp(l.Lin_N_Coef, 0, rd::Max_Lin_Terms); ++j)
+      whole = whole && (l.Lin_Par(j) == 0 || is_held(l.Lin_Par(j)));
+    if (whole && ++kept != r) Lin_Restraints(kept) = l;
+  }
+  if (linear_restraints() > 0) job.NLI = kept;
 }
 
 }  // namespace codewords

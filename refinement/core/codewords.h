@@ -42,7 +42,8 @@ void Max_Code_Number(int& largest);
 // sets the phase's Aniso_Level.
 void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off);
 // The automatic numbering of the codes that ask for refinement without a
-// number, with the numbers 1..top in use, closing up the holes.
+// number, with the numbers 1..top in use, closing up the holes; the limit
+// lines and linear restraints follow the parameters that move.
 void Auto_Number_Codes(int top);
 
 // Rebuilds the codewords from numbers and multipliers; Codes_Decoded false.
@@ -50,6 +51,10 @@ void Parameters_To_Codes();
 // Marks the phases whose atoms (and further parameters of rigid-body and
 // symmetry-mode phases) carry no refined parameter: bit 0 of NOATREF.
 void Flag_Refined_Atoms();
+// Drops the limit lines and the linear restraints that name a parameter
+// number no encoded codeword carries (the parameter went with a deleted
+// pattern or phase); a restraint goes whole. Encodes decoded codes first.
+void Drop_Unheld_References();
 
 }  // namespace codewords
 

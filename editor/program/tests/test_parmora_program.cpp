@@ -13,6 +13,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +280,116 @@ TEST(ParmoraProgram, CalculationTemplateByItsEventScript) {
   ASSERT_TRUE(qvrun.waitForFinished(60000));
   EXPECT_EQ(qvrun.exitCode(), 0) << qvrun.readAllStandardOutput().toStdString();
   EXPECT_TRUE(fs::exists(dir / "pbso4-start.prf"));
+}
+
+// The refinement program on the control file `code` in dir; its exit code.
+int run_qvrun(const fs::path& dir, const std::string& code) {
+  QProcess qvrun;
+  qvrun.setWorkingDirectory(QString::fromStdString(dir.string()));
+  qvrun.start(QVRUN_PROGRAM, {QString::fromStdString(code)});
+  if (!qvrun.waitForFinished(60000)) return -1;
+  return qvrun.exitStatus() == QProcess::NormalExit ? qvrun.exitCode() : -2;
+}
+
+// The parameters a run's listing says it varies, by number: their names and starting values.
+std::map<int, std::pair<std::string, std::string>> varied_parameters(const std::string& listing) {
+  std::map<int, std::pair<std::string, std::string>> varied;
+  static const std::regex line(R"(->  Parameter number +(\d+) +-> Symbolic Name: +(\S+) +(\S+))");
+  for (std::sregex_iterator it(listing.begin(), listing.end(), line), end; it != end; ++it)
+    varied[std::stoi((*it)[1])] = {(*it)[2], (*it)[3]};
+  return varied;
+}
+
+// The names of the parameters that the limit lines and the linear restraints of a run's listing name.
+std::vector<std::string> limited_and_restrained(const std::string& listing,
+                                                const std::map<int, std::pair<std::string, std::string>>& varied) {
+  std::vector<std::string> names;
+  const auto name_of = [&](int n) { return varied.count(n) ? varied.at(n).first : "#" + std::to_string(n); };
+  static const std::regex limit(R"(-> Parameter no\.: +(\d+) Limits:)"), term(R"(\* Par\( *(\d+)\))");
+  for (std::sregex_iterator it(listing.begin(), listing.end(), limit), end; it != end; ++it)
+    names.push_back("limit " + name_of(std::stoi((*it)[1])));
+  const std::size_t set = listing.find("linear restraints have been provided:");
+  const std::string restraints = set == std::string::npos ? "" : listing.substr(set, listing.find("\n\n", set) - set);
+  for (std::sregex_iterator it(restraints.begin(), restraints.end(), term), end; it != end; ++it)
+    names.push_back("restraint " + name_of(std::stoi((*it)[1])));
+  return names;
+}
+
+// A parameter name after phase or pattern `gone` of its kind (marker "_ph" or "_pat") was
+// deleted: blank when it belonged to it, the later numbers one lower.
+std::string after_deletion(const std::string& name, const std::string& marker, int gone) {
+  const std::regex owner(marker + R"((\d+)(_|$))");
+  std::smatch m;
+  if (!std::regex_search(name, m, owner)) return name;
+  const int n = std::stoi(m[1]);
+  if (n == gone) return "";
+  return m.prefix().str() + marker + std::to_string(n > gone ? n - 1 : n) + m[2].str() + m.suffix().str();
+}
+
+// Patterns and phases deleted in their dialogs of a control file of three of
+// each, the file saved: the refinement program reads and runs it and varies
+// the parameters it varied before less those of the deleted pattern or
+// phase, from the same starting values, the later patterns and phases one
+// number lower; the limit and the linear restraint follow their parameters,
+// and go with them. The soft restraint stays with its phase.
+TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::string marker;  // "_pat" or "_ph"
+    int gone;
+  };
+  const std::string patterns = "button 181 1004\nwait dialog 107\n", phases = "button 181 1005\nwait dialog 101\n";
+  const std::vector<Case> cases = {
+      // a pattern added and deleted again first
+      {"pattern 2", patterns + "button 107 1138\nbutton 107 1139\nbutton 107 1136\nbutton 107 1140\nbutton 107 1139\nbutton 107 1\n",
+       "_pat", 2},
+      {"pattern 1", patterns + "button 107 1139\nbutton 107 1\n", "_pat", 1},
+      {"pattern 3", patterns + "button 107 1141\nbutton 107 1139\nbutton 107 1\n", "_pat", 3},
+      {"phase 2", phases + "button 101 1140\nbutton 101 1139\nbutton 101 1\n", "_ph", 2},
+      {"phase 1", phases + "button 101 1139\nbutton 101 1\n", "_ph", 1},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const auto prepare = [&](const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr", dir / "multi.pcr");
+    for (const char* data : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
+  };
+  prepare(base / "original");
+  ASSERT_EQ(run_qvrun(base / "original", "multi"), 0);
+  const std::string original = suite_testing::read_file(base / "original/multi.out");
+  const auto before = varied_parameters(original);
+  ASSERT_EQ(before.size(), 19u) << original;
+  ASSERT_EQ(limited_and_restrained(original, before),
+            (std::vector<std::string>{"limit Scale_ph3_pat3", "restraint Cell_B_ph3_pat1", "restraint Cell_C_ph3_pat1"}));
+  for (const Case& c : cases) {
+    const fs::path dir = base / (c.marker + std::to_string(c.gone));
+    prepare(dir);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "multi.pcr");
+    ASSERT_EQ(run_qvrun(dir, "multi"), 0) << c.name << "\n" << saved;
+    const std::string listing = suite_testing::read_file(dir / "multi.out");
+    std::multiset<std::pair<std::string, std::string>> expected, varied;
+    for (const auto& [n, parameter] : before)
+      if (const std::string name = after_deletion(parameter.first, c.marker, c.gone); !name.empty())
+        expected.insert({name, parameter.second});
+    const auto after = varied_parameters(listing);
+    for (const auto& [n, parameter] : after) varied.insert(parameter);
+    EXPECT_EQ(varied, expected) << c.name;
+    std::ostringstream count;
+    count << "\n" << std::setw(8) << after.size() << "    !Number of refined parameters\n";
+    EXPECT_NE(saved.find(count.str()), std::string::npos) << c.name << "\n" << saved;
+    std::vector<std::string> followed;
+    for (const std::string& reference : limited_and_restrained(original, before)) {
+      const std::size_t blank = reference.find(' ');
+      const std::string name = after_deletion(reference.substr(blank + 1), c.marker, c.gone);
+      if (!name.empty()) followed.push_back(reference.substr(0, blank + 1) + name);
+    }
+    EXPECT_EQ(limited_and_restrained(listing, after), followed) << c.name << "\n" << saved;
+    EXPECT_NE(listing.find("Distance between S    and O1   is   1.4700"), std::string::npos) << c.name;
+  }
 }
 
 // Leaving the program with edits that were not saved asks first, by the menu
