@@ -353,6 +353,8 @@ bool store_limits() {
   for (int r = 1; r <= n; ++r) {
     const int p = entry_number(cell_option(Limits_Grid, 1, r));
     wa::ILI(r) = p;
+    // a relation must name a refined parameter: the file has a line for each
+    read = p >= 1 && read;
     if (p >= 1 && p <= wa::VLIM1.ubound(1)) {
       read = df::Get_Cell_Real(Limits_Grid, 2, r, wa::VLIM1(p)) && read;
       read = df::Get_Cell_Real(Limits_Grid, 3, r, wa::VLIM2(p)) && read;

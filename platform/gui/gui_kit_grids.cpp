@@ -249,11 +249,18 @@ bool KitGrid::EditAsUser(QTableWidgetItem* cell, const QString& text) {
   const int column = cell->column() + 1;
   if (columns_[column - 1].kind == FieldCheckBox) return false;
   if (columns_[column - 1].kind == FieldCombo) {
+    // the option shown as the text, trailing blanks aside
+    const auto bare = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
     const std::vector<std::string>& options = Options(column);
-    const auto chosen = std::find(options.begin(), options.end(), text.toStdString());
+    const auto chosen = std::find_if(options.begin(), options.end(),
+                                     [&](const std::string& option) { return bare(option) == bare(text.toStdString()); });
     if (chosen == options.end()) return false;
-    const GridFilling quiet(this);
-    cell->setData(kOptionRole, static_cast<int>(chosen - options.begin()) + 1);
+    {
+      const GridFilling quiet(this);
+      cell->setData(kOptionRole, static_cast<int>(chosen - options.begin()) + 1);
+    }
+    cell->setText(QString::fromStdString(*chosen));
+    return true;
   }
   cell->setText(text);
   return true;

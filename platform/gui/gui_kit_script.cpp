@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -50,7 +51,7 @@ constexpr int kNotCarriedOut = 3; // exit status: a line was not carried out in 
 
 enum class Kind {
   Timeout, WaitWindow, WaitDialog, WaitExit, Command, Button, Text, Check, Option, File, Mouse,
-  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type
+  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type, Cell
 };
 
 enum class MouseAction { Press, Release, Move, Click };
@@ -68,6 +69,8 @@ struct Line {
   Reference target;
   int id = 0;                // command, button or field number
   int option = 0;
+  int column = 0;            // cell of a grid, from 1
+  int row = 0;
   double seconds = 0.0;
   double fx = 0.0;
   double fy = 0.0;
@@ -280,6 +283,17 @@ std::optional<std::string> Read(const std::vector<Word>& w, Line& line) {
     }
     if (auto error = integer(3, line.option, "the option")) return error;
     if (line.option < 1) return "the options count from 1";
+    return std::nullopt;
+  }
+  if (command == "cell") {
+    line.kind = Kind::Cell;
+    if (!count(6)) return "cell takes DLG GRID COLUMN ROW TEXT";
+    if (auto error = target(1, "the dialog")) return error;
+    if (auto error = integer(2, line.id, "the grid")) return error;
+    if (auto error = integer(3, line.column, "the column")) return error;
+    if (auto error = integer(4, line.row, "the row")) return error;
+    if (line.column < 1 || line.row < 1) return "the columns and rows count from 1";
+    line.word = w[5].text;
     return std::nullopt;
   }
   if (command == "file") {
@@ -504,6 +518,11 @@ bool Ready(const Line& line, std::string& reason) {
       if (auto* list = qobject_cast<QListWidget*>(control)) return line.option <= list->count();
       return false;
     }
+    case Kind::Cell: {
+      reason += " (cell " + std::to_string(line.column) + ", " + std::to_string(line.row) + ")";
+      auto* grid = qobject_cast<QTableWidget*>(control);
+      return grid && line.column <= grid->columnCount() && line.row <= grid->rowCount();
+    }
     default: return false;
   }
 }
@@ -546,6 +565,9 @@ void Act(const Line& line) {
       } else if (auto* list = qobject_cast<QListWidget*>(Control(line))) {
         list->setCurrentRow(line.option - 1);
       }
+      break;
+    case Kind::Cell:
+      done = testing::EditCell(number, line.id, line.column, line.row, line.word);
       break;
     case Kind::File:
       if (QFileDialog* files = ShownFileDialog())

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,9 @@ TEST_F(RestraintsDialog, LinearRestraintKeepsItsTermsAndCutsItsName) {
   ASSERT_EQ(Job_Options.NLI, 1);
   EXPECT_EQ(Lin_Restraints(1).Lin_Id, "ABCDEFGH");
   EXPECT_EQ(Lin_Restraints(1).Lin_N_Coef, 1);
-  EXPECT_EQ(Lin_Restraints(1).Lin_Par(1), 81);
+  // the term follows x of Pb through the numbering of the save
+  EXPECT_EQ(Lin_Restraints(1).Lin_Par(1), static_cast<int>(std::lround(Atoms(1).Atom_Code(1))) / 10);
+  EXPECT_GT(Lin_Restraints(1).Lin_Par(1), 0);
   EXPECT_NEAR(Lin_Restraints(1).Lin_Value, 0.2f, 1e-6);
 }
 

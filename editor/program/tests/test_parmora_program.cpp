@@ -392,6 +392,43 @@ TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
   }
 }
 
+// Parameters chosen by their names in the grid of range limits: each
+// relation limits the parameter named, of the pattern, phase or atom the
+// name gives; a relation left without a parameter is refused, the dialog
+// stays open until it has one. The refinement program reads the saved
+// limits.
+TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr", dir / "multi.pcr");
+  for (const char* data : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
+  const std::string row2 = "cell 294 1215 2 2 0.15\ncell 294 1215 3 2 0.22\ncell 294 1215 4 2 0\n";
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "button 181 1006\n"
+                                       "wait dialog 139\n"
+                                       "text 294 1214 3\n"  // the variables of every row start blank again
+                                       "cell 294 1215 1 1 Scale_ph3_pat3\n" << row2 <<
+                                       "cell 294 1215 2 3 -0.1\ncell 294 1215 3 3 0.1\ncell 294 1215 4 3 0\n"
+                                       "button 139 1\n"
+                                       "wait dialog \"Information Message\"\n"
+                                       "button \"Information Message\" 1\n"
+                                       "cell 294 1215 1 2 X_Pb_ph3\n"
+                                       "cell 294 1215 1 3 Zero_pat1\n"
+                                       "button 139 1\n"
+                                       "command 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << errors;
+  const std::string saved = suite_testing::read_file(dir / "multi.pcr");
+  ASSERT_EQ(run_qvrun(dir, "multi"), 0) << saved;
+  const std::string listing = suite_testing::read_file(dir / "multi.out");
+  EXPECT_EQ(limited_and_restrained(listing, varied_parameters(listing)),
+            (std::vector<std::string>{"limit Scale_ph3_pat3", "limit X_Pb_ph3", "limit Zero_pat1",
+                                      "restraint Cell_B_ph3_pat1", "restraint Cell_C_ph3_pat1"}))
+      << saved;
+  for (const char* bounds : {"Limits:        0.50000       1.50000", "Limits:        0.15000       0.22000",
+                             "Limits:       -0.10000       0.10000"})
+    EXPECT_NE(listing.find(bounds), std::string::npos) << bounds << "\n" << saved;
+}
+
 // Leaving the program with edits that were not saved asks first, by the menu
 // and by the window's close box: Yes saves them, No drops them, Cancel stays.
 // Without edits (a dialog confirmed as it stood, a fresh New model, the file
