@@ -393,8 +393,8 @@ TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
 }
 
 // Parameters chosen by their names in the grid of range limits: each
-// relation limits the parameter named, of the pattern, phase or atom the
-// name gives; a relation left without a parameter is refused, the dialog
+// relation limits the parameter named, of the pattern, phase, atom or
+// propagation vector the name gives; a relation left without a parameter is refused, the dialog
 // stays open until it has one. The refinement program reads the saved
 // limits.
 TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
@@ -427,6 +427,25 @@ TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
   for (const char* bounds : {"Limits:        0.50000       1.50000", "Limits:        0.15000       0.22000",
                              "Limits:       -0.10000       0.10000"})
     EXPECT_NE(listing.find(bounds), std::string::npos) << bounds << "\n" << saved;
+
+  // A component of a propagation vector, refined as parameter 3 of a magnetic phase.
+  const fs::path magnetic = dir / "magnetic";
+  fs::create_directories(magnetic);
+  std::string pcr = suite_testing::read_file(std::string(EDITOR_DATA) + "/magnetic.pcr");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n    0.000000    0.000000    0.000000\n! Soft moment",
+                                                                     "\n    0.000000    0.000000   31.000000\n! Soft moment"},
+                                 {"\n       2    !Number of refined", "\n       3    !Number of refined"}}) {
+    ASSERT_NE(pcr.find(from), std::string::npos) << from;
+    pcr.replace(pcr.find(from), from.size(), to);
+  }
+  std::ofstream(magnetic / "magnetic.pcr") << pcr;
+  std::ofstream(magnetic / "script.txt") << "timeout 60\nwait window 0\nbutton 181 1006\nwait dialog 139\ntext 294 1214 1\n"
+                                            "cell 294 1215 1 1 Kz_1_ph1\ncell 294 1215 2 1 0.4\ncell 294 1215 3 1 0.6\n"
+                                            "cell 294 1215 4 1 0\nbutton 139 1\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  ASSERT_EQ(run_parmora(magnetic, "magnetic.pcr", errors), 0) << errors;
+  const std::string vector = suite_testing::read_file(magnetic / "magnetic.pcr");
+  EXPECT_NE(vector.find("\n   3      0.4000      0.6000      0.0000   0  Kz_1_ph1"), std::string::npos) << vector;
+  EXPECT_NE(vector.find("\n    0.000000    0.000000   31.000000\n"), std::string::npos) << vector;
 }
 
 // Leaving the program with edits that were not saved asks first, by the menu
