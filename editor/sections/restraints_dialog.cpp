@@ -353,8 +353,7 @@ bool store_limits() {
   for (int r = 1; r <= n; ++r) {
     const int p = entry_number(cell_option(Limits_Grid, 1, r));
     wa::ILI(r) = p;
-    // a relation must name a refined parameter: the file has a line for each
-    read = p >= 1 && read;
+    read = p >= 1 && read;  // a relation names a refined parameter: the file has a line for each
     if (p >= 1 && p <= wa::VLIM1.ubound(1)) {
       read = df::Get_Cell_Real(Limits_Grid, 2, r, wa::VLIM1(p)) && read;
       read = df::Get_Cell_Real(Limits_Grid, 3, r, wa::VLIM2(p)) && read;
@@ -383,6 +382,7 @@ bool store_linear() {
     for (int k = 1; k <= l.Lin_N_Coef; ++k) {
       read = df::Get_Cell_Real(Linear_Grid, 2 * k + 3, r, l.Lin_Coef(k)) && read;
       l.Lin_Par(k) = entry_number(cell_option(Linear_Grid, 2 * k + 4, r));
+      read = l.Lin_Par(k) >= 1 && read;  // every term names a refined parameter
     }
   }
   if (!read) Info_Message("There are some fields undefined");

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -51,7 +52,7 @@ constexpr int kNotCarriedOut = 3; // exit status: a line was not carried out in 
 
 enum class Kind {
   Timeout, WaitWindow, WaitDialog, WaitExit, Command, Button, Text, Check, Option, File, Mouse,
-  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type, Cell
+  GrabWindow, GrabDialog, CloseWindow, CloseDialog, Type, Cell, Tab
 };
 
 enum class MouseAction { Press, Release, Move, Click };
@@ -284,6 +285,13 @@ std::optional<std::string> Read(const std::vector<Word>& w, Line& line) {
     if (auto error = integer(3, line.option, "the option")) return error;
     if (line.option < 1) return "the options count from 1";
     return std::nullopt;
+  }
+  if (command == "tab") {
+    line.kind = Kind::Tab;
+    if (!count(4)) return "tab takes DLG FIELD PAGE";
+    if (auto error = target(1, "the dialog")) return error;
+    if (auto error = integer(2, line.id, "the field")) return error;
+    return integer(3, line.option, "the page");
   }
   if (command == "cell") {
     line.kind = Kind::Cell;
@@ -518,6 +526,7 @@ bool Ready(const Line& line, std::string& reason) {
       if (auto* list = qobject_cast<QListWidget*>(control)) return line.option <= list->count();
       return false;
     }
+    case Kind::Tab: return qobject_cast<QTabWidget*>(control) != nullptr;
     case Kind::Cell: {
       reason += " (cell " + std::to_string(line.column) + ", " + std::to_string(line.row) + ")";
       auto* grid = qobject_cast<QTableWidget*>(control);
@@ -565,6 +574,9 @@ void Act(const Line& line) {
       } else if (auto* list = qobject_cast<QListWidget*>(Control(line))) {
         list->setCurrentRow(line.option - 1);
       }
+      break;
+    case Kind::Tab:
+      done = testing::SelectTab(number, line.id, line.option);
       break;
     case Kind::Cell:
       done = testing::EditCell(number, line.id, line.column, line.row, line.word);

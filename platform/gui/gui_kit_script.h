@@ -43,6 +43,7 @@
 //   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text
 //   check DLG FIELD            clicks the check box or radio button
 //   option DLG FIELD N         chooses option N (from 1) of the list or combo box
+//   tab DLG FIELD PAGE         shows the page (the number of its dialog) of the tabs FIELD
 //   cell DLG GRID COLUMN ROW TEXT
 //                              types TEXT into the cell (from 1) of the grid, or chooses the
 //                              option of that text in a cell of options

@@ -392,11 +392,12 @@ TEST(ParmoraProgram, PatternsAndPhasesDeletedInTheirDialogsRunAsBefore) {
   }
 }
 
-// Parameters chosen by their names in the grid of range limits: each
-// relation limits the parameter named, of the pattern, phase, atom or
-// propagation vector the name gives; a relation left without a parameter is refused, the dialog
-// stays open until it has one. The refinement program reads the saved
-// limits.
+// Parameters chosen by their names in the restraints dialog's grids: each
+// range limit limits the parameter named, of the pattern, phase, atom or
+// propagation vector the name gives, and each term of a linear restraint
+// takes the parameter named; a limit or a term left without a parameter is
+// refused, the dialog stays open until it has one. The refinement program
+// reads the saved limits and restraint.
 TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr", dir / "multi.pcr");
@@ -413,6 +414,12 @@ TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
                                        "button \"Information Message\" 1\n"
                                        "cell 294 1215 1 2 X_Pb_ph3\n"
                                        "cell 294 1215 1 3 Zero_pat1\n"
+                                       "tab 139 1508 296\n"
+                                       "cell 296 1427 8 1 \" \"\n"  // the second term of the linear restraint
+                                       "button 139 1\n"
+                                       "wait dialog \"Information Message\"\n"
+                                       "button \"Information Message\" 1\n"
+                                       "cell 296 1427 8 1 Cell_A_ph3_pat1\n"
                                        "button 139 1\n"
                                        "command 0 40008\ncommand 0 40012\nwait exit\n";
   std::string errors;
@@ -422,7 +429,7 @@ TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
   const std::string listing = suite_testing::read_file(dir / "multi.out");
   EXPECT_EQ(limited_and_restrained(listing, varied_parameters(listing)),
             (std::vector<std::string>{"limit Scale_ph3_pat3", "limit X_Pb_ph3", "limit Zero_pat1",
-                                      "restraint Cell_B_ph3_pat1", "restraint Cell_C_ph3_pat1"}))
+                                      "restraint Cell_B_ph3_pat1", "restraint Cell_A_ph3_pat1"}))
       << saved;
   for (const char* bounds : {"Limits:        0.50000       1.50000", "Limits:        0.15000       0.22000",
                              "Limits:       -0.10000       0.10000"})

@@ -164,6 +164,7 @@ TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
       {"timeout 0.5\ncommand 0 101\nbutton 201 7\n", 3, "dialog 201 has no field 7 that can be used so"},
       {"type 0\n", 2, ", line 1 (type 0): type takes WIN TEXT"},
       {"cell 201 1 2 0 x\n", 2, ", line 1 (cell 201 1 2 0 x): the columns and rows count from 1"},
+      {"tab 201 1\n", 2, ", line 1 (tab 201 1): tab takes DLG FIELD PAGE"},
       {"timeout 1\ntype 0 \"\"\n", 3, ": not carried out within 1 seconds: window 0 waits for no typed line"},
       {"timeout 1\nwait exit\n", 3, ", line 2 (wait exit): the program did not end within 1 seconds"},
       {"command 0 109\ngrab window 0 unwritten.png\n", 3,
