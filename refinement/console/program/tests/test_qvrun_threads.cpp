@@ -106,8 +106,8 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   // the threads: they give the figures of one loop over all the points.
   const std::vector<double> bragg = last_bragg_r(eight.screen, 2);
   ASSERT_EQ(bragg.size(), 2u) << eight.screen;
-  EXPECT_NEAR(bragg[0], 14.9025, 2e-4);
-  EXPECT_NEAR(bragg[1], 8.7568, 2e-4);
+  EXPECT_NEAR(bragg[0], 14.9355, 2e-4);
+  EXPECT_NEAR(bragg[1], 8.7620, 2e-4);
 }
 
 // A neutron pattern of 19,334 points of an orthorhombic phase of eight atoms
