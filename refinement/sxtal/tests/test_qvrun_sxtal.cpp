@@ -599,3 +599,54 @@ TEST_F(Qvrun_Sxtal, FlippingRatiosRefineTheFormFactorAndGiveTheSpinDensity) {
 }
 
 }  // namespace
+
+namespace {
+
+// A simulation run (Cry 4) reads no reflection file: its wavelength and
+// orientation matrix come from the settings line at the end of the control
+// file. The calculated file it writes is an integrated-intensity file that a
+// refinement reads back to the model it was simulated from.
+TEST_F(Qvrun_Sxtal, SimulatedIntensitiesReadBackToTheirModel) {
+  std::string sim = with(Control_File, "   0   0   0   0   1   0   0   0   0", "   0   0   0   0   4   0   0   0   0");
+  sim = with(sim, "       5    !Number", "       0    !Number");
+  sim += "! Parameters for Single X-tal calculations\n"
+         "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat\n"
+         "  1.2000       0       0   0.00000   0.00000    1\n"
+         "! UB_matrix\n"
+         "    0.117925    0.000000    0.000000\n"
+         "    0.000000    0.185254    0.000000\n"
+         "    0.000000    0.000000    0.143720\n";
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << sim;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sim"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string listing = read_file(suite_testing::scratch_file("sim.out"));
+  EXPECT_EQ(listing.find("NaN"), std::string::npos);
+  EXPECT_NE(listing.find(" =>    RF2 -factor :   0.00"), std::string::npos) << listing.substr(listing.size() - 3000);
+  const std::string calculated = read_file(suite_testing::scratch_file("sim.int"));
+  const std::vector<std::string> lines = lines_of(calculated);
+  ASSERT_GT(lines.size(), 200u) << calculated.substr(0, 2000);
+  EXPECT_EQ(lines[3], "  1.2000       0       0   0.00000   0.00000    1");
+  EXPECT_EQ(lines[4], "   0.1179   0.0000   0.0000");
+
+  // refined back from a displaced Pb x and scale
+  std::filesystem::copy_file(suite_testing::scratch_file("sim.int"), suite_testing::scratch_file("sxtal1.hkl"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string refine = with(Control_File, "Pb     PB      0.20000", "Pb     PB      0.21000");
+  refine = with(refine, "  1.500       0.000", "  1.200       0.000");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << refine;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
+  EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.2f, 2e-4f) << pcr;
+  EXPECT_NEAR(atom_value(pcr, "S", 3), 0.695f, 2e-4f);
+  EXPECT_NEAR(numbers_after(pcr, "!   Sc1").at(0), 1.5f, 0.003f) << pcr;
+}
+
+}  // namespace
