@@ -758,3 +758,39 @@ TEST_F(Qvrun_Sxtal, RigidBodySimulationAgreesWithItsCalculation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A simulation of flipping ratios writes the ratios of the model's moment
+// (the weight 1.8 of the control file), computed here from the published <j0>.
+TEST_F(Qvrun_Sxtal, SimulatedFlippingRatiosAreThoseOfTheModel) {
+  using F = Fe_Flipping;
+  std::string control = with(Flipping_Control, "   0   0   0   0   1   0   0   0   0", "   0   0   0   0   4   0   0   0   0");
+  control = with(control, "       1    !Number", "       0    !Number");
+  control += "! Parameters for Single X-tal calculations\n"
+             "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat\n"
+             "  0.8400       2       0   0.95000   0.90000    1\n"
+             "! UB_matrix\n"
+             "    0.348857    0.000000    0.000000\n"
+             "    0.000000    0.348857    0.000000\n"
+             "    0.000000    0.000000    0.348857\n";
+  std::ofstream(suite_testing::scratch_file("fe.pcr")) << control;
+  const auto [status, screen] = run_qvrun("fe");
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find(" Simulation of flipping ratios"), std::string::npos) << screen;
+  EXPECT_EQ(read_file(suite_testing::scratch_file("fe.out")).find("NaN"), std::string::npos);
+  int compared = 0;
+  for (const std::string& line : lines_of(read_file(suite_testing::scratch_file("fe.int")))) {
+    std::istringstream in(line);
+    int h = 0, k = 0, l = 0;
+    double ratio = 0.0;
+    if (!(in >> h >> k >> l >> ratio) || line[0] == '!') continue;
+    const double n2 = h * h + k * k + l * l, s2 = n2 / (4 * F::a * F::a), q2 = 1 - l * l / n2;
+    const double g = 0.269542 * 1.8 * F::j0(s2) / F::b;
+    EXPECT_NEAR(ratio, (1 + q2 * g * g + 2 * F::Pp * q2 * g) / (1 + q2 * g * g - 2 * F::Pm * q2 * g), 1e-4) << line;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
+}  // namespace
