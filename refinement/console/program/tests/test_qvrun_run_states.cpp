@@ -273,6 +273,13 @@ TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailure
   EXPECT_NE(Scratch("pbt1.prf"), "");
   EXPECT_NE(Scratch("pbt3.prf"), "");
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "pbt2.prf"));
+
+  // A job that stops the program (its points all lie in the excluded region
+  // below 19 degrees) ends the series; the screen tells why, not only the log.
+  std::ofstream(suite_testing::scratch_path() / "pbt2.dat") << pattern_points(data, 12.0, 13.0);
+  EXPECT_EQ(Run({"seq", "pbt", "pbt.dat", "1", "3", "y", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
+  EXPECT_NE(Scratch("screen.log").find("=>  NO REFLECTIONS FOUND -> Check your input data"), std::string::npos)
+      << Scratch("screen.log");
 }
 
 // A series of the neutron pattern, the X-ray pattern of the same sample read
