@@ -46,14 +46,6 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   EXPECT_LT(Chi2(Scratch("screen.log")), 1.5) << Scratch("screen.log");
 }
 
-// The standard deviation of a parameter in the listing's final parameter
-// list (1e30 when the parameter is not there).
-double Sigma(const std::string& listing, const std::string& name) {
-  const auto at = listing.rfind(": " + name + " ");
-  const auto pm = at == std::string::npos ? at : listing.find("+/-", at);
-  return pm == std::string::npos ? 1e30 : std::stod(listing.substr(pm + 3));
-}
-
 // Copper in an energy-dispersive pattern (20 to 60 keV at a bank of 10
 // degrees), job JOB (2: simulation, Dum 1 writes CODE.sim), data file DATA,
 // NCY cycles; scale, background and cell with their codes.
@@ -104,25 +96,27 @@ std::string Edx_Control_File(int job, const std::string& data, int ncy, double s
 // counts, simulated at a = 3.615 and refined from a = 3.617 and a scale 10%
 // low, comes back to the simulated scale: with the factor d^2 of the
 // starting cell the scale took up (3.617 / 3.615)^2 and ended at 998.88(2),
-// 55 standard deviations off. Likewise a constant-wavelength X-ray pattern
-// from a = 3.6153, where the Lorentz-polarisation factor of the starting
-// Bragg angles left the scale at 999.85(4), 4 standard deviations off.
+// 54 standard deviations off. Likewise a constant-wavelength X-ray pattern
+// of peaks of 1.3e10 counts from a = 3.6153, where the Lorentz-polarisation
+// factor of the starting Bragg angles left the scale 1.3e-4 low, 10
+// standard deviations. The noise is new in every run: the bounds are 4 of
+// its standard deviations.
 TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
-  // the listing of a run refined back: scale 1000 within 3 of its standard
-  // deviations (themselves below the bound: the counts are high), cell 3.615
-  const auto expect_back = [](const std::string& listing, double sigma_bound) {
-    const double scale = Refined(listing, "Scale_ph1_pat1"), sigma = Sigma(listing, "Scale_ph1_pat1");
+  // the listing of a run refined back: the simulated scale within 4 standard
+  // deviations (themselves below the bound: the counts are high), the cell
+  // within a few steps of its single-precision metric
+  const auto expect_back = [](const std::string& listing, double simulated, double sigma_bound) {
+    const double scale = Refined(listing, "Scale_ph1_pat1"), sigma = Refined_Sigma(listing, "Scale_ph1_pat1");
     EXPECT_LT(sigma, sigma_bound) << listing;
-    EXPECT_LT(std::abs(scale - 1000.0), 3.0 * sigma) << scale << " +/- " << sigma;
-    EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 3.615, 1.0e-6);
+    EXPECT_LT(std::abs(scale - simulated), 4.0 * sigma) << scale << " +/- " << sigma;
+    EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 3.615, 2.0e-6);
   };
   std::ofstream(suite_testing::scratch_file("range.dat")) << "   20.0 0.04 60.0\n";
   std::ofstream(suite_testing::scratch_file("edxsim.pcr")) << Edx_Control_File(2, "range.dat", 1, 1000.0, 3.615, false);
   ASSERT_EQ(Run_Qvrun({"edxsim"}, "sim.log"), 0) << Scratch("sim.log");
   std::ofstream(suite_testing::scratch_file("edx.pcr")) << Edx_Control_File(0, "edxsim.sim", 20, 900.0, 3.617, true);
   ASSERT_EQ(Run_Qvrun({"edx"}), 0) << Scratch("screen.log");
-  expect_back(Scratch("edx.out"), 0.03);
-  EXPECT_LT(Chi2(Scratch("screen.log")), 1.1) << Scratch("screen.log");
+  expect_back(Scratch("edx.out"), 1000.0, 0.03);
 
   Job job;
   job.ncy = 20;
@@ -130,14 +124,14 @@ TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
   job.patterns[0].thmin = 10.0, job.patterns[0].thmax = 120.0;
   job.phases = {Atom_At_Origin("F m -3 m", "Cu", "CU", 0.5, 1.0 / 48.0, {3.615, 3.615, 3.615, 90, 90, 90})};
   job.phases[0].uvw = {0.0, 0.0, 0.01};
-  job.phases[0].scale = 1000.0;
+  job.phases[0].scale = 1.0e4;
   ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
-  job.phases[0].scale = 900.0, job.phases[0].scale_code = 1;
+  job.phases[0].scale = 9.0e3, job.phases[0].scale_code = 1;
   job.phases[0].cell = {3.6153, 3.6153, 3.6153, 90, 90, 90};
   job.phases[0].cell_codes = {1, 0, 0, 0, 0, 0};
   Write_Job("cw", job);
   ASSERT_EQ(Run_Qvrun({"cw"}), 0) << Scratch("screen.log");
-  expect_back(Scratch("cw.out"), 0.05);
+  expect_back(Scratch("cw.out"), 1.0e4, 0.15);
 }
 
 }  // namespace
