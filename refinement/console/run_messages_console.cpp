@@ -47,7 +47,16 @@ void Put_Message_Values(std::string_view text, int ival, float rval, int mode) {
 
 void Stop_Warning(std::string_view text, int stop) {
   Put_Message(text);
-  if (stop != 0) Stop_Program();
+  if (stop == 0) return;
+  // Messages going to a log (a sequential series): the reason of the stop
+  // is also told on the screen.
+  if (Message_Unit != Screen_Unit) {
+    const int unit = Message_Unit;
+    Message_Unit = Screen_Unit;
+    Put_Message(text);
+    Message_Unit = unit;
+  }
+  Stop_Program();
 }
 
 void Read_Answer(std::string& answer) {

@@ -2,6 +2,7 @@
 // noisy simulated pattern, the calculated-profile files and the
 // renormalisation of Ins = -11.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "profile_background.h"
 #include "reflection_lists.h"
 #include "resolution_file.h"
+#include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
 #include "runtime_format_fields.h"
@@ -160,7 +162,9 @@ double poisson_count(float mu) {
 
 void Write_Sim_File(int p) {
   const Pattern_Type& pat = Patterns(p);
-  // An all-zero seed keeps the generator's own seeding.
+  // A seed of zeros seeds the generator from the clock: every simulation
+  // draws a new noise.
+  run_control::Set_Random_Seed(std::array<int, 8>{});
   std::vector<long long> counts(static_cast<std::size_t>(std::max(pat.NPTS, 0)));
   std::size_t digits = 0;  // the longest count written, with its sign
   for (int i = 1; i <= pat.NPTS; ++i) {

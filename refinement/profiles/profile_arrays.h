@@ -284,7 +284,13 @@ using Sf_Routine = void (*)(int Ipat, int Iref, int Iph, int Nsym, int Nat, int 
                             const vec3<float>& H, float Ss, float& F2);
 using Conical_Routine = void (*)(int Ipat, int Iref, int Iph, int Nsym, int Nat, int Iat0, int Cen,
                                  const vec3<int>& hkl, const vec3<float>& H, float Ss, float& F2);
+// The Lorentz(-polarisation) factor of a reflection of phase Iph at
+// wavelength w and d-spacing d, by the pattern's geometry; times the
+// multiplicity it is the reflection's intensity factor (REFS slot 3).
+using Factor_Routine = float (*)(int Ipat, int Iph, int w, float d);
 struct Profile_Services_Type {
+  // Not installed: the intensity factors stay as the reflection list set them.
+  Factor_Routine Intensity_Factor = nullptr;
   Cw_Correction Preferred_Orientation = nullptr;
   Tof_Correction Preferred_Orientation_Tof = nullptr;
   Tof_Correction Preferred_Orientation_Edx = nullptr;

@@ -252,6 +252,11 @@ namespace profiles_internal {
 namespace pa = profile_arrays;
 namespace pc = profile_classes;
 
+void Take_Intensity_Factor(int n, int p, int iph, int w, float d) {
+  if (pa::Services.Intensity_Factor)
+    wa::REFS(n, 3, p) = static_cast<float>(wa::MLT(n, p)) * pa::Services.Intensity_Factor(p, iph, w, d);
+}
+
 void Clear_Deriv() { std::fill(wa::DERIV.data(), wa::DERIV.data() + run_dimensions::MaxPARAM, 0.0f); }
 
 void Store_Ring_Row(int r) {
@@ -684,6 +689,7 @@ void cw_reflection_values(int n, int p, bool& negG, bool& negL, bool tch) {
   c.g = wa::SPEC_REF(n, p) ? wa::ICOD(n, p) : 0;
   if (!cw_geometry(n, p, c, rc)) return;
   cw_widths(n, p, c, tch, negG, negL);
+  pi_::Take_Intensity_Factor(n, p, c.iph, c.w == 2 ? 2 : 1, wa::REFS(n, 4, p));
 
   // Intensity and stored derivative factors.
   float I = 0.0f;

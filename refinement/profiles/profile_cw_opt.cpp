@@ -189,6 +189,7 @@ void opt_reflection_values(int n, int p, bool& negG, bool& negL) {
   wa::TANN(r) = tan_t;
   wa::REFS(n, 2, p) = tt;
   wa::REFS(n, 4, p) = std::sqrt(1.0f / M);
+  pi_::Take_Intensity_Factor(n, p, iph, w == 2 ? 2 : 1, wa::REFS(n, 4, p));
   wa::TANN2(r) = std::tan(2.0f * theta);
   const float cos_2t = std::cos(2.0f * theta), cos_t = std::sqrt(cos2);
   const bool below = pat.AsyLim >= tt;

@@ -147,6 +147,7 @@ void Reflection_Profile_Tof(int n, int p, bool& negG, bool& negL) {
     }
   }
   wa::REFS(n, 4, p) = d, wa::REFS(n, 5, p) = alpha, wa::REFS(n, 6, p) = beta;
+  pi_::Take_Intensity_Factor(n, p, rg.iph, rg.rc.wavelength, rg.d);
   const float xi = P(33);
   const float sig2 = dHG2 + wa::GGI(n, p) + P(5) + in.Sigma[2] + layer * layer / Eight_Ln2 +
                      d * d * (dU + P(4) + in.Sigma[1] + (P(3) + in.Sigma[0] + P(34)) * d * d + (1 - xi) * (1 - xi) * S);
@@ -348,6 +349,7 @@ void Reflection_Profile_Edx(int n, int p, bool& negG, bool& negL) {
   }
   wa::REFS(n, 2, p) = shift + E0;
   wa::REFS(n, 4, p) = d;
+  pi_::Take_Intensity_Factor(n, p, rg.iph, rg.rc.wavelength, rg.d);
   const float pos = wa::REFS(n, 2, p);
   const float HG2 = wa::GGI(n, p) + P(5) + P(34) + P(4) * E0 + (Sp + P(3)) * E0 * E0;
   if (HG2 < 0.0f) {

@@ -182,6 +182,12 @@ enum class Sf_Kinds { constant_wavelength, time_of_flight, energy };
 float Phase_Structure_Factor(int n, int p, int iph, const latx_math_3d::vec3<float>& H,
                              const latx_math_3d::vec3<int>& hkl, float Ss, Sf_Kinds kinds);
 
+// The intensity factor REFS(n, 3, p) of reflection n of phase iph at
+// wavelength w, multiplicity times Lorentz factor, taken at the d-spacing d of
+// the cycle: the list gave it at the starting cell, and a refined cell (or
+// wavelength) moves it. Kept as the list set it where no routine is installed.
+void Take_Intensity_Factor(int n, int p, int iph, int w, float d);
+
 // Clears DERIV(1..MaxPARAM).
 void Clear_Deriv();
 // Copies DERIV(1..NFREE) into the ring row of slot r.

@@ -179,6 +179,13 @@ double full_position(int p, const Placed& r, int npr) {
 // Profile slot j of phase k in pattern p.
 double slot(int p, int k, int j) { return cm::Phase_Patterns(k, p).Prof_Par(j); }
 
+// The Lorentz-polarisation factor, with the low-angle factor, of a reflection
+// of phase k in the 2theta pattern p at the Bragg angle theta (degrees).
+float two_theta_factor(int p, int k, float theta) {
+  const bool xrays = xray_phase(p, k);
+  return rl::Lorentz_Polarisation(p, theta, xrays) * rl::Low_Angle_Factor(p, theta, xrays);
+}
+
 // 2theta: Lambda1 or Lambda2, U V W of the wavelength, X and Y of profile 7,
 // and the instrumental widths of the resolution file.
 bool place_2theta(int p, int k, double inv_d2, int npr, Placed& r) {
@@ -202,9 +209,7 @@ bool place_2theta(int p, int k, double inv_d2, int npr, Placed& r) {
   } else {
     r.fwhm = r.hg;
   }
-  const bool xrays = xray_phase(p, k);
-  const float theta = static_cast<float>(t / Degree);
-  r.lfac = rl::Lorentz_Polarisation(p, theta, xrays) * rl::Low_Angle_Factor(p, theta, xrays);
+  r.lfac = two_theta_factor(p, k, static_cast<float>(t / Degree));
   return true;
 }
 
@@ -383,3 +388,17 @@ void S_Range(int p, int k, double& smin, double& smax) {
 }
 
 }  // namespace reflections_internal
+
+float reflection_lists::Intensity_Factor(int p, int k, int w, float d) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  switch (pat.Uni) {
+    case 1: return Lorentz_Factor_Tof(d, 0.5f * pat.Bank_2Theta);
+    case 2: return Lorentz_Factor_Edx(d);
+    default: {
+      const double sin_t = 0.5 * pat.Lambda(w) / static_cast<double>(d);
+      if (!(d > 0.0f && sin_t > 0.0 && sin_t < 1.0)) return 0.0f;
+      const double theta = std::asin(sin_t) / reflections_internal::Degree;
+      return reflections_internal::two_theta_factor(p, k, static_cast<float>(theta));
+    }
+  }
+}

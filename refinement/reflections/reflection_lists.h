@@ -70,6 +70,12 @@ float Low_Angle_Factor(int p, float theta, bool xrays);
 // Time-of-flight Lorentz factor d^4 sin(theta) of a bank at theta and energy-dispersive d^2.
 float Lorentz_Factor_Tof(float d, float theta);
 float Lorentz_Factor_Edx(float d);
+// The Lorentz(-polarisation) factor of a reflection of phase k in pattern p
+// at wavelength w (1, or 2 for the Lambda2 copy) and d-spacing d, by the
+// pattern's geometry, as the list gives it to each reflection (0 beyond the
+// wavelength's reach). The reflection routines take it anew each cycle at the
+// cycle's d, so that the intensity factor follows the refined cell.
+float Intensity_Factor(int p, int k, int w, float d);
 // Total FWHM and mixing of the pseudo-Voigt of Gaussian FWHM hg and Lorentzian FWHM hl.
 void Tch_Width(float hg, float hl, float& fwhm, float& eta);
 

@@ -123,6 +123,16 @@ void Phase_Reflections(int ph) {
       run_messages::Put_Message_Values(pad, ph, 0.0f, 1);
     };
     if (jo.Cry == 4) {
+      // A simulation reads no reflection file: the wavelength, kind of data
+      // and orientation come from the settings line of the control file.
+      const cm::Sxtal_Type& sx = cm::Sxtal;
+      pp.Lambda_Sx = sx.Lambda_Sx;
+      pp.Itypdata = sx.itypd;
+      pp.ipow = sx.ipow;
+      if (sx.UB_Given) {
+        p.UB_Given = true;
+        p.UB_mat = sx.UB_Matrix;
+      }
       integrated_intensities::Generate_Sxtal_Reflections(rd::MaxREFLX, ph, p.UB_Given ? &p.UB_mat : nullptr);
     } else if (pp.Irf != 0 && pp.Irf != -1) {
       const int irf = std::abs(pp.Irf);

@@ -248,7 +248,10 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     }
   }
 
-  const float RF2 = 100.0f * A / pp.SumF2, RF = 100.0f * B / pp.SumF, RF2w = 100.0f * std::sqrt(C / pp.SumF2w);
+  // A factor over an empty sum (a simulation reads no observations) is 0, not 0/0.
+  const auto percent = [](float part, float whole) { return whole > 0.0f ? 100.0f * part / whole : 0.0f; };
+  const float RF2 = percent(A, pp.SumF2), RF = percent(B, pp.SumF),
+              RF2w = pp.SumF2w > 0.0f ? 100.0f * std::sqrt(C / pp.SumF2w) : 0.0f;
   const int freedom = pp.Nobserv - si::Npar_Atoms(k);
   const float chi2 = freedom > 0 ? C / static_cast<float>(freedom) : C;
   si::Chi2_Phase(k, p) = chi2;

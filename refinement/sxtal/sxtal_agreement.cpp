@@ -386,7 +386,10 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
   }
 
   // factors
-  float RF2 = 100.0f * A / pp.SumF2, RF = 100.0f * B / pp.SumF, RF2w = 100.0f * std::sqrt(C / pp.SumF2w);
+  // A factor over an empty sum (a simulation reads no observations) is 0, not 0/0.
+  const auto percent = [](float part, float whole) { return whole > 0.0f ? 100.0f * part / whole : 0.0f; };
+  float RF2 = percent(A, pp.SumF2), RF = percent(B, pp.SumF),
+              RF2w = pp.SumF2w > 0.0f ? 100.0f * std::sqrt(C / pp.SumF2w) : 0.0f;
   // no more observations than atom parameters: the sum itself, rather than a division by zero or a negative Chi2
   const int freedom = pp.Nobserv - Npar_Atoms(k);
   const float chi2 = freedom > 0 ? C / static_cast<float>(freedom) : C;

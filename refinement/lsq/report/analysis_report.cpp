@@ -17,6 +17,7 @@
 #include "lsq_agreement.h"
 #include "lsq_state.h"
 #include "profile_arrays.h"
+#include "run_control.h"
 #include "run_dimensions.h"
 #include "runtime_io.h"
 #include "work_arrays.h"
@@ -86,7 +87,7 @@ void Refinement_Analysis(int p, int Nph, int Npar, std::span<const float> Chi2I,
   }
 
   // 2. statistical expectation and the residual by quarters of the pattern
-  latx_random_deviates::put_random_seeds({0, 0});
+  run_control::Set_Random_Seed({});  // seeded from the clock
   const int q = pat.NPTS / 4;
   float Dsum = 0.0f;
   std::array<float, 4> region{};

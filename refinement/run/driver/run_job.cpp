@@ -98,12 +98,14 @@ void write_banner(int unit) {
   runtime_units::write_line(unit, "");
 }
 
-// The intensity corrections of every kind of powder pattern, the order of the
+// The intensity factor that each reflection takes at the cycle's cell, the
+// intensity corrections of every kind of powder pattern, the order of the
 // reflections of a pattern of several phases, the phase mass with which the
 // final output refreshes ATZ from the refined occupancies, and the file of
 // the magnetic structure factors of a phase.
 void install_pattern_routines() {
   profile_arrays::Profile_Services_Type& s = profile_arrays::Services;
+  s.Intensity_Factor = reflection_lists::Intensity_Factor;
   s.Preferred_Orientation = intensity_corrections::Preferred_Orientation;
   s.Preferred_Orientation_Tof = intensity_corrections::Preferred_Orientation_Tof;
   s.Preferred_Orientation_Edx = intensity_corrections::Preferred_Orientation_Edx;

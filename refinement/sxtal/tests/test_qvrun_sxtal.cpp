@@ -13,6 +13,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -596,6 +597,200 @@ TEST_F(Qvrun_Sxtal, FlippingRatiosRefineTheFormFactorAndGiveTheSpinDensity) {
   ASSERT_GE(second.size(), 4u) << pcr;
   EXPECT_FLOAT_EQ(second[0], 5.0f);
   EXPECT_FLOAT_EQ(second[2], -5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A simulation run (Cry 4) reads no reflection file: its wavelength and
+// orientation matrix come from the settings line at the end of the control
+// file. The calculated file it writes is an integrated-intensity file that a
+// refinement reads back to the model it was simulated from.
+TEST_F(Qvrun_Sxtal, SimulatedIntensitiesReadBackToTheirModel) {
+  std::string sim = with(Control_File, "   0   0   0   0   1   0   0   0   0", "   0   0   0   0   4   0   0   0   0");
+  sim = with(sim, "       5    !Number", "       0    !Number");
+  sim += "! Parameters for Single X-tal calculations\n"
+         "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat\n"
+         "  1.2000       0       0   0.00000   0.00000    1\n"
+         "! UB_matrix\n"
+         "    0.117925    0.000000    0.000000\n"
+         "    0.000000    0.185254    0.000000\n"
+         "    0.000000    0.000000    0.143720\n";
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << sim;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sim"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string listing = read_file(suite_testing::scratch_file("sim.out"));
+  EXPECT_EQ(listing.find("NaN"), std::string::npos);
+  EXPECT_NE(listing.find(" =>    RF2 -factor :   0.00"), std::string::npos) << listing.substr(listing.size() - 3000);
+  const std::string calculated = read_file(suite_testing::scratch_file("sim.int"));
+  const std::vector<std::string> lines = lines_of(calculated);
+  ASSERT_GT(lines.size(), 200u) << calculated.substr(0, 2000);
+  EXPECT_EQ(lines[3], "  1.2000       0       0   0.00000   0.00000    1");
+  EXPECT_EQ(lines[4], "   0.1179   0.0000   0.0000");
+
+  // refined back from a displaced Pb x and scale
+  std::filesystem::copy_file(suite_testing::scratch_file("sim.int"), suite_testing::scratch_file("sxtal1.hkl"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string refine = with(Control_File, "Pb     PB      0.20000", "Pb     PB      0.21000");
+  refine = with(refine, "  1.500       0.000", "  1.200       0.000");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << refine;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+  }
+  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
+  EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.2f, 2e-4f) << pcr;
+  EXPECT_NEAR(atom_value(pcr, "S", 3), 0.695f, 2e-4f);
+  EXPECT_NEAR(numbers_after(pcr, "!   Sc1").at(0), 1.5f, 0.003f) << pcr;
+}
+
+}  // namespace
+
+namespace {
+
+// Rigid bodies in a simulation: two groups (a Z-matrix and a spherical one)
+// and a free anisotropic atom, whose values come from the rigid-body value
+// routine without derivatives.
+constexpr const char* Rigid_Simulation = R"(COMM Two molecules and a free atom, simulated
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   3   0   1   0   0   0   0   0   0   0   0   0   0   0   4   0   0   0   0
+!
+!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   1   0   4   0   0   1   0   0   0   0   0   0   0
+!
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+  1  0.01  1.00  1.00  1.00  1.00      0.0000   0.020000     0.5000   0.000   0.000
+!
+!
+       0    !Number of refined parameters
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Two molecules and a free atom
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   6   0   0 0.0 0.0 0.0   4   4   0   0   1         0.000   0   5   0
+!
+P 21/c                   <--Space group symbol
+!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc
+!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND
+C1     C       0.00000  0.00000  0.00000  1.00000  1.00000  4.00000   30.000   45.000  0
+                  0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00
+    0.00000    0.000    0.000  0.25000  0.25000  0.25000   10.000    0.000     1     0
+       0.00     0.00     0.00    31.00    41.00    51.00     0.00
+C2     C       0.00000  0.00000  0.00000  1.00000  1.00000  1.00000  0.00000  0.00000  0
+                  0.00     0.00     0.00     0.00     0.00
+    1.50000  109.500    0.000
+       0.00     0.00     0.00
+C1a    C       0.00000  0.00000  0.00000  1.00000  1.00000  1.00000  2.00000  0.00000  0
+                  0.00     0.00     0.00     0.00     0.00
+    1.50000  109.500  120.000
+       0.00     0.00     0.00
+N1     N       0.00000  0.00000  0.00000  1.00000  1.00000  1.00000    0.000    0.000  0
+                  0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00
+    0.00000    0.000    0.000  0.50000  0.10000  0.20000    0.000    0.000     1    -1
+       0.00     0.00     0.00     0.00     0.00     0.00     0.00
+N2     N       0.00000  0.00000  0.00000  1.00000  1.00000  0.00000  0.00000  0.00000  0
+                  0.00     0.00     0.00     0.00     0.00
+    2.00000    0.000    0.000
+       0.00     0.00     0.00
+O      O       0.10000  0.20000  0.30000  0.50000  1.00000  2.00000  0.00000  0.00000  0
+                  0.00     0.00     0.00     0.00     0.00
+    0.00400  0.00500  0.00600  0.00000  0.00000  0.00000
+       0.00     0.00     0.00     0.00     0.00     0.00
+!-------> Scale, Extinction and  Cell Parameters for Pattern #  1
+!  Scale Factors 
+!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6
+   1.500       0.000       0.000       0.000       0.000       0.000    
+       51.00        0.00        0.00        0.00        0.00        0.00
+!  Extinction Parameters 
+! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model
+  0.000      0.000      0.000      0.000      0.000      0.000      0.000       0
+       0.00       0.00       0.00       0.00       0.00       0.00       0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   7.000000   8.000000   9.000000  90.000000 100.000000  90.000000   
+    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000
+! x-Lambda/2  +          Not yet used parameters
+     0.00000     0.00000     0.00000     0.00000     0.00000
+        0.00        0.00        0.00        0.00        0.00
+! TLS parameters:
+Tls_T11       0.010000      0.000000
+! Parameters for Single X-tal calculations
+! Lambda   itypd    ipow    Polarp    Polarm  UB_mat
+  1.0000       0       0   0.00000   0.00000    1
+! UB_matrix
+    0.117925    0.000000    0.000000
+    0.000000    0.185254    0.000000
+    0.000000    0.000000    0.143720
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+       0.000       0.500       1
+)";
+
+// The values of the simulation are those that a calculation of the same model
+// from the file it wrote gives with derivatives: the agreement factors of
+// that run stand at the rounding of the file's four decimals.
+TEST_F(Qvrun_Sxtal, RigidBodySimulationAgreesWithItsCalculation) {
+  std::ofstream(suite_testing::scratch_file("rbsim.pcr")) << Rigid_Simulation;
+  auto [status, screen] = run_qvrun("rbsim");
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_EQ(read_file(suite_testing::scratch_file("rbsim.out")).find("NaN"), std::string::npos);
+  ASSERT_GT(lines_of(read_file(suite_testing::scratch_file("rbsim.int"))).size(), 1000u);
+  std::filesystem::copy_file(suite_testing::scratch_file("rbsim.int"), suite_testing::scratch_file("calc1.hkl"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string calc = with(Rigid_Simulation, "   0   0   0   0   4   0   0   0   0", "   0   0   0   0   1   0   0   0   0");
+  const std::size_t from = calc.find("! Parameters for Single X-tal"), to = calc.find("!  2Th1/TOF1");
+  ASSERT_LT(from, to);
+  calc.erase(from, to - from);
+  std::ofstream(suite_testing::scratch_file("calc.pcr")) << calc;
+  std::tie(status, screen) = run_qvrun("calc");
+  ASSERT_EQ(status, 0) << screen;
+  const std::string listing = read_file(suite_testing::scratch_file("calc.out"));
+  const std::regex rf2(R"( =>    RF2 -factor :\s+([-+0-9.E]+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(listing, m, rf2)) << listing.substr(0, 3000);
+  EXPECT_LT(std::stod(m[1]), 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// A simulation of flipping ratios writes the ratios of the model's moment
+// (the weight 1.8 of the control file), computed here from the published <j0>.
+TEST_F(Qvrun_Sxtal, SimulatedFlippingRatiosAreThoseOfTheModel) {
+  using F = Fe_Flipping;
+  std::string control = with(Flipping_Control, "   0   0   0   0   1   0   0   0   0", "   0   0   0   0   4   0   0   0   0");
+  control = with(control, "       1    !Number", "       0    !Number");
+  control += "! Parameters for Single X-tal calculations\n"
+             "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat\n"
+             "  0.8400       2       0   0.95000   0.90000    1\n"
+             "! UB_matrix\n"
+             "    0.348857    0.000000    0.000000\n"
+             "    0.000000    0.348857    0.000000\n"
+             "    0.000000    0.000000    0.348857\n";
+  std::ofstream(suite_testing::scratch_file("fe.pcr")) << control;
+  const auto [status, screen] = run_qvrun("fe");
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find(" Simulation of flipping ratios"), std::string::npos) << screen;
+  EXPECT_EQ(read_file(suite_testing::scratch_file("fe.out")).find("NaN"), std::string::npos);
+  int compared = 0;
+  for (const std::string& line : lines_of(read_file(suite_testing::scratch_file("fe.int")))) {
+    std::istringstream in(line);
+    int h = 0, k = 0, l = 0;
+    double ratio = 0.0;
+    if (!(in >> h >> k >> l >> ratio) || line[0] == '!') continue;
+    const double n2 = h * h + k * k + l * l, s2 = n2 / (4 * F::a * F::a), q2 = 1 - l * l / n2;
+    const double g = 0.269542 * 1.8 * F::j0(s2) / F::b;
+    EXPECT_NEAR(ratio, (1 + q2 * g * g + 2 * F::Pp * q2 * g) / (1 + q2 * g * g - 2 * F::Pm * q2 * g), 1e-4) << line;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace

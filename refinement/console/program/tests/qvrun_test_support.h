@@ -71,6 +71,24 @@ inline double Refined(const std::string& listing, const std::string& name) {
   return std::stod(listing.substr(at + name.size() + 2));
 }
 
+// Its standard deviation from the same line (1e30 when the parameter is not there).
+inline double Refined_Sigma(const std::string& listing, const std::string& name) {
+  const auto at = listing.rfind(": " + name + " ");
+  const auto pm = at == std::string::npos ? at : listing.find("+/-", at);
+  if (pm == std::string::npos) return 1e30;
+  return std::stod(listing.substr(pm + 3));
+}
+
+// The standard deviation of refined parameter n in the final list (1e30 when it is not there).
+inline double Sigma_Of_Parameter(const std::string& listing, int n) {
+  const std::string key = "->  Parameter number" + std::string(5 - std::min<std::size_t>(5, std::to_string(n).size()), ' ') +
+                          std::to_string(n) + " :";
+  const auto at = listing.rfind(key);
+  const auto pm = at == std::string::npos ? at : listing.find("+/-", at);
+  if (pm == std::string::npos) return 1e30;
+  return std::stod(listing.substr(pm + 3));
+}
+
 // The coordinates of the atom line with the label in a control file.
 inline std::array<double, 3> Atom_Position(const std::string& control_file, const std::string& label) {
   std::istringstream lines(control_file);

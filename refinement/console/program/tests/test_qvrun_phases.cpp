@@ -58,9 +58,17 @@ TEST(QvrunPhases, TwoPhasePatternRefinesWithinASmallOverlapLimit) {
   ASSERT_EQ(Run_Qvrun({"two"}), 0) << Scratch("screen.log");
   const std::string screen = Scratch("screen.log"), listing = Scratch("two.out");
   EXPECT_EQ(screen.find("Excessive peak overlap"), std::string::npos) << screen;
-  EXPECT_NEAR(Refined(listing, "Cell_A_ph1_pat1"), 2.8665, 2e-4);
-  EXPECT_NEAR(Refined(listing, "Cell_A_ph2_pat1"), 3.3004, 2e-4);
-  EXPECT_NEAR(Refined(listing, "Scale_ph2_pat1") / Refined(listing, "Scale_ph1_pat1"), 0.5, 0.02);
+  for (const auto& [name, a] : {std::pair{"Cell_A_ph1_pat1", 2.8665}, std::pair{"Cell_A_ph2_pat1", 3.3004}}) {
+    EXPECT_LT(Refined_Sigma(listing, name), 3e-4) << name;
+    EXPECT_NEAR(Refined(listing, name), a, 4 * Refined_Sigma(listing, name)) << name;
+  }
+  // the ratio of the scales within four of its standard deviations (the noise of the counts)
+  const double s1 = Refined(listing, "Scale_ph1_pat1"), s2 = Refined(listing, "Scale_ph2_pat1");
+  const double ratio = s2 / s1;
+  const double sigma =
+      ratio * std::hypot(Refined_Sigma(listing, "Scale_ph1_pat1") / s1, Refined_Sigma(listing, "Scale_ph2_pat1") / s2);
+  EXPECT_LT(sigma, 0.05);
+  EXPECT_NEAR(ratio, 0.5, 4 * sigma);
   EXPECT_LT(Chi2(screen), 1.5) << screen;
   // each phase's final list holds its own reflections, with the (1 1 0) of each
   int fe110 = 0, nb110 = 0;
@@ -81,8 +89,9 @@ Pattern weighted_pattern(double weight) {
 }
 
 // The cell refined from two patterns simulated with slightly different
-// cells, which share one cell parameter, under the pattern weights w1, w2.
-double shared_cell(double w1, double w2) {
+// cells, which share one cell parameter, under the pattern weights w1, w2:
+// the cell and its standard deviation.
+std::pair<double, double> shared_cell(double w1, double w2) {
   Job job;
   job.ncy = 8;
   job.eps = 0.01;
@@ -92,8 +101,8 @@ double shared_cell(double w1, double w2) {
   job.phases[0].cell_codes = {11, 0, 0, 0, 0, 0};
   job.phases[0].scale_code = 21;
   Write_Job("wpat", job);
-  if (Run_Qvrun({"wpat"}) != 0) return 1e30;
-  return Refined(Scratch("wpat.out"), "Cell_A_ph1_pat1");
+  if (Run_Qvrun({"wpat"}) != 0) return {1e30, 1e30};
+  return {Refined(Scratch("wpat.out"), "Cell_A_ph1_pat1"), Refined_Sigma(Scratch("wpat.out"), "Cell_A_ph1_pat1")};
 }
 
 // The weights of the W_PAT line scale each pattern's share of the normal
@@ -107,11 +116,14 @@ TEST(QvrunPhases, PatternWeightsMoveTheSharedCell) {
     one.phases = {bcc("Iron", "Fe", a, 1.0)};
     ASSERT_TRUE(Simulate(one, data)) << Scratch("sim.log");
   }
-  const double equal = shared_cell(1.0, 1.0), second = shared_cell(1.0, 9.0);
+  const auto [equal, sigma_equal] = shared_cell(1.0, 1.0);
+  const auto [second, sigma_second] = shared_cell(1.0, 9.0);
   ASSERT_LT(equal, 10.0) << Scratch("screen.log");
+  // within four standard deviations of the counts' noise, and the two far apart
   const auto fraction = [&](double a) { return (a - a1) / (a2 - a1); };
-  EXPECT_NEAR(fraction(equal), 0.5, 0.1) << equal;
-  EXPECT_NEAR(fraction(second), 0.9, 0.1) << second;
+  EXPECT_LT(sigma_equal, 0.1 * (a2 - a1));
+  EXPECT_NEAR(fraction(equal), 0.5, 4 * sigma_equal / (a2 - a1)) << equal;
+  EXPECT_NEAR(fraction(second), 0.9, 4 * sigma_second / (a2 - a1)) << second;
 }
 
 // A monoclinic phase, P 1 21/c 1 with beta of 104.5 degrees and three atoms

@@ -213,42 +213,43 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
   }
 }
 
-// The points of a pattern that qvrun simulated (CODE.sim: first, step and
-// last, then the counts) from lo to hi, in the same layout.
-std::string sim_points(const std::string& sim, double lo, double hi) {
-  std::istringstream in(sim);
-  std::string header;
-  std::getline(in, header);
+// The points of the PbSO4 pattern (the instrument's file: first, step and
+// last on its first line, then after a second header line pairs of a count
+// of counters, two characters wide, and the counts, six) from lo to hi, as a
+// free-format file.
+std::string pattern_points(const std::string& data, double lo, double hi) {
+  std::istringstream in(data);
+  std::string line;
+  std::getline(in, line);
   double first = 0, step = 0;
-  std::istringstream(header) >> first >> step;
+  std::istringstream(line) >> first >> step;
+  std::getline(in, line);
   std::vector<long> counts;
-  for (long y; in >> y;) counts.push_back(y);
+  while (std::getline(in, line))
+    for (std::size_t at = 0; at + 8 <= line.size(); at += 8)
+      if (const std::string field = line.substr(at + 2, 6); field.find_first_of("0123456789") != std::string::npos)
+        counts.push_back(std::stol(field));
   const auto i0 = static_cast<std::size_t>(std::lround((lo - first) / step));
   const auto i1 = static_cast<std::size_t>(std::lround((hi - first) / step));
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(6);
-  out << lo << ' ' << step << ' ' << lo + step * static_cast<double>(i1 - i0) << "  part of a simulation\n";
+  out << lo << ' ' << step << ' ' << lo + step * static_cast<double>(i1 - i0) << "  part of the PbSO4 pattern\n";
   for (std::size_t i = i0; i <= i1 && i < counts.size(); ++i) out << counts[i] << ((i - i0) % 8 == 7 ? "\n" : " ");
   out << "\n";
   return out.str();
 }
 
-// A series of three patterns simulated by qvrun from the PbSO4 model with
-// counting noise; the second holds only the points from 19 to 20 degrees,
-// where no reflection falls, so that its zero point and scale cannot be
-// refined (a singular matrix).
+// A series of three parts of the PbSO4 pattern; the second holds only the
+// points from 19 to 20 degrees, where no reflection contributes, so that its
+// zero point cannot be refined (a singular matrix).
 TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailureStatus) {
   const std::string start = Scratch("pbso4.pcr");
-  Edit("   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
-       "   3   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1");
-  Edit("   1   0   0   0   0   0   1\n!Job", "   1   1   0   0   0   0   1\n!Job");
-  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
-  const std::string sim = Scratch("pbso4.sim");
-  ASSERT_FALSE(sim.empty());
+  const std::string data = Scratch("PBSO4.CWN");
+  ASSERT_FALSE(data.empty());
   for (const auto& [name, lo, hi] : {std::tuple{"pbt1.dat", 19.0, 55.0}, std::tuple{"pbt2.dat", 19.0, 20.0},
                                      std::tuple{"pbt3.dat", 19.0, 55.0}})
-    std::ofstream(suite_testing::scratch_path() / name) << sim_points(sim, lo, hi);
+    std::ofstream(suite_testing::scratch_path() / name) << pattern_points(data, lo, hi);
   // the series refines scale, zero point and background of free-format data
   std::ofstream(suite_testing::scratch_path() / "pbso4.pcr") << start;
   Edit("\nPBSO4.CWN\n", "\npbt1.dat\n");
@@ -272,6 +273,13 @@ TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailure
   EXPECT_NE(Scratch("pbt1.prf"), "");
   EXPECT_NE(Scratch("pbt3.prf"), "");
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "pbt2.prf"));
+
+  // A job that stops the program (its points all lie in the excluded region
+  // below 19 degrees) ends the series; the screen tells why, not only the log.
+  std::ofstream(suite_testing::scratch_path() / "pbt2.dat") << pattern_points(data, 12.0, 13.0);
+  EXPECT_EQ(Run({"seq", "pbt", "pbt.dat", "1", "3", "y", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
+  EXPECT_NE(Scratch("screen.log").find("=>  NO REFLECTIONS FOUND -> Check your input data"), std::string::npos)
+      << Scratch("screen.log");
 }
 
 // A series of the neutron pattern, the X-ray pattern of the same sample read

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 // Each table holds function pointers only, as many as are checked below.
 constexpr std::size_t Entry = sizeof(void (*)());
-static_assert(sizeof(profile_arrays::Profile_Services_Type) == 9 * Entry);
+static_assert(sizeof(profile_arrays::Profile_Services_Type) == 10 * Entry);
 static_assert(sizeof(lsq_cycles::Shell_Services) == 4 * Entry);
 static_assert(sizeof(lsq_cycles::Intensity_Routines) == 3 * Entry);
 static_assert(sizeof(lsq_cycles::Profile_Routines) == 3 * Entry);
@@ -76,6 +76,7 @@ TEST_P(Run_Services, EveryServiceTheRunCanCallIsInstalledBySetUp) {
   ASSERT_EQ(latx_string_utilities::findfmt_error, 0);
 
   const profile_arrays::Profile_Services_Type& profile = profile_arrays::Services;
+  EXPECT_INSTALLED(profile, Intensity_Factor);
   EXPECT_INSTALLED(profile, Preferred_Orientation);
   EXPECT_INSTALLED(profile, Preferred_Orientation_Tof);
   EXPECT_INSTALLED(profile, Preferred_Orientation_Edx);
