@@ -197,11 +197,15 @@ Header read_header(Int_File& f, int k) {
       for (int j = 1; j <= 3; ++j) h.ub(i, j) = static_cast<float>(row[static_cast<std::size_t>(j - 1)]);
     }
   if (cm::Phases(k).Nvk > 0) {
+    // The count stands alone on its line and each vector line holds its
+    // number and three components: a file without these lines would have its
+    // first reflections taken for them.
     if (!f.next_data(line)) f.fail(" End of file in the propagation vectors ", line);
-    const std::vector<double> n = numbers_of(line, 1);
-    if (n.empty() || n[0] < 0.0) f.fail(" Wrong number of propagation vectors ", line);
+    const std::vector<double> n = numbers_of(line);
+    if (n.size() != 1 || n[0] < 0.0 || n[0] != std::trunc(n[0]) || n[0] > run_dimensions::Max_Kvectors)
+      f.fail(" Wrong number of propagation vectors ", line);
     for (int i = 1; i <= static_cast<int>(n[0]); ++i)
-      if (!f.next_data(line) || numbers_of(line).size() < 4) f.fail(" Wrong propagation-vector line ", line);
+      if (!f.next_data(line) || numbers_of(line).size() != 4) f.fail(" Wrong propagation-vector line ", line);
   }
   return h;
 }

@@ -126,4 +126,28 @@ TEST_F(Qvrun_Magnetic, SatellitesRefineToTheKnownMoment) {
   if (std::getenv("SXTAL_KEEP")) std::filesystem::copy(suite_testing::scratch_path(), std::getenv("SXTAL_KEEP"));
 }
 
+// The same file without its lines of propagation vectors: its first
+// reflections are not taken for them (two of them lost without a word); the
+// run stops and names the line.
+TEST_F(Qvrun_Magnetic, AFileWithoutItsPropagationVectorsIsRefused) {
+  write_intensities("magsine1.hkl");
+  std::string text = read_file(suite_testing::scratch_file("magsine1.hkl"));
+  const std::string vectors = "   2\n   1   0.0000   0.0000   0.2500\n   2   0.0000   0.0000  -0.2500\n";
+  ASSERT_NE(text.find(vectors), std::string::npos);
+  // in their place a reflection whose h reads as a count of one vector
+  text.replace(text.find(vectors), vectors.size(), "   1   0   0   1       1.00000       0.01100   1\n");
+  std::ofstream(suite_testing::scratch_file("magsine1.hkl")) << text;
+  std::ofstream(suite_testing::scratch_file("magsine.pcr")) << Control_File;
+  int status = -1;
+  {
+    const suite_testing::in_scratch_dir here;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"magsine"}, "screen.log", &status));
+  }
+  const std::string screen = read_file(suite_testing::scratch_file("screen.log"));
+  EXPECT_NE(status, 0) << screen;
+  EXPECT_NE(screen.find("Wrong number of propagation vectors"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("magsine1.hkl"), std::string::npos) << screen;
+  EXPECT_EQ(read_file(suite_testing::scratch_file("magsine.pcr")), Control_File);
+}
+
 }  // namespace
