@@ -118,6 +118,7 @@ void WKitStart(int argc, char** argv) {
   application.argv.push_back(nullptr);
   application.argc = static_cast<int>(application.args.size());
   application.app = new QApplication(application.argc, application.argv.data());
+  detail::UseKitFonts();
   detail::StartScript();
 }
 
