@@ -89,4 +89,78 @@ TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
   expect_back(Scratch("cw.out"), 1.0e4, 0.15);
 }
 
+// The data lines of a tabulated .prf (layout 3 or -3) read as the plotters
+// read them, by columns: x in 1-12, then four fields of 8 after their tabs.
+struct Prf_Point {
+  double x, yobs, ycal, diff, back;
+};
+
+std::vector<Prf_Point> prf_points(const std::string& prf, int npts, std::string& bad) {
+  std::istringstream lines(prf);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind(" 2Theta\t", 0) != 0) {}
+  std::vector<Prf_Point> points;
+  for (int i = 0; i < npts && std::getline(lines, line); ++i) {
+    if (line.size() < 48 || line.substr(0, 48).find('*') != std::string::npos) bad += line + "\n";
+    if (line.size() < 48) break;
+    const auto field = [&](int k) { return std::stod(line.substr(13 + 9 * k, 8)); };
+    points.push_back({std::stod(line.substr(0, 12)), field(0), field(1), field(2), field(3)});
+  }
+  return points;
+}
+
+// The intensity columns of the calculated-profile file hold their values at
+// every height: the peaks of some ten million and some thousand million
+// counts, and a calculated pattern 25% above the observed one (a difference
+// curve far below zero), in both tabulated layouts. Each column is the
+// run's values times one power of ten s (the observed counts of the data
+// file), and the difference is Yobs - Ycal less a quarter of the scaled
+// maximum; peaks of 1e7 counts and more were written as asterisks.
+TEST(QvrunFiles, CalculatedProfileFileHoldsEveryHeight) {
+  struct Height_Case {
+    double scale;  // of the simulation; the run's model is 25% above it
+    int prf;
+  };
+  for (const Height_Case& c : {Height_Case{1.0e5, 3}, Height_Case{1.0e5, -3}, Height_Case{1.5e7, 3}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", Prf " + std::to_string(c.prf));
+    Job job;
+    job.ncy = 1;
+    Pattern& p = job.patterns[0];
+    p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 0.05, p.thmax = 60.0, p.background = 1000.0;
+    job.phases = {Atom_At_Origin("P 4/m m m", "Ni", "NI", 0.3, 1.0 / 16.0, {3.0, 3.0, 4.0, 90, 90, 90})};
+    job.phases[0].uvw = {0.0, 0.0, 0.01};
+    job.phases[0].scale = c.scale;
+    ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+    std::istringstream sim(Scratch("obs.dat"));
+    std::string head;
+    std::getline(sim, head);
+    std::vector<double> counts;
+    for (std::string word; sim >> word;) counts.push_back(std::stod(word));
+    job.phases[0].scale = 1.25 * c.scale;
+    std::string pcr = Control_File(job);
+    const std::string flags = "   1   0   0   0   3";  // Ioc Ls1 Ls2 Ls3 Prf
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    if (c.prf != 3) pcr.replace(pcr.find(flags), flags.size(), "   1   0   0   0  -3");
+    std::ofstream(suite_testing::scratch_file("tall.pcr")) << pcr;
+    ASSERT_EQ(Run_Qvrun({"tall"}), 0) << Scratch("screen.log");
+    std::string bad;
+    const std::vector<Prf_Point> points = prf_points(Scratch("tall.prf"), static_cast<int>(counts.size()), bad);
+    EXPECT_EQ(bad, "");
+    ASSERT_EQ(points.size(), counts.size());
+    const double peak = *std::max_element(counts.begin(), counts.end());
+    const std::size_t top = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    EXPECT_GT(peak, 100.0 * c.scale);
+    const double s = std::pow(10.0, std::round(std::log10(points[top].yobs / peak)));
+    double m = 0;
+    for (const Prf_Point& q : points) m = std::max({m, q.yobs, q.ycal});
+    EXPECT_LT(m, 1.0e6);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Prf_Point& q = points[i];
+      EXPECT_NEAR(q.yobs, counts[i] * s, 0.5 + 1e-6 * counts[i] * s) << "point " << i + 1;
+      EXPECT_NEAR(q.diff, q.yobs - q.ycal - m / 4, 1.5) << "point " << i + 1;
+    }
+    EXPECT_LT(points[top].diff, -0.1 * m) << "the calculated peak stands above the observed one";
+  }
+}
+
 }  // namespace
