@@ -2,6 +2,7 @@
 #include "small_calc_shell.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
@@ -90,7 +91,7 @@ std::string shown_text(std::string_view text) {
   return shown;
 }
 
-// The lines not taken, one to a line of the message, the file as a whole first.
+// The lines not taken, one to a line of the message; the file as a whole by its reason alone.
 std::string listed(const Unread_Lines& unread, bool with_reasons) {
   std::string text;
   for (std::size_t i = 0; i < unread.lines.size() && i < listed_lines; ++i) {
@@ -123,11 +124,11 @@ void show_unread_lines(const Unread_Lines& unread) {
 bool may_write_without(Unread_Lines& unread) {
   if (unread.lines.empty()) return true;
   const bool whole_file = unread.lines.size() == 1 && unread.lines[0].number == 0;
+  const std::string left_out = unread.lines.size() == 1 ? "\nWriting the form leaves it out." : "\nWriting the form leaves them out.";
   const std::string what = whole_file ? "The file " + unread.file + " could not be read:" + listed(unread, false) +
                                             "\nWriting the form replaces what it holds."
                                       : "The file " + unread.file + " holds " + lines_count(unread) +
-                                            " that the form could not read:" + listed(unread, false) +
-                                            (unread.lines.size() == 1 ? "\nWriting the form leaves it out." : "\nWriting the form leaves them out.");
+                                            " that the form could not read:" + listed(unread, false) + left_out;
   if (latx_gui_messages::Question_Message(what + " Write it all the same?", "Lines not read") != 1) return false;
   unread.lines.clear();
   return true;
