@@ -378,6 +378,20 @@ double Last_Number(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1e30 : std::stod(text.substr(at + label.size()));
 }
 
+// Runs the job of sxtal1.hkl with its Fourier file merged at the end (Fou
+// 5); the exit status.
+int run_with_merge() {
+  std::string pcr = Control_File;
+  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
+  if (pcr.find(flags) == std::string::npos) return -1;
+  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
+  int status = -1;
+  const suite_testing::in_scratch_dir here;
+  EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+  return status;
+}
+
 // Equivalent reflections of the known structure, each measured twice ((h k l)
 // and (h -k l) with noise of their own), merged at the end of the run (Fou
 // 5): the data-reduction listing groups each pair, its means and internal
@@ -385,17 +399,7 @@ double Last_Number(const std::string& text, const std::string& label) {
 // the Fourier file keeps one line per unique reflection.
 TEST_F(Qvrun_Sxtal, EquivalentReflectionsAreMergedAtTheEnd) {
   write_intensities("sxtal1.hkl", 1, true, 0.35f, 0.0f, 1, true);
-  std::string pcr = Control_File;
-  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
-  ASSERT_NE(pcr.find(flags), std::string::npos);
-  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
-  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
-  int status = -1;
-  {
-    const suite_testing::in_scratch_dir here;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
-  }
-  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  ASSERT_EQ(run_with_merge(), 0) << read_file(suite_testing::scratch_file("screen.log"));
   const std::string mrg = read_file(suite_testing::scratch_file("sxtal.mrg"));
   ASSERT_EQ(mrg.rfind(" DATA REDUCTION FILE \n", 0), 0u) << mrg.substr(0, 500);
   std::istringstream lines(mrg);
@@ -469,16 +473,7 @@ TEST_F(Qvrun_Sxtal, TheFourierMergeLeavesOutEveryAbsence) {
         if (!absent(h, k, l)) allowed.insert({h, k, l});
       }
   std::ofstream(suite_testing::scratch_file("sxtal1.hkl")) << hkl << "   0   0   0\n";
-  std::string pcr = Control_File;
-  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
-  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
-  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
-  int status = -1;
-  {
-    const suite_testing::in_scratch_dir here;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
-  }
-  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  ASSERT_EQ(run_with_merge(), 0) << read_file(suite_testing::scratch_file("screen.log"));
   std::istringstream fou(read_file(suite_testing::scratch_file("sxtal.fou")));
   std::set<std::tuple<int, int, int>> merged;
   for (std::string line; std::getline(fou, line);) {

@@ -17,6 +17,16 @@ namespace {
 
 using namespace qvrun_test;
 
+// The counts of the simulated pattern obs.dat, after its range line.
+std::vector<double> simulated_counts() {
+  std::istringstream sim(Scratch("obs.dat"));
+  std::string head;
+  std::getline(sim, head);
+  std::vector<double> counts;
+  for (std::string word; sim >> word;) counts.push_back(std::stod(word));
+  return counts;
+}
+
 // A simulated pattern whose peaks reach some thousand million counts, beyond
 // the largest 32-bit integer: every point of CODE.sim is a count of its own,
 // parted from the next by a blank, and the pattern refined from a scale 20%
@@ -31,12 +41,8 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   job.phases[0].uvw = {0.0, 0.0, 0.01};
   job.phases[0].scale = 1.5e7;
   ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
-  std::istringstream sim(Scratch("obs.dat"));
-  std::string head;
-  std::getline(sim, head);
-  std::vector<double> counts;
-  for (std::string word; sim >> word;) counts.push_back(std::stod(word));
-  ASSERT_EQ(counts.size(), 801u) << head;  // 20 to 60 degrees in steps of 0.05
+  const std::vector<double> counts = simulated_counts();
+  ASSERT_EQ(counts.size(), 801u);  // 20 to 60 degrees in steps of 0.05
   EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 3.0e9);
   job.phases[0].scale = 1.2e7, job.phases[0].scale_code = 1;
   Write_Job("big", job);
@@ -131,11 +137,7 @@ TEST(QvrunFiles, CalculatedProfileFileHoldsEveryHeight) {
     job.phases[0].uvw = {0.0, 0.0, 0.01};
     job.phases[0].scale = c.scale;
     ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
-    std::istringstream sim(Scratch("obs.dat"));
-    std::string head;
-    std::getline(sim, head);
-    std::vector<double> counts;
-    for (std::string word; sim >> word;) counts.push_back(std::stod(word));
+    const std::vector<double> counts = simulated_counts();
     job.phases[0].scale = 1.25 * c.scale;
     std::string pcr = Control_File(job);
     const std::string flags = "   1   0   0   0   3";  // Ioc Ls1 Ls2 Ls3 Prf
