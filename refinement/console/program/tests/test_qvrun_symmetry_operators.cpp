@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -119,8 +119,7 @@ std::vector<Calculated> final_list(const std::string& listing) {
 // The calculated neutron pattern of the phase under the symmetry block
 // given: the final reflection list, ordered by position (and intensity among
 // equal positions, where the representatives of two sets may differ).
-std::vector<Calculated> calculated(const Group_Case& c, const std::string& symmetry, int isy,
-                                          const std::string& code) {
+std::vector<Calculated> calculated(const Group_Case& c, const std::string& symmetry, int isy, const std::string& code) {
   Job job;
   job.patterns[0].job = 3;
   job.patterns[0].lambda1 = job.patterns[0].lambda2 = 1.5;
@@ -142,27 +141,44 @@ std::vector<Calculated> calculated(const Group_Case& c, const std::string& symme
 }
 
 const std::vector<std::string> pnma_half{"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2"};
-const std::vector<std::string> pnma_all{"x,y,z",  "-x+1/2,-y,z+1/2", "-x,y+1/2,-z",  "x+1/2,-y+1/2,-z+1/2",
-                                        "-x,-y,-z", "x+1/2,y,-z+1/2", "x,-y+1/2,z", "-x+1/2,y+1/2,z+1/2"};
-const std::vector<std::string> hexagonal_half{"x,y,z",     "-y,x-y,z",      "-x+y,-x,z",   "-x,-y,z+1/2",
-                                              "y,-x+y,z+1/2", "x-y,x,z+1/2", "y,x,-z",       "x-y,-y,-z",
-                                              "-x,-x+y,-z", "-y,-x,-z+1/2", "-x+y,y,-z+1/2", "x,x-y,-z+1/2"};
-const std::vector<std::string> cubic_rotations{
-    "x,y,z",  "-x,-y,z", "-x,y,-z", "x,-y,-z", "z,x,y",  "z,-x,-y", "-z,-x,y", "-z,x,-y",
-    "y,z,x",  "-y,z,-x", "y,-z,-x", "-y,-z,x", "y,x,-z", "-y,-x,-z", "y,-x,z", "-y,x,z",
-    "x,z,-y", "-x,z,y",  "-x,-z,-y", "x,-z,y", "z,y,-x", "z,-y,x",  "-z,y,x", "-z,-y,-x"};
+const std::vector<std::string> pnma_all{"x,y,z",    "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2",
+                                        "-x,-y,-z", "x+1/2,y,-z+1/2",  "x,-y+1/2,z",  "-x+1/2,y+1/2,z+1/2"};
+const std::vector<std::string> hexagonal_half{"x,y,z",        "-y,x-y,z",     "-x+y,-x,z",     "-x,-y,z+1/2",
+                                              "y,-x+y,z+1/2", "x-y,x,z+1/2",  "y,x,-z",        "x-y,-y,-z",
+                                              "-x,-x+y,-z",   "-y,-x,-z+1/2", "-x+y,y,-z+1/2", "x,x-y,-z+1/2"};
+const std::vector<std::string> cubic_rotations{"x,y,z",    "-x,-y,z",  "-x,y,-z", "x,-y,-z", "z,x,y",   "z,-x,-y",
+                                               "-z,-x,y",  "-z,x,-y",  "y,z,x",   "-y,z,-x", "y,-z,-x", "-y,-z,x",
+                                               "y,x,-z",   "-y,-x,-z", "y,-x,z",  "-y,x,z",  "x,z,-y",  "-x,z,y",
+                                               "-x,-z,-y", "x,-z,y",   "z,y,-x",  "z,-y,x",  "-z,y,x",  "-z,-y,-x"};
 
 // Each family once, with a centred lattice, a glide and a screw among them;
 // P n m a also by all its operators, in numbers, and with a propagation vector.
 TEST(QvrunSymmetryOperators, OperatorsGiveTheReflectionsOfTheSymbol) {
   const std::vector<Group_Case> cases{
-      {"P n m a", 3, "Orthorhombic", "mmm", {8.48, 5.398, 6.958, 90, 90, 90}, {{-1, 2, pnma_half}, {-1, 1, pnma_all}, {1, 2, pnma_half}}, {}},
+      {"P n m a",
+       3,
+       "Orthorhombic",
+       "mmm",
+       {8.48, 5.398, 6.958, 90, 90, 90},
+       {{-1, 2, pnma_half}, {-1, 1, pnma_all}, {1, 2, pnma_half}},
+       {}},
       {"P n m a", 3, "Orthorhombic", "mmm", {8.48, 5.398, 6.958, 90, 90, 90}, {{-1, 2, pnma_half}}, {{0.5, 0.0, 0.0}}},
-      {"P 1 21/c 1", 2, "Monoclinic", "2/m", {5.1, 6.2, 7.3, 90, 104.5, 90}, {{-1, 2, {"x,y,z", "-x,y+1/2,-z+1/2"}}}, {}},
+      {"P 1 21/c 1",
+       2,
+       "Monoclinic",
+       "2/m",
+       {5.1, 6.2, 7.3, 90, 104.5, 90},
+       {{-1, 2, {"x,y,z", "-x,y+1/2,-z+1/2"}}},
+       {}},
       {"C 1 2/c 1", 2, "Monoclinic", "2/m", {9.1, 6.2, 7.3, 90, 101.5, 90}, {{-1, 2, {"x,y,z", "-x,y,-z+1/2"}}}, {}},
       {"P 63/m m c", 12, "Hexagonal", "6/mmm", {3.2, 3.2, 5.2, 90, 90, 120}, {{-1, 2, hexagonal_half}}, {}},
-      {"R -3 m", 9, "Trigonal", "-3m", {4.9, 4.9, 13.9, 90, 90, 120},
-       {{-1, 2, {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}}}, {}},
+      {"R -3 m",
+       9,
+       "Trigonal",
+       "-3m",
+       {4.9, 4.9, 13.9, 90, 90, 120},
+       {{-1, 2, {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}}},
+       {}},
       {"F m -3 m", 14, "Cubic", "m-3m", {5.4, 5.4, 5.4, 90, 90, 90}, {{-1, 2, cubic_rotations}}, {}},
   };
   int run = 0;
@@ -204,7 +220,8 @@ TEST(QvrunSymmetryOperators, MeasuredPatternRefinesAlikeUnderEveryForm) {
   ASSERT_NE(example.find(symbol), std::string::npos);
   const auto run = [&](const std::string& code, int isy, const std::string& block) {
     std::string pcr = example;
-    pcr.replace(pcr.find(header), header.size(), "   5   0   0   0" + Fixed(isy, 0, 4) + "   0   0       1213.0400   0   0");
+    pcr.replace(pcr.find(header), header.size(),
+                "   5   0   0   0" + Fixed(isy, 0, 4) + "   0   0       1213.0400   0   0");
     pcr.replace(pcr.find(symbol), symbol.size(), block);
     std::ofstream(suite_testing::scratch_file(code + ".pcr")) << pcr;
     EXPECT_EQ(Run_Qvrun({code}, code + ".log"), 0) << Scratch(code + ".log");
