@@ -40,7 +40,8 @@ inline std::array<std::string, 6> CIF_cell_text;
 
 inline float crystal_size_min = 0.0f, crystal_size_mid = 0.0f, crystal_size_max = 0.0f;
 inline float crystal_volume = 0.0f, crystal_Req = 0.0f;
-// Position of every species in the element table (from 1), 0 while unknown.
+// Slot of every species in the calculator's atomic data table (from 1), 0
+// when its symbol is not one of the table.
 inline std::array<int, 1001> atom_type_index{};
 inline std::array<float, 1001> atomic_density{};
 inline std::string molecular_formula = "?";
@@ -105,7 +106,11 @@ void crystal_volume_calculation(std::string_view mode);
 
 // ------------------------------------------------------------ chemistry
 
-void atomic_identification();
+// Finds every species of the content in the atomic data table; false, each
+// unknown symbol said, when one is not an element of the table.
+bool atomic_identification();
+// Whether every species of the content has its slot in the atomic data table.
+bool content_identified();
 void atomic_density_calculation();
 void molecular_weight();
 void density_calculation();

@@ -11,6 +11,7 @@
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
+#include "io_list_items.h"
 #include "latx_string_utilities.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -251,9 +252,7 @@ std::string formula_value(const std::vector<std::string>& lines, std::size_t i, 
   const std::string& line = lines[i];
   std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
   if (v.empty() && i + 1 < lines.size() && value_line(lines[i + 1])) v = lsu::trim(lsu::adjustl(lines[i + 1]));
-  if (!v.empty() && v.front() == '\'') v.erase(0, 1);
-  if (!v.empty() && v.back() == '\'') v.pop_back();
-  return v;
+  return unquoted_CIF_text(v);
 }
 
 // A formula item rewritten on one line; its value line, when it stood alone, is dropped.

@@ -363,9 +363,11 @@ void READ_SADABS_FILE() {
     calc_shell::check_file_exist(name, exists, "no_out");
     if (!exists) {
       name = prefix + "_0m.abs";
-      calc_shell::check_file_exist(name, exists, "out");
+      calc_shell::check_file_exist(name, exists, "no_out");
     }
-    if (!exists) return;
+    // An import without an absorption listing is still an import: the missing
+    // listing is said, and the run goes on to its good end.
+    if (!exists) return calc_shell::report_missing_file(name);
   }
   ABS_file_name = name;
   if (ru::open(listing_unit, name, {.status = "old", .action = "read"}) != 0) return;

@@ -275,11 +275,15 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
     }
   }
   if (!exists && lsu::trim(mode) == "out") {
-    write_screen_and_log("");
-    write_screen_and_log(" >>> " + trimmed + " does not exist !");
-    write_screen_and_log("");
+    report_missing_file(trimmed);
     ++cs::input_errors;
   }
+}
+
+void report_missing_file(std::string_view name) {
+  write_screen_and_log("");
+  write_screen_and_log(" >>> " + lsu::trim(name) + " does not exist !");
+  write_screen_and_log("");
 }
 
 void get_job_from_folder_name(std::string_view path, std::string& job) {
