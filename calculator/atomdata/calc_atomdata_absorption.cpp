@@ -263,6 +263,7 @@ void absorption_routine() {
   }
   cg::atomic_identification();
   if (cg::cell_volume < 0.1f) cg::volume_calculation("no_out");
+  if (!cg::content_fits_cell()) return;
   cg::atomic_density_calculation();
   absorption_calculation();
 }

@@ -114,6 +114,13 @@ bool content_identified();
 void atomic_density_calculation();
 void molecular_weight();
 void density_calculation();
+// The most atoms a cell content may hold per A3 of the cell: no crystal comes
+// near (the densest hold about 0.2), and the atoms per cm3 of more would
+// overflow the reals they are computed in.
+inline constexpr float max_atoms_per_A3 = 10.0f;
+// Whether every number of the cell content is a count of atoms (not negative)
+// that the cell can hold; the first that is not is said, as an input error.
+bool content_fits_cell();
 // The chain run after SFAC, CONT and CHEM.
 void cell_content_chain();
 

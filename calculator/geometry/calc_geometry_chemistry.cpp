@@ -159,13 +159,29 @@ void density_calculation() {
   empty_line();
 }
 
+bool content_fits_cell() {
+  const auto& f = cs::current_formula;
+  for (int i = 1; i <= f.formula_n_elements; ++i) {
+    const float n = f.cell_content(i);
+    if (n >= 0.0f && n <= max_atoms_per_A3 * cell_volume) continue;
+    empty_line();
+    write_screen_and_log("  !! The cell content of " + lsu::trim(f.formula_element(i)) + ", " + rf::free_form(n) +
+                         " atoms, is no count of atoms in a cell of " +
+                         lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", cell_volume))) +
+                         " A3: no atomic density, density or absorption !!");
+    empty_line();
+    ++cs::input_errors;
+    return false;
+  }
+  return true;
+}
+
 void cell_content_chain() {
   atomic_identification();
-  const bool cell = calc_shell::flag("CELL"), z = calc_shell::flag("ZUNIT");
-  if (cell) {
-    if (cell_volume < 0.1f) volume_calculation("no_out");
-    atomic_density_calculation();
-  }
+  const bool z = calc_shell::flag("ZUNIT");
+  if (calc_shell::flag("CELL") && cell_volume < 0.1f) volume_calculation("no_out");
+  const bool cell = calc_shell::flag("CELL") && content_fits_cell();
+  if (cell) atomic_density_calculation();
   if (z) molecular_weight();
   if (cell && z) density_calculation();
   // The absorption coefficient of the content closes the chain (atomic data module).

@@ -542,6 +542,8 @@ int tabulon_main() {
     run_handler("command_line_" + document);
     stop_program(0);
   }
+  // The outputs of a job or an input file are kept only by a good end.
+  if (!args.empty()) hold_run_outputs();
   write_program_header();
   // Jobs named by the first argument (archive, report, documents) end the run.
   // A data-collection import is named by its P4P or RAW file.
