@@ -1,5 +1,7 @@
 // The handlers of the settings and of the documentation, under the names the
 // shell's dispatchers run.
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "calc_help.h"
@@ -115,6 +117,11 @@ std::vector<std::string> later_arguments() {
   return args;
 }
 
+// Lines to the screen and the log, in order.
+void say(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view l : lines) calc_shell::write_screen_and_log(l);
+}
+
 // A document asked for on the command line: the log channel on its file, the
 // program header and the document, whose last lines end the run.
 [[noreturn]] void command_line_document(const char* file, void (*body)()) {
@@ -135,12 +142,9 @@ void write_help() {
   if (all) calc_help::write_program_presentation();
   calc_help::write_keyword_help();
   if (!all) return;
-  calc_shell::write_screen_and_log(" >>> List of TABULON commands line arguments :");
-  calc_shell::write_screen_and_log("     ----------------------------------------");
-  calc_shell::write_screen_and_log("");
+  say({" >>> List of TABULON commands line arguments :", "     ----------------------------------------", ""});
   calc_help::write_command_line_arguments_help();
-  for (const char* l : {" ", " ", "   TABULON manual stored in TABULON_manual.txt file. ", " "})
-    calc_shell::write_screen_and_log(l);
+  say({" ", " ", "   TABULON manual stored in TABULON_manual.txt file. ", " "});
 }
 
 void command_line_manual() {
@@ -157,22 +161,15 @@ void command_line_news() {
   news_year = a.empty() ? "all" : a[0].substr(0, std::min<std::size_t>(4, a[0].size()));
   command_line_document("TABULON_news.txt", [] {
     calc_help::write_tabulon_news("text");
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("TABULON news are stored in the TABULON_news.txt file.");
-    calc_shell::write_screen_and_log("");
+    say({"", "TABULON news are stored in the TABULON_news.txt file.", ""});
   });
 }
 
 void command_line_cla() {
   command_line_document("TABULON_cla.txt", [] {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log(" >>> List of TABULON commands line arguments :");
-    calc_shell::write_screen_and_log("     -----------------------------------------");
-    calc_shell::write_screen_and_log("");
+    say({"", " >>> List of TABULON commands line arguments :", "     -----------------------------------------", ""});
     calc_help::write_command_line_arguments_help();
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("TABULON commands line arguments are stored in the TABULON_cla.txt file.");
-    calc_shell::write_screen_and_log("");
+    say({"", "TABULON commands line arguments are stored in the TABULON_cla.txt file.", ""});
   });
 }
 
@@ -239,7 +236,6 @@ void register_help_handlers() {
   for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, calc_settings::html_request);
   register_handler("NEWS", calc_settings::news_request);
   register_handler("expand_user_shortcut", calc_settings::expand_user_shortcut);
-  register_handler("command_line_MAN", calc_settings::command_line_manual);
   register_handler("command_line_HELP", calc_settings::command_line_manual);
   register_handler("command_line_CLA", calc_settings::command_line_cla);
   for (const char* k : {"command_line_KEY", "command_line_KEYS"}) register_handler(k, calc_settings::command_line_keys);

@@ -545,7 +545,7 @@ int tabulon_main() {
   // The outputs of a job or an input file are kept only by a good end.
   if (!args.empty()) hold_run_outputs();
   write_program_header();
-  // Jobs named by the first argument (archive, report, documents) end the run.
+  // Jobs named by the first argument (archive, report, import) end the run.
   // A data-collection import is named by its P4P or RAW file.
   auto ends_with = [&](std::string_view e) {
     return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
