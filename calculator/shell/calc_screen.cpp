@@ -2,12 +2,14 @@
 // start-up defaults with the keyword-name table, and the stand-in for the
 // handlers that later subsystems provide.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "calc_shell.h"
@@ -77,7 +79,16 @@ std::string output_path(const std::string& name) {
   // writer, which says it cannot write there.
   std::error_code ec;
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return name;
-  const fs::path held = path.parent_path() / ("." + path.filename().string() + ".held-" + std::to_string(getpid()));
+  const std::string stem = "." + path.filename().string() + ".held-";
+  const fs::path held = path.parent_path() / (stem + std::to_string(getpid()));
+  // A held output that a killed run left is removed (its process is gone).
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.starts_with(stem)) continue;
+    const long pid = std::strtol(file.c_str() + stem.size(), nullptr, 10);
+    if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+  }
   // An output that a writer continues starts from what the file held.
   if (fs::is_regular_file(path, ec)) fs::copy_file(path, held, fs::copy_options::overwrite_existing, ec);
   held_outputs.push_back({key, held.string()});

@@ -180,6 +180,8 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
       suite_testing::in_scratch_dir here;
       empty_folder();
       std::ofstream("tabulon.ins") << "the file of an earlier run\n";
+      // What a killed run held back goes with the next run of that output.
+      std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
       std::ofstream("refused.cfl") << structure << c.requests << refusal;
       EXPECT_NE(run_tabulon("refused.cfl"), 0) << c.requests << refusal;
       std::vector<std::string> left;
