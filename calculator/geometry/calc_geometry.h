@@ -107,7 +107,8 @@ void crystal_volume_calculation(std::string_view mode);
 // ------------------------------------------------------------ chemistry
 
 // Finds every species of the content in the atomic data table; false, each
-// unknown symbol said, when one is not an element of the table.
+// unknown symbol said and counted as an input error, when one is not an
+// element of the table.
 bool atomic_identification();
 // Whether every species of the content has its slot in the atomic data table.
 bool content_identified();

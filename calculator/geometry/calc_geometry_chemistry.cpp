@@ -52,6 +52,7 @@ bool atomic_identification() {
     atom_type_index[std::size_t(i)] = ce::match_symbol(lsu::trim(f.formula_element(i)));
     if (atom_type_index[std::size_t(i)] != 0) continue;
     all = false;
+    ++cs::input_errors;
     empty_line();
     write_screen_and_log("   !!! " + lsu::trim(f.formula_element(i)) + ": incorrect atomic symbol !!");
   }
