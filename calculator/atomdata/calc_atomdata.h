@@ -13,37 +13,26 @@
 #include <vector>
 
 #include "calc_cifout.h"
+#include "calc_elements.h"
 #include "latx_bounded_array.h"
 
 namespace calc_atomdata {
 
-inline constexpr int atomic_table_slots = 201;
-inline constexpr int deuterium_slot = 201;
+// The atomic data table and its symbol match, shared with the chemistry of
+// the cell content.
+using calc_elements::atomic_data_table;
+using calc_elements::atomic_table_slots;
+using calc_elements::deuterium_slot;
+using calc_elements::display_symbol;
+using calc_elements::Element_Record;
+using calc_elements::match_symbol;
+using calc_elements::names_filled;
+using calc_elements::neutron_filled;
+using calc_elements::numeric_filled;
+using calc_elements::set_atomic_data_table;
+using calc_elements::set_element_names_table;
+using calc_elements::xray_filled;
 
-// One element of the atomic data table. A real of 0 means "missing".
-struct Element_Record {
-  float weight = 0.0f;                          // g/mol
-  std::string symbol = std::string(4, ' ');     // upper case, blank-padded
-  std::string name = std::string(13, ' ');
-  int z = 0;
-  float b_coherent = 0.0f;                      // 10^-12 cm
-  float xs_incoherent = 0.0f;                   // barns
-  float xs_absorption = 0.0f;                   // barns, v = 2200 m/s
-  float work_coherent = 0.0f, work_incoherent = 0.0f, work_absorption = 0.0f;
-  std::array<float, 7> mass_attenuation{};      // cm2/g, anodes Ag Mo Cu Ni Co Fe Cr
-  std::array<float, 7> xs_total_xray{};         // barns, same anodes
-  float work_xray = 0.0f;
-  std::string configuration = std::string(22, ' ');
-  float density = 0.0f;                         // g/cm3 (gases g/L)
-  float radius = 0.0f;                          // A
-};
-
-inline latx::barray1<Element_Record> atomic_data_table = latx::barray1<Element_Record>(atomic_table_slots);
-// The filled flags of the table's four fills (cleared by reset_atomic_data_flags).
-inline bool names_filled = false, numeric_filled = false, neutron_filled = false, xray_filled = false;
-
-void set_element_names_table();
-void set_atomic_data_table();
 // The neutron columns of elements 1 to 96 and deuterium, taken from the
 // library's periodic table; slots 97 to 200 hold 0.
 void set_neutron_data_table();
@@ -56,11 +45,6 @@ void set_X_rays_attenuation_table();
 // neutron columns (with the rare-earth tables), X-ray columns.
 void fill_atomic_data_table();
 void reset_atomic_data_flags();
-
-// The slot (1 to 201) whose symbol matches the text (upper-cased, padded); 0 when none.
-int match_symbol(std::string_view text);
-// Display form of a symbol, 4 characters: "CU+2" gives "Cu+2", "o" gives "O   ".
-std::string display_symbol(std::string_view text);
 
 // --------------------------------------------------------- MENDEL listing
 

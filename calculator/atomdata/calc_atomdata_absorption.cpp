@@ -5,6 +5,7 @@
 // crystal size, the transmission table and the CIF items.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "calc_atomdata.h"
 #include "calc_atomdata_internal.h"
@@ -71,6 +72,25 @@ bool content_species(std::vector<Species>& species) {
   return true;
 }
 
+// An element the table holds no cross section of gives no coefficient: it is
+// said, and mu is not computed (rather than taken without that element).
+bool cross_sections_known(const std::vector<Species>& species, const std::function<bool(const Element_Record&)>& known,
+                          const std::string& what) {
+  bool all = true;
+  for (const Species& s : species) {
+    if (known(atomic_data_table(s.slot))) continue;
+    all = false;
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  !! " + lsu::trim(s.label) + ": no " + what +
+                             " in the table, no absorption coefficient can be calculated !!");
+  }
+  if (!all) {
+    sh::write_screen_and_log("");
+    absorption_mu = 0.0f;
+  }
+  return all;
+}
+
 void neutron_path(const std::vector<Species>& species) {
   if (screen()) {
     sh::write_screen_and_log("");
@@ -78,6 +98,10 @@ void neutron_path(const std::vector<Species>& species) {
     out(std::string(" ") + "            Wavelength (A): " + real_field(cs::current_wavelength, 10, 6));
   }
   fill_atomic_data_table();
+  const auto neutron_data = [](const Element_Record& r) {
+    return r.b_coherent != 0.0f || r.xs_incoherent > 0.0f || r.xs_absorption > 0.0f;
+  };
+  if (!cross_sections_known(species, neutron_data, "neutron scattering data")) return;
   neutron_cross_section();
   double sum_abs = 0.0, sum_coh = 0.0, sum_inc = 0.0;
   for (const Species& s : species) {
@@ -174,6 +198,10 @@ void calcul_X_mu(std::string_view anode_label) {
   fill_atomic_data_table();
   std::vector<Species> species;
   content_species(species);
+  // A cross section of 0 or less marks a value that is not tabulated.
+  const std::size_t anode = std::size_t(k);
+  const auto tabulated = [anode](const Element_Record& r) { return r.xs_total_xray[anode] > 0.0f; };
+  if (!cross_sections_known(species, tabulated, "X-ray cross section for Ka_" + cs::anode_table[anode].symbol)) return;
   for (const Species& s : species) atomic_data_table(s.slot).work_xray = atomic_data_table(s.slot).xs_total_xray[std::size_t(k)];
   if (screen()) {
     sh::write_screen_and_log("");
@@ -235,6 +263,7 @@ void absorption_routine() {
   }
   cg::atomic_identification();
   if (cg::cell_volume < 0.1f) cg::volume_calculation("no_out");
+  if (!cg::content_fits_cell()) return;
   cg::atomic_density_calculation();
   absorption_calculation();
 }

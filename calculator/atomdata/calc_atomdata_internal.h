@@ -1,5 +1,4 @@
-// The constant columns of the atomic data table, by atomic number, and the
-// generated tables of published data (calc_atomdata_tables.cpp, written by
+// The generated tables of published data (calc_atomdata_tables.cpp, written by
 // scripts/gen_calc_atomdata_tables.py).
 #ifndef CALC_ATOMDATA_INTERNAL_H
 #define CALC_ATOMDATA_INTERNAL_H
@@ -8,12 +7,6 @@
 #include <string_view>
 
 namespace calc_atomdata::detail {
-
-extern const char* const element_symbols[103];
-extern const float element_weights[103];
-extern const float element_densities[103];
-extern const float element_radii[103];
-extern const char* const element_configurations[110];
 
 struct Ionic_Radius_Row {
   const char* ion;

@@ -154,6 +154,7 @@ void start_plotter(const std::string& file_name, bool warn) {
     return;
   }
   // The plotter is started directly on the file name, never through a command interpreter.
+  calc_shell::deliver_output(file_name);
   int status = 0;
   runtime_system::execute_program(program, {lsu::trim(file_name)}, true, &status);
 }

@@ -1,7 +1,5 @@
-// The atomic data table of the calculator: its fills, the symbol match and
-// the display form of a symbol.
-#include <cctype>
-
+// The neutron and X-ray columns of the calculator's atomic data table and
+// the fill protocol of the whole table.
 #include "calc_atomdata.h"
 #include "calc_atomdata_internal.h"
 #include "calc_shell.h"
@@ -15,17 +13,6 @@ namespace lsu = latx_string_utilities;
 namespace lat = latx_atomic_tables;
 namespace rf = runtime_format;
 
-namespace {
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
-
 namespace detail {
 
 std::string real_field(float v, int w, int d) {
@@ -37,38 +24,6 @@ std::string int_field(int v, int w) { return rf::format_line("(I" + std::to_stri
 void out(std::string_view line) { calc_shell::write_screen_and_log(lsu::trim(line)); }
 
 }  // namespace detail
-
-void set_element_names_table() {
-  for (int i = 1; i <= atomic_table_slots; ++i) {
-    atomic_data_table(i).symbol = std::string(4, ' ');
-    atomic_data_table(i).name = std::string(13, ' ');
-  }
-  for (int z = 1; z <= 103; ++z) atomic_data_table(z).symbol = lsu::fit_width(detail::element_symbols[z - 1], 4);
-  atomic_data_table(deuterium_slot).symbol = lsu::fit_width("D", 4);
-  for (int i = 1; i <= atomic_table_slots; ++i) atomic_data_table(i).symbol = upper(atomic_data_table(i).symbol);
-}
-
-void set_atomic_data_table() {
-  for (int i = 1; i <= 200; ++i) {
-    Element_Record& r = atomic_data_table(i);
-    r.weight = 0.0f;
-    r.z = 0;
-    r.configuration = std::string(22, ' ');
-  }
-  for (int z = 1; z <= 103; ++z) {
-    Element_Record& r = atomic_data_table(z);
-    r.weight = detail::element_weights[z - 1];
-    r.z = z;
-    r.density = detail::element_densities[z - 1];
-    r.radius = detail::element_radii[z - 1];
-  }
-  for (int z = 1; z <= 110; ++z)
-    atomic_data_table(z).configuration = lsu::fit_width(detail::element_configurations[z - 1], 22);
-  Element_Record& d = atomic_data_table(deuterium_slot);
-  d.weight = 2.01410f;  // the atomic mass of deuterium, not of a D2 molecule
-  d.z = 1;
-  d.configuration = lsu::fit_width("1s1", 22);
-}
 
 void set_neutron_data_table() {
   // The library's periodic table holds the same scattering lengths and cross
@@ -127,8 +82,7 @@ void set_X_rays_attenuation_table() {
 }
 
 void fill_atomic_data_table() {
-  if (!names_filled) set_element_names_table(), names_filled = true;
-  if (!numeric_filled) set_atomic_data_table(), numeric_filled = true;
+  calc_elements::fill_element_names_and_weights();
   if (!neutron_filled) set_neutron_data_table(), set_rare_earth_scattering_tables(), neutron_filled = true;
   if (!xray_filled) set_X_rays_attenuation_table(), xray_filled = true;
 }
@@ -136,33 +90,6 @@ void fill_atomic_data_table() {
 void reset_atomic_data_flags() {
   names_filled = numeric_filled = neutron_filled = xray_filled = false;
   magnetic_tables_filled = ionic_radii_filled = false;
-}
-
-int match_symbol(std::string_view text) {
-  std::string key = upper(text);
-  if (key.size() > 4) {
-    if (!lsu::trim(key.substr(4)).empty()) return 0;
-    key.resize(4);
-  }
-  key = lsu::fit_width(key, 4);
-  for (int i = 1; i <= atomic_table_slots; ++i)
-    if (atomic_data_table(i).symbol == key) return i;
-  return 0;
-}
-
-std::string display_symbol(std::string_view text) {
-  const std::string t = lsu::trim(text);
-  std::string s;
-  if (t.size() == 1) {
-    s = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(t[0]))));
-  } else {
-    s = std::string(text);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(s[i]);
-      if (std::isalpha(c)) s[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
-  }
-  return lsu::fit_width(s, 4);
 }
 
 }  // namespace calc_atomdata

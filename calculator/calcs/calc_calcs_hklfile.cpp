@@ -50,7 +50,7 @@ void transf_HKl_file() {
   if (ru::open(hkl_in_unit, path, {.status = "old", .action = "read"}) != 0) return open_failure(path);
   const std::string base = before_last_dot(lsu::trim(cs::hkl_file.name));
   const std::string trans = base + "_trans.HKL";
-  if (ru::open(hkl_trans_unit, trans, {.status = "replace"}) != 0) {
+  if (ru::open(hkl_trans_unit, sh::output_path(trans), {.status = "replace"}) != 0) {
     ru::close(hkl_in_unit);
     return open_failure(trans);
   }
@@ -58,9 +58,9 @@ void transf_HKl_file() {
   // indices are whole numbers.
   const bool split = !cs::matrix_integral;
   if (split) {
-    ru::open(hkl_ini1_unit, base + "_ini_1.HKL", {.status = "replace"});
-    ru::open(hkl_new2_unit, base + "_new_2.HKL", {.status = "replace"});
-    ru::open(hkl_ini2_unit, base + "_ini_2.HKL", {.status = "replace"});
+    ru::open(hkl_ini1_unit, sh::output_path(base + "_ini_1.HKL"), {.status = "replace"});
+    ru::open(hkl_new2_unit, sh::output_path(base + "_new_2.HKL"), {.status = "replace"});
+    ru::open(hkl_ini2_unit, sh::output_path(base + "_ini_2.HKL"), {.status = "replace"});
   }
   int unreadable = 0;
   std::string record;
@@ -94,6 +94,8 @@ void transf_HKl_file() {
   }
   ru::close(hkl_in_unit);
   for (int u : {hkl_trans_unit, hkl_ini1_unit, hkl_new2_unit, hkl_ini2_unit}) ru::close(u);
+  // The transformed file is read as the reflection file from now on: it is in place at once.
+  sh::deliver_output(trans);
   calc_state::last_transformed_hkl_file = trans;
   sh::write_screen_and_log(" ");
   out("  >> HKL file after matrix transformation: " + trans);
@@ -117,7 +119,7 @@ void transf_faces() {
   const std::string name = lsu::trim(cs::faces_file_name);
   const std::size_t dot = name.rfind('.');
   const std::string out_name = dot == std::string::npos ? "absorb_new.ins" : name.substr(0, dot) + "_new" + name.substr(dot);
-  if (ru::open(faces_unit, out_name, {.status = "replace"}) != 0) return open_failure(out_name);
+  if (ru::open(faces_unit, sh::output_path(out_name), {.status = "replace"}) != 0) return open_failure(out_name);
   if (sh::flag("CELL")) {
     ru::write_line(faces_unit, "# The unit cell upon which faces are based:");
     std::string cell = "# CELL ";
@@ -151,7 +153,7 @@ void twin_obverse_reverse() {
   const std::string file = lsu::trim(cs::hkl_file.name);
   const std::size_t dot = file.find('.');
   const std::string name = (dot == std::string::npos || dot == 0 ? "" : file.substr(0, dot)) + "_hklf5.hkl";
-  const bool written = ru::open(hklf5_unit, name, {.status = "replace"}) == 0;
+  const bool written = ru::open(hklf5_unit, sh::output_path(name), {.status = "replace"}) == 0;
   struct Sums {
     int n = 0;
     float i = 0.0f, i_sig = 0.0f;

@@ -76,7 +76,7 @@ void write_cell_block(const std::string& system, const std::string& phase) {
 
 bool open_PM2K_file() {
   ru::close(pm2k_unit);
-  if (ru::open(pm2k_unit, "PM2K_hkl.inp", {.status = "replace"}) != 0) {
+  if (ru::open(pm2k_unit, calc_shell::output_path("PM2K_hkl.inp"), {.status = "replace"}) != 0) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("   >>> Error opening the PM2K_hkl.inp file <<<");
     sh::write_screen_and_log("");

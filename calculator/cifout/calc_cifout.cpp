@@ -783,7 +783,7 @@ bool results_file_started = false;
 
 bool open_results_CIF_again() {
   if (!results_file_started) return false;
-  return ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+  return ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .position = "append"}) == 0;
 }
 
 }  // namespace
@@ -798,10 +798,10 @@ bool open_results_CIF() {
   if (CIF_output_on) return true;
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "open_results_CIF");
   if (results_file_started) {
-    CIF_output_on = ru::open(CIF_unit, "tabulon.cif", {.status = "old", .position = "append"}) == 0;
+    CIF_output_on = ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .position = "append"}) == 0;
     return CIF_output_on;
   }
-  if (ru::open(CIF_unit, "tabulon.cif", {.status = "replace"}) != 0) {
+  if (ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "replace"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening tabulon.cif file !!");
     calc_shell::write_screen_and_log("");

@@ -396,7 +396,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   }
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
-  if (ru::open(CIF_unit, archive, {.status = "replace"}) != 0) {
+  if (ru::open(CIF_unit, calc_shell::output_path(archive), {.status = "replace"}) != 0) {
     say("");
     say("  !! Problem opening " + archive + " file !!");
     say("");

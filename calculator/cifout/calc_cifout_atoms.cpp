@@ -138,7 +138,7 @@ void write_atoms_list_cart() {
   say("");
   say(" Cartesian frame type : " + lsu::trim(frame.substr(1)));
   say("");
-  const bool shape = cs::CONN_SHAPE && ru::open(shape_unit, "tabulon_shape.dat", {.status = "replace"}) == 0;
+  const bool shape = cs::CONN_SHAPE && ru::open(shape_unit, calc_shell::output_path("tabulon_shape.dat"), {.status = "replace"}) == 0;
   if (shape) {
     auto out = [](std::string_view text) { ru::write_line(shape_unit, lsu::trim(text)); };
     out("! Input file for SHAPE, created by TABULON (TC, ZOLTA, OVLA)");
@@ -270,7 +270,7 @@ void write_cell_listing() {
   const std::string frame = lsu::fit_width(cs::cartesian_frame_text, 13);
   const lcm::Cell_Type cell = current_crystal_cell(frame.substr(0, 1));
   const char* name = "latx_cell.out";
-  if (ru::open(shape_unit, name, {.status = "replace"}) != 0) return;
+  if (ru::open(shape_unit, calc_shell::output_path(name), {.status = "replace"}) != 0) return;
   lcm::write_crystal_cell(cell, shape_unit);
   ru::close(shape_unit);
   if (ru::open(shape_unit, name, {.status = "old", .action = "read"}) == 0) {

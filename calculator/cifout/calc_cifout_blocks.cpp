@@ -51,7 +51,7 @@ std::vector<std::string> words_of(std::string_view text) {
 void open_own_file(const char* name) {
   suspend_results_CIF();
   ru::close(CIF_unit);
-  ru::open(CIF_unit, name, {.status = "replace"});
+  ru::open(CIF_unit, calc_shell::output_path(name), {.status = "replace"});
 }
 
 // The names of the folders one, two and three levels above the current one.
@@ -352,7 +352,7 @@ void create_struct_CIF_for_solve() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_struct_CIF_for_solve");
   // struct.cif has a unit of its own: the results file stays open on the CIF unit.
   constexpr int unit = 23;
-  if (ru::open(unit, "struct.cif", {.status = "replace"}) != 0) {
+  if (ru::open(unit, calc_shell::output_path("struct.cif"), {.status = "replace"}) != 0) {
     calc_shell::write_screen_and_log(" > struct.cif cannot be created !");
     return;
   }

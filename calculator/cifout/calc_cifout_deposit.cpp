@@ -142,7 +142,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   // The results file gives the CIF unit up while this file is written.
   const bool results_open = CIF_output_on;
   suspend_results_CIF();
-  if (ru::open(CIF_unit, name, {.status = "replace", .action = "write"}) != 0) {
+  if (ru::open(CIF_unit, calc_shell::output_path(name), {.status = "replace", .action = "write"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening " + name + " file !!");
     calc_shell::write_screen_and_log("");

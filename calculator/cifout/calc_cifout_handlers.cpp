@@ -95,7 +95,7 @@ void open_archive_CIF_output() {
   suspend_results_CIF();
   command_line_hkl_choice();
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
-  if (runtime_units::open(CIF_unit, archive) != 0) fail("archive_tabulon.cif");
+  if (runtime_units::open(CIF_unit, calc_shell::output_path(archive)) != 0) fail("archive_tabulon.cif");
   runtime_units::close(CIF_unit);
   if (!open_results_CIF()) fail("tabulon.cif");
   if (results_open) return;

@@ -678,9 +678,9 @@ struct Report_Files {
 Report_Files create_report_header(const std::string& cif, const std::string& base, bool html, bool txt, bool latex) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report_header");
   Report_Files open;
-  open.html = html && ru::open(report_html_unit, base + ".html", {.status = "replace"}) == 0;
-  open.txt = txt && ru::open(report_txt_unit, base + ".txt", {.status = "replace"}) == 0;
-  open.latex = latex && ru::open(report_latex_unit, base + ".ltx", {.status = "replace"}) == 0;
+  open.html = html && ru::open(report_html_unit, calc_shell::output_path(base + ".html"), {.status = "replace"}) == 0;
+  open.txt = txt && ru::open(report_txt_unit, calc_shell::output_path(base + ".txt"), {.status = "replace"}) == 0;
+  open.latex = latex && ru::open(report_latex_unit, calc_shell::output_path(base + ".ltx"), {.status = "replace"}) == 0;
   if (open.html) {
     w(report_html_unit, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     write_HTML_head(report_html_unit, cif);

@@ -40,7 +40,8 @@ inline std::array<std::string, 6> CIF_cell_text;
 
 inline float crystal_size_min = 0.0f, crystal_size_mid = 0.0f, crystal_size_max = 0.0f;
 inline float crystal_volume = 0.0f, crystal_Req = 0.0f;
-// Position of every species in the element table (from 1), 0 while unknown.
+// Slot of every species in the calculator's atomic data table (from 1), 0
+// when its symbol is not one of the table.
 inline std::array<int, 1001> atom_type_index{};
 inline std::array<float, 1001> atomic_density{};
 inline std::string molecular_formula = "?";
@@ -105,10 +106,22 @@ void crystal_volume_calculation(std::string_view mode);
 
 // ------------------------------------------------------------ chemistry
 
-void atomic_identification();
+// Finds every species of the content in the atomic data table; false, each
+// unknown symbol said and counted as an input error, when one is not an
+// element of the table.
+bool atomic_identification();
+// Whether every species of the content has its slot in the atomic data table.
+bool content_identified();
 void atomic_density_calculation();
 void molecular_weight();
 void density_calculation();
+// The most atoms a cell content may hold per A3 of the cell: no crystal comes
+// near (the densest hold about 0.2), and the atoms per cm3 of more would
+// overflow the reals they are computed in.
+inline constexpr float max_atoms_per_A3 = 10.0f;
+// Whether every number of the cell content is a count of atoms (not negative)
+// that the cell can hold; the first that is not is said, as an input error.
+bool content_fits_cell();
 // The chain run after SFAC, CONT and CHEM.
 void cell_content_chain();
 

@@ -2,10 +2,10 @@
 // densities, molecular formula and weight, electrons and crystal density.
 #include <cmath>
 
+#include "calc_elements.h"
 #include "calc_geometry.h"
 #include "calc_geometry_internal.h"
 #include "calc_shell.h"
-#include "latx_atomic_tables.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 
@@ -14,15 +14,15 @@ namespace calc_geometry {
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
-namespace lat = latx_atomic_tables;
+namespace ce = calc_elements;
 using calc_shell::write_screen_and_log;
 
 namespace {
 
-// The element at position j of the table, 0 when unknown.
-const lat::Element_Data_Type* element(int j) {
-  if (j < 1 || j > lat::Periodic_Table.extent(1)) return nullptr;
-  return &lat::Periodic_Table(j);
+// The element of the species, when the table knows it.
+const ce::Element_Record* element(int i) {
+  const int slot = atom_type_index[std::size_t(i)];
+  return slot >= 1 && slot <= ce::atomic_table_slots ? &ce::atomic_data_table(slot) : nullptr;
 }
 
 // A formula piece: the symbol and its count, whole or with two decimals.
@@ -36,25 +36,33 @@ std::string formula_piece(const std::string& symbol, float count) {
                : rf::format_line("(a,f" + width + ".2)", symbol, count);
 }
 
+// A share in per cent, 0 of an empty whole.
+float percent(float part, float whole) { return whole > 0.0f ? part * 100.0f / whole : 0.0f; }
+
 }  // namespace
 
-void atomic_identification() {
+bool atomic_identification() {
   trace(3, "atomic_identification");
-  if (!lat::Periodic_Table.allocated()) lat::Fill_Periodic_Table();
+  ce::fill_element_names_and_weights();
   auto& f = cs::current_formula;
+  // Every species is looked up anew: none keeps the slot of an earlier content.
+  bool all = true;
   for (int i = 1; i <= f.formula_n_elements; ++i) {
     f.formula_element(i) = lsu::adjustl(f.formula_element(i));
-    const std::string wanted = lsu::u_case(lsu::trim(f.formula_element(i)));
-    int found = 0;
-    for (int j = 1; j <= lat::Periodic_Table.extent(1) && found == 0; ++j)
-      if (lsu::trim(lat::Periodic_Table(j).Symbol) == wanted) found = j;
-    if (found == 0) {
-      empty_line();
-      write_screen_and_log("   !!! " + lsu::trim(f.formula_element(i)) + ": incorrect atomic symbol !!");
-      return;
-    }
-    atom_type_index[std::size_t(i)] = found;
+    atom_type_index[std::size_t(i)] = ce::match_symbol(lsu::trim(f.formula_element(i)));
+    if (atom_type_index[std::size_t(i)] != 0) continue;
+    all = false;
+    ++cs::input_errors;
+    empty_line();
+    write_screen_and_log("   !!! " + lsu::trim(f.formula_element(i)) + ": incorrect atomic symbol !!");
   }
+  return all;
+}
+
+bool content_identified() {
+  for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)
+    if (!element(i)) return false;
+  return true;
 }
 
 void atomic_density_calculation() {
@@ -102,22 +110,30 @@ void molecular_weight() {
   }
   mol_weight = 0.0f;
   nb_electrons = 0;
-  float total_atoms = 0.0f;
-  for (int i = 1; i <= n; ++i) {
-    const lat::Element_Data_Type* e = element(atom_type_index[std::size_t(i)]);
-    if (!e) continue;
-    mol_weight += e->Atomic_Weight * f.formula_count(i);
-    total_atoms += f.formula_count(i);
-    nb_electrons = static_cast<int>(float(nb_electrons) + float(e->Z) * f.formula_count(i));
-  }
   if (n > 0) {
     molecular_formula.clear();
     for (int i = 1; i <= n; ++i) molecular_formula += " " + pieces[std::size_t(i)];
+  }
+  // A formula with an element the table does not know has no weight.
+  const bool known = content_identified();
+  float total_atoms = 0.0f;
+  for (int i = 1; known && i <= n; ++i) {
+    const ce::Element_Record& e = *element(i);
+    mol_weight += e.weight * f.formula_count(i);
+    total_atoms += f.formula_count(i);
+    // Truncated after each species, as the count of electrons is defined.
+    const float electrons = float(nb_electrons) + float(e.z) * f.formula_count(i);
+    nb_electrons = electrons < 2.0e9f ? static_cast<int>(electrons) : 2000000000;
   }
   if (!show) return;
   empty_line();
   line("   >> Molecular formula: " + lsu::trim(molecular_formula));
   empty_line();
+  if (!known) {
+    line("   >> Molecular weight: unknown (the formula holds an element that is not known)");
+    empty_line();
+    return;
+  }
   line(rf::format_line("(a,f8.2)", "   >> Molecular weight: ", mol_weight));
   empty_line();
   line(rf::format_line("(a,i6)", "   >> Total number of electrons in the molecule: ", nb_electrons));
@@ -125,18 +141,18 @@ void molecular_weight() {
   line("    Atom       Z      Atomic weight    Stoechiometry        % atomic        % weight");
   write_screen_and_log(" ");
   for (int i = 1; i <= n; ++i) {
-    const lat::Element_Data_Type* e = element(atom_type_index[std::size_t(i)]);
-    if (!e) continue;
+    const ce::Element_Record& e = *element(i);
     const float sto = f.formula_count(i);
-    const float weight_pc = e->Atomic_Weight * 100.0f * sto / mol_weight;
-    const float atomic_pc = sto / total_atoms * 100.0f;
-    line(rf::format_line("(a8,4x,i4,11x,f8.4,11x,f6.2,2(10x,f6.2))", lsu::trim(f.formula_element(i)), e->Z, e->Atomic_Weight,
-                         sto, atomic_pc, weight_pc));
+    line(rf::format_line("(a8,4x,i4,11x,f8.4,11x,f6.2,2(10x,f6.2))", lsu::trim(f.formula_element(i)), e.z, e.weight,
+                         sto, percent(sto, total_atoms), percent(e.weight * sto, mol_weight)));
   }
 }
 
 void density_calculation() {
   trace(2, "density_calculation");
+  // Without a weight (an unknown element) or a volume there is no density.
+  crystal_density = 0.0f;
+  if (!(mol_weight > 0.0f) || !(cell_volume > 0.0f)) return;
   crystal_density = cs::current_z_unit * mol_weight / (0.6022f * cell_volume);
   if (!cs::results_output) return;
   empty_line();
@@ -144,13 +160,29 @@ void density_calculation() {
   empty_line();
 }
 
+bool content_fits_cell() {
+  const auto& f = cs::current_formula;
+  for (int i = 1; i <= f.formula_n_elements; ++i) {
+    const float n = f.cell_content(i);
+    if (n >= 0.0f && n <= max_atoms_per_A3 * cell_volume) continue;
+    empty_line();
+    write_screen_and_log("  !! The cell content of " + lsu::trim(f.formula_element(i)) + ", " + rf::free_form(n) +
+                         " atoms, is no count of atoms in a cell of " +
+                         lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", cell_volume))) +
+                         " A3: no atomic density, density or absorption !!");
+    empty_line();
+    ++cs::input_errors;
+    return false;
+  }
+  return true;
+}
+
 void cell_content_chain() {
   atomic_identification();
-  const bool cell = calc_shell::flag("CELL"), z = calc_shell::flag("ZUNIT");
-  if (cell) {
-    if (cell_volume < 0.1f) volume_calculation("no_out");
-    atomic_density_calculation();
-  }
+  const bool z = calc_shell::flag("ZUNIT");
+  if (calc_shell::flag("CELL") && cell_volume < 0.1f) volume_calculation("no_out");
+  const bool cell = calc_shell::flag("CELL") && content_fits_cell();
+  if (cell) atomic_density_calculation();
   if (z) molecular_weight();
   if (cell && z) density_calculation();
   // The absorption coefficient of the content closes the chain (atomic data module).

@@ -600,7 +600,7 @@ void calcul_connect() {
                                          vec3<float>{esd[3], esd[4], esd[5]});
   constexpr int shape_unit = 47;
   const std::string shape_file = "shape_" + central + ".dat";
-  bool shape = cs::CONN_SHAPE && ru::open(shape_unit, shape_file, {.status = "replace"}) == 0;
+  bool shape = cs::CONN_SHAPE && ru::open(shape_unit, calc_shell::output_path(shape_file), {.status = "replace"}) == 0;
   if (shape) {
     ru::write_line(shape_unit, "! Input file for SHAPE, created by TABULON");
     ru::write_line(shape_unit, "$ " + lsu::trim(cs::current_title));

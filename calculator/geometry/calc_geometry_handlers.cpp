@@ -81,6 +81,7 @@ void register_geometry_handlers() {
     if (cell_volume < 0.1f) volume_calculation("no_out");
     if (mol_weight > 0.0f) density_calculation();
   });
+  register_handler("set_cell_content_for_solve", set_cell_content_for_solve);
   register_handler("write_UB_matrix", write_UB_matrix);
   register_handler("calcul_connectivity_atom", connectivity);
   for (const char* k : {"CONN", "CONNECT", "CONNECTIVITY"}) register_handler(k, connectivity);

@@ -11,6 +11,7 @@
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
+#include "io_list_items.h"
 #include "latx_string_utilities.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -251,9 +252,7 @@ std::string formula_value(const std::vector<std::string>& lines, std::size_t i, 
   const std::string& line = lines[i];
   std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
   if (v.empty() && i + 1 < lines.size() && value_line(lines[i + 1])) v = lsu::trim(lsu::adjustl(lines[i + 1]));
-  if (!v.empty() && v.front() == '\'') v.erase(0, 1);
-  if (!v.empty() && v.back() == '\'') v.pop_back();
-  return v;
+  return unquoted_CIF_text(v);
 }
 
 // A formula item rewritten on one line; its value line, when it stood alone, is dropped.
@@ -292,10 +291,10 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const std::string separator = "#" + std::string(76, '-') + "#";
   std::string structure_name = "?";
   ru::close(results_unit);
-  const bool results = ru::open(results_unit, "tabulon.cif", {.status = "old", .action = "read"}) == 0;
+  const bool results = ru::open(results_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .action = "read"}) == 0;
   ru::close(output_unit);
   const std::string output = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
-  if (ru::open(output_unit, output, {.status = "replace"}) != 0) {
+  if (ru::open(output_unit, calc_shell::output_path(output), {.status = "replace"}) != 0) {
     write_screen_and_log("  > " + output + " cannot be created.");
     ++cs::input_errors;
     return;

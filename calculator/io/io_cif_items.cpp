@@ -97,6 +97,26 @@ std::string parameter_name(std::string_view item) {
   return name;
 }
 
+// A text value of a CIF item without its delimiters: the one-line forms of
+// unquoted_CIF_text, a triple-quoted text over several lines, or a text field
+// between ";" lines; the lines of a text are joined by blanks. The unit is read
+// on from the line after the value's first line.
+std::string CIF_text_value(int unit, std::string_view value) {
+  const std::string v = lsu::trim(lsu::adjustl(value));
+  const bool field = !v.empty() && v[0] == ';';
+  const std::string triple = v.substr(0, 3);
+  const bool open_triple = (triple == "\'\'\'" || triple == "\"\"\"") && v.find(triple, 3) == std::string::npos;
+  if (!field && !open_triple) return unquoted_CIF_text(v);
+  std::string text = v.substr(field ? 1 : 3), line;
+  while (next_line(unit, line)) {
+    if (field && line.compare(0, 1, ";") == 0) break;
+    const std::size_t end = field ? std::string::npos : line.find(triple);
+    text += " " + line.substr(0, end);
+    if (end != std::string::npos) break;
+  }
+  return lsu::trim(lsu::adjustl(text));
+}
+
 // The element count and species of a formula into the current formula.
 void decode_formula(std::string text) {
   int fields = 0;
@@ -337,7 +357,7 @@ void read_experiment_items(int unit, std::string_view file_name) {
   cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
 
   if (r.take("_chemical_formula_sum")) {
-    std::string f = lsu::trim(lsu::adjustl(calc_shell::remove_substring(r.value, "'")));
+    const std::string f = CIF_text_value(unit, r.value);
     if (!f.empty() && f[0] != '?') {
       chem_formula = f.substr(0, 64);
       decode_formula(f);
@@ -723,10 +743,9 @@ void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
     };
     auto is = [&](std::string_view item) { return starts_with(line, item); };
     if (is("_chemical_formula_sum")) {
-      std::string f = value_of("_chemical_formula_sum", 64);
-      if (!f.empty() && f[0] == '\'') f.erase(0, 1);
-      if (!f.empty() && f.back() == '\'') f.pop_back();
-      f = lsu::trim(f);
+      std::string f = value_of("_chemical_formula_sum", 256);
+      if (f.empty() && next_line(unit, f)) f = lsu::trim(lsu::adjustl(f));
+      f = CIF_text_value(unit, f).substr(0, 64);
       chem_formula = f.empty() ? chem_formula : f;
       if (f.empty() || f[0] == '?') continue;
       decode_formula(f);

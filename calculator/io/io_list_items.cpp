@@ -22,4 +22,24 @@ std::vector<std::string> list_items(std::string_view line, std::string_view quot
   return items;
 }
 
+std::string unquoted_CIF_text(std::string_view value) {
+  const std::size_t first = value.find_first_not_of(" \t"), last = value.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::string_view v = value.substr(first, last - first + 1);
+  auto trimmed = [](std::string_view t) {
+    const std::size_t a = t.find_first_not_of(" \t"), b = t.find_last_not_of(" \t");
+    return a == std::string_view::npos ? std::string() : std::string(t.substr(a, b - a + 1));
+  };
+  if (v.size() >= 6 && (v.starts_with("'''") || v.starts_with("\"\"\""))) {
+    const std::size_t end = v.find(v.substr(0, 3), 3);
+    return trimmed(v.substr(3, end == std::string_view::npos ? std::string_view::npos : end - 3));
+  }
+  if (v[0] == '\'' || v[0] == '"') {
+    for (std::size_t end = v.find(v[0], 1); end != std::string_view::npos; end = v.find(v[0], end + 1))
+      if (end + 1 == v.size() || v[end + 1] == ' ' || v[end + 1] == '\t') return trimmed(v.substr(1, end - 1));
+    return trimmed(v.substr(1));
+  }
+  return std::string(v);
+}
+
 }  // namespace calc_io

@@ -12,6 +12,10 @@ namespace calc_io {
 // Items separated by blanks, commas or tabs; a text between two of the quote
 // characters is one item, without its quotes; a slash ends the list.
 std::vector<std::string> list_items(std::string_view line, std::string_view quotes = "'\"");
+// A CIF value of one line without its delimiters: in single or double quotes
+// (closed by the quote that a blank or the line end follows) or in triple
+// quotes; a bare value is the whole trimmed text.
+std::string unquoted_CIF_text(std::string_view value);
 
 }  // namespace calc_io
 

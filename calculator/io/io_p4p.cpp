@@ -363,9 +363,11 @@ void READ_SADABS_FILE() {
     calc_shell::check_file_exist(name, exists, "no_out");
     if (!exists) {
       name = prefix + "_0m.abs";
-      calc_shell::check_file_exist(name, exists, "out");
+      calc_shell::check_file_exist(name, exists, "no_out");
     }
-    if (!exists) return;
+    // An import without an absorption listing is still an import: the missing
+    // listing is said, and the run goes on to its good end.
+    if (!exists) return calc_shell::report_missing_file(name);
   }
   ABS_file_name = name;
   if (ru::open(listing_unit, name, {.status = "old", .action = "read"}) != 0) return;
@@ -531,7 +533,7 @@ bool read_shelx_line(const std::string& line, Reflection& r) {
 
 bool open_import_for_append() {
   ru::close(calc_cifout::CIF_unit);
-  return ru::open(calc_cifout::CIF_unit, "import.cif", {.position = "append"}) == 0;
+  return ru::open(calc_cifout::CIF_unit, calc_shell::output_path("import.cif"), {.position = "append"}) == 0;
 }
 
 }  // namespace
@@ -637,7 +639,7 @@ void READ_RAW_FILE(std::string_view mode) {
   if (shelx_output) {
     const std::size_t dot = raw.find('.');
     const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
-    if (ru::open(output_unit, out, {.status = "replace"}) != 0) {
+    if (ru::open(output_unit, calc_shell::output_path(out), {.status = "replace"}) != 0) {
       between_blank_lines("  > " + out + " cannot be created.");
       ++cs::input_errors;
       return;

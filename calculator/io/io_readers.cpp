@@ -190,6 +190,45 @@ void stop_on_reader_error(std::string_view file_name) {
   calc_shell::stop_program(1);
 }
 
+// The cell content of a SHELX file is taken only as the file must give it:
+// the UNIT line after the SFAC species it counts, one number for each, none
+// negative and none beyond the atoms per A3 that a cell can hold. Otherwise
+// the run stops, naming the line.
+void check_shelx_content(std::span<const std::string> lines, std::string_view file_name) {
+  int sfac_line = 0, unit_line = 0;
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < lines.size() && unit_line == 0; ++i) {
+    const std::string t = lsu::u_case(lsu::trim(lsu::adjustl(lines[i])));
+    const auto instruction = [&](std::string_view key) { return t.starts_with(key) && (t.size() == 4 || t[4] == ' '); };
+    if (sfac_line == 0 && instruction("SFAC")) sfac_line = int(i) + 1;
+    if (!instruction("UNIT")) continue;
+    unit_line = int(i) + 1;
+    std::istringstream words(lsu::trim(lsu::adjustl(lines[i])).substr(4));
+    for (std::string w; words >> w;) numbers.push_back(w);
+  }
+  if (unit_line == 0) return;
+  const auto refuse = [&](const std::string& why) {
+    write_screen_and_log("");
+    write_screen_and_log(" > The UNIT line " + std::to_string(unit_line) + " of " + lsu::trim(file_name) +
+                         " cannot be taken: " + why);
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  };
+  if (sfac_line == 0 || unit_line < sfac_line) refuse("it comes before the SFAC line of its species");
+  if (int(numbers.size()) != shelx.nb_sfac)
+    refuse("it gives " + std::to_string(numbers.size()) + " numbers for the " + std::to_string(shelx.nb_sfac) +
+           " species of SFAC");
+  for (int i = 0; i < shelx.nb_sfac; ++i) {
+    const float n = shelx.unit[std::size_t(i)];
+    const std::string what = "the number of " + lsu::trim(shelx.sfac[std::size_t(i)]) + " atoms, " +
+                             numbers[std::size_t(i)] + ", ";
+    if (!(n >= 0.0f)) refuse(what + "is no count of atoms");
+    if (!(n <= calc_geometry::max_atoms_per_A3 * calc_geometry::cell_volume))
+      refuse(what + "is beyond 10 atoms per A3 of the cell (" + lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", calc_geometry::cell_volume))) +
+             " A3)");
+  }
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
@@ -565,6 +604,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   stop_on_reader_error(file_name);
   shelx.nb_sfac = std::min(shelx.nb_sfac, 15);
   for (int i = 0; i < shelx.nb_sfac; ++i) shelx.sfac[std::size_t(i)] = elements[std::size_t(i)], shelx.unit[std::size_t(i)] = units[std::size_t(i)];
+  check_shelx_content(lines, file_name);
   nl = 1;
   lsf::Read_SHELX_FVAR(lines, nl, n, shelx.nb_fvar, shelx.fvar);
   flag("SFAC") = true;

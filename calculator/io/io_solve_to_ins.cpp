@@ -159,7 +159,7 @@ void create_INS_file_from_solve() {
   const int shelx_Z = cs::z_unit_integer;
   READ_CIF_INPUT_FILE(cif, "NO_OUT");
   if (ru::open(res_unit, res, {.status = "old", .action = "read"}) != 0) return;
-  if (ru::open(ins_unit, output, {.status = "replace"}) != 0) {
+  if (ru::open(ins_unit, calc_shell::output_path(output), {.status = "replace"}) != 0) {
     ru::close(res_unit);
     write_screen_and_log("  > " + output + " cannot be created.");
     ++cs::input_errors;

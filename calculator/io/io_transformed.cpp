@@ -218,7 +218,7 @@ std::vector<std::string> operators_in_new_setting(const std::vector<std::string>
 
 void create_TRANSF_INS() {
   trace("create_TRANSF_INS");
-  if (ru::open(ins_unit, "TABULO_transf.ins", {.status = "replace"}) != 0) {
+  if (ru::open(ins_unit, calc_shell::output_path("TABULO_transf.ins"), {.status = "replace"}) != 0) {
     write_screen_and_log("  > TABULO_transf.ins cannot be created.");
     ++cs::input_errors;
     return;
@@ -241,7 +241,7 @@ void create_TRANSF_INS() {
 
 void create_NEW_ins() {
   trace("create_NEW_ins");
-  if (ru::open(ins_unit, "TABULO_new.ins", {.status = "replace"}) != 0) {
+  if (ru::open(ins_unit, calc_shell::output_path("TABULO_new.ins"), {.status = "replace"}) != 0) {
     write_screen_and_log("  > TABULO_new.ins cannot be created.");
     ++cs::input_errors;
     return;

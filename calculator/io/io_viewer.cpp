@@ -85,6 +85,7 @@ std::string left(std::string_view text, std::size_t width) { return lsu::fit_wid
 
 // Starts the viewer on the file and waits for it; the name is one argument.
 void run_viewer(const std::string& file) {
+  calc_shell::deliver_output(file);
   std::string program = "tridraw";
   char* argv[] = {program.data(), const_cast<char*>(file.c_str()), nullptr};
   pid_t pid = 0;

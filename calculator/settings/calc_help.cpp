@@ -280,8 +280,10 @@ void write_keyword_help() {
     out("");
   }
   fill_keyword_manual();
+  // All 151 topics are the keywords of the manual, whatever names an earlier
+  // selection left in the topic list.
   for (int i = 1; i <= std::min(n, 151); ++i) {
-    const std::string name = lsu::trim(cs::help_topics[std::size_t(i - 1)]);
+    const std::string name = lsu::trim(n == 151 ? cs::keyword_names[std::size_t(i - 1)] : cs::help_topics[std::size_t(i - 1)]);
     if (const int entry = manual_entry_of(name); entry > 0) {
       write_manual_entry(entry);
     } else {

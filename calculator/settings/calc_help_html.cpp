@@ -187,7 +187,7 @@ void write_HTML_css(int unit, std::string_view mode) {
 
 void create_TABULON_HTML() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_TABULON_HTML");
-  if (ru::open(guide_unit, "tabulon.html", {.status = "replace"}) != 0) {
+  if (ru::open(guide_unit, calc_shell::output_path("tabulon.html"), {.status = "replace"}) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening tabulon.html file !!");
     calc_shell::write_screen_and_log("");

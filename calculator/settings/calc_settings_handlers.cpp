@@ -1,5 +1,7 @@
 // The handlers of the settings and of the documentation, under the names the
 // shell's dispatchers run.
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "calc_help.h"
@@ -93,13 +95,14 @@ void news_document() {
   calc_help::write_program_header();
 }
 
-// The first word of a typed line replaced by its shortcut's command.
+// The first word of a typed line replaced by its shortcut's command, in the
+// case the settings file gives it (its file names keep their case).
 void expand_user_shortcut() {
   const std::string line = lsu::trim(lsu::adjustl(cs::input_line));
   const std::string word = lsu::u_case(line.substr(0, std::min(line.find(' '), std::size_t(32))));
   for (int k = 0; k < user_shortcut_table.count; ++k) {
     if (lsu::u_case(lsu::trim(user_shortcut_table.name[std::size_t(k)])) != word) continue;
-    cs::input_line = lsu::u_case(lsu::trim(user_shortcut_table.command[std::size_t(k)]));
+    cs::input_line = lsu::trim(user_shortcut_table.command[std::size_t(k)]);
     return;
   }
 }
@@ -114,33 +117,74 @@ std::vector<std::string> later_arguments() {
   return args;
 }
 
+// Lines to the screen and the log, in order.
+void say(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view l : lines) calc_shell::write_screen_and_log(l);
+}
+
+// A document asked for on the command line: the log channel on its file, the
+// program header and the document, whose last lines end the run.
+[[noreturn]] void command_line_document(const char* file, void (*body)()) {
+  namespace ru = runtime_units;
+  ru::close(cs::log_unit);
+  if (ru::open(cs::log_unit, file, {.status = "replace"}) != 0) calc_shell::stop_on_log_open_error();
+  calc_help::write_program_header();
+  body();
+  calc_shell::stop_program(0);
+}
+
+// The manual of the command line: the help of the keywords named after MAN or
+// HELP, or, without any, the presentation, the help of every keyword and the
+// command-line arguments with the closing note.
+void write_help() {
+  if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_help");
+  const bool all = cs::help_topics_count == 151;
+  if (all) calc_help::write_program_presentation();
+  calc_help::write_keyword_help();
+  if (!all) return;
+  say({" >>> List of TABULON commands line arguments :", "     ----------------------------------------", ""});
+  calc_help::write_command_line_arguments_help();
+  say({" ", " ", "   TABULON manual stored in TABULON_manual.txt file. ", " "});
+}
+
 void command_line_manual() {
   const std::vector<std::string> names = later_arguments();
   if (!names.empty()) {
     cs::help_topics_count = std::min<int>(151, int(names.size()));
     for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = lsu::fit_width(names[std::size_t(i)].substr(0, 19), 19);
   }
-  manual_document();
+  command_line_document("TABULON_manual.txt", write_help);
 }
 
 void command_line_news() {
   const std::vector<std::string> a = later_arguments();
   news_year = a.empty() ? "all" : a[0].substr(0, std::min<std::size_t>(4, a[0].size()));
-  write_document("TABULON_news.txt", [] {
+  command_line_document("TABULON_news.txt", [] {
     calc_help::write_tabulon_news("text");
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("TABULON news are stored in the TABULON_news.txt file.");
-    calc_shell::write_screen_and_log("");
+    say({"", "TABULON news are stored in the TABULON_news.txt file.", ""});
   });
 }
 
-// The HTML user's guide of the command line, shown in the browser with browse.
-void write_tabulon_HTML(bool browse) {
+void command_line_cla() {
+  command_line_document("TABULON_cla.txt", [] {
+    say({"", " >>> List of TABULON commands line arguments :", "     -----------------------------------------", ""});
+    calc_help::write_command_line_arguments_help();
+    say({"", "TABULON commands line arguments are stored in the TABULON_cla.txt file.", ""});
+  });
+}
+
+void command_line_keys() { command_line_document("TABULON_KEYS.txt", calc_shell::write_keys_file_and_stop); }
+
+// The HTML user's guide of the command line, shown in the browser with
+// browse: no redirection of the log, the program header, the guide; the run ends.
+[[noreturn]] void write_tabulon_HTML(bool browse) {
+  calc_help::write_program_header();
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_tabulon_HTML");
   browse_request = browse;
   calc_help::create_TABULON_HTML();
   calc_shell::write_screen_and_log(" ");
   calc_shell::write_screen_and_log(" ");
+  calc_shell::stop_program(0);
 }
 
 void expert_help() {
@@ -192,9 +236,9 @@ void register_help_handlers() {
   for (const char* k : {"MAN_HTML", "HTML_MAN", "HTML"}) register_handler(k, calc_settings::html_request);
   register_handler("NEWS", calc_settings::news_request);
   register_handler("expand_user_shortcut", calc_settings::expand_user_shortcut);
-  register_handler("command_line_MAN", calc_settings::command_line_manual);
   register_handler("command_line_HELP", calc_settings::command_line_manual);
-  register_handler("command_line_CLA", calc_settings::cla_document);
+  register_handler("command_line_CLA", calc_settings::command_line_cla);
+  for (const char* k : {"command_line_KEY", "command_line_KEYS"}) register_handler(k, calc_settings::command_line_keys);
   register_handler("command_line_NEWS", calc_settings::command_line_news);
   register_handler("command_line_HTML", [] { calc_settings::write_tabulon_HTML(false); });
   register_handler("command_line_HTML_BROWSE", [] { calc_settings::write_tabulon_HTML(true); });

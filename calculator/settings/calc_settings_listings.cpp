@@ -406,6 +406,8 @@ void run_program(std::string_view command, std::string_view target) {
   const std::string program = program_of(command);
   std::vector<std::string> args;
   if (!lsu::is_blank(target)) args.push_back(lsu::trim(target));
+  // A file of this run that the program is to show is put in place first.
+  if (!args.empty()) calc_shell::deliver_output(args.front());
   int status = 0;
   if (program.empty() || !runtime_system::execute_program(program, args, true, &status)) {
     calc_shell::write_screen_and_log("");

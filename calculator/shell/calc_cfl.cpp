@@ -58,7 +58,7 @@ void cell_keyword() {
   // from: its kind and name are recorded for the reader, which takes the kind.
   if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
     cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
-    cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_arg_string(1));
+    cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_typed_arg_string(1));
     run_handler("reading the cell from a file");
     if (cs::cell_source.reader_went_on) cell_taken();
     return;
@@ -291,10 +291,11 @@ void READ_CFL_INPUT_FILE(int unit) {
   cs::cfl_reading_unit = unit;
   std::string line;
   while (ru::read_line(unit, line) == 0) {
-    line = lsu::u_case(lsu::adjustl(lsu::fit_width(line, 256)));
+    line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
-    cs::input_line = lsu::trim(line);
+    cs::typed_line = lsu::trim(line);
+    cs::input_line = lsu::u_case(cs::typed_line);
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
     identification_keywords(cs::input_line);
@@ -331,11 +332,16 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   cs::cfl_arg_line = lsu::trim(rest);
   count_fields(cs::cfl_arg_line, cs::cfl_nb_arg);
   // Words beyond the 24 held are not kept.
-  std::istringstream in(cs::cfl_arg_line);
+  const std::string typed = lsu::adjustl(typed_case(line));
+  std::string typed_rest = n < typed.size() ? lsu::adjustl(typed.substr(n)) : std::string();
+  if (!typed_rest.empty() && typed_rest[0] == '=') typed_rest = lsu::adjustl(typed_rest.substr(1));
+  std::istringstream in(cs::cfl_arg_line), typed_in(typed_rest);
   std::string w;
+  for (int i = 1; i <= 24; ++i) cs::cfl_typed_arg_string(i).clear();
   for (int i = 1; i <= std::min(cs::cfl_nb_arg, 24) && in >> w; ++i) cs::cfl_arg_string(i) = lsu::u_case(w);
+  for (int i = 1; i <= std::min(cs::cfl_nb_arg, 24) && typed_in >> w; ++i) cs::cfl_typed_arg_string(i) = w;
   cs::cfl_nb_arg = std::min(cs::cfl_nb_arg, 24);
-  if (cs::keyboard_input && ru::unit_opened(cs::typed_cfl_unit)) ru::write_line(cs::typed_cfl_unit, lsu::trim(line));
+  if (cs::keyboard_input && ru::unit_opened(cs::typed_cfl_unit)) ru::write_line(cs::typed_cfl_unit, lsu::trim(typed));
   cs::input_line = std::string(line);
 
   const std::string k = word;
@@ -378,9 +384,12 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log("");
     flag("ZUNIT") = true;
     cs::z_unit_from_structure_file = false;
-    if (flag("CHEM"))
+    if (flag("CHEM")) {
       for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i)
         cs::current_formula.cell_content(i) = cs::current_z_unit * cs::current_formula.formula_count(i);
+      // The content text follows the cell content it is written from.
+      build_formula_string();
+    }
     cs::z_unit_integer = static_cast<int>(cs::current_z_unit);
   } else if (is({"SFAC"})) {
     sfac_keyword();

@@ -394,14 +394,19 @@ bool expand_label_range(int& generated) {
 
 void make_format_text(std::string& text) { text = remove_quotes(text); }
 
-void split_argument_words(std::string_view text, int n) {
+void split_argument_words(std::string_view text, int n, latx::barray1<std::string>& words) {
   std::string work = lsu::fit_width(text, 256);
   for (int i = 1; i <= std::min(n, 20); ++i) {
     work = lsu::adjustl(work);
     const std::size_t b = work.find(' ');
-    cs::arg_string(i) = lsu::trim(work.substr(0, std::min<std::size_t>(b, 64)));
+    words(i) = lsu::trim(work.substr(0, std::min<std::size_t>(b, 64)));
     work = b == std::string::npos ? std::string() : work.substr(b);
   }
+}
+
+std::string typed_case(std::string_view text) {
+  if (text.size() == cs::typed_line.size() && lsu::u_case(cs::typed_line) == text) return cs::typed_line;
+  return std::string(text);
 }
 
 }  // namespace calc_shell

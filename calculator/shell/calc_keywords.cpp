@@ -32,6 +32,8 @@ bool& flag_named(std::string_view k) {
 namespace {
 
 std::string arg(int i) { return lsu::trim(cs::arg_string(i)); }
+// An argument that names a file, a folder or a command: in the case it was typed.
+std::string typed_arg(int i) { return lsu::trim(cs::typed_arg_string(i)); }
 bool begins(const std::string& word, std::string_view prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
 
 // The lattice letter of the current space group, '?' while none is known. The
@@ -101,9 +103,9 @@ void debug_level(int level) {
 void file_keyword() {
   reset_reflection_file(true);
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE");
-  std::string name = arg(1);
+  std::string name = typed_arg(1);
   if (name_dot(name) != std::string::npos) {
-    const std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    const std::string ext = lsu::u_case(name.size() >= 3 ? name.substr(name.size() - 3) : name);
     cs::hkl_file.hkl = ext == "HKL", cs::hkl_file.cif = ext == "CIF", cs::hkl_file.raw = ext == "RAW";
     cs::hkl_file.m91 = ext == "M91", cs::hkl_file.m95 = ext == "M95", cs::hkl_file.int_ = ext == "INT";
     cs::hkl_file.col = ext == "COL";
@@ -579,18 +581,18 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
   };
   if (ins) {
     cs::create_CIF_PYMOL = cs::q_peaks = false;
-    name = name_dot(arg(1)) != std::string::npos ? arg(1) : arg(1) + extension;
+    name = name_dot(typed_arg(1)) != std::string::npos ? typed_arg(1) : typed_arg(1) + extension;
     for (int i = 2; i <= cs::nb_arg; ++i) {
       if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
       if (arg(i) == "Q_PEAKS") cs::q_peaks = true;
     }
     if (cs::nb_arg >= 2) cs::PYMOL_CIF_file_name = pymol_name(name);
-    if (!file_argument(name, arg(1), extension)) return;
+    if (!file_argument(name, typed_arg(1), extension)) return;
     flag(key) = true;
     flag("CELL") = true;
     return;
   }
-  if (!file_argument(name, arg(1), extension)) {
+  if (!file_argument(name, typed_arg(1), extension)) {
     if (k == "READ_CIF") flag(key) = false;
     return;
   }
@@ -684,7 +686,7 @@ const std::vector<Group>& groups() {
        }},
       {{"EDIT"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "EDIT");
-         std::string name = arg(1);
+         std::string name = typed_arg(1);
          bool exists = false;
          check_file_exist(name, exists, "out");
          cs::edit_file_name = exists ? name : "";
@@ -697,7 +699,7 @@ const std::vector<Group>& groups() {
          cs::fcf_plot = cs::fcf_plot_stl = false;
          flag("FCF_FILE") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "FILE_FCF");
-         if (!file_argument(cs::fcf_file_name, arg(1), ".fcf")) return;
+         if (!file_argument(cs::fcf_file_name, typed_arg(1), ".fcf")) return;
          flag("FCF_FILE") = true;
          for (int i = 2; i <= cs::nb_arg; ++i) {
            const std::string w = arg(i);
@@ -708,7 +710,7 @@ const std::vector<Group>& groups() {
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
          if (cs::nb_arg != 2) return warn_keyword_arguments("0", "HKL_DIFF");
          for (int i = 0; i < 2; ++i) {
-           cs::hkl_diff_files[std::size_t(i)] = arg(i + 1);
+           cs::hkl_diff_files[std::size_t(i)] = typed_arg(i + 1);
            bool exists = false;
            check_file_exist(cs::hkl_diff_files[std::size_t(i)], exists, "out");
            if (!exists) return;
@@ -725,7 +727,8 @@ const std::vector<Group>& groups() {
       {{"&FIT"}, [] { expert_file("import_trans.hkl", false); }},
       {{"P4P", "READ_P4P"}, [] {
          flag("P4P") = true;
-         cs::P4P_file_name = cs::nb_arg == 0 ? "" : name_dot(arg(1)) != std::string::npos ? arg(1) : arg(1) + ".P4P";
+         const std::string name = typed_arg(1);
+         cs::P4P_file_name = cs::nb_arg == 0 ? "" : name_dot(name) != std::string::npos ? name : name + ".P4P";
        }},
       // Reflection searches and statistics.
       {{"SEARCH_EXTI", "FIND_EXTI"}, [] {
@@ -949,7 +952,7 @@ const std::vector<Group>& groups() {
                              : begins(arg(1), "PDFLATEX") ? &cs::external_applications.pdflatex
                                                           : nullptr;
          if (!path) return warn_keyword_arguments("unknown", "SET");
-         *path = arg(2).substr(0, 64);
+         *path = typed_arg(2).substr(0, 64);
          flag("SET") = true;
        }},
       {{"REPORT", "CREATE_REPORT"}, [] {
@@ -967,10 +970,10 @@ const std::vector<Group>& groups() {
            o.long_ = false, cs::report_cif_name = "archive.cif";
          } else if (cs::nb_arg == 1) {
            if (option(arg(1))) cs::report_cif_name = "archive.cif";
-           else o.long_ = false, cs::report_cif_name = arg(1);
+           else o.long_ = false, cs::report_cif_name = typed_arg(1);
          } else if (cs::nb_arg == 2) {
-           if (option(arg(1))) cs::report_cif_name = arg(2);
-           else if (option(arg(2))) cs::report_cif_name = arg(1);
+           if (option(arg(1))) cs::report_cif_name = typed_arg(2);
+           else if (option(arg(2))) cs::report_cif_name = typed_arg(1);
            else o.long_ = false;
          } else {
            o.long_ = false;
@@ -987,7 +990,11 @@ const std::vector<Group>& groups() {
       // Reflection generation and atom geometry.
       {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, gen_hkl_keyword},
       {{"PDP", "PATTERN", "PAT", "PDP_CU"}, [] {
-         if (!cs::expert_mode) return;
+         // Outside expert mode nothing happens: no pattern of an earlier GEN_HKL either.
+         if (!cs::expert_mode) {
+           cs::expert_keyword_refused = true;
+           return;
+         }
          cs::hkl_generation.range_2theta = cs::hkl_generation.pattern = cs::hkl_generation.out = true;
          cs::hkl_generation.x_min = 0.0f, cs::hkl_generation.x_max = 120.0f;
          flag("GEN_HKL") = true;
@@ -1103,11 +1110,11 @@ const std::vector<Group>& groups() {
       {{"RESET", "RAZ", "INITIALIZE", "INIT"}, set_flag("RESET")},
       {{"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SYST");
-         cs::system_command = lsu::trim(cs::arg_line);
+         cs::system_command = lsu::trim(cs::typed_arg_line);
          if (!cs::system_command.empty()) flag("SYST") = true;
        }},
       {{"DIR"}, [] {
-         cs::system_command = cs::nb_arg > 0 ? "dir " + lsu::trim(cs::arg_line) : "dir";
+         cs::system_command = cs::nb_arg > 0 ? "dir " + lsu::trim(cs::typed_arg_line) : "dir";
          flag("SYST") = true;
        }},
       {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
@@ -1268,7 +1275,7 @@ const std::vector<Group>& groups() {
       {{"WEB", "INTERNET"}, [] {
          flag("WEB") = false;
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "WEB");
-         cs::web_address = arg(1);
+         cs::web_address = typed_arg(1);
          flag("WEB") = true;
        }},
       {{"WRITE_CELL", "OUTPUT_CELL", "&WC"}, [] {
@@ -1327,16 +1334,17 @@ const std::vector<Group>& groups() {
        }},
       {{"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}, [] { read_file_keyword("READ_CEL", cs::CEL_file_name, ".CEL", "READ_CEL"); }},
       {{"READ_CIF", "READ_CIF_FILE", "CIF_FILE"}, [] { read_file_keyword("READ_CIF", cs::CIF_file_name, ".CIF", "READ_CIF"); }},
-      {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},
+      {{"READ_FACES", "FACES"}, [] { if (file_argument(cs::faces_file_name, cs::nb_arg ? typed_arg(1) : "absorb.ins", ".INS")) flag("READ_FACES") = true; }},
       {{"READ_INS", "READ_INS_FILE", "INS_FILE"}, [] { read_file_keyword("READ_INS", cs::INS_file_name, ".INS", "READ_INS"); }},
       {{"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "READ_PCR");
-         cs::PCR_file_name = arg(1).find(".PCR") != std::string::npos ? arg(1) : arg(1) + ".PCR";
+         const std::string name = typed_arg(1);
+         cs::PCR_file_name = lsu::u_case(name).find(".PCR") != std::string::npos ? name : name + ".PCR";
          bool exists = false;
          check_file_exist(cs::PCR_file_name, exists, "out");
          if (exists) flag("READ_PCR") = true; else cs::PCR_file_name.clear();
        }},
-      {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
+      {{"READ_TIDY_OUT"}, [] { if (file_argument(cs::TIDY_out_file_name, cs::nb_arg ? typed_arg(1) : "stidy.out", "")) flag("READ_TIDY_OUT") = true; }},
       {{"SIR", "SIR97"}, set_flag("SIR")},
       {{"XRAYS_WAVELENGTH", "X_WAVE"}, [] {
          flag("XRAYS_WAVELENGTH") = true;
@@ -1392,7 +1400,8 @@ void read_input_file_KEYWORDS() {
 
 void read_keyword_lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    cs::input_line = lsu::u_case(lsu::trim(lsu::adjustl(lsu::fit_width(line, 256))));
+    cs::typed_line = lsu::trim(lsu::adjustl(lsu::fit_width(line, 256)));
+    cs::input_line = lsu::u_case(cs::typed_line);
     if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
     identification_keywords(cs::input_line);
   }
@@ -1401,11 +1410,12 @@ void read_keyword_lines(const std::vector<std::string>& lines) {
 void identification_keywords(std::string_view line_view) {
   const std::string line(line_view);  // the caller may pass the parser's own input_line
   if (cs::debug_state.level_2) write_debug_trace(2, "identification_keywords (" + lsu::trim(line) + ")");
-  for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear();
+  for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear(), cs::typed_arg_string(i).clear();
   cs::arg_real.fill(0.0f);
   cs::input_line = std::string(line);
   // The keyword word: a quoted item whole, else up to a blank, comma or slash.
   const std::string text = lsu::adjustl(line);
+  const std::string typed = lsu::adjustl(typed_case(line));
   std::string word;
   std::size_t used = 0;
   if (!text.empty() && (text[0] == '\'' || text[0] == '"')) {
@@ -1423,13 +1433,19 @@ void identification_keywords(std::string_view line_view) {
     used = text.find('=') + 1;
   }
   cs::current_keyword = lsu::fit_width(word, 32);
-  std::string rest = used < text.size() ? lsu::adjustl(text.substr(used)) : std::string();
-  rest = remove_substring(rest, "'");
-  if (!rest.empty() && rest[0] == '=') rest = lsu::adjustl(rest.substr(1));
-  cs::arg_line = lsu::trim(rest);
+  // The arguments, in upper case and in the case they were typed.
+  const auto arguments = [used](const std::string& t) {
+    std::string rest = used < t.size() ? lsu::adjustl(t.substr(used)) : std::string();
+    rest = remove_substring(rest, "'");
+    if (!rest.empty() && rest[0] == '=') rest = lsu::adjustl(rest.substr(1));
+    return lsu::trim(rest);
+  };
+  cs::arg_line = arguments(text);
+  cs::typed_arg_line = arguments(typed);
   count_fields(cs::arg_line, cs::nb_arg);
   if (cs::nb_arg > 0) {
     split_argument_words(cs::arg_line, cs::nb_arg);
+    split_argument_words(cs::typed_arg_line, cs::nb_arg, cs::typed_arg_string);
     for (int i = 1; i <= 20; ++i) cs::arg_string(i) = lsu::u_case(cs::arg_string(i));
   }
   cs::nb_arg = std::min(cs::nb_arg, 20);

@@ -44,6 +44,20 @@ void message(std::string_view text) {
   write_screen_and_log("");
 }
 
+// HELP or MAN typed at the input-file prompt: the words after its fourth
+// character are the topics; without any, the presentation and every keyword.
+void prompt_help(const std::string& answer) {
+  std::istringstream words(answer.size() > 4 ? answer.substr(4) : std::string());
+  std::vector<std::string> topics;
+  for (std::string w; topics.size() < cs::help_topics.size() && words >> w;) topics.push_back(w);
+  if (!topics.empty()) {
+    cs::help_topics_count = int(topics.size());
+    for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = lsu::fit_width(topics[i].substr(0, 19), 19);
+  }
+  if (cs::help_topics_count == 151) run_handler("write_program_presentation");
+  run_handler("write_keyword_help");
+}
+
 void reset_state() {
   const bool keyboard = cs::keyboard_input;
   // The reflection and plot arrays are freed before the rest of the state is reset.
@@ -121,7 +135,7 @@ void read_keywords_from_file(std::string name) {
       read_keyboard_line(answer);
       const std::string typed = lsu::trim(lsu::adjustl(answer));
       const std::string upper = lsu::u_case(typed);
-      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return run_handler("write_keyword_help");
+      if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return prompt_help(upper);
       if (upper.compare(0, 3, "KEY") == 0) write_keys_file_and_stop();
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(0);
       cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
@@ -311,7 +325,8 @@ void interactive_mode(std::string_view source) {
     }
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
-    line = lsu::u_case(lsu::trim(lsu::adjustl(line)));
+    cs::typed_line = lsu::trim(lsu::adjustl(line));
+    line = lsu::u_case(cs::typed_line);
     if ((line.size() > 3 && (line.compare(0, 4, "EXIT") == 0 || line.compare(0, 4, "QUIT") == 0 ||
                              line.compare(0, 4, "STOP") == 0)) ||
         line == "0" || line == "Q" || line == "X") {
@@ -322,8 +337,11 @@ void interactive_mode(std::string_view source) {
     if (line == "END") break;
     if (line == "00" || line == "QQ" || line == "XX") write_end_messages_and_stop();
     // The first word may be a shortcut of the settings file for a whole command.
-    cs::input_line = line;
-    if (run_if_registered("expand_user_shortcut")) line = lsu::u_case(lsu::trim(cs::input_line));
+    cs::input_line = cs::typed_line;
+    if (run_if_registered("expand_user_shortcut")) {
+      cs::typed_line = lsu::trim(cs::input_line);
+      line = lsu::u_case(cs::typed_line);
+    }
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
     cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = false;
     write_screen_and_log("");
@@ -430,6 +448,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
     if (!flag("CHEM")) message("  !! Chemical formula is missing !!");
     else {
+      // Z never given (or given as 1): the number of formula units is estimated from the cell volume.
+      if (static_cast<int>(cs::current_z_unit) == 1) run_handler("set_cell_content_for_solve");
       run_handler("create_solve_files");
       run_if_registered("create_struct_CIF_for_solve");
     }
@@ -501,12 +521,13 @@ int tabulon_main() {
   }
   run_if_registered("read_ini_settings_file");
   const std::string first = args.empty() ? "" : lsu::u_case(args.front());
-  if (first == "KEY" || first == "KEYS") {
-    // The keyword list, shown and kept in its document file through the log channel.
-    ru::close(cs::log_unit);
-    if (ru::open(cs::log_unit, "TABULON_KEYS.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
-    write_keys_file_and_stop();
-  }
+  // A document named by the first argument: the manual, the HTML guide, the
+  // news, the keyword list or the command-line help.
+  std::string document;
+  if (first == "HELP" || first == "MAN") document = "HELP";
+  else if (first.starts_with("HTML") || first.starts_with("HTM_BROWSE"))
+    document = first == "HTML_BROWSE" || first == "HTM_BROWSE" ? "HTML_BROWSE" : "HTML";
+  else if (first == "NEWS" || first == "KEY" || first == "KEYS" || first == "CLA") document = first;
   open_log(false);
   if (!args.empty()) {
     write_screen_and_log(" ");
@@ -516,8 +537,15 @@ int tabulon_main() {
     write_screen_and_log(" ");
     if (!lsu::is_blank(cs::P4P_file_name)) write_screen_and_log("       P4P file name : " + lsu::trim(cs::P4P_file_name));
   }
+  // A document writes its own header and closing lines and ends the run.
+  if (!document.empty()) {
+    run_handler("command_line_" + document);
+    stop_program(0);
+  }
+  // The outputs of a job or an input file are kept only by a good end.
+  if (!args.empty()) hold_run_outputs();
   write_program_header();
-  // Jobs named by the first argument (archive, report, documents) end the run.
+  // Jobs named by the first argument (archive, report, import) end the run.
   // A data-collection import is named by its P4P or RAW file.
   auto ends_with = [&](std::string_view e) {
     return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;

@@ -1,11 +1,16 @@
 // Screen, log and keyboard routines, the text, answer and file utilities, the
 // start-up defaults with the keyword-name table, and the stand-in for the
 // handlers that later subsystems provide.
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "calc_shell.h"
 
@@ -32,9 +37,86 @@ void write_screen_and_log(std::string_view text) {
   }
 }
 
+// ------------------------------------------------------- the run's outputs
+
+namespace {
+
+// The outputs held back in this run, in the order they were begun: the name
+// asked for and the hidden name beside it that is written meanwhile.
+struct Held_Output {
+  std::string name, held;
+};
+bool holding_outputs = false;
+std::vector<Held_Output> held_outputs;
+
+std::vector<Held_Output>::iterator held_entry(const std::string& name) {
+  return std::find_if(held_outputs.begin(), held_outputs.end(), [&](const Held_Output& h) { return h.name == name; });
+}
+
+// Puts one held output in its place; false, and said, when it cannot be.
+bool put_in_place(const Held_Output& h) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(h.held, ec)) return true;
+  fs::rename(h.held, h.name, ec);
+  if (!ec) return true;
+  std::cout << "  > The file " << h.name << " can not be created: " << ec.message() << "\n";
+  fs::remove(h.held, ec);
+  return false;
+}
+
+}  // namespace
+
+void hold_run_outputs() { holding_outputs = true; }
+
+std::string output_path(const std::string& name) {
+  if (!holding_outputs || lsu::is_blank(name)) return name;
+  const std::string key = lsu::trim(name);
+  if (const auto h = held_entry(key); h != held_outputs.end()) return h->held;
+  namespace fs = std::filesystem;
+  const fs::path path(runtime_system::native_path(key));
+  // A place that no file can take (a folder of that name) is left to the
+  // writer, which says it cannot write there.
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return name;
+  const std::string stem = "." + path.filename().string() + ".held-";
+  const fs::path held = path.parent_path() / (stem + std::to_string(getpid()));
+  // A held output that a killed run left is removed (its process is gone).
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.starts_with(stem)) continue;
+    const long pid = std::strtol(file.c_str() + stem.size(), nullptr, 10);
+    if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+  }
+  // An output that a writer continues starts from what the file held.
+  if (fs::is_regular_file(path, ec)) fs::copy_file(path, held, fs::copy_options::overwrite_existing, ec);
+  held_outputs.push_back({key, held.string()});
+  return held.string();
+}
+
+void deliver_output(const std::string& name) {
+  const auto h = held_entry(lsu::trim(name));
+  if (h == held_outputs.end()) return;
+  put_in_place(*h);
+  held_outputs.erase(h);
+}
+
+bool release_run_outputs(bool keep) {
+  bool all = true;
+  for (const Held_Output& h : held_outputs) {
+    std::error_code ec;
+    if (keep) all = put_in_place(h) && all;
+    else std::filesystem::remove(h.held, ec);
+  }
+  held_outputs.clear();
+  holding_outputs = false;
+  return all;
+}
+
 bool commit_output(const std::string& name, const std::ostringstream& text) {
   std::string why;
-  if (ru::write_whole_file(name, text.view(), &why) == 0) return true;
+  if (ru::write_whole_file(output_path(name), text.view(), &why) == 0) return true;
   write_screen_and_log("");
   write_screen_and_log("  > The file " + name + " can not be created !");
   write_screen_and_log("    " + why);
@@ -111,7 +193,9 @@ void stop_program(int status) {
     stopping = true;
     run_if_registered("close_results_CIF");
   }
-  const int code = ru::exit_status(status);
+  int code = ru::exit_status(status);
+  // The outputs held back are put in place by a good end only.
+  if (!release_run_outputs(code == 0)) code = 1;
   std::cout.flush();
   std::exit(code);
 }
@@ -275,11 +359,15 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
     }
   }
   if (!exists && lsu::trim(mode) == "out") {
-    write_screen_and_log("");
-    write_screen_and_log(" >>> " + trimmed + " does not exist !");
-    write_screen_and_log("");
+    report_missing_file(trimmed);
     ++cs::input_errors;
   }
+}
+
+void report_missing_file(std::string_view name) {
+  write_screen_and_log("");
+  write_screen_and_log(" >>> " + lsu::trim(name) + " does not exist !");
+  write_screen_and_log("");
 }
 
 void get_job_from_folder_name(std::string_view path, std::string& job) {

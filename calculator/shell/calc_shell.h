@@ -19,6 +19,19 @@ namespace calc_shell {
 void write_screen_and_log(std::string_view text);
 // The same, without the check that the log line was written.
 void write_screen_and_log_unchecked(std::string_view text);
+// The outputs of a run from the command line are held back until it ends: each
+// is written under a hidden name beside its place, which a good end renames
+// into place and a failed one removes, so that a refused run leaves only its
+// listing (tabulon.log). Outside such a run outputs are written in place.
+void hold_run_outputs();
+// The name to write an output under (or to open it again, for the run's own
+// reading): its held name while outputs are held, else the name itself.
+std::string output_path(const std::string& name);
+// Puts a held output in place at once, for a program that is started on it.
+void deliver_output(const std::string& name);
+// Ends the holding: the held outputs renamed into place (keep) or removed;
+// false when one could not be put in place.
+bool release_run_outputs(bool keep);
 // Writes the text gathered for an output file as its whole contents, so that
 // a file that could not be written whole is not left in place (one it
 // replaces keeps its contents); false, said on the screen and counted as an
@@ -59,6 +72,9 @@ void init_alphabet_tables(char c, bool& alpha, bool& numeric);
 // Whether the file exists; a missing file is reported in mode "out". A name
 // that exists only in another letter case is replaced by the existing one.
 void check_file_exist(std::string& name, bool& exists, std::string_view mode);
+// The framed line that says a file does not exist, for a file that the run can
+// do without (no input error is counted).
+void report_missing_file(std::string_view name);
 void get_job_from_folder_name(std::string_view path, std::string& job);
 // The current folder, "?" when it cannot be had.
 void get_current_folder(std::string& folder);
@@ -90,7 +106,13 @@ inline constexpr float max_matrix_element = 1000.0f;
 void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
 void make_format_text(std::string& text);
-void split_argument_words(std::string_view text, int n);
+// The first n words of the text (at most 20, each cut at 64 characters) into
+// the word table, the parser's arg_string unless another is named.
+void split_argument_words(std::string_view text, int n,
+                          latx::barray1<std::string>& words = calc_state::arg_string);
+// A command line as it was typed: typed_line when the text is its upper-case
+// copy (the line the parsers work on), else the text itself.
+std::string typed_case(std::string_view text);
 // The kind of cell file a name's extension (from its first ".") names, or -1:
 // .P4P, .M50, .CIF or .CIF_OD, .INS or .RES, .X, .RMAT, .RED, compared in upper case.
 int cell_file_kind(std::string_view name);

@@ -136,10 +136,16 @@ struct Value_List {
 
 inline std::istream* keyboard = nullptr;     // standard input unless a test scripts it
 
-// Parser scratch of identification_keywords.
-inline std::string input_line, current_keyword, arg_line;
+// The command line as it was typed or read, before it is upper-cased for the
+// parsers: the file and folder names of its arguments keep their case.
+inline std::string typed_line;
+
+// Parser scratch of identification_keywords; the typed_ texts are the same
+// arguments in the case of typed_line.
+inline std::string input_line, current_keyword, arg_line, typed_arg_line;
 inline int nb_arg = 0;
 inline latx::barray1<std::string> arg_string = latx::barray1<std::string>(20);
+inline latx::barray1<std::string> typed_arg_string = latx::barray1<std::string>(20);
 inline latx::barray1<float> arg_real = latx::barray1<float>(10);
 inline bool unknown_keyword = false, unknown_CFL_keyword = false;
 inline bool expert_keyword_refused = false;  // an expert keyword typed in user mode: nothing to run
@@ -149,6 +155,7 @@ inline int keyword_lines_read = 0;           // keyword lines of the input file 
 inline std::string cfl_keyword, cfl_arg_line;
 inline int cfl_nb_arg = 0;
 inline latx::barray1<std::string> cfl_arg_string = latx::barray1<std::string>(24);
+inline latx::barray1<std::string> cfl_typed_arg_string = latx::barray1<std::string>(24);
 inline int cfl_reading_unit = 0;             // the .cfl file being read line by line, 0 for none
 
 // The keyword flags, by the group's first alias; only the names of

@@ -48,26 +48,32 @@ void fresh() {
 }
 
 // Each REPORT line makes one form of one CIF: the option word chooses the
-// form and the long table, the other word the CIF (any case), a CIF that is
-// not there is announced; the same lines typed make the same files.
+// form and the long table, the other word the CIF (any case); the same lines
+// typed make the same files. A CIF that is not there is announced: typed, the
+// session goes on; in a keyword file it refuses the run, which keeps no report.
 TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   const fs::path folder = suite_testing::scratch_path() / "report_keyword";
   fs::create_directories(folder);
   for (const char* name : {"job.cif", "archive.cif"}) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
-  const std::string lines = "REPORT LATEX job.cif\nREPORT\nCREATE_REPORT TXT\nREPORT job.cif LONG\nREPORT NOPE.CIF LONG\n";
+  const std::string lines = "REPORT LATEX job.cif\nREPORT\nCREATE_REPORT TXT\nREPORT job.cif LONG\n";
+  const std::string missing = "REPORT NOPE.CIF LONG\n";
   std::ofstream(folder / "run.cfl") << lines;
-  std::ofstream(folder / "typed.txt") << "1\n" << lines << "X\n";
+  std::ofstream(folder / "refused.cfl") << lines << missing;
+  std::ofstream(folder / "typed.txt") << "1\n" << lines << missing << "X\n";
   const std::string program = TABULON_PROGRAM;
   const std::string go = "cd '" + folder.string() + "' && " + program;
   const char* const reports[] = {"job_structural_report.ltx", "job_structural_report.html",
                                  "archive_structural_report.html", "archive_structural_report.txt"};
   std::map<std::string, std::string> first;
+  for (const char* r : reports) fs::remove(folder / r);
+  EXPECT_NE(std::system((go + " refused.cfl > screen.txt 2>&1").c_str()), 0);
+  EXPECT_NE(read_file(folder / "screen.txt").find(" >>> NOPE.CIF does not exist !"), std::string::npos);
+  for (const char* r : reports) EXPECT_FALSE(fs::exists(folder / r)) << r;
   for (const std::string& run : {go + " run.cfl > screen.txt 2>&1", go + " < typed.txt > screen.txt 2>&1"}) {
     for (const char* r : reports) fs::remove(folder / r);
     const int status = std::system(run.c_str());
-    (void)status;  // the missing CIF is an input error of the run
+    (void)status;  // typed, the missing CIF is an input error of the session
     const std::string screen = read_file(folder / "screen.txt");
-    EXPECT_NE(screen.find(" >>> NOPE.CIF does not exist !"), std::string::npos) << screen;
     for (const char* r : reports) {
       ASSERT_TRUE(fs::exists(folder / r)) << r << "\n" << screen;
       if (first.contains(r)) EXPECT_EQ(without_clock(folder / r), first[r]) << r;

@@ -226,6 +226,20 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   EXPECT_EQ(std::system("/usr/bin/python3 check.py import.cif"), 0);
 }
 
+// Without an absorption listing beside the data set the import says so and
+// is made all the same: import.cif is written and the run ends well.
+TEST_F(P4p_Test, CommandLineImportWithoutAbsorptionListingEndsWell) {
+  std::ofstream("sample_0M.P4P") << p4p_text;
+  std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n   0   2   0   45.60    0.80   1\n\n";
+  const std::string command = std::string(TABULON_PROGRAM) + " P4P=sample_0M.P4P > run.txt 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string screen = suite_testing::read_file("run.txt");
+  EXPECT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find(" >>> sample_0m.abs does not exist !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("    >>> import.cif file has been created."), std::string::npos) << screen;
+  EXPECT_NE(suite_testing::read_file("import.cif").find("_refln_F_squared_meas"), std::string::npos);
+}
+
 TEST_F(P4p_Test, RawFileBecomesShelxFileWithF2BelowOneHundredThousand) {
   struct Case {
     const char* name;

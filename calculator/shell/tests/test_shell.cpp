@@ -253,7 +253,7 @@ TEST(Shell, BadInputIsReportedAndTheRunGoesOn) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Warning: 5 arguments are mandatory for ATOM keyword ..."), std::string::npos);
   EXPECT_NE(out.find(">> Error reading file at line: CELL !"), std::string::npos);
-  EXPECT_NE(out.find(">>> MISSING.HKL does not exist !"), std::string::npos);
+  EXPECT_NE(out.find(">>> missing.hkl does not exist !"), std::string::npos);  // a file name keeps its case
   EXPECT_NE(out.find("Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
   EXPECT_EQ(cs::nb_atoms, 0);
   EXPECT_FALSE(sh::flag("CELL"));
@@ -414,7 +414,6 @@ TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
   ASSERT_EQ(std::system(run.c_str()), 0);
   const auto xy_size = std::filesystem::file_size("tabulon_pat.xy"), prf_size = std::filesystem::file_size("tabulon_pat.prf");
   ASSERT_LT(xy_size, prf_size);
-  const std::string whole_xy = suite_testing::read_file("tabulon_pat.xy");
   // Files may grow to a size between the two: the .prf cannot be written whole.
   const std::string limited = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string((xy_size + prf_size) / 2048) +
                               "; exec " + TABULON_PROGRAM + " job\" > screen.txt 2>&1";
@@ -423,7 +422,8 @@ TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
     std::filesystem::remove("tabulon_pat.prf");
     if (existed) std::ofstream("tabulon_pat.prf") << "the pattern of an earlier run\n";
     EXPECT_NE(std::system(limited.c_str()), 0) << existed;
-    EXPECT_EQ(suite_testing::read_file("tabulon_pat.xy"), whole_xy) << existed;
+    // The refused run keeps none of its outputs, the .xy written whole included.
+    EXPECT_FALSE(std::filesystem::exists("tabulon_pat.xy")) << existed;
     if (existed) {
       EXPECT_EQ(suite_testing::read_file("tabulon_pat.prf"), "the pattern of an earlier run\n");
     } else {
@@ -505,15 +505,25 @@ TEST(Shell, InputFilesWithoutAnythingToRunEndInFailure) {
 
 // A SHELX file whose atom or UNIT line does not read ends in failure naming
 // the line and the field: the atom is never dropped, nor the cell contents
-// taken as 0.
+// taken as 0 (a UNIT line before SFAC gave NaN), nor beyond any cell (a UNIT
+// of 1e20 gave Infinity).
 TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
-  std::string res = suite_testing::read_file(cifout_fixture("job.res"));
-  std::string sfac = res, unit = res;
-  sfac.replace(sfac.find("C1    1 "), 8, "C1    x ");
-  unit.replace(unit.find("UNIT 8 16 8"), 11, "UNIT 8 abc 8");
+  const std::string res = suite_testing::read_file(cifout_fixture("job.res"));
+  const auto with = [&res](const std::string& from, const std::string& to) {
+    std::string text = res;
+    return text.replace(text.find(from), from.size(), to);
+  };
   expect_failure_of({
-      {"sfac.res", sfac, "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
-      {"unit.res", unit, "Error in unit.res: => The UNIT line 7 cannot be read"},
+      {"sfac.res", with("C1    1 ", "C1    x "), "Error in sfac.res: Atom C1: field 2 (SFAC number) cannot be read: 'x', line 15"},
+      {"unit.res", with("UNIT 8 16 8", "UNIT 8 abc 8"), "Error in unit.res: => The UNIT line 7 cannot be read"},
+      {"before.res", with("SFAC C H O\nUNIT 8 16 8", "UNIT 8 16 8\nSFAC C H O"),
+       "The UNIT line 6 of before.res cannot be taken: it comes before the SFAC line of its species"},
+      {"short.res", with("UNIT 8 16 8", "UNIT 8 16"),
+       "The UNIT line 7 of short.res cannot be taken: it gives 2 numbers for the 3 species of SFAC"},
+      {"negative.res", with("UNIT 8 16 8", "UNIT 8 -16 8"),
+       "The UNIT line 7 of negative.res cannot be taken: the number of H atoms, -16, is no count of atoms"},
+      {"huge.res", with("UNIT 8 16 8", "UNIT 1e20 16 8"),
+       "The UNIT line 7 of huge.res cannot be taken: the number of C atoms, 1e20, is beyond 10 atoms per A3"},
   });
 }
 
@@ -533,6 +543,8 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},
+      {"content.cfl", "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCONT C 1e20 H 48\nZ 4\n",
+       "The cell content of C, 1.000000E+20 atoms, is no count of atoms in a cell of 1000.00 A3"},
   });
 }
 

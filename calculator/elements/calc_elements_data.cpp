@@ -1,9 +1,9 @@
 // The constant columns of the calculator's atomic data table: symbols,
 // atomic weights, densities, atomic radii and electronic configurations of
 // the elements by atomic number.
-#include "calc_atomdata_internal.h"
+#include "calc_elements.h"
 
-namespace calc_atomdata::detail {
+namespace calc_elements::detail {
 
 const char *const element_symbols[103] = {
     "H",  "HE", "LI", "BE", "B",  "C",  "N",  "O",  "F",  "NE", "NA", "MG",
@@ -170,4 +170,4 @@ const char *const element_configurations[110] = {"1s1",
                                                  "[Rn] 5f14 + 6d7 7s2 ?",
                                                  "[Rn] 5f14 + 6d8 7s2 ?"};
 
-} // namespace calc_atomdata::detail
+}  // namespace calc_elements::detail

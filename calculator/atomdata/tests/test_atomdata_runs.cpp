@@ -1,0 +1,83 @@
+// The element data of a formula, through the calculator run on a keyword
+// file: every symbol is looked up in the calculator's own atomic data table
+// (its symbols, LW for element 103, and its atomic weights), a refused symbol
+// leaves nothing of the formula before it, and an element without tabulated
+// cross sections gives no absorption coefficient rather than a wrong one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+std::string run_on(const std::string& keyword_lines) {
+  std::ofstream("job.cfl") << keyword_lines;
+  std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " job.cfl < /dev/null > run.txt 2>&1").c_str());
+  return suite_testing::read_file("run.txt");
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
+  const std::string cell = "CELL 10 10 10 90 90 90\nWAVE 0.70930\nZ 4\n";
+  const struct {
+    const char* name;
+    std::string lines;
+    std::vector<std::string> said, not_said;
+  } cases[] = {
+      // 207.2 + 32.06 + 4 x 15.9994 of the table (the current weights give 303.27).
+      {"weights of the table", cell + "CHEM Pb S O4\n", {"  >> Molecular weight:   303.26\n"}, {"incorrect atomic symbol"}},
+      {"element 103 is LW", cell + "CHEM LW O2\n", {"  >> Molecular weight:   292.00\n"}, {"incorrect atomic symbol"}},
+      {"no LR in the table", cell + "CHEM LR O2\n", {"   !!! LR: incorrect atomic symbol !!\n"}, {"  >> Molecular weight:   "}},
+      {"deuterium", cell + "CHEM C6 D6\n", {"  >> Molecular weight:    84.15\n"}, {"incorrect atomic symbol"}},
+      // The second formula, refused for its first symbol, keeps nothing of the first.
+      {"refused symbol after a formula", cell + "CHEM Fe2 O3\nCHEM Xx2 O3\n",
+       {"   !!! XX: incorrect atomic symbol !!\n", "  >> Molecular weight: unknown (the formula holds an element that is not known)\n"},
+       {}},
+      {"every refused symbol said", cell + "CHEM Qq Xx2 O3\n",
+       {"   !!! QQ: incorrect atomic symbol !!\n", "   !!! XX: incorrect atomic symbol !!\n"}, {"  >> Molecular weight:   "}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_on(c.lines);
+    for (const std::string& s : c.said) EXPECT_NE(out.find(s), std::string::npos) << c.name << ": " << s << "\n" << out;
+    for (const std::string& s : c.not_said) EXPECT_EQ(out.find(s), std::string::npos) << c.name << ": " << s;
+  }
+  // Fe2 O3 is computed once, and its weight is not given to the refused formula.
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(count_of(run_on(cell + "CHEM Fe2 O3\nCHEM Xx2 O3\n"), "  >> Molecular weight:   159.69\n"), 1);
+}
+
+// Einsteinium has no X-ray cross sections in the table (-1: not tabulated),
+// berkelium no neutron data: the coefficient is not computed, and says why.
+TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
+  const std::string cell = "CELL 10 10 10 90 90 90\nZ 1\n";
+  const struct {
+    const char* name;
+    std::string lines;
+    const char* said;
+    int coefficients;
+  } cases[] = {
+      {"X-rays, Mo", cell + "BEAM XMO\nCHEM Es O\n", "  !! Es: no X-ray cross section for Ka_Mo in the table", 0},
+      {"X-rays, every anode", cell + "WAVE 1.2\nCHEM Es O\n", "  !! Es: no X-ray cross section for Ka_Cr in the table", 0},
+      {"neutrons", cell + "BEAM NEUTRONS\nWAVE 1.5\nCHEM Bk O2\n", "  !! Bk: no neutron scattering data in the table", 0},
+      {"tabulated", cell + "BEAM XMO\nCHEM Pb O\n", "   > mu:  ", 1},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    const std::string out = run_on(c.lines);
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.name << "\n" << out;
+    EXPECT_EQ(count_of(out, "   > mu:  "), c.coefficients) << c.name << "\n" << out;
+    EXPECT_EQ(out.find("-0."), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace

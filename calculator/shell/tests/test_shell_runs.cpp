@@ -1,0 +1,202 @@
+// The calculator run as a user runs it, from a keyword file, typed lines or
+// its command line: file names keep the case they were given in, the
+// documents of the command line end with their own lines, PDP outside expert
+// mode does nothing, and a refused run keeps none of its outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path calculator_fixture(const char* module, const char* name) {
+  return fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path() / module / "tests" / "data" / name;
+}
+
+// The program run in the scratch folder on its arguments and typed input,
+// with no settings of the machine; its status, the screen in screen.txt.
+int run_tabulon(const std::string& arguments, const std::string& typed = "") {
+  std::ofstream("typed.txt") << typed;
+  const std::string command = "env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " " + arguments +
+                              " < typed.txt > screen.txt 2>&1";
+  return std::system(command.c_str());
+}
+
+// The scratch folder emptied, for one case of a table.
+void empty_folder() {
+  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+// A file or folder named with a keyword is looked for as it was written,
+// upper- and lower-case letters kept, wherever the keyword comes from.
+TEST(ShellRuns, FileNamesKeepTheirCase) {
+  const struct {
+    const char* name;
+    std::string keyword_file;  // empty: the lines are typed
+    std::string typed;
+    const char* read;          // what the reader says of the file
+  } cases[] = {
+      {"READ_CIF", "READ_CIF Sub/PbSO4.cif\n", "", "  . ATOM LIST:"},
+      {"read_cif typed", "", "read_cif Sub/PbSO4.cif\nX\n0\n", "  . ATOM LIST:"},
+      {"READ_CIF, default extension", "READ_CIF Sub/PbSO4\n", "", "  . ATOM LIST:"},
+      {"CELL of a CIF", "CELL Sub/PbSO4.cif\n", "", "  > CELL PARAMETERS:      8.48000"},
+      {"READ_INS", "READ_INS Sub/Job.Res\n", "", "  . TITL: job in P2(1)/c"},
+      {"READ_PCR", "READ_PCR Sub/Special.pcr\n", "", "  . TITL:  SPECIAL IN C2/C"},
+      {"FILE", "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nFILE Sub/Job.Hkl\n", "",
+       "  >> Total number of reflections:                 4"},
+      {"FILE typed", "", "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nfile Sub/Job.Hkl\nX\n0\n",
+       "  >> HKL file name: Sub/Job.Hkl"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::create_directories("Sub");
+    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "Sub/PbSO4.cif", fs::copy_options::overwrite_existing);
+    fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "Sub/Special.pcr", fs::copy_options::overwrite_existing);
+    fs::copy_file(calculator_fixture("cifout", "job.res"), "Sub/Job.Res", fs::copy_options::overwrite_existing);
+    fs::copy_file(calculator_fixture("cifout", "job.hkl"), "Sub/Job.Hkl", fs::copy_options::overwrite_existing);
+    if (!c.keyword_file.empty()) std::ofstream("job.cfl") << c.keyword_file;
+    EXPECT_EQ(run_tabulon(c.keyword_file.empty() ? "" : "job.cfl", c.typed), 0) << c.name;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("does not exist"), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_NE(screen.find(c.read), std::string::npos) << c.name << "\n" << screen;
+    // The record of the typed lines keeps them as typed, to be run again.
+    if (c.keyword_file.empty()) {
+      EXPECT_NE(suite_testing::read_file("tabulon.cfl").find(c.typed.substr(0, c.typed.find("X\n"))), std::string::npos)
+          << c.name;
+    }
+  }
+}
+
+// A document of the command line writes the program header once, then the
+// document, through the log channel into its file, and ends with its own
+// closing lines: never with the header and the results line of a run again.
+TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
+  const struct {
+    const char* arguments;
+    const char* file;
+    std::vector<std::string> held, not_held;
+  } cases[] = {
+      {"HELP CELL", "TABULON_manual.txt", {"    > CELL:", "CELL 5.4321 7.6543 10.9876 90. 101.234 90."},
+       {"    > BEAM:", ">>> List of TABULON commands line arguments", "TABULON manual stored"}},
+      {"MAN", "TABULON_manual.txt",
+       {"    > CELL:", "    > BEAM:", " >>> List of TABULON commands line arguments :\n       ----------------------------------------\n",
+        "     TABULON manual stored in TABULON_manual.txt file. \n"},
+       {}},
+      {"CLA", "TABULON_cla.txt",
+       {"       -----------------------------------------\n",
+        "  TABULON commands line arguments are stored in the TABULON_cla.txt file.\n"},
+       {}},
+      {"NEWS", "TABULON_news.txt", {"  TABULON news are stored in the TABULON_news.txt file.\n"}, {}},
+      {"KEYS", "TABULON_KEYS.txt", {"     . CELL\n", "   TABULON keys stored in TABULON_KEYS.txt file. \n"}, {}},
+      {"HTML", "tabulon.html", {"<HTML>"}, {}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon(c.arguments), 0) << c.arguments;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::string document = suite_testing::read_file(c.file);
+    EXPECT_EQ(count_of(screen, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << c.arguments << "\n" << screen;
+    EXPECT_EQ(screen.find("All TABULON results are stored"), std::string::npos) << c.arguments << "\n" << screen;
+    EXPECT_NE(suite_testing::read_file("tabulon.log").find("       . arg.  1: " + std::string(c.arguments).substr(0, 4)),
+              std::string::npos)
+        << c.arguments;
+    // The HTML guide is no listing: its lines are in the file only.
+    const bool listing = std::string(c.file) != "tabulon.html";
+    for (const std::string& text : c.held) {
+      if (listing) {
+        EXPECT_NE(screen.find(text), std::string::npos) << c.arguments << ": " << text;
+      }
+      EXPECT_NE(document.find(text), std::string::npos) << c.arguments << ": " << text;
+    }
+    for (const std::string& text : c.not_held) EXPECT_EQ(document.find(text), std::string::npos) << c.arguments << ": " << text;
+    if (listing) {
+      EXPECT_EQ(count_of(document, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << c.arguments;
+    }
+  }
+  // HELP with a keyword typed at the input-file prompt of the menu: that keyword only.
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(run_tabulon("", "X\n2\nHELP CELL\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("    > CELL:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("    > BEAM:"), std::string::npos) << screen;
+}
+
+// PDP is an expert keyword: in user mode it does nothing, not even run again
+// the reflection list that an earlier GEN_HKL asked for.
+TEST(ShellRuns, PdpOutsideExpertModeDoesNothing) {
+  const std::string structure =
+      "CELL 8.48 5.39 6.96 90 90 90\nSPGR P n m a\nATOM PB PB 0.1879 0.25 0.1670\nWAVE 1.5406\n"
+      "GEN_HKL 2THETA_MIN=10 2THETA_MAX=30\n";
+  const struct {
+    const char* lines;
+    int lists;
+    bool pattern;
+  } cases[] = {{"PDP\n", 1, false}, {"PATTERN\nPDP_CU\n", 1, false}, {"&PDP\n", 2, true}, {"EXPERT\nPDP\n", 2, true}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << structure << c.lines;
+    EXPECT_EQ(run_tabulon("job.cfl"), 0) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(count_of(screen, "Nb of reflections in the"), c.lists) << c.lines << "\n" << screen;
+    EXPECT_EQ(fs::exists("tabulon_pat.xy"), c.pattern) << c.lines;
+    EXPECT_EQ(screen.find("Unknown PDP keyword"), std::string::npos) << c.lines;
+  }
+}
+
+// A run refused for one of its lines (an input error, so a failure status)
+// leaves only its listing: the files that its other lines wrote are not kept,
+// and a file of an earlier run keeps its contents. The same lines without
+// the refused one keep them all.
+TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
+  const std::string structure =
+      "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nATOM Pb Pb 0.188 0.25 0.167 1.0\nATOM S S 0.063 0.25 0.686\n";
+  const struct {
+    const char* requests;
+    std::vector<const char*> outputs;
+  } cases[] = {
+      {"ACTA\nCREATE_INS\nCREATE_PCR\n", {"tabulon.cif", "tabulon.ins", "tabulon.pcr"}},
+      {"CREATE_CFL\nCREATE_TDW\n", {"tabulon_.CFL", "tabulon.TDW"}},
+      {"WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", {"tabulon_pat.xy", "tabulon_pat.prf"}},
+  };
+  for (const char* refusal : {"WAVE abc\n", "READ_CIF missing.cif\n"}) {
+    for (const auto& c : cases) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("tabulon.ins") << "the file of an earlier run\n";
+      // What a killed run held back goes with the next run of that output.
+      std::ofstream("." + std::string(c.outputs.front()) + ".held-2147483646") << "held by a killed run\n";
+      std::ofstream("refused.cfl") << structure << c.requests << refusal;
+      EXPECT_NE(run_tabulon("refused.cfl"), 0) << c.requests << refusal;
+      std::vector<std::string> left;
+      for (const auto& entry : fs::directory_iterator("."))
+        left.push_back(entry.path().filename().string());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"refused.cfl", "screen.txt", "tabulon.ins", "tabulon.log", "typed.txt"}))
+          << c.requests << refusal;
+      EXPECT_EQ(suite_testing::read_file("tabulon.ins"), "the file of an earlier run\n");
+
+      std::ofstream("good.cfl") << structure << c.requests;
+      EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
+      for (const char* output : c.outputs) EXPECT_TRUE(fs::exists(output)) << c.requests << output;
+    }
+  }
+}
+
+}  // namespace
