@@ -260,7 +260,13 @@ void READ_STACKING(bool& ok) {
       if (parameters.starts_with("INFINITE")) {
         r.inf_thick = true;
       } else {
-        read_values(parameters, r.num_layers);
+        // A finite crystal has at least one layer: fewer, or a number that
+        // cannot be read, would leave an all-zero pattern.
+        if (!read_values(parameters, r.num_layers) || !(r.num_layers >= 1.0f)) {
+          const detail::at_line value_line(i);
+          return fail(ok, "ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least 1, not " +
+                              lsu::trim(parameters));
+        }
         glb_val(17) = r.num_layers;
         r.inf_thick = r.num_layers >= 1023.0f;
         if (!read_codes(i, glb_code(17)))

@@ -340,7 +340,7 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
   // The data folder by its relative name, so that the module's message of 150 characters holds the whole path.
   Run_Result r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -cod sum");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find(" => Message Error:  The numor data\\000102 is damaged: line "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Message Error:  The numor data/000102 is damaged: line "), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" => The numors of this directive are not added: 1 of them cannot be read\n"),
             std::string::npos);
