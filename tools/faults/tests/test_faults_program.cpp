@@ -302,6 +302,8 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        "1, not 0"},
       {"a negative number of layers", " RECURSIVE\n INFINITE\n", " RECURSIVE\n -5\n  0\n",
        "a number of layers of at least 1, not -5"},
+      {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
+       " => ERROR in bad.flts: the sequence of layers of TDW_CMD cannot be read: SEQ 4 1 2.1.2 1 2"},
       {"a non-physical uncertainty factor", " LT 0.1  0 0 0.5\n  0 0 0 0\n",
        " LT 0.1  0 0 0.5\n  0 0 0 0\n FW 0 0 0 1 0 0\n  0 0 0 0 0 0\n",
        " ERROR: Non-physical interlayer uncertainty factor C12\n        for stacking from layer  1 to  1\n"

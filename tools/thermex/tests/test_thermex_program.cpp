@@ -368,6 +368,10 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        " => Error in DFIX line: 1.46.74  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       // A value that is there but cannot be read is refused, not passed over for the one before.
       {"a DMAX of abc", "DMAX  3.4", "DMAX  abc", " => DMAX, line 19: Bad real number for item 1 of list input: 'abc'"},
+      // A viewer sub-command is kept to 30 characters: a longer one would lose its last values.
+      {"a viewer box of 31 characters", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.2", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.25",
+       " => a sub-command of TDW_CMD is longer than 30 characters: BOX -0.2 1.2 -0.2 1.2 -0.2 1.25 (line 33) in "
+       "bad.cfl"},
       {"a DAMIN distance of 2.5.1", "DMAX  3.4", "DMAX  3.4\n   DAMIN  Pb O  2.5.1  4",
        " => DAMIN, line 20: Bad real number for item 3 of list input: '2.5.1'"}};
   const fs::path dir = suite_testing::scratch_path();

@@ -352,6 +352,14 @@ int faults_main() {
     // The input read in part is not handed on: its counts may be beyond the engine's arrays.
     return end_job(false, false);
   }
+  // A layer sequence of the viewer commands that cannot be read is refused
+  // before anything is calculated, not found out when the viewer file is due.
+  for (int i = 1; i <= fi::n_tdw_cmd; ++i)
+    if (!fo::SEQUENCE_READABLE(fi::tdw_cmd(i))) {
+      say(" => ERROR in " + lsu::trim(fi::input_name) + ": the sequence of layers of TDW_CMD cannot be read: " +
+          lsu::trim(fi::tdw_cmd(i)));
+      return end_job(false, false);
+    }
   say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
 
