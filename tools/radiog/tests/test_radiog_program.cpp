@@ -189,6 +189,8 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
        "Error in bad.cfl, line 4: Bad Cell Parameters... '5.6.4' is not a number"},
       {"an atom coordinate written 0.0.5", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na 0.0 0.0.5 0.0"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field y: '0.0.5', line 6"},
+      {"a formula amount written 1.2.3", nacl_job + "CHEM_FORM Na1.2.3Cl\n",
+       "Error: The chemical formula of phase  1 cannot be used: the amount '1.2.3' is not a number (Na1.2.3Cl)"},
       {"a range written 0.1.5", replaced("0.1 0.01 8.0", "0.1.5 0.01 8.0"),
        "Error in bad.cfl, line 3: PDF_RANGE: Bad real number for item 1 of list input: '0.1.5'"},
       {"an atom line that cannot be read", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na abc 0.0 0.0"),
