@@ -373,7 +373,18 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        " => a sub-command of TDW_CMD is longer than 30 characters: BOX -0.2 1.2 -0.2 1.2 -0.2 1.25 (line 33) in "
        "bad.cfl"},
       {"a DAMIN distance of 2.5.1", "DMAX  3.4", "DMAX  3.4\n   DAMIN  Pb O  2.5.1  4",
-       " => DAMIN, line 20: Bad real number for item 3 of list input: '2.5.1'"}};
+       " => DAMIN, line 20: Bad real number for item 3 of list input: '2.5.1'"},
+      // The profile file bad.spr, written below, whose second point announces coefficients it lacks.
+      {"a profile file short of its coefficients", "OPTI  bond-valence 0.2  dis-restr 1.0",
+       "OPTI  powder_wprofile 1.0  dis-restr 0.1\nHKL-OBS  profile.int\nPROFILE-OBS  profile.spr",
+       " Error reading the profile intensity file: profile.spr, line 8: coefficient 2 (columns 37-48) is not a "
+       "number: ''"}};
+  std::ofstream(suite_testing::scratch_path() / "profile.int")
+      << "PbSO4\nfour reflections\n1.909\n1 0 1 10 1 0 0 0 20.0\n0 1 1 20 1 0 0 0 25.0\n"
+         "2 0 0 30 1 0 0 0 26.0\n1 1 1 40 1 0 0 0 27.0\n";
+  std::ofstream(suite_testing::scratch_path() / "profile.spr")
+      << "title\n  2   4\nx\nx\n0 0 1 2 100.0 4.0 0.0 5.0 20.0\n" << std::string(24, ' ')
+      << "      0.5000      0.2500\n0 0 3 4 50.0 2.0 0.0 5.0 20.1\n" << std::string(24, ' ') << "      0.1000\n";
   const fs::path dir = suite_testing::scratch_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
