@@ -193,16 +193,23 @@ void READ_STACKING(bool& ok) {
         int count = 0;
         for (++i; i < hdr_transitions; ++i) {
           const std::string line = detail::raw_line(i);
+          if (lsu::is_blank(line) || detail::is_comment(detail::prepared(line))) continue;
+          // Every word of a sequence line is a layer number: a word that is
+          // not would end the line's layers in silence.
+          const detail::at_line reading_sequence(i);
           std::vector<float> reals(max_sequence);
           std::vector<int> ints(max_sequence);
           int numbers = 0;
           lsu::getnum(lsu::trim(line), reals, ints, numbers);
-          if (numbers <= 0) continue;
+          if (lsu::err_string) return fail(ok, "ERROR reading the explicit sequence: a word is not a layer number: " +
+                                                   lsu::trim(lsu::adjustl(line)));
           if (count + numbers > max_sequence) return fail(ok, "ERROR :  The explicit sequence holds more than 5000 layers");
           runtime_format::list_reader reader(line, nullptr);
           for (int m = 0; m < numbers; ++m) {
             int layer = 0;
-            if (!runtime_format::get_item(reader, layer) || reader.iostat != runtime_iostat::iostat_ok) break;
+            if (!runtime_format::get_item(reader, layer) || reader.iostat != runtime_iostat::iostat_ok)
+              return fail(ok, "ERROR reading the explicit sequence: a layer number is not an integer: " +
+                                  lsu::trim(lsu::adjustl(line)));
             r.layer_seq(++count) = layer;
           }
         }
