@@ -331,10 +331,16 @@ TEST(Examples, PropscanFindsTheHalfVectorOfTheSatellitesOfTheHalvedCell) {
 
 // The first peak of the neutron pair distribution of PbSO4 lies at the S-O bonds of its
 // structure: r (G(r) + 4 pi rho0 r), a sum of Gaussians at the pair distances, peaks first
-// at the mean of the four bonds of the sulphate ion (O1, O2 and O3 twice).
+// at the mean of the four bonds of the sulphate ion (O1, O2 and O3 twice). The occupancies
+// make the cell's content, Z = 4 PbSO4, and the pairs counted beyond the first shells the
+// density of its 24 atoms: from 3 to 10 A the integral of r (G(r) + 4 pi rho0 r) is that of
+// 4 pi rho0 r^2, the sum rule of G(r), which occupancies of another structure break (with
+// O3 half occupied it gave 0.70).
 TEST(Examples, RadiogPutsTheFirstPeakOfPbSO4AtItsSulphurOxygenBonds) {
   copy_example("pdf", {"pbso4.cfl"});
   ASSERT_EQ(run(program("Radiog"), {"pbso4"}), 0) << scratch("screen.txt");
+  EXPECT_NE(scratch("screen.txt").find(" => The calculated formula is: Pb4.000S4.000O16.000\n"), std::string::npos)
+      << scratch("screen.txt");
   const auto atoms = atoms_of(scratch("pbso4.cfl"));
   const std::array<double, 3> cell = {8.46685, 5.38953, 6.94872};
   const double bond = (shortest_pnma(cell, atoms.at("S"), atoms.at("O1")) +
@@ -354,6 +360,13 @@ TEST(Examples, RadiogPutsTheFirstPeakOfPbSO4AtItsSulphurOxygenBonds) {
     if (g[i][0] > 1.0 && g[i][0] < 2.0 && (top == 0 || g[i][1] > g[top][1])) top = i;
   EXPECT_NEAR(g[top][0], bond, 0.02);
   for (std::size_t i = 0; i < g.size() && g[i][0] < 1.0; ++i) EXPECT_LT(std::abs(g[i][1]), 0.05 * g[top][1]) << g[i][0];
+  double pairs = 0.0, uniform = 0.0;
+  for (const auto& [r, radial] : g)
+    if (r >= 3.0 && r <= 10.0) {
+      pairs += radial;
+      uniform += 4.0 * std::numbers::pi * rho0 * r * r;
+    }
+  EXPECT_NEAR(pairs / uniform, 1.0, 0.03);
 }
 
 // The rigid body of the sulphate ion keeps its S-O bonds: in the internal Cartesian

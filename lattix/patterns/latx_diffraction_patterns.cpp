@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "latx_diffraction_patterns.h"
 #include "latx_diffraction_patterns_internal.h"
@@ -47,16 +49,129 @@ int open_for_reading(const std::string& name, std::string_view open_message) {
   return unit;
 }
 
+void begin_file() { lines_read = 0; }
+
 bool read_text(int unit, std::string& line, std::size_t width) {
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
+  ++lines_read;
   line.resize(width, ' ');
   return true;
 }
 
-bool read_free_values(int unit, std::span<float> values) {
-  std::fill(values.begin(), values.end(), std::numeric_limits<float>::quiet_NaN());
-  if (runtime_io::read_list(unit, values) != runtime_iostat::iostat_ok) return false;
-  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+void step_back(int unit) {
+  if (runtime_units::backspace(unit) == runtime_iostat::iostat_ok && lines_read > 0) --lines_read;
+}
+
+void fail_at_line(std::string_view message, int n, std::string_view detail) {
+  fail(std::string(message) + " - line " + std::to_string(n) + ": " + std::string(detail));
+}
+
+void fail_short(std::string_view message, int read, int announced, int at) {
+  fail(std::string(message) + " - the file ends at line " + std::to_string(lines_read) + " after " +
+       std::to_string(read) + " of the " + std::to_string(announced) + " values" +
+       (at > 0 ? " that line " + std::to_string(at) + " announces" : std::string()));
+}
+
+std::vector<fixed_field> fields_of(int count, std::initializer_list<fixed_field> layout) {
+  std::vector<fixed_field> record;
+  for (int k = 0; k < count; ++k) record.insert(record.end(), layout.begin(), layout.end());
+  return record;
+}
+
+namespace {
+
+// The text of a field for a message: quoted, its blanks trimmed.
+std::string quoted(std::string_view text) { return "\"" + shifted(text).substr(0, 20) + "\""; }
+
+}  // namespace
+
+bool read_fixed_values(int unit, std::span<const fixed_field> record, std::span<float> values,
+                       std::string_view message, int announced_at, int before, int total) {
+  const std::size_t per_record = static_cast<std::size_t>(
+      std::count_if(record.begin(), record.end(), [](const fixed_field& f) { return !f.skip; }));
+  if (per_record == 0) return values.empty();
+  std::size_t got = 0;
+  std::string line;
+  while (got < values.size()) {
+    if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) {
+      fail_short(message, before + static_cast<int>(got), total > 0 ? total : static_cast<int>(values.size()),
+                 announced_at);
+      return false;
+    }
+    ++lines_read;
+    const std::size_t want = std::min(per_record, values.size() - got);
+    const std::size_t text_end = static_cast<std::size_t>(lsu::len_trim(line));
+    std::size_t column = 0, taken = 0;
+    for (const fixed_field& f : record) {
+      if (taken == want) break;
+      const std::size_t width = static_cast<std::size_t>(f.width);
+      if (!f.skip) {
+        const std::string field =
+            lsu::fit_width(column < line.size() ? std::string_view(line).substr(column) : "", width);
+        float x = 0.0f;
+        if (!runtime_format::read_fixed_real(field, f.decimals, x)) {
+          fail_at_line(message, lines_read,
+                       "columns " + std::to_string(column + 1) + "-" + std::to_string(column + width) + ", " +
+                           quoted(field) + ", is not a number");
+          return false;
+        }
+        values[got + taken++] = x;
+        if (taken == want && text_end < column + width) {
+          fail_at_line(message, lines_read,
+                       "the line ends before column " + std::to_string(column + width) + ", in value " +
+                           std::to_string(taken) + " of its " + std::to_string(want));
+          return false;
+        }
+      }
+      column += width;
+    }
+    got += taken;
+  }
+  return true;
+}
+
+bool read_free_values(int unit, std::span<float> values, std::string_view message, int announced_at) {
+  std::size_t got = 0;
+  std::string line;
+  while (got < values.size()) {
+    if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) {
+      fail_short(message, static_cast<int>(got), static_cast<int>(values.size()), announced_at);
+      return false;
+    }
+    ++lines_read;
+    for (std::size_t at = 0; got < values.size();) {
+      at = line.find_first_not_of(" \t,;\r", at);
+      if (at == std::string::npos) break;
+      const std::size_t end = std::min(line.find_first_of(" \t,;\r", at), line.size());
+      const std::string word = line.substr(at, end - at);
+      at = end;
+      if (word.starts_with('/')) {
+        fail_at_line(
+            message, lines_read,
+            "a \"/\" ends the values after " + std::to_string(got) + " of the " + std::to_string(values.size()));
+        return false;
+      }
+      // r*v: the value v r times
+      const std::size_t star = word.find('*');
+      int repeat = 1;
+      float x = 0.0f;
+      const bool number =
+          (star == std::string::npos ||
+           (runtime_format::read_list(std::string_view(word).substr(0, star), repeat) == runtime_iostat::iostat_ok &&
+            repeat >= 1)) &&
+          runtime_format::read_list(
+              star == std::string::npos ? std::string_view(word) : std::string_view(word).substr(star + 1), x) ==
+              runtime_iostat::iostat_ok &&
+          std::isfinite(x);
+      if (!number) {
+        fail_at_line(message, lines_read,
+                     "value " + std::to_string(got + 1) + ", " + quoted(word) + ", is not a number");
+        return false;
+      }
+      for (int r = 0; r < repeat && got < values.size(); ++r) values[got++] = x;
+    }
+  }
+  return true;
 }
 
 std::string shifted(std::string_view text) { return lsu::trim(lsu::adjustl(text)); }

@@ -121,6 +121,7 @@ bool read_header(int unit, Diffraction_Pattern& p) {
 
 void Read_Pattern_Free(int unit, Diffraction_Pattern& pattern) {
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   lsu::assign_text(p.scat_var, "2theta");
   p.t_sample = p.t_setting = p.monitor = 0.0f;
@@ -131,10 +132,10 @@ void Read_Pattern_Free(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   if (!detail::allocate_points(p, p.npts, range_message)) return;
-  if (!detail::read_free_values(unit, detail::first_points(p.y, p.npts))) {
-    fail(" Error in Intensity file, Number of intensities values is wrong!!");
+  const int range_line = detail::lines_read;
+  if (!detail::read_free_values(unit, detail::first_points(p.y, p.npts),
+                                " Error in Intensity file, Number of intensities values is wrong!!", range_line))
     return;
-  }
   for (int j = 1; j <= p.npts; ++j) {
     p.sigma(j) = p.y(j);
     p.x(j) = p.xmin + static_cast<float>(j - 1) * p.step;

@@ -48,6 +48,7 @@ bool field_value(const std::string& field, T& value) {
 
 // What the selected bank line says.
 struct bank_header {
+  int line = 0;  // of the file
   int points = 0;
   std::string bin_type;   // first 8 characters of field 4
   float coef[4] = {};     // fields 5 to 8
@@ -106,16 +107,16 @@ template <std::size_t W>
 }
 
 // Reads the data records after the bank line into values, layout.values per
-// point (all npts of them, zero where nothing is read), and returns the number
-// of points read: all that the bank line announced, or fewer when the data end
-// early (the end of the file, a blank line or the next bank), as some programs
-// write a short last bank. A record holds as many points as its text reaches.
-// Returns 0 (error raised) when a field is not a number or no point is there
-// at all.
+// point, and returns the number of points read: all that the bank line (of
+// the file's line bank_line) announced. A record holds as many points as its
+// text reaches. Returns 0 (error raised, with the line) when a field is not a
+// number, or when the data end (the end of the file, a blank line or the
+// next bank) before the points do: a short bank is a cut file, whose missing
+// points would stand on the grid with no counts.
 // The layout is a template argument, so that each field's width is a
 // constant of the reading loop.
 template <const record_layout& layout>
-int read_values(int unit, int npts, std::vector<float>& values) {
+int read_values(int unit, int npts, int bank_line, std::vector<float>& values) {
   static_assert(static_cast<std::size_t>(layout.points * layout.columns) <= record_width);
   static_assert(layout.widths[0] + layout.widths[1] + layout.widths[2] == layout.columns);
   values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
@@ -133,7 +134,9 @@ int read_values(int unit, int npts, std::vector<float>& values) {
       float x = 0.0f;
       if (!count_field<w>(record.data() + column, x) &&
           !runtime_format::read_fixed_real(record.substr(column, w), 0, x)) {
-        fail(" Error in Intensity file, a data field of the bank is not a number");
+        detail::fail_at_line(" Error in Intensity file, a data field of the bank is not a number", detail::lines_read,
+                             "columns " + std::to_string(column + 1) + "-" + std::to_string(column + w) + ", \"" +
+                                 detail::shifted(record.substr(column, w)) + "\"");
         return false;
       }
       if constexpr (Keep) *out++ = x;
@@ -154,7 +157,14 @@ int read_values(int unit, int npts, std::vector<float>& values) {
       if (!(k < on_line ? point.template operator()<true>(k) : point.template operator()<false>(k))) return 0;
     got += on_line;
   }
-  if (got == 0) fail(" Error in Intensity file, the bank holds no data");
+  if (got == 0) {
+    fail(" Error in Intensity file, the bank holds no data");
+  } else if (got < npts) {
+    fail(" Error in Intensity file, the data of the bank end at line " + std::to_string(detail::lines_read) +
+         " after " + std::to_string(got) + " of the " + std::to_string(npts) + " points that its BANK line (" +
+         std::to_string(bank_line) + ") announces");
+    return 0;
+  }
   return got;
 }
 
@@ -172,9 +182,9 @@ bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, 
     fail(" => Only BINTYP=CONST is allowed for ESD data");
     return false;
   }
-  // The points that a short bank lacks stay on the grid with no counts.
   std::vector<float> v;
-  if ((tof ? read_values<std_tof_layout>(unit, p.npts, v) : read_values<std_cw_layout>(unit, p.npts, v)) == 0)
+  if ((tof ? read_values<std_tof_layout>(unit, p.npts, h.line, v)
+           : read_values<std_cw_layout>(unit, p.npts, h.line, v)) == 0)
     return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -195,7 +205,7 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
   }
   p.constant_step = true;
   std::vector<float> v;
-  if (read_values<esd_layout>(unit, p.npts, v) == 0) return false;
+  if (read_values<esd_layout>(unit, p.npts, h.line, v) == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     p.y(i) = v[2 * k];
@@ -214,9 +224,8 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
     return true;
   }
   p.constant_step = !ralf;
-  // The positions are in the data: a short bank has only the points it holds.
   std::vector<float> v;
-  p.npts = read_values<alt_layout>(unit, p.npts, v);
+  p.npts = read_values<alt_layout>(unit, p.npts, h.line, v);
   if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
@@ -254,6 +263,7 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
 }  // namespace
 
 void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec) {
+  detail::begin_file();
   pattern.monitor = 0.0f;
   pattern.t_sample = 0.0f;
   pattern.t_setting = 0.0f;
@@ -290,6 +300,7 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
   }
 
   bank_header h;
+  h.line = detail::lines_read;
   if (!read_bank_header(fields, h)) return;
   pattern.npts = h.points;
   if (h.points < 1) {

@@ -1,4 +1,5 @@
 // The fixed layouts of three families of powder diffractometers: J4Q, Q84 and J4P.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ void set_pairs(Diffraction_Pattern& p, const std::vector<float>& pairs, bool at_
 void Read_Pattern_J4Q(int unit, Diffraction_Pattern& pattern) {
   constexpr const char* lines_message = " Error in  Intensity file, check your instr parameter!";
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   std::string line1, line2, line3;
   if (!detail::read_text(unit, line1, line_width) || !detail::read_text(unit, line2, line_width) ||
@@ -69,13 +71,10 @@ void Read_Pattern_J4Q(int unit, Diffraction_Pattern& pattern) {
   }
   if (!detail::allocate_points(p, n, points_message)) return;
   std::vector<float> pairs(2 * static_cast<std::size_t>(n));
-  if (runtime_io::read_formatted(unit, "(10(f2.0,f8.0))", std::span<float>(pairs)) != iostat_ok) {
-    fail(lines_message);
-    return;
-  }
+  const int count_line = detail::lines_read;
+  if (!detail::read_fixed_values(unit, detail::fields_of(10, {{2}, {8}}), pairs, lines_message, count_line)) return;
   p.xmax = p.xmin + static_cast<float>(n - 1) * p.step;
-  std::string trailer(1, ' ');
-  if (runtime_io::read_list(unit, trailer) != iostat_ok) {
+  if (!detail::read_text(unit, line, line_width)) {
     fail(instr_message);
     return;
   }
@@ -87,6 +86,7 @@ void Read_Pattern_J4Q(int unit, Diffraction_Pattern& pattern) {
 void Read_Pattern_Q84(int unit, Diffraction_Pattern& pattern) {
   constexpr const char* q84_message = " Error in Intensity file, check your instr parameter! ";
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   std::string line;
   if (!detail::read_text(unit, line, line_width)) {
@@ -120,12 +120,13 @@ void Read_Pattern_Q84(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   if (!detail::allocate_points(p, n, points_message)) return;
-  if (runtime_io::read_list(unit, p.xmin, p.step, p.xmax) != iostat_ok ||
-      !detail::read_free_values(unit, detail::first_points(p.y, n)) ||
-      (flag != 0 && !detail::read_free_values(unit, detail::first_points(p.sigma, n)))) {
-    fail(q84_message);
+  const int count_line = detail::lines_read;
+  std::array<float, 3> range{};
+  if (!detail::read_free_values(unit, range, q84_message) ||
+      !detail::read_free_values(unit, detail::first_points(p.y, n), q84_message, count_line) ||
+      (flag != 0 && !detail::read_free_values(unit, detail::first_points(p.sigma, n), q84_message, count_line)))
     return;
-  }
+  p.xmin = range[0], p.step = range[1], p.xmax = range[2];
   const float factor = p.monitor > 1.0f && monitor > 1.0f ? p.monitor / monitor : 1.0f;
   for (int j = 1; j <= n; ++j) {
     p.x(j) = p.xmin + static_cast<float>(j - 1) * p.step;
@@ -142,6 +143,7 @@ void Read_Pattern_Q84(int unit, Diffraction_Pattern& pattern) {
 
 void Read_Pattern_J4P(int unit, Diffraction_Pattern& pattern) {
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
   std::string line;
@@ -171,14 +173,14 @@ void Read_Pattern_J4P(int unit, Diffraction_Pattern& pattern) {
   }
   std::vector<float> pairs(20 * static_cast<std::size_t>(lines));
   int n = 0;
+  const std::vector<detail::fixed_field> ten_pairs = detail::fields_of(10, {{2}, {6}});
   for (int i = 1; i <= lines; ++i) {
     const std::span<float> ten(pairs.data() + 2 * n, 20);
-    if (!detail::read_text(unit, line, line_width) ||
-        runtime_format::read_formatted(line, "(10(f2.0,f6.0))", ten) != iostat_ok) {
-      fail(instr_message);
-      return;
-    }
+    // the data end at a line whose first intensity is the marker -1000
+    if (!detail::read_fixed_values(unit, ten_pairs, ten.first(2), instr_message)) return;
     if (std::abs(ten[1] + 1000.0f) < 0.001f) break;
+    detail::step_back(unit);
+    if (!detail::read_fixed_values(unit, ten_pairs, ten, instr_message)) return;
     n += 10;
   }
   // The ten points of the last line before the marker are not data.

@@ -2,9 +2,11 @@
 #ifndef LATX_DIFFRACTION_PATTERNS_INTERNAL_H
 #define LATX_DIFFRACTION_PATTERNS_INTERNAL_H
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_diffraction_patterns.h"
 
@@ -28,14 +30,54 @@ std::span<const float> first_points(const latx::barray1<float>& a, int n);
 // doesn't exist") or cannot be opened (the open message followed by NAME).
 int open_for_reading(const std::string& name, std::string_view open_message);
 
+// The lines that the reader of a file has read of it, counted by the
+// helpers below from the file's first line (begin_file, at the reader's
+// entry), so that a failure names its line.
+inline int lines_read = 0;
+void begin_file();
+
 // Reads the next line of the unit into a text of the width (cut or padded);
 // false at the end of the file or on a read error.
 bool read_text(int unit, std::string& line, std::size_t width);
+// Steps back over the line read last.
+void step_back(int unit);
 
-// Reads values.size() values in free format from the next lines of the unit;
-// false when the file ends first, a value is not a number or not finite, or
-// a "/" ends the read before every value has been read.
-bool read_free_values(int unit, std::span<float> values);
+// Raises the error with the reader's message followed by " - line n: " and
+// the detail (a field that is not a number, a line too short).
+void fail_at_line(std::string_view message, int n, std::string_view detail);
+// Raises the error of a file that ends before its data do, the reader's
+// message followed by " - the file ends at line n after `read` of the
+// `announced` values" and, when `at` is not 0, the line that announced them.
+void fail_short(std::string_view message, int read, int announced, int at = 0);
+
+// One field of a fixed layout: its width, its implied decimals (as Fw.d
+// reads it), or a column of `width` that holds no value.
+struct fixed_field {
+  int width;
+  int decimals = 0;
+  bool skip = false;
+};
+
+// The record of count fields of the one layout given.
+std::vector<fixed_field> fields_of(int count, std::initializer_list<fixed_field> layout);
+
+// Reads values from the next lines of the unit, each line holding the fields
+// of `record` in turn (the last line the values left over), as a formatted
+// read of the record's format does. False, with the error raised (the
+// reader's message and the line), when a field is not a number (its columns
+// and text named), when a line ends before the last field it holds, or when
+// the file ends first (how many values it held, and the line `announced_at`
+// that announced them).
+// A read of a block of the values (`before` read before it, `total` in
+// all) tells how far the whole came.
+bool read_fixed_values(int unit, std::span<const fixed_field> record, std::span<float> values,
+                       std::string_view message, int announced_at = 0, int before = 0, int total = 0);
+
+// Reads values.size() values in free format from the next lines of the unit
+// (separated by blanks, tabs, commas or semicolons, "r*v" repeating v);
+// false, with the error raised as read_fixed_values raises it, when the file
+// ends first, a value is not a finite number, or a "/" ends the values.
+bool read_free_values(int unit, std::span<float> values, std::string_view message, int announced_at = 0);
 
 // The text with its leading blanks removed and trailing blanks dropped.
 std::string shifted(std::string_view text);

@@ -52,13 +52,15 @@ bool read_bank(Diffraction_Pattern& p, const std::vector<std::string>& lines, st
     if (line[0] == '!' || line[0] == '#') continue;
     if (lsu::is_blank(line)) {
       if (ralf) break;
-      fail(read_message);
+      detail::fail_at_line(read_message, static_cast<int>(l) + 1, "a blank line among the points of the bank");
       return false;
     }
     float x = 0.0f, y = 0.0f, s = 0.0f;
     if (runtime_format::read_list(line, x, y, s) != runtime_iostat::iostat_ok || !std::isfinite(x) ||
         !std::isfinite(y) || !std::isfinite(s)) {
-      fail(read_message);
+      detail::fail_at_line(
+          read_message, static_cast<int>(l) + 1,
+          "\"" + detail::shifted(line).substr(0, 60) + "\" is not a position, a count and its deviation");
       return false;
     }
     if (std::abs(x) < 0.1f && y < 0.1f && s < 0.1f) break;

@@ -31,6 +31,7 @@ bool read_range(const std::string& line, float& first, float& step, float& last)
 
 void start(Diffraction_Pattern& p) {
   detail::clear_error();
+  detail::begin_file();
   p.t_sample = p.t_setting = p.monitor = 0.0f;
 }
 
@@ -67,10 +68,7 @@ void Read_Pattern_J4P_Old(int unit, Diffraction_Pattern& pattern) {
   }
   if (!detail::allocate_points(p, n, points_message)) return;
   std::vector<float> pairs(2 * static_cast<std::size_t>(n));
-  if (runtime_io::read_formatted(unit, "(10(f2.0,f6.0))", std::span<float>(pairs)) != iostat_ok) {
-    fail(instr_message);
-    return;
-  }
+  if (!detail::read_fixed_values(unit, detail::fields_of(10, {{2}, {6}}), pairs, instr_message, 1)) return;
   for (int i = 1; i <= n; ++i) {
     float count = std::round(pairs[2 * (i - 1)]);
     if (count == 0.0f) count = 1.0f;
@@ -108,19 +106,17 @@ void Read_Pattern_Hrpt(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   if (!detail::allocate_points(p, n, intensities_message)) return;
-  if (runtime_io::read_formatted(unit, "(10f8.0)", detail::first_points(p.y, n)) != iostat_ok) {
-    fail(intensities_message);
-    return;
-  }
-  // An optional block of standard deviations in the same layout.
-  std::vector<float> probe(10);
-  const bool deviations = runtime_io::read_formatted(unit, "(10f8.0)", std::span<float>(probe)) == iostat_ok;
+  const std::vector<detail::fixed_field> ten = detail::fields_of(10, {{8}});
+  if (!detail::read_fixed_values(unit, ten, detail::first_points(p.y, n), intensities_message, 3)) return;
+  // An optional block of standard deviations in the same layout: a line after
+  // the intensities starts it.
+  std::string next;
+  const bool deviations = detail::read_text(unit, next, line_width) && !lsu::is_blank(next);
   if (deviations) {
-    runtime_units::backspace(unit);
-    if (runtime_io::read_formatted(unit, "(10f8.0)", detail::first_points(p.sigma, n)) != iostat_ok) {
-      fail(" Error in Intensity file (sigmas), check your instr parameter!");
+    detail::step_back(unit);
+    if (!detail::read_fixed_values(unit, ten, detail::first_points(p.sigma, n),
+                                   " Error in Intensity file (sigmas), check your instr parameter!", 3))
       return;
-    }
     for (int i = 1; i <= n; ++i) p.sigma(i) *= p.sigma(i);
   } else {
     for (int i = 1; i <= n; ++i) p.sigma(i) = p.y(i);
@@ -157,17 +153,17 @@ void Read_Pattern_Nls(int unit, Diffraction_Pattern& pattern) {
   }
   if (!detail::allocate_points(p, n, points_message)) return;
   // Blocks of ten intensities and their ten deviations; the last block holds the rest.
+  const int range_line = detail::lines_read;
+  const std::vector<detail::fixed_field> ten = detail::fields_of(10, {{8}});
   for (int from = 1; from <= n; from += 10) {
-    const int count = std::min(10, n - from + 1);
-    if (runtime_io::read_formatted(unit, "(10f8.0)", std::span<float>(p.y.data() + from - 1, count)) != iostat_ok) {
-      fail(" Error in (NLS) Intensity file, check your instr parameter!1");
+    const std::size_t count = static_cast<std::size_t>(std::min(10, n - from + 1));
+    if (!detail::read_fixed_values(unit, ten, std::span<float>(p.y.data() + from - 1, count),
+                                   " Error in (NLS) Intensity file, check your instr parameter!1", range_line, from - 1,
+                                   n) ||
+        !detail::read_fixed_values(unit, ten, std::span<float>(p.sigma.data() + from - 1, count),
+                                   " Error in (NLS) Intensity file, check your instr parameter!2", range_line, from - 1,
+                                   n))
       return;
-    }
-    if (runtime_io::read_formatted(unit, "(10f8.0)", std::span<float>(p.sigma.data() + from - 1, count)) !=
-        iostat_ok) {
-      fail(" Error in (NLS) Intensity file, check your instr parameter!2");
-      return;
-    }
   }
   for (int i = 1; i <= n; ++i) {
     const float deviation = p.sigma(i) < 1.0e-5f ? 1.0f : p.sigma(i);

@@ -41,6 +41,7 @@ void keep_or_read(const std::string& line, int from, int to, T& target) {
 
 void start(Diffraction_Pattern& p, bool constant_step) {
   detail::clear_error();
+  detail::begin_file();
   p.constant_step = constant_step;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
 }
@@ -59,6 +60,7 @@ void Read_Pattern_Csv(int unit, Diffraction_Pattern& pattern) {
   Diffraction_Pattern& p = pattern;
   start(p, false);
   std::string line;
+  int count_line = 0;
   for (;;) {
     if (!detail::read_text(unit, line, line_width)) {
       fail(eof_message);
@@ -81,8 +83,10 @@ void Read_Pattern_Csv(int unit, Diffraction_Pattern& pattern) {
       }
     } else if (begins_with(line, "Scan step size"))
       keep_or_read(line, 16, L, p.step);
-    else if (begins_with(line, "No. of points"))
+    else if (begins_with(line, "No. of points")) {
       keep_or_read(line, 15, L, p.npts);
+      count_line = detail::lines_read;
+    }
     else if (begins_with(line, "[Scan points]"))
       break;
   }
@@ -98,7 +102,7 @@ void Read_Pattern_Csv(int unit, Diffraction_Pattern& pattern) {
   if (!detail::allocate_points(p, p.npts, eof_message)) return;
   for (int i = 1; i <= p.npts; ++i) {
     if (!detail::read_text(unit, line, line_width)) {
-      fail(eof_message);
+      detail::fail_short(eof_message, i - 1, p.npts, count_line);
       return;
     }
     const std::size_t comma = line.find(',');
@@ -107,8 +111,9 @@ void Read_Pattern_Csv(int unit, Diffraction_Pattern& pattern) {
                         : values_from(std::string_view(line).substr(0, comma), p.x(i)) &&
                               values_from(std::string_view(line).substr(comma + 1), p.y(i));
     if (!ok) {
-      fail(" Error reading a profile CSV-DATA file: the point " + runtime_format::free_form(i) +
-           " is not a pair of numbers");
+      fail(" Error reading a profile CSV-DATA file: the point " + runtime_format::free_form(i) + ", line " +
+           std::to_string(detail::lines_read) + ", is not a pair of numbers: \"" + detail::shifted(line).substr(0, 40) +
+           "\"");
       return;
     }
   }
@@ -123,6 +128,7 @@ void Read_Pattern_Udf(int unit, Diffraction_Pattern& pattern) {
   Diffraction_Pattern& p = pattern;
   start(p, true);
   std::string line;
+  int range_line = 0;
   for (bool first = true;; first = false) {
     if (!detail::read_text(unit, line, line_width)) {
       fail(eof_message);
@@ -148,6 +154,7 @@ void Read_Pattern_Udf(int unit, Diffraction_Pattern& pattern) {
       }
     } else if (begins_with(line, "ScanStepSize,")) {
       keep_or_read(line, 14, L - 2, p.step);
+      range_line = detail::lines_read;
       p.npts = detail::points_of_range(p.xmin, p.step, p.xmax, 1.2f);
       if (p.npts <= 0) {
         fail(eof_message);
@@ -159,14 +166,9 @@ void Read_Pattern_Udf(int unit, Diffraction_Pattern& pattern) {
   }
   if (!detail::allocate_points(p, p.npts, eof_message)) return;
   // Eight counts a line in fields of eight columns, each followed by a separator column.
-  for (int from = 1; from <= p.npts; from += 8) {
-    const int count = std::min(8, p.npts - from + 1);
-    if (runtime_io::read_formatted(unit, "(8(f8.0,1x))", std::span<float>(p.y.data() + from - 1, count)) !=
-        iostat_ok) {
-      fail(eof_message);
-      return;
-    }
-  }
+  if (!detail::read_fixed_values(unit, detail::fields_of(8, {{8}, {1, 0, true}}), detail::first_points(p.y, p.npts),
+                                 eof_message, range_line))
+    return;
   for (int i = 1; i <= p.npts; ++i) p.x(i) = p.xmin + static_cast<float>(i - 1) * p.step;
   finish_counts(p);
 }
@@ -178,6 +180,7 @@ void Read_Pattern_Jcp(int unit, Diffraction_Pattern& pattern) {
   Diffraction_Pattern& p = pattern;
   start(p, false);
   bool have_data = false;
+  int count_line = 0;
   std::string line;
   const auto read_value = [&](int from, auto& target, const char* message) {
     if (values_from(columns(line, from, lsu::len_trim(line)), target)) return true;
@@ -206,6 +209,7 @@ void Read_Pattern_Jcp(int unit, Diffraction_Pattern& pattern) {
       ok = read_value(11, p.step, value_message);
     else if (begins_with(line, "## NPOINTS=")) {
       ok = read_value(12, p.npts, value_message);
+      count_line = detail::lines_read;
       if (ok && p.npts <= 0) ok = (fail(value_message), false);
     } else if (begins_with(line, "## XYDATA= X++<Y..Y>")) {
       // Lines of an abscissa and five ordinates; the abscissa is that of the line's first point.
@@ -216,10 +220,13 @@ void Read_Pattern_Jcp(int unit, Diffraction_Pattern& pattern) {
       for (int j = 1; j <= p.npts; j += 5) {
         float x = 0.0f;
         float y[5] = {};
-        if (!detail::read_text(unit, line, line_width) ||
-            runtime_format::read_formatted(line, "(f9.3,1x,5f11.3)", x, y[0], y[1], y[2], y[3], y[4]) !=
-                iostat_ok) {
-          fail(value_message);
+        if (!detail::read_text(unit, line, line_width)) {
+          detail::fail_short(value_message, j - 1, p.npts, count_line);
+          return;
+        }
+        if (runtime_format::read_formatted(line, "(f9.3,1x,5f11.3)", x, y[0], y[1], y[2], y[3], y[4]) != iostat_ok) {
+          detail::fail_at_line(value_message, detail::lines_read,
+                               "\"" + detail::shifted(line).substr(0, 40) + "\" is not an abscissa and five counts");
           return;
         }
         for (int k = 0; k < 5 && j + k <= p.npts; ++k) {

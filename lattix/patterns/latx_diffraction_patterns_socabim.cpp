@@ -33,6 +33,7 @@ struct uxd_header {
   data_mode mode = data_mode::count_rate;
   float step_time = 0.0f;
   bool step_time_given = false;
+  int count_line = 0;  // the line of _STEPCOUNT, 0 without one
 };
 
 // The value after the first "=" of the line read in free format; false when
@@ -68,8 +69,8 @@ bool header_line(const std::string& line, Diffraction_Pattern& p, uxd_header& h)
     header_value(line, p.step);
   else if (begins_with(line, "_STEPTIME"))
     h.step_time_given = header_value(line, h.step_time) || h.step_time_given;
-  else if (begins_with(line, "_STEPCOUNT"))
-    header_value(line, p.npts);
+  else if (begins_with(line, "_STEPCOUNT") && header_value(line, p.npts))
+    h.count_line = detail::lines_read;
   else if (begins_with(line, "_WL1"))
     header_value(line, p.conv(1));
   else if (begins_with(line, "_WL2"))
@@ -96,7 +97,7 @@ struct uxd_lines {
     return true;
   }
   void back() {
-    runtime_units::backspace(unit);
+    detail::step_back(unit);
     --number;
   }
 };
@@ -143,6 +144,7 @@ char separator_of(const std::string& line) {
 
 void Read_Pattern_Socabim(int unit, Diffraction_Pattern& pattern) {
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
   uxd_header h;
@@ -212,6 +214,13 @@ void Read_Pattern_Socabim(int unit, Diffraction_Pattern& pattern) {
   const int n = static_cast<int>(y.size());
   if (n < 1) {
     fail(instr_message);
+    return;
+  }
+  // A range whose _STEPCOUNT announces more points than its data lines hold is cut.
+  if (h.count_line > 0 && n < p.npts) {
+    fail(" Error on Socabim UXD Intensity file, the data end at line " + std::to_string(in.number) + " after " +
+         std::to_string(n) + " of the " + std::to_string(p.npts) + " points that _STEPCOUNT (line " +
+         std::to_string(h.count_line) + ") announces");
     return;
   }
   if (n > p.npts && !detail::allocate_points(p, n, instr_message)) return;

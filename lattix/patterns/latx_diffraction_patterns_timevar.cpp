@@ -1,5 +1,6 @@
 // The time-variable reader: pairs of counting time and counts, the counts
 // normalised to the mean counting time.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ using detail::fail;
 void Read_Pattern_Time_Variable(int unit, Diffraction_Pattern& pattern) {
   constexpr const char* instr_message = " Error in  Intensity file, check your instr parameter!";
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
   std::string line;
@@ -24,10 +26,14 @@ void Read_Pattern_Time_Variable(int unit, Diffraction_Pattern& pattern) {
   lsu::assign_text(p.title, title_read ? line : std::string());
   bool ok = title_read;
   for (int k = 2; k <= 4 && ok; ++k) ok = detail::read_text(unit, line, 132);
-  if (!ok || runtime_io::read_list(unit, p.xmin, p.step, p.xmax) != runtime_iostat::iostat_ok) {
+  std::array<float, 3> range{};
+  if (!ok) {
     fail(instr_message);
     return;
   }
+  if (!detail::read_free_values(unit, range, instr_message)) return;
+  p.xmin = range[0], p.step = range[1], p.xmax = range[2];
+  const int range_line = detail::lines_read;
   const int n = detail::points_of_range(p.xmin, p.step, p.xmax, 1.5f);
   p.npts = n;
   if (n < 1 || !detail::allocate_points(p, n, instr_message)) {
@@ -35,10 +41,7 @@ void Read_Pattern_Time_Variable(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   std::vector<float> pairs(2 * static_cast<std::size_t>(n));
-  if (runtime_io::read_formatted(unit, "(5(f6.0,f10.0))", std::span<float>(pairs)) != runtime_iostat::iostat_ok) {
-    fail(instr_message);
-    return;
-  }
+  if (!detail::read_fixed_values(unit, detail::fields_of(5, {{6}, {10}}), pairs, instr_message, range_line)) return;
   double time_sum = 0.0;
   for (int i = 1; i <= n; ++i) {
     const float time = pairs[2 * static_cast<std::size_t>(i - 1)];

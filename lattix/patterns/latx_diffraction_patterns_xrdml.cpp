@@ -24,7 +24,9 @@ const std::string eof_text = " Error reading a profile XRDML-DATA file: end of f
 // The next line, whole: the counts of a scan stand on one line, however long; false
 // at the end of the file.
 bool next_line(int unit, std::string& line) {
-  return runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok;
+  if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
+  ++detail::lines_read;
+  return true;
 }
 
 bool holds(const std::string& line, std::string_view tag) { return line.find(tag) != std::string::npos; }
@@ -85,6 +87,7 @@ int word_count(std::string_view text) {
 
 void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
   detail::clear_error();
+  detail::begin_file();
   Diffraction_Pattern& p = pattern;
   p.t_sample = p.t_setting = p.monitor = 0.0f;
 
@@ -93,6 +96,7 @@ void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
   while (next_line(unit, line) && !holds(line, "</xrdMeasurement>"))
     if (holds(line, intensities_tag)) ++nscans;
   runtime_units::rewind(unit);
+  detail::begin_file();
 
   if (!read_wavelengths(unit, p)) {
     fail(eof_text + "Wavelength");
@@ -112,8 +116,11 @@ void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
     return;
   }
   std::vector<std::string> scans;
-  while (static_cast<int>(scans.size()) < nscans && find_line(unit, line, intensities_tag))
+  std::vector<int> scan_lines;
+  while (static_cast<int>(scans.size()) < nscans && find_line(unit, line, intensities_tag)) {
     scans.emplace_back(lsu::adjustl(between(line, intensities_tag, "</intensities>")));
+    scan_lines.push_back(detail::lines_read);
+  }
   if (nscans == 0 || static_cast<int>(scans.size()) < nscans) {
     fail(eof_text + intensities_tag);
     return;
@@ -123,10 +130,16 @@ void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
   if (!detail::allocate_points(p, n, eof_text + "\"counts\"")) return;
   p.step = n > 1 ? (p.xmax - p.xmin) / static_cast<float>(n - 1) : 0.0f;
   std::vector<int> counts(static_cast<std::size_t>(n));
-  for (const std::string& scan : scans) {
-    if (word_count(scan) != n ||
-        runtime_format::read_list(scan, std::span<int>(counts)) != runtime_iostat::iostat_ok) {
-      fail(eof_text + "\"counts\"");
+  for (std::size_t k = 0; k < scans.size(); ++k) {
+    const std::string& scan = scans[k];
+    const std::string message = " Error reading a profile XRDML-DATA file: the counts of scan " + std::to_string(k + 1);
+    if (word_count(scan) != n) {
+      detail::fail_at_line(message, scan_lines[k],
+                           std::to_string(word_count(scan)) + " counts, where scan 1 has " + std::to_string(n));
+      return;
+    }
+    if (runtime_format::read_list(scan, std::span<int>(counts)) != runtime_iostat::iostat_ok) {
+      detail::fail_at_line(message, scan_lines[k], "a count is not a whole number");
       return;
     }
     for (int i = 1; i <= n; ++i) p.y(i) += static_cast<float>(counts[static_cast<std::size_t>(i - 1)]);

@@ -119,6 +119,8 @@ class file_lines {
   }
   // Steps back over the line taken last.
   void back() { --next_; }
+  // The number of the line taken last (from 1).
+  int line() const { return next_; }
 
  private:
   std::string text_;
@@ -385,8 +387,9 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
         lsu::findfmt_error = 0;
         break;
       }
-      fail(read_error ? " Error in Intensity file, check your instr parameter!"
-                      : " Error reading X,Y, Sigma Ycalc in profile DATA file");
+      detail::fail_at_line(read_error ? " Error in Intensity file, check your instr parameter!"
+                                      : " Error reading X,Y, Sigma Ycalc in profile DATA file",
+                           lines.line(), "\"" + detail::shifted(line).substr(0, 60) + "\"");
       return;
     }
     const int j = n + 1;

@@ -270,7 +270,9 @@ void Get_Phases_File(std::string_view file_name, int& n_phases, std::span<std::s
 // ---------------------------------------------------------------- CIF writers
 
 // Writes a structural CIF: form 0 single-crystal submission form, 1 powder
-// submission form, 2 structural data only.
+// submission form, 2 structural data only. The CIF writers and the SHELX
+// writer raise the error state, naming the file and the system's reason,
+// when their file cannot be opened or written.
 void Write_CIF_Structure(std::string_view file_name, int output_form, std::string_view block_code,
                          const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms);
 // Writes the opening of a powder-profile CIF block (identifier 0: "?").

@@ -521,11 +521,13 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
   std::fill(counts.begin(), counts.end(), 0.0f);
   std::string value = lsu::adjustl(item_value(lines, n_ini, n_end, "_chemical_formula_sum", true));
   if (value.starts_with('?') || !unquote(value)) return;
-  std::array<std::string, 15> words;
-  words.fill(blanks(10));
+  // A word list that holds every word of the formula (a word and its blank
+  // take two characters at least): a formula of more than fifteen species is
+  // read whole, as far as the caller's arrays reach.
+  std::vector<std::string> words(value.size() / 2 + 1, blanks(10));
   int nw = 0;
   lsu::getword(value, words, nw);
-  n_species = std::min(nw, static_cast<int>(species.size()));
+  n_species = std::min({nw, static_cast<int>(words.size()), static_cast<int>(species.size())});
   for (int k = 0; k < n_species; ++k) {
     float count = 1.0f;
     formula_word(words[static_cast<std::size_t>(k)], species[static_cast<std::size_t>(k)], count);

@@ -188,7 +188,7 @@ void Write_CIF_Structure(std::string_view file_name, int output_form, std::strin
   put(u, " ");
   atom_loops(u, cell, space_group, atoms);
   if (form_full) detail::cif_geometry_and_closing(u);
-  runtime_units::close(u);
+  detail::close_writer_unit(u, file_name);
 }
 
 void Write_CIF_Profile_Header(std::string_view file_name, int block_id) {
@@ -209,7 +209,7 @@ void Write_CIF_Profile_Header(std::string_view file_name, int block_id) {
   put(u, "?     ?     ?     ?     ?     ?     ?");
   put(u, " ");
   detail::cif_character_set_test(u);
-  runtime_units::close(u);
+  detail::close_writer_unit(u, file_name);
 }
 
 }  // namespace latx_structure_files

@@ -99,8 +99,12 @@ bool valid_phase(int phase);
 
 // The unit a file writer opens its file on: the unit that already holds the
 // file (closed first), else unit 61; the file is opened "unknown" for writing
-// from its start. Returns -1 when the file cannot be opened.
+// from its start. Returns -1, with the error raised (the file and the
+// system's reason), when the file cannot be opened.
 int open_writer_unit(std::string_view file_name);
+// Closes a writer's unit; false, with the error raised, when the file could
+// not be written.
+bool close_writer_unit(int unit, std::string_view file_name);
 
 // Writes text as one line of the unit.
 void put(int unit, std::string_view text);

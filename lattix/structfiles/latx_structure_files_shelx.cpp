@@ -463,7 +463,7 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
   return taken;
 }
 
-// A file that cannot be opened is not written; the routine reports nothing.
+// A file that cannot be opened is not written (the error state says why).
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms) {
   const int unit = detail::open_writer_unit(file_name);

@@ -67,8 +67,19 @@ int open_writer_unit(std::string_view file_name) {
   options.status = "unknown";
   options.action = "write";
   options.position = "rewind";
-  if (runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return -1;
+  std::string iomsg;
+  if (runtime_units::open(unit, name, options, &iomsg) != runtime_iostat::iostat_ok) {
+    set_error(" => The file " + name + " cannot be written: " + lsu::trim(iomsg));
+    return -1;
+  }
   return unit;
+}
+
+bool close_writer_unit(int unit, std::string_view file_name) {
+  std::string iomsg;
+  if (runtime_units::close(unit, "keep", &iomsg) == runtime_iostat::iostat_ok) return true;
+  set_error(" => The file " + lsu::trim(file_name) + " was not written: " + lsu::trim(iomsg));
+  return false;
 }
 
 void put(int unit, std::string_view text) { runtime_units::write_line(unit, text); }

@@ -246,7 +246,6 @@ bool build_fix(std::string_view SG_Text, std::span<const std::string> list, int 
   get_so_from_fix(s.system, s.centre, s.lattice, n, s.rotations, s.translations, s.lattice_symbol, s.centre_pos,
                   letter, given);
   if (s.lattice == 0) s.lattice = Latt_Code;
-  s.system = 0;
   s.count = n;
   assign_text(G.HM_Symb, "unknown");
   assign_text(G.Hall_Symb, "unknown");
@@ -595,6 +594,29 @@ void complete_operators(Space_Group_Type& G, const std::vector<Sym_Oper_Type>& o
   for (int i = 1; i <= G.Multiplicity; ++i) G.SymopSymb(i) = kept.operator_texts[static_cast<std::size_t>(i - 1)];
 }
 
+// What the classification of a fixed list reads: its distinct rotations,
+// a rotation whose negative came before left out, as the reduced set of a
+// group built from a symbol holds them. The list itself also holds the
+// centring copies and, in a centric group, the inversion partners, whose
+// kinds no class counts (a complete list of P n m a has six two-fold axes
+// and mirrors, and so no Laue class).
+Space_Group_Type reduced_view(const Space_Group_Type& G) {
+  std::vector<mat3<int>> kept;
+  for (int i = 1; i <= G.Multiplicity; ++i) {
+    const mat3<int>& r = G.SymOp(i).Rot_Mat;
+    if (std::find(kept.begin(), kept.end(), r) == kept.end() &&
+        std::find(kept.begin(), kept.end(), internal::negated(r)) == kept.end())
+      kept.push_back(r);
+  }
+  Space_Group_Type view;
+  view.Centre_Kind = G.Centre_Kind;
+  view.Hexa_Axes = G.Hexa_Axes;
+  view.Num_Red_Ops = static_cast<int>(kept.size());
+  view.SymOp.allocate(latx::bounds{1, std::max(view.Num_Red_Ops, 1)});
+  for (int i = 1; i <= view.Num_Red_Ops; ++i) view.SymOp(i).Rot_Mat = kept[static_cast<std::size_t>(i - 1)];
+  return view;
+}
+
 // The text of the inversion that gives the centre: operator n + 1, or in a
 // fixed list the operator of the list that is -1.
 std::string inversion_text(const Space_Group_Type& G, bool fixed) {
@@ -870,7 +892,7 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
   complete_operators(Spacegroup, ops, s);
   if (s.h == 0 || s.mode == "GEN") {
     std::string laue, point_group;
-    get_laue_pg(Spacegroup, laue, point_group);
+    get_laue_pg(s.mode == "FIX" ? reduced_view(Spacegroup) : Spacegroup, laue, point_group);
     assign_text(Spacegroup.Laue_Symb, laue);
     assign_text(Spacegroup.PG_Symb, point_group);
   }

@@ -165,13 +165,7 @@ void coefficient_passage(int j) {
 }
 
 bool convert_x_space(const std::string& from, const std::string& to) {
-  const std::string kept = x_legend;
-  x_legend.clear();  // the chain sets the legend of the target space when it goes through
-  transf_x_space(from, to);
-  if (x_legend.empty()) {
-    x_legend = kept;
-    return false;
-  }
+  if (!transf_x_space(from, to)) return false;
   lp::x_legend_text = x_legend;
   return true;
 }

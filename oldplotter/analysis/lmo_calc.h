@@ -71,8 +71,9 @@ void multiplication_x(float factor);
 
 // Converts the loaded data from one X space to another ("2theta", "tof" or "energy" for the
 // native space, "q", "d", "stl", "1sd") and sets the legend of the target space; a cancelled
-// parameter dialog stops the chain with the legend unchanged.
-void transf_x_space(const std::string& from, const std::string& to);
+// parameter dialog stops the chain with the legend unchanged. True when the data were converted
+// (a conversion that needs no wavelength or coefficient, such as d to Q, included).
+bool transf_x_space(const std::string& from, const std::string& to);
 
 // transf_x_space as the shell's X-space transformation runs it: true when the data were converted,
 // the X legend of the plot then that of the target space.

@@ -129,9 +129,7 @@ void install() {
   // A conversion that cannot be made (no wavelength or coefficient, which a command file cannot
   // ask) fails the run instead of saving the data unconverted.
   routines[file_command::transf] = [](const entry& e, const words&) {
-    wave_ok = p1_ok = false;
-    transf_x_space(e.from, e.to);
-    if (!wave_ok && !p1_ok && !lmo_plot::single_crystal_prf) {
+    if (!transf_x_space(e.from, e.to) && !lmo_plot::single_crystal_prf) {
       lp::ok = false;
       macros::show_message("! " + std::string(e.keyword) + ": no wavelength or conversion coefficient for the patterns !",
                            "Lumeo message: ");

@@ -147,7 +147,7 @@ bool confirmed(needs check) {
 
 }  // namespace
 
-void transf_x_space(const std::string& from_keyword, const std::string& to_keyword) {
+bool transf_x_space(const std::string& from_keyword, const std::string& to_keyword) {
   int from = space_of(from_keyword);
   const int to = space_of(to_keyword);
   // 1/d goes through sin(theta)/lambda: halved first, doubled back when a later step is cancelled.
@@ -156,15 +156,15 @@ void transf_x_space(const std::string& from_keyword, const std::string& to_keywo
     if (to == 4) {
       multiplication_x(0.5f);
       x_legend = lp::axis_titles[5];
-      return;
+      return true;
     }
     from = 4;
   }
-  if (from == 0 || to == 0 || from == to) return;
-  if (from == 4 && to == 1 && !from_1sd && !single_crystal_wavelength()) return;
+  if (from == 0 || to == 0 || from == to) return false;
+  if (from == 4 && to == 1 && !from_1sd && !single_crystal_wavelength()) return false;
   std::vector<step> steps = chain(from, to);
   const bool reaches_native = from == 1 || to == 1;
-  if (steps.empty() || (reaches_native && native_space() == native::none)) return;
+  if (steps.empty() || (reaches_native && native_space() == native::none)) return false;
   if (from_1sd) steps.insert(steps.begin(), times(0.5f));
   std::vector<const step*> done;
   for (const step& s : steps) {
@@ -173,12 +173,13 @@ void transf_x_space(const std::string& from_keyword, const std::string& to_keywo
       // A cancelled parameter leaves the data in the source space, as the legend says.
       for (auto it = done.rbegin(); it != done.rend(); ++it)
         if ((*it)->undo) (*it)->undo();
-      return;
+      return false;
     }
     done.push_back(&s);
   }
   static constexpr int legends[6] = {0, 0, 4, 5, 6, 7};
   x_legend = lp::axis_titles[(to == 1 ? native_legend() : legends[to]) - 1];
+  return true;
 }
 
 void x_space_command(int command) {
@@ -197,8 +198,9 @@ void x_space_command(int command) {
   if (target >= 1 && target <= 5 && lp::write_log_file) menu_module::write_log_file(logs[target]);
   if (target < 1 || target > 5 || target == lp::X_space) return;
   if (!lp::cw_data && !lp::tof_data && !lp::ed_data) lp::cw_data = true;
-  transf_x_space(keywords[lp::X_space >= 1 && lp::X_space <= 5 ? lp::X_space : 1], keywords[target]);
-  if (wave_ok || p1_ok || lmo_plot::single_crystal_prf) {
+  const bool converted =
+      transf_x_space(keywords[lp::X_space >= 1 && lp::X_space <= 5 ? lp::X_space : 1], keywords[target]);
+  if (converted || lmo_plot::single_crystal_prf) {
     lp::X_space = target;
     lp::x_legend_text = x_legend;
     menu_module::modification_menus();

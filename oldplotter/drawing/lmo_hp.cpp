@@ -278,7 +278,7 @@ void ecrire_texte_hp() {
       if (k < 1 || k > lp::nb_patterns + lp::extra_pattern || !lp::trace_pattern(k)) return;
       ++n;
       positionnement_hp(hp_x_right - 2000.0f, hp_y_top - 500.0f - 250.0f * static_cast<float>(n));
-      ecrire_hp(lp::data_file_features(k).title);
+      ecrire_hp(lmo_text::curve_legend(k));
     });
   }
   const bool indices = read_pcr::reflection_texts_pattern;

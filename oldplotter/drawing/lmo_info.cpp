@@ -213,6 +213,15 @@ void write_background_window(int n) {
   lmo_mous::nb_background_points = n;
 }
 
+void write_peaks_window_line(const std::string& line) {
+  if (!sk::window_exists(points_window)) {
+    points_window = list_window("Automatic peaks search results:");
+    sk::capture_mouse_events(points_window, lmo_mous::drag_proc, sk::MouseTextMark);
+    sk::write_scroll_line(points_window, " ");
+  }
+  sk::write_scroll_line(points_window, line);
+}
+
 void write_peaks_window(int n) {
   write_points("Automatic peaks search results:", "! peak    peak_position   peak_intensity   background", n,
                "(2X,I3,3(2X,F12.5))", {&lmo_mous::position_pic, &lmo_mous::intensite_pic, &lmo_mous::background_pic});

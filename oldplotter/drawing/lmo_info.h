@@ -44,6 +44,10 @@ void write_background_window(int n);
 // The first n peaks of the automatic search, added to the points window.
 void write_peaks_window(int n);
 
+// A line of the automatic search about a peak it left out, added to the points window (opened as
+// the peaks list opens it, with a line holding one blank, when it is not open).
+void write_peaks_window_line(const std::string& line);
+
 // The first n selected points, added to the points window.
 void write_selected_points_window(int n);
 

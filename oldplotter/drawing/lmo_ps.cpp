@@ -531,7 +531,7 @@ void ecrire_noms_fichiers_ps() {
     couleur_ps(pl::cur_color);
     offset += 10.0f;
     positionnement_ps(ps_frame_right - 100.0f, ps_frame_top - 30.0f - offset);
-    ecrire_ps(lp::data_file_features(k).title, "");
+    ecrire_ps(lmo_text::curve_legend(k), "");
   });
 }
 

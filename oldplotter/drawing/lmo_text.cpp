@@ -82,6 +82,12 @@ void display_legendes(int target) {
   write(target, title, x, tp.y, lp::title_color, lp::title_font);
 }
 
+std::string curve_legend(int k) {
+  // A curve read without a title is named by its file.
+  const std::string title = macros::trimmed(lp::data_file_features(k).title);
+  return title.empty() ? macros::trimmed(lp::data_file_features(k).short_name) : title;
+}
+
 void display_file_name(int target) {
   namespace pl = lmo_plot;
   const lp::position_record& fp = lp::file_names_position;
@@ -96,9 +102,7 @@ void display_file_name(int target) {
     ++line;
     const float y = fp.y + 0.025f * line;
     pl::get_plot_features(k);
-    // A curve read without a title is named by its file.
-    std::string title = macros::trimmed(lp::data_file_features(k).title);
-    if (title.empty()) title = macros::trimmed(lp::data_file_features(k).short_name);
+    const std::string title = curve_legend(k);
     write(target, runtime_format::format_line("(I6,2A)", k, ". ", title), fp.x, y, pl::cur_color,
           lp::file_name_font);
     if (title == "_") continue;
@@ -199,9 +203,7 @@ std::string reflexion_position_text(float x, int phase, float lambda) {
   return {};
 }
 
-bool reflexion_text_on() {
-  return read_pcr::reflection_texts_pattern || lp::peak_search_write_2T || lumeo_settings::peak_search_write_d;
-}
+bool reflexion_text_on() { return lmo_box::reflexion_texts_written(); }
 
 std::vector<reflexion_label> reflexion_labels() {
   std::vector<reflexion_label> labels;

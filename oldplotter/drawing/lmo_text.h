@@ -18,6 +18,10 @@ void display_legendes(int target);
 // marker and line; headed by the profile file's name in a refinement plot.
 void display_file_name(int target);
 
+// The legend of curve k in the lists of curves (the plot and its HPGL and PostScript copies): its
+// title, or the name of its file when it was read without one.
+std::string curve_legend(int k);
+
 // A label of a reflection tick: its top-left corner in window fractions and its text.
 struct reflexion_label {
   float x = 0.0f, y = 0.0f;

@@ -12,6 +12,7 @@
 #include "lmo_box_search.h"
 #include "lmo_fout.h"
 #include "lmo_grad.h"
+#include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
@@ -43,37 +44,13 @@ constexpr float big = 1.0e30f;
 
 void message(const std::string& text, const std::string& title) { pm::message(trimmed(text), title); }
 
-void list_line(int& window, const std::string& title, double x, const std::string& line) {
-  if (!sk::window_exists(window)) {
-    window = sk::create_window({.title = title,
-                                .x = x,
-                                .y = 0.05,
-                                .width = 0.4,
-                                .height = 0.3,
-                                .style = sk::WindowScrollingText,
-                                .icon = sk::load_icon("lumeo_icon")});
-    sk::capture_mouse_events(window, lmo_mous::drag_proc, sk::MouseTextMark);
-  }
-  sk::write_scroll_line(window, line);
-}
-
+// The background points found, in the list that the mouse modes and the writers read (numbered
+// from 0), and in their window.
 void write_background_window(int nbg) {
-  if (sk::window_exists(background_window)) sk::destroy_window(background_window);
-  list_line(background_window, "Background points:", 0.6, "   position      background_value");
-  for (int k = 1; k <= nbg; ++k)
-    list_line(background_window, "Background points:", 0.6,
-              format_line("(I4,2F15.5)", k, background_X[k], background_Y[k]));
   lmo_mous::background_X.assign(background_X.begin() + 1, background_X.begin() + 1 + nbg);
   lmo_mous::background_Y.assign(background_Y.begin() + 1, background_Y.begin() + 1 + nbg);
   lmo_mous::nb_background_points = nbg;
-}
-
-void write_peaks_window(int npeaks) {
-  const std::string title = "Automatic peaks search results:";
-  list_line(peaks_window, title, 0.6, "  peak    position      intensity     background");
-  for (int k = 1; k <= npeaks; ++k)
-    list_line(peaks_window, title, 0.6,
-              format_line("(I6,3F15.5)", k, position_pic[k], intensite_pic[k], background_pic[k]));
+  lmo_info::write_background_window(nbg);
 }
 
 // The lines of a small result file, replacing an old one; false when it cannot be written.
@@ -277,9 +254,8 @@ int verif_intensite(const vec& x, const vec& y, int n, int npeaks) {
   const float factor = 1.0f + ls::peak_detection_thresholds[0];
   for (int k = 1; k <= npeaks; ++k) {
     if (background_pic[k] < 0.0f) {
-      if (!sk::window_exists(peaks_window)) list_line(peaks_window, "Automatic peaks search results:", 0.6, " ");
-      list_line(peaks_window, "Automatic peaks search results:", 0.6,
-                format_line("(A,F15.5,A)", "  X= ", position_pic[k], " :   >> negative background value !"));
+      lmo_info::write_peaks_window_line(
+          format_line("(A,F15.5,A)", "  X= ", position_pic[k], " :   >> negative background value !"));
       continue;
     }
     int i = n - 2;
@@ -395,7 +371,7 @@ void automatic_search() {
   if (npeaks == 0) {
     message(" ! No peak detected !", "Lumeo message: Automatic peaks search results:");
     peak_list_on = false;
-    if (sk::window_exists(peaks_window)) sk::destroy_window(peaks_window);
+    if (sk::window_exists(lmo_info::points_window)) sk::destroy_window(lmo_info::points_window);
     peak_list_count = 0;
     return;
   }
@@ -409,8 +385,8 @@ void automatic_search() {
   }
   add_curve(position_pic, intensite_pic, npeaks, trimmed(lp::last_dir) + "peak.aps", "peaks.aps",
             {.color = 32768, .marker = 1, .size = 0.0f, .style = 4});
-  write_peaks_window(npeaks);
   publish_peaks(npeaks);
+  lmo_info::write_peaks_window(npeaks);
   peaks_on_profile = rietveld_mode;
   message(format_line("(I3,A)", npeaks, " peaks have been found"), "Lumeo message: Automatic peaks search results:");
   if (npeaks > 100) {

@@ -33,8 +33,6 @@ inline float data_step = 0.0f;
 inline float profile_offset = 0.0f;
 // The last peak list was found on a calculated profile.
 inline bool peaks_on_profile = false;
-// The windows of the lists.
-inline int peaks_window = 0, background_window = 0;
 
 // The background points found (also lmo_mous::background_X, background_Y without the element 0).
 inline std::vector<float> background_X, background_Y;

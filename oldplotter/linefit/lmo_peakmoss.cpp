@@ -355,7 +355,11 @@ void cwl_profile_fitting(int& ier) {
   while (true) {
     for (int k = 1; k <= scroll_lines.extent(1); ++k) scroll_lines(k).clear();
     lsq::init_err_lsq();
-    lsq::marquardt_fit_v1(cw::sum_pv_peaks, x, yobs, w, ycalc, nobs, cw::cond, cw::vs, unit_out, chi2, &scroll_lines);
+    {
+      const ranked_codes ranked(cw::vs);
+      lsq::marquardt_fit_v1(cw::sum_pv_peaks, x, yobs, w, ycalc, nobs, cw::cond, cw::vs, unit_out, chi2,
+                            &scroll_lines);
+    }
     for (int k = 1; k <= scroll_lines.extent(1) && !trimmed(scroll_lines(k)).empty(); ++k)
       write_window_line(cycles_window, cycles_title, 0.05, scroll_lines(k));
     if (lsq::lsq_error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "latx_optimization_lsq.h"
 #include "lumeo_params.h"
 #include "second_kit.h"
 
@@ -84,6 +85,30 @@ bool fail_pik(const std::string& text);
 // Rp, Rwp and Rexp in percent of a fit of nobs points with nfree refined parameters.
 std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                                         const std::vector<float>& w, int nfree);
+
+// For the life of the object, the refinement codes of the state vector number its free parameters
+// 1, 2, ... in order, since the Marquardt solver files the name of each free parameter of its cycle
+// listing at the place its code gives; the 0/1 flags that the dialogs and parameter files keep come
+// back when it goes.
+class ranked_codes {
+ public:
+  explicit ranked_codes(latx_optimization_lsq::LSQ_State_Vector_Type& v) : v_(v) {
+    std::int16_t rank = 0;
+    for (int k = 1; k <= v_.npar; ++k) {
+      flags_.push_back(v_.code(k));
+      if (v_.code(k) != 0) v_.code(k) = ++rank;
+    }
+  }
+  ~ranked_codes() {
+    for (int k = 1; k <= v_.npar; ++k) v_.code(k) = flags_[static_cast<std::size_t>(k - 1)];
+  }
+  ranked_codes(const ranked_codes&) = delete;
+  ranked_codes& operator=(const ranked_codes&) = delete;
+
+ private:
+  latx_optimization_lsq::LSQ_State_Vector_Type& v_;
+  std::vector<std::int16_t> flags_;
+};
 
 // Reads a result profile file of a fit (format 100 the line fit's, 101 the refinement program's)
 // into the plot and draws it.

@@ -89,10 +89,11 @@ void set_nampar(int n_bkg, int n_peaks) {
 void sum_jorgensen_vondreele_peaks(int i, float x, float &ycalc, std::span<const float> a, std::span<float> *der) {
   if (i == 1) {
     unpack(a);
-    tp::tof_lorentz_on = std::abs(full(6)) > 1.0e-5f || vs_tof.code(6) == 1;
+    // Refined: a code other than 0 (the fit numbers its free parameters).
+    tp::tof_lorentz_on = std::abs(full(6)) > 1.0e-5f || vs_tof.code(6) != 0;
     for (int j = 1; j <= Npeak; ++j) {
       const int k = peak_index(j);
-      if (std::abs(full(k + 5)) > 1.0e-5f || vs_tof.code(k + 5) == 1) tp::tof_lorentz_on = true;
+      if (std::abs(full(k + 5)) > 1.0e-5f || vs_tof.code(k + 5) != 0) tp::tof_lorentz_on = true;
     }
     variance_tables(6);
   }

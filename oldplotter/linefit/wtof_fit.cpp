@@ -190,8 +190,11 @@ void tof_profile_fitting(int& fail) {
   while (true) {
     for (int k = 1; k <= scroll_lines.extent(1); ++k) scroll_lines(k).clear();
     lsq::init_err_lsq();
-    lsq::marquardt_fit_v1(tof::sum_jorgensen_vondreele_peaks, x, yobs, w, ycalc, n, cond, v, unit_out, chi2,
-                          &scroll_lines);
+    {
+      const pm::ranked_codes ranked(v);
+      lsq::marquardt_fit_v1(tof::sum_jorgensen_vondreele_peaks, x, yobs, w, ycalc, n, cond, v, unit_out, chi2,
+                            &scroll_lines);
+    }
     for (int k = 1; k <= scroll_lines.extent(1) && !trimmed(scroll_lines(k)).empty(); ++k)
       pm::write_window_line(cycles_window, cycles_title, 0.05, scroll_lines(k));
     if (lsq::lsq_error)

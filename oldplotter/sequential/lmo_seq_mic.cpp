@@ -162,6 +162,8 @@ void lecture_seq_mic(const std::string& phase) {
   log_line(" > " + trimmed(mic_list_file) + ": " + hkl_quantity + " of " + hkl_labels[hkl_index - 1]);
   if (!lp::command_file_run) {
     menu_module::modification_menus();
+    // The reflection toolbar steps through the reflections of the list.
+    if (!menu_module::hkl_buttons_shown) menu_module::modif_toolbar("hkl");
     lumeo_commands::redraw_plot();
   }
 }

@@ -161,6 +161,10 @@ bool reflexion_texts_available() {
   return peak_list_shown || lmo_file::pmf_loaded || read_pcr::refl_file_loaded || result_file_plot || mic_plot;
 }
 
+bool reflexion_texts_written() {
+  return read_pcr::reflection_texts_pattern || lp::peak_search_write_2T || lumeo_settings::peak_search_write_d;
+}
+
 void reflexion_text_command() {
   log_line("> Write reflexions text");
   if (peak_list_shown || lmo_file::pmf_loaded || read_pcr::refl_file_loaded) {

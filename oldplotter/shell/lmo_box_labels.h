@@ -45,6 +45,11 @@ int qvmic_dialog_box();
 // result, a reflections file, a result file or a microstructure plot (command 801 available).
 bool reflexion_texts_available();
 
+// Whether texts are written next to the reflections (their indices or comments, positions or d
+// spacings), which the reflection readers and the reflection-text dialogs decide; the font of the
+// (hkl) indices (command 820) is offered then.
+bool reflexion_texts_written();
+
 // Command 801: the dialog that fits what is plotted.
 void reflexion_text_command();
 

@@ -3,6 +3,7 @@
 // style, pen width, marker and size, and colour, for all plotted curves at
 // once or curve by curve, and the commands that open them.
 
+#include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "second_kit_dialogs.h"
 
@@ -16,8 +17,9 @@ namespace lmo_box {
 // ordinary pattern's features from the settings while its flag is false.
 inline bool style_modified = false, pen_width_modified = false, marker_modified = false, color_modified = false;
 
-// A microstructure file is plotted; a result file is plotted.
-inline bool mic_plot = false, result_file_plot = false;
+// A microstructure file is plotted; a result file is plotted (the result reader's own flag).
+inline bool mic_plot = false;
+inline bool& result_file_plot = lmo_file::result_file_loaded;
 
 // The line styles and markers by code, as the dialogs show them.
 inline constexpr const char* style_labels[6] = {"Non-continuous line", "Continuous line", "Dashed line",

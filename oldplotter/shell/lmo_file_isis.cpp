@@ -48,8 +48,13 @@ void lecture_fichier_instrm14() {
     if (trimmed(text).empty()) continue;
     if (banks.empty()) continue;  // lines before the first bank belong to no pattern
     float x = 0.0f, y = 0.0f, s = 0.0f;
-    if (runtime_format::read_list(text, x, y, s) != 0 || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(s))
-      return failure("Error reading X, Y and sigma (line " + std::to_string(data_unit.number()) + ")");
+    // A line that is no point ends the file: the banks read before it stand, and a bank opened
+    // just before it, without points, is left out.
+    if (runtime_format::read_list(text, x, y, s) != 0 || !std::isfinite(x) || !std::isfinite(y) ||
+        !std::isfinite(s)) {
+      if (banks.back().x.empty()) banks.pop_back();
+      break;
+    }
     bank& b = banks.back();
     if (static_cast<int>(b.x.size()) == lp::Max_Points) {
       increase_maxpoints(lp::Max_Points + 1);

@@ -198,7 +198,7 @@ void save_selected_points(picked_points list) {
     const std::string header = padded(pic_header(plot_type, converted), 128);
     std::string text;
     if (plot_type == 1 && cw && converted) text += "#\n# Wave (A): " + wave_fields() + "\n#\n";
-    text += header + "\n" + rule + "\n";
+    text += header + "\n#" + std::string(80, '-') + "\n";
     log_line("! PIC file: " + lp::current_file);
     log_line(header);
     log_line(std::string(80, '-'));

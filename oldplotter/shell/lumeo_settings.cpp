@@ -608,7 +608,6 @@ void settings_defaults() {
 
 void read_lumeo_set(bool first) {
   file_lines.clear();
-  missing_sections.clear();
   settings_defaults();
   std::ifstream in(trimmed(lp::setting_file));
   if (!in.is_open()) {  // no settings file: the defaults stand
@@ -626,26 +625,16 @@ void read_lumeo_set(bool first) {
     std::filesystem::remove(trimmed(lp::log_file_name), error);
   }
   std::vector<std::string> lines;
-  const auto missing = [&](const char* title) {
-    missing_sections += std::string(missing_sections.empty() ? "" : ", ") + title;
-  };
-
   if (section(title_window, lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
     if (v.size() == 4) lp::main_window_frame = {v[0], v[1], v[2], v[3]};
-  } else {
-    missing(title_window);
   }
   auto& frame = lp::main_window_frame;
   for (int k = 0; k < 2; ++k)
     if (frame[k] < 0.0f || frame[k] > 0.8f) frame[k] = 0.1f;
   for (int k = 2; k < 4; ++k)
     if (frame[k] < 0.0f || frame[k] > 1.0f - frame[k - 2]) frame[k] = 1.0f - frame[k - 2];
-  if (!section(title_dimensions, lines)) missing(title_dimensions);
-  if (section(title_options, lines))
-    read_options(lines);
-  else
-    missing(title_options);
+  if (section(title_options, lines)) read_options(lines);
   if (section(title_formats, lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
     int dat = lp::command_line_formats[0], uxd = lp::command_line_formats[1], prf = lp::rietveld_file_format;
@@ -666,8 +655,6 @@ void read_lumeo_set(bool first) {
       lp::command_line_formats = valid ? std::array<int, 2>{dat, uxd} : std::array<int, 2>{1, 56};
       lp::rietveld_file_format = valid ? prf : 101;
     }
-  } else {
-    missing(title_formats);
   }
   if (section(title_screen, lines)) {
     int* colours[] = {&lp::background_screen_color, &background_text_color, &background_plot_color, &plot_frame_color};
@@ -677,21 +664,12 @@ void read_lumeo_set(bool first) {
           colon == std::string::npos ? std::string() : trimmed(left_adjusted(lines[k].substr(colon + 1)));
       if (!value.empty()) *colours[k] = colour_of(value, *colours[k]);
     }
-  } else {
-    missing(title_screen);
   }
   if (section(title_frame, lines) && !lines.empty()) {
     float width = lp::frame_width;
     if (runtime_format::read_list(lines[0], width) == 0 && width >= 0.2f && width <= 0.8f) lp::frame_width = width;
-  } else {
-    missing(title_frame);
   }
-  if (section(title_programs, lines)) {
-    read_programs(lines);
-  } else {
-    read_programs({});
-    missing(title_programs);
-  }
+  read_programs(section(title_programs, lines) ? lines : std::vector<std::string>{});
   if (section(title_after_run, lines) && !lines.empty()) {
     std::vector<std::string> words;
     macros::read_words(latx_string_utilities::u_case(lines[0]), words);
@@ -702,8 +680,6 @@ void read_lumeo_set(bool first) {
       if (words[k] == "PARMORA") after_run[3] = 1, after_run[1] = 0, after_run[2] = 0;
       if (words[k] == "DRAW_TDW") after_run[4] = 1;
     }
-  } else {
-    missing(title_after_run);
   }
   if (section(title_applications, lines)) {
     system_applications.clear();
@@ -713,13 +689,9 @@ void read_lumeo_set(bool first) {
                                                  "BMPVIEWER", "HGLVIEWER",        "CIFVIEWER"};
       if (const std::string key = key_of(line); keys.contains(key)) system_applications[key] = value_of(line);
     }
-  } else {
-    missing(title_applications);
   }
   if (section(title_web, lines))
     read_web_sites(lines);
-  else
-    missing(title_web);
   read_plot_sections();
   if (first && !irf_file_name.empty() && !runtime_system::file_exists(irf_file_name)) {
     macros::show_message(irf_file_name + " Erroneous IRF file defined in Lumeo.set !", "Lumeo message:", false);
@@ -730,11 +702,6 @@ void read_lumeo_set(bool first) {
   read_text_sections(whole);
   allocate_sigma();
   read_last_directory();
-
-  if (first && !missing_sections.empty())
-    macros::show_message("! " + trimmed(lp::setting_file) + ": no section " + missing_sections +
-                             ": the default values of these sections are used !",
-                         "Lumeo WARNING:", false);
 }
 
 namespace {
@@ -868,7 +835,7 @@ bool write_lumeo_set() {
     }
     put("");
     const auto style_line = [&](int n, const lp::style_record& st) {
-      put(rf::format_line("(I3,1X)", n) + colour_text(st.color) +
+      put(rf::format_line("(I3)", n) + " " + colour_text(st.color) +
           rf::format_line("(6X,I3,6X,F4.1,6X,I2,10X,I2)", st.marker, st.size, st.style, st.pen_width));
     };
     put("[PATTERNS PLOT OPTIONS]");

@@ -51,11 +51,9 @@ inline std::array<int, 9> frame_features = {3, 3, 3, 1, 1, 4, 4, 3, 3};
 inline int graduations_x = 0, graduations_y = 0, minor_tics_x = 5, minor_tics_y = 5;
 inline bool auto_graduations_x = true, auto_graduations_y = true, grid_x = false, grid_y = false;
 
-// The sections that the last reading did not find, in the order of the file.
-inline std::string missing_sections;
-
-// Reads the settings file over the defaults; at start (first true) the sections that are missing
-// are reported once.
+// Reads the settings file over the defaults, a section missing keeping its defaults quietly; at
+// start (first true) the log is begun afresh and a resolution file named that does not exist is
+// reported.
 void read_lumeo_set(bool first);
 
 // Writes the settings to setting_file, keeping the file it replaces as its backup (the name with

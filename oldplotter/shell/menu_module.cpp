@@ -418,6 +418,7 @@ int modification_menus() {
   set_state(803, lmo_box::write_file_names ? sk::MenuItemChecked : enabled);
   set_state(804, lmo_box::file_names_window ? sk::MenuItemChecked : enabled);
   set_states({{805, 819}, {821, 821}}, enabled);
+  if (lmo_box::reflexion_texts_written()) set_state(820, enabled);
   // The y = x line of a single-crystal F2calc against F2obs plot.
   set_state(707, lmo_file::sc_plot && lmo_file::f2_vs_f2_plot ? enabled : greyed);
   // The microstructure plots: the conversions while one of the two kinds is shown, the saves with

@@ -58,7 +58,7 @@ TEST(LumeoBackground, TheBackgroundIsFoundInterpolatedAndSubtracted) {
   }
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   const std::string interpolation = "\"Select your interpolation type:\"";
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        // The points found automatically, then a linear background.
                                        "command 0 621\nbutton \"Select your background selection:\" 3\n"
                                        "button \"\" 6\ncommand 0 622\nbutton "
@@ -104,7 +104,7 @@ TEST(LumeoBackground, SatellitesAreSearchedOnTheDifferenceCurveOfARefinement) {
   }
   ASSERT_TRUE(fs::exists(dir / "pbso4.prf"));
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 402\nbutton \"\" 16\n"
                                        "button \"Lumeo message: Automatic peaks search results:\" 1\n"
                                        "grab window 0 "

@@ -172,7 +172,7 @@ TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxBy
   write_profile(dir / "series" / "run2.prf", 25.0);
   const std::string grab = "grab window 0 " + shots + "/";
   // The settings of the log alone: the start-up says that the other sections take their defaults.
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        // A dragged box zooms and shows the plot-window buttons.
                                        "mouse 0 press 0.3 0.85\nmouse 0 move 0.5 0.5\nmouse 0 release 0.7 0.15\n"
                                     << grab << "lumeo_buttons_zoom.png\n"

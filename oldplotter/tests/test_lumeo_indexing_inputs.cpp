@@ -53,7 +53,7 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
     }
   }
   const char* const cfd = "\"Input parameters for CELFIND\"";
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        // Peak threshold 0.05, Cu Kalpha1/Kalpha2 doublets.
                                        "command 0 401\ntext \"\" 2 0.05\ncheck \"\" 8\nbutton \"\" 16\n"
                                        "button \"Lumeo message: Automatic peaks search results:\" 1\n"

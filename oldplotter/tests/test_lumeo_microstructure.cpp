@@ -129,9 +129,11 @@ TEST(LumeoMicrostructure, TheSummaryOfASequentialRunIsPlottedFromItsDialog) {
   EXPECT_GT(drawn_pixels_inside(picture), picture.width() / 4) << "the scale curve is drawn across the frame";
 }
 
+// The size of the first reflection of the list along the run; the reflection toolbar, shown with
+// the plot, steps to the next one (the step is logged).
 TEST(LumeoMicrostructure, TheSizeOfAReflectionAlongASequentialRun) {
   const fs::path dir = suite_testing::scratch_path();
-  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   {
     std::ofstream out(dir / "run_seq.mic");
     out << "# Sequential Quarvel: \n# Number of data files:  2\n";
@@ -141,8 +143,11 @@ TEST(LumeoMicrostructure, TheSizeOfAReflectionAlongASequentialRun) {
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 922\nfile "
                                     << (dir / "run_seq.mic").string()
                                     << "\nbutton \"Select reflexion to plot:\" 6\ngrab window 0 " << shots
-                                    << "/lumeo_seq_mic.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+                                    << "/lumeo_seq_mic.png\ncommand 0 2014\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
   ASSERT_EQ(run_script(), 0) << suite_testing::read_file(dir / "errors.txt");
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_NE(log.find("> Size of (   2   0   0)\n"), std::string::npos) << log;
   const QImage picture(QString::fromStdString(shots + "/lumeo_seq_mic.png"));
   ASSERT_GT(picture.width(), 300);
   EXPECT_GT(drawn_pixels_inside(picture), picture.width() / 4) << "the size curve is drawn across the frame";

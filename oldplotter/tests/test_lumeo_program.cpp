@@ -154,6 +154,28 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
 }
 
+// An ISIS file of three banks whose second holds a line that is no point: the file ends there, the
+// first bank stands whole and the second with the points before that line, as the plot (its curve
+// legends) and the last bank saved say.
+TEST(LumeoProgram, CommandFileReadsTheBanksOfAnIsisFileUpToALineThatIsNoPoint) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "banks.dat") << "title\nBANK 1\n1000 0.010 0.001\n1010 0.011 0.001\n1020 0.012 0.001\n"
+                                      "BANK 2\n2000 0.020 0.002\n2020 0.021 0.002\n2040 x0.022 0.002\n"
+                                      "2060 0.023 0.002\nBANK 3\n3000 0.030 0.003\n";
+  std::ofstream(dir / "isis.cmd") << "FILE banks.dat 14\nSAVE_AS_XY\nEPS\n";
+  const Lumeo_Run run = lumeo({"isis.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> banks.dat read: 2 points\n"), 1);
+  const std::string xy = suite_testing::read_file(dir / "banks_dat.XY");
+  EXPECT_EQ(count(xy, "\n") - count(xy, "\n!") - 1, 2) << xy;
+  EXPECT_NE(xy.find("\n  2020.0000       21.00000        2.00000\n"), std::string::npos) << xy;
+  const std::string page = suite_testing::read_file(dir / "banks.EPS");
+  EXPECT_NE(page.find("( BANK_1)"), std::string::npos);
+  EXPECT_NE(page.find("( BANK_2)"), std::string::npos);
+  EXPECT_EQ(page.find("BANK_3"), std::string::npos);
+}
+
 TEST(LumeoProgram, CommandFileNormalisesTheScansOfAUxdFile) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "two.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
@@ -545,26 +567,34 @@ TEST(LumeoProgram, CommandFileConvertsThePbso4PatternToDSpacings) {
 TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n20.00 100\n30.00 200\n";
+  // Without a wavelength: the spaces that need none are still converted into one another.
+  std::ofstream(dir / "b.xy") << "4.00 100\n5.00 200\n";
   struct Case {
-    std::string lines;
-    double x1, y1;
+    std::string file, lines;
+    double x1, y1;  // the first point saved
   };
-  const double d20 = 1.5406 / (2.0 * std::sin(10.0 * std::acos(-1.0) / 180.0));
+  const double pi = std::acos(-1.0);
+  const double d20 = 1.5406 / (2.0 * std::sin(10.0 * pi / 180.0));
   const std::vector<Case> cases = {
-      {"TRANSF_2THETA_TO_D\n", d20, 100.0},
-      {"OFFSET_X 0.5\nOFFSET_Y -10\n", 20.5, 90.0},
-      {"TRANSF_2THETA_D\nTRANSF_D_2THETA\n", 20.0, 100.0},
+      {"a", "TRANSF_2THETA_TO_D\n", d20, 100.0},
+      {"a", "OFFSET_X 0.5\nOFFSET_Y -10\n", 20.5, 90.0},
+      {"a", "TRANSF_2THETA_D\nTRANSF_D_2THETA\n", 20.0, 100.0},
+      {"b", "TRANSF_D_TO_Q\n", 2.0 * pi / 4.0, 100.0},
+      {"b", "TRANSF_Q_D\n", 2.0 * pi / 4.0, 100.0},
+      {"b", "TRANSF_STL_TO_Q\n", 4.0 * pi * 4.0, 100.0},
+      {"b", "TRANSF_D_TO_Q\nTRANSF_Q_TO_D\n", 4.0, 100.0},
   };
   for (const auto& c : cases) {
-    std::ofstream(dir / "t.cmd") << "FILE a.xy 1\n" << c.lines << "SAVE_AS_XY\n";
+    fs::remove(dir / (c.file + "_xy.XY"));
+    std::ofstream(dir / "t.cmd") << "FILE " << c.file << ".xy 1\n" << c.lines << "SAVE_AS_XY\n";
     const Lumeo_Run run = lumeo({"t.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     EXPECT_EQ(run.status, 0) << c.lines << run.errors;
-    std::ifstream in(dir / "a_xy.XY");
+    std::ifstream in(dir / (c.file + "_xy.XY"));
     std::string line;
     double x = 0, y = 0;
     while (std::getline(in, line))
       if (!line.empty() && line[0] != '!' && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2) break;
-    EXPECT_NEAR(x, c.x1, 1e-3) << c.lines << suite_testing::read_file(dir / "a_xy.XY");
+    EXPECT_NEAR(x, c.x1, 1e-3) << c.lines << suite_testing::read_file(dir / (c.file + "_xy.XY"));
     EXPECT_NEAR(y, c.y1, 1e-3) << c.lines;
     EXPECT_EQ(run.errors.find("not available"), std::string::npos) << c.lines << run.errors;
   }
@@ -656,6 +686,9 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
   for (std::string line; std::getline(pic, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 7u) << run.errors;
   EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
+  // The header with the Angstrom sign as one byte, then its rule.
+  EXPECT_EQ(lines[3].substr(0, 30), "#     2Theta(deg.)        d(\xC5)");
+  EXPECT_EQ(lines[4], "#" + std::string(80, '-'));
   for (const std::string& line : {lines[5], lines[6]}) {
     // n, 2theta, d, Q, sin(theta)/lambda, intensity: d from Bragg's law.
     std::istringstream values(line);
@@ -665,6 +698,73 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
     EXPECT_LT(two_theta, 30.0);
     EXPECT_NEAR(d, 1.5406 / (2.0 * std::sin(two_theta * M_PI / 360.0)), 1.0e-4) << line;
     EXPECT_NEAR(q, 2.0 * M_PI / d, 1.0e-3) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files the menus write, each driven by the event script on a pattern of known wavelength: the
+// HPGL copy of the plot writes the legend of its curve (the file's name, as the screen does), the
+// pattern at a new wavelength heads its .NWL file with the wavelengths and the Angstrom sign as
+// the single byte 0xC5.
+TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  const struct {
+    const char* written;
+    std::string script;
+    std::vector<std::string> lines;  // lines the file holds
+  } cases[] = {
+      {"plot.HGL",
+       "command 0 133\nbutton \"      Orientation\" 3\nfile " + (dir / "plot.HGL").string() +
+           "\nbutton \"Lumeo message:\" 1\nbutton \"Lumeo\" 3\n",
+       {" LB 2 Theta (deg.)\x03;", " LB scan.xy\x03;"}},
+      {"scan.NWL",
+       "command 0 512\ntext \" Enter new wavelength (\u00c5):\" 2 0.7093\nbutton \" Enter new wavelength (\u00c5):\" 3\n"
+       "button \"Lumeo message:\" 1\n",
+       {"! Old wavelength:    1.54060 \xC5", "! New wavelength:    0.70930 \xC5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    fs::remove(dir / c.written);
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n" << c.script
+                                      << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string file = suite_testing::read_file(dir / c.written);
+    for (const std::string& line : c.lines)
+      EXPECT_NE(file.find("\n" + line + "\n"), std::string::npos) << line << "\n" << file;
+  }
+}
+
+// The settings saved are those read at the next start: styles of the patterns and of the profile
+// plots, with no word about the sections the file has not (a box would hold the script); saved
+// again, the file is the same.
+TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n\n[PATTERNS PLOT OPTIONS]\n! n color\n"
+                                      "  1 RGB( 12, 34, 56)   7   2.5   0   2\n\n[PRF PLOT OPTIONS]\n! n color\n"
+                                      "  1 RGB(200,  0, 10)   5   3.0   0   1\n  2 RGB(  0,  0,  0)   1   0.0   1   1\n"
+                                      "  3 RGB(  0,  0,255)   1   0.0   1   1\n  4 RGB(  0,128,  0)   8   2.5   0   2\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 129\nbutton \"Lumeo message:\" 1\n"
+                                       "button \"Save Lumeo settings:\" 1\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  std::string saved;
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string written = suite_testing::read_file(dir / "lumeo.set");
+    EXPECT_NE(written.find("\n  1 RGB( 12, 34, 56)        7       2.5       0           2\n"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n  1 RGB(200,  0, 10)        5       3.0       0           1\n"), std::string::npos);
+    EXPECT_NE(written.find("\n  4 RGB(  0,128,  0)        8       2.5       0           2\n"), std::string::npos);
+    if (start == 2) EXPECT_EQ(written, saved);
+    saved = written;
   }
 }
 

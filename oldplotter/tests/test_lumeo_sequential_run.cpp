@@ -46,7 +46,6 @@ TEST(LumeoSequentialRun, TheSeriesIsRefinedAndItsSummaryPlotted) {
   const std::string seq = "\"Sequential mode of Quarvel:\"", note = "\"Lumeo message: Sequential Quarvel:\"";
   const std::string picked = "\"SEQ file: pbso4.seq\"";
   std::ofstream(dir / "script.txt") << "timeout 30\n"
-                                       "button \"Lumeo WARNING:\" 1\n"
                                        "wait window 0\n"
                                        "command 0 918\n"
                                        "file "
@@ -91,7 +90,7 @@ TEST(LumeoSequentialRun, AReflectionIsSteppedAlongTheSeries) {
           << "   0   2   0   0    2        200.000          2.000       40.000       0.2000\n";
   }
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 920\nfile "
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 920\nfile "
                                     << (dir / "run_qvseq.hkl").string()
                                     << "\nbutton \"Select reflexion to plot:\" 7\n"
                                        "command 0 2014\ncommand 0 2014\ncommand 0 2013\n"
@@ -143,7 +142,7 @@ TEST(LumeoSequentialRun, ADistanceIsSteppedAlongTheSeries) {
   const std::string seq = "\"Sequential mode of Quarvel:\"", pick = "\"Select calculated distance to plot for phase #1:\"";
   // Distances saved and plotted; the first distance of the list chosen, then previous (none), next,
   // next and previous.
-  std::ofstream(dir / "script.txt") << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\ncommand 0 918\nfile "
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 918\nfile "
                                     << (dir / "pbso4.pcr").string() << "\ntext " << seq << " 4 pb.CWN\ntext " << seq
                                     << " 8 2\ncheck " << seq << " 12\ncheck " << seq << " 15\nbutton " << seq
                                     << " 25\nbutton \"Lumeo warning :\" 1\noption " << pick << " 1 1\nbutton " << pick

@@ -131,7 +131,7 @@ TEST(LumeoSuperstructureInputs, PeaksOfADoubledCellAreWrittenForOverlattWhichFin
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   const std::string d = "\"Input parameters for Overlatt\"";
   std::ostringstream script;
-  script << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  script << "timeout 30\nwait window 0\n"
             // The automatic peak search, single peaks.
             "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search results:\" 1\n"
             // Tolerance, orthorhombic, the basic cell and the wavelength; commensurate search.
@@ -198,7 +198,7 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   const std::string d = "\"Input parameters for Propscan\"";
   std::ostringstream script;
-  script << "timeout 30\nbutton \"Lumeo WARNING:\" 1\nwait window 0\n"
+  script << "timeout 30\nwait window 0\n"
             "command 0 401\nbutton \"\" 16\nbutton \"Lumeo message: Automatic peaks search results:\" 1\n"
             "command 0 416\n"
          << "text " << d << " 2 \"k along c*\"\ntext " << d << " 4 \"P m m m\"\ntext " << d

@@ -162,6 +162,29 @@ TEST(LumeoTofFit, ParameterFileFitsTheSyntheticPeaksAndItsProfileIsDrawn) {
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8) << line;
   EXPECT_NE(line.find("(  0  0  0)"), std::string::npos) << line;
   EXPECT_GT(QImage(QString::fromStdString(shots + "/lumeo_tof_results.png")).width(), 100);
+  // The table of each cycle of the listing names every refined parameter by its number.
+  const struct {
+    const char* name;
+    int number;
+  } refined_parameters[] = {{"Global-Sig-0", 5}, {"background_1", 7}, {"background_2", 8}, {"Bragg_Pos_1", 9},
+                            {"Intensity_1", 10}, {"Bragg_Pos_2", 15}, {"Intensity_2", 16}};
+  std::istringstream listing(suite_testing::read_file(dir / "tof_PF.OUT"));
+  int tables = 0;
+  for (std::string row; std::getline(listing, row);) {
+    if (row.find("Name-Par") == std::string::npos) continue;
+    ++tables;
+    std::getline(listing, row);  // the blank line under the heading
+    for (const auto& p : refined_parameters) {
+      std::getline(listing, row);
+      std::istringstream words(row);
+      std::string name;
+      int number = 0;
+      EXPECT_TRUE(words >> name >> number) << row;
+      EXPECT_EQ(name, p.name) << "cycle table " << tables << ": " << row;
+      EXPECT_EQ(number, p.number) << row;
+    }
+  }
+  EXPECT_GT(tables, 1);
 }
 
 // The picking: two background points and the tops of the two peaks, anywhere inside the axes

@@ -82,7 +82,6 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Quarvel = " << QVRUN_PROGRAM
                                    << "    ! Quarvel program  !  DOS version\n";
   std::ofstream(dir / "script.txt") << "timeout 30\n"
-                                       "button \"Lumeo WARNING:\" 1\n"
                                        "wait window 0\n"
                                        "command 0 917\n"
                                        "file "

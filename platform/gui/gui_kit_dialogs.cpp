@@ -157,10 +157,12 @@ void OnPushButton(int dialog_id, int button) {
   WMessagePost(MsgPushButton, {.win = dialog_id, .value1 = button});
 }
 
-// The close box or Escape of a dialog window: button 2 when it has one, else a close request.
+// The close box or Escape of a dialog window: button 2 when it has one, else a close request;
+// nothing when its table says so.
 void OnCloseAsked(int dialog_id) {
   Dialog* dialog = LoadedDialog(dialog_id);
   if (!dialog) return;
+  if (const DialogTable* table = TableOf(dialog_id); table && table->close_box_does_nothing) return;
   if (dialog->modal_loop) {
     EndModal(*dialog, 2);
     return;

@@ -32,7 +32,7 @@
 // (the field left and entered are then the same); the program's own puts are
 // not reported. Enter presses the default button. The close box and Escape
 // press button 2 when the dialog has one, else post MsgCloseRequest with the
-// dialog's number.
+// dialog's number (unless its table says they do nothing).
 // F1 in a dialog presses button 9, the help request. A mouse press on a
 // picture field posts MsgMouseDown of the dialog with the field's number as
 // value2 (when mouse presses are accepted).
@@ -136,6 +136,8 @@ struct DialogTable {
   int id = 0;
   std::string title = {};
   std::vector<DialogField> fields = {};
+  bool close_box_does_nothing = false;  // its close box and Escape neither press button 2 nor post
+                                        // MsgCloseRequest: only its buttons end it
 };
 
 // Ways of showing a dialog (WDialogShow).

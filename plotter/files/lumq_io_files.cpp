@@ -85,6 +85,12 @@ int choose_format(const std::string& answer) {
 // The directory and the file names of a file-dialog answer.
 void split_answer(std::string answer, std::string& directory, std::vector<std::string>& names) {
   while (!answer.empty() && answer.back() == '\0') answer.pop_back();
+  if (answer.find('\0') == std::string::npos) {
+    // One file, named with its folder or not (as on the command line): its folder whole.
+    names.assign(1, std::string());
+    lpr::Split_Source_Path(answer, directory, names[0]);
+    return;
+  }
   if (const std::size_t nul = answer.find('\0'); nul != std::string::npos) answer.replace(nul, 1, li::Dir_Separator);
   const std::size_t separator = answer.find_last_of("/\\");
   std::string rest;

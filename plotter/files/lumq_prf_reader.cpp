@@ -324,13 +324,11 @@ void Read_Prf_Pmf_File(const std::string& FileName, Diffraction_Pattern& Pat, Pr
     ErrMess = "Error open file";
     return;
   }
-  const std::size_t separator = path.find_last_of("/\\");
-  if (separator != std::string::npos && separator >= 1) {
-    lsu::assign_text(Refl.source_dir, path.substr(0, separator));
-    lsu::assign_text(Refl.source_name, path.substr(separator + 1));
-  } else {
-    lsu::assign_text(Refl.source_name, path);
-  }
+  // A file named without its folder (as on the command line) is named with it.
+  std::string directory, name;
+  lumq_profiles::Split_Source_Path(path, directory, name);
+  lsu::assign_text(Refl.source_dir, directory);
+  lsu::assign_text(Refl.source_name, name);
   lsu::assign_text(Refl.kind, "PRF");
   Prf_File f{unit, path, file_bytes(path), Pat, Refl, {}};
   std::string message;

@@ -116,7 +116,8 @@ const Selection_Dialog scaling_y{Scaling_Y_Dialog, "Scaling Y profiles", "Select
                                  "No files have been selected for scaling Y. Operation cancelled", 'Y'};
 
 void register_selection(const Selection_Dialog& t) {
-  gui::DialogField grid{.id = t.grid, .kind = gui::FieldGrid, .height = 10};
+  // The rows are labelled with their numbers (up to four digits): the grid's room holds them.
+  gui::DialogField grid{.id = t.grid, .kind = gui::FieldGrid, .height = 10, .row_label_width = 4};
   grid.columns = {{.kind = gui::FieldText, .heading = "File name", .width = 36},
                   {.kind = gui::FieldText, .heading = "Kind", .width = 8},
                   {.kind = gui::FieldCheckBox, .heading = "Select", .width = 6}};

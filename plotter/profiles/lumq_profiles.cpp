@@ -1,6 +1,7 @@
 // The profile store: clearing, copying, trimming, exchanging and sorting slots.
 #include "lumq_profiles.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "latx_string_utilities.h"
@@ -39,6 +40,16 @@ void Clear_Profile(Diffraction_Pattern& p) {
   p.sigma.deallocate();
   p.bgr.deallocate();
   p.has_x = p.has_y = p.has_ycalc = p.has_bgr = p.has_sigma = false;
+}
+
+void Split_Source_Path(const std::string& path, std::string& directory, std::string& name) {
+  std::error_code error;
+  std::filesystem::path whole = std::filesystem::absolute(path, error);
+  if (error) whole = path;
+  const std::string text = whole.lexically_normal().string();
+  const std::size_t separator = text.find_last_of('/');
+  directory = separator == std::string::npos ? std::string() : text.substr(0, separator);
+  name = separator == std::string::npos ? text : text.substr(separator + 1);
 }
 
 void Clear_Profile_Refl(Profile_Refl_Type& r) {

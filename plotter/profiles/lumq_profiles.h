@@ -69,6 +69,10 @@ void Clear_Profile(Diffraction_Pattern& p);
 // Blanks the names and kind, zeroes the counts and the excluded regions and releases the
 // reflection arrays.
 void Clear_Profile_Refl(Profile_Refl_Type& r);
+
+// The folder and the name of the file a path names: the folder whole (from the current directory
+// when the path is relative) and without a trailing separator, blank for the root.
+void Split_Source_Path(const std::string& path, std::string& directory, std::string& name);
 // target becomes an independent copy of source.
 void Copy_Profile(const Diffraction_Pattern& source, Diffraction_Pattern& target);
 void Copy_Profile_Refl(const Profile_Refl_Type& source, Profile_Refl_Type& target);

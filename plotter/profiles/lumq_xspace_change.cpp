@@ -43,6 +43,7 @@ void register_table(const Constants_Table& t) {
                   {.kind = gui::FieldReal, .heading = t.column3, .width = 12, .format = "(F10.4)"}};
   grid.max_rows = lpr::Max_Profiles;
   gui::DialogTable table{t.dialog, t.title, {grid}};
+  table.close_box_does_nothing = true;  // only OK and Cancel end the table
   if (t.dialog == Wavelength_Table) {
     table.fields.push_back({.id = 1327, .kind = gui::FieldReal, .caption = "Set wavelength", .format = "(F12.4)",
                             .width = 12});

@@ -44,6 +44,18 @@ int colours(const QImage& picture) {
   return static_cast<int>(seen.size());
 }
 
+// The script's lines that copy the profile three times and show the four as a contour.
+const std::string contour_of_four = "command 0 40102\ncommand 0 40102\ncommand 0 40102\ncommand 0 40031\n";
+
+// The global preferences file the program saved in the folder .qvs of HOME (the scratch folder).
+fs::path saved_preferences() {
+  std::vector<fs::path> saved;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path() / ".qvs"))
+    if (entry.path().filename().string().starts_with("vintra")) saved.push_back(entry.path());
+  EXPECT_EQ(saved.size(), 1u);
+  return saved.empty() ? fs::path() : saved[0];
+}
+
 TEST(LumeoProgram, OpensAResultFileDrawsItsContourExportsItAndEnds) {
   const std::string result = lumq_test_support::pbso4_result(3);
   ASSERT_FALSE(result.empty());
@@ -51,11 +63,7 @@ TEST(LumeoProgram, OpensAResultFileDrawsItsContourExportsItAndEnds) {
   const suite_testing::scripted_run run = run_scripted("timeout 120\n"
                                         "wait window 0\n"
                                         "button \"Loading preferences file\" 1\n"
-                                        "grab window 0 " + shots + "single.png\n"
-                                        "command 0 40102\n"
-                                        "command 0 40102\n"
-                                        "command 0 40102\n"
-                                        "command 0 40031\n"
+                                        "grab window 0 " + shots + "single.png\n" + contour_of_four +
                                         "grab window 0 " + shots + "contour.png\n"
                                         "command 0 40044\n"
                                         "check 122 1022\n"
@@ -87,6 +95,96 @@ int pixels_of(const QImage& picture, QRgb colour) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
   return n;
+}
+
+// The contour of four profiles filled with the custom colours: "# Levels" 10 typed in the
+// preferences gives 8 levels (a multiple of 4), each with its colour, and the preferences saved
+// keep 8 levels and the granularity 30.
+TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40033\n"
+                                        "wait dialog 115\n"
+                                        "tab 115 1075 125\n"
+                                        "option 125 1281 5\n"
+                                        "text 125 1484 10\n"
+                                        "button 115 1\n"
+                                        "button 115 1076\n"
+                                        "button 115 2\n" + contour_of_four +
+                                        "grab window 0 " + shots + "contour.png\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {result});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage contour(QString::fromStdString(shots + "contour.png"));
+  ASSERT_FALSE(contour.isNull());
+  // The eighth and the twelfth colours of the default ramp.
+  EXPECT_GT(pixels_of(contour, qRgb(3, 222, 222)), 50);
+  EXPECT_EQ(pixels_of(contour, qRgb(16, 248, 33)), 0);
+  const std::string written = suite_testing::read_file(saved_preferences());
+  EXPECT_NE(written.find("\n         5         8        30\n"), std::string::npos) << written;
+}
+
+// Started with the bare name of a result file, the background points saved name the result file
+// with its folder.
+TEST(LumeoProgram, TheBackgroundFileNamesTheDataFileWithItsFolder) {
+  ASSERT_FALSE(lumq_test_support::pbso4_result(3, ".").empty());
+  const std::string folder = suite_testing::scratch_path().string();
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "command 0 40138\n"
+                                                       "command 0 40159\n"
+                                                       "button 149 1\n"
+                                                       "command 0 40002\n"
+                                                       "file " + folder + "/back.bgr\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"pbso4.prf"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string background = suite_testing::read_file(folder + "/back.bgr");
+  EXPECT_EQ(background.substr(0, background.find('\n')), "! Data file : " + folder + "/pbso4.prf");
+}
+
+// The table of wavelengths asked before a pattern without one goes to d spacings: its close box
+// does nothing, the wavelength typed after it is stored and the points become
+// lambda / (2 sin theta).
+TEST(LumeoProgram, TheCloseBoxOfTheWavelengthTableDoesNothing) {
+  {
+    std::ofstream pattern(suite_testing::scratch_file("scan.xy"));
+    pattern << "scan\n";
+    for (int i = 0; i <= 1000; ++i) pattern << 10.0 + 0.02 * i << " " << 100 + i % 5 << "\n";
+  }
+  const std::string out = suite_testing::scratch_file("d.xys");
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "command 0 40017\n"
+                                                       "wait dialog 129\n"
+                                                       "close dialog 129\n"
+                                                       "cell 129 1305 2 1 1.5406\n"
+                                                       "button 129 1\n"
+                                                       "command 0 40209\n"
+                                                       "wait dialog 183\n"
+                                                       "button 183 1\n"
+                                                       "file " + out + "\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"scan.xy"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::ifstream in(out);
+  std::vector<double> d;
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);)
+    if (++line_number > 6) d.push_back(std::stod(line.substr(0, 14)));
+  ASSERT_EQ(d.size(), 1001u);
+  const double pi = std::acos(-1.0);
+  EXPECT_NEAR(d.front(), 1.5406 / (2.0 * std::sin(15.0 * pi / 180.0)), 1e-3);
+  EXPECT_NEAR(d.back(), 1.5406 / (2.0 * std::sin(5.0 * pi / 180.0)), 1e-3);
 }
 
 // A UXD file with letters on a data line: the reader names the line in a message box, no pattern
@@ -162,11 +260,8 @@ TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
                                         {});
   ASSERT_EQ(first.status, 0) << first.output;
   ASSERT_FALSE(QImage(QString::fromStdString(shots + "preferences.png")).isNull());
-  std::vector<fs::path> saved;
-  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path() / ".qvs"))
-    if (entry.path().filename().string().starts_with("vintra")) saved.push_back(entry.path());
-  ASSERT_EQ(saved.size(), 1u);
-  const std::string written = suite_testing::read_file(saved[0]);
+  const fs::path saved = saved_preferences();
+  const std::string written = suite_testing::read_file(saved);
   EXPECT_NE(written.find("\nxterm -e\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\n  T  T\n"), std::string::npos) << written;  // "Always save context" ticked
 
@@ -181,7 +276,7 @@ TEST(LumeoProgram, SavesThePreferencesItReadsAtItsNextStart) {
                                         "wait exit\n",
                                         {});
   ASSERT_EQ(second.status, 0) << second.output;
-  EXPECT_EQ(suite_testing::read_file(saved[0]), written);
+  EXPECT_EQ(suite_testing::read_file(saved), written);
 }
 
 // The SVG export of a graph zoomed in across is clipped to the plot frame as the screen is: rendered

@@ -59,7 +59,12 @@ bool read_scale_group(int i, int n) {
       v(17) = 0.0f;
       for (int s = 17; s <= 20; ++s) c(s) = 0.0f;
     } else if (kp.Npr == 7) {
+      // The mixing of profile 7 follows from its widths: Shape1 is no
+      // parameter of it (a codeword there gave a parameter without a name
+      // or a derivative, and a singular matrix). On a time-of-flight pattern
+      // the slot holds the extinction, which keeps its codeword.
       v(17) = 0.0f;
+      if (Patterns(n).Uni != 1) c(17) = 0.0f;
     } else if (kp.Npr == 5 && v(17) < 1.0e-5f) {
       v(17) = 1.0e-5f;
     }

@@ -144,7 +144,7 @@ void write_symmetry(int k) {
   const int jbt = iabs(ph.Jbt);
   const bool group_lines = ph.Isy == 2 && jbt == 10;
   if (group_lines) {
-    for (int i = 1; i <= std::min(ph.N_Sym_Lines, Max_Sym_Lines); ++i) line(ph.Sym_Lines(i));
+    for (int i = 1; i <= std::min(ph.N_Sym_Lines, Max_Sym_Lines); ++i) line(lsu::trim(ph.Sym_Lines(i)));
   } else if (ph.Mag_Symbol_Flag != 0) {
     put("(A20,A)", ph.SpG_Symbol, " Magnetic symmetry below");
   } else if (ph.Hall_Flag == 1) {

@@ -283,7 +283,7 @@ void Write_Mode_Structures(int n, int nat) {
                          "!Title: Structure corresponding to the single Irreducible representation:" + t, true, f1 == 2,
                          [&](const Vmode_Type& v) { return v.Irrep == label; });
         const std::string global = "   => Global Amplitude of Representation " + latx_string_utilities::fit_width(label, 12) + " : " +
-                                   lsu::trim(lsu::adjustl(Value_Text(float(G), float(sG))));
+                                   lsu::trim(Value_Text(float(G), float(sG)));
         Put(Listing_Unit, "");
         Put(Listing_Unit, global);
         Put(Summary_Unit, global);

@@ -59,6 +59,52 @@ int intensity_decimals(float m) {
   return 0;
 }
 
+// The scale s of the intensity columns of a tabulated .prf, their scaled
+// maximum m and their decimals d. s is the power of ten that brings the
+// largest intensity below 1e6, m = ymax s (a scale of 0.01 once left m at
+// ymax / 1000, and the decimals it chose gave a column too narrow for the
+// peaks of some ten million counts), d follows from m; where a value of the
+// columns (the difference curve below its offset, a negative count) still
+// takes more than the eight characters of its field, d is lowered, and
+// below no decimal the scale is lowered by a further ten: every value is
+// written, and the columns keep their widths, which the plotters read.
+struct Prf_Scale {
+  float s = 1.0f, m = 0.0f;
+  int d = 0;
+};
+
+Prf_Scale prf_scale(int p, const Excluded_Regions& excluded, float bmin, float ymax) {
+  // the extremes of the four columns at scale 1, offsets included (each
+  // column is then its scale times these values)
+  float low = 0.0f, high = 0.0f;
+  const float* const stored = profile_background::Stored_Background(p);
+  for (int i = 1; i <= Patterns(p).NPTS; ++i) {
+    const float y = Y(i, p), yc = YC(i, p);
+    const float diff = (excluded.contains(TXV(i, p)) ? 0.0f : y - yc) - ymax / 4.0f;
+    const float back = (stored ? stored[i - 1] : Background(i, p)) - bmin / 4.0f;
+    low = std::min({low, y, yc, diff, back});
+    high = std::max({high, y, yc, diff, back});
+  }
+  const auto fits = [](float v, int d) {
+    char field[8];
+    runtime_format::put_fixed(field, v, 8, d);
+    return std::find(field, field + 8, '*') == field + 8;
+  };
+  Prf_Scale c;
+  c.m = ymax;
+  while (c.m >= 1.0e6f) {
+    c.s *= 0.1f;
+    c.m = ymax * c.s;
+  }
+  for (;;) {
+    c.d = intensity_decimals(c.m);
+    while (c.d > 0 && !(fits(low * c.s, c.d) && fits(high * c.s, c.d))) --c.d;
+    if ((fits(low * c.s, c.d) && fits(high * c.s, c.d)) || !(c.s > 1.0e-30f)) return c;
+    c.s *= 0.1f;
+    c.m = ymax * c.s;
+  }
+}
+
 // Nref of the phases of pattern p, then their Nvk, then (when given) Nex, as
 // Iw fields; phases 9 and above on a second line.
 void reflection_count_lines(int p, int w, bool with_nex) {
@@ -193,12 +239,10 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   if (pat.Prf != 3 && pat.Prf != -3) return;
   const bool merged = pat.Prf == -3;
 
-  float s = 1.0f, m = ymax;
-  while (m >= 1.0e6f) {
-    s *= 0.1f;
-    m *= s;
-  }
-  const int d = intensity_decimals(m);
+  const Excluded_Regions excluded(p);
+  const Prf_Scale scale_of_columns = prf_scale(p, excluded, bmin, ymax);
+  const float s = scale_of_columns.s, m = scale_of_columns.m;
+  const int d = scale_of_columns.d;
   const int t = static_cast<int>(m / 16.0f);
 
   put(Prf_Unit, "(A)", title_line());
@@ -235,7 +279,6 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
   // The background where the pattern keeps it in its store, and the
   // excluded regions, read once.
   const float* const stored = profile_background::Stored_Background(p);
-  const Excluded_Regions excluded(p);
   // The scale and the offsets of the difference and background columns, as
   // constants of the loop: held by the point's writer, not read again after
   // each character it stores.

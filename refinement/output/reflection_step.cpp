@@ -45,9 +45,11 @@ struct Reflection_Values {
   float F2 = 0, C = 1, Ilb = 0, sLB = 0;
 };
 
-// The shape values of the phase pass, kept from one reflection to the next.
+// The shape values of the phase pass, kept from one reflection to the next,
+// and the mixing values (or Pearson exponent) the reflection was given.
 struct Shape_Values {
   float HwG = 0, HwL = 0, sg2 = 0, alpha = 0, beta = 0;
+  float eta = 0, etar = 0;
 };
 
 // ------------------------------------------------------------------ headers
@@ -359,7 +361,7 @@ void listing_put(int p, int o, int n, const Reflection_Values& v, const Shape_Va
   const int npr = pp.Npr;
   const bool tof = Patterns(p).Uni == 1;
   const int variant = Phases(o).Nvk != 0 ? 1 : std::abs(Phases(o).Jbt) == 10 ? 2 : 3;
-  const float eta = pp.ETA, etar = pp.ETAR;
+  const float eta = sv.eta, etar = sv.etar;
   const int code_column = npr != 11 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && variant == 2 ? v.ivk : v.code;
   const auto line = [&fmt](const auto&... items) { write_listed(fmt, items...); };
   if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
@@ -775,6 +777,10 @@ void Reflection_Step(int p, int o) {
         if (pp.Npr == 4) pp.ETA = st.eta = par(Slot_Shape1);
       }
     }
+    // The listing comes after the partition of every reflection: each line
+    // shows its own reflection's values, not those the pass ended with.
+    sv.eta = pp.ETA;
+    sv.etar = pp.ETAR;
     e.v = v, e.sv = sv, e.st = st, e.bk_slot = bk_slot, e.i1 = i1, e.i2 = i2;
     pending.push_back(e);
   }

@@ -10,6 +10,7 @@
 
 #include "control_model.h"
 #include "latx_math_general.h"
+#include "latx_reflections_utilities.h"
 #include "magnetic_moment_sums.h"
 #include "reflection_lists.h"
 #include "reflection_merging.h"
@@ -228,6 +229,18 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     listing_header(p, k);
   }
   const bool fourier = final_mode && fou != 0 && runtime_units::unit_opened(Fou_Unit);
+  // A reflection that the group of a phase without magnetic scattering makes
+  // absent has no calculated amplitude and no phase: it is left out of the
+  // Fourier file (the amplitude r Fc given to it was that of the rounding
+  // of its zero structure factor, and its deviation, as large as that
+  // rounding was small, could fill its field with asterisks, which the
+  // merge of the file then dropped, while an absence of an exact zero
+  // stayed in it with F 0).
+  const int jbt = std::abs(ph.Jbt);
+  const bool nuclear = !(jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
+  const auto absent = [&](const vec3<int>& h) {
+    return nuclear && latx_reflections_utilities::hkl_absenti(h, ph.Space_Group);
+  };
 
   if (display) Max_DelSig = 0.0f;
   pp.SumF2w = pp.SumF2w_Fund = pp.SumF2w_Sat = 0.0f;
@@ -344,7 +357,7 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
           const float t = Z != 0.0f ? r * sigma / (2.0f * Z) : 0.0f;
           for (int j = group_first != 0 ? group_first : f; j >= f; --j) {
             const int cj = std::abs(wa::ICOD(j, p));
-            if (cj == 0) continue;
+            if (cj == 0 || absent(reflection_lists::Reflection_Indices(wa::IREFS(j, p)))) continue;
             const float fc = std::sqrt(std::max(wa::FF(j, p), 0.0f)), fo = r * fc;
             const float uc = scale(cj) * wa::CORR(j, p);
             const float sigF = std::max(0.001f * fo, uc != 0.0f ? t / uc : 0.0f);

@@ -455,6 +455,40 @@ TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
   EXPECT_NE(vector.find("\n    0.000000    0.000000   31.000000\n"), std::string::npos) << vector;
 }
 
+// The simulated-annealing options of the PbSO4 annealing job edited through
+// the General Information dialog, both dialogs confirmed, the file saved:
+// the annealing line holds the edit and every other value of the job stands
+// as read, but for the three items that the reading of a control file sets for
+// a stated reason: Npr 0 for a job that is not a powder profile, Ls2 4 for
+// the pattern of the plot window, and Aut 1 after every load, since the
+// editor numbers the codewords itself. Opened and saved again, the file
+// stays as it is.
+TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyTheirLine) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(ANNEALING_JOB, dir / "anneal.pcr");
+  const std::string read = suite_testing::read_file(dir / "anneal.pcr");
+  const std::string annealing = "\n 10.00000   0.8500  0.00300      100        2        0         4711\n";
+  ASSERT_NE(read.find(annealing), std::string::npos);
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n"
+                                       "button 181 1002\nwait dialog 103\n"
+                                       "button 103 1040\nwait dialog 146\n"
+                                       "text 146 1221 9.5\ntext 146 1224 120\n"
+                                       "button 146 1\nbutton 103 1\n"
+                                       "command 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "anneal.pcr", errors), 0) << errors;
+  const std::string saved = suite_testing::read_file(dir / "anneal.pcr");
+  EXPECT_NE(saved.find("\n  9.50000   0.8500  0.00300      120        2        0         4711\n"), std::string::npos) << saved;
+  for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   1\n",
+                           "\n   0   0   1   0   1   0   4   0   0   1   0   0   0   0   0   0   0\n",
+                           "\n      20       3       0       1       0\n", "\n   8      0.0000      1.0000      0.1000   1  Z_O2",
+                           "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  ASSERT_EQ(run_parmora(dir, "anneal.pcr", errors), 0) << errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "anneal.pcr"), saved);
+}
+
 // Leaving the program with edits that were not saved asks first, by the menu
 // and by the window's close box: Yes saves them, No drops them, Cancel stays.
 // Without edits (a dialog confirmed as it stood, a fresh New model, the file

@@ -68,11 +68,17 @@ TEST(MultiPatternFile, ModesAndDamage) {
   dp::Read_Multi_Pattern_File(path + "x", patterns, n, "ISIS");
   EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), " The file " + path + "x doesn't exist");
 
-  // A blank line inside a bank of points, or a line that is not three numbers, is a read error.
-  for (const char* text : {"t\nBANK 1\n1 2 3\n\n2 3 4\n", "t\nBANK 1\n1 2 3\n2 3\n", "t\nBANK 1\n1 2 3\n2 x 4\n"}) {
+  // A blank line inside a bank of points, or a line that is not three numbers, is a read error of its line.
+  const std::pair<const char*, const char*> damaged[] = {
+      {"t\nBANK 1\n1 2 3\n\n2 3 4\n", "a blank line among the points of the bank"},
+      {"t\nBANK 1\n1 2 3\n2 3\n", "\"2 3\" is not a position, a count and its deviation"},
+      {"t\nBANK 1\n1 2 3\n2 x 4\n", "\"2 x 4\" is not a position, a count and its deviation"}};
+  for (const auto& [text, detail] : damaged) {
     n = 3;
     dp::Read_Multi_Pattern_File(write_file("bad.dat", text), patterns, n, "ISIS");
-    EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), " Error reading an ISIS profile DATA file") << text;
+    EXPECT_EQ(trimmed(dp::Err_Pattern_Mess),
+              " Error reading an ISIS profile DATA file - line 4: " + std::string(detail))
+        << text;
   }
   // A bank without lines is an empty pattern.
   n = 3;

@@ -53,7 +53,8 @@ TEST(PatternFileReader, KeywordsLabelsAndNames) {
   // the title line of this GSAS file for a range line and finds the BANK line among the intensities.
   for (const char* mode : {" GSAS", "GSAS2", "unknown"}) {
     SCOPED_TRACE(mode);
-    EXPECT_EQ(read_error(gsas, mode), " Error in Intensity file, Number of intensities values is wrong!!");
+    EXPECT_EQ(read_error(gsas, mode), " Error in Intensity file, Number of intensities values is wrong!! - line 2: "
+                                      "value 1, \"BANK\", is not a number");
   }
   // Keywords longer than twelve characters are cut first.
   const std::string tv = write_file("tv.dat", "title\n2\n3\n4\n10.0 0.5 10.5\n     1       100     1       100\n");

@@ -80,17 +80,19 @@ TEST(FreeFormatReader, DamagedFilesAreRefused) {
        " Error on Intensity file, Number of Comment lines was exceeded ( > 7) !"},
       {"range as start, end, step", "10.0 110.0 0.05\n" + eleven,
        " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
-      {"ten points", "10 1 19\n" + eleven,
-       " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
+      {"ten points", "10 1 19\n" + eleven, " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
       {"zero step", "10 0 19\n" + eleven, " Error in Intensity file, Step value was zero!"},
       {"missing intensity", "10 1 20\n 5 5 5 5 5 5 5 5 5 5\n",
-       " Error in Intensity file, Number of intensities values is wrong!!"},
+       " Error in Intensity file, Number of intensities values is wrong!! - the file ends at line 2 after 10 of the "
+       "11 values that line 1 announces"},
       {"text among intensities", "10 1 20\n 5 5 5 5 5 five 5 5 5 5 5\n",
-       " Error in Intensity file, Number of intensities values is wrong!!"},
+       " Error in Intensity file, Number of intensities values is wrong!! - line 2: value 6, \"five\", is not a "
+       "number"},
       {"NaN intensity", "10 1 20\n 5 5 5 5 5 NaN 5 5 5 5 5\n",
-       " Error in Intensity file, Number of intensities values is wrong!!"},
+       " Error in Intensity file, Number of intensities values is wrong!! - line 2: value 6, \"NaN\", is not a number"},
       {"a slash ends the values early", "10 1 20\n 5 5 5 / 5 5 5 5 5 5 5\n",
-       " Error in Intensity file, Number of intensities values is wrong!!"},
+       " Error in Intensity file, Number of intensities values is wrong!! - line 2: a \"/\" ends the values after 3 of "
+       "the 11"},
       {"BANK line without numbers", "BANK one\n" + eleven,
        " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
   };
@@ -138,7 +140,8 @@ TEST(OldFormatReaders, OldJ4pHrptAndNls) {
             " Number of points too low! check your instr parameter!");
   const std::string first_line = hrpt.substr(0, hrpt.find('\n', 25) + 1);
   EXPECT_EQ(read_error(write_file("short.hrpt", first_line), "HRPT"),
-            " Error in Intensity file (intensities), check your instr parameter!");
+            " Error in Intensity file (intensities), check your instr parameter! - the file ends at line 4 after 10 of "
+            "the 20 values that line 3 announces");
 
   // NLS: two comment lines, then the range; 12 points in two blocks, the second holding two.
   const std::string nls = "! first comment\n! second\n1.0 0.5 6.5\n" + format_line("(10f8.0)", 1.f, 2.f, 3.f, 4.f, 5.f,
@@ -155,7 +158,8 @@ TEST(OldFormatReaders, OldJ4pHrptAndNls) {
   EXPECT_FLOAT_EQ(p.sigma(12), 1.0f);
   EXPECT_EQ(trimmed(p.radiation_kind), "xrays_cw");
   EXPECT_EQ(read_error(write_file("b.nls", nls.substr(0, nls.rfind(format_line("(2f8.0)", 3.f, 0.f)))), "NLS"),
-            " Error in (NLS) Intensity file, check your instr parameter!2");
+            " Error in (NLS) Intensity file, check your instr parameter!2 - the file ends at line 6 after 10 of the 12 "
+            "values that line 3 announces");
 }
 
 }  // namespace

@@ -184,35 +184,28 @@ TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
 }
 
 // A bank whose data end before the points its bank line announces (a short
-// last record, then a blank line) keeps the announced points on its grid,
-// those it lacks with no counts: a made-up bank, and an excerpt of a real one
-// (2415 points announced, 35 values held).
-TEST(GsasReader, ShortBankKeepsTheAnnouncedPoints) {
-  const std::string text = "t\nBANK 1 14 2 CONST 1000 5 0 0\n" +
-                           std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
-                           " 1   110 2   111\n\n";
-  const dp::Diffraction_Pattern p = read_ok(write_file("short.gss", text), "GSAS");
-  ASSERT_EQ(p.npts, 14);
+// last record, then a blank line) is a cut file: refused with the line where
+// its data end, where it once kept the missing points on its grid with no
+// counts, which a refinement took for measured zeros. A made-up bank, one
+// laid out as real banks cut short are (2415 points announced, 35 values
+// held, CRLF line ends); the same made-up bank whose line announces the
+// points it holds reads whole, its last record short.
+TEST(GsasReader, ShortBankIsRefusedWithItsLine) {
+  const std::string records =
+      std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
+      " 1   110 2   111\n\n";
+  EXPECT_EQ(read_error(write_file("short.gss", "t\nBANK 1 14 2 CONST 1000 5 0 0\n" + records), "GSAS"),
+            " Error in Intensity file, the data of the bank end at line 5 after 12 of the 14 points that its BANK line "
+            "(2) announces");
+  EXPECT_EQ(read_error(fixture("short_bank.gda"), "GSAS"),
+            " Error in Intensity file, the data of the bank end at line 7 after 35 of the 2415 points that its BANK "
+            "line (2) announces");
+  const dp::Diffraction_Pattern p =
+      read_ok(write_file("whole.gss", "t\nBANK 1 12 2 CONST 1000 5 0 0\n" + records), "GSAS");
+  ASSERT_EQ(p.npts, 12);
   EXPECT_FLOAT_EQ(p.y(12), 111.0f);
   EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
-  EXPECT_FLOAT_EQ(p.y(14), 0.0f);
-  EXPECT_FLOAT_EQ(p.sigma(14), 0.0f);
-  EXPECT_FLOAT_EQ(p.x(14), 10.0f + 13.0f * 0.05f);
-  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 13.0f * 0.05f);
-
-  // A file as real banks are cut short: 35 values of the 2415 announced, the
-  // last record of five pairs and a blank line, CRLF line ends.
-  const dp::Diffraction_Pattern cut = read_ok(fixture("short_bank.gda"), "GSAS");
-  ASSERT_EQ(cut.npts, 2415);
-  EXPECT_FLOAT_EQ(cut.xmin, 6.0f);
-  EXPECT_NEAR(cut.xmax, 126.7f, 1e-3);
-  EXPECT_NEAR(cut.x(2415), 126.7f, 1e-3);
-  const point_check points[] = {{1, 30, 30.0f / 3}, {10, 39, 39.0f / 3}, {11, 40, 40}, {35, 64, 64}, {36, 0, 0},
-                                {2415, 0, 0}};
-  for (const point_check& q : points) {
-    EXPECT_FLOAT_EQ(cut.y(q.i), q.y) << "point " << q.i;
-    EXPECT_FLOAT_EQ(cut.sigma(q.i), q.sigma) << "point " << q.i;
-  }
+  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
 }
 
 TEST(GsasReader, DamagedFilesAreRefused) {
@@ -230,9 +223,12 @@ TEST(GsasReader, DamagedFilesAreRefused) {
        " Error in Intensity file, BANK number:  1 not found!"},
       {"bank without data", "t\nBANK 1 12 2 CONST 1000 5 0 0\n\n", " Error in Intensity file, the bank holds no data"},
       {"text in a field", "t\n" + bank + " 1   100 1   1x0 1   100 1   100\n",
-       " Error in Intensity file, a data field of the bank is not a number"},
+       " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"1x0\""},
       {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
-       " Error in Intensity file, a data field of the bank is not a number"},
+       " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"NaN\""},
+      {"bank cut short", "t\n" + bank + " 1   100 1   100 1   100\n",
+       " Error in Intensity file, the data of the bank end at line 3 after 3 of the 4 points that its BANK line (2) "
+       "announces"},
       {"no points", "t\nBANK 1 0 1 CONST 1000 5 0 0\n", " Error in Intensity file, check your instr parameter!"},
       {"point count not a number", "t\nBANK 1 four 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},

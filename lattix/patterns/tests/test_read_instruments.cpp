@@ -44,8 +44,10 @@ TEST(InstrumentReaders, J4qLayout) {
   // Without a line after the pairs the file is refused, although every point was read.
   EXPECT_EQ(read_error(write_file("b.j4q", j4q_file(25, false)), "J53"),
             " Error in Intensity file, check your instr parameter!");
-  EXPECT_EQ(read_error(write_file("c.j4q", j4q_file(25, true).substr(0, 200)), "J4Q"),
-            " Error in  Intensity file, check your instr parameter!");
+  EXPECT_EQ(
+      read_error(write_file("c.j4q", j4q_file(25, true).substr(0, 200)), "J4Q"),
+      " Error in  Intensity file, check your instr parameter! - line 6: the line ends before column 100, in value "
+      "20 of its 20");
 }
 
 std::string q84_file(int flag, float norm_monitor, float monitor, const std::string& deviations) {
@@ -70,7 +72,8 @@ TEST(InstrumentReaders, Q84Layout) {
   p = read_ok(write_file("c.q84", q84_file(0, 100000.0f, 0.5f, "")), "Q84");
   EXPECT_FLOAT_EQ(p.sigma(3), 300.0f);
   EXPECT_EQ(read_error(write_file("d.q84", q84_file(1, 1.0f, 1.0f, "10 10\n")), "Q84"),
-            " Error in Intensity file, check your instr parameter!");
+            " Error in Intensity file, check your instr parameter!  - the file ends at line 11 after 2 of the 5 values "
+            "that line 6 announces");
   EXPECT_EQ(read_error(write_file("e.q84", "t\n2\n3\n! only comments\n"), "Q84"),
             " Error in Intensity file, check your instr parameter!");
 }
@@ -113,8 +116,10 @@ TEST(TimeVariableReader, CountsAreNormalisedToTheMeanTime) {
             " Zero time in *.DAT");
   // Six points need two lines of pairs.
   const std::string five = format_line("(5(f6.0,f10.0))", 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f);
-  EXPECT_EQ(read_error(write_file("c.dat", "title\n2\n3\n4\n10.0 0.5 12.5\n" + five + "\n"), "TIMEVARIABLE"),
-            " Error in  Intensity file, check your instr parameter!");
+  EXPECT_EQ(
+      read_error(write_file("c.dat", "title\n2\n3\n4\n10.0 0.5 12.5\n" + five + "\n"), "TIMEVARIABLE"),
+      " Error in  Intensity file, check your instr parameter! - the file ends at line 6 after 10 of the 12 values "
+      "that line 5 announces");
   EXPECT_EQ(read_error(write_file("d.dat", "title\n2\n3\n"), "TIMEVARIABLE"),
             " Error in  Intensity file, check your instr parameter!");
 }

@@ -109,10 +109,12 @@ TEST(PanalyticalReaders, CsvLayoutAndDamage) {
   EXPECT_EQ(trimmed(p.title), ",Quartz");
   EXPECT_FLOAT_EQ(p.y(2), 200.0f);
   EXPECT_FLOAT_EQ(p.x(2), 10.02f);
-  EXPECT_EQ(read_error(write_file("b.csv", head + "10.00,100\n10.02,200\n"), "PANALYTICAL"),
-            " Error reading a profile CSV-DATA file: end of file");
+  EXPECT_EQ(
+      read_error(write_file("b.csv", head + "10.00,100\n10.02,200\n"), "PANALYTICAL"),
+      " Error reading a profile CSV-DATA file: end of file - the file ends at line 8 after 2 of the 3 values that "
+      "line 4 announces");
   EXPECT_EQ(read_error(write_file("c.csv", head + "10.00,100\n10.02,abc\n10.04,300\n"), "PANALYTICAL"),
-            " Error reading a profile CSV-DATA file: the point 2 is not a pair of numbers");
+            " Error reading a profile CSV-DATA file: the point 2, line 8, is not a pair of numbers: \"10.02,abc\"");
   EXPECT_EQ(read_error(write_file("d.csv", "[scan points]\nAngle,Intensity\n"), "PANALYTICAL"),
             " Error reading a profile CSV-DATA file: end of file");
   EXPECT_EQ(read_error(write_file("e.csv", "No. of points,0\n[Scan points]\nAngle,Intensity\n"), "PANALYTICAL"),
@@ -137,10 +139,13 @@ TEST(PanalyticalReaders, UdfLayout) {
   EXPECT_FLOAT_EQ(p.conv(3), 0.5f);
   EXPECT_EQ(trimmed(p.title), "UDF title");
   EXPECT_TRUE(p.constant_step);
-  EXPECT_EQ(read_error(write_file("b.udf", head + line1 + "\n"), "PANALYTICAL"),
-            " Error reading a profile UDF-DATA file: end of file");
+  EXPECT_EQ(
+      read_error(write_file("b.udf", head + line1 + "\n"), "PANALYTICAL"),
+      " Error reading a profile UDF-DATA file: end of file - the file ends at line 7 after 8 of the 11 values that "
+      "line 5 announces");
   EXPECT_EQ(read_error(write_file("c.udf", "title\nScanStepSize, 0.02,/\nRawScan\n"), "PANALYTICAL"),
-            " Error reading a profile UDF-DATA file: end of file");
+            " Error reading a profile UDF-DATA file: end of file - the file ends at line 3 after 0 of the 1 values that "
+            "line 2 announces");
 }
 
 TEST(PanalyticalReaders, JcpLayout) {
@@ -235,11 +240,11 @@ TEST(XrdmlReader, ScansWavelengthsAndDamage) {
   EXPECT_EQ(read_error(write_file("d.xrdml", xrdml(block, "<intensities unit=\"counts\">1 2 3</intensities>\n"
                                                           "<intensities unit=\"counts\">1 2.5 3</intensities>\n")),
                        "PANALYTICAL"),
-            eof + "\"counts\"");
+            " Error reading a profile XRDML-DATA file: the counts of scan 2 - line 11: a count is not a whole number");
   EXPECT_EQ(read_error(write_file("e.xrdml", xrdml(block, "<intensities unit=\"counts\">1 2 3</intensities>\n"
                                                           "<intensities unit=\"counts\">1 2</intensities>\n")),
                        "PANALYTICAL"),
-            eof + "\"counts\"");
+            " Error reading a profile XRDML-DATA file: the counts of scan 2 - line 11: 2 counts, where scan 1 has 3");
   EXPECT_EQ(read_error(write_file("f.xrdml", block), "PANALYTICAL"), eof + "positions axis=\"2Theta\"");
   EXPECT_EQ(read_error(write_file("g.raw", block), "PANALYTICAL"),
             " No PANalytical reader for the extension of the file: " + (scratch_dir() / "g.raw").string());

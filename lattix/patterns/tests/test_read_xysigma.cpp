@@ -140,8 +140,9 @@ TEST(XYSigmaReader, DamagedFilesAreRefused) {
       {"short XYDATA header", "short.dat", "XYDATA\nTITLE t\nCOND\n",
        " Error reading a profile DATA file of XYSigma format"},
       {"text in a point line", "text.dat", "title\n1 2 3\n2 x 3\n",
-       " Error reading X,Y, Sigma Ycalc in profile DATA file"},
-      {"NaN", "nan.dat", "title\n1 2 3\n2 NaN 3\n", " Error reading X,Y, Sigma Ycalc in profile DATA file"},
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: \"2 x 3\""},
+      {"NaN", "nan.dat", "title\n1 2 3\n2 NaN 3\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: \"2 NaN 3\""},
       {"G(r) without points", "none.gr", "# x\n#L r(A) G(r)\n",
        " Error in Intensity/Profile file, Number of points negative or zero!"},
   };

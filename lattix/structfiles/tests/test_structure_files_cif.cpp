@@ -112,6 +112,25 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum SiO2"}), n, 1, ns, species);
   EXPECT_EQ(ns, 0);
 
+  // A formula of more species than fifteen is read whole into a larger array,
+  // and as far as it reaches into a smaller one.
+  const char* seventeen = "_chemical_formula_sum 'H2 Li Be3 B C4 N O5 F Na6 Mg Al7 Si P8 S Cl9 K Ca10'";
+  std::array<std::string, 20> wide;
+  std::array<float, 20> wide_counts{};
+  n = 1;
+  sf::Read_CIF_Formula(lines_of({seventeen}), n, 1, ns, wide, wide_counts);
+  ASSERT_EQ(ns, 17);
+  EXPECT_EQ(lsu::trim(wide[16]), "Ca");
+  EXPECT_FLOAT_EQ(wide_counts[16], 10.0f);
+  EXPECT_EQ(lsu::trim(wide[15]), "K");
+  EXPECT_FLOAT_EQ(wide_counts[15], 1.0f);
+  EXPECT_EQ(lsu::trim(wide[17]), "");
+  n = 1;
+  sf::Read_CIF_Formula(lines_of({seventeen}), n, 1, ns, species, counts);
+  ASSERT_EQ(ns, 15);
+  EXPECT_EQ(lsu::trim(species[14]), "Cl");
+  EXPECT_FLOAT_EQ(counts[14], 9.0f);
+
   std::string text(40, ' ');
   n = 1;
   sf::Read_CIF_ChemName(lines_of({"_chemical_name_systematic 'silicon dioxide'"}), n, 1, text);

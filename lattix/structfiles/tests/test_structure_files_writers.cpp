@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -59,6 +61,30 @@ void expect_same(const Crystal& a, const Crystal& b, float tol, const char* what
       EXPECT_EQ(a.atoms.atoms(i).chem_symbol, b.atoms.atoms(i).chem_symbol) << what;
     }
   }
+}
+
+// A writer whose file cannot be opened (its folder does not exist) writes
+// nothing and says so in the module's error state, naming the file: the
+// profile-CIF header writer returned in silence.
+TEST(StructureWriters, AFileThatCannotBeOpenedIsAnError) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string name = scratch("no_such_folder/out.cif");
+  const std::vector<std::pair<const char*, std::function<void()>>> writers{
+      {"profile header", [&] { sf::Write_CIF_Profile_Header(name, 7); }},
+      {"structure CIF", [&] { sf::Write_CIF_Structure(name, 2, "rut", rutile.cell, rutile.spg, rutile.atoms); }},
+      {"SHELX", [&] { sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms); }},
+  };
+  for (const auto& [what, write] : writers) {
+    sf::init_err_strfiles();
+    write();
+    EXPECT_TRUE(sf::err_strfiles) << what;
+    EXPECT_NE(sf::err_strfiles_mess.find(" => The file " + name + " cannot be written: "), std::string::npos)
+        << what << ": " << sf::err_strfiles_mess;
+    EXPECT_FALSE(std::filesystem::exists(name)) << what;
+  }
+  sf::init_err_strfiles();
+  sf::Write_CIF_Profile_Header(scratch("profile.cif"), 7);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
 }
 
 }  // namespace

@@ -480,7 +480,7 @@ TEST(SetSpaceGroup, FixedListsTakeTheirLatticeFromPureTranslations) {
     EXPECT_EQ(trim(g.Setting_Info), "Non-Conventional (user-given operators)");
     EXPECT_EQ(g.Num_Gener, static_cast<int>(c.ops.size()) - 1);
     EXPECT_EQ(g.Bravais_Symb[1], c.letter[0]);
-    EXPECT_TRUE(trim(g.Cryst_Sys).empty());
+    EXPECT_EQ(trim(g.Cryst_Sys), "Triclinic");
   }
   const cs::Space_Group_Type z = build_list(" ", cases[1].ops, "FIX");
   EXPECT_FLOAT_EQ(z.Latt_trans(3, 2), 0.5f);
@@ -491,6 +491,26 @@ TEST(SetSpaceGroup, FixedListsTakeTheirLatticeFromPureTranslations) {
   const cs::Space_Group_Type off = build_list("P", {"x,y,z", "-x+1/2,-y,-z"}, "FIX");
   EXPECT_EQ(off.Centre_Kind, 0);
   EXPECT_EQ(trim(off.Centre_Info), "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y,-z");
+}
+
+// A complete list, its centring copies and inversion partners written out,
+// is classified as the group of its symbol: the crystal system, the Laue
+// class and the point group of the table, for every group of this table of
+// families, from the operators of the group built from its symbol.
+TEST(SetSpaceGroup, CompleteFixedListsTakeTheClassesOfTheirGroup) {
+  for (const char* symbol : {"P -1", "C 1 2/c 1", "P n m a", "P m n 21", "I 41/a m d", "P -4 21 m", "R -3 m",
+                             "P 31 2 1", "P 63/m m c", "P -6 m 2", "F d -3 m", "P 21 3"}) {
+    const cs::Space_Group_Type g = build(symbol);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= g.Multiplicity; ++i) texts.push_back(trim(g.SymopSymb(i)));
+    const cs::Space_Group_Type f = build_list(std::string(1, g.Latt_Symb[0]), texts, "FIX");
+    ASSERT_FALSE(cs::err_symm) << symbol << ": " << message();
+    EXPECT_EQ(f.Multiplicity, g.Multiplicity) << symbol;
+    EXPECT_EQ(trim(f.Cryst_Sys), trim(g.Cryst_Sys)) << symbol;
+    // the table writes the trigonal class -3m1 on hexagonal axes, the classification -3m
+    EXPECT_EQ(trim(f.Laue_Symb), trim(g.Laue_Symb) == "-3m1" ? "-3m" : trim(g.Laue_Symb)) << symbol;
+    EXPECT_EQ(trim(f.PG_Symb), trim(g.PG_Symb)) << symbol;
+  }
 }
 
 TEST(SetSpaceGroup, GeneratorsBuildTheGroupAndFindItsHallSymbol) {

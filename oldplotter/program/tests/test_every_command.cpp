@@ -271,6 +271,53 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
          off, "after a reset");
 }
 
+// The reflection-text entries as what is plotted leaves them: "Write reflexions text" (801) reaches
+// the per-phase dialog of a refinement profile, and the font of the (hkl) indices (820) is offered
+// while reflection texts are written, a reflections file read or a box of that dialog ticked.
+TEST_F(LumeoDialogsOpened, TheReflectionTextEntriesFollowWhatIsPlotted) {
+  Start();
+  WriteProfile("profile.prf", 20.0);
+  std::ofstream(dir_ / "refl.txt") << "21.5 (1 0 0)\n23.0 (1 1 0)\n";
+  const auto enabled = [](int id) {
+    const second_kit::MenuItemRecord* item = mm::menu_item(id);
+    return item && (item->state & second_kit::MenuItemGreyed) == 0;
+  };
+  const struct {
+    const char* plotted;
+    std::function<void()> plot;
+    bool text_entry, font_entry;  // 801, 820
+  } cases[] = {
+      {"a pattern", [&] { Plot(); }, false, false},
+      {"a refinement profile", [&] { Plot("profile.prf", 101); }, true, false},
+      {"a reflections file over a pattern",
+       [&] {
+         Plot();
+         Run(800, {{.kind = gui::testing::RespondFile, .paths = {(dir_ / "refl.txt").string()}}});
+       },
+       true, true},
+      {"a refinement profile, the indices of its phase ticked",
+       [&] {
+         Plot("profile.prf", 101);
+         Run(801, {}, {{.clicks = {3, 6}}});
+       },
+       true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plotted);
+    c.plot();
+    EXPECT_EQ(enabled(801), c.text_entry);
+    EXPECT_EQ(enabled(820), c.font_entry);
+  }
+  // The per-phase dialog of the refinement profile: its header and the row of its one phase.
+  Plot("profile.prf", 101);
+  Run(801);
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].title, "- Reflexion text -");
+  ASSERT_EQ(dialogs_[0].items, 7);
+  EXPECT_EQ(dialogs_[0].texts[0], " Phase      Write indices     Write position     Write d(A)");
+  EXPECT_EQ(dialogs_[0].texts[1], " 1:");
+}
+
 // The numbers of graduations of the settings file are those the plot and its dialogs use, and those
 // chosen in the graduations dialog are saved with the settings.
 TEST_F(LumeoDialogsOpened, TheGraduationsOfTheSettingsAreThoseOfThePlot) {

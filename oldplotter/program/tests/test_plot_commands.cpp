@@ -7,6 +7,7 @@
 
 #include "lmo_box.h"
 #include "lmo_grad.h"
+#include "lmo_info.h"
 #include "lmo_mous.h"
 #include "lmo_peak.h"
 #include "lmo_plot.h"
@@ -435,6 +436,47 @@ TEST_F(LumeoProgramTest, TheCancelledPeakListTakesOnlyItsOwnCurve) {
   ASSERT_EQ(lp::nb_patterns, 2);
   Run(419);
   EXPECT_EQ(lp::nb_patterns, 2);
+}
+
+// The two list windows of the automatic peak search: each with its title, a blank line, its heading and one line per point in its columns (the point's number, then each value in 14
+// columns), as the lists of the mouse modes write them.
+TEST_F(LumeoProgramTest, TheListsOfTheAutomaticPeakSearchHaveTheirHeadingsAndColumns) {
+  Start();
+  Plot();
+  Run(401, {}, {{.clicks = {16}}});  // the thresholds as they are
+  ASSERT_TRUE(lmo_peak::peak_list_on);
+  const struct {
+    int window;
+    const char *title, *heading, *layout;
+    int values;
+  } lists[] = {
+      {lmo_info::background_window, "Background points:", "!         background_position   background_value",
+       "(2X,I3,2(2X,F12.5))", 2},
+      {lmo_info::points_window, "Automatic peaks search results:",
+       "! peak    peak_position   peak_intensity   background", "(2X,I3,3(2X,F12.5))", 3},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.title);
+    const QWidget* window = skt::WindowWidget(list.window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), list.title);
+    const std::vector<std::string> lines = skt::TextLines(list.window);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].find_first_not_of(' '), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], list.heading);
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+      std::istringstream words(lines[k]);
+      int n = 0;
+      double v[3] = {};
+      words >> n;
+      for (int c = 0; c < list.values; ++c) words >> v[c];
+      const std::string again = list.values == 2
+                                    ? runtime_format::format_line(list.layout, n, v[0], v[1])
+                                    : runtime_format::format_line(list.layout, n, v[0], v[1], v[2]);
+      EXPECT_EQ(lines[k], again);
+      EXPECT_EQ(n, static_cast<int>(k) - 1);
+    }
+  }
 }
 
 TEST_F(LumeoProgramTest, TheDataFileIsReloadedWithItsExcludedRegions) {

@@ -80,7 +80,7 @@ TEST_F(LumeoIsis, FailuresLeaveTheStoreAsItWas) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"bad.dat", "t\nBANK 1\n1000 0.001 0.0001\n1010 x 0.0001\n", "Error reading X, Y and sigma (line 4)"},
+      {"bad.dat", "t\nBANK 1\n1010 x 0.0001\n", "bad.dat file contains no data !!"},
       {"empty.dat", "t\nBANK 1\nBANK 2\n1 2 3\n", "BANK without points (line 2)"},
       {"none.dat", "t\n", "none.dat file contains no data !!"},
   };

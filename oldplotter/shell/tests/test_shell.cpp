@@ -246,7 +246,6 @@ TEST_F(LumeoShell, SettingsAreWrittenReadBackAndBackedUp) {
   EXPECT_EQ(lp::web_site_name(1), "Suite");
   EXPECT_EQ(lp::web_site_address(1), "https://example.org/suite");
   EXPECT_EQ(lp::web_site_comment(1), "suite pages");
-  EXPECT_EQ(lumeo_settings::missing_sections, "");
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
   lumeo_settings::write_lumeo_set();
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), written) << "written, read and written again: the same";
@@ -389,7 +388,7 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   EXPECT_EQ(lumeo_settings::after_run, (std::array<int, 5>{1, 0, 0, 0, 0}));
 }
 
-TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsAndAreNamedOnce) {
+TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsQuietly) {
   Start(false);
   Write("lumeo.set", "[OPTIONS]\n write_log_file = y\n");
   lp::setting_file = (dir_ / "lumeo.set").string();
@@ -399,11 +398,7 @@ TEST_F(LumeoShell, MissingSectionsKeepTheirDefaultsAndAreNamedOnce) {
   lumeo_settings::read_lumeo_set(true);
   EXPECT_TRUE(lp::write_log_file);
   EXPECT_FLOAT_EQ(lp::frame_width, 0.7f);
-  EXPECT_NE(lp::message.find("no section MAIN WINDOW POSITION AND SIZE, DIMENSIONS OF ARRAYS"), std::string::npos)
-      << lp::message;
-  lp::message.clear();
-  lumeo_settings::read_lumeo_set(false);
-  EXPECT_EQ(lp::message, "") << "a reset does not say it again";
+  EXPECT_EQ(lp::message, "") << "a section missing is no fault";
 }
 
 TEST_F(LumeoShell, SettingsThatCannotBeWrittenLeaveTheFileAndItsBackup) {

@@ -345,7 +345,8 @@ std::string line_with(const std::vector<std::string>& lines, const std::string& 
 }
 
 TEST_F(LumeoTools, MolecularWeightsEqualPublishedMolarMasses) {
-  // Formula, its atom types and counts, and the molar mass of the published standard atomic weights.
+  // Formula, its atom types and counts, and the molar mass of the published atomic weights of the
+  // program's own table (germanium 72.59 and tin 118.69 among them, not today's 72.630 and 118.71).
   struct formula_case {
     std::string formula;
     std::vector<std::pair<std::string, std::string>> atoms;
@@ -356,6 +357,7 @@ TEST_F(LumeoTools, MolecularWeightsEqualPublishedMolarMasses) {
       {"H2O", {{"H", "2"}, {"O", "1"}}, 18.015},        {"NaCl", {{"Na", "1"}, {"cl", "1"}}, 58.443},
       {"CaCO3", {{"CA", "1"}, {"C", "1"}, {"O", "3"}}, 100.087}, {"PbSO4", {{"Pb", "1"}, {"S", "1"}, {"O", "4"}}, 303.26},
       {"Y3Al5O12", {{"Y", "3"}, {"Al", "5"}, {"O", "12"}}, 593.62}, {"Lw", {{"lw", "1"}}, 260.0},
+      {"GeO2", {{"Ge", "1"}, {"O", "2"}}, 104.589},     {"SnO2", {{"SN", "1"}, {"o", "2"}}, 150.689},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);

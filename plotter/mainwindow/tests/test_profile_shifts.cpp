@@ -1,7 +1,10 @@
 // The progressive shift, the monitor normalisation and the focus of the
 // Profiles menu through their dialogs: the totals of repeated shifts, the
-// proposed mean monitor and its fallback, the refusals, and typed limits.
+// proposed mean monitor and its fallback, the refusals, and typed limits; the
+// selection dialogs of the offsets and scalings.
 #include <gtest/gtest.h>
+
+#include <QTableView>
 
 #include <string>
 #include <vector>
@@ -130,6 +133,32 @@ TEST_F(Shifts, TheTickedProfilesGetTheTypedOffsetsAndMapsOrGoToTheMouse) {
   EXPECT_EQ(lumq_main_state::Move_Selection, (std::vector<int>{0, 1}));
   EXPECT_EQ(select(40149, lps::Offset_Dialog, 0, 0, {}),
             "No files have been selected for offset/align. Operation cancelled");
+}
+
+// The selection grids of the offsets and scalings show their last column, "Select", whole: its
+// heading fits it and it lies inside the grid, beside the numbered rows.
+TEST_F(Shifts, TheSelectionGridsShowTheirSelectColumnWhole) {
+  profiles(3);
+  namespace lps = lumq_profile_shifts;
+  const struct {
+    int command, dialog, grid;
+  } selections[] = {{40149, lps::Offset_Dialog, 1340}, {40124, lps::Scaling_X_Dialog, 1416},
+                    {40115, lps::Scaling_Y_Dialog, 1412}};
+  for (const auto& c : selections) {
+    SCOPED_TRACE(c.dialog);
+    bool looked = false;
+    plotter_testing::Steps steps({{c.dialog, [&] {
+                                     looked = true;
+                                     EXPECT_TRUE(gt::HeadingShownWhole(c.dialog, c.grid, 3));
+                                     const auto* grid = qobject_cast<QTableView*>(gt::FieldWidget(c.dialog, c.grid));
+                                     ASSERT_NE(grid, nullptr);
+                                     EXPECT_LE(grid->columnViewportPosition(2) + grid->columnWidth(2),
+                                               grid->viewport()->width());
+                                     gt::PressButton(c.dialog, 2);
+                                   }}});
+    EXPECT_TRUE(command(c.command));
+    EXPECT_TRUE(looked);
+  }
 }
 
 }  // namespace

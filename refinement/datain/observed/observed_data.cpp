@@ -57,9 +57,14 @@ void clear_reader_error() {
   lsu::assign_text(ldp::Err_Pattern_Mess, "");
 }
 
-// BNBL: the range line, then blocks of ten intensities and their ten deviations.
+// BNBL: the range line, then blocks of ten intensities and their ten
+// deviations, (10f8.0) and (10f8.1), the last block the points left over.
+// A field that is not a number, a line that ends before its last field and
+// a file that ends before the points that the range line announces stop the
+// run with the line (a cut file once left its missing points at zero).
 void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
   std::string line;
+  int line_number = 1;
   float first = 0.0f, step = 0.0f, last = 0.0f;
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) stop(" End of file *.DAT ");
   if (runtime_format::read_list(line, first, step, last) != runtime_iostat::iostat_ok || !(step > 0.0f) || last < first)
@@ -71,13 +76,27 @@ void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
   }
   const int n = static_cast<int>(count);
   ldp::Allocate_Diffraction_Pattern(pat, n);
+  const auto block = [&](float* values, int m, int decimals) {
+    if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok)
+      stop(runtime_format::format_line("(a,i0,a,i0,a)", " End of file *.DAT at line ", line_number, ", before the ", n,
+                                       " points that line 1 announces"));
+    ++line_number;
+    for (int k = 0; k < m; ++k) {
+      const std::size_t column = 8 * static_cast<std::size_t>(k);
+      const std::string field = lsu::fit_width(column < line.size() ? line.substr(column) : "", 8);
+      if (!runtime_format::read_fixed_real(field, decimals, values[k]))
+        stop(runtime_format::format_line("(a,i0,a,i0,a,i0,3a)", " Error in Intensity file, line ", line_number,
+                                         ", columns ", column + 1, "-", column + 8, ": \"",
+                                         lsu::trim(lsu::adjustl(field)), "\" is not a number"));
+    }
+    if (lsu::len_trim(line) < 8 * m)
+      stop(runtime_format::format_line("(a,i0,a,i0)", " Error in Intensity file, line ", line_number,
+                                       " ends before column ", 8 * m));
+  };
   for (int i = 1; i <= n; i += 10) {
     const int m = std::min(10, n - i + 1);
-    std::span<float> y(&pat.y(i), static_cast<std::size_t>(m));
-    std::span<float> s(&pat.sigma(i), static_cast<std::size_t>(m));
-    if (runtime_io::read_formatted(unit, "(10f8.0)", y) != runtime_iostat::iostat_ok ||
-        runtime_io::read_formatted(unit, "(10f8.1)", s) != runtime_iostat::iostat_ok)
-      stop(" End of file *.DAT ");
+    block(&pat.y(i), m, 0);
+    block(&pat.sigma(i), m, 1);
   }
   for (int i = 1; i <= n; ++i) {
     pat.x(i) = first + static_cast<float>(i - 1) * step;

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -377,6 +378,20 @@ double Last_Number(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1e30 : std::stod(text.substr(at + label.size()));
 }
 
+// Runs the job of sxtal1.hkl with its Fourier file merged at the end (Fou
+// 5); the exit status.
+int run_with_merge() {
+  std::string pcr = Control_File;
+  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
+  if (pcr.find(flags) == std::string::npos) return -1;
+  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
+  int status = -1;
+  const suite_testing::in_scratch_dir here;
+  EXPECT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
+  return status;
+}
+
 // Equivalent reflections of the known structure, each measured twice ((h k l)
 // and (h -k l) with noise of their own), merged at the end of the run (Fou
 // 5): the data-reduction listing groups each pair, its means and internal
@@ -384,17 +399,7 @@ double Last_Number(const std::string& text, const std::string& label) {
 // the Fourier file keeps one line per unique reflection.
 TEST_F(Qvrun_Sxtal, EquivalentReflectionsAreMergedAtTheEnd) {
   write_intensities("sxtal1.hkl", 1, true, 0.35f, 0.0f, 1, true);
-  std::string pcr = Control_File;
-  const std::string flags = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0";
-  ASSERT_NE(pcr.find(flags), std::string::npos);
-  pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   5   0   0");
-  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << pcr;
-  int status = -1;
-  {
-    const suite_testing::in_scratch_dir here;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"sxtal"}, "screen.log", &status));
-  }
-  ASSERT_EQ(status, 0) << read_file(suite_testing::scratch_file("screen.log"));
+  ASSERT_EQ(run_with_merge(), 0) << read_file(suite_testing::scratch_file("screen.log"));
   const std::string mrg = read_file(suite_testing::scratch_file("sxtal.mrg"));
   ASSERT_EQ(mrg.rfind(" DATA REDUCTION FILE \n", 0), 0u) << mrg.substr(0, 500);
   std::istringstream lines(mrg);
@@ -444,6 +449,42 @@ TEST_F(Qvrun_Sxtal, EquivalentReflectionsAreMergedAtTheEnd) {
   int unique = 0;
   for (std::string line; std::getline(fou, line);) ++unique;
   EXPECT_EQ(unique, groups);
+}
+
+// Reflections that P n m a makes absent (0kl with k + l odd, hk0 with h odd,
+// h00, 0k0 and 00l with odd indices, as International Tables give them),
+// measured and listed with the others, are left out of the Fourier file and
+// so of its merge: the merge once dropped the a-glide ones (their deviation
+// written as asterisks) and kept 1 0 0, 0 1 0 and 0 0 1 with F 0. Every
+// allowed reflection is there, once.
+TEST_F(Qvrun_Sxtal, TheFourierMergeLeavesOutEveryAbsence) {
+  const auto absent = [](int h, int k, int l) {
+    return (h == 0 && (k + l) % 2 != 0) || (l == 0 && h % 2 != 0) || (k == 0 && l == 0 && h % 2 != 0) ||
+           (h == 0 && l == 0 && k % 2 != 0) || (h == 0 && k == 0 && l % 2 != 0);
+  };
+  std::string hkl = "PbSO4 with its absences\n(3i4,2f14.3,i4)\n!  Lambda  Itypdata  iPow\n 1.0000 0 0\n";
+  std::set<std::tuple<int, int, int>> allowed;
+  for (int h = 0; h <= 3; ++h)
+    for (int k = 0; k <= 3; ++k)
+      for (int l = 0; l <= 3; ++l) {
+        const double s = 0.5 * std::sqrt(std::pow(h / 8.48, 2) + std::pow(k / 5.398, 2) + std::pow(l / 6.958, 2));
+        if (s < 0.02 || s > 0.3) continue;
+        hkl += runtime_format::format_line("(3i4,2f14.3,i4)", h, k, l, 100.0f, 2.0f, 1) + "\n";
+        if (!absent(h, k, l)) allowed.insert({h, k, l});
+      }
+  std::ofstream(suite_testing::scratch_file("sxtal1.hkl")) << hkl << "   0   0   0\n";
+  ASSERT_EQ(run_with_merge(), 0) << read_file(suite_testing::scratch_file("screen.log"));
+  std::istringstream fou(read_file(suite_testing::scratch_file("sxtal.fou")));
+  std::set<std::tuple<int, int, int>> merged;
+  for (std::string line; std::getline(fou, line);) {
+    int h = 0, k = 0, l = 0;
+    std::istringstream(line) >> h >> k >> l;
+    EXPECT_FALSE(absent(h, k, l)) << line;
+    EXPECT_TRUE(merged.insert({h, k, l}).second) << line;
+  }
+  EXPECT_EQ(merged, allowed);
+  const std::string mrg = read_file(suite_testing::scratch_file("sxtal.mrg"));
+  EXPECT_EQ(Last_Number(mrg, " => Number of reflections read               : "), double(allowed.size()));
 }
 
 // Polarised neutrons on bcc iron through qvrun: flipping ratios made by hand

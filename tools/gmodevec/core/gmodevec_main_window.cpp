@@ -55,8 +55,7 @@ void disable_atom_grid() {
 
 // The irreps option greyed, with a note, when the suite's folder holds no irreps data file.
 void check_irreps_data_file() {
-  const std::string data_file = trim(form.suite_dir) + form.dir_sep + "PIR_data.txt";
-  if (!lsu::is_blank(form.suite_dir) && runtime_system::file_exists(data_file)) return;
+  if (irreps_data_installed()) return;
   gui::WDialogSelect(Form_Dialog);
   gui::WDialogFieldState(Fld_Full_Irreps, gui::FieldDisabled);
   gui::WDialogPutString(Fld_Irreps_Note, "(PIR_data.txt is not installed in the folder QUARVEL names)");
@@ -66,7 +65,7 @@ bool main_window_command(int id) {
   switch (id) {
     case Cmd_Run:
       get_form_data();
-      if (form.input_error == 0) {
+      if (form.input_error == 0 && small_calc_shell::may_write_without(unread)) {
         gmodevec_smb_file::write_smb_file();
         run_modevec();
       }
@@ -87,11 +86,11 @@ bool main_window_command(int id) {
     case Cmd_View_Results: view_code_file("mvb"); break;
     case Cmd_Save:
       get_form_data();
-      if (form.input_error == 0) gmodevec_smb_file::write_smb_file();
+      if (form.input_error == 0 && small_calc_shell::may_write_without(unread)) gmodevec_smb_file::write_smb_file();
       break;
     case Cmd_Save_As:
       get_form_data();
-      if (form.input_error == 0) gmodevec_smb_file::write_smb_file_as();
+      if (form.input_error == 0 && small_calc_shell::may_write_without(unread)) gmodevec_smb_file::write_smb_file_as();
       break;
     case Cmd_View_Qv: view_code_file("qv"); break;
     case Cmd_Edit_Input: view_code_file("smb"); break;
@@ -103,6 +102,11 @@ bool main_window_command(int id) {
 }  // namespace
 
 std::string atom_row_label(int i) { return "Atom #" + runtime_format::format_line("(1x,i11,2x)", i); }
+
+bool irreps_data_installed() {
+  return !lsu::is_blank(form.suite_dir) &&
+         runtime_system::file_exists(trim(form.suite_dir) + form.dir_sep + "PIR_data.txt");
+}
 
 std::string modevec_program() { return runtime_system::suite_program("Modevec"); }
 
@@ -144,6 +148,7 @@ void clear_form_data() {
   form.kvec = {};
   form.n_atoms = 0;
   form.atoms = {};
+  unread = {};
 }
 
 void put_form_data() {

@@ -41,6 +41,8 @@ void run_modevec();
 // The help file of the suite's folder in the help viewer.
 void show_help();
 
+// Whether the suite's folder holds the irreps data file PIR_data.txt.
+bool irreps_data_installed();
 // The program Modevec: beside gmodevec, else found on the search path.
 std::string modevec_program();
 // The label of row i of the atom grid.

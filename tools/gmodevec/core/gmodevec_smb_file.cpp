@@ -34,13 +34,13 @@ std::string group_name(std::string_view symbol) {
   return underscore == std::string_view::npos ? std::string() : std::string(symbol.substr(0, underscore));
 }
 
-// The numbers of a text when there are exactly three of them.
+// The numbers of a text when it holds exactly three numbers and nothing else.
 bool three_numbers(std::string_view text, std::array<float, 3>& x) {
   std::array<float, 4> reals{};
   std::array<int, 4> ints{};
   int count = 0;
   lsu::getnum(text, reals, ints, count);
-  if (count != 3) return false;
+  if (lsu::err_string || count != 3) return false;
   x = {reals[0], reals[1], reals[2]};
   return true;
 }
@@ -75,23 +75,9 @@ void write_to(const std::string& file) {
   small_calc_shell::close_written(unit, file);
 }
 
-// The reader's account of what it could not take.
-struct Read_Problem {
-  int line = 0;
-  std::string text;
-};
-
-// Keeps the first problem met.
-void note(Read_Problem& problem, int line, const std::string& text) {
-  if (problem.line == 0) problem = {line, text};
-}
-
 // A new atom of the record; false when the form has room for no more.
-bool add_atom(const std::string& symbol, const std::array<float, 3>& x, int line, Read_Problem& problem) {
-  if (form.n_atoms >= max_atoms) {
-    note(problem, line, "more than 10 atoms are given; only the first 10 are kept");
-    return false;
-  }
+bool add_atom(const std::string& symbol, const std::array<float, 3>& x) {
+  if (form.n_atoms >= max_atoms) return false;
   Form_Atom& atom = form.atoms[form.n_atoms++];
   lsu::assign_text(atom.symbol, symbol);
   atom.x = x[0];
@@ -99,6 +85,8 @@ bool add_atom(const std::string& symbol, const std::array<float, 3>& x, int line
   atom.z = x[2];
   return true;
 }
+
+constexpr const char* no_room = "the form holds 10 atoms";
 
 }  // namespace
 
@@ -148,23 +136,40 @@ void read_smb_file() {
   }
   form.n_atoms = 0;
   form.full_irreps = 0;
-  Read_Problem problem;
+  unread = {.file = file, .lines = {}};
+  const auto refuse = [](int number, const std::string& line, std::string why) {
+    small_calc_shell::note_unread(unread, number, line, std::move(why));
+  };
   int line_number = 0;
-  const auto next_line = [&](std::string& line) {
+  std::string line;
+  // Lines are read in 80 characters; a longer one is said to be cut.
+  const auto next_line = [&]() {
     if (ru::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
+    if (lsu::trim(line).size() > 80) refuse(line_number, line, "only its first 80 characters are read");
     line = lsu::fit_width(line, 80);
     return true;
   };
   int recognised = 0;
-  for (std::string line; next_line(line);) {
+  bool in_irreps_block = false;
+  while (next_line()) {
     line = lsu::adjustl(line);
     const std::string key = lsu::u_case(line.substr(0, 4));
     std::string rest = line;
-    // The keywords, and the comment lines that the writer puts in the file (its warning line).
-    for (const char* known : {"TITL", "SPGR", "GEN ", "LITT", "FULL", "KVEC", "BASI", "ATOM", "SUBL"})
-      recognised += key == known;
-    recognised += line.starts_with('!');
+    // Blank lines and comments (the writer's warning line among them) hold nothing of the form.
+    if (lsu::is_blank(line)) continue;
+    if (line.starts_with('!') || line.starts_with('#')) {
+      ++recognised;
+      continue;
+    }
+    // The operators and matrices of an irreps block stand for the option alone: the writers
+    // take the block again from the data file, which must then be there.
+    const std::string head = lsu::u_case(line.substr(0, 7));
+    if (in_irreps_block && (head == "SG_SYMM" || head.starts_with("IRREPR"))) {
+      ++recognised;
+      continue;
+    }
+    in_irreps_block = false;
     if (key == "TITL") {
       lsu::cutst(rest);
       lsu::assign_text(form.title, lsu::adjustl(rest));
@@ -173,14 +178,20 @@ void read_smb_file() {
       lsu::assign_text(form.space_group, rest);
     } else if (key == "LITT" || key == "FULL") {
       form.full_irreps = 1;
+      in_irreps_block = true;
+      if (!gmodevec_main_window::irreps_data_installed())
+        refuse(line_number, line, "the form writes the irreps block again only from PIR_data.txt, which is not installed");
     } else if (key == "KVEC") {
       lsu::cutst(rest);
       const std::string numbers = trim(rest);
       const std::size_t last_blank = numbers.rfind(' ');
-      const std::string label = last_blank == std::string::npos ? numbers : numbers.substr(last_blank + 1);
-      lsu::assign_text(form.zone_label, label);
       std::array<float, 3> k{};
-      if (last_blank != std::string::npos && three_numbers(numbers.substr(0, last_blank), k)) form.kvec = k;
+      if (last_blank != std::string::npos && three_numbers(numbers.substr(0, last_blank), k)) {
+        form.kvec = k;
+        lsu::assign_text(form.zone_label, numbers.substr(last_blank + 1));
+      } else {
+        refuse(line_number, line, "the k-vector needs three numbers and the zone label");
+      }
     } else if (key == "BASI") {
       form.polar = line.find("AXIAL") == std::string::npos ? 1 : 0;
       form.cel = line.find("CEL") == std::string::npos ? 0 : 1;
@@ -191,44 +202,52 @@ void read_smb_file() {
       lsu::cutst(rest, nullptr, &symbol);
       lsu::cutst(rest, nullptr, &species);
       std::array<float, 3> x{};
-      if (three_numbers(rest, x)) add_atom(symbol, x, line_number, problem);
+      if (!three_numbers(rest, x)) refuse(line_number, line, "the atom needs three numbers x, y, z");
+      else if (!add_atom(symbol, x)) refuse(line_number, line, no_room);
     } else if (key == "SUBL") {
       form.subl = 1;
+      const std::string subl_line = line;
+      const int subl_number = line_number;
       lsu::cutst(rest);
-      std::string name;
-      lsu::cutst(rest, nullptr, &name);
-      name = lsu::trim(lsu::fit_width(name, 4));
+      std::string word;
+      lsu::cutst(rest, nullptr, &word);
+      const std::string name = lsu::trim(lsu::fit_width(word, 4));
       std::array<float, 8> reals{};
       std::array<int, 8> ints{};
       int count = 0;
       lsu::getnum(rest, reals, ints, count);
-      const int m = count > 0 ? ints[0] : 0;
-      const int subl_line = line_number;
+      const int m = count > 0 && !lsu::err_string ? ints[0] : 0;
+      if (count == 0 || lsu::err_string) refuse(line_number, line, "the group needs its number of positions");
+      // The writers take the group's name back from its symbols, the name, "_" and the position's
+      // number in 4 characters: a longer name is lost.
+      if (lsu::trim(word).size() > 3) refuse(line_number, line, "a group name of more than 3 characters is cut");
       for (int p = 1; p <= m; ++p) {
-        std::string position;
+        if (!next_line()) {
+          refuse(subl_number, subl_line, "the group ends with the file after " + std::to_string(p - 1) + " of its " +
+                                             std::to_string(m) + " positions");
+          break;
+        }
         std::array<float, 3> x{};
-        if (!next_line(position)) {
-          note(problem, subl_line, "the SUBL group ends with the file after " + std::to_string(p - 1) + " of its " +
-                                       std::to_string(m) + " positions");
+        if (!small_calc_shell::read_free_numbers(lsu::trim(line.substr(4)), x, false)) {
+          refuse(line_number, line, "a position needs three numbers x, y, z");
           break;
         }
-        if (runtime_format::read_list(position.substr(4), x[0], x[1], x[2]) != runtime_iostat::iostat_ok) {
-          note(problem, line_number, "a position line of the SUBL group does not hold three numbers");
-          break;
-        }
-        if (!add_atom(name + "_" + format_line(p < 10 ? "(i1)" : "(i2)", p), x, line_number, problem)) break;
+        if (!add_atom(name + "_" + format_line(p < 10 ? "(i1)" : "(i2)", p), x)) refuse(line_number, line, no_room);
       }
+    } else {
+      refuse(line_number, line, "no line of a Modevec input file begins so");
+      continue;
     }
+    ++recognised;
   }
   ru::close(unit);
   gmodevec_main_window::put_form_data();
-  // Unknown lines are skipped, but a file of none that is known is no input file of Modevec.
+  // A file of which no line is known is no input file of Modevec.
   if (recognised == 0) {
     latx_gui_messages::Error_Message("No line of the file " + file + " is a line of a Modevec input file");
     return;
   }
-  if (problem.line != 0)
-    latx_gui_messages::Error_Message("The file " + file + ", line " + std::to_string(problem.line) + ": " + problem.text);
+  small_calc_shell::show_unread_lines(unread);
 }
 
 }  // namespace gmodevec_smb_file

@@ -11,8 +11,10 @@
 namespace gmodevec_smb_file {
 
 // Reads full_code + ".smb" into the record and shows it in the form; nothing when full_code is
-// blank, "File not exists" when there is no such file. More than 10 atoms, or a SUBL group cut
-// short, are said in a message naming the file and the line; what was read stays.
+// blank, "File not exists" when there is no such file. A line the form cannot take (an unknown
+// keyword, a KVEC, ATOM or position line without its three numbers, an atom beyond the tenth, a
+// SUBL group cut short) is left out, kept in `unread` and shown in one message naming the file;
+// the commands that write the form back ask first.
 void read_smb_file();
 // Writes the record to codefil + ".smb" in the current directory.
 void write_smb_file();

@@ -1,6 +1,7 @@
 // The state of gmodevec, the graphical front end of the irreps program
-// Modevec: the form between events (`form`), the flag of the loaded irreps
-// tables, and the GUI kit's last message.
+// Modevec: the form between events (`form`), the lines of the file last read
+// that the form could not take in, the flag of the loaded irreps tables, and
+// the GUI kit's last message.
 //
 // Texts keep their fixed widths, blank-padded on the right.
 #ifndef GMODEVEC_STATE_H
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "gui_kit_messages.h"
+#include "small_calc_shell.h"
 
 namespace gmodevec_state {
 
@@ -45,6 +47,7 @@ struct Irreps_Form_Type {
 // ---------------------------------------------------------------- module state
 
 inline Irreps_Form_Type form;
+inline small_calc_shell::Unread_Lines unread;  // asked about before the form is written back
 inline bool pir_loaded = false;        // the irreps data file has been read in this run
 inline gui::MessageRecord event;
 

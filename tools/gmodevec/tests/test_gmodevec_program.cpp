@@ -1,7 +1,8 @@
 // gmodevec as a program on an X server, driven by the kit's event script:
 // started on an .smb file, it shows it in its form, runs Modevec on it and
 // shows the listing in its editor window; Save writes the file back as it was
-// read; Exit ends it. A file of no input line is said so.
+// read; Exit ends it. A file of no input line is said so, and a line the form
+// cannot read is shown and asked about before the form is written back.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -73,6 +75,64 @@ TEST(GmodevecProgram, AFileOfNoInputLineIsSaidSo) {
   ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {"garbage.smb"}, "screen.log", &status));
   EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
   EXPECT_FALSE(QImage(QString::fromStdString(box)).isNull());
+}
+
+// A file with a line that the form cannot take: the line is shown as the file is read; Run asks
+// before it writes the form back without it, and No writes nothing and runs nothing; Save as
+// asks too, and Yes writes the form, after which a second Save as asks no more.
+TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsWritten) {
+  struct Case {
+    std::string name, from, to;  // the line of the fixture replaced, and the text put in its place
+    std::string typed;           // script lines typed into the form before Run
+    std::string written;         // the lines of the form written at last
+  };
+  const std::string start = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pnma_mn.smb");
+  const std::string atom = "ATOM Mn   Mn    0.10000  0.25000  0.30000\n";
+  const std::vector<Case> cases = {
+      {"kvector", "KVEC   0.0000  0.0000  0.0000 GM\n", "KVEC 0.5 0.0 abc\n", "text 101 1012 GM\n",
+       "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+      {"atom", atom, atom + "ATOM Mn Mn 0.1 abc 0.3\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+      {"stray bytes", atom, atom + "AT\x01OM Fe Fe 0.5 0.5 0.5\n", "",
+       "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path() / (c.name == "stray bytes" ? "stray" : c.name);
+    fs::create_directories(dir / "home");
+    std::string text = start;
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    std::ofstream(dir / "job.smb", std::ios::binary) << text;
+    std::ofstream(dir / "script.txt") << "timeout 120\n"
+                                         "wait dialog \"Error Message\"\n"
+                                         "button \"Error Message\" 1\n"
+                                         "wait window 0\n"
+                                      << c.typed
+                                      << "command 0 40002\n"
+                                         "wait dialog \"Lines not read\"\n"
+                                         "button \"Lines not read\" 2\n"
+                                         "command 0 40009\n"
+                                         "wait dialog \"Lines not read\"\n"
+                                         "button \"Lines not read\" 1\n"
+                                         "file " << (dir / "other.smb").string() << "\n"
+                                         "command 0 40009\n"
+                                         "file " << (dir / "third.smb").string() << "\n"
+                                         "command 0 40004\n"
+                                         "wait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    unsetenv("QUARVEL");
+    int status = -1;
+    fs::current_path(dir);
+    ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {"job.smb"}, "screen.log", &status));
+    EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+    EXPECT_EQ(suite_testing::read_file(dir / "job.smb"), text) << "No wrote nothing";
+    EXPECT_FALSE(fs::exists(dir / "job.mvb")) << "and ran nothing";
+    EXPECT_EQ(suite_testing::read_file(dir / "other.smb"),
+              "TITLE Pnma, magnetic moments of an atom on 4c, k = 0\nSPGR  P n m a\n" + c.written);
+    EXPECT_EQ(suite_testing::read_file(dir / "third.smb"), suite_testing::read_file(dir / "other.smb"));
+  }
 }
 
 }  // namespace

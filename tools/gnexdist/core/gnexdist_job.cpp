@@ -1,6 +1,7 @@
 // The job record of gnexdist and its input file.
 #include "gnexdist_job.h"
 
+#include <array>
 #include <string_view>
 
 #include "latx_gui_messages.h"
@@ -21,10 +22,15 @@ using runtime_format::format_line;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
 
-// Reals read in free format from a text; false when fewer can be read.
+// Reals read in free format from a text; false when fewer can be read, or when a field is not a
+// number whole.
 template <class... Reals>
 bool read_reals(std::string_view text, Reals&... x) {
-  return runtime_format::read_list(text, x...) == runtime_iostat::iostat_ok;
+  std::array<float, sizeof...(Reals)> values{};
+  if (!small_calc_shell::read_free_numbers(text, values)) return false;
+  std::size_t i = 0;
+  ((x = values[i++]), ...);
+  return true;
 }
 
 // Rows of a list, n blank texts of the width.
@@ -45,75 +51,111 @@ void Reset_Bond_Job() {
 }
 
 bool Read_Bond_Job(const std::string& code) {
+  const std::string file = trim(code) + ".cfl";
   job.file_lines = {};
   latx_crystal_metrics::Cell_Type cell;
   latx_crystallographic_symmetry::Space_Group_Type spg;
   latx_atoms::Atom_List_Type atoms;
   lsf::File_List_Type lines;
-  lsf::Read_Structure_File(trim(code) + ".cfl", cell, spg, atoms, "CFL", std::nullopt, nullptr, &lines);
+  lsf::Read_Structure_File(file, cell, spg, atoms, "CFL", std::nullopt, nullptr, &lines);
   job.file_lines = lines;
   if (lsf::err_strfiles || atoms.natoms == 0) {
-    latx_gui_messages::Error_Message(lsu::is_blank(lsf::err_strfiles_mess) ? "The number of atoms is zero!, Check the CIF file "
-                                                                          : trim(lsf::err_strfiles_mess));
+    const std::string message = lsu::is_blank(lsf::err_strfiles_mess) ? "The number of atoms is zero!, Check the CIF file "
+                                                                       : trim(lsf::err_strfiles_mess);
+    latx_gui_messages::Error_Message(message);
+    job.unread = {.file = file, .lines = {}};
+    small_calc_shell::note_unread(job.unread, 0, "", message);
     return false;
   }
+  small_calc_shell::Unread_Lines unread{.file = file, .lines = {}};
+  const auto refuse = [&](int number, std::string why) {
+    small_calc_shell::note_unread(unread, number, lines.line(number), std::move(why));
+  };
+  // A text into its field, said when the field cannot hold it whole.
+  const auto take_text = [&](int number, std::string& field, const std::string& text) {
+    if (text.size() > field.size()) refuse(number, "only its first " + std::to_string(field.size()) + " characters are kept");
+    lsu::assign_text(field, text);
+  };
   job.atom_count = atoms.natoms;
-  blank_rows(job.atom_lines, job.atom_count, 130);
   job.bv_count = job.tdw_count = 0;
   for (int i = 1; i <= lines.nlines; ++i) {
-    const std::string head = lsu::u_case(lsu::adjustl(lines.line(i)).substr(0, 4));
-    if (head == "BVPA") ++job.bv_count;
-    if (head == "TDW_") ++job.tdw_count;
+    const std::string upper = lsu::u_case(lsu::adjustl(lines.line(i)));
+    const std::string keyword = upper.substr(0, std::min(upper.find(' '), upper.size()));
+    if (keyword == "BVPARM") ++job.bv_count;
+    if (keyword == "TDW_CMD") ++job.tdw_count;
   }
+  std::vector<std::string> atom_lines;
   blank_rows(job.bv_lines, job.bv_count, 80);
   blank_rows(job.tdw_lines, job.tdw_count, 80);
-  std::size_t atom = 0, bv = 0, tdw = 0;
+  std::size_t bv = 0, tdw = 0;
   for (int i = 1; i <= lines.nlines; ++i) {
     const std::string line = lsu::adjustl(lines.line(i));
+    if (lsu::is_blank(line) || line.starts_with('!')) continue;
     const std::string upper = lsu::u_case(line.substr(0, 140));
     const std::size_t blank = std::min(upper.find(' '), upper.size());
     const std::string keyword = upper.substr(0, blank);
     const std::string rest = trim(lsu::adjustl(std::string_view(line).substr(blank)));
     const std::string rest_upper = lsu::u_case(rest);
     if (keyword == "TITLE") {
-      lsu::assign_text(job.title, rest);
+      take_text(i, job.title, rest);
     } else if (keyword == "CELL") {
-      lsu::assign_text(job.cell_text, rest_upper);
+      take_text(i, job.cell_text, rest_upper);
     } else if (keyword == "SPGR") {
-      lsu::assign_text(job.space_group, rest);
+      take_text(i, job.space_group, rest);
     } else if (keyword == "ATOM") {
-      if (atom < job.atom_lines.size()) lsu::assign_text(job.atom_lines[atom++], rest);
+      if (static_cast<int>(atom_lines.size()) < job.atom_count) {
+        atom_lines.push_back(std::string(130, ' '));
+        take_text(i, atom_lines.back(), rest);
+      } else {
+        refuse(i, "the structure reader took no atom from it");
+      }
     } else if (keyword == "BVPARM") {
-      if (bv < job.bv_lines.size()) lsu::assign_text(job.bv_lines[bv++], rest_upper);
+      take_text(i, job.bv_lines[bv++], rest_upper);
     } else if (keyword == "TDW_CMD") {
-      if (tdw < job.tdw_lines.size()) lsu::assign_text(job.tdw_lines[tdw++], rest);
+      take_text(i, job.tdw_lines[tdw++], rest);
     } else if (keyword == "DMAX") {
       float d = 0.0f, a = 0.0f;
-      if (!read_reals(rest_upper, d, a)) d = 3.2f, a = 0.0f;
+      if (!read_reals(rest_upper, d, a)) {
+        d = 3.2f, a = 0.0f;
+        refuse(i, "its two numbers cannot be read; the form shows 3.200 0.000");
+      }
       lsu::assign_text(job.distance_limits_text, format_line("(2f6.3)", d, a));
     } else if (keyword == "TOL") {
       float t = 0.0f;
-      if (!read_reals(rest_upper, t)) t = 20.0f;
+      if (!read_reals(rest_upper, t)) {
+        t = 20.0f;
+        refuse(i, "its number cannot be read; the form shows 20.000");
+      }
       lsu::assign_text(job.tolerance_text, format_line("(f8.3)", t));
     } else if (keyword == "DIST" || keyword == "DISTANCE") {
       job.distances_on = true;
     } else if (keyword == "RESTRAINTS") {
       job.restraints_on = true;
     } else if (keyword == "RESTR_FILE") {
-      lsu::assign_text(job.restraints_file, rest);
+      take_text(i, job.restraints_file, rest);
     } else if (keyword == "RESTDA") {
       float d = 0.0f, a = 0.0f;
-      if (!read_reals(rest_upper, d, a)) d = 2.5f, a = 45.0f;
+      if (!read_reals(rest_upper, d, a)) {
+        d = 2.5f, a = 45.0f;
+        refuse(i, "its two numbers cannot be read; the form shows 2.500 45.000");
+      }
       lsu::assign_text(job.restraint_limits_text, format_line("(2f8.3)", d, a));
     } else if (keyword == "SOFTBVS") {
       job.soft_bvs_on = true;
     } else if (keyword == "MAP" || keyword == "BVEL") {
       job.map_kind = keyword == "MAP" ? 1 : 2;
-      lsu::assign_text(job.map_spec, rest);
+      take_text(i, job.map_spec, rest);
     } else if (keyword == "OUTMAP") {
       job.ascii_map_kind = upper.find("DVUE") == std::string::npos ? 2 : 3;
+    } else {
+      refuse(i, "no line of the form begins so");
     }
   }
+  // The atoms of the form are the atom lines it holds: a line the structure reader counted but
+  // the form did not take leaves no blank row behind.
+  job.atom_count = static_cast<int>(atom_lines.size());
+  job.atom_lines = std::move(atom_lines);
+  job.unread = std::move(unread);
   return true;
 }
 

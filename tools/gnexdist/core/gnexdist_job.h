@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui_kit_messages.h"
+#include "small_calc_shell.h"
 #include "latx_atoms.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
@@ -43,6 +44,7 @@ struct Bond_Job_Type {
   bool soft_bvs_on = false;
   int ascii_map_kind = 0;                         // 1 none, 2 x,y,z,Energy, 3 Densivue
   latx_structure_files::File_List_Type file_lines;  // the lines of the last file read
+  small_calc_shell::Unread_Lines unread;          // what the form could not take of that file
 };
 
 // The program's state besides the job.
@@ -69,7 +71,9 @@ inline gui::MessageRecord event;
 // The record at its reset values; the code, stem and working-directory text blank, no failed check.
 void Reset_Bond_Job();
 // Fills the record from code + ".cfl" in the current directory; false, with the message shown and
-// the record as it was, when the file cannot be read or holds no atom.
+// the record as it was, when the file cannot be read or holds no atom. A line the form cannot
+// take (an unknown keyword, numbers it cannot read, a text longer than its field) is kept in
+// the record's unread lines, as is the whole file when it cannot be read: the writers ask first.
 bool Read_Bond_Job(const std::string& code);
 // The lines of the job's input file, as Write_Bond_Job writes them.
 std::vector<std::string> bond_job_lines();

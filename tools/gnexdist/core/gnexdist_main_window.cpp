@@ -135,7 +135,7 @@ void Show_Help(bool from_button) {
 
 void run_flow() {
   Take_Job_From_Dialog();
-  if (!state.check_failed) {
+  if (!state.check_failed && small_calc_shell::may_write_without(job.unread)) {
     Write_Bond_Job(state.job_code);
     if (Run_Nexdist("nexdist")) View_File("bvs");
   }
@@ -160,11 +160,11 @@ bool main_window_command(int id) {
       break;
     case Cmd_Save:
       Take_Job_From_Dialog();
-      if (!state.check_failed) Write_Bond_Job(state.job_code);
+      if (!state.check_failed && small_calc_shell::may_write_without(job.unread)) Write_Bond_Job(state.job_code);
       break;
     case Cmd_Save_As:
       Take_Job_From_Dialog();
-      if (!state.check_failed) Save_Job_As();
+      if (!state.check_failed && small_calc_shell::may_write_without(job.unread)) Save_Job_As();
       break;
     case Cmd_Exit:
     case Cmd_Quit: return false;
@@ -255,8 +255,9 @@ void Load_Job() {
     latx_gui_messages::Error_Message("Operation Cancelled: File does not exist");
     return;
   }
-  Read_Bond_Job(state.job_code);
+  const bool read = Read_Bond_Job(state.job_code);
   Show_Job_In_Dialog();
+  if (read) small_calc_shell::show_unread_lines(job.unread);
 }
 
 void Show_Job_In_Dialog() {

@@ -2,6 +2,7 @@
 // symbols, its special Wyckoff positions, the orbit of a point and the
 // reflection conditions; and the group built from typed generators.
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <span>
 
@@ -11,6 +12,7 @@
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "small_calc_shell.h"
 #include "symtool_state.h"
 #include "symtool_window.h"
 
@@ -96,10 +98,9 @@ void list_wyckoff_positions() {
 }
 
 std::optional<latx_math_3d::vec3<float>> read_three_reals(const std::string& text) {
-  float x = 0, y = 0, z = 0;
-  if (str::is_blank(text)) return std::nullopt;
-  if (runtime_format::read_list(text, x, y, z) != runtime_iostat::iostat_ok) return std::nullopt;
-  return latx_math_3d::vec3<float>{x, y, z};
+  std::array<float, 3> x{};
+  if (!small_calc_shell::read_free_numbers(text, x)) return std::nullopt;
+  return latx_math_3d::vec3<float>{x[0], x[1], x[2]};
 }
 
 void list_atom_orbit() {

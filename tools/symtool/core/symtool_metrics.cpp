@@ -88,6 +88,13 @@ void cell_metrics() {
     latx_gui_messages::Error_Message("Bad unit cell angles!");
     return;
   }
+  // The cell record takes any numbers; lengths or angles that make no cell (an angle of 270, or
+  // three that do not close) would list a negative reciprocal length as a result.
+  if (const std::string fault = cm::cell_fault(*lengths, *angles); !fault.empty()) {
+    const bool lengths_fault = !cm::cell_fault(*lengths, {90.0f, 90.0f, 90.0f}).empty();
+    latx_gui_messages::Error_Message((lengths_fault ? "Bad unit cell parameters: " : "Bad unit cell angles: ") + fault + "!");
+    return;
+  }
   cm::Cell_Type cell;
   cm::set_crystal_cell(*lengths, *angles, cell);
   if (cm::crys_error_flag) {

@@ -89,7 +89,8 @@ void list_extinctions();
 void group_from_generators();
 void cell_metrics();
 
-// The three reals of a free-format text (blanks or commas between them); none when it fails.
+// The three reals of a free-format text (blanks or a comma between them, each number written out
+// whole; further fields are not looked at); none when one is missing or is not a number.
 std::optional<latx_math_3d::vec3<float>> read_three_reals(const std::string& text);
 // The generator texts of the generator field: pieces between ";", at most 10 of 60 characters.
 std::vector<std::string> split_generators(std::string text);

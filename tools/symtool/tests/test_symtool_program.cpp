@@ -2,6 +2,8 @@
 // group typed and built, its operators and Wyckoff positions listed, the
 // orbit of a point, a symbol refused with the library's message, a group from
 // generators in a changed setting and the cell metrics; the window is closed.
+// Coordinates without three usable numbers and cells that cannot exist are
+// refused with a message box, not listed.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "suite_scripted.h"
 
@@ -77,6 +80,53 @@ TEST(SymtoolProgram, BuildsListsAndRefusesThroughItsWindow) {
   for (const char* shot : {"operators.png", "wyckoff.png", "error.png", "metrics.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(shot))).isNull()) << shot;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7);  // nothing else written
+}
+
+// Each text is typed into its field and its button pressed: a refused one must show the error
+// box (the script fails on a box that does not come), an accepted one lists its orbit.
+TEST(SymtoolProgram, RefusesCoordinatesWithoutThreeNumbersAndCellsThatCannotExist) {
+  struct Case {
+    int field, button;
+    std::string text;
+    bool refused;
+  };
+  constexpr int orbit = 1040, metrics = 1051, point = 1042, angles = 1048;
+  const std::vector<Case> cases = {
+      {point, orbit, ",;,;,;", true},          // separators and null values only
+      {point, orbit, "1/0,0,0", true},         // a slash ends a list-directed read
+      {point, orbit, "1/2 0 0", true},         // a fraction is not a number of the free form
+      {point, orbit, "0.1 0.2", true},         // two numbers
+      {point, orbit, "0.1,,0.2,0.3", true},    // an empty field between commas
+      {point, orbit, "0.1 0.2 0.3abc", true},  // a number followed by letters
+      {point, orbit, "0.1 0.2 nan", true},
+      {point, orbit, "0.125,0.2 , 0.3 9", false},  // commas or blanks; a fourth number is not looked at
+      {angles, metrics, "90 270 90", true},    // an angle beyond 180
+      {angles, metrics, "120 120 120", true},  // three angles that do not close: their sum is 360
+      {angles, metrics, "100 30 30", true},    // alpha above beta + gamma
+      {angles, metrics, "-90 90 90", true},
+      {angles, metrics, "90 100 90", false},
+  };
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "home");
+  std::string script = "timeout 60\n"
+                       "wait window 0\n"
+                       "text 102 1008 \"P 21/c\"\n"
+                       "button 102 1009\n"
+                       "text 102 1045 \"5 6 7\"\n";
+  for (const Case& c : cases) {
+    script += "text 102 " + std::to_string(c.field) + " \"" + c.text + "\"\n";
+    script += "button 102 " + std::to_string(c.button) + "\n";
+    if (c.refused) script += "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n";
+  }
+  script += "close window 0\nwait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(SYMTOOL_PROGRAM, script, {}, {"HOME=" + (dir / "home").string()});
+  EXPECT_EQ(run.status, 0) << run.output;
+  // The one accepted point, (0.125, 0.2, 0.3): its four positions in P 21/c, and no other orbit.
+  EXPECT_EQ(lines_starting(run.output, "  1:"), 1) << run.output;
+  EXPECT_NE(run.output.find("  1:   0.125000  0.200000  0.300000"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  4:   0.125000  0.300000  0.800000"), std::string::npos) << run.output;
 }
 
 }  // namespace

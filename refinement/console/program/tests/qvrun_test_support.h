@@ -332,6 +332,53 @@ inline bool Simulate(const Job& job, const std::string& data = "obs.dat") {
   return !error;
 }
 
+// Copper in an energy-dispersive pattern (20 to 60 keV at a bank of 10
+// degrees), job JOB (2: simulation, Dum 1 writes CODE.sim), data file DATA,
+// NCY cycles; scale, background and cell with their codes, and X, the
+// linear term of the pseudo-Voigt mixing in the energy.
+inline std::string Edx_Control_File(int job, const std::string& data, int ncy, double scale, double cell, bool refined,
+                                    double x = 0.0) {
+  std::ostringstream f;
+  f << "Energy-dispersive X-ray job\nNPATT      1       1\nW_PAT   1.000\n!Nph Dum Ias Nre Cry Opt Aut\n   1"
+    << Fixed(job == 2 ? 1 : 0, 0, 4) << "   0   0   0   0   1\n"
+    << "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n" << Fixed(job, 0, 4)
+    << "   5   0   0   0   0   0   0   0   0   2   0   0   0\n!\n!File names of data(patterns) files\n" << data
+    << "\n!\n!Mat Pcr NLI Rpa Sym Sho\n   0   0   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n"
+    << "   0   0   1   0   0   0   0   0   0   0   0\n!\n!  Bkpos        Wdt    Iabscor\n     40.000    8.00     0\n"
+    << "!NCY  Eps  R_at  R_an  R_pr  R_gl\n" << Fixed(ncy, 0, 3) << "  0.10  1.00  1.00  1.00  1.00\n"
+    << "!     Thmin       Step       Thmax    PSD    Sent0\n    20.0000   0.040000    60.0000   0.000   0.000\n!\n"
+    << (refined ? "       3" : "       0") << "    !Number of refined parameters\n"
+    << "!    Zero    Code      StE1    Code      StE2    Code   2ThetaBank  MORE\n"
+    << "     0.000    0.00     0.000    0.00     0.000    0.00    10.000   0\n!   Background coefficients/codes\n"
+    << "    100.000       0.000       0.000       0.000       0.000       0.000\n"
+    << (refined ? "      21.00" : "       0.00") << "        0.00        0.00        0.00        0.00        0.00\n"
+    << "!-------------------------------------------------------------------------------\n"
+    << "!  Data for PHASE number:   1\n"
+    << "!-------------------------------------------------------------------------------\nCopper\n!\n"
+    << "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   1   0   0   0   0   0   0          0.0000   0   0\n"
+    << "!Contributions (0/1) of this phase to the patterns\n 1\n"
+    << "!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n   0   5    0      0      0\n"
+    << "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc\n  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n!\n"
+    << "F m -3 m                 <--Space group symbol\n"
+    << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+    << "Cu     CU      0.00000  0.00000  0.00000  0.50000   0.02083   0   0   0    0\n"
+    << "                  0.00     0.00     0.00     0.00      0.00\n!-------> Profile Parameters for Pattern # 1\n"
+    << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n" << Fixed(scale, 6, 11)
+    << "   0.50000   0.00000   0.00000   0.00000   0.00000       0\n" << (refined ? "   11.00000" : "    0.00000")
+    << "     0.000     0.000     0.000     0.000     0.000\n"
+    << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
+    << "   0.000010   0.000000   0.010000" << Fixed(x, 6, 11) << "   0.000000   0.000000   0.000000    0\n"
+    << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
+    << "!     a          b         c        alpha      beta       gamma\n";
+  for (int i = 0; i < 3; ++i) f << Fixed(cell, 6, 11);
+  f << "  90.000000  90.000000  90.000000\n";
+  for (int i = 0; i < 3; ++i) f << (refined ? "   31.00000" : "    0.00000");
+  f << "    0.00000    0.00000    0.00000\n!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n"
+    << "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+    << "     0.00     0.00     0.00     0.00     0.00     0.00\n";
+  return f.str();
+}
+
 }  // namespace qvrun_test
 
 #endif

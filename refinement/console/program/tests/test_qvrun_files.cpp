@@ -17,6 +17,16 @@ namespace {
 
 using namespace qvrun_test;
 
+// The counts of the simulated pattern obs.dat, after its range line.
+std::vector<double> simulated_counts() {
+  std::istringstream sim(Scratch("obs.dat"));
+  std::string head;
+  std::getline(sim, head);
+  std::vector<double> counts;
+  for (std::string word; sim >> word;) counts.push_back(std::stod(word));
+  return counts;
+}
+
 // A simulated pattern whose peaks reach some thousand million counts, beyond
 // the largest 32-bit integer: every point of CODE.sim is a count of its own,
 // parted from the next by a blank, and the pattern refined from a scale 20%
@@ -31,12 +41,8 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   job.phases[0].uvw = {0.0, 0.0, 0.01};
   job.phases[0].scale = 1.5e7;
   ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
-  std::istringstream sim(Scratch("obs.dat"));
-  std::string head;
-  std::getline(sim, head);
-  std::vector<double> counts;
-  for (std::string word; sim >> word;) counts.push_back(std::stod(word));
-  ASSERT_EQ(counts.size(), 801u) << head;  // 20 to 60 degrees in steps of 0.05
+  const std::vector<double> counts = simulated_counts();
+  ASSERT_EQ(counts.size(), 801u);  // 20 to 60 degrees in steps of 0.05
   EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 3.0e9);
   job.phases[0].scale = 1.2e7, job.phases[0].scale_code = 1;
   Write_Job("big", job);
@@ -44,51 +50,6 @@ TEST(QvrunFiles, ASimulatedPatternOfManyCountsKeepsEveryCount) {
   const double scale = Refined(Scratch("big.out"), "Scale_ph1_pat1");
   EXPECT_NEAR(scale / 1.5e7, 1.0, 1.0e-4) << Scratch("screen.log");
   EXPECT_LT(Chi2(Scratch("screen.log")), 1.5) << Scratch("screen.log");
-}
-
-// Copper in an energy-dispersive pattern (20 to 60 keV at a bank of 10
-// degrees), job JOB (2: simulation, Dum 1 writes CODE.sim), data file DATA,
-// NCY cycles; scale, background and cell with their codes.
-std::string Edx_Control_File(int job, const std::string& data, int ncy, double scale, double cell, bool refined) {
-  std::ostringstream f;
-  f << "Energy-dispersive X-ray job\nNPATT      1       1\nW_PAT   1.000\n!Nph Dum Ias Nre Cry Opt Aut\n   1"
-    << Fixed(job == 2 ? 1 : 0, 0, 4) << "   0   0   0   0   1\n"
-    << "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n" << Fixed(job, 0, 4)
-    << "   5   0   0   0   0   0   0   0   0   2   0   0   0\n!\n!File names of data(patterns) files\n" << data
-    << "\n!\n!Mat Pcr NLI Rpa Sym Sho\n   0   0   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n"
-    << "   0   0   1   0   0   0   0   0   0   0   0\n!\n!  Bkpos        Wdt    Iabscor\n     40.000    8.00     0\n"
-    << "!NCY  Eps  R_at  R_an  R_pr  R_gl\n" << Fixed(ncy, 0, 3) << "  0.10  1.00  1.00  1.00  1.00\n"
-    << "!     Thmin       Step       Thmax    PSD    Sent0\n    20.0000   0.040000    60.0000   0.000   0.000\n!\n"
-    << (refined ? "       3" : "       0") << "    !Number of refined parameters\n"
-    << "!    Zero    Code      StE1    Code      StE2    Code   2ThetaBank  MORE\n"
-    << "     0.000    0.00     0.000    0.00     0.000    0.00    10.000   0\n!   Background coefficients/codes\n"
-    << "    100.000       0.000       0.000       0.000       0.000       0.000\n"
-    << (refined ? "      21.00" : "       0.00") << "        0.00        0.00        0.00        0.00        0.00\n"
-    << "!-------------------------------------------------------------------------------\n"
-    << "!  Data for PHASE number:   1\n"
-    << "!-------------------------------------------------------------------------------\nCopper\n!\n"
-    << "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   1   0   0   0   0   0   0          0.0000   0   0\n"
-    << "!Contributions (0/1) of this phase to the patterns\n 1\n"
-    << "!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n   0   5    0      0      0\n"
-    << "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc\n  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n!\n"
-    << "F m -3 m                 <--Space group symbol\n"
-    << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
-    << "Cu     CU      0.00000  0.00000  0.00000  0.50000   0.02083   0   0   0    0\n"
-    << "                  0.00     0.00     0.00     0.00      0.00\n!-------> Profile Parameters for Pattern # 1\n"
-    << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n" << Fixed(scale, 6, 11)
-    << "   0.50000   0.00000   0.00000   0.00000   0.00000       0\n" << (refined ? "   11.00000" : "    0.00000")
-    << "     0.000     0.000     0.000     0.000     0.000\n"
-    << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
-    << "   0.000010   0.000000   0.010000   0.000000   0.000000   0.000000   0.000000    0\n"
-    << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
-    << "!     a          b         c        alpha      beta       gamma\n";
-  for (int i = 0; i < 3; ++i) f << Fixed(cell, 6, 11);
-  f << "  90.000000  90.000000  90.000000\n";
-  for (int i = 0; i < 3; ++i) f << (refined ? "   31.00000" : "    0.00000");
-  f << "    0.00000    0.00000    0.00000\n!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n"
-    << "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
-    << "     0.00     0.00     0.00     0.00     0.00     0.00\n";
-  return f.str();
 }
 
 // The intensity factor of a reflection (multiplicity times Lorentz factor)
@@ -132,6 +93,76 @@ TEST(QvrunFiles, APatternRefinedBackFromADisplacedCellReturnsToItsScale) {
   Write_Job("cw", job);
   ASSERT_EQ(Run_Qvrun({"cw"}), 0) << Scratch("screen.log");
   expect_back(Scratch("cw.out"), 1.0e4, 0.15);
+}
+
+// The data lines of a tabulated .prf (layout 3 or -3) read as the plotters
+// read them, by columns: x in 1-12, then four fields of 8 after their tabs.
+struct Prf_Point {
+  double x, yobs, ycal, diff, back;
+};
+
+std::vector<Prf_Point> prf_points(const std::string& prf, int npts, std::string& bad) {
+  std::istringstream lines(prf);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind(" 2Theta\t", 0) != 0) {}
+  std::vector<Prf_Point> points;
+  for (int i = 0; i < npts && std::getline(lines, line); ++i) {
+    if (line.size() < 48 || line.substr(0, 48).find('*') != std::string::npos) bad += line + "\n";
+    if (line.size() < 48) break;
+    const auto field = [&](int k) { return std::stod(line.substr(13 + 9 * k, 8)); };
+    points.push_back({std::stod(line.substr(0, 12)), field(0), field(1), field(2), field(3)});
+  }
+  return points;
+}
+
+// The intensity columns of the calculated-profile file hold their values at
+// every height: the peaks of some ten million and some thousand million
+// counts, and a calculated pattern 25% above the observed one (a difference
+// curve far below zero), in both tabulated layouts. Each column is the
+// run's values times one power of ten s (the observed counts of the data
+// file), and the difference is Yobs - Ycal less a quarter of the scaled
+// maximum; peaks of 1e7 counts and more were written as asterisks.
+TEST(QvrunFiles, CalculatedProfileFileHoldsEveryHeight) {
+  struct Height_Case {
+    double scale;  // of the simulation; the run's model is 25% above it
+    int prf;
+  };
+  for (const Height_Case& c : {Height_Case{1.0e5, 3}, Height_Case{1.0e5, -3}, Height_Case{1.5e7, 3}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", Prf " + std::to_string(c.prf));
+    Job job;
+    job.ncy = 1;
+    Pattern& p = job.patterns[0];
+    p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 0.05, p.thmax = 60.0, p.background = 1000.0;
+    job.phases = {Atom_At_Origin("P 4/m m m", "Ni", "NI", 0.3, 1.0 / 16.0, {3.0, 3.0, 4.0, 90, 90, 90})};
+    job.phases[0].uvw = {0.0, 0.0, 0.01};
+    job.phases[0].scale = c.scale;
+    ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+    const std::vector<double> counts = simulated_counts();
+    job.phases[0].scale = 1.25 * c.scale;
+    std::string pcr = Control_File(job);
+    const std::string flags = "   1   0   0   0   3";  // Ioc Ls1 Ls2 Ls3 Prf
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    if (c.prf != 3) pcr.replace(pcr.find(flags), flags.size(), "   1   0   0   0  -3");
+    std::ofstream(suite_testing::scratch_file("tall.pcr")) << pcr;
+    ASSERT_EQ(Run_Qvrun({"tall"}), 0) << Scratch("screen.log");
+    std::string bad;
+    const std::vector<Prf_Point> points = prf_points(Scratch("tall.prf"), static_cast<int>(counts.size()), bad);
+    EXPECT_EQ(bad, "");
+    ASSERT_EQ(points.size(), counts.size());
+    const double peak = *std::max_element(counts.begin(), counts.end());
+    const std::size_t top = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    EXPECT_GT(peak, 100.0 * c.scale);
+    const double s = std::pow(10.0, std::round(std::log10(points[top].yobs / peak)));
+    double m = 0;
+    for (const Prf_Point& q : points) m = std::max({m, q.yobs, q.ycal});
+    EXPECT_LT(m, 1.0e6);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Prf_Point& q = points[i];
+      EXPECT_NEAR(q.yobs, counts[i] * s, 0.5 + 1e-6 * counts[i] * s) << "point " << i + 1;
+      EXPECT_NEAR(q.diff, q.yobs - q.ycal - m / 4, 1.5) << "point " << i + 1;
+    }
+    EXPECT_LT(points[top].diff, -0.1 * m) << "the calculated peak stands above the observed one";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -65,6 +66,15 @@ TEST(QvrunMagnetic, MagneticGroupPhaseRecoversItsMoment) {
   EXPECT_NEAR(Refined(listing, "Rz_Fe_ph1"), 3.0, 0.06) << Last_Line(listing, "Rz_Fe_ph1");
   EXPECT_NEAR(Refined(listing, "Scale_ph1_pat1"), 1000.0, 10.0);
   EXPECT_LT(Chi2(screen), 1.5) << screen;
+  // the rewritten control file keeps the group's lines as they were given,
+  // without the blanks of their 256-character store
+  const std::string rewritten = Scratch("fm.pcr");
+  std::istringstream given(job.phases[0].symmetry);
+  for (std::string line; std::getline(given, line);) {
+    const std::size_t at = rewritten.find("\n" + line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << rewritten;
+    EXPECT_EQ(rewritten.substr(at + 1, rewritten.find('\n', at + 1) - at - 1), line);
+  }
 }
 
 // The single-crystal job of the same phase: one pattern of integrated

@@ -132,7 +132,7 @@ TEST_F(Observed_Data, LayoutsOfTheFormatCodes) {
   std::string bnbl = "  5.0  0.1  6.1\n";
   for (int block = 0; block < 2; ++block) {
     const int n = block == 0 ? 10 : 2;
-    for (int i = 0; i < n; ++i) bnbl += "    " + std::to_string(100 + 10 * block + i);
+    for (int i = 0; i < n; ++i) bnbl += "     " + std::to_string(100 + 10 * block + i);  // F8.0 fields
     bnbl += "\n";
     for (int i = 0; i < n; ++i) bnbl += "     2.0";
     bnbl += "\n";

@@ -203,52 +203,69 @@ TEST_F(Gmodevec, AtomsWithoutSublatticesAndGeneratorsGiveAtomAndGenLines) {
   EXPECT_EQ(groups[9], "SUBL A        1");
 }
 
-// Each file read into a fresh record: what the reader takes and what it leaves.
-TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndLeavesWhatItCannotRead) {
+// Each file read into a fresh record: what the reader takes, and the lines it leaves out, each
+// shown in one message naming the file and kept to be asked about before the form is written.
+TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndShowsWhatItCannotRead) {
   struct Case {
     std::string name, text;
+    std::string shown;  // the message of the lines left out, none when every line was taken
     std::function<void(const gs::Irreps_Form_Type&)> check;
   };
+  const std::string head = "The file case.smb holds a line that the form cannot read; the form leaves out:\n";
   const std::vector<Case> cases{
-      {"lower-case keywords", "kvec 0.1 0.2 0.3 X\nbasir\n",
+      {"lower-case keywords", "kvec 0.1 0.2 0.3 X\nbasir\n", "",
        [](const auto& f) {
          EXPECT_FLOAT_EQ(f.kvec[2], 0.3f);
          EXPECT_EQ(f.zone_label, "X ");
          EXPECT_EQ(f.polar, 1);
        }},
       {"a KVEC line without label", "KVEC 0.1 0.2 0.3\n",
+       head + "line 1: KVEC 0.1 0.2 0.3 (the k-vector needs three numbers and the zone label)",
        [](const auto& f) {
-         EXPECT_EQ(f.kvec, (std::array<float, 3>{0.25f, 0.0f, 0.0f})) << "two numbers left: unchanged";
-         EXPECT_EQ(f.zone_label, "0.");
+         EXPECT_EQ(f.kvec, (std::array<float, 3>{0.25f, 0.0f, 0.0f})) << "refused whole: unchanged";
+         EXPECT_EQ(f.zone_label, "  ");
        }},
-      {"a KVEC line of four numbers", "KVEC 0.1 0.2 0.3 0.4 X\n",
+      {"a KVEC line of a word", "KVEC 0.5 0.0 abc\n",
+       head + "line 1: KVEC 0.5 0.0 abc (the k-vector needs three numbers and the zone label)",
        [](const auto& f) { EXPECT_FLOAT_EQ(f.kvec[0], 0.25f); }},
-      {"BASIR with CELL and lower-case axial", "BASIR axial CELL\n",
+      {"a KVEC line of four numbers", "KVEC 0.1 0.2 0.3 0.4 X\n",
+       head + "line 1: KVEC 0.1 0.2 0.3 0.4 X (the k-vector needs three numbers and the zone label)",
+       [](const auto& f) { EXPECT_FLOAT_EQ(f.kvec[0], 0.25f); }},
+      {"BASIR with CELL and lower-case axial", "BASIR axial CELL\n", "",
        [](const auto& f) {
          EXPECT_EQ(f.polar, 1);
          EXPECT_EQ(f.cel, 1);
        }},
-      {"ATOM then SUBL", "ATOM Fe Fe 0 0 0\nSUBL Co 1\nAt   0.5 0.5 0.5\n",
+      {"ATOM then SUBL", "ATOM Fe Fe 0 0 0\nSUBL Co 1\nAt   0.5 0.5 0.5\n", "",
        [](const auto& f) {
          EXPECT_EQ(f.subl, 1);
          ASSERT_EQ(f.n_atoms, 2);
          EXPECT_EQ(f.atoms[1].symbol, "Co_1");
        }},
-      {"an ATOM line of two numbers", "ATOM Fe Fe 0 0\nATOM Ni Ni 0.5 0 0\n",
+      {"an ATOM line of a word", "ATOM Mn Mn 0.1 abc 0.3\nATOM Ni Ni 0.5 0 0\n",
+       head + "line 1: ATOM Mn Mn 0.1 abc 0.3 (the atom needs three numbers x, y, z)",
        [](const auto& f) {
          ASSERT_EQ(f.n_atoms, 1);
          EXPECT_EQ(f.atoms[0].symbol, "Ni  ");
        }},
-      {"only a title", "TITLE just a title\n",
+      {"a misspelt keyword", "TITLE t\nKEVC 0 0 0 GM\n",
+       head + "line 2: KEVC 0 0 0 GM (no line of a Modevec input file begins so)",
+       [](const auto& f) { EXPECT_EQ(lsu::trim(f.title), "t"); }},
+      {"a group name of four letters", "SUBL Fe12 1\nAt   0.5 0.5 0.5\n",
+       head + "line 1: SUBL Fe12 1 (a group name of more than 3 characters is cut)",
+       [](const auto& f) { EXPECT_EQ(f.n_atoms, 1); }},
+      {"only a title", "TITLE just a title\n", "",
        [](const auto& f) {
          EXPECT_EQ(lsu::trim(f.title), "just a title");
          EXPECT_EQ(lsu::trim(f.space_group), "kept");
          EXPECT_EQ(f.n_atoms, 0);
          EXPECT_EQ(f.full_irreps, 0);
        }},
-      {"a block of full irreps", "SPGR P 1\n!\nFULL_GROUP_IR   1   1  1\nSG_SYMM: x,y,z\nIRREPR#1  1\n",
+      {"a block of full irreps without the data file", "SPGR P 1\n!\nFULL_GROUP_IR   1   1  1\nSG_SYMM: x,y,z\nIRREPR#1  1\n",
+       head + "line 3: FULL_GROUP_IR   1   1  1 (the form writes the irreps block again only from PIR_data.txt, "
+              "which is not installed)",
        [](const auto& f) { EXPECT_EQ(f.full_irreps, 1); }},
-      {"the warning line", "! Warning! The writing of the Irreps from the database PIR_data failed! \n",
+      {"the warning line", "! Warning! The writing of the Irreps from the database PIR_data failed! \n", "",
        [](const auto& f) { EXPECT_EQ(f.full_irreps, 0); }},
   };
   for (const Case& c : cases) {
@@ -259,9 +276,52 @@ TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndLeavesWhatItCannotRead) {
     lsu::assign_text(gs::form.space_group, "kept");
     lsu::assign_text(gs::form.full_code, "case");
     write_file("case.smb", c.text);
+    kt::Responder answers(std::vector<kt::Response>(c.shown.empty() ? 0 : 1));
     gmodevec_smb_file::read_smb_file();
+    ASSERT_EQ(answers.seen().size(), c.shown.empty() ? 0u : 1u);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(answers.seen()[0].text, c.shown);
+    }
+    EXPECT_EQ(gs::unread.lines.size(), c.shown.empty() ? 0u : 1u);
     c.check(gs::form);
   }
+}
+
+// Save asks before the form is written without the lines left out: No writes nothing, Yes
+// writes the form and forgets them; New forgets them too.
+TEST_F(Gmodevec, SaveAsksBeforeItWritesTheFormWithoutTheLinesLeftOut) {
+  write_file("job.smb", "TITLE t\nSPGR P 1\nKVEC 0 0 0 GM\nATOM Mn Mn 0.1 abc 0.3\n");
+  lsu::assign_text(gs::form.full_code, "job");
+  lsu::assign_text(gs::form.codefil, "job");
+  {
+    kt::Responder shown({kt::Response{}});
+    gmodevec_smb_file::read_smb_file();
+  }
+  {
+    kt::Responder no({kt::Response{.button = 2}});
+    command(gr::Cmd_Save);
+    ASSERT_EQ(no.seen().size(), 1u);
+    EXPECT_EQ(no.seen()[0].title, "Lines not read");
+    EXPECT_EQ(no.seen()[0].text, "The file job.smb holds a line that the form could not read:\n"
+                                 "line 4: ATOM Mn Mn 0.1 abc 0.3\nWriting the form leaves it out. Write it all the same?");
+  }
+  EXPECT_EQ(suite_testing::read_file("job.smb"), "TITLE t\nSPGR P 1\nKVEC 0 0 0 GM\nATOM Mn Mn 0.1 abc 0.3\n");
+  {
+    kt::Responder yes({kt::Response{.button = 1}});
+    command(gr::Cmd_Save);
+    EXPECT_EQ(yes.seen().size(), 1u);
+  }
+  EXPECT_EQ(suite_testing::read_file("job.smb"), "TITLE t\nSPGR  P 1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n");
+  EXPECT_TRUE(gs::unread.lines.empty());
+  command(gr::Cmd_Save);  // asks no more
+  lsu::assign_text(gs::form.full_code, "job");
+  write_file("job.smb", "junk\nTITLE t\n");
+  {
+    kt::Responder shown({kt::Response{}});
+    gmodevec_smb_file::read_smb_file();
+  }
+  command(gr::Cmd_New);
+  EXPECT_TRUE(gs::unread.lines.empty());
 }
 
 TEST_F(Gmodevec, ReaderKeepsTenAtomsAndStopsAShortGroupNamingTheLine) {
@@ -270,43 +330,50 @@ TEST_F(Gmodevec, ReaderKeepsTenAtomsAndStopsAShortGroupNamingTheLine) {
   write_file("many.smb", text);
   write_file("short.smb", "TITLE t\nSUBL Fe 3\nAt   0.1 0.2 0.3\nAt   0.1 0.2\n");
   write_file("cut.smb", "SUBL Fe 3\nAt   0.1 0.2 0.3\n");
-  kt::Responder answers({{}, {}, {}, {}});
-  lsu::assign_text(gs::form.full_code, "many");
-  gmodevec_smb_file::read_smb_file();
-  EXPECT_EQ(gs::form.n_atoms, 10);
-  EXPECT_EQ(gs::form.atoms[9].symbol, "Fe_1") << "the symbol of position 10 (Fe_10) is cut to 4 characters";
-  lsu::assign_text(gs::form.full_code, "short");
-  gmodevec_smb_file::read_smb_file();
-  EXPECT_EQ(gs::form.n_atoms, 1);
-  lsu::assign_text(gs::form.full_code, "cut");
-  gmodevec_smb_file::read_smb_file();
-  EXPECT_EQ(gs::form.n_atoms, 1);
-  lsu::assign_text(gs::form.full_code, "none");
-  gmodevec_smb_file::read_smb_file();
+  write_file("slash.smb", "SUBL Fe 1\nAt   1/0 0 0\n");
+  kt::Responder answers({{}, {}, {}, {}, {}});
+  for (const char* code : {"many", "short", "cut", "slash", "none"}) {
+    lsu::assign_text(gs::form.full_code, code);
+    gmodevec_smb_file::read_smb_file();
+    if (std::string(code) == "many") {
+      EXPECT_EQ(gs::form.n_atoms, 10);
+      EXPECT_EQ(gs::form.atoms[9].symbol, "Fe_1") << "the symbol of position 10 (Fe_10) is cut to 4 characters";
+    } else if (std::string(code) != "none") {
+      EXPECT_EQ(gs::form.n_atoms, std::string(code) == "slash" ? 0 : 1) << code;
+    }
+  }
   const auto& seen = answers.seen();
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].text, "The file many.smb, line 12: more than 10 atoms are given; only the first 10 are kept");
-  EXPECT_EQ(seen[1].text, "The file short.smb, line 4: a position line of the SUBL group does not hold three numbers");
-  EXPECT_EQ(seen[2].text, "The file cut.smb, line 1: the SUBL group ends with the file after 1 of its 3 positions");
-  EXPECT_EQ(seen[3].title, "Error Message");
-  EXPECT_EQ(seen[3].text, "File not exists");
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0].text, "The file many.smb holds 2 lines that the form cannot read; the form leaves out:\n"
+                          "line 12: At   0.1 0.2 0.3 (the form holds 10 atoms)\n"
+                          "line 13: At   0.1 0.2 0.3 (the form holds 10 atoms)");
+  EXPECT_EQ(seen[1].text, "The file short.smb holds a line that the form cannot read; the form leaves out:\n"
+                          "line 4: At   0.1 0.2 (a position needs three numbers x, y, z)");
+  EXPECT_EQ(seen[2].text, "The file cut.smb holds a line that the form cannot read; the form leaves out:\n"
+                          "line 1: SUBL Fe 3 (the group ends with the file after 1 of its 3 positions)");
+  EXPECT_EQ(seen[3].text, "The file slash.smb holds a line that the form cannot read; the form leaves out:\n"
+                          "line 2: At   1/0 0 0 (a position needs three numbers x, y, z)");
+  EXPECT_EQ(seen[4].title, "Error Message");
+  EXPECT_EQ(seen[4].text, "File not exists");
 }
 
-// Unknown lines are skipped, but a file of none that is known is said to be no input file.
+// Unknown lines are shown, and a file of none that is known is said to be no input file.
 TEST_F(Gmodevec, AFileOfNoKnownLineIsSaidToBeNoInputFile) {
   write_file("garbage.smb", std::string("\x7f\x45\x4c\x46\x02\x01\nno keyword\n\n", 19));
   write_file("empty.smb", "");
   write_file("one.smb", "junk\nkvec 0.5 0 0 X\n");
-  kt::Responder answers({{}, {}});
+  kt::Responder answers({{}, {}, {}});
   for (const char* code : {"garbage", "empty", "one"}) {
     lsu::assign_text(gs::form.full_code, code);
     gmodevec_smb_file::read_smb_file();
   }
   const auto& seen = answers.seen();
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].title, "Error Message");
   EXPECT_EQ(seen[0].text, "No line of the file garbage.smb is a line of a Modevec input file");
   EXPECT_EQ(seen[1].text, "No line of the file empty.smb is a line of a Modevec input file");
+  EXPECT_EQ(seen[2].text, "The file one.smb holds a line that the form cannot read; the form leaves out:\n"
+                          "line 1: junk (no line of a Modevec input file begins so)");
   EXPECT_EQ(gs::form.kvec, (std::array<float, 3>{0.5f, 0.0f, 0.0f}));
 }
 

@@ -119,6 +119,8 @@ TEST_F(Gnexdist, JobFileIsReadWithItsFallBacksAndWrittenBackInItsOrder) {
   EXPECT_EQ(lsu::trim(j.restraint_limits_text), "  2.500  95.00") << "no RESTDA line: the reset value";
   EXPECT_EQ(j.ascii_map_kind, 3);
   EXPECT_EQ(j.map_kind, 3) << "never set to 3 by the reader, kept";
+  ASSERT_EQ(j.unread.lines.size(), 1u) << "the DMAX line of one number is said to be left out";
+  EXPECT_EQ(j.unread.lines[0].number, 11);
   const auto lines = gj::bond_job_lines();
   const std::vector<std::string> expected{
       "Title Iron oxide", "!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma", "Cell  5.035 5.035 13.747 90 90 120",
@@ -148,6 +150,41 @@ TEST_F(Gnexdist, JobFileIsReadWithItsFallBacksAndWrittenBackInItsOrder) {
   for (const char* absent : {"DISTANCE", "RESTRAINTS", "DMAX", "TOL", "SOFTBVS"})
     EXPECT_EQ(map.find(absent), std::string::npos) << absent;
   EXPECT_NE(map.find("\nBVEL 50      50      70      Li+1     8.0    0.2\n"), std::string::npos);
+}
+
+// Each line that the form cannot take, added to the job: the line and why, kept for the
+// question before the form is written; the rest of the job is read.
+TEST_F(Gnexdist, ReaderKeepsTheLinesItCannotTakeWithTheirReasons) {
+  const struct {
+    std::string line, why;
+  } cases[] = {
+      {"DISTANSE", "no line of the form begins so"},
+      {"U_ij 0.01 0.01 0.01 0.0 0.0 0.0", "no line of the form begins so"},
+      {"BVPARMS fe+3 o-2 1.760 0.37", "no line of the form begins so"},
+      {"TOL 2.5.0", "its number cannot be read; the form shows 20.000"},
+      {"RESTDA 2.5", "its two numbers cannot be read; the form shows 2.500 45.000"},
+      {"TITLE " + std::string(90, 'x'), "only its first 80 characters are kept"},
+  };
+  const std::string head = "Cell 5.035 5.035 13.747 90 90 120\nSpgr R -3 c\nAtom Fe Fe+3 0 0 0.3553 0.3 1\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file("job.cfl", head + c.line + "\n");
+    gj::Reset_Bond_Job();
+    ASSERT_TRUE(gj::Read_Bond_Job("job"));
+    EXPECT_EQ(gj::job.atom_count, 1);
+    EXPECT_EQ(gj::job.bv_count, 0) << "only whole BVPARM keywords are counted";
+    ASSERT_EQ(gj::job.unread.lines.size(), 1u);
+    EXPECT_EQ(gj::job.unread.file, "job.cfl");
+    EXPECT_EQ(gj::job.unread.lines[0].number, 4);
+    EXPECT_EQ(gj::job.unread.lines[0].why, c.why);
+  }
+  // A file the structure reader refuses stands as a whole.
+  write_file("bad.cfl", "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Fe Fe 0 abc 0 0.3 1\n");
+  kt::Responder refused({kt::Response{}});
+  EXPECT_FALSE(gj::Read_Bond_Job("bad"));
+  ASSERT_EQ(gj::job.unread.lines.size(), 1u);
+  EXPECT_EQ(gj::job.unread.lines[0].number, 0);
+  EXPECT_EQ(gj::job.unread.lines[0].why, refused.seen().at(0).text);
 }
 
 TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
@@ -238,7 +275,9 @@ TEST_F(Gnexdist, EveryCommandShowsItsStatusTextAndToolTip) {
     const QAction* action = kt::MenuAction(c.id);
     ASSERT_NE(action, nullptr) << c.id;
     EXPECT_EQ(action->statusTip().toStdString(), c.status) << c.id;
-    if (c.tooltip) EXPECT_EQ(kt::MenuState(0, c.id).tooltip, c.tooltip) << c.id;
+    if (c.tooltip) {
+      EXPECT_EQ(kt::MenuState(0, c.id).tooltip, c.tooltip) << c.id;
+    }
   }
 }
 
@@ -278,7 +317,9 @@ TEST_F(Gnexdist, ChecksGridsAndSettingsLineOfVesta) {
 }
 
 TEST_F(Gnexdist, RunStartsTheBondDistanceProgramAndShowsItsResultsOrSaysItIsMissing) {
-  write_file("fe2o3.cfl", job_file);
+  std::string job = job_file;
+  job.replace(job.find("DMAX 2.8\n"), 9, "DMAX 2.8 0.0\n");  // a job the form takes whole: Run asks nothing
+  write_file("fe2o3.cfl", job);
   lsu::assign_text(gj::state.job_stem, "fe2o3");
   lsu::assign_text(gj::state.job_code, "fe2o3");
   gm::Load_Job();
