@@ -583,6 +583,11 @@ TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
       {"b", "TRANSF_Q_D\n", 2.0 * pi / 4.0, 100.0},
       {"b", "TRANSF_STL_TO_Q\n", 4.0 * pi * 4.0, 100.0},
       {"b", "TRANSF_D_TO_Q\nTRANSF_Q_TO_D\n", 4.0, 100.0},
+      {"b", "TRANSF_D_TO_S\n", 1.0 / 4.0, 100.0},
+      {"b", "TRANSF_D_STL\n", 1.0 / 8.0, 100.0},
+      {"b", "TRANSF_STL_TO_D\n", 1.0 / 8.0, 100.0},
+      {"b", "TRANSF_Q_TO_S\n", 4.0 / (2.0 * pi), 100.0},
+      {"b", "TRANSF_S_TO_STL\n", 2.0, 100.0},
   };
   for (const auto& c : cases) {
     fs::remove(dir / (c.file + "_xy.XY"));
@@ -925,7 +930,7 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
   const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
   // The results file: its header and the row of the integration between the two clicks.
-  std::istringstream results(suite_testing::read_file(dir / "ramp.int"));
+  std::istringstream results(suite_testing::read_file(dir / "ramp_INT"));
   std::string header, row;
   std::getline(results, header);
   std::getline(results, row);

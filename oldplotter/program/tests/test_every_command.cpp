@@ -25,6 +25,7 @@ using namespace lumeo_program_testing;
 // The commands that do nothing on a plot of one pattern of plain data, and why.
 const std::map<int, const char*> silent = {
     {302, "the linear scale is already in force"},
+    {801, "writes the reflection texts: plain data have none"},
     {403, "saves the peaks of a search: there are none"},
     {404, "saves the peaks of a search: there are none"},
     {508, "turns a microstructure plot: none is shown"},
@@ -40,8 +41,6 @@ const std::map<int, const char*> silent = {
     {2014, "steps through the reflections: plain data have none"},
     {2015, "steps through a series of result files: none is shown"},
     {2016, "steps through a series of result files: none is shown"},
-    {2018, "steps through sequential distances: none are plotted"},
-    {2019, "steps through sequential distances: none are plotted"},
     {2031, "steps through single-reflection scans: none are loaded"},
     {2032, "stops stepping through single-reflection scans: none are loaded"},
     {2033, "steps through single-reflection scans: none are loaded"},
