@@ -91,7 +91,7 @@ void toggle_help_files() {
 void frame_width_step(float step) {
   lp::frame_width = std::clamp(lp::frame_width + step, 0.2f, 0.8f);
   if (lp::nb_patterns == 0)
-    macros::show_message("! No data on screen!", "Lumeo message: ");
+    macros::warning_no_file();
   else
     redraw_plot();
 }
