@@ -88,6 +88,11 @@ TEST(LumeoCommandsTexts, EachCommandLogsItsLinesAndTitlesItsDialogs) {
        "button \"Select files to plot -\" 3\ncommand 0 116\n",
        {"> Select files to plot:", "          a.xy                            : Y",
         "          b.xy                            : N", "> Display infos about the data files:"}},
+      {"an excluded region, its limits in order",
+       {"a.xy"},
+       "command 0 216\ntext \"\" 2 1\nbutton \"\" 3\ntext \"Enter excluded regions limits:\" 4 21.5\n"
+       "text \"Enter excluded regions limits:\" 5 20.5\nbutton \"Enter excluded regions limits:\" 6\n",
+       {"> Excluded regions:       1", "   20.5000   21.5000"}},
       {"the exports of points with none picked",
        {"a.xy"},
        "command 0 407\n" + answered("Lumeo message:") + "command 0 409\n" + answered("Lumeo message:") +
