@@ -149,7 +149,8 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
       sh::write_screen_and_log("");
       sh::write_screen_and_log(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!");
       sh::write_screen_and_log("");
-      commit();  // the files are left partial, as the points written so far
+      // The simulation fails: no partial pattern is written, and the run ends in failure.
+      ++cs::input_errors;
       return;
     }
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;

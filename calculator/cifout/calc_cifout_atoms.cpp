@@ -144,7 +144,8 @@ void write_atoms_list_cart() {
     out("! Input file for SHAPE, created by TABULON (TC, ZOLTA, OVLA)");
     out("$ " + lsu::trim(cs::current_title));
     out("! Ligands    central atom (line 1 in the atoms list)");
-    out(lsu::fit_width(lsu::adjustl(rf::format_line("(2(1X,I3))", cs::nb_atoms - 1, 1)), 12));
+    // The two counts left-adjusted in a line of 12, its blanks kept.
+    ru::write_line(shape_unit, lsu::fit_width(lsu::adjustl(rf::format_line("(2(1X,I3))", cs::nb_atoms - 1, 1)), 12));
     out("! Polyedron will be compared to any kind of polyedra");
     out("1 2 3 4 5 6 7 8 9 10 11 12 13");
     out("! Label for the structure");

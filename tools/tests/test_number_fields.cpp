@@ -344,7 +344,7 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
        .partial_refused = false},
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .partial_refused = false},
+       .args = {"job.res"}, .listings = {"tabulon.log"}},
   };
 }
 

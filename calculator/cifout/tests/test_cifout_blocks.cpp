@@ -46,6 +46,7 @@ void fresh() {
   cs::CONN_SHAPE = cs::supercell_pcr = false;
   co::cell_measurement_temperature = "?";
   co::frame_header = {};
+  calc_geometry::molecular_formula = "?";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -207,7 +208,8 @@ TEST(StructCif, DescribesTheCrystalForSolutionPrograms) {
   f.formula_n_elements = 2;
   f.formula_element(1) = "C", f.cell_content(1) = 23.99f;
   f.formula_element(2) = "O", f.cell_content(2) = 8.0f;
-  f.formula_text = "C6 O2";
+  // The formula of the formula unit, as the CHEM keyword left it; not the cell content above.
+  calc_geometry::molecular_formula = " C6 O2";
   latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
   testing::internal::CaptureStdout();
   co::create_struct_CIF_for_solve();
@@ -335,7 +337,7 @@ TEST(AtomListings, CartesianCoordinatesAndShapeInput) {
   const std::vector<std::string> shape = lines_of(read_file("tabulon_shape.dat"));
   ASSERT_EQ(shape.size(), 11u);
   EXPECT_EQ(shape[1], "$ A long title of twenty");
-  EXPECT_EQ(shape[3], "1   1");
+  EXPECT_EQ(shape[3], "1   1       ");  // the counts' line of 12
   EXPECT_EQ(shape[7], "A long title of");
   EXPECT_EQ(shape[9], "NI1       2.000000    2.500000    3.000000");
 }
