@@ -58,12 +58,19 @@ std::string text_field(const std::vector<std::string>& lines, std::size_t& i) {
   return text;
 }
 
-// The value of the item named on line i, whose words are given: the word
-// after the name, else the next line that holds anything (a text field whole,
-// after a newline that marks it); i is left on the last line of the value.
-// Nothing when another name, a loop or the end of the file comes first.
+// The value of the item named on line i, whose words are given: the rest of
+// the line after the name (unquoted words as one text: "Mo K\a"), else the
+// next line that holds anything (a text field whole, after a newline that
+// marks it); i is left on the last line of the value. Nothing when another
+// name, a loop or the end of the file comes first.
 std::optional<std::string> read_archive(const std::vector<std::string>& lines, std::size_t& i,
                                         const std::vector<latx_cif_values::Cif_Word>& words) {
+  const auto plain = [](const latx_cif_values::Cif_Word& w) { return !w.quoted && !w.text.starts_with('_'); };
+  if (words.size() > 2 && std::all_of(words.begin() + 1, words.end(), plain)) {
+    std::string rest = words[1].text;
+    for (std::size_t k = 2; k < words.size(); ++k) rest += " " + words[k].text;
+    return rest;
+  }
   if (words.size() >= 2) return as_written(words[1]);
   for (std::size_t j = i + 1; j < lines.size(); ++j) {
     if (!lines[j].empty() && lines[j][0] == ';') {

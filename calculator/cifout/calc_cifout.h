@@ -161,6 +161,8 @@ enum class Report_Form { HTML, TXT, LATEX };
 struct Cif_Loop {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> rows;
+  // The first row of each loop of the file that begins with the name.
+  std::vector<std::size_t> heads;
   // The column of an item name, -1 when the loop has none.
   int column(std::string_view name) const;
 };
@@ -179,6 +181,8 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code);
 std::string latex_escape(std::string_view text);
 // Text for HTML: the markup characters as entities, the rest as it stands.
 std::string html_escape(std::string_view text);
+// The program's web address without its scheme, to which the reports' links add "http://".
+std::string web_address();
 // Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.
 void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
 // Tables 4 to 7 (bonds, angles, torsions, hydrogen bonds) with their symmetry notes.
