@@ -58,7 +58,7 @@ struct Sweep_Case {
   // an item or a column it has no use for): their line, with the field
   // written "<>", matches `unread`. Whatever they hold, the run ends well
   // and writes what the run of the input as given writes (but for the lines
-  // that tell the date or the time).
+  // that tell the date or the time, or the time the run took).
   std::string unread{};
 };
 
@@ -127,6 +127,14 @@ std::string with_field(const std::string& text, const Field& f, const std::strin
   return out;
 }
 
+// The first line of a text that is not the line of the other text at its place.
+std::string first_difference(const std::string& text, const std::string& other) {
+  const std::vector<std::string> a = lines_of(text), b = lines_of(other);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return i < a.size() ? a[i] : "(the end)";
+  return {};
+}
+
 // The first non-finite number a text shows ("NaN", "Infinity", "-Inf", any
 // case), standing alone, on a line that is no copy of a line of the input
 // (an echo of the input is no result); empty when there is none.
@@ -166,9 +174,9 @@ int run_in(const fs::path& folder, const std::string& program, const std::vector
                                      .directory = folder.string(), .errors_to_output = true});
 }
 
-// A text without the lines that tell the date or the time of a run.
+// A text without the lines that tell the date or the time of a run, or the time it took.
 std::string without_clock_lines(const std::string& text) {
-  static const std::regex clock("date|time", std::regex::icase);
+  static const std::regex clock("date|time|seconds|minutes", std::regex::icase);
   std::string kept;
   for (const std::string& line : lines_of(text))
     if (!std::regex_search(line, clock)) kept += line + "\n";
@@ -242,7 +250,8 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
     const std::map<std::string, std::string> outputs = outputs_of(folder, inputs);
     for (const auto& [name, contents] : as_given)
       if (!outputs.count(name) || outputs.at(name) != contents)
-        return fault("writes " + name + " otherwise for a field it does not read");
+        return fault("writes " + name + " otherwise for a field it does not read" +
+                     (outputs.count(name) ? ": " + first_difference(outputs.at(name), contents) : std::string()));
     if (outputs.size() != as_given.size()) return fault("writes other files for a field it does not read");
     return {};
   }
