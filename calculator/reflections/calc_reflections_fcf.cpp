@@ -25,6 +25,23 @@ void READ_FCF_FILE() {
   empty_line();
   write_screen_and_log("  >> FCF file name: " + name);
   empty_line();
+  // The sinTheta/lambda of the reflections come from the cell the file holds;
+  // a file without a usable cell leaves the cell in use as it was.
+  if (cs::fcf_plot_stl && Cif_Structure_Reader) {
+    const cs::Cell_Record cell = cs::current_cell;
+    const bool cell_known = calc_shell::flag("CELL");
+    Cif_Structure_Reader(name);
+    if (!(calc_geometry::cell_volume > 0.0f) || !std::isfinite(calc_geometry::cell_volume)) {
+      message("  >> No usable cell in " + name + ": the cell in use is kept.");
+      cs::current_cell = cell;
+      calc_shell::flag("CELL") = cell_known;
+      if (cell_known) calc_geometry::volume_calculation("no_out");
+    }
+  }
+  if (cs::fcf_plot_stl && !calc_shell::flag("CELL")) {
+    input_error("  >> No cell is known: no plot against sinTheta/lambda.");
+    cs::fcf_plot = cs::fcf_plot_stl = false;
+  }
   ru::close(hkl_input_unit);
   if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) != 0)
     return input_error("   >>> Error opening the " + name + " file <<<");
