@@ -727,7 +727,7 @@ const News_Line News[] = {
     {2006, item, "    . CELL, WAVE, SPGR and ATOM keywords"},
     {2006, item, "    . DIST and ANG keywords: interatomic distances and angles"},
     {2006, item, "    ex: > tabulon my_job.cfl"},
-    {2006, item, "  # ! and # characters: comment lines in the .CFL file"},
+    {2006, item, "  # ! and # characters: lines of remarks in the .CFL file"},
 };
 
 }  // namespace
