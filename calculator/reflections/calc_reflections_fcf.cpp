@@ -26,17 +26,16 @@ void READ_FCF_FILE() {
   write_screen_and_log("  >> FCF file name: " + name);
   empty_line();
   // The sinTheta/lambda of the reflections come from the cell the file holds;
-  // a file without a usable cell leaves the cell in use as it was.
-  if (cs::fcf_plot_stl && Cif_Structure_Reader) {
-    const cs::Cell_Record cell = cs::current_cell;
-    const bool cell_known = calc_shell::flag("CELL");
-    Cif_Structure_Reader(name);
-    if (!(calc_geometry::cell_volume > 0.0f) || !std::isfinite(calc_geometry::cell_volume)) {
-      message("  >> No usable cell in " + name + ": the cell in use is kept.");
-      cs::current_cell = cell;
-      calc_shell::flag("CELL") = cell_known;
-      if (cell_known) calc_geometry::volume_calculation("no_out");
+  // a file without one leaves the cell in use as it was.
+  if (cs::fcf_plot_stl) {
+    bool cell_in_file = false;
+    if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) == 0) {
+      for (std::string text; !cell_in_file && ru::read_line(hkl_input_unit, text) == 0;)
+        cell_in_file = lsu::adjustl(text).starts_with("_cell_length_a");
+      ru::close(hkl_input_unit);
     }
+    if (cell_in_file && Cif_Structure_Reader) Cif_Structure_Reader(name);
+    else message("  >> No cell in " + name + ": the cell in use is taken.");
   }
   if (cs::fcf_plot_stl && !calc_shell::flag("CELL")) {
     input_error("  >> No cell is known: no plot against sinTheta/lambda.");
