@@ -10,14 +10,17 @@
 #include <string>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
 
 TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
   suite_testing::in_scratch_dir here;
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+  empty_folder();
   std::ofstream("job.cfl") << "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\nWAVE 1.5406\n"
                               "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510    1.0\n"
                               "ATOM   S     S     0.06480    0.25000    0.68241    0.459    1.0\n"
@@ -25,11 +28,7 @@ TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
                               "ATOM   O2    O     0.19404    0.25000    0.54368    1.617    1.0\n"
                               "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
                               "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
-  const std::string here_path = fs::current_path().string();
-  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"job.cfl"},
-                                       {.output = "screen.txt", .unset = {"TABULON"},
-                                        .set = {"HOME=" + here_path, "XDG_CONFIG_HOME=" + here_path}}),
-            0);
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
   EXPECT_NE(suite_testing::read_file("tabulon_pat.xy").find("! Constant background value  =    50.\n"), std::string::npos);
   // The points above 100000 are written with F8.0.
   std::istringstream prf(suite_testing::read_file("tabulon_pat.prf"));

@@ -11,22 +11,13 @@
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int run_tabulon(const std::vector<std::string>& args, const std::string& typed = "") {
-  std::ofstream("typed.txt") << typed;
-  const std::string here = fs::current_path().string();
-  return suite_testing::run_program(TABULON_PROGRAM, args,
-                                    {.input = "typed.txt", .output = "screen.txt", .unset = {"TABULON"},
-                                     .set = {"HOME=" + here, "XDG_CONFIG_HOME=" + here}, .errors_to_output = true});
-}
-
-void empty_folder() {
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-}
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
 
 std::string reflections(int n) {
   std::ostringstream text;

@@ -13,33 +13,20 @@
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tabulon_runs::count_of;
+using tabulon_runs::empty_folder;
 
-// The program run in the scratch folder on its arguments (blank-separated)
-// and typed input, with no settings of the machine; its status, the screen
-// in screen.txt.
+// The program on a command line of blank-separated arguments.
 int run_tabulon(const std::string& arguments, const std::string& typed = "") {
-  std::ofstream("typed.txt") << typed;
   std::vector<std::string> args;
   std::istringstream words(arguments);
   for (std::string w; words >> w;) args.push_back(w);
-  const std::string here = fs::current_path().string();
-  return suite_testing::run_program(TABULON_PROGRAM, args,
-                                    {.input = "typed.txt", .output = "screen.txt", .unset = {"TABULON"},
-                                     .set = {"HOME=" + here, "XDG_CONFIG_HOME=" + here}, .errors_to_output = true});
-}
-
-void empty_folder() {
-  for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
-}
-
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
+  return tabulon_runs::run_tabulon(args, typed);
 }
 
 struct Session {
