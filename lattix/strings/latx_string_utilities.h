@@ -155,6 +155,7 @@ std::string real_text(float value, int width);
 // Each word is cut or blank-padded to the width of its element of words.
 void getword(std::string_view line, std::span<std::string> words, int& nwords);
 // Reads the numbers of line: values into reals, integer parts into ints; clears the error state.
+// A word that does not read whole as one number ("1.2.3", ".", "-", "1E") fails.
 void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count);
 // Reads values written with optional deviations, "1.234(5)"; clears the error state.
 void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count);

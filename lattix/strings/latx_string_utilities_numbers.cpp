@@ -30,11 +30,30 @@ std::string next_word(std::string& work) {
   return word;
 }
 
+// True when the word reads whole as one number: a mantissa with at least one
+// digit and at most one point, and after an "E" an exponent with its digits.
+// "1.2.3", ".", "-", "E5" and "1E" are no numbers: reading them would take a
+// part of the word for its value.
+bool whole_number(std::string_view w) {
+  const std::size_t e = w.find('E');
+  const std::string_view mantissa = w.substr(0, e);
+  if (mantissa.find_first_of("0123456789") == npos || std::count(mantissa.begin(), mantissa.end(), '.') > 1)
+    return false;
+  if (e == npos) return true;
+  std::string_view exponent = w.substr(e + 1);
+  if (exponent.starts_with('-')) exponent.remove_prefix(1);
+  return !exponent.empty();
+}
+
 // Reads one upper-cased word of getnum: its value and the integer part of its
 // mantissa. False, with the error state set, when the word is not a number.
 bool read_number_word(std::string_view w, float& value, int& integer_part) {
   if (w.find_first_not_of("0123456789.-E") != npos) {
     set_err_string("The variable cannot be computed as a number in GETNUM ");
+    return false;
+  }
+  if (!whole_number(w)) {
+    set_err_string("Not a whole number in GETNUM: " + std::string(w));
     return false;
   }
   const bool negative = w.front() == '-';

@@ -1,5 +1,6 @@
 // Every number field of each console program's example input, replaced in
-// turn by NaN, -1, 2147483647, 1e308 and "abc", run through the program
+// turn by NaN, -1, 2147483647, 1e308, "abc" and "1.2.3" (a number that only
+// part of can be read), run through the program
 // itself: no run may crash or hang, and each either refuses its input, with
 // a message that names the field (its text, its line or its keyword) and
 // without leaving any file but its listing, or ends well with outputs that
@@ -46,6 +47,12 @@ struct Sweep_Case {
   // that announces other lines); a refusal of the calculation (a singular
   // matrix, no reflections) is checked for everything but the naming.
   std::string reader_heading{};
+  // Whether every number written 1.2.3 must be refused: true where the
+  // program reads each of its number fields whole. Fields that the program
+  // does not read as numbers (a label, a count it takes from the order of
+  // its lines) are those whose line before them matches `labels`.
+  bool partial_refused = true;
+  std::string labels{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -56,7 +63,8 @@ struct Field {
   std::size_t first, last;
 };
 
-const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc"};
+const std::string Partial_Number = "1.2.3";
+const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc", "1.2.3"};
 
 // The seconds after which a run is taken for a hang: the sanitizers' build
 // runs the programs many times slower.
@@ -213,6 +221,10 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
       left.push_back(name);
     }
   }
+  // A number that only part of can be read is no value of any field: taking it is taking a part of it.
+  if (status == 0 && value == Partial_Number && c.partial_refused &&
+      (c.labels.empty() || !std::regex_search(line.substr(0, f.first), std::regex(c.labels, std::regex::icase))))
+    return fault("ends well on a number written " + value);
   if (status == 0) return {};
   if (!left.empty()) {
     std::string names;
@@ -294,10 +306,10 @@ std::vector<Sweep_Case> sweep_cases() {
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:"},
+       .reader_heading = "Error reading the PCR file:", .partial_refused = false},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:"},
+       .reader_heading = "Error reading the PCR file:", .partial_refused = false},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
        .args = {"pbso4.inp"}, .listings = {".fout"}},
@@ -312,7 +324,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
        .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
-       .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2}},
+       .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
+       .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"}},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
@@ -328,9 +341,10 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
        .args = {"water"}, .listings = {}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
-       .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)"},
+       .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
+       .partial_refused = false},
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .partial_refused = false},
   };
 }
 

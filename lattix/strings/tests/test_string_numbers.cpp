@@ -60,8 +60,8 @@ TEST(Getnum, TableOfWords) {
   } cases[] = {
       {"1 -2.5 3e2", {1.0f, -2.5f, 300.0f}, {1, -2, 3}},
       {".5 -.5 12.", {0.5f, -0.5f, 12.0f}, {0, 0, 12}},
-      {"1E-2 1E 1.5E2", {0.01f, 1.0f, 150.0f}, {1, 1, 1}},
-      {". E5 1.2.3", {0.0f, 0.0f, 1.23f}, {0, 0, 1}},
+      {"1E-2 1E0 1.5E2", {0.01f, 1.0f, 150.0f}, {1, 1, 1}},
+      {"-0.5E-1 5.E1 .5E1", {-0.05f, 50.0f, 5.0f}, {0, 5, 0}},
       {"0000000000000000000000000000000000000000000000007", {7.0f}, {7}},
       {"0E99", {0.0f}, {0}},
   };
@@ -79,16 +79,6 @@ TEST(Getnum, TableOfWords) {
   }
 }
 
-TEST(Getnum, LoneMinusIsNegativeZero) {
-  std::array<float, 2> reals{};
-  std::array<int, 2> ints{};
-  int count = 0;
-  lsu::getnum("-", reals, ints, count);
-  ASSERT_EQ(count, 1);
-  EXPECT_TRUE(std::signbit(reals[0]));
-  EXPECT_EQ(ints[0], 0);
-}
-
 TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
   const struct {
     const char* line;
@@ -101,6 +91,14 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
       {"1-2", 0, "Limits of digit variable exceeded in GETNUM"},
       {"7 1E2.5", 1, "Limits of digit variable exceeded in GETNUM"},
       {"2 1E308", 1, "Number beyond the range of a real in GETNUM: 1E308"},
+      // A word that is not wholly a number is no number, not the part of it that reads as one.
+      {"4 1.2.3", 1, "Not a whole number in GETNUM: 1.2.3"},
+      {"1..5", 0, "Not a whole number in GETNUM: 1..5"},
+      {"3 .", 1, "Not a whole number in GETNUM: ."},
+      {"-", 0, "Not a whole number in GETNUM: -"},
+      {"E5", 0, "Not a whole number in GETNUM: E5"},
+      {"1 2 1E", 2, "Not a whole number in GETNUM: 1E"},
+      {"1e-", 0, "Not a whole number in GETNUM: 1E-"},
   };
   for (const auto& c : cases) {
     std::array<float, 4> reals{};
@@ -164,6 +162,8 @@ TEST(GetnumStd, Failures) {
       {"1.2(x)", 1, "Bad format"},
       {"+1.2(3)", 0, "Bad format"},
       {"(3)", 0, "Bad format"},
+      {"1.2.3(4)", 0, "Bad format"},
+      {"5 1.23(4.5.6)", 2, "Bad format"},
   };
   for (const auto& c : cases) {
     std::array<float, 4> values{};

@@ -149,11 +149,18 @@ int indexing_main() {
   CAND_COPY_FLAG = true;
 
   read_indexing_input();
-  if (!run_stopped) run_search_passes();
   if (run_stopped) {
     // A refused input leaves the listing and the condensed results as they were.
     runtime_units::abandon_unit(OUT_UNIT);
     runtime_units::abandon_unit(CONDENSED_UNIT);
+    runtime_units::close_all_units();
+    return stop_status;
+  }
+  run_search_passes();
+  if (run_stopped) {
+    // A search that ends the run (the hundredth solution, or more tolerated
+    // lines than lines) has written its messages and the ordered listing: the
+    // listing and the condensed results of the solutions found are kept.
     runtime_units::close_all_units();
     return stop_status;
   }

@@ -101,25 +101,30 @@ void expect_times_within(const std::string& listing, double run_seconds) {
   EXPECT_GE(times, 1) << listing;
 }
 
+// Writes the settings and the input sample.cfd into the current folder. The
+// search takes the first n_search lines (all of them when 0).
+void write_sample_input(const std::vector<float>& lines, const std::string& systems, const std::string& limits,
+                        const std::string& tolerances, std::size_t n_search = 0) {
+  std::ofstream settings("celfind04.ini");
+  settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
+  std::ofstream input("sample.cfd");
+  input << "! DATA FILE: sample.dat\nindexing test\n"
+        << (n_search > 0 ? n_search : lines.size()) << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
+        << limits << "  ! AMAX BMAX CMAX VOLMIN VOLMAX BEMIN BEMAX\n"
+        << "1.540598 0 0 0  ! WAVE POIMOL DENS DELDEN\n"
+        << tolerances << "  ! EPS FOM N_IMP ZERO ZERO_REFINEMENT\n";
+  input.setf(std::ios::fixed);
+  input.precision(3);
+  for (float t : lines) input << t << "\n";
+}
+
 // Writes the input and settings, runs the program, reads the condensed results.
 // The search takes the first n_search lines (all of them when 0).
 std::vector<solution> index_lines(const std::vector<float>& lines, const std::string& systems,
                                   const std::string& limits, const std::string& tolerances, int* status,
                                   std::size_t n_search = 0) {
   suite_testing::in_scratch_dir here;
-  {
-    std::ofstream settings("celfind04.ini");
-    settings << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
-    std::ofstream input("sample.cfd");
-    input << "! DATA FILE: sample.dat\nindexing test\n"
-          << (n_search > 0 ? n_search : lines.size()) << " 2 " << systems << "  ! N ITYPE JC JT JH JO JM JTR\n"
-          << limits << "  ! AMAX BMAX CMAX VOLMIN VOLMAX BEMIN BEMAX\n"
-          << "1.540598 0 0 0  ! WAVE POIMOL DENS DELDEN\n"
-          << tolerances << "  ! EPS FOM N_IMP ZERO ZERO_REFINEMENT\n";
-    input.setf(std::ios::fixed);
-    input.precision(3);
-    for (float t : lines) input << t << "\n";
-  }
+  write_sample_input(lines, systems, limits, tolerances, n_search);
   const std::string program = CELFIND06_PROGRAM;
   const double started = runtime_system::elapsed_seconds();
   EXPECT_TRUE(runtime_system::execute_program(program, {"sample.cfd"}, true, status));
@@ -254,6 +259,36 @@ TEST(Celfind06, ImpurityLineIsToleratedAndReported) {
   while (std::getline(listing, line))
     if (line.find("****************") != std::string::npos && line.find("28.500") != std::string::npos) reported = true;
   EXPECT_TRUE(reported);
+}
+
+// The two searches that end the run before its end keep what a good run
+// keeps: the listing with their messages, the ordered listing and the
+// condensed results, with every solution found (none when the tolerated lines
+// reach the lines); the exit status tells the stop.
+TEST(Celfind06, ARunThatTheSearchStopsKeepsItsListingAndCondensedResults) {
+  int status = -1;
+  const std::vector<solution> found = index_lines(observed_two_theta(anglesite, 8, 20240601u), "0 0 0 1 1 0",
+                                                  "25 25 25 0 5000 90 130", "0.08 1 0 0 0 1 0", &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(found.size(), 100u);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_file("sample.ind"));
+  EXPECT_NE(listing.find("IS GREATER THAN 100"), std::string::npos) << listing.substr(0, 2000);
+  EXPECT_NE(listing.find("CELFIND04 : USEFUL REFERENCES"), std::string::npos);
+  EXPECT_NE(suite_testing::read_file(suite_testing::scratch_file("sample.ord")).find("SOLUTION NUMBER 100 /100"),
+            std::string::npos);
+
+  suite_testing::in_scratch_dir here;
+  std::filesystem::remove("sample.ucp");
+  write_sample_input(observed_two_theta(anglesite, 20, 11u), "0 0 0 1 0 0", "25 25 25 0 2500 90 125", "0.03 10 19 0 0");
+  ASSERT_TRUE(runtime_system::execute_program(CELFIND06_PROGRAM, {"sample.cfd"}, true, &status));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(suite_testing::read_file("sample.ind")
+                .find(" The number of tolerated lines is equal or greater than\n the number of input lines !!\n"),
+            std::string::npos);
+  const std::string condensed = suite_testing::read_file("sample.ucp");
+  EXPECT_TRUE(condensed.starts_with(" CELFIND CONDENSED RESULTS: \n")) << condensed;
+  EXPECT_NE(condensed.find(std::string(125, '-') + "\n"), std::string::npos) << condensed;
+  EXPECT_TRUE(std::filesystem::exists("sample.ord"));
 }
 
 TEST(Celfind06, SolutionOfTheFirstLinesIndexesAllTheLinesRead) {

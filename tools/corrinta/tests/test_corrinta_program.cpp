@@ -330,6 +330,11 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "SPGR P 1\nCELL 5 5 5 120 120 120\n",
        " => Error in the control file bad.red, line 5: CELL: the three angles close no cell"},
       {head + "SPGR P 1\nWAVE 0\n", " => Error in the control file bad.red, line 5: WAVE needs a wavelength above 0"},
+      // Finite edges whose metric is not: a^2 of 1e40 is beyond a real.
+      {head + "SPGR P 1\nCELL 1e20 5 5 90 90 90\n",
+       " => Error in the control file bad.red, line 5: CELL: the metric of this cell is beyond the range of a real number"},
+      {head + "SPGR P 1\nCELL 5 5 5.0.0 90 90 90\n",
+       " => Error in the control file bad.red, line 5: CELL needs 6 numbers (a, b, c, alpha, beta, gamma)"},
       {"TITLE x\nINPFIL fr.hkl\n", " => Error in the control file bad.red: it ends before line 3"},
       {"TITLE x\nINPFIL none.hkl\nOUTFIL bad\nSPGR P 1\n", " => File: none.hkl not found!"}};
   for (const auto& [control, message] : cases) {
@@ -376,6 +381,15 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       {"intensities whose squares overflow", head + "HKL_T 1\n", "1 0 0 3e38 1e37\n-1 0 0 3e38 1e37\n" + plain,
        {" => Line 1 of the reflection file in.hkl: the intensity 3.000000E+38 lies beyond 1.000000E+15, where its "
         "square leaves the range of a real"}},
+      // The propagation vectors of an SXD file: as many as it announces, each read whole.
+      {"an SXD file short of its propagation vectors", head + "HKL_T 7\nKVEC 0.5 0 0\n",
+       "# SXD\n(3i4,i4,2f12.2,i5,4f10.4)\ntitle\n2\n1 0.5 0 0\n",
+       {" => Line 5 of the SXD file in.hkl: the file ends before the 2 propagation vectors it announces"}},
+      {"an SXD propagation vector written 0.5.1", head + "HKL_T 7\nKVEC 0.5 0 0\n",
+       "# SXD\n(3i4,i4,2f12.2,i5,4f10.4)\ntitle\n1\n1 0.5.1 0 0\n"
+       "   1   0   0   1      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
+       {" => Line 5 of the SXD file in.hkl: propagation vector 1 cannot be read: Bad real number for item 2 of list "
+        "input: '0.5.1'"}},
       {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
        {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
         " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},

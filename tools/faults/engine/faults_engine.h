@@ -95,6 +95,9 @@ inline double prof_u = 0.0, prof_v = 0.0, prof_w = 0.0;
 inline float prof_x = 0.0f, prof_dg = 0.0f, prof_dl = 0.0f;
 inline bool ignore_origin = false;                // TRIM: the intensity near the origin is ignored
 inline float pv_mix = 0.0f;                       // pseudo-Voigt mixing of the last point broadened
+// Set when a broadening of the run failed (its type is then NONE): every
+// spectrum after it lacks the broadening asked for, and GOSPEC fails.
+inline bool broadening_failed = false;
 
 inline std::string point_group_symbol(12, ' ');   // diffraction point group, blank-padded
 inline int sym_group = UNKNOWN;                   // 1..11, or UNKNOWN
@@ -420,7 +423,8 @@ double L_STEP(bool& ok);
 void ADD_BRAGG_REFLECTION(int h, int k, double l);
 // Spreads the contribution of one step over bins for layers of finite width.
 void SPREAD_LATERAL(int h, int k, double l0, double l1, double v, int bin, int n_bins);
-// The powder pattern and its instrumental broadening into broadened_spectrum.
+// The powder pattern and its instrumental broadening into broadened_spectrum;
+// ok false also when a broadening of the run failed (broadening_failed).
 void GOSPEC(std::string_view infile, std::string_view outfile, bool& ok);
 // Gaussian of constant width.
 void GAUSSN(double& cut_off);

@@ -38,11 +38,15 @@ double raw_in(int p, int first) { return p >= first && p <= n_points ? raw_spect
 
 }  // namespace
 
+// A broadening that fails leaves a spectrum without it (all zero the first
+// time): the spectrum is then no result, and ok becomes false, in this call
+// and in every later one of the run.
 void GOSPEC(std::string_view infile, std::string_view, bool& ok) {
   if (recalc_spectrum == 1 || n_evaluations == 0) ok = GETSPC(AGLQ16, infile);
   if (!ok) return;
   double cut_off = 0.0;
   if (th2_min == 0.0 && ignore_origin) ok = FIND_FIRST_MINIMUM(cut_off);
+  const int asked = broadening_type;
   switch (broadening_type) {
     case GAUSS: GAUSSN(cut_off); break;
     case LORENTZ: LORNZN(cut_off); break;
@@ -50,8 +54,13 @@ void GOSPEC(std::string_view infile, std::string_view, bool& ok) {
     case PV_GSS:
     case PV_LRN: PV(cut_off); break;
     case NONE: break;
-    default: say(" Instrumental broadening type is undefined in GOSPEC."); break;
+    default:
+      say(" Instrumental broadening type is undefined in GOSPEC.");
+      broadening_failed = true;
+      break;
   }
+  if (asked != NONE && broadening_type == NONE) broadening_failed = true;
+  if (broadening_failed) ok = false;
 }
 
 bool FIND_FIRST_MINIMUM(double& cut_off) {

@@ -291,6 +291,29 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
       {"an atom z of 1e11", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 2/3 1e11",
        "halvings:\n    check the z coordinates of the layer atoms and the z components of the stacking vectors"},
       {"a stacking z of 1e11", " LT 0.9  1/3 2/3 0.5\n", " LT 0.9  1/3 2/3 1e11\n", "    check the z coordinates"},
+      // A step that fails leaves no pattern to write: the run fails, not an all-zero pattern.
+      {"pseudo-Voigt widths all 0", " Pseudo-Voigt   0.01 -0.005 0.005", " Pseudo-Voigt   0 0 0",
+       "   pseudo-Voigt parameters are zero in PV()\n   pseudo-Voigt instrumental broadening not added\n"
+       " => The powder pattern cannot be calculated: no pattern file is written"},
+      {"a pseudo-Voigt width that is complex", " Pseudo-Voigt   0.01 -0.005", " Pseudo-Voigt   -1 -0.005",
+       " ERROR: pseudo-Voigt spread function is complex at theta = "},
+      {"a crystal of no layer", " RECURSIVE\n INFINITE\n", " RECURSIVE\n 0\n  0\n",
+       " => ERROR in bad.flts, line 26: ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least "
+       "1, not 0"},
+      {"a negative number of layers", " RECURSIVE\n INFINITE\n", " RECURSIVE\n -5\n  0\n",
+       "a number of layers of at least 1, not -5"},
+      {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
+       " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 x 1\n",
+       " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: a word is not a layer number: 1 2 x 1"},
+      {"a layer number of 2.5", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2.5 1\n",
+       " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
+      {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
+       " => ERROR in bad.flts: the sequence of layers of TDW_CMD cannot be read: SEQ 4 1 2.1.2 1 2"},
+      {"a non-physical uncertainty factor", " LT 0.1  0 0 0.5\n  0 0 0 0\n",
+       " LT 0.1  0 0 0.5\n  0 0 0 0\n FW 0 0 0 1 0 0\n  0 0 0 0 0 0\n",
+       " ERROR: Non-physical interlayer uncertainty factor C12\n        for stacking from layer  1 to  1\n"
+       "        It is too large relative to C11 and C22\n"
+       " => The stacking of the layers cannot be prepared: nothing is calculated"},
   };
   for (const bad_case& c : cases) {
     std::string text = simulation;
@@ -327,6 +350,25 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
     EXPECT_FALSE(std::filesystem::exists("fit.prf")) << c.what;
     EXPECT_FALSE(std::filesystem::exists("fit_new.flts")) << c.what;
   }
+
+  // A refinement whose broadening fails has no refined pattern: it fails and writes neither file.
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::filesystem::rename("truth1.dat", "truth.dat");
+  std::string unbroadened = refinement;
+  const std::string profile = " Pseudo-Voigt   0.01 -0.005 0.005";
+  unbroadened.replace(unbroadened.find(profile), profile.size(), " Pseudo-Voigt   0 0 0");
+  std::ofstream("fit.flts") << unbroadened;
+  EXPECT_EQ(run_faults({"fit.flts"}), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find("   pseudo-Voigt parameters are zero in PV()"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => The pattern of the refined model cannot be calculated: no profile or refined input "
+                        "file is written"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << screen;
+  EXPECT_FALSE(std::filesystem::exists("fit.prf"));
+  EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
 }
 
 // The intensity along a streak: the .dat file's first record names the file

@@ -62,6 +62,11 @@ std::string input_error(int line, std::string_view text) {
   return " => Error in " + Input_Name + ", line " + std::to_string(line) + ": " + std::string(text);
 }
 
+bool runs_into_column(std::string_view line, std::size_t col) {
+  const auto filled = [&](std::size_t c) { return c >= 1 && c <= line.size() && line[c - 1] != ' '; };
+  return filled(col - 1) && filled(col);
+}
+
 void stop_program(int status) {
   Run_Stopped = true;
   Stop_Status = status != 0 ? status : 1;

@@ -137,6 +137,11 @@ inline std::string Input_Name;      // the input file, which messages about its 
 // about a line of the input.
 std::string input_error(int line, std::string_view text);
 
+// True when a word of the free columns before column col (from 1) runs on
+// into col, the first column of the values: the characters at col - 1 and col
+// are both non-blank, so that reading from col would take a cut word.
+bool runs_into_column(std::string_view line, std::size_t col);
+
 // Every record back to its state before the input is read (the output
 // state of the run is left as it is).
 void init_irreps_records();

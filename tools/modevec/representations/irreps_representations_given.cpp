@@ -42,6 +42,24 @@ bool read_header(const std::string& line, int& n_oper, int& n_irreps, std::vecto
   return true;
 }
 
+// Reads the d x d values of a matrix line from column 10, row after row; false,
+// with the reason in message, when they cannot be read, when the label runs
+// into the values, or when the line holds more values than the matrix: its
+// dimension is then not the one the header gives.
+bool read_matrix_line(const std::string& line, int d, std::vector<float>& values, std::string& message) {
+  if (rec::runs_into_column(line, 10)) {
+    message = "the label runs into column 10, where the values begin";
+    return false;
+  }
+  const std::string text = from_column(line, 10);
+  if (runtime_format::read_list(text, &message, values) != runtime_iostat::iostat_ok) return false;
+  std::vector<float> beyond(values.size() + 1);
+  if (runtime_format::read_list(text, beyond) == runtime_iostat::iostat_end) return true;
+  message = "the line holds more than the " + std::to_string(d * d) + " values of a matrix of dimension " +
+            std::to_string(d);
+  return false;
+}
+
 // The signed dimensions of the block as read, for the echo of its lines.
 std::vector<int> Block_Dims;
 
@@ -89,11 +107,14 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
           "(a,i0)", " => Error reading the LITTLE_GROUP/FULL_GROUP_IR block: the input ends before operator ", o));
       return;
     }
+    const bool cut = rec::runs_into_column(line, 10);
+    if (cut)
+      rec::write_both(rec::input_error(static_cast<int>(next), "the label runs into column 10, where the operator begins"));
     const std::string op_text = lsu::fit_width(lsu::adjustl(from_column(line, 10)), 20);
     lcs::mat3<int> rot{};
     lcs::vec3<float> tr{};
-    lcs::read_xsym(op_text, 1, rot, &tr);
-    if (lcs::err_symm) {
+    if (!cut) lcs::read_xsym(op_text, 1, rot, &tr);
+    if (cut || lcs::err_symm) {
       block_fail(" => Error reading the operator in: " + lsu::trim(line));
       return;
     }
@@ -104,8 +125,7 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
       for (int part = 1; part <= (dims[static_cast<std::size_t>(r - 1)] < 0 ? 2 : 1); ++part) {
         std::vector<float> values(static_cast<std::size_t>(d * d), 0.0f);
         std::string message;
-        if (!take_line(line) ||
-            runtime_format::read_list(from_column(line, 10), &message, values) != runtime_iostat::iostat_ok) {
+        if (!take_line(line) || !read_matrix_line(line, d, values, message)) {
           if (!message.empty())
             rec::write_both(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) +
                                                                          " for operator " + std::to_string(o) + ": " +

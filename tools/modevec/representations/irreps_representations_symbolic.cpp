@@ -277,7 +277,9 @@ void Write_Irreps_Symbolic() {
       t[i] = latx_math_general::reduce_to_unit_interval(t[i], &cells);
       s[i] = -cells;
     }
-    rec::Oper_Phase(op) = rec::Kvec[0] * s[0] + rec::Kvec[1] * s[1] + rec::Kvec[2] * s[2];
+    // Adding a zero turns the phase of an operator without shift, -0 when a
+    // component of k is negative, into 0.
+    rec::Oper_Phase(op) = rec::Kvec[0] * s[0] + rec::Kvec[1] * s[1] + rec::Kvec[2] * s[2] + 0.0f;
     std::string symbol, kov;
     lcs::get_symsymbi(rec::Oper_Rot(op), t, symbol);
     lsu::assign_text(rec::Oper_Symbol(op), symbol);

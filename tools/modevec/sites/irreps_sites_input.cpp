@@ -187,8 +187,9 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
   for (int i = 1; i <= m; ++i) {
     const std::size_t at = static_cast<std::size_t>(index - 1 + i);
     vec3<float> x{};
+    // The label of a position line ends before column 5, where x begins.
     const bool read =
-        at < lines.size() && lines[at].size() >= 5 &&
+        at < lines.size() && lines[at].size() >= 5 && !rec::runs_into_column(lines[at], 5) &&
         runtime_format::read_list(std::string_view(lines[at]).substr(4), x[0], x[1], x[2]) == runtime_iostat::iostat_ok;
     if (read && !cell_position(x)) {
       fail(" => The positions of the SUBL line are no positions of a cell: " + lsu::trim(head));
@@ -197,6 +198,9 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
     if (!read) {
       // The site cannot be analysed without all its positions.
       rec::write_listing("  ERROR! -> exception occurred when reading sublattice positions ");
+      if (at < lines.size() && rec::runs_into_column(lines[at], 5))
+        rec::write_both(rec::input_error(static_cast<int>(at + 1), "the label runs into column 5, where x begins: " +
+                                                                      lsu::trim(lines[at])));
       fail(" => Error reading the positions of the SUBL line: " + lsu::trim(head));
       return;
     }

@@ -88,8 +88,11 @@ TEST(Input, StopsOnInputsItCannotUse) {
       // A float of 1e11 never moved by steps of 1 into the cell.
       {"SPGR P 1 21/c 1\nKVEC 0 0 0\nATOM Fe Fe 0.1 1e11 0.3\n",
        " => The coordinates of the ATOM line are no position of a cell: ATOM Fe Fe 0.1 1e11 0.3"},
-      {"SPGR P 1\nKVEC 0 0 0\nSUBL Fe 1\nFe 0.1 -1e30 0.3\n",
+      {"SPGR P 1\nKVEC 0 0 0\nSUBL Fe 1\nFe  0.1 -1e30 0.3\n",
        " => The positions of the SUBL line are no positions of a cell: SUBL Fe 1"},
+      // x begins in column 5: a label that runs into it would leave x its last digits.
+      {"SPGR P 1\nKVEC 0 0 0\nSUBL Fe 1\nFe 1.5 0.2 0.3\n",
+       " => Error in , line 4: the label runs into column 5, where x begins: Fe 1.5 0.2 0.3"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

@@ -40,6 +40,9 @@ TEST(Modevec, RunsAnInputFileAndWritesTheListingAndTheBlocks) {
                          "1 Irep_k( 5) + 2 Irep_k( 6) + 2 Irep_k( 7) + 1 Irep_k( 8)"),
             std::string::npos);
   EXPECT_NE(listing.find("       Sk(2): (-u,0,v)"), std::string::npos);
+  // The operators of Pnma in their standard form need no correcting phase: 0, without a sign.
+  EXPECT_NE(listing.find("    Phase factor for correcting input data:  0.0000\n"), std::string::npos);
+  EXPECT_EQ(listing.find("-0.0000"), std::string::npos);
   const std::string block = read_file(scratch("pnma_mn_4c.qv"));
   EXPECT_TRUE(block.starts_with("   -------------------------------\n   Output of Modevec for Quarvel\n"));
   EXPECT_NE(block.find(" ----- Block-of-lines for PCR start just below this line\n"
@@ -158,9 +161,10 @@ TEST(Modevec, ReportsWhatTheInputLacks) {
             std::string::npos);
 }
 
-// A propagation vector or an irrep matrix that is not finite stops the run
-// naming the file and the line; no NaN reaches the outputs.
-TEST(Modevec, NumbersThatAreNotFiniteStopTheRunNamingTheirLine) {
+// A propagation vector or an irrep matrix that is not finite, or a field
+// that cannot be read whole, stops the run naming the file and the line; no
+// NaN reaches the outputs.
+TEST(Modevec, NumbersThatAreNotFiniteOrNotWholeStopTheRunNamingTheirLine) {
   const struct {
     const char* example;
     const char* from;
@@ -173,6 +177,19 @@ TEST(Modevec, NumbersThatAreNotFiniteStopTheRunNamingTheirLine) {
       {"p212121_given.smb", "IRR   4  -1", "IRR   4  -inf",
        " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: Bad real number (not finite, or beyond "
        "range) for item 1 of list input: '-inf'"},
+      {"p212121_given.smb", "IRR   4  -1", "IRR   4  -1.2.3",
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: Bad real number for item 1 of list "
+       "input: '-1.2.3'"},
+      // More values than the matrix of the header's dimension: the dimension is not the one meant.
+      {"p212121_given.smb", "IRR   4  -1", "IRR   4  -1 0.5",
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: the line holds more than the 1 values "
+       "of a matrix of dimension 1"},
+      // The values begin in column 10: a label that runs into it would leave them cut.
+      {"p212121_given.smb", "IRR   4  -1", "IRR   4.2.3-1",
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: the label runs into column 10, where "
+       "the values begin"},
+      {"p212121_given.smb", "OPER  2  -x+1/2", "OPER  22-x+1/2",
+       " => Error in bad.smb, line 12: the label runs into column 10, where the operator begins"},
   };
   for (const auto& c : cases) {
     std::string text = read_file((fs::path(SUITE_TEST_DATA) / c.example).string());

@@ -27,6 +27,9 @@ using runtime_format::format_line;
 
 constexpr int ub_unit = 25;
 constexpr int max_arguments = 50;
+// The separator of folder names on this system, which a data folder is given
+// to end with: the paths of the numors are made from it and said in messages.
+constexpr char folder_separator = '/';
 
 void screen(std::string_view text) { runtime_units::write_line(screen_unit, text); }
 
@@ -177,7 +180,7 @@ bool read_option(Run_Options& o, const std::string& argument, const std::string&
     return read_numors(o, value, following);
   } else if (key == "-dir") {
     std::string dir = unquoted(value);
-    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
+    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += folder_separator;
     if (!runtime_system::directory_exists(dir)) {
       Error_Message("  The Directory " + dir + "  doesn't exist!");
       return false;

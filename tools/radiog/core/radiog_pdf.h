@@ -175,10 +175,11 @@ void expand_cell_atoms(const latx::barray1<std::string>& labels, const latx::bar
 
 // ------------------------------------------------------------ formula and weights
 
-// Symbols and amounts of a formula such as Ca(OH)2; false, with a message on
-// the screen and the outputs unchanged, when it has more groups than symbols.
+// Symbols and amounts of a formula such as Ca(OH)2, each amount read whole;
+// false, with the outputs unchanged and the reason in fault, when it has more
+// groups than symbols (said on the screen too) or an amount is not a number.
 bool parse_chemical_formula(std::string_view text, std::span<std::string> symbols, std::span<float> amounts,
-                            int* n_entries = nullptr, int* n_species = nullptr);
+                            int* n_entries = nullptr, int* n_species = nullptr, std::string* fault = nullptr);
 // One group of a formula (no parentheses); the text is consumed.
 void parse_element_list(std::string& text, std::span<std::string> symbols, std::span<float> amounts,
                         int& n_entries);

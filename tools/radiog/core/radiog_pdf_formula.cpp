@@ -11,6 +11,7 @@
 #include "radiog_pdf_internal.h"
 #include "radiog_text.h"
 #include "runtime_format.h"
+#include "runtime_iostat.h"
 #include "runtime_units.h"
 
 namespace radiog_pdf {
@@ -21,24 +22,32 @@ namespace lsu = latx_string_utilities;
 
 bool is_number_start(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-float leading_number(std::string_view text) {
-  float v = 0.0f;
-  std::string work(text);
-  for (char& c : work)
-    if (!is_number_start(c)) c = ' ';
-  runtime_format::read_list(work, v);
-  return v;
+// The first run of digits and points of a text, read whole as one number;
+// false, with the reason in fault, when it is none ("1.2.3", ".").
+bool leading_number(std::string_view text, float& value, std::string* fault) {
+  std::size_t first = 0;
+  while (first < text.size() && !is_number_start(text[first])) ++first;
+  std::size_t last = first;
+  while (last < text.size() && is_number_start(text[last])) ++last;
+  const std::string_view digits = text.substr(first, last - first);
+  value = 0.0f;
+  if (runtime_format::read_list(digits, value) == runtime_iostat::iostat_ok) return true;
+  if (fault) *fault = "the amount '" + std::string(digits) + "' is not a number";
+  return false;
 }
 
-// Appends the entries of one element group after index n; false when they do not fit.
-bool append_elements(std::string_view group, std::span<std::string> symbols, std::span<float> amounts, int& n) {
+// Appends the entries of one element group after index n; false when they do
+// not fit, or (with the reason in fault) when an amount is not a number.
+bool append_elements(std::string_view group, std::span<std::string> symbols, std::span<float> amounts, int& n,
+                     std::string* fault = nullptr) {
   std::size_t i = 0;
   while (i < group.size()) {
     std::string symbol(1, group[i++]);
     if (i < group.size() && group[i] >= 'a' && group[i] <= 'z') symbol += group[i++];
     const std::size_t start = i;
     while (i < group.size() && is_number_start(group[i])) ++i;
-    const float amount = i > start ? leading_number(group.substr(start, std::min<std::size_t>(i - start, 6))) : 1.0f;
+    float amount = 1.0f;
+    if (i > start && !leading_number(group.substr(start, i - start), amount, fault)) return false;
     if (n >= static_cast<int>(symbols.size())) return false;
     symbols[static_cast<std::size_t>(n)] = lsu::fit_width(symbol, 2);
     amounts[static_cast<std::size_t>(n)] = amount;
@@ -55,14 +64,16 @@ void formula_too_long(std::size_t size) {
 }  // namespace
 
 bool parse_chemical_formula(std::string_view text, std::span<std::string> symbols, std::span<float> amounts,
-                            int* n_entries, int* n_species) {
+                            int* n_entries, int* n_species, std::string* fault) {
   std::vector<std::string> groups(200, std::string(40, ' '));
   int count = 0;
   radiog_text::split_fields(text, "()", groups, count);
-  if (count > static_cast<int>(symbols.size()) || count > static_cast<int>(groups.size())) {
+  const auto too_long = [&] {
     formula_too_long(symbols.size());
+    if (fault) *fault = "it has more groups than can be held";
     return false;
-  }
+  };
+  if (count > static_cast<int>(symbols.size()) || count > static_cast<int>(groups.size())) return too_long();
   std::vector<std::string> sym(symbols.begin(), symbols.end());
   std::vector<float> amt(amounts.begin(), amounts.end());
   int n = 0, last_first = 0, last_end = 0;
@@ -70,12 +81,15 @@ bool parse_chemical_formula(std::string_view text, std::span<std::string> symbol
     const std::string group = lsu::trim(groups[static_cast<std::size_t>(g)]);
     if (group.empty()) continue;
     if (is_number_start(group[0])) {
-      const float factor = leading_number(group);
+      float factor = 0.0f;
+      if (!leading_number(group, factor, fault)) return false;
       for (int k = last_first; k < last_end; ++k) amt[static_cast<std::size_t>(k)] *= factor;
     } else {
       last_first = n;
-      if (!append_elements(group, sym, amt, n)) {
-        formula_too_long(symbols.size());
+      std::string bad_amount;
+      if (!append_elements(group, sym, amt, n, &bad_amount)) {
+        if (bad_amount.empty()) return too_long();
+        if (fault) *fault = bad_amount;
         return false;
       }
       last_end = n;
@@ -98,7 +112,13 @@ void parse_element_list(std::string& text, std::span<std::string> symbols, std::
   std::string group = text;
   radiog_text::squeeze_blanks(group);
   n_entries = 0;
-  if (!append_elements(lsu::trim(group), symbols, amounts, n_entries)) formula_too_long(symbols.size());
+  std::string bad_amount;
+  if (!append_elements(lsu::trim(group), symbols, amounts, n_entries, &bad_amount)) {
+    if (bad_amount.empty())
+      formula_too_long(symbols.size());
+    else
+      runtime_units::write_line(6, " => " + bad_amount);
+  }
   text = std::string(text.size(), ' ');
 }
 

@@ -123,9 +123,10 @@ bool prepare_phase(int j) {
     console(" => The calculated formula is: " + lsu::trim(ph.chem_form));
   }
   int n = 0, d = 0;
-  if (!parse_chemical_formula(lsu::trim(ph.chem_form), spec_symb, spec_amount, &n, &d)) {
+  std::string fault;
+  if (!parse_chemical_formula(lsu::trim(ph.chem_form), spec_symb, spec_amount, &n, &d, &fault)) {
     fail_reading(runtime_format::format_line("(A,I2,A)", "Error: The chemical formula of phase ", j,
-                                             " has more groups than can be held"));
+                                             " cannot be used: ") + fault + " (" + lsu::trim(ph.chem_form) + ")");
     return false;
   }
 

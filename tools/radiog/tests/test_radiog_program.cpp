@@ -182,7 +182,17 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
   };
   const bad_case cases[] = {
       {"one byte of garbage", "x", "Error in bad.cfl, phase 1 (lines 1 to 1): Bad Cell Parameters"},
-      {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"), "Error in bad.cfl, phase 1 (lines 1 to 7)"},
+      {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"),
+       "Error in bad.cfl, line 4: Bad Cell Parameters... 'abc' is not a number"},
+      // Only a part of 5.6.4 would read as a number: it is none.
+      {"a cell edge written 5.6.4", replaced("CELL 5.64 5.64", "CELL 5.64 5.6.4"),
+       "Error in bad.cfl, line 4: Bad Cell Parameters... '5.6.4' is not a number"},
+      {"an atom coordinate written 0.0.5", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na 0.0 0.0.5 0.0"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field y: '0.0.5', line 6"},
+      {"a formula amount written 1.2.3", nacl_job + "CHEM_FORM Na1.2.3Cl\n",
+       "Error: The chemical formula of phase  1 cannot be used: the amount '1.2.3' is not a number (Na1.2.3Cl)"},
+      {"a range written 0.1.5", replaced("0.1 0.01 8.0", "0.1.5 0.01 8.0"),
+       "Error in bad.cfl, line 3: PDF_RANGE: Bad real number for item 1 of list input: '0.1.5'"},
       {"an atom line that cannot be read", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na abc 0.0 0.0"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field x: 'abc', line 6"},
       {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", ""),

@@ -113,7 +113,8 @@ void read_anti_bump(const latx_structure_files::File_List_Type& lines) {
     std::string s1, s2;
     float dmin = 0.0f;
     int power = 0;
-    if (!read_line_values("DAMIN", l, columns(lines.line(l), 7, 256), s1, s2, dmin, power)) continue;
+    // The values follow the keyword, also on a line that starts with blanks.
+    if (!read_line_values("DAMIN", l, columns(adjustl(lines.line(l)), 7, 256), s1, s2, dmin, power)) continue;
     ++read;
     Anti_Bump_Species1(read) = fit_width(s1, 2);
     Anti_Bump_Species2(read) = fit_width(s2, 2);

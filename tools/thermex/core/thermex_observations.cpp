@@ -239,18 +239,28 @@ void Read_Spr_File(std::string_view file_name) {
   runtime_units::open_options options;
   options.status = "old";
   options.action = "read";
-  const auto failure = [&] {
+  // The failure names the line that could not be read, and why, when there is one.
+  int line_number = 0;
+  const auto failure = [&](std::string_view why = {}) {
     Obs_Error = true;
-    Obs_Message = fit_width(" Error reading the profile intensity file: " + name, 256);
+    Obs_Message = fit_width(" Error reading the profile intensity file: " + name +
+                                (line_number > 0 ? ", line " + std::to_string(line_number) : std::string()) +
+                                (why.empty() ? std::string() : ": " + std::string(why)),
+                            256);
+  };
+  const auto next = [&](std::string& line) {
+    ++line_number;
+    return next_line(unit, line);
   };
   if (unit < 0 || runtime_units::open(unit, name, options) != iostat_ok) return failure();
   std::string line;
   int n_groups = 0;
   int n_refs = 0;
-  if (!next_line(unit, line) || !next_line(unit, line) || read_list(line, n_groups, n_refs) != iostat_ok ||
-      !next_line(unit, line) || !next_line(unit, line)) {
+  std::string message;
+  if (!next(line) || !next(line) || read_list(line, &message, n_groups, n_refs) != iostat_ok || !next(line) ||
+      !next(line)) {
     runtime_units::close(unit);
-    return failure();
+    return failure(message);
   }
   if (Nref_Considered == 0) Nref_Considered = n_refs;
   Obs_Profile = Observed_Profile_Type{};
@@ -261,11 +271,15 @@ void Read_Spr_File(std::string_view file_name) {
   double variance_sum = 0.0;
   int in_use = Obs_Profile.Points_Announced;
   for (int g = 1; g <= Obs_Profile.Points_Announced; ++g) {
-    if (!next_line(unit, line)) {
+    if (!next(line)) {
       runtime_units::close(unit);
-      return failure();
+      return failure("the file ends before the " + std::to_string(n_groups) + " points it announces");
     }
-    read_list(line, unused1, unused2, first, last, v[0], v[1], v[2], v[3], v[4]);
+    // A point line that cannot be read whole would leave values of the point before it.
+    if (read_list(line, &message, unused1, unused2, first, last, v[0], v[1], v[2], v[3], v[4]) != iostat_ok) {
+      runtime_units::close(unit);
+      return failure(message);
+    }
     variance_sum += v[1];
     Profile_Point_Type& p = Obs_Profile.Points(g);
     p.Ref_Count = std::max(last - first + 1, 0);
@@ -281,18 +295,21 @@ void Read_Spr_File(std::string_view file_name) {
     }
     Obs_Profile.Total_Intensity += v[0];
     for (int done = 0; done < p.Ref_Count;) {
-      if (!next_line(unit, line)) {
+      if (!next(line)) {
         runtime_units::close(unit);
-        return failure();
+        return failure("the file ends before the coefficients of point " + std::to_string(g));
       }
       const int on_line = std::min(8, p.Ref_Count - done);
       for (int k = 0; k < on_line; ++k) {
         float value = 0.0f;
         const std::size_t start = 24 + 12 * static_cast<std::size_t>(k);
         const std::string field = start < line.size() ? line.substr(start, 12) : std::string{};
-        if (runtime_format::read_formatted(field, "(F12.4)", value) != iostat_ok) {
+        // A blank field is a coefficient that the line lacks, not a zero.
+        if (latx_string_utilities::is_blank(field) ||
+            runtime_format::read_formatted(field, "(F12.4)", value) != iostat_ok) {
           runtime_units::close(unit);
-          return failure();
+          return failure("coefficient " + std::to_string(k + 1) + " (columns " + std::to_string(start + 1) + "-" +
+                         std::to_string(start + 12) + ") is not a number: '" + trim(field) + "'");
         }
         p.Coefficients[static_cast<std::size_t>(done + k)] = value;
       }

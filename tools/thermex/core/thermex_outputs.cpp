@@ -42,15 +42,15 @@ void title_block(int unit, std::optional<std::string_view> radiation, std::strin
   write_line(unit, "");
 }
 
-// The sub-commands of a viewer text: pieces between ";", each cut to 30, at most `limit`.
-std::vector<std::string> sub_commands(std::string_view text, std::size_t limit) {
+// The sub-commands of a viewer text: pieces between ";", each cut to `width`, at most `limit`.
+std::vector<std::string> sub_commands(std::string_view text, std::size_t limit, std::size_t width = 30) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
   for (;;) {
     const std::size_t semicolon = text.find(';', start);
     const std::string_view piece = text.substr(start, semicolon == std::string_view::npos ? std::string_view::npos
                                                                                           : semicolon - start);
-    if (pieces.size() < limit) pieces.push_back(std::string(piece.substr(0, std::min<std::size_t>(30, piece.size()))));
+    if (pieces.size() < limit) pieces.push_back(std::string(piece.substr(0, std::min(width, piece.size()))));
     if (semicolon == std::string_view::npos) break;
     start = semicolon + 1;
   }
@@ -131,6 +131,9 @@ void Write_Obs_Groups(int unit, const thermex_observations::Obs_Group_List_Type&
 }
 
 std::string Viewer_Command_Fault(std::string_view command) {
+  // A piece is kept to 30 characters: a longer one would lose the end of its values.
+  for (const std::string& piece : sub_commands(trim(command), std::string_view::npos, std::string_view::npos))
+    if (trim(piece).size() > 30) return "a sub-command of TDW_CMD is longer than 30 characters: " + trim(piece);
   for (const std::string& piece : sub_commands(trim(command), 30)) {
     if (const auto b = after_keyword(piece, "BOX")) {
       std::array<float, 6> bounds{};

@@ -491,7 +491,7 @@ int Thermex_Main() {
   st::Tdw_Command.clear();
   if (const auto tdw = keyword_value(st::Cfl_Lines, "TDW_CMD", 1)) {
     if (const std::string fault = thermex_outputs::Viewer_Command_Fault(*tdw); !fault.empty())
-      return fail(" => " + fault + " in " + xx + ".cfl");
+      return fail(" => " + fault + " (line " + std::to_string(line_of(st::Cfl_Lines, "TDW_CMD")) + ") in " + xx + ".cfl");
     st::Tdw_Command = *tdw;
     st::Tdw_Command_Given = true;
   }

@@ -213,6 +213,22 @@ TEST(ThermexProgram, SeededAnnealFromRandomPositionsReturnsThePublishedLeadSulph
   EXPECT_NE(tdw.find("\nPOLY S\n!\n"), std::string::npos) << tdw;
 }
 
+// An anti-bump relation written after leading blanks is read from its
+// keyword on, like one written at the start of its line.
+TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
+  write_fixture("pbso4.cfl", "bump.cfl",
+                {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                 {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"},
+                 {"OPTI  bond-valence 0.2  dis-restr 1.0", "OPTI  bond-valence 0.2  dis-restr 1.0  anti_bump 0.1"},
+                 {"DMAX  3.4", "DMAX  3.4\n   DAMIN  O  O   2.3  4\nDAMIN  Pb Pb  3.5  6"}});
+  ASSERT_EQ(run_thermex({"bump"}), 0) << console();
+  EXPECT_EQ(console().find("anti-bump relations are badly written"), std::string::npos) << console();
+  const std::string listing = read_file(suite_testing::scratch_path() / "bump.out");
+  EXPECT_NE(listing.find(" =>   Anti-Bump relations:     2\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n      1          2.3000          4         O          O \n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n      2          3.5000          6         Pb         Pb\n"), std::string::npos) << listing;
+}
+
 TEST(ThermexProgram, SameSeedSameSolution) {
   const std::vector<std::pair<std::string, std::string>> short_run = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}};
   write_fixture("pbso4.cfl", "a.cfl", short_run);
@@ -347,7 +363,28 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
        " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
-       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"}};
+       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"},
+      {"a DFIX distance written 1.46.74", "DFIX  1.4674", "DFIX  1.46.74",
+       " => Error in DFIX line: 1.46.74  0.005  S  O1_1.455 (line 20) in bad.cfl"},
+      // A value that is there but cannot be read is refused, not passed over for the one before.
+      {"a DMAX of abc", "DMAX  3.4", "DMAX  abc", " => DMAX, line 19: Bad real number for item 1 of list input: 'abc'"},
+      // A viewer sub-command is kept to 30 characters: a longer one would lose its last values.
+      {"a viewer box of 31 characters", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.2", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.25",
+       " => a sub-command of TDW_CMD is longer than 30 characters: BOX -0.2 1.2 -0.2 1.2 -0.2 1.25 (line 33) in "
+       "bad.cfl"},
+      {"a DAMIN distance of 2.5.1", "DMAX  3.4", "DMAX  3.4\n   DAMIN  Pb O  2.5.1  4",
+       " => DAMIN, line 20: Bad real number for item 3 of list input: '2.5.1'"},
+      // The profile file bad.spr, written below, whose second point announces coefficients it lacks.
+      {"a profile file short of its coefficients", "OPTI  bond-valence 0.2  dis-restr 1.0",
+       "OPTI  powder_wprofile 1.0  dis-restr 0.1\nHKL-OBS  profile.int\nPROFILE-OBS  profile.spr",
+       " Error reading the profile intensity file: profile.spr, line 8: coefficient 2 (columns 37-48) is not a "
+       "number: ''"}};
+  std::ofstream(suite_testing::scratch_path() / "profile.int")
+      << "PbSO4\nfour reflections\n1.909\n1 0 1 10 1 0 0 0 20.0\n0 1 1 20 1 0 0 0 25.0\n"
+         "2 0 0 30 1 0 0 0 26.0\n1 1 1 40 1 0 0 0 27.0\n";
+  std::ofstream(suite_testing::scratch_path() / "profile.spr")
+      << "title\n  2   4\nx\nx\n0 0 1 2 100.0 4.0 0.0 5.0 20.0\n" << std::string(24, ' ')
+      << "      0.5000      0.2500\n0 0 3 4 50.0 2.0 0.0 5.0 20.1\n" << std::string(24, ' ') << "      0.1000\n";
   const fs::path dir = suite_testing::scratch_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -434,6 +434,15 @@ void read_atom_file() {
   if (!run.run_error) run.have_atoms = 1;
 }
 
+// True when a word is meant as a number: it begins with a digit, a point or a
+// sign, or it is NaN or an infinity (which a header line never begins with).
+bool number_like(std::string_view word) {
+  if (word.empty()) return false;
+  if (std::string_view("0123456789.+-").find(word[0]) != std::string_view::npos) return true;
+  const std::string w = lsu::u_case(word);
+  return w == "NAN" || w == "INF" || w == "INFINITY";
+}
+
 void read_reflection_file() {
   run.nref = 0;
   const std::string file = trim(run.reflection_file);
@@ -466,7 +475,8 @@ void read_reflection_file() {
     if (++lines >= 6 && text.find("Phase") != std::string::npos) break;
     const Numbers v = numbers_of(text);
     // A line that begins with a number is a reflection, and all its columns must be numbers.
-    const bool starts_as_number = text.find_first_of("0123456789.-") == 0;
+    std::string first_words = text;
+    const bool starts_as_number = number_like(take_word(first_words));
     if (starts_as_number && lsu::err_string && v.n < std::max(5, columns_needed)) {
       run_failure("In the Reflections File");
       std::string words = text, word;

@@ -94,8 +94,26 @@ bool side_file_lines(const std::string& name, std::string_view missing_message, 
   return true;
 }
 
+// The first word of a text that does not read as one value, with or
+// without its deviation; empty when every word does.
+std::string unreadable_word(std::string_view text) {
+  std::string rest(text), word;
+  for (;;) {
+    lsu::cutst(rest, nullptr, &word);
+    word = lsu::trim(word);
+    if (word.empty()) return {};
+    std::array<float, 1> value{}, deviation{};
+    int count = 0;
+    lsu::getnum_std(word, value, deviation, count);
+    if (lsu::err_string || count != 1) return word;
+  }
+}
+
 // Step 5: the CELL lines; cells 2 and 3 built from the second and third. A
 // value may carry its deviation, "8.46685(12)", as the structure part reads it.
+// A line that mentions the keyword but holds no number ends the search (a
+// title that speaks of a cell); a CELL line whose values are not six numbers,
+// all read whole, is refused with its line and the value that stopped the reading.
 bool read_cells(std::span<const std::string> lines) {
   const int n = static_cast<int>(lines.size());
   op::n_cells = 0;
@@ -103,17 +121,26 @@ bool read_cells(std::span<const std::string> lines) {
   while (op::n_cells < op::max_cells && first <= n) {
     std::string rest;
     lsu::read_key_str(lines, first, n, "CELL", rest);
-    Numbers v;
-    std::array<float, 6> deviations{};
-    lsu::getnum_std(rest, v.real, deviations, v.count);
-    if (v.count == 0) break;
+    // One place more than a cell takes, so that a seventh number is seen.
+    std::array<float, 7> values{}, deviations{};
+    int count = 0;
+    lsu::getnum_std(rest, values, deviations, count);
+    const bool numbers_stop = lsu::err_string && !lsu::is_blank(rest);
+    if (lsu::is_blank(rest)) break;
     const std::string line = lines[static_cast<std::size_t>(first - 1)];
-    if (v.count != 6) {
+    const bool cell_line = lsu::l_case(lsu::adjustl(line)).starts_with("cell");
+    if (count == 0 && !cell_line) break;
+    if (numbers_stop) {
+      input_failure("A value of the Cell Parameters is not a number: '" + unreadable_word(rest) + "'" +
+                    where(first, line));
+      return false;
+    }
+    if (count != 6) {
       input_failure("The number of items for defining the Cell Parameters is wrong" + where(first, line));
       return false;
     }
     cm::Cell_Type cell;
-    cm::set_crystal_cell({v.real[0], v.real[1], v.real[2]}, {v.real[3], v.real[4], v.real[5]}, cell);
+    cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell);
     if (cm::crys_error_flag || !(cell.volume > 0.0f) || !std::isfinite(cell.volume)) {
       input_failure("Bad cell parameters" + where(first, line));
       return false;
@@ -353,6 +380,7 @@ bool read_all() {
     return false;
   }
   latx_structure_files::File_List_Type file_list;
+  latx_structure_files::init_err_strfiles();
   latx_structure_files::Read_Structure_File(input, op::cells(1), op::space_group, op::atoms, "CFL", std::nullopt,
                                             nullptr, &file_list);
   if (file_list.nlines == 0) {
@@ -364,6 +392,11 @@ bool read_all() {
 
   lsu::set_text(op::title, lsu::adjustl(key_text(lines, "TITLE")), 80);
   if (!read_cells(lines)) return false;
+  // The cell, space group and atoms of the structure part as its reader left them.
+  if (latx_structure_files::err_strfiles) {
+    input_failure(lsu::trim(lsu::adjustl(latx_structure_files::err_strfiles_mess)) + " (in " + input + ")");
+    return false;
+  }
   if (lsu::is_blank(op::space_group.Laue_Symb))
     lsu::set_text(op::laue_class, lsu::adjustl(key_text(lines, "LAUE")), 5);
   op::radiation = lsu::fit_width(lsu::l_case(lsu::adjustl(key_text(lines, "RADIATION"))), 10);

@@ -76,6 +76,36 @@ TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+// A structure part that cannot be read whole is refused with the box of the
+// errors, each time: letters, NaN or a number written 4.1.2 in a cell, a
+// seventh cell value, an atom coordinate of NaN.
+TEST(OrbiscopeProgram, AStructureThatCannotBeReadWholeIsRefused) {
+  const char* const cells[] = {
+      "CELL 4.0 4.0 abc 90 90 90",
+      "CELL 4.0 4.0 NaN 90 90 90",
+      "CELL 4.0 4.0 4.1.2 90 90 90",
+      "CELL 4.0 4.0 4.0 90 90 90 abc",
+      "CELL 4.0 4.0 4.0 90 90 90 5",
+      "CELL 4.0 4.0 4.0 90 90 90\nCELL 5 5 NaN 90 90 90",
+      "CELL 4.0 4.0 4.0 90 90 90\nATOM Fe2 Fe 0 NaN 0 0.5 1",
+  };
+  for (const char* cell : cells) {
+    SCOPED_TRACE(cell);
+    const std::string text = std::string("TITLE refused\n") + cell + "\nSPGR P m -3 m\nATOM Fe Fe 0 0 0 0.5 1\n";
+    std::ofstream(suite_testing::scratch_path() / "refused.cfl") << text;
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                 "wait window 0\n"
+                                 "command 0 40007\n"
+                                 "file refused.cfl\n"
+                                 "wait dialog \"Error Message\"\n"
+                                 "button \"Error Message\" 1\n"
+                                 "command 0 40113\n"
+                                 "wait exit\n",
+                                 {});
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+}
+
 // A file given on the command line that is absent or empty is said so at the
 // start, in the box of the errors; the program then goes on with its window.
 TEST(OrbiscopeProgram, AnAbsentOrEmptyFileOfTheCommandLineIsSaidSo) {

@@ -85,6 +85,18 @@ std::string positional_value(const std::string& line) {
   stop_run();
 }
 
+// True when every quantity of the cell is a finite number and its volumes are
+// above 0: an edge of 1e20 A is a finite number whose square is none, and
+// the metric, the frames and every length computed from them would be lost.
+bool computable_cell(const Cell_Type& c) {
+  const auto finite = [](const auto& m) {
+    return std::all_of(m.e.begin(), m.e.end(), [](float x) { return std::isfinite(x); });
+  };
+  return finite(c.GD) && finite(c.GR) && finite(c.Cr_Orth_cel) && finite(c.Orth_Cr_cel) && finite(c.BL_M) &&
+         finite(c.BL_Minv) && std::isfinite(c.volume) && std::isfinite(c.rec_volume) && c.volume > 0.0f &&
+         c.rec_volume > 0.0f;
+}
+
 // Builds the space group of the symbol, or stops the run with the reason it cannot be built.
 void build_space_group(const std::string& symbol, Space_Group_Type& group) {
   if (lsu::is_blank(symbol)) {
@@ -153,6 +165,8 @@ void read_control_settings() {
       if (const std::string fault = latx_crystal_metrics::cell_fault(settings.cell_lengths, settings.cell_angles); !fault.empty())
         control_value_fault(line_number, key, fault);
       latx_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, cell);
+      if (!computable_cell(cell))
+        control_value_fault(line_number, key, "the metric of this cell is beyond the range of a real number");
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       if (!cc::read_reals(value, std::span<float>(&settings.wavelength, 1)))

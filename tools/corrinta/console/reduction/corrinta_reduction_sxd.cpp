@@ -43,12 +43,16 @@ void read_sxd_vectors(int& line_number) {
     sxd_error(line_number, "the number of propagation vectors cannot be read");
   if (static_cast<std::size_t>(n) > Max_Sxd_Vectors)
     sxd_error(line_number, "more than 48 propagation vectors, the most a file may give");
+  // Every vector the count announces is read: one that is missing or cannot be
+  // read would shift the satellites that name it by a vector of zeros.
   sxd_vectors.assign(static_cast<std::size_t>(n), vec3<float>{});
-  for (vec3<float>& k : sxd_vectors) {
-    if (!copied_line(line, line_number)) return;
+  for (std::size_t i = 0; i < sxd_vectors.size(); ++i) {
+    if (!copied_line(line, line_number))
+      sxd_error(line_number, "the file ends before the " + std::to_string(n) + " propagation vectors it announces");
     int j = 0;
-    vec3<float> v{};
-    if (rf::read_list(line, j, std::span<float>(v)) == iostat_ok) k = v;
+    std::string message;
+    if (rf::read_list(line, &message, j, std::span<float>(sxd_vectors[i])) != iostat_ok)
+      sxd_error(line_number, "propagation vector " + std::to_string(i + 1) + " cannot be read: " + message);
   }
 }
 

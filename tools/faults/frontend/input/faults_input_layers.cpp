@@ -193,16 +193,23 @@ void READ_STACKING(bool& ok) {
         int count = 0;
         for (++i; i < hdr_transitions; ++i) {
           const std::string line = detail::raw_line(i);
+          if (lsu::is_blank(line) || detail::is_comment(detail::prepared(line))) continue;
+          // Every word of a sequence line is a layer number: a word that is
+          // not would end the line's layers in silence.
+          const detail::at_line reading_sequence(i);
           std::vector<float> reals(max_sequence);
           std::vector<int> ints(max_sequence);
           int numbers = 0;
           lsu::getnum(lsu::trim(line), reals, ints, numbers);
-          if (numbers <= 0) continue;
+          if (lsu::err_string) return fail(ok, "ERROR reading the explicit sequence: a word is not a layer number: " +
+                                                   lsu::trim(lsu::adjustl(line)));
           if (count + numbers > max_sequence) return fail(ok, "ERROR :  The explicit sequence holds more than 5000 layers");
           runtime_format::list_reader reader(line, nullptr);
           for (int m = 0; m < numbers; ++m) {
             int layer = 0;
-            if (!runtime_format::get_item(reader, layer) || reader.iostat != runtime_iostat::iostat_ok) break;
+            if (!runtime_format::get_item(reader, layer) || reader.iostat != runtime_iostat::iostat_ok)
+              return fail(ok, "ERROR reading the explicit sequence: a layer number is not an integer: " +
+                                  lsu::trim(lsu::adjustl(line)));
             r.layer_seq(++count) = layer;
           }
         }
@@ -260,7 +267,13 @@ void READ_STACKING(bool& ok) {
       if (parameters.starts_with("INFINITE")) {
         r.inf_thick = true;
       } else {
-        read_values(parameters, r.num_layers);
+        // A finite crystal has at least one layer: fewer, or a number that
+        // cannot be read, would leave an all-zero pattern.
+        if (!read_values(parameters, r.num_layers) || !(r.num_layers >= 1.0f)) {
+          const detail::at_line value_line(i);
+          return fail(ok, "ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least 1, not " +
+                              lsu::trim(parameters));
+        }
         glb_val(17) = r.num_layers;
         r.inf_thick = r.num_layers >= 1023.0f;
         if (!read_codes(i, glb_code(17)))

@@ -64,6 +64,9 @@ inline latx_atoms::Atom_List_Type view_atoms;
 inline bool view_atoms_made = false;
 inline latx::barray1<double> view_cell{6};
 
+// Whether the layer sequence of a viewer command (its SEQ, when it has one)
+// reads whole: its count and that many layer numbers.
+bool SEQUENCE_READABLE(std::string_view command);
 // Builds the crystal of the SEQ viewer commands with the current stacking
 // vectors and writes it on the open viewer unit, as a CIF file and as a
 // VESTA file; then copies the remaining viewer commands.

@@ -50,6 +50,18 @@ std::string output_name(std::string_view extension) {
   return lsu::trim(fi::out_code) + std::string(extension);
 }
 
+// The count of the SEQ of a viewer command after its keyword, read into m;
+// false when it cannot be read or is negative.
+bool sequence_count(const std::string& rest, int& m) {
+  return runtime_format::read_list(rest, m) == runtime_iostat::iostat_ok && m >= 0;
+}
+
+// The count and the m layers of the SEQ, read into layers.
+bool sequence_layers(const std::string& rest, int m, std::vector<int>& layers) {
+  layers.assign(static_cast<std::size_t>(m), 0);
+  return runtime_format::read_list(rest, m, std::span<int>(layers)) == runtime_iostat::iostat_ok;
+}
+
 // Reads the SEQ, BOX and STACK_VECT commands; false when a sequence cannot be read.
 bool read_commands() {
   view_stack_vect = {0.0f, 0.0f, 0.25f};
@@ -60,13 +72,13 @@ bool read_commands() {
     if (const std::size_t p = position_in(command, "SEQ", 16); p > 0) {
       const std::string rest = text_from(command, p + 3);
       int m = 0;
-      if (runtime_format::read_list(rest, m) != runtime_iostat::iostat_ok || m < 0) {
+      if (!sequence_count(rest, m)) {
         say(" => Error reading the sequence of layers! No TDW file will be generated ...");
         return false;
       }
       if (n_view_seq + m > max_view_seq) break;
-      std::vector<int> layers(static_cast<std::size_t>(m));
-      if (runtime_format::read_list(rest, m, std::span<int>(layers)) != runtime_iostat::iostat_ok) {
+      std::vector<int> layers;
+      if (!sequence_layers(rest, m, layers)) {
         say(" => Error reading the sequence of layers! No TDW file will be generated ...");
         return false;
       }
@@ -310,6 +322,16 @@ void WRITE_STACKED_VESTA() {
   for (const char* text : {"  0 0 0 0", " ", "STYLE", "MODEL   2  1  0", "SURFS   0  1  1", "SECTS  96  0"}) line(text);
   line(format_line("(A,I1)", "POLYS  ", polyhedra ? 1 : 0));
   runtime_units::close(unit);
+}
+
+bool SEQUENCE_READABLE(std::string_view command) {
+  const std::string text(command);
+  const std::size_t p = position_in(text, "SEQ", 16);
+  if (p == 0) return true;
+  const std::string rest = text_from(text, p + 3);
+  int m = 0;
+  std::vector<int> layers;
+  return sequence_count(rest, m) && (m > max_view_seq || sequence_layers(rest, m, layers));
 }
 
 }  // namespace faults_output

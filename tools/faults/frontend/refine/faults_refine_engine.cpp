@@ -17,6 +17,7 @@ namespace lsu = latx_string_utilities;
 void COPY_INPUT_TO_ENGINE(const fi::Struct_Input_Type& r) {
   fe::radiation_kind = r.rad_type;
   fe::broadening_type = r.profile_type;
+  fe::broadening_failed = false;
   fe::n_unique_layers = r.n_fund_layers;
   fe::sym_group = r.laue_code;
   fe::n_layer_types = r.nlayers;

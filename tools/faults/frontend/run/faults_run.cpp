@@ -146,7 +146,11 @@ void simulate_powder(bool& status) {
   const fi::Struct_Input_Type& r = fi::STRUCT_INPUT;
   say(" => Calculating powder diffraction pattern");
   fe::GOSPEC(fi::input_name, fi::out_name, status);
-  if (!status) return;  // without a spectrum there is no pattern to write, and the run has failed
+  if (!status) {
+    // Without a spectrum, or without the broadening asked for, there is no pattern to write.
+    say(" => The powder pattern cannot be calculated: no pattern file is written");
+    return;
+  }
   sim_pattern.allocate(latx::bounds{1, std::max(fe::n_points, 1)});
   for (int i = 1; i <= fe::n_points; ++i) {
     const auto mean = static_cast<float>(r.bckg_level + static_cast<double>(r.Scale_Factor) * fr::calc_intensity(i));
@@ -190,10 +194,14 @@ void refine(bool& status) {
   // the profile written is calculated again at the final values.
   bool calculated = true;
   fr::CALC_PATTERN(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)), calculated);
-  if (calculated) {
-    std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));
-    fr::CALC_RESIDUALS(fr::obs_pattern, residuals, fr::eval_chi2, fr::eval_rfactor);
+  if (!calculated) {
+    // Without a pattern at the final values there is no refined result to write.
+    say(" => The pattern of the refined model cannot be calculated: no profile or refined input file is written");
+    status = false;
+    return;
   }
+  std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));
+  fr::CALC_RESIDUALS(fr::obs_pattern, residuals, fr::eval_chi2, fr::eval_rfactor);
 
   fi::out_name = output_name(".prf", status);
   if (status && open_output(fi::out_name)) {
@@ -344,6 +352,14 @@ int faults_main() {
     // The input read in part is not handed on: its counts may be beyond the engine's arrays.
     return end_job(false, false);
   }
+  // A layer sequence of the viewer commands that cannot be read is refused
+  // before anything is calculated, not found out when the viewer file is due.
+  for (int i = 1; i <= fi::n_tdw_cmd; ++i)
+    if (!fo::SEQUENCE_READABLE(fi::tdw_cmd(i))) {
+      say(" => ERROR in " + lsu::trim(fi::input_name) + ": the sequence of layers of TDW_CMD cannot be read: " +
+          lsu::trim(fi::tdw_cmd(i)));
+      return end_job(false, false);
+    }
   say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
 
@@ -361,7 +377,13 @@ int faults_main() {
   }
   fe::RECIP_CELL_CONSTANTS();
   fe::INIT_LAYER_FACTORS();
+  // Stacking probabilities that cannot be prepared (non-physical uncertainty
+  // factors, a layer count beyond the power method) leave nothing to calculate.
   fe::OPTIMZ(fi::input_name, status);
+  if (!status) {
+    say(" => The stacking of the layers cannot be prepared: nothing is calculated");
+    return end_job(false, false);
+  }
   fill_report_settings();
   fe::DUMP(fi::input_name, fe::listing_unit);
   fe::CHECK_ATOM_OVERLAP();

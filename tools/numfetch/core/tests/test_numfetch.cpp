@@ -262,7 +262,7 @@ TEST(Numfetch_Arguments, OptionValuesAndKeptFields) {
   EXPECT_EQ(run_options.norm_signed, -60.0f);
   EXPECT_EQ(run_options.out_format, 2);
   EXPECT_EQ(run_options.det_number, 7);
-  EXPECT_TRUE(run_options.data_dir.ends_with("\\"));
+  EXPECT_TRUE(run_options.data_dir.ends_with("/"));
 
   // A later directive keeps the kept fields and resets the others.
   std::tie(r, out) = parse("-ins J1" + dir + "-num 5 -add -yc 1970 2 -add T 0.001");
@@ -282,7 +282,7 @@ TEST(Numfetch_Arguments, OptionValuesAndKeptFields) {
   EXPECT_EQ(out, " => Message Error:  Command line: -files\n");
   std::tie(r, out) = parse("-ins J4Q -num 1 -dir \"" + (base / "data-files").string() + "\"");
   EXPECT_EQ(r, 0) << out;
-  EXPECT_EQ(run_options.data_dir, (base / "data-files").string() + "\\");
+  EXPECT_EQ(run_options.data_dir, (base / "data-files").string() + "/");
 
   // The UB-matrix file: three rows and a wavelength; a missing file only says so.
   suite_testing::in_scratch_dir here;
@@ -340,7 +340,7 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
   // The data folder by its relative name, so that the module's message of 150 characters holds the whole path.
   Run_Result r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -cod sum");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find(" => Message Error:  The numor data\\000102 is damaged: line "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Message Error:  The numor data/000102 is damaged: line "), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" => The numors of this directive are not added: 1 of them cannot be read\n"),
             std::string::npos);
@@ -360,7 +360,7 @@ TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
   for (const char* directive : {" -num 201 203", " -num 201 203 -add", " -num 201 -lab T"}) {
     const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + directive);
     EXPECT_EQ(r.status, 1) << directive << "\n" << r.screen;
-    EXPECT_NE(r.screen.find("The Numor " + dir + "\\000201 doesn't exist"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("The Numor " + dir + "/000201 doesn't exist"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(" => No numor of this directive could be read: no file is written\n"), std::string::npos);
     EXPECT_NE(r.screen.find(" => Program Numfetch finished, but no numor of a directive could be read"),
               std::string::npos) << r.screen;
@@ -368,11 +368,26 @@ TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
   }
 }
 
+// The program itself names a numor it cannot find by the path it looked for,
+// in this system's separators, however the data folder was given.
+TEST(Numfetch_Run, AMissingNumorIsNamedByItsPathOnThisSystem) {
+  const std::string dir = write_tree(1);
+  suite_testing::in_scratch_dir here;
+  for (const std::string& given : {dir, dir + "/"}) {
+    const int status = suite_testing::run_program(NUMFETCH_PROGRAM, {"-ins", "J4Q", "-dir", given, "-num", "101", "102"},
+                                                  {.input = "/dev/null", .output = "screen.txt"});
+    const std::string screen = read_file("screen.txt");
+    EXPECT_EQ(status, 0) << given << "\n" << screen;
+    EXPECT_NE(screen.find("The Numor " + dir + "/000102 doesn't exist"), std::string::npos) << given << "\n" << screen;
+    EXPECT_EQ(screen.find('\\'), std::string::npos) << screen;
+  }
+}
+
 TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   const std::string dir = write_tree(7);
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");
   ASSERT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(r.screen.find("The Numor " + dir + "\\000108 doesn't exist"), std::string::npos);
+  EXPECT_NE(r.screen.find("The Numor " + dir + "/000108 doesn't exist"), std::string::npos);
   std::vector<std::string> names;
   for (int k = 101; k <= 107; ++k) names.push_back(format_line("(A,I6.6,A)", "J4Q_", k, ".xys"));
   std::string list;

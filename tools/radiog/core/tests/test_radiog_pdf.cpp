@@ -124,7 +124,8 @@ TEST(RadiogPdf, FormulaGrammar) {
       {"2(H2O)", {{"H ", 2}, {"O ", 1}}, 2},
       {"Na2(SO4)2", {{"Na", 2}, {"S ", 2}, {"O ", 8}}, 3},
       {"O.5", {{"O ", 0.5f}}, 1},
-      {"H12.3456", {{"H ", 12.345f}}, 1},
+      {"H12.3456", {{"H ", 12.3456f}}, 1},
+      {"Pb1000000", {{"Pb", 1.0e6f}}, 1},
   };
   for (const Case& c : cases) {
     std::vector<std::string> symbols(20);
@@ -137,6 +138,22 @@ TEST(RadiogPdf, FormulaGrammar) {
       EXPECT_EQ(symbols[k], c.entries[k].first) << c.text;
       EXPECT_NEAR(amounts[k], c.entries[k].second, 1e-5f) << c.text;
     }
+  }
+}
+
+// An amount or a multiplier that is not a number whole is refused, not read in part or as 0.
+TEST(RadiogPdf, FormulaAmountsThatAreNoNumbers) {
+  for (const auto& [text, fault] : std::vector<std::pair<std::string, std::string>>{
+           {"Na1.2.3Cl", "the amount '1.2.3' is not a number"},
+           {"Na.Cl", "the amount '.' is not a number"},
+           {"(SO4)2.5.1", "the amount '2.5.1' is not a number"}}) {
+    std::vector<std::string> symbols(20, "Xx");
+    std::vector<float> amounts(20, 7.0f);
+    std::string said;
+    EXPECT_FALSE(rp::parse_chemical_formula(text, symbols, amounts, nullptr, nullptr, &said)) << text;
+    EXPECT_EQ(said, fault) << text;
+    EXPECT_EQ(symbols[0], "Xx") << text;
+    EXPECT_EQ(amounts[0], 7.0f) << text;
   }
 }
 

@@ -81,7 +81,11 @@ TEST_F(InputFile, RefusesWhatItCannotUseNamingIt) {
       {"DETSAMP 100 200\n", "Error reading the Distance between Detector and Sample"},
       {"DIFGEOM 1 2\n", "Error reading the Diffractometer Geometry"},
       {"CELL 5 5 5 90 90\n", "The number of items for defining the Cell Parameters is wrong (line 3 of bad.cfl: CELL 5 5 5 90 90)"},
-      {"CELL 5 5 5(1) 90 90 x\n", "The number of items for defining the Cell Parameters is wrong (line 3 of bad.cfl: CELL 5 5 5(1) 90 90 x)"},
+      {"CELL 5 5 5(1) 90 90 x\n", "A value of the Cell Parameters is not a number: 'x' (line 3 of bad.cfl: CELL 5 5 5(1) 90 90 x)"},
+      {"CELL 5 5 5 90 90 90 abc\n", "A value of the Cell Parameters is not a number: 'abc' (line 3 of bad.cfl: CELL 5 5 5 90 90 90 abc)"},
+      {"CELL NaN 5 5 90 90 90\n", "A value of the Cell Parameters is not a number: 'NaN' (line 3 of bad.cfl: CELL NaN 5 5 90 90 90)"},
+      {"CELL 5 5 5.0.1 90 90 90\n", "A value of the Cell Parameters is not a number: '5.0.1' (line 3 of bad.cfl: CELL 5 5 5.0.1 90 90 90)"},
+      {"CELL 5 5 5 90 90 90 7\n", "The number of items for defining the Cell Parameters is wrong (line 3 of bad.cfl: CELL 5 5 5 90 90 90 7)"},
       {"D_MIN 0\n", "The resolution d_min must be a positive number"},
       {"ANGFIL spots.ang\n", "Diffractometer Geometry not known!"},
       {"HKLFIL missing.hkl\n", "Reflection file not found. Please check it! (missing.hkl)"},
@@ -107,6 +111,29 @@ TEST_F(InputFile, ACfiWithoutACellIsRefused) {
   const std::string screen = read_input("nocell.cfl", "TITLE no cell here\nSPGR P 1\n");
   EXPECT_TRUE(op::input_error);
   EXPECT_NE(screen.find("holds no CELL line with six numbers"), std::string::npos) << screen;
+}
+
+// The first CELL line, which the structure part reads too, and the atoms of
+// the structure part: a value that is not a number is refused, naming it.
+TEST_F(InputFile, AStructurePartThatCannotBeReadIsRefused) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"CELL 4.0 abc 4.0 90 90 90\nSPGR P m -3 m\n",
+       "A value of the Cell Parameters is not a number: 'abc' (line 1 of first.cfl: CELL 4.0 abc 4.0 90 90 90)"},
+      {"CELL abc 4 4 90 90 90\nSPGR P m -3 m\n",
+       "A value of the Cell Parameters is not a number: 'abc' (line 1 of first.cfl: CELL abc 4 4 90 90 90)"},
+      {"CELL 4 4 4.0.0 90 90 90\nSPGR P m -3 m\n",
+       "A value of the Cell Parameters is not a number: '4.0.0' (line 1 of first.cfl: CELL 4 4 4.0.0 90 90 90)"},
+      {"CELL 4.0 4.0 4.0 90 90 90\nSPGR P m -3 m\nATOM Fe Fe 0 NaN 0 0.5 1\n", "(in first.cfl)"},
+  };
+  for (const auto& c : cases) {
+    orsc_test::fresh_state();
+    const std::string screen = read_input("first.cfl", c.text);
+    EXPECT_TRUE(op::input_error) << c.text;
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+  }
 }
 
 TEST_F(InputFile, UpToThreeCells) {
