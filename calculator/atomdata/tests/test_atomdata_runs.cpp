@@ -97,6 +97,10 @@ TEST(AtomdataRuns, NeutronTableOfTheElements) {
                           "     88     RA                    1.00000        0.00000       12.80000\n",
                           "     94     PU                    1.41000        0.00000      558.00000\n"})
     EXPECT_NE(out.find(row), std::string::npos) << row << out;
+  // Every element of the X-ray listing, neptunium to curium too, has its values.
+  const std::string xrays = run_on("DATA_XRAYS\n");
+  EXPECT_NE(xrays.find("     93     NP"), std::string::npos) << xrays;
+  EXPECT_EQ(xrays.find("-1.00000"), std::string::npos) << xrays;
 }
 
 }  // namespace
