@@ -2,11 +2,12 @@
 # Builds everything twice and runs every test in both builds on all cores:
 # the optimised build that users run, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (bounds checks on). Both builds are tested even
-# when the first fails; the script fails when either does.
+# when the first fails; the script fails when either does. SUITE_JOBS, when
+# set, is the number of jobs instead (on a machine that others share).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${SUITE_JOBS:-$(nproc)}
 failed=()
 for preset in release sanitize; do
   echo "=== $preset build"

@@ -21,9 +21,11 @@ namespace {
 
 constexpr float pi_sp = 3.1415927f;
 
+// A real in w columns with d decimals; with no decimal the point ends the number.
 std::string f(double v, int w, int d) {
   char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, v);
+  if (d == 0) std::snprintf(b, sizeof b, "%*.0f.", w - 1, v);
+  else std::snprintf(b, sizeof b, "%*.*f", w, d, v);
   return b;
 }
 

@@ -849,7 +849,9 @@ bool open_results_CIF() {
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
-  line("data_" + sample_ID);
+  line("");
+  line("data_tabulon");
+  line("");
   return true;
 }
 

@@ -202,14 +202,23 @@ void Generate_atoms_in_SUPERCELL() {
     say("");
     return;
   }
+  // The atoms of the whole cell when the site information has listed them,
+  // else the atoms given.
+  std::vector<cs::Atom_Entry> atoms;
+  for (const cs::Orbit_Atom& o : cs::orbit_atoms) {
+    cs::Atom_Entry a;
+    a.x = o.x, a.label = o.label, a.type = o.type;
+    atoms.push_back(a);
+  }
+  if (atoms.empty())
+    for (int i = 1; i <= cs::nb_atoms; ++i) atoms.push_back(cs::current_atoms(i));
   say("");
   say("  > Atoms in SUPERCELL: ");
   say("");
-  say(" Number of atoms in the supercell: " + rf::format_line("(I6)", na * nb * nc * cs::nb_atoms));
+  say(" Number of atoms in the supercell: " + rf::format_line("(I6)", na * nb * nc * int(atoms.size())));
   say("");
   int running = 0;
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    const cs::Atom_Entry& a = cs::current_atoms(i);
+  for (const cs::Atom_Entry& a : atoms) {
     const vec3<float> base{a.x[0] / float(na), a.x[1] / float(nb), a.x[2] / float(nc)};
     int copy = 0;
     auto emit = [&](int ia, int jb, int kc, const char* shift) {

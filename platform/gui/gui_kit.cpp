@@ -9,10 +9,12 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -118,6 +120,11 @@ void WKitStart(int argc, char** argv) {
   application.argv.push_back(nullptr);
   application.argc = static_cast<int>(application.args.size());
   application.app = new QApplication(application.argc, application.argv.data());
+  // Qt takes the user's locale for the C library as it starts; the programs read and write their
+  // files with the point as the decimal sign whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
+  detail::UseKitFonts();
   detail::StartScript();
 }
 

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -268,7 +267,7 @@ class DialogWindow : public QDialog {
 
 void SetFont(QWidget* widget, const DialogField& def) {
   if (def.font_size <= 0 && !def.bold && !def.fixed_pitch) return;
-  QFont font = def.fixed_pitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : widget->font();
+  QFont font = def.fixed_pitch ? detail::FixedFont() : widget->font();
   if (def.font_size > 0) font.setPointSize(def.font_size);
   font.setBold(def.bold);
   widget->setFont(font);

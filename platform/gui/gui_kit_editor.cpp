@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -117,7 +116,7 @@ void WEditFile(const std::string& filename, int flags, int font) {
   editor->setObjectName("kitEditor");
   editor->setReadOnly(flags & EditViewOnly);
   editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-  if (font == EditFontFixed) editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  if (font == EditFontFixed) editor->setFont(detail::FixedFont());
   QFile file(QString::fromStdString(detail::TrimRight(filename)).trimmed());
   if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = file.readAll();
@@ -166,7 +165,7 @@ int WEditQuery(int item) {
 
 int WEditWidthFor(int columns, int font) {
   QPlainTextEdit editor;
-  if (font == EditFontFixed) editor.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  if (font == EditFontFixed) editor.setFont(detail::FixedFont());
   const double text = QFontMetricsF(editor.font()).horizontalAdvance(QString(std::max(columns, 0), QLatin1Char('0')));
   const int margins = static_cast<int>(std::ceil(2.0 * editor.document()->documentMargin())) + 2 * editor.frameWidth();
   const int scroll_bar = editor.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &editor);

@@ -3,6 +3,7 @@
 // walls between them, and drawn by WglTextString.
 
 #include "gui_kit_gl_internal.h"
+#include "gui_kit_internal.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -34,18 +35,18 @@ QFont FontOf(int family) {
   QFont font;
   switch (family) {
     case GlFontFixed:
-      font.setFamily("Courier");
+      font.setFamily(detail::FixedFamily());
       font.setStyleHint(QFont::TypeWriter);
       break;
     case GlFontSerif:
-      font.setFamily("Times");
+      font.setFamily(detail::SerifFamily());
       font.setStyleHint(QFont::Serif);
       break;
     case GlFontSymbol:
-      font.setFamily("Symbol");
+      font.setFamily(detail::FamilyFor("Symbol"));
       break;
     default:
-      font.setFamily("Helvetica");
+      font.setFamily(detail::SansFamily());
       font.setStyleHint(QFont::SansSerif);
       break;
   }

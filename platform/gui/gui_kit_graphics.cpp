@@ -374,10 +374,10 @@ std::string Trimmed(const std::string& text) { return detail::TrimRight(text); }
 
 QString FamilyName(int family) {
   switch (family) {
-    case FontHelvetica: return "Helvetica";
-    case FontTimes: return "Times";
-    case FontSymbol: return "Symbol";
-    default: return "Courier";
+    case FontHelvetica: return detail::SansFamily();
+    case FontTimes: return detail::SerifFamily();
+    case FontSymbol: return detail::FamilyFor("Symbol");
+    default: return detail::FixedFamily();
   }
 }
 

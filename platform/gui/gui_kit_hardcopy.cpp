@@ -368,9 +368,7 @@ void IGrHardCopyTextFile(const std::string& filename) {
   if (h.run) IGrHardCopy("S");
   std::unique_ptr<Run> run = Open(h.filename);
   if (!run) return;
-  QFont font("Courier");
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
+  QFont font = detail::FixedFont();
   font.setPixelSize(100);
   const double advance = QFontMetricsF(font).horizontalAdvance('M');
   const int columns = Option(HcTextColumns, 80);

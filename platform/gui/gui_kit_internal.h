@@ -5,9 +5,11 @@
 #include "gui_kit.h"
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QTableWidget>
 
 #include <string>
@@ -47,6 +49,26 @@ QColor ColourOf(int rgb);
 
 // The number red + 256 green + 65536 blue of a colour.
 int NumberOf(const QColor& colour);
+
+// ---------------------------------------------------------------- fonts (gui_kit_fonts.cpp)
+
+// The families the kit draws with, those of the font packages of scripts/packages-build.txt.
+QString SansFamily();
+QString SerifFamily();
+QString FixedFamily();
+
+// The family that text asked for in a family of that name is drawn with: for the standard
+// names (Courier, Courier New, monospace, Helvetica, Arial, sans-serif, Times, Times New Roman,
+// serif, Symbol; in any case) the kit's family of that kind, the sans-serif one for a blank
+// name, any other name as it is.
+QString FamilyFor(const QString& asked);
+
+// The kit's fixed-pitch font, at the size of the platform's.
+QFont FixedFont();
+
+// Makes the application's font (that of every widget) the kit's sans-serif family at the
+// platform's size; the kit's start calls it.
+void UseKitFonts();
 
 // ---------------------------------------------------------------- numbers (gui_kit_dialog_fields.cpp)
 

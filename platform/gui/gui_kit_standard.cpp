@@ -204,7 +204,7 @@ void WChooseFont(FontChoice& font) {
   WKitStart();
   standard.confirmed = 0;
   QFont start = QApplication::font();
-  if (!font.family.empty()) start.setFamily(QString::fromStdString(font.family));
+  if (!font.family.empty()) start.setFamily(detail::FamilyFor(QString::fromStdString(font.family)));
   if (font.size > 0) start.setPointSize(font.size);
   start.setBold(font.bold);
   start.setItalic(font.italic);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "calc_cifout.h"
 #include "calc_io.h"
@@ -326,7 +327,13 @@ TEST_F(Archive, ReportFilesReadBackInTheirFormats) {
             "");
   EXPECT_NE(ltx.find("\\header{Input CIF file : job.cif} \\\\\n"), std::string::npos) << ltx.substr(0, 4000);
   EXPECT_LT(ltx.find("\\begin{document}"), ltx.find("\\header{Input CIF file"));
+  // The LaTeX processor checks the report where it is installed with every package that the
+  // report's preamble loads (a TeX installation of the machine may have only some of them).
   if (std::system("pdflatex --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no LaTeX processor";
+  for (const char* file : {"article.cls", "babel.sty", "francais.ldf", "geometry.sty", "color.sty", "graphicx.sty",
+                           "fancybox.sty", "footmisc.sty", "hyperref.sty", "alltt.sty", "inputenc.sty"})
+    if (std::system(("kpsewhich " + std::string(file) + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "the LaTeX installation has no " << file;
   EXPECT_EQ(std::system("pdflatex -interaction=nonstopmode job_structural_report.ltx >/dev/null 2>&1"), 0);
   EXPECT_TRUE(std::filesystem::exists("job_structural_report.pdf"));
 }

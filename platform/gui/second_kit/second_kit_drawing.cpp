@@ -412,7 +412,7 @@ void Replay(const Picture& picture, QPainter& painter, QSizeF size) {
 }
 
 QFont QtFont(const FontData& font) {
-  QFont qt(QString::fromStdString(font.face));
+  QFont qt(gui::detail::FamilyFor(QString::fromStdString(font.face)));
   const QString face = QString::fromStdString(font.face).toLower();
   if (face.contains("courier"))
     qt.setStyleHint(QFont::TypeWriter);

@@ -262,7 +262,9 @@ TEST_F(Graphics, NarrowCharactersMakeTextSmallerNotSqueezed) {
   ASSERT_FALSE(ink.isEmpty());
   ASSERT_FALSE(taller.isEmpty());
   EXPECT_NEAR(static_cast<double>(ink.width()) / ink.height(), static_cast<double>(taller.width()) / taller.height(), 0.2);
-  EXPECT_LE(ink.width(), 2 * 8.4 + 2);
+  // The font's average width is the characters' width: a digit and a theta are a little wider
+  // than it in the kit's sans-serif family (not made smaller, the text would be some 30 pixels wide).
+  EXPECT_LE(ink.width(), 2 * 8.4 * 1.25);
   int runs = 0;
   bool inked_before = false;
   for (int x = ink.left(); x <= ink.right(); ++x) {

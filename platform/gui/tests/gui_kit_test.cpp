@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,9 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -85,6 +89,30 @@ TEST_F(GuiKit, StartIsIdempotentAndShutdownEndsTheApplication) {
 
   WKitStart(1, argv);
   EXPECT_EQ(QCoreApplication::arguments().value(0), "guitest");
+}
+
+// Qt takes the C library's locale from the user's language as the application starts; the
+// programs still read and write numbers with a decimal point.
+TEST(GuiKitLocale, NumbersKeepTheDecimalPointInAUsersLanguage) {
+  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"};
+  const char* chosen = nullptr;
+  for (const char* name : comma_locales)
+    if (std::setlocale(LC_ALL, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+      chosen = name;
+      break;
+    }
+  std::setlocale(LC_ALL, "C");
+  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  setenv("LC_ALL", chosen, 1);
+  WKitStart();
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", 1.25);
+  EXPECT_STREQ(text, "1.25");
+  EXPECT_DOUBLE_EQ(std::strtod("1.25", nullptr), 1.25);
+  EXPECT_EQ(QLocale().decimalPoint(), QString("."));
+  WKitShutdown();
+  setenv("LC_ALL", "C.UTF-8", 1);
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST_F(GuiKit, ScreenQueryGivesThePrimaryScreenSize) {
