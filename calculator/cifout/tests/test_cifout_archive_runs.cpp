@@ -5,19 +5,19 @@
 // data-collection CIF (import.cif).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
 using suite_testing::python_check;
 using suite_testing::read_file;
+using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
 
@@ -29,24 +29,18 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// A determination folder "<job>_<date>" with the main CIF given, the
-// data-collection CIF and a settings file of an APEX diffractometer that
-// embeds the .res file (there is none).
-fs::path determination(const std::string& name, const std::string& main_cif) {
-  const fs::path folder = suite_testing::scratch_path() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  std::ofstream(folder / "job.cif") << main_cif;
-  fs::copy_file(std::string(SUITE_TEST_DATA) + "/import.cif", folder / "import.cif");
-  std::ofstream(folder / "tabulon.ini") << "[DEVICE]\ndiffracto = APEX\n[OPTIONS]\ninclude_RES_file = 1\n";
-  return folder;
-}
-
-int run(const fs::path& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.string() + "' && env -u TABULON HOME='" + folder.string() + "' " +
-                              TABULON_PROGRAM + " " + arguments + " < /dev/null > screen.txt 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A determination folder "<job>_<date>" of the scratch folder, made the
+// current one, with the main CIF given, the data-collection CIF and a
+// settings file of an APEX diffractometer that embeds the .res file (there
+// is none).
+void enter_determination(const std::string& name, const std::string& main_cif) {
+  fs::current_path(suite_testing::scratch_path());
+  fs::remove_all(name);
+  fs::create_directories(name);
+  fs::current_path(name);
+  std::ofstream("job.cif") << main_cif;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/import.cif", "import.cif");
+  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffracto = APEX\n[OPTIONS]\ninclude_RES_file = 1\n";
 }
 
 // The numbers of the cell measurement stand in their fields (I6 after the
@@ -55,10 +49,11 @@ int run(const fs::path& folder, const std::string& arguments) {
 // of the reflection averages are those of the archive's table, and a .res
 // file that is missing only leaves out its block.
 TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
-  const fs::path folder = determination("tr7_0101", job_cif);
-  ASSERT_EQ(run(folder, "create_archive"), 0) << read_file(folder / "screen.txt");
-  EXPECT_NE(read_file(folder / "screen.txt").find(" >>> job.res does not exist !"), std::string::npos);
-  const std::string archive = read_file(folder / "tabulon_archive.cif");
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr7_0101", job_cif);
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find(" >>> job.res does not exist !"), std::string::npos);
+  const std::string archive = read_file("tabulon_archive.cif");
   for (const std::string& line :
        {std::string("\ndata_TR7\n"), "\n_cell_measurement_reflns_used" + std::string(10, ' ') + "  2345\n",
         "\n_cell_measurement_theta_min" + std::string(12, ' ') + "  3.12\n",
@@ -74,7 +69,7 @@ TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
                          "assert b.find_value('_cell_measurement_reflns_used') == '2345'\n"
                          "assert b.find_value('_cell_measurement_wavelength') == '0.71073'\n"
                          "assert b.find_value('_diffrn_radiation_probe') == 'x-ray'\n",
-                         (folder / "tabulon_archive.cif").string()),
+                         (fs::current_path() / "tabulon_archive.cif").string()),
             "");
 }
 
@@ -99,12 +94,13 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
       {"older loop", replaced(job_cif, current, " _symmetry_equiv_pos_as_xyz\n 'x, y, z'\n 'x, -y-1/2, z-1/2'\n"),
        "  _space_group_symop_operation_xyz\n'x,y,z'\n'-x,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x,-y+1/2,z+1/2'\n\n"},
   };
+  suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
     const std::string details = "_refine_ls_abs_structure_details\n;\nFlack H D (1983), Acta Cryst. A39, 876-881\n"
                                 "1234 Friedel pairs\n;\n_refine_ls_abs_structure_Flack      0.02(3)\n";
-    const fs::path folder = determination("tr8_0202", c.main_cif + details);
-    ASSERT_EQ(run(folder, "create_archive"), 0) << c.loop << read_file(folder / "screen.txt");
-    const std::string archive = read_file(folder / "tabulon_archive.cif");
+    enter_determination("tr8_0202", c.main_cif + details);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << c.loop << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
     EXPECT_NE(archive.find(c.first_operators), std::string::npos) << c.loop << "\n" << archive;
     EXPECT_NE(archive.find("\n_refine_ls_abs_structure_details\n;\nFlack H D (1983), Acta Cryst. A39, 876-881\n"
                            "1234 Friedel pairs\n;\n_refine_ls_abs_structure_Flack          0.02(3)\n"),
@@ -117,7 +113,7 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
                            "assert len(ops) == 4, ops\n"
                            "d = gemmi.cif.as_string(b.find_value('_refine_ls_abs_structure_details'))\n"
                            "assert d.strip() == 'Flack H D (1983), Acta Cryst. A39, 876-881\\n1234 Friedel pairs', d\n",
-                           (folder / "tabulon_archive.cif").string()),
+                           (fs::current_path() / "tabulon_archive.cif").string()),
               "")
         << c.loop;
   }
@@ -128,21 +124,19 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
 // cell gives. struct.cif of CREATE_SOLVE carries the formula of the formula
 // unit, whatever order CHEM and ZUNIT came in.
 TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
-  const fs::path folder = determination("pymol", replaced(replaced(replaced(replaced(job_cif, "5.4321(5)", "12.345(2)"),
-                                                                            "7.6543(7)", "7.8901(12)"),
-                                                                    "10.9876(9)", "11.2233(18)"),
-                                                            "101.234(3)", "104.56(3)"));
-  std::string cif = read_file(folder / "job.cif");
-  std::ofstream(folder / "job.cif") << replaced(cif, "448.12(7)", "1058.0(3)");
-  ASSERT_EQ(run(folder, "job.cif pymol"), 0) << read_file(folder / "screen.txt");
-  EXPECT_NE(read_file(folder / "job_cif_pml.CIF").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"),
-            std::string::npos)
-      << read_file(folder / "job_cif_pml.CIF");
+  suite_testing::in_scratch_dir here;
+  enter_determination("pymol", replaced(replaced(replaced(replaced(replaced(job_cif, "5.4321(5)", "12.345(2)"),
+                                                                   "7.6543(7)", "7.8901(12)"),
+                                                           "10.9876(9)", "11.2233(18)"),
+                                                   "101.234(3)", "104.56(3)"),
+                                          "448.12(7)", "1058.0(3)"));
+  ASSERT_EQ(run_tabulon({"job.cif", "pymol"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("job_cif_pml.CIF").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"), std::string::npos)
+      << read_file("job_cif_pml.CIF");
   for (const char* order : {"CHEM C12 H10 Cl2 O\nZUNIT 4\n", "ZUNIT 4\nCHEM C12 H10 Cl2 O\n"}) {
-    std::ofstream(folder / "s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order
-                                    << "CREATE_SOLVE\n";
-    EXPECT_EQ(run(folder, "s.cfl"), 0) << read_file(folder / "screen.txt");
-    const std::string text = read_file(folder / "struct.cif");
+    std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "CREATE_SOLVE\n";
+    EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
+    const std::string text = read_file("struct.cif");
     EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O1'\n"), std::string::npos) << order << text;
     EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O1'\n"), std::string::npos) << order;
     EXPECT_NE(text.find("\nC       48\n"), std::string::npos) << order;  // the cell content stays in the type loop

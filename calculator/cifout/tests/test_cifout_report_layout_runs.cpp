@@ -5,8 +5,6 @@
 // the LaTeX report, and the atom table read one row a line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,27 +12,15 @@
 
 #include "html_reader_check.h"
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
 using suite_testing::python_check;
 using suite_testing::read_file;
+using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
-
-fs::path report_folder(const std::string& name) {
-  const fs::path folder = suite_testing::scratch_path() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-int run(const fs::path& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.string() + "' && env -u TABULON HOME='" + folder.string() + "' " +
-                              TABULON_PROGRAM + " " + arguments + " < /dev/null > screen.txt 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The refinement CIF of the fixtures with its radiation written on the item
 // line as two words, a bond to an atom of a symmetry code and no angle,
@@ -49,11 +35,11 @@ std::string study_cif() {
 // The HTML lines that the report's layout gives, and the forms it does not
 // use; the page reads with an HTML parser.
 TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
-  const fs::path folder = report_folder("report_layout");
-  std::ofstream(folder / "cu.cif") << study_cif();
-  std::ofstream(folder / "ortep.gif") << "GIF89a";
-  ASSERT_EQ(run(folder, "report_long cu.cif"), 0) << read_file(folder / "screen.txt");
-  const std::string html = read_file(folder / "cu_structural_report.html");
+  suite_testing::in_scratch_dir here;
+  std::ofstream("cu.cif") << study_cif();
+  std::ofstream("ortep.gif") << "GIF89a";
+  ASSERT_EQ(run_tabulon({"report_long", "cu.cif"}), 0) << read_file("screen.txt");
+  const std::string html = read_file("cu_structural_report.html");
   const std::string pre = "<pre style='font-size:14' class='color_grey1'>\n";
   for (const std::string& lines : {
            std::string("<!-- Structural report (HTML file) created by TABULON.exe\n"),
@@ -88,12 +74,12 @@ TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
                              "assert 'Reflections [I>2\\u03c3]' + ' ' * 21 + '876' in table, table\n"
                              "footer = page.all('p', 'retrait_1')[-1].text\n"
                              "assert 'created through TABULON (' in footer and 'Please report bugs' in footer, footer\n",
-                         (folder / "cu_structural_report.html").string()),
+                         (fs::current_path() / "cu_structural_report.html").string()),
             "");
 
   // The LaTeX report names the web address without its scheme and links it with "http://".
-  ASSERT_EQ(run(folder, "report_latex cu.cif"), 0) << read_file(folder / "screen.txt");
-  const std::string ltx = read_file(folder / "cu_structural_report.ltx");
+  ASSERT_EQ(run_tabulon({"report_latex", "cu.cif"}), 0) << read_file("screen.txt");
+  const std::string ltx = read_file("cu_structural_report.ltx");
   EXPECT_NE(ltx.find("\n%     Web site : zolta.example.org/progs/tabulon\n"), std::string::npos) << ltx.substr(0, 400);
   EXPECT_NE(ltx.find("created through \\href{http://zolta.example.org/progs/tabulon}{TABULON} ("), std::string::npos);
 }
@@ -102,10 +88,10 @@ TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
 // before the run table or after the references, the journal of the last two
 // references in italics with its volume in bold.
 TEST(ReportLayout, BenchtopParagraphAsItsLinesGo) {
-  const fs::path folder = report_folder("report_benchtop");
-  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", folder / "report.cif");
-  ASSERT_EQ(run(folder, "report report.cif"), 0) << read_file(folder / "screen.txt");
-  const std::string html = read_file(folder / "report_structural_report.html");
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(run_tabulon({"report", "report.cif"}), 0) << read_file("screen.txt");
+  const std::string html = read_file("report_structural_report.html");
   for (const std::string& lines :
        {std::string("Mo-K&alpha; radiation (&lambda;=0.71073 \xC5)"),
         std::string("three sets of &Omega; scans at different &phi; settings.\n\nThe detailed data collection stategy "
@@ -125,14 +111,14 @@ TEST(ReportLayout, BenchtopParagraphAsItsLinesGo) {
 // in "?" and "." fields, shows "?" for the values it lacks and leaves the
 // rows after it whole; the loop of a second data block gets a head of its own.
 TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
-  const fs::path folder = report_folder("report_rows");
+  suite_testing::in_scratch_dir here;
   const std::string head = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n";
-  std::ofstream(folder / "rows.cif") << "data_a\n" << head << "O1 O 0.1 0.2 0.3\nC1 C 0.4 0.5 0.6 0.01 Uiso 1 1 d . ? .\n"
+  std::ofstream("rows.cif") << "data_a\n" << head << "O1 O 0.1 0.2 0.3\nC1 C 0.4 0.5 0.6 0.01 Uiso 1 1 d . ? .\n"
                                      << "N1 N 0.7 0.8 0.9 ? ? ? .\nC3 C 0.1 0.3 0.5 0.03 Uiso 1\n\ndata_b\n" << head
                                      << "C2 C 0.7 0.8 0.9 0.02 Uiso 0.5\n";
-  ASSERT_EQ(run(folder, "report_txt rows.cif"), 0) << read_file(folder / "screen.txt");
-  const std::string text = read_file(folder / "rows_structural_report.txt");
+  ASSERT_EQ(run_tabulon({"report_txt", "rows.cif"}), 0) << read_file("screen.txt");
+  const std::string text = read_file("rows_structural_report.txt");
   const auto row = [](const char* label, const char* x, const char* occ, const char* u) {
     auto f = [](const char* v) { return (std::string(v) + std::string(12, ' ')).substr(0, 12) + "   "; };
     return std::string(10, ' ') + f(label) + f(x) + f("0.2") + f("0.3") + f(occ) + f(u) + "\n";

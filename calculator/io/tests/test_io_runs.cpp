@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
+
+using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
 
@@ -122,14 +125,6 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
   }
 }
 
-// Runs the program on its command line in the current folder; the screen
-// and the exit status.
-std::string run_program(const std::string& arguments, int& status) {
-  status = std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " " + arguments +
-                        " < /dev/null > run.txt 2>&1").c_str());
-  return suite_testing::read_file("run.txt");
-}
-
 // A SHELX result file: a cell, the inversion and a screw axis, two free
 // variables and two atoms.
 const std::string shelx_res =
@@ -176,8 +171,8 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
     std::string text = shelx_res;
     if (const std::size_t at = text.find(c.from); at != std::string::npos) text.replace(at, std::string(c.from).size(), c.to);
     std::ofstream("job.res") << text;
-    int status = 0;
-    const std::string out = run_program("job.res", status);
+    const int status = run_tabulon({"job.res"});
+    const std::string out = suite_testing::read_file("screen.txt");
     EXPECT_EQ(status != 0, *c.message != '\0') << c.to << "\n" << out;
     if (*c.message) {
       EXPECT_NE(out.find(c.message), std::string::npos) << c.to << "\n" << out;
@@ -208,14 +203,10 @@ TEST(IoRuns, PolyhedronLineNamesTheAtomOfConn) {
   for (const auto& [lines, poly] : {std::pair<std::string, std::string>{structure + "CONN Ni1\n", "POLY NI1 COLOR"},
                                     {structure, "POLY ??? COLOR"}}) {
     suite_testing::in_scratch_dir here;
-    std::string session = lines + "CREATE_TDW POLY\nEND\n";
-    std::ofstream("typed.txt") << session;
-    EXPECT_EQ(std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
-                           " < typed.txt > run.txt 2>&1").c_str()),
-              0);
+    EXPECT_EQ(run_tabulon({}, lines + "CREATE_TDW POLY\nEND\n"), 0);
     const std::string tdw = suite_testing::read_file("tabulon.TDW");
     EXPECT_NE(tdw.find("\n" + poly + " 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n"), std::string::npos)
-        << lines << "\n" << tdw << suite_testing::read_file("run.txt");
+        << lines << "\n" << tdw << suite_testing::read_file("screen.txt");
   }
 }
 
@@ -240,8 +231,8 @@ TEST(IoRuns, PatternThatIsNotSimulatedFailsTheRun) {
     suite_testing::in_scratch_dir here;
     std::filesystem::copy_file(c.cif, "x.cif", std::filesystem::copy_options::overwrite_existing);
     std::ofstream("tabulon.ini") << c.settings;
-    int status = 0;
-    const std::string out = run_program("x.cif PAT_N", status);
+    const int status = run_tabulon({"x.cif", "PAT_N"});
+    const std::string out = suite_testing::read_file("screen.txt");
     EXPECT_NE(status, 0) << c.name << "\n" << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_FALSE(std::filesystem::exists("x_pat.XY")) << c.name;
