@@ -1,5 +1,5 @@
-// The archive CIF of `tabulon create_archive` and the CIF files for other
-// programs, run through the program on the refinement CIF of the fixtures
+// The archive CIF of `tabulon create_archive` and the files for other
+// programs (the PyMOL CIF, struct.cif, the SHAPE input), run through the program on the refinement CIF of the fixtures
 // (job.cif: cell 5.4321(5) 7.6543(7) 10.9876(9) 101.234(3), 2345 reflections
 // of the cell between 3.12 and 27.45 degrees, wavelength 0.71073) and the
 // data-collection CIF (import.cif).
@@ -141,6 +141,19 @@ TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
     EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O1'\n"), std::string::npos) << order;
     EXPECT_NE(text.find("\nC       48\n"), std::string::npos) << order;  // the cell content stays in the type loop
   }
+}
+
+// The SHAPE input of LST_ATOMS CART after CONN ... SHAPE: the counts of
+// ligands and central atom left-adjusted in a line of 12, its blanks kept.
+TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  ASSERT_EQ(run_tabulon({}, "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM Ni1 Ni 0.1 0.1 0.1 1.0 1.0\n"
+                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n"),
+            0);
+  EXPECT_NE(read_file("tabulon_shape.dat").find("\n! Ligands    central atom (line 1 in the atoms list)\n1   1       \n"),
+            std::string::npos)
+      << read_file("tabulon_shape.dat");
 }
 
 }  // namespace
