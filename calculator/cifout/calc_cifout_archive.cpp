@@ -361,7 +361,14 @@ std::string rebuilt_formula(std::string_view formula) {
   return lsu::trim(lsu::adjustl(out));
 }
 
-void item40(std::string_view tag, std::string_view value) { write_CIF_item(tag, 40, lsu::trim(value)); }
+// An item line of the archive: a value of several words that its input CIF
+// wrote without quotes (Mo K\a) is quoted, so that it stays one value.
+void item40(std::string_view tag, std::string_view value) {
+  std::string v = lsu::trim(value);
+  const bool bare = !v.empty() && v.front() != '\'' && v.front() != '"' && v.front() != '\n';
+  if (bare && v.find(' ') != std::string::npos) v = (v.find("' ") == std::string::npos ? "'" + v + "'" : "\"" + v + "\"");
+  write_CIF_item(tag, 40, v);
+}
 
 // The operator lines of the main CIF's _space_group_symop_operation_xyz loop
 // into CIF_symop_line, one per operator of the current group: each row as

@@ -45,12 +45,13 @@ void enter_determination(const std::string& name, const std::string& main_cif) {
 
 // The numbers of the cell measurement stand in their fields (I6 after the
 // tag of 39, F6.2, and the wavelength in F10.5 after the tag of 36), the
-// radiation that no input CIF gives is the diffractometer's, the item names
+// radiation that no input CIF gives is the diffractometer's, a value of two
+// words written bare in the input is quoted as one, the item names
 // of the reflection averages are those of the archive's table, and a .res
 // file that is missing only leaves out its block.
 TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
   suite_testing::in_scratch_dir here;
-  enter_determination("tr7_0101", job_cif);
+  enter_determination("tr7_0101", replaced(job_cif, "MoK\\a", "Mo K\\a"));
   ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
   EXPECT_NE(read_file("screen.txt").find(" >>> job.res does not exist !"), std::string::npos);
   const std::string archive = read_file("tabulon_archive.cif");
@@ -59,6 +60,7 @@ TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
         "\n_cell_measurement_theta_min" + std::string(12, ' ') + "  3.12\n",
         "\n_cell_measurement_theta_max" + std::string(12, ' ') + " 27.45\n",
         "\n_cell_measurement_wavelength" + std::string(8, ' ') + "   0.71073\n",
+        std::string("\n_diffrn_radiation_type                  'Mo K\\a'\n"),
         std::string("\n_diffrn_radiation_probe                 x-ray\n"),
         std::string("\n_diffrn_radiation_source                'fine-focus sealed tube'\n"),
         std::string("\n_diffrn_reflns_av_r_equivalents         0.0312\n"), std::string("\n_diffrn_reflns_av_uneti/neti            ?\n")})
@@ -68,7 +70,8 @@ TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.find_value('_cell_measurement_reflns_used') == '2345'\n"
                          "assert b.find_value('_cell_measurement_wavelength') == '0.71073'\n"
-                         "assert b.find_value('_diffrn_radiation_probe') == 'x-ray'\n",
+                         "assert b.find_value('_diffrn_radiation_probe') == 'x-ray'\n"
+                         "assert gemmi.cif.as_string(b.find_value('_diffrn_radiation_type')) == 'Mo K\\\\a'\n",
                          (fs::current_path() / "tabulon_archive.cif").string()),
             "");
 }
