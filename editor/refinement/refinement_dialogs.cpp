@@ -1,5 +1,6 @@
 #include "refinement_dialogs.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -304,7 +305,16 @@ void Further_Params_Dialog(int& n, int& i) {
     } else if (refine_button(type, Further_Id)) {
       cg::Set_All(Further_Grid, {2}, df::Integer_Value(Further_Count), refine_state(es::Event.value1), "(f10.4)");
     } else if (df::Pressed(type, Further_Id, 1)) {
-      ph.Furth = std::clamp(df::Integer_Value(Further_Count), 0, Max_Further);
+      // The file holds further parameters for a rigid-body phase alone (and a symmetry-mode
+      // phase's amplitudes, counted on its atoms page): others would be lost on saving.
+      const int count = std::clamp(df::Integer_Value(Further_Count), 0, Max_Further);
+      if (count != 0 && std::abs(ph.Jbt) != 4 && !(ph.Jbt == 6 && count == ph.N_Amodes)) {
+        latx_gui_messages::Error_Message(
+            "The control file keeps further parameters for rigid-body phases only (Jbt 4); the amplitudes of "
+            "symmetry modes are counted on the atoms page");
+        return false;
+      }
+      ph.Furth = count;
       ph.Last_Prof_Slot = 97 + ph.Furth;
       for (int j = 1; j <= ph.Furth; ++j) {
         std::string name;
