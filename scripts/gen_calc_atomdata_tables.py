@@ -201,10 +201,12 @@ def xray_rows():
         t = tiny_pse.table(z)
         try:
             table = ac.get_table(t.symbol())
+            mac = [table.mu_rho_at_angstrom(w) for _, w in ANODES]
         except Exception:
-            rows.append(([-1.0] * 7, [-1.0] * 7))
-            continue
-        mac = [table.mu_rho_at_angstrom(w) for _, w in ANODES]
+            # Elements 93 to 98, which cctbx does not tabulate: the total
+            # cross sections of xraylib (cm2/g) at the anode energies.
+            import xraylib
+            mac = [xraylib.CS_Total(z, 12.398419843320026 / w) for _, w in ANODES]
         tics = [m * t.weight() / AVOGADRO_BARN for m in mac]
         rows.append(([three_digits(m) for m in mac], [three_digits(s) for s in tics]))
     return rows

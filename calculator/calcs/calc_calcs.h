@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc_state.h"
 #include "latx_math_3d.h"
 
 namespace calc_calcs {
@@ -270,15 +271,11 @@ float transmission_factor(float mu, float t);
 
 // ------------------------------------------------------- site symmetry
 
-struct Generated_Atom {
-  vec3<float> x{};
-  std::string label = std::string(8, ' ');
-  std::string type = std::string(4, ' ');
-};
+using Generated_Atom = calc_state::Orbit_Atom;
 // The orbit positions listed by SITE_INFO, appended at each call (at most
 // max_generated_atoms; the rest are not kept).
 inline constexpr std::size_t max_generated_atoms = 192000;
-inline std::vector<Generated_Atom> generated_atoms;
+inline std::vector<Generated_Atom>& generated_atoms = calc_state::orbit_atoms;
 // The site multiplicity of each atom, by atom number, from its last SITE_INFO.
 inline std::vector<int> site_multiplicities;
 // The labels SITE_INFO asks for (6 characters; none: every atom).

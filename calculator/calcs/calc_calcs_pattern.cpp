@@ -21,9 +21,11 @@ namespace {
 
 constexpr float pi_sp = 3.1415927f;
 
+// A real in w columns with d decimals; with no decimal the point ends the number.
 std::string f(double v, int w, int d) {
   char b[64];
-  std::snprintf(b, sizeof b, "%*.*f", w, d, v);
+  if (d == 0) std::snprintf(b, sizeof b, "%*.0f.", w - 1, v);
+  else std::snprintf(b, sizeof b, "%*.*f", w, d, v);
   return b;
 }
 
@@ -149,7 +151,8 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
       sh::write_screen_and_log("");
       sh::write_screen_and_log(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!");
       sh::write_screen_and_log("");
-      commit();  // the files are left partial, as the points written so far
+      // The simulation fails: no partial pattern is written, and the run ends in failure.
+      ++cs::input_errors;
       return;
     }
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;

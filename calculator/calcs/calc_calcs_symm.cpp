@@ -55,8 +55,8 @@ void apply_symm() {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     char num[16];
     std::snprintf(num, sizeof num, "%3d", i);
-    std::string label6 = lsu::trim(a.label);
-    if (label6.size() > 6) label6.resize(6);
+    // The first 6 characters of the label, so that the coordinates of every atom line up.
+    const std::string label6 = lsu::fit_width(a.label, 6);
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" * ATOM #" + std::string(num) + ": " + label6 + ": " + "  " + f(a.x[0]) + "  " +
                              f(a.x[1]) + "  " + f(a.x[2]));

@@ -56,6 +56,16 @@ void transf_cell_parameters() {
   const float ca = std::cos(p[3] * pi_sp / 180.0f), cb = std::cos(p[4] * pi_sp / 180.0f),
               cg = std::cos(p[5] * pi_sp / 180.0f);
   const mat3<float>& M = cs::current_matrix;
+  // A singular matrix makes no cell (zero lengths, undefined angles): the cell is kept.
+  const float det = M(1, 1) * (M(2, 2) * M(3, 3) - M(2, 3) * M(3, 2)) - M(1, 2) * (M(2, 1) * M(3, 3) - M(2, 3) * M(3, 1)) +
+                    M(1, 3) * (M(2, 1) * M(3, 2) - M(2, 2) * M(3, 1));
+  if (!(std::fabs(det) >= 1e-4f)) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  !!! matrix determinant equal to zero: no new cell !!!");
+    sh::write_screen_and_log("");
+    ++cs::input_errors;
+    return;
+  }
   const mat3<float> G = metric(p[0], p[1], p[2], ca, cb, cg);
   const mat3<float> S = metric(e[0], e[1], e[2], ca, cb, cg);
   const float a = std::sqrt(form(M, G, 1, 1)), b = std::sqrt(form(M, G, 2, 2)), c = std::sqrt(form(M, G, 3, 3));

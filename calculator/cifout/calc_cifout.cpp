@@ -35,16 +35,11 @@ std::string CIF_item(std::string_view tag) {
   return it == CIF_item_texts.end() ? std::string("?") : it->second;
 }
 
-namespace {
-
-// A value as it stands in the file: a quoted value keeps its quotes.
 std::string as_written(const latx_cif_values::Cif_Word& w) {
   if (!w.quoted) return w.text;
   const char q = w.text.find("' ") == std::string::npos && !w.text.ends_with('\'') ? '\'' : '"';
   return q + w.text + q;
 }
-
-}  // namespace
 
 std::string CIF_plain(std::string_view tag) {
   std::string v = CIF_item(tag);
@@ -63,12 +58,19 @@ std::string text_field(const std::vector<std::string>& lines, std::size_t& i) {
   return text;
 }
 
-// The value of the item named on line i, whose words are given: the word
-// after the name, else the next line that holds anything (a text field whole,
-// after a newline that marks it); i is left on the last line of the value.
-// Nothing when another name, a loop or the end of the file comes first.
+// The value of the item named on line i, whose words are given: the rest of
+// the line after the name (unquoted words as one text: "Mo K\a"), else the
+// next line that holds anything (a text field whole, after a newline that
+// marks it); i is left on the last line of the value. Nothing when another
+// name, a loop or the end of the file comes first.
 std::optional<std::string> read_archive(const std::vector<std::string>& lines, std::size_t& i,
                                         const std::vector<latx_cif_values::Cif_Word>& words) {
+  const auto plain = [](const latx_cif_values::Cif_Word& w) { return !w.quoted && !w.text.starts_with('_'); };
+  if (words.size() > 2 && std::all_of(words.begin() + 1, words.end(), plain)) {
+    std::string rest = words[1].text;
+    for (std::size_t k = 2; k < words.size(); ++k) rest += " " + words[k].text;
+    return rest;
+  }
   if (words.size() >= 2) return as_written(words[1]);
   for (std::size_t j = i + 1; j < lines.size(); ++j) {
     if (!lines[j].empty() && lines[j][0] == ';') {
@@ -239,6 +241,9 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   double v = 0.0, e = 0.0;
   if (index == 7) {
     cell_volume(v, e);
+    // The measured volume and its deviation, when they are those of this cell.
+    const double measured = measured_cell_volume, su = measured_cell_volume_esd;
+    if (measured > 0.0 && std::abs(measured - v) <= std::max(su, 0.005) + 1e-5 * v) v = measured, e = su;
   } else {
     v = cs::current_cell.par[std::size_t(index - 1)];
     e = cs::current_cell.esd[std::size_t(index - 1)];
@@ -346,16 +351,44 @@ std::string measurement_temperature() {
   return lsu::trim(st::device.measurement_temperature);
 }
 
-// Whether the text of a CIF number (with its uncertainty in brackets) gives
-// the value, to the decimals the text has.
+// Whether a face line as given still reads as the face (its indices and
+// distance): a face transformed since is written from its numbers.
+bool face_gives(const std::string& text, const std::array<int, 3>& hkl, float distance) {
+  std::istringstream in(text);
+  std::array<std::string, 4> w;
+  if (!(in >> w[0] >> w[1] >> w[2] >> w[3])) return false;
+  for (int k = 0; k < 3; ++k) {
+    int index = 0;
+    if (!calc_shell::read_int(w[std::size_t(k)], index) || index != hkl[std::size_t(k)]) return false;
+  }
+  float d = 0.0f;
+  return calc_shell::read_real(w[3], d) && d == distance;
+}
+
+// A cell-measurement value in its field (I6, F6.2): the number of its text,
+// its uncertainty dropped; "?" while no file has given it.
+std::string measurement_number(std::string_view tag, const char* format) {
+  const std::string text = lsu::trim(CIF_item(tag));
+  float value = 0.0f;
+  if (!calc_shell::read_real(text.substr(0, text.find('(')), value)) return text;
+  if (std::string_view(format) == "(I6)") return rf::format_line(format, static_cast<int>(std::lround(value)));
+  return rf::format_line(format, value);
+}
+
+// Whether the text of a CIF number gives the value: to the decimals the text
+// has, or within its uncertainty in brackets (a volume 1058.0(3) stands for
+// the 1058.08 that its rounded cell parameters give).
 bool text_gives_value(const std::string& text, double value) {
-  const std::string number = lsu::trim(text.substr(0, text.find('(')));
+  const std::size_t bracket = text.find('(');
+  const std::string number = lsu::trim(text.substr(0, bracket));
   char* end = nullptr;
   const double read = std::strtod(number.c_str(), &end);
   if (end == number.c_str()) return false;
   const std::size_t dot = number.find('.');
   const int decimals = dot == std::string::npos ? 0 : int(number.size() - dot - 1);
-  return std::abs(read - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-5 * std::abs(value);
+  const double unit = std::pow(10.0, -decimals);
+  const double su = bracket == std::string::npos ? 0.0 : std::strtod(text.c_str() + bracket + 1, nullptr) * unit;
+  return std::abs(read - value) <= std::max(0.5 * unit, su) + 1e-5 * std::abs(value);
 }
 
 void cell_param_esd_block() {
@@ -629,7 +662,10 @@ void write_CIF_file(std::string_view code_text) {
         line(tag);
       for (int n = 0; n < std::min<int>(cs::nb_faces, int(cs::face_hkl.size())); ++n) {
         const auto& h = cs::face_hkl[std::size_t(n)];
-        line(rf::format_line("(3(1X,I5),1X,F9.4)", h[0], h[1], h[2], cs::face_dist[std::size_t(n)]));
+        const std::string& given = crystal_faces[std::size_t(n)];
+        line(face_gives(given, h, cs::face_dist[std::size_t(n)])
+                 ? lsu::trim(lsu::adjustl(given))
+                 : rf::format_line("(3(1X,I5),1X,F9.4)", h[0], h[1], h[2], cs::face_dist[std::size_t(n)]));
       }
     }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
@@ -704,9 +740,9 @@ void write_CIF_file(std::string_view code_text) {
   } else if (code == "CELL_PARAM_ESD") {
     cell_param_esd_block();
   } else if (code == "CIF_THMIN,THMAX") {
-    item("_cell_measurement_reflns_used", 39, lsu::trim(CIF_item("_cell_measurement_reflns_used")));
-    item("_cell_measurement_theta_min", 39, lsu::trim(CIF_item("_cell_measurement_theta_min")));
-    item("_cell_measurement_theta_max", 39, lsu::trim(CIF_item("_cell_measurement_theta_max")));
+    item("_cell_measurement_reflns_used", 39, measurement_number("_cell_measurement_reflns_used", "(I6)"));
+    item("_cell_measurement_theta_min", 39, measurement_number("_cell_measurement_theta_min", "(F6.2)"));
+    item("_cell_measurement_theta_max", 39, measurement_number("_cell_measurement_theta_max", "(F6.2)"));
   } else if (code == "ATOMS_HEADER") {
     write_CIF_banner("ATOMIC TYPES, COORDINATES AND THERMAL PARAMETERS");
   } else if (code == "ATOMS_HEADER_LOOP") {
@@ -813,7 +849,9 @@ bool open_results_CIF() {
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
-  line("data_" + sample_ID);
+  line("");
+  line("data_tabulon");
+  line("");
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc_state.h"
+#include "latx_cif_values.h"
 #include "latx_math_3d.h"
 
 namespace calc_cifout {
@@ -61,6 +62,13 @@ struct Frame_Header {
               detector = "?", program = "?";
 };
 inline Frame_Header frame_header;
+// The cell volume and its standard deviation of the data collection (the
+// CELL and CELLSD records of a P4P file), negative while none is known: the
+// volume item gives them while they agree with the cell in use.
+inline float measured_cell_volume = -1.0f, measured_cell_volume_esd = 0.0f;
+// The face lines as the P4P file gave them (h k l distance), beside the
+// faces of calc_state; empty for a face given otherwise.
+inline std::array<std::string, 100> crystal_faces{};
 // The cell-measurement temperature text of the frame file, "?" until read.
 inline std::string cell_measurement_temperature = "?";
 
@@ -94,6 +102,8 @@ inline int nb_accented_characters = 0;
 std::string CIF_item(std::string_view tag);
 // The value without its quotes (a text field without its delimiters).
 std::string CIF_plain(std::string_view tag);
+// A word of a CIF line as it stands in the file: a quoted value keeps its quotes.
+std::string as_written(const latx_cif_values::Cif_Word& w);
 // One item line: the tag padded to n characters and the value (a text field
 // read from an input CIF is written between ";" lines).
 void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value);
@@ -151,6 +161,8 @@ enum class Report_Form { HTML, TXT, LATEX };
 struct Cif_Loop {
   std::vector<std::string> names;
   std::vector<std::vector<std::string>> rows;
+  // The first row of each loop of the file that begins with the name.
+  std::vector<std::size_t> heads;
   // The column of an item name, -1 when the loop has none.
   int column(std::string_view name) const;
 };
@@ -169,6 +181,8 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code);
 std::string latex_escape(std::string_view text);
 // Text for HTML: the markup characters as entities, the rest as it stands.
 std::string html_escape(std::string_view text);
+// The program's web address without its scheme, to which the reports' links add "http://".
+std::string web_address();
 // Tables 2 and 3 (atoms, anisotropic displacement parameters) of the CIF lines.
 void write_report_atom_tables(int unit, Report_Form form, const std::vector<std::string>& lines);
 // Tables 4 to 7 (bonds, angles, torsions, hydrogen bonds) with their symmetry notes.

@@ -3,6 +3,7 @@
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "calc_cifout.h"
@@ -95,7 +96,10 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
   if (dot == std::string::npos) return;
   std::string res = name.substr(0, dot + 1) + "res", hkl = name.substr(0, dot + 1) + "hkl";
   bool exists = false;
+  // A missing SHELXL file leaves out its block: its absence is told but fails nothing.
+  const int errors = cs::input_errors;
   calc_shell::check_file_exist(res, exists, "out");
+  cs::input_errors = errors;
   if (!exists) return;
   say("");
   say("   ... Include " + res + " SHELXL file.");
@@ -122,10 +126,8 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
     ru::write_line(CIF_unit, "");
   }
   line("# ............... End of .RES file " + std::string(45, '.'));
-  // Only named when it is not embedded: its absence is told but fails nothing.
-  const int errors = cs::input_errors;
   calc_shell::check_file_exist(hkl, exists, "out");
-  if (!include_hkl) cs::input_errors = errors;
+  cs::input_errors = errors;
   if (!exists) return;
   if (!include_hkl) {
     ru::write_line(CIF_unit, "");
@@ -359,7 +361,39 @@ std::string rebuilt_formula(std::string_view formula) {
   return lsu::trim(lsu::adjustl(out));
 }
 
-void item40(std::string_view tag, std::string_view value) { write_CIF_item(tag, 40, lsu::trim(value)); }
+// An item line of the archive: a value of several words that its input CIF
+// wrote without quotes (Mo K\a) is quoted, so that it stays one value.
+void item40(std::string_view tag, std::string_view value) {
+  std::string v = lsu::trim(value);
+  const bool bare = !v.empty() && v.front() != '\'' && v.front() != '"' && v.front() != '\n';
+  if (bare && v.find(' ') != std::string::npos) v = (v.find("' ") == std::string::npos ? "'" + v + "'" : "\"" + v + "\"");
+  write_CIF_item(tag, 40, v);
+}
+
+// The operator lines of the main CIF's _space_group_symop_operation_xyz loop
+// into CIF_symop_line, one per operator of the current group: each row as
+// written, or, in a loop of several columns, its operator as written. A blank
+// line or the end of the loop ends them early.
+void take_operator_lines(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lsu::trim(lsu::adjustl(lines[i])) != "_space_group_symop_operation_xyz") continue;
+    std::size_t head = i;
+    while (head > 0 && lsu::adjustl(lines[head - 1]).starts_with("_")) --head;
+    std::size_t rows = i + 1;
+    while (rows < lines.size() && lsu::adjustl(lines[rows]).starts_with("_")) ++rows;
+    const std::size_t columns = rows - head, column = i - head;
+    const int n = std::min(96, cs::current_space_group.Multiplicity);
+    for (int k = 1; k <= n && rows < lines.size(); ++k, ++rows) {
+      const std::string row = lsu::trim(lsu::adjustl(lines[rows]));
+      if (row.empty() || row.starts_with("_") || lsu::l_case(row).starts_with("loop_")) break;
+      std::vector<latx_cif_values::Cif_Word> words;
+      latx_cif_values::cif_words(row, words);
+      if (columns == 1) CIF_symop_line[std::size_t(k)] = row;
+      else if (column < words.size()) CIF_symop_line[std::size_t(k)] = as_written(words[column]);
+    }
+    return;
+  }
+}
 
 }  // namespace
 
@@ -461,22 +495,17 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   get_space_group_from_CIF(inputs[0]);
   // The operator lines of the main CIF as written there.
   CIF_symop_line.fill("?");
-  {
-    const std::vector<std::string> lines = file_lines(inputs[0]);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string t = lsu::trim(lsu::adjustl(lines[i]));
-      if (t != "_space_group_symop_operation_xyz" && t != "_symmetry_equiv_pos_as_xyz") continue;
-      for (int k = 1; k <= std::min(96, cs::current_space_group.Multiplicity) && i + std::size_t(k) < lines.size(); ++k) {
-        if (lsu::is_blank(lines[i + std::size_t(k)])) break;
-        CIF_symop_line[std::size_t(k)] = lsu::trim(lsu::adjustl(lines[i + std::size_t(k)]));
-      }
-      break;
-    }
-  }
+  take_operator_lines(file_lines(inputs[0]));
   write_CIF_file("SPACE_GROUP");
   write_CIF_file("CELL_PARAM_ESD");
   write_CIF_file("CIF_THMIN,THMAX");
-  line(lsu::fit_width("_cell_measurement_wavelength", 36) + lsu::trim(CIF_item("_diffrn_radiation_wavelength")));
+  {
+    // The wavelength of the input CIFs in F10.5.
+    const std::string text = CIF_plain("_diffrn_radiation_wavelength");
+    float lambda = 0.0f;
+    const bool known = calc_shell::read_real(text.substr(0, text.find('(')), lambda) && lambda > 0.0f;
+    line(lsu::fit_width("_cell_measurement_wavelength", 36) + (known ? rf::format_line("(F10.5)", lambda) : text));
+  }
   write_CIF_file("CRYSTAL_INFORMATION");
   write_CIF_file("CRYSTAL_DENSITY");
   write_CIF_file("ABSORPTION");
@@ -495,16 +524,24 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   write_CIF_file("DATACOL");
   const char* table_A[] = {"_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_radiation_type",
                            "_diffrn_radiation_probe", "_diffrn_radiation_source", "_diffrn_radiation_monochromator",
-                           "_diffrn_reflns_av_R_equivalents", "_diffrn_reflns_av_unetI/netI", "_diffrn_reflns_number",
+                           "_diffrn_reflns_av_r_equivalents", "_diffrn_reflns_av_uneti/neti", "_diffrn_reflns_number",
                            "_diffrn_reflns_limit_h_min", "_diffrn_reflns_limit_h_max", "_diffrn_reflns_limit_k_min",
                            "_diffrn_reflns_limit_k_max", "_diffrn_reflns_limit_l_min", "_diffrn_reflns_limit_l_max",
                            "_diffrn_reflns_theta_min", "_diffrn_reflns_theta_max", "_diffrn_reflns_theta_full",
                            "_diffrn_measured_fraction_theta_full", "_diffrn_measured_fraction_theta_max",
                            "_reflns_number_total", "_reflns_number_gt"};
+  // The radiation of the data-collection CIF, else that of the diffractometer of the settings.
+  const std::map<std::string_view, int> radiation_texts = {
+      {"_diffrn_radiation_wavelength", 9}, {"_diffrn_radiation_type", 10}, {"_diffrn_radiation_probe", 13},
+      {"_diffrn_radiation_source", 11},    {"_diffrn_radiation_monochromator", 12}};
   for (const char* tag : table_A) {
     std::string value = CIF_item(tag);
     if (std::string_view(tag) == "_diffrn_ambient_temperature" && value[0] == '?') value = CIF_item("_cell_measurement_temperature");
-    if (std::string_view(tag) == "_diffrn_reflns_av_unetI/netI" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
+    if (std::string_view(tag) == "_diffrn_reflns_av_uneti/neti" && value[0] == '?') value = CIF_item("_diffrn_reflns_av_sigmaI/netI");
+    if (const auto device = radiation_texts.find(tag); device != radiation_texts.end() && value[0] == '?') {
+      const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(device->second)]);
+      if (!text.empty()) value = text;
+    }
     item40(tag, value);
   }
   item40("_reflns_threshold_expression", ">2sigma(I)");

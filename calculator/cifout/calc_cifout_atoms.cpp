@@ -144,7 +144,8 @@ void write_atoms_list_cart() {
     out("! Input file for SHAPE, created by TABULON (TC, ZOLTA, OVLA)");
     out("$ " + lsu::trim(cs::current_title));
     out("! Ligands    central atom (line 1 in the atoms list)");
-    out(lsu::fit_width(lsu::adjustl(rf::format_line("(2(1X,I3))", cs::nb_atoms - 1, 1)), 12));
+    // The two counts left-adjusted in a line of 12, its blanks kept.
+    ru::write_line(shape_unit, lsu::fit_width(lsu::adjustl(rf::format_line("(2(1X,I3))", cs::nb_atoms - 1, 1)), 12));
     out("! Polyedron will be compared to any kind of polyedra");
     out("1 2 3 4 5 6 7 8 9 10 11 12 13");
     out("! Label for the structure");
@@ -201,14 +202,23 @@ void Generate_atoms_in_SUPERCELL() {
     say("");
     return;
   }
+  // The atoms of the whole cell when the site information has listed them,
+  // else the atoms given.
+  std::vector<cs::Atom_Entry> atoms;
+  for (const cs::Orbit_Atom& o : cs::orbit_atoms) {
+    cs::Atom_Entry a;
+    a.x = o.x, a.label = o.label, a.type = o.type;
+    atoms.push_back(a);
+  }
+  if (atoms.empty())
+    for (int i = 1; i <= cs::nb_atoms; ++i) atoms.push_back(cs::current_atoms(i));
   say("");
   say("  > Atoms in SUPERCELL: ");
   say("");
-  say(" Number of atoms in the supercell: " + rf::format_line("(I6)", na * nb * nc * cs::nb_atoms));
+  say(" Number of atoms in the supercell: " + rf::format_line("(I6)", na * nb * nc * int(atoms.size())));
   say("");
   int running = 0;
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    const cs::Atom_Entry& a = cs::current_atoms(i);
+  for (const cs::Atom_Entry& a : atoms) {
     const vec3<float> base{a.x[0] / float(na), a.x[1] / float(nb), a.x[2] / float(nc)};
     int copy = 0;
     auto emit = [&](int ia, int jb, int kc, const char* shift) {

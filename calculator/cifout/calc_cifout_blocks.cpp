@@ -9,6 +9,7 @@
 
 #include "calc_cifout.h"
 
+#include "calc_geometry.h"
 #include "calc_help.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
@@ -407,7 +408,10 @@ void create_struct_CIF_for_solve() {
   const char* sizes[] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min"};
   for (int i = 0; i < 3; ++i) entry(sizes[i], size[0] > 0.0f ? rf::format_line("(F6.3)", size[std::size_t(i)]) : "?");
   out("_exptl_crystal_density_method          'not measured'");
-  const std::string formula = "'" + lsu::trim(lsu::adjustl(f.formula_text)) + "'";
+  // The formula of the formula unit, as the CHEM keyword gave it; not the cell content.
+  std::string unit_formula = lsu::trim(lsu::adjustl(calc_geometry::molecular_formula));
+  if (unit_formula.empty()) unit_formula = "?";
+  const std::string formula = "'" + unit_formula + "'";
   entry("_chemical_formula_moiety", formula);
   entry("_chemical_formula_sum", formula);
   out("_chemical_compound_source              'synthesis as described'");

@@ -6,6 +6,7 @@
 
 #include "calc_cifout.h"
 
+#include "calc_geometry.h"
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -48,11 +49,16 @@ std::vector<std::string> job_arguments() {
   return names;
 }
 
-void archive_job() {
-  const std::vector<std::string> names = job_arguments();
+// The options of the archive job, listed with the command-line arguments.
+void write_create_archive_options() {
+  job_arguments();
   calc_shell::write_screen_and_log("  . Create_archive options  : ");
   calc_shell::write_screen_and_log(std::string("        - include hkl file   : ") + (st::options.include_hkl_file ? "Y" : "N"));
   calc_shell::write_screen_and_log(std::string("        - include squeeze    : ") + (include_squeeze ? "Y" : "N"));
+}
+
+void archive_job() {
+  const std::vector<std::string> names = job_arguments();
   // The archive job tells what it extracts, not what the structure readers
   // list; NO_OUT silences both.
   archive_messages = cs::results_output;
@@ -180,6 +186,7 @@ std::vector<std::string> create_structural_report() {
 void register_cifout_handlers() {
   using calc_shell::register_handler;
   cs::Include_HKL_File = [] { return st::options.include_hkl_file; };
+  calc_geometry::Cell_Parameter_Esd = write_cell_parameter_esd;
   register_handler("open_archive_CIF_output", open_archive_CIF_output);
   register_handler("write_ref", [] { write_results_CIF(); });
   register_handler("write_CIF_PYMOL_file", [] {
@@ -188,6 +195,7 @@ void register_cifout_handlers() {
     write_CIF_PYMOL_file(name, dot == std::string::npos ? "" : lsu::l_case(name.substr(dot + 1, 3)));
   });
   register_handler("command_line_CREATE_ARCHIVE", archive_job);
+  register_handler("write_create_archive_options", write_create_archive_options);
   register_handler("command_line_REPORT", [] {
     long_report = false;
     report_job(true, false, false);

@@ -2,9 +2,9 @@
 // crystallographic-study section (or the fixed paragraph of the benchtop
 // diffractometer), Table 1 of the structural data, the atom Tables 2 and 3,
 // the geometry Tables 4 to 7 with their symmetry transformations, the
-// structure picture and the end of the report. The HTML report is kept
-// well-formed XML: empty elements are closed and named entities are written
-// as numeric character references.
+// structure picture and the end of the report. The HTML lines are those of
+// the report's own layout (named entities, <br> and <hr>); the values of the
+// CIF in them have their markup characters as entities.
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -49,13 +49,13 @@ bool formula_letter(char c) {
 // ("HTML"), running LaTeX text ("LATEX"), an alltt block ("LATEX_alltt") or
 // CIF text ("CIF"). Each blank-separated word is cut to 8 characters; a
 // leading count of a word (the 2 of "2(C2 H6 O)") stays on the line. The
-// HTML form escapes markup characters and writes the space as &#160; so that
-// the file stays well-formed XML.
+// HTML form writes the space as &nbsp; and a markup character of the
+// formula as its entity.
 std::string transf_moiety_string(std::string_view mode, std::string_view formula) {
   if (cs::debug_state.level_3)
     calc_shell::write_debug_trace(3, "transf_moiety_string (" + lsu::trim(formula) + ")");
   std::string begin = "_{", end = "}", space = "~";
-  if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&#160;";
+  if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&nbsp;";
   else if (mode == "LATEX_alltt") begin = "\\sb{", space.clear();
   else if (mode == "CIF") begin = "~", end = "~", space.clear();
   const bool as_html = mode == "HTML";
@@ -92,10 +92,10 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
 namespace {
 
 // A Hermann-Mauguin symbol with its letters in italics and its blanks kept,
-// for HTML (&#160; for the blank) or LaTeX (~); the lattice letter is
+// for HTML (&nbsp; for the blank) or LaTeX (~); the lattice letter is
 // followed by one more blank.
 std::string italic_symbol_letters(std::string_view symbol, bool as_html) {
-  const std::string blank = as_html ? "&#160;" : "~";
+  const std::string blank = as_html ? "&nbsp;" : "~";
   const std::string s = lsu::trim(symbol);
   std::string result;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -167,10 +167,10 @@ void write_study_section(int u, Report_Form form) {
   if (form == Report_Form::TXT) return;
   const std::string block = lsu::trim(CIF_block_name);
   if (as_html) {
-    w(u, "<br/>");
+    w(u, "<br>");
     w(u, "<div class='cadre'>");
-    w(u, "<p class='title_main'><i>" + html_escape(block) + "</i>: Crystal structure report</p><br/>");
-    w(u, "<p class='title_2'>&#160;&#160;X-ray crystallographic study</p>");
+    w(u, "<p class='title_main'><i>" + html_escape(block) + "</i>: Crystal structure report</p><br>");
+    w(u, "<p class='title_2'>&nbsp;&nbsp;X-ray crystallographic study</p>");
   } else {
     w(u, "\\footnotesize");
     w(u, "");
@@ -184,8 +184,8 @@ void write_study_section(int u, Report_Form form) {
   }
   const bool footnote = device.name.starts_with("D8 VENTURE");
   const std::string radiation = v("_diffrn_radiation_type"), r5 = radiation.substr(0, 5);
-  const std::string R = r5 == "MoK\\a" ? (as_html ? "Mo-K&#945; radiation " : "$Mo-K_{\\alpha}$ radiation ")
-                        : r5 == "CuK\\a" ? (as_html ? "Cu-K&#945; radiation " : "$Cu-K_{\\alpha}$ radiation ")
+  const std::string R = r5 == "MoK\\a" ? (as_html ? "Mo-K&alpha; radiation " : "$Mo-K_{\\alpha}$ radiation ")
+                        : r5 == "CuK\\a" ? (as_html ? "Cu-K&alpha; radiation " : "$Cu-K_{\\alpha}$ radiation ")
                                          : (as_html ? html_escape(radiation) : latex(radiation)) + " radiation ";
   const std::string solution = lsu::u_case(lsu::trim(st::structure_programs.structure_solution_name));
   const std::string refinement = lsu::u_case(lsu::trim(st::structure_programs.structure_refinement_name));
@@ -200,15 +200,15 @@ void write_study_section(int u, Report_Form form) {
     w(u, "<p class='retrait_1'>");
     w(u, "");
     w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
-             html_escape(v("_chemical_formula_weight")) + ".&#160;" + html_escape(device.name) + " diffractometer");
-    const std::string K = device.quoted ? (footnote ? " [*],&#160;" : ",&#160;") : (footnote ? " [*], " : " ,&#160;");
-    w(u, K + R + "(&#955; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
+             html_escape(v("_chemical_formula_weight")) + ".&nbsp;" + html_escape(device.name) + " diffractometer");
+    const std::string K = device.quoted ? (footnote ? " [*],&nbsp;" : ",&nbsp;") : (footnote ? " [*], " : " ,&nbsp;");
+    w(u, K + R + "(&lambda; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
     w(u, "<i>T</i> = " + html_escape(v("_diffrn_ambient_temperature")) + " K; " + html_escape(crystal_system()) + " " + group +
              " (I.T.#" + html_escape(v("_space_group_IT_number")) + "), ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
-    w(u, cell.back() + "&#160;<i>Z</i> = " + html_escape(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
+    w(u, cell.back() + "&nbsp;<i>Z</i> = " + html_escape(v("_cell_formula_units_Z")) + ", " + "<i>d</i> = " +
              html_escape(v("_exptl_crystal_density_diffrn")) + " g.cm<sup>-3</sup>, ");
-    w(u, "&#956; = " + html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
+    w(u, "&mu; = " + html_escape(v("_exptl_absorpt_coefficient_mu")) + " mm<sup>-1</sup>. ");
     w(u, "The structure was solved by direct methods using the <i>" + html_escape(solution) + "</i> program [1], ");
     w(u, "and then refined with full-matrix least-square methods based on <i>F</i><sup>2</sup>");
     w(u, WinGX_CIF ? "(<i>" + html_escape(refinement) + "</i>) [2] with the aid of the <i>WINGX</i> [3] program."
@@ -225,22 +225,22 @@ void write_study_section(int u, Report_Form form) {
            "in the structural model through Fourier difference maps analysis,");
     w(u, "H atoms were finally included in their calculated positions. A final refinement on <i>F</i><sup>2</sup> with ");
     w(u, html_escape(v("_reflns_number_total")) + " unique intensities and ");
-    w(u, html_escape(v("_refine_ls_number_parameters")) + " parameters converged at &#969;<i>R</i>(<i>F</i><sup>2</sup>) = ");
+    w(u, html_escape(v("_refine_ls_number_parameters")) + " parameters converged at &omega;<i>R</i>(<i>F</i><sup>2</sup>) = ");
     w(u, html_escape(v("_refine_ls_wR_factor_gt")) + " (<i>R</i>(<i>F</i>) = ");
     w(u, html_escape(v("_refine_ls_R_factor_gt")) + ") for ");
-    w(u, html_escape(v("_reflns_number_gt")) + " observed reflections with <i>I</i> &gt; 2&#963;(<i>I</i>).");
+    w(u, html_escape(v("_reflns_number_gt")) + " observed reflections with <i>I</i> > 2&sigma;(<i>I</i>).");
     w(u, "</p>");
     w(u, "<p class='retrait_1'>");
-    w(u, "[1] &#160; " + html_escape(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br/>");
-    w(u, "[2] &#160; " + html_escape(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br/>");
-    if (WinGX_CIF) w(u, std::string("[3] &#160; ") + WinGX_Citation + "<br/>");
+    w(u, "[1] &nbsp; " + html_escape(lsu::trim(st::structure_programs.structure_solution_reference)) + "<br>");
+    w(u, "[2] &nbsp; " + html_escape(lsu::trim(st::structure_programs.structure_refinement_reference)) + "<br>");
+    if (WinGX_CIF) w(u, std::string("[3] &nbsp; ") + WinGX_Citation + "<br>");
     if (SQUEEZE_in_CIF) {
-      w(u, "[" + bypass_number + "] &#160; " + html_escape(BYPASS_Citation) + "<br/>");
-      w(u, "[" + platon_number + "] &#160; " + html_escape(PLATON_Citation) + "<br/>");
+      w(u, "[" + bypass_number + "] &nbsp; " + BYPASS_Citation + "<br>");
+      w(u, "[" + platon_number + "] &nbsp; " + PLATON_Citation + "<br>");
     }
-    if (footnote) w(u, std::string("<br/><span class=\"founds\">[*] ") + D8_Thanks + "</span>");
+    if (footnote) w(u, std::string("<br><span class=\"founds\">[*] ") + D8_Thanks + "</span>");
     w(u, "</p>");
-    w(u, "<br/>");
+    w(u, "<br>");
     return;
   }
   group = italic_symbol_letters(group, false);
@@ -303,8 +303,7 @@ void write_study_section(int u, Report_Form form) {
 
 // Table 1 of the HTML report: the structural data as preformatted rows of
 // 10 blanks, the label padded so that its visible text is 39 wide, and the
-// values as read; the long form adds rows 13 to 28. Named entities become
-// numeric references and empty elements are closed (well-formed XML).
+// values as read; the long form adds rows 13 to 28.
 void write_HTML_table_1(int u) {
   const std::string A = Angstrom_Latin1, deg = Degree_Latin1;
   auto row = [&](std::string_view label, std::size_t width, const std::string& value) {
@@ -316,7 +315,7 @@ void write_HTML_table_1(int u) {
   std::string group = italic_symbol_letters(html_escape(space_group_symbol()), true);
   space_group_subscripts(group, true, false);
   const std::string system = crystal_system();
-  w(u, "<p class='title_2'>&#160;&#160;Structural data</p>");
+  w(u, "<p class='title_2'>&nbsp;&nbsp;Structural data</p>");
   w(u, "<pre style='font-size:14' class='color_grey1'>");
   r39("Empirical formula", sum);
   if (v("_chemical_formula_sum") != v("_chemical_formula_moiety")) r39("Extended  formula", moiety);
@@ -324,9 +323,9 @@ void write_HTML_table_1(int u) {
   r39("Temperature", html_escape(v("_diffrn_ambient_temperature")) + " <i>K</i>");
   r39("Wavelength", html_escape(v("_diffrn_radiation_wavelength")) + " " + A + " ");
   r39("Crystal system, space group", html_escape(system) + ", " + group);
-  r39("Unit cell dimensions", "a = " + html_escape(v("_cell_length_a")) + " " + A + ", &#945; = " + html_escape(v("_cell_angle_alpha")) + " " + deg);
-  r39("", "b = " + html_escape(v("_cell_length_b")) + " " + A + ", &#946; = " + html_escape(v("_cell_angle_beta")) + " " + deg);
-  r39("", "c = " + html_escape(v("_cell_length_c")) + " " + A + ", &#947; = " + html_escape(v("_cell_angle_gamma")) + " " + deg);
+  r39("Unit cell dimensions", "a = " + html_escape(v("_cell_length_a")) + " " + A + ", &alpha; = " + html_escape(v("_cell_angle_alpha")) + " " + deg);
+  r39("", "b = " + html_escape(v("_cell_length_b")) + " " + A + ", &beta; = " + html_escape(v("_cell_angle_beta")) + " " + deg);
+  r39("", "c = " + html_escape(v("_cell_length_c")) + " " + A + ", &gamma; = " + html_escape(v("_cell_angle_gamma")) + " " + deg);
   r39("Volume", html_escape(v("_cell_volume")) + " " + A + "<sup>3</sup>");
   row("<i>Z</i>, Calculated density", 46,
       html_escape(v("_cell_formula_units_Z")) + ", " + html_escape(v("_exptl_crystal_density_diffrn")) + " (g.cm<sup>-3</sup>)");
@@ -343,7 +342,7 @@ void write_HTML_table_1(int u) {
                                                           html_escape(v(std::string("_diffrn_reflns_limit_") + hkl + "_max")));
     r39("Reflections collected / unique", html_escape(v("_diffrn_reflns_number")) + " / " + html_escape(v("_reflns_number_total")) +
                                               " [R(int)<sup>a</sup> = " + html_escape(v("_diffrn_reflns_av_R_equivalents")) + "]");
-    row("Reflections [I&gt;2&#963;]", 45, html_escape(v("_reflns_number_gt")));
+    row("Reflections [I>2&sigma;]", 45, html_escape(v("_reflns_number_gt")));
     r39("Completeness to theta_max", html_escape(v("_diffrn_measured_fraction_theta_max")));
     const std::string correction = v("_exptl_absorpt_correction_type");
     r39("Absorption correction type", html_escape(correction));
@@ -361,7 +360,7 @@ void write_HTML_table_1(int u) {
     r39("Unique reflections", html_escape(v("_reflns_number_total")));
     r39("Refined parameters", html_escape(v("_refine_ls_number_parameters")));
   }
-  row("Final <i>R</i> indices [I&gt;2&#963;]", 52,
+  row("Final <i>R</i> indices [I>2&sigma;]", 52,
       "<i>R</i>1<sup><i>c</i></sup> = " + html_escape(v("_refine_ls_R_factor_gt")) + ", <i>wR</i>2<sup><i>d</i></sup> = " +
           html_escape(v("_refine_ls_wR_factor_gt")));
   row("<i>R</i> indices (all data)", 46,
@@ -371,16 +370,16 @@ void write_HTML_table_1(int u) {
                                          html_escape(v("_refine_diff_density_min")) + " e<sup>-</sup>." + A + "<sup>-3</sup>");
   w(u, "");
   const std::string pad(12, ' ');
-  w(u, pad + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&#160;=&#160;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
-             "&#160;-&#160;&lt; F<sub>o</sub><sup>2</sup>&gt;&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br/>");
+  w(u, pad + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&nbsp;=&nbsp;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
+             "&nbsp;-&nbsp;< F<sub>o</sub><sup>2</sup>>&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>");
   w(u, pad + "<sup><i>b</i></sup><i>S</i> = {&#8721; [<i>w</i>(F<sub>o</sub><sup>2</sup> "
-             " -  F<sub>c</sub><sup>2</sup>)<sup>2</sup>] / (<i>n</i> - <i>p</i>)}<sup>1/2</sup> <br/>");
+             " -  F<sub>c</sub><sup>2</sup>)<sup>2</sup>] / (<i>n</i> - <i>p</i>)}<sup>1/2</sup> <br>");
   w(u, pad + "<sup><i>c</i></sup><i>R</i>1 = &#8721; &#124; &#124;<i>F<sub>o</sub></i>&#124; - &#124;"
-             "<i>F<sub>c</sub></i>&#124; &#124; / &#8721; &#124;<i>F<sub>o</sub></i>&#124;<br/>");
+             "<i>F<sub>c</sub></i>&#124; &#124; / &#8721; &#124;<i>F<sub>o</sub></i>&#124;<br>");
   w(u, pad + "<sup><i>d</i></sup><i>wR</i>2 = {&#8721; [<i>w</i>(<i>F<sub>o</sub></i><sup>2</sup> - "
              " <i>F<sub>c</sub></i><sup>2</sup>)<sup>2</sup>] / &#8721; "
-             "[<i>w</i>(<i>F<sub>o</sub></i><sup>2</sup>)<sup>2</sup>]}<sup>1/2</sup> <br/>");
-  w(u, pad + "&#160;<i>w</i> = 1 / [&#963;(<i>F</i><sub>o</sub><sup>2</sup>) + (a<i>P</i>)<sup>2</sup> + "
+             "[<i>w</i>(<i>F<sub>o</sub></i><sup>2</sup>)<sup>2</sup>]}<sup>1/2</sup> <br>");
+  w(u, pad + "&nbsp;<i>w</i> = 1 / [&sigma;(<i>F</i><sub>o</sub><sup>2</sup>) + (a<i>P</i>)<sup>2</sup> + "
              "b<i>P</i>] where <i>P</i> = [2<i>F</i><sub>c</sub><sup>2</sup> + "
              "MAX(<i>F</i><sub>o</sub><sup>2</sup>, 0)] /3");
   w(u, "</pre>");
@@ -558,15 +557,12 @@ void write_LaTeX_header_lines(int u, const std::string& cif) {
 }
 
 // The head of the HTML report and, with the report_header setting, the
-// header lines of who made it, when, where and from which CIF. Empty
-// elements are closed and the comment holds no "--", so that the file
-// stays well-formed XML.
+// header lines of who made it, when, where and from which CIF. The comment
+// holds no "--", which would end it in some browsers.
 void write_HTML_head(int u, const std::string& cif) {
   const st::Program_Identity& id = st::identity;
   const std::string version = lsu::trim(id.version) + " [" + lsu::trim(id.author) + "]";
-  std::string web = lsu::trim(id.web_site);
-  for (const char* scheme : {"https://", "http://"})
-    if (web.starts_with(scheme)) web = web.substr(std::string_view(scheme).size());
+  const std::string web = web_address();
   const std::string css = lsu::trim(st::paths.report_css_file_path);
   const std::string team = lsu::trim(st::experimenter.team);
   // A comment may not hold "--": a name that does is written with "- -".
@@ -590,18 +586,18 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "<BODY BGCOLOR='#FFFFFF' style='font-family:Times new roman; font-size:14; line-height:150%'>");
   if (!st::options.report_header) return;
   const Header_Facts h = header_facts();
-  w(u, "<hr/>");
+  w(u, "<hr>");
   if (!h.initials.empty())
     w(u, "<p class=\"header\">HTML report created by " + html_escape(h.initials) + " [" + html_escape(team) + "]  -  " + " Date: " +
-             h.date + "  at " + h.time + "<br/>");
+             h.date + "  at " + h.time + "<br>");
   else
-    w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br/>");
+    w(u, " <p class=\"header\"> Date: " + h.date + "  at " + h.time + "<br>");
   w(u, "Working directory: <font face=\"courier\">" + html_escape(lsu::trim(runtime_system::current_directory())) +
-           "</font><br/>");
-  w(u, "Input CIF file : " + html_escape(cif) + "<br/>");
+           "</font><br>");
+  w(u, "Input CIF file : " + html_escape(cif) + "<br>");
   w(u, "TABULON version : " + html_escape(version));
-  w(u, "</p>");
-  w(u, "<hr/>");
+  w(u, "</p class='header'>");
+  w(u, "<hr>");
 }
 
 // The values of the input CIF that the report prints (the single items, the
@@ -681,10 +677,7 @@ Report_Files create_report_header(const std::string& cif, const std::string& bas
   open.html = html && ru::open(report_html_unit, calc_shell::output_path(base + ".html"), {.status = "replace"}) == 0;
   open.txt = txt && ru::open(report_txt_unit, calc_shell::output_path(base + ".txt"), {.status = "replace"}) == 0;
   open.latex = latex && ru::open(report_latex_unit, calc_shell::output_path(base + ".ltx"), {.status = "replace"}) == 0;
-  if (open.html) {
-    w(report_html_unit, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
-    write_HTML_head(report_html_unit, cif);
-  }
+  if (open.html) write_HTML_head(report_html_unit, cif);
   if (open.latex) {
     open.logos = latex_preambule(report_latex_unit, cif);
     write_LaTeX_header_lines(report_latex_unit, cif);
@@ -714,13 +707,13 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     write_report_atom_tables(u, Report_Form::HTML, lines);
     write_report_geometry_tables(u, Report_Form::HTML, lines);
     write_report_picture(u, Report_Form::HTML, picture);
-    w(u, "<hr/>");
-    w(u, "</div>");
+    w(u, "<HR>");
+    w(u, "</div class='cadre'>");
     w(u, "<p class='retrait_1'>");
-    w(u, "<i>This HTML report has been created through <a href='" + html_escape(lsu::trim(st::identity.web_site)) +
-             "'>TABULON</a> (" + html_escape(lsu::trim(st::identity.version)) + ").</i>");
-    w(u, "Please report bugs and problems to <a href='mailto:" + html_escape(lsu::trim(st::identity.email)) + "'>" +
-             html_escape(lsu::trim(st::identity.email)) + "</a></p>");
+    w(u, "<i>This HTML report has been created through <A HREF='http://" + web_address() + "'>TABULON</A> (" +
+             lsu::trim(st::identity.version) + ").");
+    w(u, "Please report bugs and problems to <A HREF='mailto:" + lsu::trim(st::identity.email) + "'>" +
+             lsu::trim(st::identity.email) + "</A></p>");
     w(u, "</BODY>");
     w(u, "</HTML>");
     ru::close(u);

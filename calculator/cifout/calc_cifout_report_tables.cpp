@@ -61,9 +61,12 @@ Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_vi
     for (; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_"); ++j)
       names.push_back(lsu::l_case(lsu::trim(lsu::adjustl(lines[j]))));
     if (names.empty() || names.front() != lsu::l_case(name)) continue;
-    // Rows of a second loop of the same kind (another data block) follow on.
+    // Rows of a second loop of the same kind (another data block) follow on
+    // under a head of their own.
     if (loop.names.empty()) loop.names = names;
-    std::vector<std::string> values;
+    loop.heads.push_back(loop.rows.size());
+    // One row a line: a row cut short reads "?" in its missing fields and
+    // leaves the rows after it as they are.
     for (; j < lines.size(); ++j) {
       const std::string row = lsu::trim(lsu::adjustl(lines[j]));
       if (row.empty() || row.starts_with("_") || lsu::l_case(row).starts_with("loop_") || row.starts_with("data_") ||
@@ -71,15 +74,9 @@ Cif_Loop scan_archive_loop(const std::vector<std::string>& lines, std::string_vi
         break;
       std::vector<latx_cif_values::Cif_Word> words;
       latx_cif_values::cif_words(lines[j], words);
+      std::vector<std::string> values;
       for (const auto& word : words) values.push_back(word.text);
-      while (values.size() >= names.size()) {
-        loop.rows.emplace_back(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
-        values.erase(values.begin(), values.begin() + std::ptrdiff_t(names.size()));
-      }
-    }
-    // A last row cut short keeps what it has; its missing fields read "?".
-    if (!values.empty()) {
-      values.resize(names.size(), "?");
+      values.resize(loop.names.size(), "?");
       loop.rows.push_back(values);
     }
     i = j;
@@ -117,8 +114,8 @@ std::vector<std::string> report_cell_parameters(std::string_view format) {
   const std::string A = html ? " " + A_sign + ", " : "$ \\AA, ";
   const std::string D = html ? " " + Deg_sign + ", " : "$ \\degre, ";
   const std::string m = html ? "" : "$";
-  const std::string al = html ? "&#945; = " : "\\alpha = ", be = html ? "&#946; = " : "\\beta = ",
-                    ga = html ? "&#947; = " : "\\gamma = ";
+  const std::string al = html ? "&alpha; = " : "\\alpha = ", be = html ? "&beta; = " : "\\beta = ",
+                    ga = html ? "&gamma; = " : "\\gamma = ";
   std::vector<std::string> lines;
   auto begins = [&](const char* name) { return system.starts_with(name); };
   if (begins("triclinic")) {
@@ -180,6 +177,10 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
                                      "XPREP version 2008/2 (" + surname + ", Bruker AXS Inc.)",
                                      "XS version 2008/1 (" + author + ", Acta Cryst. (2008), A64,112-122)",
                                      "XL version 2008/4 (" + author + ", Acta Cryst. (2008), A64,112-122)"};
+  // The journal of the last two in italics and its volume in bold, in HTML.
+  const std::string html_references[6] = {references[0], references[1], references[2], references[3],
+                                          "XS version 2008/1 (" + author + ", <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)",
+                                          "XL version 2008/4 (" + author + ", <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)"};
   const std::vector<std::string> cell = report_cell_parameters(html ? "HTML" : "LATEX");
   if (html) {
     w(unit, "<p class='retrait_1'>");
@@ -187,40 +188,37 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
     w(unit, "A " + html_escape(v("_exptl_crystal_colour")) + " crystal of " + html_escape(block) + " with the dimensions of ");
     w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
                    "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
-                   "silicon crystal) Mo-K&#945; radiation (&#955;=0.71073 " + A_sign + ") from a sealed microfocus tube. "
+                   "silicon crystal) Mo-K&alpha; radiation (&lambda;=0.71073 " + A_sign + ") from a sealed microfocus tube. "
                    "Generator settings were 50 kV, 1 mA. Data collection temperature was 21" + Deg_sign +
-                   "C. Data were acquired using three sets of &#937; scans at different &#966; settings.");
+                   "C. Data were acquired using three sets of &Omega; scans at different &phi; settings.");
     w(unit, "");
-    w(unit, "The detailed data collection stategy was as follows:<br/>");
-    w(unit, "&#160;&#160;  Detector distance : 40 mm<br/>");
-    w(unit, "&#160;&#160;  Detector swing angle (fixed 2&#952;) : -20" + Deg_sign);
-    w(unit, "</p>");
+    w(unit, "The detailed data collection stategy was as follows:<br>");
+    w(unit, "&nbsp;&nbsp;  Detector distance : 40 mm<br>");
+    w(unit, "&nbsp;&nbsp;  Detector swing angle (fixed 2&theta;) : -20" + Deg_sign);
     w(unit, "<pre>");
-    w(unit, std::string(10, ' ') + "  Run       &#937;(start)     &#937;(end)         &#934;     Frames");
+    w(unit, std::string(10, ' ') + "  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames");
     for (const std::string& r : runs) w(unit, std::string(10, ' ') + r);
     w(unit, std::string(10, ' ') + "</pre>");
     w(unit, "");
     w(unit, "<p class='retrait_1'>");
     w(unit, "APEX2 [1] software was used for preliminary determination of the unit cell. Determination of integrated "
             "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
-            "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &#952; angle of " +
+            "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &theta; angle of " +
                 v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".");
     w(unit, "The constants for the " + html_escape(system) + " unit cell are ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
     w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
-    w(unit, " reflections above 20.0 I/&#963;(I) with " + v("_cell_measurement_theta_min") + " &lt;= " +
+    w(unit, " reflections above 20.0 I/&sigma;(I) with " + v("_cell_measurement_theta_min") + " <= " +
                 v("_cell_measurement_theta_max") + ".");
     w(unit, "Data were corrected for absorption effects with SADABS [3] using the multiscan technique. The ratio of "
             "minimum apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent "
-            "reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") + " and R&#963; = " +
+            "reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") + " and R&sigma; = " +
                 v("_diffrn_reflns_av_sigmaI") + ".");
     w(unit, "XPREP [4] determined the space goup to be " + html_escape(group) + " with Z = " + v("_cell_formula_units_Z") +
                 " for the fomula unit " + html_escape(moiety) + ".");
     w(unit, refinement);
-    w(unit, "</p>");
     w(unit, "<p class='retrait_1'>");
-    for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + html_escape(references[i]) + "<br/>");
-    w(unit, "</p>");
+    for (int i = 0; i < 6; ++i) w(unit, "[" + std::to_string(i + 1) + "] " + html_references[i] + "<br>");
     w(unit, "");
     return;
   }
@@ -261,6 +259,13 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
   w(unit, "\\end{enumerate}");
 }
 
+std::string web_address() {
+  std::string web = t(st::identity.web_site);
+  for (const char* scheme : {"https://", "http://"})
+    if (web.starts_with(scheme)) web = web.substr(std::string_view(scheme).size());
+  return web;
+}
+
 std::string html_escape(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -293,10 +298,12 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   const std::string block = t(CIF_block_name);
   const std::string H2 = "Atom           x              y              z              occ.               U(eq)";
   if (html) {
-    w(unit, "<br/>");
-    w(unit, "<p class='title_2'>&#160;&#160;Atomic coordinates, site occupancy (%) and equivalent isotropic displacement "
-            " parameters (" + A_sign + "<sup>2</sup>). U(eq) is defined as one third of the trace of the orthogonalized "
-            "U<sub>ij</sub> tensor.</p>");
+    w(unit, "<br>");
+    w(unit, "<p class='title_2'>");
+    w(unit, "&nbsp;&nbsp;Atomic coordinates, site occupancy (%) and equivalent isotropic displacement  parameters (" +
+                A_sign + "<sup>2</sup>). ");
+    w(unit, "U(eq) is defined as one third of the trace of the orthogonalized U<sub>ij</sub> tensor.");
+    w(unit, "</p>");
     w(unit, "<pre style='font-size:14' class='color_grey1'>");
   } else if (txt) {
     w(unit, "");
@@ -313,13 +320,16 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     w(unit, "\\begin{verbatim}");
   }
   const Cif_Loop atoms = scan_archive_loop(lines, "_atom_site_label");
-  if (!atoms.names.empty()) {
-    if (txt) w(unit, rule);
-    w(unit, indent + H2);
-    if (txt) w(unit, rule);
-    w(unit, "");
-  }
-  for (const auto& row : atoms.rows) {
+  for (std::size_t r = 0; r <= atoms.rows.size(); ++r) {
+    // The column header at the head of each loop.
+    if (std::find(atoms.heads.begin(), atoms.heads.end(), r) != atoms.heads.end()) {
+      if (txt) w(unit, rule);
+      w(unit, indent + H2);
+      if (txt) w(unit, rule);
+      w(unit, "");
+    }
+    if (r == atoms.rows.size()) break;
+    const std::vector<std::string>& row = atoms.rows[r];
     // Fields named in the loop head are taken by name, so that a loop whose
     // columns come in another order is read right.
     const std::string cells[6] = {field(atoms, row, "_atom_site_label", 0),
@@ -334,7 +344,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   }
   if (html) {
     w(unit, "</pre>");
-    w(unit, "<br/>");
+    w(unit, "<br>");
   } else if (txt) {
     w(unit, rule);
   } else {
@@ -352,10 +362,10 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   if (aniso.rows.empty()) return;
   const std::string H3 = "Atom           U11            U22            U33            U23            U13            U12";
   if (html) {
-    w(unit, "<p class='title_2'>&#160;&#160;Anisotropic displacement parameters (" + A_sign + "<sup>2</sup>)</p>");
-    w(unit, "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&#960;<sup>2</sup> [ "
-            "h<sup>2</sup> a*<sup>2</sup> U<sub>11</sub> + ... + 2 h k a* b* U<sub>12</sub> ]. </p>");
     w(unit, "<pre style='font-size:14' class='color_grey1'>");
+    w(unit, "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (" + A_sign + "<sup>2</sup>)</p>");
+    w(unit, "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&pi;<sup>2</sup> [ "
+            "h<sup>2</sup> a*<sup>2</sup> U<sub>11</sub> + ... + 2 h k a* b* U<sub>12</sub> ]. </p>");
     w(unit, indent + H3);
     w(unit, "");
   } else if (txt) {
@@ -496,19 +506,19 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       }
       if (++rows == 1) {
         if (table == 4) {
-          if (html) w(unit, "<p class='title_2'>&#160;&#160;Bond lengths [" + A_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + A_sign + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 4. Bond lengths [" + A_sign + "] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Bond length [\\AA]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 5) {
-          if (html) w(unit, "<p class='title_2'>&#160;&#160;Angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Angles [" + Deg_sign + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, "  Table 5. Angles [deg] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 6) {
-          if (html) w(unit, "<p class='title_2'>&#160;&#160;Torsion angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Deg_sign + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, "  Table 6. Torsion angles [deg] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Torsion angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else {
-          if (html) w(unit, "<br/>"), w(unit, "<p class='title_2'>&#160;&#160;Hydrogen bonds [" + A_sign + " and deg.] </p>"), w(unit, pre);
+          if (html) w(unit, "<br>"), w(unit, "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + A_sign + " and deg.] </p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 7. Hydrogen bonds [A and deg.] for " + block + "."), w(unit, "");
           if (latex) w(unit, "\\newpage"), w(unit, "\\SousTitre{Hydrogen bonds [\\AA~ and \\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         }
@@ -542,12 +552,19 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
                     html_escape(lsu::fit_width(text, table == 7 ? 92 : 70)) + "</span>");
       else w(unit, text);
     }
+    // The HTML closing lines are the report's own, whose end tags without a
+    // start a browser passes over.
     if (rows > 0) {
-      if (html) w(unit, "</pre>"), (table <= 5 ? w(unit, "<br/>") : void());
+      if (html) {
+        if (table == 6) w(unit, "</pre><br>");
+        else w(unit, "</pre>");
+        if (table <= 5) w(unit, "<br>");
+      }
       if (latex) w(unit, table == 4 ? "\\end{verbatim} " : "\\end{verbatim}");
     }
     if (!notes.codes.empty()) {
       if (html) {
+        if (table == 5 || table == 7) w(unit, "</pre>");
         w(unit, "");
         w(unit, "<p class='retrait_1'>Symmetry transformations used to generate equivalent atoms:</p>");
         w(unit, pre);
@@ -561,8 +578,9 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
         w(unit, "");
       }
       write_symmetry_transformations(unit, form, notes, operators);
-      if (html) w(unit, "</pre>");
+      if (html && table == 4) w(unit, "</pre></ul>");
     }
+    if (html && table >= 5) w(unit, "</pre></ul>");
   }
 }
 
@@ -603,9 +621,9 @@ void write_report_picture(int unit, Report_Form form, std::string_view picture) 
   const std::string name = t(picture);
   if (form == Report_Form::HTML) {
     w(unit, "");
-    w(unit, "<br/>");
-    w(unit, "<p class='title_2'>&#160;&#160;Structure visualisation</p>");
-    w(unit, "<center><img width='600' src=\"" + html_escape(name) + "\"/></center>");
+    w(unit, "<br>");
+    w(unit, "<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>");
+    w(unit, "<center><img width=600 src=\"" + html_escape(name) + "\"></center>");
     return;
   }
   const std::size_t dot = name.rfind('.');
@@ -632,7 +650,7 @@ std::array<bool, 2> latex_preambule(int unit, std::string_view input_cif) {
   const std::string version = t(st::identity.version) + " [" + t(st::identity.author) + "]";
   for (const std::string& l : {std::string("% Structural report (LATEX file) created by TABULON.exe"),
                                "%      Starting CIF file : " + t(input_cif), std::string("%"),
-                               "%     Web site : " + t(st::identity.web_site), "%     Version : " + version,
+                               "%     Web site : " + web_address(), "%     Version : " + version,
                                std::string("%")})
     w(unit, l);
   static const char* const lines[] = {
@@ -703,8 +721,8 @@ std::array<bool, 2> latex_preambule(int unit, std::string_view input_cif) {
 void latex_end(int unit) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "latex_end");
   w(unit, "");
-  w(unit, "\\footnote{\\noindent \\textcolor{gris50}{This structural report has been created through \\href{" +
-              t(st::identity.web_site) + "}{TABULON} (" + t(st::identity.version) + ").");
+  w(unit, "\\footnote{\\noindent \\textcolor{gris50}{This structural report has been created through \\href{http://" +
+              web_address() + "}{TABULON} (" + t(st::identity.version) + ").");
   w(unit, "Please report bugs and problems to \\href{mailto:" + t(st::identity.email) + "}{" + t(st::identity.email) +
               "}.}}");
   w(unit, "\\end{document}");

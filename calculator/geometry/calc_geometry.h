@@ -35,6 +35,12 @@ inline std::array<float, 6> reciprocal_cell_cos{};
 inline mat3<float> direct_cart_matrix{}, reciprocal_cart_matrix{};
 inline mat3<float> direct_metric{}, reciprocal_metric{};
 inline std::array<std::string, 6> CIF_cell_text;
+// The value of cell parameter 1 to 6 (7: the volume) with its esd, as the
+// CIF writer gives them: the esd digits ("?" when none is due), and the
+// label of 36 characters followed by the value in F10.d, with the esd in
+// parentheses and without. The CIF output module fills it in.
+inline void (*Cell_Parameter_Esd)(int index, std::string& esd_text, std::string& with_esd,
+                                  std::string& without_esd) = nullptr;
 
 // ------------------------------------------------ crystal and cell content
 

@@ -333,7 +333,16 @@ void plane() {
 
 void calcul_vector_angle(std::string_view space) {
   trace(2, "calcul_vector_angle (" + lsu::trim(space) + ")");
+  // Lengths and angles need the metric of a cell: without one nothing is computed.
+  if (!calc_shell::flag("CELL")) {
+    empty_line();
+    write_screen_and_log("  CELL keyword is mandatory for the angle between two vectors");
+    empty_line();
+    ++cs::input_errors;
+    return;
+  }
   if (cell_volume < 0.1f) volume_calculation("no_out");
+  if (!calc_shell::flag("CELL")) return;
   empty_line();
   const bool direct = space == "direct";
   const cs::Vector_Pair_List& list = direct ? cs::direct_angle_requests : cs::reciprocal_angle_requests;

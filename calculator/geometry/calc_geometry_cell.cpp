@@ -135,9 +135,23 @@ void list_cell() {
   line("            >>> Direct cell parameters:  ");
   const char* labels[6] = {"                 .     a = ", "                 .     b = ", "                 .     c = ",
                            "                 .  alfa = ", "                 .  beta = ", "                 . gamma = "};
-  for (int i = 0; i < 6; ++i) line(rf::format_line("(A,F12.5,A)", labels[i], p[std::size_t(i)], i < 3 ? " A" : " deg."));
-  empty_line();
-  line(rf::format_line("(A,F15.2,A)", "                 . unit cell volume : ", cell_volume, " A3"));
+  if (cs::cell_esd_known && Cell_Parameter_Esd) {
+    // Each value with its esd in parentheses when one is due.
+    auto with_esd = [](int index, const std::string& label, const char* unit_after_esd, const char* unit) {
+      std::string esd = "?", with, without;
+      Cell_Parameter_Esd(index, esd, with, without);
+      const std::string value = without.size() > 36 ? without.substr(36) : without;
+      line(label + value + (lsu::trim(esd) == "?" ? std::string(unit) : "(" + lsu::trim(esd) + ")" + unit_after_esd));
+    };
+    for (int i = 0; i < 6; ++i)
+      with_esd(i + 1, labels[i], i < 3 ? " A" : i == 3 ? " deg." : " deg", i < 3 ? " A" : " deg");
+    empty_line();
+    with_esd(7, "      . unit cell volume = ", " A3", " A3");
+  } else {
+    for (int i = 0; i < 6; ++i) line(rf::format_line("(A,F12.5,A)", labels[i], p[std::size_t(i)], i < 3 ? " A" : " deg."));
+    empty_line();
+    line(rf::format_line("(A,F15.2,A)", "                 . unit cell volume : ", cell_volume, " A3"));
+  }
   empty_line();
   line("            >>> Reciprocal cell parameters:  ");
   const char* rlabels[6] = {"                 .     a* = ", "                 .     b* = ", "                 .     c* = ",
@@ -161,16 +175,17 @@ void volume_calculation(std::string_view mode) {
     line("          --------------------------");
     empty_line();
   }
-  auto cosd = [](float x) { return std::cos(x * deg_to_rad); };
-  float ca = cosd(p[3]), cb = cosd(p[4]), cg = cosd(p[5]);
+  using latx_math_general::cosd_sp;
+  using latx_math_general::sind_sp;
+  float ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
   if (2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg < -1.0f) {
     for (int i = 3; i < 6; ++i) p[std::size_t(i)] = 180.0f - p[std::size_t(i)];
-    ca = cosd(p[3]), cb = cosd(p[4]), cg = cosd(p[5]);
+    ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
   }
   trace(3, "volume (direct space)");
   cell_volume = p[0] * p[1] * p[2] * std::sqrt(std::max(0.0f, 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
   trace(3, "reciprocal parameters");
-  const float sa = std::sin(p[3] * deg_to_rad), sb = std::sin(p[4] * deg_to_rad), sg = std::sin(p[5] * deg_to_rad);
+  const float sa = sind_sp(p[3]), sb = sind_sp(p[4]), sg = sind_sp(p[5]);
   reciprocal_cell[0] = p[1] * p[2] * sa / cell_volume;
   reciprocal_cell[1] = p[0] * p[2] * sb / cell_volume;
   reciprocal_cell[2] = p[0] * p[1] * sg / cell_volume;

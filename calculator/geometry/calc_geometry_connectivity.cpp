@@ -104,10 +104,20 @@ bool distance_table(const std::string& header, bool& stop) {
     if (starts(adjusted, "----------")) break;
     const bool distance_line = text.size() > 16 && text[15] == '(';
     if (distance_line) {
+      // The distance text ends before its standard deviation, the shown part
+      // one column after the deviation's ")" (both at column 45 without one).
+      int text_end = 45, shown_end = 45;
+      const std::size_t open = column(text, 32, 44).find('(');
+      if (open != std::string::npos) {
+        text_end = 32 + int(open) - 1;
+        const std::size_t close = column(text, 33, 45).find(')');
+        if (close != std::string::npos) shown_end = 33 + int(close) + 1;
+      }
       const std::size_t colon = text.find(':');
       float d = 0.0f;
-      std::string number = colon == std::string::npos ? "" : text.substr(colon + 1, 45 - colon - 1);
-      if (const std::size_t paren = number.find('('); paren != std::string::npos) number = number.substr(0, paren);
+      const std::string number = colon == std::string::npos || int(colon) + 1 >= text_end
+                                     ? ""
+                                     : text.substr(colon + 1, std::size_t(text_end) - colon - 1);
       if (!calc_shell::read_real(lsu::trim(lsu::adjustl(number)), d) || d < cs::CONN_dmin || excluded(column(text, 26, 31)))
         continue;
       if (kept.size() >= 1000) {
@@ -120,9 +130,12 @@ bool distance_table(const std::string& header, bool& stop) {
       }
       kept.push_back(d);
       if (cs::CONN_CONDENSED) {
-        std::string shown = text.substr(0, std::min<std::size_t>(text.size(), 46));
-        write_screen_and_log("    " + lsu::trim(lsu::adjustl(shown)));
-        if (cif_on()) write_geom_bond_row(text);
+        // The short form numbers the distances kept; the table has its own loop.
+        line(rf::format_line("(5x,i3,2a)", int(kept.size()), ". ", column(text, 16, shown_end)));
+        if (cif_on()) {
+          if (cif_lines++ == 0) cif_header("DIST");
+          write_geom_bond_row(text);
+        }
         continue;
       }
     } else if (cs::CONN_CONDENSED) {
@@ -508,8 +521,10 @@ void calc_PDB(const latx_atoms::Atom_List_Type& atoms, float dmax, int unit) {
       }
       std::sort(d.begin(), d.end());
       ru::write_line(unit, "");
-      ru::write_line(unit, rf::format_line("(a,i4)", " Bond type: " + lsu::trim(species[std::size_t(a)]) + " - " +
-                                                       lsu::trim(species[std::size_t(b)]) + "      Num: ", int(d.size())));
+      // The symbols in two columns each: the reader takes the second from columns 18 to 20.
+      ru::write_line(unit, rf::format_line("(a,i4)", " Bond type: " + lsu::fit_width(species[std::size_t(a)], 2) + " - " +
+                                                       lsu::fit_width(species[std::size_t(b)], 2) + "      Num: ",
+                                           int(d.size())));
       ru::write_line(unit, "  Num. Bonds         Distance");
       for (std::size_t first = 0; first < d.size();) {
         std::size_t next = first + 1;
@@ -736,9 +751,10 @@ void calcul_connectivity_atom() {
     }
   }
   ru::close(scratch_unit);
-  // The scratch listing is removed directly, never through a command interpreter.
+  // The scratch listing is removed directly, never through a command
+  // interpreter, unless the expert setting keeps it.
   std::error_code ignored;
-  std::filesystem::remove(scratch_name, ignored);
+  if (!cs::keep_nexdist) std::filesystem::remove(scratch_name, ignored);
 }
 
 }  // namespace calc_geometry

@@ -61,8 +61,6 @@ inline bool create_ins_anis = false;
 
 // The options of the CREATE_TDW keyword, set afresh by each one.
 inline bool TDW_POLY = false, TDW_MOLE = false, TDW_NO_H = false, TDW_RUN = false;
-// The atom of the CONN keyword and its species without charge ("?" until found).
-inline std::string CONN_atom_label = "?", CONN_atom_species = "?";
 
 // The faces that bound the crystal: Miller indices and distances.
 using calc_state::face_dist;

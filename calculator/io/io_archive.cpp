@@ -496,6 +496,10 @@ void complete_archive_CIF() {
     ++cs::input_errors;
     return;
   }
+  // The archive read as a CIF input asks for the CIF output: the results
+  // file opens with its header and the author block, the user's texts in
+  // their CIF codes, as the completed archive then writes them too.
+  calc_shell::run_handler("open_archive_CIF_output");
   READ_CIF_INPUT_FILE(name, "?");
   READ_CIF_INPUT_FILE_ZEK(cs::keyword_unit, name);
   READ_SQUEEZE_FILE("");

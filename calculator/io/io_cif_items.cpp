@@ -446,9 +446,10 @@ std::string abs_structure_details_value() {
   const auto& d = CIF_parameter.refine_ls_abs_structure_details;
   const int n = std::min<int>(CIF_parameter.nb_abs_structure_details, int(d.size()));
   if (n <= 1 || lsu::trim(d[0]) != ";") return lsu::trim(d[0]);
+  // A text field's value: the rest of its opening ";" line (nothing), then its lines.
   std::string text = "\n";
   const bool closed = d[std::size_t(n - 1)].starts_with(";");
-  for (int k = 1; k < (closed ? n - 1 : n); ++k) text += (k == 1 ? "" : "\n") + lsu::trim(d[std::size_t(k)]);
+  for (int k = 1; k < (closed ? n - 1 : n); ++k) text += "\n" + lsu::trim(d[std::size_t(k)]);
   return text;
 }
 

@@ -168,13 +168,13 @@ void READ_P4P_FILE(std::string_view file_name) {
       float v[7] = {};
       const int n = numbers(from_column(line, 5), v, 7);
       for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.par[std::size_t(i)] = v[i];
-      if (n == 7) cell_volume = v[6];
+      if (n == 7) cell_volume = calc_cifout::measured_cell_volume = v[6];
     } else if (key == "CELLSD") {
       forget_CIF_cell_texts();
       float v[7] = {};
       const int n = numbers(from_column(line, 7), v, 7);
       for (int i = 0; i < std::min(n, 6); ++i) cs::current_cell.esd[std::size_t(i)] = v[i];
-      if (n == 7) cell_volume_esd = v[6];
+      if (n == 7) cell_volume_esd = calc_cifout::measured_cell_volume_esd = v[6];
       cs::cell_esd_known = true;
     } else if (key == "CSIZE") {
       if (lsu::trim(field[1]) == "?") continue;
@@ -192,6 +192,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       if (nb_faces < 100 && numbers(from_column(line, 6), v, 4) == 4) {
         face_hkl[std::size_t(nb_faces)] = {int(std::lround(v[0])), int(std::lround(v[1])), int(std::lround(v[2]))};
         face_dist[std::size_t(nb_faces)] = v[3];
+        calc_cifout::crystal_faces[std::size_t(nb_faces)] = lsu::trim(from_column(line, 6));
         ++nb_faces;
       }
     } else if (key == "SAINGL") {
@@ -310,7 +311,6 @@ void create_CIF_P4P_import(std::string_view mode) {
     ++cs::input_errors;
     return;
   }
-  auto line = [&](const std::string& text) { ru::write_line(unit, text); };
   calc_cifout::write_CIF_file("UNIT_CELL_INFO");
   calc_cifout::write_CIF_file("CRYSTAL_SYSTEM");
   calc_cifout::write_CIF_file(cs::cell_esd_known ? "CELL_PARAM_ESD" : "CELL_PARAM");
@@ -321,9 +321,10 @@ void create_CIF_P4P_import(std::string_view mode) {
   calc_cifout::write_CIF_file("SADABS");
   calc_cifout::write_CIF_file("TMIN");
   calc_cifout::write_CIF_file("TMAX");
-  // The listing's transmission remark, from which the ratio is read back.
-  if (lsu::trim(absorption_ratio_line) != "?") line("# " + lsu::trim(absorption_ratio_line));
-  else if (lsu::trim(absorption_transmission_line) != "?") line("# " + lsu::trim(absorption_transmission_line));
+  // The listing's ratio remark, from which the ratio is read back: the TMAX
+  // box holds the transmission line alone when the listing gave both.
+  if (lsu::trim(absorption_ratio_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_ratio_line));
+  else if (lsu::trim(absorption_transmission_line) != "?") ru::write_line(unit, "# " + lsu::trim(absorption_transmission_line));
   const st::Device_Settings& d = st::device;
   if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
   else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");
@@ -717,6 +718,11 @@ void import_data_collection() {
   }
   else READ_SHELX_HKL("data");
   between_blank_lines("    >>> import.cif file has been created.");
+  // The import ends here: what it read is in import.cif, and its log is removed.
+  ru::close(cs::log_unit);
+  std::error_code ignored;
+  std::filesystem::remove("tabulon.log", ignored);
+  calc_shell::stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
 }
 
 }  // namespace calc_io

@@ -229,6 +229,87 @@ void check_shelx_content(std::span<const std::string> lines, std::string_view fi
   }
 }
 
+// Whether a word stands for a number: it begins with a digit, or with a sign
+// or a point before one.
+bool number_like(std::string_view w) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (w.empty()) return false;
+  if (digit(w[0])) return true;
+  const std::size_t k = (w[0] == '+' || w[0] == '-') ? 1 : 0;
+  return k < w.size() && (digit(w[k]) || (w[k] == '.' && k + 1 < w.size() && digit(w[k + 1])));
+}
+
+// The number texts of a symmetry operator ("-X, 1/2+Y, 0.5-Z"): its runs of
+// digits, points and fraction bars; the first that is no number or fraction
+// read whole, or nothing.
+std::string unreadable_in_operator(std::string_view op) {
+  for (std::size_t i = 0; i < op.size();) {
+    const std::size_t stop = std::min(op.size(), op.find_first_not_of("0123456789./", i));
+    if (stop == i) {
+      ++i;
+      continue;
+    }
+    const std::string run(op.substr(i, stop - i));
+    const std::size_t bar = run.find('/');
+    float v = 0.0f;
+    int a = 0, b = 0;
+    const bool fine = bar == std::string::npos ? calc_shell::read_real(run, v)
+                                               : calc_shell::read_int(run.substr(0, bar), a) &&
+                                                     calc_shell::read_int(run.substr(bar + 1), b) && b != 0;
+    if (!fine) return run;
+    i = stop;
+  }
+  return {};
+}
+
+// A SHELX file is taken only when each of its numbers reads whole: a number
+// such as 1.2.3, of which only a part could be taken, stops the run, naming
+// the file, the line and the instruction. Titles and comments hold no
+// numbers; the operators of SYMM and EQIV are read as operators.
+void check_shelx_numbers(std::span<const std::string> lines, std::string_view file_name) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string text = lsu::trim(lsu::adjustl(lines[i]));
+    if (const std::size_t bang = text.find('!'); bang != std::string::npos) text = lsu::trim(text.substr(0, bang));
+    std::istringstream in(text);
+    std::string key;
+    if (!(in >> key) || key[0] == '#') continue;
+    const std::string instruction = lsu::u_case(key.substr(0, std::min<std::size_t>(4, key.size())));
+    // SIZE, the calculator's own keyword, and UNIT, read with its species,
+    // name the lines they cannot read themselves.
+    if (instruction == "REM" || instruction == "TITL" || instruction == "SIZE" || instruction == "UNIT") continue;
+    std::string rest;
+    std::getline(in, rest);
+    std::string bad;
+    if (instruction == "SYMM") {
+      bad = unreadable_in_operator(rest);
+    } else if (instruction == "EQIV") {
+      // "EQIV $1 -x+1, y, z": the operator after the code.
+      std::istringstream words(rest);
+      std::string code;
+      words >> code;
+      std::string op;
+      std::getline(words, op);
+      bad = unreadable_in_operator(op);
+    } else {
+      // The instructions the reader takes numbers from hold nothing else.
+      const bool numbers_only =
+          instruction == "CELL" || instruction == "ZERR" || instruction == "LATT" || instruction == "FVAR";
+      std::istringstream words(rest);
+      float v = 0.0f;
+      for (std::string w; bad.empty() && words >> w;) {
+        if (w.ends_with('=')) w.pop_back();
+        if ((numbers_only || number_like(w)) && !w.empty() && !calc_shell::read_real(w, v)) bad = w;
+      }
+    }
+    if (bad.empty()) continue;
+    write_screen_and_log("");
+    write_screen_and_log(" > Error in " + lsu::trim(file_name) + " at line " + std::to_string(i + 1) + ": the number '" +
+                         bad + "' of " + key + " cannot be read");
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
+}
+
 }  // namespace
 
 int site_multiplicity(const cs::vec3<float>& x) {
@@ -498,6 +579,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     calc_shell::stop_program(1);
   }
   const auto lines = lines_of(fl).first(std::size_t(n));
+  check_shelx_numbers(lines, file_name);
   int nl = 1;
   std::string title;
   lsf::Read_SHELX_Titl(lines, nl, n, title);
@@ -687,6 +769,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       break;
     }
     cs::current_crystal_size = size;
+    calc_geometry::get_crystal_size_min_max();
+    calc_geometry::crystal_volume_calculation("out");
     flag("SIZE") = true;
   }
 }

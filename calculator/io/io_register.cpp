@@ -298,6 +298,7 @@ void register_io_handlers() {
     runtime_units::close(calc_cifout::input_unit);
     read_cif_with_items(std::string(file), calc_cifout::input_unit);
   };
+  calc_reflections::Cif_Structure_Reader = [](const std::string& file) { READ_CIF_INPUT_FILE(file, "out"); };
   calc_reflections::Cif_Import_Header_Reader = [](int unit, bool& cosines) {
     namespace cs = calc_state;
     GET_WAVELENGTH_FROM_CIF_FILE(unit, cs::current_wavelength);

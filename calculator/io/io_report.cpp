@@ -2,6 +2,7 @@
 // entity replacements, line by line (the report's own upper-case tags only).
 #include <fstream>
 
+#include "calc_calcs.h"
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -54,7 +55,11 @@ void create_PAT_PRF_file() {
   calc_state::current_beam.beam_xrays = !neutrons;
   g.x_min = neutrons ? n_pattern.xmin : x_pattern.xmin;
   g.x_max = neutrons ? n_pattern.xmax : x_pattern.xmax;
+  // The run asked for a pattern: one that is not simulated (no wavelength,
+  // atoms or group) ends it in failure.
+  calc_calcs::pattern_xy_name.clear();
   calc_shell::run_handler("generate_HKL");
+  if (calc_calcs::pattern_xy_name.empty()) ++calc_state::input_errors;
 }
 
 }  // namespace calc_io

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "calc_cifout.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
@@ -116,6 +117,7 @@ void read_faces_file(std::string_view file_name) {
       }
       face_hkl[std::size_t(nb_faces)] = hkl;
       face_dist[std::size_t(nb_faces)] = d;
+      calc_cifout::crystal_faces[std::size_t(nb_faces)].clear();
       ++nb_faces;
     }
   }

@@ -182,10 +182,13 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
         << rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]) << "  " << r << "\n";
   }
   write_tdw_bonds(out, keys, TDW_NO_H, radius[0], radius[1]);
-  if (TDW_POLY && CONN_atom_species.compare(0, 1, "?") == 0)
+  // The polyhedron around the atom of the last CONN keyword, once the
+  // connectivity calculation has found it and taken its species.
+  const std::string species = lsu::trim(cs::CONN_species);
+  if (TDW_POLY && (species.empty() || species[0] == '?'))
     out << "POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
   else if (TDW_POLY)
-    out << "POLY " << lsu::u_case(lsu::trim(CONN_atom_label)) << " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
+    out << "POLY " << lsu::u_case(lsu::trim(cs::CONN_label)) << " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
   else
     out << "!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0\n";
   if (!calc_shell::commit_output(tdw_file_name, out)) return;

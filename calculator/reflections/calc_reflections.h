@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc_state.h"
 #include "latx_bounded_array.h"
 
 namespace calc_reflections {
@@ -21,6 +22,10 @@ namespace calc_reflections {
 // fills it when it registers its handlers.
 inline bool (*Cif_Import_Header_Reader)(int unit, bool& cosines) = nullptr;
 
+// Reads a file as a CIF into the current structure, with the reader's
+// listing: the cell of an .fcf file. The file-import module fills it.
+inline void (*Cif_Structure_Reader)(const std::string& file) = nullptr;
+
 // Writes a one-pattern plot file of the kind and starts the plotter on it: the
 // atomic-data module, which owns the plot-file writer, fills it when it
 // registers its handlers (no plot is written while it is empty).
@@ -30,7 +35,7 @@ inline void (*Plot_File_Writer)(const std::string& file, const std::vector<float
 // ------------------------------------------------------ reflection arrays
 
 // Capacity of the reflection arrays; a settings value may only lower it.
-inline int hkl_reflections = 500000;
+inline int& hkl_reflections = calc_state::hkl_reflections;
 inline int n_ref = 0;
 inline int n_ref_2sig = 0, n_ref_3sig = 0, n_ref_neg = 0;
 inline int n_ref_selected = 0, n_ref_excluded = 0;

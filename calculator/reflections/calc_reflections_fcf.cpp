@@ -25,6 +25,22 @@ void READ_FCF_FILE() {
   empty_line();
   write_screen_and_log("  >> FCF file name: " + name);
   empty_line();
+  // The sinTheta/lambda of the reflections come from the cell the file holds;
+  // a file without one leaves the cell in use as it was.
+  if (cs::fcf_plot_stl) {
+    bool cell_in_file = false;
+    if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) == 0) {
+      for (std::string text; !cell_in_file && ru::read_line(hkl_input_unit, text) == 0;)
+        cell_in_file = lsu::adjustl(text).starts_with("_cell_length_a");
+      ru::close(hkl_input_unit);
+    }
+    if (cell_in_file && Cif_Structure_Reader) Cif_Structure_Reader(name);
+    else message("  >> No cell in " + name + ": the cell in use is taken.");
+  }
+  if (cs::fcf_plot_stl && !calc_shell::flag("CELL")) {
+    input_error("  >> No cell is known: no plot against sinTheta/lambda.");
+    cs::fcf_plot = cs::fcf_plot_stl = false;
+  }
   ru::close(hkl_input_unit);
   if (ru::open(hkl_input_unit, name, {.status = "old", .action = "read"}) != 0)
     return input_error("   >>> Error opening the " + name + " file <<<");

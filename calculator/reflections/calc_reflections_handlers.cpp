@@ -96,9 +96,10 @@ void typed_hkl_diff() {
 }  // namespace
 
 void register_reflection_handlers() {
-  // After CELL or WAVE: reflections read without both get their theta once both are known.
+  // After CELL or WAVE: the reflections read get their theta, or are told
+  // what is still missing for it.
   register_handler("calcul_theta_if_needed", [] {
-    if (cs::hkl_file.read_done && !theta_computed && flag("CELL") && flag("WAVE")) calcul_theta();
+    if (cs::hkl_file.read_done && !theta_computed) calcul_theta();
   });
   // RESET frees the reflection and plot arrays before the state is reset.
   register_handler("deallocate_reflection_arrays", [] {

@@ -27,9 +27,13 @@ namespace {
 
 using Cosines = std::array<float, 6>;
 
+// The number of the line of the reflection file read last.
+int line_number = 0;
+
 // The next line of the reflection file, cut to 256 characters.
 bool next_line(std::string& text) {
   if (ru::read_line(hkl_input_unit, text) != 0) return false;
+  ++line_number;
   if (!text.empty() && text.back() == '\r') text.pop_back();
   if (text.size() > 256) text.resize(256);
   return true;
@@ -42,7 +46,7 @@ void write_copy(const std::string& text) { ru::write_line(hkl_output_unit, text)
 // reflection and the field.
 void stop_on_unreadable(const std::string& iomsg) {
   write_screen_and_log(rf::format_line("(A,I8,A)", "  >> Reflection", n_ref + 1, " of ") + lsu::trim(cs::hkl_file.name) +
-                       " cannot be read: " + iomsg);
+                       " cannot be read: " + iomsg + " (line " + std::to_string(line_number) + ")");
   write_screen_and_log("     Program will be stopped.");
   write_screen_and_log(" ");
   calc_shell::stop_program(1);
@@ -69,6 +73,7 @@ bool read_shelx() {
     if (nf == 12) format = cs::hkl_file.shelx_format_text;
   }
   ru::rewind(hkl_input_unit);
+  line_number = 0;
   trace(3, free ? "READ (in free format) and CHECK HKL" : "READ (format=" + lsu::trim(format) + ") and CHECK HKL !!");
   const rf::parsed_format& fmt = rf::cached_format(lsu::trim(format));
   int hi = 0, ki = 0, li = 0, c = 0;
@@ -339,6 +344,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   for (int i = 1; i <= code.extent(1); ++i) code(i) = 0;
   n_ref = n_ref_2sig = n_ref_3sig = n_ref_neg = 0;
   HKL_SHELX_file.clear();
+  line_number = 0;
   hkl_sorted_by_theta = false;
   theta_computed = false;
   const auto& f = cs::hkl_file;

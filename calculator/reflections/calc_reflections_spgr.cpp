@@ -159,7 +159,8 @@ void search_SPGR(std::string_view output) {
     lcs::Set_SpaceGroup(hm, trial);
     const std::string centric = trial.Centre_Kind == 1 ? "N" : "Y";
     if (out)
-      line(rf::format_line("(I3,A,I6,19X,A12,10X,A15,I8,5X,A)", row, ".", s.Spg_Num, hm, s.Spg_Hall.substr(0, 15),
+      line(rf::format_line("(I3,A,I6,19X,A12,10X,A15,I8,5X,A)", row, ".", s.Spg_Num, lsu::fit_width(hm, 12),
+                           lsu::fit_width(s.Spg_Hall, 15),
                            a.absences, centric));
   }
   if (!cs::SG_search_get) return;

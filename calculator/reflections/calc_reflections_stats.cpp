@@ -165,7 +165,9 @@ void stat_repartition_theta() {
     if (n == 0) continue;
     std::string label = j < 12 ? rf::format_line("(8X,F5.2,A,F5.2)", bound[j - 1], " -- ", bound[j])
                                : rf::format_line("(8X,F5.2,A)", 60.0f, " --      ").substr(0, 22);
-    line(rf::format_line("(a,3x,I8,6x,3(5x,F9.2))", lsu::trim(label), n, theta_table.shell_F2[std::size_t(j)],
+    // The last shell's label keeps its 22 characters, so its numbers stand in the columns of the others.
+    if (j < 12) label = lsu::trim(label);
+    line(rf::format_line("(a,3x,I8,6x,3(5x,F9.2))", label, n, theta_table.shell_F2[std::size_t(j)],
                          theta_table.shell_F2_min[std::size_t(j)], theta_table.shell_F2_max[std::size_t(j)]));
   }
   empty_line();

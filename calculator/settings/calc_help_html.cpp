@@ -135,7 +135,7 @@ void example_settings_file() {
         "    hkl_format           = 3I4,2F8.2", "    cartesian_frame_type = A         ! A: x//a ; C: x //c",
         "    pdp_beam             = X", "    pdp_wave             = 1.5406", ""})
     w(line);
-  section("[PATTERN SIMULATION (Pseudo-Voigt profile)  ]");
+  w("    <font color=\"darkred\">[PATTERN SIMULATION (Pseudo-Voigt profile)]  </font>");
   for (const char* line :
        {"    X_profile_U          = 0.0055    ! FWHM**2 = U*tan**2(theta) + V*tan(theta) + W",
         "    X_profile_V          = -0.0015", "    X_profile_W          = 0.0036",
@@ -222,8 +222,8 @@ void create_TABULON_HTML() {
   w("<li class='item_2'><A HREF='#tabulon_news'>&nbsp;&nbsp;What's new ?</A>");
   w("<li class=\"item_2\"><A HREF=\"#tabulon_ini\">&nbsp;&nbsp;<font face=\"courier\"><b>tabulon.ini</b></font> setting file</A>");
   w("<li class=\"item_2\"><A HREF=\"#tabulon_cfl\">&nbsp;&nbsp;Examples of <font face=\"courier\"><b>.CFL</b></font> input files</A>");
-  w("<li class=\"item_2\"><A HREF=\"#tabulon_links\">&nbsp;&nbsp;Tabulon download and links</A>");
-  w("<li class=\"item_2\"><A HREF=\"#tabulon_linux\">&nbsp;&nbsp;Linux version</A>");
+  w("<li class=\"item_2\"><A HREF=\"#tabulon_links\">&nbsp;&nbsp;Tabulon download and links</a>");
+  w("<li class=\"item_2\"><A HREF=\"#tabulon_linux\">&nbsp;&nbsp;Linux version</a>");
   w("</ul>");
   w("");
   w("</p>");
@@ -248,8 +248,11 @@ void create_TABULON_HTML() {
   return_link();
   w("<A NAME=\"kw_details\"></A><p class=\"title_1\">&nbsp;&nbsp;Details of Tabulon keywords :<br></p>");
   for (int k = 1; k <= 147; ++k) {
+    // The entry's anchor is its title keyword: the word after "> " on its title line.
     const std::string title = lsu::trim(keyword_manual(k, 2));
-    const std::string anchor = title.substr(2, title.size() - 3);  // the word between "> " and ":"
+    const std::size_t mark = title.find("> ");
+    std::string anchor = mark == std::string::npos ? lsu::trim(lsu::adjustl(title)) : lsu::adjustl(title.substr(mark + 2));
+    anchor = anchor.substr(0, anchor.find_first_of(" :"));
     w("<A NAME=\"" + anchor + "\"></A>");
     // Keyword-table names whose entry has another title (DIAG_MAT, LST_EXTI, ...)
     // get their own anchor, so that every link of the keyword list resolves.
@@ -260,7 +263,7 @@ void create_TABULON_HTML() {
     w("<p class='title_3'>" + lsu::trim(keyword_manual(k, 2)) + "</p> <pre style='font-size:14' class='color_grey1'>");
     for (int j = 4; j <= keyword_manual_count(k); ++j) w(lsu::trim(keyword_manual(k, j)));
     w("<A HREF=\"#kw_list\">[return to keywords list]</a>");
-    w("</pre>");
+    w("<hr></pre>");
   }
   // Command-line arguments.
   fill_command_line_arguments_help();
@@ -305,12 +308,12 @@ void create_TABULON_HTML() {
       {"rint.cfl", "Calculation of internal R factor from hkl data included in a import.cif file"},
       {"tabulon_pnma.cfl", "Pnma space group information"},
       {"tabulon_pbnm_pnma.cfl", "Transformation from Pbnm to Pnma space group"},
-      {"tabulon_si_x.cfl", "Simulation of a X-ray diffraction pattern of Si"},
-      {"tabulon_si_n.cfl", "Simulation of a neutron diffraction pattern of Si"},
-      {"tabulon_dist.cfl", "Calculation of interatomic distances"},
-      {"tabulon_conn.cfl", "Connectivity calculation"},
-      {"tabulon_mendel.cfl", "Atomic data"},
-      {"tabulon_sfac.cfl", "Structure factors calculation"},
+      {"tabulon_si_x.cfl", "Simulation of a X-ray diffraction pattern for Si"},
+      {"tabulon_si_x_100.cfl", "Simulation of a X-ray diffraction pattern for Si (particles size=100A)"},
+      {"tabulon_si_n.cfl", "Simulation of a neutron diffraction pattern for Si"},
+      {"tabulon_y2o3.cfl", "Atom connectivity in Y2O3"},
+      {"tabulon_y2o3_bvs.cfl", "Bond valence calculation in Y2O3"},
+      {"tabulon_ambi_mu.cfl", "X-ray absorption coefficient calculation (case of ammonium bitartrate)"},
   };
   for (std::size_t i = 0; i < std::size(examples); ++i)
     w(" <li class=\"item\"><a href=\"" + web + "/" + examples[i].first + "\">  " + examples[i].second +
@@ -331,8 +334,9 @@ void create_TABULON_HTML() {
   w(" <li class=\"item\"><a href=\"https://lattix.example.org/repository\" target=\"_blank\">LATTIX repository</a>");
   w("<p>");
   w(" <li class=\"item\"><a href=\"https://lattix.example.org/description\" target=\"_blank\">Lattix:</a>");
-  w("    the Lattix crystallographic library");
+  w("<font color=\"black\">Lattix, a library for crystallographic computing (the Lattix authors)</font>");
   w("</ul>");
+  w("");
   w("<br>");
   // Linux version.
   w("<A NAME=\"tabulon_linux\"></A><p class=\"title_1\">&nbsp;&nbsp;Tabulon under Linux:<br></p>");

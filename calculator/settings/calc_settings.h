@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc_state.h"
+
 namespace calc_settings {
 
 // ------------------------------------------------------------------ records
@@ -77,7 +79,7 @@ struct Command_Line_Files {
 
 struct Options {
   bool cif_format80 = true, include_res_file = false, include_hkl_file = false, include_experimenter = false;
-  bool update_parameters = true, report_header = true, keep_nexdist = false, hkl_statistics = true;
+  bool update_parameters = true, report_header = true, hkl_statistics = true;
   std::string report_logo_1 = "ZOLTA_logo.jpg", report_logo_2 = "OVLA_logo.jpg";
   std::string hkl_format = "(3I4,2F8.2,I4,6F8.5)";
   bool pdp_cu = true;
@@ -124,7 +126,8 @@ inline Web_Address_Table web_address_table;
 inline Experimenter experimenter;
 inline Device_Settings device;
 inline Search_Parameters parameters;
-inline int hkl_reflections = 500000;
+// The capacity of the reflection arrays lives in the shell's state.
+inline int& hkl_reflections = calc_state::hkl_reflections;
 inline Create_Ins_Options create_ins;
 inline Command_Line_Files command_line_files;
 inline Options options;

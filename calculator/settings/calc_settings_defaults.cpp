@@ -117,6 +117,7 @@ void init_settings_defaults() {
   create_ins = {};
   command_line_files = {};
   options = {};
+  cs::keep_nexdist = false;
   cs::expert_mode = false;
   cs::skip_start_menu = true;
   cs::LOCK_wave_value = 0.02f;

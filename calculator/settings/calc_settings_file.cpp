@@ -475,7 +475,7 @@ void options_pass(const std::vector<std::string>& lines) {
         else if (begins(k, "report_logo_2")) o.report_logo_2 = cut(v, 256);
         else if (begins(k, "expert_mode")) yes_switch(cs::expert_mode, v);
         else if (begins(k, "nexdist.out")) {
-          if (cs::expert_mode) yes_switch(o.keep_nexdist, v);
+          if (cs::expert_mode) yes_switch(cs::keep_nexdist, v);
         } else if (begins(k, "debug_level_3")) {
           if (calc_shell::is_yes_answer(v)) turn_debug_on(true, true);
         } else if (begins(k, "debug_level_2")) {
@@ -512,7 +512,7 @@ void options_pass(const std::vector<std::string>& lines) {
   write_debug_value_line("Report_logo_1", o.report_logo_1 + "   ! ");
   write_debug_value_line("Report_logo_2", o.report_logo_2 + "   ! ");
   write_debug_value_line("Expert_mode", switch_text(cs::expert_mode));
-  if (cs::expert_mode) write_debug_value_line("Keep nexdist.out", switch_text(o.keep_nexdist));
+  if (cs::expert_mode) write_debug_value_line("Keep nexdist.out", switch_text(cs::keep_nexdist));
   if (cs::debug_state.level_3) write_debug_value_line("Debug_mod_level_3", switch_text(true));
   else if (cs::debug_state.level_2) write_debug_value_line("Debug_mod_level_2", switch_text(true));
   write_debug_value_line("Skip_start_menu", switch_text(cs::skip_start_menu));
@@ -869,7 +869,7 @@ bool write_ini_settings_file(std::string_view path) {
   key("report_logo_1", o.report_logo_1);
   key("report_logo_2", o.report_logo_2);
   yes("expert_mode", cs::expert_mode);
-  yes("nexdist.out", o.keep_nexdist);
+  yes("nexdist.out", cs::keep_nexdist);
   yes("hkl_statistics", o.hkl_statistics);
   key("hkl_format", o.hkl_format);
   yes("skip_start_menu", cs::skip_start_menu);

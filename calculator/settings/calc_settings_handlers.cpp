@@ -49,6 +49,11 @@ void html_request() {
   calc_help::create_TABULON_HTML();
 }
 
+// Lines to the screen and the log, in order.
+void say(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view l : lines) calc_shell::write_screen_and_log(l);
+}
+
 // Points the log channel at a document's file for the time of the writing.
 void write_document(const char* file, void (*body)()) {
   namespace ru = runtime_units;
@@ -64,12 +69,10 @@ void manual_document() {
   write_document("TABULON_manual.txt", [] {
     if (cs::help_topics_count == 151) calc_help::write_program_presentation();
     calc_help::write_keyword_help();
-    calc_shell::write_screen_and_log(" >>> List of TABULON commands line arguments :");
-    calc_shell::write_screen_and_log("     ----------------------------------------");
-    calc_shell::write_screen_and_log("");
+    say({"", " >>> List of TABULON commands line arguments :", "     -----------------------------------------", ""});
     calc_help::write_command_line_arguments_help();
   });
-  calc_shell::write_screen_and_log("   TABULON manual stored in TABULON_manual.txt file. ");
+  say({" ", "   TABULON manual stored in TABULON_manual.txt file. ", " "});
   calc_help::write_program_header();
 }
 
@@ -81,6 +84,7 @@ void cla_document() {
     calc_shell::write_screen_and_log("");
     calc_help::write_command_line_arguments_help();
   });
+  say({" ", "   TABULON commands line arguments stored in TABULON_cla.txt file. ", " "});
   calc_help::write_program_header();
 }
 
@@ -115,11 +119,6 @@ std::vector<std::string> later_arguments() {
     if (!u.starts_with("DEBUG") && u != "LOG" && u != "NO_OUT") args.push_back(u);
   }
   return args;
-}
-
-// Lines to the screen and the log, in order.
-void say(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view l : lines) calc_shell::write_screen_and_log(l);
 }
 
 // A document asked for on the command line: the log channel on its file, the

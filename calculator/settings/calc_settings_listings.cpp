@@ -332,7 +332,7 @@ void write_settings_list() {
   out("   > report_logo_2              = " + text(o.report_logo_2) + " !");
   if (cs::expert_mode) {
     out("   > expert_mode                = 1           ! Expert mode activated");
-    out(o.keep_nexdist ? "   > nexdist.out                = 1           ! keep nexdist.out"
+    out(cs::keep_nexdist ? "   > nexdist.out                = 1           ! keep nexdist.out"
                        : "   > nexdist.out                = 0           ! remove nexdist.out");
   } else {
     out("   > expert_mode                = 0           ! Expert mode OFF");

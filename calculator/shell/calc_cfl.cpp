@@ -108,21 +108,13 @@ void wave_keyword() {
   if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
   else cs::anode_known = false;
   if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
-  // The lock to an anode line comes first, so that the echo gives the
-  // wavelength the calculations use.
-  // A neutron or electron beam keeps its kind: the lock, which makes the beam
-  // X-rays, is for an X-ray wavelength only.
-  const float typed = cs::current_wavelength;
-  const bool xrays = lsu::trim(cs::current_beam.beam_type) == "x-rays";
-  if (!cs::anode_known && xrays) INCIDENT_BEAM();
+  // The wavelength as given is echoed; then a value within the lock of an
+  // anode line takes that line. A neutron or electron beam keeps its kind:
+  // the lock, which makes the beam X-rays, is for an X-ray wavelength only.
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
-  if (cs::current_wavelength != typed)
-    for (const cs::Anode& a : cs::anode_table)
-      if (a.selected)
-        write_screen_and_log(rf::format_line("(A,F10.5,A)", "    . the Ka1 line of " + lsu::trim(a.symbol) +
-                                                                " is used for the value given,", typed, " A"));
   flag("WAVE") = true;
+  if (!cs::anode_known && lsu::trim(cs::current_beam.beam_type) == "x-rays") INCIDENT_BEAM();
   // Reflections read before the cell and wavelength were both known get their theta now.
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
@@ -166,14 +158,21 @@ void atom_keyword() {
   }
   int f = 0;
   count_fields(rest, f);
+  // A line with a number that cannot be read adds no atom.
+  auto refuse = [] {
+    --cs::nb_atoms;
+    write_read_error_line("ATOM");
+  };
   if (rest.find('/') != std::string::npos) {
+    const int errors = cs::input_errors;
     GET_ATOM_COORD(rest);
+    if (cs::input_errors != errors) return void(--cs::nb_atoms);
     f = 5;
   } else {
     for (int i = 0; i < 3; ++i)
-      if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return write_read_error_line("ATOM");
-    if (f > 3 && !read_real(carg(6), atom.biso)) return write_read_error_line("ATOM");
-    if (f > 4 && !read_real(carg(7), atom.occ)) return write_read_error_line("ATOM");
+      if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return refuse();
+    if (f > 3 && !read_real(carg(6), atom.biso)) return refuse();
+    if (f > 4 && !read_real(carg(7), atom.occ)) return refuse();
   }
   for (float x : atom.x)
     if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
@@ -438,6 +437,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
       cs::supercell_multipliers[std::size_t(i)] = m == 0 ? 1 : m;
     }
     flag("SUPERCELL") = true;
+    run_if_registered("WRITE_SUPERCELL");
     if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;
   } else if (is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
     symm_keyword();

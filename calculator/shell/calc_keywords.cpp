@@ -516,11 +516,14 @@ void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
 }
 
 void value_list(Keyword_Flag key, const char* warn_name) {
-  if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
+  // A refused line leaves no list: nothing of an earlier line is converted again.
   cs::Value_List& list = cs::hkl_value_lists[std::string(key.name)];
-  list.count = cs::nb_arg;
+  list.count = 0;
+  flag(key) = false;
+  if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   for (int i = 1; i <= cs::nb_arg; ++i)
     if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name);
+  list.count = cs::nb_arg;
   flag(key) = true;
 }
 
@@ -864,7 +867,8 @@ const std::vector<Group>& groups() {
            return warn_keyword_arguments("0", "FIND_HKL_LIST");
          }
          const std::string w = arg(1);
-         const std::string lattices = "ABCIF";
+         // The centred lattices by the numbers of their rules: F is 19, I is 20.
+         const std::string lattices = "ABCFI";
          if (const std::size_t l = lattices.find(w[0]); l != std::string::npos) {
            cs::exti_rule = 16 + static_cast<int>(l);
          } else {
@@ -1053,7 +1057,11 @@ const std::vector<Group>& groups() {
          flag("DIST_DHA") = true;
        }},
       {{"ANG", "ANGLE"}, [] {
-         if (cs::nb_arg < 3) return warn_keyword_arguments("", "ANG");
+         // A refused line leaves no angle to compute: an earlier one is not run again.
+         if (cs::nb_arg < 3) {
+           cs::angle_count = 0;
+           return warn_keyword_arguments("", "ANG");
+         }
          if (!flag("CELL")) return write_request("ANG", false, "  CELL keyword is mandatory for interatomic angle calculation");
          cs::angle_count = 1;
          if (cs::nb_arg > 4) {

@@ -38,6 +38,10 @@ void run_system_command(const std::string& command) {
 
 bool atoms_present() { return cs::nb_atoms > 0; }
 
+// The report of a missing input file named on the command line, which the
+// input-file prompt takes back once it is given a file.
+int missing_input_reports = 0;
+
 void message(std::string_view text) {
   write_screen_and_log("");
   write_screen_and_log(text);
@@ -128,6 +132,8 @@ void read_keywords_from_file(std::string name) {
   if (cs::debug_state.level_2) write_debug_trace(2, "read_keywords_from_file");
   cs::input_file_given = false;
   if (lsu::is_blank(name)) {
+    // Names typed again after a missing one are no failure of the run.
+    const int errors = cs::input_errors - missing_input_reports;
     for (;;) {
       write_screen_and_log(" ");
       write_screen_and_log(" >> Enter input file (.CFL): ");
@@ -137,12 +143,14 @@ void read_keywords_from_file(std::string name) {
       const std::string upper = lsu::u_case(typed);
       if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return prompt_help(upper);
       if (upper.compare(0, 3, "KEY") == 0) write_keys_file_and_stop();
-      if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(0);
+      if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(normal_stop_status());
       cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
       bool exists = false;
       check_file_exist(cs::input_file_name, exists, "out");
       if (exists) break;
     }
+    cs::input_errors = errors;
+    missing_input_reports = 0;
   } else {
     cs::input_file_name = name;
     cs::input_file_given = true;
@@ -378,11 +386,47 @@ bool refused_request(const std::string& k) {
       {{"WEB", "INTERNET"}, "WEB"},
       {{"NIGGLI", "NIGGLI_CELL"}, "NIGGLI"},
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, "WRITE_QVEC"},
+      {{"WRITE_WAVE", "OUTPUT_WAVE"}, "WRITE_WAVE"},
+      {{"WRITE_Z", "WRITE_ZUNIT"}, "WRITE_Z"},
+      {{"WRITE_SG", "WRITE_SPACE_GROUP"}, "WRITE_SG"},
   };
   for (const auto& [aliases, key] : requests)
     for (const std::string& a : aliases)
       if (a == k) return !flag(key);
   return false;
+}
+
+// The value list that a reciprocal-space keyword converts, or none.
+const char* value_list_of(const std::string& k) {
+  static const std::vector<std::pair<std::vector<std::string>, const char*>> lists = {
+      {{"STL", "STL_HKL", "SINTHETA/WAVE", "SINTHETA/LAMBDA"}, "STL"},
+      {{"D_HKL", "DHKL"}, "D_HKL"},
+      {{"D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL"}, "D_STAR"},
+      {{"Q_HKL", "QHKL"}, "Q_HKL"},
+      {{"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}, "THETA"},
+      {{"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}, "2THETA"},
+  };
+  for (const auto& [aliases, list] : lists)
+    for (const std::string& a : aliases)
+      if (a == k) return list;
+  return nullptr;
+}
+
+// The setting or twin listing that a keyword asks for, by its flag, or none.
+const char* setting_listing_of(const std::string& k) {
+  static const std::vector<std::pair<std::vector<std::string>, const char*>> listings = {
+      {{"TRICLINIC", "TRICL"}, "TRICLINIC"},
+      {{"MONOCLINIC", "MONOC", "MONOCL"}, "MONOCLINIC"},
+      {{"HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA", "TWIN_HEXAGONAL",
+        "TWINNING_HEXA", "TWINNING_HEXAGONAL"},
+       "HEXA_TWIN"},
+      {{"TWIN_PSEUDO_HEXA"}, "TWIN_PSEUDO_HEXA"},
+      {{"PERMUT", "PERMUTATION", "PERMUT_ABC", "PERMUTATION_ABC"}, "PERMUT"},
+  };
+  for (const auto& [aliases, flag_name] : listings)
+    for (const std::string& a : aliases)
+      if (a == k) return flag_name;
+  return nullptr;
 }
 
 }  // namespace
@@ -427,14 +471,26 @@ void run_keyword_interactive(std::string_view keyword_word) {
     if (!atoms_present()) message(" > No input atoms !");
     else run_handler("write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
+    // With a CART argument the cell is listed in that Cartesian frame instead.
+    bool cartesian = false;
+    for (int i = 1; i <= cs::nb_arg; ++i) cartesian = cartesian || lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART");
     if (!flag("CELL")) message("  Cell parameters has to be known for WRITE_CELL keyword");
+    else if (cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
-    // With a CART argument the cell is also listed in that Cartesian frame.
-    for (int i = 1; i <= cs::nb_arg && flag("CELL"); ++i)
-      if (lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART")) {
-        run_if_registered("write_cell_listing");
-        break;
-      }
+  } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE", "INSIDE"})) {
+    if (atoms_present()) run_handler(k);
+  } else if (const char* list = value_list_of(k)) {
+    // A list refused by the parser, or never given, has nothing to convert.
+    if (cs::hkl_value_lists[list].count > 0) run_handler(k);
+  } else if (const char* listing = setting_listing_of(k)) {
+    // The listing keeps the cell while it runs; once it is done a later
+    // matrix replaces the cell again.
+    run_handler(k);
+    flag_named(listing) = false;
+  } else if (is({"DIR_ANG", "DIRANG", "DIRECT_ANGLE"})) {
+    if (cs::direct_angle_requests.count > 0 && flag("DIR_ANG")) run_handler(k);
+  } else if (is({"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"})) {
+    if (cs::reciprocal_angle_requests.count > 0 && flag("REC_ANG")) run_handler(k);
   } else if (is({"ACTA", "CIF", "CREATE_CIF"})) {
     run_if_registered("open_results_CIF");
   } else if (is({"ACTA_OFF", "CIF_OFF"})) {
@@ -479,6 +535,23 @@ void run_keyword_interactive(std::string_view keyword_word) {
 
 // ---------------------------------------------------------- main program
 
+namespace {
+
+// The words of the command line that set an option for the whole run and are
+// taken out of it before its first word is looked at.
+bool removable_option(const std::string& u) {
+  return u.starts_with("DEBUG") || u == "LOG" || u == "NO_OUT" || u == "NO_HKL" || u == "INCLUDE_HKL" ||
+         u == "CIFDEP" || u == "ACTA" || u == "PYMOL" || u == "NO_SQUEEZE" || u == "NO_SQZ";
+}
+
+// The text between the first and the last double quote, or the whole text.
+std::string unquoted(const std::string& text) {
+  const std::size_t first = text.find('"'), last = text.rfind('"');
+  return first != std::string::npos && last > first ? text.substr(first + 1, last - first - 1) : text;
+}
+
+}  // namespace
+
 int tabulon_main() {
   init_global_defaults();
   const int count = runtime_system::command_argument_count();
@@ -486,41 +559,53 @@ int tabulon_main() {
     std::cout << "\n Number of arguments in the command line too large (max. = 10) !\n Program will be stopped.\n\n";
     return 1;
   }
-  std::vector<std::string> args;
+  // The arguments as typed, and the command line they make: each after one blank.
+  std::vector<std::string> typed_args;
+  std::string command_line;
   for (int i = 1; i <= count; ++i) {
-    const std::string a = runtime_system::get_command_argument(i);
-    const std::string u = lsu::u_case(a);
-    if (u.compare(0, 5, "DEBUG") == 0 || u == "LOG") {
-      cs::debug_state.on = cs::debug_state.level_1 = true;
-      if (u == "DEBUG_2") cs::debug_state.level_2 = true;
-      if (u == "DEBUG_3") cs::debug_state.level_2 = cs::debug_state.level_3 = true;
-    } else if (u == "NO_OUT") {
-      cs::results_output = false;
-    } else if (u == "NO_HKL" || u == "INCLUDE_HKL" || u == "CIFDEP" || u == "ACTA" || u == "NO_SQUEEZE" || u == "NO_SQZ") {
-    } else if (u == "PYMOL") {
-      cs::create_CIF_PYMOL = true;
-    } else if (u == "PAT" || u == "PAT_X" || u == "PAT_N") {
+    typed_args.push_back(runtime_system::get_command_argument(i));
+    command_line += " " + lsu::trim(typed_args.back());
+  }
+  bool options_removed = false;
+  for (const std::string& a : typed_args) {
+    const std::string u = lsu::u_case(lsu::trim(a));
+    if (u.starts_with("DEBUG") || u == "LOG") cs::debug_state.on = cs::debug_state.level_1 = true;
+    if (u == "DEBUG_2") cs::debug_state.level_2 = true;
+    if (u == "DEBUG_3") cs::debug_state.level_2 = cs::debug_state.level_3 = true;
+    if (u == "NO_OUT") cs::results_output = false;
+    if (u == "PYMOL") cs::create_CIF_PYMOL = true;
+    if (u == "PAT" || u == "PAT_X" || u == "PAT_N") {
       flag("CREATE_PAT_PRF") = true;
       if (u == "PAT_X") flag("PAT_X") = true;
       if (u == "PAT_N") flag("PAT_N") = true;
-    } else {
-      args.push_back(a);
     }
+    options_removed = options_removed || removable_option(u);
   }
   if (cs::debug_state.on) {
     open_debug_file();
     if (cs::debug_state.on) {
-      std::string rest;
-      for (const std::string& a : args) rest += (rest.empty() ? "" : " ") + a;
-      ru::write_line(cs::debug_unit, " COMMAND LINE : " + runtime_system::get_command());
+      ru::write_line(cs::debug_unit, " COMMAND LINE : " + command_line);
       for (int i = 1; i <= count; ++i)
-        ru::write_line(cs::debug_unit, "   . arg_" + std::to_string(i) + " : " + runtime_system::get_command_argument(i));
+        ru::write_line(cs::debug_unit, "   . arg_" + std::to_string(i) + " : " + lsu::trim(typed_args[std::size_t(i - 1)]));
       ru::write_line(cs::debug_unit, " ");
-      ru::write_line(cs::debug_unit, " NEW COMMAND LINE : " + rest);
     }
   }
+  // Without its option words the command line is built again, and shown as it grows.
+  std::vector<std::string> args;
+  if (options_removed) {
+    command_line.clear();
+    for (const std::string& a : typed_args) {
+      if (removable_option(lsu::u_case(lsu::trim(a)))) continue;
+      args.push_back(a);
+      command_line += " " + lsu::trim(a);
+      std::cout << " " << command_line << '\n';
+    }
+  } else {
+    args = typed_args;
+  }
+  if (cs::debug_state.on) ru::write_line(cs::debug_unit, " NEW COMMAND LINE : " + command_line);
   run_if_registered("read_ini_settings_file");
-  const std::string first = args.empty() ? "" : lsu::u_case(args.front());
+  const std::string first = args.empty() ? "" : lsu::u_case(lsu::trim(lsu::adjustl(args.front())));
   // A document named by the first argument: the manual, the HTML guide, the
   // news, the keyword list or the command-line help.
   std::string document;
@@ -528,14 +613,46 @@ int tabulon_main() {
   else if (first.starts_with("HTML") || first.starts_with("HTM_BROWSE"))
     document = first == "HTML_BROWSE" || first == "HTM_BROWSE" ? "HTML_BROWSE" : "HTML";
   else if (first == "NEWS" || first == "KEY" || first == "KEYS" || first == "CLA") document = first;
-  open_log(false);
+  if (document.empty()) open_log(false);
+  // Jobs named by the first argument (archive, report, import) end the run.
+  // A data-collection import is named by its P4P or RAW file.
+  auto ends_with = [&](std::string_view e) {
+    return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
+  };
+  const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
+                          : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
+                                                                             : first;
+  const bool job_named = handler_registered("command_line_" + job);
+  // An input file named by the first argument, with ".cfl" when it has no
+  // extension: a missing one is said here and asked for at the keyboard.
+  std::string input_name;
+  bool input_exists = false;
+  if (!args.empty() && document.empty() && !job_named) {
+    input_name = unquoted(lsu::trim(lsu::adjustl(args.front())));
+    if (name_dot(input_name) == std::string::npos) input_name += ".cfl";
+    check_file_exist(input_name, input_exists, "out");
+    if (!input_exists) missing_input_reports = 1;
+  }
   if (!args.empty()) {
+    if (!ru::unit_opened(cs::log_unit)) open_log(false);
     write_screen_and_log(" ");
     write_screen_and_log("  . TABULON arguments : ");
     for (std::size_t j = 0; j < args.size(); ++j)
       write_screen_and_log("     . arg. " + runtime_format::format_line("(I2)", int(j + 1)) + ": " + lsu::trim(args[j]));
     write_screen_and_log(" ");
-    if (!lsu::is_blank(cs::P4P_file_name)) write_screen_and_log("       P4P file name : " + lsu::trim(cs::P4P_file_name));
+    // The files of a data-collection import, as the command line names them.
+    std::string p4p, hkl, abs;
+    for (const std::string& a : args) {
+      const std::string u = lsu::u_case(a);
+      if (u.starts_with("P4P=")) p4p = a.substr(4);
+      else if (u.starts_with("HKL=")) hkl = a.substr(4);
+      else if (u.starts_with("ABS=")) abs = a.substr(4);
+    }
+    if (p4p.empty() && first != "P4P" && first.ends_with(".P4P")) p4p = unquoted(lsu::trim(lsu::adjustl(args.front())));
+    if (!lsu::is_blank(p4p)) write_screen_and_log("       P4P file name : " + lsu::trim(p4p));
+    if (!lsu::is_blank(hkl)) write_screen_and_log("       HKL file name : " + lsu::trim(hkl));
+    if (!lsu::is_blank(abs)) write_screen_and_log("       ABS file name : " + lsu::trim(abs));
+    if (first.starts_with("CREATE_ARCHIVE")) run_if_registered("write_create_archive_options");
   }
   // A document writes its own header and closing lines and ends the run.
   if (!document.empty()) {
@@ -545,30 +662,18 @@ int tabulon_main() {
   // The outputs of a job or an input file are kept only by a good end.
   if (!args.empty()) hold_run_outputs();
   write_program_header();
-  // Jobs named by the first argument (archive, report, import) end the run.
-  // A data-collection import is named by its P4P or RAW file.
-  auto ends_with = [&](std::string_view e) {
-    return first.size() >= e.size() && first.compare(first.size() - e.size(), e.size(), e) == 0;
-  };
-  const std::string job = first.rfind("P4P=", 0) == 0 || ends_with(".P4P")   ? "P4P"
-                          : first.rfind("RAW=", 0) == 0 || ends_with(".RAW") ? "RAW"
-                                                                             : first;
   if (job == "ARCHIVE.CIF") {
     // The archive named is archive.cif, which asks for the CIF output.
     cs::archive_mode = true;
     cs::input_file_name = cs::report_cif_name = "ARCHIVE.CIF";
     flag("CREATE_CIF") = true;
   }
-  if (handler_registered("command_line_" + job)) {
+  if (job_named) {
     run_handler("command_line_" + job);
     write_end_messages_and_stop();
   }
   if (!args.empty()) {
-    std::string name = args.front();
-    if (name_dot(name) == std::string::npos) name += ".cfl";
-    bool exists = false;
-    check_file_exist(name, exists, "out");
-    read_keywords_from_file(exists ? name : "");
+    read_keywords_from_file(input_exists ? input_name : "");
     // A .cfl file named here has run line by line, and a CIF or control file
     // is read (and converted) only; a SHELX file runs the calculator's lines
     // it holds (a MAT among them rewrites the file in the new setting), and a
@@ -577,6 +682,7 @@ int tabulon_main() {
     if (!cs::input_file_given || !(cs::input_is_cfl || cs::input_is_cif || cs::input_is_pcr)) run_keywords();
     write_end_messages_and_stop();
   }
+  cs::menu_session = true;
   for (;;) {
     std::string choice = "1";
     if (cs::skip_start_menu) {
@@ -595,7 +701,8 @@ int tabulon_main() {
       choice = answer.empty() ? "1" : answer;
     }
     const std::string c = lsu::u_case(choice);
-    if (c == "0" || c == "X" || c == "XX") stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+    // The menu's stop is a normal end of the session.
+    if (c == "0" || c == "X" || c == "XX") stop_program(0);
     if (c == "1") {
       cs::keyboard_input = true;
       interactive_mode("keyboard");

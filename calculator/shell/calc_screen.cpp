@@ -181,8 +181,10 @@ void write_end_messages_and_stop() {
                                            : "   Results in CIF format are stored in ARCHIVE_TABULON.CIF file. ");
     write_screen_and_log(" ");
   }
-  stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+  stop_program(normal_stop_status());
 }
+
+int normal_stop_status() { return !cs::menu_session && cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0; }
 
 bool pattern_run_silent() { return flag("CREATE_PAT_PRF") && !flag("CREATE_PAT_PRF_OUT"); }
 

@@ -383,6 +383,25 @@ inline std::string P4P_lattice_letter = "?";
 // Failures a batch run ends with: input errors and calculations not available yet.
 inline int input_errors = 0;
 inline int unavailable_calls = 0;
+// The start menu has been entered: a session at the keyboard, whose normal
+// stops (the menu's 0, a typed XX or QUIT) end in success whatever commands
+// it refused on the way.
+inline bool menu_session = false;
+
+// Capacity of the reflection arrays: 500000, lowered by the settings file.
+inline int hkl_reflections = 500000;
+// The expert setting that keeps the connectivity command's scratch listing.
+inline bool keep_nexdist = false;
+
+// The atoms of the complete orbits that the site-information command lists
+// (appended at each of its runs, emptied by a reset): the atoms of the whole
+// cell, which the supercell takes when there are any.
+struct Orbit_Atom {
+  vec3<float> x{};
+  std::string label = std::string(8, ' ');
+  std::string type = std::string(4, ' ');
+};
+inline std::vector<Orbit_Atom> orbit_atoms;
 
 // The faces that bound the crystal: Miller indices and distances (read by the
 // file importers, used by the transformations).

@@ -138,10 +138,12 @@ bool sound_cell(std::span<const float> cell) {
   return cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}).empty();
 }
 
-// The first of the value words of an atom or anisotropic line that does not
-// read as a finite number (alone, with or without its deviation), as
-// "field x: 'abc'"; the names of the fields in order, words past them by number.
-std::string bad_value_field(std::string_view values, std::span<const char* const> names, int first_field) {
+// The first of the value words of an item line that does not read as a
+// finite number (alone, with or without its deviation where `deviations`,
+// else a plain number), as "field x: 'abc'"; the names of the fields in
+// order, words past them by number.
+std::string bad_value_field(std::string_view values, std::span<const char* const> names, int first_field,
+                            bool deviations = true) {
   std::string work(values);
   for (int k = 0;; ++k) {
     work = lsu::adjustl(work);
@@ -151,8 +153,12 @@ std::string bad_value_field(std::string_view values, std::span<const char* const
     lsu::cutst(work, nullptr, &word, &length);
     word.resize(static_cast<std::size_t>(length));
     std::array<float, 1> v{}, sigma{};
+    std::array<int, 1> integer{};
     int n = 0;
-    lsu::getnum_std(word, v, sigma, n);
+    if (deviations)
+      lsu::getnum_std(word, v, sigma, n);
+    else
+      lsu::getnum(word, v, integer, n);
     if (n == 1 && !lsu::err_string && std::isfinite(v[0]) && std::isfinite(sigma[0])) continue;
     const std::string name = static_cast<std::size_t>(k) < names.size()
                                  ? std::string(names[static_cast<std::size_t>(k)])
@@ -163,6 +169,41 @@ std::string bad_value_field(std::string_view values, std::span<const char* const
 
 constexpr std::array<const char*, 7> atom_fields{"x", "y", "z", "Biso", "Occ", "moment", "charge"};
 constexpr std::array<const char*, 6> aniso_fields{"U11", "U22", "U33", "U12", "U13", "U23"};
+constexpr std::array<const char*, 6> cell_fields{"a", "b", "c", "alpha", "beta", "gamma"};
+
+// A cell is read into one value more than it has, so that a seventh number is seen.
+using Cell_Values = std::array<float, 7>;
+
+// Why the values of a CELL line (the words after its keyword) make no cell:
+// the first word that does not read whole as a number (with its deviation
+// where `deviations`), a count of numbers other than six, or six numbers
+// that make no cell (`read`, the values the reader took); empty when they
+// are a cell.
+std::string cell_values_fault(std::string_view values, bool deviations, const Cell_Values& read) {
+  if (std::string field = bad_value_field(values, cell_fields, 2, deviations); !field.empty()) return field;
+  std::string work = lsu::adjustl(values);
+  int n = 0;
+  for (; !lsu::is_blank(work); work = lsu::adjustl(work), ++n) lsu::cutst(work);
+  if (n != 6) return runtime_format::free_form(n) + " numbers where a cell has six";
+  return cm::cell_fault({read[0], read[1], read[2]}, {read[3], read[4], read[5]});
+}
+
+// The message of a CELL line that gives no cell: the reader's own message,
+// then the line of the window and what is wrong with its values (the
+// message alone when the window holds no CELL line).
+std::string bad_cell(std::span<const std::string> lines, const Keyword_Window& w, bool deviations,
+                     const Cell_Values& read) {
+  const std::string message = " Bad Cell Parameters...";
+  if (w.last < w.first) return message;
+  std::string values = lsu::adjustl(lines[static_cast<std::size_t>(w.first - 1)]);
+  lsu::cutst(values);
+  return message + " line " + runtime_format::free_form(w.first) + ": " + cell_values_fault(values, deviations, read);
+}
+
+// True when the reader took six numbers, and only six, that make a cell.
+bool cell_taken(int n, const Cell_Values& values) {
+  return n == 6 && !lsu::err_string && sound_cell(std::span<const float>(values).first(6));
+}
 
 // Ends a scan of ATOM lines at one that cannot be read: the reader's message
 // with the number of the line.
@@ -191,12 +232,13 @@ void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   std::string word;
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "CELL") return set_error(" Error reading the CELL keyword");
-  std::array<float, 6> values{};
-  std::array<int, 6> ints{};
+  Cell_Values values{};
+  std::array<int, 7> ints{};
   int n = 0;
   lsu::getnum(line, values, ints, n);
-  if (n != 6 || !sound_cell(values)) return set_error(" Error reading the Cell Parameters");
-  cell = values;
+  if (!cell_taken(n, values))
+    return set_error(" Error reading the Cell Parameters: " + cell_values_fault(line, false, values));
+  std::copy_n(values.begin(), 6, cell.begin());
 }
 
 void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
@@ -332,24 +374,26 @@ void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n
 
 void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell) {
   init_err_strfiles();
-  std::array<float, 6> values{};
-  std::array<int, 6> ints{};
+  Cell_Values values{};
+  std::array<int, 7> ints{};
   int n = 0;
-  Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
-  lsu::read_key_value(lines, w.first, w.last, "cell", values, ints, n);
-  if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
-  cell = values;
+  const Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
+  int first = w.first;
+  lsu::read_key_value(lines, first, w.last, "cell", values, ints, n);
+  if (!cell_taken(n, values)) return set_error(bad_cell(lines, w, false, values));
+  std::copy_n(values.begin(), 6, cell.begin());
 }
 
 void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, Cell_Type& cell,
                    std::optional<std::string_view> frame_code) {
   init_err_strfiles();
-  std::array<float, 6> values{};
-  std::array<float, 6> sigmas{};
+  Cell_Values values{};
+  Cell_Values sigmas{};
   int n = 0;
-  Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
-  lsu::read_key_valuestd(lines, w.first, w.last, "cell", values, sigmas, n);
-  if (n != 6 || !sound_cell(values)) return set_error(" Bad Cell Parameters...");
+  const Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
+  int first = w.first;
+  lsu::read_key_valuestd(lines, first, w.last, "cell", values, sigmas, n);
+  if (!cell_taken(n, values)) return set_error(bad_cell(lines, w, true, values));
   cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
                        frame_code.value_or("A"), vec3<float>{sigmas[0], sigmas[1], sigmas[2]},
                        vec3<float>{sigmas[3], sigmas[4], sigmas[5]});

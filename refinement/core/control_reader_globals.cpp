@@ -207,8 +207,13 @@ bool read_limits() {
   for (int i = 1; i <= job.Nre; ++i) {
     int number = 0, boundary = 0;
     float low = 0.0f, high = 0.0f, step = 0.0f;
-    std::string name(8, ' ');
-    if (!read_line("ifffi8", number, low, high, step, boundary, name)) return false;
+    if (!read_line("ifffi", number, low, high, step, boundary)) return false;
+    // The name is the word after the numbers, whole up to the width of a
+    // parameter name, the width the writer writes it in.
+    int used = 0;
+    lsu::NumCol_from_NumFmt(lsu::trim(Current_Format), used);
+    const std::string rest = lsu::adjustl(from_column(Current_Line, used + 1));
+    const std::string name = rest.substr(0, std::min<std::size_t>(rest.find_first_of(" \t"), wa::Name_Width));
     if (number < 1 || number > top) {
       set_error({runtime_format::format_line("(a,i4,a,i6)", " Limit line", i, ": wrong parameter number", number)});
       return false;

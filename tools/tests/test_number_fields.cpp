@@ -4,7 +4,8 @@
 // itself: no run may crash or hang, and each either refuses its input, with
 // a message that names the field (its text, its line or its keyword) and
 // without leaving any file but its listing, or ends well with outputs that
-// hold only finite numbers.
+// hold only finite numbers. A field that the program never reads changes
+// nothing it does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,12 @@ struct Sweep_Case {
   // its lines) are those whose line before them matches `labels`.
   bool partial_refused = true;
   std::string labels{};
+  // Fields that the program never reads (a note after the values of a line,
+  // an item or a column it has no use for): their line, with the field
+  // written "<>", matches `unread`. Whatever they hold, the run ends well
+  // and writes what the run of the input as given writes (but for the lines
+  // that tell the date or the time, or the time the run took).
+  std::string unread{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -120,6 +127,14 @@ std::string with_field(const std::string& text, const Field& f, const std::strin
   return out;
 }
 
+// The first line of a text that is not the line of the other text at its place.
+std::string first_difference(const std::string& text, const std::string& other) {
+  const std::vector<std::string> a = lines_of(text), b = lines_of(other);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return i < a.size() ? a[i] : "(the end)";
+  return {};
+}
+
 // The first non-finite number a text shows ("NaN", "Infinity", "-Inf", any
 // case), standing alone, on a line that is no copy of a line of the input
 // (an echo of the input is no result); empty when there is none.
@@ -159,6 +174,28 @@ int run_in(const fs::path& folder, const std::string& program, const std::vector
                                      .directory = folder.string(), .errors_to_output = true});
 }
 
+// A text without the lines that tell the date or the time of a run, or the time it took.
+std::string without_clock_lines(const std::string& text) {
+  static const std::regex clock("date|time|seconds|minutes", std::regex::icase);
+  std::string kept;
+  for (const std::string& line : lines_of(text))
+    if (!std::regex_search(line, clock)) kept += line + "\n";
+  return kept;
+}
+
+// The files a run wrote in its folder (an input it rewrote among them), without their clock lines.
+std::map<std::string, std::string> outputs_of(const fs::path& folder, const std::map<std::string, std::string>& inputs) {
+  std::map<std::string, std::string> outputs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string contents = suite_testing::read_file(entry.path());
+    const auto input = inputs.find(name);
+    if (name != ".console" && (input == inputs.end() || input->second != contents))
+      outputs[name] = without_clock_lines(contents);
+  }
+  return outputs;
+}
+
 bool ends_with_any(const std::string& name, const std::vector<std::string>& suffixes) {
   return std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
     return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
@@ -192,9 +229,11 @@ bool names_field(const std::string& said, const std::string& line, int line_numb
   return false;
 }
 
-// What is wrong with one run, or empty when it is sound.
+// What is wrong with one run, or empty when it is sound; `as_given`, the
+// outputs of the run of the input as given.
 std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::map<std::string, std::string>& inputs,
-                      const Field& f, const std::string& value, const std::string& line, int status) {
+                      const std::map<std::string, std::string>& as_given, const Field& f, const std::string& value,
+                      const std::string& line, int status) {
   const std::string console = suite_testing::read_file(folder / ".console");
   const auto fault = [&](const std::string& what) {
     return what + "\n  " + c.target + " line " + std::to_string(f.line) + " column " + std::to_string(f.first + 1) +
@@ -205,6 +244,17 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   if (status >= 128 || status < 0) return fault("crashes (status " + std::to_string(status) + ")");
   if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
     return fault("a sanitizer reports a fault");
+  if (!c.unread.empty() &&
+      std::regex_search(line.substr(0, f.first) + "<>" + line.substr(f.last), std::regex(c.unread))) {
+    if (status != 0) return fault("refuses a field it does not read");
+    const std::map<std::string, std::string> outputs = outputs_of(folder, inputs);
+    for (const auto& [name, contents] : as_given)
+      if (!outputs.count(name) || outputs.at(name) != contents)
+        return fault("writes " + name + " otherwise for a field it does not read" +
+                     (outputs.count(name) ? ": " + first_difference(outputs.at(name), contents) : std::string()));
+    if (outputs.size() != as_given.size()) return fault("writes other files for a field it does not read");
+    return {};
+  }
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
@@ -266,6 +316,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   for (const Field& f : fields)
     for (const char* v : Values) runs.push_back({f, v});
   const fs::path base = suite_testing::scratch_path();
+  std::map<std::string, std::string> as_given;
   {
     // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
     const fs::path folder = base / "as_given";
@@ -273,6 +324,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
     ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds), 0)
         << suite_testing::read_file(folder / ".console");
+    as_given = outputs_of(folder, inputs);
   }
   std::vector<std::string> faults(runs.size());
   std::atomic<std::size_t> next{0};
@@ -285,7 +337,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       given[c.target] = with_field(text, r.field, r.value);
       for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
       const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
-      faults[k] = judge_run(c, folder, given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)], status);
+      faults[k] = judge_run(c, folder, given, as_given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)],
+                            status);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
     }
@@ -303,13 +356,22 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
 
 std::vector<Sweep_Case> sweep_cases() {
   const fs::path pbso4 = examples / "pbso4";
+  // The control file's reader takes the values of a line and ignores what
+  // follows them: the notes after "!" and after the flags of the NPATT line.
+  const std::string control_notes = "(!|<-).*<>";
+  // The CIF reader of pcrmake takes the cell, the symbol, the operators and
+  // the atom sites, without the operators' numbers and the multiplicity
+  // column of the sites; it has no use for the volume, Z and the counts of
+  // the atom types.
+  const std::string unread_cif_items = R"(^_cell_volume\s+<>|^_cell_formula_units_Z\s+<>|^\s*<>\s+\S*,)"
+                                       R"(|Uiso\s+\S+\s+<>\s*$|^\s*[A-Z][a-z]?\s+<>\s*$)";
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .partial_refused = false},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .partial_refused = false},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
        .args = {"pbso4.inp"}, .listings = {".fout"}},
@@ -342,9 +404,9 @@ std::vector<Sweep_Case> sweep_cases() {
        .args = {"water"}, .listings = {}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
-       .partial_refused = false},
+       .unread = unread_cif_items},
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .partial_refused = false},
+       .args = {"job.res"}, .listings = {"tabulon.log"}},
   };
 }
 

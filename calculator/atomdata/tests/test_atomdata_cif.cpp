@@ -242,8 +242,8 @@ TEST(AbsorptionItems, ArchiveTransmissionsFromTheInputCif) {
   EXPECT_NE(text.find("\n_exptl_absorpt_correction_T_min" + pad + f73(T_max * 0.8123f) + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n_exptl_absorpt_correction_T_max" + pad + f73(T_max) + "\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Remark"), std::string::npos);
-  // The wavelength as the input CIF wrote it (the calculator's own is the anode line of the beam).
-  EXPECT_NE(text.find("\n_cell_measurement_wavelength" + std::string(8, ' ') + "0.71073\n"), std::string::npos) << text;
+  // The wavelength of the input CIF in F10.5 (the calculator's own is the anode line of the beam).
+  EXPECT_NE(text.find("\n_cell_measurement_wavelength" + std::string(8, ' ') + "   0.71073\n"), std::string::npos) << text;
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"

@@ -81,3 +81,26 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
 }
 
 }  // namespace
+
+namespace {
+
+// The neutron values of the element table, as DATA_NEUTRONS lists them: the
+// published values by element (b in 10^-12 cm, cross sections in barns).
+TEST(AtomdataRuns, NeutronTableOfTheElements) {
+  suite_testing::in_scratch_dir here;
+  const std::string out = run_on("DATA_NEUTRONS\n");
+  for (const char* row : {"     10     NE                    0.45660        0.00800        0.00390\n",
+                          "     24     CR                    0.36350        1.83700        3.05000\n",
+                          "     32     GE                    0.81850        0.17000        2.20000\n",
+                          "     64     GD                    0.65000        0.00000    49700.00000\n",
+                          "     72     HF                    0.77700        2.60000       74.00000\n",
+                          "     88     RA                    1.00000        0.00000       12.80000\n",
+                          "     94     PU                    1.41000        0.00000      558.00000\n"})
+    EXPECT_NE(out.find(row), std::string::npos) << row << out;
+  // Every element of the X-ray listing, neptunium to curium too, has its values.
+  const std::string xrays = run_on("DATA_XRAYS\n");
+  EXPECT_NE(xrays.find("     93     NP"), std::string::npos) << xrays;
+  EXPECT_EQ(xrays.find("-1.00000"), std::string::npos) << xrays;
+}
+
+}  // namespace

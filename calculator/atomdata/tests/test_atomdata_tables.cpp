@@ -66,8 +66,8 @@ TEST(XrayAttenuation, PublishedValuesEdgesAndCrossSectionIdentity) {
   // Silicon, International Tables vol. C: 2970 barns (Cu), 310 barns (Mo).
   EXPECT_FLOAT_EQ(t(14).xs_total_xray[2], 2970.0f);
   EXPECT_FLOAT_EQ(t(14).xs_total_xray[1], 310.0f);
-  // sigma = (mu/rho) A / N_A for every tabulated element and anode, within the three-digit rounding.
-  for (int z = 1; z <= 92; ++z)
+  // sigma = (mu/rho) A / N_A for every element to californium and every anode, within the three-digit rounding.
+  for (int z = 1; z <= 98; ++z)
     for (std::size_t k = 0; k < 7; ++k) {
       const float mac = t(z).mass_attenuation[k], tics = t(z).xs_total_xray[k];
       ASSERT_GT(mac, 0.0f) << z;

@@ -14,6 +14,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "html_reader_check.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_units.h"
@@ -253,7 +254,11 @@ TEST_F(Archive, SqueezeResultsAreEmbedded) {
   co::include_squeeze = true;
 }
 
-TEST_F(Archive, ReportFilesAreWellFormed) {
+// The report files read back: the HTML page through Python's HTML parser (a
+// reader that takes the page as a browser does), the LaTeX file with its
+// braces and environments balanced and, when a LaTeX processor is there,
+// made into a PDF.
+TEST_F(Archive, ReportFilesReadBackInTheirFormats) {
   testing::internal::CaptureStdout();
   const std::vector<std::string> files = co::create_report("job.cif", true, true, true);
   testing::internal::GetCapturedStdout();
@@ -270,21 +275,22 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
             std::string::npos);
   EXPECT_NE(text.find("          Wavelength                             0.71073 \xC5 \n"), std::string::npos);
   EXPECT_NE(text.find("          O1             0.12346(12)    0.23457(9)"), std::string::npos) << text;
-  if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
+  {
+    const std::string reader = html_reader_check();
     const std::string failure = python_check(
-        "import sys, xml.etree.ElementTree as ET\n"
-        "root = ET.parse(sys.argv[1]).getroot()\n"
-        "assert root.tag == 'HTML' and root.find('HEAD/TITLE').text.startswith('Structural report [')\n"
-        "header = ''.join(root.find('BODY/p').itertext())\n"
-        "assert 'Input CIF file : job.cif' in header and 'TABULON version : ' in header, header\n"
-        "pre = ''.join(''.join(p.itertext()) for p in root.iter('pre'))\n"
-        "assert 'P\u00a0\u00a021/c' in pre and 'C2\u00a0H4\u00a0O2' in pre, pre\n"
-        "table = next(root.iter('pre'))\n"
-        "assert [e.text for e in table.iter('sub')][:4] == ['2', '4', '2', '1'], [e.text for e in table.iter('sub')]\n"
-        "assert {'P', 'c'} <= {e.text for e in table.iter('i')}\n"
-        "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
-        "assert ('Crystal color' in pre) == (sys.argv[2] == 'long'), pre\n"
-        "assert ('Unique reflections' in pre) == (sys.argv[2] == 'short'), pre\n",
+        reader +
+            "page = html_reader.Page(sys.argv[1])\n"
+            "assert page.all('title')[0].text.startswith('Structural report [')\n"
+            "header = page.all('p', 'header')[0].text\n"
+            "assert 'Input CIF file : job.cif' in header and 'TABULON version : ' in header, header\n"
+            "pre = ''.join(p.text for p in page.all('pre'))\n"
+            "assert 'P\u00a0\u00a021/c' in pre and 'C2\u00a0H4\u00a0O2' in pre, pre\n"
+            "table = page.all('pre')[0]\n"
+            "assert [e.text for e in page.inside('sub', table)][:4] == ['2', '4', '2', '1']\n"
+            "assert {'P', 'c'} <= {e.text for e in page.inside('i', table)}\n"
+            "assert '0.12346(12)' in pre and '1.2345(17)' in pre, pre\n"
+            "assert ('Crystal color' in pre) == (sys.argv[2] == 'long'), pre\n"
+            "assert ('Unique reflections' in pre) == (sys.argv[2] == 'short'), pre\n",
         files[0] + " short");
     EXPECT_EQ(failure, "");
     // The long form, as REPORT_LONG asks for it, adds the rows of the data collection.
@@ -293,10 +299,9 @@ TEST_F(Archive, ReportFilesAreWellFormed) {
     co::create_report("job.cif", true, false, false);
     testing::internal::GetCapturedStdout();
     co::long_report = false;
-    EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
-                           "pre = ''.join(''.join(p.itertext()) for p in ET.parse(sys.argv[1]).getroot().iter('pre'))\n"
-                           "assert 'Crystal color' in pre and 'h_min, h_max' in pre, pre\n"
-                           "assert 'Unique reflections' not in pre\n",
+    EXPECT_EQ(python_check(reader + "pre = ''.join(p.text for p in html_reader.Page(sys.argv[1]).all('pre'))\n"
+                                    "assert 'Crystal color' in pre and 'h_min, h_max' in pre, pre\n"
+                                    "assert 'Unique reflections' not in pre\n",
                            files[0]),
               "");
   }
@@ -343,11 +348,11 @@ TEST_F(Archive, ReportFormulasCarrySubscripts) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(files.size(), 3u);
   const std::string html = read_file(files[0]), txt = read_file(files[1]), ltx = read_file(files[2]);
-  EXPECT_NE(html.find("Empirical formula                      C<sub>6</sub>&#160;H<sub>12</sub>&#160;O<sub>6</sub>\n"),
+  EXPECT_NE(html.find("Empirical formula                      C<sub>6</sub>&nbsp;H<sub>12</sub>&nbsp;O<sub>6</sub>\n"),
             std::string::npos);
-  EXPECT_NE(html.find("Extended  formula                      2(C<sub>2</sub>&#160;H<sub>6</sub>&#160;O)&#160;Cl<sub>-</sub>\n"),
+  EXPECT_NE(html.find("Extended  formula                      2(C<sub>2</sub>&nbsp;H<sub>6</sub>&nbsp;O)&nbsp;Cl<sub>-</sub>\n"),
             std::string::npos);
-  EXPECT_NE(html.find("<i>P</i>&#160;&#160;2<sub>1</sub>/<i>c</i>"), std::string::npos);
+  EXPECT_NE(html.find("<i>P</i>&nbsp;&nbsp;2<sub>1</sub>/<i>c</i>"), std::string::npos);
   EXPECT_NE(ltx.find("Empirical formula                      \\(C\\sb{6}H\\sb{12}O\\sb{6}\\)\n"), std::string::npos);
   EXPECT_NE(ltx.find("Extended  formula                      \\(2(C\\sb{2}H\\sb{6}O)Cl\\sb{-}\\)\n"), std::string::npos);
   EXPECT_NE(txt.find("Table 1. Crystal data and structure refinement for glucose.\n"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "html_reader_check.h"
 #include "latx_crystallographic_symmetry.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
@@ -46,6 +47,7 @@ void fresh() {
   cs::CONN_SHAPE = cs::supercell_pcr = false;
   co::cell_measurement_temperature = "?";
   co::frame_header = {};
+  calc_geometry::molecular_formula = "?";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -207,7 +209,8 @@ TEST(StructCif, DescribesTheCrystalForSolutionPrograms) {
   f.formula_n_elements = 2;
   f.formula_element(1) = "C", f.cell_content(1) = 23.99f;
   f.formula_element(2) = "O", f.cell_content(2) = 8.0f;
-  f.formula_text = "C6 O2";
+  // The formula of the formula unit, as the CHEM keyword left it; not the cell content above.
+  calc_geometry::molecular_formula = " C6 O2";
   latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
   testing::internal::CaptureStdout();
   co::create_struct_CIF_for_solve();
@@ -335,7 +338,7 @@ TEST(AtomListings, CartesianCoordinatesAndShapeInput) {
   const std::vector<std::string> shape = lines_of(read_file("tabulon_shape.dat"));
   ASSERT_EQ(shape.size(), 11u);
   EXPECT_EQ(shape[1], "$ A long title of twenty");
-  EXPECT_EQ(shape[3], "1   1");
+  EXPECT_EQ(shape[3], "1   1       ");  // the counts' line of 12
   EXPECT_EQ(shape[7], "A long title of");
   EXPECT_EQ(shape[9], "NI1       2.000000    2.500000    3.000000");
 }
@@ -470,7 +473,7 @@ TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
   ASSERT_EQ(html.size(), 5u);
   EXPECT_EQ(html[0], "a = 10.123(2), ");
   EXPECT_EQ(html[1], "b = ?, ");
-  EXPECT_EQ(html[3], "&#946; = 98.76(2) \xB0, ");
+  EXPECT_EQ(html[3], "&beta; = 98.76(2) \xB0, ");
   EXPECT_EQ(html[4], "<i>V</i> = 851.2(3) \xC5<sup>3</sup>.");
   co::CIF_item_texts["_space_group_crystal_system"] = "?";
   EXPECT_EQ(co::report_cell_parameters("LATEX"), std::vector<std::string>{"$V = 851.2(3)$ \\AA$^3$, "});
@@ -479,7 +482,7 @@ TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
 }
 
 // The report of a CIF with geometry loops: the rows, the symmetry notes, the
-// torsion limit, the fixed benchtop paragraph and well-formed HTML.
+// torsion limit, the fixed benchtop paragraph, and HTML that its reader takes.
 TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   fresh();
   suite_testing::in_scratch_dir here;
@@ -509,13 +512,13 @@ TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   const std::string html = read_file("report_structural_report.html");
   EXPECT_NE(html.find("<i>V</i> = 851.2(3) \xC5<sup>3</sup>. They are based"), std::string::npos);
   EXPECT_LT(html.find("<span class=\"ligne_2\">"), html.find("<span class=\"ligne_1\">"));
-  EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
-                         "root = ET.parse(sys.argv[1]).getroot()\n"
-                         "spans = [''.join(s.itertext()) for s in root.iter('span')]\n"
-                         "assert len(spans) == 6, spans\n"
-                         "assert [s.get('class') for s in root.iter('span')][:2] == ['ligne_2', 'ligne_1']\n"
-                         "assert any('O1_#1' in s for s in spans)\n"
-                         "assert any('SMART X2S' in ''.join(p.itertext()) for p in root.iter('p'))\n",
+  EXPECT_EQ(python_check(html_reader_check() +
+                             "page = html_reader.Page(sys.argv[1])\n"
+                             "spans = [s for s in page.all('span') if s.cls in ('ligne_1', 'ligne_2')]\n"
+                             "assert len(spans) == 6, [s.text for s in spans]\n"
+                             "assert [s.cls for s in spans][:2] == ['ligne_2', 'ligne_1']\n"
+                             "assert any('O1_#1' in s.text for s in spans)\n"
+                             "assert any('SMART X2S' in p.text for p in page.all('p'))\n",
                          "report_structural_report.html"),
             "");
   // HTML alone looks for the picture: the first candidates are announced missing.
@@ -525,7 +528,7 @@ TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   const std::string second = testing::internal::GetCapturedStdout();
   EXPECT_NE(second.find(" >>> mo_x_0m_293K_ortep.gif does not exist !"), std::string::npos) << second;
   EXPECT_NE(second.find(" >>> platon_ortep.gif does not exist !"), std::string::npos);
-  EXPECT_NE(read_file("report_structural_report.html").find("<img width='600' src=\"ortep.gif\"/>"), std::string::npos);
+  EXPECT_NE(read_file("report_structural_report.html").find("<center><img width=600 src=\"ortep.gif\"></center>"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "html_reader_check.h"
 #include "suite_testing.h"
 
 namespace {
@@ -182,18 +183,18 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
   ASSERT_EQ(files.size(), 2u);
   const std::string html = read_file(files[0]), ltx = read_file(files[1]);
   for (const char* line :
-       {"<p class='title_main'><i>cu_complex_1</i>: Crystal structure report</p><br/>\n",
+       {"<p class='title_main'><i>cu_complex_1</i>: Crystal structure report</p><br>\n",
         // No moiety in the CIF: the sum formula stands for it, with subscripts.
-        "\n(C<sub>2</sub>&#160;H<sub>4</sub>&#160;O<sub>2</sub>); <i>M</i> = 60.05.&#160;D8 VENTURE Bruker AXS diffractometer\n"
-        " [*],&#160;Mo-K&#945; radiation (&#955; = 0.71073 \xC5),\n"
-        "<i>T</i> = 150(2) K; monoclinic <i>P</i>&#160;&#160;2<sub>1</sub>/<i>c</i> (I.T.#14), \n",
-        "<i>V</i> = 448.12(7) \xC5<sup>3</sup>.&#160;<i>Z</i> = 4, <i>d</i> = 0.890 g.cm<sup>-3</sup>, \n",
+        "\n(C<sub>2</sub>&nbsp;H<sub>4</sub>&nbsp;O<sub>2</sub>); <i>M</i> = 60.05.&nbsp;D8 VENTURE Bruker AXS diffractometer\n"
+        " [*],&nbsp;Mo-K&alpha; radiation (&lambda; = 0.71073 \xC5),\n"
+        "<i>T</i> = 150(2) K; monoclinic <i>P</i>&nbsp;&nbsp;2<sub>1</sub>/<i>c</i> (I.T.#14), \n",
+        "<i>V</i> = 448.12(7) \xC5<sup>3</sup>.&nbsp;<i>Z</i> = 4, <i>d</i> = 0.890 g.cm<sup>-3</sup>, \n",
         "using the <i>SUPERFLIP</i> program [1], \n",
         "(<i>SHELXL-2014</i>) [2] with the aid of the <i>WINGX</i> [3] program.\n",
         "the <i>BYPASS</i> algorithm [4], implemented as the <i>SQUEEZE</i> option in <i>PLATON</i> [5]. ",
         "\nExcept <span style='color:red'><b>XXX</b></span> linked hydrogen atoms",
-        "\n[1] &#160; Solution &amp; co, J. Appl. Cryst. (2007), 40, 786-790<br/>\n",
-        "\n[5] &#160; A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13<br/>\n<br/><span class=\"founds\">[*] "})
+        "\n[1] &nbsp; Solution &amp; co, J. Appl. Cryst. (2007), 40, 786-790<br>\n",
+        "\n[5] &nbsp; A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13<br>\n<br><span class=\"founds\">[*] "})
     EXPECT_NE(html.find(line), std::string::npos) << line << "\n" << html;
   for (const char* line :
        {"\\titre{cu\\_complex\\_1: Crystal structure report}\n\\SousTitre{X-ray crystallographic study}\n",
@@ -204,18 +205,16 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
         "\\item Solution \\& co, J. Appl. Cryst. (2007), 40, 786-790\n",
         "\\item A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13\n\\end{enumerate}\n\\vspace{0.5cm}\n\\header{[*] "})
     EXPECT_NE(ltx.find(line), std::string::npos) << line << "\n" << ltx;
-  if (std::system("/usr/bin/python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(python_check("import sys, xml.etree.ElementTree as ET\n"
-                           "body = ET.parse(sys.argv[1]).getroot().find('BODY')\n"
-                           "frame = body.find('div')\n"
-                           "assert frame.get('class') == 'cadre'\n"
-                           "text = ''.join(frame.find('p[@class=\"retrait_1\"]').itertext())\n"
-                           "assert '(C2\\u00a0H4\\u00a0O2); M = 60.05.' in text, text\n"
-                           "assert 'radiation (\\u03bb = 0.71073 \\u00c5)' in text, text\n"
-                           "assert 'with I > 2\\u03c3(I).' in text, text\n",
-                           files[0]),
-              "");
-  }
+  // The page as its HTML reader takes it: the paragraph stands in the frame.
+  EXPECT_EQ(python_check(html_reader_check() +
+                             "page = html_reader.Page(sys.argv[1])\n"
+                             "frame = page.all('div', 'cadre')[0]\n"
+                             "text = [p for p in page.inside('p', frame) if p.cls == 'retrait_1'][0].text\n"
+                             "assert '(C2\\u00a0H4\\u00a0O2); M = 60.05.' in text, text\n"
+                             "assert 'radiation (\\u03bb = 0.71073 \\u00c5)' in text, text\n"
+                             "assert 'with I > 2\\u03c3(I).' in text, text\n",
+                         files[0]),
+            "");
 
   // The LaTeX text: braces balance and every environment closes in order.
   EXPECT_EQ(python_check("import re, sys\n"
@@ -244,11 +243,11 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(files.size(), 2u);
   const std::string html2 = read_file(files[0]), ltx2 = read_file(files[1]);
-  EXPECT_NE(html2.find("(2(C&#160;H<sub>2</sub>&#160;O)); <i>M</i> = 60.05.&#160;Nonius KappaCCD diffractometer\n"
-                       " ,&#160;Mo-K&#945;"), std::string::npos) << html2;
+  EXPECT_NE(html2.find("(2(C&nbsp;H<sub>2</sub>&nbsp;O)); <i>M</i> = 60.05.&nbsp;Nonius KappaCCD diffractometer\n"
+                       " ,&nbsp;Mo-K&alpha;"), std::string::npos) << html2;
   EXPECT_NE(html2.find("(<i>SHELXL-2014</i>) [2].\n"), std::string::npos);
   EXPECT_NE(html2.find("algorithm [3], implemented as the <i>SQUEEZE</i> option in <i>PLATON</i> [4]."), std::string::npos);
-  EXPECT_NE(html2.find("<br/>\n[4] &#160; A. L. Spek"), std::string::npos);
+  EXPECT_NE(html2.find("<br>\n[4] &nbsp; A. L. Spek"), std::string::npos);
   EXPECT_EQ(html2.find("[5]"), std::string::npos);
   EXPECT_EQ(html2.find("[*]"), std::string::npos);
   EXPECT_EQ(html2.find("Except"), std::string::npos);
@@ -276,10 +275,10 @@ TEST(ReportValues, OlderItemNamesAndTheLastOneWins) {
   ASSERT_EQ(old_files.size(), 2u);
   ASSERT_EQ(both_files.size(), 1u);
   const std::string html = read_file(old_files[0]), txt = read_file(old_files[1]), both = read_file(both_files[0]);
-  EXPECT_NE(html.find("K; orthorhombic <i>P</i>&#160;&#160;2<sub>1</sub>&#160;2<sub>1</sub>&#160;2<sub>1</sub> (I.T.#19), "),
+  EXPECT_NE(html.find("K; orthorhombic <i>P</i>&nbsp;&nbsp;2<sub>1</sub>&nbsp;2<sub>1</sub>&nbsp;2<sub>1</sub> (I.T.#19), "),
             std::string::npos) << html;
   EXPECT_NE(txt.find("Crystal system, space group            orthorhombic, P 21 21 21\n"), std::string::npos) << txt;
-  EXPECT_NE(both.find("K; Triclinic <i>P</i>&#160;&#160;-1 (I.T.#?), "), std::string::npos) << both;
+  EXPECT_NE(both.find("K; Triclinic <i>P</i>&nbsp;&nbsp;-1 (I.T.#?), "), std::string::npos) << both;
 
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
   std::ofstream("report.cif", std::ios::app) << "_diffrn_reflns_av_unetI/netI 0.0234\n";
@@ -287,7 +286,7 @@ TEST(ReportValues, OlderItemNamesAndTheLastOneWins) {
   const std::vector<std::string> benchtop = co::create_report("report.cif", true, false, false);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(benchtop.size(), 1u);
-  EXPECT_NE(read_file(benchtop[0]).find(" and R&#963; = 0.0234."), std::string::npos);
+  EXPECT_NE(read_file(benchtop[0]).find(" and R&sigma; = 0.0234."), std::string::npos);
 }
 
 // The benchtop paragraph names the formula unit with subscripts in LaTeX.

@@ -230,6 +230,36 @@ TEST(Archive_Completion, AuthorAndTextBlocksFollowTheFilesReadLine) {
   calc_io::ACTA_mode = false;
 }
 
+// The user's texts of the settings, accented letters in Latin-1 or UTF-8,
+// reach the author blocks of the completed archive and of the results file
+// in their CIF codes; an independent CIF reader takes both files.
+TEST(Archive_Completion, AccentedUserTextsTakeTheirCifCodes) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "mysample_20261219";
+  fs::create_directory(folder);
+  std::ofstream(folder / "archive.cif") << archive_cif;
+  std::ofstream(folder / "tabulon.ini") << "[USER]\nname = L\xe9v\xe8que\nfirst_name = Fran\xc3\xa7oise\n"
+                                        << "address = Lab \xe9, 12 rue X, Rennes\nemail = f@lab.org\n";
+  const std::string command = "cd '" + folder.string() + "' && env -u TABULON HOME='" + folder.string() + "' " +
+                              std::string(TABULON_PROGRAM) + " archive.cif cifdep > run.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file(folder / "run.txt");
+  for (const char* file : {"archive_tabulon.cif", "tabulon.cif"}) {
+    const std::string text = suite_testing::read_file(folder / file);
+    EXPECT_NE(text.find("\n_publ_contact_author_name          'L\\'ev\\`eque, Fran\\,coise'\n"), std::string::npos)
+        << file << "\n" << text;
+    EXPECT_NE(text.find("\n     Lab \\'e\n     12 rue X\n"), std::string::npos) << file;
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }))
+        << file;
+  }
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream(folder / "check.py") << "import gemmi, sys\n"
+                                        "for f in sys.argv[1:]:\n"
+                                        "    g = gemmi.cif.read_file(f).find_block('global')\n"
+                                        "    assert g.find_value('_publ_contact_author_email') == 'f@lab.org', f\n";
+  EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py archive_tabulon.cif tabulon.cif").c_str()),
+            0);
+}
+
 TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
   suite_testing::in_scratch_dir scratch;
   calc_shell::init_global_defaults();

@@ -146,7 +146,7 @@ TEST_F(Cif_Items_Test, ValuesTakenReachTheCifWriter) {
   EXPECT_EQ(item("_cell_length_a"), "10.1234(5)");
   EXPECT_EQ(item("_refine_ls_shift/su_max"), "0.002");  // the "/" of the tag comes back
   EXPECT_EQ(item("_refine_ls_hydrogen_treatment"), "constr");
-  EXPECT_EQ(item("_refine_ls_abs_structure_details"), "\nFlack x determined\nusing 1234 quotients");
+  EXPECT_EQ(item("_refine_ls_abs_structure_details"), "\n\nFlack x determined\nusing 1234 quotients");
   EXPECT_EQ(item("_cell_length_b"), "?");  // not in the file: nothing handed over
 
   ASSERT_EQ(ru::open(calc_cifout::CIF_unit, "out.cif", {.status = "replace"}), 0);

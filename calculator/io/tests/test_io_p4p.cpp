@@ -156,8 +156,15 @@ TEST_F(P4p_Test, BravaisOrientationOrderAndUnknownSize) {
   EXPECT_FALSE(io::file_read_ok);
 }
 
+// The import from the command line: import.cif holds the data set, the
+// face lines as the P4P file gives them and the volume of its CELL and
+// CELLSD records (1365.57 with 0.3 for this cell); the run ends there with
+// its log removed and without the closing lines of a keyword run.
 TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
-  std::ofstream("sample_0M.P4P") << p4p_text;
+  std::string p4p = p4p_text;
+  p4p.replace(p4p.find("1371.5"), 6, "1365.57");
+  p4p.insert(p4p.find("REF05"), "FACE   1  0  0  0.150\nFACE  -1  0  0  0.150\n");
+  std::ofstream("sample_0M.P4P") << p4p;
   std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n   0   2   0   45.60    0.80   1\n\n";
   std::ofstream("samplem.abs") << "SADABS-2016/2 - area detector scaling and absorption correction\n"
                                   "Linear absorption coefficient set to 0.095 mm-1\n"
@@ -175,6 +182,8 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   const std::string screen((std::istreambuf_iterator<char>(run)), std::istreambuf_iterator<char>());
   ASSERT_EQ(status, 0) << command << "\n" << screen;
   ASSERT_TRUE(std::filesystem::exists("import.cif"));
+  EXPECT_FALSE(std::filesystem::exists("tabulon.log"));
+  EXPECT_EQ(screen.find("All TABULON results are stored"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  . Number of scans:  2 (Shutterless data)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("     . Point group           : 2/m"), std::string::npos) << screen;
   // The header of the import file is the CIF writer's, with the data set read.
@@ -185,6 +194,8 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
                           "# Date of data reduction: 19/12/2026"})
     EXPECT_NE(cif.find(box), std::string::npos) << box << "\n" << cif;
   EXPECT_EQ(cif.find("#  Data collection:"), std::string::npos);  // no second, shorter header
+  EXPECT_NE(cif.find("\n_exptl_crystal_face_perp_dist\n1  0  0  0.150\n-1  0  0  0.150\n"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("\n_cell_volume" + std::string(24, ' ') + "  1365.570(300)\n"), std::string::npos) << cif;
 
   // The import-file readers give back what the P4P file and listings held.
   ASSERT_EQ(ru::open(12, "import.cif", {.status = "old"}), 0);

@@ -2,6 +2,9 @@
 // keyword file: a CIF formula in each quoting that CIF allows gives the
 // formula, weight and density of the file's own items, and the three
 // structure-solution files hold one cell content, the SHELXS UNIT line's.
+// SHELX files whose numbers do not read whole are refused, a SIZE line of one
+// is listed, the viewer file's polyhedron is the CONN atom's, and a pattern
+// asked for that is not simulated fails the run.
 // Fixture: pbso4-start.cif (PbSO4, its formula "O4 Pb S" in double quotes,
 // weight 303.26, Z 4).
 #include <gtest/gtest.h>
@@ -15,8 +18,11 @@
 #include <vector>
 
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
+
+using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
 
@@ -116,6 +122,121 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     EXPECT_EQ(pairs_of(line_after(sir, "      Content      ")), c.content) << c.name << "\n" << sir;
     EXPECT_EQ(pairs_of(line_after(superflip, "composition ")), c.content) << c.name << "\n" << superflip;
     EXPECT_FLOAT_EQ(std::stof(line_after(shelxs, "ZERR ")), c.z) << c.name;
+  }
+}
+
+// A SHELX result file: a cell, the inversion and a screw axis, two free
+// variables and two atoms.
+const std::string shelx_res =
+    "TITL job in P2(1)/c\n"
+    "CELL 0.71073   5.4321   7.6543  10.9876  90.000 101.234  90.000\n"
+    "ZERR    4.00   0.0005   0.0007   0.0009   0.000   0.003   0.000\n"
+    "LATT 1\n"
+    "SYMM -X, 0.5+Y, 0.5-Z\n"
+    "SFAC C H O\n"
+    "UNIT 8 16 8\n"
+    "L.S. 10\n"
+    "WGHT    0.045300    0.123400\n"
+    "FVAR       0.54321   0.5\n"
+    "O1    3    0.123456    0.234567    0.345678    11.00000    0.02345\n"
+    "C1    1    0.234567    0.345678    0.456789    21.00000    0.02100\n"
+    "HKLF 4\n"
+    "END\n";
+
+// A SHELX file is taken only when each of its numbers reads whole: a number
+// of which only a part reads (1.2.3), in an instruction the calculator reads
+// or in one it keeps, stops the run naming the file, the line and the
+// number; the instructions whose words are not all numbers (restraints on
+// atoms, the operators of SYMM and EQIV, comments) are taken as they stand.
+TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;  // empty: the file is taken
+  } cases[] = {
+      {"ZERR    4.00", "ZERR    1.2.3", "Error in job.res at line 3: the number '1.2.3' of ZERR cannot be read"},
+      {"LATT 1", "LATT 1.2.3", "Error in job.res at line 4: the number '1.2.3' of LATT cannot be read"},
+      {"LATT 1", "LATT one", "Error in job.res at line 4: the number 'one' of LATT cannot be read"},
+      {"0.5+Y", "1.2.3+Y", "Error in job.res at line 5: the number '1.2.3' of SYMM cannot be read"},
+      {"L.S. 10", "L.S. 1.2.3", "Error in job.res at line 8: the number '1.2.3' of L.S. cannot be read"},
+      {"0.123400", "0.1.2", "Error in job.res at line 9: the number '0.1.2' of WGHT cannot be read"},
+      {"   0.5\n", "   0..5\n", "Error in job.res at line 10: the number '0..5' of FVAR cannot be read"},
+      {"HKLF 4", "HKLF 4.0.0", "Error in job.res at line 13: the number '4.0.0' of HKLF cannot be read"},
+      {"L.S. 10", "EQIV $1 1-x, 1.5.5-y, -z\nL.S. 10",
+       "Error in job.res at line 8: the number '1.5.5' of EQIV cannot be read"},
+      {"L.S. 10", "EQIV $1 1-x, 1/2+y, 1/2-z\nDFIX 1.54 0.02 C1 O1_$1\nREM 1.2.3 in a comment\nL.S. 10 ! ten 1.2.3", ""},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::string text = shelx_res;
+    if (const std::size_t at = text.find(c.from); at != std::string::npos) text.replace(at, std::string(c.from).size(), c.to);
+    std::ofstream("job.res") << text;
+    const int status = run_tabulon({"job.res"});
+    const std::string out = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status != 0, *c.message != '\0') << c.to << "\n" << out;
+    if (*c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.to << "\n" << out;
+    } else {
+      EXPECT_NE(out.find("     >> SPACE GROUP : P 1 21/c 1"), std::string::npos) << c.to << "\n" << out;
+    }
+  }
+}
+
+// The calculator's own SIZE line in a SHELX file gives the crystal, listed
+// as the SIZE keyword lists it.
+TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
+  suite_testing::in_scratch_dir here;
+  std::string text = shelx_res;
+  text.insert(text.find("SFAC"), "SIZE 0.3 0.2 0.1\n");
+  std::ofstream("job.ins") << text;
+  const std::string out = run_on("READ_INS job.ins\n");
+  for (const char* line : {"          Crystal dimensions", "            > Crystal size (mm)   :   0.300  0.200  0.100",
+                           "      . Crystal volume (mm3)             :  0.00600"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+// CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
+// ("???" before any).
+TEST(IoRuns, PolyhedronLineNamesTheAtomOfConn) {
+  const std::string structure = "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM Ni1 Ni 0.1 0.1 0.1 1.0 1.0\n"
+                                "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\n";
+  for (const auto& [lines, poly] : {std::pair<std::string, std::string>{structure + "CONN Ni1\n", "POLY NI1 COLOR"},
+                                    {structure, "POLY ??? COLOR"}}) {
+    suite_testing::in_scratch_dir here;
+    EXPECT_EQ(run_tabulon({}, lines + "CREATE_TDW POLY\nEND\n"), 0);
+    const std::string tdw = suite_testing::read_file("tabulon.TDW");
+    EXPECT_NE(tdw.find("\n" + poly + " 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n"), std::string::npos)
+        << lines << "\n" << tdw << suite_testing::read_file("screen.txt");
+  }
+}
+
+// A pattern asked for on the command line that is not simulated ends the
+// run in failure and leaves no pattern file: a CIF without a wavelength, and
+// a pattern whose counts pass the PRF layout (the neutron scale of the
+// settings taken a billion times).
+TEST(IoRuns, PatternThatIsNotSimulatedFailsTheRun) {
+  const std::string data = std::string(SUITE_TEST_DATA);
+  const struct {
+    const char* name;
+    std::string cif;
+    const char* settings;
+    const char* message;
+  } cases[] = {
+      {"no wavelength", data + "/pbso4-start.cif", "",
+       " WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !"},
+      {"counts too high", data + "/readers/special.cif", "[PATTERN SIMULATION]\nn_pattern_scale = 1.0e9\n",
+       " !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::copy_file(c.cif, "x.cif", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream("tabulon.ini") << c.settings;
+    const int status = run_tabulon({"x.cif", "PAT_N"});
+    const std::string out = suite_testing::read_file("screen.txt");
+    EXPECT_NE(status, 0) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
+    EXPECT_FALSE(std::filesystem::exists("x_pat.XY")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("x_tabulon.PRF")) << c.name;
   }
 }
 

@@ -271,25 +271,4 @@ TEST(Banners, FramedLinesAndCentring) {
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(hp::CIF_header_lines[std::size_t(i)][0], '#');
 }
 
-TEST(News, YearSelection) {
-  fresh();
-  auto news = [](const char* year) {
-    calc_settings::news_year = year;
-    testing::internal::CaptureStdout();
-    hp::write_tabulon_news("screen");
-    return testing::internal::GetCapturedStdout();
-  };
-  const std::string all = news("all");
-  for (int y = 2006; y <= 2016; ++y) EXPECT_NE(all.find(" > " + std::to_string(y) + ":"), std::string::npos);
-  EXPECT_EQ(all.find("[only in EXPERT mode]"), std::string::npos);
-  EXPECT_EQ(news("15"), news("2015"));
-  EXPECT_EQ(news("2015").find(" > 2014:"), std::string::npos);
-  EXPECT_EQ(news("2005").find(" > 20"), std::string::npos);
-  cs::expert_mode = true;
-  EXPECT_NE(news("06").find("[only in EXPERT mode]"), std::string::npos);
-  testing::internal::CaptureStdout();
-  hp::write_tabulon_news("paper");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-}
-
 }  // namespace

@@ -183,7 +183,7 @@ TEST(SettingsFile, SectionsFollowTheirRules) {
   EXPECT_TRUE(st::command_line_files.keep_prf_run_output);
   // Options: nexdist before expert_mode changes nothing; 180 is out of range.
   EXPECT_TRUE(cs::expert_mode);
-  EXPECT_FALSE(st::options.keep_nexdist);
+  EXPECT_FALSE(cs::keep_nexdist);
   EXPECT_FALSE(cs::skip_start_menu);
   EXPECT_FLOAT_EQ(st::options.CIF_torsion_limit, 170.0f);
   EXPECT_EQ(st::options.hkl_format, "(3I4,2F8.2)");

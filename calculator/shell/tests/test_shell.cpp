@@ -435,18 +435,17 @@ TEST(Shell, APatternFileThatCannotBeWrittenWholeIsNotLeft) {
   }
 }
 
-// The echo of WAVE gives the wavelength used: a value within the lock of an
-// anode line is replaced by that line, which the echo says (it gave the
-// value typed and the calculations used 0.70932).
-TEST(Shell, WaveEchoGivesTheWavelengthUsed) {
+// WAVE echoes the wavelength as given, with its derived quantities; a value
+// within the lock of an anode line then takes that line for the calculations.
+TEST(Shell, WaveEchoesTheValueGivenThenLocksIt) {
   const struct {
     const char* line;
     float used;
     const char* echo;
-    bool locked;
-  } cases[] = {{"WAVE 0.71073", 0.70932f, "  > WAVELENGTH (A):   0.70932", true},
-               {"WAVE XCU", 1.5406f, "  > WAVELENGTH (A):   1.54060", false},
-               {"WAVE 1.2", 1.2f, "  > WAVELENGTH (A):   1.20000", false}};
+  } cases[] = {{"WAVE 0.71073", 0.70932f, "  > WAVELENGTH (A):   0.71073"},
+               {"WAVE 1.53", 1.5406f, "  > WAVELENGTH (A):   1.53000"},
+               {"WAVE XCU", 1.5406f, "  > WAVELENGTH (A):   1.54060"},
+               {"WAVE 1.2", 1.2f, "  > WAVELENGTH (A):   1.20000"}};
   for (const auto& c : cases) {
     fresh();
     testing::internal::CaptureStdout();
@@ -454,8 +453,7 @@ TEST(Shell, WaveEchoGivesTheWavelengthUsed) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FLOAT_EQ(cs::current_wavelength, c.used) << c.line;
     EXPECT_NE(out.find(c.echo), std::string::npos) << c.line << "\n" << out;
-    EXPECT_EQ(out.find("    . the Ka1 line of Mo is used for the value given,   0.71073 A") != std::string::npos, c.locked)
-        << out;
+    EXPECT_EQ(out.find("is used for the value given"), std::string::npos) << out;
   }
 }
 

@@ -455,6 +455,23 @@ TEST(ParmoraProgram, LimitsNameTheirParametersInTheRestraintsGrid) {
   EXPECT_NE(vector.find("\n    0.000000    0.000000   31.000000\n"), std::string::npos) << vector;
 }
 
+// A control file opened and saved keeps the names of its limits lines whole,
+// and saved again stays as it is.
+TEST(ParmoraProgram, OpenAndSaveKeepsTheNamesOfTheLimits) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-multi.pcr", dir / "multi.pcr");
+  for (const char* data : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
+  const std::string limit = "\n  19      0.5000      1.5000      0.0000   0  Scale_ph3_pat3";
+  ASSERT_NE(suite_testing::read_file(dir / "multi.pcr").find(limit + "\n"), std::string::npos);
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << errors;
+  const std::string saved = suite_testing::read_file(dir / "multi.pcr");
+  EXPECT_NE(saved.find(limit + "      \n"), std::string::npos) << saved;
+  ASSERT_EQ(run_parmora(dir, "multi.pcr", errors), 0) << errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "multi.pcr"), saved);
+}
+
 // The simulated-annealing options of the PbSO4 annealing job edited through
 // the General Information dialog, both dialogs confirmed, the file saved:
 // the annealing line holds the edit and every other value of the job stands

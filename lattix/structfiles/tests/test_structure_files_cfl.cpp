@@ -163,13 +163,58 @@ TEST(CflItems, CellIsASearchedKeyword) {
   EXPECT_FLOAT_EQ(cell[5], 120.0f);
   line = lsu::fit_width("CELL 1 2 3", 80);
   sf::Read_CFL_Cell_Line(line, cell);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading the Cell Parameters");
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading the Cell Parameters: 3 numbers where a cell has six");
 
   sf::Cell_Type record;
   sf::Read_CFL_Cell(lines_of({"Cell 4.5937(2) 4.5937 2.9587(3) 90 90 90"}), 1, 1, record);
   EXPECT_FLOAT_EQ(record.lengths[2], 2.9587f);
   EXPECT_FLOAT_EQ(record.lengths_std[0], 0.0002f);
   EXPECT_NEAR(record.volume, 4.5937f * 4.5937f * 2.9587f, 1e-3);
+}
+
+// A CELL line is six numbers read whole and nothing more; the readers of
+// both forms refuse any other, naming its line and what is wrong, and keep
+// the cell they were given.
+TEST(CflItems, ACellLineIsSixNumbersAndNoMore) {
+  struct Case {
+    const char* line;
+    const char* reason;  // after "line 2: "
+  };
+  const Case cases[] = {
+      {"CELL 5 6 7 90 90 90 1", "7 numbers where a cell has six"},
+      {"CELL 5 6 7 90 90 90 abc", "field 8: 'abc'"},
+      {"CELL 5 6 7 90 90 1.2.3", "field gamma: '1.2.3'"},
+      {"CELL 5 6 7 90 90 90 1.2.3", "field 8: '1.2.3'"},
+      {"cell 5 6 7 90 90", "5 numbers where a cell has six"},
+      {"CELL", "0 numbers where a cell has six"},
+      {"CELL 5 nan 7 90 90 90", "field b: 'nan'"},
+      {"CELL 5 6 7 90 90 90 ! a comment", "field 8: '!'"},
+      {"CELL 5 6 -7 90 90 90", "c = -7.000000 is not a length above 0"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = lines_of({"! a cell", c.line, "SPGR P 1"});
+    const std::string expected = std::string(" Bad Cell Parameters... line 2: ") + c.reason;
+    std::array<float, 6> plain{1, 2, 3, 4, 5, 6};
+    sf::Read_CFL_Cell(lines, 1, 3, plain);
+    EXPECT_TRUE(sf::err_strfiles) << c.line;
+    EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), expected);
+    EXPECT_EQ(plain, (std::array<float, 6>{1, 2, 3, 4, 5, 6})) << c.line;
+    sf::Cell_Type record;
+    sf::Read_CFL_Cell(lines, 1, 3, record);
+    EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), expected);
+    std::string line = lsu::fit_width(c.line, 80);
+    sf::Read_CFL_Cell_Line(line, plain);
+    EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), std::string(" Error reading the Cell Parameters: ") + c.reason);
+  }
+  // Deviations are a form of the cell record's reader only.
+  const std::vector<std::string> lines = lines_of({"CELL 5.1(2) 6 7 90 90 90"});
+  sf::Cell_Type record;
+  sf::Read_CFL_Cell(lines, 1, 1, record);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(record.lengths_std[0], 0.2f);
+  std::array<float, 6> plain{};
+  sf::Read_CFL_Cell(lines, 1, 1, plain);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Bad Cell Parameters... line 1: field a: '5.1(2)'");
 }
 
 TEST(CflItems, WaveRangeGroupAndTransformation) {

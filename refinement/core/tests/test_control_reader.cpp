@@ -622,6 +622,25 @@ TEST_F(Control_Reader, AnnealingSettingsAndLimits) {
   EXPECT_EQ(Job_Options.Nconfg, 30);
 }
 
+// The name of a limits line is the word after its numbers, whole up to the
+// 20 characters of a parameter name.
+TEST_F(Control_Reader, LimitNamesAreReadWhole) {
+  const std::string given = reader_test_support::read_file(reader_test_support::fixture_path("annealing.pcr"));
+  const auto with_names = [&](const std::string& first, const std::string& second) {
+    std::string text = given;
+    text.replace(text.find("X_O1"), 4, first);
+    text.replace(text.find("Y_O1"), 4, second);
+    return text;
+  };
+  ASSERT_EQ(read_text(with_names("Scale_ph3_pat3", "Pop_Chir_MagD_12_ph10")), 0) << error_report();
+  EXPECT_EQ(work_arrays::NAMPAR(1), "Scale_ph3_pat3      ");
+  EXPECT_EQ(work_arrays::NAMPAR(2), "Pop_Chir_MagD_12_ph1");
+  ASSERT_EQ(read_text(with_names("X_O1  ! a note", "")), 0) << error_report();
+  EXPECT_EQ(lsu::trim(work_arrays::NAMPAR(1)), "X_O1");
+  EXPECT_EQ(work_arrays::NAMPAR(2), std::string(20, ' '));
+  EXPECT_FLOAT_EQ(work_arrays::VLIM2(2), 1.0f);
+}
+
 TEST_F(Control_Reader, CommandsDomainsAndDependentSets) {
   ASSERT_EQ(read_fixture("domains.pcr"), 0) << error_report();
   const Content_Type& content = Job_Options.Content;

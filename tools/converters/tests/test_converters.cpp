@@ -134,6 +134,44 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
   }
 }
 
+// A CFL structure of the buffer file whose CELL line is not six numbers
+// read whole is refused, its line and what is wrong named; with six it is a phase.
+TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {
+  const std::string structure = "TITLE rutile\nCELL 4.5937 4.5937 2.9587 90 90 90\nSPGR P 42/m n m\n"
+                                "ATOM Ti Ti 0 0 0 0.4\nATOM O O 0.3048 0.3048 0 0.5\n";
+  const auto with_cell = [&](const std::string& cell) {
+    std::string text = structure;
+    text.replace(text.find("CELL"), text.find('\n', text.find("CELL")) - text.find("CELL"), cell);
+    std::ofstream(suite_testing::scratch_path() / "rutile.cfl") << text;
+  };
+  std::ofstream(suite_testing::scratch_path() / "phases.buf") << "rutile.cfl\n";
+  struct Case {
+    const char* cell;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"CELL 4.5937 4.5937 2.9587 90 90 90 120", "7 numbers where a cell has six"},
+      {"CELL 4.5937 4.5937 2.9587 90 90 1.2.3", "field gamma: '1.2.3'"},
+      {"CELL 4.5937 4.5937 2.9587 90 90 90 abc", "field 8: 'abc'"},
+      {"CELL 4.5937 4.5937 2.9587 90 90", "5 numbers where a cell has six"},
+  };
+  for (const Case& c : cases) {
+    with_cell(c.cell);
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, {"phases.buf"}, &console), 1) << c.cell;
+    EXPECT_NE(console.find(std::string(" => ERROR: rutile.cfl: Bad Cell Parameters... line 2: ") + c.reason),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "phases.pcr")) << c.cell;
+  }
+  with_cell("cell 4.5937(2) 4.5937(2) 2.9587(3) 90 90 90");
+  std::string console;
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"phases.buf"}, &console), 0) << console;
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("phases.pcr")));
+  EXPECT_NEAR(cm::Phase_Patterns(1, 1).Cell_Par(3), 2.9587f, 1e-5f);
+  EXPECT_EQ(cm::Phases(1).Nat, 2);
+}
+
 TEST(Pcrmake, AnisotropicDisplacementsAreTheBetasOfTheClosedForm) {
   // An orthorhombic cell 5 x 10 x 20 with U11, U22, U33 = 0.01, 0.02, 0.04:
   // beta_ii = 2 pi^2 U_ii a*_i^2 with a*_i = 1 / a_i, to the five decimals the

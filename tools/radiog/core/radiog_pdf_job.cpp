@@ -267,41 +267,17 @@ bool normalise_fractions() {
   return true;
 }
 
-// The CELL line of the lines first..last and the first of its values that
-// does not read as one number (with or without its deviation): the line 0
-// when there is no such value.
-std::pair<int, std::string> unreadable_cell_value(int first, int last) {
-  for (int h = first; h <= last; ++h) {
-    std::string rest = lsu::adjustl(cfl_lines.line(h)), word;
-    lsu::cutst(rest, nullptr, &word);
-    if (lsu::u_case(lsu::trim(word)) != "CELL") continue;
-    for (lsu::cutst(rest, nullptr, &word); !lsu::is_blank(word); lsu::cutst(rest, nullptr, &word)) {
-      std::array<float, 1> value{}, deviation{};
-      int count = 0;
-      lsu::getnum_std(word, value, deviation, count);
-      if (lsu::err_string || count != 1) return {h, lsu::trim(word)};
-    }
-    return {0, {}};
-  }
-  return {0, {}};
-}
-
 // The structure of phase j as the structure reader left it: false, with the
 // error state naming the file and the lines of the phase, when it is not one
-// that G(r) can be computed from; a cell refused for a value that is not a
-// number is named by its line and that value.
+// that G(r) can be computed from (the reader's message names the line of a
+// CELL or ATOM line it refuses).
 bool sound_structure(int j) {
   const int first = phase_line[static_cast<std::size_t>(j)], last = phase_line[static_cast<std::size_t>(j + 1)] - 1;
-  std::string where = "Error in " + job_file + ", phase " + std::to_string(j) + " (lines " + std::to_string(first) +
-                      " to " + std::to_string(last) + "): ";
+  const std::string where = "Error in " + job_file + ", phase " + std::to_string(j) + " (lines " +
+                            std::to_string(first) + " to " + std::to_string(last) + "): ";
   std::string why;
   if (lsf::err_strfiles) {
     why = lsu::trim(lsu::adjustl(lsf::err_strfiles_mess));
-    if (const auto [h, word] = unreadable_cell_value(first, last);
-        h > 0 && lsu::u_case(why).find("CELL") != std::string::npos) {
-      where = "Error in " + job_file + ", line " + std::to_string(h) + ": ";
-      why += " '" + word + "' is not a number";
-    }
   } else if (!(cells(j).volume > 0.0f) || !std::isfinite(cells(j).volume)) {
     why = "the CELL gives no cell volume";
   } else if (atoms(j).natoms < 1) {

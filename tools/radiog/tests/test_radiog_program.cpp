@@ -183,10 +183,12 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
   const bad_case cases[] = {
       {"one byte of garbage", "x", "Error in bad.cfl, phase 1 (lines 1 to 1): Bad Cell Parameters"},
       {"text in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 abc"),
-       "Error in bad.cfl, line 4: Bad Cell Parameters... 'abc' is not a number"},
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: field b: 'abc'"},
       // Only a part of 5.6.4 would read as a number: it is none.
       {"a cell edge written 5.6.4", replaced("CELL 5.64 5.64", "CELL 5.64 5.6.4"),
-       "Error in bad.cfl, line 4: Bad Cell Parameters... '5.6.4' is not a number"},
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: field b: '5.6.4'"},
+      {"a seventh number in the cell", replaced("CELL 5.64 5.64", "CELL 5.64 5.64 5.64"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: 7 numbers where a cell has six"},
       {"an atom coordinate written 0.0.5", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na 0.0 0.0.5 0.0"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field y: '0.0.5', line 6"},
       {"a formula amount written 1.2.3", nacl_job + "CHEM_FORM Na1.2.3Cl\n",

@@ -303,28 +303,51 @@ TEST(QvrunRewrite, AnnealedGroupOrientationStaysWithinItsLimits) {
   }
 }
 
-// Limits given to a cell constant are the run's limits of a metric quantity
-// inside it: the control file is written with the limits it was given, and a
-// second run from it refines the cell constant within them again.
-TEST(QvrunRewrite, CellLimitsAreWrittenAsGiven) {
+// The PbSO4 example in the scratch directory, refining its cell constant a
+// in `cycles` cycles, with the limits lines given (Nre of them).
+void Pbso4_With_Limits(int cycles, int nre, const std::string& limits) {
   std::string job = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
   const auto replace = [&job](const std::string& from, const std::string& to) {
     const std::size_t at = job.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     job.replace(at, from.size(), to);
   };
-  replace("!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   1");
-  replace(" 25  0.10", "  2  0.10");
+  replace("!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0",
+          "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   " + std::to_string(nre));
+  replace(" 25  0.10", "  " + std::to_string(cycles) + "  0.10");
   replace("90.000000   \n    0.00000", "90.000000   \n    1.00000");  // the codeword of a
-  replace("!  2Th1/TOF1", "! Limits for selected parameters :\n   1      8.4000      8.6000      0.0000   0  Cell_A_ph1_pat1\n"
-                          "!  2Th1/TOF1");
+  replace("!  2Th1/TOF1", "! Limits for selected parameters :\n" + limits + "!  2Th1/TOF1");
   std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
-  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN");
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
+}
+
+// Limits given to a cell constant are the run's limits of a metric quantity
+// inside it: the control file is written with the limits it was given, and a
+// second run from it refines the cell constant within them again.
+TEST(QvrunRewrite, CellLimitsAreWrittenAsGiven) {
+  Pbso4_With_Limits(2, 1, "   1      8.4000      8.6000      0.0000   0  Cell_A_ph1_pat1\n");
   for (int run = 1; run <= 2; ++run) {
     ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
     const std::string pcr = Scratch("pbso4.pcr");
     EXPECT_EQ(Last_Line_Numbers(pcr, "Cell_A_ph1_pat1"), (std::vector<double>{8.4, 8.6, 0.0})) << "run " << run;
     EXPECT_NEAR(Refined(Scratch("pbso4.out"), "Cell_A_ph1_pat1"), 8.476, 0.003) << "run " << run;
+  }
+}
+
+// The names of the limits lines are written back as they were read, whole:
+// the name of a refined parameter as the run names it, that of a parameter
+// the run does not refine as the file gave it, its 20 characters kept.
+TEST(QvrunRewrite, LimitNamesAreWrittenWhole) {
+  Pbso4_With_Limits(1, 2, "   1      8.4000      8.6000      0.0000   0  A_of_the_cell\n"
+                          "  40      0.1000      0.9000      0.0000   0  Not_refined_limit_40\n");
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
+    const std::string pcr = Scratch("pbso4.pcr");
+    EXPECT_NE(pcr.find("\n   1      8.4000      8.6000      0.0000   0  Cell_A_ph1_pat1     \n"), std::string::npos)
+        << "run " << run << "\n" << pcr;
+    EXPECT_NE(pcr.find("\n  40      0.1000      0.9000      0.0000   0  Not_refined_limit_40\n"), std::string::npos)
+        << "run " << run << "\n" << pcr;
   }
 }
 

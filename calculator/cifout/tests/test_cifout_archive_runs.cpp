@@ -1,0 +1,162 @@
+// The archive CIF of `tabulon create_archive` and the files for other
+// programs (the PyMOL CIF, struct.cif, the SHAPE input), run through the program on the refinement CIF of the fixtures
+// (job.cif: cell 5.4321(5) 7.6543(7) 10.9876(9) 101.234(3), 2345 reflections
+// of the cell between 3.12 and 27.45 degrees, wavelength 0.71073) and the
+// data-collection CIF (import.cif).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+using suite_testing::python_check;
+using suite_testing::read_file;
+using tabulon_runs::run_tabulon;
+
+namespace fs = std::filesystem;
+
+const std::string job_cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// A determination folder "<job>_<date>" of the scratch folder, made the
+// current one, with the main CIF given, the data-collection CIF and a
+// settings file of an APEX diffractometer that embeds the .res file (there
+// is none).
+void enter_determination(const std::string& name, const std::string& main_cif) {
+  fs::current_path(suite_testing::scratch_path());
+  fs::remove_all(name);
+  fs::create_directories(name);
+  fs::current_path(name);
+  std::ofstream("job.cif") << main_cif;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/import.cif", "import.cif");
+  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffracto = APEX\n[OPTIONS]\ninclude_RES_file = 1\n";
+}
+
+// The numbers of the cell measurement stand in their fields (I6 after the
+// tag of 39, F6.2, and the wavelength in F10.5 after the tag of 36), the
+// radiation that no input CIF gives is the diffractometer's, a value of two
+// words written bare in the input is quoted as one, the item names
+// of the reflection averages are those of the archive's table, and a .res
+// file that is missing only leaves out its block.
+TEST(ArchiveRun, ItemsInTheirFieldsAndTheDiffractometersRadiation) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr7_0101", replaced(job_cif, "MoK\\a", "Mo K\\a"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find(" >>> job.res does not exist !"), std::string::npos);
+  const std::string archive = read_file("tabulon_archive.cif");
+  for (const std::string& line :
+       {std::string("\ndata_TR7\n"), "\n_cell_measurement_reflns_used" + std::string(10, ' ') + "  2345\n",
+        "\n_cell_measurement_theta_min" + std::string(12, ' ') + "  3.12\n",
+        "\n_cell_measurement_theta_max" + std::string(12, ' ') + " 27.45\n",
+        "\n_cell_measurement_wavelength" + std::string(8, ' ') + "   0.71073\n",
+        std::string("\n_diffrn_radiation_type                  'Mo K\\a'\n"),
+        std::string("\n_diffrn_radiation_probe                 x-ray\n"),
+        std::string("\n_diffrn_radiation_source                'fine-focus sealed tube'\n"),
+        std::string("\n_diffrn_reflns_av_r_equivalents         0.0312\n"), std::string("\n_diffrn_reflns_av_uneti/neti            ?\n")})
+    EXPECT_NE(archive.find(line), std::string::npos) << line << "\n" << archive;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "assert b.find_value('_cell_measurement_reflns_used') == '2345'\n"
+                         "assert b.find_value('_cell_measurement_wavelength') == '0.71073'\n"
+                         "assert b.find_value('_diffrn_radiation_probe') == 'x-ray'\n"
+                         "assert gemmi.cif.as_string(b.find_value('_diffrn_radiation_type')) == 'Mo K\\\\a'\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
+// The operator lines come from the main CIF's _space_group_symop_operation_xyz
+// loop, as written there (in a loop with an id column, its operator column),
+// else from the space group; the absolute-structure details of a text field
+// keep their lines between the two ";" lines.
+TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
+  const std::string current = " _space_group_symop_operation_xyz\n 'x, y, z'\n '-x, y+1/2, -z+1/2'\n '-x, -y, -z'\n"
+                              " 'x, -y-1/2, z-1/2'\n";
+  const struct {
+    const char* loop;
+    std::string main_cif;
+    const char* first_operators;
+  } cases[] = {
+      {"current loop", job_cif, "  _space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n'-x, -y, -z'\n"},
+      {"with an id column",
+       replaced(job_cif, current,
+                " _space_group_symop_id\n _space_group_symop_operation_xyz\n 1 'x, y, z'\n 2 '-x, y+1/2, -z+1/2'\n"
+                " 3 '-x, -y, -z'\n 4 'x, -y-1/2, z-1/2'\n"),
+       "  _space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n'-x, -y, -z'\n'x, -y-1/2, z-1/2'\n\n"},
+      {"older loop", replaced(job_cif, current, " _symmetry_equiv_pos_as_xyz\n 'x, y, z'\n 'x, -y-1/2, z-1/2'\n"),
+       "  _space_group_symop_operation_xyz\n'x,y,z'\n'-x,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x,-y+1/2,z+1/2'\n\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    const std::string details = "_refine_ls_abs_structure_details\n;\nFlack H D (1983), Acta Cryst. A39, 876-881\n"
+                                "1234 Friedel pairs\n;\n_refine_ls_abs_structure_Flack      0.02(3)\n";
+    enter_determination("tr8_0202", c.main_cif + details);
+    ASSERT_EQ(run_tabulon({"create_archive"}), 0) << c.loop << read_file("screen.txt");
+    const std::string archive = read_file("tabulon_archive.cif");
+    EXPECT_NE(archive.find(c.first_operators), std::string::npos) << c.loop << "\n" << archive;
+    EXPECT_NE(archive.find("\n_refine_ls_abs_structure_details\n;\nFlack H D (1983), Acta Cryst. A39, 876-881\n"
+                           "1234 Friedel pairs\n;\n_refine_ls_abs_structure_Flack          0.02(3)\n"),
+              std::string::npos)
+        << c.loop << "\n" << archive;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    EXPECT_EQ(python_check("import gemmi, sys\n"
+                           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                           "ops = list(b.find_loop('_space_group_symop_operation_xyz'))\n"
+                           "assert len(ops) == 4, ops\n"
+                           "d = gemmi.cif.as_string(b.find_value('_refine_ls_abs_structure_details'))\n"
+                           "assert d.strip() == 'Flack H D (1983), Acta Cryst. A39, 876-881\\n1234 Friedel pairs', d\n",
+                           (fs::current_path() / "tabulon_archive.cif").string()),
+              "")
+        << c.loop;
+  }
+}
+
+// The PyMOL CIF of a CIF read on the command line keeps the input's cell
+// texts, the volume too: 1058.0(3) stands for the 1058.08 that its rounded
+// cell gives. struct.cif of CREATE_SOLVE carries the formula of the formula
+// unit, whatever order CHEM and ZUNIT came in.
+TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("pymol", replaced(replaced(replaced(replaced(replaced(job_cif, "5.4321(5)", "12.345(2)"),
+                                                                   "7.6543(7)", "7.8901(12)"),
+                                                           "10.9876(9)", "11.2233(18)"),
+                                                   "101.234(3)", "104.56(3)"),
+                                          "448.12(7)", "1058.0(3)"));
+  ASSERT_EQ(run_tabulon({"job.cif", "pymol"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("job_cif_pml.CIF").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"), std::string::npos)
+      << read_file("job_cif_pml.CIF");
+  for (const char* order : {"CHEM C12 H10 Cl2 O\nZUNIT 4\n", "ZUNIT 4\nCHEM C12 H10 Cl2 O\n"}) {
+    std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "CREATE_SOLVE\n";
+    EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
+    const std::string text = read_file("struct.cif");
+    EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O1'\n"), std::string::npos) << order << text;
+    EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O1'\n"), std::string::npos) << order;
+    EXPECT_NE(text.find("\nC       48\n"), std::string::npos) << order;  // the cell content stays in the type loop
+  }
+}
+
+// The SHAPE input of LST_ATOMS CART after CONN ... SHAPE: the counts of
+// ligands and central atom left-adjusted in a line of 12, its blanks kept.
+TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  ASSERT_EQ(run_tabulon({}, "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM Ni1 Ni 0.1 0.1 0.1 1.0 1.0\n"
+                            "ATOM O2 O 0.4 0.1 0.1 1.0 1.0\nCONN Ni1 SHAPE\nLST_ATOMS CART\nEND\n"),
+            0);
+  EXPECT_NE(read_file("tabulon_shape.dat").find("\n! Ligands    central atom (line 1 in the atoms list)\n1   1       \n"),
+            std::string::npos)
+      << read_file("tabulon_shape.dat");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The lines of the structural report as `tabulon report` writes them, run
+// through the program: the HTML report in its own layout (named entities,
+// <br> and <hr>, its header and footer lines, the closing lines of the
+// geometry tables), the benchtop paragraph with its references, the links of
+// the LaTeX report, and the atom table read one row a line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "html_reader_check.h"
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+using suite_testing::python_check;
+using suite_testing::read_file;
+using tabulon_runs::run_tabulon;
+
+namespace fs = std::filesystem;
+
+// The refinement CIF of the fixtures with its radiation written on the item
+// line as two words, a bond to an atom of a symmetry code and no angle,
+// torsion or hydrogen-bond loop.
+std::string study_cif() {
+  std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+  cif.replace(cif.find("MoK\\a"), 5, "Mo K\\a");
+  cif.replace(cif.find("O1 C1 1.2345(17) . ?"), 20, "O1 C1 1.2345(17) . ?\nC1 O1 1.3456(17) 3_655 ?");
+  return cif + "_refine_ls_R_factor_gt 0.0378\n_diffrn_reflns_av_R_equivalents 0.0312\n";
+}
+
+// The HTML lines that the report's layout gives, and the forms it does not
+// use; the page reads with an HTML parser.
+TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("cu.cif") << study_cif();
+  std::ofstream("ortep.gif") << "GIF89a";
+  ASSERT_EQ(run_tabulon({"report_long", "cu.cif"}), 0) << read_file("screen.txt");
+  const std::string html = read_file("cu_structural_report.html");
+  const std::string pre = "<pre style='font-size:14' class='color_grey1'>\n";
+  for (const std::string& lines : {
+           std::string("<!-- Structural report (HTML file) created by TABULON.exe\n"),
+           std::string("line-height:150%'>\n<hr>\n"),
+           std::string("TABULON version : "), std::string("\n</p class='header'>\n<hr>\n<br>\n<div class='cadre'>\n"),
+           std::string("<p class='title_2'>&nbsp;&nbsp;X-ray crystallographic study</p>\n"),
+           std::string(" ,&nbsp;Mo K\\a radiation (&lambda; = 0.71073 \xC5),\n"),
+           std::string(" observed reflections with <i>I</i> > 2&sigma;(<i>I</i>).\n</p>\n"),
+           std::string("          Reflections [I>2&sigma;]" + std::string(21, ' ') + "876\n"),
+           std::string("          Final <i>R</i> indices [I>2&sigma;]" + std::string(17, ' ') + "<i>R</i>1<sup><i>c</i></sup>"),
+           std::string("&nbsp;-&nbsp;< F<sub>o</sub><sup>2</sup>>&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>\n"),
+           "<br>\n<p class='title_2'>\n&nbsp;&nbsp;Atomic coordinates, site occupancy (%) and equivalent isotropic "
+           "displacement  parameters (\xC5<sup>2</sup>). \nU(eq) is defined as one third of the trace of the "
+           "orthogonalized U<sub>ij</sub> tensor.\n</p>\n" + pre,
+           pre + "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (\xC5<sup>2</sup>)</p>\n"
+                 "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&pi;<sup>2</sup>",
+           "</pre>\n<br>\n\n<p class='retrait_1'>Symmetry transformations used to generate equivalent atoms:</p>\n" + pre,
+           // Table 4's list, then the closing lines of Tables 5 to 7, which the CIF does not have.
+           std::string("T = [ 1,  0,  0]\n</pre></ul>\n</pre></ul>\n</pre></ul>\n</pre></ul>\n\n<br>\n"),
+           std::string("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>\n"
+                       "<center><img width=600 src=\"ortep.gif\"></center>\n<HR>\n</div class='cadre'>\n"),
+           std::string("<i>This HTML report has been created through <A HREF='http://"),
+           std::string("'>TABULON</A> ("), std::string("Please report bugs and problems to <A HREF='mailto:"),
+           std::string("</A></p>\n</BODY>\n</HTML>\n")})
+    EXPECT_NE(html.find(lines), std::string::npos) << lines << "\n" << html;
+  for (const char* form : {"<?xml", "<br/>", "<hr/>", "&#160;", "&#945;", "&gt;", "&lt;"})
+    EXPECT_EQ(html.find(form), std::string::npos) << form;
+  EXPECT_EQ(python_check(html_reader_check() +
+                             "page = html_reader.Page(sys.argv[1])\n"
+                             "assert 'Input CIF file : cu.cif' in page.all('p', 'header')[0].text\n"
+                             "table = page.all('pre')[0].text\n"
+                             "assert 'Reflections [I>2\\u03c3]' + ' ' * 21 + '876' in table, table\n"
+                             "footer = page.all('p', 'retrait_1')[-1].text\n"
+                             "assert 'created through TABULON (' in footer and 'Please report bugs' in footer, footer\n",
+                         (fs::current_path() / "cu_structural_report.html").string()),
+            "");
+
+  // The LaTeX report names the web address without its scheme and links it with "http://".
+  ASSERT_EQ(run_tabulon({"report_latex", "cu.cif"}), 0) << read_file("screen.txt");
+  const std::string ltx = read_file("cu_structural_report.ltx");
+  EXPECT_NE(ltx.find("\n%     Web site : zolta.example.org/progs/tabulon\n"), std::string::npos) << ltx.substr(0, 400);
+  EXPECT_NE(ltx.find("created through \\href{http://zolta.example.org/progs/tabulon}{TABULON} ("), std::string::npos);
+}
+
+// The benchtop paragraph: its entities, "<=" as it stands, no closing </p>
+// before the run table or after the references, the journal of the last two
+// references in italics with its volume in bold.
+TEST(ReportLayout, BenchtopParagraphAsItsLinesGo) {
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(run_tabulon({"report", "report.cif"}), 0) << read_file("screen.txt");
+  const std::string html = read_file("report_structural_report.html");
+  for (const std::string& lines :
+       {std::string("Mo-K&alpha; radiation (&lambda;=0.71073 \xC5)"),
+        std::string("three sets of &Omega; scans at different &phi; settings.\n\nThe detailed data collection stategy "
+                    "was as follows:<br>\n&nbsp;&nbsp;  Detector distance : 40 mm<br>\n&nbsp;&nbsp;  Detector swing "
+                    "angle (fixed 2&theta;) : -20\xB0\n<pre>\n"),
+        std::string("  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames\n"),
+        std::string(" reflections above 20.0 I/&sigma;(I) with ? <= ?.\n"),
+        std::string(" with an RMS deviation of ? e<sup>-</sup>.\xC5<sup>-3</sup>.\n<p class='retrait_1'>\n"
+                    "[1] APEX2 version 2009.9 (Bruker AXS Inc.)<br>\n"),
+        std::string("[5] XS version 2008/1 (G. M. Sheldrick, <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)<br>\n"),
+        std::string("[6] XL version 2008/4 (G. M. Sheldrick, <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)<br>\n\n"
+                    "<p class='title_2'>&nbsp;&nbsp;Structural data</p>\n")})
+    EXPECT_NE(html.find(lines), std::string::npos) << lines << "\n" << html;
+}
+
+// Table 2 reads one row a line: a row cut after its coordinates, or ending
+// in "?" and "." fields, shows "?" for the values it lacks and leaves the
+// rows after it whole; the loop of a second data block gets a head of its own.
+TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
+  suite_testing::in_scratch_dir here;
+  const std::string head = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                           "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n";
+  std::ofstream("rows.cif") << "data_a\n" << head << "O1 O 0.1 0.2 0.3\nC1 C 0.4 0.5 0.6 0.01 Uiso 1 1 d . ? .\n"
+                                     << "N1 N 0.7 0.8 0.9 ? ? ? .\nC3 C 0.1 0.3 0.5 0.03 Uiso 1\n\ndata_b\n" << head
+                                     << "C2 C 0.7 0.8 0.9 0.02 Uiso 0.5\n";
+  ASSERT_EQ(run_tabulon({"report_txt", "rows.cif"}), 0) << read_file("screen.txt");
+  const std::string text = read_file("rows_structural_report.txt");
+  const auto row = [](const char* label, const char* x, const char* occ, const char* u) {
+    auto f = [](const char* v) { return (std::string(v) + std::string(12, ' ')).substr(0, 12) + "   "; };
+    return std::string(10, ' ') + f(label) + f(x) + f("0.2") + f("0.3") + f(occ) + f(u) + "\n";
+  };
+  EXPECT_NE(text.find(row("O1", "0.1", "?", "?")), std::string::npos) << text;
+  for (const std::string& line :
+       {std::string(10, ' ') + "C1             0.4            0.5            0.6            1              0.01           \n",
+        std::string(10, ' ') + "N1             0.7            0.8            0.9            ?              ?              \n",
+        std::string(10, ' ') + "C3             0.1            0.3            0.5            1              0.03           \n",
+        std::string(10, ' ') + "C2             0.7            0.8            0.9            0.5            0.02           \n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  std::size_t heads = 0;
+  for (std::size_t p = text.find("Atom           x"); p != std::string::npos; p = text.find("Atom           x", p + 1)) ++heads;
+  EXPECT_EQ(heads, 2u) << text;
+}
+
+}  // namespace

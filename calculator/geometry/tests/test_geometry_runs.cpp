@@ -1,0 +1,105 @@
+// The cell and connectivity commands run through the program: the
+// reciprocal angles of a right-angled cell, the cell listed with its esds,
+// the short connectivity listing numbered with its own CIF loop, the bond
+// types in their columns (so that NO_X and SELF select their blocks), and
+// the scratch listing kept by the expert setting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
+
+struct Run {
+  const char* what;
+  std::string lines;
+  std::vector<std::string> held, not_held;
+};
+
+void run_files(const std::vector<Run>& cases, const std::string& common = "") {
+  for (const Run& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("cell.cif") << "data_x\n_cell_length_a 5.1234(3)\n_cell_length_b 6.2(1)\n_cell_length_c 7.3456(12)\n"
+                                 "_cell_angle_alpha 90\n_cell_angle_beta 101.23(4)\n_cell_angle_gamma 90\n";
+    std::ofstream("job.cfl") << common << c.lines;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.what << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << ": " << text;
+  }
+}
+
+TEST(GeometryRuns, CellListings) {
+  run_files({
+      {"right angles", "CELL 10 10 10 90 90 90\n",
+       {"                 .  alfa* =   90.00000 (deg)\n", "                 . gamma* =   90.00000 (deg)\n",
+        "                 . unit cell volume :         1000.00 A3\n"},
+       {"89.99999"}},
+      {"with esds", "CELL cell.cif\n",
+       {"                 .     a =     5.1234(3) A\n", "                 .     c =     7.3456(12) A\n",
+        "                 .  alfa =    90.0000 deg\n", "                 .  beta =   101.2300(400) deg\n",
+        "      . unit cell volume =    "},
+       {"unit cell volume :"}},
+  });
+}
+
+const char* const Lead_Sulfate =
+    "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\n"
+    "ATOM   Pb    Pb2+    0.18738    0.25000    0.16728    1.510    1.0\n"
+    "ATOM   S     S6+     0.06480    0.25000    0.68241    0.459    1.0\n"
+    "ATOM   O1    O2-    -0.09249    0.25000    0.59558    2.116    1.0\n"
+    "ATOM   O2    O2-     0.19404    0.25000    0.54368    1.617    1.0\n"
+    "ATOM   O3    O2-     0.08081    0.02706    0.80929    1.432    1.0\n";
+
+TEST(GeometryRuns, ConnectivityListings) {
+  run_files(
+      {
+          {"short form numbered", "CONN PB SHORT\n",
+           {"\n         1. ( PB   )-( O1   ): 2.60960\n         2. ( PB   )-( O2   ): 2.61611\n",
+            "         8. ( PB   )-( O3   ): 2.90618\n"},
+           {"Bond type:"}},
+          {"bond types in their columns", "CONN O1\n", {"   Bond type: O  - PB      Num:    5\n", "   Bond type: O  - S       Num:    3\n"}, {}},
+          {"excluded species", "CONN O1 NO_O 3.0\n",
+           {"      !! O atoms are excluded from listing !!", "   Bond type: O  - PB      Num:    5\n"}, {"Bond type: O  - O"}},
+          {"self bonds", "CONN O1 SELF\n", {"   Bond type: O  - O       Num:   18\n"}, {"Bond type: O  - PB", "Bond type: O  - S "}},
+      },
+      Lead_Sulfate);
+}
+
+// With CIF output, each table of the short form opens its own loop.
+TEST(GeometryRuns, ShortConnectivityTableOpensItsLoop) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << Lead_Sulfate << "ACTA\nCONN PB SHORT\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
+  const std::string cif = suite_testing::read_file("tabulon.cif");
+  EXPECT_NE(cif.find("\nloop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+                     "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\nPB    O1       2.60960   2_555 ?\n"),
+            std::string::npos)
+      << cif;
+}
+
+// The scratch listing of the connectivity is removed, unless the expert
+// setting keeps it.
+TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
+  for (const bool keep : {false, true}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (keep) std::ofstream("tabulon.ini") << "[OPTIONS]\nexpert_mode = Yes\nnexdist.out = 1\n";
+    std::ofstream("job.cfl") << Lead_Sulfate << "CONN S\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
+    EXPECT_EQ(fs::exists("nexdist.out"), keep);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The reflection-file commands run through the program: the capacity the
+// settings file gives, the layout of the theta table and of the space-group
+// rows, the sinTheta/lambda of an .fcf file from its own cell, and a line
+// that cannot be read named by the file, line and field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
+
+std::string reflections(int n) {
+  std::ostringstream text;
+  for (int i = 1; i <= n; ++i) text << "   " << i % 10 << "   1   2  100.00    1.00\n";
+  return text.str();
+}
+
+// The capacity of the reflection arrays is the settings file's value when it
+// is below 500000; a file with more reflections stops the run.
+TEST(ReflectionRuns, CapacityOfTheSettingsFile) {
+  const struct {
+    const char* capacity;
+    int n;
+    bool read;
+  } cases[] = {{"3", 5, false}, {"0", 1, false}, {"5", 5, true}, {"600000", 5, true}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[ARRAYS DIMENSIONS]\nhkl_reflections = " << c.capacity << "\n";
+    std::ofstream("r.hkl") << reflections(c.n);
+    std::ofstream("r.cfl") << "FILE r.hkl NO_STAT\n";
+    EXPECT_EQ(run_tabulon({"r.cfl"}) == 0, c.read) << c.capacity;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("  >> Number of reflections larger than arrays dimensions.") == std::string::npos, c.read)
+        << c.capacity << "\n" << screen;
+    if (c.read) {
+      EXPECT_NE(screen.find("  >> Total number of reflections:                 " + std::to_string(c.n)), std::string::npos)
+          << c.capacity;
+    }
+  }
+}
+
+// The last theta shell has no upper bound, and its numbers stand in the
+// columns of the others.
+TEST(ReflectionRuns, LastThetaShellInTheColumnsOfTheOthers) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  // In a 2 A cube at 1.5406 A: theta 22.6, 41.8, 70.6 and (no angle) 90 degrees.
+  std::ofstream("e.hkl") << "   1   0   0  100.00    1.00\n   1   1   1   90.00    1.00\n"
+                            "   2   1   1   50.00    1.00\n   2   2   0    0.00    1.00\n   0   0   0    0.00    0.00\n";
+  std::ofstream("e.cfl") << "CELL 2 2 2 90 90 90\nWAVE 1.5406\nFILE e.hkl\n";
+  ASSERT_EQ(run_tabulon({"e.cfl"}), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const std::string table = screen.substr(screen.find("---- Number of reflections in theta ranges:"));
+  for (const char* row : {"          20.00 -- 25.00          1              100.00        100.00        100.00\n",
+                          "          40.00 -- 45.00          1               90.00         90.00         90.00\n",
+                          "          60.00 --                2               25.00          0.00         50.00\n"})
+    EXPECT_NE(table.find(row), std::string::npos) << row << table.substr(0, 800);
+}
+
+// A reflection line that cannot be read stops the run, naming the file, the
+// reflection, the field and the line.
+TEST(ReflectionRuns, UnreadableLineNamesFileLineAndField) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("bad.hkl") << "   1   0   0  100.00    1.00\n   1   1   1   abcde    1.00\n";
+  std::ofstream("b.cfl") << "CELL 2 2 2 90 90 90\nFILE bad.hkl\n";
+  EXPECT_NE(run_tabulon({"b.cfl"}), 0);
+  EXPECT_NE(suite_testing::read_file("screen.txt")
+                .find("  >> Reflection       2 of bad.hkl cannot be read: Bad real number in field F8.2 at column 13: "
+                      "'   abcde' (line 2)"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+}
+
+// PLOT_STL takes the cell of the .fcf file for sinTheta/lambda, whatever cell
+// was typed before; a file without a cell keeps the cell in use.
+TEST(ReflectionRuns, FcfPlotAgainstSinThetaTakesTheCellOfTheFile) {
+  const std::string loop = "loop_\n _refln_index_h\n _refln_index_k\n _refln_index_l\n _refln_F_squared_calc\n"
+                           " _refln_F_squared_meas\n _refln_F_squared_sigma\n _refln_observed_status\n"
+                           " 1 0 0 105.32 101.20 2.10 o\n 0 1 0 50.00 48.00 1.00 o\n";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* typed_cell;
+    const char* x_of_100;
+  } cases[] = {
+      {"cell of the file", "data_run\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n" + loop,
+       "", "  0.100000 "},
+      {"cell of the file over a typed one", "data_run\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" + loop,
+       "CELL 10 10 10\n", "  0.100000 "},
+      {"no cell in the file", "data_run\n" + loop, "CELL 10 10 10\n", "  0.050000 "},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("run.fcf") << c.file;
+    EXPECT_EQ(run_tabulon({}, std::string(c.typed_cell) + "FCF_FILE run PLOT_STL\nexit\n0\n"), 0) << c.what;
+    const std::string plot = suite_testing::read_file("run_FCF_stl.pgf");
+    EXPECT_NE(plot.find(std::string(c.x_of_100) + "        4.12000     (   1   0   0)"), std::string::npos) << c.what << "\n" << plot;
+    EXPECT_EQ(plot.find("NaN"), std::string::npos) << c.what;
+  }
+}
+
+// The rows of the space-group check: the Hermann-Mauguin symbol in its 12
+// columns after 19 blanks, the Hall symbol in 15 after 10.
+TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  fs::copy_file(fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path() / "tools" / "corrinta" /
+                    "tests" / "data" / "pbso4_all.hkl",
+                "pbso4_all.hkl");
+  std::ofstream("s.cfl") << "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.71073\nFILE pbso4_all.hkl NO_STAT\nSEARCH_SPGR ORTHO GET\n";
+  ASSERT_EQ(run_tabulon({"s.cfl"}), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("\n    1.    62" + std::string(19, ' ') + "P n m a     " + std::string(10, ' ') + "-P 2ac 2n      " +
+                        "     132     Y\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("   => MOST PROBABLE SPACE GROUP: P n m a"), std::string::npos);
+}
+
+}  // namespace

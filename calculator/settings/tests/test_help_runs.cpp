@@ -1,0 +1,165 @@
+// The news and the HTML user's guide as the program writes them: the news
+// keeps its fixed structure (opening lines, the dated headings of each year
+// newest first, items of "  # " lines and indented lines, the three expert
+// items in their entries) and its year selection; the guide anchors each
+// entry by its title keyword and lists the example files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The dated headings of the news, year by year.
+const std::vector<std::pair<int, std::vector<std::string>>> Headings = {
+      {2016, {". May 16 :", ". April 16 :", ". March 16 :", ". February 16 :", ". January 16 :"}},
+      {2015, {". Dec. 15 :", ". Nov. 15 :", ". Oct. 15 :", ". Sept. 15 :", ". July 15 :", ". June 15 :", ". May 15 :", ". April 15 :", ". March 15 :", ". Feb. 15 :"}},
+      {2014, {". Dec. 14 :", ". Nov. 14 :", ". Oct. 14 :", ". Sept. 14 :", ". July 14 :", ". June 14 :", ". May 14 :", ". March 14 :", ". Feb 14 :"}},
+      {2013, {". Nov 13 :", ". Oct 13 :", ". Sept 13 :", ". July 13 :", ". May 13 :", ". April 13 :", ". March 13 :", ". Feb. 13 :", ". Jan. 13 :"}},
+      {2012, {". Dec. 12 :", ". Nov. 12 :", ". Oct. 12 :", ". Sept 12 :", ". July 12 :", ". June 12 :", ". April 12 :", ". March 12 :", ". January 12 :"}},
+      {2011, {". December 11 :", ". November 11 :", ". October 11 :", ". July 11 :", ". June 11 :", ". May 11 :", ". April 11 :", ". Feb. 11 :", ". Jan. 11 :"}},
+      {2010, {". Dec. 10 :", ". Nov. 10 :", ". Oct. 10 :", ". Sept. 10 :", ". June 10 :", ". April 10 :", ". March 10 :", ". Feb. 10:", ". Jan. 10:"}},
+      {2009, {". Nov. 09:", ". Oct. 09:", ". Sept. 09:", ". Feb. 09:", ". Jan. 09:"}},
+      {2008, {". Nov. 08:", ". oct. 08:", ". sept. 08:", ". july 08:", ". april 08:"}},
+      {2007, {". sept. 07:", ". july 07:", ". april 07:", ". march 07:", ". feb. 07:", ". jan. 07:"}},
+      {2006, {". nov. 06:", ". oct. 06:", ". sept. 06:"}},
+};
+
+// The news lines of a document or a listing: from the line before the
+// opening "Main new features" line, each without the prefix of its channel.
+std::vector<std::string> news_lines(const std::string& text, std::size_t prefix, const std::string& end) {
+  const std::vector<std::string> all = lines_of(text);
+  std::vector<std::string> news;
+  bool in = false;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!in && i + 1 < all.size() && all[i + 1].find("Main new features implemented in TABULON:") != std::string::npos) in = true;
+    if (!in) continue;
+    if (all[i].find(end) != std::string::npos) break;
+    news.push_back(all[i].size() > prefix ? all[i].substr(prefix) : std::string());
+  }
+  return news;
+}
+
+std::vector<std::string> headings_in(const std::vector<std::string>& news) {
+  std::vector<std::string> found;
+  for (const std::string& l : news)
+    if (l.starts_with(". ")) found.push_back(l);
+  return found;
+}
+
+TEST(NewsRuns, WholeTextInItsFixedStructure) {
+  for (const bool expert : {true, false}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (expert) std::ofstream("tabulon.ini") << "[OPTIONS]\nexpert_mode = Yes\n";
+    ASSERT_EQ(run_tabulon({"NEWS"}), 0);
+    // The document's lines carry the three blanks of the news lines.
+    std::vector<std::string> news = news_lines(suite_testing::read_file("TABULON_news.txt"), 3, "TABULON news are stored");
+    news.pop_back();  // the blank line before the closing line
+    EXPECT_EQ(news.size(), expert ? 784u : 759u);
+    ASSERT_GT(news.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(news.begin(), news.begin() + 6),
+              (std::vector<std::string>{"", "  Main new features implemented in TABULON:",
+                                        "  (for more details, see the TABULON manual (MAN keyword))", "", news[4], ""}));
+    std::vector<std::string> all;
+    for (const auto& [year, list] : Headings) all.insert(all.end(), list.begin(), list.end());
+    EXPECT_EQ(headings_in(news), all);
+    std::string entry;
+    int markers = 0;
+    for (std::size_t i = 6; i < news.size(); ++i) {
+      const std::string& l = news[i];
+      EXPECT_LE(l.size(), 81u) << l;
+      if (l.starts_with(". ")) {
+        EXPECT_EQ(news[i - 1], "") << l;
+        EXPECT_TRUE(news[i + 1].starts_with("  # ")) << l;
+        entry = l;
+      } else if (l == "    [only in EXPERT mode]") {
+        ++markers;
+        EXPECT_TRUE(entry == ". April 13 :" || entry == ". Sept 12 :" || entry == ". July 12 :") << entry;
+      } else if (!l.empty()) {
+        EXPECT_TRUE(l.starts_with("  # ") || l.starts_with("    ")) << l;
+      }
+    }
+    EXPECT_EQ(markers, expert ? 3 : 0);
+  }
+}
+
+// A year as two or four digits, or longer and cut to four, selects its
+// group; a year outside the table leaves the opening lines alone.
+TEST(NewsRuns, YearSelection) {
+  const struct {
+    const char* argument;
+    int year;
+  } cases[] = {{"15", 2015}, {"2015", 2015}, {"20150", 2015}, {"06", 2006}, {"2005", 0}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    ASSERT_EQ(run_tabulon({}, std::string("NEWS ") + c.argument + "\nexit\n0\n"), 0);
+    // The listing lines carry the two blanks of the screen and the three of the news.
+    const std::vector<std::string> news = news_lines(suite_testing::read_file("screen.txt"), 5, "> Enter keyword:");
+    std::vector<std::string> expected;
+    for (const auto& [year, list] : Headings)
+      if (year == c.year) expected = list;
+    EXPECT_EQ(headings_in(news), expected) << c.argument;
+    EXPECT_GE(news.size(), 6u) << c.argument;
+  }
+}
+
+TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HTML"}), 0);
+  const std::string page = suite_testing::read_file("tabulon.html");
+  // Every entry ends with its rule; no anchor holds the title's "> ".
+  int rules = 0;
+  for (std::size_t p = page.find("[return to keywords list]</a>\n<hr></pre>\n"); p != std::string::npos;
+       p = page.find("[return to keywords list]</a>\n<hr></pre>\n", p + 1))
+    ++rules;
+  EXPECT_EQ(rules, 147);
+  EXPECT_EQ(page.find("<A NAME=\"> "), std::string::npos);
+  // An entry is anchored by its title keyword, then by list names it stands for.
+  for (const char* title : {"DIST_DHA", "CREATE_PCR", "DIAG", "NIGGLI_CELL", "UB_MAT", "REF_D8V_Cu"})
+    EXPECT_TRUE(std::regex_search(page, std::regex(std::string("<A NAME=\"") + title + "\"></A>\n(<A NAME=\"[^\"]+\"></A>\n)*" +
+                                                   "<p class='title_3'>  > " + title + ":</p>")))
+        << title;
+  // The nine example files, in order.
+  std::vector<std::string> examples;
+  const std::regex example("<li class=\"item\"><a href=\"[^\"]*/(tabulon[^/\"]*|rint)\\.cfl\">  ([^<]*)</a>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), example); it != std::sregex_iterator(); ++it)
+    examples.push_back((*it)[1].str() + ": " + (*it)[2].str());
+  EXPECT_EQ(examples,
+            (std::vector<std::string>{
+                "rint: Calculation of internal R factor from hkl data included in a import.cif file",
+                "tabulon_pnma: Pnma space group information",
+                "tabulon_pbnm_pnma: Transformation from Pbnm to Pnma space group",
+                "tabulon_si_x: Simulation of a X-ray diffraction pattern for Si",
+                "tabulon_si_x_100: Simulation of a X-ray diffraction pattern for Si (particles size=100A)",
+                "tabulon_si_n: Simulation of a neutron diffraction pattern for Si",
+                "tabulon_y2o3: Atom connectivity in Y2O3",
+                "tabulon_y2o3_bvs: Bond valence calculation in Y2O3",
+                "tabulon_ambi_mu: X-ray absorption coefficient calculation (case of ammonium bitartrate)"}));
+  for (const char* text : {"Lattix:</a>\n<font color=\"black\">", "</font>\n</ul>\n\n<br>\n",
+                           "    <font color=\"darkred\">[PATTERN SIMULATION (Pseudo-Voigt profile)]  </font>\n",
+                           "&nbsp;&nbsp;Tabulon download and links</a>\n", "&nbsp;&nbsp;Linux version</a>\n</ul>"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The calculator run as a user runs it, at the keyboard and from its command
+// line: a typed command runs only when what it needs is known (no result on a
+// missing atom list, cell or wavelength, no stale request of an earlier line),
+// the normal stops of a session succeed whatever it refused on the way, and
+// the command line lists its arguments and import files before the header.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon_runs::count_of;
+using tabulon_runs::empty_folder;
+
+// The program on a command line of blank-separated arguments.
+int run_tabulon(const std::string& arguments, const std::string& typed = "") {
+  std::vector<std::string> args;
+  std::istringstream words(arguments);
+  for (std::string w; words >> w;) args.push_back(w);
+  return tabulon_runs::run_tabulon(args, typed);
+}
+
+struct Session {
+  const char* what;
+  std::string typed;
+  std::vector<std::string> held, not_held;
+  int times = 0;  // when not 0: how often the first held text is written
+};
+
+// Each case typed at the keyboard and left by the menu's stop: the session
+// ends in success, and the screen holds what it should and nothing else.
+void run_sessions(const std::vector<Session>& cases) {
+  for (const Session& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon("", c.typed + "exit\n0\n"), 0) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    if (c.times > 0) {
+      EXPECT_EQ(count_of(screen, c.held.front()), c.times) << c.what << "\n" << screen;
+    }
+  }
+}
+
+TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
+  run_sessions({
+      {"translation and reduction without atoms", "MOVE 0.5 0.5 0.5\nINSIDE\n", {}, {"Unit cell translation", "inside the unit cell"}},
+      {"theta list refused", "TH\n", {"Warning: Argument(s) is(are) mandatory for THETA_HKL keyword"},
+       {"WAVE keyword is a mandatory keyword"}},
+      {"theta list refused after a good one", "WAVE 1.5406\nTH 10\nTH\n", {"       Theta(deg)           d(A)"}, {}, 1},
+      {"vector angle without a cell", "DIR_ANG 1 0 0 0 1 0\nREC_ANG 1 0 0 0 1 0\n",
+       {"  CELL keyword is mandatory for the angle between two vectors"}, {"NaN", "Angle between them", "Bad cell"}, 2},
+      {"wavelength listing without a wavelength", "WRITE_WAVE\n", {"  Wave has to be known for WRITE_WAVE keyword"},
+       {"WAVELENGTH (A)"}},
+      {"wavelength echoed as given, then locked", "WAVE 1.53\nWRITE_WAVE\n",
+       {"  > WAVELENGTH (A):   1.53000", "  > WAVELENGTH (A):   1.54060"}, {"is used for the value given"}},
+      {"atom with an unreadable coordinate", "CELL 5 6 7\nATOM X3 C a 0 0\nLST_ATOMS\n",
+       {"   >> Error reading file at line: ATOM !", " > No input atoms !"}, {"X3       C"}},
+      {"angle refused after a good one",
+       "CELL 10 10 10\nATOM C8 C 0 0 0\nATOM C9 C 0.1 0 0\nATOM C10 C 0 0.1 0\nANG C9 C8 C10\nANG C8 C10\n",
+       {"    . ANGLES CALCULATIONS"}, {}, 1},
+      {"Cartesian cell listing instead of the cell listing", "CELL 5 6 7 90 100 90\nWRITE_CELL CART\n",
+       {"          Crystallographic unit cell", "Metric information:"}, {}, 1},
+      {"supercell written when given", "CELL 5 6 7\nSUPERCELL 2 1 3\n",
+       {"  > SUPERCELL:  2a *  1b *  3c", "           c =   21.00000 A", "      Volume = 1260.00000 A3"}, {}},
+      {"supercell of the atoms of the whole cell",
+       "CELL 5 6 7\nSPGR P -1\nATOM C1 C 0.1 0.2 0.3\nSITE_INFO\nSUPERCELL 2 1 1\n",
+       {" Number of atoms in the supercell:      4", "C1_1_1", "C1_1_2", "C1_2_1", "C1_2_2"}, {}},
+      {"matrix after a setting listing replaces the cell",
+       "CELL 5 6 7 90 100 90\nTRICLINIC\nMATR 0 1 0 1 0 0 0 0 -1\nWRITE_CELL\n",
+       {"                 .     a =      6.00000 A\n"}, {}},
+      {"singular matrix keeps the cell", "CELL 5 6 7 90 100 90\nMATR 1 0 0 0 1 0 0 0 0\nWRITE_CELL\n",
+       {"  !!! matrix determinant equal to zero: no new cell !!!", "                 .     c =      7.00000 A"},
+       {"NaN", "Bad cell parameters"}},
+      {"atom heading with the label in six columns",
+       "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+1/2,-y+1/2,-z\nAPPLY_OP\n",
+       {" * ATOM #  1: FE1   :    0.10000   0.20000   0.30000"}, {}},
+  });
+}
+
+// The letters of the centred lattices select the rules of their names.
+TEST(ShellSessions, CentredLatticeLettersSelectTheirRules) {
+  const std::string file = "   1   1   2  100.00    1.00\n   1   1   1  100.00    1.00\n   0   0   0    0.00    0.00\n";
+  const struct {
+    const char* letter;
+    const char* rule;
+  } cases[] = {{"I", "hkl h+k+l=2n+1  I"}, {"F", "hkl not all odd/even F"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("d.hkl") << file;
+    EXPECT_EQ(run_tabulon("", std::string("CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE d.hkl NO_STAT\nFIND_HKL_LIST ") + c.letter +
+                                  " OUT\nexit\n0\n"),
+              0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("    ... Search for reflections:   " + std::string(c.rule)), std::string::npos) << c.letter << screen;
+  }
+}
+
+// A session at the keyboard that ends with a normal stop succeeds, refused
+// commands and names typed again at the input-file prompt included; a run of
+// the command line fails when its input was refused or never found.
+TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
+  const struct {
+    const char* what;
+    const char* arguments;
+    const char* typed;
+    bool success;
+  } cases[] = {
+      {"refused and unknown commands, then the menu's stop", "", "FOO\nWRITE_Z\nNIGGLI\nCELL X\nexit\n0\n", true},
+      {"a refused command, then XX", "", "FOO\nxx\n", true},
+      {"a missing name typed again at the prompt", "", "X\n2\nmissing\njob.cfl\n0\n", true},
+      {"a missing input file, then its name typed", "missing.cfl", "job.cfl\n", true},
+      {"a missing input file and no name", "missing.cfl", "", false},
+      {"a missing .raw file", "nofile.raw", "", false},
+      {"a keyword file with an unknown keyword", "refused.cfl", "", false},
+      {"a good keyword file", "job.cfl", "", true},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << "CELL 5 6 7\n";
+    std::ofstream("refused.cfl") << "CELL 5 6 7\nFOO\n";
+    const int status = run_tabulon(c.arguments, c.typed);
+    EXPECT_EQ(status == 0, c.success) << c.what << "\n" << suite_testing::read_file("screen.txt");
+  }
+}
+
+// The command line: the arguments and the import files are listed, and a
+// missing input file said, before the program header; the debug file records
+// the command line as given and without its option words.
+TEST(ShellSessions, CommandLineListedBeforeTheHeader) {
+  const struct {
+    const char* arguments;
+    std::vector<std::string> before_header;
+  } cases[] = {
+      {"P4P=my.p4p HKL=Y_4.HKL ABS=z.abs",
+       {"       . arg.  1: P4P=my.p4p", "       P4P file name : my.p4p\n", "       HKL file name : Y_4.HKL\n",
+        "       ABS file name : z.abs\n"}},
+      {"CREATE_ARCHIVE ambi", {"    . Create_archive options  : \n          - include hkl file   : N\n"}},
+      {"missing.cfl", {" >>> missing.cfl does not exist !", "       . arg.  1: missing.cfl"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    run_tabulon(c.arguments);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t header = screen.find("CRYSTALLOGRAPHIC CALCULATIONS");
+    ASSERT_NE(header, std::string::npos) << c.arguments << "\n" << screen;
+    for (const std::string& text : c.before_header) {
+      EXPECT_LT(screen.find(text), header) << c.arguments << ": " << text << "\n" << screen;
+      EXPECT_NE(suite_testing::read_file("tabulon.log").find(text), std::string::npos) << c.arguments << ": " << text;
+    }
+  }
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << "CELL 5 6 7\n";
+  EXPECT_EQ(run_tabulon("job.cfl DEBUG_3"), 0);
+  const std::string debug = suite_testing::read_file("tabulon_debug.txt");
+  for (const char* text : {" COMMAND LINE :  job.cfl DEBUG_3\n", "   . arg_1 : job.cfl\n", "   . arg_2 : DEBUG_3\n",
+                           " NEW COMMAND LINE :  job.cfl\n"})
+    EXPECT_NE(debug.find(text), std::string::npos) << text << "\n" << debug;
+  // The command line built without the option word is shown on the screen alone.
+  EXPECT_EQ(suite_testing::read_file("screen.txt").rfind("  job.cfl\n", 0), 0u);
+  EXPECT_EQ(suite_testing::read_file("tabulon.log").find("  job.cfl\n"), std::string::npos);
+}
+
+// The documents of the start menu end with their own closing lines.
+TEST(ShellSessions, MenuDocumentsEndWithTheirLines) {
+  const struct {
+    const char* choice;
+    const char* file;
+    const char* in_file;
+    const char* closing;
+  } cases[] = {
+      {"3", "TABULON_manual.txt",
+       "   \n   >>> List of TABULON commands line arguments :\n       -----------------------------------------\n",
+       "   \n     TABULON manual stored in TABULON_manual.txt file. \n   \n"},
+      {"5", "TABULON_cla.txt",
+       "   \n   >>> List of TABULON commands line arguments :\n       ----------------------------------------\n",
+       "   \n     TABULON commands line arguments stored in TABULON_cla.txt file. \n   \n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon("", std::string("X\n") + c.choice + "\n0\n"), 0);
+    EXPECT_NE(suite_testing::read_file(c.file).find(c.in_file), std::string::npos) << c.choice;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.closing), std::string::npos) << c.choice << "\n" << screen.substr(screen.size() - 2000);
+    // The closing lines come after the log channel is back on tabulon.log.
+    EXPECT_EQ(suite_testing::read_file(c.file).find(std::string(c.closing).substr(4)), std::string::npos) << c.choice;
+  }
+}
+
+// The CIF results file opens with its header, an empty line, data_tabulon
+// and an empty line.
+TEST(ShellSessions, ResultsFileBlockIsDataTabulon) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  EXPECT_EQ(run_tabulon("", "ACTA\nCELL 5 6 7\nexit\n0\n"), 0);
+  const std::string cif = suite_testing::read_file("tabulon.cif");
+  EXPECT_NE(cif.find("#\n\n\n\n\n\n\ndata_tabulon\n\n"), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("data_job"), std::string::npos) << cif;
+}
+
+}  // namespace
