@@ -25,6 +25,7 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
 constexpr const char* Undefined = "Some fields are undefined";
+constexpr std::size_t Read_Further_Name = 9;  // columns of a further parameter's name that the reader takes
 
 // The value and refine-box columns of a one-row grid of refinable numbers.
 std::vector<GridColumn> pairs(std::initializer_list<const char*> headings, const std::string& format, int width = 11) {
@@ -319,6 +320,11 @@ void Further_Params_Dialog(int& n, int& i) {
       for (int j = 1; j <= ph.Furth; ++j) {
         std::string name;
         WGridGetCellString(Further_Grid, 1, j, name);
+        if (std::abs(ph.Jbt) == 4 && lsu::trim(name).size() > Read_Further_Name) {
+          // The control file reads a rigid-body phase's further parameter by its first 9 columns.
+          latx_gui_messages::Error_Message("The name of a further parameter takes at most 9 characters");
+          return false;
+        }
         lsu::assign_text(ph.Furth_Name(j), lsu::trim(name));
         if (!cg::Get_Refinable(Further_Grid, 2, j, kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {
           latx_gui_messages::Error_Message(Undefined);

@@ -601,6 +601,10 @@ TEST(ParmoraProgram, WhatIsSavedReadsBack) {
                   "button 172 1\nbutton 104 1\n",
        {" 1.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
                                              "Cd                 -3.500000      0.000000\n"}},
+      {"further parameter name too long", "molecule.pcr",
+       notebook + "button 263 1396\nwait dialog 172\ncell 172 1350 1 1 Tls_T11_long\nbutton 172 1\n" + error +
+           "button 172 2\nbutton 104 1\n",
+       {"\nTls_T11             0.010000      0.000000\n"}},
       {"further parameters refused", "pbso4.pcr",
        notebook + "button 263 1396\nwait dialog 172\ntext 172 1274 1\ncell 172 1350 1 1 Ab\ncell 172 1350 2 1 1.25\n"
                   "button 172 1\n" + error + "button 172 2\nbutton 104 1\n",

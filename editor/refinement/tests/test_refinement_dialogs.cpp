@@ -168,6 +168,7 @@ TEST_F(RefinementDialogs, PropagationVectorsAndFurtherParameters) {
   EXPECT_EQ(ph.Nvk, 2);
   EXPECT_EQ(ph.Nvk_Neg, "N");
   EXPECT_FLOAT_EQ(ph.PVK(2, 3), 0.5f);
+  ph.Jbt = 4;  // a rigid-body phase: its file holds further parameters
   ph.Furth = 2;
   lsu::assign_text(ph.Furth_Name(1), "Tau");
   Phase_Patterns(1, 1).Prof_Par(98) = 3.0f;
