@@ -22,8 +22,8 @@ struct Program_Identity {
   std::string author = "Z. Tabor";
   std::string laboratory = "ZOLTA laboratory";
   std::string email = "tabulon@zolta.example.org";
-  std::string web_site = "https://zolta.example.org/progs/tabulon";
-  std::string download_address = "https://zolta.example.org/progs/tabulon/tabulon_linux";
+  std::string web_site = "https://zolta.example.org/tabulon/";
+  std::string download_address = "https://zolta.example.org/tabulon/tabulon_linux";
 };
 
 // Paths derived from the environment and the file found.

@@ -80,8 +80,8 @@ TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
   // The LaTeX report names the web address without its scheme and links it with "http://".
   ASSERT_EQ(run_tabulon({"report_latex", "cu.cif"}), 0) << read_file("screen.txt");
   const std::string ltx = read_file("cu_structural_report.ltx");
-  EXPECT_NE(ltx.find("\n%     Web site : zolta.example.org/progs/tabulon\n"), std::string::npos) << ltx.substr(0, 400);
-  EXPECT_NE(ltx.find("created through \\href{http://zolta.example.org/progs/tabulon}{TABULON} ("), std::string::npos);
+  EXPECT_NE(ltx.find("\n%     Web site : zolta.example.org/tabulon/\n"), std::string::npos) << ltx.substr(0, 400);
+  EXPECT_NE(ltx.find("created through \\href{http://zolta.example.org/tabulon/}{TABULON} ("), std::string::npos);
 }
 
 // The benchtop paragraph: its entities, "<=" as it stands, no closing </p>

@@ -211,6 +211,13 @@ TEST(ShellSessions, ResultsFileBlockIsDataTabulon) {
   const std::string cif = suite_testing::read_file("tabulon.cif");
   EXPECT_NE(cif.find("#\n\n\n\n\n\n\ndata_tabulon\n\n"), std::string::npos) << cif;
   EXPECT_EQ(cif.find("data_job"), std::string::npos) << cif;
+  // The file opens with the five lines of its comment box, each 59 characters wide.
+  std::istringstream box(cif);
+  std::string line;
+  for (int i = 1; i <= 5 && std::getline(box, line); ++i) {
+    EXPECT_EQ(line.size(), 59u) << i << ": " << line;
+    EXPECT_TRUE(line.front() == '#' && line.back() == '#') << line;
+  }
 }
 
 }  // namespace
