@@ -97,10 +97,10 @@ int pixels_of(const QImage& picture, QRgb colour) {
   return n;
 }
 
-// The contour of four profiles filled with the custom colours: "# Levels" 10 typed in the
-// preferences gives 8 levels (a multiple of 4), each with its colour, and the preferences saved
-// keep 8 levels and the granularity 30.
-TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
+// The contour of four profiles filled with the custom colours: the granularity "8" chosen in the
+// preferences gives 8 bands, each with its colour, and "# Levels" typed 10 is stored as the number
+// of levels; the preferences saved hold type 5, 8 colours and 10 levels.
+TEST(LumeoProgram, TheGranularityChosenGivesTheBandsOfTheCustomContour) {
   const std::string result = lumq_test_support::pbso4_result(3);
   ASSERT_FALSE(result.empty());
   const std::string shots = suite_testing::scratch_path().string() + "/";
@@ -111,6 +111,7 @@ TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
                                         "wait dialog 115\n"
                                         "tab 115 1075 125\n"
                                         "option 125 1281 5\n"
+                                        "option 125 1442 2\n"
                                         "text 125 1484 10\n"
                                         "button 115 1\n"
                                         "button 115 1076\n"
@@ -126,7 +127,7 @@ TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
   EXPECT_GT(pixels_of(contour, qRgb(3, 222, 222)), 50);
   EXPECT_EQ(pixels_of(contour, qRgb(16, 248, 33)), 0);
   const std::string written = suite_testing::read_file(saved_preferences());
-  EXPECT_NE(written.find("\n         5         8        30\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n         5         8        10\n"), std::string::npos) << written;
 }
 
 // Started with the bare name of a result file, the background points saved name the result file
