@@ -525,4 +525,40 @@ TEST(LumeoProgram, ABufferWithAMissingFileLeavesTheWindowAtItsStart) {
   EXPECT_LT(differ, start.width() * start.height() / 200) << "pixels that differ: " << differ;
 }
 
+// The Quick View window opened again after a directory was browsed shows its introduction screen:
+// the quick view's background without the white plot area of the preview.
+TEST(LumeoProgram, TheQuickViewOpenedAgainShowsItsIntroduction) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const fs::path folder = suite_testing::scratch_path() / "qvd";
+  fs::create_directories(folder);
+  fs::copy_file(result, folder / "pbso4.prf", fs::copy_options::overwrite_existing);
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40030\n"
+                                        "wait window \"Quick View PRF Window\"\n"
+                                        "command \"Quick View PRF Window\" 40127\n"
+                                        "wait dialog \"Select Directory to Search\"\n"
+                                        "file " + folder.string() + "\n"
+                                        "grab window \"Quick View PRF Window\" " + shots + "browsed.png\n"
+                                        "close window \"Quick View PRF Window\"\n"
+                                        "command 0 40030\n"
+                                        "wait window \"Quick View PRF Window\"\n"
+                                        "grab window \"Quick View PRF Window\" " + shots + "again.png\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage browsed(QString::fromStdString(shots + "browsed.png"));
+  const QImage again(QString::fromStdString(shots + "again.png"));
+  ASSERT_FALSE(browsed.isNull());
+  ASSERT_FALSE(again.isNull());
+  const QRgb white = qRgb(255, 255, 255), background = qRgb(164, 202, 246);
+  EXPECT_GT(pixels_of(browsed, white), browsed.width() * browsed.height() / 10);
+  EXPECT_LT(pixels_of(again, white), again.width() * again.height() / 50);
+  EXPECT_GT(pixels_of(again, background), again.width() * again.height() / 3);
+}
+
 }  // namespace
