@@ -561,4 +561,51 @@ TEST(LumeoProgram, TheQuickViewOpenedAgainShowsItsIntroduction) {
   EXPECT_GT(pixels_of(again, background), again.width() * again.height() / 3);
 }
 
+// Save peaks in the ITO and TREOR formats asks to run the program on the file written and runs it,
+// found on the search path, on Yes only: ITO on its copy "ito_inp.dat", TREOR on the file itself.
+TEST(LumeoProgram, ThePeakFilesOfItoAndTreorRunTheirProgramOnYes) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream xy(dir / "a.xy");
+    xy << "Two peaks\n";
+    for (int i = 0; i <= 1800; ++i) {
+      const double x = 10.0 + 0.05 * i;
+      xy << x << " " << 100.0 + 1000.0 * (std::exp(-std::pow((x - 30) / 0.3, 2)) + std::exp(-std::pow((x - 60) / 0.3, 2)))
+         << " 10\n";
+    }
+  }
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  for (const char* name : {"ito15", "treor90"}) {
+    std::ofstream(bin / name) << "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" << (dir / "ran.txt").string() << "\"\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  const std::string peaks = "command 0 40096\ncommand 0 40093\n"
+                            "mouse 0 move 0.3 0.4\nmouse 0 click 0.3 0.4\nmouse 0 move 0.55 0.4\nmouse 0 click 0.55 0.4\n";
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "button \"Loading preferences file\" 1\n" + peaks +
+                             "command 0 40160\nwait dialog 167\nbutton 167 1\n"
+                             "wait dialog \"Ito15 Data File\"\nfile " + (dir / "no.ito").string() + "\n"
+                             "wait dialog \"Running ITO15\"\nbutton \"Running ITO15\" 2\n"
+                             "command 0 40160\nwait dialog 167\nbutton 167 1\n"
+                             "wait dialog \"Ito15 Data File\"\nfile " + (dir / "yes.ito").string() + "\n"
+                             "wait dialog \"Running ITO15\"\nbutton \"Running ITO15\" 1\n"
+                             "command 0 40191\nwait dialog 168\nbutton 168 1\n"
+                             "wait dialog \"Treor90 Data File\"\nfile " + (dir / "yes.inp").string() + "\n"
+                             "wait dialog \"Running TREOR90\"\nbutton \"Running TREOR90\" 1\n"
+                             "close window 0\n"
+                             "wait exit\n";
+  const fs::path suite = dir / "suite";
+  fs::create_directories(suite);
+  const char* path = std::getenv("PATH");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM, script, {"a.xy"},
+      {"HOME=" + dir.string(), "QUARVEL=" + suite.string(), "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(dir / "no.ito"));
+  EXPECT_EQ(suite_testing::read_file(dir / "ran.txt"), "ito15 ito_inp.dat\ntreor90 " + (dir / "yes.inp").string() + "\n");
+  EXPECT_EQ(suite_testing::read_file(dir / "ito_inp.dat"), suite_testing::read_file(dir / "yes.ito"));
+}
+
 }  // namespace
