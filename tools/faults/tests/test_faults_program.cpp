@@ -161,6 +161,47 @@ TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
   EXPECT_NE(vesta.find("POLYS  1"), std::string::npos);
 }
 
+// Counts of 1e8 and more fill a field of F12.2 to its first column (or
+// overflow it): they are written in the same 12 columns in E form, so that
+// every line holds eight values apart from each other and every value reads.
+TEST_F(FaultsProgram, PowderCountsTooLargeForTheirFieldStillReadBack) {
+  std::string text = simulation;
+  const std::string scale = "SCALEF 1.0";
+  text.replace(text.find(scale), scale.size(), "SCALEF 1.0E7");
+  std::ofstream("large.flts") << text;
+  ASSERT_EQ(run_faults({"large.flts"}), 0) << contents("screen.txt");
+  const std::string dat = contents("large1.dat");
+  EXPECT_EQ(dat.find('*'), std::string::npos) << dat;
+  EXPECT_NE(dat.find("E+0"), std::string::npos) << dat;
+  std::istringstream lines(dat);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  int values = 0;
+  float highest = 0.0f;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(line.size(), 96u) << line;
+    EXPECT_EQ(line.size() % 12, 0u) << line;
+    for (std::size_t field = 0; field < line.size(); field += 12) {
+      const std::string value = line.substr(field, 12);
+      EXPECT_EQ(value.front(), ' ') << line;
+      std::istringstream in(value);
+      float v = -1.0f;
+      EXPECT_TRUE(in >> v) << value;
+      EXPECT_TRUE(std::isfinite(v) && v > 0.0f) << value;
+      highest = std::max(highest, v);
+      ++values;
+    }
+  }
+  EXPECT_EQ(values, 501);
+  EXPECT_GT(highest, 1.0e9f);
+
+  dp::Diffraction_Pattern pattern;
+  dp::Read_Pattern_File("large1.dat", pattern, "free");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  EXPECT_EQ(pattern.npts, 501);
+}
+
 // A centrosymmetric layer gives each atom an image whose label ends in "c":
 // every atom of the stacked crystal has a label of its own, and the CIF file
 // reads with an independent reader, its block named by the title.

@@ -124,10 +124,25 @@ bool diffraction_symmetry(bool& status, bool& declared) {
   return status;
 }
 
+// The values of a .dat file, eight a line in fields of 12 columns written by
+// value_field. A value that would fill its field to the first column (or
+// beyond, as asterisks) runs into the one before it for a reader of numbers
+// separated by blanks: it is written in the same 12 columns as ES12.5.
+std::string dat_values(const char* value_field) {
+  std::string text;
+  for (int i = 1; i <= fe::n_points; ++i) {
+    std::string field = format_line(value_field, sim_pattern(i));
+    if (field.front() != ' ') field = format_line("(ES12.5)", sim_pattern(i));
+    text += field;
+    if (i % 8 == 0 && i < fe::n_points) text += '\n';
+  }
+  return text;
+}
+
 // The .dat file of a powder pattern or streak: a name record, the range and the values.
 // The name record follows the .dat name, known only here.
 template <class NameRecord>
-void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_format, bool& status) {
+void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_field, bool& status) {
   fi::out_name = output_name(".dat", status);
   if (!open_output(fi::out_name)) {
     status = false;
@@ -135,10 +150,7 @@ void write_dat(const NameRecord& name_record, std::string_view range_record, con
   }
   runtime_units::write_line(output_unit, name_record());
   runtime_units::write_line(output_unit, range_record);
-  if (fe::n_points > 0)
-    runtime_units::write_line(
-        output_unit,
-        format_line(value_format, std::span<const float>(sim_pattern.data(), static_cast<std::size_t>(fe::n_points))));
+  if (fe::n_points > 0) runtime_units::write_line(output_unit, dat_values(value_field));
   runtime_units::close(output_unit);
 }
 
@@ -157,7 +169,7 @@ void simulate_powder(bool& status) {
     sim_pattern(i) = static_cast<float>(latx_random_deviates::random_Poisson(mean));
   }
   write_dat([] { return list_directed("!", fi::out_name); },
-            format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(8F12.2)", status);
+            format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(F12.2)", status);
 }
 
 void simulate_streak(bool& status) {
@@ -174,7 +186,7 @@ void simulate_streak(bool& status) {
   if (fe::n_points == 0) say(" => The streak from l0 to l1 in steps of dl has no points: its file holds no values");
   // A blank keeps the name apart from the indices that follow it.
   write_dat([] { return list_directed("!", fi::out_name, " h = ", fe::h_streak, "k = ", fe::k_streak); },
-            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", status);
+            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(F12.5)", status);
 }
 
 void refine(bool& status) {
