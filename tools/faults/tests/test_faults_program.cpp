@@ -387,6 +387,9 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        "1, not 0"},
       {"a negative number of layers", " RECURSIVE\n INFINITE\n", " RECURSIVE\n -5\n  0\n",
        "a number of layers of at least 1, not -5"},
+      {"a number of layers that is no number", " RECURSIVE\n INFINITE\n", " RECURSIVE\n abc\n  0\n",
+       " => ERROR in bad.flts, line 26: ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least "
+       "1, not ABC"},
       {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
        " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 x 1\n",
        " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: a word is not a layer number: 1 2 x 1"},
