@@ -48,6 +48,16 @@ Program_Run corrinta(const std::vector<std::string>& args, const std::string& in
 
 void write(const std::string& name, const std::string& text) { std::ofstream(scratch_file(name)) << text; }
 
+// Runs the control file <code>.red on the reflections in.hkl, after an earlier run that left the
+// text given in each of the three output files.
+Program_Run reduce_after(const std::string& code, const std::string& control, const std::string& reflections,
+                         const std::string& earlier) {
+  for (const char* ext : {".out", ".int", ".rej"}) write(code + ext, earlier);
+  write(code + ".red", control);
+  write("in.hkl", reflections);
+  return corrinta({code});
+}
+
 void copy_fixture(const std::string& name) {
   fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/" + name, scratch_file(name), fs::copy_options::overwrite_existing);
 }
@@ -416,10 +426,7 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* ext : {".out", ".int", ".rej"}) write(std::string("bad") + ext, "kept\n");
-    write("bad.red", c.control);
-    write("in.hkl", c.reflections);
-    const Program_Run run = corrinta({"bad"});
+    const Program_Run run = reduce_after("bad", c.control, c.reflections, "kept\n");
     EXPECT_EQ(run.status, 1);
     for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
@@ -528,10 +535,7 @@ TEST(CorrintaProgram, StopsAfterTheFilesAreMadeLeaveThemEmptyButForTheSxdHeader)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* ext : {".out", ".int", ".rej"}) write(std::string("stop") + ext, "an earlier run\n");
-    write("stop.red", c.control);
-    write("in.hkl", c.reflections);
-    const Program_Run run = corrinta({"stop"});
+    const Program_Run run = reduce_after("stop", c.control, c.reflections, "an earlier run\n");
     EXPECT_EQ(run.status, 1);
     for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
     EXPECT_EQ(read_file(scratch_file("stop.out")), "");

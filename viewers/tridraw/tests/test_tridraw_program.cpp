@@ -128,6 +128,21 @@ TEST(TridrawProgram, AScriptedDragTurnsTheViewAsItsSavedRotationSays) {
   EXPECT_LT(differing(after, again, drawing), 0.002) << "as the saved rotation draws it";
 }
 
+// Starts the program on the argument, carries out the script lines given first (the answer to a
+// box), saves the document as saved.tdw and ends; what was saved, blank when nothing was.
+std::string saved_as(const std::string& argument, const std::string& first = "") {
+  std::filesystem::remove(suite_testing::scratch_file("saved.tdw"));
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n" + first +
+                                                           "wait window 0\n"
+                                                           "command 0 40120\n"
+                                                           "file saved.tdw\n"
+                                                           "close window 0\n"
+                                                           "wait exit\n",
+                                                       {argument});
+  EXPECT_EQ(run.status, 0) << argument << "\n" << run.output;
+  return suite_testing::read_file(suite_testing::scratch_file("saved.tdw"));
+}
+
 // A file opened from the command line and saved as another: the ROTAX line of the view its
 // VIEW or ROTAX line gave, a component that shows as zero written without a sign.
 TEST(TridrawProgram, TheSavedViewLineWritesItsZerosWithoutASign) {
@@ -140,16 +155,7 @@ TEST(TridrawProgram, TheSavedViewLineWritesItsZerosWithoutASign) {
                         Case{"ROTAX 30 0 0 0", "ROTAX     0.000  0.00000  0.00000  0.00000"}}) {
     std::ofstream(suite_testing::scratch_file("viewed.tdw")) << "CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0 0 0\n"
                                                               << c.view << "\n";
-    std::filesystem::remove(suite_testing::scratch_file("saved.tdw"));
-    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
-                                                         "wait window 0\n"
-                                                         "command 0 40120\n"
-                                                         "file saved.tdw\n"
-                                                         "close window 0\n"
-                                                         "wait exit\n",
-                                                         {"viewed"});
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::string saved = suite_testing::read_file(suite_testing::scratch_file("saved.tdw"));
+    const std::string saved = saved_as("viewed");
     EXPECT_NE(saved.find("\n" + c.rotax + "\n"), std::string::npos) << c.view << "\n" << saved;
   }
 }
@@ -187,18 +193,7 @@ TEST(TridrawProgram, FilesItCannotLoadAreSaidSoAndNothingIsLoaded) {
                         Case{"nocell.tdw", "SPACEG P n m a\nATOM O1 O 0.1 0.2 0.3\n"},
                         Case{"badcell.tdw", "CELL 5 5 x 90 90 90\nATOM O1 O 0.1 0.2 0.3\n"}}) {
     if (c.argument != "nosuchfile") std::ofstream(suite_testing::scratch_file(c.argument)) << c.text;
-    std::filesystem::remove(suite_testing::scratch_file("saved.tdw"));
-    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
-                                                         "wait dialog \"Error Message\"\n"
-                                                         "button \"Error Message\" 1\n"
-                                                         "wait window 0\n"
-                                                         "command 0 40120\n"
-                                                         "file saved.tdw\n"
-                                                         "close window 0\n"
-                                                         "wait exit\n",
-                                                         {c.argument});
-    ASSERT_EQ(run.status, 0) << c.argument << "\n" << run.output;
-    const std::string saved = suite_testing::read_file(suite_testing::scratch_file("saved.tdw"));
+    const std::string saved = saved_as(c.argument, "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n");
     EXPECT_NE(saved.find("ROTAX "), std::string::npos) << c.argument << "\n" << saved;
     EXPECT_EQ(saved.find("CELL"), std::string::npos) << c.argument << "\n" << saved;
     EXPECT_EQ(saved.find("ATOM"), std::string::npos) << c.argument << "\n" << saved;
