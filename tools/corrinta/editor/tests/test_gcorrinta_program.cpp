@@ -183,11 +183,13 @@ TEST(GcorrintaProgram, ASaveKeepsTheLinesTheFormHasNoFieldFor) {
 
 // After New, text typed into a field and left for the next one (by typing there, or by a click
 // into it) enables Save and Run, as every change of the form does; the save holds what was typed.
-// A K-vector of three numbers left for the "Average K-domains" box lets the box be ticked.
+// A K-vector of three numbers left for the "Average K-domains" box lets the box be ticked; one of
+// two numbers clears the tick again, and the box stays clear when three numbers are typed after.
 TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
   struct Case {
-    std::string typed;  // script lines that type into the form, the cell among them
-    std::string line;   // the line of the saved file that holds it
+    std::string typed;   // script lines that type into the form, the cell among them
+    std::string line;    // the line of the saved file that holds it
+    std::string absent;  // a line that the saved file must not hold
   };
   const std::string cell = "text 102 1006 \"5 5 5 90 90 90\"\n";
   for (const Case& c : {Case{"text 102 1002 \"typed title\"\n" + cell, "TITLE typed title\n"},
@@ -198,7 +200,9 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
                         // left by a click into the title field (the window on the tests' screen of 1280 x 1024)
                         Case{cell + "mouse 0 click 0.5 0.927\n", "TITLE \n"},
                         Case{"text 102 1021 \"0.5 0 0\"\ncheck 102 1022\n" + cell,
-                             "KVEC       0.5000      0.0000      0.0000\nDOMAIN \n"}}) {
+                             "KVEC       0.5000      0.0000      0.0000\nDOMAIN \n"},
+                        Case{"text 102 1021 \"0.5 0\"\ncheck 102 1022\ntext 102 1021 \"0.5 0 0\"\n" + cell,
+                             "KVEC       0.5000      0.0000      0.0000\n", "DOMAIN"}}) {
     fs::remove(suite_testing::scratch_file("typed.red"));
     const suite_testing::scripted_run run = run_scripted("timeout 60\n"
                                                          "wait window 0\n"
@@ -218,6 +222,7 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find(c.line), std::string::npos) << c.typed << saved;
+    if (!c.absent.empty()) EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
   }
 }
 
