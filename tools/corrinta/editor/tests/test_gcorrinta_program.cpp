@@ -189,7 +189,7 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
   struct Case {
     std::string typed;   // script lines that type into the form, the cell among them
     std::string line;    // the line of the saved file that holds it
-    std::string absent;  // a line that the saved file must not hold
+    std::string absent{};  // a line that the saved file must not hold
   };
   const std::string cell = "text 102 1006 \"5 5 5 90 90 90\"\n";
   for (const Case& c : {Case{"text 102 1002 \"typed title\"\n" + cell, "TITLE typed title\n"},
@@ -222,7 +222,9 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find(c.line), std::string::npos) << c.typed << saved;
-    if (!c.absent.empty()) EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
+    }
   }
 }
 
