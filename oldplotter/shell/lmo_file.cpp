@@ -33,13 +33,13 @@ void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(line);
 }
 
+}  // namespace
+
 std::string without_directory(const std::string& path) {
   std::string name, directory;
   macros::get_name_directory(trimmed(path), name, directory);
   return name;
 }
-
-}  // namespace
 
 std::string extension_of(const std::string& name) {
   const auto point = name.rfind('.');
@@ -154,7 +154,11 @@ void definition_legendes() {
   if (user_legends) return;
   if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
   lp::x_legend_text = lp::tof_data ? "t.o.f. (microsec.)" : lp::ed_data ? "Energy (Kev)" : "2 Theta (deg.)";
-  y_legend_text = "Intensity (arb. units)";
+  y_legend_text = intensity_per_second ? "Intensity (arb. units /s)" : "Intensity (arb. units)";
+}
+
+std::string shown_y_legend() {
+  return lp::y_linear || scaled_y_legend.empty() ? y_legend_text : scaled_y_legend;
 }
 
 void get_data_file_features() {

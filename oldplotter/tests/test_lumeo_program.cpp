@@ -822,7 +822,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\u00c5-1)\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
   const auto data = last.find("#   DATA: X Y");
   ASSERT_NE(data, std::string::npos) << last;
   std::istringstream points(last.substr(last.find('\n', data) + 1));
@@ -1307,7 +1307,8 @@ TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
   std::ofstream(dir / "pair.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
                                      "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
   const std::string raw = "\"      Format of the raw data file\"";
-  const std::string cps = "\"" + (dir / "pair.uxd").string() + " !\"";
+  // The counts dialog names the file without its folder.
+  const std::string cps = "\"pair.uxd !\"";
   std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"
