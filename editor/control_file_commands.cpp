@@ -369,11 +369,31 @@ void Save_Control_File_As() {
 
 namespace {
 
+// A one-pattern model whose title does not begin with "COMM" is written in
+// the multi-pattern layout, which names the data file that the one-pattern
+// layout left to the control file's code: that name, with the extension of
+// the first of the files a run would try that is there.
+void name_data_file_for_layout() {
+  if (rd::NUM_PATT != 1 || !Head.Single_Layout || Head.Title.compare(0, 4, "COMM") == 0 ||
+      !lsu::is_blank(rf::Data_File_Name(1)) || es::Code().empty())
+    return;
+  const std::string code = es::Code();
+  const std::size_t separator = code.find_last_of("/\\");
+  lsu::assign_text(rf::Data_File_Name(1), separator == std::string::npos ? code : code.substr(separator + 1));
+  lsu::assign_text(rf::Data_File_Ext(1), "");
+  for (const char* extension : {".dat", ".uxd", ".acq", ".csv", ".udf", ".jcp", ".xrdml"})
+    if (es::File_Exists(code + extension)) {
+      lsu::assign_text(rf::Data_File_Ext(1), extension);
+      break;
+    }
+}
+
 // The save sequence into `file`; why it could not be written, empty when it was.
 std::string write_model(const std::string& file) {
   std::string why;
   if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0)
     return "The control file " + file + " cannot be written: " + lsu::trim(why);
+  name_data_file_for_layout();
   // The writer takes Nba as the reader leaves it: its magnitude, with its sign apart.
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Pattern_Type& pat = Patterns(p);
@@ -410,7 +430,12 @@ std::optional<std::string> model_text() {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path scratch = fs::temp_directory_path(error) / ("parmora-" + std::to_string(getpid()) + ".pcr");
-  if (error || !write_model(scratch.string()).empty()) return std::nullopt;
+  if (error) return std::nullopt;
+  // The writer changes the model where the written layout asks for it; this copy changes nothing.
+  const Model_Copy model;
+  const bool written = write_model(scratch.string()).empty();
+  model.restore();
+  if (!written) return std::nullopt;
   std::ifstream in(scratch, std::ios::binary);
   std::optional<std::string> text = std::string(std::istreambuf_iterator<char>(in), {});
   in.close();

@@ -3,6 +3,7 @@
 
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
+#include "runtime_system.h"
 #include "toolbar.h"
 #include "toolbar_internal.h"
 
@@ -206,6 +207,16 @@ void viewer(const char* program, Launcher launch) {
     launch(true);
 }
 
+// A user tool: its command is a program and its arguments, split at blanks
+// outside quotes and started without a shell, unless the whole command names
+// a program (a path that holds blanks).
+void run_tool(const std::string& command) {
+  const std::string line = trimmed(command);
+  if (line.empty()) return;
+  if (!runtime_system::find_program(line).empty()) return run_program(line, No_Wait);
+  detail::start(line, No_Wait);
+}
+
 }  // namespace
 
 void toolbar_command(int command) {
@@ -217,7 +228,7 @@ void toolbar_command(int command) {
   for (const Document_Command& d : Document_Commands)
     if (d.command == command) return open_document(d);
   if (const int tool = detail::tool_of_command(command); tool > 0) {
-    if (tool <= s.n_tools) run_program(s.tools[static_cast<std::size_t>(tool - 1)].command, No_Wait);
+    if (tool <= s.n_tools) run_tool(s.tools[static_cast<std::size_t>(tool - 1)].command);
     return;
   }
   switch (command) {

@@ -161,7 +161,11 @@ bool store_tabulated(Pattern_Type& pat, int first, int b, int& stored, const Sho
       return false;
     }
     const std::size_t j = static_cast<std::size_t>(set - 1);
-    pat.Sf_Type(s) = j < shown.size() && shown[j].first == lsu::trim(pat.Sf_Name(s)) ? shown[j].second : 0;
+    // A new set takes the kind under which the reader reads a table: 1 in a neutron pattern, whose
+    // sets of kind 0 are scattering lengths.
+    pat.Sf_Type(s) = j < shown.size() && shown[j].first == lsu::trim(pat.Sf_Name(s)) ? shown[j].second
+                     : neutrons(pat)                                                  ? 1
+                                                                                      : 0;
     pat.Sf_Count(s) = pairs;
     pat.Sf_X(pairs + 1, s) = -100.0f;
     stored = s;
@@ -217,7 +221,15 @@ void Scattering_Sets_Dialog(int& p) {
       const int analytical_sets = store_analytical(pat, std::min(df::Integer_Value(Analytical_Count), rd::Max_Sf_Species));
       const int tabulated_sets = std::min(df::Integer_Value(Tabulated_Count), rd::Max_Sf_Species - analytical_sets);
       int stored = analytical_sets;
-      if (tabulated_sets > 0 && !store_tabulated(pat, analytical_sets, tabulated_sets, stored, shown_sets)) return false;
+      if (tabulated_sets > 0) {
+        // Beside tables the file holds a set's coefficients no more: each would be read as a table.
+        for (int s = 1; s <= analytical_sets; ++s)
+          if (pat.Sf_Type(s) == 1 || (pat.Sf_Type(s) == 0 && !neutrons(pat))) {
+            latx_gui_messages::Error_Message("Tabulated form factors go only with sets of Df' and Df'' or scattering lengths");
+            return false;
+          }
+        if (!store_tabulated(pat, analytical_sets, tabulated_sets, stored, shown_sets)) return false;
+      }
       pat.Nsc = tabulated_sets > 0 ? -stored : stored;
       pat.Nsc_Abs = std::abs(pat.Nsc);
       return true;

@@ -32,6 +32,9 @@ namespace rd = run_dimensions;
 constexpr int Import = 1506;
 constexpr int Bgr_Unit = 12;
 constexpr const char* Undefined = "Some fields are undefined";
+// Cubic splines take 6 points at least: the control file reads Nba -5 as Chebychev polynomials.
+constexpr int Min_Spline_Points = 6;
+constexpr const char* Too_Few_Spline_Points = "You need 6 points as minimum";
 
 enum Points_Field : int { Point_Count = 1200, Point_Grid = 1201, Linear = 1198, Splines = 1199 };
 enum Coefficient_Field : int { Debye_Grid = 1106, Upper_Grid = 1197, Polynomial_Grid = 1042, Debye_Group = 1202,
@@ -190,8 +193,8 @@ void Background_Points_Dialog(int& p) {
           }
         }
       } else if (e.value2 == Splines && e.value1 == Splines) {
-        if (count < 5)
-          latx_gui_messages::Error_Message("You need 5 points as minimum");
+        if (count < Min_Spline_Points)
+          latx_gui_messages::Error_Message(Too_Few_Spline_Points);
         else
           cubic_mode(true);
       }
@@ -213,6 +216,11 @@ void Background_Points_Dialog(int& p) {
     } else if (df::Pressed(type, Points_Id, 1)) {
       const int count = std::min(df::Integer_Value(Point_Count), rd::Max_Bck_Points);
       const bool linear = df::Radio_Position(Linear) == 1;
+      // Fewer points would be stored as another kind of background (Nba 1, -3, -5, ...).
+      if (count < (linear ? 2 : Min_Spline_Points)) {
+        latx_gui_messages::Error_Message(linear ? "You need 2 points as minimum" : Too_Few_Spline_Points);
+        return false;
+      }
       for (int i = 1; i <= count; ++i) {
         const bool read = df::Get_Cell_Real(Point_Grid, 1, i, pat.Bck_Pos(i)) &&
                           df::Get_Cell_Real(Point_Grid, 2, i, pat.Glb_Par(13 + i));

@@ -1,5 +1,6 @@
 #include "refinement_dialogs.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace es = editor_state;
 namespace lsu = latx_string_utilities;
 
 constexpr const char* Undefined = "Some fields are undefined";
+constexpr std::size_t Read_Further_Name = 9;  // columns of a further parameter's name that the reader takes
 
 // The value and refine-box columns of a one-row grid of refinable numbers.
 std::vector<GridColumn> pairs(std::initializer_list<const char*> headings, const std::string& format, int width = 11) {
@@ -304,11 +306,25 @@ void Further_Params_Dialog(int& n, int& i) {
     } else if (refine_button(type, Further_Id)) {
       cg::Set_All(Further_Grid, {2}, df::Integer_Value(Further_Count), refine_state(es::Event.value1), "(f10.4)");
     } else if (df::Pressed(type, Further_Id, 1)) {
-      ph.Furth = std::clamp(df::Integer_Value(Further_Count), 0, Max_Further);
+      // The file holds further parameters for a rigid-body phase alone (and a symmetry-mode
+      // phase's amplitudes, counted on its atoms page): others would be lost on saving.
+      const int count = std::clamp(df::Integer_Value(Further_Count), 0, Max_Further);
+      if (count != 0 && std::abs(ph.Jbt) != 4 && !(ph.Jbt == 6 && count == ph.N_Amodes)) {
+        latx_gui_messages::Error_Message(
+            "The control file keeps further parameters for rigid-body phases only (Jbt 4); the amplitudes of "
+            "symmetry modes are counted on the atoms page");
+        return false;
+      }
+      ph.Furth = count;
       ph.Last_Prof_Slot = 97 + ph.Furth;
       for (int j = 1; j <= ph.Furth; ++j) {
         std::string name;
         WGridGetCellString(Further_Grid, 1, j, name);
+        if (std::abs(ph.Jbt) == 4 && lsu::trim(name).size() > Read_Further_Name) {
+          // The control file reads a rigid-body phase's further parameter by its first 9 columns.
+          latx_gui_messages::Error_Message("The name of a further parameter takes at most 9 characters");
+          return false;
+        }
         lsu::assign_text(ph.Furth_Name(j), lsu::trim(name));
         if (!cg::Get_Refinable(Further_Grid, 2, j, kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {
           latx_gui_messages::Error_Message(Undefined);

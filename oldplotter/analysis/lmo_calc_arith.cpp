@@ -196,10 +196,12 @@ void data_normalization() {
 
 void arithmetic_command(int command) {
   static const char* const logs[3] = {"> Add Y data", "> Plot difference curve", "> Plot averaged curve"};
-  if (command < 601 || command > 603 || lp::nb_patterns + 1 > lp::Max_Patterns) return;
+  if (command < 601 || command > 603) return;
   log_line(logs[command - 601]);
+  if (lp::nb_patterns + 1 > lp::Max_Patterns) return;
   if (command == 601) addition();
-  if (command == 602) soustraction("");
+  // A difference is of two curves: those plotted.
+  if (command == 602 && lmo_file::nb_files_on_screen == 2) soustraction("");
   if (command == 603) moyenne();
   if (lp::extra_pattern == 1) lmo_plot::dessin();
 }

@@ -35,6 +35,7 @@ bool crystallinity_of(const std::vector<float>& x, const std::vector<float>& y, 
 }
 
 void crystallinity_procedure() {
+  if (lp::write_log_file) menu_module::write_log_file("> Determination of the crystallinity rate of a polymer");
   if (lp::nb_patterns == 0) {
     macros::show_message("! No data on screen!", "Lumeo message: ");
     return;

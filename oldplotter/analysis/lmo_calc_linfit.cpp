@@ -110,8 +110,8 @@ void affichage_info_linear_fit(float a, float b, float chi2) {
 }
 
 void linear_fit() {
-  if (lp::nb_patterns == 0) return;
   if (lp::write_log_file) menu_module::write_log_file("> Linear fit of microstructural data");
+  if (lp::nb_patterns == 0) return;
   const int c = current_pattern();
   const int n = lp::nombre_de_points(c);
   const int e = lp::nb_patterns + 1;

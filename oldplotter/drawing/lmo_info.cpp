@@ -163,9 +163,7 @@ void display_file_infos() {
   sk::set_foreground(file_infos_window);
 }
 
-void warning_no_file() {
-  macros::show_message("! No data on screen!", "LUMEO WARNING !");
-}
+void warning_no_file() { macros::warning_no_file(); }
 
 namespace {
 

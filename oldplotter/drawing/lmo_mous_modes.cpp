@@ -323,17 +323,24 @@ int remove_peaks_proc(int event, sk::Point point, sk::Point, int window, sk::Rec
 }
 
 void integration_command() {
+  if (lp::write_log_file) menu_module::write_log_file("> Integration calculation");
   if (lp::nb_patterns == 0) {
     macros::show_message("! No data on screen!", "Lumeo message: ");
     return;
   }
   mode_integration = true, nb_selected_points = 0;
   integration_first = integration_second = 0;
-  std::string name = "lmo_integration.int", directory;
-  if (const std::string file = macros::trimmed(lp::data_file_features(current_pattern()).file_name); !file.empty()) {
-    macros::get_name_directory(file, name, directory);
-    name = lp::join_path(directory, name.substr(0, name.rfind('.')) + ".int");
-  }
+  // The results beside the data: the file's short name up to its last "." and "_INT"; a 2M5 scan
+  // of a name without one takes its file's name; any other "lmo_integration.int".
+  const lp::pattern_record& record = lp::data_file_features(current_pattern());
+  std::string name = "lmo_integration.int", file, directory;
+  macros::get_name_directory(macros::trimmed(record.file_name), file, directory);
+  const std::string short_name = macros::trimmed(record.short_name);
+  if (const std::size_t point = short_name.rfind('.'); point != std::string::npos)
+    name = short_name.substr(0, point) + "_INT";
+  else if (record.format_number == 57 && !macros::trimmed(directory).empty() && !file.empty())
+    name = file + "_INT";
+  if (!macros::trimmed(directory).empty()) name = lp::join_path(directory, name);
   if (integration_results.is_open()) integration_results.close();
   integration_results.open(name);
   const std::string header =

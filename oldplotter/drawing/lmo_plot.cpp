@@ -293,6 +293,7 @@ void install() {
     lmo_lmo::save_as_lmo();
   };
   lumeo_commands::installed_commands[116] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Display infos about the data files:");
     if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
     calcul_extrema();
     lmo_info::display_file_infos();
@@ -308,7 +309,10 @@ void install() {
     lmo_hp::create_hpgl_file("");
   };
   lumeo_commands::plot_file_reader = [] { return lmo_pgf::lecture_fichier_pgf("PGF"); };
-  lumeo_commands::installed_commands[126] = [] { lmo_pgf::save_as_pgf("save"); };
+  lumeo_commands::installed_commands[126] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Save current plot as a Lumeo file: ");
+    lmo_pgf::save_as_pgf("save");
+  };
   lumeo_commands::installed_commands[708] = [] {
     if (lp::write_log_file) menu_module::write_log_file("> Save as PRF template");
     lmo_pgf::save_as_pgf("PRF_template");
@@ -334,11 +338,16 @@ void install() {
     if (lp::nb_patterns > 0) lmo_pgf::save_as_pgf("last");
   };
   lumeo_commands::installed_commands[112] = [] {
+    if (lp::write_log_file) menu_module::write_log_file("> Open a Lumeo graphic file:");
     std::string name;
-    if (!sk::get_open_file_name(name, "Select a Lumeo graphic file:", lp::last_dir, "Lumeo file (*.PGF)", "*.PGF",
+    if (!sk::get_open_file_name(name, "Select a file:", lp::last_dir, "Lumeo file (*.PGF)", "*.PGF",
                                 sk::FileMustExist))
       return;
     lmo_file::data_file_name = macros::trimmed(name);
+    if (lp::write_log_file) {
+      menu_module::write_log_file(" ");
+      menu_module::write_log_file("file name: " + lmo_file::data_file_name);
+    }
     if (!lmo_pgf::lecture_fichier_pgf("PGF")) return;
     dessin();
     menu_module::modification_menus();

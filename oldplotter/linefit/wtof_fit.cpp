@@ -424,7 +424,7 @@ bool read_tof_resolution(bool show) {
 void install() {
   read_tof_resolution_file = read_tof_resolution;
   lumeo_commands::installed_commands[615] = [] {
-    pm::log_line("> Profile fitting from a TOF PIK file:");
+    pm::log_line("> Profile fitting from a PIK file:");
     lp::reinitialisation();
     lp::allocate_tmp_arrays();
     pm::fit_from_pik = true;

@@ -1,6 +1,7 @@
 // The parts of lumeo installed as the program runs them.
 #include "lumeo_program.h"
 
+#include "lmo_box.h"
 #include "lmo_calc.h"
 #include "lmo_cyc.h"
 #include "lmo_fout.h"
@@ -31,10 +32,12 @@ void install_point_lists() {
   const auto selection = [] { return lo::picked_points{lm::nb_selected_points, lm::selection_mode}; };
   auto& commands = lumeo_commands::installed_commands;
   commands[407] = [background] {
+    lmo_box::log_line("> Save background points");
     if (lm::nb_background_points == 0) return macros::show_message("!No selected background points !", "Lumeo message:");
     lo::save_background_points(background());
   };
   commands[409] = [selection] {
+    lmo_box::log_line("> Save selected points");
     if (lm::nb_selected_points == 0) return macros::show_message("!No selected points !", "Lumeo message:");
     lo::save_selected_points(selection());
   };

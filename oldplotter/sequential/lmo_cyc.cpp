@@ -313,24 +313,28 @@ void lecture_seq_file() {
 
 void install() {
   lumeo_commands::installed_commands[918] = [] {
-    log_line("> Run Quarvel in sequential mode");
+    log_line("> Run Quarvel (console version) in sequential mode");
     lp::reinitialisation();
     run_qv_seq();
   };
   lumeo_commands::installed_commands[919] = [] {
-    log_line("> Plot .SEQ file");
+    log_line("> Display refined parameters after Quarvel sequential mode");
     select_qvseq_file("seq");
   };
   lumeo_commands::installed_commands[920] = [] {
-    log_line("> Plot HKL features from sequential refinements");
+    log_line("> Display hkl features from sequential refinement with Quarvel");
     select_qvseq_file("hkl");
   };
   lumeo_commands::installed_commands[921] = [] {
-    log_line("> Plot interatomic distances from sequential refinements");
+    log_line("> Display interatomic distances from sequential refinement with Quarvel");
     select_qvseq_file("dis");
   };
   for (const int command : {2018, 2019})
     lumeo_commands::installed_commands[command] = [command] {
+      log_line(command == 2018 ? "> Display evolution of previous interatomic distance coming    from sequential "
+                                 "Quarvel refinements"
+                               : "> Display evolution of next interatomic distance coming     from sequential "
+                                 "Quarvel refinements");
       if (dis_seq_mode) plot_next_dist(command == 2019 ? +1 : -1);
     };
   // The previous and next buttons step through the reflections of a sequential plot; other

@@ -355,7 +355,7 @@ bool read_and_show(const std::string& name, int format) {
 // Commands 106 and 107: a .WHP or .ASS file, shown as the plot of its kind.
 void open_whp_ass(int command) {
   const bool ass = command == 107;
-  log_line(ass ? "> Open a ASS file" : "> Open a WHP file");
+  log_line(ass ? "> Open a ASS file:" : "> Open a WHP file:");
   if ((ass && lmo_box::williamson_hall_plot) || (!ass && lmo_box::size_strain_plot)) {
     macros::show_message("WHP and ASS plots can not be mixed: please Reset !!", title, false);
     return;

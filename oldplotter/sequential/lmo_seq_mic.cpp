@@ -170,7 +170,7 @@ void lecture_seq_mic(const std::string& phase) {
 
 void install() {
   lumeo_commands::installed_commands[922] = [] {
-    log_line("> Plot microstructural parameters from sequential refinements");
+    log_line("> Display microstructural parameters from sequential refinement with Quarvel");
     lmo_cyc::select_qvseq_file("mic");
   };
 }

@@ -134,7 +134,7 @@ void excluded_regions_command() {
   if (redraw && lp::nb_patterns > 0) lumeo_commands::redraw_plot();
   log_line("> Excluded regions:     " + runtime_format::format_line("(I3)", nb_excluded_regions));
   for (int i = 1; i <= nb_excluded_regions; ++i)
-    log_line(runtime_format::format_line("(2F12.4)", lp::angle_min_zone_exclue(i), lp::angle_max_zone_exclue(i)));
+    log_line(runtime_format::format_line("(2F10.4)", lp::angle_min_zone_exclue(i), lp::angle_max_zone_exclue(i)));
 }
 
 }  // namespace lmo_box

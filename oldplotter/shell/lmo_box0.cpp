@@ -150,10 +150,24 @@ int select_rietveld_format(std::array<std::string, 2>& filter) {
   if (k <= 0) return 0;
   file_format = 99 + k;
   set_filter(filter, lp::prof_fit_file, k);
-  bool* const kinds[] = {&pmf_result,    &rietveld_plot, &jana_result, &rietan_result,
-                         &debvin_result, &cif_result,    &xnd_result};
-  *kinds[k - 1] = true;
+  raise_result_kind(file_format);
   return 0;
+}
+
+namespace {
+
+std::array<bool*, 7> result_kinds() {
+  return {&pmf_result, &rietveld_plot, &jana_result, &rietan_result, &debvin_result, &cif_result, &xnd_result};
+}
+
+}  // namespace
+
+void raise_result_kind(int format) {
+  if (format >= 100 && format <= 106) *result_kinds()[format - 100] = true;
+}
+
+void clear_result_kinds() {
+  for (bool* kind : result_kinds()) *kind = false;
 }
 
 int instrm11_data_type(int& normalised) {
@@ -354,24 +368,66 @@ void select_files_command() {
     dialob_box_select_files_nb_item();
   else
     new_dialog_box_select_files();
-  if (!select_files_ok || n_patterns_shown == 0) return;
-  main_legend.clear();
-  lumeo_commands::redraw_plot();
+  if (!select_files_ok) return;
+  if (n_patterns_shown != 0) {
+    main_legend.clear();
+    lumeo_commands::redraw_plot();
+  }
+  // Which patterns the choice plots, one line each.
+  for (int i = 1; i <= lp::nb_patterns + lp::extra_pattern; ++i) {
+    std::string name = trimmed(lp::data_file_features(i).short_name);
+    name.resize(32, ' ');
+    lmo_box::log_line(std::string(10, ' ') + name + (lp::trace_pattern(i) ? ": Y" : ": N"));
+  }
 }
 
+namespace {
+
+// A warning of the open commands: its box, and the text logged after " => " and a blank line.
+void warn(const std::string& text, const std::string& title, const std::string& logged) {
+  lp::message = text;
+  lp::message_answer = sk::message_box(text, title);
+  lmo_box::log_line(logged);
+  lmo_box::log_line(" ");
+}
+
+}  // namespace
+
 void open_file_command(int command) {
+  static const std::map<int, const char*> titles = {
+      {101, "> Open a data file:"}, {102, "> Open a raw data file: "}, {103, "> Open a Rietveld file: "}};
+  lmo_box::log_line(titles.at(command));
   if (command == 103) lp::reinitialisation();
-  file_format = 0;
-  if (command == 101) dialog_box_format(file_filter);
-  if (command == 102) dialog_box_format_raw_data(file_filter);
-  if (command == 103) select_rietveld_format(file_filter);
-  if (file_format == 0) return;
+  // No room for one more pattern: said before any format is asked.
+  if (command != 103 && lp::nb_patterns >= lp::Max_Patterns) {
+    const std::string text =
+        "!! Max_Patterns = " + runtime_format::format_line("(I3)", lp::Max_Patterns) + " in Lumeo.set !!";
+    warn(text, "Lumeo Warning!", " => WARNING: " + text);
+    return;
+  }
+  // A format that cannot join the patterns held is refused and the format asked again.
+  for (;;) {
+    file_format = 0;
+    if (command == 101) dialog_box_format(file_filter);
+    if (command == 102) dialog_box_format_raw_data(file_filter);
+    if (command == 103) select_rietveld_format(file_filter);
+    if (file_format == 0) return;
+    if (command == 103 || lp::nb_patterns == 0 || !lp::tof_data) break;
+    if (command == 101 && (file_format == 11 || file_format == 1 || file_format == 14)) break;
+    const std::string text = command == 101
+                                 ? "! Constant wavelength data cannot be mixed with time of flight data !"
+                                 : "! Constant wavelength data cannot be mixed with time of flight data: please reset !";
+    warn(text, "Lumeo message: ", " => " + text);
+  }
   std::string name;
   const char* title = command == 103 ? "Select a Rietveld file:" : "Select a data file:";
   if (!sk::get_open_file_name(name, title, lp::last_dir, trimmed(file_filter[0]), trimmed(file_filter[1]),
                               sk::FileMustExist))
     return;
-  if (command != 103) lmo_box::log_line("          format:    " + trimmed(file_filter[0]));
+  if (command != 103) {
+    lmo_box::log_line("          format:    " + trimmed(file_filter[0]));
+    lmo_box::log_line("          file name: " + trimmed(name));
+  }
   lmo_file::open_chosen_file(command, name, file_format);
 }
 

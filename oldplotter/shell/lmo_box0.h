@@ -23,6 +23,9 @@ inline std::array<std::string, 2> file_filter = {std::string(256, ' '), std::str
 // The kind of result file chosen or read.
 inline bool pmf_result = false, rietveld_plot = false, jana_result = false, rietan_result = false,
             debvin_result = false, cif_result = false, xnd_result = false;
+// Raises the kind of result file of a format 100-106 (others: none); clears every kind.
+void raise_result_kind(int format);
+void clear_result_kinds();
 
 // The window of the instructions text, and the reading box with its parent window (0 none).
 inline int instructions_window = 0;
@@ -33,8 +36,8 @@ inline std::function<void(const std::string& begin, const std::string& end)> ins
 void show_instructions(const std::string& begin, const std::string& end);
 inline int reading_box = 0, box_parent_window = 0;
 
-// Name, with its directory, of the file being read.
-inline std::string data_file_name;
+// Name, with its directory, of the file being read: the readers' own.
+inline std::string& data_file_name = lmo_file::data_file_name;
 
 // The choice of the patterns plotted: the patterns are the columns of one file, the plot shows a
 // sequential refinement's hkl list, the outcome of the last choice, the pattern it made current

@@ -166,7 +166,6 @@ bool reflexion_texts_written() {
 }
 
 void reflexion_text_command() {
-  log_line("> Write reflexions text");
   if (peak_list_shown || lmo_file::pmf_loaded || read_pcr::refl_file_loaded) {
     const int reference = reference_pattern();
     if (lp::longueur_d_onde(reference) > eps && lp::X_space == 1)
@@ -188,10 +187,13 @@ void reflexion_text_command() {
 }
 
 void microstructure_command(int command) {
-  log_line(command == 105 ? "> Open a QV_MIC file" : "> Open a IPC file");
+  log_line(command == 105 ? "> Open a .MIC file (created by Quarvel)" : "> Open a .IPC file (created by Lumeo)");
   std::string name;
   const char* filter = command == 105 ? "*.mic" : "*.ipc";
-  if (!sk::get_open_file_name(name, "Select a microstructure file:", lp::last_dir,
+  if (!sk::get_open_file_name(name,
+                              command == 105 ? "Select a .MIC file (created by Quarvel)"
+                                             : "Select a .IPC file (created by Lumeo)",
+                              lp::last_dir,
                               command == 105 ? "Microstructure file (*.mic)" : "Lumeo IPC file (*.ipc)", filter,
                               sk::FileMustExist))
     return;

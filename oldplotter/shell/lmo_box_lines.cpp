@@ -103,10 +103,7 @@ int dialog_box_focus() {
 void line_command(int command) {
   if (command == 201) {
     log_line("> Focus on plot:");
-    if (lp::nb_patterns == 0) {
-      macros::show_message("! No data on screen!", "Lumeo message: ");
-      return;
-    }
+    if (lp::nb_patterns == 0) return macros::warning_no_file();
     dialog_box_focus();
     return;
   }

@@ -28,9 +28,7 @@ void open_chosen_file(int command, const std::string& name, int format) {
     multi_pattern_series = prf_dir_listed = false;
     lecture_rietveld_file();
   } else if (lp::nb_patterns >= lp::Max_Patterns) {
-    macros::show_message("!! Max_Patterns = " + std::to_string(lp::Max_Patterns) + " in Lumeo.set !!",
-                         "Lumeo Warning!");
-    lp::ok = false;
+    lp::ok = false;  // no room: the open commands say so before they ask anything
   } else {
     lecture_fichier();
   }

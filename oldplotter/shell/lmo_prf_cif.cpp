@@ -1134,6 +1134,8 @@ void lecture_rietveld_file() {
     }
   }
   lp::current_format = numero_format;
+  // The file read is of its format's kind, as if chosen in the format dialog.
+  lmo_box0::raise_result_kind(numero_format);
   if (lp::write_log_file)
     menu_module::write_log_file(" > " + data_file_name + " read: " + std::to_string(lp::nombre_de_points(1)) +
                                 " points, " + std::to_string(lp::nombre_de_points(4)) + " reflections");

@@ -176,10 +176,7 @@ int new_dialog_box_zoom() {
 
 void zoom_command() {
   lmo_box::log_line("> Zoom on plot:");
-  if (lp::nb_patterns == 0) {
-    macros::show_message("! No data on screen!", "Lumeo message: ");
-    return;
-  }
+  if (lp::nb_patterns == 0) return macros::warning_no_file();
   new_dialog_box_zoom();
 }
 

@@ -374,13 +374,17 @@ void run_command_file(const std::string& name) {
   std::vector<std::string> slots(10);
   int line_number = 0;
   int commands = 0;
+  bool blank_line = false;  // a blank line ends the command file, as its end does
   for (std::string line; std::getline(in, line);) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = line.substr(0, 256);
     // Keywords are compared without regard to case; the arguments (file names) stay as written.
     std::vector<std::string> words;
-    if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) break;
+    if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) {
+      blank_line = true;
+      break;
+    }
     const std::string keyword = u_case(words[0]);
     const std::string argument_text =
         macros::left_adjusted(line.size() > words[0].size() ? line.substr(words[0].size()) : std::string());
@@ -562,7 +566,10 @@ void run_command_file(const std::string& name) {
         break;
     }
   }
-  if (commands == 0) macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
+  // A file that ends without a command is refused; one whose commands a blank line precedes does
+  // nothing.
+  if (commands == 0 && !blank_line)
+    macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
 }
 
 }  // namespace lumeo_commands

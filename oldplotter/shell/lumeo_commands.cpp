@@ -85,13 +85,13 @@ void toggle_help_files() {
   lp::help_files = !lp::help_files;
   if (sk::MenuItemRecord* item = mm::menu_item(1125))
     sk::update_menu_item(*item, lp::help_files ? sk::MenuItemChecked : sk::MenuItemEnabled);
-  log_line(lp::help_files ? "> Help files: ON" : "> Help files: OFF");
+  log_line(lp::help_files ? "> Display Help Files in windows" : "> Don't display Help Files in windows");
 }
 
 void frame_width_step(float step) {
   lp::frame_width = std::clamp(lp::frame_width + step, 0.2f, 0.8f);
   if (lp::nb_patterns == 0)
-    macros::show_message("! No data on screen!", "Lumeo message: ");
+    macros::warning_no_file();
   else
     redraw_plot();
 }
@@ -314,10 +314,43 @@ void reload_result_file() {
 // The commands this build carries out; the others of the ranges say they are not available yet.
 bool carry_out(int command) {
   namespace lo = lumeo_outside;
-  static const std::map<int, const char*> edit_kinds = {{903, "*.*"},   {904, "*.pcr"}, {905, "*.pik"}, {906, "*.cfd"},
-                                                        {907, "*.inp"}, {908, "*.ito"}, {909, "*.sat"}};
-  static const std::map<int, const char*> viewers = {
-      {944, "PDF"}, {945, "POSTSCRIPT"}, {946, "BITMAP"}, {947, "HGL"}, {948, "CIF"}};
+  // The kinds of file edited, and the line each logs.
+  static const std::map<int, std::pair<const char*, const char*>> edit_kinds = {
+      {903, {"*.*", " Select and edit a file"}},        {904, {"*.pcr", "> Select and edit a PCR file"}},
+      {905, {"*.pik", "> Select and edit a PIK file"}},   {906, {"*.cfd", "> Select and edit a CFD file"}},
+      {907, {"*.inp", "> Select and edit a TREOR file"}}, {908, {"*.ito", "> Select and edit a ITO file"}},
+      {909, {"*.sat", "> Select and edit a SAT file"}}};
+  // The viewers, and the name each logs.
+  static const std::map<int, std::pair<const char*, const char*>> viewers = {{944, {"PDF", "PDF"}},
+                                                                             {945, {"POSTSCRIPT", "PostScript"}},
+                                                                             {946, {"BITMAP", "Bitmap"}},
+                                                                             {947, {"HGL", "HGL"}},
+                                                                             {948, {"CIF", "CIF"}}};
+  // The lines the guides, manuals and pages of the Help menu log.
+  static const std::map<int, const char*> help_lines = {
+      {1101, "> Edit Lumeo user's guide (Lumeo.ins file)"},
+      {1102, "> Display the Lumeo.PDF user's guide"},
+      {1103, "> Edit QUARVEL user's guide (QUARVEL.ins file)"},
+      {1104, "> Display QUARVEL_manual.PDF file"},
+      {1105, "> Display QV_frame.HTML"},
+      {1106, "> Display TOF_quarvel.pdf file"},
+      {1107, "> Display microstructural_effects.pdf file"},
+      {1108, "> Edit CELFIND user's guide (WCELFIND04.ins file)"},
+      {1109, "> Edit TREOR user's guide (TREOR.ins file)"},
+      {1110, "> Edit ITO user's guide (ITO.ins file)"},
+      {1111, "> Edit Overlatt user's guide (Overlatt.inf file)"},
+      {1112, "> Edit Tridraw user's guide (Manual_Tridraw.pdf file)"},
+      {1113, "> Edit Modevec user's guide (Modevec.inf file)"},
+      {1114, "> Display Modevec.HTML"},
+      {1115, "> Edit Corrinta user's guide (Corrinta.inf file)"},
+      {1116, "> Display Corrinta.HTML"},
+      {1117, "> Display Lumeo news (Lumeo.new file)"},
+      {1118, "> Display Lumeo news (HTML documents)"},
+      {1119, "> Display Lumeo news (Lumeo web site)"},
+      {1120, "> Display Quarvel news (qvrun.inf)"},
+      {1121, "> Display Quarvel news (HTML documents)"},
+      {1122, "> Display Quarvel news (QVS web site)"}};
+  if (const auto line = help_lines.find(command); line != help_lines.end()) log_line(line->second);
   static const std::map<int, const char*> pdf_documents = {{1102, "lumeo.pdf"},
                                                            {1104, "quarvel_manual.pdf"},
                                                            {1106, "TOF_quarvel.pdf"},
@@ -331,13 +364,13 @@ bool carry_out(int command) {
                                                    {1130, "download_qvs"},   {1132, "ccp14"},
                                                    {1133, "iucr_powder"}};
   if (const auto kind = edit_kinds.find(command); kind != edit_kinds.end()) {
-    log_line(std::string("> Select and edit a ") + kind->second + " file");
-    lo::edit_file(kind->second);
+    log_line(kind->second.second);
+    lo::edit_file(kind->second.first);
     return true;
   }
   if (const auto kind = viewers.find(command); kind != viewers.end()) {
-    log_line(std::string("> Run ") + kind->second + " viewer.");
-    lo::run_viewer(kind->second);
+    log_line(std::string("> Run ") + kind->second.second + " viewer.");
+    lo::run_viewer(kind->second.first);
     return true;
   }
   static const std::map<int, const char*> guides = {
@@ -625,7 +658,11 @@ bool carry_out(int command) {
   }
   if (command >= 930 && command <= 941) {
     const int u = command - 929;
-    log_line("> Run program defined by the user: " + trimmed(lp::user_prog_name(u)));
+    static const char* const ordinals[12] = {"1st", "2nd", "3rd", "4th", "5th",  "6th",
+                                             "7th", "8th", "9th", "10th", "11th", "12th"};
+    std::string name = lp::user_prog_name(u);
+    name.resize(16, ' ');
+    log_line(std::string("> Run ") + ordinals[u - 1] + " program defined by the user: " + name);
     lo::run_progr(u);
     return true;
   }
@@ -693,7 +730,6 @@ int rw_control(int command, int window, int wparam, int lparam) {
 void run_outside_program(const std::string& command_line) {
   lp::last_command = trimmed(command_line);
   mm::update_toolbar_redo(lp::last_command);
-  log_line("> Run: " + lp::last_command);
   int error = 0;
   sk::spawn(lp::last_command, false, &error);
   if (error) macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");

@@ -210,7 +210,8 @@ void read_dimensions() {
   if (!prog_dir_defined) macros::show_message(no_environment, "Lumeo message: ", false);
 
   setting_file = "lumeo.set";
-  last_dir = "";
+  // Until lumeo.dir names another, the working folder is the one the program started in.
+  last_dir = join_path(runtime_system::current_directory(), "");
   if (prog_dir_defined) {
     lumeo_dir_file = join_path(prog_dir, "lumeo.dir");
     if (exists(lumeo_dir_file)) {
@@ -275,12 +276,13 @@ void init_param() {
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");
-  // The same fall-back to QUARVEL as at start-up, so that the program's files are not looked for
-  // in the root folder when only QUARVEL is set.
+  // The same fall-back to QUARVEL as at start-up, so that the program's files (the last plot, the
+  // last-directory file) are not looked for in the root folder when only QUARVEL is set; the log is
+  // in the program's folder only when LUMEO names it, else in the working folder.
   prog_dir = folder_variable("LUMEO");
+  log_file_name = prog_dir.empty() ? "lumeo.log" : join_path(prog_dir, "lumeo.log");
   if (prog_dir.empty()) prog_dir = quarvel_dir;
   prog_dir_defined = !prog_dir.empty();
-  log_file_name = prog_dir_defined ? join_path(prog_dir, "lumeo.log") : "lumeo.log";
 
   command_line_plot = false;
   command_file_run = false;
@@ -402,6 +404,7 @@ void reinitialisation() {
     lf::result_file_loaded = lf::pmf_loaded = lf::fit_file_loaded = lf::prf_loaded = false;
     lf::jana_loaded = lf::rietan_loaded = lf::debvin_loaded = lf::cif_profile_loaded = lf::xnd_loaded = false;
     lf::fourth_curve = lf::xnd_hkl_file_present = lf::sc_plot = lf::gr_profile = false;
+    lmo_box0::clear_result_kinds();
   }
   lumeo_settings::read_lumeo_set(false);
   definition_couleurs();

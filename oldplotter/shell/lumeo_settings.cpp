@@ -806,7 +806,6 @@ bool write_lumeo_set() {
     put("copy_new_to_pcr_box    = " + flag(copy_new_to_pcr_box));
     put("command_file_extension  = " + trimmed(lp::command_file_extension));
     put("data_cps                = " + flag(data_cps));
-    put("");
     put("[SCREEN RESOLUTION]");
     put("screen_width  = " + rf::format_line("(F8.0)", screen_width));
     put("screen_height = " + rf::format_line("(F8.0)", screen_height));
@@ -955,7 +954,7 @@ void save_lumeo_setup() {
 
 void load_setting_file() {
   std::string name;
-  if (second_kit::get_open_file_name(name, "Select a Lumeo settings file:", lp::last_dir, "Lumeo settings file",
+  if (second_kit::get_open_file_name(name, "Select a Lumeo setting file:", lp::last_dir, "Lumeo settings file",
                                      "*.set", second_kit::FileMustExist) == 0)
     return;
   lp::setting_file = name;

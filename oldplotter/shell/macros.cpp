@@ -353,6 +353,8 @@ void show_message(const std::string& text, const std::string& title, bool failur
   lp::message_answer = second_kit::message_box(text, title);
 }
 
+void warning_no_file() { show_message("! No data on screen!", "LUMEO WARNING !"); }
+
 void wait(float seconds) {
   if (seconds > 0.0f) std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
 }

@@ -122,6 +122,9 @@ void wait(float seconds);
 // " => " and the text when logging is on.
 void show_message(const std::string& text, const std::string& title, bool failure = true);
 
+// The warning of the commands that need data on the screen and find none.
+void warning_no_file();
+
 // Reports the status ier of the last read of the file: ok false and a message when it failed.
 void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");
 

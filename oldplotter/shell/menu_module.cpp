@@ -533,7 +533,7 @@ int shutdown_check(int window) {
   if (shutdown_hook) shutdown_hook();
   if (lp::write_log_file) {
     write_log_file("> Quit Lumeo");
-    write_log_file(date_time_line("    "));
+    write_log_file(date_time_line("     "));
     write_log_file(" ");
   }
   return 1;

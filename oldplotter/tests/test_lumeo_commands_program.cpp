@@ -90,6 +90,13 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
     EXPECT_EQ(refused.status, 1) << file;
     EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;
   }
+  // A blank line ends a command file as its end does: one whose first line is blank does nothing.
+  fs::remove(dir / "a_dat.XY");
+  std::ofstream(dir / "blank.cmd") << "\nFILE a.dat 1\nSAVE_AS_XY\n";
+  const run_result blank = run_lumeo({"blank.cmd"});
+  EXPECT_EQ(blank.status, 0);
+  EXPECT_EQ(blank.errors.find("Lumeo"), std::string::npos) << blank.errors;
+  EXPECT_FALSE(fs::exists(dir / "a_dat.XY"));
 }
 
 // A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at

@@ -331,6 +331,33 @@ TEST(LumeoProgram, MainWindowByItsEventScript) {
   EXPECT_NE(settings.find("help_files             = Y\n"), std::string::npos) << "Help Files toggled on, then saved";
 }
 
+// The folders the program's files go to. With QUARVEL only, the settings are read there and the log
+// is written in the working folder; the working folder is the last directory until lumeo.dir names
+// another, so that the exit after a plot of the command line writes lumeo.dir with it.
+TEST(LumeoProgram, TheWorkingFolderHoldsTheLogWithoutLumeoAndIsTheLastDirectory) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directories(dir / "q");
+  std::ofstream(dir / "q" / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  std::ofstream(dir / "job.cmd") << "WAVE\n";
+  {
+    suite_testing::in_scratch_dir here;
+    const int status = suite_testing::run_program(
+        LUMEO_PROGRAM, {"job.cmd"},
+        {.unset = {"LUMEO"}, .set = {"QUARVEL=" + (dir / "q").string(), "HOME=" + dir.string()}});
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_NE(suite_testing::read_file(dir / "lumeo.log").find("\n > WAVE\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "q" / "lumeo.log"));
+
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n20 100\n21 300\n22 200\n";
+  std::ofstream(dir / "script.txt")
+      << "timeout 30\nwait window 0\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  fs::remove(dir / "lumeo.dir");
+  const Lumeo_Run run = lumeo({"a.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "lumeo.dir"), dir.string() + "/\na.xy\n   1\n");
+}
+
 // The rows of the picture that hold a pixel of the colour, top to bottom; -1 when none does.
 std::pair<int, int> rows_of(const QImage& image, QRgb colour) {
   int top = -1, bottom = -1;
@@ -583,6 +610,11 @@ TEST(LumeoProgram, CommandFileConvertsShiftsAndOffsetsThePattern) {
       {"b", "TRANSF_Q_D\n", 2.0 * pi / 4.0, 100.0},
       {"b", "TRANSF_STL_TO_Q\n", 4.0 * pi * 4.0, 100.0},
       {"b", "TRANSF_D_TO_Q\nTRANSF_Q_TO_D\n", 4.0, 100.0},
+      {"b", "TRANSF_D_TO_S\n", 1.0 / 4.0, 100.0},
+      {"b", "TRANSF_D_STL\n", 1.0 / 8.0, 100.0},
+      {"b", "TRANSF_STL_TO_D\n", 1.0 / 8.0, 100.0},
+      {"b", "TRANSF_Q_TO_S\n", 4.0 / (2.0 * pi), 100.0},
+      {"b", "TRANSF_S_TO_STL\n", 2.0, 100.0},
   };
   for (const auto& c : cases) {
     fs::remove(dir / (c.file + "_xy.XY"));
@@ -741,8 +773,8 @@ TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
 }
 
 // The settings saved are those read at the next start: styles of the patterns and of the profile
-// plots, with no word about the sections the file has not (a box would hold the script); saved
-// again, the file is the same.
+// plots, with no word about the sections the file has not (a box would hold the script), and the
+// options though no blank line ends them; saved again, the file is the same.
 TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
@@ -763,6 +795,8 @@ TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
         << written;
     EXPECT_NE(written.find("\n  1 RGB(200,  0, 10)        5       3.0       0           1\n"), std::string::npos);
     EXPECT_NE(written.find("\n  4 RGB(  0,128,  0)        8       2.5       0           2\n"), std::string::npos);
+    EXPECT_NE(written.find("\ndata_cps                = N\n[SCREEN RESOLUTION]\n"), std::string::npos)
+        << "the option lines run into the next section";
     if (start == 2) EXPECT_EQ(written, saved);
     saved = written;
   }
@@ -925,7 +959,7 @@ TEST(LumeoProgram, TheIntegrationModeMarksItsLimits) {
   const Lumeo_Run run = lumeo({"ramp.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
   // The results file: its header and the row of the integration between the two clicks.
-  std::istringstream results(suite_testing::read_file(dir / "ramp.int"));
+  std::istringstream results(suite_testing::read_file(dir / "ramp_INT"));
   std::string header, row;
   std::getline(results, header);
   std::getline(results, row);

@@ -101,7 +101,7 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
   EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
   EXPECT_TRUE(fs::exists(dir / "pbso4.prf")) << "the refinement ran";
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
-  EXPECT_NE(log.find("> Run Quarvel"), std::string::npos) << log;
+  EXPECT_NE(log.find("> Run Rietveld Quarvel program"), std::string::npos) << log;
   EXPECT_NE(log.find("/pbso4.prf read: 2919 points, 216 reflections\n"), std::string::npos) << log;
   const auto redo = log.find("> Execute REDO instruction: \"" + std::string(QVRUN_PROGRAM) + "\" pbso4");
   ASSERT_NE(redo, std::string::npos) << log;

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_cf06.h"
 #include "lmo_mous.h"
@@ -171,6 +172,7 @@ void save_as_propscan_file() {
 
 void install() {
   lumeo_commands::installed_commands[416] = [] {
+    lmo_box::log_line("> Save selected points as Propscan points");
     if (lmo_peak::peak_list_count == 0 && lmo_mous::nb_selected_points == 0 && lmo_peakmoss::fit_npeaks == 0)
       return macros::show_message("!No selected points !", "Lumeo message:");
     save_as_propscan_file();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_cf06.h"
 #include "lmo_file.h"
@@ -329,6 +330,7 @@ void save_as_overlatt_file() {
 
 void install() {
   lumeo_commands::installed_commands[415] = [] {
+    lmo_box::log_line("> Save selected points as Overlatt points");
     if (listed_count() == 0 && lmo_peakmoss::fit_npeaks == 0)
       return macros::show_message("!No selected points !", "Lumeo message:");
     save_as_overlatt_file();

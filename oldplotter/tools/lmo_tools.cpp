@@ -28,10 +28,10 @@ auto logged(const char* line, void (*command)()) {
 
 void install() {
   auto& commands = lumeo_commands::installed_commands;
-  commands[917] = logged("> Run Quarvel", run_quarvel);
-  commands[1004] = logged("> Get space group info (PCR file)", [] { get_spg_info("PCR"); });
-  commands[1005] = logged("> Get space group info", [] { get_spg_info(""); });
-  commands[1006] = logged("> HKL list generation", hkl_generation);
+  commands[917] = logged("> Run Rietveld Quarvel program", run_quarvel);
+  commands[1004] = logged("> Get informations on space group present in edited PCR file", [] { get_spg_info("PCR"); });
+  commands[1005] = logged("> Get space group informations", [] { get_spg_info(""); });
+  commands[1006] = logged(" > Hkl list generation:", hkl_generation);
   commands[1007] = logged("> Unit cell volume calculation", uc_volume);
   commands[1008] = logged("> Molecular weight calculation", molecular_weight);
   // The redo button repeats a refinement run with its after-run chain; other commands as before.
@@ -54,30 +54,28 @@ void install() {
     if (read_ok) trace_dernier_fichier_prf();
   };
   // The input files of the indexing programs, written from the peak list.
-  commands[411] = logged("> Save points for CELFIND06", [] {
-    if (current_peak_list().count() == 0)
-      return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
+  commands[411] = logged("> Save selected points for CELFIND06", [] {
+    if (current_peak_list().count() == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
     dialog_box_celfind06();
   });
-  commands[412] = logged("> Save points for TREOR", [] {
-    if (current_peak_list().count() == 0)
-      return macros::show_message("! No peak list: search or select the peaks first !", "Lumeo message:");
+  commands[412] = logged("> Save selected points for TREOR", [] {
+    if (current_peak_list().count() == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
     dialog_box_treor();
   });
   // ITO and McMaille need at least 20 lines; McMaille reads them as 2theta.
-  commands[413] = logged("> Save points for ITO", [] {
-    if (current_peak_list().count() < 20)
-      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
-                                  "Lumeo message:");
+  commands[413] = logged("> Save selected points for ITO", [] {
+    const int count = current_peak_list().count();
+    if (count == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
+    if (count < 20) return macros::show_message("!20 selected peaks are necessary to run ITO!", "Lumeo message: ");
     dialog_box_ito();
   });
-  commands[414] = logged("> Save points for McMaille", [] {
-    if (current_peak_list().count() < 20)
-      return macros::show_message("! At least 20 peaks are needed: search or select the peaks first !",
-                                  "Lumeo message:");
+  commands[414] = logged("> Save selected points for McMaille (black box mode", [] {
+    const int count = current_peak_list().count();
+    if (count == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
     if (lumeo_params::X_space != 1)
-      return macros::show_message("! McMaille reads 2theta positions: plot the pattern in 2theta first !",
-                                  "Lumeo message:");
+      return macros::show_message("! Data have to be displayed in 2theta!", "Lumeo message: ");
+    if (count < 20)
+      return macros::show_message("!20 selected peaks are necessary to run McMaille!", "Lumeo message: ");
     dialog_box_mcmaille();
   });
 }

@@ -333,9 +333,10 @@ void Note_Standard_Deviation(const float& value, float esd) { Standard_Deviation
 
 void Clear_Standard_Deviations() { Standard_Deviations.clear(); }
 
-void Write_Control_File(bool on_opened_unit) {
+void Write_Control_File(bool for_editor) {
   Write_Failed = false;
-  if (!open_output(on_opened_unit)) return;
+  For_Editor = for_editor;
+  if (!open_output(for_editor)) return;
   if (rd::NUM_PATT == 1 && Head.Title.compare(0, 4, "COMM") != 0) Head.Single_Layout = false;
   line(lsu::trim(Head.Title));
   if (Calc.Chi2_Current > 0.0f) put("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", Calc.Chi2_Current);

@@ -31,9 +31,13 @@ namespace control_writer {
 inline constexpr int New_File_Unit = 19;  // CODE.new
 
 // Writes the whole model as a control file: on unit 1 when Pcr is 1, else on CODE.new. With
-// on_opened_unit it writes on unit 1 whatever Pcr holds, so that an editor saving the file it
-// opened keeps the job's own choice of Pcr in the file.
-void Write_Control_File(bool on_opened_unit = false);
+// for_editor (an editor saving the file it opened) it writes on unit 1 whatever Pcr holds, so
+// that the job keeps its own choice of Pcr, and writes what the editor's user gave where a
+// run writes what its next start needs: the step and boundary condition of every limit line
+// (a least-squares run writes 0 for both, its shifts having taken the steps' place) and the
+// reflection source of a profile-matching phase of a multi-pattern file (a run writes 2),
+// which keeps 2 only where the reader refuses the 0 held (a pattern calculated, Job 2 or more).
+void Write_Control_File(bool for_editor = false);
 
 // Notes the standard deviation of a value of the model (the value itself, not
 // a copy), for the decimals it is written with; a later note replaces it.

@@ -27,6 +27,7 @@ using core_numbers::nint;
 
 inline int Output_Unit = 0;     // 1 or 19
 inline bool Write_Failed = false;
+inline bool For_Editor = false;  // the model written as an editor holds it (Write_Control_File)
 
 // The standard deviations the run noted, by the address of the model's value.
 inline std::unordered_map<const float*, float> Standard_Deviations;

@@ -46,9 +46,12 @@ void write_scattering_factors(int p) {
   for (int k = 1; k <= std::min(pat.Nsc_Abs, rd::Max_Sf_Species); ++k) {
     put("(A,1X,F10.5,1X,F10.5,I4)", pat.Sf_Name(k), pat.Sf_Re(k), pat.Sf_Im(k), pat.Sf_Type(k));
     if (pat.Nsc < 0) {
-      for (int j = 1; j <= std::min(pat.Sf_Count(k), rd::Sf_Table_Points); ++j)
-        put("(F8.3,1X,F12.5)", pat.Sf_X(j, k), pat.Sf_Coef(j, k));
-      if (!(pat.Sf_Type(k) == 0 && neutrons)) line("  -100.0");
+      // A table, as the reader takes one: none for an anomalous-only set or a scattering length,
+      // and the end row only where the reader looks for it, after at most 58 rows.
+      if (pat.Sf_Type(k) == 2 || (pat.Sf_Type(k) == 0 && neutrons)) continue;
+      const int rows = std::clamp(pat.Sf_Count(k), 0, rd::Sf_Table_Points - 1);
+      for (int j = 1; j <= rows; ++j) put("(F8.3,1X,F12.5)", pat.Sf_X(j, k), pat.Sf_Coef(j, k));
+      if (rows < rd::Sf_Table_Points - 1) line("  -100.0");
     } else if (pat.Sf_Type(k) != 2 && (pat.Job == 0 || pat.Job == 2 || pat.Sf_Type(k) != 0 || iabs(pat.Job) == 4)) {
       put("(8(F12.5,1X),F12.5)", std::span<const float>(&pat.Sf_Coef(1, k), 9));
     }

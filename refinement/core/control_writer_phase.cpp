@@ -59,6 +59,8 @@ void write_commands(int k) {
 }
 
 void write_control_lines(int k) {
+  // The shift block is read only when the further-options line, which carries its flag Sol, is there.
+  if (Phases(k).Sol == 1) Phases(k).More = 1;
   const Phase_Type& ph = Phases(k);
   const int third = magnetic_moment_phase(ph.Jbt) ? ph.Mom_Restr : ph.Ang;
   const std::string label = magnetic_moment_phase(ph.Jbt) ? "Mom" : "Ang";
@@ -89,7 +91,7 @@ void write_control_lines(int k) {
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (kp.Cont == 0) continue;
-    if (iabs(ph.Jbt) == 2) kp.Irf = 2;
+    if (iabs(ph.Jbt) == 2 && (!For_Editor || (kp.Irf == 0 && Patterns(p).Job >= 2))) kp.Irf = 2;
     put("(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", p);
     put("(2I4,I5,2I7)", kp.Irf, kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift);
     put("(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", p);
@@ -208,7 +210,8 @@ void write_limits() {
     const int n = wa::ILI(k);
     if (n < 1 || n > wa::VLIM1.ubound(1)) continue;
     const float step = wa::VX(k) > 0.01f ? -std::max(wa::DVX(k), 0.001f) : wa::DVX(k);
-    put("(I4,3F12.4,I4,2X,A)", n, wa::VLIM1(n), wa::VLIM2(n), search ? step : 0.0f, search ? wa::JPOUT(k) : 0,
+    const bool held = search || For_Editor;
+    put("(I4,3F12.4,I4,2X,A)", n, wa::VLIM1(n), wa::VLIM2(n), held ? step : 0.0f, held ? wa::JPOUT(k) : 0,
         wa::NAMPAR(n));
   }
 }

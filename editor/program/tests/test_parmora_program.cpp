@@ -544,4 +544,119 @@ TEST(ParmoraProgram, LeavingWithUnsavedEditsAsksFirst) {
   }
 }
 
+// What a dialog stores is what the saved file reads back: a model edited by
+// the event script and saved, then opened and saved again, holds the edit
+// both times (the reader took the first file whole), and where asked the
+// refinement program runs on it. A value the file cannot hold is refused in
+// its dialog, which stays open, and the model keeps what it had.
+TEST(ParmoraProgram, WhatIsSavedReadsBack) {
+  struct Case {
+    const char* name;
+    const char* file;  // a file of the examples' PbSO4 folder or of the editor's test data
+    std::string steps;
+    std::vector<std::string> held;  // texts of both saved files
+    bool run = false;               // the refinement program runs on the saved file
+  };
+  const std::string error = "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n";
+  const std::string notebook = "button 181 1030\nwait dialog 104\n";
+  const std::string scattering = "button 181 1004\nwait dialog 107\nbutton 107 1129\nwait dialog 122\n";
+  const std::string tabulated =
+      "check 122 1192\ntext 122 1297 1\ncell 122 1194 1 1 Cu\ncell 122 1194 2 1 0.1\ncell 122 1194 3 1 0.2\n"
+      "cell 122 1194 4 1 0.0\ncell 122 1194 5 1 29.0\ncell 122 1194 4 2 0.5\ncell 122 1194 5 2 20.0\n"
+      "cell 122 1194 4 3 1.0\ncell 122 1194 5 3 12.0\n";
+  const std::string table = "Cu      0.10000    0.20000   1\n   0.000     29.00000\n   0.500     20.00000\n"
+                            "   1.000     12.00000\n  -100.0\n";
+  const std::vector<Case> cases = {
+      // A tabulated form factor of a neutron pattern, alone and after a scattering length and an
+      // anomalous-only set, which have no table.
+      {"tabulated set", "pbso4.pcr", scattering + tabulated + "button 122 1\nbutton 107 1\n",
+       {"   1   5   0   2  -1   0", "! Additional scattering factors for Pattern#  1\n" + table}, true},
+      {"tabulated after others", "pbso4.pcr",
+       scattering + "check 122 1189\ntext 122 1186 2\ncell 122 1193 1 1 Pb\ncell 122 1193 2 1 9.405\n"
+                    "cell 122 1193 1 2 Sx\ncell 122 1193 2 2 0.1\ncell 122 1193 3 2 0.2\n" +
+           tabulated + "button 122 1\nbutton 107 1\n",
+       {"   1   5   0   2  -3   0", "Pb      9.40500    0.00000   0\nSx      0.10000    0.20000   2\n" + table}},
+      // HKL shifts of a phase without its further-options line: the line with Sol comes with them.
+      {"hkl shifts", "pbso4.pcr",
+       notebook + "button 263 1383\nwait dialog 199\ncheck 199 1386\ncell 199 1259 1 1 0.1\ncell 199 1259 3 1 0.2\n"
+                  "cell 199 1259 5 1 0.3\ntab 199 1204 130\ncell 130 1260 1 1 0\ncell 130 1260 2 1 0\n"
+                  "cell 130 1260 3 1 1\nbutton 199 1\nbutton 104 1\n",
+       {"       1213.0400   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   1   0   0      0\n",
+        "   0.10000   0.20000   0.30000      -1\n", "  0.0000  0.0000  1.0000 "},
+       true},
+      // The reflection source chosen for a profile-matching phase.
+      {"profile matching", "pbso4.pcr",
+       "button 181 1005\nwait dialog 101\noption 101 1270 4\nbutton 101 1283\nwait dialog 168\noption 216 1308 3\n"
+       "button 168 1\nbutton 101 1\n",
+       {"   5   0   0   2   0", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1\n   1   5"}},
+      // The step of a limit, used by simulated annealing, in a least-squares file too.
+      {"limit step", "pbso4-multi.pcr",
+       "button 181 1006\nwait dialog 139\ntext 294 1214 1\ncell 294 1215 1 1 Scale_ph3_pat3\ncell 294 1215 2 1 0.5\n"
+       "cell 294 1215 3 1 1.5\ncell 294 1215 4 1 0.1\nbutton 139 1\n",
+       {"      0.5000      1.5000      0.1000   0  Scale_ph"}, true},
+      // Further parameters: a rigid-body phase keeps them; a crystal phase, whose file has no
+      // place for them, refuses them.
+      {"further parameters", "molecule.pcr",
+       notebook + "button 263 1396\nwait dialog 172\ntext 172 1274 2\ncell 172 1350 1 2 Cd\ncell 172 1350 2 2 -3.5\n"
+                  "button 172 1\nbutton 104 1\n",
+       {" 1.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
+                                             "Cd                 -3.500000      0.000000\n"}},
+      {"further parameter name too long", "molecule.pcr",
+       notebook + "button 263 1396\nwait dialog 172\ncell 172 1350 1 1 Tls_T11_long\nbutton 172 1\n" + error +
+           "button 172 2\nbutton 104 1\n",
+       {"\nTls_T11             0.010000      0.000000\n"}},
+      {"further parameters refused", "pbso4.pcr",
+       notebook + "button 263 1396\nwait dialog 172\ntext 172 1274 1\ncell 172 1350 1 1 Ab\ncell 172 1350 2 1 1.25\n"
+                  "button 172 1\n" + error + "button 172 2\nbutton 104 1\n",
+       {"\n   5   0   0   0   0   0   0       1213.0400   0   0\n"}},
+      // Cubic splines with fewer than 6 points would be another background (Nba -3): refused when
+      // chosen and on OK; the linear background of 10 points stays.
+      {"cubic splines refused", "pbso4.pcr",
+       "button 181 1004\nwait dialog 107\nbutton 107 1133\nwait dialog 118\ncheck 118 1173\nbutton 118 1\nbutton 107 1\n" +
+           notebook + "button 124 1125\nwait dialog 127\ntext 127 1200 3\ncheck 127 1199\n" + error + "button 127 1\n" +
+           error + "button 127 2\nbutton 104 1\n",
+       {"\n   1   5  10   2   0   0"}},
+      // A one-pattern file whose title does not begin with "COMM": saved in the multi-pattern layout,
+      // it names the data file of the code; the General dialog's OK gives the title its "COMM ".
+      {"title without COMM", "lower.pcr", "", {"\n!File names of data(patterns) files\nlower.dat\n"}},
+      {"title given COMM", "lower.pcr", "button 181 1002\nwait dialog 103\nbutton 103 1\n",
+       {"COMM comm lower title\n! Files => DAT-file: "}},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    fs::create_directories(dir);
+    const std::string file = c.file;
+    const std::string code = file.substr(0, file.size() - 4);
+    if (file == "lower.pcr") {
+      std::string pcr = suite_testing::read_file(std::string(EDITOR_DATA) + "/magnetic.pcr");
+      pcr.replace(0, pcr.find('\n'), "comm lower title");
+      std::ofstream(dir / file, std::ios::binary) << pcr;
+      std::ofstream(dir / "lower.dat") << "\n";
+    } else {
+      const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4" / file;
+      fs::copy_file(fs::exists(examples) ? examples : fs::path(EDITOR_DATA) / file, dir / file);
+    }
+    for (const char* data : {"PBSO4.CWN", "PBSO4.XRA"}) fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/" + data, dir / data);
+    std::string errors;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    ASSERT_EQ(run_parmora(dir, file, errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / file);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
+    if (run_parmora(dir, file, errors) != 0) {
+      ADD_FAILURE() << c.name << ": the saved file does not open again\n" << errors << saved;
+      continue;
+    }
+    const std::string again = suite_testing::read_file(dir / file);
+    for (const std::string& text : c.held) {
+      EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+      EXPECT_NE(again.find(text), std::string::npos) << c.name << ": " << text << "\n" << again;
+    }
+    if (c.run) {
+      EXPECT_EQ(run_qvrun(dir, code), 0) << c.name << "\n" << suite_testing::read_file(dir / (code + ".out"));
+    }
+  }
+}
+
 }  // namespace

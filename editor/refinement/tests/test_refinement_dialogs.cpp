@@ -82,12 +82,15 @@ TEST_F(RefinementDialogs, BackgroundPointsAreHeightsWithRefineBoxes) {
   EXPECT_FLOAT_EQ(pat.Bck_Pos(2), 30.0f) << "the points read stay";
   EXPECT_FLOAT_EQ(pat.Glb_Code(15), 1.0f);
   EXPECT_FLOAT_EQ(pat.Glb_Code(14), 0.0f);
-  const kt::Responder box(std::vector<kt::Response>{{.kind = kt::RespondBox}});
-  const User user({[] { return kt::ClickCheck(bp::Points_Id, 1199); }, press(bp::Points_Id, 1)});
+  // Cubic splines chosen with 3 points: refused when chosen and again on OK, since Nba -3 is the
+  // 12-coefficient polynomial (and -5 Chebychev polynomials).
+  const kt::Responder box(std::vector<kt::Response>{{.kind = kt::RespondBox}, {.kind = kt::RespondBox}});
+  const User user({[] { return kt::ClickCheck(bp::Points_Id, 1199); }, press(bp::Points_Id, 1), press(bp::Points_Id, 2)});
   bp::Background_Points_Dialog(p);
-  ASSERT_EQ(box.seen().size(), 1u);
-  EXPECT_EQ(box.seen()[0].text, "You need 5 points as minimum");
-  EXPECT_EQ(pat.Nba, -3) << "the radio button chosen decides the sign";
+  ASSERT_EQ(box.seen().size(), 2u);
+  EXPECT_EQ(box.seen()[0].text, "You need 6 points as minimum");
+  EXPECT_EQ(box.seen()[1].text, "You need 6 points as minimum");
+  EXPECT_EQ(pat.Nba, 3) << "three points stay linear";
 }
 
 TEST_F(RefinementDialogs, BackgroundCoefficientsByTheirType) {
@@ -165,6 +168,7 @@ TEST_F(RefinementDialogs, PropagationVectorsAndFurtherParameters) {
   EXPECT_EQ(ph.Nvk, 2);
   EXPECT_EQ(ph.Nvk_Neg, "N");
   EXPECT_FLOAT_EQ(ph.PVK(2, 3), 0.5f);
+  ph.Jbt = 4;  // a rigid-body phase: its file holds further parameters
   ph.Furth = 2;
   lsu::assign_text(ph.Furth_Name(1), "Tau");
   Phase_Patterns(1, 1).Prof_Par(98) = 3.0f;

@@ -48,7 +48,8 @@ class Integration : public ::testing::Test {
     }
     lp::nombre_de_points(1) = 401, lp::nb_patterns = 1, lp::trace_pattern(1) = 1;
     lp::sigma_read(1) = 0;
-    lp::data_file_features(1) = {.format_number = 1, .file_name = (dir_ / "gauss.dat").string()};
+    lp::data_file_features(1) = {
+        .format_number = 1, .file_name = (dir_ / "gauss.dat").string(), .short_name = "gauss.dat"};
     lmo_box0::current_pattern = 1, lmo_box0::n_patterns_shown = 1;
   }
   void TearDown() override {
@@ -142,7 +143,7 @@ TEST_F(Integration, TheModesClicksIntegrateAndAppendARowToTheResultsFile) {
   EXPECT_NEAR(lmo_int::last.area, area, 0.03 * area) << "the clicked heights lie within a pixel of the line";
   EXPECT_NEAR(lmo_int::last.centroid, centre, 0.02);
   lmo_mous::integration_results.close();
-  std::istringstream rows(suite_testing::read_file(dir_ / "gauss.int"));
+  std::istringstream rows(suite_testing::read_file(dir_ / "gauss_INT"));
   std::string header, row;
   std::getline(rows, header);
   std::getline(rows, row);

@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 
+#include "lmo_mous.h"
 #include "lmo_zoom.h"
 
 #include <QImage>
@@ -25,6 +26,7 @@ using namespace lumeo_program_testing;
 // The commands that do nothing on a plot of one pattern of plain data, and why.
 const std::map<int, const char*> silent = {
     {302, "the linear scale is already in force"},
+    {801, "writes the reflection texts: plain data have none"},
     {403, "saves the peaks of a search: there are none"},
     {404, "saves the peaks of a search: there are none"},
     {508, "turns a microstructure plot: none is shown"},
@@ -40,8 +42,6 @@ const std::map<int, const char*> silent = {
     {2014, "steps through the reflections: plain data have none"},
     {2015, "steps through a series of result files: none is shown"},
     {2016, "steps through a series of result files: none is shown"},
-    {2018, "steps through sequential distances: none are plotted"},
-    {2019, "steps through sequential distances: none are plotted"},
     {2031, "steps through single-reflection scans: none are loaded"},
     {2032, "stops stepping through single-reflection scans: none are loaded"},
     {2033, "steps through single-reflection scans: none are loaded"},
@@ -246,6 +246,13 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
   EXPECT_EQ(mm::menu_item(803)->state, second_kit::MenuItemChecked) << "the file names are written on the plot";
   Run(401, {}, {{.clicks = {16}}});
   expect({{417, 419}, {801, 801}}, on, "after the peak search");
+  // A refinement profile read is of its kind: its curves keep their order and carry no error bars,
+  // excluded regions or wavelength of the user's. The reset before the next plot forgets the kind.
+  WriteProfile("profile.prf", 20.0);
+  Plot("profile.prf", 101);
+  expect({{211, 211}, {213, 213}, {216, 216}, {501, 501}}, off, "a refinement profile");
+  Plot();
+  expect({{213, 213}, {216, 216}, {501, 501}}, on, "a pattern after a refinement profile");
   // A multi-detector file of seven sections of ten counters: its sections are chosen, its sigmas
   // are of no one pattern's.
   {
@@ -269,6 +276,50 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
           {216, 218}, {302, 311}, {316, 316}, {401, 409}, {411, 419}, {501, 512}, {601, 613}, {616, 622}, {626, 626},
           {701, 709}, {800, 821}},
          off, "after a reset");
+}
+
+// What the commands of a plot of one pattern say when they lack what they work on: the exports of
+// points without points, or with fewer than the indexing programs need, or not in 2theta; and a
+// difference, which needs two plotted curves, does nothing.
+TEST_F(LumeoDialogsOpened, TheRefusalsSayWhatIsMissing) {
+  Start();
+  const struct {
+    int command;
+    int points;   // points selected with the mouse
+    int x_space;  // the plot's X space
+    const char* said;
+  } cases[] = {
+      {407, 0, 1, "!No selected background points !"},
+      {409, 0, 1, "!No selected points !"},
+      {411, 0, 1, "!No selected peaks !"},
+      {412, 0, 1, "!No selected peaks !"},
+      {413, 0, 1, "!No selected peaks !"},
+      {413, 5, 1, "!20 selected peaks are necessary to run ITO!"},
+      {414, 0, 1, "!No selected peaks !"},
+      {414, 5, 3, "! Data have to be displayed in 2theta!"},
+      {414, 5, 1, "!20 selected peaks are necessary to run McMaille!"},
+      {415, 0, 1, "!No selected points !"},
+      {416, 0, 1, "!No selected points !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Plot();
+    for (int k = 0; k < c.points; ++k) lmo_mous::select_point_X.push_back(21.0f + 0.2f * k);
+    lmo_mous::select_point_Y.assign(lmo_mous::select_point_X.size(), 500.0f);
+    lmo_mous::nb_selected_points = c.points;
+    lp::X_space = c.x_space;
+    lp::message.clear();
+    Run(c.command, {{.kind = gui::testing::RespondBox, .button = 1}});
+    EXPECT_EQ(lp::message, c.said);
+    lmo_mous::select_point_X.clear(), lmo_mous::select_point_Y.clear();
+    lmo_mous::nb_selected_points = 0;
+    lp::X_space = 1;
+  }
+  Plot();
+  lp::message.clear();
+  Run(602);
+  EXPECT_EQ(lp::message, "") << "no difference of one curve";
+  EXPECT_EQ(lp::extra_pattern, 0);
 }
 
 // The reflection-text entries as what is plotted leaves them: "Write reflexions text" (801) reaches

@@ -13,8 +13,10 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -502,25 +504,34 @@ int get_save_file_name(std::string& name, const std::string& title, const std::s
   return ChooseFile(name, title, directory, description, pattern, gui::SelectSave + gui::SelectPrompt);
 }
 
-int choose_color(const std::string&) {
+// The colour and font choosers are titled with the program's prompt.
+int choose_color(const std::string& title) {
   initialize_realwin();
-  int colour = dialogs.last_colour;
   const ArrowWhileAsking arrow;
-  gui::WChooseColour(colour);
-  if (!gui::WCommonDialogResult()) return -1;
-  dialogs.last_colour = colour;
-  return colour;
+  QColorDialog dialog(gui::detail::ColourOf(dialogs.last_colour), gui::detail::DialogParent());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(Shown(title));
+  if (dialog.exec() != QDialog::Accepted) return -1;
+  dialogs.last_colour = gui::detail::NumberOf(dialog.selectedColor());
+  return dialogs.last_colour;
 }
 
-int choose_font(int, const std::string&, int font) {
+int choose_font(int, const std::string& title, int font) {
   initialize_realwin();
   const FontData start = detail::FontOf(font);
-  gui::FontChoice choice = {.family = start.face, .size = start.points, .bold = start.bold, .italic = start.italic};
+  QFont shown = QApplication::font();
+  if (!start.face.empty()) shown.setFamily(gui::detail::FamilyFor(QString::fromStdString(start.face)));
+  if (start.points > 0) shown.setPointSize(start.points);
+  shown.setBold(start.bold);
+  shown.setItalic(start.italic);
   const ArrowWhileAsking arrow;
-  gui::WChooseFont(choice);
-  if (!gui::WCommonDialogResult()) return 0;
-  return select_font(choice.family, choice.size, choice.italic, start.underline, start.strikeout, choice.bold,
-                     start.angle);
+  QFontDialog dialog(shown, gui::detail::DialogParent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(Shown(title));
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  const QFont chosen = dialog.selectedFont();
+  return select_font(chosen.family().toStdString(), chosen.pointSize(), chosen.italic(), start.underline,
+                     start.strikeout, chosen.bold(), start.angle);
 }
 
 }  // namespace second_kit

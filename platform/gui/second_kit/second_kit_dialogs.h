@@ -180,11 +180,12 @@ int get_open_file_name(std::string& name, const std::string& title, const std::s
 int get_save_file_name(std::string& name, const std::string& title, const std::string& directory,
                        const std::string& description, const std::string& pattern);
 
-// Lets the user choose a colour (red + 256 green + 65536 blue); -1 when cancelled. The chooser
-// opens on grey the first time and on the last choice afterwards.
+// Lets the user choose a colour (red + 256 green + 65536 blue) in a chooser titled title; -1 when
+// cancelled. The chooser opens on grey the first time and on the last choice afterwards.
 int choose_color(const std::string& title);
 
-// Lets the user choose a font starting from font (0: the kit's); the new font's handle, 0 when cancelled.
+// Lets the user choose a font starting from font (0: the kit's) in a chooser titled title; the new
+// font's handle, 0 when cancelled.
 int choose_font(int window, const std::string& title, int font = 0);
 
 }  // namespace second_kit

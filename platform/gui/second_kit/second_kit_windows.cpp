@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +35,9 @@ namespace {
 constexpr int kMenuTable = 1;          // the layer's tables of the main window's menu and toolbar
 constexpr int kToolbarTable = 1;
 constexpr int kFirstPopupNumber = 0x100000;  // numbers of popups, above every command number
+// Added to the number of a toolbar button whose command a menu entry also carries, so that the
+// button has an action of its own: a button is shown or hidden, never greyed with that entry.
+constexpr int kOwnButton = 0x1000000;
 constexpr int kTooltipLength = 128;
 
 struct Kit {
@@ -42,6 +46,7 @@ struct Kit {
   int main = 0;
   int next_popup = kFirstPopupNumber;
   std::vector<ToolbarButtonRecord>* toolbar = nullptr;   // the toolbar attached
+  std::map<int, std::string> menu_hints;                 // the menu's commands: their hints
   std::map<int, std::string> bitmaps;                    // handle: the name load_bitmap was given
   std::map<int, QColor> brushes;
   std::map<int, int> cursors;                           // handle: standard cursor
@@ -111,6 +116,7 @@ void AddEntries(std::vector<MenuItemRecord>& records, int level, std::vector<gui
       continue;
     }
     record.number = record.id;
+    kit.menu_hints[record.id] = Trimmed(record.hint);
     items.push_back({.id = record.id, .text = Trimmed(record.text), .level = level, .checked = checked,
                      .greyed = greyed, .hint = Trimmed(record.hint)});
   }
@@ -136,16 +142,26 @@ void ShowToolbar() {
   std::vector<gui::ToolbarItem> items;
   for (const ToolbarButtonRecord& button : *kit.toolbar) {
     if (!button.defined || (button.state & ButtonHidden)) continue;
-    if (button.style == ButtonSeparator)
+    if (button.style == ButtonSeparator) {
       items.push_back({});
-    else
-      items.push_back({.id = button.id, .tooltip = Trimmed(button.tooltip), .image = ImageOf(button)});
+      continue;
+    }
+    const auto entry = kit.menu_hints.find(button.id);
+    const bool own = entry != kit.menu_hints.end();
+    items.push_back({.id = own ? button.id + kOwnButton : button.id, .tooltip = Trimmed(button.tooltip),
+                     .image = ImageOf(button), .hint = own ? entry->second : std::string()});
   }
   gui::WToolbarRegister(kToolbarTable, std::move(items), 16);
   const int selected = gui::detail::SelectedHandle();
   gui::WindowSelect(0);
   gui::WMenuToolbar(kToolbarTable, gui::ToolbarFirst);
   gui::WindowSelect(selected);
+  // The buttons answer to the program's numbers, as its menu entries do.
+  if (QWidget* frame = gui::detail::WindowWidget(0))
+    for (QToolBar* bar : frame->findChildren<QToolBar*>())
+      for (QAction* action : bar->actions())
+        if (const int id = action->property("kitCommand").toInt(); id >= kOwnButton)
+          action->setProperty("kitCommand", id - kOwnButton);
 }
 
 bool Attached(const ToolbarButtonRecord& button) {
@@ -318,7 +334,9 @@ QColor BrushColour(int brush) {
 
 void Dispatch(int type, const gui::MessageRecord& message) {
   switch (type) {
-    case gui::MsgCommand: RunCommand(message.value1); break;
+    case gui::MsgCommand:
+      RunCommand(message.value1 >= kOwnButton ? message.value1 - kOwnButton : message.value1);
+      break;
     case gui::MsgCloseRequest: {
       Window* window = WindowOfLayer(message.win);
       if (window && window->handle == kit.main)
@@ -419,6 +437,7 @@ void set_status_bar(const StatusBarRecord& bar) {
 int create_main_window(const MainWindowDefinition& definition) {
   initialize_realwin();
   if (detail::Window* old = detail::MainWindow()) destroy_window(old->handle);
+  kit.menu_hints.clear();
   std::vector<gui::MenuItem> items;
   if (definition.menu) AddEntries(*definition.menu, 1, items);
   gui::WMenuRegister(kMenuTable, std::move(items));

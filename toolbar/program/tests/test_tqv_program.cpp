@@ -102,4 +102,36 @@ TEST(TqvProgram, RunsTheRefinementAndTheFollowUpsItsSettingsSwitchOn) {
                                                                         "lumeo-2006|sample.prf", "tridraw|sample.tdw"}));
 }
 
+// The user tools of the settings file, started from the External Programs
+// menu: a command of a program and its arguments (a quoted one holding a
+// blank) starts that program with them, without a shell; a command that is
+// one program's path holding a blank starts that program.
+TEST(TqvProgram, UserToolsStartTheirProgramsWithTheirArguments) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* folder : {"home/.qvs", "work", "bin", "my tools"}) fs::create_directories(dir / folder);
+  std::ofstream(dir / "work" / "sample.pcr") << "x\n";
+  fs::create_symlink(TQV_STAND_IN, dir / "bin" / "toolA");
+  fs::create_symlink(TQV_STAND_IN, dir / "my tools" / "tool B");
+  std::ofstream(dir / "home" / ".qvs" / "tqv.set")
+      << "! External Programs\n"
+         "  Tools Defined = toolA -a \"two words\" Text= Tool A\n"
+         "  Tools Defined = ../my tools/tool B Text= Tool B\n";  // from the working folder
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait window 0\n"
+                                       "command 0 40117\n"
+                                       "command 0 40112\n"
+                                       "command 0 40009\n"
+                                       "wait exit\n";
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("QUARVEL", (dir / "bin").c_str(), 1);
+  setenv("TQV_STAND_IN_LOG", (dir / "started.log").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  const suite_testing::in_scratch_dir here;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(suite_testing::program_in_folder(TQV_PROGRAM, dir / "bin"),
+                                                      {(dir / "work" / "sample.pcr").string()}, "screen.log", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(stand_in_log::starts(dir / "started.log", 2), (std::vector<std::string>{"toolA|-a|two words", "tool B"}));
+}
+
 }  // namespace

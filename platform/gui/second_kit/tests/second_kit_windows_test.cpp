@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <fstream>
 #include <string>
@@ -69,6 +70,16 @@ class SecondKitWindows : public ::testing::Test {
   int main_ = 0;
 };
 
+// The action of the toolbar button of a command.
+QAction* ButtonAction(int id) {
+  QWidget* window = gui::detail::WindowWidget(0);
+  if (!window) return nullptr;
+  for (const QToolBar* toolbar : window->findChildren<QToolBar*>())
+    for (QAction* action : toolbar->actions())
+      if (!action->isSeparator() && action->property("kitCommand").toInt() == id) return action;
+  return nullptr;
+}
+
 TEST_F(SecondKitWindows, MenuRecordsBecomeTheMenuBarAndCommandsReachTheCommandRoutine) {
   std::vector<int> commands;
   const int main = Open([&](int command, int window, int, int) {
@@ -110,7 +121,7 @@ TEST_F(SecondKitWindows, ToolbarButtonsShowTheImagesOfTheirBitmaps) {
   const auto picture = [](const QIcon& icon) {
     return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
   };
-  const auto shown = [&](int id) { return picture(kt::MenuAction(0, id)->icon()); };
+  const auto shown = [&](int id) { return picture(ButtonAction(id)->icon()); };
   const auto layer = [&](const std::string& name) { return picture(gui::detail::ButtonImage(name, "", 16)); };
   EXPECT_EQ(shown(101), layer("open")) << "index 8 of the standard set";
   EXPECT_EQ(shown(CommandExit), layer("delete")) << "index 6";
@@ -121,7 +132,7 @@ TEST_F(SecondKitWindows, ToolbarButtonsShowTheImagesOfTheirBitmaps) {
 TEST_F(SecondKitWindows, ToolbarShowsItsShownButtonsAndFollowsItsRecords) {
   Open();
   EXPECT_EQ(kt::ToolbarButtons(0), (std::vector<int>{101, 0, CommandExit}));
-  EXPECT_EQ(kt::MenuState(0, CommandExit).tooltip, "Exit the program");
+  EXPECT_EQ(ButtonAction(CommandExit)->toolTip().toStdString(), "Exit the program");
 
   update_toolbar_item(powder_[2], ButtonEnabled);
   EXPECT_EQ(kt::ToolbarButtons(0), (std::vector<int>{101, 0, 2002, CommandExit}));
@@ -130,7 +141,7 @@ TEST_F(SecondKitWindows, ToolbarShowsItsShownButtonsAndFollowsItsRecords) {
 
   set_toolbar(crystal_);
   EXPECT_EQ(kt::ToolbarButtons(0), (std::vector<int>{101, 2023}));
-  EXPECT_EQ(kt::MenuState(0, 2023).tooltip, "REDO command: tridraw");
+  EXPECT_EQ(ButtonAction(2023)->toolTip().toStdString(), "REDO command: tridraw");
   update_toolbar_item(crystal_[1], ButtonHidden);
   EXPECT_EQ(kt::ToolbarButtons(0), (std::vector<int>{101}));
   EXPECT_EQ(crystal_[1].tooltip, "REDO command: tridraw");
@@ -141,6 +152,25 @@ TEST_F(SecondKitWindows, ToolbarShowsItsShownButtonsAndFollowsItsRecords) {
   const std::string long_text(300, 'x');
   update_toolbar_item(powder_[2], ButtonEnabled, long_text);
   EXPECT_EQ(powder_[2].tooltip.size(), 128u);
+}
+
+// A button is shown or hidden, never greyed: the menu entry of its command greyed, the button still
+// sends the command's number.
+TEST_F(SecondKitWindows, AButtonStaysEnabledWhenTheMenuEntryOfItsCommandIsGreyed) {
+  std::vector<int> commands;
+  Open([&](int command, int, int, int) {
+    commands.push_back(command);
+    return 1;
+  });
+  update_menu_item(file_[0], MenuItemGreyed);
+  EXPECT_FALSE(kt::MenuState(0, 101).enabled);
+  ASSERT_NE(ButtonAction(101), nullptr);
+  EXPECT_TRUE(ButtonAction(101)->isEnabled());
+  EXPECT_EQ(ButtonAction(101)->statusTip().toStdString(), "Open pattern file") << "the entry's hint";
+  ButtonAction(101)->trigger();
+  st::DispatchPending();
+  EXPECT_EQ(commands, (std::vector<int>{101}));
+  EXPECT_FALSE(kt::TriggerCommand(0, 101)) << "the menu entry stays greyed";
 }
 
 TEST_F(SecondKitWindows, StatusBarShowsTheFieldsOfItsRecord) {
