@@ -2,6 +2,7 @@
 #include "lmo_file.h"
 
 #include "lmo_2m5.h"
+#include "lmo_box.h"
 #include "lmo_box0.h"
 
 #include "latx_string_utilities.h"
@@ -346,6 +347,11 @@ void name_patterns() {
   } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
+    // On the screen the columns to plot are chosen at once; the display goes on as the choice left it.
+    if (!batch_mode && lp::nb_patterns <= 80) {
+      lmo_box::nb_item = 2 * (lp::nb_patterns + lp::extra_pattern) + 2;
+      lmo_box0::dialog_box_select_files();
+    }
   } else if (!reload_mode && !scan_2m5_mode) {
     lp::data_file_features(lp::nb_patterns).short_name = without_directory(data_file_name);
   }
@@ -459,6 +465,8 @@ void lecture_fichier() {
   call_reader(numero_format);
   data_unit = {};
   if (!lp::ok) return undo_header();
+  // The patterns held are the columns of one file, or files.
+  lmo_box0::multi_columns = multi_column_file;
   name_patterns();
   if (!reload_mode) definition_legendes();
   complete_wavelengths();

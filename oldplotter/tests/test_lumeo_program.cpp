@@ -133,10 +133,16 @@ TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\tY3\n1\t10\t20\t30\n2\t11\t21\t31\n";
-  std::ofstream(dir / "xyy.cmd") << "FILE t.xyy -2\n";
+  std::ofstream(dir / "w.dat") << "10 100\n11 200\n12 150\n";
+  // Read after a pattern of its own: the table's store is fresh, its Y legend blank again.
+  std::ofstream(dir / "xyy.cmd") << "FILE w.dat 1\nFILE t.xyy -2\nSAVE_AS_XY\n";
+  fs::remove(dir / "t_xyy.XY");
   const Lumeo_Run run = lumeo({"xyy.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> t.xyy read: 3 patterns\n"), 1);
+  const std::string saved = suite_testing::read_file(dir / "t_xyy.XY");
+  EXPECT_NE(saved.find("! X_data : X "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("! Y_data : " + std::string(256, ' ') + "\n"), std::string::npos) << saved;
 }
 
 TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
@@ -505,6 +511,22 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   }
   EXPECT_GE(frame_rows, 2) << "the frame is drawn";
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
+}
+
+// A multicolumn file opened from the menu asks at once which of its columns to plot, and the
+// selection of the files plotted then speaks of columns.
+TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "m5.dat") << "1 10 20 30 40\n2 11 21 31 41\n3 12 22 32 42\n";
+  const std::string format = "\"      Format of the data file\"", columns = "\"Select columns to plot -\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\nwait dialog " << format
+                                    << "\ncheck " << format << " 3\nbutton " << format << " 19\nfile m5.dat\n"
+                                    << "wait dialog " << columns << "\nbutton " << columns << " 9\n"
+                                    << "command 0 113\nwait dialog " << columns << "\nbutton " << columns << " 6\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
 }
 
 // A second pattern opened from the menu beside the one of the command line is plotted with it, and
@@ -1115,9 +1137,11 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
   std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  // The labels are drawn as soon as the file is read, and again after the texts' dialog.
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "grab window 0 " << shots << "/lumeo_no_labels.png\n"
                                        "command 0 800\nfile refl.txt\n"
+                                       "grab window 0 " << shots << "/lumeo_reflection_file.png\n"
                                        "command 0 801\nbutton \"- Reflexion text -\" 3\n"
                                        "grab window 0 " << shots << "/lumeo_reflection_labels.png\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
@@ -1126,23 +1150,27 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
-  const QImage before = image("lumeo_no_labels.png"), after = image("lumeo_reflection_labels.png");
+  const QImage before = image("lumeo_no_labels.png");
   ASSERT_FALSE(before.isNull());
-  ASSERT_EQ(before.size(), after.size());
-  // The columns where the picture changed: two groups, one per label, the first left of the peak.
-  std::vector<int> columns;
-  for (int x = 0; x < before.width(); ++x)
-    for (int y = 0; y < before.height(); ++y)
-      if (before.pixel(x, y) != after.pixel(x, y)) {
-        columns.push_back(x);
-        break;
-      }
-  ASSERT_FALSE(columns.empty()) << "the labels are written";
-  int groups = 1;
-  for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
-  EXPECT_EQ(groups, 2);
-  EXPECT_LT(columns.front(), before.width() / 2);
-  EXPECT_GT(columns.back(), before.width() / 2);
+  for (const char* name : {"lumeo_reflection_file.png", "lumeo_reflection_labels.png"}) {
+    SCOPED_TRACE(name);
+    const QImage after = image(name);
+    ASSERT_EQ(before.size(), after.size());
+    // The columns where the picture changed: two groups, one per label, the first left of the peak.
+    std::vector<int> columns;
+    for (int x = 0; x < before.width(); ++x)
+      for (int y = 0; y < before.height(); ++y)
+        if (before.pixel(x, y) != after.pixel(x, y)) {
+          columns.push_back(x);
+          break;
+        }
+    ASSERT_FALSE(columns.empty()) << "the labels are written";
+    int groups = 1;
+    for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
+    EXPECT_EQ(groups, 2);
+    EXPECT_LT(columns.front(), before.width() / 2);
+    EXPECT_GT(columns.back(), before.width() / 2);
+  }
 }
 
 }  // namespace
