@@ -300,6 +300,43 @@ TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> fit.gra read: 4 points, 4 reflections\n"), 1);
 }
 
+// A result profile of one point is refused with its own message and then the reading failure's,
+// but for a refinement profile, which may hold one point.
+TEST(LumeoProgram, CommandFileRefusesAProfileOfOnePoint) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  const struct {
+    const char* file;
+    const char* format;
+    const char* text;
+    bool read;
+  } cases[] = {
+      {"one.pat", "103", "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n10 100 90 0 5\nEND\n", false},
+      {"one.gra", "104", "10 100 90 5\n", false},
+      {"one.prf", "101",
+       "one\n  1      1     1.54060     1.54060     0.00000     0.00000     0.00000\n1 0 0\n"
+       " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n"
+       "     10.0000\t  100.00\t   90.00\t   10.00\t    5.00\n"
+       "     10.0000                                          -50\t(  1  0  0)\t  0  1\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir / c.file) << c.text;
+    std::ofstream(dir / "one.cmd") << "FILE " << c.file << " " << c.format << "\n";
+    const Lumeo_Run run = lumeo({"one.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const std::string refused = std::string("Lumeo message: ") + c.file + " ! Erroneous format: NPTS = 1 !\n" +
+                                "Lumeo message: " + c.file + " Problem reading the data file: erroneous format ?\n";
+    if (c.read) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors.find("NPTS = 1"), std::string::npos) << run.errors;
+    } else {
+      EXPECT_NE(run.status, 0);
+      EXPECT_NE(run.errors.find(refused), std::string::npos) << run.errors;
+    }
+  }
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
