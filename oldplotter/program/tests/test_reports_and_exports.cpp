@@ -51,6 +51,30 @@ TEST_F(LumeoProgramTest, TheLinearFitOfASizeStrainPlotGivesTheApparentSizeAndStr
             lines.end());
 }
 
+// The reflections of a single-crystal profile keep their indices, texts and phase in each plot
+// type, the "F2calc = F2obs" plot too, whose points they are.
+TEST_F(LumeoProgramTest, TheReflectionsOfASingleCrystalProfileKeepTheirLabelsInEachPlotType) {
+  Start();
+  std::ofstream(dir_ / "sc.prf") << "single crystal\n Sinthet/lamb  F2obs  F2calc\n"
+                                    "     0.30000      500.00      480.00        1.00        2.00   1   0   2w1\n"
+                                    "     0.10000      100.00      110.00        1.00        2.00   1   1   0w2\n";
+  // The plot types of the dialog: F2calc = F2obs, sin(theta)/lambda, then OK.
+  for (const int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    {
+      skt::ItemResponder plot_type({{.clicks = {type, 5}}});
+      Plot("sc.prf", 101);
+    }
+    fs::remove(dir_ / "bragg.hkl");
+    Run(701);
+    const std::string list = suite_testing::read_file(dir_ / "bragg.hkl");
+    EXPECT_NE(list.find("(  1  0  2)w1"), std::string::npos) << list;
+    EXPECT_NE(list.find("(  1  1  0)w2"), std::string::npos) << list;
+    EXPECT_EQ(lp::H_ref(1).phase, 1);
+    EXPECT_EQ(lp::H_ref(2).label, "(  1  1  0)w2");
+  }
+}
+
 TEST_F(LumeoProgramTest, TheBoxesOfTheGraphicExportsNameTheFileWrittenWithoutItsFolder) {
   Start();
   const struct {
