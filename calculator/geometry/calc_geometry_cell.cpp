@@ -385,7 +385,7 @@ void multi_matrix() {
       empty_line();
       write_screen_and_log("  > Enter matrix #" + number + " components (m11 m12 m13 ... m33):  ");
       std::string text;
-      calc_shell::read_keyboard_line(text);
+      if (!calc_shell::read_answer_line(text)) calc_shell::stop_program(1);
       std::array<float, 9> v{};
       std::istringstream in(text);
       bool ok = true;

@@ -233,7 +233,7 @@ void sfac_keyword() {
   if (cs::keyboard_input) {
     write_screen_and_log("");
     write_screen_and_log("  > Enter UNIT values:  ");
-    read_keyboard_line(unit_line);
+    if (!read_answer_line(unit_line)) stop_program(1);
     unit_line = "UNIT " + unit_line;
   } else if (cs::cfl_reading_unit == 0 || ru::read_line(cs::cfl_reading_unit, unit_line) != 0 ||
              unit_line.compare(0, 4, "UNIT") != 0) {

@@ -102,16 +102,44 @@ void deliver_output(const std::string& name) {
   held_outputs.erase(h);
 }
 
+namespace {
+
+// The outputs already said not to be kept, which the end of the run does not name again.
+std::vector<std::string> said_not_kept;
+
+std::string not_kept_line(std::string_view name) {
+  return "   >> " + lsu::trim(name) + " is not kept: the run has failed on an input error.";
+}
+
+}  // namespace
+
 bool release_run_outputs(bool keep) {
   bool all = true;
+  bool first_dropped = true;
   for (const Held_Output& h : held_outputs) {
     std::error_code ec;
-    if (keep) all = put_in_place(h) && all;
-    else std::filesystem::remove(h.held, ec);
+    if (keep) {
+      all = put_in_place(h) && all;
+    } else if (std::filesystem::exists(h.held, ec)) {
+      // A failed run says which of the files it wrote it does not keep.
+      if (std::find(said_not_kept.begin(), said_not_kept.end(), h.name) == said_not_kept.end()) {
+        if (first_dropped) write_screen_and_log_unchecked(" ");
+        first_dropped = false;
+        write_screen_and_log_unchecked(not_kept_line(h.name));
+      }
+      std::filesystem::remove(h.held, ec);
+    }
   }
+  if (!first_dropped) write_screen_and_log_unchecked(" ");
   held_outputs.clear();
   holding_outputs = false;
   return all;
+}
+
+std::string output_announcement(std::string_view line, std::string_view name) {
+  if (!holding_outputs || cs::input_errors + cs::unavailable_calls == 0) return std::string(line);
+  said_not_kept.push_back(lsu::trim(name));
+  return not_kept_line(name);
 }
 
 bool commit_output(const std::string& name, const std::ostringstream& text) {
@@ -142,6 +170,23 @@ int read_keyboard_line(std::string& text) {
   } while (lsu::is_blank(line));
   text = lsu::fit_width(line, 256);
   return lsu::len_trim(text);
+}
+
+bool read_answer_line(std::string& text) {
+  std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
+  std::string line;
+  do {
+    if (!std::getline(in, line)) {
+      write_screen_and_log("");
+      write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
+      write_screen_and_log("");
+      ++cs::input_errors;
+      return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  } while (lsu::is_blank(line));
+  text = lsu::fit_width(line, 256);
+  return true;
 }
 
 void count_fields(std::string_view text, int& count) {
