@@ -298,7 +298,8 @@ void READ_CFL_INPUT_FILE(int unit) {
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
     identification_keywords(cs::input_line);
-    report_unknown_keyword();
+    // A line that neither parser knows is skipped, silently in batch mode.
+    if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
   }
   cs::cfl_reading_unit = 0;
   ru::close(unit);

@@ -519,12 +519,15 @@ void run_keyword_interactive(std::string_view keyword_word) {
       run_handler("create_solve_files");
       run_if_registered("create_struct_CIF_for_solve");
     }
-  } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && flag("ZUNIT") && flag("CELL") &&
+  } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && cs::nb_arg > 0 && flag("ZUNIT") && flag("CELL") &&
              cs::current_formula.formula_n_elements > 0) {
     // A new Z after a content (of any keyword or structure file): the
     // formula unit of a cell content, or the cell content of a formula, and
-    // the density follow it.
+    // the density follow it, kept for the later requests but not listed.
+    const bool listed = cs::results_output;
+    cs::results_output = false;
     run_if_registered("molecular_weight_and_density");
+    cs::results_output = listed;
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
@@ -680,6 +683,9 @@ int tabulon_main() {
   }
   if (job_named) {
     run_handler("command_line_" + job);
+    // An import or a conversion ends without the results line: an import that
+    // could not read its .P4P file has said why.
+    if (job == "P4P" || job == "RAW") stop_program(normal_stop_status());
     write_end_messages_and_stop();
   }
   if (!args.empty()) {
