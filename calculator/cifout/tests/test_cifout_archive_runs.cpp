@@ -160,4 +160,15 @@ TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
       << read_file("tabulon_shape.dat");
 }
 
+// Without the data-collection CIF the archive is made all the same, and its
+// absence is said once.
+TEST(ArchiveRun, MissingImportFileIsSaidOnce) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr8_0101", job_cif);
+  fs::remove("import.cif");
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), " >>> import.cif does not exist !"), 1) << read_file("screen.txt");
+  EXPECT_TRUE(fs::exists("tabulon_archive.cif"));
+}
+
 }  // namespace

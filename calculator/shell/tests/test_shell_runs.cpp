@@ -261,4 +261,41 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
   }
 }
 
+// What a run says at its end and on its way: a keyword file read in batch
+// mode skips the lines it does not know without a word, an import whose .P4P
+// file cannot be read and a .raw conversion end without the results line,
+// and a new Z is not a listing of the formula (a refused one changes nothing).
+TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
+  const struct {
+    const char* what;
+    std::string arguments, typed;
+    bool success;
+    std::vector<const char*> held, not_held;
+    const char* from = "";  // where the lines not held are looked for from
+  } cases[] = {
+      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
+       {"Unknown CELLPARAM", "Unknown CELL=5.0"}},
+      {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
+       {"All TABULON results are stored in TABULON.log file."}},
+      {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
+       {"All TABULON results are stored in TABULON.log file."}},
+      {"Z after a formula", "", "CELL 5 6 7\nCHEM C6 H6\nZ 4\nZUNIT\nWRITE_CHEM\nexit\n0\n", true,
+       {"      . number of formula units                     :   4", "      . density                                     :     2.471"},
+       {"Molecular features \n", "   >> Molecular weight:"}, "Input command: Z 4"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nWRITE_CELL\n";
+    std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+    EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const char* text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    const std::size_t from = screen.find(c.from);
+    ASSERT_NE(from, std::string::npos) << c.what;
+    for (const char* text : c.not_held)
+      EXPECT_EQ(screen.find(text, from), std::string::npos) << c.what << ": " << text << "\n" << screen;
+  }
+}
+
 }  // namespace
