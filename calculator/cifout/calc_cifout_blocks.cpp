@@ -321,6 +321,9 @@ void write_import_CIF_header() {
   if (hkl.empty()) {
     const std::size_t dot = d.P4P_file.find('.');
     hkl = (dot == std::string::npos ? t(d.P4P_file) + "." : d.P4P_file.substr(0, dot + 1)) + "HKL";
+    // The reflection file read is the one of that name in any letter case.
+    bool exists = false;
+    calc_shell::check_file_exist(hkl, exists, "no_out");
   }
   if (!lsu::is_blank(d.RAW_file)) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + t(d.RAW_file));
   else if (d.direction_cosines_read) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
