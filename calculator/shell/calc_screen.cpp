@@ -159,34 +159,36 @@ void write_screen_and_log_unchecked(std::string_view text) {
   if (ru::unit_opened(cs::log_unit)) ru::write_line(cs::log_unit, "  " + line);
 }
 
-int read_keyboard_line(std::string& text) {
-  std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
-  std::string line;
-  do {
-    // At the end of the keyboard input nothing more can be asked: the run ends,
-    // with a failure status when input was refused (a missing input file too).
-    if (!std::getline(in, line)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  } while (lsu::is_blank(line));
-  text = lsu::fit_width(line, 256);
-  return lsu::len_trim(text);
-}
+namespace {
 
-bool read_answer_line(std::string& text) {
+// The next line typed that is not blank, in 256 characters; false at the end of the input.
+bool next_typed_line(std::string& text) {
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
   do {
-    if (!std::getline(in, line)) {
-      write_screen_and_log("");
-      write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
-      write_screen_and_log("");
-      ++cs::input_errors;
-      return false;
-    }
+    if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
   } while (lsu::is_blank(line));
   text = lsu::fit_width(line, 256);
   return true;
+}
+
+}  // namespace
+
+int read_keyboard_line(std::string& text) {
+  // At the end of the keyboard input nothing more can be asked: the run ends,
+  // with a failure status when input was refused (a missing input file too).
+  if (!next_typed_line(text)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+  return lsu::len_trim(text);
+}
+
+bool read_answer_line(std::string& text) {
+  if (next_typed_line(text)) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
 }
 
 void count_fields(std::string_view text, int& count) {
