@@ -436,15 +436,42 @@ QWidget* ClientArea(QWidget* window) {
   return window;
 }
 
+// Gives the focus to the control that a user's click lands on, as the window system's press does
+// (Qt gives it only for the events that come from the system): its window is activated, and the
+// first of the widget and its parents that takes the focus by a click gets it, so that the field
+// the focus leaves is reported changed. A click on the widget that has the focus, or inside it,
+// changes nothing.
+void FocusAsClicked(QWidget* widget) {
+  if (!widget || !widget->isEnabled()) return;
+  QWidget* window = widget->window();
+  if (!window->isActiveWindow()) {
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+  }
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    const QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
+    if (proxy->hasFocus()) return;
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+      w->setFocus(Qt::MouseFocusReason);
+      return;
+    }
+    if (w->isWindow()) return;
+  }
+}
+
 // Sends what the mouse does at a point of a window's client area as Qt delivers it: to the widget
 // under the point (the event goes on to its parents when it takes none), with the buttons held;
-// while a button is held, to the widget it was pressed on, wherever the point is.
+// while a button is held, to the widget it was pressed on, wherever the point is. A press gives
+// the focus as a real one does.
 void SendMouse(QWidget* area, QEvent::Type type, Qt::MouseButton button, QPointF at) {
   Script& s = script;
   QWidget* under = area->childAt(at.toPoint());
   QWidget* target = s.held != Qt::NoButton && s.pressed ? s.pressed.data() : under ? under : area;
   if (type == QEvent::MouseButtonPress) {
-    if (s.held == Qt::NoButton) s.pressed = target = under ? under : area;
+    if (s.held == Qt::NoButton) {
+      s.pressed = target = under ? under : area;
+      FocusAsClicked(target);
+    }
     s.held |= button;
   } else if (type == QEvent::MouseButtonRelease) {
     s.held &= ~Qt::MouseButtons(button);
@@ -549,11 +576,13 @@ void Act(const Line& line) {
       else if (auto* button = qobject_cast<QAbstractButton*>(Control(line))) button->click();
       break;
     case Kind::Check:
+      FocusAsClicked(Control(line));
       if (number != 0) done = testing::ClickCheck(number, line.id);
       else if (auto* button = qobject_cast<QAbstractButton*>(Control(line))) button->click();
       break;
     case Kind::Text: {
       const QString text = QString::fromStdString(line.word);
+      FocusAsClicked(Control(line));  // the user clicks into the field, then types
       if (number != 0) {
         double value = 0.0;  // a spin takes the number typed
         done = testing::TypeText(number, line.id, line.word) ||
@@ -567,6 +596,7 @@ void Act(const Line& line) {
       break;
     }
     case Kind::Option:
+      FocusAsClicked(Control(line));
       if (number != 0) done = testing::ChooseOption(number, line.id, line.option);
       else if (auto* combo = qobject_cast<QComboBox*>(Control(line))) {
         combo->setCurrentIndex(line.option - 1);

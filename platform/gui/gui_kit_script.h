@@ -40,9 +40,13 @@
 //   button DLG ID              presses push button ID; in a message box 1 is the affirmative
 //                              button (OK, Yes), 2 the other (Cancel, No) and 3 the Cancel
 //                              of a box that asks Yes, No or Cancel
-//   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text
-//   check DLG FIELD            clicks the check box or radio button
-//   option DLG FIELD N         chooses option N (from 1) of the list or combo box
+//   text DLG FIELD TEXT        types TEXT into the edit field, replacing its text, after a click
+//                              into it that gives it the focus (the field that had it is
+//                              reported changed, as the field typed into is once the focus
+//                              leaves it)
+//   check DLG FIELD            clicks the check box or radio button (which takes the focus)
+//   option DLG FIELD N         chooses option N (from 1) of the list or combo box (which takes
+//                              the focus)
 //   tab DLG FIELD PAGE         shows the page (the number of its dialog) of the tabs FIELD
 //   cell DLG GRID COLUMN ROW TEXT
 //                              types TEXT into the cell (from 1) of the grid, or chooses the
@@ -54,7 +58,8 @@
 //                              of BUTTON (left, middle or right; left when omitted) at FX, FY:
 //                              fractions of the window's client area, (0, 0) its lower left
 //                              corner and (1, 1) its upper right one; as a real mouse's, they
-//                              reach the control under the point, and from a press to its
+//                              reach the control under the point, a press gives it the focus
+//                              when it takes the focus by a click, and from a press to its
 //                              release the button is held and the control pressed on takes
 //                              the moves, so that a press, moves and a release drag
 //   grab window WIN FILE       writes what the window shows to FILE as a PNG picture

@@ -52,6 +52,44 @@ std::string first_item(const std::string& value) {
   return trim(item);
 }
 
+namespace {
+
+// A file name of the settings: a text in quotes or apostrophes, or the
+// characters up to the next blank or comma. A "/" separates the folders of a
+// path and does not end it.
+std::string file_item(const std::string& value) {
+  const std::string text = latx_string_utilities::adjustl(value);
+  if (text.starts_with('"') || text.starts_with('\'')) return first_item(text);
+  return trim(text.substr(0, text.find_first_of(" ,")));
+}
+
+// The line of the settings file, as written, that find_key_line found and
+// returned in lower case: the first line after the comment lines that reads so.
+std::string written_line(const std::string& found) {
+  runtime_units::rewind(settings_unit);
+  std::string record;
+  while (runtime_units::read_line(settings_unit, record) == runtime_iostat::iostat_ok) {
+    std::string line = trim(latx_string_utilities::adjustl(record));
+    std::string lower = line;
+    celfind_console::to_lower_case(lower);
+    if (lower == found) return line;
+  }
+  return found;
+}
+
+// The value of a file-name setting as file_item reads it back: quoted when the
+// name holds a blank or a comma, or begins with a quote.
+std::string file_value(const std::string& name) {
+  const std::string text = trim(name);
+  if (text.find_first_of(" ,") == std::string::npos && !text.starts_with('"') && !text.starts_with('\''))
+    return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+}  // namespace
+
 }  // namespace detail
 
 using namespace detail;
@@ -98,7 +136,8 @@ void read_settings_file() {
   }
   irf_file.clear();
   if (find("irf_file", line)) {
-    irf_file = first_item(value_of(line));
+    // A file name is taken as written: the folders of a path may hold capitals.
+    irf_file = file_item(value_of(written_line(line)));
     if (!irf_file.empty() && !runtime_system::file_exists(irf_file)) irf_file.clear();
   }
   create_CRY_input_file = false;
@@ -125,7 +164,7 @@ void write_settings_file() {
   runtime_units::write_line(settings_unit, " ");
   put("[QUARVEL]");
   put(create_PCR_input_file ? "create_PCR_input_file=y" : "create_PCR_input_file=n");
-  if (!latx_string_utilities::is_blank(irf_file)) put("irf_file=" + trim(irf_file));
+  if (!latx_string_utilities::is_blank(irf_file)) put("irf_file=" + file_value(irf_file));
   runtime_units::write_line(settings_unit, " ");
   put("[CRYSFIRE]");
   put(create_CRY_input_file ? "create_CRY_input_file=y" : "create_CRY_input_file=n");

@@ -77,8 +77,16 @@ void load_background_points(const std::string& root) {
       const std::string text = trim(latx_string_utilities::adjustl(line));
       if (text.empty() || text[0] == '!' || text[0] == '#') continue;
       if (count == 500) break;
+      // A point is two numbers that read whole: a line that holds fewer, or a
+      // field that does not read, ends the program naming the file and line.
       float x = 0, y = 0;
-      runtime_format::read_list(text, x, y);
+      std::string message;
+      if (runtime_format::read_list(text, &message, x, y) != runtime_iostat::iostat_ok) {
+        runtime_units::close(background_unit);
+        celfind_console::write_screen_line(
+            " => " + (message.empty() ? std::string("a background point is two numbers, x and y") : message));
+        return celfind_console::stop_on_file_error(name, line_no, text);
+      }
       ++count;
       background_x(count) = x;
       background_y(count) = y;

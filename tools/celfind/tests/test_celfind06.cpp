@@ -418,6 +418,66 @@ TEST(Celfind06, EndOfInputAtTheInstrumentChoiceIsAFailure) {
   EXPECT_TRUE(fs::exists("pb_1.cry"));
 }
 
+// A resolution file named at menu row 9 is kept in the settings, its name
+// written so that it reads back whole: a path of folders joined by "/" as it
+// stands, one with a blank in quotes. The next run takes it without the menu
+// and writes the same control file from it.
+TEST(Celfind06, AResolutionFileNamedAtTheMenuIsReadBackByTheNextRun) {
+  suite_testing::in_scratch_dir here;
+  const std::string irf = "Instrument title\n! comment\n  JOBT NEUT\nTHRG 5.0 0.05 150.0\nWAVE 1.5940 1.5945 0.5\n"
+                          "PROF 7 0.5 0.6 0.7\n0.11 -0.22 0.33 0.44 0.55 0.66\n";
+  const struct {
+    const char* folder;
+    bool quoted;
+  } cases[] = {{"instruments/d1b", false}, {"my instruments", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    write_lead_sulphate_input();
+    fs::create_directories(c.folder);
+    const std::string path = (fs::current_path() / c.folder / "d1b.irf").string();
+    std::ofstream(path) << irf;
+    ASSERT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "y\n9\n" + path + "\n", "screen.txt"), 0)
+        << suite_testing::read_file("screen.txt");
+    const std::string line = "\nirf_file=" + (c.quoted ? "\"" + path + "\"" : path) + "\n";
+    EXPECT_NE(suite_testing::read_file("celfind04.ini").find(line), std::string::npos)
+        << suite_testing::read_file("celfind04.ini");
+    const std::string first = suite_testing::read_file("pb_1.pcr");
+    EXPECT_NE(first.find("1.594"), std::string::npos) << first;
+    fs::remove("pb_1.pcr");
+
+    EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "", "screen.txt"), 0)
+        << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(suite_testing::read_file("screen.txt").find(" => Option:"), std::string::npos);
+    EXPECT_NE(suite_testing::read_file("celfind04.ini").find(line), std::string::npos);
+    EXPECT_EQ(suite_testing::read_file("pb_1.pcr"), first);
+  }
+}
+
+// A background point is two numbers that read whole: a line of the background
+// file that holds fewer, or a field that does not read, ends the run naming
+// the file, the line and the field, and no control file is written.
+TEST(Celfind06, BackgroundPointsThatCannotBeReadStopTheRun) {
+  suite_testing::in_scratch_dir here;
+  const struct {
+    const char* point;
+    const char* message;
+  } cases[] = {{"20.0 1x0", " => Bad real number for item 2 of list input: '1x0'"},
+               {"20.0 abc", " => Bad real number for item 2 of list input: 'abc'"},
+               {"20.0", " => End of file: list input ended before item 2"}};
+  for (const auto& c : cases) {
+    write_lead_sulphate_input();
+    fs::remove("pb_1.pcr");
+    std::ofstream("pb_background.xy") << "# 2theta counts\n10.0 55.0\n" << c.point << "\n90.0 45.0\n";
+    EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "y\n1\n", "screen.txt"), 1) << c.point;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string(c.message) + "\n ! ERROR READING THE pb_background.xy FILE AT LINE  3!\n"
+                          " => Line content: " + c.point + "\n"),
+              std::string::npos)
+        << c.point << "\n" << screen;
+    EXPECT_FALSE(fs::exists("pb_1.pcr")) << c.point;
+  }
+}
+
 // With EXPO files asked for in the settings, each solution's control file is
 // followed by the EXPO questions and its _expo.in file: a name typed with
 // leading blanks keeps them, " n" and Enter give P 21 21 21, and the answers

@@ -48,6 +48,16 @@ Program_Run corrinta(const std::vector<std::string>& args, const std::string& in
 
 void write(const std::string& name, const std::string& text) { std::ofstream(scratch_file(name)) << text; }
 
+// Runs the control file <code>.red on the reflections in.hkl, after an earlier run that left the
+// text given in each of the three output files.
+Program_Run reduce_after(const std::string& code, const std::string& control, const std::string& reflections,
+                         const std::string& earlier) {
+  for (const char* ext : {".out", ".int", ".rej"}) write(code + ext, earlier);
+  write(code + ".red", control);
+  write("in.hkl", reflections);
+  return corrinta({code});
+}
+
 void copy_fixture(const std::string& name) {
   fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/" + name, scratch_file(name), fs::copy_options::overwrite_existing);
 }
@@ -277,6 +287,21 @@ TEST(CorrintaProgram, SatellitesAreClassifiedByTheArmOfTheStarAndAveragedOverDom
   EXPECT_NE(averaged.screen.find(" => Number of domain-averaged reflections    :      5"), std::string::npos);
 }
 
+// k = (0.3, 0.1, 0) in P 4 is not equivalent to -k: the domain-averaged file names k and -k, a
+// component that shows as zero written without a sign.
+TEST(CorrintaProgram, ADomainRunWhoseKIsNotMinusKWritesBothVectors) {
+  write("k4.hkl", "1.3 0.1 0 100 5\n0.7 -0.1 0 90 5\n1 0 0 50 2\n0.9 1.3 0 40 2\n1 2 3 10 1\n");
+  write("k4.red", "TITLE k4\nINPFIL k4.hkl\nOUTFIL k4\nCELL 10 10 10 90 90 90\nSPGR P 4\nWAVE 1.0\nHKL_T 1\n"
+                  "KVEC 0.3 0.1 0\nDOMAIN\n");
+  const Program_Run run = corrinta({"k4"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::vector<std::string> reflex = lines_of(read_file(scratch_file("k4.int")));
+  ASSERT_GE(reflex.size(), 6u);
+  EXPECT_EQ(reflex[3], "     2  ! Number of Propagation vectors (Domain averaged: only k,-k)");
+  EXPECT_EQ(reflex[4], "   1    0.3000    0.1000    0.0000");
+  EXPECT_EQ(reflex[5], "   2   -0.3000   -0.1000    0.0000");
+}
+
 // A merohedral twin of P 4/m by the twofold along [110], (h,k,l) -> (k,h,-l),
 // with the domains in I 4/m: every reflection has integral indices in both
 // domains; those with h+k+l odd are forbidden in both and rejected.
@@ -320,6 +345,11 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "SPGR P 1\nCELL 5 5\n",
        " => Error in the control file bad.red, line 5: CELL needs 6 numbers (a, b, c, alpha, beta, gamma)"},
       {head + "SPGR P 1\nHKL_T one\n", " => Error in the control file bad.red, line 5: HKL_T needs an integer"},
+      // A type no reader has is refused where it is given, before any file is made.
+      {head + "SPGR P 1\nHKL_T 10\n",
+       " => Error in the control file bad.red, line 5: HKL_T: the type of reflection file is one of 0 to 9"},
+      {head + "SPGR P 1\nHKL_T -1\n",
+       " => Error in the control file bad.red, line 5: HKL_T: the type of reflection file is one of 0 to 9"},
       {head + "KVEC 0.5 0\nSPGR P 1\n", " => Error reading the propagation vector"},
       {head + "HKL_T 1\n", " => No space group given (keyword SPGR): the equivalent reflections cannot be merged"},
       {head + "SPGR Q 7 7\n", " => Space group Q 7 7: "},
@@ -396,10 +426,7 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* ext : {".out", ".int", ".rej"}) write(std::string("bad") + ext, "kept\n");
-    write("bad.red", c.control);
-    write("in.hkl", c.reflections);
-    const Program_Run run = corrinta({"bad"});
+    const Program_Run run = reduce_after("bad", c.control, c.reflections, "kept\n");
     EXPECT_EQ(run.status, 1);
     for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
@@ -469,6 +496,52 @@ TEST(CorrintaProgram, SxdRunsKeepTheirHeaderAndFormatAndPowderRunsWriteF) {
   EXPECT_EQ(reflex[2], "   0   0   1     2       10.0000        0.2500");
   EXPECT_EQ(reflex[3], "   2   0   0     2       20.0000        1.0000");
   EXPECT_NE(powder.screen.find(" => Number of domain rejected reflections    :          0"), std::string::npos);
+}
+
+// The stops that a run reports after its output files were made: a data type without the cell
+// or the wavelength it needs, and fewer than 3 reflections read. The three files are left as the
+// run made them, empty but for the header that data type 7 copies, and the status says the run
+// failed.
+TEST(CorrintaProgram, StopsAfterTheFilesAreMadeLeaveThemEmptyButForTheSxdHeader) {
+  const std::string head = "TITLE stop\nINPFIL in.hkl\nOUTFIL stop\nSPGR P 1\n";
+  const std::string cell = "CELL 5 6 7 90 90 90\n";
+  const std::string sxd_head = "# SXD\n(3i4,2f12.2,i5,4f10.4)\none line copied as it stands\n";
+  const std::string sxd_line = "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n";
+  const auto padded = [](const std::string& text) {
+    std::string out;
+    for (const std::string& line : lines_of(text)) out += line + std::string(132 - line.size(), ' ') + "\n";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string control, reflections;
+    std::vector<std::string> messages;
+    std::string reflex;  // what the .int holds
+  };
+  const Case cases[] = {
+      {"type 0 without a cell", head + "WAVE 1.0\nHKL_T 0\n", "   1   0   0  100.00    5.00\n",
+       {"  => UNIT CELL not GIVEN! Modify your input file."}, ""},
+      {"type 1 without a wavelength", head + cell + "HKL_T 1\n", "1 0 0 100 5\n",
+       {"  => WAVELENGTH not GIVEN! Modify your input file."}, ""},
+      {"type 7 without a cell", head + "HKL_T 7\n", sxd_head + sxd_line,
+       {"  => UNIT CELL not GIVEN! Modify your input file."}, ""},
+      {"two reflections", head + cell + "WAVE 1.0\nHKL_T 1\n", "1 0 0 100 5\n0 1 0 90 5\n",
+       {" => Total number of reflections read:      2",
+        " => The number of reflections is TOO LOW! ... there is a problem!", " => Last read line: HKL_T 1"},
+       ""},
+      {"one SXD reflection", head + cell + "HKL_T 7\n", sxd_head + sxd_line,
+       {" => Total number of reflections read:      1", " => The number of reflections is TOO LOW! ... there is a problem!"},
+       padded(sxd_head)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Program_Run run = reduce_after("stop", c.control, c.reflections, "an earlier run\n");
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& m : c.messages) EXPECT_NE(run.screen.find(m), std::string::npos) << m << "\n" << run.screen;
+    EXPECT_EQ(read_file(scratch_file("stop.out")), "");
+    EXPECT_EQ(read_file(scratch_file("stop.int")), c.reflex);
+    EXPECT_EQ(read_file(scratch_file("stop.rej")), "");
+  }
 }
 
 }  // namespace

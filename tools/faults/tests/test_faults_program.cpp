@@ -161,6 +161,76 @@ TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
   EXPECT_NE(vesta.find("POLYS  1"), std::string::npos);
 }
 
+// Counts of 1e8 and more fill a field of F12.2 to its first column (or
+// overflow it): they are written in the same 12 columns in E form, so that
+// every line holds eight values apart from each other and every value reads.
+TEST_F(FaultsProgram, PowderCountsTooLargeForTheirFieldStillReadBack) {
+  std::string text = simulation;
+  const std::string scale = "SCALEF 1.0";
+  text.replace(text.find(scale), scale.size(), "SCALEF 1.0E7");
+  std::ofstream("large.flts") << text;
+  ASSERT_EQ(run_faults({"large.flts"}), 0) << contents("screen.txt");
+  const std::string dat = contents("large1.dat");
+  EXPECT_EQ(dat.find('*'), std::string::npos) << dat;
+  EXPECT_NE(dat.find("E+0"), std::string::npos) << dat;
+  std::istringstream lines(dat);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  int values = 0;
+  float highest = 0.0f;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(line.size(), 96u) << line;
+    EXPECT_EQ(line.size() % 12, 0u) << line;
+    for (std::size_t field = 0; field < line.size(); field += 12) {
+      const std::string value = line.substr(field, 12);
+      EXPECT_EQ(value.front(), ' ') << line;
+      std::istringstream in(value);
+      float v = -1.0f;
+      EXPECT_TRUE(in >> v) << value;
+      EXPECT_TRUE(std::isfinite(v) && v > 0.0f) << value;
+      highest = std::max(highest, v);
+      ++values;
+    }
+  }
+  EXPECT_EQ(values, 501);
+  EXPECT_GT(highest, 1.0e9f);
+
+  dp::Diffraction_Pattern pattern;
+  dp::Read_Pattern_File("large1.dat", pattern, "free");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  EXPECT_EQ(pattern.npts, 501);
+}
+
+// A centrosymmetric layer gives each atom an image whose label ends in "c":
+// every atom of the stacked crystal has a label of its own, and the CIF file
+// reads with an independent reader, its block named by the title.
+TEST_F(FaultsProgram, ImagesOfCentrosymmetricLayersHaveLabelsOfTheirOwn) {
+  std::string text = simulation;
+  const std::string symmetry = " LSYM None\n";
+  text.replace(text.find(symmetry), symmetry.size(), " LSYM CentroSymmetric\n");
+  std::ofstream("centro.flts") << text;
+  ASSERT_EQ(run_faults({"centro.flts"}), 0) << contents("screen.txt");
+  const std::string tdw = contents("centro1.tdw");
+  // The first layer at z 0.25 of the 2.0 of the stack: Zn at 0 and S at 0.12, S's image at -0.12.
+  EXPECT_NE(tdw.find("\nAtom ZN1_1_1         ZN       0.00000     0.00000     0.12500\n"
+                     "Atom ZN1_1_1c        ZN       0.00000     0.00000     0.12500\n"
+                     "Atom S2_1_1          S        0.33333     0.66667     0.18500\n"
+                     "Atom S2_1_1c         S        0.66667     0.33333     0.06500\n"),
+            std::string::npos)
+      << tdw;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string check = R"(
+import sys, gemmi
+block = gemmi.cif.read_file(sys.argv[1]).sole_block()
+assert block.name == '!_File_Generated_by_the_program_FAULTS:_Two-layer_polytype_with_stacking_fa', block.name
+labels = list(block.find_values('_atom_site_label'))
+assert len(labels) == 16 and len(set(labels)) == 16, labels
+assert labels[:2] == ['ZN1_1_1', 'ZN1_1_1c'], labels
+)";
+  EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
+}
+
 TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   std::ofstream("truth.flts") << simulation;
   ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
@@ -253,14 +323,21 @@ TEST_F(FaultsProgram, ShippedScatteringFactorsAreTheLibrarysAndFoundWithoutQuarv
   EXPECT_EQ(lines, static_cast<int>(latx_atomic_tables::Xray_FF_Table.size()));
   EXPECT_GT(elements, 90);
 
-  // Without QUARVEL and without a file in the working folder the build's copy is read.
+  // Without QUARVEL, or with QUARVEL blank, and without a file in the working
+  // folder the build's copy is read.
   std::filesystem::remove("data.sfc");
   std::ofstream("truth.flts") << simulation;
-  ASSERT_EQ(run_faults({"truth.flts"}, std::nullopt), 0) << contents("screen.txt");
-  EXPECT_NE(contents("screen.txt").find("/data.sfc'. . ."), std::string::npos) << contents("screen.txt");
+  for (const std::optional<std::string>& quarvel : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                    std::optional<std::string>("   ")}) {
+    ASSERT_EQ(run_faults({"truth.flts"}, quarvel), 0) << contents("screen.txt");
+    EXPECT_NE(contents("screen.txt").find("/share/quarvel/data.sfc'. . ."), std::string::npos) << contents("screen.txt");
+  }
 
-  // A suite folder without the file: the message names it and its layout.
+  // A suite folder without the file, named with or without its last "/": the
+  // message names the file, joined to its folder by "/", and its layout.
   std::filesystem::create_directory("empty");
+  EXPECT_EQ(run_faults({"truth.flts"}, std::filesystem::current_path().string() + "/empty"), 1);
+  EXPECT_NE(contents("screen.txt").find("/empty/data.sfc cannot be opened."), std::string::npos) << contents("screen.txt");
   EXPECT_EQ(run_faults({"truth.flts"}, std::filesystem::current_path().string() + "/empty/"), 1);
   const std::string screen = contents("screen.txt");
   EXPECT_NE(screen.find("/empty/data.sfc cannot be opened. It is the text file data.sfc"), std::string::npos) << screen;
@@ -271,6 +348,7 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   struct bad_case {
     const char* what;
     std::string from, to, message;
+    bool refining = false;  // a change of the refinement's input, not of the simulation's
   };
   const bad_case cases[] = {
       {"missing section", "STACKING\n RECURSIVE\n INFINITE\n", "", " => ERROR in bad.flts: "},
@@ -282,10 +360,17 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
       {"a cell of 1e308", " Cell  3.1 3.1 5.2 120\n", " Cell  1e308 1e308 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
+      {"a symmetry tolerance that is no number", " Symm  -1\n", " Symm  -1 abc\n",
+       " => ERROR in bad.flts, line 11: ERROR reading the SYMM instruction: the tolerance in percent is no number"},
       {"a cell without width", " Cell  3.1 3.1 5.2 120\n", " Cell  0 3.1 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR in the cell parameters: a, b and c must be above 0"},
       {"an atom at NaN", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 NaN 0.12",
-       " => ERROR in bad.flts, line 21: the value above cannot be read"},
+       " => ERROR in bad.flts, line 21: the input is refused for the reason above"},
+      // A value that reads but is refused is not called unreadable.
+      {"a value that reads but breaks a rule", " POWDER 20 45", " POWDER -20 45",
+       " => ERROR in bad.flts, line 38: the input is refused for the reason above"},
+      {"an atom type that data.sfc lacks", "Atom S  2  1/3 2/3 0.12", "Atom SE 2  1/3 2/3 0.12",
+       " ERROR: Data for atom 'SE  ' NOT FOUND IN FILE '"},
       {"a cell too wide to integrate", " Cell  3.1 3.1 5.2 120\n", " Cell  3000 3000 5.2 120\n",
        " => ERROR: the cell gives 8.886E+06 rods h, k within the 2theta range, more than the 100000 that can be"},
       {"an atom z of 1e11", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 2/3 1e11",
@@ -302,6 +387,9 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        "1, not 0"},
       {"a negative number of layers", " RECURSIVE\n INFINITE\n", " RECURSIVE\n -5\n  0\n",
        "a number of layers of at least 1, not -5"},
+      {"a number of layers that is no number", " RECURSIVE\n INFINITE\n", " RECURSIVE\n abc\n  0\n",
+       " => ERROR in bad.flts, line 26: ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least "
+       "1, not ABC"},
       {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
        " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 x 1\n",
        " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: a word is not a layer number: 1 2 x 1"},
@@ -314,15 +402,27 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " ERROR: Non-physical interlayer uncertainty factor C12\n        for stacking from layer  1 to  1\n"
        "        It is too large relative to C11 and C22\n"
        " => The stacking of the layers cannot be prepared: nothing is calculated"},
+      // The Chebyshev background of a refinement: a count or coefficient that
+      // does not read, or too few coefficients, is refused at its line.
+      {"a Chebyshev count that is no number", " BGRCHEB 1\n", " BGRCHEB x\n",
+       " => ERROR in bad.flts, line 46: ERROR reading background Chebychev instruction", true},
+      {"a Chebyshev coefficient that is no number", " BGRCHEB 1\n 100.0\n", " BGRCHEB 1\n abc\n",
+       " => ERROR in bad.flts, line 47: ERROR reading background Chebychev instruction", true},
+      {"fewer Chebyshev coefficients than the count", " BGRCHEB 1\n 100.0\n 0.0\n",
+       " BGRCHEB 2\n ! c1 c2\n 100.0\n 0 0\n",
+       " => ERROR in bad.flts, line 48: ERROR reading background Chebychev instruction", true},
   };
   for (const bad_case& c : cases) {
-    std::string text = simulation;
+    std::string text = c.refining ? refinement : simulation;
     text.replace(text.find(c.from), c.from.size(), c.to);
     std::ofstream("bad.flts") << text;
     EXPECT_EQ(run_faults({"bad.flts"}), 1) << c.what;
     const std::string screen = contents("screen.txt");
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.what << "\n" << screen;
     EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << c.what;
+    // The step that failed is the one reported: no later step reports on it.
+    EXPECT_EQ(screen.find("CHK_SYM"), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_EQ(screen.find("Start LMA refinement"), std::string::npos) << c.what;
     EXPECT_FALSE(std::filesystem::exists("bad1.dat")) << c.what;
   }
   EXPECT_EQ(run_faults({"absent.flts"}), 1);
@@ -372,22 +472,38 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
 }
 
 // The intensity along a streak: the .dat file's first record names the file
-// and then, apart from it, the rod; the second gives the l range.
+// and then, apart from it, the rod; the second gives the l range; then one
+// value for each of the nint((l1 - l0)/dl + 1) points, none when dl goes the
+// other way by at least one step (the engine's scan turns it, the count does not).
 TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
-  std::string text = simulation;
-  const std::string powder = " POWDER 20 45 0.05 SCALEF 1.0 BCKG_LEVEL 100\n";
-  text.replace(text.find(powder), powder.size(), " STREAK 0 1 0 0 2 0.05\n");
-  std::ofstream("streak.flts") << text;
-  ASSERT_EQ(run_faults({"streak.flts"}), 0) << contents("screen.txt");
-  std::istringstream in(contents("streak1.dat"));
-  std::string name, range;
-  std::getline(in, name);
-  std::getline(in, range);
-  EXPECT_EQ(name, " !streak1.dat h =            1 k =            0");
-  EXPECT_EQ(range, "  0    0.0500  2");
-  std::vector<float> values;
-  for (float v = 0.0f; in >> v;) values.push_back(v);
-  EXPECT_EQ(values.size(), 41u);
+  const struct {
+    const char* streak;
+    const char* range;
+    std::size_t values;
+  } cases[] = {
+      {" STREAK 0 1 0 0 2 0.05\n", "  0    0.0500  2", 41},
+      {" STREAK 0 1 0 2 0 -0.05\n", "  2   -0.0500  0", 41},
+      {" STREAK 1 1 0 1 0 1.0\n", "  1    1.0000  0", 0},
+      {" STREAK 0 1 0 0 2 -0.05\n", "  0   -0.0500  2", 0},
+  };
+  for (const auto& c : cases) {
+    std::string text = simulation;
+    const std::string powder = " POWDER 20 45 0.05 SCALEF 1.0 BCKG_LEVEL 100\n";
+    text.replace(text.find(powder), powder.size(), c.streak);
+    std::filesystem::remove("streak1.dat");
+    std::ofstream("streak.flts") << text << " REPLACE_FILES\n";
+    ASSERT_EQ(run_faults({"streak.flts"}), 0) << contents("screen.txt");
+    std::istringstream in(contents("streak.dat"));
+    std::string name, range;
+    std::getline(in, name);
+    std::getline(in, range);
+    EXPECT_EQ(name, " !streak.dat h =            1 k =            0") << c.streak;
+    EXPECT_EQ(range, c.range) << c.streak;
+    std::vector<float> values;
+    for (float v = 0.0f; in >> v;) values.push_back(v);
+    EXPECT_EQ(values.size(), c.values) << c.streak;
+    EXPECT_EQ(contents("screen.txt").find("has no points") != std::string::npos, c.values == 0) << c.streak;
+  }
 }
 
 }  // namespace

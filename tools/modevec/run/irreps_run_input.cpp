@@ -206,7 +206,7 @@ void Read_Input(int n) {
       if (line.find("CEL") != std::string::npos) rec::Reduce_To_Cell = true;
       rec::Basir_Given = true;
     } else if (keyword == "ATOM") {
-      if (after_kvec(line)) irreps_sites::Atom_Line(line);
+      if (after_kvec(line)) irreps_sites::Atom_Line(line, number);
     } else if (keyword == "SUBL") {
       if (after_kvec(line)) irreps_sites::Sublattice_Line(lines, number);
     }

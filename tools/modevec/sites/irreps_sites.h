@@ -33,8 +33,8 @@ inline std::vector<std::string> Split_Notes;
 
 // ---------------------------------------------------------------- sites from the input
 
-// The sites of one ATOM line (label, species, x, y, z).
-void Atom_Line(std::string_view line);
+// The sites of one ATOM line (label, species, x, y, z), line `number` of the input.
+void Atom_Line(std::string_view line, int number);
 // The site of the SUBL line lines[index - 1] and of the position lines after it.
 void Sublattice_Line(const std::vector<std::string>& lines, int index);
 // Fills site `site` with the orbit of x under the operators of G_k.

@@ -104,7 +104,7 @@ void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<floa
   rec::Site_Natoms(site) = n;
 }
 
-void Atom_Line(std::string_view line) {
+void Atom_Line(std::string_view line, int number) {
   std::string text = lsu::fit_width(line, 120);
   next_word(text);
   std::string label = lsu::fit_width(next_word(text), 5);
@@ -115,7 +115,12 @@ void Atom_Line(std::string_view line) {
   lsu::getnum(text, reals, ints, count);
   // Words after the coordinates may be anything; a coordinate must be a number.
   if (lsu::err_string && count < 3) {
-    fail(" => Error reading the coordinates of the ATOM line: " + lsu::trim(line));
+    // getnum stops at the first word that is no number: the coordinate after those it read.
+    std::string rest = text;
+    for (int w = 0; w < count; ++w) next_word(rest);
+    rec::write_both(" => Error reading the coordinates of the ATOM line: " + lsu::trim(line));
+    fail(rec::input_error(number, "ATOM " + lsu::trim(label) + ": the coordinate " + "xyz"[count] +
+                                      " is no number: '" + next_word(rest) + "'"));
     return;
   }
   vec3<float> x{reals[0], reals[1], reals[2]};
@@ -188,9 +193,10 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
     const std::size_t at = static_cast<std::size_t>(index - 1 + i);
     vec3<float> x{};
     // The label of a position line ends before column 5, where x begins.
-    const bool read =
-        at < lines.size() && lines[at].size() >= 5 && !rec::runs_into_column(lines[at], 5) &&
-        runtime_format::read_list(std::string_view(lines[at]).substr(4), x[0], x[1], x[2]) == runtime_iostat::iostat_ok;
+    std::string message = "the input ends before it";  // named at the SUBL line itself
+    const bool read = at < lines.size() && lines[at].size() >= 5 && !rec::runs_into_column(lines[at], 5) &&
+                      runtime_format::read_list(std::string_view(lines[at]).substr(4), &message, x[0], x[1], x[2]) ==
+                          runtime_iostat::iostat_ok;
     if (read && !cell_position(x)) {
       fail(" => The positions of the SUBL line are no positions of a cell: " + lsu::trim(head));
       return;
@@ -199,9 +205,13 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
       // The site cannot be analysed without all its positions.
       rec::write_listing("  ERROR! -> exception occurred when reading sublattice positions ");
       if (at < lines.size() && rec::runs_into_column(lines[at], 5))
-        rec::write_both(rec::input_error(static_cast<int>(at + 1), "the label runs into column 5, where x begins: " +
-                                                                      lsu::trim(lines[at])));
-      fail(" => Error reading the positions of the SUBL line: " + lsu::trim(head));
+        message = "the label runs into column 5, where x begins: " + lsu::trim(lines[at]);
+      else if (at < lines.size() && lines[at].size() < 5)
+        message = "no coordinates from column 5";
+      rec::write_both(" => Error reading the positions of the SUBL line: " + lsu::trim(head));
+      fail(rec::input_error(at < lines.size() ? static_cast<int>(at + 1) : index,
+                            "SUBL " + label + ", position " + std::to_string(i) + " of " + std::to_string(m) + ": " +
+                                message));
       return;
     }
     rec::Site_Atom_Pos(i, k) = x;

@@ -92,7 +92,7 @@ TEST(Input, StopsOnInputsItCannotUse) {
        " => The positions of the SUBL line are no positions of a cell: SUBL Fe 1"},
       // x begins in column 5: a label that runs into it would leave x its last digits.
       {"SPGR P 1\nKVEC 0 0 0\nSUBL Fe 1\nFe 1.5 0.2 0.3\n",
-       " => Error in , line 4: the label runs into column 5, where x begins: Fe 1.5 0.2 0.3"},
+       " => Error in , line 4: SUBL Fe, position 1 of 1: the label runs into column 5, where x begins: Fe 1.5 0.2 0.3"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

@@ -1,6 +1,7 @@
 // Modevec run as a program on input files: the code of the run, the files it
 // reads and writes, the exit status of normal and failed runs.
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,12 @@ TEST(Modevec, NumbersThatAreNotFiniteOrNotWholeStopTheRunNamingTheirLine) {
        "the values begin"},
       {"p212121_given.smb", "OPER  2  -x+1/2", "OPER  22-x+1/2",
        " => Error in bad.smb, line 12: the label runs into column 10, where the operator begins"},
+      {"pnma_mn_4c.cfl", "ATOM Mn Mn 0.1 0.25 0.3", "ATOM Mn Mn 0.1 0.2x5 0.3",
+       " => Error in bad.cfl, line 6: ATOM Mn: the coordinate y is no number: '0.2x5'"},
+      {"p212121_given.smb", "pos 0.9 0.7 0.2", "pos 0.9 0.7x 0.2",
+       " => Error in bad.smb, line 35: SUBL Fe, position 3 of 4: Bad real number for item 2 of list input: '0.7x'"},
+      {"p212121_given.smb", "pos 0.9 0.7 0.2\npos 0.6 0.3 0.7\n", "",
+       " => Error in bad.smb, line 32: SUBL Fe, position 3 of 4: the input ends before it"},
   };
   for (const auto& c : cases) {
     std::string text = read_file((fs::path(SUITE_TEST_DATA) / c.example).string());
@@ -199,9 +206,8 @@ TEST(Modevec, NumbersThatAreNotFiniteOrNotWholeStopTheRunNamingTheirLine) {
     EXPECT_NE(run_modevec({name}), 0) << c.to;
     const std::string listing = read_file(scratch("bad.mvb"));
     EXPECT_NE(listing.find(std::string(c.message) + "\n"), std::string::npos) << listing;
-    const std::string written = read_file(scratch("bad.mvb"));
-    EXPECT_EQ(written.find("NaN"), std::string::npos);
-    EXPECT_EQ(written.find("Inf"), std::string::npos);
+    // No number written is NaN or infinite ("Information" is a word of the listing).
+    EXPECT_FALSE(std::regex_search(listing, std::regex(R"(\b(NaN|Inf|Infinity)\b)"))) << listing;
     EXPECT_FALSE(fs::exists(scratch("bad.qv"))) << "a refused run leaves no block file";
   }
 }

@@ -42,6 +42,7 @@ struct Closest_Set {
 struct Overlatt_State {
   std::string input_file;            // 512 characters at most
   std::string listing_file;
+  int input_line = 0;                // lines of the input file read so far
 
   // Input file (see input_data).
   std::string title;
@@ -60,6 +61,8 @@ struct Overlatt_State {
   int NTRIALS = 1, CSYSTEM = 0;
   float delta_A = 0, delta_B = 0, delta_C = 0, delta_ALFA = 0, delta_BETA = 0, delta_GAMMA = 0;
   std::array<float, 6> cell_min{}, cell_max{};
+
+  int k_written = 0;                 // points of the k-vector scan written to the listing
 
   // Propagation-vector search settings.
   int ILAT = 0, N_harmonic = 0;
@@ -99,6 +102,11 @@ void get_texte(int unit, std::string& line, int& status);
 // to end (its message shown and Enter pressed).
 bool input_data();
 
+// Refuses the input at the line last read: the message, naming the file, that
+// line and what is wrong, goes to the listing and the window, and the program
+// waits for Enter; always false.
+bool refuse_input(const std::string& what);
+
 // The superstructure cell search; false when the program is to end.
 bool superlattice();
 void cell_setup();
@@ -106,11 +114,15 @@ void recip();
 void genh(int Ind);
 void qval(int h, int k, int l, float& s);
 
-// The propagation-vector search.
-void propscan();
+// The propagation-vector search; false when an answer of the tolerance
+// question was refused (its message shown and Enter pressed). The points
+// written to the listing are counted in k_written.
+bool propscan();
 
 // The whole program for a command line (its arguments); returns the exit
-// status: 0 after a run, 1 when the input could not be read.
+// status: 0 after a run that found what it was asked for (or was asked to
+// list no solution), 1 when the input could not be read or the search found
+// no cell or propagation vector.
 int overlatt_main(const std::vector<std::string>& arguments);
 
 }  // namespace overlatt_var

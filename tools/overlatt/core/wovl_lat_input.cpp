@@ -1,6 +1,8 @@
 // The input file of the superstructure search program and the run header of
 // its listing.
 
+#include "latx_crystal_metrics.h"
+#include "latx_string_utilities.h"
 #include "ovl_mod.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -34,10 +36,22 @@ bool next_line(std::string& line) {
   return status == 0;
 }
 
+// Values of a line read free-format: values not given keep their value, a
+// field that does not read whole (or is no finite number) refuses the input.
 template <class... Items>
-int read_values(const std::string& line, Items&... items) {
-  return runtime_format::read_list(line, items...);
+bool read_values(const std::string& line, const char* what, Items&... items) {
+  std::string message;
+  if (runtime_format::read_list(line, &message, items...) != runtime_iostat::iostat_bad_field) return true;
+  return refuse_input(std::string(what) + ": " + message);
 }
+
+// The values of the optional lines B and C: false when they do not read.
+template <class... Items>
+bool optional_values(const std::string& line, Items&... items) {
+  return runtime_format::read_list(line, items...) == runtime_iostat::iostat_ok;
+}
+
+std::string shown(float value) { return latx_string_utilities::trim(runtime_format::free_form(value)); }
 
 void write_banner() {
   put("");
@@ -54,7 +68,7 @@ void write_banner() {
 bool read_kvector_lines(Overlatt_State& st) {
   std::string line;
   if (!next_line(line)) return close_with(" => Error reading lattice and harmonic index... press <enter> to close");
-  read_values(line, st.ILAT, st.N_harmonic);
+  if (!read_values(line, "lattice and harmonic index", st.ILAT, st.N_harmonic)) return false;
   put("");
   put(format_line("(A,I2,A,I2)", " => Lattice = ", st.ILAT, " => Harmonic index = ", st.N_harmonic));
   switch (st.ILAT) {
@@ -66,13 +80,15 @@ bool read_kvector_lines(Overlatt_State& st) {
     default: break;
   }
   if (!next_line(line)) return close_with(" => Error reading conditions on k-vector search... press <enter> to close");
-  read_values(line, st.IAXE, st.IXY, st.IZ0, st.IYZ, st.IX0, st.IXZ, st.IY0, st.ICOND);
+  if (!read_values(line, "conditions on k-vector search", st.IAXE, st.IXY, st.IZ0, st.IYZ, st.IX0, st.IXZ, st.IY0,
+                   st.ICOND))
+    return false;
   if (st.ICOND != 0) {
     if (!next_line(line)) return close_with(" => Error reading k-vector ranges... press <enter> to close");
-    read_values(line, st.Kxmin, st.Kxmax, st.Kymin, st.Kymax, st.Kzmin, st.Kzmax);
+    if (!read_values(line, "k-vector ranges", st.Kxmin, st.Kxmax, st.Kymin, st.Kymax, st.Kzmin, st.Kzmax)) return false;
     if (!next_line(line))
       return close_with(" => Error reading number of divisions of k-vector ranges... press <enter> to close");
-    read_values(line, st.ndiv_a, st.ndiv_b, st.ndiv_c);
+    if (!read_values(line, "number of divisions of k-vector ranges", st.ndiv_a, st.ndiv_b, st.ndiv_c)) return false;
     put("");
     put(" => Propagation vector to be searched between:");
     put(format_line("(A,2F8.4,A)", "     (Kxmin, Kxmax) =  (", st.Kxmin, st.Kxmax, ")"));
@@ -94,8 +110,7 @@ bool read_kvector_lines(Overlatt_State& st) {
   if (st.IY0 == 1) condition(" => Propagation vector : Component Y zero ");
   if (st.IZ0 == 1) condition(" => Propagation vector : Component Z zero ");
   if (!next_line(line)) return close_with(" => Error reading R-max to output solutions... press <enter> to close");
-  read_values(line, st.R_admis);
-  return true;
+  return read_values(line, "R-max to output solutions", st.R_admis);
 }
 
 }  // namespace
@@ -108,6 +123,7 @@ void get_texte(int unit, std::string& line, int& status) {
       line.clear();
       return;
     }
+    if (unit == input_unit) ++state().input_line;
     const auto first = raw.find_first_not_of(' ');
     line = first == std::string::npos ? std::string() : raw.substr(first);
     if (line.size() > 120) line.resize(120);
@@ -118,35 +134,62 @@ void get_texte(int unit, std::string& line, int& status) {
   }
 }
 
+bool refuse_input(const std::string& what) {
+  const Overlatt_State& st = state();
+  const std::string text = " => Error in " + latx_string_utilities::trim(st.input_file) + ", line " +
+                           std::to_string(st.input_line) + ": " + what;
+  put(text);
+  return close_with(text + "   ... press <enter> to close");
+}
+
 bool input_data() {
   Overlatt_State& st = state();
   std::string line;
 
   // Line 1: the title, read whole.
+  st.input_line = 1;
   if (runtime_units::read_line(input_unit, line) != runtime_iostat::iostat_ok) line.clear();
   st.title = line.substr(0, std::min<std::size_t>(line.size(), 80));
 
   if (!next_line(line)) return close_with(" => Error reading NOBS, Nsol, Idat, Ind & Kvt ... press <enter> to close");
-  read_values(line, st.NOBS, st.TOL, st.Nsol, st.Idat, st.Ind, st.Kvt);
+  if (!read_values(line, "NOBS, TOL, Nsol, Idat, Ind & Kvt", st.NOBS, st.TOL, st.Nsol, st.Idat, st.Ind, st.Kvt))
+    return false;
   if (st.NOBS > max_obs)
     return close_with(format_line("(A,I2,A)", " => Too many lines!, the maximum is: ", max_obs,
                                   "   ... press <enter> to close"));
+  // Without observations, or without their unit, nothing can be compared.
+  if (st.NOBS < 1) return refuse_input("NOBS = " + std::to_string(st.NOBS) + ": at least one observation is needed");
+  if (st.Idat != 1 && st.Idat != 2)
+    return refuse_input("Idat = " + std::to_string(st.Idat) +
+                        ": the observations are given as 2theta in degrees (1) or as d* = 1/d (2)");
+  if (!(st.TOL > 0.0f)) return refuse_input("TOL = " + shown(st.TOL) + ": the tolerance must be above 0");
 
   if (!next_line(line)) return close_with(" => Error reading cell parameters & Wavelength... press <enter> to close");
-  read_values(line, st.a, st.b, st.c, st.alpha, st.beta, st.gamma, st.lambda);
+  if (!read_values(line, "cell parameters & Wavelength", st.a, st.b, st.c, st.alpha, st.beta, st.gamma, st.lambda))
+    return false;
+  if (const std::string fault = latx_crystal_metrics::cell_fault({st.a, st.b, st.c}, {st.alpha, st.beta, st.gamma});
+      !fault.empty())
+    return refuse_input("cell parameters: " + fault);
+  if (!(st.lambda > 0.0f)) return refuse_input("Lambda = " + shown(st.lambda) + ": the wavelength must be above 0");
 
   for (int i = 1; i <= st.NOBS; ++i) {
     if (!next_line(line))
       return close_with(" => Error reading list of input data (2theta/ d*)... press <enter> to close");
     float value = 0.0f;
-    read_values(line, value);
+    const std::string what = "observation " + std::to_string(i);
+    if (!read_values(line, what.c_str(), value)) return false;
     st.obs_value(i) = value;
     if (st.Idat == 1) {
+      // A blank line leaves the observation at 0: no position to compare.
+      if (!(value > 0.0f && value < 180.0f))
+        return refuse_input(what + ": 2theta = " + shown(value) + " is not an angle above 0 and below 180 degrees");
       const float theta = 0.5f * value * to_rad;
       st.tth_obs(i) = value;
       st.s_obs(i) = 2.0f * std::sin(theta) / st.lambda;
       st.s_err(i) = st.TOL * to_rad * std::cos(theta) / st.lambda;
-    } else if (st.Idat == 2) {
+    } else {
+      if (!(value > 0.0f && st.lambda * value <= 2.0f))
+        return refuse_input(what + ": d* = " + shown(value) + " is not above 0 and at most 2/Lambda");
       st.s_obs(i) = value;
       st.s_err(i) = st.TOL;
       st.tth_obs(i) = 2.0f * std::asin(st.lambda * value / 2.0f) / to_rad;
@@ -159,11 +202,11 @@ bool input_data() {
 
   if (st.Kvt == 0) {
     if (!next_line(line)) return close_with(" => IaMax, IbMax & IcMax... press <enter> to close");
-    read_values(line, st.IaMax, st.IbMax, st.IcMax);
+    if (!read_values(line, "IaMax, IbMax & IcMax", st.IaMax, st.IbMax, st.IcMax)) return false;
     // Lines B and C are optional: a missing or unreadable one leaves one trial of the input cell.
-    if (!next_line(line) || read_values(line, st.NTRIALS, st.CSYSTEM) != runtime_iostat::iostat_ok) st.NTRIALS = 1;
+    if (!next_line(line) || !optional_values(line, st.NTRIALS, st.CSYSTEM)) st.NTRIALS = 1;
     float d[6] = {};
-    if (!next_line(line) || read_values(line, d[0], d[1], d[2], d[3], d[4], d[5]) != runtime_iostat::iostat_ok) {
+    if (!next_line(line) || !optional_values(line, d[0], d[1], d[2], d[3], d[4], d[5])) {
       st.NTRIALS = 1;
     } else {
       st.delta_A = d[0], st.delta_B = d[1], st.delta_C = d[2];

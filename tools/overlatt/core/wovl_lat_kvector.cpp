@@ -48,7 +48,7 @@ struct Point_Record {
 
 }  // namespace
 
-void propscan() {
+bool propscan() {
   Overlatt_State& st = state();
 
   // Reciprocal metric of the basic cell.
@@ -118,13 +118,19 @@ void propscan() {
       // The answers come from the input file, as raw lines.
       std::string answer;
       if (runtime_units::read_line(input_unit, answer) != runtime_iostat::iostat_ok) break;
+      ++st.input_line;
       if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) break;
       mess(" => New tolerance in (1/Angstroms): ");
       std::string value;
       if (runtime_units::read_line(input_unit, value) != runtime_iostat::iostat_ok) break;
+      ++st.input_line;
       float new_t = T;
-      runtime_format::read_list(value, new_t);
-      if (new_t > 0.0f) T = new_t;
+      std::string message;
+      if (runtime_format::read_list(value, &message, new_t) == runtime_iostat::iostat_bad_field)
+        return refuse_input("new tolerance: " + message);
+      if (!(new_t > 0.0f))
+        return refuse_input("new tolerance: " + runtime_format::free_form(new_t) + " is not above 0");
+      T = new_t;
     }
     put("");
     put(format_line("(A,I8,A)", " => Brillouin Zone divided in ", st.ndiv_a, " steps along a*"));
@@ -226,12 +232,13 @@ void propscan() {
       }
 
   // Reports.
+  st.k_written = written;
   if (written == 0) {
     const std::string line =
         format_line("(A,F8.5)", " => No solution found within the given tolerance: Error <", st.TOL);
     mess(line);
     put(line);
-    return;
+    return true;
   }
   mess("");
   const std::string head = format_line("(A,I2,A,I2,A)", " => List of the best ", st.Nsol, " solutions for ", st.NOBS,
@@ -249,7 +256,7 @@ void propscan() {
   }
   const std::array<float, 3> k1 = places >= 1 ? best[1].k : std::array<float, 3>{};
   put("");
-  put(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:");
+  put(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:");
   put("");
   put(format_line("(5X,A,F6.4,5X,A,F6.4,5X,A,F6.4)", "       Kx=", k1[0], "Ky=", k1[1], "Kz=", k1[2]));
   put("");
@@ -275,6 +282,7 @@ void propscan() {
     put(format_line("(A,I2,A,3F8.4,A)", "     and its harmonic of order ", st.N_harmonic, ", kn = (", m * k1[0],
                     m * k1[1], m * k1[2], ") "));
   }
+  return true;
 }
 
 }  // namespace overlatt_var

@@ -143,13 +143,20 @@ int overlatt_main(const std::vector<std::string>& arguments) {
   if (!input_data()) {
     status = 1;
   } else if (st.Kvt == 0) {
+    // A search that found no cell fails; one asked to list no solution (Nsol 0) does not.
     if (superlattice()) finish(start);
+    if (st.n_solutions == 0) status = 1;
   } else if (st.Kvt == 1) {
-    propscan();
-    finish(start);
+    if (propscan()) {
+      finish(start);
+      if (st.k_written == 0) status = 1;
+    } else {
+      status = 1;
+    }
   } else {
     mess(" => Invalid KV parameter!");
     finish(start);
+    status = 1;
   }
   runtime_units::close(listing_unit);
   runtime_units::close(input_unit);

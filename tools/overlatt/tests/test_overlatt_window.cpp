@@ -71,6 +71,11 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
         "     1  1  1   1      0.3750      0.3750     33.5797     33.5797      0.0000",
         "                                   k  = (  0.5000  0.0000  0.0000) "}},
       {"more observations than 40", "Too many\n41 0.05 5 1 3 0\n", 1, {}},
+      {"a cell that does not read whole", "Bad cell\n3 0.05 5 1 3 0\n3.9 3.9x 3.9 90 90 90 1.5406\n", 1,
+       {" => Error in job.sat, line 3: cell parameters & Wavelength: Bad real number for item 2 of list input: "
+        "'3.9x'"}},
+      {"no cell indexes the observations", "No cell\n1 0.001 3 2 1 0\n4 5 6 90 90 90 1.54\n0.01\n1 1 1\n", 1,
+       {" => There is no SOLUTION!"}},
       {"no cell line", "No cell\n3 0.05 5 1 3 0\n", 1, {}},
       {"no input file", nullptr, 1, {}},
   };
@@ -90,7 +95,7 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
     EXPECT_EQ(fs::exists(dir / "job.sup"), c.input != nullptr);
-    const std::string listing = suite_testing::read_file(dir / "job.sup");
+    const std::string listing = "\n" + suite_testing::read_file(dir / "job.sup");
     std::size_t at = 0;
     for (const std::string& line : c.listing) {
       const std::size_t found = listing.find("\n" + line + "\n", at);

@@ -338,7 +338,7 @@ void write_propagation_report() {
   }
   const k_vector& k = st.solution_k[0];
   kup("");
-  kup(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:");
+  kup(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:");
   kup("");
   kup(format_line("(4X,A,F7.4,4X,A,F7.4,4X,A,F7.4)", "       Kx=", k[0], "Ky=", k[1], "Kz=", k[2]));
   kup("");

@@ -4,6 +4,9 @@
 // the layout that fourier reads back.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "densivue_input.h"
@@ -114,7 +117,10 @@ struct Reader {
     const std::string key = key_of(lower);
     std::string rest = after_word(lower);
     if (key == "titl") {
-      job.title = lsu::fit_width(rest.empty() ? " !****  Fourier Maps Calculations Program ****!" : rest, 80);
+      // The title as the user wrote it, in its case and whole, so that a save writes it back.
+      const std::string title = after_word(own);
+      job.title = title.empty() ? lsu::fit_width(" !****  Fourier Maps Calculations Program ****!", 80)
+                                : lsu::fit_width(title, std::max<std::size_t>(80, title.size()));
       job.have_title = 1;
     } else if (key == "cell") {
       const Numbers v = numbers_of(rest);
@@ -242,6 +248,19 @@ std::string form_words() {
   return words.empty() ? "h k l fo fc phase" : words;
 }
 
+// A number in a field `width` wide with `decimals` decimals, or with as many more as it needs to
+// be read back as the same number to the precision it is held in (a coordinate read as 0.18738 is
+// not written back as 0.1874); the field widens with them.
+std::string number(float value, int width, int decimals) {
+  const float close = 4.0f * std::numeric_limits<float>::epsilon() * std::abs(value);
+  std::string text;
+  for (int more = 0; more <= 4; ++more) {
+    text = format_line("(f" + std::to_string(width + more) + "." + std::to_string(decimals + more) + ")", value);
+    if (std::abs(std::strtof(text.c_str(), nullptr) - value) <= close) break;
+  }
+  return text;
+}
+
 const char* const kind_lines[] = {" Fourier fobs",           " Fourier fcalc",          " Fourier difference",
                                   " Fourier patterson fosq", " Fourier patterson fcsq", " Fourier aabb",
                                   " Fourier user"};
@@ -278,12 +297,12 @@ bool write_control_file(const std::string& file) {
   if (unit < 0 || runtime_units::open(unit, file, {.status = "replace", .action = "write"}) != iostat_ok) return false;
   const auto put = [unit](const std::string& text) { runtime_units::write_line(unit, text); };
   put(" !---- Title ----!");
-  put(" Title  " + lsu::fit_width(job.title, 80));
+  put(" Title  " + lsu::fit_width(job.title, std::max<std::size_t>(80, trim(job.title).size())));
   put(" ");
   put(" !---- Cell Parameters ----!");
   const auto& c = job.cell_par;
-  put(" Cell " + format_line("(3f8.4,3f8.2)", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
-                             c.angles[2]));
+  put(" Cell " + number(c.lengths[0], 8, 4) + number(c.lengths[1], 8, 4) + number(c.lengths[2], 8, 4) +
+      number(c.angles[0], 8, 2) + number(c.angles[1], 8, 2) + number(c.angles[2], 8, 2));
   put(" ");
   put(" !---- Space Group ----!");
   put(" Spgr " + lsu::fit_width(job.spg_symbol, 20));
@@ -296,8 +315,9 @@ bool write_control_file(const std::string& file) {
     put(" !---- Atoms list ----!");
     for (int i = 1; i <= job.atoms.natoms; ++i) {
       const auto& a = job.atoms.atoms(i);
-      std::string line = " Atom  " + lsu::fit_width(a.label, 4) + format_line("(3f8.4)", a.x[0], a.x[1], a.x[2]);
-      if (a.occ > 0.0f) line += format_line("(f8.3)", a.occ);
+      std::string line = " Atom  " + lsu::fit_width(a.label, 4) + number(a.x[0], 8, 4) + number(a.x[1], 8, 4) +
+                         number(a.x[2], 8, 4);
+      if (a.occ > 0.0f) line += number(a.occ, 8, 3);
       put(line);
     }
     put(" ");
@@ -306,10 +326,10 @@ bool write_control_file(const std::string& file) {
   put(kind_lines[std::clamp(job.fourier_type, 1, 7) - 1]);
   if (job.grid[0] > 0 && job.grid[1] > 0 && job.grid[2] > 0)
     put(" Grid " + format_line("(3i4)", job.grid[0], job.grid[1], job.grid[2]));
-  put(" F000 " + format_line("(2f10.4)", job.f000, job.f000_factor));
+  put(" F000 " + number(job.f000, 10, 4) + number(job.f000_factor, 10, 4));
   if (std::abs(job.s_min) > 0.0001f || std::abs(job.s_max) > 0.0001f)
-    put(" Reflec Srange " + format_line("(2f10.4)", job.s_min, job.s_max));
-  if (std::abs(job.sigma_cut) > 0.0001f) put(" Reflec Sigma " + format_line("(f10.4)", job.sigma_cut));
+    put(" Reflec Srange " + number(job.s_min, 10, 4) + number(job.s_max, 10, 4));
+  if (std::abs(job.sigma_cut) > 0.0001f) put(" Reflec Sigma " + number(job.sigma_cut, 10, 4));
   put(" ");
   put(" !---- Files Information ----!");
   put(" File fou " + trim(job.reflection_file));
@@ -320,7 +340,7 @@ bool write_control_file(const std::string& file) {
     put(" !---- Additional List ----!");
     if (job.list_mode == 1 || job.list_mode == 3) put(" List atom");
     if (job.list_mode == 2 || job.list_mode == 3)
-      put(" List dist " + format_line("(3f7.3)", job.dist_min, job.dist_max, job.dist_third));
+      put(" List dist " + number(job.dist_min, 7, 3) + number(job.dist_max, 7, 3) + number(job.dist_third, 7, 3));
     put(" ");
   }
   if (job.npeaks_wanted != 0) {

@@ -1,6 +1,8 @@
 // The input dialog 116 "Input Data": eight tab pages that edit the job in
 // memory, each with its handler of init, write, read, modify and button.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 
 #include "densivue_input.h"
@@ -45,6 +47,36 @@ void page_failure(std::string_view message) {
   flags.error_flag = true;
 }
 
+// The numbers of the job that the pages show, each with the text its field was given: a field
+// whose text the user leaves as it was gives back the job's number whole, not the fewer decimals
+// that its format shows. Keyed by field, and by grid column and row. The title likewise.
+struct Shown {
+  std::string text;
+  float value = 0.0f;
+};
+std::map<std::array<int, 3>, Shown> shown;
+std::string shown_title;
+
+void put_real(int id, float value, const std::string& format = "") {
+  gui::WDialogPutReal(id, value, format);
+  std::string text;
+  gui::WDialogGetString(id, text);
+  shown[{id, 0, 0}] = {text, value};
+}
+
+void put_cell_real(int grid, int column, int row, float value, const std::string& format) {
+  gui::WGridPutCellReal(grid, column, row, value, format);
+  std::string text;
+  gui::WGridGetCellString(grid, column, row, text);
+  shown[{grid, column, row}] = {text, value};
+}
+
+// The number shown by `key` when its text is the one it was given, else none.
+const Shown* unchanged(const std::array<int, 3>& key, const std::string& text) {
+  const auto it = shown.find(key);
+  return it != shown.end() && it->second.text == text ? &it->second : nullptr;
+}
+
 std::string get_string(int id) {
   std::string text;
   gui::WDialogGetString(id, text);
@@ -57,9 +89,21 @@ int get_int(int id, int value = 0) {
 }
 
 float get_real(int id, float value = 0.0f) {
+  std::string text;
+  gui::WDialogGetString(id, text);
+  if (const Shown* kept = unchanged({id, 0, 0}, text)) return kept->value;
   double v = value;
   gui::WDialogGetReal(id, v);
   return static_cast<float>(v);
+}
+
+double get_cell_real(int grid, int column, int row) {
+  std::string text;
+  gui::WGridGetCellString(grid, column, row, text);
+  if (const Shown* kept = unchanged({grid, column, row}, text)) return kept->value;
+  double v = 0.0;
+  gui::WGridGetCellReal(grid, column, row, v);
+  return v;
 }
 
 bool ticked(int id) {
@@ -201,8 +245,8 @@ void cell_page(std::string_view action) {
       break;
     case 'w':
       for (int c = 0; c < 3; ++c) {
-        gui::WDialogPutReal(lengths[c], job.cell_par.lengths[c], "(F8.4)");
-        gui::WDialogPutReal(angles[c], job.cell_par.angles[c], "(F8.3)");
+        put_real(lengths[c], job.cell_par.lengths[c], "(F8.4)");
+        put_real(angles[c], job.cell_par.angles[c], "(F8.3)");
       }
       break;
     case 'r':
@@ -300,8 +344,8 @@ void fourier_page(std::string_view action) {
       break;
     case 'w': {
       gui::WDialogPutOption(1016, std::clamp(job.fourier_type, 1, 6));
-      gui::WDialogPutReal(1014, job.f000);
-      gui::WDialogPutReal(1015, job.f000_factor);
+      put_real(1014, job.f000);
+      put_real(1015, job.f000_factor);
       const bool given = job.grid[0] != 0 && job.grid[1] != 0 && job.grid[2] != 0;
       gui::WDialogPutRadioButton(given ? 1024 : 1019);
       for (int c = 0; c < 3; ++c) {
@@ -361,9 +405,9 @@ void atoms_page(std::string_view action) {
         for (int i = 1; i <= job.atoms.natoms; ++i) {
           const auto& a = job.atoms.atoms(i);
           gui::WGridPutCellString(Atom_Grid, 1, i, trim(a.label).substr(0, 4));
-          for (int c = 0; c < 3; ++c) gui::WGridPutCellReal(Atom_Grid, 2 + c, i, a.x[c], "(f8.4)");
-          gui::WGridPutCellReal(Atom_Grid, 5, i, a.occ, "(f8.4)");
-          gui::WGridPutCellReal(Atom_Grid, 6, i, a.biso, "(f8.4)");
+          for (int c = 0; c < 3; ++c) put_cell_real(Atom_Grid, 2 + c, i, a.x[c], "(f8.4)");
+          put_cell_real(Atom_Grid, 5, i, a.occ, "(f8.4)");
+          put_cell_real(Atom_Grid, 6, i, a.biso, "(f8.4)");
         }
       } else {
         gui::WDialogPutRadioButton(1003);
@@ -407,7 +451,7 @@ void atoms_page(std::string_view action) {
             latx_atomic_tables::Get_Chemical_Symbol(a.label, symbol);
             a.chem_symbol = lsu::fit_width(symbol, 2);
             double v[5] = {0, 0, 0, 0, 0};
-            for (int c = 0; c < 5; ++c) gui::WGridGetCellReal(Atom_Grid, 2 + c, i, v[c]);
+            for (int c = 0; c < 5; ++c) v[c] = get_cell_real(Atom_Grid, 2 + c, i);
             a.x = {float(v[0]), float(v[1]), float(v[2])};
             a.occ = float(v[3]);
             a.biso = float(v[4]);
@@ -448,9 +492,9 @@ void reflections_page(std::string_view action) {
       break;
     case 'w':
       gui::WDialogPutString(1050, trim(job.reflection_file));
-      gui::WDialogPutReal(1077, job.s_min, "(f8.3)");
-      gui::WDialogPutReal(1149, job.s_max, "(f8.3)");
-      gui::WDialogPutReal(1150, job.sigma_cut, "(f8.3)");
+      put_real(1077, job.s_min, "(f8.3)");
+      put_real(1149, job.s_max, "(f8.3)");
+      put_real(1150, job.sigma_cut, "(f8.3)");
       for (int c = 0; c < 9; ++c) gui::WDialogPutInteger(spins[c], *columns[c]);
       break;
     case 'r':
@@ -519,9 +563,9 @@ void list_page(std::string_view action) {
       gui::WDialogPutCheckBox(1118, geometry ? 1 : 0);
       enable(geometry);
       if (geometry) {
-        gui::WDialogPutReal(1119, job.dist_min, "(f8.3)");
-        gui::WDialogPutReal(1122, job.dist_max, "(f8.3)");
-        gui::WDialogPutReal(1126, job.dist_third, "(f8.3)");
+        put_real(1119, job.dist_min, "(f8.3)");
+        put_real(1122, job.dist_max, "(f8.3)");
+        put_real(1126, job.dist_third, "(f8.3)");
       }
       break;
     }
@@ -547,9 +591,12 @@ void list_page(std::string_view action) {
 void input_data_dialog(int page) {
   if (page != 0) flags.job_modified = false;
   gui::WDialogLoad(Dlg_Input);
+  shown.clear();
   for (const int p : page_order) on_page(p, page == 0 ? "init" : "write");
   gui::WDialogSelect(Dlg_Input);
   if (page != 0) gui::WDialogPutString(Title_Field, trim(job.title));
+  // A title longer than its field comes back whole when the user leaves the field as it was.
+  shown_title = page != 0 ? get_string(Title_Field) : std::string(1, '\0');
   if (page > 0) gui::WDialogPutTab(Tab_Field, page);
   gui::WDialogShow(gui::DialogSemiModeless, gui::PlaceCentred, gui::PlaceCentred);
   gui::WMessageAccept(gui::MsgFieldChanged, true);
@@ -567,7 +614,8 @@ void input_data_dialog(int page) {
         break;
       } else if (button == Button_OK) {
         gui::WDialogSelect(Dlg_Input);
-        job.title = lsu::fit_width(get_string(Title_Field), 80);
+        if (const std::string title = get_string(Title_Field); title != shown_title)
+          job.title = lsu::fit_width(title, 80);
         if (read_pages()) {
           if (page != 0) flags.job_modified = true;
           break;

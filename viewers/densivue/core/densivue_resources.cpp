@@ -138,13 +138,17 @@ void register_input_dialog() {
       real_field(1010, "c:", 0, 200, "(F8.4)"),
       real_field(1013, "gamma:", 0, 150, "(F8.3)", 0, true),
   }});
+  // The three ways of giving the group are one choice: their radio buttons follow one another in
+  // a box of their own, and the fields they choose stand in the box beside it, row for row.
   WDialogRegister({.id = Page_Space_Group, .title = "Space Group", .fields = {
-      {.id = 1021, .kind = FieldRadio, .caption = "Number on International Tables:"},
-      spin(1020, "", 0, 230, "0", 0, true),
-      {.id = 1022, .kind = FieldRadio, .caption = "Hermann-Mauguin Symbol:", .checked = true},
-      {.id = 1017, .kind = FieldCombo, .beside = true, .width = 16},
-      {.id = 1023, .kind = FieldRadio, .caption = "Hall Symbol:"},
-      {.id = 1018, .kind = FieldCombo, .beside = true, .width = 20},
+      {.id = 1107, .kind = FieldGroup},
+      {.id = 1021, .kind = FieldRadio, .caption = "Number on International Tables:", .parent = 1107},
+      {.id = 1022, .kind = FieldRadio, .caption = "Hermann-Mauguin Symbol:", .parent = 1107, .checked = true},
+      {.id = 1023, .kind = FieldRadio, .caption = "Hall Symbol:", .parent = 1107},
+      {.id = 1108, .kind = FieldGroup, .beside = true},
+      spin(1020, "", 0, 230, "0", 1108),
+      {.id = 1017, .kind = FieldCombo, .parent = 1108, .width = 16},
+      {.id = 1018, .kind = FieldCombo, .parent = 1108, .width = 20},
   }});
   WDialogRegister({.id = Page_Fourier, .title = "Fourier Calculations", .fields = {
       {.id = 1101, .kind = FieldGroup, .caption = "Fourier Synthesis"},

@@ -138,4 +138,168 @@ TEST(DensivueProgram, AGarbageBinaryMapIsSaidSoAndTheProgramGoesOn) {
   }
 }
 
+// densivue run in the scratch folder by an event script; its exit status (-1 when it could not run).
+int densivue_with_script(const std::string& script, const std::vector<std::string>& arguments = {}) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directories(dir / "home");
+  std::ofstream(dir / "script.txt") << "timeout 60\n" << script;
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  unsetenv("QUARVEL");
+  int status = -1;
+  if (!runtime_system::execute_program_to_file(DENSIVUE_PROGRAM, arguments, "screen.log", &status)) return -1;
+  return status;
+}
+
+// The numbers of a line after its keyword.
+std::vector<double> numbers_after(const std::string& line, std::size_t skip_words) {
+  std::istringstream words(line);
+  std::string word;
+  for (std::size_t k = 0; k < skip_words; ++k) words >> word;
+  std::vector<double> found;
+  for (double v; words >> v;) found.push_back(v);
+  return found;
+}
+
+// The lines of a file that begin, after their blanks, with a keyword.
+std::vector<std::string> lines_of(const fs::path& file, const std::string& keyword) {
+  std::ifstream in(file);
+  std::vector<std::string> found;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, keyword.size(), keyword) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+// A job opened, edited and saved again keeps what the user wrote and the edit left alone: the title
+// in its case and whole, beyond the 80 characters of the title field, and the decimals of the cell
+// and the coordinates beyond those that the pages show; what the edit changed is saved as typed.
+TEST(DensivueProgram, ASavedJobKeepsWhatTheEditLeftAsItWas) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  const std::string title =
+      "PbSO4 D1A neutron 1.909 A: IUCr Rietveld round robin (R.J. Hill 1992), model of the starting CIF";
+  std::ofstream("job.inp") << "! A job written by hand\n"
+                              "Titl  " << title << "\n"
+                              "Cell      8.46685    5.38953    6.94872   90.0000   90.0000   90.0000\n"
+                              "Atom  Pb       0.18738   0.25000   0.16728   1.00000\n"
+                              "Atom  O3       0.08081   0.02706   0.80929   0.50000\n"
+                              "Spgr P n m a\n"
+                              "Fourier Fobs\n"
+                              "File  fou job.fou\n"
+                              "Form    h k l fo fc phase\n"
+                              "List   dist  0.65  2.625\n"
+                              "File   bin\n"
+                              "End\n";
+  const std::vector<double> cell{8.46685, 5.38953, 6.94872, 90, 90, 90};
+  const std::vector<std::vector<double>> atoms{{0.18738, 0.25, 0.16728, 1.0}, {0.08081, 0.02706, 0.80929, 0.5}};
+  const struct {
+    const char* what;
+    const char* edit;  // the command and what is typed in the dialog
+    std::string title;
+    std::vector<double> cell;
+    std::vector<std::vector<double>> atoms;
+  } cases[] = {
+      {"the title left as it was", "command 0 40010\nwait dialog \"Input Data\"\n", title, cell, atoms},
+      {"a cell edge typed", "command 0 40013\nwait dialog \"Input Data\"\ntext 103 1008 \"8.5\"\n", title,
+       {8.5, 5.38953, 6.94872, 90, 90, 90}, atoms},
+      {"a coordinate typed", "command 0 40009\nwait dialog \"Input Data\"\ncell 118 1007 2 2 \"0.123456\"\n", title,
+       cell, {{0.18738, 0.25, 0.16728, 1.0}, {0.123456, 0.02706, 0.80929, 0.5}}},
+      {"a new title typed", "command 0 40010\nwait dialog \"Input Data\"\ntext \"Input Data\" 1147 \"A Short Title\"\n",
+       "A Short Title", cell, atoms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "saved.inp");
+    ASSERT_EQ(densivue_with_script(std::string("wait window 0\n"
+                                               "command 0 40026\n"
+                                               "wait dialog \"Load Input File\"\n"
+                                               "file job.inp\n") +
+                                   c.edit +
+                                   "button \"Input Data\" 1\n"
+                                   "command 0 40027\n"
+                                   "wait dialog \"Save Input Data\"\n"
+                                   "file saved.inp\n"
+                                   "command 0 40024\n"
+                                   "wait dialog \"\"\n"
+                                   "button \"\" 2\n"
+                                   "wait exit\n"),
+              0)
+        << suite_testing::read_file(dir / "screen.log");
+    const fs::path saved = dir / "saved.inp";
+    ASSERT_TRUE(fs::exists(saved));
+    const std::vector<std::string> titles = lines_of(saved, "Title");
+    ASSERT_EQ(titles.size(), 1u);
+    std::string written = titles[0].substr(titles[0].find("Title") + 5);
+    written = written.substr(written.find_first_not_of(' '));
+    written = written.substr(0, written.find_last_not_of(' ') + 1);
+    EXPECT_EQ(written, c.title);
+    const std::vector<std::string> cells = lines_of(saved, "Cell");
+    ASSERT_EQ(cells.size(), 1u);
+    const std::vector<double> read_cell = numbers_after(cells[0], 1);
+    ASSERT_EQ(read_cell.size(), 6u) << cells[0];
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(read_cell[k], c.cell[k], 1e-6) << cells[0];
+    const std::vector<std::string> atom_lines = lines_of(saved, "Atom");
+    ASSERT_EQ(atom_lines.size(), c.atoms.size());
+    for (std::size_t a = 0; a < c.atoms.size(); ++a) {
+      const std::vector<double> read_atom = numbers_after(atom_lines[a], 2);
+      ASSERT_EQ(read_atom.size(), 4u) << atom_lines[a];
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(read_atom[k], c.atoms[a][k], 1e-6) << atom_lines[a];
+    }
+    const std::vector<std::string> distances = lines_of(saved, "List dist");
+    ASSERT_EQ(distances.size(), 1u);
+    EXPECT_EQ(numbers_after(distances[0], 2), (std::vector<double>{0.65, 2.625, 2.625})) << distances[0];
+  }
+  // fourier takes the saved job, its widened numbers and its long title line.
+  std::ofstream("job.fou") << " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 0\n 0 0 1 0.25 0.25 0\n";
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(FOURIER_PROGRAM, {"saved.inp"}, "fourier.log", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "saved.fout");
+}
+
+// The space group of a new job is given one way at a time: by its number, its Hermann-Mauguin
+// symbol or its Hall symbol, each radio button taking the choice from the others, and the job
+// written takes the group of the way chosen.
+TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::ofstream("new.fou") << " 1 0 0 1 1 0\n";
+  const struct {
+    const char* way;
+    const char* group;
+  } cases[] = {
+      {"check 104 1022\noption 104 1017 126\n", "P 21/C"},         // the symbol's list, rows of the table
+      {"check 104 1023\noption 104 1018 130\n", "P 21/N"},         // the Hall list: -P 2yn
+      {"check 104 1022\ncheck 104 1021\ntext 104 1020 \"62\"\n", "P N M A"},  // back to the number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    fs::remove(dir / "new.inp");
+    ASSERT_EQ(densivue_with_script(std::string("wait window 0\n"
+                                               "command 0 40025\n"
+                                               "wait dialog \"Input Data\"\n"
+                                               "text 102 1028 \"new\"\n"
+                                               "tab \"Input Data\" 1002 103\n"
+                                               "text 103 1008 \"5\"\ntext 103 1009 \"6\"\ntext 103 1010 \"7\"\n"
+                                               "text 103 1011 \"90\"\ntext 103 1012 \"95\"\ntext 103 1013 \"90\"\n"
+                                               "tab \"Input Data\" 1002 104\n") +
+                                   c.way +
+                                   "tab \"Input Data\" 1002 115\n"
+                                   "button 115 1271\n"
+                                   "wait dialog \"Load Reflections File\"\n"
+                                   "file new.fou\n"
+                                   "button \"Input Data\" 1\n"
+                                   "wait dialog \"Save Input Data\"\n"
+                                   "file new.inp\n"
+                                   "command 0 40024\n"
+                                   "wait exit\n"),
+              0)
+        << suite_testing::read_file(dir / "screen.log");
+    const std::vector<std::string> groups = lines_of(dir / "new.inp", "Spgr");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0], " Spgr " + std::string(c.group) + std::string(20 - std::string(c.group).size(), ' '));
+  }
+}
+
 }  // namespace

@@ -58,8 +58,14 @@ int line_count = 0;
 // An error of the line: the message and the note that names the line.
 void line_failure(const Control_Line& c, std::string_view text) {
   run_failure(text);
-  // The number that could not be read, when the numbers of the line were the fault.
-  line_note(trim(run.input_file), c.number, lsu::err_string ? trim(lsu::err_string_mess) + " in: " + c.own : c.own);
+  line_note(trim(run.input_file), c.number, c.own);
+}
+
+// An error of the numbers of the line: as above, the note also saying which word was no number
+// when that stopped them.
+void numbers_failure(const Control_Line& c, std::string_view text, const Numbers& v) {
+  run_failure(text);
+  line_note(trim(run.input_file), c.number, v.fault.empty() ? c.own : v.fault + " in: " + c.own);
 }
 
 // An error of a value of the line: the message, and the note that names the line and the value.
@@ -91,7 +97,7 @@ std::string cell_fault(const Numbers& v) {
 
 void read_cell(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 6) return line_failure(c, "Cell Parameters in Input File");
+  if (v.n != 6) return numbers_failure(c, "Cell Parameters in Input File", v);
   if (const std::string fault = cell_fault(v); !fault.empty())
     return value_failure(c, "Cell Parameters in Input File", fault);
   latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
@@ -101,7 +107,7 @@ void read_cell(const Control_Line& c) {
 
 void read_f000(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n > 2) return line_failure(c, "F000 Parameters in Input File");
+  if (v.n > 2) return numbers_failure(c, "F000 Parameters in Input File", v);
   if (!finite_values(c, v, v.n, "F000 Parameters in Input File")) return;
   run.f000 = v.n >= 1 ? v.r[0] : 0.0f;
   if (v.n == 2) run.scale = v.r[1];
@@ -123,7 +129,7 @@ void read_atom(const Control_Line& c) {
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
   // A word after the label that is no number (an occupancy "abc") is an error, not the end of the numbers.
-  if (v.n < 3 || lsu::err_string) return line_failure(c, "Coordinates of the atom are wrong");
+  if (v.n < 3 || !v.fault.empty()) return numbers_failure(c, "Coordinates of the atom are wrong", v);
   if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
   run.have_atoms = 1;
   if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
@@ -175,7 +181,7 @@ bool read_matrix_rows(const Control_Line& c, int first) {
     const Numbers v = numbers_of(line);
     const Control_Line row_line{line, lsu::l_case(line), line_count};
     if (v.n != 3) {
-      line_failure(row_line, "Invalid format for transformation U matrix");
+      numbers_failure(row_line, "Invalid format for transformation U matrix", v);
       return false;
     }
     if (!finite_values(row_line, v, 3, "Invalid format for transformation U matrix")) return false;
@@ -197,7 +203,7 @@ void read_transformation(const Control_Line& c) {
     } else if (v.n == 0) {
       if (!read_matrix_rows(c, 0)) return;
     } else {
-      return line_failure(c, "In U transformation matrix");
+      return numbers_failure(c, "In U transformation matrix", v);
     }
   }
   run.have_tran = 1;
@@ -209,17 +215,17 @@ void read_reflection_limits(const Control_Line& c) {
   const Numbers v = numbers_of(rest);
   if (!finite_values(c, v, v.n, "In reflections limits")) return;
   if (which == "sran") {
-    if (v.n != 2) return line_failure(c, "You must write the values for (Smax-Smin) range");
+    if (v.n != 2) return numbers_failure(c, "You must write the values for (Smax-Smin) range", v);
     run.s_max = std::max(v.r[0], v.r[1]);
     run.s_min = std::min(v.r[0], v.r[1]);
   } else if (which == "smax") {
-    if (v.n != 1) return line_failure(c, "Write the value for Smax");
+    if (v.n != 1) return numbers_failure(c, "Write the value for Smax", v);
     run.s_max = v.r[0];
   } else if (which == "smin") {
-    if (v.n != 1) return line_failure(c, "Write the value for Smin");
+    if (v.n != 1) return numbers_failure(c, "Write the value for Smin", v);
     run.s_min = v.r[0];
   } else if (which == "sigm") {
-    if (v.n != 1) return line_failure(c, "Write the value for Sigma");
+    if (v.n != 1) return numbers_failure(c, "Write the value for Sigma", v);
     run.sigma_cut = v.r[0];
   } else {
     return line_failure(c, "In reflections limits");
@@ -229,7 +235,7 @@ void read_reflection_limits(const Control_Line& c) {
 
 void read_grid(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 3) return line_failure(c, "In Grid values");
+  if (v.n != 3) return numbers_failure(c, "In Grid values", v);
   run.grid = {v.i[0], v.i[1], v.i[2]};
   run.have_grid = 1;
 }
@@ -285,8 +291,9 @@ void read_file_line(const Control_Line& c) {
 
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 1) return line_failure(c, "You need indicate the number of peaks to found...");
-  if (v.i[0] < 1) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
+  if (v.n != 1) return numbers_failure(c, "You need indicate the number of peaks to found...", v);
+  // A count of 0 is refused by the peak search itself; a negative count is no count at all.
+  if (v.i[0] < 0) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
   run.npeaks_wanted = v.i[0];
   run.do_scan = 1;
 }
@@ -299,7 +306,7 @@ void read_list(const Control_Line& c) {
   } else if (which == "dist") {
     run.list_mode = run.list_mode == 0 || run.list_mode == 2 ? 2 : 3;
     const Numbers v = numbers_of(rest);
-    if (v.n == 1 || lsu::err_string) return line_failure(c, "In List Dist values");
+    if (v.n == 1 || !v.fault.empty()) return numbers_failure(c, "In List Dist values", v);
     if (!finite_values(c, v, std::min(v.n, 3), "In List Dist values")) return;
     for (int k = 0; k < std::min(v.n, 3); ++k)
       if (v.r[k] < 0.0f) return value_failure(c, "In List Dist values", "a distance below 0");
@@ -477,7 +484,7 @@ void read_reflection_file() {
     // A line that begins with a number is a reflection, and all its columns must be numbers.
     std::string first_words = text;
     const bool starts_as_number = number_like(take_word(first_words));
-    if (starts_as_number && lsu::err_string && v.n < std::max(5, columns_needed)) {
+    if (starts_as_number && !v.fault.empty() && v.n < std::max(5, columns_needed)) {
       run_failure("In the Reflections File");
       std::string words = text, word;
       for (int w = 0; w <= v.n; ++w) word = take_word(words);

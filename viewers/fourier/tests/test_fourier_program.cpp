@@ -716,6 +716,54 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
   }
 }
 
+// The lines of the listing that begin " => ": the run's messages and notes.
+std::vector<std::string> listing_messages(const std::string& listing) {
+  std::vector<std::string> found;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with(" => ")) found.push_back(line);
+  return found;
+}
+
+// A refused line of the control file gives its message and the line that holds it, and nothing that
+// names another cause (a number not read on a line that holds none, left over from the lines before).
+TEST(FourierBadInput, ARefusedControlLineGivesItsMessageAndItsLineOnly) {
+  const struct {
+    const char* line;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"Fourier patt xxxx", {" => Message Error: Patterson type wrong", " => Line 4 of job.inp: Fourier patt xxxx"}},
+      {"Fourier zzzz", {" => Message Error: Fourier Synthesis Type Wrong", " => Line 4 of job.inp: Fourier zzzz"}},
+      {"# comment", {" => Message Error: Unknown command name: # co", " => Line 4 of job.inp: # comment"}},
+      {"List foo", {" => Message Error: In List command...", " => Line 4 of job.inp: List foo"}},
+      {"File foo", {" => Message Error: In File command...", " => Line 4 of job.inp: File foo"}},
+      {"File fou nofile.fou",
+       {" => Message Error: Opening the HKL - F's Data File: nofile.fou", " => Line 4 of job.inp: File fou nofile.fou"}},
+      {"Fourier fobs mem nomem.den",
+       {" => Message Error: File with Maximum Entropy Density doesn't exist!",
+        " => Line 4 of job.inp: Fourier fobs mem nomem.den"}},
+      {"Grid 8 8", {" => Message Error: In Grid values", " => Line 4 of job.inp: Grid 8 8"}},
+      // Where the numbers of the line are at fault, the word that is no number is named.
+      {"Grid 8 x 8",
+       {" => Message Error: In Grid values",
+        " => Line 4 of job.inp: The variable cannot be computed as a number in GETNUM in: Grid 8 x 8"}},
+      // A search for no peak is refused by the peak search, after the map; a negative count at its line.
+      {"Scan 0", {" => Message Error: Number of peaks to found is zero"}},
+      {"Scan -2", {" => Message Error: The number of peaks to find must be positive", " => Line 4 of job.inp: -2 in: Scan -2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    // Right after the space group, whose symbol is no number.
+    two_atoms_job({{"Spgr P 1", "Spgr P 1\n" + std::string(c.line)}}, {});
+    EXPECT_EQ(fourier_in_scratch("job"), 1);
+    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    EXPECT_EQ(listing_messages(listing), c.messages) << listing;
+    EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "job.pks"));
+  }
+}
+
 // Asking for more peaks than the map can have finds all it has: the same peaks as asking for exactly those.
 TEST(FourierBadInput, AScanOfMorePeaksThanTheMapHasFindsThemAll) {
   two_atoms_job({{"End", "Scan 2147483647\nEnd"}}, {});

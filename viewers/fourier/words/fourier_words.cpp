@@ -12,6 +12,7 @@ namespace lsu = latx_string_utilities;
 Numbers numbers_of(std::string_view text) {
   Numbers v;
   lsu::getnum(text, v.r, v.i, v.n);
+  if (lsu::err_string) v.fault = lsu::trim(lsu::err_string_mess);
   return v;
 }
 

@@ -16,6 +16,8 @@ struct Numbers {
   std::array<float, 15> r{};
   std::array<int, 15> i{};
   int n = 0;
+  // Why the numbers stopped before the end of the text (a word that is no number); empty when they did not.
+  std::string fault;
 };
 
 // The blank-separated numbers of a text, up to the first word that is not a number.

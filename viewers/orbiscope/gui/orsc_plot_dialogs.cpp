@@ -43,13 +43,17 @@ std::string field_text(int field, std::size_t width) {
   return text.substr(0, std::min(text.size(), width));
 }
 
-// Builds a cell from six values; on a refusal shows the module's message and gives false.
-bool build_cell(const std::array<float, 6>& v, cm::Cell_Type& cell) {
+// Builds cell `number` of the dialog from six values; when they make no cell (the metrics module's
+// check, or its refusal while building) shows why and gives false, the cell left as it was.
+bool build_cell(const std::array<float, 6>& v, int number, cm::Cell_Type& cell) {
+  std::string fault = cm::cell_fault({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
   cm::Cell_Type built;
-  cm::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, built);
-  if (cm::crys_error_flag || !(built.volume > 0.0f) || !std::isfinite(built.volume)) {
-    latx_gui_messages::Error_Message(cm::crys_error_flag ? lsu::trim(cm::crys_error_message)
-                                                         : std::string("Bad cell parameters"));
+  if (fault.empty()) {
+    cm::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, built);
+    if (cm::crys_error_flag) fault = lsu::trim(cm::crys_error_message);
+  }
+  if (!fault.empty()) {
+    latx_gui_messages::Error_Message("Cell Parameters (" + std::to_string(number) + "): " + fault);
     return false;
   }
   cell = built;
@@ -63,7 +67,7 @@ void extra_cell(int field, int number) {
   std::array<float, 6> v{};
   if (runtime_format::read_list(text, v[0], v[1], v[2], v[3], v[4], v[5]) != 0) return;
   // A cell refused keeps its previous value and leaves the count of cells as it was.
-  if (!build_cell(v, op::cells(number))) return;
+  if (!build_cell(v, number, op::cells(number))) return;
   op::n_cells = std::max(op::n_cells, number);
 }
 
@@ -97,7 +101,7 @@ bool dialog_cell() {
       if (n < 6)
         latx_gui_messages::Error_Message("6 real numbers should be given for the cell parameters");
       else
-        build_cell(v, op::cells(1));
+        build_cell(v, 1, op::cells(1));
     }
     if (multiple == 1) {
       extra_cell(FieldCell2, 2);

@@ -3,6 +3,7 @@
 // cells index every representative, and their Niggli and conventional cells.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,20 +149,6 @@ std::vector<Vector> representatives(const std::vector<Vector>& list, const std::
   return reps;
 }
 
-// Whether the representatives span the three dimensions of space.
-bool three_independent(const std::vector<Vector>& reps) {
-  mat3<double> s{};
-  for (const Vector& r : reps)
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j)
-        s(i, j) += static_cast<double>(r.v[static_cast<std::size_t>(i - 1)]) * r.v[static_cast<std::size_t>(j - 1)] /
-                   (static_cast<double>(r.length) * r.length);
-  const double det = s(1, 1) * (s(2, 2) * s(3, 3) - s(2, 3) * s(3, 2)) -
-                     s(1, 2) * (s(2, 1) * s(3, 3) - s(2, 3) * s(3, 1)) +
-                     s(1, 3) * (s(2, 1) * s(3, 2) - s(2, 2) * s(3, 1));
-  return det > 1.0e-6;
-}
-
 // The mean distance of the representatives' indices under M from integers.
 float agreement(const mat3<float>& M, const std::vector<Vector>& reps) {
   float sum = 0.0f;
@@ -184,7 +171,9 @@ std::vector<Candidate> candidate_cells(const std::vector<Vector>& reps) {
       for (int k = j + 1; k <= nr; ++k) {
         if (static_cast<int>(found.size()) >= max_candidates) return found;
         const mat3<float> V = basis(reps, i, j, k);
-        const float volume = 1.0f / std::abs(m3::determ_a_r(V));
+        // A singular basis has an infinite volume.
+        const float det = std::abs(m3::determ_a_r(V));
+        const float volume = det > 0.0f ? 1.0f / det : std::numeric_limits<float>::infinity();
         if (!(volume >= volume_low && volume <= volume_high)) continue;
         const bool duplicate = std::any_of(found.begin(), found.end(), [volume](const Candidate& c) {
           return std::abs(volume - c.volume) * 100.0f / c.volume < duplicate_volume;
@@ -260,12 +249,9 @@ void search_shortest_vectors(bool& status) {
   std::vector<int> mark;
   const std::vector<int> heads = parallel_groups(list, mark);
   write_screen(rf::format_line("(a,i6,a)", " => There are ", static_cast<int>(heads.size()), " non-parallel vectors"));
+  // Fewer than three representatives make no basis, and three in one plane a basis of no
+  // volume, which the volume window refuses: either way no candidate cell.
   const std::vector<Vector> reps = representatives(list, mark, heads);
-  if (!three_independent(reps)) {
-    write_screen(" => Fewer than three independent reciprocal vectors: no unit cell can be determined");
-    return;
-  }
-
   const std::vector<Candidate> candidates = candidate_cells(reps);
   write_screen(rf::format_line("(a,i4,a)", " => A total of ", static_cast<int>(candidates.size()),
                                " different cells has been found"));

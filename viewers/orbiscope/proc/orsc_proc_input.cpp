@@ -1,6 +1,7 @@
 // The visualizer's input file: the structure part, the visualizer keywords,
 // the detector block, the reflection list with calculated intensities, and
 // the side files of observed reflections, angles and electron-diffraction planes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -49,19 +50,32 @@ Numbers numbers_of(std::string_view text) {
   return n;
 }
 
-// The numbers after the first line holding the keyword.
+// The number (from 1) of the first line from `first` on whose first word begins with the keyword,
+// comments and blank lines skipped; 0 when there is none. A keyword is the first word of its line:
+// a title that speaks of a cell or of a wavelength is no CELL or WAVE line.
+int keyword_line(std::span<const std::string> lines, int first, std::string_view keyword) {
+  const std::string key = lsu::l_case(keyword);
+  for (int i = std::max(first, 1); i <= static_cast<int>(lines.size()); ++i) {
+    const std::string line = lsu::l_case(lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]));
+    if (lsu::is_blank(line) || line[0] == '!') continue;
+    if (line.starts_with(key)) return i;
+  }
+  return 0;
+}
+
+// The numbers after the keyword of the first line it begins.
 Numbers key_value(std::span<const std::string> lines, std::string_view keyword) {
   Numbers n;
-  int first = 1;
-  lsu::read_key_value(lines, first, static_cast<int>(lines.size()), keyword, n.real, n.integer, n.count);
+  int line = keyword_line(lines, 1, keyword);
+  if (line > 0) lsu::read_key_value(lines, line, line, keyword, n.real, n.integer, n.count);
   return n;
 }
 
-// The rest of the first line holding the keyword; blank when there is none.
+// The rest of the first line that the keyword begins; blank when there is none.
 std::string key_text(std::span<const std::string> lines, std::string_view keyword) {
   std::string rest;
-  int first = 1;
-  lsu::read_key_str(lines, first, static_cast<int>(lines.size()), keyword, rest);
+  int line = keyword_line(lines, 1, keyword);
+  if (line > 0) lsu::read_key_str(lines, line, line, keyword, rest);
   return rest;
 }
 
@@ -111,16 +125,17 @@ std::string unreadable_word(std::string_view text) {
 
 // Step 5: the CELL lines; cells 2 and 3 built from the second and third. A
 // value may carry its deviation, "8.46685(12)", as the structure part reads it.
-// A line that mentions the keyword but holds no number ends the search (a
-// title that speaks of a cell); a CELL line whose values are not six numbers,
-// all read whole, is refused with its line and the value that stopped the reading.
+// A CELL line whose values are not six numbers, all read whole, is refused
+// with its line and the value that stopped the reading.
 bool read_cells(std::span<const std::string> lines) {
   const int n = static_cast<int>(lines.size());
   op::n_cells = 0;
   int first = 1;
   while (op::n_cells < op::max_cells && first <= n) {
+    first = keyword_line(lines, first, "CELL");
+    if (first == 0) break;
     std::string rest;
-    lsu::read_key_str(lines, first, n, "CELL", rest);
+    lsu::read_key_str(lines, first, first, "CELL", rest);
     // One place more than a cell takes, so that a seventh number is seen.
     std::array<float, 7> values{}, deviations{};
     int count = 0;
@@ -128,8 +143,6 @@ bool read_cells(std::span<const std::string> lines) {
     const bool numbers_stop = lsu::err_string && !lsu::is_blank(rest);
     if (lsu::is_blank(rest)) break;
     const std::string line = lines[static_cast<std::size_t>(first - 1)];
-    const bool cell_line = lsu::l_case(lsu::adjustl(line)).starts_with("cell");
-    if (count == 0 && !cell_line) break;
     if (numbers_stop) {
       input_failure("A value of the Cell Parameters is not a number: '" + unreadable_word(rest) + "'" +
                     where(first, line));
@@ -139,10 +152,15 @@ bool read_cells(std::span<const std::string> lines) {
       input_failure("The number of items for defining the Cell Parameters is wrong" + where(first, line));
       return false;
     }
+    const cm::vec3<float> lengths{values[0], values[1], values[2]}, angles{values[3], values[4], values[5]};
+    std::string fault = cm::cell_fault(lengths, angles);
     cm::Cell_Type cell;
-    cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell);
-    if (cm::crys_error_flag || !(cell.volume > 0.0f) || !std::isfinite(cell.volume)) {
-      input_failure("Bad cell parameters" + where(first, line));
+    if (fault.empty()) {
+      cm::set_crystal_cell(lengths, angles, cell);
+      if (cm::crys_error_flag) fault = lsu::trim(cm::crys_error_message);
+    }
+    if (!fault.empty()) {
+      input_failure("The cell parameters make no cell: " + fault + where(first, line));
       return false;
     }
     op::n_cells += 1;

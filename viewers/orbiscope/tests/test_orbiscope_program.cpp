@@ -106,6 +106,101 @@ TEST(OrbiscopeProgram, AStructureThatCannotBeReadWholeIsRefused) {
   }
 }
 
+// Keywords are the first word of their line: a title that speaks of a cell, before or after the
+// CELL line, is no CELL line, and the file opens on its cell without a word.
+TEST(OrbiscopeProgram, ATitleThatSpeaksOfACellIsNoCellLine) {
+  const char* const files[] = {
+      "TITLE uses the word cell here\nSPGR P 1\nCELL 5 5 5 90 90 90\n",
+      "SPGR P 1\nCELL 5 5 5 90 90 90\nTITLE uses the word cell here\n",
+      "TITLE a cell, a wave and a d_min\nSPGR P 1\n  cell 5 5 5 90 90 90\n",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    std::ofstream(suite_testing::scratch_path() / "titled.cfl") << file;
+    const std::string shot = suite_testing::scratch_path().string() + "/titled.png";
+    const suite_testing::scripted_run run = run_scripted("timeout 30\n"
+                                 "wait window 0\n"
+                                 "command 0 40007\n"
+                                 "file titled.cfl\n"
+                                 "command 0 40109\n"
+                                 "grab window 0 " + shot + "\n"
+                                 "command 0 40113\n"
+                                 "wait exit\n",
+                                 {});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(inked(shot), 5000);
+  }
+}
+
+// The cell dialog refuses parameters that make no cell, first cell or second, with the box of
+// the errors, and keeps the cell it had: the dialog opened again shows it as before. A cell
+// that is one is taken.
+TEST(OrbiscopeProgram, TheCellDialogRefusesParametersThatMakeNoCell) {
+  std::filesystem::copy_file(std::string(ORSC_PROC_DATA) + "/pbso4.cfl", suite_testing::scratch_path() / "pbso4.cfl");
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const struct {
+    const char* field;  // 1042 the first cell, 1043 the second (its box ticked)
+    const char* cell;
+    bool refused;
+  } cases[] = {
+      {"1042", "5 5 5 10 10 150", true},     // angles that close no cell
+      {"1042", "5 5 5 120 120 120", true},   // a cell of no volume
+      {"1042", "5 0 5 90 90 90", true},      // an edge of 0
+      {"1042", "5 5 5 90 90 180", true},     // an angle of 180 degrees
+      {"1043", "5 5 5 10 10 150", true},
+      {"1042", "5.43 5.43 5.43 90 90 90", false},
+  };
+  std::string script = "timeout 30\nwait window 0\ncommand 0 40007\nfile pbso4.cfl\ncommand 0 40109\n";
+  int shot = 0;
+  const auto grab_cells = [&] {
+    script += "command 0 40019\nwait dialog \"Unit Cell Parameters\"\n"
+              "grab dialog \"Unit Cell Parameters\" " + shots + std::to_string(shot++) + ".png\n"
+              "button \"Unit Cell Parameters\" 2\n";
+  };
+  for (const auto& c : cases) {
+    grab_cells();
+    script += "command 0 40019\nwait dialog \"Unit Cell Parameters\"\n";
+    if (std::string(c.field) == "1043") script += "check \"Unit Cell Parameters\" 1044\n";
+    script += std::string("text \"Unit Cell Parameters\" ") + c.field + " \"" + c.cell + "\"\n"
+              "button \"Unit Cell Parameters\" 1\n";
+    if (c.refused) script += "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n";
+  }
+  grab_cells();
+  script += "command 0 40113\nwait exit\n";
+  const suite_testing::scripted_run run = run_scripted(script, {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+    SCOPED_TRACE(cases[k].cell);
+    const QImage before(QString::fromStdString(shots + std::to_string(k) + ".png"));
+    const QImage after(QString::fromStdString(shots + std::to_string(k + 1) + ".png"));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(before == after, cases[k].refused);
+  }
+}
+
+// The cell search on the spots of an angle file: one spot, two spots in one direction, or two in
+// two (fewer than three independent vectors), give no candidate cell, and the search says so.
+TEST(OrbiscopeProgram, TheCellSearchOnFewerThanThreeDirectionsFindsNoCell) {
+  const char* const spots[] = {"10 0 0\n", "10 0 0\n20 0 0\n", "10 0 0\n10 30 0\n"};
+  for (const char* angles : spots) {
+    SCOPED_TRACE(angles);
+    std::ofstream(suite_testing::scratch_path() / "spots.ang") << angles;
+    std::ofstream(suite_testing::scratch_path() / "spots.cfl")
+        << "TITLE spots\nCELL 5 5 5 90 90 90\nSPGR P 1\nDIFGEOM 0\nANGFIL spots.ang\n";
+    const suite_testing::scripted_run run = run_scripted("timeout 30\n"
+                                 "wait window 0\n"
+                                 "command 0 40007\n"
+                                 "file spots.cfl\n"
+                                 "command 0 40027\n"
+                                 "command 0 40113\n"
+                                 "wait exit\n",
+                                 {});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(" => A total of    0 different cells has been found\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Printing the list of distinct cells"), std::string::npos) << run.output;
+  }
+}
+
 // A file given on the command line that is absent or empty is said so at the
 // start, in the box of the errors; the program then goes on with its window.
 TEST(OrbiscopeProgram, AnAbsentOrEmptyFileOfTheCommandLineIsSaidSo) {

@@ -1,6 +1,7 @@
 // The reader of structure-viewer and CFL files.
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -734,8 +735,12 @@ void read_structure_file(std::string_view file_name, quaternion* view_quaternion
     if (!latx_structure_files::err_strfiles) break;
   }
   if (latx_structure_files::err_strfiles || f.nlines == 0) {
+    std::error_code ec;
+    const std::filesystem::path path(lsu::trim(file_name));
+    const bool empty = std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
     read_refused = true;
-    read_message = " The file " + lsu::trim(file_name) + " cannot be read";
+    read_message = " The file " + lsu::trim(file_name) +
+                   (empty ? " is empty: it holds no structure and is not loaded" : " cannot be read");
     return;
   }
   if (const std::string why = refusal(f); !why.empty()) {

@@ -1,4 +1,5 @@
 // The writer of the viewer document as a structure-viewer file.
+#include <cmath>
 #include <string>
 
 #include "latx_gui_messages.h"
@@ -27,6 +28,9 @@ std::string name_item(const std::string& name, std::size_t width) {
 }
 
 std::string colour_items(const doc::colour4& c, const char* format) { return format_line(format, c[0], c[1], c[2], c[3]); }
+
+// A value that its field shows as zero, written without a sign ("0.00000", not "-0.00000").
+float signless(float value, int decimals) { return std::abs(value) < 0.5f * std::pow(10.0f, -decimals) ? 0.0f : value; }
 
 void put(int unit, const std::string& line) { runtime_units::write_line(unit, line); }
 
@@ -141,7 +145,8 @@ void write_structure_file(std::string_view file_name, const tdw_quaternions::qua
   float angle = 0.0f;
   latx_math_3d::vec3<float> axis{};
   tdw_quaternions::quaternion_to_axis_angle(view_quaternion, angle, axis);
-  put(unit, "ROTAX " + format_line("(F9.3,3F9.5)", angle, axis[0], axis[1], axis[2]));
+  put(unit, "ROTAX " + format_line("(F9.3,3F9.5)", signless(angle, 3), signless(axis[0], 5), signless(axis[1], 5),
+                                    signless(axis[2], 5)));
   write_space_group(unit);
   write_atom_lines(unit);
   write_bond_lines(unit);

@@ -1,8 +1,6 @@
 // The viewer's main program, event loop and file commands.
 #include "tdw_main.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -482,12 +480,8 @@ void show_manual() {
 }
 
 void list_moments() {
-  // The list goes to the system's temporary folder, in a file of this process.
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  moment_list_file = ((ec ? std::filesystem::path(".") : folder) /
-                      ("tridraw-" + std::to_string(static_cast<long>(getpid())) + "-temp.dat"))
-                         .string();
+  // The list is the file temp.dat of the working folder, replaced at each listing and left there.
+  moment_list_file = "temp.dat";
   int unit = -1;
   lsu::get_logunit(unit);
   runtime_units::open_options options;

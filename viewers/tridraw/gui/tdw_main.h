@@ -36,7 +36,7 @@ inline bool continuous_read = false;
 inline bool editor_open = false;
 inline int child_handle = 0;                 // the child window opened last (editor or moment list)
 inline int editor_handle = 0;                // the window of the editor while it is open
-inline std::string moment_list_file;         // where the last moment list was written
+inline std::string moment_list_file;         // the last moment list, temp.dat of the working folder
 
 // ---------------------------------------------------------------- the program
 

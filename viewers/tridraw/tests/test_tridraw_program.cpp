@@ -1,8 +1,9 @@
 // The program tridraw started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit:
 // the refinement program's PbSO4 file from the command line, a dialog, the
-// display toolbar, the export of the picture and Save as, and a drag that
-// turns the view.
+// display toolbar, the export of the picture and Save as, a drag that turns
+// the view, the view lines a file saved again writes, the moment list and the
+// files the program cannot load.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,78 @@ TEST(TridrawProgram, AScriptedDragTurnsTheViewAsItsSavedRotationSays) {
   const int drawing = after.height() - 60;
   EXPECT_GT(differing(before, after, drawing), 0.05) << "the drag turned the picture";
   EXPECT_LT(differing(after, again, drawing), 0.002) << "as the saved rotation draws it";
+}
+
+// Starts the program on the argument, carries out the script lines given first (the answer to a
+// box), saves the document as saved.tdw and ends; what was saved, blank when nothing was.
+std::string saved_as(const std::string& argument, const std::string& first = "") {
+  std::filesystem::remove(suite_testing::scratch_file("saved.tdw"));
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n" + first +
+                                                           "wait window 0\n"
+                                                           "command 0 40120\n"
+                                                           "file saved.tdw\n"
+                                                           "close window 0\n"
+                                                           "wait exit\n",
+                                                       {argument});
+  EXPECT_EQ(run.status, 0) << argument << "\n" << run.output;
+  return suite_testing::read_file(suite_testing::scratch_file("saved.tdw"));
+}
+
+// A file opened from the command line and saved as another: the ROTAX line of the view its
+// VIEW or ROTAX line gave, a component that shows as zero written without a sign.
+TEST(TridrawProgram, TheSavedViewLineWritesItsZerosWithoutASign) {
+  struct Case {
+    std::string view, rotax;
+  };
+  for (const Case& c : {Case{"VIEW 1 0 0", "ROTAX    90.000  0.00000  1.00000  0.00000"},
+                        Case{"VIEW -1 0 0", "ROTAX    90.000  0.00000 -1.00000  0.00000"},
+                        Case{"VIEW 0 -1 0", "ROTAX    90.000  1.00000  0.00000  0.00000"},
+                        Case{"ROTAX 30 0 0 0", "ROTAX     0.000  0.00000  0.00000  0.00000"}}) {
+    std::ofstream(suite_testing::scratch_file("viewed.tdw")) << "CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0 0 0\n"
+                                                              << c.view << "\n";
+    const std::string saved = saved_as("viewed");
+    EXPECT_NE(saved.find("\n" + c.rotax + "\n"), std::string::npos) << c.view << "\n" << saved;
+  }
+}
+
+// List magnetic moments writes temp.dat in the working folder, replacing the list before, and
+// leaves it there; the window shows it.
+TEST(TridrawProgram, ListsTheMomentsIntoTempDatOfItsWorkingFolder) {
+  std::filesystem::copy_file(std::string(TDW_FILES_DATA) + "/afm_k_half.cfl",
+                             suite_testing::scratch_path() / "afm_k_half.cfl");
+  std::ofstream(suite_testing::scratch_file("temp.dat")) << "an older list\n";
+  const std::string shot = suite_testing::scratch_file("list.png");
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "command 0 40017\n"
+                                                       "wait window \"Tridraw Magnetic list\"\n"
+                                                       "grab window \"Tridraw Magnetic list\" " + shot + "\n"
+                                                       "close window \"Tridraw Magnetic list\"\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"afm_k_half.cfl"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string list = suite_testing::read_file(suite_testing::scratch_file("temp.dat"));
+  EXPECT_NE(list.find("Fe1"), std::string::npos) << list;
+  EXPECT_EQ(list.find("an older list"), std::string::npos);
+  EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull());
+}
+
+// A file the reader cannot take whole (missing, empty, without a cell) is said so in a box and
+// the program goes on with no structure: Save as writes no cell and no atom.
+TEST(TridrawProgram, FilesItCannotLoadAreSaidSoAndNothingIsLoaded) {
+  struct Case {
+    std::string argument, text;
+  };
+  for (const Case& c : {Case{"nosuchfile", ""}, Case{"empty.tdw", ""},
+                        Case{"nocell.tdw", "SPACEG P n m a\nATOM O1 O 0.1 0.2 0.3\n"},
+                        Case{"badcell.tdw", "CELL 5 5 x 90 90 90\nATOM O1 O 0.1 0.2 0.3\n"}}) {
+    if (c.argument != "nosuchfile") std::ofstream(suite_testing::scratch_file(c.argument)) << c.text;
+    const std::string saved = saved_as(c.argument, "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n");
+    EXPECT_NE(saved.find("ROTAX "), std::string::npos) << c.argument << "\n" << saved;
+    EXPECT_EQ(saved.find("CELL"), std::string::npos) << c.argument << "\n" << saved;
+    EXPECT_EQ(saved.find("ATOM"), std::string::npos) << c.argument << "\n" << saved;
+  }
 }
 
 }  // namespace

@@ -147,6 +147,24 @@ TEST(EventScript, AScriptWithoutPausesIsCarriedOutTheSame) {
   EXPECT_EQ(run.record, "sample 1 1 2 Nickel oxide\nquestion 2\nend\n");
 }
 
+// Typing into a field and clicking a check box give the control the focus first, as the user's
+// click does: the field the focus leaves is reported changed, and a click on the box reports the
+// box itself too.
+TEST(EventScript, TypingAndClickingMoveTheFocusAsTheUsersClickDoes) {
+  const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO,
+                              "timeout 60\n"
+                              "command 0 105\n"
+                              "wait dialog \"Fields\"\n"
+                              "text 202 1011 one\n"
+                              "text 202 1012 two\n"
+                              "check 202 1013\n"
+                              "text 202 1011 three\n"
+                              "close window 0\n"
+                              "wait exit\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.record, "changed 1011 1012\nchanged 1012 1013\nchanged 1013 1013\nchanged 1013 1011\nend\n");
+}
+
 // A script that cannot be read, or a line that is not carried out in time, ends the program at
 // once with a message naming the line, and never lets it hang.
 TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {

@@ -14,9 +14,10 @@ namespace {
 
 using namespace gui;
 
-enum Command : int { Sample = 101, Question = 102, Open = 103, Plot = 104, Exit = 109 };
+enum Command : int { Sample = 101, Question = 102, Open = 103, Plot = 104, Fields = 105, Exit = 109 };
 
 constexpr int kSampleDialog = 201;
+constexpr int kFieldsDialog = 202;  // modeless: its field changes are recorded
 
 void Say(const std::string& line) {
   WindowSelect(0);
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
                     {.id = Question, .text = "&Question", .level = 2},
                     {.id = Open, .text = "&Open...", .level = 2},
                     {.id = Plot, .text = "&Plot", .level = 2},
+                    {.id = Fields, .text = "&Fields", .level = 2},
                     {.level = 2, .separator = true},
                     {.id = Exit, .text = "E&xit", .level = 2}});
   WDialogRegister({.id = kSampleDialog, .title = "Sample",
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
                                .options = {"X-rays", "Neutrons"}, .option = 1},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
+  WDialogRegister({.id = kFieldsDialog, .title = "Fields",
+                   .fields = {{.id = 1011, .kind = FieldText, .caption = "First", .width = 12},
+                              {.id = 1012, .kind = FieldText, .caption = "Second", .width = 12},
+                              {.id = 1013, .kind = FieldCheckBox, .caption = "Third"}}});
   WindowOpen(WinSysMenu + WinMinMax + WinResizable + WinStatusBar, {.width = 480, .height = 320}, 1, "Script demo");
   WEditFile("", 0, EditFontFixed);
   Say("Ready");
@@ -130,6 +136,11 @@ int main(int argc, char** argv) {
             record << "open " << WCommonDialogResult() << " " << name << "\n";
             break;
           }
+          case Fields:
+            WDialogLoad(kFieldsDialog);
+            WDialogShow(DialogModeless);
+            WMessageAccept(MsgFieldChanged, true);
+            break;
           case Plot:
             if (plot < 0) plot = WindowOpenChild("Pattern", {.width = 630, .height = 400});
             DrawPattern(plot);
@@ -141,6 +152,9 @@ int main(int argc, char** argv) {
       case MsgExpose:
       case MsgResize:
         if (msg.win == plot) DrawPattern(plot);
+        break;
+      case MsgFieldChanged:
+        if (msg.win == kFieldsDialog) record << "changed " << msg.value1 << " " << msg.value2 << "\n";
         break;
       case MsgMouseDown:
         if (msg.win == plot) record << "mouse " << msg.value1 << " " << std::lround(msg.gx * 100) << " " << std::lround(msg.gy * 100) << "\n";

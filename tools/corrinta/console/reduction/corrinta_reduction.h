@@ -15,7 +15,11 @@
 // gives them their initial values. A stop of the run (bad input, missing
 // settings, too few reflections) is raised as Run_Stop, which Corrinta_Main
 // turns into the program's exit status; the files being written are then
-// abandoned, so that the files of an earlier run stay as they were.
+// abandoned, so that the files of an earlier run stay as they were, but for
+// the two stops that a run reports after its output files were created (a
+// data type whose cell or wavelength was not given, too few reflections
+// read): these leave the three files as they stand, empty but for the
+// header that data type 7 copies.
 #ifndef CORRINTA_REDUCTION_H
 #define CORRINTA_REDUCTION_H
 
@@ -93,6 +97,7 @@ struct Bisecting_Angles {
 // The end of a run before its normal end, with the program's exit status.
 struct Run_Stop {
   int status = 1;
+  bool outputs_kept = false;  // the output files are closed as they stand, not abandoned
 };
 
 // ---------------------------------------------------------------- module state
@@ -169,6 +174,8 @@ void screen(std::string_view text);
 void listing(std::string_view text);
 // Ends the run now with the status (the files being written are abandoned).
 [[noreturn]] void stop_run(int status = 1);
+// Ends the run now with status 1, the output files kept as they stand.
+[[noreturn]] void stop_run_keeping_outputs();
 
 // --------------------------------------------------- reflection table and input
 

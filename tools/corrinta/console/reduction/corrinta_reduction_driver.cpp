@@ -28,6 +28,7 @@ void screen(std::string_view text) { ru::write_line(Screen_Unit, text); }
 void listing(std::string_view text) { ru::write_line(Listing_Unit, text); }
 
 void stop_run(int status) { throw Run_Stop{status}; }
+void stop_run_keeping_outputs() { throw Run_Stop{.status = 1, .outputs_kept = true}; }
 
 void reset_run() {
   settings = Reduction_Control_Type{};
@@ -321,7 +322,7 @@ void read_phase() {
   if (reflection_count < 3) {
     screen(" => The number of reflections is TOO LOW! ... there is a problem!");
     screen(" => Last read line: " + trimmed(line_buffer));
-    stop_run();
+    stop_run_keeping_outputs();
   }
 }
 
@@ -447,6 +448,10 @@ int Corrinta_Main() {
     write_summary();
     closing_messages();
   } catch (const Run_Stop& stop) {
+    if (stop.outputs_kept) {
+      ru::close_all_units();
+      return stop.status;
+    }
     // The reflection and rejection files of a refused run are left as they were.
     ru::abandon_unit(Reflex_Unit);
     ru::abandon_unit(Reject_Unit);

@@ -101,11 +101,11 @@ void give_back() { --reflection_count; }
 void require_cell_and_wavelength() {
   if (!settings.cell_given) {
     screen("  => UNIT CELL not GIVEN! Modify your input file.");
-    stop_run();
+    stop_run_keeping_outputs();
   }
   if (!settings.wavelength_given) {
     screen("  => WAVELENGTH not GIVEN! Modify your input file.");
-    stop_run();
+    stop_run_keeping_outputs();
   }
 }
 

@@ -98,7 +98,13 @@ void write_header(std::string_view format, std::string_view flags) {
   reflex(rf::format_line("(f9.5,a)", settings.wavelength, flags));
 }
 
-void write_vector_line(int j, const vec3<float>& k) { reflex(rf::format_line("(i4,3f10.4)", j, k)); }
+// A vector line; a component that its field shows as zero is written without a sign.
+void write_vector_line(int j, const vec3<float>& k) {
+  vec3<float> shown = k;
+  for (float& c : shown)
+    if (std::abs(c) < 0.00005f) c = 0.0f;
+  reflex(rf::format_line("(i4,3f10.4)", j, shown));
+}
 
 // A propagation-vector record with its integer part, arm, intensity and sigma and the angles of Ini.
 void write_k_record(const vec3<int>& H, int ivk, float intensity, float sigma, const Raw_Reflection_Type& first,

@@ -61,7 +61,7 @@ void read_sxd_vectors(int& line_number) {
 void read_sxd_file() {
   if (!settings.cell_given) {
     screen("  => UNIT CELL not GIVEN! Modify your input file.");
-    stop_run();
+    stop_run_keeping_outputs();
   }
   const bool with_k = settings.kvec_given;
   if (with_k) real_indices = true;

@@ -25,7 +25,8 @@ constexpr int Red_Unit = 21;  // the control file being read or written
 
 // The keys of the lines the editor reads.
 constexpr std::string_view Keys[] = {"TITLE", "INPFI", "OUTFI", "CELL ", "SPGR ", "WAVE ", "HKL_T", "TRANS",
-                                     "NFRDL", "SCALE", "POWDE", "EPSIL", "KVEC ", "DOMAI", "WARN ", "TWIN "};
+                                     "NFRDL", "SCALE", "POWDE", "EPSIL", "KVEC ", "DOMAI", "WARN ", "STATI",
+                                     "TWIN "};
 
 // The text after the first blank of the line, leading blanks removed.
 std::string after_first_blank(const std::string& line) {
@@ -57,6 +58,7 @@ void clear_red_document() {
   d.twin_law.domain_count = 0;
   lsu::set_text(file_name, "", 256);
   lsu::set_text(code, "", 40);
+  kept_lines.clear();
 }
 
 std::string code_of(const std::string& name) {
@@ -136,6 +138,10 @@ bool read_red_file(const std::string& name) {
       d.k_domains = true;
     } else if (key == "WARN ") {
       if (!cc::read_reals(at7, std::span<float>(&d.warn, 1))) return bad_value(key);
+      kept_lines.push_back(text);
+    } else if (key == "STATI") {
+      d.statistics = true;
+      kept_lines.push_back(text);
     } else if (key == "TWIN ") {
       const std::string error = cc::read_twin_law(next_line, d.twin_law, cc::Reader::editor);
       if (!error.empty()) {
@@ -188,6 +194,7 @@ bool write_red_file(const std::string& name) {
   if (d.epsilon_given) put("EPSIL " + rf::format_line("(f12.4)", d.epsilon));
   if (d.kvec_given) put("KVEC " + rf::format_line("(3f12.4)", d.kvec));
   if (d.k_domains) put("DOMAIN ");
+  for (const std::string& kept : kept_lines) put(kept);
   if (d.twin) {
     put("TWIN ");
     put("TWIN_nam " + lsu::trim(t.twin_name));

@@ -5,8 +5,10 @@
 // The editor reads every line by its key (TITLE, INPFIL and OUTFIL
 // included, wherever they stand) and writes the file in one layout: TITLE,
 // INPFIL, OUTFIL, then the keywords that the document sets, in a fixed
-// order, numbers in fixed-width fields. WARN is read and kept but never
-// written; the statistics key is not recognised.
+// order, numbers in fixed-width fields. The lines that the reduction program
+// reads but the form has no field for (WARN, and a line whose key is STATI)
+// are kept as they were read and written back after the other keywords, so
+// that a save never drops them.
 //
 // Texts keep the editor's widths: title 80 characters, space group 60,
 // input file and output code 256, twin name 80, diffractometer 20, space
@@ -16,6 +18,7 @@
 #define GCORRINTA_DOCUMENT_H
 
 #include <string>
+#include <vector>
 
 #include "corrinta_control.h"
 
@@ -30,6 +33,7 @@ inline std::string file_name(256, ' ');      // the current .red file, without f
 inline std::string code(40, ' ');            // file_name up to its first "."
 inline std::string work_dir(512, ' ');       // the folder of the file
 inline int error_flag = 0;                   // 0 none; 1 a form entry rejected; -1 a file failed, or Exit
+inline std::vector<std::string> kept_lines;  // the WARN and STATI lines read, as read, in their order
 
 // ---------------------------------------------------------------- routines
 

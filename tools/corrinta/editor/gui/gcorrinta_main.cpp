@@ -2,6 +2,7 @@
 #include "gcorrinta_main.h"
 
 #include <array>
+#include <vector>
 
 #include "gcorrinta_document.h"
 #include "gcorrinta_form.h"
@@ -117,13 +118,21 @@ void new_document() {
 }
 
 void open_document() {
+  // The form still shows the document when the choice is cancelled: the lines it keeps without
+  // a field of their own stay with it, so that a save of the form drops none of them.
+  const std::vector<std::string> kept = gd::kept_lines;
   gd::clear_red_document();
   std::string path;
   WSelectFile(Red_Filter, SelectMustExist + SelectChangeDir, path, "Open Corrinta Files");
-  if (WCommonDialogResult() != 1) return;
+  if (WCommonDialogResult() != 1) {
+    gd::kept_lines = kept;
+    return;
+  }
   take_path(path);
   show_file_status();
   if (!read_current_file()) {
+    // The reader has said why; the editor stays open without a file to save, print or run.
+    gd::error_flag = 0;
     file_commands(false);
     return;
   }
@@ -138,7 +147,7 @@ void save_document() {
   if (WCommonDialogResult() != 1) return;
   take_path(path);
   show_file_status();
-  gd::write_red_file(gd::file_name);
+  if (!gd::write_red_file(gd::file_name)) save_failed = true;
 }
 
 void print_document() {
@@ -227,6 +236,7 @@ void red_menu_command(int command) {
 }
 
 bool start_up(const std::string& argument) {
+  save_failed = false;
   os_kind = InfoOpSystem(OsKind) == OsWindows ? "WIND" : "UNIX";
   separator = static_cast<char>(InfoOpSystem(OsSeparator));
   if (separator == '\0') separator = '/';
@@ -303,7 +313,7 @@ int gcorrinta_main(int argc, char** argv) {
   }
   WindowCloseMain();
   WKitShutdown();
-  return 0;
+  return save_failed ? 1 : 0;
 }
 
 }  // namespace gcorrinta_main

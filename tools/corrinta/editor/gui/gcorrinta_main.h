@@ -44,6 +44,7 @@ inline constexpr const char* Editor_Title = "Corrinta Text Editor";
 inline std::string os_kind = "UNIX";        // "WIND" on Windows
 inline char separator = '/';                // of the system's paths
 inline std::string help_dir(150, ' ');      // the environment variable QUARVEL
+inline bool save_failed = false;            // a save could not write its file: the program ends with status 1
 
 // ---------------------------------------------------------------- routines
 

@@ -1,8 +1,9 @@
 // The program gcorrinta started as its own process on the X server the test
 // runs under, driven by the kit's event script from its start to its exit:
 // the file of its command line, Run, which starts Corrinta and shows its
-// listing, Save under a new name, and a start on a file that is not there or
-// that holds no line of a control file.
+// listing, Save under a new name, a start on a file that is not there or
+// that holds no line of a control file, an Open that fails, a Save that
+// cannot write, the lines a save keeps and what typing into the form enables.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -87,6 +88,144 @@ TEST(GcorrintaProgram, AStartFileOfNoControlFileLineIsSaidSoAndEndsTheProgram) {
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.status, 3) << run.output;  // the script was carried out
   EXPECT_GT(inked(shot), 500);
+}
+
+// An Open whose file the reader refuses shows the reader's message and keeps the editor open: the
+// script goes on to New and Exit, and the program ends well; Save, Print and Run are disabled.
+TEST(GcorrintaProgram, AnOpenThatFailsKeepsTheEditorOpen) {
+  struct Case {
+    std::string name, text;
+  };
+  for (const Case& c : {Case{"badk.red", "TITLE t\nKVEC 0.5 0\n"},
+                        Case{"typ4.red", "TITLE t\nTWIN\nTWIN_typ 4\nTWIN_end\n"},
+                        Case{"none.red", "! nothing an editor reads\n"}}) {
+    std::ofstream(suite_testing::scratch_file(c.name)) << c.text;
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                         "wait window 0\n"
+                                                         "command 0 40003\n"
+                                                         "file " + c.name + "\n"
+                                                         "wait dialog \"Error Message\"\n"
+                                                         "button \"Error Message\" 1\n"
+                                                         "command 0 40002\n"
+                                                         "command 0 40007\n"
+                                                         "wait exit\n",
+                                                         {});
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+  }
+  // Save, Print and Run, enabled by the file of the command line, cannot be chosen after it: the
+  // script stops at the command and says why.
+  fs::copy_file(std::string(EDITOR_TEST_DATA) + "/pbso4.red", suite_testing::scratch_path() / "pbso4.red");
+  for (const int command : {40005, 40006, 40008}) {
+    const std::string line = "command 0 " + std::to_string(command);
+    std::ofstream(suite_testing::scratch_file("script.txt")) << "timeout 120\n"
+                                                                "wait window 0\n"
+                                                                "command 0 40003\n"
+                                                                "file badk.red\n"
+                                                                "wait dialog \"Error Message\"\n"
+                                                                "button \"Error Message\" 1\n"
+                                                                "timeout 2\n"
+                                                             << line << "\n"
+                                                             << "wait exit\n";
+    suite_testing::program_run how;
+    how.output = suite_testing::scratch_file("screen.txt");
+    how.errors_to_output = true;
+    how.set = {"HOME=" + suite_testing::scratch_path().string(),
+               "GUI_EVENT_SCRIPT=" + suite_testing::scratch_file("script.txt")};
+    const suite_testing::in_scratch_dir here;
+    EXPECT_EQ(suite_testing::run_program(GCORRINTA_PROGRAM, {"pbso4.red"}, how), 3) << line;
+    const std::string said = read_file(how.output);
+    EXPECT_NE(said.find("(" + line + "): not carried out within 2 seconds: window 0 has no command " +
+                        std::to_string(command) + " that can be chosen"),
+              std::string::npos)
+        << said;
+  }
+}
+
+// A Save that cannot write its file says so and ends the program with a status that says it failed.
+TEST(GcorrintaProgram, ASaveThatCannotWriteEndsTheProgramWithAFailure) {
+  fs::copy_file(std::string(EDITOR_TEST_DATA) + "/pbso4.red", suite_testing::scratch_path() / "pbso4.red");
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "command 0 40005\n"
+                                                       "file /sys/nowhere.red\n"
+                                                       "wait dialog \"Error Message\"\n"
+                                                       "button \"Error Message\" 1\n"
+                                                       "wait exit\n",
+                                                       {"pbso4.red"});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_FALSE(fs::exists("/sys/nowhere.red"));
+}
+
+// The lines the form has no field for (WARN and the statistics key) are saved as they were read,
+// in their order, after the other keywords.
+TEST(GcorrintaProgram, ASaveKeepsTheLinesTheFormHasNoFieldFor) {
+  struct Case {
+    std::string kept;  // the lines of the file that the form does not show
+  };
+  for (const Case& c : {Case{"WARN 0.3\nSTATISTICS\n"}, Case{"stati\nWARN 0.1\nWARN 0.35\n"}}) {
+    std::ofstream(suite_testing::scratch_file("kept.red"))
+        << "TITLE kept\nINPFIL pbso4_all.hkl\nOUTFIL kept\n" << c.kept
+        << "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n";
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                         "wait window 0\n"
+                                                         "command 0 40005\n"
+                                                         "file again.red\n"
+                                                         "command 0 40007\n"
+                                                         "wait exit\n",
+                                                         {"kept.red"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_file(suite_testing::scratch_file("again.red")),
+              "TITLE kept\nINPFIL pbso4_all.hkl\nOUTFIL again\n"
+              "CELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n"
+              "SPGR P n m a\nWAVE      0.80000\nHKL_T    0\nSCALE    1.000    \n" + c.kept);
+  }
+}
+
+// After New, text typed into a field and left for the next one (by typing there, or by a click
+// into it) enables Save and Run, as every change of the form does; the save holds what was typed.
+// A K-vector of three numbers left for the "Average K-domains" box lets the box be ticked; one of
+// two numbers clears the tick again, and the box stays clear when three numbers are typed after.
+TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
+  struct Case {
+    std::string typed;   // script lines that type into the form, the cell among them
+    std::string line;    // the line of the saved file that holds it
+    std::string absent{};  // a line that the saved file must not hold
+  };
+  const std::string cell = "text 102 1006 \"5 5 5 90 90 90\"\n";
+  for (const Case& c : {Case{"text 102 1002 \"typed title\"\n" + cell, "TITLE typed title\n"},
+                        Case{"text 102 1016 1.54\n" + cell, "WAVE      1.54000\n"},
+                        Case{"text 102 1045 2.5\n" + cell, "SCALE    2.500    \n"},
+                        Case{"text 102 1008 \"P n m a\"\n" + cell, "SPGR P n m a\n"},
+                        Case{"text 102 1011 data.hkl\n" + cell, "INPFIL data.hkl\n"},
+                        // left by a click into the title field (the window on the tests' screen of 1280 x 1024)
+                        Case{cell + "mouse 0 click 0.5 0.927\n", "TITLE \n"},
+                        Case{"text 102 1021 \"0.5 0 0\"\ncheck 102 1022\n" + cell,
+                             "KVEC       0.5000      0.0000      0.0000\nDOMAIN \n"},
+                        Case{"text 102 1021 \"0.5 0\"\ncheck 102 1022\ntext 102 1021 \"0.5 0 0\"\n" + cell,
+                             "KVEC       0.5000      0.0000      0.0000\n", "DOMAIN"}}) {
+    fs::remove(suite_testing::scratch_file("typed.red"));
+    const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                         "wait window 0\n"
+                                                         "command 0 40002\n" +
+                                                             c.typed +
+                                                             "command 0 40008\n"
+                                                             "wait dialog \"Information Message\"\n"
+                                                             "button \"Information Message\" 1\n"
+                                                             "command 0 40005\n"
+                                                             "file typed.red\n"
+                                                             "command 0 40007\n"
+                                                             "wait exit\n",
+                                                         {});
+    ASSERT_EQ(run.status, 0) << c.typed << run.output;
+    const std::string saved = read_file(suite_testing::scratch_file("typed.red"));
+    EXPECT_NE(saved.find("CELL     5.000000    5.000000    5.000000     90.0000     90.0000     90.0000\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find(c.line), std::string::npos) << c.typed << saved;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
+    }
+  }
 }
 
 }  // namespace

@@ -107,12 +107,14 @@ void READ_CALCULATION(bool& ok) {
       if (!read_values(k.value, fe::adapt_quad, fe::h_streak, fe::k_streak, fe::l0_streak, fe::l1_streak,
                        fe::dl_streak))
         return fail(ok, "ERROR reading STREAK information");
-      // A zero step is replaced by the engine with a five-hundredth of the range, a wrong sign turned.
+      // The points of l0 to l1 in steps of dl: none when dl goes the other way
+      // (at most one step). A zero step is replaced by the engine with a
+      // five-hundredth of the range.
       const double span = fe::l1_streak - fe::l0_streak;
-      const double dl = fe::dl_streak != 0.0 ? std::abs(fe::dl_streak) : std::abs(span) / 500.0;
-      const long points = dl > 0.0 ? std::lround(std::abs(span) / dl + 1.0) : 1;
+      const double points =
+          fe::dl_streak != 0.0 ? std::round(span / fe::dl_streak + 1.0) : (span != 0.0 ? 501.0 : 1.0);
       if (points > fe::max_spectrum) return fail(ok, "ERROR reading STREAK information: more than 200001 points");
-      fe::n_points = static_cast<int>(points);
+      fe::n_points = static_cast<int>(std::max(points, 0.0));
       streak = true;
     } else if (k.keyword == "UNBROADEN") {
       unbroaden = true;
@@ -221,16 +223,19 @@ void READ_EXPERIMENTAL(bool& ok) {
       inter = true;
     } else if (k.keyword == "BGRCHEB") {
       r.bgr_cheb = true;
-      read_values(k.value, r.bgr_ncheb);
-      if (r.bgr_ncheb < 0 || r.bgr_ncheb > max_cheb)
+      // A count or a coefficient that does not read is refused like the codes.
+      if (!read_values(k.value, r.bgr_ncheb) || r.bgr_ncheb < 0 || r.bgr_ncheb > max_cheb)
         return fail(ok, "ERROR reading background Chebychev instruction");
       auto next_data_line = [&] {
         ++i;
         while (i <= n_flts_lines && lsu::adjustl(flts_lines(i)).starts_with('!')) ++i;
+        detail::reading_line = i;
         return detail::raw_line(i);
       };
       const std::size_t n = static_cast<std::size_t>(r.bgr_ncheb);
-      read_values(next_data_line(), std::span<float>(&r.bgr_cheb_coef(1), n));
+      const std::string coefficients = next_data_line();
+      if (n > 0 && !read_values(coefficients, std::span<float>(&r.bgr_cheb_coef(1), n)))
+        return fail(ok, "ERROR reading background Chebychev instruction");
       for (int c = 1; c <= r.bgr_ncheb; ++c) glb_val(17 + c) = r.bgr_cheb_coef(c);
       if (n > 0 && !read_values(next_data_line(), std::span<float>(&glb_code(18), n)))
         return fail(ok, "ERROR reading background Chebychev instruction");

@@ -124,10 +124,25 @@ bool diffraction_symmetry(bool& status, bool& declared) {
   return status;
 }
 
+// The values of a .dat file, eight a line in fields of 12 columns written by
+// value_field. A value that would fill its field to the first column (or
+// beyond, as asterisks) runs into the one before it for a reader of numbers
+// separated by blanks: it is written in the same 12 columns as ES12.5.
+std::string dat_values(const char* value_field) {
+  std::string text;
+  for (int i = 1; i <= fe::n_points; ++i) {
+    std::string field = format_line(value_field, sim_pattern(i));
+    if (field.front() != ' ') field = format_line("(ES12.5)", sim_pattern(i));
+    text += field;
+    if (i % 8 == 0 && i < fe::n_points) text += '\n';
+  }
+  return text;
+}
+
 // The .dat file of a powder pattern or streak: a name record, the range and the values.
 // The name record follows the .dat name, known only here.
 template <class NameRecord>
-void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_format, bool& status) {
+void write_dat(const NameRecord& name_record, std::string_view range_record, const char* value_field, bool& status) {
   fi::out_name = output_name(".dat", status);
   if (!open_output(fi::out_name)) {
     status = false;
@@ -135,10 +150,7 @@ void write_dat(const NameRecord& name_record, std::string_view range_record, con
   }
   runtime_units::write_line(output_unit, name_record());
   runtime_units::write_line(output_unit, range_record);
-  if (fe::n_points > 0)
-    runtime_units::write_line(
-        output_unit,
-        format_line(value_format, std::span<const float>(sim_pattern.data(), static_cast<std::size_t>(fe::n_points))));
+  if (fe::n_points > 0) runtime_units::write_line(output_unit, dat_values(value_field));
   runtime_units::close(output_unit);
 }
 
@@ -157,7 +169,7 @@ void simulate_powder(bool& status) {
     sim_pattern(i) = static_cast<float>(latx_random_deviates::random_Poisson(mean));
   }
   write_dat([] { return list_directed("!", fi::out_name); },
-            format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(8F12.2)", status);
+            format_line("(3F12.4)", fi::range_min, fi::range_step, fi::range_max), "(F12.2)", status);
 }
 
 void simulate_streak(bool& status) {
@@ -170,9 +182,11 @@ void simulate_streak(bool& status) {
     // A point without intensity has no logarithm; it is written as 0.
     sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
   }
+  // l0 to l1 in steps of dl, counted as the CALCULATION section counts them.
+  if (fe::n_points == 0) say(" => The streak from l0 to l1 in steps of dl has no points: its file holds no values");
   // A blank keeps the name apart from the indices that follow it.
   write_dat([] { return list_directed("!", fi::out_name, " h = ", fe::h_streak, "k = ", fe::k_streak); },
-            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(8F12.5)", status);
+            format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(F12.5)", status);
 }
 
 void refine(bool& status) {
@@ -266,11 +280,13 @@ int end_job(bool finished, bool status) {
   return normal ? 0 : 1;
 }
 
-// The folder of data.sfc: QUARVEL when it is set; otherwise the working
-// folder when the file is there, else the suite's data folder (the install's,
-// or the build tree's).
+// The folder of data.sfc: QUARVEL when it is set and not blank; otherwise the
+// working folder when the file is there, else the suite's data folder (the
+// install's, or the build tree's).
 std::string suite_folder() {
-  if (const std::optional<std::string> quarvel = runtime_system::get_environment_variable("QUARVEL")) return *quarvel;
+  if (const std::optional<std::string> quarvel = runtime_system::get_environment_variable("QUARVEL");
+      quarvel && !lsu::is_blank(*quarvel))
+    return *quarvel;
   if (runtime_system::file_exists("data.sfc")) return {};
   return runtime_system::suite_data_directory();
 }
@@ -280,9 +296,9 @@ std::string suite_folder() {
 std::string SFC_PATH(std::string_view value) {
   const std::string folder = lsu::trim(value);
   if (folder.empty()) return "data.sfc";
-  // Either separator ends a folder name.
+  // Either separator ends a folder name; the system's own joins one to its file.
   if (folder.back() == '\\' || folder.back() == '/') return folder + "data.sfc";
-  return folder + "\\data.sfc";
+  return folder + "/data.sfc";
 }
 
 std::string FILE_CODE(std::string_view input_name) {
@@ -346,7 +362,7 @@ int faults_main() {
   if (fi::ERR_FLAG != 0 || !status) {
     // A reader that reported on the screen has left ERR_TEXT as it was.
     const std::string line = fi::ERR_LINE > 0 ? ", line " + std::to_string(fi::ERR_LINE) : std::string();
-    const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the value above cannot be read";
+    const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the input is refused for the reason above";
     say(" => ERROR in " + lsu::trim(fi::input_name) + line + ": " + text);
     fe::Wait_Enter_To_Finish();
     // The input read in part is not handed on: its counts may be beyond the engine's arrays.
@@ -363,7 +379,8 @@ int faults_main() {
   say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
 
-  status = fe::READ_SCATT_FACTORS();
+  // Without the scattering factors of every atom type nothing can be calculated: the run ends here.
+  if (!fe::READ_SCATT_FACTORS()) return end_job(false, false);
   fr::SET_REFINED_KINDS();
   if (fi::calc_mode != fe::SIMULATION && !fr::READ_OBSERVED_DATA()) return end_job(false, false);
 

@@ -228,7 +228,7 @@ TEST_F(Overlatt, PropagationVectorIsRecoveredFromItsSatellites) {
   EXPECT_LT(r, 0.05);
   // Every satellite H - n k is listed by its parent H = (hkl) and order n, its
   // calculated position next to the observed one.
-  EXPECT_NE(run.listing.find(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
+  EXPECT_NE(run.listing.find(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
   const auto list = run.listing.find("     -------");
   ASSERT_NE(list, std::string::npos);
   std::istringstream sat(run.listing.substr(list));
@@ -258,29 +258,75 @@ TEST_F(Overlatt, BadInputEndsWithItsMessage) {
        " => Error reading conditions on k-vector search... press <enter> to close"},
       {"title\n1 0.02 3 1 1 1\n4 5 6 90 90 90 1.54\n20.0\n1 0\n0 0 0 0 0 0 0 0\n",
        " => Error reading R-max to output solutions... press <enter> to close"},
+      // A field that does not read whole, or a value that leaves nothing to
+      // compare, is refused at its line (comment lines count) instead of
+      // being taken as 0 or giving an R-factor of NaN or Infinity.
+      {"title\n2 0.06 10 1 3 0\n4.24x 5.398 6.958 90 90 90 1.5406\n23.2884\n27.6636\n2 1 1\n",
+       " => Error in bad.sat, line 3: cell parameters & Wavelength: Bad real number for item 1 of list input: "
+       "'4.24x'   ... press <enter> to close"},
+      {"title\n2 0.06 10 1 3 0\n4.24 5.398 6.958 90 90 90 1.5406\n! first\n23.28q84\n27.6636\n2 1 1\n",
+       " => Error in bad.sat, line 5: observation 1: Bad real number (not finite, or beyond range) for item 1 of list "
+       "input: '23.28q84'   ... press <enter> to close"},
+      {"title\n3 0.06 5 1 3 0\n4.24 5.398 6.958 90 90 90 1.5406\n23.2884\n\n27.6636\n2 1 1\n",
+       " => Error in bad.sat, line 5: observation 2: 2theta = 0.000000 is not an angle above 0 and below 180 degrees"
+       "   ... press <enter> to close"},
+      {"title\n2 0.06\n4.24 5.398 6.958 90 90 90 1.5406\n23.2884\n27.6636\n2 1 1\n",
+       " => Error in bad.sat, line 2: Idat = 0: the observations are given as 2theta in degrees (1) or as d* = 1/d "
+       "(2)   ... press <enter> to close"},
+      {"title\n0 0.06 5 1 3 0\n", " => Error in bad.sat, line 2: NOBS = 0: at least one observation is needed   ... "
+       "press <enter> to close"},
+      {"title\n1 0.06 5 1 3 0\n4.24 5.398 6.958 90 90 90 0\n", " => Error in bad.sat, line 3: Lambda = 0.000000: "
+       "the wavelength must be above 0   ... press <enter> to close"},
+      {"title\n1 0.02 3 1 1 1\n4 5 6 90 90 90 1.54\n20.0\n1 0\n0 0 0 0 0 0 0 1.5\n",
+       " => Error in bad.sat, line 6: conditions on k-vector search: Bad integer for item 8 of list input: '1.5'   ... "
+       "press <enter> to close"},
+      {"title\n1 0.002 3 2 1 1\n4 4 4 90 90 90 1.54\n0.125\n1 0\n0 0 0 0 0 0 0 0\n5.0\ny\n0.0x1\n",
+       " => Error in bad.sat, line 9: new tolerance: Bad real number for item 1 of list input: '0.0x1'   ... press "
+       "<enter> to close"},
   };
   for (const auto& c : cases) {
     Write("bad.sat", c.text);
-    const Outcome run = RunWith({"bad.sat"});
+    const Outcome run = RunWith({"bad.sat"}, "bad.sup");
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_TRUE(Shows(run, c.message)) << c.message;
+    // Nothing computed from such a value reaches the listing.
+    EXPECT_EQ(run.listing.find("NaN"), std::string::npos) << run.listing;
+    EXPECT_EQ(run.listing.find("Inf"), std::string::npos) << run.listing;
     second_kit::testing::Reset();
   }
 }
 
-// No cell indexes an observation that lies far from every reflection: the run
-// says so and ends after Enter; a KV value other than 0 and 1 is reported.
+// No cell indexes an observation that lies far from every reflection, and no
+// k explains a satellite within R_admis: the run says so, ends after Enter and
+// fails. Nsol 0 asks for no list: the run lists none and ends well. A KV value
+// other than 0 and 1 is reported and fails.
 TEST_F(Overlatt, NoSolutionAndAnInvalidSearchKind) {
   Write("none.sat", "none\n1 0.001 3 2 1 0\n4 5 6 90 90 90 1.54\n0.01\n1 1 1\n");
   Outcome run = RunWith({"none.sat"}, "none.sup");
+  EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Shows(run, " => There is no SOLUTION!"));
   EXPECT_TRUE(Shows(run, " => No solution ... press <enter> to close"));
   EXPECT_EQ(run.listing.find(" => ORDERING by R_factor"), std::string::npos);
   second_kit::testing::Reset();
 
+  Write("nsol0.sat", "nsol0\n2 0.06 0 1 3 0\n4.24 5.398 6.958 90 90 90 1.5406\n23.2884\n27.6636\n2 1 1\n");
+  run = RunWith({"nsol0.sat"}, "nsol0.sup");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Shows(run, " => No solution ... press <enter> to close"));
+  EXPECT_NE(run.listing.find(" => Best solution for  F.O.M (Preferred criterion) = "), std::string::npos);
+  EXPECT_EQ(run.listing.find(" => ORDERING by R_factor"), std::string::npos);
+  second_kit::testing::Reset();
+
+  Write("nok.sat", "nok\n1 0.0001 3 2 1 1\n4 4 4 90 90 90 1.54\n0.3\n1 0\n0 0 0 0 0 0 0 1\n"
+                   "0.1 0.1 0 0 0 0\n2 0 0\n5.0\n");
+  run = RunWith({"nok.sat"}, "nok.sup");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Shows(run, " => No solution found within the given tolerance: Error < 0.00010"));
+  second_kit::testing::Reset();
+
   Write("kv.sat", "kv\n1 0.02 3 1 1 7\n4 5 6 90 90 90 1.54\n20.0\n");
   run = RunWith({"kv.sat"}, "kv.sup");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Shows(run, " => Invalid KV parameter!"));
   EXPECT_NE(run.listing.find(" => Title: kv"), std::string::npos);
 }

@@ -83,7 +83,7 @@ TEST(Propscan, FindsThePropagationVectorOfGeneratedSatellites) {
   const float best = propscan::search_state.solution_r[0];
   EXPECT_LT(best, 0.05f);
   // Each satellite is indexed by the parent it was made from.
-  EXPECT_NE(r.kup.find(" => List of satellites (hkl)-n(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:\n"), std::string::npos);
   EXPECT_NE(r.kup.find("    -1  0  1   1      0.2399      0.2399     34.2189"), std::string::npos);
   EXPECT_NE(r.kup.find("                  Total CPU-Time \n"), std::string::npos);
   EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));

@@ -46,7 +46,7 @@ TEST_F(Densivue, ControlFileItWritesReadsBackInItsReaderAndInFourier) {
   di::load_fourier_input("rt.inp");
   const ds::Fourier_Job_Type& j = ds::job;
   EXPECT_FALSE(ds::flags.error_flag);
-  EXPECT_EQ(lsu::trim(j.title), "round trip");
+  EXPECT_EQ(lsu::trim(j.title), "Round trip") << "the title keeps its case, so that a save writes it back";
   EXPECT_FLOAT_EQ(j.cell_par.lengths[0], 5.43f);
   EXPECT_FLOAT_EQ(j.cell_par.angles[1], 101.5f);
   EXPECT_EQ(lsu::trim(j.spg_symbol), "P 21/C");

@@ -207,7 +207,7 @@ TEST(CellSearch, PlanesOfAnOrthorhombicLatticeAreIndexed) {
   EXPECT_NE(screen.find("  Reciprocal plane #  1  basis indices: ("), std::string::npos) << screen;
 }
 
-TEST(CellSearch, FewerThanThreeIndependentPointsSaySoAndFindNothing) {
+TEST(CellSearch, PointsOfOnePlaneGiveNoCandidateCell) {
   one_plane(0.2f, 0.25f, 90.0f, 0.0f);
   op::d_min = 1.0f;
   op::ed_data = true;
@@ -216,7 +216,7 @@ TEST(CellSearch, FewerThanThreeIndependentPointsSaySoAndFindNothing) {
   bool found = true;
   const std::string screen = orsc_test::screen_of([&found] { orsc_proc::search_shortest_vectors(found); });
   EXPECT_FALSE(found);
-  EXPECT_NE(screen.find("Fewer than three independent reciprocal vectors"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => A total of    0 different cells has been found"), std::string::npos) << screen;
   EXPECT_EQ(op::cells(1).lengths, before.lengths);
   orsc_test::fresh_state();
   found = true;

@@ -266,7 +266,8 @@ TEST_F(Reader, AFileWithoutCellOrWithAGroupThatCannotBeBuiltIsRefusedAndTheDocum
   for (const Case& c : {Case{"nocell.tdw", "SPACEG P n m a\nATOM O1 O 0.1 0.2 0.3\n", "no cell"},
                         Case{"badcell.tdw", "CELL 5 5 5 90 90 0\nATOM O1 O 0.1 0.2 0.3\n", "no cell"},
                         Case{"badgroup.tdw", "CELL 5 5 5 90 90 90\nSPACEG Q 9 z\nATOM O1 O 0.1 0.2 0.3\n", "line 2"},
-                        Case{"empty.tdw", "", "cannot be read"}}) {
+                        Case{"empty.tdw", "", "empty.tdw is empty"},
+                        Case{"comments.tdw", "\n! only a remark\n", "no cell"}}) {
     tdw_files::read_structure_file(file_of(c.name, c.text));
     EXPECT_TRUE(tdw_files::read_refused) << c.name;
     EXPECT_NE(tdw_files::read_message.find(c.reason), std::string::npos) << tdw_files::read_message;

@@ -547,17 +547,29 @@ TEST_F(Viewer, EditOpensOneEditorAtATime) {
   EXPECT_NE(tm::child_handle, first);
 }
 
-TEST_F(Viewer, TheMomentListGoesToTheTemporaryFolderAndIsShown) {
+TEST_F(Viewer, TheMomentListIsTempDatOfTheWorkingFolderAndIsShown) {
   open("afm_k_half.cfl");
+  const std::filesystem::path listed = suite_testing::scratch_path() / "temp.dat";
+  std::ofstream(listed) << "an older list\n";
   ASSERT_TRUE(gt::TriggerCommand(0, CmdListMoments));
   pump();
-  EXPECT_FALSE(std::filesystem::exists(suite_testing::scratch_path() / "temp.dat")) << "not in the working folder";
-  EXPECT_EQ(std::filesystem::path(tm::moment_list_file).parent_path(), std::filesystem::temp_directory_path());
-  const std::string list = suite_testing::read_file(tm::moment_list_file);
+  EXPECT_EQ(tm::moment_list_file, "temp.dat");
+  const std::string list = suite_testing::read_file(listed);
   EXPECT_NE(list.find("Fe1"), std::string::npos) << list;
+  EXPECT_EQ(list.find("an older list"), std::string::npos) << "replaced";
   EXPECT_EQ(gt::WindowTitle(tm::child_handle), "Tridraw Magnetic list");
   EXPECT_NE(gt::EditorText(tm::child_handle).find("Fe1"), std::string::npos);
-  std::filesystem::remove(tm::moment_list_file);
+  // A working folder where the list cannot be written says so.
+  std::filesystem::remove(listed);
+  std::filesystem::create_directory(listed);
+  const int shown = tm::child_handle;
+  gt::Responder box({{.kind = gt::RespondBox, .button = 1}});
+  ASSERT_TRUE(gt::TriggerCommand(0, CmdListMoments));
+  pump();
+  ASSERT_EQ(box.seen().size(), 1u);
+  EXPECT_EQ(box.seen()[0].text, "The list of the moments cannot be written to temp.dat");
+  EXPECT_EQ(tm::child_handle, shown) << "no window of a list";
+  std::filesystem::remove(listed);
 }
 
 TEST_F(Viewer, ColoursFromTheChooserAreScaledBy256) {

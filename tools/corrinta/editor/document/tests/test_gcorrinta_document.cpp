@@ -87,7 +87,9 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
   }
 }
 
-TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndDropsWhatItDoesNotWrite) {
+// The keys are found anywhere; the WARN and statistics lines, which the form has no field for,
+// are written back as they were read, after the other keywords.
+TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFieldFor) {
   write("hand.red",
         "  ! written by hand\n"
         "hkl_t 3\n"
@@ -107,7 +109,7 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndDropsWhatItDoesNotWrite)
   const auto& d = gd::document;
   EXPECT_EQ(d.hkl_type, 3);
   EXPECT_FLOAT_EQ(d.warn, 0.5f);
-  EXPECT_FALSE(d.statistics);
+  EXPECT_TRUE(d.statistics);
   EXPECT_EQ(d.trans(1, 2), 1.0f);
   EXPECT_TRUE(d.twin);
   EXPECT_EQ(d.twin_law.domain_count, 1);  // the lower-case item is ignored
@@ -117,6 +119,7 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndDropsWhatItDoesNotWrite)
             "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
             "      1.0000\n"
             "KVEC       0.5000      0.5000      0.0000\n"
+            "WARN  0.5\nSTATISTICS\n"
             "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
             "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
             "      1.0000\n"
