@@ -637,14 +637,15 @@ void write_document() {
   definition_new_font();
   float page_xmin = 0, page_xmax = 0, page_ymin = 0, page_ymax = 0;
   page_layout(page_xmin, page_xmax, page_ymin, page_ymax);
-  // The page filled in the screen colour from the page box's corner by the page maxima: in portrait
-  // the fill runs from the middle of the sheet past its top, the upper half of the page.
+  // The page box filled in the screen colour (its width and height: the half page of a portrait
+  // stays inside the bounding box).
+  const float page_width = page_xmax - page_xmin, page_height = page_ymax - page_ymin;
   couleur_ps(lp::background_screen_color);
   positionnement_ps(page_xmin, page_ymin);
-  pair_line(0.0f, page_ymax, " rlineto");
-  pair_line(page_xmax, 0.0f, " rlineto");
-  pair_line(0.0f, -page_ymax, " rlineto");
-  pair_line(-page_xmax, 0.0f, " rlineto fill");
+  pair_line(0.0f, page_height, " rlineto");
+  pair_line(page_width, 0.0f, " rlineto");
+  pair_line(0.0f, -page_height, " rlineto");
+  pair_line(-page_width, 0.0f, " rlineto fill");
   couleur_ps(ls::background_plot_color);
   positionnement_ps(ps_frame_left, ps_frame_bottom);
   pair_line(0.0f, ps_frame_top - ps_frame_bottom, " rlineto");

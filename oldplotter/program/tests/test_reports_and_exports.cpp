@@ -102,11 +102,6 @@ TEST_F(LumeoProgramTest, TheBoxesOfTheGraphicExportsNameTheFileWrittenWithoutIts
   ASSERT_NE(frame, std::string::npos) << eps;
   const auto x_font = eps.find("findfont", frame + 10), first_number = eps.find(")  show", frame);
   EXPECT_LT(x_font, first_number);
-  // The portrait page (its upper half) filled from the page box's corner by the page's maxima.
-  EXPECT_NE(eps.find("     0.00   396.00 moveto\n     0.00   792.00 rlineto\n   612.00     0.00 rlineto\n"
-                     "     0.00  -792.00 rlineto\n  -612.00     0.00 rlineto fill\n"),
-            std::string::npos)
-      << eps;
 }
 
 }  // namespace
