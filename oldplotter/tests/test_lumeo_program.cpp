@@ -1234,6 +1234,17 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
   EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
   EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+  EXPECT_EQ(xy.find("! WAVE (A): "), std::string::npos) << "an omega scan is no 2theta data\n" << xy;
+  // A file whose Q scan comes before a 2theta scan has left 2theta: no wavelength line either.
+  std::ofstream(dir / "mixed.2m5") << "FILE scanQ\nl1\n2 0 0\nl3\nScan type: 0\nl5\nl6\n0 0 0 0 1 0 2\n"
+                                      "  1.020  0.000  2.000    10   1000\n  1.030  0.000  2.000    40   2000\n"
+                                      "FILE scan2T\nl1\n2\nl3\nScan type: 1\nl5\nl6\n0 0 0 0 2 0 0\n"
+                                      "1250 0 0 0 57\n1260 0 0 0 9\n";
+  std::ofstream(dir / "mixed.cmd") << "FILE mixed.2m5 57\nSAVE_AS_XY\n";
+  ASSERT_EQ(lumeo({"mixed.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  const std::string mixed = suite_testing::read_file(dir / "mixed_2m5.XY");
+  EXPECT_NE(mixed.find("! X_data : "), std::string::npos) << mixed;
+  EXPECT_EQ(mixed.find("! WAVE (A): "), std::string::npos) << mixed;
 
   // From the File menu: the third reflection chosen in the list, its columns saved.
   const std::string raw = "\"      Format of the raw data file\"";

@@ -112,6 +112,22 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
   EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
 }
 
+// The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file
+// names each curve by its legend.
+TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
+  const fs::path dir = fresh_folder("legends");
+  write_pattern(dir / "a.xy");
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  const std::string script = "command 0 304\ncommand 0 119\nwait dialog " + columns + "\nbutton " + columns +
+                             " 5\nfile sq.xyn\nbutton \"Lumeo message:\" 1\ncommand 0 302\n"
+                             "command 0 125\nfile a.lmo\nbutton \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(trimmed(line_starting(dir / "sq.xyn", "! Y_data")), "! Y_data : SQRT[Intensity (arb. units)]");
+  const std::string plot = suite_testing::read_file(dir / "a.lmo");
+  EXPECT_EQ(plot.find("''"), std::string::npos) << plot;
+  EXPECT_NE(plot.find(" a.xy"), std::string::npos) << plot;
+}
+
 TEST(LumeoSavedFiles, TheCountsDialogsNameTheFileAndTheSingleScansTheirOrigin) {
   const fs::path dir = fresh_folder("scans");
   std::ofstream(dir / "S.XRDML")
