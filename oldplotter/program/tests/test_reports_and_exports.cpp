@@ -115,6 +115,8 @@ TEST_F(LumeoProgramTest, TheBoxesOfTheGraphicExportsNameTheFileWrittenWithoutIts
   ASSERT_NE(frame, std::string::npos) << eps;
   const auto x_font = eps.find("findfont", frame + 10), first_number = eps.find(")  show", frame);
   EXPECT_LT(x_font, first_number);
+  // The curve named in the file-name legend as on the screen.
+  EXPECT_NE(eps.find("( pattern.dat)  show\n"), std::string::npos) << eps;
 }
 
 }  // namespace
