@@ -138,7 +138,7 @@ void transf_faces() {
   }
   ru::close(faces_unit);
   out("");
-  out(out_name + " has been created.");
+  out(calc_shell::output_announcement(out_name + " has been created.", out_name));
   out("");
 }
 
@@ -216,7 +216,7 @@ void twin_obverse_reverse() {
       rf::format_line("(F6.3)", fraction(rev.mean_i_sig(), obv.mean_i_sig() + rev.mean_i_sig())));
   out("");
   out("");
-  if (written) out("   >>>>> " + name + " file has been created (HKLF5 format)");
+  if (written) out(calc_shell::output_announcement("   >>>>> " + name + " file has been created (HKLF5 format)", name));
   else open_failure(name);
 }
 

@@ -148,12 +148,16 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
     pattern_y[std::size_t(j - 1)] = y;
     ymax = std::max(ymax, p.scale * static_cast<float>(sum));
     if (ymax >= 1.0e6f) {
+      const std::string rule = " !! " + std::string(89, '-') + " !!", blank = " !! " + std::string(89, ' ') + " !!";
       sh::write_screen_and_log("");
-      sh::write_screen_and_log(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!");
+      for (const std::string& line :
+           {rule, blank, std::string(" !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!"),
+            " !!" + std::string(38, ' ') + "Tabulon will be stopped" + std::string(29, ' ') + "!!", blank, rule})
+        sh::write_screen_and_log(line);
       sh::write_screen_and_log("");
-      // The simulation fails: no partial pattern is written, and the run ends in failure.
+      // The simulation fails: no partial pattern is written, and the run stops in failure.
       ++cs::input_errors;
-      return;
+      sh::stop_program(1);
     }
     const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;
     xy << "  " << f(tt, 15, 5) << "  " << f(y, 15, 5) << "\n";
@@ -167,8 +171,10 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
   }
   if (!commit()) return;
   sh::write_screen_and_log("");
-  sh::write_screen_and_log(std::string(xrays ? "   X-ray" : "   Neutrons") + " diffraction pattern has been created (" +
-                           pattern_xy_name + " and " + pattern_prf_name + " files).");
+  sh::write_screen_and_log(sh::output_announcement(std::string(xrays ? "   X-ray" : "   Neutrons") +
+                                                       " diffraction pattern has been created (" + pattern_xy_name +
+                                                       " and " + pattern_prf_name + " files).",
+                                                   pattern_xy_name + " and " + pattern_prf_name));
 }
 
 }  // namespace calc_calcs

@@ -172,7 +172,10 @@ void calcul_SFAC_hkl() {
     sh::write_screen_and_log("");
   };
   sf_hkl_reflections.clear();
-  if (cs::nb_atoms <= 0) return framed("  !! No input atoms !!");
+  if (cs::nb_atoms <= 0) {
+    ++cs::input_errors;
+    return framed("  !! No input atoms !!");
+  }
   latx_crystallographic_symmetry::Space_Group_Type sg;
   latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), sg);
   // Without a group or a cell there is nothing to compute the factors in.

@@ -587,7 +587,8 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   ru::close(CIF_unit);
   create_archive_mode = false;
   if (archive_messages) say("");
-  say(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.");
+  say(calc_shell::output_announcement(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.",
+                                     archive));
   say("");
   if (flack[0] != '?') {
     say("");

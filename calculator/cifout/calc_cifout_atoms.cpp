@@ -162,7 +162,7 @@ void write_atoms_list_cart() {
   if (!shape) return;
   ru::close(shape_unit);
   say("");
-  say("   > tabulon_shape.dat for SHAPE has been created.");
+  say(calc_shell::output_announcement("   > tabulon_shape.dat for SHAPE has been created.", "tabulon_shape.dat"));
   say("");
 }
 

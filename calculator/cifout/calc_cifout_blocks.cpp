@@ -321,6 +321,9 @@ void write_import_CIF_header() {
   if (hkl.empty()) {
     const std::size_t dot = d.P4P_file.find('.');
     hkl = (dot == std::string::npos ? t(d.P4P_file) + "." : d.P4P_file.substr(0, dot + 1)) + "HKL";
+    // The reflection file read is the one of that name in any letter case.
+    bool exists = false;
+    calc_shell::check_file_exist(hkl, exists, "no_out");
   }
   if (!lsu::is_blank(d.RAW_file)) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + t(d.RAW_file));
   else if (d.direction_cosines_read) box(" . RAW file (SAINT " + t(d.SAINT_version) + ") : " + hkl);
@@ -428,7 +431,7 @@ void create_struct_CIF_for_solve() {
   entry("_computing_publication_material", "'" + t(c[28]) + "'");
   ru::close(unit);
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log("   >> struct.cif file has been created");
+  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> struct.cif file has been created", "struct.cif"));
   calc_shell::write_screen_and_log("");
 }
 

@@ -160,7 +160,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   ru::close(CIF_unit);
   if (results_open) open_results_CIF();
   calc_shell::write_screen_and_log("");
-  calc_shell::write_screen_and_log("   >> " + name + " CIF file for Pymol has been created.");
+  calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> " + name + " CIF file for Pymol has been created.", name));
   calc_shell::write_screen_and_log("");
   return name;
 }

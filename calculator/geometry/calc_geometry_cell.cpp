@@ -260,6 +260,9 @@ void write_UB_matrix() {
         std::all_of(cell.begin(), cell.end(), [](float v) { return std::isfinite(v); }) && cell[0] > 0.0f &&
         cell[1] > 0.0f && cell[2] > 0.0f && cell[3] > 0.0f && cell[4] > 0.0f && cell[5] > 0.0f) {
       cs::current_cell.par = cell;
+      // The deviations read belong to the cell entered, not to this one.
+      cs::current_cell.esd = {};
+      cs::cell_esd_known = false;
       calc_shell::flag("CELL") = true;
     }
   }
@@ -385,7 +388,7 @@ void multi_matrix() {
       empty_line();
       write_screen_and_log("  > Enter matrix #" + number + " components (m11 m12 m13 ... m33):  ");
       std::string text;
-      calc_shell::read_keyboard_line(text);
+      if (!calc_shell::read_answer_line(text)) calc_shell::stop_program(1);
       std::array<float, 9> v{};
       std::istringstream in(text);
       bool ok = true;

@@ -648,8 +648,9 @@ void calcul_connect() {
   if (shape) {
     ru::close(shape_unit);
     empty_line();
-    write_screen_and_log("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
-                         lsu::trim(cs::cartesian_frame_text.substr(1)) + ").");
+    write_screen_and_log(calc_shell::output_announcement("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
+                                                  lsu::trim(cs::cartesian_frame_text.substr(1)) + ").",
+                                              shape_file));
     empty_line();
   }
 }

@@ -199,11 +199,16 @@ bool realign_loop(int unit, Loop kind, std::string& line) {
 }
 
 // Embeds one SHELXL file as a CIF text field; false when it does not exist.
+// A missing file is said and only leaves its block out: the archive is still
+// complete without it, so its absence fails nothing.
 bool embed_file(const std::string& file, const char* item, const char* kind, const std::string& name) {
   std::string path = file;
   bool exists = false;
-  calc_shell::check_file_exist(path, exists, "out");
-  if (!exists) return false;
+  calc_shell::check_file_exist(path, exists, "no_out");
+  if (!exists) {
+    calc_shell::report_missing_file(path);
+    return false;
+  }
   write_screen_and_log("");
   write_screen_and_log("   ... Include " + path + " SHELXL file.");
   write_screen_and_log("");
@@ -229,12 +234,8 @@ void embed_SHELXL_files(const std::string& separator) {
     std::string hkl = folder + "\\" + name + ".hkl";
     bool exists = false;
     calc_shell::check_file_exist(hkl, exists, "no_out");
-    if (exists) {
-      out("");
-      embed_file(hkl, "_iucr_refine_reflections_details", "hkl", name);
-    } else {
-      calc_shell::check_file_exist(hkl, exists, "out");
-    }
+    if (exists) out("");
+    embed_file(hkl, "_iucr_refine_reflections_details", "hkl", name);
   }
   out(separator);
 }
@@ -473,7 +474,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   ru::close(results_unit);
   ru::close(output_unit);
   write_screen_and_log("");
-  write_screen_and_log("   >> " + output + " file has been created.");
+  write_screen_and_log(calc_shell::output_announcement("   >> " + output + " file has been created.", output));
   write_screen_and_log("");
 }
 

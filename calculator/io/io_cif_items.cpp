@@ -534,9 +534,10 @@ void GET_SADABS_RATIO() {
     ru::close(unit);
     std::string name = "import.cif";
     bool exists = false;
-    // The import file is optional here: its absence is said, not counted as a failure of the run.
+    // The import file is optional here: its absence is said, not counted as a
+    // failure of the run; an archive being built has said it once already.
     const int errors = cs::input_errors;
-    calc_shell::check_file_exist(name, exists, "out");
+    calc_shell::check_file_exist(name, exists, calc_cifout::create_archive_mode ? "no_out" : "out");
     cs::input_errors = errors;
     if (!exists || ru::open(unit, name, {.status = "old", .action = "read"}) != 0) return;
     for (std::string line; next_line(unit, line);) {

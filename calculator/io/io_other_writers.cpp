@@ -58,6 +58,7 @@ std::string cell_file_name(const std::string& extension) {
     return (dot == std::string::npos ? name : name.substr(0, dot)) + s.suffix + extension;
   }
   framed(" ! A CIF file has to be read first !");
+  ++cs::input_errors;
   return "";
 }
 
@@ -92,6 +93,18 @@ void CREATE_CEL_FROM_CIF() {
   if (commit_output(cs::CEL_file_name, out)) report_created(cs::CEL_file_name);
 }
 
+namespace {
+
+// A structure file that cannot be read stops its reading; in a keyword file it
+// stops the run too, in failure. At the keyboard the session goes on.
+void refused_CEL(const std::string& text) {
+  framed(text);
+  ++cs::input_errors;
+  if (!cs::keyboard_input) calc_shell::stop_program(1);
+}
+
+}  // namespace
+
 void read_CEL_input_file(std::string_view file_name) {
   trace("read_CEL_input_file");
   const std::string name = lsu::trim(file_name);
@@ -104,14 +117,14 @@ void read_CEL_input_file(std::string_view file_name) {
     return true;
   };
   std::string line;
-  if (!next(line) || lsu::u_case(line).compare(0, 4, "CELL") != 0) return framed(" Error reading " + name + " at line 1 (CELL).");
+  if (!next(line) || lsu::u_case(line).compare(0, 4, "CELL") != 0) return refused_CEL(" Error reading " + name + " at line 1 (CELL).");
   {
     std::istringstream w(line.size() > 5 ? line.substr(5) : "");
     std::string t;
     for (int i = 0; i < 6 && w >> t; ++i) calc_shell::read_real(t, cs::current_cell.par[std::size_t(i)]);
   }
   flag("CELL") = true;
-  if (!next(line)) return framed(" Error reading " + name + " at line 2 (natom).");
+  if (!next(line)) return refused_CEL(" Error reading " + name + " at line 2 (natom).");
   bool pending = false;
   int count = 1;
   if (lsu::u_case(line).compare(0, 5, "NATOM") == 0) {
@@ -131,7 +144,7 @@ void read_CEL_input_file(std::string_view file_name) {
     pending = false;
     int fields = 0;
     calc_shell::count_fields(line, fields);
-    if (fields < 5) return framed("  > Problem reading " + name + " file. Wrong format ?");
+    if (fields < 5) return refused_CEL("  > Problem reading " + name + " file. Wrong format ?");
     std::istringstream w(line);
     std::vector<std::string> f(static_cast<std::size_t>(fields));
     for (auto& t : f) w >> t;
@@ -149,7 +162,7 @@ void read_CEL_input_file(std::string_view file_name) {
         break;
       }
   }
-  if (!next(line)) return framed(" Error reading " + name + " (rgnr).");
+  if (!next(line)) return refused_CEL(" Error reading " + name + " (rgnr).");
   if (lsu::u_case(line).compare(0, 4, "RGNR") == 0) {
     cs::current_space_group_symbol = lsu::fit_width(lsu::trim(line.size() > 5 ? line.substr(5) : ""), 20);
     calc_shell::run_handler("SPACE_GROUP_INFO");
@@ -218,6 +231,7 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   else
     message = "  >>> " + keyword + " keyword is mandatory to create an input file for " + program + " <<<";
   framed(message);
+  ++cs::input_errors;
   return false;
 }
 
@@ -247,7 +261,7 @@ void create_SIR_file() {
       << "      Reflections  " << file << "\n"
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
-  if (commit_output("tabulon_SIR97.in", out)) framed("   >> tabulon_SIR97.in input file for SIR97 has been created");
+  if (commit_output("tabulon_SIR97.in", out)) framed(calc_shell::output_announcement("   >> tabulon_SIR97.in input file for SIR97 has been created", "tabulon_SIR97.in"));
 }
 
 void create_SHELXS_file() {
@@ -281,7 +295,7 @@ void create_SHELXS_file() {
     out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
   }
   out << "PATT\nHKLF  4\nEND\n";
-  if (commit_output("tabulon_SHELXS.ins", out)) framed("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created");
+  if (commit_output("tabulon_SHELXS.ins", out)) framed(calc_shell::output_announcement("   >> tabulon_SHELXS.ins input file for SHELXS/T has been created", "tabulon_SHELXS.ins"));
 }
 
 void create_SUPERFLIP_file() {
@@ -313,7 +327,7 @@ void create_SUPERFLIP_file() {
       << (formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula) << "\n"
       << "polish yes\ncoverage yes\nconvergencemode normal       0.80\nexpandedlog no\nbestdensities 1\nrepeatmode  1\n\n"
       << "# Reflection list, as intensities (F**2)\n\ndataformat shelx\nfbegin  " << hkl_name() << "\nendf\n";
-  if (commit_output("tabulon_SUPERFLIP.in", out)) framed("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created");
+  if (commit_output("tabulon_SUPERFLIP.in", out)) framed(calc_shell::output_announcement("   >> tabulon_SUPERFLIP.in input file for SUPERFLIP has been created", "tabulon_SUPERFLIP.in"));
 }
 
 void create_solve_files() {

@@ -275,7 +275,7 @@ void read_P4P(std::string_view file_name) {
       for (int n = 0;;) {
         write_screen_and_log(" >> Select .P4P file: ");
         std::string answer;
-        calc_shell::read_keyboard_line(answer);
+        if (!calc_shell::read_answer_line(answer)) calc_shell::stop_program(1);
         if (calc_shell::read_int(lsu::trim(lsu::adjustl(answer)), n) && n >= 1 && n <= int(names.size())) {
           choice = std::size_t(n);
           break;
@@ -652,7 +652,7 @@ void READ_RAW_FILE(std::string_view mode) {
     }
     ru::close(output_unit);
     write_screen_and_log("");
-    write_screen_and_log(" >> " + out + " file (SHELX format) has been created.");
+    write_screen_and_log(calc_shell::output_announcement(" >> " + out + " file (SHELX format) has been created.", out));
     if (power > 0) write_screen_and_log(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", power));
     write_screen_and_log("");
     return;
@@ -717,7 +717,7 @@ void import_data_collection() {
     READ_RAW_FILE("2");
   }
   else READ_SHELX_HKL("data");
-  between_blank_lines("    >>> import.cif file has been created.");
+  between_blank_lines(calc_shell::output_announcement("    >>> import.cif file has been created.", "import.cif"));
   // The import ends here: what it read is in import.cif, and its log is removed.
   ru::close(cs::log_unit);
   std::error_code ignored;

@@ -2,6 +2,7 @@
 // determinant 1 or -1: the new cell and coordinates come from the
 // transformation routines, the symmetry either from the new group found for
 // them or from the operators of the file read carried into the new setting.
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -235,7 +236,7 @@ void create_TRANSF_INS() {
   write_atoms();
   ru::close(ins_unit);
   write_screen_and_log("");
-  write_screen_and_log("   >> The TABULO_transf.ins file has been created.");
+  write_screen_and_log(calc_shell::output_announcement("   >> The TABULO_transf.ins file has been created.", "TABULO_transf.ins"));
   write_screen_and_log("");
 }
 
@@ -287,13 +288,18 @@ void create_NEW_ins() {
   cs::current_space_group = found;
   shelx.latt = latt;
   write_screen_and_log("");
-  write_screen_and_log("  > New Space group: " + lsu::trim(cs::current_space_group.HM_Symb));
+  // The symbol as Hermann-Mauguin writes it: the lattice letter in capitals,
+  // the axes' letters (glides, mirrors) in lower case, a setting after ":" as it is.
+  std::string symbol = lsu::trim(cs::current_space_group.HM_Symb);
+  for (std::size_t i = 1; i < symbol.size() && symbol[i] != ':'; ++i)
+    symbol[i] = char(std::tolower(static_cast<unsigned char>(symbol[i])));
+  write_screen_and_log("  > New Space group: " + symbol);
   write_sfac_unit();
   write_fvar();
   write_atoms();
   ru::close(ins_unit);
   write_screen_and_log("");
-  write_screen_and_log("  TABULO_new.INS file has been created ");
+  write_screen_and_log(calc_shell::output_announcement("  TABULO_new.INS file has been created ", "TABULO_new.ins"));
   write_screen_and_log("");
 }
 

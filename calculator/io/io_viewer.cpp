@@ -136,6 +136,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     write_screen_and_log("");
     write_screen_and_log(" Space group has be known. Please enter SPGR instruction !");
     write_screen_and_log("");
+    ++cs::input_errors;
     return;
   }
   if (cs::nb_atoms == 0) {
@@ -193,7 +194,7 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     out << "!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0\n";
   if (!calc_shell::commit_output(tdw_file_name, out)) return;
   write_screen_and_log("");
-  write_screen_and_log("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.");
+  write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.", tdw_file_name));
   write_screen_and_log("");
   if (TDW_RUN) run_viewer(lsu::trim(tdw_file_name));
 }

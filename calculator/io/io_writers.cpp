@@ -46,7 +46,7 @@ std::string stem_to_first_dot(std::string_view name) {
 
 void report_created(const std::string& name) {
   write_screen_and_log("");
-  write_screen_and_log("   >> " + lsu::trim(name) + " file has been created.");
+  write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(name) + " file has been created.", name));
   write_screen_and_log("");
 }
 

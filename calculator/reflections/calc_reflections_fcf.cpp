@@ -171,7 +171,7 @@ void calcul_HKL_diff() {
   ru::close(first.unit);
   ru::close(second.unit);
   ru::close(hkl_output_unit);
-  if (ready) message("  >> HKL_diff.hkl file has been created.");
+  if (ready) message(calc_shell::output_announcement("  >> HKL_diff.hkl file has been created.", "HKL_diff.hkl"));
 }
 
 }  // namespace calc_reflections

@@ -368,7 +368,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   if (mode != "no_out") summary();
   if (!f.hkl) {
     write_screen_and_log(" ");
-    write_screen_and_log("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)");
+    write_screen_and_log(calc_shell::output_announcement("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)", HKL_SHELX_file));
     if (divisions > 0) line(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", divisions));
     write_screen_and_log(" ");
   }

@@ -88,7 +88,11 @@ Range range_of(const latx::barray1<float>& a) {
 Range typed_limits(const std::string& prompt, const Range& experimental) {
   write_screen_and_log(prompt);
   std::string text;
-  calc_shell::read_keyboard_line(text);
+  if (!calc_shell::read_answer_line(text)) {
+    // No limits, no sorted file: the one begun is given up, an earlier file kept.
+    ru::abandon_unit(hkl_output_unit);
+    calc_shell::stop_program(1);
+  }
   Range r;
   if (rf::read_list(text, r.lo, r.hi) != 0 || (r.lo < 0.000001f && r.hi < 0.000001f)) return experimental;
   return r;
@@ -234,7 +238,7 @@ void selection_pass(Pass& p, const std::string& file) {
     else line(rf::format_line(m9x() ? "(1x,3i4,3f9.1)" : "(1x,3i4,3f8.2)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
   }
   if (sort_out || shell_out) write_screen_and_log(" ");
-  write_screen_and_log("  >>> " + lsu::trim(file) + " file has been created.");
+  write_screen_and_log(calc_shell::output_announcement("  >>> " + lsu::trim(file) + " file has been created.", file));
   line(rf::format_line("(a,i8)", "     . number of reflections          : ", n_ref_selected));
   const int excluded = n_ref - n_ref_selected;
   const float percent = n_ref > 0 ? 100.0f * float(excluded) / float(n_ref) : 0.0f;

@@ -233,7 +233,7 @@ void sfac_keyword() {
   if (cs::keyboard_input) {
     write_screen_and_log("");
     write_screen_and_log("  > Enter UNIT values:  ");
-    read_keyboard_line(unit_line);
+    if (!read_answer_line(unit_line)) stop_program(1);
     unit_line = "UNIT " + unit_line;
   } else if (cs::cfl_reading_unit == 0 || ru::read_line(cs::cfl_reading_unit, unit_line) != 0 ||
              unit_line.compare(0, 4, "UNIT") != 0) {
@@ -298,7 +298,8 @@ void READ_CFL_INPUT_FILE(int unit) {
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
     identification_keywords(cs::input_line);
-    report_unknown_keyword();
+    // A line that neither parser knows is skipped, silently in batch mode.
+    if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
   }
   cs::cfl_reading_unit = 0;
   ru::close(unit);

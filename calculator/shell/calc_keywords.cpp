@@ -711,6 +711,8 @@ const std::vector<Group>& groups() {
          }
        }},
       {{"HKL_DIFF", "DIFF_HKL"}, [] {
+         // A refused line asks for no comparison, whatever an earlier one asked.
+         flag("HKL_DIFF") = false;
          if (cs::nb_arg != 2) return warn_keyword_arguments("0", "HKL_DIFF");
          for (int i = 0; i < 2; ++i) {
            cs::hkl_diff_files[std::size_t(i)] = typed_arg(i + 1);
@@ -1081,7 +1083,10 @@ const std::vector<Group>& groups() {
       {{"BARY", "CENTROID"}, [] {
          flag("BARY") = false;
          if (cs::nb_arg == 1 && arg(1) == "ALL") {
-           if (cs::nb_atoms == 0) return write_screen_and_log("! No input atoms !");
+           if (cs::nb_atoms == 0) {
+             ++cs::input_errors;
+             return write_screen_and_log("! No input atoms !");
+           }
          } else if (cs::nb_arg < 2) {
            return warn_keyword_arguments("at least 2", "BARY");
          } else if (cs::nb_arg >= 3 && begins(arg(2), ">")) {

@@ -48,6 +48,13 @@ void message(std::string_view text) {
   write_screen_and_log("");
 }
 
+// A request refused for what it needs and lacks: said, and an input error of
+// the run (a keyboard session goes on all the same).
+void refuse(std::string_view text) {
+  message(text);
+  ++cs::input_errors;
+}
+
 // HELP or MAN typed at the input-file prompt: the words after its fourth
 // character are the topics; without any, the presentation and every keyword.
 void prompt_help(const std::string& answer) {
@@ -204,7 +211,8 @@ std::vector<Run_Step> run_order_steps() {
       {f("MAN_HTML"), "create_TABULON_HTML"},
       {f("CELL"), "volume_calculation"},
       {f("NIGGLI"), "Niggli_cell_LATX"},
-      {f("WRITE_CELL"), "volume_calculation"},
+      {f("WRITE_CELL") && f("CELL"), "volume_calculation"},
+      {f("WRITE_CELL") && !f("CELL"), "refused WRITE_CELL"},
       {f("WRITE_QVEC"), "write_QVEC"},
       {f("WRITE_WAVE") && f("WAVE"), "write_wave_features"},
       {f("WRITE_BEAM") && f("BEAM"), "write_beam_features"},
@@ -286,6 +294,8 @@ void run_keywords() {
     const std::string_view handler = step.handler;
     if (handler == "keys_on_line") {
       keys_on_line();
+    } else if (handler == "refused WRITE_CELL") {
+      refuse("  Cell parameters has to be known for WRITE_CELL keyword");
     } else if (handler == "system_command") {
       run_system_command(cs::system_command);
     } else if (handler == "pause") {
@@ -468,13 +478,13 @@ void run_keyword_interactive(std::string_view keyword_word) {
     if (flag("RESET")) reset_state();
   } else if (is({"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
                  "WRITE_ADP", "WRITE_UIJ"})) {
-    if (!atoms_present()) message(" > No input atoms !");
+    if (!atoms_present()) refuse(" > No input atoms !");
     else run_handler("write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
     // With a CART argument the cell is listed in that Cartesian frame instead.
     bool cartesian = false;
     for (int i = 1; i <= cs::nb_arg; ++i) cartesian = cartesian || lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART");
-    if (!flag("CELL")) message("  Cell parameters has to be known for WRITE_CELL keyword");
+    if (!flag("CELL")) refuse("  Cell parameters has to be known for WRITE_CELL keyword");
     else if (cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
   } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE", "INSIDE"})) {
@@ -498,23 +508,26 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"SUPERCELL"})) {
     if (atoms_present()) run_if_registered("Generate_atoms_in_SUPERCELL");
   } else if (is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"})) {
-    if (!flag("SPGR")) message("  ! No input space group !");
-    else if (!atoms_present()) message("  ! No input atoms !");
+    if (!flag("SPGR")) refuse("  ! No input space group !");
+    else if (!atoms_present()) refuse("  ! No input atoms !");
     else run_handler("GET_SITE_INFO");
   } else if (is({"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"})) {
-    if (!flag("CHEM")) message("  !! Chemical formula is missing !!");
+    if (!flag("CHEM")) refuse("  !! Chemical formula is missing !!");
     else {
       // Z never given (or given as 1): the number of formula units is estimated from the cell volume.
       if (static_cast<int>(cs::current_z_unit) == 1) run_handler("set_cell_content_for_solve");
       run_handler("create_solve_files");
       run_if_registered("create_struct_CIF_for_solve");
     }
-  } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && flag("ZUNIT") && flag("CELL") &&
+  } else if (is({"Z", "ZUNIT", "Z_UNIT"}) && cs::nb_arg > 0 && flag("ZUNIT") && flag("CELL") &&
              cs::current_formula.formula_n_elements > 0) {
     // A new Z after a content (of any keyword or structure file): the
     // formula unit of a cell content, or the cell content of a formula, and
-    // the density follow it.
+    // the density follow it, kept for the later requests but not listed.
+    const bool listed = cs::results_output;
+    cs::results_output = false;
     run_if_registered("molecular_weight_and_density");
+    cs::results_output = listed;
   } else if (is({"ATOM", "ATM", "TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "WAVE", "WAVELENGTH", "WL", "LAMBDA",
                  "BEAM", "JOBTYPE", "JOBTYP", "Z", "ZUNIT", "Z_UNIT", "QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC",
                  "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR", "END", "EXIT", "QUIT", "MATMUL", "GEN_SAT", "HKL",
@@ -670,6 +683,9 @@ int tabulon_main() {
   }
   if (job_named) {
     run_handler("command_line_" + job);
+    // An import or a conversion ends without the results line: an import that
+    // could not read its .P4P file has said why.
+    if (job == "P4P" || job == "RAW") stop_program(normal_stop_status());
     write_end_messages_and_stop();
   }
   if (!args.empty()) {

@@ -102,16 +102,44 @@ void deliver_output(const std::string& name) {
   held_outputs.erase(h);
 }
 
+namespace {
+
+// The outputs already said not to be kept, which the end of the run does not name again.
+std::vector<std::string> said_not_kept;
+
+std::string not_kept_line(std::string_view name) {
+  return "   >> " + lsu::trim(name) + " is not kept: the run has failed on an input error.";
+}
+
+}  // namespace
+
 bool release_run_outputs(bool keep) {
   bool all = true;
+  bool first_dropped = true;
   for (const Held_Output& h : held_outputs) {
     std::error_code ec;
-    if (keep) all = put_in_place(h) && all;
-    else std::filesystem::remove(h.held, ec);
+    if (keep) {
+      all = put_in_place(h) && all;
+    } else if (std::filesystem::exists(h.held, ec)) {
+      // A failed run says which of the files it wrote it does not keep.
+      if (std::find(said_not_kept.begin(), said_not_kept.end(), h.name) == said_not_kept.end()) {
+        if (first_dropped) write_screen_and_log_unchecked(" ");
+        first_dropped = false;
+        write_screen_and_log_unchecked(not_kept_line(h.name));
+      }
+      std::filesystem::remove(h.held, ec);
+    }
   }
+  if (!first_dropped) write_screen_and_log_unchecked(" ");
   held_outputs.clear();
   holding_outputs = false;
   return all;
+}
+
+std::string output_announcement(std::string_view line, std::string_view name) {
+  if (!holding_outputs || cs::input_errors + cs::unavailable_calls == 0) return std::string(line);
+  said_not_kept.push_back(lsu::trim(name));
+  return not_kept_line(name);
 }
 
 bool commit_output(const std::string& name, const std::ostringstream& text) {
@@ -131,17 +159,36 @@ void write_screen_and_log_unchecked(std::string_view text) {
   if (ru::unit_opened(cs::log_unit)) ru::write_line(cs::log_unit, "  " + line);
 }
 
-int read_keyboard_line(std::string& text) {
+namespace {
+
+// The next line typed that is not blank, in 256 characters; false at the end of the input.
+bool next_typed_line(std::string& text) {
   std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
   std::string line;
   do {
-    // At the end of the keyboard input nothing more can be asked: the run ends,
-    // with a failure status when input was refused (a missing input file too).
-    if (!std::getline(in, line)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+    if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
   } while (lsu::is_blank(line));
   text = lsu::fit_width(line, 256);
+  return true;
+}
+
+}  // namespace
+
+int read_keyboard_line(std::string& text) {
+  // At the end of the keyboard input nothing more can be asked: the run ends,
+  // with a failure status when input was refused (a missing input file too).
+  if (!next_typed_line(text)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
   return lsu::len_trim(text);
+}
+
+bool read_answer_line(std::string& text) {
+  if (next_typed_line(text)) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  !! The input has ended before an answer was given: the run stops !!");
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
 }
 
 void count_fields(std::string_view text, int& count) {

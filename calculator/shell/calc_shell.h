@@ -32,6 +32,10 @@ void deliver_output(const std::string& name);
 // Ends the holding: the held outputs renamed into place (keep) or removed;
 // false when one could not be put in place.
 bool release_run_outputs(bool keep);
+// The line that announces an output just written: the line itself, or, in a
+// held run that an input error has already failed (so that the output will not
+// be kept), a line saying that the file is not kept.
+std::string output_announcement(std::string_view line, std::string_view name);
 // Writes the text gathered for an output file as its whole contents, so that
 // a file that could not be written whole is not left in place (one it
 // replaces keeps its contents); false, said on the screen and counted as an
@@ -40,6 +44,10 @@ bool commit_output(const std::string& name, const std::ostringstream& text);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends.
 int read_keyboard_line(std::string& text);
+// The answer to a question, read as read_keyboard_line reads it; false, said
+// and counted as an input error, when the input ends before it is given
+// (the caller then stops the run in failure).
+bool read_answer_line(std::string& text);
 // The number of fields of an argument text (a leading quoted text counts as one).
 void count_fields(std::string_view text, int& count);
 // Reports a failed allocation and ends the program.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lmo_box_labels.h"
 #include "lmo_prf_cif.h"
 
 namespace lmo_calc {
@@ -177,8 +178,10 @@ void centroid_command();
 
 // The window of the linear-fit reports, created on first use.
 inline int linear_fit_window = 0;
-// The plot is an average size-strain plot; a fitted line is on the plot.
-inline bool ass_plot = false, linear_fit_shown = false;
+// The plot is an average size-strain plot (the shell's plot kind, which the microstructure readers
+// and the change of plot set); a fitted line is on the plot.
+inline bool& ass_plot = lmo_box::size_strain_plot;
+inline bool linear_fit_shown = false;
 
 // The unweighted least-squares line y = a + b x through the points i of x, y (from 1) whose
 // fit_point(i) is set; false when fewer than two distinct abscissae are chosen.

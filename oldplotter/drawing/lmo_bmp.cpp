@@ -71,7 +71,10 @@ void create_bmp_file(const std::string& mode) {
   // The file the bitmap viewer opens.
   lumeo_outside::bmp_file_name = name;
   if (!mode.empty()) return;
-  macros::show_message("Bitmap " + macros::trimmed(name) + " file has been created", "Lumeo message:", false);
+  // The box names the file without its folder.
+  macros::show_message("Bitmap " + macros::trimmed(std::filesystem::path(name).filename().string()) +
+                           " file has been created",
+                       "Lumeo message:", false);
   lumeo_outside::launch_appli("BMP");
 }
 

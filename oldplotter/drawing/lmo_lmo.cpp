@@ -8,6 +8,7 @@
 #include "lmo_grad.h"
 #include "lmo_pgf.h"
 #include "lmo_plot.h"
+#include "lmo_text.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
@@ -117,7 +118,7 @@ void write_plot(std::ostream& out) {
     out << rf::format_line("(2X,A,1X,I4,2X,A16,2X,I6,8X,F5.2,8X,I3,8X,I3,8X,A,5X,4F15.5)", name,
                            lp::data_file_features(k).format_number, macros::get_rgb_color(pl::cur_color),
                            pl::cur_marker, pl::cur_marker_size, pl::cur_style, pl::cur_pen_width,
-                           item_text(lp::data_file_features(k).title), lp::total_coef_mult_X(k),
+                           item_text(lmo_text::curve_legend(k)), lp::total_coef_mult_X(k),
                            lp::total_coef_mult_Y(k), lp::total_offset_X(k), lp::total_offset_Y(k))
         << "\n";
   }

@@ -6,10 +6,14 @@
 
 #include <string>
 
+#include "lmo_box_labels.h"
+
 namespace lmo_lmo {
 
-// The microstructure plot is a Williamson-Hall plot or an average size-strain plot.
-inline bool whp_plot = false, ass_plot = false;
+// The microstructure plot is a Williamson-Hall plot or an average size-strain plot: the shell's
+// plot kinds.
+inline bool& whp_plot = lmo_box::williamson_hall_plot;
+inline bool& ass_plot = lmo_box::size_strain_plot;
 // The colour of the 3-D lines: the curves' common colour, else black.
 inline int color_3d = 0;
 // The description of the line being read, named by the message of a failed read.

@@ -41,6 +41,10 @@ namespace rf = runtime_format;
 
 namespace {
 
+// The 2theta legend as the file writes it: "2q" for the Symbol typeface, and the degree sign in
+// the code page of the files.
+const std::string two_theta_legend = "2q (\xB0)";
+
 // The kinds of data block: points, points with their sigmas, points with a comment or a text.
 enum block_kind { points_only, with_sigmas, with_comments, with_texts };
 
@@ -271,6 +275,11 @@ bool lecture_fichier_pgf(const std::string& kind) {
                          "Lumeo message: " + name);
     return false;
   };
+  // The failures whose texts the file's readers share, said as they stand.
+  const auto refuse = [&](const std::string& text) {
+    macros::show_message(text, "Lumeo message: " + name);
+    return false;
+  };
   const auto current = [&]() -> pattern_read* { return plot.patterns.empty() ? nullptr : &plot.patterns.back(); };
   bool ended = false;
   for (std::string raw; !ended && std::getline(in, raw);) {
@@ -311,11 +320,14 @@ bool lecture_fichier_pgf(const std::string& kind) {
       for (const char* known : {"linear", "log", "sqrt"})
         if (scale.rfind(known, 0) == 0) plot.y_scale = known;
     } else if (starts(line, "MAIN LEGEND TEXT")) {
-      plot.main_legend = value, plot.has_main = true;
+      plot.main_legend = macros::utf8_text(value), plot.has_main = true;
     } else if (starts(line, "X LEGEND TEXT")) {
-      plot.x_legend = value, plot.has_x = true;
+      // The 2theta legend, written for a Symbol typeface, is this plotter's own 2theta legend again.
+      plot.x_legend = macros::utf8_text(value) == macros::utf8_text(two_theta_legend) ? lp::axis_titles[0]
+                                                                                     : macros::utf8_text(value);
+      plot.has_x = true;
     } else if (starts(line, "Y LEGEND TEXT")) {
-      plot.y_legend = value, plot.has_y = true;
+      plot.y_legend = macros::utf8_text(value), plot.has_y = true;
     } else if (starts(line, "XMIN XMAX") || starts(line, "YMIN YMAX")) {
       float a = 0.0f, b = 0.0f;
       if (!(numbers >> a >> b)) return fail("Error reading the plotted range");
@@ -334,7 +346,7 @@ bool lecture_fichier_pgf(const std::string& kind) {
                starts(line, "SIZE") || starts(line, "RGBCOLOR") || starts(line, "STYLE") || starts(line, "PEN WIDTH") ||
                starts(line, "DATA:")) {
       pattern_read* p = current();
-      if (!p) return fail("PATTERN NUMBER NOT DEFINED");
+      if (!p) return refuse("PATTERN NUMBER NOT DEFINED !");
       if (starts(line, "FILE_NAME")) {
         std::istringstream(value) >> p->file_name;
         std::string file;
@@ -349,7 +361,11 @@ bool lecture_fichier_pgf(const std::string& kind) {
       } else if (starts(line, "TITLE")) {
         p->title = value;
       } else if (starts(line, "NUMBER OF POINTS")) {
-        if (!(numbers >> p->points) || p->points <= 0) return fail("NUMBER OF POINTS = 0");
+        if (!(numbers >> p->points)) return fail("Error reading the number of points");
+        if (p->points <= 0) {
+          macros::show_message("! NUMBER OF POINTS = 0 !", "Lumeo message:");
+          return false;
+        }
         if (p->points > lp::Max_Points) return fail("Increase Max_Points to plot all the data points");
       } else if (starts(line, "MARKER")) {
         if (!(numbers >> p->style.marker)) return fail("Error reading the marker");
@@ -364,7 +380,7 @@ bool lecture_fichier_pgf(const std::string& kind) {
       } else if (starts(line, "PEN WIDTH")) {
         if (!(numbers >> p->style.pen_width)) return fail("Error reading the pen width");
       } else {
-        if (p->points <= 0) return fail("NUMBER OF POINTS NOT DEFINED");
+        if (p->points <= 0) return refuse("NUMBER OF POINTS NOT DEFINED !");
         p->kind = starts(line, "DATA: X Y SIGY")   ? with_sigmas
                   : starts(line, "DATA: X Y COMM") ? with_comments
                   : starts(line, "DATA: X Y TEXT") ? with_texts
@@ -573,8 +589,10 @@ data_block pattern_block(int k) {
   if (read_pcr::hkl_texts_loaded && k == read_pcr::hkl_pattern)
     return {read_pcr::reflection_texts_pattern ? "#   DATA: X Y TEXT" : "#   DATA: X Y COMMENT", n,
             [k](int j) { return point_line(lp::X(j, k), lp::Y(j, k), record(j).label); }};
+  // Sigmas of a pattern of its own sigma column, or of a single pattern drawn with its error bars.
   const bool sigmas = lp::sigma_read.allocated() && k <= lp::sigma_read.ubound(1) && lp::sigma_read(k) != 0 &&
-                      lp::sigma.allocated() && k <= lp::sigma.ubound(2);
+                      lp::sigma.allocated() && k <= lp::sigma.ubound(2) &&
+                      (lp::sigma_arrays || (lp::nb_patterns == 1 && lmo_plot::error_bars_on));
   if (sigmas)
     return {"#   DATA: X Y SIGY", n, [k](int j) {
               return fixed_columns({lp::X(j, k), lp::Y(j, k), j <= lp::sigma.ubound(1) ? lp::sigma(j, k) : 0.0f});
@@ -593,9 +611,12 @@ void write_plot(std::ostream& out, bool template_mode) {
       << date << "\n#\n";
   out << "# X SPACE:         " << "  1" << (lp::tof_data ? "  1" : lp::ed_data ? "  2" : "  0") << '\n';
   out << "# Y SCALE:         " << (lp::y_linear ? "LINEAR" : lp::y_log ? "LOG" : lp::y_sqrt ? "SQRT" : "") << '\n';
-  out << "# MAIN LEGEND TEXT: " << macros::trimmed(lmo_box0::main_legend) << '\n';
-  out << "# X LEGEND TEXT   : " << macros::trimmed(lp::x_legend_text) << '\n';
-  out << "# Y LEGEND TEXT   : " << macros::trimmed(lmo_file::y_legend_text) << '\n';
+  // The legends in the code page of the files ("\xC5" for the angstrom sign).
+  const auto code_page = [](const std::string& text) { return macros::code_page_text(macros::trimmed(text)); };
+  out << "# MAIN LEGEND TEXT: " << code_page(lmo_box0::main_legend) << '\n';
+  const std::string x_legend = macros::trimmed(lp::x_legend_text);
+  out << "# X LEGEND TEXT   : " << (x_legend == lp::axis_titles[0] ? two_theta_legend : code_page(x_legend)) << '\n';
+  out << "# Y LEGEND TEXT   : " << code_page(lmo_file::y_legend_text) << '\n';
   static const std::array<const char*, 4> position_labels = {
       "#      X LEGEND POSITION AND ROTATION:     ", "#      Y LEGEND POSITION AND ROTATION:     ",
       "#   MAIN LEGEND POSITION AND ROTATION:     ", "#      FILENAME POSITION AND ROTATION:     "};
@@ -665,7 +686,8 @@ void write_plot(std::ostream& out, bool template_mode) {
     if (!file_name.empty() && !template_mode) out << "#        FILE_NAME  : " << file_name << '\n';
     if (file.format_number != 0 && !template_mode)
       out << "#           FORMAT  : " << fixed("%6.0f", file.format_number) << '\n';
-    const std::string title = macros::trimmed(file.title);
+    // The curve's legend, as the plot names the curve.
+    const std::string title = lmo_text::curve_legend(k);
     if (!title.empty()) out << "#            TITLE  : " << title << '\n';
     if (!template_mode) out << "#  NUMBER OF POINTS : " << fixed("%10.0f", lp::nombre_de_points(k)) << '\n';
     out << "#            MARKER : " << fixed("%6.0f", lmo_plot::cur_marker) << '\n';

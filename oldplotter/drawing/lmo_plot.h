@@ -13,6 +13,7 @@
 
 #include "lmo_box_sections.h"
 #include "lmo_prf_cif.h"
+#include "lmo_xyy.h"
 
 #include <functional>
 #include <string>
@@ -38,7 +39,10 @@ inline float x_range_plot = 0.0f, y_range_plot = 0.0f, x_range_ref = -1.0f, y_ra
 // Switches of the plot (0/1 as the commands set them).
 inline bool keep_plot_limits = false, plot_file_mode = false;
 inline bool seq_file_plot = false, seq_hkl_plot = false, seq_dist_plot = false, seq_mic_plot = false;
-inline bool error_bars_on = false, show_excluded = false, hidden_part_off = true;
+// Error bars drawn: the shell's choice, which an XYY file with sigma columns makes and the
+// multicolumn writers follow with their sigma columns.
+inline bool& error_bars_on = lmo_xyy::draw_error_bars;
+inline bool show_excluded = false, hidden_part_off = true;
 inline bool lines_3d_on = false;
 inline int lines_3d_step = 1;
 // A single-crystal result file is plotted, as F2calc against F2obs (a square frame with its

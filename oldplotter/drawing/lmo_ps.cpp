@@ -239,7 +239,8 @@ void trace_cadre_ps() {
     if (lg::write_x_graduations) {
       const std::string text = graduation_text(j * ax.step + ax.first, x_decimals);
       positionnement_ps(x - 10.0f * static_cast<float>(text.size()) * 0.5f, bottom - 20.0f);
-      couleur_ps(ls::plot_frame_color);
+      couleur_ps(lp::x_graduations_color);
+      if (j == 0) font_ps(lp::x_graduations_font);
       ecrire_ps(text, "");
     }
     if (ax.minor != 1 && ax.minor > 0 && j != 0) {
@@ -259,7 +260,8 @@ void trace_cadre_ps() {
 
   const axis_view ay = y_axis(ps_frame_bottom, ps_frame_height);
   const int y_decimals = decimals_of(ay, 8);
-  const float font_size = 12.0f;
+  const float font_size = static_cast<float>(sk::get_font_data(lp::y_graduations_font).points);
+  bool y_font_set = false;
   float y_spacing = 0.0f;
   for (int j = 0; j <= ay.intervals; ++j) {
     const float offset = tic_offset(ay, j);
@@ -282,7 +284,8 @@ void trace_cadre_ps() {
                             : (left - 10.0f) - 0.5f * static_cast<float>(text.size()) * font_size;
       if (x < 0.0f) x = 10.0f;
       positionnement_ps(x, y - 5.0f);
-      couleur_ps(ls::plot_frame_color);
+      couleur_ps(lp::y_graduations_color);
+      if (!y_font_set) font_ps(lp::y_graduations_font), y_font_set = true;
       ecrire_ps(text, "");
     }
     if (ay.minor > 1 && j != 0) {
@@ -689,7 +692,9 @@ void create_postscript_file(const std::string& mode) {
   if (!written) return;
   lumeo_outside::ps_file_name = name;
   if (!interactive) return;
-  macros::show_message("PostScript " + name + " file has been created", "Lumeo message:", false);
+  // The box names the file without its folder, the log the whole path.
+  macros::show_message("PostScript " + std::filesystem::path(name).filename().string() + " file has been created",
+                       "Lumeo message:", false);
   if (lp::write_log_file) {
     menu_module::write_log_file(" ");
     menu_module::write_log_file(" > Save current plot as a PostScript file: " + name);

@@ -67,8 +67,7 @@ void display_legendes(int target) {
     else
       write(target, x_legend, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
   }
-  const std::string y_legend = macros::trimmed(lp::y_linear || lmo_yscale::y_legend.empty() ? lmo_file::y_legend_text
-                                                                                           : lmo_yscale::y_legend);
+  const std::string y_legend = macros::trimmed(lmo_file::shown_y_legend());
   if (!y_legend.empty())
     write(target, y_legend, lp::y_legend_position.x, lp::y_legend_position.y, lp::y_legend_color, lp::y_legend_font);
   const std::string title = macros::trimmed(lmo_box0::main_legend);

@@ -6,6 +6,8 @@
 // are never transformed. Each routine takes a text: "plot" as its first four
 // characters redraws at the end, anything else does not.
 
+#include "lmo_file.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -13,8 +15,9 @@
 
 namespace lmo_yscale {
 
-// The Y-axis legend shown (the legend of the linear scale is kept by the readers).
-inline std::string y_legend;
+// The Y-axis legend shown (the legend of the linear scale is kept by the readers); the shell's,
+// which its writers name in their headers.
+inline std::string& y_legend = lmo_file::scaled_y_legend;
 
 // Places the difference curve and reflection ticks of a profile file again after a change of
 // scale; installed by the program (the calculations lie above the plot engine).

@@ -103,7 +103,11 @@ void calcul_integration(int& first, int& second) {
                               .height = 0.3,
                               .style = sk::WindowScrollingText,
                               .icon = sk::load_icon("lumeo_icon")});
+  // The heading in red, the values in black.
+  constexpr int red = 255, black = 0;
   for (const std::string& line : lines) {
+    const int colour = line == " INTEGRATION:" ? red : black;
+    sk::redefine_window(window, {.text_colour = colour});
     sk::write_scroll_line(window, line);
     if (lp::write_log_file) menu_module::write_log_file(macros::trimmed(line));
   }

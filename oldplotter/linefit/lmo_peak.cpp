@@ -82,7 +82,8 @@ bool add_curve(const vec& x, const vec& y, int n, const std::string& file, const
   lp::data_file_features(p) = {.format_number = 1, .file_name = file.substr(0, 256), .short_name = legend,
                                .title = legend};
   lp::trace_pattern(p) = 1;
-  lp::pattern_features(p) = style;
+  // The curve's look is its own, also where the settings give the curves theirs.
+  lp::pattern_features(p) = lp::pattern_features_in_setting_file(p) = style;
   lp::nb_patterns = p;
   return true;
 }

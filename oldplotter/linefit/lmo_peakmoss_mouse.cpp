@@ -56,13 +56,18 @@ void left_click(int window, sk::Point point) {
     status_text("Mouse: Left : select intensity / Right: cancel");
     slope = cw::Ang_fin != cw::Ang_init ? (cw::vs.value(11) - cw::vs.value(10)) / (cw::Ang_fin - cw::Ang_init) : 0.0f;
     intercept = cw::vs.value(10) - cw::Ang_init * slope;
-    sk::draw_line(target, px, py);
+    // The line from the first background point, drawn before on another paint of the window.
+    float first_x = 0.0f, first_y = 0.0f;
+    lmo_mous::get_coord_pixel("X", cw::Ang_init, first_x);
+    lmo_mous::get_coord_pixel("Y", cw::vs.value(10), first_y);
+    sk::draw_line(target, px, py, first_x, first_y);
   } else if (c == 2 * fit_npeaks + 3) {
     if (!peaks_from_search) status_text("Mouse: Left : select Fwhm / Right: cancel");
     cw::vs.value(k) = x;
     cw::vs.value(k + 1) = y - (slope * x + intercept);
+    // From the background line, or from the frame's bottom when the line lies below the frame.
     const float base =
-        std::max(lg::frame_bottom - ((slope * x + intercept) - lg::y_axis_min) * lg::y_scale_factor, lg::frame_bottom);
+        std::min(lg::frame_bottom - ((slope * x + intercept) - lg::y_axis_min) * lg::y_scale_factor, lg::frame_bottom);
     sk::draw_line(target, px, py, px, base);
   } else if (c == 2 * fit_npeaks + 4) {
     const float width = 2.0f * std::abs(cw::vs.value(k) - x);

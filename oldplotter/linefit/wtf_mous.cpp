@@ -43,14 +43,19 @@ void left_click(int window, sk::Point point) {
     pm::status_text("Mouse: Left: select intensity and position / Right: cancel");
     slope = TOF_fin != TOF_init ? (v.value(8) - v.value(7)) / (TOF_fin - TOF_init) : 0.0f;
     intercept = v.value(7) - slope * TOF_init;
-    sk::draw_line(target, px, py);
+    // The line from the first background point, drawn before on another paint of the window.
+    float first_x = 0.0f, first_y = 0.0f;
+    lmo_mous::get_coord_pixel("X", TOF_init, first_x);
+    lmo_mous::get_coord_pixel("Y", v.value(7), first_y);
+    sk::draw_line(target, px, py, first_x, first_y);
   } else if (c == pm::fit_npeaks + 3) {
     const int k = tof::peak_index(pm::fit_npeaks + 1);
     v.value(k) = x;
     v.value(k + 1) = y - (slope * x + intercept);
     if (!pm::peaks_from_search) menu_module::general_status_bar();
+    // From the background line, or from the frame's bottom when the line lies below the frame.
     const float base =
-        std::max(lg::frame_bottom - ((slope * x + intercept) - lg::y_axis_min) * lg::y_scale_factor, lg::frame_bottom);
+        std::min(lg::frame_bottom - ((slope * x + intercept) - lg::y_axis_min) * lg::y_scale_factor, lg::frame_bottom);
     sk::draw_line(target, px, py, px, base);
     ++pm::fit_npeaks;
   }

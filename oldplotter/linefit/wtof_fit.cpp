@@ -197,10 +197,16 @@ void tof_profile_fitting(int& fail) {
     }
     for (int k = 1; k <= scroll_lines.extent(1) && !trimmed(scroll_lines(k)).empty(); ++k)
       pm::write_window_line(cycles_window, cycles_title, 0.05, scroll_lines(k));
-    if (lsq::lsq_error)
-      // A singular normal matrix or a refused input: the solver's message, the start values kept.
-      return fit_failed(fail, trimmed(lsq::lsq_error_message), " => " + trimmed(lsq::lsq_error_message));
-    if (cond.reached) {
+    if (lsq::lsq_error) {
+      // A refused input fails with the solver's message, the start values kept; so does a singular
+      // normal matrix in a command file. On the screen a singular matrix leaves the fit not
+      // converged: the user is asked whether to go on, the values reached written out otherwise.
+      const bool singular = lsq::lsq_error_message.find("Singular matrix") != std::string::npos;
+      if (lp::command_file_run || !singular)
+        return fit_failed(fail, trimmed(lsq::lsq_error_message), " => " + trimmed(lsq::lsq_error_message));
+      pm::message(trimmed(lsq::lsq_error_message), "Lumeo message: Profile fitting", true);
+      pm::log_line(" => " + trimmed(lsq::lsq_error_message));
+    } else if (cond.reached) {
       if (!lp::command_file_run) {
         pm::message(" Convergence Reached!", "Lumeo message: Profile fitting");
         pm::log_line(" => Profile fitting:  Convergence Reached !");

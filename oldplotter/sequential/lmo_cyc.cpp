@@ -273,6 +273,8 @@ void lecture_seq_file() {
   }
   lp::X_space = 0;
   lmo_plot::error_bars_on = true;
+  // The curves' points are not joined: their line style is theirs, not the settings'.
+  lmo_plot::user_styles = true;
   if (!dialog_box_select_files_seq(n, first)) {
     // The curves read are dropped; the patterns held before stay.
     lp::ok = true;

@@ -147,8 +147,8 @@ void store_scan(int p, const scan& s) {
   if (!s.x_legend.empty()) lp::x_legend_text = s.x_legend;
   // A 2theta scan keeps the X legend, or has the 2theta one when there is none (a new store).
   if (trimmed(lp::x_legend_text).empty()) lp::x_legend_text = "2 Theta (deg.)";
-  lp::cw_data = s.cw;
-  if (!s.cw) lp::tof_data = lp::ed_data = false;
+  // A Q or omega scan takes the plot out of 2theta; a 2theta scan leaves the X space as it is.
+  if (!s.cw) lp::cw_data = lp::tof_data = lp::ed_data = false;
 }
 
 }  // namespace

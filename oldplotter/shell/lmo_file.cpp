@@ -2,6 +2,7 @@
 #include "lmo_file.h"
 
 #include "lmo_2m5.h"
+#include "lmo_box.h"
 #include "lmo_box0.h"
 
 #include "latx_string_utilities.h"
@@ -33,13 +34,13 @@ void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(line);
 }
 
+}  // namespace
+
 std::string without_directory(const std::string& path) {
   std::string name, directory;
   macros::get_name_directory(trimmed(path), name, directory);
   return name;
 }
-
-}  // namespace
 
 std::string extension_of(const std::string& name) {
   const auto point = name.rfind('.');
@@ -154,7 +155,11 @@ void definition_legendes() {
   if (user_legends) return;
   if (THmin > 180.0f) lp::cw_data = false, lp::tof_data = true, lp::ed_data = false;
   lp::x_legend_text = lp::tof_data ? "t.o.f. (microsec.)" : lp::ed_data ? "Energy (Kev)" : "2 Theta (deg.)";
-  y_legend_text = "Intensity (arb. units)";
+  y_legend_text = intensity_per_second ? "Intensity (arb. units /s)" : "Intensity (arb. units)";
+}
+
+std::string shown_y_legend() {
+  return lp::y_linear || scaled_y_legend.empty() ? y_legend_text : scaled_y_legend;
 }
 
 void get_data_file_features() {
@@ -342,6 +347,11 @@ void name_patterns() {
   } else if (multi_column_file) {
     for (int k = 1; k <= lp::nb_patterns; ++k)
       lp::data_file_features(k).short_name = "column " + runtime_format::format_line("(I2)", k + 1);
+    // On the screen the columns to plot are chosen at once; the display goes on as the choice left it.
+    if (!batch_mode && lp::nb_patterns <= 80) {
+      lmo_box::nb_item = 2 * (lp::nb_patterns + lp::extra_pattern) + 2;
+      lmo_box0::dialog_box_select_files();
+    }
   } else if (!reload_mode && !scan_2m5_mode) {
     lp::data_file_features(lp::nb_patterns).short_name = without_directory(data_file_name);
   }
@@ -455,6 +465,8 @@ void lecture_fichier() {
   call_reader(numero_format);
   data_unit = {};
   if (!lp::ok) return undo_header();
+  // The patterns held are the columns of one file, or files.
+  lmo_box0::multi_columns = multi_column_file;
   name_patterns();
   if (!reload_mode) definition_legendes();
   complete_wavelengths();

@@ -47,6 +47,10 @@ inline std::string plot_title;
 inline bool instrm11_normalised = true;  // the answer of the data-type question of INSTRM 11 files
 inline float mean_nb_counters = 1.0f;    // mean counters per point of the last INSTRM 1 file
 inline std::string y_legend_text;
+// The Y legend of the Y scale shown (SQRT[...], log[...]), set by the Y scales; empty until one is chosen.
+inline std::string scaled_y_legend;
+// The Y legend shown: that of the Y scale in force.
+std::string shown_y_legend();
 inline constexpr float eps_small = 1.0e-6f;
 
 // The extension flags of formats 9, 13 and 15.
@@ -124,6 +128,8 @@ void increase_maxpoints(int npts);
 
 // Sets the axis legends from the X space.
 void definition_legendes();
+// The file name of the path without its directory, trimmed.
+std::string without_directory(const std::string& path);
 
 // Makes the saved first pattern the only pattern again.
 void get_data_file_features();

@@ -81,9 +81,11 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   if (!may_replace(name, command)) return;
   const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
   const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
-  // The deviation of a difference point from those of its two patterns.
+  // The deviation of a difference point from those of its two patterns. A store of one sigma
+  // column holds the last pattern read (2) there, and pattern 1's in the saved first pattern.
   const auto difference_sigma = [&](int i) {
-    return std::sqrt(sigma_of(i, 1) * sigma_of(i, 1) + sigma_of(i, 2) * sigma_of(i, 2)) * factor;
+    const float first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(i, 2);
+    return std::sqrt(first * first + second * second) * factor;
   };
   std::string text;
   const auto line = [&text](const std::string& l) { text += l + "\n"; };
@@ -99,8 +101,8 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
       line("! Initial format: " + format_line("(I3)", lp::data_file_features(p).format_number));
       if (lp::cw_data) line("! WAVE (A): " + wave_fields());
       if (factor > eps_small) line("! REM : data have been multiplied by " + format_line("(F10.4)", factor));
-      line("! X_data : " + padded(lp::x_legend_text, 256));
-      line("! Y_data : " + padded(lf::y_legend_text, 256));
+      line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
+      line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
     }
     line(sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
     line(rule);
@@ -237,10 +239,10 @@ void save_as_single_scans() {
     std::string text;
     const auto line = [&text](const std::string& l) { text += l + "\n"; };
     line("! File created by Lumeo ");
-    line("! INITIAL .UXD FILE: " + trimmed(multi_scan_file));
+    line("! INITIAL .UXD FILE: " + trimmed(lp::data_file_features(1).file_name));
     line("! SCAN #:            " + format_line("(I4)", k));
     line("! QUARVEL format:   INSTRM_10 (X,Y,sig)");
-    line("! DATE:              " + trimmed(date_measured));
+    line("! DATE:              " + trimmed(lf::date_measured));
     line("! SAMPLE:            " + trimmed(lf::plot_title));
     line("! DIFFRACTOMETER:    ");
     line("! WAVE (A):          " + wave_fields());

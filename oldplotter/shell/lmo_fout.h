@@ -25,7 +25,6 @@ inline float save_x_start = -1.0e30f, save_x_end = 1.0e30f, save_x_step = 0.0f;
 inline int NPTS = 0;
 inline bool save_header = true, save_sigma = true;
 inline std::string calculated_curve_text;
-inline std::string multi_scan_file, date_measured;
 // The name of the last file written.
 inline std::string last_written;
 // The name last chosen for each kind of file, proposed again.

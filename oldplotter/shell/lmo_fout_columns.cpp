@@ -29,9 +29,10 @@ namespace {
 // A cell of the .XYN rows that a pattern without the point fills.
 const std::string missing_cell = " " + std::string(15, '0');
 
-// The X range shown in the frame; every X when nothing is drawn.
+// The X range shown in the frame, from side to side; every X when nothing is drawn.
 std::pair<float, float> frame_range() {
-  if (lmo_zoom::plot_x_max > lmo_zoom::plot_x_min) return {lmo_zoom::plot_x_min, lmo_zoom::plot_x_max};
+  if (lmo_zoom::plot_x_max > lmo_zoom::plot_x_min && lp::frame_limits[1] > lp::frame_limits[0])
+    return {lp::frame_limits[0], lp::frame_limits[1]};
   return {-1.0e30f, 1.0e30f};
 }
 
@@ -53,8 +54,8 @@ void origin_lines(std::string& text, bool lower_case) {
   line(std::string(lower_case ? "! initial format: " : "! Initial format: ") +
        format_line("(I3)", lp::data_file_features(p).format_number));
   if (lp::cw_data) line("! WAVE (A): " + wave_fields());
-  line("! X_data : " + padded(lp::x_legend_text, 256));
-  line("! Y_data : " + padded(lf::y_legend_text, 256));
+  line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
+  line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
   line(rule);
 }
 
@@ -190,7 +191,7 @@ void save_as_xyy_file() {
     const int length = static_cast<int>(legend.size());
     return length > keep ? " " + legend.substr(0, keep) : std::string(width - length, ' ') + legend;
   };
-  std::string title = "!" + cut_title(trimmed(lp::x_legend_text), 14, 15);
+  std::string title = "!" + cut_title(trimmed(macros::code_page_text(lp::x_legend_text)), 14, 15);
   for (const int k : listed) {
     const std::string legend = legend_of(k);
     title += tab + cut_title(legend, 14, 15);

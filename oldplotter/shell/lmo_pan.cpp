@@ -438,7 +438,7 @@ void data_panalytical_xrdml(const std::string& mode) {
     if (!read_values(between(lines[k], "<commonCountingTime", "</commonCountingTime>"), s.monitor))
       return value_failure(" \"<commonCountingTime\" string has not been found ", k + 1);
     if (!batch_mode && !lumeo_settings::data_cps_given) {
-      lmo_box0::dialog_box_cps(cps, trimmed(lp::current_file) + " :");
+      lmo_box0::dialog_box_cps(cps, without_directory(lp::current_file) + " :");
       if (!lp::ok) return;
     }
     if (s.monitor < eps_small && cps) {

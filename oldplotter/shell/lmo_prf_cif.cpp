@@ -223,9 +223,11 @@ bool phases_from_ticks(profile& f) {
 // when the arrays cannot hold it.
 bool store_profile(profile& f) {
   const int nref = static_cast<int>(f.bragg.size());
+  // The reflections of an "F2calc = F2obs" plot are its points, with no marks of their own.
+  const int nlabels = f.one_pattern ? static_cast<int>(f.reflections.size()) : nref;
   verif_allocate_xy(std::max(f.npts, nref));
   if (alloc_ok == 0) return false;
-  verif_allocate_reflexions(nref);
+  verif_allocate_reflexions(std::max(nref, nlabels));
   if (alloc_ok == 0) return false;
   nb_phases = f.nphase, NPTS = f.npts;
   GLB1 = f.glb1, GLB8 = f.glb8, GLB9 = f.glb9;
@@ -244,10 +246,9 @@ bool store_profile(profile& f) {
     for (int p = 1; p <= 3; ++p) lp::X(i, p) = f.x[i - 1];
     lp::Y(i, 1) = f.yobs[i - 1], lp::Y(i, 2) = f.ycalc[i - 1], lp::Y(i, 3) = 0.0f;
   }
-  for (int k = 1; k <= nref; ++k) {
+  for (int k = 1; k <= nref; ++k)
     lp::X(k, 4) = f.bragg[k - 1], lp::Y(k, 4) = f.tick.empty() ? 0.0f : f.tick[k - 1];
-    lp::H_ref(k) = f.reflections[k - 1];
-  }
+  for (int k = 1; k <= nlabels; ++k) lp::H_ref(k) = f.reflections[k - 1];
   for (int p = 1; p <= 3; ++p) lp::nombre_de_points(p) = f.npts;
   lp::nombre_de_points(4) = nref;
   if (f.one_pattern) lp::nombre_de_points(2) = lp::nombre_de_points(3) = lp::nombre_de_points(4) = 0;
@@ -705,7 +706,6 @@ void lecture_fichier_prf_cristal() {
     lp::ok = false;
     return;
   }
-  if (f.one_pattern) f.reflections.clear();
   lp::ok = true;
 }
 

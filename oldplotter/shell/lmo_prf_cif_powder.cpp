@@ -7,6 +7,7 @@
 #include "lmo_prf_cif.h"
 #include "lumeo_params.h"
 #include "macros.h"
+#include "menu_module.h"
 #include "runtime_format.h"
 
 #include <algorithm>
@@ -64,6 +65,18 @@ void cif_failure(const std::string& message) {
 }
 
 std::string at_line(std::size_t number) { return " (line " + std::to_string(number) + ")"; }
+
+// A profile of one point is refused before anything goes into the store; true when it is.
+bool one_point_refused(std::size_t points) {
+  if (points != 1) return false;
+  macros::show_message("! Erroneous format: NPTS = 1 !", "Lumeo message: " + trimmed(data_file_name));
+  if (lp::write_log_file) {
+    menu_module::write_log_file(" => ! Erroneous format: NPTS = 1 !");
+    menu_module::write_log_file(" ");
+  }
+  lp::ok = false;
+  return true;
+}
 
 // What one powder block holds, gathered before anything goes into the store.
 struct cif_block {
@@ -524,7 +537,8 @@ bool read_jana(jana_profile& f) {
   }
   if (open) f.regions.back().second = f.x.back();
   if (std::none_of(f.code.begin(), f.code.end(), [](int c) { return c == 1; })) f.regions.clear();
-  if (f.x.size() < 2) return failure("Error reading \"X Yobs Ycalc\" line: fewer than two points");
+  if (f.x.empty()) return failure("Error reading \"X Yobs Ycalc\" line: no point");
+  if (one_point_refused(f.x.size())) return false;
   return true;
 }
 
@@ -685,10 +699,11 @@ void lecture_fichier_debvin_gra() {
     if (!room_for(f)) return;
     f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(v[3]);
   }
-  if (f.x.size() < 2) {
-    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : fewer than two points");
+  if (f.x.empty()) {
+    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : no point");
     return;
   }
+  if (one_point_refused(f.x.size())) return;
   verif_allocate_xy(static_cast<int>(f.x.size()));
   if (alloc_ok == 0) return void(lp::ok = false);
   store_curves(f, true);
@@ -717,10 +732,11 @@ void lecture_fichier_xnd() {
     if (!room_for(f)) return;
     f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]), f.y4.push_back(fourth ? v[3] : 0.0f);
   }
-  if (f.x.size() < 2) {
-    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : fewer than two points");
+  if (f.x.empty()) {
+    cif_failure("Error reading \"X Yobs Ycalc ...\" line ! : no point");
     return;
   }
+  if (one_point_refused(f.x.size())) return;
   if (hkl && !read_xnd_reflections(*hkl, f)) return;
   verif_allocate_xy(static_cast<int>(std::max(f.x.size(), f.bragg.size())));
   if (alloc_ok == 0) return void(lp::ok = false);
@@ -824,7 +840,8 @@ void lecture_fichier_rietan2000_pat() {
       return;
     }
   }
-  if (f.x.size() < 2) return void(failure("Error reading line !: fewer than two points"));
+  if (f.x.empty()) return void(failure("Error reading line !: no point"));
+  if (one_point_refused(f.x.size())) return;
   for (std::size_t k = 0; k < f.reflections.size() && k < labels.size(); ++k) f.reflections[k].label = labels[k];
   verif_allocate_xy(static_cast<int>(std::max(f.x.size(), f.bragg.size())));
   if (alloc_ok == 0) return void(lp::ok = false);

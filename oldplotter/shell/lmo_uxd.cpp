@@ -159,7 +159,7 @@ void data_socabim(const std::string& mode) {
       }
     }
     if (!batch_mode && !lumeo_settings::data_cps_given) {
-      lmo_box0::dialog_box_cps(cps_wanted, trimmed(lp::current_file) + " !");
+      lmo_box0::dialog_box_cps(cps_wanted, without_directory(lp::current_file) + " !");
       if (!lp::ok) return;
     }
     if (time < eps_small && cps_wanted) {

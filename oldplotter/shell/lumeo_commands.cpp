@@ -457,7 +457,10 @@ bool carry_out(int command) {
       return true;
     case 800:
       log_line("> Open a reflections file");
+      lp::ok = false;
       read_pcr::open_reflections_file();
+      // The marks read are drawn with their texts at once.
+      if (lp::ok) redraw_plot();
       return true;
     case 114:
       lmo_box::sections_command();

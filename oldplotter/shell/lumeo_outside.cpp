@@ -211,6 +211,8 @@ void calcul_celfind() {
 
 void calcul_treor() { run_input_file("TREOR", "*.inp", "Select TREOR input file:", "TREOR input files", "*.INP"); }
 
+void run_treor(const std::string& file) { execute(slot_of("TREOR"), lumeo_settings::run_program_path("TREOR"), file); }
+
 void calcul_ito() {
   const std::string file = pick("Select ITO input file:", "ITO input files", "*.ITO", last_files["*.ito"]);
   if (file.empty()) return;

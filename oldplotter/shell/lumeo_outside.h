@@ -39,6 +39,8 @@ void edit_lumeo_set();
 // The Run commands of the indexing and superstructure programs.
 void calcul_celfind();
 void calcul_treor();
+// Starts the TREOR program of the settings on the input file.
+void run_treor(const std::string& file);
 void calcul_ito();
 void calcul_overlatt();
 

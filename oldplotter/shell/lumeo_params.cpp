@@ -265,7 +265,9 @@ void init_param() {
   // The title of the plot the reset clears, and the legends kept from reader to reader: the next
   // file read gives its own.
   lmo_box0::main_legend.clear();
+  lmo_box0::multi_columns = false;
   lmo_file::user_legends = false;
+  lmo_file::y_legend_text.clear();
   lmo_box::export_x_min = lmo_box::export_x_max = 0.0f;
   lmo_box::reset_column_dialogs();
   lmo_box::reset_label_dialogs();

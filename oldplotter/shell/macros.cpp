@@ -79,6 +79,13 @@ std::string utf8_text(const std::string& text) {
   return converted;
 }
 
+std::string code_page_text(const std::string& text) {
+  if (!is_utf8(text)) return text;
+  std::string converted;
+  for (const char32_t point : code_points(text)) converted += point < 0x100 ? static_cast<char>(point) : '?';
+  return converted;
+}
+
 std::u32string code_points(const std::string& text) {
   std::u32string points;
   for (std::size_t i = 0; i < text.size();) {

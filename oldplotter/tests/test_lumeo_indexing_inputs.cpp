@@ -65,10 +65,10 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
                                        "button \"Lumeo message:\" 1\n"
                                        // No editor; run celfind06.
                                        "button \"\" 2\nbutton \"\" 1\n"
-                                       // The TREOR input with no monoclinic limit, not edited.
+                                       // The TREOR input with no monoclinic limit, not edited and not run.
                                        "command 0 412\nbutton \"Lumeo message\" 1\ntext \"Input parameters for TREOR\" 11 0\n"
                                        "button \"Input parameters for TREOR\" 22\nbutton \"Lumeo message:\" 1\n"
-                                       "button \"\" 2\n"
+                                       "button \"\" 2\nbutton \"\" 2\n"
                                        // The ITO and McMaille inputs with their zero shifts.
                                        "command 0 413\ntext \"Input parameters for ITO\" 7 0.01\n"
                                        "button \"Input parameters for ITO\" 8\nbutton \"Lumeo message:\" 1\n"

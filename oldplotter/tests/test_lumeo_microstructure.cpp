@@ -122,11 +122,21 @@ TEST(LumeoMicrostructure, TheSummaryOfASequentialRunIsPlottedFromItsDialog) {
                                        "button \"Lumeo message:\" 1\n"
                                        "grab window 0 "
                                     << shots
-                                    << "/lumeo_seq.png\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+                                    << "/lumeo_seq.png\ncommand 0 126\nfile " << (dir / "seq.pgf").string()
+                                    << "\nbutton \"Lumeo message:\" 1\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   ASSERT_EQ(run_script(), 0) << suite_testing::read_file(dir / "errors.txt");
   const QImage picture(QString::fromStdString(shots + "/lumeo_seq.png"));
   ASSERT_GT(picture.width(), 300);
-  EXPECT_GT(drawn_pixels_inside(picture), picture.width() / 4) << "the scale curve is drawn across the frame";
+  // The scale of each of the two files with its error bar, the points not joined: the curve's line
+  // style is 0, whatever the settings give.
+  EXPECT_GT(drawn_pixels_inside(picture), 20);
+  int between = 0;
+  for (int y = picture.height() * 35 / 100; y < picture.height() * 75 / 100; ++y)
+    for (int x = picture.width() * 35 / 100; x < picture.width() * 65 / 100; ++x)
+      between += picture.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_EQ(between, 0);
+  const std::string plot = suite_testing::read_file(dir / "seq.pgf");
+  EXPECT_NE(plot.find("#             STYLE :      0\n"), std::string::npos) << plot;
 }
 
 // The size of the first reflection of the list along the run; the reflection toolbar, shown with

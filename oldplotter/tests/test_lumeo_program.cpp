@@ -133,10 +133,16 @@ TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
   std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\tY3\n1\t10\t20\t30\n2\t11\t21\t31\n";
-  std::ofstream(dir / "xyy.cmd") << "FILE t.xyy -2\n";
+  std::ofstream(dir / "w.dat") << "10 100\n11 200\n12 150\n";
+  // Read after a pattern of its own: the table's store is fresh, its Y legend blank again.
+  std::ofstream(dir / "xyy.cmd") << "FILE w.dat 1\nFILE t.xyy -2\nSAVE_AS_XY\n";
+  fs::remove(dir / "t_xyy.XY");
   const Lumeo_Run run = lumeo({"xyy.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> t.xyy read: 3 patterns\n"), 1);
+  const std::string saved = suite_testing::read_file(dir / "t_xyy.XY");
+  EXPECT_NE(saved.find("! X_data : X "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("! Y_data : " + std::string(256, ' ') + "\n"), std::string::npos) << saved;
 }
 
 TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
@@ -292,6 +298,43 @@ TEST(LumeoProgram, CommandFileReadsJanaAndDebvinProfiles) {
   const Lumeo_Run gra = lumeo({"gra.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(gra.status, 0) << gra.errors;
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> fit.gra read: 4 points, 4 reflections\n"), 1);
+}
+
+// A result profile of one point is refused with its own message and then the reading failure's,
+// but for a refinement profile, which may hold one point.
+TEST(LumeoProgram, CommandFileRefusesAProfileOfOnePoint) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  const struct {
+    const char* file;
+    const char* format;
+    const char* text;
+    bool read;
+  } cases[] = {
+      {"one.pat", "103", "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n10 100 90 0 5\nEND\n", false},
+      {"one.gra", "104", "10 100 90 5\n", false},
+      {"one.prf", "101",
+       "one\n  1      1     1.54060     1.54060     0.00000     0.00000     0.00000\n1 0 0\n"
+       " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n"
+       "     10.0000\t  100.00\t   90.00\t   10.00\t    5.00\n"
+       "     10.0000                                          -50\t(  1  0  0)\t  0  1\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir / c.file) << c.text;
+    std::ofstream(dir / "one.cmd") << "FILE " << c.file << " " << c.format << "\n";
+    const Lumeo_Run run = lumeo({"one.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const std::string refused = std::string("Lumeo message: ") + c.file + " ! Erroneous format: NPTS = 1 !\n" +
+                                "Lumeo message: " + c.file + " Problem reading the data file: erroneous format ?\n";
+    if (c.read) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors.find("NPTS = 1"), std::string::npos) << run.errors;
+    } else {
+      EXPECT_NE(run.status, 0);
+      EXPECT_NE(run.errors.find(refused), std::string::npos) << run.errors;
+    }
+  }
 }
 
 TEST(LumeoProgram, MainWindowByItsEventScript) {
@@ -505,6 +548,22 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   }
   EXPECT_GE(frame_rows, 2) << "the frame is drawn";
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
+}
+
+// A multicolumn file opened from the menu asks at once which of its columns to plot, and the
+// selection of the files plotted then speaks of columns.
+TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "m5.dat") << "1 10 20 30 40\n2 11 21 31 41\n3 12 22 32 42\n";
+  const std::string format = "\"      Format of the data file\"", columns = "\"Select columns to plot -\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\nwait dialog " << format
+                                    << "\ncheck " << format << " 3\nbutton " << format << " 19\nfile m5.dat\n"
+                                    << "wait dialog " << columns << "\nbutton " << columns << " 9\n"
+                                    << "command 0 113\nwait dialog " << columns << "\nbutton " << columns << " 6\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(run.status, 0) << run.errors;
 }
 
 // A second pattern opened from the menu beside the one of the command line is plotted with it, and
@@ -856,7 +915,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\u00c5-1)\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
   const auto data = last.find("#   DATA: X Y");
   ASSERT_NE(data, std::string::npos) << last;
   std::istringstream points(last.substr(last.find('\n', data) + 1));
@@ -1115,9 +1174,11 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
   fs::remove(dir / "lumeo.set");
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
   std::ofstream(dir / "refl.txt") << "12.5 (1 0 0)\n25.0 (2 0 0)\n";
+  // The labels are drawn as soon as the file is read, and again after the texts' dialog.
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "grab window 0 " << shots << "/lumeo_no_labels.png\n"
                                        "command 0 800\nfile refl.txt\n"
+                                       "grab window 0 " << shots << "/lumeo_reflection_file.png\n"
                                        "command 0 801\nbutton \"- Reflexion text -\" 3\n"
                                        "grab window 0 " << shots << "/lumeo_reflection_labels.png\n"
                                        "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
@@ -1126,23 +1187,27 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
   const auto image = [&](const char* name) {
     return QImage(QString::fromStdString(shots + "/" + name)).convertToFormat(QImage::Format_RGB32);
   };
-  const QImage before = image("lumeo_no_labels.png"), after = image("lumeo_reflection_labels.png");
+  const QImage before = image("lumeo_no_labels.png");
   ASSERT_FALSE(before.isNull());
-  ASSERT_EQ(before.size(), after.size());
-  // The columns where the picture changed: two groups, one per label, the first left of the peak.
-  std::vector<int> columns;
-  for (int x = 0; x < before.width(); ++x)
-    for (int y = 0; y < before.height(); ++y)
-      if (before.pixel(x, y) != after.pixel(x, y)) {
-        columns.push_back(x);
-        break;
-      }
-  ASSERT_FALSE(columns.empty()) << "the labels are written";
-  int groups = 1;
-  for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
-  EXPECT_EQ(groups, 2);
-  EXPECT_LT(columns.front(), before.width() / 2);
-  EXPECT_GT(columns.back(), before.width() / 2);
+  for (const char* name : {"lumeo_reflection_file.png", "lumeo_reflection_labels.png"}) {
+    SCOPED_TRACE(name);
+    const QImage after = image(name);
+    ASSERT_EQ(before.size(), after.size());
+    // The columns where the picture changed: two groups, one per label, the first left of the peak.
+    std::vector<int> columns;
+    for (int x = 0; x < before.width(); ++x)
+      for (int y = 0; y < before.height(); ++y)
+        if (before.pixel(x, y) != after.pixel(x, y)) {
+          columns.push_back(x);
+          break;
+        }
+    ASSERT_FALSE(columns.empty()) << "the labels are written";
+    int groups = 1;
+    for (std::size_t i = 1; i < columns.size(); ++i) groups += columns[i] - columns[i - 1] > 5;
+    EXPECT_EQ(groups, 2);
+    EXPECT_LT(columns.front(), before.width() / 2);
+    EXPECT_GT(columns.back(), before.width() / 2);
+  }
 }
 
 }  // namespace
@@ -1169,6 +1234,17 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
   EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
   EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+  EXPECT_EQ(xy.find("! WAVE (A): "), std::string::npos) << "an omega scan is no 2theta data\n" << xy;
+  // A file whose Q scan comes before a 2theta scan has left 2theta: no wavelength line either.
+  std::ofstream(dir / "mixed.2m5") << "FILE scanQ\nl1\n2 0 0\nl3\nScan type: 0\nl5\nl6\n0 0 0 0 1 0 2\n"
+                                      "  1.020  0.000  2.000    10   1000\n  1.030  0.000  2.000    40   2000\n"
+                                      "FILE scan2T\nl1\n2\nl3\nScan type: 1\nl5\nl6\n0 0 0 0 2 0 0\n"
+                                      "1250 0 0 0 57\n1260 0 0 0 9\n";
+  std::ofstream(dir / "mixed.cmd") << "FILE mixed.2m5 57\nSAVE_AS_XY\n";
+  ASSERT_EQ(lumeo({"mixed.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
+  const std::string mixed = suite_testing::read_file(dir / "mixed_2m5.XY");
+  EXPECT_NE(mixed.find("! X_data : "), std::string::npos) << mixed;
+  EXPECT_EQ(mixed.find("! WAVE (A): "), std::string::npos) << mixed;
 
   // From the File menu: the third reflection chosen in the list, its columns saved.
   const std::string raw = "\"      Format of the raw data file\"";
@@ -1341,7 +1417,8 @@ TEST(LumeoProgram, TheScansOfAUxdFileOpenedFromTheMenuAreSavedOneFileEach) {
   std::ofstream(dir / "pair.uxd") << "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n10\n"
                                      "; scan 2\n_START=11.0\n_STEPTIME=3.0\n_COUNTS\n30\n30\n";
   const std::string raw = "\"      Format of the raw data file\"";
-  const std::string cps = "\"" + (dir / "pair.uxd").string() + " !\"";
+  // The counts dialog names the file without its folder.
+  const std::string cps = "\"pair.uxd !\"";
   std::ofstream(dir / "script.txt") << "timeout 30\n"
                                        "wait window 0\n"
                                        "command 0 102\n"

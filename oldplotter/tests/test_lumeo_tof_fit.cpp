@@ -281,4 +281,30 @@ TEST(LumeoTofFit, AddPeaksInTheDialogFitsThePickedValues) {
   EXPECT_FALSE(fs::exists(dir / "tof_PF.new"));
 }
 
+// A fit that also refines rise, decay and variance meets a singular matrix: the solver says which
+// parameter, by its name, and the fit has not converged; answered No to "Continue ?", it writes the
+// values it reached as a converged fit does.
+TEST(LumeoTofFit, ASingularMatrixAsksWhetherToGoOnAndWritesTheValuesReached) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"noisy_tof.xy", "noisy_tof.irf"})
+    fs::copy_file(fs::path(LINEFIT_TEST_DATA) / name, dir / name, fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const std::string dialog = "\"Starting parameters for TOF data profile fitting procedure\"";
+  std::string script = "timeout 30\nwait window 0\ncommand 0 612\n";
+  for (const char* at : {"0.164 0.2375", "0.836 0.28125", "0.297 0.7625", "0.6456 0.609"})
+    script += std::string("mouse 0 click ") + at + "\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file (IRESO=5):\"\nfile noisy_tof.irf\n"
+            "wait dialog " + dialog + "\ncheck " + dialog + " 15\ncheck " + dialog + " 18\ncheck " + dialog +
+            " 24\nbutton " + dialog + " 66\n"
+            // The solver's box, then No to going on.
+            "button \"Lumeo message: Profile fitting\" 1\nbutton \"Profile fitting\" 2\n"
+            "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo(script, {"noisy_tof.xy"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(suite_testing::read_file(dir / "lumeo.log").find("Singular matrix!!, problem with parameter no.:    3 -> Global-Sig-1"),
+            std::string::npos);
+  for (const char* name : {"noisy_tof_PF.new", "noisy_tof_TOF.prf", "noisy_tof_PF.REF"})
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
 }  // namespace

@@ -106,6 +106,8 @@ void dialog_box_treor() {
   if (!lp::ok) return;
   if (sk::message_box("Edit WTREOR90 input file ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultYes)
     lumeo_outside::edition_fichier(treor_input_file);
+  if (sk::message_box("Run WTREOR90 ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultNo) return;
+  lumeo_outside::run_treor(trimmed(treor_input_file));
 }
 
 }  // namespace lmo_tools

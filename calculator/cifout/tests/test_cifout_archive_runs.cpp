@@ -137,7 +137,8 @@ TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
   EXPECT_NE(read_file("job_cif_pml.CIF").find("\n_cell_volume" + std::string(27, ' ') + "1058.0(3)\n"), std::string::npos)
       << read_file("job_cif_pml.CIF");
   for (const char* order : {"CHEM C12 H10 Cl2 O\nZUNIT 4\n", "ZUNIT 4\nCHEM C12 H10 Cl2 O\n"}) {
-    std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "CREATE_SOLVE\n";
+    std::ofstream("s.hkl") << "   1   0   0  100.00    1.00\n   0   1   1   50.00    2.00\n";
+    std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "FILE s.hkl\nCREATE_SOLVE\n";
     EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
     const std::string text = read_file("struct.cif");
     EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O1'\n"), std::string::npos) << order << text;
@@ -157,6 +158,17 @@ TEST(CifForOtherPrograms, ShapeInputCountsInALineOfTwelve) {
   EXPECT_NE(read_file("tabulon_shape.dat").find("\n! Ligands    central atom (line 1 in the atoms list)\n1   1       \n"),
             std::string::npos)
       << read_file("tabulon_shape.dat");
+}
+
+// Without the data-collection CIF the archive is made all the same, and its
+// absence is said once.
+TEST(ArchiveRun, MissingImportFileIsSaidOnce) {
+  suite_testing::in_scratch_dir here;
+  enter_determination("tr8_0101", job_cif);
+  fs::remove("import.cif");
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), " >>> import.cif does not exist !"), 1) << read_file("screen.txt");
+  EXPECT_TRUE(fs::exists("tabulon_archive.cif"));
 }
 
 }  // namespace

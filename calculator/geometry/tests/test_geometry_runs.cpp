@@ -2,7 +2,8 @@
 // reciprocal angles of a right-angled cell, the cell listed with its esds,
 // the short connectivity listing numbered with its own CIF loop, the bond
 // types in their columns (so that NO_X and SELF select their blocks), and
-// the scratch listing kept by the expert setting.
+// the scratch listing kept by the expert setting, and the cell of an
+// orientation matrix written to the results without the file's deviations.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,6 +101,23 @@ TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
     ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
     EXPECT_EQ(fs::exists("nexdist.out"), keep);
   }
+}
+
+// A cell taken from the orientation matrix of a .P4P file drops the
+// deviations of the cell the file gave: the results CIF carries the deduced
+// cell without them.
+TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("t.P4P") << "CELL  5.0 6.0 7.0 90.0 90.0 90.0 210.0\nCELLSD 0.0003 0.0010 0.0012 0.0 0.04 0.0 0.5\n"
+                            "ORT1   0.1 0.0 0.0\nORT2   0.0 0.12 0.0\nORT3   0.0 0.0 0.14\n";
+  std::ofstream("job.cfl") << "ACTA\nCELL t.P4P\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string cif = suite_testing::read_file("tabulon.cif");
+  for (const char* item : {"\n_cell_length_a                         10.0000\n", "\n_cell_length_b                          8.3333\n",
+                           "\n_cell_angle_beta                       90.0000\n", "\n_cell_volume                           595.238\n"})
+    EXPECT_NE(cif.find(item), std::string::npos) << item << cif;
+  EXPECT_EQ(cif.find("(3)"), std::string::npos) << cif;
 }
 
 }  // namespace

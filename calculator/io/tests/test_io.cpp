@@ -286,14 +286,19 @@ TEST_F(Io_Test, PowderCellRoundTripAndWrongFormat) {
   EXPECT_EQ(cs::current_space_group.SG_Num, 62);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(cs::current_atoms(5).x[std::size_t(k)], written.x[4][std::size_t(k)], 1e-5);
 
-  // No atoms: the rgnr line read as the one atom line has too few fields.
+  // No atoms: the rgnr line read as the one atom line has too few fields
+  // (typed at the keyboard, so that the session goes on).
   flag("READ_CIF") = true;
   cs::CIF_file_name = "pbso4.cif";
   cs::nb_atoms = 0;
   io::CREATE_CEL_FROM_CIF();
   EXPECT_EQ(file_lines("pbso4_cif.CEL").size(), 2u);
+  cs::keyboard_input = true;
+  const int errors = cs::input_errors;
   io::read_CEL_input_file("pbso4_cif.CEL");
+  cs::keyboard_input = false;
   EXPECT_EQ(cs::nb_atoms, 1);
+  EXPECT_EQ(cs::input_errors, errors + 1);
 }
 
 TEST_F(Io_Test, CarineFileLines) {

@@ -260,6 +260,30 @@ TEST(Archive_Completion, AccentedUserTextsTakeTheirCifCodes) {
             0);
 }
 
+// A .res file named by the settings but missing only leaves its block out:
+// the run says so, ends well and keeps the completed archive.
+TEST(Archive_Completion, MissingResFileLeavesOnlyItsBlockOut) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "mysample_20261219";
+  fs::create_directory(folder);
+  std::ofstream(folder / "archive.cif") << archive_cif;
+  std::ofstream(folder / "tabulon.ini") << "[OPTIONS]\ninclude_RES_file = 1\ninclude_HKL_file = 1\n";
+  std::ofstream(folder / "wingx.ini") << "StructureDirectory=" << folder.string() << "\nStructureName=nothere\n";
+  const std::string command = "cd '" + folder.string() + "' && env -u TABULON HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" WINGXDIR=\"$PWD\" " +
+                              std::string(TABULON_PROGRAM) + " archive.cif < /dev/null > run.txt 2>&1";
+  const std::string screen = [&] {
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return suite_testing::read_file(folder / "run.txt");
+  }();
+  EXPECT_NE(screen.find("nothere.res does not exist !"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   >> archive_tabulon_hkl.cif file has been created."), std::string::npos) << screen;
+  const std::vector<std::string> lines = lines_of(folder / "archive_tabulon_hkl.cif");
+  ASSERT_FALSE(lines.empty()) << screen;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "_iucr_refine_instructions_details"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "_iucr_refine_reflections_details"), 0);
+  EXPECT_NE(line_starting(lines, "_refine_diff_density_rms"), nullptr);
+}
+
 TEST(Archive_Completion, ResAndHklFilesAreEmbeddedAfterTheRmsLine) {
   suite_testing::in_scratch_dir scratch;
   calc_shell::init_global_defaults();

@@ -194,6 +194,9 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
                           "# Date of data reduction: 19/12/2026"})
     EXPECT_NE(cif.find(box), std::string::npos) << box << "\n" << cif;
   EXPECT_EQ(cif.find("#  Data collection:"), std::string::npos);  // no second, shorter header
+  // The reflection file named is the one read, in its own letter case.
+  EXPECT_NE(cif.find("): sample_0M.hkl"), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("sample_0M.HKL"), std::string::npos) << cif;
   EXPECT_NE(cif.find("\n_exptl_crystal_face_perp_dist\n1  0  0  0.150\n-1  0  0  0.150\n"), std::string::npos) << cif;
   EXPECT_NE(cif.find("\n_cell_volume" + std::string(24, ' ') + "  1365.570(300)\n"), std::string::npos) << cif;
 

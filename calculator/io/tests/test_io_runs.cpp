@@ -220,12 +220,16 @@ TEST(IoRuns, PatternThatIsNotSimulatedFailsTheRun) {
     const char* name;
     std::string cif;
     const char* settings;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no wavelength", data + "/pbso4-start.cif", "",
        " WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !"},
+      // The framed message of six lines between empty lines.
       {"counts too high", data + "/readers/special.cif", "[PATTERN SIMULATION]\nn_pattern_scale = 1.0e9\n",
-       " !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!"},
+       "   \n   !! ----------------------------------------------------------------------------------------- !!\n   !!                                                                                           !!\n"
+       "   !! Problem of writing format in PRF file; Ymax too high: try changing the scale factor value !!\n"
+       "   !!                                      Tabulon will be stopped                             !!\n"
+       "   !!                                                                                           !!\n   !! ----------------------------------------------------------------------------------------- !!\n   \n"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

@@ -188,6 +188,9 @@ TEST(Transformed_Shelx, InsInputFileWithMatKeywordWritesTheNewFile) {
   const std::string command = std::string(TABULON_PROGRAM) + " p21c.ins > run.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(std::ifstream("TABULO_new.ins").good());
+  // The new group's symbol as Hermann-Mauguin writes it, glide letters in lower case.
+  EXPECT_NE(suite_testing::read_file("run.txt").find("  > New Space group: P 1 21/a 1\n"), std::string::npos)
+      << suite_testing::read_file("run.txt");
   std::ifstream in("TABULO_new.ins");
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);

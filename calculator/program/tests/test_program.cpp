@@ -27,7 +27,9 @@ void registered_once() {
 }
 
 // The handlers of the batch order that the shell runs itself.
-bool shell_step(std::string_view name) { return name == "keys_on_line" || name == "system_command" || name == "pause"; }
+bool shell_step(std::string_view name) {
+  return name == "keys_on_line" || name == "system_command" || name == "pause" || name == "refused WRITE_CELL";
+}
 
 TEST(ProgramHandlers, EveryStepOfTheBatchOrderIsRegistered) {
   registered_once();

@@ -1,7 +1,8 @@
 // The reflection-file commands run through the program: the capacity the
 // settings file gives, the layout of the theta table and of the space-group
-// rows, the sinTheta/lambda of an .fcf file from its own cell, and a line
-// that cannot be read named by the file, line and field.
+// rows, the sinTheta/lambda of an .fcf file from its own cell, a line
+// that cannot be read named by the file, line and field, and a refused
+// comparison of two files that runs nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -130,6 +131,21 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
             std::string::npos)
       << screen;
   EXPECT_NE(screen.find("   => MOST PROBABLE SPACE GROUP: P n m a"), std::string::npos);
+}
+
+// After a comparison, a refused HKL_DIFF line (one file, or a missing one)
+// compares nothing: the file of the good one is not written again.
+TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
+  for (const char* refused : {"HKL_DIFF a.hkl\n", "HKL_DIFF a.hkl nothere.hkl\n"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("a.hkl") << "   1   0   0  100.00    5.00\n   2   0   0   20.00    2.00\n";
+    std::ofstream("b.hkl") << "   1   0   0   40.00    2.00\n   2   0   0    5.00    1.00\n";
+    EXPECT_EQ(run_tabulon({}, std::string("HKL_DIFF a.hkl b.hkl\n") + refused + "END\n"), 0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
+    EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;
+  }
 }
 
 }  // namespace

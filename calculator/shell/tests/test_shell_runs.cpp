@@ -1,7 +1,7 @@
 // The calculator run as a user runs it, from a keyword file, typed lines or
 // its command line: file names keep the case they were given in, the
 // documents of the command line end with their own lines, PDP outside expert
-// mode does nothing, and a refused run keeps none of its outputs.
+// mode does nothing, and a refused run keeps none of its outputs and says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,11 +191,110 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
       EXPECT_EQ(left, (std::vector<std::string>{"refused.cfl", "screen.txt", "tabulon.ins", "tabulon.log", "typed.txt"}))
           << c.requests << refusal;
       EXPECT_EQ(suite_testing::read_file("tabulon.ins"), "the file of an earlier run\n");
+      // Each file written is named once as not kept.
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const char* output : c.outputs)
+        EXPECT_EQ(count_of(screen, "   >> " + std::string(output) + " is not kept: the run has failed on an input error."), 1)
+            << c.requests << refusal << output << "\n" << screen;
 
       std::ofstream("good.cfl") << structure << c.requests;
       EXPECT_EQ(run_tabulon("good.cfl"), 0) << c.requests << "\n" << suite_testing::read_file("screen.txt");
       for (const char* output : c.outputs) EXPECT_TRUE(fs::exists(output)) << c.requests << output;
     }
+  }
+}
+
+// A request refused for what it lacks is an input error of a command-line
+// run, alike from a keyword file run line by line (.cfl) and from one run in
+// the fixed order; a structure file that cannot be read stops the run there;
+// input that ends at a question fails the run; a run already failed says of
+// each file it writes that it is not kept, never that it has been created.
+TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
+  const std::string shelx_with_bad_size = "TITL t\nCELL 1.54178 5 6 7 90 95 90\nZERR 2 0.001 0.002 0.003 0 0.01 0\n"
+                                          "LATT -1\nSIZE 0.3 x 0.1\nSFAC C\nUNIT 2\nC1   1  0.1 0.2 0.3 11.0 0.02\nEND\n";
+  std::string reflections;
+  for (int h = 1; h <= 6; ++h) reflections += "   " + std::to_string(h) + "   0   1  100.00    1.00\n";
+  const struct {
+    const char* file;        // the keyword file named on the command line
+    std::string lines;
+    const char* said;        // a line of the screen
+    const char* not_run;     // a line of a later request, which must not appear
+    const char* not_kept;    // a file the run wrote and does not keep
+  } cases[] = {
+      {"j.cfl", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
+      {"j.txt", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
+      {"j.cfl", "WRITE_WAVE\n", "  Wave has to be known for WRITE_WAVE keyword", "", ""},
+      {"j.cfl", "NIGGLI\n", "CELL paramters has to be known", "", ""},
+      {"j.cfl", "LST_ATOMS\n", " > No input atoms !", "", ""},
+      {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
+      {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
+      {"j.cfl", "CREATE_CEL\n", " ! A CIF file has to be read first !", "", ""},
+      {"j.cfl", "CELL 5 6 7\nSF_HKL 1 0 0\n", "   SPACE GROUP has to be known for structure factor calculation ...", "", ""},
+      {"j.cfl", "CELL 5 6 7\nSPGR P 1\nCHEM C6H6\nCREATE_SOLVE\n",
+       "  >>> FILE keyword is mandatory to create an input file for SIR97 <<<", "", "struct.cif"},
+      {"j.cfl", "READ_CEL bad.CEL\nCREATE_CFL\n", "  > Problem reading bad.CEL file. Wrong format ?",
+       "file has been created", ""},
+      {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
+      {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n", "   >> Error reading file at line: SIZE !",
+       "file has been created", "t_INS.CFL"},
+      {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSORT D\nSORT INT\n",
+       "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("bad.CEL") << "CELL 5 5 5 90 90 90\nrgnr 225\n";
+    std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0 1 0.5\n";
+    std::ofstream("t.res") << shelx_with_bad_size;
+    std::ofstream("d.hkl") << reflections;
+    std::ofstream(c.file) << c.lines;
+    EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said), std::string::npos) << c.lines << screen;
+    if (*c.not_run) EXPECT_EQ(screen.find(c.not_run), std::string::npos) << c.lines << screen;
+    if (*c.not_kept) {
+      EXPECT_FALSE(fs::exists(c.not_kept)) << c.lines;
+      EXPECT_EQ(count_of(screen, "   >> " + std::string(c.not_kept) + " is not kept: the run has failed on an input error."), 1)
+          << c.lines << screen;
+    }
+    for (const char* left : {"tabulon_.CFL", "d_sort_d.hkl", "d_sort_i.hkl"}) EXPECT_FALSE(fs::exists(left)) << c.lines;
+  }
+}
+
+// What a run says at its end and on its way: a keyword file read in batch
+// mode skips the lines it does not know without a word, an import whose .P4P
+// file cannot be read and a .raw conversion end without the results line,
+// and a new Z is not a listing of the formula (a refused one changes nothing).
+TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
+  const struct {
+    const char* what;
+    std::string arguments, typed;
+    bool success;
+    std::vector<const char*> held, not_held;
+    const char* from = "";  // where the lines not held are looked for from
+  } cases[] = {
+      {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
+       {"Unknown CELLPARAM", "Unknown CELL=5.0"}},
+      {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
+       {"All TABULON results are stored in TABULON.log file."}},
+      {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
+       {"All TABULON results are stored in TABULON.log file."}},
+      {"Z after a formula", "", "CELL 5 6 7\nCHEM C6 H6\nZ 4\nZUNIT\nWRITE_CHEM\nexit\n0\n", true,
+       {"      . number of formula units                     :   4", "      . density                                     :     2.471"},
+       {"Molecular features \n", "   >> Molecular weight:"}, "Input command: Z 4"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nWRITE_CELL\n";
+    std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
+    EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const char* text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    const std::size_t from = screen.find(c.from);
+    ASSERT_NE(from, std::string::npos) << c.what;
+    for (const char* text : c.not_held)
+      EXPECT_EQ(screen.find(text, from), std::string::npos) << c.what << ": " << text << "\n" << screen;
   }
 }
 

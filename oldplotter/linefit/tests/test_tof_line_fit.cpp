@@ -157,21 +157,23 @@ TEST_F(TofLineFitFile, ARefinedParameterFileIsReadBackToTheSameValues) {
   EXPECT_NEAR(tof::vs_tof.value(k), position, 0.1f * sigma);
 }
 
-TEST_F(TofLineFitFile, ASingularNormalMatrixEndsWithTheSolversMessageAndKeepsTheStartValues) {
-  // A second peak far outside the range, its intensity refined: a column of zeros.
+TEST_F(TofLineFitFile, ASingularNormalMatrixShowsTheSolversMessageAndAsksWhetherToGoOn) {
+  // A second peak far outside the range, its intensity refined: a column of zeros. The fit has not
+  // converged: the user is asked whether to go on, and the values are still the start values.
   fs::remove(dir_ / "line_PF.new");
   const std::string pik = Pik(Block("4800.0 5200.0 2 2 30 10 1 0 0 50 0 50",
                                     "5003.0 4000.0 0 0 0 0 1 1 0 0 0 0\n9000.0 100.0 0 0 0 0 0 1 0 0 0 0\n"));
   gt::Responder answers({{.kind = gt::RespondFile, .paths = {pik}},
                          {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
-                         {.kind = gt::RespondBox}});
+                         {.kind = gt::RespondBox},
+                         {.kind = gt::RespondBox, .button = 2}});
   lumeo_commands::rw_control(615, 0, 0, 0);
-  ASSERT_EQ(answers.seen().size(), 3u);
+  ASSERT_GE(answers.seen().size(), 4u);
   EXPECT_EQ(answers.seen()[2].title, "Lumeo message: Profile fitting");
   EXPECT_NE(answers.seen()[2].text.find("ingular"), std::string::npos) << answers.seen()[2].text;
+  EXPECT_EQ(answers.seen()[3].text, "Continue ?");
   EXPECT_EQ(tof::vs_tof.value(tof::peak_index(1)), 5003.0f);
   EXPECT_EQ(tof::vs_tof.value(5), 25.0f);
-  EXPECT_FALSE(fs::exists(dir_ / "line_PF.new")) << "no result is written";
 }
 
 TEST_F(TofLineFitFile, AFitNotConvergedAsksToContinueAndNoWritesWhatItReached) {

@@ -924,7 +924,8 @@ TEST_F(LumeoProfiles, DebvinAndXndProfilesWithTheirFourthCurveOrReflections) {
     const char* message;
   } cases[] = {
       {"bad.gra", 104, "1 2 3 4\n1 2 x 4\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
-      {"one.gra", 104, "1 2 3 4\n", "fewer than two points"},
+      {"one.gra", 104, "1 2 3 4\n", "! Erroneous format: NPTS = 1 !"},
+      {"none.gra", 104, "\n", "no point"},
       {"bad.plg", 106, "1 2 3 4\n2 3\n", "Error reading \"X Yobs Ycalc ...\" line !  (line 2)"},
   };
   for (const auto& c : cases) {

@@ -20,8 +20,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
-#include <QTextStream>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -492,8 +492,15 @@ int create_window(const WindowDefinition& definition) {
     PutContent(layer, made.text);
     QFile file(QString::fromStdString(gui::detail::TrimRight(definition.file)).replace('\\', '/'));
     if (!definition.file.empty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-      QTextStream in(&file);
-      while (!in.atEnd()) made.text->Append(in.readLine(), made.text_colour);
+      // A line that is not UTF-8 is in the code page of the older files (Latin-1).
+      while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (bytes.endsWith('\n')) bytes.chop(1);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString line = utf8(bytes);
+        if (utf8.hasError()) line = QString::fromLatin1(bytes);
+        made.text->Append(line, made.text_colour);
+      }
       set_scroll_position(handle, 1);
     }
   } else {

@@ -1,0 +1,193 @@
+// The files lumeo writes from its menus and its command files, run as the program: the header
+// lines, sigma columns and range of the multicolumn files, the plot graphic file read back, the
+// counts dialogs and single scans of the laboratory multi-scan files, and the deviations of a
+// difference of two files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs lumeo in the folder with the arguments, driven by the script when there is one; LUMEO and
+// HOME name the folder. Its exit status.
+int run_lumeo(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& script = {}) {
+  suite_testing::in_scratch_dir here;
+  fs::current_path(dir);
+  std::vector<std::string> set = {"LUMEO=" + dir.string(), "HOME=" + dir.string()};
+  if (!script.empty()) {
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
+                                      << script << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    set.push_back("GUI_EVENT_SCRIPT=" + (dir / "script.txt").string());
+  }
+  return suite_testing::run_program(LUMEO_PROGRAM, arguments,
+                                    {.output = (dir / "output.txt").string(), .set = set, .timeout_seconds = 60});
+}
+
+fs::path fresh_folder(const std::string& name) {
+  const fs::path dir = suite_testing::scratch_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  return dir;
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(suite_testing::read_file(file));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first line of the file that begins with the text; empty when none does.
+std::string line_starting(const fs::path& file, const std::string& start) {
+  for (const std::string& line : lines_of(file))
+    if (line.rfind(start, 0) == 0) return line;
+  return {};
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A 2theta pattern of 38 points from 10.3 to 17.7 with sigmas: its frame runs from 10 to 18.
+void write_pattern(const fs::path& file) {
+  std::ofstream out(file);
+  out << "! WAVE = 1.5406\n";
+  char line[64];
+  for (int i = 0; i < 38; ++i) {
+    std::snprintf(line, sizeof line, "%.2f %d %d\n", 10.3 + 0.2 * i, 100 + 10 * i, 10 + i);
+    out << line;
+  }
+}
+
+TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCodePage) {
+  const fs::path dir = fresh_folder("menu");
+  write_pattern(dir / "a.xy");
+  const std::string columns = "\"Select X and Y columns to save:\"", y_columns = "\"Select Y columns to save:\"";
+  const std::string created = "button \"Lumeo message:\" 1\n";
+  // Error bars on: the multicolumn files, then the plot graphic file, read back and written again;
+  // in Q the multicolumn file once more.
+  const std::string script = "command 0 213\n"
+                             "command 0 119\nwait dialog " + columns + "\nbutton " + columns + " 5\nfile a.xyn\n" +
+                             created + "command 0 120\nwait dialog " + y_columns + "\nbutton " + y_columns +
+                             " 4\nfile a.xyy\n" + created + "command 0 126\nfile p1.pgf\n" + created +
+                             "command 0 112\nfile p1.pgf\ncommand 0 126\nfile p2.pgf\n" + created +
+                             "command 0 503\ncommand 0 119\nwait dialog " + columns + "\nbutton " + columns +
+                             " 5\nfile q.xyn\n" + created;
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+
+  // Every point of the frame (10 to 18) with its sigma, the first and last points among them.
+  const std::vector<std::string> xyn = lines_of(dir / "a.xyn");
+  ASSERT_GE(xyn.size(), 9u);
+  EXPECT_EQ(xyn[7], "!            X_1            a.xy       sig(a.xy)");
+  EXPECT_EQ(xyn[8], "        10.30000       100.00000        10.00000");
+  EXPECT_EQ(xyn.back(), "        17.70000       470.00000        47.00000");
+  EXPECT_EQ(xyn.size(), 8u + 38u);
+  const std::vector<std::string> xyy = lines_of(dir / "a.xyy");
+  ASSERT_GE(xyy.size(), 9u);
+  EXPECT_EQ(xyy[7], "! 2 Theta (deg.)\t           a.xy\t      sig(a.xy)");
+  EXPECT_EQ(xyy[8], "        10.30000\t      100.00000\t       10.00000");
+
+  // The plot graphic file: the 2theta legend for the Symbol typeface with the degree sign's byte,
+  // the curve's legend, the sigmas of the single pattern drawn with its error bars; read back, the
+  // legend is the 2theta legend again and the file is written the same.
+  const fs::path p1 = dir / "p1.pgf", p2 = dir / "p2.pgf";
+  EXPECT_EQ(line_starting(p1, "# X LEGEND TEXT"), "# X LEGEND TEXT   : 2q (\xB0)");
+  EXPECT_EQ(trimmed(line_starting(p1, "#            TITLE")), "#            TITLE  : a.xy");
+  EXPECT_EQ(trimmed(line_starting(p1, "#   DATA:")), "#   DATA: X Y SIGY");
+  std::vector<std::string> first = lines_of(p1), second = lines_of(p2);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 2; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "line " << i + 1;
+
+  // In Q the legend's angstrom sign is the single byte of the files' code page.
+  EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
+}
+
+// The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file
+// names each curve by its legend.
+TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
+  const fs::path dir = fresh_folder("legends");
+  write_pattern(dir / "a.xy");
+  const std::string columns = "\"Select X and Y columns to save:\"";
+  const std::string script = "command 0 304\ncommand 0 119\nwait dialog " + columns + "\nbutton " + columns +
+                             " 5\nfile sq.xyn\nbutton \"Lumeo message:\" 1\ncommand 0 302\n"
+                             "command 0 125\nfile a.lmo\nbutton \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(trimmed(line_starting(dir / "sq.xyn", "! Y_data")), "! Y_data : SQRT[Intensity (arb. units)]");
+  const std::string plot = suite_testing::read_file(dir / "a.lmo");
+  EXPECT_EQ(plot.find("''"), std::string::npos) << plot;
+  EXPECT_NE(plot.find(" a.xy"), std::string::npos) << plot;
+}
+
+TEST(LumeoSavedFiles, TheCountsDialogsNameTheFileAndTheSingleScansTheirOrigin) {
+  const fs::path dir = fresh_folder("scans");
+  std::ofstream(dir / "S.XRDML")
+      << "<?xml version=\"1.0\"?>\n<xrdMeasurements>\n <xrdMeasurement>\n"
+         "  <usedWavelength intended=\"K-Alpha 1\">\n   <kAlpha1 unit=\"Angstrom\">1.5405980</kAlpha1>\n"
+         "   <kAlpha2 unit=\"Angstrom\">1.5444260</kAlpha2>\n   <ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>\n"
+         "  </usedWavelength>\n  <scan>\n   <dataPoints>\n    <positions axis=\"2Theta\" unit=\"deg\">\n"
+         "     <startPosition>10.0</startPosition>\n     <endPosition>10.4</endPosition>\n    </positions>\n"
+         "    <commonCountingTime unit=\"seconds\">2.0</commonCountingTime>\n"
+         "    <intensities unit=\"counts\">400 0 100 225 900</intensities>\n   </dataPoints>\n  </scan>\n"
+         " </xrdMeasurement>\n</xrdMeasurements>\n";
+  {
+    std::ofstream uxd(dir / "M.UXD");
+    for (const char* start : {"10.0", "20.0"}) {
+      uxd << "; a scan\n_SAMPLE=My sample\n_DATEMEASURED=01-Jan-2020\n_WL1=1.5406\n_WL2=1.5444\n_WLRATIO=0.5\n";
+      uxd << "_START=" << start << "\n_STEPSIZE=0.25\n_STEPTIME=1.0\n_COUNTS\n";
+      for (int i = 0; i < 5; ++i) uxd << 100 + i << "\n";
+    }
+  }
+  // The counts dialog of each file is titled with the file's name alone: a script that waits for
+  // another title ends the run. The XRDML intensities are taken per second.
+  const std::string xrdml = "\"S.XRDML :\"", uxd = "\"M.UXD !\"", range = "\"Save data as XY file in a selected X range:\"";
+  const std::string first =
+      "command 0 101\nwait dialog \"      Format of the data file\"\ncheck \"      Format of the data file\" 15\n"
+      "button \"      Format of the data file\" 19\nfile S.XRDML\nwait dialog " + xrdml + "\ncheck " + xrdml +
+      " 2\nbutton " + xrdml + " 3\ncommand 0 121\nwait dialog " + range + "\nbutton " + range +
+      " 7\nbutton \"Lumeo message:\" 1\n";
+  const std::string second =
+      "command 0 102\nwait dialog \"      Format of the raw data file\"\n"
+      "check \"      Format of the raw data file\" 8\nbutton \"      Format of the raw data file\" 11\nfile M.UXD\n"
+      "wait dialog " + uxd + "\nbutton " + uxd + " 3\nwait dialog " + uxd + "\nbutton " + uxd + " 3\n"
+      "command 0 123\nbutton \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {}, first), 0);
+  ASSERT_EQ(run_lumeo(dir, {}, second), 0);
+  EXPECT_EQ(trimmed(line_starting(dir / "S_XRDML.XY", "! Y_data")), "! Y_data : Intensity (arb. units /s)");
+  EXPECT_NE(suite_testing::read_file(dir / "S_XRDML.XY").find("    10.0000      200.00000"), std::string::npos);
+  // Each single scan names the file that held it and the date it was measured.
+  for (const char* scan : {"M_s1.dat", "M_s2.dat"}) {
+    SCOPED_TRACE(scan);
+    EXPECT_EQ(line_starting(dir / scan, "! INITIAL .UXD FILE:"), "! INITIAL .UXD FILE: " + (dir / "M.UXD").string());
+    EXPECT_EQ(line_starting(dir / scan, "! DATE:"), "! DATE:              01-Jan-2020");
+  }
+}
+
+TEST(LumeoSavedFiles, TheDifferenceOfTwoFilesCarriesTheDeviationsOfBoth) {
+  const fs::path dir = fresh_folder("difference");
+  // sigma 10 and 6 of the two files: sqrt(136) = 11.6619 times the factor, in 2theta and in t.o.f.
+  const auto write = [&](const char* name, double first, double step, int y, int sigma, bool wave) {
+    std::ofstream out(dir / name);
+    if (wave) out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 5; ++i) out << first + step * i << " " << y + i << " " << sigma << "\n";
+  };
+  write("A.DAT", 10.0, 0.1, 1000, 10, true);
+  write("B.DAT", 10.0, 0.1, 100, 6, true);
+  write("T1.DAT", 1000.0, 10.0, 1000, 10, false);
+  write("T2.DAT", 1000.0, 10.0, 100, 6, false);
+  std::ofstream(dir / "d.cmd") << "SUBSTRACT A.DAT B.DAT 1 2.0\nSUBSTRACT T1.DAT T2.DAT 1 1.0\n";
+  ASSERT_EQ(run_lumeo(dir, {"d.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(lines_of(dir / "A-B.xy").back(), "    10.4000     1800.00000       23.32381");
+  EXPECT_EQ(lines_of(dir / "T1-T2.xy").back(), "      1040.00000      900.00000000       11.66190338");
+}
+
+}  // namespace
