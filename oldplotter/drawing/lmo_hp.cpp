@@ -359,7 +359,9 @@ void create_hpgl_file(const std::string& mode) {
   hgl_file_name = name;
   lumeo_outside::hgl_file_name = name;
   if (!interactive) return;
-  macros::show_message("HPGL " + name + " file has been created", "Lumeo message:", false);
+  // The box names the file without its folder, the log the whole path.
+  macros::show_message("HPGL " + std::filesystem::path(name).filename().string() + " file has been created",
+                       "Lumeo message:", false);
   if (lp::write_log_file) menu_module::write_log_file(" > Save current plot as a HPGL file: " + name);
   lumeo_outside::launch_appli("HGL");
 }

@@ -352,6 +352,9 @@ void name_patterns() {
       lmo_box::nb_item = 2 * (lp::nb_patterns + lp::extra_pattern) + 2;
       lmo_box0::dialog_box_select_files();
     }
+  } else if ((numero_format == 13 && philips_multi) || numero_format == 58) {
+    // The scans of one file, in file order.
+    for (int k = 1; k <= lp::nb_patterns; ++k) lp::data_file_features(k).short_name = "scan_#" + std::to_string(k);
   } else if (!reload_mode && !scan_2m5_mode) {
     lp::data_file_features(lp::nb_patterns).short_name = without_directory(data_file_name);
   }

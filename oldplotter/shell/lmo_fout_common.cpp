@@ -38,7 +38,10 @@ std::string before_extension(const std::string& name) {
 }
 
 int current_pattern(bool command) {
-  const int p = command ? lp::nb_patterns : std::max(lf::num_file_on_screen, 1);
+  // A command file works on the pattern it read last; the scans of one 2M5 file are one read,
+  // whose current scan is the one shown, with its legend.
+  const bool last_read = command && !lf::scan_2m5_mode;
+  const int p = last_read ? lp::nb_patterns : std::max(lf::num_file_on_screen, 1);
   return p >= 1 && p <= lp::nb_patterns ? p : 0;
 }
 

@@ -437,7 +437,7 @@ void run_command_file(const std::string& name) {
         // The pattern read is the one the next lines work on, saved whole: a range that an earlier
         // SAVE_AS_XY gave, or one taken before a shift or conversion moved the points, is not kept.
         lmo_fout::save_x_start = -1.0e30f, lmo_fout::save_x_end = 1.0e30f;
-        lp::selected_pattern = lp::nb_patterns;
+        lp::selected_pattern = lmo_file::scan_2m5_mode ? lmo_file::num_file_on_screen : lp::nb_patterns;
         {
           std::string name, directory;
           macros::get_name_directory(lp::current_file, name, directory);

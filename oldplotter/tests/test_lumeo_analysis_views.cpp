@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 
@@ -91,7 +92,8 @@ TEST(LumeoAnalysisViews, TheSearchesDrawTheirCurvesInTheirOwnGreen) {
   ASSERT_EQ(run_script(peaks, "peak.xy",
                        "command 0 401\nwait dialog \"\"\nbutton \"\" 16\n"
                        "button \"Lumeo message: Automatic peaks search results:\" 1\ngrab window 0 " +
-                           (peaks / "peaks.png").string() + "\n",
+                           (peaks / "peaks.png").string() +
+                           "\ngrab window \"Automatic peaks search results:\" " + (peaks / "list.png").string() + "\n",
                        // The points found are not saved as the program ends.
                        "button \"\" 2\n"),
             0)
@@ -109,6 +111,21 @@ TEST(LumeoAnalysisViews, TheSearchesDrawTheirCurvesInTheirOwnGreen) {
     EXPECT_GT(count(picture, 0.16, 0.65, 0.2, 0.84, green), 40);
     EXPECT_LT(count(picture, 0.16, 0.65, 0.2, 0.84, red), 10);
   }
+  // The list window shows its first list from the blank line above the header: the header's text
+  // begins a line below the top, as far down as the peak's line begins below it.
+  const QImage list =
+      QImage(QString::fromStdString((peaks / "list.png").string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_GT(list.height(), 100);
+  std::vector<int> tops;
+  bool inked = false;
+  for (int y = 0; y < list.height() - 20; ++y) {
+    const bool row = count(list, 0.01, 0.9, static_cast<double>(y) / list.height(),
+                           static_cast<double>(y + 1) / list.height(), black) > 0;
+    if (row && !inked) tops.push_back(y);
+    inked = row;
+  }
+  ASSERT_GE(tops.size(), 2u);
+  EXPECT_GE(tops[0], tops[1] - tops[0]) << "header at " << tops[0] << ", peak at " << tops[1];
 }
 
 TEST(LumeoAnalysisViews, TheIntegrationWindowHeadsItsValuesInRed) {

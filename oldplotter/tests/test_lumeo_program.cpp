@@ -12,6 +12,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 
@@ -180,6 +181,47 @@ TEST(LumeoProgram, CommandFileReadsTheBanksOfAnIsisFileUpToALineThatIsNoPoint) {
   EXPECT_NE(page.find("( BANK_1)"), std::string::npos);
   EXPECT_NE(page.find("( BANK_2)"), std::string::npos);
   EXPECT_EQ(page.find("BANK_3"), std::string::npos);
+}
+
+// The scans of one file of several are named by their order in the file, as the plot's curve
+// legends show: a multiscan XRDML file and an old Philips file of several blocks; the scans of a
+// multiscan UXD file keep the file's name.
+TEST(LumeoProgram, CommandFileNamesTheScansOfAMultiscanFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string xrdml = "<?xml version=\"1.0\"?>\n<xrdMeasurements>\n <xrdMeasurement>\n";
+  for (const char* start : {"10", "11", "12"})
+    xrdml += std::string("  <scan>\n   <dataPoints>\n    <positions axis=\"2Theta\" unit=\"deg\">\n") +
+             "     <startPosition>" + start + "</startPosition>\n     <endPosition>" + start +
+             ".5</endPosition>\n    </positions>\n    <commonCountingTime unit=\"seconds\">1.0</commonCountingTime>\n"
+             "    <intensities unit=\"counts\">1 2 3</intensities>\n   </dataPoints>\n  </scan>\n";
+  xrdml += " </xrdMeasurement>\n</xrdMeasurements>\n";
+  const struct {
+    const char *file, *page;
+    std::string text;
+    int format;
+    std::vector<std::string> names;
+  } files[] = {
+      {"M.XRDML", "M.EPS", xrdml, 58, {"scan_#1", "scan_#2", "scan_#3"}},
+      // Blocks of two steps from 10 to 12 and 13 to 15 degrees: points, block number, time, the first
+      // and last angles in tenths, then the counts.
+      {"PHIL", "lumeo_eps.EPS", "2\n1\n1.0\n100\n120\n5\n6\n7\n2\n2\n1.0\n130\n150\n8\n9\n10\n", 13,
+       {"scan_#1", "scan_#2"}},
+      {"M.UXD", "M.EPS",
+       "_STEPSIZE=0.5\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n10\n10\n"
+       "; scan 2\n_START=11.0\n_STEPTIME=1.0\n_COUNTS\n30\n30\n",
+       56, {"M.UXD"}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    std::ofstream(dir / f.file) << f.text;
+    std::ofstream(dir / "scans.cmd") << "FILE " << f.file << " " << f.format << "\nEPS\n";
+    const Lumeo_Run run = lumeo({"scans.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string page = suite_testing::read_file(dir / f.page);
+    for (const std::string& name : f.names) EXPECT_NE(page.find("( " + name + ")  show"), std::string::npos) << name;
+    if (f.format != 56) EXPECT_EQ(page.find("( " + std::string(f.file) + ")  show"), std::string::npos) << page;
+    fs::remove(dir / f.page);
+  }
 }
 
 TEST(LumeoProgram, CommandFileNormalisesTheScansOfAUxdFile) {
@@ -1215,7 +1257,7 @@ TEST(LumeoProgram, AReflectionsFileLabelsItsPositionsAboveTheProfile) {
 namespace {
 
 // A command file reads a 2M5 file of three omega scans, one pattern per reflection, and saves
-// the last one read.
+// the scan shown, the first.
 TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
@@ -1233,9 +1275,10 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "lumeo.log"), "> crystal.2m5 read: 4 points\n"), 1);
   const std::string xy = suite_testing::read_file(dir / "crystal_2m5.XY");
   EXPECT_NE(xy.find("! X_data :  Omega (deg.)"), std::string::npos) << xy;
-  EXPECT_NE(xy.find("\n    15.1000      301.00000"), std::string::npos) << xy;
+  EXPECT_NE(xy.find("\n    15.1000      101.00000"), std::string::npos) << xy;
   EXPECT_EQ(xy.find("! WAVE (A): "), std::string::npos) << "an omega scan is no 2theta data\n" << xy;
-  // A file whose Q scan comes before a 2theta scan has left 2theta: no wavelength line either.
+  // A file whose Q scan comes before a 2theta scan has left 2theta: no wavelength line either; the
+  // Q scan shown is saved under its legend, its counts brought to the mean monitor (1500).
   std::ofstream(dir / "mixed.2m5") << "FILE scanQ\nl1\n2 0 0\nl3\nScan type: 0\nl5\nl6\n0 0 0 0 1 0 2\n"
                                       "  1.020  0.000  2.000    10   1000\n  1.030  0.000  2.000    40   2000\n"
                                       "FILE scan2T\nl1\n2\nl3\nScan type: 1\nl5\nl6\n0 0 0 0 2 0 0\n"
@@ -1243,7 +1286,10 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   std::ofstream(dir / "mixed.cmd") << "FILE mixed.2m5 57\nSAVE_AS_XY\n";
   ASSERT_EQ(lumeo({"mixed.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}).status, 0);
   const std::string mixed = suite_testing::read_file(dir / "mixed_2m5.XY");
-  EXPECT_NE(mixed.find("! X_data : "), std::string::npos) << mixed;
+  EXPECT_NE(mixed.find("! X_data :  Qh (r.l.u.)"), std::string::npos) << mixed;
+  EXPECT_NE(mixed.find("\n     1.0200       15.00000        4.74342\n     1.0300       30.00000        4.74342\n"),
+            std::string::npos)
+      << mixed;
   EXPECT_EQ(mixed.find("! WAVE (A): "), std::string::npos) << mixed;
 
   // From the File menu: the third reflection chosen in the list, its columns saved.

@@ -95,13 +95,14 @@ TEST_F(LumeoProgramTest, TheBoxesOfTheGraphicExportsNameTheFileWrittenWithoutIts
     const char* file;
     const char* box;
   } exports[] = {{134, "plot.BMP", "Lumeo message:|Bitmap plot.BMP file has been created"},
-                 {132, "plot.EPS", "Lumeo message:|PostScript plot.EPS file has been created"}};
+                 {132, "plot.EPS", "Lumeo message:|PostScript plot.EPS file has been created"},
+                 {133, "plot.HGL", "Lumeo message:|HPGL plot.HGL file has been created"}};
   for (const auto& e : exports) {
     SCOPED_TRACE(e.file);
     Plot();
-    // The PostScript export asks the page's orientation first (kept: OK); the viewer is not wanted.
+    // The PostScript and HPGL exports ask the page's orientation first (kept: OK); the viewer is not wanted.
     std::vector<skt::ItemAnswer> answers;
-    if (e.command == 132) answers.push_back({.clicks = {3}});
+    if (e.command != 134) answers.push_back({.clicks = {3}});
     answers.push_back({.clicks = {3}});
     const std::vector<std::string> boxes =
         Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}}, answers);
