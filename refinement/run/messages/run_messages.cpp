@@ -60,14 +60,18 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
-// The units are abandoned, not closed as kept by the run time's exit handler:
-// a run file being replaced (listing, summary, control file) keeps its old
-// contents and its temporary is removed.
+// The listing and the summary keep what the run wrote before the stop (a unit
+// whose write failed commits nothing), and so does the message unit when it is
+// a file (the log of a series). Every other unit is abandoned, not closed as
+// kept by the run time's exit handler: a run file being replaced (the control
+// file, the profile) keeps its old contents and its temporary is removed.
 void Stop_Program() {
-  if (Stop_Handler) Stop_Handler();
+  for (const int unit : {Listing_Unit, Summary_Unit})
+    if (runtime_units::unit_opened(unit)) runtime_units::close(unit);
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);
   runtime_units::abandon_all_units();
   std::fflush(nullptr);
+  if (Stop_Handler) Stop_Handler();
   std::_Exit(EXIT_FAILURE);
 }
 
