@@ -41,6 +41,8 @@ using control_model::Shell_Switches;
 constexpr int Last_Directory_Unit = 33;
 constexpr int Scan_Unit = 73;
 constexpr int Dim_Unit = 89;
+constexpr int Listing_Unit = 7;
+constexpr int Summary_Unit = 8;
 constexpr int Editor_Flags = 8388644;
 constexpr float Standard_Shorten = 0.7f;
 const char* const Data_Filter = "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|";
@@ -503,6 +505,8 @@ void Start_Run() {
 
 void Gui_Start(const std::vector<std::string>& arguments) {
   rm::Message_Unit = rm::Screen_Unit;
+  // a run that stops keeps in its listing and summary what it wrote
+  rm::Units_Kept_At_Stop = {Listing_Unit, Summary_Unit};
   Sequential_Arguments.clear();
   for (int p = 1; p <= run_dimensions::Max_Patterns; ++p) rf::Data_File_Ext(p) = std::string(rf::Ext_Width, ' ');
   Control_Loaded = false;

@@ -60,13 +60,14 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
-// The listing and the summary keep what the run wrote before the stop (a unit
-// whose write failed commits nothing), and so does the message unit when it is
-// a file (the log of a series). Every other unit is abandoned, not closed as
-// kept by the run time's exit handler: a run file being replaced (the control
+// The units that the build keeps at a stop (the graphical build's listing and
+// summary) and the message unit, when it is a file (the log of a series),
+// keep what they hold; a unit whose write failed commits nothing. Every other
+// unit is abandoned, not closed as kept by the run time's exit handler: a run
+// file being replaced (the console build's listing and summary, the control
 // file, the profile) keeps its old contents and its temporary is removed.
 void Stop_Program() {
-  for (const int unit : {Listing_Unit, Summary_Unit})
+  for (const int unit : Units_Kept_At_Stop)
     if (runtime_units::unit_opened(unit)) runtime_units::close(unit);
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);
   runtime_units::abandon_all_units();

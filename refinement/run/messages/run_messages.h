@@ -19,6 +19,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace run_messages {
 
@@ -33,6 +34,9 @@ inline constexpr int Screen_Unit = 6;  // standard output, or the text window of
 inline int Message_Unit = Screen_Unit;  // the current message unit: 6, or an open text unit (34: the log)
 inline Date_Time_Stamp Date_Time_Values{};  // the latest date stamp of the run
 inline Date_Time_Stamp Run_Clock_Start_Values{};  // the stamp taken when the run clock was started
+// The units that Stop_Program closes, keeping what they hold, before it
+// abandons the others (the graphical build's listing and summary, 7 and 8).
+inline std::vector<int> Units_Kept_At_Stop;
 // Called by Stop_Program, when set, after the units are settled and before the
 // program ends; it must not return. No program sets it: a test that runs the
 // program's routines in its own process sets one that throws, to get back the
@@ -55,8 +59,8 @@ void Read_Answer(std::string& answer);
 // Mode 1 starts the run clock; mode 2 writes the time since then as message
 // lines and to the listing (unit 7) and the summary (unit 8); other modes do nothing.
 void Write_Cpu_Time(int mode);
-// Ends the program as a failed run (exit status 1). The listing (unit 7), the
-// summary (unit 8) and the message unit, when it is a file (the log), are
+// Ends the program as a failed run (exit status 1). The units of
+// Units_Kept_At_Stop and the message unit, when it is a file (the log), are
 // closed and keep what they hold; every other open unit is abandoned, so a
 // file that the run was replacing keeps its old contents.
 [[noreturn]] void Stop_Program();
