@@ -476,14 +476,46 @@ void detail::Scale3D(int axis, const std::string& options) {
   }, false);
 }
 
-void IPgZLabel(const std::string& text) {
+// The title of an axis of the 3-D box, beyond its scale numbers at 0.6 of the axis:
+// the first axis along the base edge of its scale, the second along the other base edge of the
+// near corner, the Z axis upright beside the vertical edge of its scale.
+void detail::Label3D(int axis, const std::string& text) {
+  Draw([&](const Surface& s) {
+    const View3D view(s);
+    const auto [nu, nv] = NearCorner(view);
+    const auto [lu, lv] = LeftCorner(view);
+    const double tick = 0.015 * s.Area().height();
+    const double size = s.Font().pixelSize() > 0 ? s.Font().pixelSize() : 0.03 * s.Area().height();
+    if (axis == 3) {
+      const QPointF out = Outward(view, lu, lv, 0.1, 1.0);
+      s.Text(view.Project(lu, lv, 0.1) + (1.6 * tick + 4.5 * size) * out, text, 'C', 90.0);
+      return;
+    }
+    const QPointF from = view.Project(nu, -0.5, -0.5), to = view.Project(nu, 0.5, -0.5);
+    if (axis == 2 && lu == nu && std::abs(to.y() - from.y()) > std::abs(to.x() - from.x())) {
+      // Seen nearly end on, beside the vertical scale: under its lower end, clear of the Z title.
+      const QPointF low = from.y() > to.y() ? from : to;
+      s.Text(low + QPointF(-1.6 * tick, 1.6 * tick + size), text, 'R', 0.0);
+      return;
+    }
+    const double u = axis == 1 ? 0.1 : nu, v = axis == 1 ? nv : 0.1;
+    const QPointF out = Outward(view, axis == 1 ? 0.0 : nu, axis == 1 ? nv : 0.0, -0.5, 1.0);
+    const char justify = out.x() < -0.3 ? 'R' : out.x() > 0.3 ? 'L' : 'C';
+    s.Text(view.Project(u, v, -0.5) + (1.6 * tick + 2.5 * size) * out, text, justify, 0.0);
+  }, false);
+}
+
+void IPgZLabel(const std::string& text, const std::string& code) {
   if (detail::TrimRight(text).empty()) return;
+  const bool upright = code.find_first_of("Vv") != std::string::npos;
+  if (detail::Plot().three_d && upright) return detail::Label3D(3, text);
   detail::Draw([&](const Surface& s) {
     if (!detail::Plot().three_d) {
       const QRectF rect = detail::PlotRect(s);
       s.Text(QPointF(rect.right() + 0.5 * (s.Area().right() - rect.right()), rect.center().y()), text, 'C', 90.0);
       return;
     }
+    // Above the top of the vertical edge of the scale.
     const View3D view(s);
     const auto [lu, lv] = LeftCorner(view);
     s.Text(view.Project(lu, lv, 0.5) + QPointF(0, -0.04 * s.Area().height()), text, 'C', 0.0);

@@ -401,6 +401,7 @@ void IPgTitle(const std::string& text, char justify) {
 
 void IPgXLabel(const std::string& text, char justify) {
   if (detail::TrimRight(text).empty()) return;
+  if (detail::Plot().three_d) return detail::Label3D(1, text);
   detail::Draw([&](const Surface& s) {
     const QRectF rect = detail::PlotRect(s);
     const double y = rect.bottom() + 0.65 * (s.Area().bottom() - rect.bottom());
@@ -413,6 +414,7 @@ void IPgXLabel(const std::string& text, char justify) {
 void IPgYLabel(const std::string& text, const std::string& code) {
   const std::string c = detail::TrimRight(code);
   if (detail::TrimRight(text).empty() || c == "--" || c.empty()) return;
+  if (detail::Plot().three_d) return detail::Label3D(2, text);
   const char place = c.size() >= 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c[0]))) : 'C';
   const char turn = static_cast<char>(std::toupper(static_cast<unsigned char>(c.size() >= 2 ? c[1] : c[0])));
   const double rotation = turn == '9' ? 90.0 : turn == 'R' ? -90.0 : 0.0;

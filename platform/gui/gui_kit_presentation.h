@@ -194,8 +194,9 @@ void IPgXLabel(const std::string& text, char justify = 'C');
 // single letter stands for its turn at the centre.
 void IPgYLabel(const std::string& text, const std::string& code = "C9");
 
-// Writes the label of the vertical axis of a 3-D plot.
-void IPgZLabel(const std::string& text);
+// Writes the label of the vertical axis of a 3-D plot: above the top of the axis, or upright
+// beside it when the code holds "V".
+void IPgZLabel(const std::string& text, const std::string& code = "T");
 
 // Draws the key of one data set at a point in graphics units: a sample of its line and marker,
 // then the text.

@@ -64,5 +64,6 @@ QColor Between(const QColor& a, const QColor& b, double t);
 
 // Draws the scale of axis 1 (first), 2 (second) or 3 (vertical) of a 3-D plot along its box.
 void Scale3D(int axis, const std::string& options);
+void Label3D(int axis, const std::string& text);  // the title of an axis of the 3-D box
 
 }  // namespace gui::detail

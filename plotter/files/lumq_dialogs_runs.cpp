@@ -80,11 +80,12 @@ void Run_Refinement_Prf(int& status) {
   // Several patterns (NPATT on one of the first four lines) or a pattern calculation (|Job| 2
   // or 3 on the line after "!Job") need no observed-data file.
   bool several = false, data_free = false;
-  const std::vector<std::string> head = first_lines(control, 6);
+  // The "!Job" comment is looked for in the first six lines; the job line after it may be the seventh.
+  const std::vector<std::string> head = first_lines(control, 7);
   for (std::size_t i = 0; i < head.size() && i < 4; ++i)
     if (head[i].find("NPATT") != std::string::npos) several = true;
   if (!several) {
-    for (std::size_t i = 0; i + 1 < head.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < head.size() && i < 6; ++i) {
       if (head[i].find("!Job") == std::string::npos) continue;
       int job = 0;
       if (first_integer(head[i + 1], job) && (std::abs(job) == 2 || std::abs(job) == 3)) {

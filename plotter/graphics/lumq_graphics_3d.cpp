@@ -62,7 +62,7 @@ void Plot_Graph3d(int n, float xmin, float xmax, float ymin, float ymax, float r
   gui::IPgTitle(Prefs.G3D_Title_Multi, 'C');
   gui::IPgXLabel("Patterns", 'C');
   gui::IPgYLabel(Kit_Text(lsu::trim(lumq_xspace::X_Axis_Title)), "C9");
-  gui::IPgZLabel(intensity_title);
+  gui::IPgZLabel(intensity_title, "CV");
   gui::IPgAxes();
   gui::IPgXScale("NT");
   gui::IPgZScale("NT");

@@ -183,7 +183,11 @@ void label_box(float x, float y, int count, double gx_width, int text_width, std
   gui::IGrUnits(0.0, 0.0, text_width, count);
   gui::IGrColour("Black");
   gui::IGrCharJustify('L');
-  gui::WGrTextFont(gui::FontCourier, 0, 0.007, 0.015);
+  // Characters 0.007 by 0.015 of the window, as fractions of the box the text is written in; no
+  // wider than a line of text_width characters fits the box, no higher than a line of it.
+  const double char_width = std::min(0.007 * w, gx_width / (text_width + 1.0));
+  const double char_height = std::min(0.015 * h, 16.0);
+  gui::WGrTextFont(gui::FontCourier, 0, char_width / gx_width, char_height / (20.0 * count));
   for (int i = 1; i <= count && i <= static_cast<int>(texts.size()); ++i)
     gui::IGrCharOut(0.5, i - 0.5, texts[static_cast<std::size_t>(i - 1)]);
   detail::whole_area();

@@ -44,6 +44,7 @@ const Options prf_line_styles = {"Solid", "Dotted", "Dashed", "DotDash"};
 const Options row_line_styles = {"-None-", "Solid", "Dotted", "Dashed", "DotDash"};
 const Options all_line_styles = {"------", "-None-", "Solid", "Dotted", "Dashed", "DotDash", "DotDotDash"};
 const Options widths = {"1", "2", "3", "4", "5"};
+const Options granularities = {"4", "8", "12", "16", "20"};
 const Options all_widths = {"---", "1", "2", "3", "4", "5"};
 const Options markers = {"-none-", "circle", "custom1", "custom2", "custom3", "custom4", "custom5", "custom6"};
 const Options all_markers = {"--------", "-none-", "circle", "custom1", "custom2",
@@ -261,14 +262,12 @@ void register_dialogs() {
     c2d.push_back(swatch(1273 + i));
     c2d.push_back(button(1277 + i, "Color"));
   }
-  // The number of levels of the custom fill (4, 8, 12, 16 or 20, each with its colour) and the
-  // granularity of the fills, in the ranges the contour plot takes them.
+  // "# Levels" holds C2D_Levels, in the range the contour plot takes it; the granularity list
+  // holds the colours of the custom fill (4, 8, 12, 16 or 20, each with its colour).
   Field levels = spin(c2d_levels, "# Levels", false);
-  levels.low = 4, levels.high = 20, levels.step = 4;
+  levels.low = 3, levels.high = 50;
   c2d.push_back(levels);
-  Field granularity = spin(c2d_granularity, "Granularity");
-  granularity.low = 3, granularity.high = 50;
-  c2d.push_back(granularity);
+  c2d.push_back(combo(c2d_granularity, granularities, "Granularity"));
   c2d.push_back(button(palette_a, "Palette A"));
   for (int i = 0; i < 20; ++i) {
     c2d.push_back(swatch(palette_swatch + i, i % 5 != 0));
@@ -355,7 +354,7 @@ void show_row_markers() {
   for (int i = 0; i < 12; ++i) gui::WDialogPutOption(style_rows[i].marker, work.Profile_Styles[i].Marker_Type);
 }
 
-// The number of levels of the custom fill as the contour plot draws them: 4 to 20, a multiple of 4.
+// The colours of the custom fill as the contour plot draws them: 4 to 20, a multiple of 4.
 int fill_count(int levels) { return std::clamp(levels, 4, 20) / 4 * 4; }
 
 void enable_palette_buttons() {
@@ -429,8 +428,8 @@ void fill_graphs() {
   gui::WDialogSelect(Page_Contour);
   gui::WDialogPutString(c2d_title, trimmed(work.C2D_Title_Multi));
   gui::WDialogPutOption(c2d_type, work.C2D_Type);
-  gui::WDialogPutInteger(c2d_levels, work.C2D_Fill_Count);
-  gui::WDialogPutInteger(c2d_granularity, work.C2D_Levels);
+  gui::WDialogPutInteger(c2d_levels, work.C2D_Levels);
+  gui::WDialogPutOption(c2d_granularity, fill_count(work.C2D_Fill_Count) / 4);
   enable_palette_buttons();
 
   gui::WDialogSelect(Page_Graph2D);
@@ -502,8 +501,7 @@ void apply_dialog() {
   work.G3D_Title_Multi = text_of(g3d_title, 50);
   gui::WDialogSelect(Page_Contour);
   work.C2D_Title_Multi = text_of(c2d_title, 120);
-  work.C2D_Fill_Count = fill_count(integer_of(c2d_levels, work.C2D_Fill_Count));
-  work.C2D_Levels = std::clamp(integer_of(c2d_granularity, work.C2D_Levels), 3, 50);
+  work.C2D_Levels = std::clamp(integer_of(c2d_levels, work.C2D_Levels), 3, 50);
   gui::WDialogSelect(Page_Surface);
   work.S3D_Title_Multi = text_of(s3d_title, 50);
   // The check boxes of the environment changed the preferences at once.
@@ -723,8 +721,8 @@ void field_changed(int page, int id) {
       work.S3D_Type = option_of(id);
       paint_swatches(Page_Surface);
       return;
-    case c2d_levels:
-      work.C2D_Fill_Count = fill_count(integer_of(id, work.C2D_Fill_Count));
+    case c2d_granularity:
+      work.C2D_Fill_Count = 4 * std::clamp(option_of(id), 1, 5);
       enable_palette_buttons();
       paint_swatches(Page_Contour);
       return;

@@ -380,9 +380,7 @@ bool detail::menu_command(int command) {
                                             : "TreorFormat";
       std::string written;
       lio::Save_Peaks_File(kind, status, message, &written);
-      // The indexing programs TREOR and ITO are not part of the suite: their inputs are only written.
-      if (detail::completed(status != 0, message) && (command == 40098 || command == 40177))
-        detail::offer_peak_file_run(command, written);
+      if (detail::completed(status != 0, message) && command != 40010) detail::offer_peak_file_run(command, written);
       return true;
     }
     // ------------------------------------------------------------ Tools

@@ -254,15 +254,23 @@ bool detail::program_command(int command) { return suite_program(command) || uti
 
 void detail::offer_peak_file_run(int command, const std::string& written) {
   const li::Suite_Programs& p = li::Programs;
-  const bool indexing = command == 40098;
-  gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 2,
-                   indexing ? "Do you want to run CELFIND06?" : "Do you want to run Propscan?",
-                   indexing ? "Running CELFIND06" : "Running Propscan");
+  const char* name = command == 40098   ? "CELFIND06"
+                     : command == 40160 ? "ITO15"
+                     : command == 40191 ? "TREOR90"
+                                        : "Propscan";
+  gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 2, std::string("Do you want to run ") + name + "?",
+                   std::string("Running ") + name);
   if (gui::WDialogExitButton() != 1) return;
-  if (indexing)
-    launch({program_path(p.Indexing), written}, true);
-  else
-    launch(with(utility(lp::Console_Prefix), {program_path(p.Propagation), written}), false);
+  switch (command) {
+    case 40098: launch({program_path(p.Indexing), written}, true); return;
+    // ITO and TREOR are found on the search path.
+    case 40160:
+      gui::IOsCopyFile(written, "ito_inp.dat");
+      launch({lsu::trim(p.Ito), "ito_inp.dat"}, true);
+      return;
+    case 40191: launch({lsu::trim(p.Treor), written}, true); return;
+    default: launch(with(utility(lp::Console_Prefix), {program_path(p.Propagation), written}), false);
+  }
 }
 
 }  // namespace lumq_win_root

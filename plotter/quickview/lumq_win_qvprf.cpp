@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_kit.h"
@@ -30,6 +31,10 @@ namespace li = lumq_initialize;
 using latx_gui_messages::Error_Message;
 
 namespace {
+
+// The window's own resize when it opens comes before any message of the user: the introduction
+// screen drawn at the opening stays, drawn again at the size the window got.
+bool Opening_Resize = false;
 
 enum Command : int { Choose_Dir = 40127, Previous = 40103, Next = 40131, Set_To_Main = 40126, Close = 40114 };
 constexpr int quick_view_entry = 40030;  // "Quick View PRF" of the root window's menu
@@ -99,6 +104,7 @@ void register_progress_dialog() {
 }
 
 void scan_directory() {
+  Opening_Resize = false;
   std::string directory;
   gui::WSelectDir(gui::SelectChangeDir, directory, "Select Directory to Search");
   if (gui::WCommonDialogResult() != 1) return;
@@ -306,6 +312,7 @@ void Open_Qvprf_Window() {
   gui::WindowStatusParts({750, 80, 100, -1}, {}, gui::StatusPixels);
   end_browsing();
   Draw_Qvprf_Intro();
+  Opening_Resize = true;
 }
 
 void ihand_winqvprf() {
@@ -338,7 +345,9 @@ void ihand_winqvprf() {
       break;
     case gui::MsgExpose: gui::WBitmapPut(lms::Qvprf_Bitmap, 0, 0); break;
     case gui::MsgResize:
-      if (Qvprf_Count != 0)
+      if (std::exchange(Opening_Resize, false))
+        Draw_Qvprf_Intro();
+      else if (Qvprf_Count != 0)
         draw(View_Limits);
       else
         Draw_Qvprf_Intro();

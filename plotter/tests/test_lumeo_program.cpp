@@ -97,10 +97,10 @@ int pixels_of(const QImage& picture, QRgb colour) {
   return n;
 }
 
-// The contour of four profiles filled with the custom colours: "# Levels" 10 typed in the
-// preferences gives 8 levels (a multiple of 4), each with its colour, and the preferences saved
-// keep 8 levels and the granularity 30.
-TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
+// The contour of four profiles filled with the custom colours: the granularity "8" chosen in the
+// preferences gives 8 bands, each with its colour, and "# Levels" typed 10 is stored as the number
+// of levels; the preferences saved hold type 5, 8 colours and 10 levels.
+TEST(LumeoProgram, TheGranularityChosenGivesTheBandsOfTheCustomContour) {
   const std::string result = lumq_test_support::pbso4_result(3);
   ASSERT_FALSE(result.empty());
   const std::string shots = suite_testing::scratch_path().string() + "/";
@@ -111,6 +111,7 @@ TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
                                         "wait dialog 115\n"
                                         "tab 115 1075 125\n"
                                         "option 125 1281 5\n"
+                                        "option 125 1442 2\n"
                                         "text 125 1484 10\n"
                                         "button 115 1\n"
                                         "button 115 1076\n"
@@ -126,7 +127,7 @@ TEST(LumeoProgram, TheLevelsTypedAreTheLevelsOfTheCustomContour) {
   EXPECT_GT(pixels_of(contour, qRgb(3, 222, 222)), 50);
   EXPECT_EQ(pixels_of(contour, qRgb(16, 248, 33)), 0);
   const std::string written = suite_testing::read_file(saved_preferences());
-  EXPECT_NE(written.find("\n         5         8        30\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\n         5         8        10\n"), std::string::npos) << written;
 }
 
 // Started with the bare name of a result file, the background points saved name the result file
@@ -522,6 +523,89 @@ TEST(LumeoProgram, ABufferWithAMissingFileLeavesTheWindowAtItsStart) {
   for (int y = 0; y < start.height(); ++y)
     for (int x = 0; x < start.width(); ++x) differ += start.pixel(x, y) != emptied.pixel(x, y);
   EXPECT_LT(differ, start.width() * start.height() / 200) << "pixels that differ: " << differ;
+}
+
+// The Quick View window opened again after a directory was browsed shows its introduction screen:
+// the quick view's background without the white plot area of the preview.
+TEST(LumeoProgram, TheQuickViewOpenedAgainShowsItsIntroduction) {
+  const std::string result = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(result.empty());
+  const fs::path folder = suite_testing::scratch_path() / "qvd";
+  fs::create_directories(folder);
+  fs::copy_file(result, folder / "pbso4.prf", fs::copy_options::overwrite_existing);
+  const std::string shots = suite_testing::scratch_path().string() + "/";
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                        "wait window 0\n"
+                                        "button \"Loading preferences file\" 1\n"
+                                        "command 0 40030\n"
+                                        "wait window \"Quick View PRF Window\"\n"
+                                        "command \"Quick View PRF Window\" 40127\n"
+                                        "wait dialog \"Select Directory to Search\"\n"
+                                        "file " + folder.string() + "\n"
+                                        "grab window \"Quick View PRF Window\" " + shots + "browsed.png\n"
+                                        "close window \"Quick View PRF Window\"\n"
+                                        "command 0 40030\n"
+                                        "wait window \"Quick View PRF Window\"\n"
+                                        "grab window \"Quick View PRF Window\" " + shots + "again.png\n"
+                                        "close window 0\n"
+                                        "wait exit\n",
+                                        {});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage browsed(QString::fromStdString(shots + "browsed.png"));
+  const QImage again(QString::fromStdString(shots + "again.png"));
+  ASSERT_FALSE(browsed.isNull());
+  ASSERT_FALSE(again.isNull());
+  const QRgb white = qRgb(255, 255, 255), background = qRgb(164, 202, 246);
+  EXPECT_GT(pixels_of(browsed, white), browsed.width() * browsed.height() / 10);
+  EXPECT_LT(pixels_of(again, white), again.width() * again.height() / 50);
+  EXPECT_GT(pixels_of(again, background), again.width() * again.height() / 3);
+}
+
+// Save peaks in the ITO and TREOR formats asks to run the program on the file written and runs it,
+// found on the search path, on Yes only: ITO on its copy "ito_inp.dat", TREOR on the file itself.
+TEST(LumeoProgram, ThePeakFilesOfItoAndTreorRunTheirProgramOnYes) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream xy(dir / "a.xy");
+    xy << "Two peaks\n";
+    for (int i = 0; i <= 1800; ++i) {
+      const double x = 10.0 + 0.05 * i;
+      xy << x << " " << 100.0 + 1000.0 * (std::exp(-std::pow((x - 30) / 0.3, 2)) + std::exp(-std::pow((x - 60) / 0.3, 2)))
+         << " 10\n";
+    }
+  }
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  for (const char* name : {"ito15", "treor90"}) {
+    std::ofstream(bin / name) << "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" << (dir / "ran.txt").string() << "\"\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  const std::string peaks = "command 0 40096\ncommand 0 40093\n"
+                            "mouse 0 move 0.3 0.4\nmouse 0 click 0.3 0.4\nmouse 0 move 0.55 0.4\nmouse 0 click 0.55 0.4\n";
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "button \"Loading preferences file\" 1\n" + peaks +
+                             "command 0 40160\nwait dialog 167\nbutton 167 1\n"
+                             "wait dialog \"Ito15 Data File\"\nfile " + (dir / "no.ito").string() + "\n"
+                             "wait dialog \"Running ITO15\"\nbutton \"Running ITO15\" 2\n"
+                             "command 0 40160\nwait dialog 167\nbutton 167 1\n"
+                             "wait dialog \"Ito15 Data File\"\nfile " + (dir / "yes.ito").string() + "\n"
+                             "wait dialog \"Running ITO15\"\nbutton \"Running ITO15\" 1\n"
+                             "command 0 40191\nwait dialog 168\nbutton 168 1\n"
+                             "wait dialog \"Treor90 Data File\"\nfile " + (dir / "yes.inp").string() + "\n"
+                             "wait dialog \"Running TREOR90\"\nbutton \"Running TREOR90\" 1\n"
+                             "close window 0\n"
+                             "wait exit\n";
+  const fs::path suite = dir / "suite";
+  fs::create_directories(suite);
+  const char* path = std::getenv("PATH");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM, script, {"a.xy"},
+      {"HOME=" + dir.string(), "QUARVEL=" + suite.string(), "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(dir / "no.ito"));
+  EXPECT_EQ(suite_testing::read_file(dir / "ran.txt"), "ito15 ito_inp.dat\ntreor90 " + (dir / "yes.inp").string() + "\n");
+  EXPECT_EQ(suite_testing::read_file(dir / "ito_inp.dat"), suite_testing::read_file(dir / "yes.ito"));
 }
 
 }  // namespace

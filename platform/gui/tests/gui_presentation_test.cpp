@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -480,3 +481,67 @@ TEST_F(Presentation, MinMaxOfNoValuesIsTheWidestRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centre of the ink (what is not white) of a picture, and its width and height.
+struct Ink {
+  QPointF centre;
+  double width = 0, height = 0;
+};
+Ink InkOf(const QImage& image) {
+  double sx = 0, sy = 0, n = 0;
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != Qt::white) {
+        sx += x, sy += y, ++n;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (n == 0) return {};
+  return {QPointF(sx / n, sy / n), static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1)};
+}
+
+}  // namespace
+
+// The titles of a 3-D box stand by their own axes, found by their scale ticks drawn alone: each title
+// is nearer the ticks of its axis than those of the other two; the vertical one, asked upright,
+// reads upwards.
+TEST_F(Presentation, ThreeDAxisTitlesStandByTheirOwnAxes) {
+  WBitmapCreate(bitmap_, 400, 400);
+  IGrSelect(DrawBitmap, bitmap_);
+  IGrArea(0, 0, 1, 1);
+  IGrUnits(0, 0, 1, 1);
+  IPgArea(0.25, 0.25, 0.75, 0.75);
+  IGrColour("Black");
+  WGrTextFont(FontHelvetica, 0, 0.015, 0.035);
+  IPgNewPlot(PgXYLines, 2, 2);
+  IPgUnits(0, 10, 4, 100);
+  IPgUnitsZ(0, 1000);
+  IPgRotate(30);
+  IPgElevation(20);
+  const auto alone = [](const std::function<void()>& draw) {
+    IGrColour("White");
+    IGrFillPattern(FillSolid);
+    IGrRectangle(0, 0, 1, 1);
+    IGrColour("Black");
+    draw();
+    return InkOf(Picture());
+  };
+  const Ink ticks[3] = {alone([] { IPgXScale("T"); }), alone([] { IPgYScale("T"); }), alone([] { IPgZScale("T"); })};
+  const Ink titles[3] = {alone([] { IPgXLabel("Patterns", 'C'); }), alone([] { IPgYLabel("2theta (deg)", "C9"); }),
+                         alone([] { IPgZLabel("Intensity (arb. units)", "CV"); })};
+  const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+  for (int axis = 0; axis < 3; ++axis) {
+    ASSERT_GT(titles[axis].width, 0) << axis;
+    for (int other = 0; other < 3; ++other)
+      if (other != axis)
+        EXPECT_LT(distance(titles[axis].centre, ticks[axis].centre), distance(titles[axis].centre, ticks[other].centre))
+            << "title " << axis << " against the ticks of " << other;
+  }
+  EXPECT_GT(titles[2].height, 2 * titles[2].width);
+  // Without "V" the vertical title stands level above its axis.
+  const Ink level = alone([] { IPgZLabel("Intensity (arb. units)"); });
+  EXPECT_GT(level.width, 2 * level.height);
+  EXPECT_LT(level.centre.y(), ticks[2].centre.y());
+}

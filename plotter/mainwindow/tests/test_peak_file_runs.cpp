@@ -1,11 +1,11 @@
-// Calculations > Peak detection > Save peaks: after the indexing input (.cfd) or the
-// propagation-vector input (.sat) is written the suite's program is offered and
-// started on the written file on Yes only; the inputs of the outside indexing
-// programs are written without a question.
+// Calculations > Peak detection > Save peaks: after the indexing inputs (.cfd, .ito, .inp) or the
+// propagation-vector input (.sat) is written its program is offered and started on the written
+// file on Yes only; ITO and TREOR are found on the search path, ITO on its copy "ito_inp.dat".
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +58,13 @@ TEST_F(Plotter, TheIndexingAndPropagationInputsOfferTheirProgramAndStartItOnYes)
   lsu::assign_text(lp::Console_Prefix, "");
   stand_in(suite_ / "celfind06");
   stand_in(suite_ / "propscan");
+  // The outside indexing programs, on a search path of their own.
+  const fs::path outside = suite_testing::scratch_path() / "path";
+  fs::create_directories(outside);
+  stand_in(outside / "ito15");
+  stand_in(outside / "treor90");
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (outside.string() + ":" + old_path).c_str(), 1);
   const struct {
     int command, dialog;
     const char* file;
@@ -68,11 +75,14 @@ TEST_F(Plotter, TheIndexingAndPropagationInputsOfferTheirProgramAndStartItOnYes)
       {40098, 150, "q.cfd", 2, "Running CELFIND06", "Do you want to run CELFIND06?", ""},
       {40177, 164, "p.sat", 1, "Running Propscan", "Do you want to run Propscan?", "propscan "},
       {40177, 164, "q.sat", 2, "Running Propscan", "Do you want to run Propscan?", ""},
-      {40160, 167, "p.ito", 0, "", "", ""},
-      {40191, 168, "p.inp", 0, "", "", ""},
+      {40160, 167, "p.ito", 1, "Running ITO15", "Do you want to run ITO15?", "ito15 ito_inp.dat"},
+      {40160, 167, "q.ito", 2, "Running ITO15", "Do you want to run ITO15?", ""},
+      {40191, 168, "p.inp", 1, "Running TREOR90", "Do you want to run TREOR90?", "treor90 "},
+      {40191, 168, "q.inp", 2, "Running TREOR90", "Do you want to run TREOR90?", ""},
   };
   for (const auto& c : cases) {
     fs::remove("ran.txt");
+    fs::remove("ito_inp.dat");
     const std::string path = suite_testing::scratch_file(c.file);
     Responses script{{.kind = gt::RespondDialog, .button = 1}, {.kind = gt::RespondFile, .paths = {path}}};
     if (c.answer) script.push_back({.kind = gt::RespondBox, .button = c.answer});
@@ -87,11 +97,16 @@ TEST_F(Plotter, TheIndexingAndPropagationInputsOfferTheirProgramAndStartItOnYes)
       EXPECT_EQ(answers.seen()[2].text, c.text);
       EXPECT_EQ(answers.seen()[2].default_button, 2) << c.file;  // No is the default
     }
+    const bool ito = c.command == 40160;
     if (*c.run)
-      EXPECT_EQ(ran(), c.run + path) << c.file;
+      EXPECT_EQ(ran(), ito ? std::string(c.run) : c.run + path) << c.file;
     else
       EXPECT_FALSE(fs::exists("ran.txt")) << c.file;
+    // ITO runs on a copy of the file written; none is made when it is not run.
+    EXPECT_EQ(fs::exists("ito_inp.dat"), ito && *c.run) << c.file;
+    if (ito && *c.run) EXPECT_EQ(suite_testing::read_file("ito_inp.dat"), suite_testing::read_file(path));
   }
+  setenv("PATH", old_path.c_str(), 1);
   lcs::NPeaks = 0;
 }
 

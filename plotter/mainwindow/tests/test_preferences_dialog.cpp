@@ -165,7 +165,7 @@ TEST_F(PreferencesDialog, TheRowAllChangesEveryRowAndItsEmptyEntryNothing) {
 TEST_F(PreferencesDialog, PaletteAFillsTheLevelsAndGreysTheRest) {
   start();
   const int c2d = lpd::Page_Contour;
-  Steps steps({{d, [c2d] { gt::SelectTab(d, lpd::Tabs, c2d); gt::SetValue(c2d, 1484, 8); }},  // "# Levels": 8 colours
+  Steps steps({{d, [c2d] { gt::SelectTab(d, lpd::Tabs, c2d); gt::ChooseOption(c2d, 1442, 2); }},  // granularity "8": 8 colours
                {d, [c2d] { gt::SelectTab(d, lpd::Tabs, c2d);
                   EXPECT_EQ(gt::FieldState(c2d, 1471), gui::FieldEnabled);   // "C" of level 8
                   EXPECT_EQ(gt::FieldState(c2d, 1472), gui::FieldDisabled);  // level 9

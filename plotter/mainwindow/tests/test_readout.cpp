@@ -50,6 +50,28 @@ TEST_F(Plotter, ThePointerShowsItsPositionAndTheReflectionsUnderItGoToTheClipboa
   const int point = std::stoi(gui::testing::StatusText(0, 2).substr(4));
   EXPECT_LE(p.x(point), shown);
   EXPECT_GT(p.x(point + 1), shown);
+  {
+    // The label box stands up and right of the pointer, grey (220, 220, 220), with the label written
+    // across it in characters as high as a readable line: the dark pixels inside it span most of its
+    // width and more than a few pixel rows.
+    const QImage shot = picture();
+    const QPoint corner = at.toPoint();
+    const auto grey = [&](int x, int y) { return shot.valid(x, y) && (shot.pixel(x, y) & 0xffffff) == 0xdcdcdc; };
+    int right = corner.x() + 2, top = corner.y() - 2;
+    while (grey(right + 1, corner.y() - 2)) ++right;
+    while (grey(corner.x() + 2, top - 1)) --top;
+    ASSERT_GT(right - corner.x(), 40) << "no label box at the pointer";
+    int left_ink = right, right_ink = -1, top_ink = corner.y(), bottom_ink = -1;
+    for (int y = top; y < corner.y() - 1; ++y)
+      for (int x = corner.x() + 2; x < right; ++x)
+        if (qGray(shot.pixel(x, y)) < 110) {
+          left_ink = std::min(left_ink, x), right_ink = std::max(right_ink, x);
+          top_ink = std::min(top_ink, y), bottom_ink = std::max(bottom_ink, y);
+        }
+    ASSERT_GE(right_ink, 0) << "nothing written in the label box";
+    EXPECT_GT(right_ink - left_ink, (right - corner.x()) / 2);
+    EXPECT_GE(bottom_ink - top_ink, 5);
+  }
   // A click puts the reflection into the clipboard dialog.
   mouse(QEvent::MouseButtonPress, at);
   mouse(QEvent::MouseButtonRelease, at);

@@ -103,6 +103,12 @@ TEST_F(Plotter, TheConsoleBuildGetsItsArgumentsAndAMissingResultIsReported) {
       {"multi.pcr", {"title", "NPATT 2 1 1"}, {}, {"multi", "lprompt"}},
       // No data file beside: asked for.
       {"fe.pcr", {"title", "!Job Npr", "   0   5"}, {"fe_data.xy"}, {"fe", "fe_data.xy", "lprompt"}},
+      // The "!Job" comment on line 6, its job line the seventh: a calculation still.
+      {"calc.pcr", {"title", "!Nph Ndat", "   1   1", "!Npr", "   5", "!Job Npr", "  -3   5"}, {},
+       {"calc", "lprompt"}},
+      // A "!Job" comment beyond the sixth line is not looked for: the data file is asked.
+      {"late.pcr", {"t", "!a", "1", "!b", "2", "!c", "3", "!Job Npr", "  -3   5"}, {"fe_data.xy"},
+       {"late", "fe_data.xy", "lprompt"}},
   };
   std::ofstream(folder / "nacl.dat") << "data\n";
   std::ofstream(folder / "fe_data.xy") << "data\n";

@@ -128,7 +128,7 @@ void Calculate_Pattern_Profile(const std::string& title,
   const int npts = static_cast<int>((s.tth_max - s.tth_min) / s.step + 1.02f);
   latx_diffraction_patterns::Allocate_Diffraction_Pattern(pat, npts);
   const std::string head = trim(title.substr(0, 140));
-  lsu::assign_text(pat.title, head + "  " + format_line("(a,f7.4,2f7.1)", " => lambda,Ls,Gs: ", s.lambda,
+  lsu::assign_text(pat.title, head + " " + format_line("(a,f7.4,2f7.1)", " => lambda,Ls,Gs: ", s.lambda,
                                                         s.lorentzian_size, s.gaussian_size));
   pat.xmin = s.tth_min;
   pat.xmax = s.tth_max;

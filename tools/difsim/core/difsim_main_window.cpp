@@ -200,21 +200,25 @@ void Read_Pattern_Dialog() {
   }
   if (read_failed("Problems reading cell parameters!")) return;
   latx_crystal_metrics::set_crystal_cell(lengths, angles, s.cell);
+  // Each step reads into locals and stores them only once it has read cleanly: a failing step leaves
+  // the state as it was, the steps before it stay stored.
   int tick = 0;
   gui::WDialogGetCheckBox(Fld_Supercell, tick);
-  s.supercell_active = tick == 1;
-  if (s.supercell_active) {
+  if (tick == 1) {
     start_reading();
     double d = 0.0;
     gui::WDialogGetReal(Fld_Distortion, d);
-    s.random_distortion = static_cast<float>(d);
     if (read_failed("Problem reading Random distortion parameter!")) return;
     start_reading();
-    gui::WGridGetCellInteger(Fld_Supercell_Dims, 1, 1, s.N1);
-    gui::WGridGetCellInteger(Fld_Supercell_Dims, 2, 1, s.N2);
-    gui::WGridGetCellInteger(Fld_Supercell_Dims, 3, 1, s.N3);
+    int dims[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) gui::WGridGetCellInteger(Fld_Supercell_Dims, i + 1, 1, dims[i]);
     if (read_failed("Problem reading the Overlatt dimensions!")) return;
+    s.random_distortion = static_cast<float>(d);
+    s.N1 = dims[0];
+    s.N2 = dims[1];
+    s.N3 = dims[2];
   }
+  s.supercell_active = tick == 1;
   int n = 0;
   gui::WDialogGetInteger(Fld_Atom_Count, n);
   if (n <= 0) {
@@ -222,10 +226,11 @@ void Read_Pattern_Dialog() {
     s.command_state = 1;
     return;
   }
-  latx_atoms::Allocate_Atom_List(n, s.atoms);
+  latx_atoms::Atom_List_Type atoms;
+  latx_atoms::Allocate_Atom_List(n, atoms);
   start_reading();
   for (int i = 1; i <= n; ++i) {
-    auto& a = s.atoms.atoms(i);
+    auto& a = atoms.atoms(i);
     gui::WGridGetCellString(Fld_Atoms, 1, i, text);
     lsu::assign_text(a.label, text);
     gui::WGridGetCellString(Fld_Atoms, 2, i, text);
@@ -243,36 +248,42 @@ void Read_Pattern_Dialog() {
     a.occ = static_cast<float>(value);
   }
   if (read_failed("Problem reading atoms parameters!")) return;
+  s.atoms = std::move(atoms);
   start_reading();
   double value = 0.0;
   gui::WDialogGetReal(Fld_Lambda, value);
-  s.lambda = static_cast<float>(value);
   if (read_failed("Problem reading wavelength value!")) return;
+  s.lambda = static_cast<float>(value);
   int button = 0;
   gui::WDialogGetRadioButton(Fld_Xrays, button);
   s.radiation = button - 1;
   start_reading();
-  s.U = grid_real(Fld_Fwhm, 1);
-  s.V = grid_real(Fld_Fwhm, 2);
-  s.W = grid_real(Fld_Fwhm, 3);
-  s.X = grid_real(Fld_Fwhm, 4);
+  float fwhm[4];
+  for (int i = 0; i < 4; ++i) fwhm[i] = grid_real(Fld_Fwhm, i + 1);
   if (read_failed("Problem reading UVW, X parameters!")) return;
+  s.U = fwhm[0];
+  s.V = fwhm[1];
+  s.W = fwhm[2];
+  s.X = fwhm[3];
   start_reading();
-  s.tth_min = grid_real(Fld_Range, 1);
-  s.step = grid_real(Fld_Range, 2);
-  s.tth_max = grid_real(Fld_Range, 3);
+  float range[3];
+  for (int i = 0; i < 3; ++i) range[i] = grid_real(Fld_Range, i + 1);
   if (read_failed("Problem reading Thmin, Step, Thmax parameters!")) return;
+  s.tth_min = range[0];
+  s.step = range[1];
+  s.tth_max = range[2];
   difsim_settings::Set_Max_Sinthl();
   start_reading();
   gui::WDialogGetReal(Fld_Background, value);
-  s.background = static_cast<float>(value);
   if (read_failed("Problem reading Background level!")) return;
+  s.background = static_cast<float>(value);
   start_reading();
+  double gaussian = 0.0;
   gui::WDialogGetReal(Fld_Lorentzian_Size, value);
-  s.lorentzian_size = static_cast<float>(value);
-  gui::WDialogGetReal(Fld_Gaussian_Size, value);
-  s.gaussian_size = static_cast<float>(value);
+  gui::WDialogGetReal(Fld_Gaussian_Size, gaussian);
   if (read_failed("Problem reading Lorentzian/Gaussian size parameter!")) return;
+  s.lorentzian_size = static_cast<float>(value);
+  s.gaussian_size = static_cast<float>(gaussian);
   gui::WDialogGetString(Fld_Work_Dir, text);
   lsu::assign_text(s.work_dir, text);
   if (!lsu::is_blank(s.work_dir)) gui::IOsDirChange(trim(s.work_dir));

@@ -48,7 +48,7 @@ TEST(DifsimProgram, CalculatesTheTemplatePatternStartsThePlotterAndShowsTheListi
       suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   const std::string pattern = suite_testing::read_file(dir / "SrTiO3_Template_dfsm.dat");
-  EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3   => lambda,Ls,Gs:  1.5600"))
+  EXPECT_TRUE(pattern.starts_with("!Powder diffraction pattern calculation for SrTiO3  => lambda,Ls,Gs:  1.5600"))
       << pattern.substr(0, 200);
   EXPECT_NE(pattern.find("\n    1.0000    0.0500  140.0000\n"), std::string::npos);
   EXPECT_NE(suite_testing::read_file(dir / "SrTiO3_Template.powder").find(" => Lambda:    1.56000"), std::string::npos);
@@ -115,6 +115,43 @@ TEST(DifsimProgram, AFileWithAnAtomLineThatCannotBeReadIsRefused) {
       suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(fs::exists(dir / "bad_dfsm.dat"));
+}
+
+// A field that cannot be read stops the reading of the dialog at its step with
+// the step's message: the values read before it are stored, the failing one
+// and those after it keep what the state held (the template written next shows
+// the state).
+TEST(DifsimProgram, AFieldThatCannotBeReadLeavesItsValueAsItWas) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "command 0 40014\n"
+                             "file first.cfl\n"
+                             "text 102 1017 2.0\n"
+                             "text 102 1023 1.2.3\n"
+                             "command 0 40009\n"
+                             "wait dialog \"Error Message\"\n"
+                             "button \"Error Message\" 1\n"
+                             "command 0 40014\n"
+                             "file second.cfl\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(dir / "first_dfsm.dat"));
+  const std::string first = suite_testing::read_file(dir / "first.cfl");
+  const std::string second = suite_testing::read_file(dir / "second.cfl");
+  const auto line_of = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("\n" + key);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_NE(line_of(second, "Lambda"), line_of(first, "Lambda")) << second;
+  EXPECT_NE(line_of(second, "Lambda").find("2.0"), std::string::npos) << second;
+  EXPECT_FALSE(line_of(first, "Backgd").empty()) << first;
+  EXPECT_EQ(line_of(second, "Backgd"), line_of(first, "Backgd")) << second;
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(DifsimCalculation, PatternFileHoldsTheRangeAndEightPointsALine) {
   std::string title, range, line;
   std::getline(in, title);
   std::getline(in, range);
-  EXPECT_EQ(title, "!PbSO4 starting model of the round robin   => lambda,Ls,Gs:  1.9090 3000.0 2000.0");
+  EXPECT_EQ(title, "!PbSO4 starting model of the round robin  => lambda,Ls,Gs:  1.9090 3000.0 2000.0");
   EXPECT_EQ(range, "    1.0000    0.0500  140.0000");
   std::vector<double> counts;
   int lines = 0;
