@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -235,7 +236,14 @@ TEST_F(LineFit, TimeOfFlightPeaksAreFittedWithTheirProfileParameters) {
     EXPECT_NEAR(lf::fit_peaks(k).intens, area[k - 1], 0.002f * area[k - 1]);
   }
   // The listing, and a parameter file that never replaces an older one.
-  EXPECT_EQ(lines_of("tof_pf.out")[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  const std::vector<std::string> listing = lines_of("tof_pf.out");
+  EXPECT_EQ(listing[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  // A peak of the echo: six values, five blanks and the six flags (position and intensity refined).
+  const auto heading = std::find_if(listing.begin(), listing.end(),
+                                    [](const std::string& l) { return l.find("Shift-Eta       Flags") != std::string::npos; });
+  ASSERT_GT(listing.end() - heading, 2);
+  EXPECT_EQ(heading[2].size(), 101u) << heading[2];
+  EXPECT_EQ(heading[2].substr(84), "      1 1 0 0 0 0") << heading[2];
   EXPECT_TRUE(fs::exists("tof.pik"));
   lf::Reset_Model();
   bool failed = false;
