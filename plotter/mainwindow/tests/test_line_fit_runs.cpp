@@ -283,6 +283,37 @@ TEST_F(LineFit, AnUnfinishedFitAsksToGoOn) {
   EXPECT_TRUE(fs::exists("cw-0180-0230.pik"));
 }
 
+// A model with every parameter fixed is refused by the solver: the result box says so with the
+// chi2 of the model as it stands (not the solver's start value), and no question is asked.
+TEST_F(LineFit, AFitWithEveryParameterFixedShowsTheChi2OfTheModelWithoutAsking) {
+  write("cw.xy", two_gaussians());
+  write("fixed.pik", {"one peak", "! Ang_init   Ang_fin", "18.0 23.0 2 1 30 0 0 0 0 0 0 0", "0.0 0.0", "0.0 0", "0.0 0",
+                      "0.0 0", "0.0 0", "0.0 0", "0.03 0", "0.0 0", "0.0 0", "0.0 0", "18.0 100.0 0", "23.0 100.0 0",
+                      "20.05 300.0 0.0 0.0 0 0 0 0"});
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries = 0]() mutable {
+    if (!gui::testing::DialogShown(lumq_line_fits::CW_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    EXPECT_TRUE(gui::testing::PressButton(170, 1));
+  });
+  poll->start();
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"fixed.pik"}},
+                       {.kind = gui::testing::RespondBox},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40224));
+  ASSERT_EQ(responder.seen().size(), 2u);
+  const std::string& result = responder.seen()[1].text;
+  EXPECT_NE(result.find("Improper input parameters"), std::string::npos) << result;
+  const std::size_t at = result.find(" => Final   Chi2:");
+  ASSERT_NE(at, std::string::npos) << result;
+  const double chi2 = std::stod(result.substr(at + 17));
+  EXPECT_TRUE(std::isfinite(chi2) && chi2 > 0.0 && chi2 < 1.0e30) << result;
+}
+
 // Answers the next showing of a set-up dialog by the steps given, run once it is up.
 void when_shown(int dialog, std::function<void()> steps) {
   auto* poll = new QTimer;
