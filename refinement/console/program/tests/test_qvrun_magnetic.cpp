@@ -272,6 +272,15 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
   }
   EXPECT_EQ(lines, static_cast<int>(reduced.size()));
   EXPECT_NEAR(scale, 1000.0, 5.0);
+
+  // the structure in P1 on the cell doubled along c: the site and moment
+  // labels left-adjusted in their field, the moment turned by the vector
+  const std::string mcif = Scratch("af1.mcif");
+  for (const char* row : {"\nMn_1      MMN2       0.00000       0.00000       0.00000  1.0000\n"
+                          "Mn_2      MMN2       0.00000       0.00000       0.50000  1.0000\n",
+                          "\nMn_1           3.00000       0.00000       0.00000\n"
+                          "Mn_2          -3.00000"})
+    EXPECT_NE(mcif.find(row), std::string::npos) << row << mcif;
 }
 
 }  // namespace
