@@ -673,12 +673,43 @@ TEST_F(QvrunPbso4, DistanceAndBondValenceStepWritesThePhaseFile) {
       }
       edited += line + "\n";
     }
+    // x of Pb refined: a value with its deviation
+    const auto code_under = [&edited](const std::string& head, const std::string& codes) {
+      const auto at = edited.find(head);
+      ASSERT_NE(at, std::string::npos) << head;
+      const auto from = edited.find('\n', at + 1) + 1;
+      edited.replace(from, edited.find('\n', from) - from, codes);
+    };
+    code_under("\nPb ", "                  1.00     0.00     0.00     0.00      0.00");
     std::ofstream("pbso4.pcr") << edited;
   }
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  // the structure file the step writes and reads back: a value with its
+  // deviation starts in its column, a plain value with its blank before it
+  // (its sign when negative), and the cell's plain values likewise
+  const std::string cfl = Scratch("pbso4_1.cfl");
+  EXPECT_NE(cfl.find("\nCell    8.48000  5.39800  6.95800  90.00000  90.00000  90.00000\n"), std::string::npos) << cfl;
+  EXPECT_TRUE(std::regex_search(cfl, std::regex(R"(\nAtom Pb     PB\+2  0\.18\d+\(\d+\) +0\.25000 {7}0\.16700 {7}0\.79000)"
+                                                R"( {7}0\.50000\n)")))
+      << cfl;
+  EXPECT_NE(cfl.find("\nAtom O1     O-2   -0.09500       0.25000 "), std::string::npos) << cfl;
+  for (const char* label : {"Pb", "O1"}) {
+    const std::string::size_type at = cfl.find("\nAtom " + std::string(label) + " ");
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::string row = cfl.substr(at + 1, cfl.find('\n', at + 1) - at - 1);
+    EXPECT_NE(row[18], ' ') << row;
+    EXPECT_EQ(row.substr(31, 9), "  0.25000") << row;
+  }
   const std::string dis = Scratch("pbso4_1.dis");
   ASSERT_FALSE(dis.empty());
   EXPECT_EQ(dis.find("finished in error"), std::string::npos) << dis;
+  // read back: the atom list of the reader has the refined x, and the Pb-O
+  // distances carry the deviation it was given
+  std::smatch written, listed;
+  ASSERT_TRUE(std::regex_search(cfl, written, std::regex(R"(\nAtom Pb     PB\+2  (0\.\d+)\()")));
+  ASSERT_TRUE(std::regex_search(dis, listed, std::regex(R"(\n +Pb +Pb +(0\.\d+) +0\.2500 )"))) << dis;
+  EXPECT_NEAR(std::stod(listed[1]), std::stod(written[1]), 1e-4);
+  EXPECT_TRUE(std::regex_search(dis, std::regex(R"(\n \(Pb  \)-\(O1  \) : +\d\.\d+\( *[1-9]\d*\))"))) << dis;
 
   // cell and coordinates as the distance step took them
   std::map<std::string, std::vector<double>> atoms;
