@@ -830,7 +830,7 @@ void suspend_results_CIF() {
   CIF_output_on = false;
 }
 
-bool open_results_CIF() {
+bool open_results_CIF(bool data_block) {
   if (CIF_output_on) return true;
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "open_results_CIF");
   if (results_file_started) {
@@ -849,9 +849,11 @@ bool open_results_CIF() {
   results_file_started = CIF_output_on = true;
   calc_help::set_CIF_header_lines();
   for (int i = 1; i <= 10; ++i) line(calc_help::CIF_header_lines[std::size_t(i)]);
-  line("");
-  line("data_tabulon");
-  line("");
+  if (data_block) {
+    line("");
+    line("data_tabulon");
+    line("");
+  }
   return true;
 }
 

@@ -130,8 +130,9 @@ void cell_volume(double& volume, double& esd);
 // Appends the items of a block code to the CIF unit; an unknown code writes an empty line.
 void write_CIF_file(std::string_view code);
 // Opens "tabulon.cif" with its header for the keywords that follow (ACTA);
-// true when it is open.
-bool open_results_CIF();
+// true when it is open. A new file gets its data block data_tabulon, or,
+// without data_block, the header alone for a block that its caller writes.
+bool open_results_CIF(bool data_block = true);
 // Ends the connection of "tabulon.cif" for a file that needs the CIF unit;
 // open_results_CIF continues it afterwards.
 void suspend_results_CIF();

@@ -103,7 +103,9 @@ void open_archive_CIF_output() {
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
   if (runtime_units::open(CIF_unit, calc_shell::output_path(archive)) != 0) fail("archive_tabulon.cif");
   runtime_units::close(CIF_unit);
-  if (!open_results_CIF()) fail("tabulon.cif");
+  // A new results file holds its header, then the author block, whose
+  // data_global is the block of the results.
+  if (!open_results_CIF(false)) fail("tabulon.cif");
   if (results_open) return;
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "verif_CIF_character");
   set_accented_characters_table();

@@ -38,6 +38,11 @@ void run_system_command(const std::string& command) {
 
 bool atoms_present() { return cs::nb_atoms > 0; }
 
+void pause() {
+  write_screen_and_log(" Press <Enter> key to continue.");
+  wait_for_enter();
+}
+
 // The report of a missing input file named on the command line, which the
 // input-file prompt takes back once it is given a file.
 int missing_input_reports = 0;
@@ -149,7 +154,11 @@ void read_keywords_from_file(std::string name) {
       const std::string typed = lsu::trim(lsu::adjustl(answer));
       const std::string upper = lsu::u_case(typed);
       if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return prompt_help(upper);
-      if (upper.compare(0, 3, "KEY") == 0) write_keys_file_and_stop();
+      // The keyword list kept in its file, as the command line's KEYS keeps it.
+      if (upper.compare(0, 3, "KEY") == 0) {
+        run_handler("command_line_KEYS");
+        stop_program(0);
+      }
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(normal_stop_status());
       cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
       bool exists = false;
@@ -299,9 +308,7 @@ void run_keywords() {
     } else if (handler == "system_command") {
       run_system_command(cs::system_command);
     } else if (handler == "pause") {
-      write_screen_and_log(" Press <Enter> key to continue.");
-      std::string line;
-      read_keyboard_line(line);
+      pause();
     } else {
       run_handler(handler);
     }
@@ -469,9 +476,7 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}))
     keys_on_line();
   else if (is({"PAUSE"})) {
-    write_screen_and_log(" Press <Enter> key to continue.");
-    std::string line;
-    read_keyboard_line(line);
+    pause();
   } else if (is({"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND", "DIR"})) {
     if (!lsu::is_blank(cs::system_command)) run_system_command(cs::system_command);
   } else if (is({"RESET", "RAZ", "INITIALIZE", "INIT"})) {

@@ -176,10 +176,17 @@ bool next_typed_line(std::string& text) {
 }  // namespace
 
 int read_keyboard_line(std::string& text) {
-  // At the end of the keyboard input nothing more can be asked: the run ends,
-  // with a failure status when input was refused (a missing input file too).
-  if (!next_typed_line(text)) stop_program(cs::input_errors + cs::unavailable_calls > 0 ? 1 : 0);
+  // A prompt needs its answer: input that ends there ends the run in failure.
+  // A session ends well by its own stop (EXIT, QUIT, 0) only.
+  if (!read_answer_line(text)) stop_program(1);
   return lsu::len_trim(text);
+}
+
+void wait_for_enter() {
+  std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
+  // One line, whatever it holds, Enter alone too; at the end of the input there is nothing to wait for.
+  std::string discarded;
+  std::getline(in, discarded);
 }
 
 bool read_answer_line(std::string& text) {

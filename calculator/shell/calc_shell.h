@@ -42,8 +42,10 @@ std::string output_announcement(std::string_view line, std::string_view name);
 // input error, when it could not be written.
 bool commit_output(const std::string& name, const std::ostringstream& text);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
-// At the end of the keyboard input the program ends.
+// At the end of the keyboard input the program ends in failure, said once.
 int read_keyboard_line(std::string& text);
+// The pause: one line read from the keyboard and discarded, an empty one included.
+void wait_for_enter();
 // The answer to a question, read as read_keyboard_line reads it; false, said
 // and counted as an input error, when the input ends before it is given
 // (the caller then stops the run in failure).

@@ -111,6 +111,14 @@ TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
     EXPECT_EQ(read_file(folder / c.archive), c.archive_there ? "data_earlier\n" : "") << c.options;
     const std::string results = read_file(folder / "tabulon.cif");
     EXPECT_EQ(results.rfind("####", 0), 0u) << results;
+    // The ten header lines, then the author block: no data block before its data_global.
+    std::istringstream lines(results);
+    std::vector<std::string> head;
+    for (std::string line; head.size() < 12 && std::getline(lines, line);) head.push_back(line);
+    ASSERT_EQ(head.size(), 12u) << results;
+    EXPECT_EQ(head[10], "") << results;
+    EXPECT_EQ(head[11], "data_global") << results;
+    EXPECT_EQ(results.find("data_tabulon"), std::string::npos) << results;
     EXPECT_NE(results.find("_publ_contact_author_name          'M\\\"uller, Zo\\'e'\n"), std::string::npos) << results;
     EXPECT_EQ(results.find("_diffrn_measurement_device_type"), std::string::npos) << results;
     EXPECT_EQ(read_file(folder / "screen.txt").find(std::string(68, '%')), std::string::npos) << read_file(folder / "screen.txt");
@@ -119,7 +127,9 @@ TEST(ArchiveOutput, ArchiveReadInABatchRunOpensTheArchiveAndResultsFiles) {
   const fs::path folder = suite_testing::scratch_path() / "archive_output";
   std::ofstream(folder / "check.py")
       << "import gemmi, sys\n"
-         "g = gemmi.cif.read_file(sys.argv[1]).find_block('global')\n"
+         "d = gemmi.cif.read_file(sys.argv[1])\n"
+         "assert [b.name for b in d][0] == 'global', [b.name for b in d]\n"
+         "g = d.find_block('global')\n"
          "assert g.find_value('_publ_contact_author_email') == 'zoe@lab.org'\n"
          "assert list(g.find_loop('_publ_author_name')) == [\"'M\\\\\\\"uller, Zo\\\\'e'\"], list(g.find_loop('_publ_author_name'))\n"
          "assert g.find_value('_journal_name_full') == \"'private communication'\"\n";

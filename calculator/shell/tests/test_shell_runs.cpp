@@ -135,6 +135,15 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
   const std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_NE(screen.find("    > CELL:"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("    > BEAM:"), std::string::npos) << screen;
+  // A name beginning with KEY typed there keeps the keyword list in the file it names.
+  empty_folder();
+  EXPECT_EQ(run_tabulon("", "X\n2\nKeys.cfl\n"), 0);
+  const std::string keys = suite_testing::read_file("TABULON_KEYS.txt");
+  for (const char* text : {"     . CELL\n", "     TABULON keys stored in TABULON_KEYS.txt file. \n"})
+    EXPECT_NE(keys.find(text), std::string::npos) << text << "\n" << keys;
+  EXPECT_EQ(count_of(keys, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << keys;
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_KEYS.txt file. \n"),
+            std::string::npos);
 }
 
 // PDP is an expert keyword: in user mode it does nothing, not even run again

@@ -116,12 +116,19 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
     const char* arguments;
     const char* typed;
     bool success;
+    bool input_ends_at_prompt = false;  // the end of the input said, once
   } cases[] = {
       {"refused and unknown commands, then the menu's stop", "", "FOO\nWRITE_Z\nNIGGLI\nCELL X\nexit\n0\n", true},
+      {"the input ends at the keyword prompt", "", "CELL 5 6 7\n", false, true},
+      {"a refused keyword, then the input ends at the keyword prompt", "", "FOO\n", false, true},
+      {"the input ends at the input-file prompt", "", "X\n2\n", false, true},
+      {"a blank line, then the input ends at the input-file prompt", "", "X\n2\n\n", false, true},
+      {"a missing name, then the input ends at the input-file prompt", "", "X\n2\nmissing\n", false, true},
+      {"the stops of the input-file prompt", "", "X\n2\nquit\n", true},
       {"a refused command, then XX", "", "FOO\nxx\n", true},
       {"a missing name typed again at the prompt", "", "X\n2\nmissing\njob.cfl\n0\n", true},
       {"a missing input file, then its name typed", "missing.cfl", "job.cfl\n", true},
-      {"a missing input file and no name", "missing.cfl", "", false},
+      {"a missing input file and no name", "missing.cfl", "", false, true},
       {"a missing .raw file", "nofile.raw", "", false},
       {"a keyword file with an unknown keyword", "refused.cfl", "", false},
       {"a good keyword file", "job.cfl", "", true},
@@ -132,7 +139,39 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
     std::ofstream("job.cfl") << "CELL 5 6 7\n";
     std::ofstream("refused.cfl") << "CELL 5 6 7\nFOO\n";
     const int status = run_tabulon(c.arguments, c.typed);
-    EXPECT_EQ(status == 0, c.success) << c.what << "\n" << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status == 0, c.success) << c.what << "\n" << screen;
+    EXPECT_EQ(count_of(screen, "  !! The input has ended before an answer was given: the run stops !!\n"),
+              c.input_ends_at_prompt ? 1 : 0)
+        << c.what << "\n" << screen;
+  }
+}
+
+// A pause reads one line and discards it, whatever it holds: Enter alone goes
+// on, and the command after it runs, typed or in a keyword file run from the menu.
+TEST(ShellSessions, PauseReadsOneLine) {
+  const struct {
+    const char* what;
+    const char* typed;
+    const char* text;
+    int times;
+  } cases[] = {
+      {"Enter alone at a typed pause", "PAUSE\n\nSETTING\nexit\n0\n", "    >> Input command: SETTING\n", 1},
+      {"a line typed at the pause is discarded", "PAUSE\nSETTING\n\nSETTING\nexit\n0\n",
+       "    >> Input command: SETTING\n", 1},
+      {"Enter alone at the pause of a keyword file", "X\n2\npb.txt\n\n2\npb.txt\n\n0\n",
+       "  Input TABULON file: pb.txt\n", 2},
+      {"the end of the input at a pause", "X\n2\npb.txt\n", "  !! The input has ended", 0},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("pb.txt") << "CELL 4 4 4\nPAUSE\n";
+    const int status = run_tabulon("", c.typed);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status, 0) << c.what << "\n" << screen;
+    EXPECT_EQ(count_of(screen, c.text), c.times) << c.what << "\n" << screen;
+    EXPECT_EQ(count_of(screen, " Press <Enter> key to continue.\n"), c.times == 2 ? 2 : 1) << c.what << "\n" << screen;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "pir_data.h"
 #include "runtime_format.h"
 #include "small_calc_shell.h"
 #include "runtime_system.h"
@@ -297,6 +298,11 @@ bool main_window_message(int type) {
 }
 
 int gmodevec_main() {
+  // Bad irreps data ends the program while a file is being made: the user is told in a box first.
+  pir_data::pir_stop_notice = [](const std::string& message) {
+    latx_gui_messages::Error_Message(message + "\nThe irreps data file " + latx_string_utilities::trim(form.suite_dir) +
+                                     form.dir_sep + "PIR_data.txt cannot be used: nothing is written, and gmodevec ends.");
+  };
   get_command_line_code();
   open_main_window();
   gmodevec_smb_file::read_smb_file();

@@ -68,10 +68,13 @@ void atom_lines(std::vector<std::string>& lines) {
   }
 }
 
+// The lines are made before the file is opened: the irreps data may end the
+// program on a value it cannot take, and the file must then stay as it was.
 void write_to(const std::string& file) {
+  const std::vector<std::string> lines = smb_lines();
   const int unit = small_calc_shell::open_for_writing(file);
   if (unit < 0) return;
-  for (const std::string& line : smb_lines()) ru::write_line(unit, line);
+  for (const std::string& line : lines) ru::write_line(unit, line);
   small_calc_shell::close_written(unit, file);
 }
 

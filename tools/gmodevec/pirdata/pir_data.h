@@ -11,7 +11,8 @@
 // column with a leading dimension nr: element (r, c) is mat[(r-1) + nr (c-1)].
 // The routines that meet data breaking their rules (the matrix routines, the
 // self-test and a matrix value off the table of constants) write one line to
-// standard output and end the program.
+// standard output and end the program; a front end that shows messages of its
+// own is told the line first through pir_stop_notice.
 #ifndef PIR_DATA_H
 #define PIR_DATA_H
 
@@ -77,6 +78,13 @@ using Op_Matrix = latx::barray2<std::int32_t>;
 using Rational_Vector = std::array<std::int32_t, 4>;
 
 // ----------------------------------------------------------------------- the data file
+
+// Called with the message before a stop on bad data ends the program (none
+// unless a front end sets one).
+inline void (*pir_stop_notice)(const std::string& message) = nullptr;
+// The end of the program on data that breaks the module's rules: the message
+// on standard output, to the notice, then exit status 1.
+[[noreturn]] void pir_data_stop(const std::string& message);
 
 // mode 1: x becomes the table value of code 1..17; any other mode: code becomes
 // the first table entry within 1e-4 of x (a value off the table ends the program).

@@ -13,10 +13,7 @@ namespace pir_data {
 
 namespace {
 
-[[noreturn]] void stop(const std::string& message) {
-  std::cout << message << std::endl;
-  std::exit(1);
-}
+[[noreturn]] void stop(const std::string& message) { pir_data_stop(message); }
 
 constexpr std::string_view pir_centring_letters = "PABCFIR";
 

@@ -16,13 +16,13 @@ namespace {
 
 constexpr double sp(double x) { return static_cast<double>(static_cast<float>(x)); }
 
-// The end of a run on data that breaks the module's rules.
-[[noreturn]] void stop(const std::string& message) {
+}  // namespace
+
+void pir_data_stop(const std::string& message) {
   std::cout << message << std::endl;
+  if (pir_stop_notice) pir_stop_notice(message);
   std::exit(1);
 }
-
-}  // namespace
 
 const std::array<double, 17> pir_constant_table = {
     0.0,  1.0,  -1.0, 0.5,  -0.5, 0.25, -0.25,
@@ -40,7 +40,7 @@ void pir_data_constant(int mode, std::int8_t& code, double& x) {
       code = static_cast<std::int8_t>(i);
       return;
     }
-  stop("Error in pir_data_constant: value of x not found.");
+  pir_data_stop("Error in pir_data_constant: value of x not found.");
 }
 
 namespace {

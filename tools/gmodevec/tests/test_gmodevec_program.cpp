@@ -135,4 +135,68 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
   }
 }
 
+// Save with the full irreps from the data file of QUARVEL: a good file gives the FULL_GROUP_IR
+// block; a matrix value that is none of the table's ends the program after a box that says so,
+// and the .smb that was there is kept as it was.
+TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
+  struct Case {
+    std::string name, value;  // the matrix value of the inversion in irrep GM1-
+    std::string after_save;   // script lines after Save
+    int status;
+    std::string kept;         // the start of the .smb afterwards ("" when the old one is kept)
+  };
+  const std::string old_smb = "TITLE an earlier job\nSPGR  P -1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n";
+  const std::vector<Case> cases = {
+      {"good", "-1.0", "command 0 40004\n", 0,
+       "TITLE \nSPGR  P -1\n! Put the number of operators, irreps and dimensions of each irrep   P -1\n"
+       "FULL_GROUP_IR    2   2  1  1\nSG_SYMM: x,y,z\nIRREPR#1    1\nIRREPR#2    1\nSG_SYMM: -x,-y,-z\n"
+       "IRREPR#1    1\nIRREPR#2   -1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n"
+       "ATOM Fe   Fe    0.10000  0.20000  0.30000\n"},
+      {"off the table", "0.86", "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n", 1, ""},
+  };
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path() / (c.status == 0 ? "good" : "bad");
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "qv");
+    // Irreps 10 and 11 of P-1 at k = 0 (the first two of the group), in the file's layout.
+    std::ofstream(dir / "qv" / "PIR_data.txt")
+        << "heading 1\nheading 2\nheading 3\n"
+           "11 1 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
+           "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n" << c.value << "\n"
+           "10 1 'P-1' 'GM1+' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
+           "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n1.0\n";
+    std::ofstream(dir / "job.smb") << old_smb;
+    std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                         "wait window 0\n"
+                                         "text 101 1002 \"job\"\n"
+                                         "text 101 1006 \"P -1\"\n"
+                                         "cell 101 1007 1 1 \"0\"\n"
+                                         "cell 101 1007 2 1 \"0\"\n"
+                                         "cell 101 1007 3 1 \"0\"\n"
+                                         "text 101 1012 \"GM\"\n"
+                                         "check 101 1025\n"
+                                         "text 101 1020 1\n"
+                                         "cell 101 1013 1 1 \"Fe\"\n"
+                                         "cell 101 1013 2 1 \"0.1\"\n"
+                                         "cell 101 1013 3 1 \"0.2\"\n"
+                                         "cell 101 1013 4 1 \"0.3\"\n"
+                                         "command 0 40008\n"
+                                      << c.after_save << "wait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    setenv("QUARVEL", (dir / "qv").c_str(), 1);
+    fs::current_path(dir);
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {}, "screen.log", &status));
+    unsetenv("QUARVEL");
+    const std::string screen = suite_testing::read_file(dir / "screen.log");
+    EXPECT_EQ(status, c.status) << screen;
+    EXPECT_EQ(suite_testing::read_file(dir / "job.smb"), c.kept.empty() ? old_smb : c.kept);
+    EXPECT_EQ(screen.find("Error in pir_data_constant: value of x not found.") != std::string::npos, c.status != 0)
+        << screen;
+  }
+}
+
 }  // namespace

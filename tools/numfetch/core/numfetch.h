@@ -111,6 +111,9 @@ bool Group_Numors(int n, double directive_start, int& n_files, latx::barray1<int
 
 // Writes the files of the groups; false when the run must stop.
 bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files);
+// The files of the run that were not written because their pattern could not
+// be made (the J5Q integration refused its numors); the run then fails.
+inline int unwritten_files = 0;
 
 // The J5Q pattern of the active numors: normalised counts resampled on one
 // 2theta grid (image written to j5q.bin), then the central cells integrated

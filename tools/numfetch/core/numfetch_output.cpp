@@ -163,7 +163,14 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       if (!o.cal_file.empty() && calibration_available) write_calibration_image();
       Vertical_Integration(numors, n, active_span, o.excluded_tubes, pattern, norm_magnitude, o.central_percent,
                            calibration_available ? &calibration : nullptr);
-      if (lid::Err_Instrm) Error_Message(strings::trim(lid::Err_Instrm_Mess));
+      if (lid::Err_Instrm) {
+        // Nothing is made of the group: its file is neither written nor listed.
+        Error_Message(strings::trim(lid::Err_Instrm_Mess));
+        screen(" => The file " + name + " is not written");
+        log(" => The file " + name + " is not written");
+        ++unwritten_files;
+        continue;
+      }
     } else if (instrument == "J8") {
       read_calibration(o, instrument);
       lid::Sum_Numors_To_Pattern(numors, n, active_span, pattern, norm_magnitude,

@@ -215,14 +215,6 @@ bool run_directive(std::string directive, bool& first_directive, int& status) {
     ++empty_directives;
     return true;
   }
-  // A sum without a numor it was asked for would pass for the whole sum.
-  if (damaged > 0 && o.add_numors) {
-    const std::string line = format_line("(A,I0,A)", " => The numors of this directive are not added: ", damaged,
-                                         " of them cannot be read");
-    screen(line);
-    log(line);
-    return true;
-  }
   latx::barray1<int> group;
   int n_files = 0;
   if (!Group_Numors(n_read, start, n_files, group)) {
@@ -398,6 +390,7 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   int status = 0;
   damaged_numors = 0;
   empty_directives = 0;
+  unwritten_files = 0;
   if (!from_file) {
     if (!run_directive(text, first_directive, status)) return End_Prompt(status);
   } else {
@@ -418,6 +411,8 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   const std::string ending =
       damaged_numors > 0 ? format_line("(A,I0,A)", " => Program Numfetch finished, but ", damaged_numors,
                                        " numors could not be read")
+      : unwritten_files > 0 ? format_line("(A,I0,A)", " => Program Numfetch finished, but ", unwritten_files,
+                                          " files could not be written")
       : empty_directives > 0 ? std::string(" => Program Numfetch finished, but no numor of a directive could be read")
                              : std::string(" => Program Numfetch finished normally");
   screen("");
@@ -426,7 +421,7 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
   log("");
   log(ending);
   log(format_line("(A,F8.2,A)", " => Total CPU-time: ", seconds, " seconds"));
-  return End_Prompt(damaged_numors == 0 && empty_directives == 0 ? 0 : 1);
+  return End_Prompt(damaged_numors == 0 && empty_directives == 0 && unwritten_files == 0 ? 0 : 1);
 }
 
 }  // namespace numfetch

@@ -413,12 +413,10 @@ int propscan_main(const std::vector<std::string>& arguments) {
           status = 0;
         }
       }
-      // Refused input leaves the result file as it was before the run; a
-      // search that is refused keeps it as the listing of its input and why.
-      if (error == 0)
-        runtime_units::close(kup_unit);
-      else
-        runtime_units::abandon_unit(kup_unit);
+      // Refused input leaves the result file empty, so that no listing of an
+      // earlier run passes for this one's; a search that is refused keeps it
+      // as the listing of its input and why.
+      runtime_units::close(kup_unit);
     }
   }
   screen("");

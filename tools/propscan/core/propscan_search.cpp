@@ -168,22 +168,6 @@ float satellite_r_factor(int nobs) {
 void insert_solution(float R, float& Rbest, const k_vector& k, bool first_on_tie) {
   Search_State& st = search_state;
   const int n = static_cast<int>(st.solution_r.size());
-  // A vector of the grid may be one of the special vectors found before: it
-  // is listed once, with its better R-factor.
-  for (int p = 0; p < n; ++p) {
-    const k_vector& listed = st.solution_k[p];
-    if (std::fabs(listed[0] - k[0]) >= 1e-4f || std::fabs(listed[1] - k[1]) >= 1e-4f ||
-        std::fabs(listed[2] - k[2]) >= 1e-4f)
-      continue;
-    if (st.solution_r[p] <= R) return;
-    for (int q = p; q + 1 < n; ++q) {
-      st.solution_k[q] = st.solution_k[q + 1];
-      st.solution_r[q] = st.solution_r[q + 1];
-    }
-    st.solution_k[n - 1] = k_vector{};
-    st.solution_r[n - 1] = 30.0f;
-    break;
-  }
   if (R < Rbest || (first_on_tie && R == Rbest)) {
     for (int p = n - 1; p >= 1; --p) {
       st.solution_k[p] = st.solution_k[p - 1];

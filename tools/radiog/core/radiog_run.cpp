@@ -27,7 +27,7 @@ void write_banner(int unit) {
        {std::string(), std::string(), std::string(22, ' ') + "------ PROGRAM: RADIOG ------",
         std::string(22, ' ') + "---- Version 0.4 June 2014----", stars,
         std::string("    *          Calculation of PDF patterns from *.CFL files              *"), stars,
-        std::string("    (Pair distribution functions of the suite's crystal files)"), std::string()})
+        std::string("    (Program written by the Quarvel suite developers, 2014)"), std::string()})
     runtime_units::write_line(unit, line);
 }
 

@@ -72,6 +72,16 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
   EXPECT_NE(console.find(" => Writing Files: cscl_pairs.lst, cscl.xys, cscl.prf"), std::string::npos) << console;
   for (const char* file : {"cscl_pdf.out", "cscl.prf", "cscl_pairs.lst"})
     EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / file)) << file;
+  // The banner, on the console and at the head of the listing: two empty lines, six lines (the
+  // credit line of 59 characters), an empty line.
+  const std::string stars = "    " + std::string(70, '*');
+  const std::string banner = "\n\n" + std::string(22, ' ') + "------ PROGRAM: RADIOG ------\n" + std::string(22, ' ') +
+                             "---- Version 0.4 June 2014----\n" + stars +
+                             "\n    *          Calculation of PDF patterns from *.CFL files              *\n" + stars +
+                             "\n    (Program written by the Quarvel suite developers, 2014)\n\n";
+  EXPECT_TRUE(console.starts_with(banner)) << console;
+  EXPECT_TRUE(read_file(suite_testing::scratch_path() / "cscl_pdf.out").starts_with(banner));
+  EXPECT_EQ(std::string("    (Program written by the Quarvel suite developers, 2014)").size(), 59u);
 
   // The XYDATA file: header, then r and G(r) columns.
   std::istringstream xys(read_file(suite_testing::scratch_path() / "cscl.xys"));

@@ -97,27 +97,39 @@ struct Sxtal_Layout {
   bool frame_markers = false;
 };
 
-std::string sxtal_numor(int numor, const std::vector<float>& omegas, int count, const Sxtal_Layout& layout) {
+// The blocks of a numor file: a line of the block's letter, a header of ten
+// integers (the count of values first), then its values.
+struct Numor_Blocks {
   std::vector<std::string> lines;
-  const auto block = [&](char kind, std::vector<int> header) {
+  void block(char kind, std::vector<int> header) {
     header.resize(10, 0);
     lines.push_back(std::string(80, kind));
     lines.push_back(format_line("(10i8)", header));
-  };
-  const auto reals = [&](const std::vector<float>& values) {
-    block('F', {static_cast<int>(values.size()), 0});
-    for (const std::string& l : format_records("(5e16.8)", values)) lines.push_back(l);
-  };
-  const auto ints = [&](const std::vector<int>& values) {
-    block('I', {static_cast<int>(values.size()), 0});
-    for (const std::string& l : format_records("(10i8)", values)) lines.push_back(l);
-  };
-  block('R', {numor, 0, 0});
-  for (const std::string& a : {latx_string_utilities::fit_width(layout.instrument, 4) + "exp_name  31-Jan-24 10:00:00",
-                              latx_string_utilities::fit_width("crystal title", 72) + "omega   "}) {
+  }
+  void text(const std::string& a) {
     block('A', {static_cast<int>(a.size()), 0});
     lines.push_back(a);
   }
+  void reals(const std::vector<float>& values) {
+    block('F', {static_cast<int>(values.size()), 0});
+    for (const std::string& l : format_records("(5e16.8)", values)) lines.push_back(l);
+  }
+  void ints(const std::vector<int>& values) {
+    block('I', {static_cast<int>(values.size()), 0});
+    for (const std::string& l : format_records("(10i8)", values)) lines.push_back(l);
+  }
+  std::string str() const {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+  }
+};
+
+std::string sxtal_numor(int numor, const std::vector<float>& omegas, int count, const Sxtal_Layout& layout) {
+  Numor_Blocks b;
+  b.block('R', {numor, 0, 0});
+  b.text(latx_string_utilities::fit_width(layout.instrument, 4) + "exp_name  31-Jan-24 10:00:00");
+  b.text(latx_string_utilities::fit_width("crystal title", 72) + "omega   ");
   std::vector<int> sizes(31, 0);
   sizes[1] = 2;   // area detector
   sizes[3] = 3;   // principal angle
@@ -125,7 +137,7 @@ std::string sxtal_numor(int numor, const std::vector<float>& omegas, int count, 
   sizes[6] = static_cast<int>(omegas.size());
   sizes[8] = 1;
   sizes[23] = layout.pixels;
-  ints(sizes);
+  b.ints(sizes);
   std::vector<float> header(50, 0.0f);
   header[0] = header[1] = header[2] = -1.0f;     // h, k, l at the start of the scan
   header[5] = 15.0f;                             // phi, chi, omega, 2theta, psi from value 4
@@ -133,15 +145,40 @@ std::string sxtal_numor(int numor, const std::vector<float>& omegas, int count, 
   header[8] = header[12] = header[16] = 0.2f;    // UB, row by row
   header[17] = 1.25f;                            // wavelength
   header[21] = header[22] = header[23] = 3.0f;   // h, k, l at the end of the scan
-  reals(header);
+  b.reals(header);
   for (const float omega : omegas) {
-    if (layout.frame_markers) block('S', {});
-    reals({60000.0f, 1000.0f, 0.0f, 1000.0f * omega, 1000.0f * layout.gamma});
-    ints(std::vector<int>(static_cast<std::size_t>(layout.pixels), count));
+    if (layout.frame_markers) b.block('S', {});
+    b.reals({60000.0f, 1000.0f, 0.0f, 1000.0f * omega, 1000.0f * layout.gamma});
+    b.ints(std::vector<int>(static_cast<std::size_t>(layout.pixels), count));
   }
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return text;
+  return b.str();
+}
+
+// A J5Q numor of frames at the given bank angles (monitor 1000 each), every
+// cell counting 10, at 2.52 A.
+std::string j5q_numor(int numor, const std::vector<float>& banks) {
+  Numor_Blocks b;
+  b.block('R', {numor, 0, 0});
+  b.text("J5Q exp_name  31-Jan-24 10:00:00");
+  b.text(latx_string_utilities::fit_width("j5q test numor", 72) + "2theta  ");
+  b.block('S', {1});
+  std::vector<float> header(50, 0.0f);
+  header[17] = 2.52f;
+  header[35] = banks.front();
+  header[36] = 0.05f;
+  header[45] = header[46] = header[47] = 295.0f;
+  b.reals(header);
+  std::vector<int> sizes(31, 0);
+  sizes[3] = sizes[4] = 1;
+  sizes[6] = static_cast<int>(banks.size());
+  sizes[8] = 1;
+  sizes[23] = 16384;
+  b.ints(sizes);
+  for (const float bank : banks) {
+    b.reals({60000.0f, 1000.0f, 163840.0f, 1000.0f * bank});
+    b.ints(std::vector<int>(16384, 10));
+  }
+  return b.str();
 }
 
 std::string j1_numor(int numor, const std::vector<float>& omegas, int count) {
@@ -327,7 +364,9 @@ TEST(Numfetch_Run, SumsTheNumorsWithMonitorNormalisation) {
   EXPECT_TRUE(r.screen.ends_with(" => Press <enter> to finish "));
 }
 
-TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
+// A numor that cannot be read is named and dropped, the others are added or
+// written each, and the run fails.
+TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndTheOthersAreWritten) {
   const std::string dir = write_tree(3);
   // A count of numor 102 that is not a number.
   const fs::path damaged = fs::path(dir) / "000102";
@@ -338,13 +377,15 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndIsNotAddedIn) {
   std::ofstream(damaged) << text;
 
   // The data folder by its relative name, so that the module's message of 150 characters holds the whole path.
-  Run_Result r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -cod sum");
+  Run_Result r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -nor 1000 -cod sum");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find(" => Message Error:  The numor data/000102 is damaged: line "), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.screen;
-  EXPECT_NE(r.screen.find(" => The numors of this directive are not added: 1 of them cannot be read\n"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "sum_0001.xys"));
+  EXPECT_NE(r.screen.find(" => Writing file: sum_0001.xys\n"), std::string::npos) << r.screen;
+  // Numors 101 and 103 only: their counts over their monitors 1000 + 3000.
+  const auto points = xys_points(suite_testing::scratch_file("sum_0001.xys"));
+  ASSERT_EQ(points.size(), 5u);
+  for (int c = 1; c <= 5; ++c) EXPECT_NEAR(points[c - 1][1], (40.0 + 2 * c) * 1000.0 / 4000.0, 1e-3) << c;
   EXPECT_NE(r.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
 
   // One file per numor: the others are written, the run still fails.
@@ -714,6 +755,49 @@ TEST(Numfetch_J5Q, VerticalIntegration) {
   const bool inactive[] = {false};
   numfetch::Vertical_Integration(list, 1, inactive, excluded, pattern);
   EXPECT_EQ(latx_string_utilities::trim(lid::Err_Instrm_Mess), " Number of active Numors in the List was zero!");
+}
+
+// J5Q numors through the program: frames 0.05 degrees apart give their
+// pattern; frames that together move the bank by more than one tube spacing
+// are refused with the integration's message, no file is written or said to
+// be, and the run fails.
+TEST(Numfetch_J5Q, TheProgramWritesThePatternOrSaysItIsNotWritten) {
+  struct Case {
+    std::string name;
+    std::vector<float> banks;
+    int status;
+    std::vector<std::string> lines;  // on the screen
+    std::string ending;
+  };
+  const std::vector<Case> cases = {
+      {"two frames", {140.0f, 140.05f}, 0,
+       {" => Vertical Integration between cells:    1 128\n", " => Writing file: J5Q_300001.xys\n"},
+       " => Program Numfetch finished normally, look at the file: numfetch.log for details\n"},
+      {"a bank moved 1.5 degrees", {140.0f, 140.75f, 141.5f}, 1,
+       {" => Message Error:  The number of frames and step for each frame are incompatible with this routine!\n",
+        " => The file J5Q_300001.xys is not written\n"},
+       " => Program Numfetch finished, but 1 files could not be written, look at the file: numfetch.log for details\n"},
+  };
+  const fs::path dir = suite_testing::scratch_path() / "j5q";
+  fs::create_directories(dir);
+  suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir / "300001") << j5q_numor(300001, c.banks);
+    fs::remove("J5Q_300001.xys");
+    const int status = suite_testing::run_program(NUMFETCH_PROGRAM, {"-ins", "J5Q", "-dir", dir.string(), "-num", "300001"},
+                                                  {.input = "/dev/null", .output = "screen.txt"});
+    const std::string screen = read_file("screen.txt");
+    EXPECT_EQ(status, c.status) << screen;
+    for (const std::string& line : c.lines) EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+    EXPECT_NE(screen.find(c.ending), std::string::npos) << screen;
+    EXPECT_EQ(fs::exists("J5Q_300001.xys"), c.status == 0);
+    EXPECT_EQ(screen.find(" => Writing file:") != std::string::npos, c.status == 0) << screen;
+    EXPECT_EQ(read_file("numfetch.log").find(" => The file J5Q_300001.xys is not written\n") != std::string::npos,
+              c.status != 0);
+    // Two frames: 256 grid points, the last one not recorded.
+    if (c.status == 0) EXPECT_EQ(xys_points("J5Q_300001.xys").size(), 255u);
+  }
 }
 
 // A J5Q calibration: tube angles, every cell active, every efficiency 1.5.

@@ -111,21 +111,53 @@ TEST(Propscan, SpecialVectorsAloneWithHarmonicLine) {
   EXPECT_EQ(none.kup.find(" => List of the best"), std::string::npos);
 }
 
-// A special vector that the grid meets again was listed twice among the best.
-TEST(Propscan, ASolutionIsListedOnce) {
-  const std::string sat = "CELL 5.431 7.652 5.384 90 90 90\nCWTOL 2.4526 0.05\nNSOL 5\n" +
-                          satellites(small_parents, {0.5, 0.0, 0.5}, {5.431, 7.652, 5.384}, 2.4526) +
-                          "K_RANGE 0 0.5 0 0.5 0 0.5\nK_DIV 10 10 10\n";
-  const Run_Result r = run_propscan(sat);
-  ASSERT_EQ(r.status, 0) << r.screen;
-  const std::size_t list = r.kup.find(" => List of the best ");
-  ASSERT_NE(list, std::string::npos) << r.kup;
-  const std::string listed = r.kup.substr(list, r.kup.find(" => A probable solution", list) - list);
-  int times = 0;
-  for (std::size_t p = listed.find("    0.500000    0.000000    0.500000"); p != std::string::npos;
-       p = listed.find("    0.500000    0.000000    0.500000", p + 1))
-    ++times;
-  EXPECT_EQ(times, 1) << listed;
+// Propscan run as a program, with Enter on its standard input. The example of PbSO4 with a
+// halved: the special (1/2, 0, 0) and the grid points (1/2, 0|1, 0|1) index it equally well; each
+// grid point of equal R takes the first place, so (1/2, 0, 0) stands twice, the special vector
+// last (five entries as an independent search by the same rules gives). A run whose input is
+// refused leaves its listing empty, whatever an earlier run wrote there.
+TEST(PropscanProgram, TheBestListAndTheListingOfARefusedRun) {
+  struct Case {
+    std::string name, sat;  // the input (none: no file)
+    int status;
+    std::string listed;     // the best list of the listing; empty: the listing is empty
+  };
+  const std::string example =
+      "TITLE PbSO4: the X-ray peaks that the cell halved along a leaves unindexed\nSPGR P\n"
+      "CELL 4.240 5.398 6.958 90 90 90\nCWTOL 1.54060 0.06\nNSOL 5\n2THETA_LIST 9\n 23.2884\n 27.6636\n"
+      " 32.3257\n 34.1735\n 41.0729\n 43.7166\n 48.3540\n 50.8381\n 53.7594\nK_RANGE 0 1 0 1 0 1\nK_DIV 20 20 20\n";
+  const std::vector<Case> cases = {
+      {"example", example, 0,
+       " => List of the best  5 solutions for  9 satellites\n\n       Kx          Ky          Kz         R-factor \n"
+       "    0.500000    1.000000    1.000000      0.781511\n    0.500000    1.000000    0.000000      0.781511\n"
+       "    0.500000    0.000000    1.000000      0.781511\n    0.500000    0.000000    0.000000      0.781511\n"
+       "    0.500000    0.000000    0.000000      0.781511\n\n"},
+      {"no list", "CELL 4 4 4 90 90 90\n", 1, ""},
+      {"no input file", "", 1, ""},
+  };
+  const std::filesystem::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "enter.txt") << "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "run.sat");
+    if (!c.sat.empty()) std::ofstream(dir / "run.sat") << c.sat;
+    std::ofstream(dir / "run.kup") << "the listing of an earlier run\n";
+    const suite_testing::in_scratch_dir here;
+    const int status = suite_testing::run_program(PROPSCAN_PROGRAM, {"run"}, {.input = "enter.txt", .output = "screen.txt"});
+    EXPECT_EQ(status, c.status) << read_file("screen.txt");
+    const std::string kup = read_file("run.kup");
+    if (c.listed.empty()) {
+      EXPECT_TRUE(std::filesystem::exists("run.kup"));
+      EXPECT_EQ(kup, "");
+      EXPECT_NE(read_file("screen.txt").find(" => Some errors have been found \n"), std::string::npos);
+    } else {
+      const std::size_t list = kup.find(" => List of the best ");
+      ASSERT_NE(list, std::string::npos) << kup;
+      EXPECT_EQ(kup.substr(list, kup.find(" => A probable solution", list) - list), c.listed);
+      EXPECT_NE(kup.find(" => A probable solution is the special kvector ks =(  0.5000  0.0000  0.0000)\n"),
+                std::string::npos);
+    }
+  }
 }
 
 TEST(Propscan, ReadsAndConvertsTheInput) {
