@@ -66,6 +66,9 @@ TEST(QvrunMagnetic, MagneticGroupPhaseRecoversItsMoment) {
   EXPECT_NEAR(Refined(listing, "Rz_Fe_ph1"), 3.0, 0.06) << Last_Line(listing, "Rz_Fe_ph1");
   EXPECT_NEAR(Refined(listing, "Scale_ph1_pat1"), 1000.0, 10.0);
   EXPECT_LT(Chi2(screen), 1.5) << screen;
+  // the number of the symbol line, after "number:", is split off the symbol
+  EXPECT_NE(listing.find("\n =>                    BNS Number:  1.1\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n =>                    BNS Symbol: P1\n"), std::string::npos) << listing;
   // the rewritten control file keeps the group's lines as they were given,
   // without the blanks of their 256-character store
   const std::string rewritten = Scratch("fm.pcr");

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -629,6 +630,49 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
       EXPECT_NE(file.find("   Rms=Sqrt{Sum[Angobs-Angcal]**2/  1}="), std::string::npos);
     }
   }
+}
+
+// Numbered codes, the B of O2 tied to that of O1 with the multiplier -1, and
+// the normal matrix listed (Mat 3): the heading of the matrix before the
+// restraints goes to the screen as well as to the listing, between empty
+// lines, and the final pass after convergence, whose shifts are all zero,
+// lists the tied B's zero shift without a sign.
+TEST_F(QvrunPbso4, MatrixHeadingOnTheScreenAndZeroShiftsWithoutSign) {
+  std::string pcr = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  };
+  replace("   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job");
+  replace("!Mat Pcr NLI Rpa Sym Sho\n   0", "!Mat Pcr NLI Rpa Sym Sho\n   3");
+  replace("       0    !Number of refined parameters", "       6    !Number of refined parameters");
+  replace("  0.00000    1.0  0.00000", "  0.00000   11.0  0.00000");
+  replace("        1.00        1.00        1.00        0.00", "       21.00       31.00       41.00        0.00");
+  replace("     1.00000     0.000", "    51.00000     0.000");
+  for (const auto& [atom, code] : {std::pair{"O1     O      -0.09500", "   61.00"}, std::pair{"O2     O       0.18100", "  -61.00"}}) {
+    const std::string line = std::string(atom) + "  0.25000";
+    const auto at = pcr.find(line);
+    ASSERT_NE(at, std::string::npos) << atom;
+    const auto codes = pcr.find('\n', at) + 1;
+    pcr.replace(codes, pcr.find('\n', codes) - codes, "                  0.00     0.00     0.00" + std::string(code) + "      0.00");
+  }
+  std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << pcr;
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string heading = "\n\n => LSQ matrix and vector before applying restraints and inversion at cycle:    1\n\n";
+  EXPECT_NE(Scratch("screen.log").find(heading), std::string::npos) << Scratch("screen.log");
+  const std::string listing = Scratch("pbso4.out");
+  EXPECT_NE(listing.find(heading), std::string::npos);
+  const auto final_pass = listing.find(" =>  Parameter shifts set to zero");
+  ASSERT_NE(final_pass, std::string::npos) << "the run converges";
+  const std::string tied = Last_Line(listing.substr(final_pass), " O2       ");
+  // label, then x, y, z, B triples of 3F8.5 and a blank: the shift of B
+  ASSERT_GT(tied.size(), 100u) << tied;
+  EXPECT_EQ(tied.substr(92, 8), " 0.00000") << tied;
+  const auto atoms_end = listing.find(" => Overall scale factor:", final_pass);
+  ASSERT_NE(atoms_end, std::string::npos);
+  const std::string atom_table = listing.substr(final_pass, atoms_end - final_pass);
+  EXPECT_EQ(atom_table.find("-0.00000"), std::string::npos) << atom_table;
 }
 
 // The numbers of a line with the parenthesised standard deviations removed.
