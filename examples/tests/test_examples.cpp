@@ -390,13 +390,15 @@ TEST(Examples, BodyfixKeepsTheSulphurOxygenBondsOfPbSO4InItsRigidBody) {
     std::istringstream in(*line);
     std::string label;
     in >> label;
-    if (!label.starts_with("O") || !atoms.contains(label)) continue;
+    // the body's atoms named as one group in the molecule's order: SO1 the sulphur, SO2 to SO5 the oxygens
+    const std::map<std::string, std::string> oxygens = {{"SO2", "O1"}, {"SO3", "O2"}, {"SO4", "O3"}, {"SO5", "O3a"}};
+    if (!oxygens.contains(label)) continue;
     const std::vector<double> xc = numbers_of(*(line + 2));
     ASSERT_GE(xc.size(), 3u) << *(line + 2);
     double length = 0.0, structure = 0.0;
     for (int j = 0; j < 3; ++j) {
       length += xc[j] * xc[j];
-      const double d = (atoms.at(label)[j] - atoms.at("S")[j]) * cell[j];
+      const double d = (atoms.at(oxygens.at(label))[j] - atoms.at("S")[j]) * cell[j];
       structure += d * d;
     }
     EXPECT_NEAR(std::sqrt(length), std::sqrt(structure), 0.002) << label;

@@ -312,9 +312,13 @@ void Read_Magnetic_SpG_From_Lines(std::span<const std::string> lines, int first_
     return;
   }
   const auto form = static_cast<operator_form>(count);
+  // the notation from the operator itself: the leading word (a keyword such
+  // as SHUB holds a U) is not part of it
+  const std::size_t lead_end = first.find(' ');
+  const std::string op_part = lead_end == std::string::npos ? std::string() : first.substr(lead_end);
   moment_notation_flags flags;
-  flags.u_letters = first.find_first_of("uU") != std::string::npos;
-  flags.mx_present = first.find("mx") != std::string::npos || first.find("MX") != std::string::npos;
+  flags.u_letters = op_part.find_first_of("uU") != std::string::npos;
+  flags.mx_present = op_part.find("mx") != std::string::npos || op_part.find("MX") != std::string::npos;
   flags.mx_letters = !flags.u_letters && flags.mx_present;
   if (form == operator_form::position_and_moment && !flags.u_letters && !flags.mx_letters) {
     set_err_magnetic(" Error in Shubnikov operator: " + lsu::trim(first));

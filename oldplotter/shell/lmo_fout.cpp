@@ -99,7 +99,7 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
     } else {
       line("! Initial file:   " + trimmed(lp::data_file_features(p).file_name));
       line("! Initial format: " + format_line("(I3)", lp::data_file_features(p).format_number));
-      if (lp::cw_data) line("! WAVE (A): " + wave_fields());
+      if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
       if (factor > eps_small) line("! REM : data have been multiplied by " + format_line("(F10.4)", factor));
       line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
       line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
@@ -188,7 +188,7 @@ void save_as_instrm_0_file(const std::string& mode) {
                                   ? lp::lumeo_data_file(format).text
                                   : format_line("(I3)", format);
     line("!  Initial format: " + padded(label, 256));
-    if (lp::cw_data) line("!  WAVE (A):          " + wave_fields());
+    if (lp::cw_data) line("!  WAVE (A):          " + wave_fields(p));
     line("! ");
     if (multidetector) {
       line("!   Initial data have been multiplied by the mean number of detector");
@@ -245,7 +245,7 @@ void save_as_single_scans() {
     line("! DATE:              " + trimmed(lf::date_measured));
     line("! SAMPLE:            " + trimmed(lf::plot_title));
     line("! DIFFRACTOMETER:    ");
-    line("! WAVE (A):          " + wave_fields());
+    line("! WAVE (A):          " + wave_fields(k));
     const float temperature = lp::Temperature(k);
     if (temperature > 0.01f) line("! TEMPERATURE        " + format_line("(F7.2)", temperature));
     line("! NUMBER OF DATA:    " + format_line("(I6)", lp::nombre_de_points(k)));

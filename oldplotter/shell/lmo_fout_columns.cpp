@@ -53,7 +53,7 @@ void origin_lines(std::string& text, bool lower_case) {
        trimmed(lp::data_file_features(p).file_name));
   line(std::string(lower_case ? "! initial format: " : "! Initial format: ") +
        format_line("(I3)", lp::data_file_features(p).format_number));
-  if (lp::cw_data) line("! WAVE (A): " + wave_fields());
+  if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
   line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
   line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
   line(rule);

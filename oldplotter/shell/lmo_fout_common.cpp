@@ -10,6 +10,7 @@
 #include "second_kit_dialogs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,13 @@ std::string legend_of(int p) {
   return legend.empty() ? trimmed(lp::data_file_features(p).title) : legend;
 }
 
-std::string wave_fields() {
-  return format_line("(3(2X,F10.5))", lf::wavelength, lf::lambda2, lf::ratio_l2_l1);
+std::string wave_fields(int p) {
+  const float own = p >= 1 && p <= lp::Max_Patterns ? lp::longueur_d_onde(p) : 0.0f;
+  // A wavelength given to the pattern alone (a WAVE command, the wavelength dialog) is the one its
+  // data were converted with: the header names it, not a wavelength of another file.
+  if (own < 1.0e-6f || std::fabs(own - lf::wavelength) <= lp::wavelength_tolerance)
+    return format_line("(3(2X,F10.5))", lf::wavelength, lf::lambda2, lf::ratio_l2_l1);
+  return format_line("(3(2X,F10.5))", own, 0.0f, 0.5f);
 }
 
 std::string padded(const std::string& text, std::size_t width) {

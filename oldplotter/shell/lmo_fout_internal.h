@@ -23,8 +23,10 @@ float sigma_of(int i, int p);
 bool has_sigmas(int p);
 // The legend of pattern p (its short name), else its title, trimmed.
 std::string legend_of(int p);
-// The three wavelength fields, 3(2X,F10.5): wavelength, lambda2, ratio_l2_l1.
-std::string wave_fields();
+// The three wavelength fields of pattern p, 3(2X,F10.5): its wavelength, then the plotter's second
+// wavelength and intensity ratio when they go with it (else 0 and 0.5); the plotter's wavelength
+// pair when the pattern has none.
+std::string wave_fields(int p);
 // The text at the width: cut or padded with blanks.
 std::string padded(const std::string& text, std::size_t width);
 

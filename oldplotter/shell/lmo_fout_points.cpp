@@ -197,7 +197,7 @@ void save_selected_points(picked_points list) {
     const bool converted = cw ? lambda >= eps_small : p1 >= eps_small;
     const std::string header = padded(pic_header(plot_type, converted), 128);
     std::string text;
-    if (plot_type == 1 && cw && converted) text += "#\n# Wave (A): " + wave_fields() + "\n#\n";
+    if (plot_type == 1 && cw && converted) text += "#\n# Wave (A): " + wave_fields(r) + "\n#\n";
     text += header + "\n#" + std::string(80, '-') + "\n";
     log_line("! PIC file: " + lp::current_file);
     log_line(header);

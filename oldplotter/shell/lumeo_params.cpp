@@ -278,13 +278,12 @@ void init_param() {
   quarvel_dir = folder_variable("QUARVEL");
   quarvel_dir_defined = !quarvel_dir.empty();
   if (quarvel_dir_defined) quarvel_dir_file = join_path(quarvel_dir, "quarvel.dir");
-  // The same fall-back to QUARVEL as at start-up, so that the program's files (the last plot, the
-  // last-directory file) are not looked for in the root folder when only QUARVEL is set; the log is
-  // in the program's folder only when LUMEO names it, else in the working folder.
+  // Only LUMEO names the program's folder from here on: the QUARVEL folder served at start-up to
+  // find lumeo.dir and lumeo.set, but without LUMEO the program writes neither lumeo.dir nor its
+  // other files there; the log and the last plot go to the working folder.
   prog_dir = folder_variable("LUMEO");
-  log_file_name = prog_dir.empty() ? "lumeo.log" : join_path(prog_dir, "lumeo.log");
-  if (prog_dir.empty()) prog_dir = quarvel_dir;
   prog_dir_defined = !prog_dir.empty();
+  log_file_name = prog_dir_defined ? join_path(prog_dir, "lumeo.log") : "lumeo.log";
 
   command_line_plot = false;
   command_file_run = false;

@@ -441,6 +441,31 @@ TEST(LumeoProgram, TheWorkingFolderHoldsTheLogWithoutLumeoAndIsTheLastDirectory)
   const Lumeo_Run run = lumeo({"a.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(suite_testing::read_file(dir / "lumeo.dir"), dir.string() + "/\na.xy\n   1\n");
+
+  // Without LUMEO the QUARVEL folder gives the last directory and the settings at start, but the
+  // program writes nothing there: no lumeo.dir at the exit, and the last plot in the working folder.
+  fs::remove(dir / "lumeo.dir");
+  fs::remove(dir / "lumeo.log");
+  fs::remove(dir / "last.pgf");
+  fs::create_directories(dir / "w");
+  std::ofstream(dir / "q" / "lumeo.dir") << "  " << (dir / "w").string() << "\n";
+  {
+    suite_testing::in_scratch_dir here;
+    const int status = suite_testing::run_program(
+        LUMEO_PROGRAM, {"a.xy"},
+        {.output = "output.txt",
+         .unset = {"LUMEO"},
+         .set = {"QUARVEL=" + (dir / "q").string(), "HOME=" + dir.string(),
+                 "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+         .timeout_seconds = 60});
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(suite_testing::read_file(dir / "q" / "lumeo.dir"), "  " + (dir / "w").string() + "\n");
+  EXPECT_FALSE(fs::exists(dir / "lumeo.dir"));
+  EXPECT_FALSE(fs::exists(dir / "w" / "lumeo.dir"));
+  EXPECT_NE(suite_testing::read_file(dir / "last.pgf"), "");
+  EXPECT_FALSE(fs::exists(dir / "q" / "last.pgf"));
+  EXPECT_NE(suite_testing::read_file(dir / "lumeo.log"), "") << "the settings of the QUARVEL folder turn the log on";
 }
 
 // The rows of the picture that hold a pixel of the colour, top to bottom; -1 when none does.
@@ -681,7 +706,25 @@ TEST(LumeoProgram, CommandFileConvertsThePbso4PatternToDSpacings) {
     EXPECT_NEAR(d[i].first, 1.909 / (2.0 * std::sin(theta)), 1e-4) << i;
     EXPECT_EQ(d[i].second, two_theta[i].second) << i;
   }
-  EXPECT_NE(suite_testing::read_file(dir / "PBSO4_XRA.XY").find("! X_data : d ("), std::string::npos);
+  const std::string saved = suite_testing::read_file(dir / "PBSO4_XRA.XY");
+  EXPECT_NE(saved.find("! X_data : d ("), std::string::npos);
+  // The header names the wavelength the data were converted with, so that the file read back
+  // converts to the same 2theta.
+  EXPECT_NE(saved.find("\n! WAVE (A):      1.90900     0.00000     0.50000\n"), std::string::npos) << saved;
+  std::ofstream(dir / "back.cmd") << "FILE PBSO4_XRA.XY 1\nTRANSF_D_2THETA\nSAVE_AS_XY\n";
+  ASSERT_EQ(lumeo({"back.cmd"}, {}, no_display).status, 0);
+  std::vector<std::pair<double, double>> back;
+  {
+    std::ifstream in(dir / "PBSO4_XRA_XY.XY");
+    double x = 0, y = 0;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '!' && std::sscanf(line.c_str(), "%lf %lf", &x, &y) == 2) back.emplace_back(x, y);
+  }
+  // The d values are written with 4 decimals: at high angle some coincide and are read once.
+  ASSERT_GT(back.size(), 5000u);
+  EXPECT_NEAR(back.front().first, two_theta.front().first, 0.03);
+  EXPECT_NEAR(back.back().first, two_theta.back().first, 0.03);
+  EXPECT_EQ(back.back().second, two_theta.back().second);
 
   fs::remove(dir / "PBSO4_XRA.XY");
   std::ofstream(dir / "nowave.cmd") << "FILE PBSO4.XRA 11\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\n";

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 #include "control_model.h"
@@ -47,9 +46,6 @@ constexpr int Editor_Flags = 8388644;
 constexpr float Standard_Shorten = 0.7f;
 const char* const Data_Filter = "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|";
 const char* const Data_Extensions[] = {".dat", ".uxd", ".int", "1.int", ".udf", ".csv", ".xrdml", ".xys"};
-
-// A stop inside a run: it unwinds the run back to the command that started it.
-struct Run_Stopped {};
 
 // The rubber band of the plot zoom, in the graphics units of the plot window.
 struct Drag_State {
@@ -197,32 +193,6 @@ void set_mode(int mode) {
   gui::WMenuSetState(Cmd_Normal, gui::MenuChecked, mode == 1 ? 0 : 1);
 }
 
-// After a stop: the listing, summary and log keep what the run wrote; every
-// other file the run was writing keeps its old contents.
-void abandon_run() {
-  rm::Message_Unit = rm::Screen_Unit;
-  for (const int unit : {Listing_Unit, Summary_Unit, refinement_sequential::Log_Unit}) runtime_units::close(unit);
-  runtime_units::abandon_all_units();
-  if (!rm::Last_Stop_Text.empty()) rm::Put_Message(rm::Last_Stop_Text);
-  rm::Put_Message(" => Run stopped: the window is ready for the next run");
-  rf::Run_Error_Flag = 0;
-  rf::Run_Error_Text.assign(rf::Name_Width, ' ');
-  Last_Run_Failed = true;
-}
-
-// Runs the work; a stop inside it ends the work and leaves the program to its window.
-void guarded(const std::function<void()>& work) {
-  rm::Last_Stop_Text.clear();
-  Last_Run_Failed = false;
-  rm::Stop_Handler = [] { throw Run_Stopped{}; };
-  try {
-    work();
-  } catch (const Run_Stopped&) {
-    abandon_run();
-  }
-  rm::Stop_Handler = nullptr;
-}
-
 void run_sequential() {
   if (Sequential_Arguments.find("multi_pattern") != std::string::npos) Shell_Switches.Multi_Pattern_Input = true;
   if (!refinement_sequential::Run_Sequential_Mode(Sequential_Arguments)) Last_Run_Failed = true;
@@ -316,7 +286,8 @@ void start_from_command_line(const std::vector<std::string>& arguments) {
     for (std::size_t k = 1; k < arguments.size(); ++k) Sequential_Arguments += " " + lsu::trim(arguments[k]);
     Sequential_Arguments = trim(Sequential_Arguments);
     set_mode(1);
-    guarded(run_sequential);
+    Last_Run_Failed = false;
+    run_sequential();
     return;
   }
   // The control file, relative to the current directory unless its path is absolute.
@@ -453,7 +424,8 @@ bool command(int id) {
         Start_Run();
       } else {
         Sequential_Arguments.clear();
-        guarded(run_sequential);
+        Last_Run_Failed = false;
+        run_sequential();
       }
       Control_Loaded = true;
       break;
@@ -517,20 +489,23 @@ void Start_Run() {
   gui::IGrSelect(gui::DrawWin, rp::Plot_Window);
   gui::IGrArea(0.0, 0.0, 1.0, 1.0);
   gui::IGrAreaClear();
-  guarded([] {
-    if (Shell_Switches.Sequential_Mode != 0) {
-      run_sequential();
-      return;
-    }
+  // A run that fails ends the program in its stop box (Stop_Warning); one that
+  // returns leaves the window for the next command.
+  Last_Run_Failed = false;
+  if (Shell_Switches.Sequential_Mode != 0) {
+    run_sequential();
+  } else {
     put_banner();
     run_control::Sequential_Run_Count = 0;
     if (!run_driver::Run_Job(0, 1)) Last_Run_Failed = true;
-  });
+  }
   rp::New_Limits_Requested = true;
 }
 
 void Gui_Start(const std::vector<std::string>& arguments) {
   rm::Message_Unit = rm::Screen_Unit;
+  // a run that stops keeps in its listing and summary what it wrote
+  rm::Units_Kept_At_Stop = {Listing_Unit, Summary_Unit};
   Sequential_Arguments.clear();
   for (int p = 1; p <= run_dimensions::Max_Patterns; ++p) rf::Data_File_Ext(p) = std::string(rf::Ext_Width, ' ');
   Control_Loaded = false;

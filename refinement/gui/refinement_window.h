@@ -9,10 +9,12 @@
 // the program starts in the last working directory and waits for "Load".
 //
 // A run goes to its end inside the command that started it; the plot is
-// redrawn after each cycle. A run that stops on bad input shows its message in
-// the text window and in a box, and the window stays for the next run. The
-// program ends with status 1 when its last run failed (stopped, aborted, or a
-// series with a failed job).
+// redrawn after each cycle. A run that stops on bad input shows its text in the
+// stop box "Stop/Warning Box", and after OK the whole program ends with status
+// 1, the listing and summary keeping what the run wrote. A run that ends, its
+// cycles aborted or not, leaves the window for the next command; the program
+// then ends with status 1 when the cycles of its last run (or of a job of its
+// last series) were aborted.
 //
 // Files: the last-directory file quarvel.dir (line 1 the working directory,
 // line 2 the code of the last control file) in the suite's settings folder
@@ -47,7 +49,7 @@ inline bool Last_Directory_Usable = false;   // the file could be opened or made
 inline float Shorten_Factor = 0.7f;          // fraction of the screen given to the main window
 inline std::string Sequential_Arguments;     // what followed "cyc"/"seq"; consumed by the series
 inline bool Control_Loaded = false;          // a control file came from the command line or "Load"
-inline bool Last_Run_Failed = false;         // the last run stopped on bad input, or its cycles were aborted
+inline bool Last_Run_Failed = false;         // the cycles of the last run were aborted, or of a job of its series
 
 // ------------------------------------------------------------------ routines
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control_model.h"
@@ -269,9 +270,12 @@ bool solve(int cycle, int npar, float& chi2_first, std::vector<float>& shift_pre
     return false;
   }
   if (Job_Options.Restraints_Present) lsq_restraints::Soft_Restraints(Chi2);
-  if (Job_Options.Mat == 3)
-    lsq_solver::List_Normal_Matrix(
-        3, cycle, " => LSQ matrix and vector before applying restraints and inversion at cycle:");
+  if (Job_Options.Mat == 3) {
+    constexpr std::string_view heading = " => LSQ matrix and vector before applying restraints and inversion at cycle:";
+    // this heading is also shown on the screen
+    write_formatted(run_messages::Screen_Unit, "(/,A,I5,/)", heading, cycle);
+    lsq_solver::List_Normal_Matrix(3, cycle, heading);
+  }
   if (Job_Options.NLI >= 1) lsq_restraints::Linear_Restraints(Chi2);
   if (Job_Options.Mat == 2) lsq_solver::List_Normal_Matrix(2, cycle, " => Diagonal of LSQ matrix before inversion at cycle:");
   if (Job_Options.Mat == 3) lsq_solver::List_Normal_Matrix(3, cycle, " => LSQ matrix and vector before inversion at cycle:");

@@ -20,6 +20,11 @@ constexpr int Listing = 7;
 
 }  // namespace
 
+float Cycle_Shift(float R, float factor, int n) {
+  const float shift = (R * factor) * VX(n);
+  return shift == 0.0f ? 0.0f : shift;
+}
+
 void Apply_Shift(float& value, float shift, float factor, int n, int& count) {
   if (NUMPAR(n) == 0) {
     value += shift;

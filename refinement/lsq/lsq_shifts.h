@@ -14,6 +14,10 @@
 
 namespace lsq_shifts {
 
+// The shift of a value from the solution of refined parameter n: (R x the
+// value's multiplier) x VX(n). A zero shift is +0, so that a value whose
+// multiplier is negative lists an unsigned zero.
+float Cycle_Shift(float R, float factor, int n);
 // Moves value by its shift under the box limits of parameter n; count is the
 // cycle's out-of-limits count.
 void Apply_Shift(float& value, float shift, float factor, int n, int& count);

@@ -30,13 +30,22 @@ using namespace control_model;
 using latx_string_utilities::trim;
 namespace lbv = latx_bond_valence;
 
+// A value of the file with its deviation, left-adjusted, without trailing
+// blanks; only a plain value (no deviation) keeps the blank before a value
+// that is not negative.
+std::string cfl_number(float value, float sigma) {
+  std::string text(20, ' ');
+  latx_string_utilities::setnum_std(value, sigma, text);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  if (text.find('(') != std::string::npos && text.starts_with(' ')) text.erase(0, 1);
+  return text;
+}
+
 // The value with the deviation of refined parameter k (plain value when k is 0).
 std::string value_text(float value, int k) {
   const float sigma = k > 0 && work_arrays::SVALX.size() > 0 && k <= work_arrays::SVALX.ubound(1)
                           ? work_arrays::SVALX(k) : 0.0f;
-  std::string text(20, ' ');
-  latx_string_utilities::setnum_std(value, sigma, text);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return cfl_number(value, sigma);
 }
 
 // The atom line of atom a of a phase: label, species and x, y, z, Biso, Occ at fixed columns.
@@ -76,9 +85,7 @@ bool write_cfl(int n, const std::string& name, bool bvs) {
   for (int j = 0; j < 6; ++j) {
     const float v = j < 3 ? cell.lengths[j] : cell.angles[j - 3];
     const float s = j < 3 ? cell.lengths_std[j] : cell.angles_std[j - 3];
-    std::string text(20, ' ');
-    latx_string_utilities::setnum_std(v, s, text);
-    cell_line += " " + text.substr(0, text.find_last_not_of(' ') + 1);
+    cell_line += " " + cfl_number(v, s);
   }
   w(cell_line);
   w("!");

@@ -276,7 +276,8 @@ void Tof_Export_Bank(int p) {
   put(tof_unit, "(A)", "!             Zero        Dtt1              Dtt2");
   put(tof_unit, "(A,3F14.5)", "ZD2TOF", pat.Glb_Par(1), pat.Dtt1_Eff, pat.Dtt2_Eff);
   put(tof_unit, "(A)", "!     TOF-TWOTH of the bank");
-  put(tof_unit, "(A,F12.3)", "TWOTH", pat.Glb_Par(9));
+  // the angle itself: slot 9 holds 2 sin(theta) once read, the angle only after a rewrite of the control file
+  put(tof_unit, "(A,F12.3)", "TWOTH", pat.Bank_2Theta);
   put(tof_unit, "(A,I2)",
       "!  d-spacing       Sigma^2         Gamma         Alpha          Beta        Shift    for pattern #", p);
   put(tof_unit, "(A)", "LIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below");

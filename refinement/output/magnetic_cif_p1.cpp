@@ -254,8 +254,10 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
     previous = s.label;
     ++counter;
     std::string label = lsu::trim(s.label) + "_" + std::to_string(counter);
-    if (label.size() > 8) label.resize(8);
+    // the label and type fields are left-adjusted and blank-filled
+    label.resize(8, ' ');
     s.label = label;
+    if (s.type.size() < 4) s.type.resize(4, ' ');
   }
   for (const Site& s : sites)
     if (s.kept) put(u, "(A8,2X,A4,3F14.5,F8.4)", s.label, s.type, s.x[0], s.x[1], s.x[2], 1.0f);

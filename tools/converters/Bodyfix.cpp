@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "latx_crystal_metrics.h"
 #include "latx_geometry.h"
@@ -183,6 +186,52 @@ void open_output() {
 
 // ------------------------------------------------------------ rigid-body lines
 
+// A label of the rigid-body lines: a prefix of one or two characters that are
+// no digits and the atom's number in the group, at most four characters.
+struct Group_Label {
+  std::string prefix;
+  int number = 0;
+};
+
+// The prefix and number of a label written as prefix and number, or nothing.
+std::optional<Group_Label> group_label(std::string_view label) {
+  const std::string text = lsu::trim(label);
+  const std::size_t digit = text.find_first_of("0123456789");
+  if (text.size() > 4 || digit == std::string::npos || digit == 0 || digit > 2 || text[digit] == '0') return std::nullopt;
+  if (text.find_first_not_of("0123456789", digit) != std::string::npos) return std::nullopt;
+  return Group_Label{text.substr(0, digit), std::stoi(text.substr(digit))};
+}
+
+// The labels of the molecule's rigid-body lines. A control file takes a group
+// by its labels: the first atom numbered 1, each further atom by a number
+// other than 1 after the same prefix, and a label without a digit is an atom
+// outside any group. The molecule's own labels are kept when they read so;
+// otherwise the atoms are named by the letters that begin the molecule's name
+// (or "M") and their order in the molecule: SO1 to SO5 for the molecule SO4.
+std::vector<std::string> rigid_body_labels(const lmc::Molecule_Type& R, int n) {
+  std::vector<std::string> labels;
+  const std::optional<Group_Label> first = group_label(R.Atom_Label(1));
+  bool kept = first && first->number == 1;
+  for (int i = 1; i <= n; ++i) {
+    labels.push_back(lsu::trim(R.Atom_Label(i)));
+    const std::optional<Group_Label> label = group_label(R.Atom_Label(i));
+    if (i > 1 && !(kept && label && label->prefix == first->prefix && label->number > 1)) kept = false;
+  }
+  if (!kept) {
+    std::string prefix;
+    for (const char c : R.Molecule_Name) {
+      if (!std::isalpha(static_cast<unsigned char>(c))) break;
+      prefix += c;
+    }
+    if (prefix.empty()) prefix = "M";
+    prefix.resize(std::min<std::size_t>(prefix.size(), n > 99 ? 1 : 2));
+    for (int i = 1; i <= n; ++i) labels[static_cast<std::size_t>(i - 1)] = prefix + std::to_string(i);
+  }
+  // left-adjusted in the label's four columns
+  for (std::string& label : labels) label.resize(4, ' ');
+  return labels;
+}
+
 void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6, int kind, bool zmatrix) {
   const int n = std::min(R.N_Atoms, Mol_Frac.N_Atoms);
   tpcr("");
@@ -192,8 +241,9 @@ void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6
   tpcr(zmatrix ? "!   dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
                : "!  r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
   if (n < 1) return;  // a record without atoms has no lines
+  const std::vector<std::string> labels = rigid_body_labels(R, n);
   const auto frac = [&](int i) { return vec3<float>{Mol_Frac.Coord(1, i), Mol_Frac.Coord(2, i), Mol_Frac.Coord(3, i)}; };
-  tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,F9.5,F9.3,F9.3,I3)", R.Atom_Label(1), R.Atom_Type(1),
+  tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,F9.5,F9.3,F9.3,I3)", labels[0], R.Atom_Type(1),
                                    frac(1), Mol_Frac.Biso(1), Mol_Frac.Occ(1), p6, R.Orient_Angles[1],
                                    R.Orient_Angles[0], 0));
   tpcr(runtime_format::format_line("(11X,8F9.2)", std::array<float, 8>{}));
@@ -204,7 +254,7 @@ void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6
     const std::string columns =
         zmatrix ? runtime_format::format_line("(8X,3I4,7X)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i))
                 : std::string(20, ' ') + " 0 0 0 ";
-    tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", R.Atom_Label(i), R.Atom_Type(i), frac(i),
+    tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", labels[static_cast<std::size_t>(i - 1)], R.Atom_Type(i), frac(i),
                                      R.Biso(i), R.Occ(i), columns, 0));
     tpcr(runtime_format::format_line("(11X,5F9.2)", std::array<float, 5>{}));
     tpcr(runtime_format::format_line("(2X,F9.5,2F9.3)", R.Coord(1, i), R.Coord(2, i), R.Coord(3, i)));

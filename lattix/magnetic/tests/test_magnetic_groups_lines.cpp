@@ -101,6 +101,10 @@ TEST(MagneticGroupFromLines, FileTypesAndNotations) {
       {"SYMM x,y,z mx,my,mz", "SYMM -x,-y,z mx,my,-mz", true, "mx,my,-mz"},
       {"SYMM x,y,z u,v,w", "SYMM -x,-y,z u,v,-w", false, "u,v,-w"},
       {"SYMM x,y,z mx,my,mz +1", "SYMM -x,-y,z mx,my,-mz -1", true, "mx,my,-mz"},
+      // a leading word with a U in it does not make the notation u,v,w
+      {"SHUB x,y,z,+1", "SHUB -x,-y,z,-1", false, "u,v,-w"},
+      {"SHUB x,y,z mx,my,mz +1", "SHUB -x,-y,z mx,my,-mz -1", true, "mx,my,-mz"},
+      {"SHUB x,y,z u,v,w", "SHUB -x,-y,z u,v,-w", false, "u,v,-w"},
   };
   for (const form_case& c : cases) {
     const std::vector<std::string> block = {"P2'  number: 3.3  <--Magnetic Space group symbol", "N_Clat", "2 1 0 0",

@@ -87,14 +87,14 @@ TEST_F(LumeoShell, DirectoriesAndTheLastDirectoryFile) {
   EXPECT_EQ(lp::Max_Refl, 9);
 }
 
-// Without LUMEO the QUARVEL folder holds the program's files after the defaults as at start-up; the
-// log is written in the working folder.
-TEST_F(LumeoShell, WithoutLumeoTheQuarvelFolderServesThroughout) {
+// Without LUMEO the QUARVEL folder serves only to find lumeo.dir and lumeo.set at start-up: after
+// the defaults the program has no folder of its own and its log is in the working folder.
+TEST_F(LumeoShell, WithoutLumeoTheQuarvelFolderServesOnlyAtStartUp) {
   unsetenv("LUMEO");
   setenv("QUARVEL", dir_.c_str(), 1);
   Start(false);
-  EXPECT_EQ(lp::prog_dir, dir_.string()) << "after the defaults as at start-up";
-  EXPECT_TRUE(lp::prog_dir_defined);
+  EXPECT_EQ(lp::prog_dir, "") << "after the defaults";
+  EXPECT_FALSE(lp::prog_dir_defined);
   EXPECT_EQ(lp::log_file_name, "lumeo.log");
   unsetenv("QUARVEL");
 }

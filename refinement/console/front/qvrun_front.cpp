@@ -137,11 +137,17 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     run_messages::Message_Unit = run_messages::Screen_Unit;
     return failed ? Series_Failed : series;
   };
+  // an end that the program's last record does not close: a failure
+  const auto abandon = [] {
+    if (run_messages::Message_Unit != run_messages::Screen_Unit) runtime_units::close(run_messages::Message_Unit);
+    run_messages::Message_Unit = run_messages::Screen_Unit;
+    return Series_Failed;
+  };
 
   if (!interactive) {
     if (lsu::l_case(cmd.substr(0, 3)) == "cyc" || lsu::l_case(cmd.substr(0, 3)) == "seq") {
       sequential(cmd.size() > 4 ? cmd.substr(4) : std::string());
-      return end();
+      return series == Series_Command_Line_Error ? abandon() : end();
     }
     std::string name_code, data_name;
     if (!cmd.empty() && cmd[0] == '"') {
@@ -200,15 +206,14 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
       const std::string typed = trim(answer_line());
       if (typed.empty()) {
         run_messages::Stop_Warning("  No input file has been provided! ", 0);
-        failed = true;
-        return end();
+        return abandon();
       }
       set_code(typed);
       set_data_file(1, "", "");
     }
     if (lsu::l_case(code().substr(0, 3)) == "cyc" || lsu::l_case(code().substr(0, 3)) == "seq") {
       sequential(interactive ? std::string() : cmd);
-      return end();
+      return series == Series_Command_Line_Error ? abandon() : end();
     }
     control_model::Shell_Switches.Sequential_Mode = 0;
     run_control::Sequential_Run_Count = 0;

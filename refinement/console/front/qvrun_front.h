@@ -21,6 +21,9 @@ using Job_Routine = std::function<bool()>;
 // series ran, but some of its jobs did not converge.
 inline constexpr int Series_Failed = 1;
 inline constexpr int Series_Not_Converged = 2;
+// What Run_Sequential_Mode returns when its command line could not be read:
+// the program then ends at once (status Series_Failed), without its END record.
+inline constexpr int Series_Command_Line_Error = 3;
 
 // The whole program for its arguments; returns its exit status: 0 when every
 // job ended normally, Series_Failed when one failed, no code was given or the
@@ -35,7 +38,8 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
 // or failed, the control file is put back as that job (or the start) left it,
 // the values of the job kept in its data file's name with ".new". Returns 0,
 // Series_Failed when the series could not start or ran no file, or when one
-// of its jobs failed, else Series_Not_Converged when a job did not converge.
+// of its jobs failed, else Series_Not_Converged when a job did not converge;
+// Series_Command_Line_Error when the words of text could not be read.
 int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job);
 
 // The banner lines of the program as Put_Message writes them.

@@ -227,7 +227,7 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     const auto fail = [&](const std::string& at) {
       screen("  ==> Error in command line! cmd_line=" + trim(at));
       run_messages::Message_Unit = run_messages::Screen_Unit;
-      return Series_Failed;
+      return Series_Command_Line_Error;
     };
     auto blank = rest.find(' ');
     if (blank == std::string::npos) return fail(rest);

@@ -54,8 +54,7 @@ void Put_Message_Values(std::string_view text, int ival, float rval, int mode) {
 }
 
 void Stop_Warning(std::string_view text, int stop) {
-  Last_Stop_Text = lsu::trim(text);
-  gui::WMessageBox(gui::BoxOk, gui::IconStop, 1, Last_Stop_Text, "Stop/Warning Box");
+  gui::WMessageBox(gui::BoxOk, gui::IconStop, 1, lsu::trim(text), "Stop/Warning Box");
   if (stop != 0) Stop_Program();
 }
 

@@ -3,8 +3,10 @@
 // and redraws the plot after every cycle with the limits of its first
 // refresh, the picture holds the points, ticks, band and difference where
 // the frame's mapping puts them, a finish request ends the run after its
-// cycle with the results written, and a control file that cannot be read
-// leaves the window for the next run.
+// cycle with the results written, and a run that stops shows its text in the
+// stop box alone. (A stop ends the program; here a handler of the test's
+// gives the control back instead: the program itself is run through its stops
+// in wqvrun's program tests.)
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -32,6 +34,7 @@
 #include "refinement_plot.h"
 #include "refinement_window.h"
 #include "run_dimensions.h"
+#include "run_messages.h"
 #include "run_messages_gui.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -132,7 +135,23 @@ class Wqvrun : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("QUARVEL");
+    run_messages::Stop_Handler = nullptr;
+    run_messages::Message_Unit = run_messages::Screen_Unit;
     gui::WKitShutdown();
+  }
+  // The start-up with its arguments, which must end in a stop; the stop, which
+  // would end the program once its units are settled, comes back here.
+  static void Start_To_Stop(const std::vector<std::string>& arguments) {
+    struct Program_Ended {};
+    run_messages::Stop_Handler = [] { throw Program_Ended{}; };
+    bool stopped = false;
+    try {
+      rw::Gui_Start(arguments);
+    } catch (const Program_Ended&) {
+      stopped = true;
+    }
+    run_messages::Stop_Handler = nullptr;
+    EXPECT_TRUE(stopped) << "the start-up ends in a stop";
   }
   static fs::path Scratch(const std::string& name) { return suite_testing::scratch_path() / name; }
   // Rewrites the control file of the graphical run.
@@ -276,32 +295,28 @@ TEST_F(Wqvrun, FinishRequestEndsTheRunAfterTheCycleWithItsResults) {
   EXPECT_EQ(Quit(), 0);
 }
 
-// A control file that cannot be opened: its error box, the stop of the run
-// in the text window and a box, and a window that runs the next file.
-TEST_F(Wqvrun, AnUnreadableControlFileLeavesTheWindowForTheNextRun) {
+// A control file that cannot be opened: its error box, the data-file dialog,
+// and the stop box, whose text is not written to the text window; nothing
+// follows it.
+TEST_F(Wqvrun, AnUnreadableControlFileStopsInTheStopBoxAlone) {
   const In_Directory here(Scratch("gui"));
+  std::string box;
   {
     const kt::Responder responder(
         {{.kind = kt::RespondBox}, {.kind = kt::RespondFile, .confirm = false}, {.kind = kt::RespondBox}});
-    rw::Gui_Start({"missing.pcr"});
+    Start_To_Stop({"missing.pcr"});
     ASSERT_EQ(responder.pending(), 0);
     EXPECT_EQ(responder.seen()[0].text, "! Error opening the missing.pcr file !");
     EXPECT_EQ(responder.seen()[1].title, "Select data file");
     EXPECT_EQ(responder.seen()[2].title, "Stop/Warning Box");
-    EXPECT_NE(responder.seen()[2].text.find("missing.pcr"), std::string::npos) << responder.seen()[2].text;
+    box = responder.seen()[2].text;
+    EXPECT_NE(box.find("missing.pcr"), std::string::npos) << box;
   }
   const std::string shown = kt::EditorText(run_messages::Text_Window);
-  EXPECT_NE(shown.find("missing.pcr"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Run stopped"), std::string::npos) << shown;
-  EXPECT_TRUE(rw::Last_Run_Failed);
-  // The next run, through "Load", on a control file of one cycle.
-  Edit_Control([](std::string& text) { set_cycles(text, 1); });
-  const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "pbso4.pcr").string()}}});
-  post_command(rw::Cmd_Load);
-  post_command(rw::Cmd_Exit);
-  rw::Gui_Event_Loop();
-  EXPECT_TRUE(fs::exists("pbso4.prf")) << kt::EditorText(run_messages::Text_Window);
-  EXPECT_EQ(rw::Gui_End(), 0);
+  EXPECT_EQ(shown.find("missing.pcr"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("stopped"), std::string::npos) << shown;
+  EXPECT_FALSE(fs::exists("missing.out"));
+  rw::Gui_End();
 }
 
 // "Run" writes the last-directory file and runs the job again; "Edit PCR"
@@ -377,14 +392,14 @@ TEST_F(Wqvrun, TheCommandLineNamesTheControlAndDataFiles) {
     std::vector<kt::Response> answers = {{.kind = kt::RespondBox}, {.kind = kt::RespondBox}};
     if (c.dialog) answers.insert(answers.begin() + 1, {.kind = kt::RespondFile, .confirm = false});
     const kt::Responder responder(answers);
-    rw::Gui_Start(c.arguments);
+    Start_To_Stop(c.arguments);
     ASSERT_EQ(responder.seen().size(), answers.size()) << c.arguments.back();
     EXPECT_EQ(responder.seen().front().text, c.box) << c.arguments.back();
     if (c.dialog) {
       EXPECT_EQ(responder.seen()[1].title, "Select data file") << c.arguments.back();
     }
     EXPECT_EQ(responder.seen().back().title, "Stop/Warning Box") << c.arguments.back();
-    EXPECT_EQ(rw::Gui_End(), 1);
+    rw::Gui_End();
   }
 }
 
@@ -397,10 +412,12 @@ TEST_F(Wqvrun, AJobOfMinusTwoNeedsNoDataFileOnlyOnTheCommandLine) {
   std::ofstream("calc.pcr") << "A calculation\n!Job Npr Nba\n  -2   5   0\n";
   {
     const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
-    rw::Gui_Start({"calc"});
+    Start_To_Stop({"calc"});
     ASSERT_EQ(responder.seen().size(), 1u);
     EXPECT_EQ(responder.seen()[0].title, "Stop/Warning Box") << "the run stops on the short file, no dialog before";
   }
+  rw::Gui_End();
+  rw::Gui_Start({});
   const std::string renewed = "The calculation again\n!Job Npr Nba\n  -2   5   0\n";
   std::ofstream("calc.new") << renewed;
   const kt::Responder responder({{.kind = kt::RespondFile, .paths = {(Scratch("gui") / "calc.new").string()}},
@@ -412,7 +429,7 @@ TEST_F(Wqvrun, AJobOfMinusTwoNeedsNoDataFileOnlyOnTheCommandLine) {
   EXPECT_EQ(responder.seen()[1].title, "Select data file");
   EXPECT_EQ(responder.seen()[1].proposed, "") << "no data file was named";
   EXPECT_EQ(read_file("calc.pcr"), renewed);
-  EXPECT_EQ(rw::Gui_End(), 1) << "the cancelled Load ran nothing after the failed run";
+  EXPECT_EQ(rw::Gui_End(), 0) << "the cancelled Load ran nothing";
 }
 
 // The zoom of the plot with the mouse: a rubber band sets the limits to its
@@ -494,18 +511,17 @@ TEST_F(Wqvrun, SequentialModeFromTheOptionsDialog) {
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
-// A series whose command line has no numbers stops with its message and box;
-// the window stays.
+// A series whose command line has no numbers stops with its message and box.
 TEST_F(Wqvrun, ASequentialCommandLineWithoutNumbersStops) {
   const In_Directory here(Scratch("gui"));
   const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
-  rw::Gui_Start({"seq", "pbso4", "PBSO4.CWN"});
+  Start_To_Stop({"seq", "pbso4", "PBSO4.CWN"});
   ASSERT_EQ(responder.seen().size(), 1u);
   EXPECT_EQ(responder.seen()[0].text, "Quarvel stopped!");
   EXPECT_NE(kt::EditorText(run_messages::Text_Window).find("==> Error in command line! cmd_line=PBSO4.CWN"),
             std::string::npos)
       << kt::EditorText(run_messages::Text_Window);
-  EXPECT_EQ(Quit(), 1);
+  rw::Gui_End();
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
       const int n = atom.Atom_Lcode(k);
       if (n == 0) continue;
       // a wild shift is refused: the value keeps its previous value for this cycle
-      const float shift = Job_Options.R_an * Atom_Mult(k) * work_arrays::VX(n);
+      const float shift = lsq_shifts::Cycle_Shift(Job_Options.R_an, Atom_Mult(k), n);
       if (std::abs(shift) > 10.0f) {
         Put_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
         Put_Message(" Program is fixing such parameter to its previous value! ");
@@ -793,7 +793,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
 
 float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags) {
   sigma = std::abs(m * std::sqrt(std::abs(work_arrays::RJAC(n, n))));
-  const float shift = (R * m) * work_arrays::VX(n);
+  const float shift = lsq_shifts::Cycle_Shift(R, m, n);
   lsq_shifts::Shift_Value(value, shift, m, n, flags.Nout);
   if (!flags.Par_Done[n] && m > 0.0f) {
     work_arrays::VALX(n) = value;

@@ -42,7 +42,7 @@ void shift_value(float& x, int k, float mu, float R, float& shift, float& sigma,
     return;
   }
   sigma = std::abs(mu) * std::sqrt(std::abs(RJAC(k, k)));
-  shift = mu * R * work_arrays::VX(k);
+  shift = lsq_shifts::Cycle_Shift(R, mu, k);
   lsq_shifts::Shift_Value(x, shift, mu, k, flags.Nout);
 }
 

@@ -74,7 +74,7 @@ void shift_slots(int Ipat, int Iph, Slot_Work& w, Report_Flags& flags) {
     float& value = pp.Prof_Par(l);
     float& m = pp.Prof_Code(l);
     w.Sigma_P[l] = std::abs(std::sqrt(std::abs(work_arrays::RJAC(n, n))) * m);
-    w.Shift_P[l] = Job_Options.R_pr * m * work_arrays::VX(n);
+    w.Shift_P[l] = lsq_shifts::Cycle_Shift(Job_Options.R_pr, m, n);
     control_writer::Note_Standard_Deviation(value, w.Sigma_P[l]);
     const bool limited = !direct_path && n <= Job_Options.N_Refined;
     if (limited) {
@@ -218,7 +218,7 @@ void propagation_vectors(int Iph, Kvec_Work& k, Report_Flags& flags) {
       if (n == 0) continue;
       const float f = phase.PVK_Code(v, c);
       const float sigma = std::sqrt(std::abs(work_arrays::RJAC(n, n)));
-      const float shift = Job_Options.R_pr * f * work_arrays::VX(n);
+      const float shift = lsq_shifts::Cycle_Shift(Job_Options.R_pr, f, n);
       k.Shift_K[v][c - 1] = shift;
       k.Sigma_K[v][c - 1] = sigma;
       lsq_shifts::Shift_Value(phase.PVK(v, c), shift, f, n, flags.Nout);

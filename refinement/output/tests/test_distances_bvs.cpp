@@ -133,15 +133,15 @@ TEST_F(Distances_Bvs_Test, AnglesiteDistancesAndBondValenceSums) {
   const auto cfl = lines_of(suite_testing::scratch_file("pbso4_1.cfl"));
   ASSERT_GE(cfl.size(), 18u);
   EXPECT_EQ(cfl[1], "Title  CFL-file generated from Quarvel for phase: PbSO4 anglesite");
-  EXPECT_TRUE(std::regex_match(cfl[3], std::regex("Cell    8\\.480\\d*\\(\\d+\\)  5\\.396\\d*\\(\\d+\\)  6\\.958\\d*\\(\\d+\\)"
+  EXPECT_TRUE(std::regex_match(cfl[3], std::regex("Cell   8\\.480\\d*\\(\\d+\\) 5\\.396\\d*\\(\\d+\\) 6\\.958\\d*\\(\\d+\\)"
                                                   "  90\\.0+  90\\.0+  90\\.0+")))
       << cfl[3];
   EXPECT_EQ(cfl[5], "SpGR  P n m a");
-  // Value texts (a leading blank for a positive value) start at columns 19,
-  // 33, 47, 61 and 75; the refined x carries its deviation.
+  // Value texts start at columns 19, 33, 47, 61 and 75, a plain value with
+  // a blank before it when not negative; the refined x carries its deviation.
   const std::string& pb = cfl[8];
-  EXPECT_EQ(pb.substr(0, 17), "Atom Pb     PB+2 ");
-  EXPECT_EQ(pb.substr(18, 9), " 0.18790(");
+  EXPECT_EQ(pb.substr(0, 18), "Atom Pb     PB+2  ");
+  EXPECT_EQ(pb.substr(18, 8), "0.18790(");
   EXPECT_EQ(pb.substr(32, 8), " 0.25000");
   EXPECT_EQ(pb.substr(46, 8), " 0.16730");
   EXPECT_EQ(pb.substr(60, 8), " 1.48000");

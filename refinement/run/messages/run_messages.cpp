@@ -60,14 +60,19 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
-// The units are abandoned, not closed as kept by the run time's exit handler:
-// a run file being replaced (listing, summary, control file) keeps its old
-// contents and its temporary is removed.
+// The units that the build keeps at a stop (the graphical build's listing and
+// summary) and the message unit, when it is a file (the log of a series),
+// keep what they hold; a unit whose write failed commits nothing. Every other
+// unit is abandoned, not closed as kept by the run time's exit handler: a run
+// file being replaced (the console build's listing and summary, the control
+// file, the profile) keeps its old contents and its temporary is removed.
 void Stop_Program() {
-  if (Stop_Handler) Stop_Handler();
+  for (const int unit : Units_Kept_At_Stop)
+    if (runtime_units::unit_opened(unit)) runtime_units::close(unit);
   if (Message_Unit != Screen_Unit) runtime_units::close(Message_Unit);
   runtime_units::abandon_all_units();
   std::fflush(nullptr);
+  if (Stop_Handler) Stop_Handler();
   std::_Exit(EXIT_FAILURE);
 }
 

@@ -9,17 +9,17 @@
 // (refinement_message_layer in refinement/CMakeLists.txt); every library that
 // includes this header then links the layer of the program being built.
 //
-// A stop ends the program as a failed run: Stop_Program. The orderly end of a
-// program is not a stop: its main program writes the last line with
-// Put_Message and returns 0. A build whose window outlives a failed job (the
-// graphical build) installs a Stop_Handler while a job runs: the stop then
-// ends the job and leaves the program to its window.
+// A stop ends the program as a failed run: Stop_Program, in both builds (in
+// the graphical build the whole program ends, not only the job). The orderly
+// end of a program is not a stop: its main program writes the last line with
+// Put_Message and returns 0.
 #ifndef RUN_MESSAGES_H
 #define RUN_MESSAGES_H
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace run_messages {
 
@@ -34,7 +34,14 @@ inline constexpr int Screen_Unit = 6;  // standard output, or the text window of
 inline int Message_Unit = Screen_Unit;  // the current message unit: 6, or an open text unit (34: the log)
 inline Date_Time_Stamp Date_Time_Values{};  // the latest date stamp of the run
 inline Date_Time_Stamp Run_Clock_Start_Values{};  // the stamp taken when the run clock was started
-inline void (*Stop_Handler)() = nullptr;  // called by Stop_Program first when set; it must not return
+// The units that Stop_Program closes, keeping what they hold, before it
+// abandons the others (the graphical build's listing and summary, 7 and 8).
+inline std::vector<int> Units_Kept_At_Stop;
+// Called by Stop_Program, when set, after the units are settled and before the
+// program ends; it must not return. No program sets it: a test that runs the
+// program's routines in its own process sets one that throws, to get back the
+// control that a stop would end.
+inline void (*Stop_Handler)() = nullptr;
 
 // ------------------------------------------------------- routines of each build
 
@@ -52,10 +59,10 @@ void Read_Answer(std::string& answer);
 // Mode 1 starts the run clock; mode 2 writes the time since then as message
 // lines and to the listing (unit 7) and the summary (unit 8); other modes do nothing.
 void Write_Cpu_Time(int mode);
-// Ends the program as a failed run (exit status 1), or through the
-// Stop_Handler when one is set. The message unit, when it is a file (the
-// log), is closed and keeps what it holds; every other open unit is abandoned,
-// so a file that the run was replacing keeps its old contents.
+// Ends the program as a failed run (exit status 1). The units of
+// Units_Kept_At_Stop and the message unit, when it is a file (the log), are
+// closed and keep what they hold; every other open unit is abandoned, so a
+// file that the run was replacing keeps its old contents.
 [[noreturn]] void Stop_Program();
 // Writes one record to a unit; a unit that cannot be written ends the program.
 void Write_Record(int unit, std::string_view record);

@@ -128,6 +128,13 @@ TEST_F(Qvrun_Sxtal, IntegratedIntensitiesRefineToTheKnownStructure) {
   const std::string listing = read_file(suite_testing::scratch_file("sxtal.out"));
   EXPECT_NE(listing.find("     R-Factors and Chi2 for Integrated Intensity Pattern #  1"), std::string::npos);
   EXPECT_NE(listing.find(" => F2cal= scale*Corr*F2"), std::string::npos);
+  // a single-crystal run names its parameters without the suffix of phase 1
+  // and its pattern, the rest right-adjusted in 8 characters
+  EXPECT_NE(listing.find(" ->  Parameter number    1   -> Symbolic Name:                 X_Pb      0.200000\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" ->  Parameter number    5   -> Symbolic Name:               Scale1      1.500000\n"),
+            std::string::npos);
+  EXPECT_NE(screen.find(" =>  Conv. not yet reached -> [Max] Shift(    Z_Pb)/(eps*Sigma)="), std::string::npos);
   // the refined control file holds the known positions (noise of 2% moves them by far less than 0.002)
   const std::string pcr = read_file(suite_testing::scratch_file("sxtal.pcr"));
   EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.1882f, 0.002f) << pcr;

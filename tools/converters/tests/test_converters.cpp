@@ -2,12 +2,14 @@
 // file and rigid-body lines read back with the control-file reader.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control_defaults.h"
@@ -395,6 +397,76 @@ TEST(Bodyfix, ACellWithDeviationsIsTheCellWithout) {
   ASSERT_EQ(run(BODYFIX_PROGRAM, {"esd"}, &console), 0) << console;
   EXPECT_EQ(console.find("No cell given"), std::string::npos) << console;
   EXPECT_EQ(read_file(suite_testing::scratch_path() / "esd.tpcr"), plain);
+}
+
+// The rigid-body lines of the sulphate ion of the example, each section pasted
+// as it stands into a control file of its cell (so4-rigid.pcr holds the
+// pattern and phase of the PbSO4 example with the atom lines left to the
+// test): qvrun reads the five atoms as one group, whatever the molecule's own
+// labels (S, O1, O2, O3, O3a: S alone would be an atom outside the group, O1 a
+// group of its own), and places them from the body where the molecule has
+// them; lines whose labels already read as a group keep them.
+TEST(Bodyfix, TheRigidBodyLinesOfTheExampleRunInQvrunAsOneGroup) {
+  const std::string cfl = read_file(fs::path(RIGIDBODY_EXAMPLE) / "so4.cfl");
+  using Renames = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* name;
+    Renames renames;  // changes of the example's labels, in order
+    std::vector<std::string> labels;
+  } inputs[] = {
+      {"so4", {}, {"SO1", "SO2", "SO3", "SO4", "SO5"}},
+      {"own",
+       {{"\nO3a ", "\nO5  "}, {"\nO3  ", "\nO4  "}, {"\nO2  ", "\nO3  "}, {"\nO1  ", "\nO2  "}, {"\nS    S", "\nO1   S"}},
+       {"O1", "O2", "O3", "O4", "O5"}},
+  };
+  const std::vector<std::array<double, 3>> atoms = {{0.06480, 0.25000, 0.68241},
+                                                    {-0.09249, 0.25000, 0.59558},
+                                                    {0.19404, 0.25000, 0.54368},
+                                                    {0.08081, 0.02706, 0.80929},
+                                                    {0.08081, 0.47294, 0.80929}};
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    std::string text = cfl;
+    for (const auto& [from, to] : input.renames) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(suite_testing::scratch_path() / (std::string(input.name) + ".cfl")) << text;
+    std::string console;
+    ASSERT_EQ(run(BODYFIX_PROGRAM, {input.name}, &console), 0) << console;
+    const std::string tpcr = read_file(suite_testing::scratch_path() / (std::string(input.name) + ".tpcr"));
+    for (const char* title : {" => Spherical internal coordinates r,the,phi", " => Cartesian internal coordinates xc,yc,zc",
+                              " => Z-matrix type: distance - bond angle - torsion angle"}) {
+      SCOPED_TRACE(title);
+      const std::size_t start = tpcr.find(title);
+      ASSERT_NE(start, std::string::npos) << tpcr;
+      std::istringstream in(tpcr.substr(start));
+      std::string line, block;
+      std::getline(in, line);
+      std::getline(in, line);
+      while (std::getline(in, line) && !line.empty())
+        if (line[0] != '!') block += line + "\n";
+      std::string pcr = read_file(fs::path(SUITE_TEST_DATA) / "so4-rigid.pcr");
+      pcr.replace(pcr.find("@ rigid-body lines @\n"), 21, block);
+      std::ofstream(suite_testing::scratch_path() / "rigid.pcr") << pcr;
+      fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                    fs::copy_options::overwrite_existing);
+      ASSERT_EQ(run(QVRUN_PROGRAM, {"rigid"}, &console), 0) << block << console;
+      // The rewritten control file: each atom where the molecule has it, under its label.
+      std::istringstream rewritten(read_file(suite_testing::scratch_path() / "rigid.pcr"));
+      std::size_t found = 0;
+      while (std::getline(rewritten, line) && found < atoms.size()) {
+        std::istringstream fields(line);
+        std::string label, type;
+        std::array<double, 3> x{};
+        if (!(fields >> label >> type >> x[0] >> x[1] >> x[2]) || label != input.labels[found]) continue;
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(x[j], atoms[found][j], 2e-4) << label;
+        ++found;
+      }
+      EXPECT_EQ(found, atoms.size()) << read_file(suite_testing::scratch_path() / "rigid.pcr");
+    }
+  }
 }
 
 TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {

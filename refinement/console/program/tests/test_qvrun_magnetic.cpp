@@ -66,6 +66,9 @@ TEST(QvrunMagnetic, MagneticGroupPhaseRecoversItsMoment) {
   EXPECT_NEAR(Refined(listing, "Rz_Fe_ph1"), 3.0, 0.06) << Last_Line(listing, "Rz_Fe_ph1");
   EXPECT_NEAR(Refined(listing, "Scale_ph1_pat1"), 1000.0, 10.0);
   EXPECT_LT(Chi2(screen), 1.5) << screen;
+  // the number of the symbol line, after "number:", is split off the symbol
+  EXPECT_NE(listing.find("\n =>                    BNS Number:  1.1\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n =>                    BNS Symbol: P1\n"), std::string::npos) << listing;
   // the rewritten control file keeps the group's lines as they were given,
   // without the blanks of their 256-character store
   const std::string rewritten = Scratch("fm.pcr");
@@ -74,6 +77,38 @@ TEST(QvrunMagnetic, MagneticGroupPhaseRecoversItsMoment) {
     const std::size_t at = rewritten.find("\n" + line);
     ASSERT_NE(at, std::string::npos) << line << "\n" << rewritten;
     EXPECT_EQ(rewritten.substr(at + 1, rewritten.find('\n', at + 1) - at - 1), line);
+  }
+}
+
+// The operator lines of a magnetic group may start with any word (SHUB
+// among them) and give the time inversion after a comma, the moment part in
+// mx,my,mz letters with the time inversion, or the moment part in u,v,w
+// letters: the same group in each gives the same reflections.
+TEST(QvrunMagnetic, EveryFormOfTheOperatorLinesGivesTheSameGroup) {
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << "10 0.05 150\n";
+  const std::string head = "P2  number: 3.1           <--Magnetic Space group symbol\n"
+                           "!Nsym   Cen  N_Clat N_Ant\n"
+                           "   2     1     0      0\n"
+                           "!  Symmetry operators\n";
+  const std::pair<const char*, const char*> forms[] = {
+      {"SYMM  x,y,z,+1", "SYMM  -x,-y,z,+1"},
+      {"SHUB x,y,z,+1", "SHUB -x,-y,z,+1"},
+      {"SHUB x,y,z mx,my,mz +1", "SHUB -x,-y,z -mx,-my,mz +1"},
+      {"SHUB x,y,z u,v,w", "SHUB -x,-y,z -u,-v,w"},
+  };
+  std::map<std::tuple<int, int, int>, std::pair<double, double>> first;
+  for (const auto& [one, two] : forms) {
+    SCOPED_TRACE(one);
+    Job job = powder(3.0, false);
+    job.patterns[0].job = 3;
+    job.phases[0].symmetry = head + one + "\n" + two;
+    Write_Job("fm", job);
+    ASSERT_EQ(Run_Qvrun({"fm"}), 0) << Scratch("screen.log");
+    std::map<std::tuple<int, int, int>, std::pair<double, double>> seen;
+    for (const Listed_Reflection& r : Final_Reflections(Scratch("fm.out"))) seen[{r.h, r.k, r.l}] = {r.icalc, r.imag};
+    ASSERT_GT(seen.size(), 10u) << Scratch("fm.out");
+    if (first.empty()) first = seen;
+    EXPECT_EQ(seen, first);
   }
 }
 
@@ -272,6 +307,15 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
   }
   EXPECT_EQ(lines, static_cast<int>(reduced.size()));
   EXPECT_NEAR(scale, 1000.0, 5.0);
+
+  // the structure in P1 on the cell doubled along c: the site and moment
+  // labels left-adjusted in their field, the moment turned by the vector
+  const std::string mcif = Scratch("af1.mcif");
+  for (const char* row : {"\nMn_1      MMN2       0.00000       0.00000       0.00000  1.0000\n"
+                          "Mn_2      MMN2       0.00000       0.00000       0.50000  1.0000\n",
+                          "\nMn_1           3.00000       0.00000       0.00000\n"
+                          "Mn_2          -3.00000"})
+    EXPECT_NE(mcif.find(row), std::string::npos) << row << mcif;
 }
 
 }  // namespace

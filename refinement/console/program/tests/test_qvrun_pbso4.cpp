@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -631,6 +632,49 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
   }
 }
 
+// Numbered codes, the B of O2 tied to that of O1 with the multiplier -1, and
+// the normal matrix listed (Mat 3): the heading of the matrix before the
+// restraints goes to the screen as well as to the listing, between empty
+// lines, and the final pass after convergence, whose shifts are all zero,
+// lists the tied B's zero shift without a sign.
+TEST_F(QvrunPbso4, MatrixHeadingOnTheScreenAndZeroShiftsWithoutSign) {
+  std::string pcr = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  };
+  replace("   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job");
+  replace("!Mat Pcr NLI Rpa Sym Sho\n   0", "!Mat Pcr NLI Rpa Sym Sho\n   3");
+  replace("       0    !Number of refined parameters", "       6    !Number of refined parameters");
+  replace("  0.00000    1.0  0.00000", "  0.00000   11.0  0.00000");
+  replace("        1.00        1.00        1.00        0.00", "       21.00       31.00       41.00        0.00");
+  replace("     1.00000     0.000", "    51.00000     0.000");
+  for (const auto& [atom, code] : {std::pair{"O1     O      -0.09500", "   61.00"}, std::pair{"O2     O       0.18100", "  -61.00"}}) {
+    const std::string line = std::string(atom) + "  0.25000";
+    const auto at = pcr.find(line);
+    ASSERT_NE(at, std::string::npos) << atom;
+    const auto codes = pcr.find('\n', at) + 1;
+    pcr.replace(codes, pcr.find('\n', codes) - codes, "                  0.00     0.00     0.00" + std::string(code) + "      0.00");
+  }
+  std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << pcr;
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string heading = "\n\n => LSQ matrix and vector before applying restraints and inversion at cycle:    1\n\n";
+  EXPECT_NE(Scratch("screen.log").find(heading), std::string::npos) << Scratch("screen.log");
+  const std::string listing = Scratch("pbso4.out");
+  EXPECT_NE(listing.find(heading), std::string::npos);
+  const auto final_pass = listing.find(" =>  Parameter shifts set to zero");
+  ASSERT_NE(final_pass, std::string::npos) << "the run converges";
+  const std::string tied = Last_Line(listing.substr(final_pass), " O2       ");
+  // label, then x, y, z, B triples of 3F8.5 and a blank: the shift of B
+  ASSERT_GT(tied.size(), 100u) << tied;
+  EXPECT_EQ(tied.substr(92, 8), " 0.00000") << tied;
+  const auto atoms_end = listing.find(" => Overall scale factor:", final_pass);
+  ASSERT_NE(atoms_end, std::string::npos);
+  const std::string atom_table = listing.substr(final_pass, atoms_end - final_pass);
+  EXPECT_EQ(atom_table.find("-0.00000"), std::string::npos) << atom_table;
+}
+
 // The numbers of a line with the parenthesised standard deviations removed.
 std::vector<double> plain_numbers(std::string line) {
   line = std::regex_replace(line, std::regex(R"(\(\s*\d+\))"), "");
@@ -673,12 +717,43 @@ TEST_F(QvrunPbso4, DistanceAndBondValenceStepWritesThePhaseFile) {
       }
       edited += line + "\n";
     }
+    // x of Pb refined: a value with its deviation
+    const auto code_under = [&edited](const std::string& head, const std::string& codes) {
+      const auto at = edited.find(head);
+      ASSERT_NE(at, std::string::npos) << head;
+      const auto from = edited.find('\n', at + 1) + 1;
+      edited.replace(from, edited.find('\n', from) - from, codes);
+    };
+    code_under("\nPb ", "                  1.00     0.00     0.00     0.00      0.00");
     std::ofstream("pbso4.pcr") << edited;
   }
   ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  // the structure file the step writes and reads back: a value with its
+  // deviation starts in its column, a plain value with its blank before it
+  // (its sign when negative), and the cell's plain values likewise
+  const std::string cfl = Scratch("pbso4_1.cfl");
+  EXPECT_NE(cfl.find("\nCell    8.48000  5.39800  6.95800  90.00000  90.00000  90.00000\n"), std::string::npos) << cfl;
+  EXPECT_TRUE(std::regex_search(cfl, std::regex(R"(\nAtom Pb     PB\+2  0\.18\d+\(\d+\) +0\.25000 {7}0\.16700 {7}0\.79000)"
+                                                R"( {7}0\.50000\n)")))
+      << cfl;
+  EXPECT_NE(cfl.find("\nAtom O1     O-2   -0.09500       0.25000 "), std::string::npos) << cfl;
+  for (const char* label : {"Pb", "O1"}) {
+    const std::string::size_type at = cfl.find("\nAtom " + std::string(label) + " ");
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::string row = cfl.substr(at + 1, cfl.find('\n', at + 1) - at - 1);
+    EXPECT_NE(row[18], ' ') << row;
+    EXPECT_EQ(row.substr(31, 9), "  0.25000") << row;
+  }
   const std::string dis = Scratch("pbso4_1.dis");
   ASSERT_FALSE(dis.empty());
   EXPECT_EQ(dis.find("finished in error"), std::string::npos) << dis;
+  // read back: the atom list of the reader has the refined x, and the Pb-O
+  // distances carry the deviation it was given
+  std::smatch written, listed;
+  ASSERT_TRUE(std::regex_search(cfl, written, std::regex(R"(\nAtom Pb     PB\+2  (0\.\d+)\()")));
+  ASSERT_TRUE(std::regex_search(dis, listed, std::regex(R"(\n +Pb +Pb +(0\.\d+) +0\.2500 )"))) << dis;
+  EXPECT_NEAR(std::stod(listed[1]), std::stod(written[1]), 1e-4);
+  EXPECT_TRUE(std::regex_search(dis, std::regex(R"(\n \(Pb  \)-\(O1  \) : +\d\.\d+\( *[1-9]\d*\))"))) << dis;
 
   // cell and coordinates as the distance step took them
   std::map<std::string, std::vector<double>> atoms;

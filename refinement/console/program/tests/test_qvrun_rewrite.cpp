@@ -351,6 +351,34 @@ TEST(QvrunRewrite, LimitNamesAreWrittenWhole) {
   }
 }
 
+// A value too wide for its field (a Biso of 1234.5 in F9.5, an occupancy of
+// -1234.5 in F10.5) is written with the columns it needs rather than as
+// asterisks, so that the file reads back: a second run from it keeps the value.
+TEST(QvrunRewrite, AValueTooWideForItsFieldIsWrittenWiderAndReadsBack) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* written;
+  } cases[] = {
+      {"0.16700  0.79000   0.50000", "0.16700 1234.5     0.50000", "0.16700 1234.50000   0.50000"},
+      {"0.16700  0.79000   0.50000", "0.16700  0.79000 -1234.5", "0.16700  0.79000 -1234.50000   0"},
+  };
+  for (const auto& c : cases) {
+    std::string job = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
+    job.replace(job.find(" 25  0.10"), 9, "  1  0.10");
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_NE(job.find(c.from), std::string::npos);
+    job.replace(job.find(c.from), std::string(c.from).size(), c.to);
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << c.to << " run " << run << "\n" << Scratch("screen.log");
+      EXPECT_NE(Scratch("pbso4.pcr").find("\nPb     PB      0.18820  0.25000  " + std::string(c.written)), std::string::npos)
+          << c.to << " run " << run << "\n" << Scratch("pbso4.pcr");
+    }
+  }
+}
+
 // A sharp pattern of many counts, whose zero shift has a standard deviation
 // (2.5e-6 degrees) below the spacing of single-precision angles beyond 32
 // degrees, refined to a tight convergence (Eps 0.01) and run again from the

@@ -213,6 +213,28 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
   }
 }
 
+// Input the program cannot take before any run: its message ends what the
+// screen shows, with no closing END record, and the status a failure.
+TEST_F(QvrunRunStates, InputRefusedBeforeAnyRunEndsAtItsMessage) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* input;
+    const char* last_line;
+  } cases[] = {
+      {"no code typed", {}, "\n", " =>   No input file has been provided!"},
+      {"a series without its data name", {"seq", "s"}, "", "  ==> Error in command line! cmd_line=s"},
+      {"a series without its numbers", {"seq", "pbso4", "pbso4.dat", "x"}, "", "  ==> Error in command line! cmd_line=x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments, c.input), 1) << c.what;
+    std::string screen = Scratch("screen.log");
+    while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+    EXPECT_TRUE(screen.ends_with(c.last_line)) << c.what << "\n" << screen;
+    EXPECT_EQ(screen.find(" => END"), std::string::npos) << c.what << "\n" << screen;
+  }
+}
+
 // The points of the PbSO4 pattern (the instrument's file: first, step and
 // last on its first line, then after a second header line pairs of a count
 // of counters, two characters wide, and the counts, six) from lo to hi, as a

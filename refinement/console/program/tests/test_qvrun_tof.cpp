@@ -338,6 +338,26 @@ double R_Wp(const std::string& screen) {
   return rwp;
 }
 
+// The exported table's bank header gives the bank's angle as read, whether
+// or not the control file is rewritten before it (the rewrite puts the
+// angle back in place of the 2 sin(theta) the run works with).
+TEST_F(QvrunTof, TheExportedTableGivesTheBankAngle) {
+  fs::copy_file(fs::path(QVRUN_TEST_DATA) / "gem05984_bank2.gss", suite_testing::scratch_path() / "gem05984_bank2.gss");
+  const std::string original = read_file(fs::path(QVRUN_TEST_DATA) / "srtio3_gem.pcr");
+  const std::string flags = "   0   0   1   0   1   0   4   0   0   3  12";
+  ASSERT_NE(original.find(flags), std::string::npos);
+  for (const char* pcr_flag : {"0", "1"}) {
+    SCOPED_TRACE(std::string("Pcr ") + pcr_flag);
+    std::string pcr = original;
+    pcr.replace(pcr.find(flags), flags.size(), std::string("   0   0   1   0   ") + pcr_flag + "   0   4   0   0   3  12");
+    pcr.replace(pcr.find(" 10  0.05"), 9, "  1  0.05");
+    Write("srtio3_gem.pcr", pcr);
+    ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
+    const std::string irf = Scratch("TOF_irf_file.irf");
+    EXPECT_NE(irf.find("!     TOF-TWOTH of the bank\nTWOTH      63.000\n"), std::string::npos) << irf;
+  }
+}
+
 // The resolution file that a refinement without one exports (its look-up
 // table of sigma^2, gamma, alpha, beta and shift against d, its count put
 // in place as its comment asks) serves a later run as its instrument: with

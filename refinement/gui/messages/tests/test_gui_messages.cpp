@@ -102,7 +102,7 @@ TEST_F(Gui_Messages, StopAndErrorBoxes) {
   EXPECT_EQ(responder.seen()[0].text, " STOP because of divergence");
   EXPECT_EQ(responder.seen()[0].icon, QMessageBox::Critical);
   EXPECT_EQ(responder.seen()[0].buttons, 1);
-  EXPECT_EQ(rm::Last_Stop_Text, " Program interrupted");
+  EXPECT_EQ(responder.seen()[1].text, " Program interrupted");
   EXPECT_EQ(responder.seen()[2].title, "Error Message");
   EXPECT_EQ(responder.seen()[2].text, "! Error opening the x.pcr file !");
   EXPECT_EQ(responder.seen()[3].title, "Sequential mode");

@@ -3,7 +3,9 @@
 // in its plot pane, zooms it with a rubber band of the mouse and goes back to
 // the full view with the right button, and ends with status 0 when the script
 // asks it to exit. At its default size on the 1280-pixel screen its text pane
-// shows the 80 columns of the listing's lines.
+// shows the 80 columns of the listing's lines. A run that stops ends the whole
+// program after OK on its stop box, with status 1, and nothing is shown after
+// the box; a stop request only shows its box, and the run goes on.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -24,6 +27,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using suite_testing::read_file;
+
+// Replaces the first occurrence of a text, which must be there.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
 
 int count(const QImage& picture, bool (*take)(QColor)) {
   int n = 0;
@@ -81,6 +94,75 @@ TEST(WqvrunProgram, RefinesTheExampleOnTheScreenAndExits) {
   ASSERT_EQ(zoom.size(), pane.size());
   EXPECT_NE(zoom, pane) << "the rubber band zooms";
   EXPECT_EQ(QImage(QString::fromStdString(full)), pane) << "the right button gives the full view again";
+}
+
+// The stops through the program, each in a folder of its own with the
+// example: after OK on the stop box the script has only "wait exit" left, so a
+// window, box or dialog shown after it would hold the program past the limit
+// (status 3). The listing and summary keep what the run wrote before the stop
+// (an older listing is replaced), the control file stays as it was, and a
+// series ends at the job that stops. A stop request shows its box and the run
+// goes on to its end.
+TEST(WqvrunProgram, AStopEndsTheProgramAfterItsBox) {
+  const std::string ok_box = "button \"Stop/Warning Box\" 1\n";
+  const std::string stop_box = "wait dialog \"Stop/Warning Box\"\n" + ok_box;
+  const std::string example = read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
+  const std::string bad = replaced(example, "   1   0   0   0   0   0   1", "   1   0   0   0   x   0   1");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string script;
+    int status;
+    std::vector<std::string> made;     // files the run leaves
+    std::vector<std::string> missing;  // files it does not
+  } cases[] = {
+      {"open", {"x.dat"},
+       "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\nwait dialog \"Select data file\"\n"
+       "close dialog \"Select data file\"\n" + stop_box,
+       1, {}, {"x.dat.out", "x.dat.sum"}},
+      {"reader", {"bad"}, stop_box, 1, {"bad.out", "bad.sum"}, {"bad.prf"}},
+      {"command line", {"seq", "pbso4", "PBSO4.CWN"}, stop_box, 1, {"pbso4_init_save.pcr"}, {"pbso4.log", "pbso4.out"}},
+      {"series", {"seq", "bad", "multi_pattern", "1", "2", "nnnnn"}, stop_box, 1, {"bad.log", "bad_init_save.pcr"},
+       {"bad.prf"}},
+      {"stop request", {"pbso4"}, stop_box + "command 0 40004\n", 0, {"pbso4.prf", "pbso4.out"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir / "home");
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "bad.pcr") << bad;
+    std::ofstream(dir / "bad.out") << "an older listing\n";
+    // the example with its first pattern's plot switch at -4 (the stop-request file read after each
+    // cycle) and one cycle
+    std::string pcr = replaced(example, "   0   0   1   0   4   0", "   0   0   1   0  -4   0");
+    const std::size_t line = pcr.find('\n', pcr.find("!NCY")) + 1, number = pcr.find_first_not_of(' ', line);
+    pcr.replace(number, pcr.find(' ', number) - number, "1");
+    std::ofstream(dir / "pbso4.pcr") << pcr;
+    std::ofstream(dir / "quarvel.tmp") << "QUARVEL STOP REQUIRED\n";
+    std::ofstream(dir / "script.txt") << "timeout 60\n" << c.script << "wait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    setenv("QUARVEL", dir.c_str(), 1);
+    fs::current_path(dir);
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(WQVRUN_PROGRAM, c.arguments, "screen.log", &status));
+    EXPECT_EQ(status, c.status) << read_file(dir / "screen.log");
+    for (const std::string& file : c.made) EXPECT_TRUE(fs::exists(dir / file)) << file;
+    for (const std::string& file : c.missing) EXPECT_FALSE(fs::exists(dir / file)) << file;
+    EXPECT_EQ(read_file(dir / "bad.pcr"), bad) << "the control file is not rewritten";
+  }
+  unsetenv("QUARVEL");
+  const fs::path reader = suite_testing::scratch_path() / "reader";
+  const std::string listing = read_file(reader / "bad.out");
+  EXPECT_NE(listing.find(" => PCR file code: bad"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("older"), std::string::npos) << listing;
+  EXPECT_NE(read_file(reader / "bad.sum").find(" => PCR file code: bad"), std::string::npos);
+  const std::string log = read_file(suite_testing::scratch_path() / "series" / "bad.log");
+  EXPECT_NE(log.find(" Error reading the PCR file:"), std::string::npos) << log;
+  EXPECT_EQ(log.find(std::string(80, '-')), std::string::npos) << "the series ends in its first job";
+  const std::string request = read_file(suite_testing::scratch_path() / "stop request" / "pbso4.out");
+  EXPECT_NE(request.find("Run finished at:"), std::string::npos) << "the run went on after the request's box";
 }
 
 }  // namespace
