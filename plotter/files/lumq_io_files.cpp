@@ -113,9 +113,12 @@ void split_answer(std::string answer, std::string& directory, std::vector<std::s
 
 // ---------------------------------------------------------------- new slots
 
-// Why the pattern of a new slot cannot stay; blank when it can.
+// Why the pattern of a new slot cannot stay; blank when it can. The readers give the first and
+// the last X as the limits of the abscissa: the range they span is empty only when they meet (a
+// single point), while a file whose X values fall is the order check's "x(1)>=x(npts)".
 std::string pattern_fault(const ldp::Diffraction_Pattern& p, const std::string& name, bool multi) {
-  if (p.xmin >= p.xmax) return "ERROR Opening file: " + name + "\rxmin value >= xmax value";
+  if (std::min(p.xmin, p.xmax) >= std::max(p.xmin, p.xmax))
+    return "ERROR Opening file: " + name + "\rxmin value >= xmax value";
   if (p.npts < 1) return std::string(multi ? "ERROR in file: " : "ERROR Opening file: ") + name + "\rnpts<1";
   if (static_cast<int>(p.x.size()) < p.npts || lpr::first_x(p) >= lpr::last_x(p))
     return "ERROR Opening file: " + name + "\rx(1)>=x(npts)";

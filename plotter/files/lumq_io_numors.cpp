@@ -158,10 +158,6 @@ fs::path unpack_folder(const std::string& temp) {
 // preferences; the path of the file read, or empty (with its message shown) when it cannot be made.
 std::string decompressed(const std::string& path, std::string short_name) {
   const std::string temp = lsu::trim(lid::working_directory);
-  if (temp.empty()) {
-    Info_Message("No temporary directory was found in your system");
-    return "";
-  }
   const fs::path folder = unpack_folder(temp);
   std::error_code error;
   fs::create_directories(folder, error);
@@ -257,18 +253,28 @@ void Numfetch_Input_Dialog(Numor_Range& range) {
 }
 
 bool Load_Numor_File(const std::string& path, const std::string& short_name, const std::string& instrument,
-                     const std::string& profile_name, bool& full, bool& unreadable) {
+                     const std::string& profile_name, Without_Scratch without_scratch, bool& full, bool& unreadable) {
   full = false;
   unreadable = false;
   std::string read_path = path;
-  const bool packed = short_name.find(".Z") != std::string::npos;
-  if (packed) {
-    read_path = decompressed(path, short_name);
-    if (read_path.empty()) return false;
+  bool unpacked = false;
+  if (short_name.find(".Z") != std::string::npos) {
+    if (lsu::trim(lid::working_directory).empty()) {
+      Info_Message("No temporary directory was found in your system");
+      if (without_scratch == Without_Scratch::skips) return false;
+      // The numor is looked for under its decompressed name in the blank scratch directory, where
+      // the reader does not find it: its message ends the run. Nothing is copied, decompressed
+      // or deleted in the working folder.
+      read_path = short_name.substr(0, short_name.rfind(".Z"));
+    } else {
+      read_path = decompressed(path, short_name);
+      if (read_path.empty()) return false;
+      unpacked = true;
+    }
   }
   std::vector<lid::Powder_Numor_Type> numor(1);
   lid::Read_Powder_Numor(read_path, instrument, numor[0]);
-  if (packed) remove_unpacked(read_path);
+  if (unpacked) remove_unpacked(read_path);
   if (lid::Err_Instrm) {
     Error_Message("ERROR reading the numor " + path + "\r" + lsu::trim(lid::Err_Instrm_Mess));
     unreadable = true;
@@ -287,7 +293,7 @@ bool Load_Numor_File(const std::string& path, const std::string& short_name, con
     unreadable = true;
     return false;
   }
-  if (const std::string fault = detail::Pattern_Fault(pattern, path, false); !fault.empty()) {
+  if (const std::string fault = detail::Pattern_Fault(pattern, path, true); !fault.empty()) {
     Error_Message(fault);
     return false;
   }
@@ -323,7 +329,7 @@ void Open_Instrument_Numors() {
     const std::string name = format_line("(i6.6)", n) + (range.compressed ? ".Z" : "");
     const std::string path = lsu::trim(range.data_dir) + li::Dir_Separator + name;
     bool full = false, unreadable = false;
-    if (Load_Numor_File(path, name, range.instrument, path, full, unreadable)) {
+    if (Load_Numor_File(path, name, range.instrument, path, Without_Scratch::reads, full, unreadable)) {
       Add_Recent_File(path);
       Update_Recent_Menu();
     }
@@ -547,7 +553,8 @@ void Open_Numor_Files() {
   for (const std::string& name : names) {
     const std::string short_name = name.substr(0, 60);
     bool full = false, unreadable = false;
-    if (Load_Numor_File(directory + li::Dir_Separator + name, short_name, instrument, short_name, full, unreadable)) {
+    if (Load_Numor_File(directory + li::Dir_Separator + name, short_name, instrument, short_name,
+                        Without_Scratch::skips, full, unreadable)) {
       Add_Recent_File(short_name);
       Update_Recent_Menu();
     }

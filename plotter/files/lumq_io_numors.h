@@ -53,12 +53,17 @@ inline int Header_Viewer_Window = 0;  // the child window of the header viewer w
 // deleted when the window is closed.
 void View_Numor_Header();
 
+// What a compressed numor comes to when no scratch directory is set (after the message that says
+// so): the numor files chosen are skipped; a numor range goes on to its reading, which fails and
+// ends the import with the reader's message.
+enum class Without_Scratch { skips, reads };
+
 // Loads one numor file (a ".Z" name is decompressed first) into a new profile named
 // profile_name; false, with its message shown, when it was not loaded. full is set when
 // the store is full (then nothing is loaded), unreadable when the instrument's reader failed on
 // the file: both end a run of files; a file refused by the checks of its pattern is only skipped.
 bool Load_Numor_File(const std::string& path, const std::string& short_name, const std::string& instrument,
-                     const std::string& profile_name, bool& full, bool& unreadable);
+                     const std::string& profile_name, Without_Scratch without_scratch, bool& full, bool& unreadable);
 
 }  // namespace lumq_io_files
 

@@ -490,10 +490,9 @@ void TOF_Fit_Run(const std::string& data_file_name, Diffraction_Pattern& profile
                   "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags");
   for (int k = 1; k <= n_act; ++k) {
     const int p = 6 + lf::n_bac + 6 * (k - 1);
-    std::string line = rf::format_line("(f14.6,f14.2,4f14.6,5x)", vs.value(p + 1), vs.value(p + 2), vs.value(p + 3),
-                                       vs.value(p + 4), vs.value(p + 5), vs.value(p + 6));
-    for (int i = 1; i <= 6; ++i) line += rf::format_line("(i2)", static_cast<int>(vs.code(p + i)));
-    runtime_units::write_line(L, line);
+    const auto code = [&](int i) { return static_cast<int>(vs.code(p + i)); };
+    write_formatted(L, "(f14.6,f14.2,4f14.6,5x,6i2)", vs.value(p + 1), vs.value(p + 2), vs.value(p + 3), vs.value(p + 4),
+                    vs.value(p + 5), vs.value(p + 6), code(1), code(2), code(3), code(4), code(5), code(6));
   }
   write_formatted(L, "(/,a,i4,/)", " => Total number of refined parameters: ", lf::fit_conditions.nfree);
   if (!take_fitted_points(profile)) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "suite_scripted.h"
@@ -34,27 +35,33 @@ int count_near(const QImage& picture, int red, int green, int blue) {
   return n;
 }
 
-TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
+const std::string viewer = "\"Graphics in 2D\"";
+
+// Runs the program with a data store holding the numor of one spot for J1 (VESTRANDDATA), the
+// script's lines given between the 2-D viewer opened from the File menu and the program's end.
+suite_testing::scripted_run run_viewer(const std::string& lines) {
   const fs::path here = suite_testing::scratch_path();
   fs::create_directories(here / "store" / "data" / "J1");
   fs::copy_file(fs::path(DETECTOR2D_TEST_DATA) / "123456", here / "store" / "data" / "J1" / "123456");
-  const std::string shots = shots_dir();
-  const std::string win = "\"Graphics in 2D\"";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
+  return suite_testing::run_scripted(
       LUMEO_PROGRAM,
       "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n"
       "command 0 40169\n"
-      "wait window " + win + "\n"
-      "grab window " + win + " " + shots + "detector2d_title.png\n"
+      "wait window " + viewer + "\n" + lines + "close window 0\nwait exit\n",
+      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string(), "VESTRANDDATA=" + (here / "store").string()});
+}
+
+TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_viewer(
+      "grab window " + viewer + " " + shots + "detector2d_title.png\n"
       "option 165 1577 3\n"
       "button 165 1584\n"
-      "grab window " + win + " " + shots + "detector2d_frame.png\n"
-      "command " + win + " 40190\n"
+      "grab window " + viewer + " " + shots + "detector2d_frame.png\n"
+      "command " + viewer + " 40190\n"
       "grab window 3 " + shots + "detector2d_omega.png\n"
-      "close window " + win + "\n"
-      "button \"Information Message\" 1\n"
-      "close window 0\nwait exit\n",
-      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string(), "VESTRANDDATA=" + (here / "store").string()});
+      "close window " + viewer + "\n"
+      "button \"Information Message\" 1\n");
   ASSERT_EQ(run.status, 0) << run.output;
   const QImage title(QString::fromStdString(shots + "detector2d_title.png"));
   const QImage frame(QString::fromStdString(shots + "detector2d_frame.png"));
@@ -90,20 +97,34 @@ TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
   EXPECT_GT(y2 - y1, 3 * (x2 - x1)) << "label box " << x1 << ".." << x2 << " x " << y1 << ".." << y2;
 }
 
+// An instrument whose data folder holds no numbered name lists it without a word: the next line
+// of the script reaches the panel at once (a message box would hold it), and another instrument's
+// numor is then read and drawn.
+TEST(Detector2DProgram, AFolderWithoutNumorsIsListedWithoutAMessage) {
+  const fs::path here = suite_testing::scratch_path();
+  fs::create_directories(here / "store" / "data" / "J41");
+  std::ofstream(here / "store" / "data" / "J41" / "readme") << "no numors here\n";
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_viewer(
+      "option 165 1577 6\n"
+      "timeout 10\n"
+      "option 165 1577 3\n"
+      "button 165 1584\n"
+      "grab window " + viewer + " " + shots + "detector2d_after_empty.png\n"
+      "close window " + viewer + "\n"
+      "button \"Information Message\" 1\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage frame(QString::fromStdString(shots + "detector2d_after_empty.png"));
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_GT(count_near(frame, 235, 50, 50), 10);
+}
+
 // A drag on the picture that leaves it and is released outside erases its band and changes
 // nothing: the picture is as it was before the press (the band is drawn and erased on the graphics
 // pane, also after the readout of each move wrote into the window's status bar).
 TEST(Detector2DProgram, ADragReleasedOutsideThePictureLeavesItAsItWas) {
-  const fs::path here = suite_testing::scratch_path();
-  fs::create_directories(here / "store" / "data" / "J1");
-  fs::copy_file(fs::path(DETECTOR2D_TEST_DATA) / "123456", here / "store" / "data" / "J1" / "123456");
   const std::string shots = shots_dir();
-  const std::string win = "\"Graphics in 2D\"";
-  const suite_testing::scripted_run run = suite_testing::run_scripted(
-      LUMEO_PROGRAM,
-      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n"
-      "command 0 40169\n"
-      "wait window " + win + "\n"
+  const suite_testing::scripted_run run = run_viewer(
       "option 165 1577 3\n"
       "button 165 1584\n"
       "grab window 3 " + shots + "detector2d_before_drag.png\n"
@@ -113,10 +134,8 @@ TEST(Detector2DProgram, ADragReleasedOutsideThePictureLeavesItAsItWas) {
       "mouse 3 move 0.02 0.5\n"
       "mouse 3 release 0.02 0.5\n"
       "grab window 3 " + shots + "detector2d_after_drag.png\n"
-      "close window " + win + "\n"
-      "button \"Information Message\" 1\n"
-      "close window 0\nwait exit\n",
-      {}, {"HOME=" + here.string(), "QUARVEL=" + (here / "suite").string(), "VESTRANDDATA=" + (here / "store").string()});
+      "close window " + viewer + "\n"
+      "button \"Information Message\" 1\n");
   ASSERT_EQ(run.status, 0) << run.output;
   const QImage before(QString::fromStdString(shots + "detector2d_before_drag.png"));
   const QImage after(QString::fromStdString(shots + "detector2d_after_drag.png"));

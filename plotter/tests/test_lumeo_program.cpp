@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -606,6 +607,38 @@ TEST(LumeoProgram, ThePeakFilesOfItoAndTreorRunTheirProgramOnYes) {
   EXPECT_TRUE(fs::exists(dir / "no.ito"));
   EXPECT_EQ(suite_testing::read_file(dir / "ran.txt"), "ito15 ito_inp.dat\ntreor90 " + (dir / "yes.inp").string() + "\n");
   EXPECT_EQ(suite_testing::read_file(dir / "ito_inp.dat"), suite_testing::read_file(dir / "yes.ito"));
+}
+
+// A range of compressed numors with no scratch directory set: the message that says so, then the
+// reader's error on the first numor ends the import (a second message of the scratch directory
+// would hold the script's wait for the error box), and the compressed files stay as they were.
+TEST(LumeoProgram, CompressedNumorsWithoutAScratchDirectoryEndTheImportWithAnError) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directories(dir / "data");
+  for (const char* name : {"001234.Z", "001235.Z"}) std::ofstream(dir / "data" / name) << "compressed\n";
+  const std::string script = "timeout 60\n"
+                             "wait window 0\n"
+                             "button \"Loading preferences file\" 1\n"
+                             "command 0 40211\n"
+                             "text 182 1659 " + (dir / "data").string() + "\n"
+                             "text 182 1661 1234\n"
+                             "text 182 1662 1235\n"
+                             "check 182 1021\n"
+                             "button 182 1\n"
+                             "button \"Information Message\" 1\n"
+                             "timeout 10\n"
+                             "button \"Error Message\" 1\n"
+                             "close window 0\n"
+                             "wait exit\n";
+  const fs::path suite = dir / "suite";
+  fs::create_directories(suite);
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM, script, {},
+      {"HOME=" + dir.string(), "QUARVEL=" + suite.string(), "TEMP=", "TMP=", "USERPROFILE="});
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"001234.Z", "001235.Z"})
+    EXPECT_EQ(suite_testing::read_file(dir / "data" / name), "compressed\n") << name;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -143,19 +143,25 @@ TEST_F(Files, SeveralFilesOpenLastFirstWithTheFormatOfTheLastName) {
   EXPECT_EQ(lio::Format_Code, 9);
   EXPECT_FALSE(lio::Uniform_Profiles);
 
-  // A file whose X values fall ends the opening: the names before it in the list are not read.
-  lpr::nprof = 0;
-  write("falling.xy", {"falling", "30 1", "20 2", "10 3"});
-  {
-    Responder responder({{.kind = gui::testing::RespondFile, .paths = {folder + "/a.xy", folder + "/falling.xy", folder + "/c.xy"}},
+  // A file whose X values fall, or whose single point gives no range, ends the opening: the names
+  // before it in the list are not read.
+  struct Refused {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  for (const Refused& c : {Refused{{"falling", "30 1", "20 2", "10 3"}, "x(1)>=x(npts)"},
+                           Refused{{"falling to its start", "10.25 1", "100 2", "10.2 3"}, "x(1)>=x(npts)"},
+                           Refused{{"one point", "20 1"}, "xmin value >= xmax value"}}) {
+    lpr::nprof = 0;
+    write("bad.xy", c.lines);
+    Responder responder({{.kind = gui::testing::RespondFile, .paths = {folder + "/a.xy", folder + "/bad.xy", folder + "/c.xy"}},
                          {.kind = gui::testing::RespondBox}});
     lio::Open_Pattern_Files("");
-    ASSERT_EQ(responder.seen().size(), 2u);
-    // The reader gives falling X values falling limits, the first check of a new slot.
-    EXPECT_EQ(responder.seen()[1].text, "ERROR Opening file: falling.xy\rxmin value >= xmax value");
+    ASSERT_EQ(responder.seen().size(), 2u) << c.lines[0];
+    EXPECT_EQ(responder.seen()[1].text, "ERROR Opening file: bad.xy\r" + c.message) << c.lines[0];
+    ASSERT_EQ(lpr::nprof, 1) << c.lines[0];
+    EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), "c.xy");
   }
-  ASSERT_EQ(lpr::nprof, 1);
-  EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), "c.xy");
 }
 
 TEST_F(Files, PatternsOutsideThePresentXSpaceAreRefused) {

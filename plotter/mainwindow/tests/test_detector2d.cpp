@@ -351,7 +351,7 @@ TEST_F(Detector2D, ThePanelSearchesNumorsListsYearsAndTakesATypedUBMatrix) {
       }, [] { return !gt::DialogShown(d2::UB_Dialog); }},
       {[&] {
         ub_read_after_singular = d2::Det2D_UB_Read;
-        // A directory without numors is reported and enables no reading.
+        // A directory without numbered names enables no reading, and says nothing.
         gui::WDialogSelect(d2::Panel_Dialog);
         gui::WDialogPutString(1579, empty.string());
         gt::PressButton(d2::Panel_Dialog, 1578);
@@ -364,7 +364,6 @@ TEST_F(Detector2D, ThePanelSearchesNumorsListsYearsAndTakesATypedUBMatrix) {
   gui::testing::Responder responder(Responses{{.kind = gui::testing::RespondBox},
                                               {.kind = gui::testing::RespondBox},
                                               {.kind = gui::testing::RespondDirectory, .paths = {empty.string()}},
-                                              {.kind = gui::testing::RespondBox},
                                               {.kind = gui::testing::RespondBox}});
   ASSERT_TRUE(command(40169));
   ASSERT_EQ(script.failed_step(), 0u);
@@ -376,11 +375,10 @@ TEST_F(Detector2D, ThePanelSearchesNumorsListsYearsAndTakesATypedUBMatrix) {
   EXPECT_EQ(years.back(), std::to_string(year));
   std::vector<std::string> boxes;
   for (const gui::testing::Seen& s : responder.seen()) boxes.push_back(s.text);
-  ASSERT_EQ(boxes.size(), 5u) << testing::PrintToString(boxes);
+  ASSERT_EQ(boxes.size(), 4u) << testing::PrintToString(boxes);
   EXPECT_EQ(boxes[0], "Given Numor not found! Please check it!");
   EXPECT_EQ(boxes[1], " The UB-Matrix is singular: it is not used");
-  EXPECT_EQ(boxes[3], "No numors in the directory " + empty.string() + "/");
-  EXPECT_EQ(boxes[4], " Leaving 2D mode");
+  EXPECT_EQ(boxes[3], " Leaving 2D mode");
   EXPECT_EQ(empty_dir_range, "2147483647 -1");
   // The numor's own matrix, three rows of three numbers.
   EXPECT_EQ(std::count(typed_before.begin(), typed_before.end(), '\n'), 2);

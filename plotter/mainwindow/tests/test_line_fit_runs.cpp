@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -235,7 +236,14 @@ TEST_F(LineFit, TimeOfFlightPeaksAreFittedWithTheirProfileParameters) {
     EXPECT_NEAR(lf::fit_peaks(k).intens, area[k - 1], 0.002f * area[k - 1]);
   }
   // The listing, and a parameter file that never replaces an older one.
-  EXPECT_EQ(lines_of("tof_pf.out")[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  const std::vector<std::string> listing = lines_of("tof_pf.out");
+  EXPECT_EQ(listing[2], "                  --- PROGRAM: TEMPOPEAK ---");
+  // A peak of the echo: six values, five blanks and the six flags (position and intensity refined).
+  const auto heading = std::find_if(listing.begin(), listing.end(),
+                                    [](const std::string& l) { return l.find("Shift-Eta       Flags") != std::string::npos; });
+  ASSERT_GT(listing.end() - heading, 2);
+  EXPECT_EQ(heading[2].size(), 101u) << heading[2];
+  EXPECT_EQ(heading[2].substr(84), "      1 1 0 0 0 0") << heading[2];
   EXPECT_TRUE(fs::exists("tof.pik"));
   lf::Reset_Model();
   bool failed = false;
@@ -273,6 +281,37 @@ TEST_F(LineFit, AnUnfinishedFitAsksToGoOn) {
   EXPECT_NE(responder.seen()[2].text.find("Convergence NOT reached"), std::string::npos) << responder.seen()[2].text;
   EXPECT_EQ(lf::fit_conditions.ncyc, 1);
   EXPECT_TRUE(fs::exists("cw-0180-0230.pik"));
+}
+
+// A model with every parameter fixed is refused by the solver: the result box says so with the
+// chi2 of the model as it stands (not the solver's start value), and no question is asked.
+TEST_F(LineFit, AFitWithEveryParameterFixedShowsTheChi2OfTheModelWithoutAsking) {
+  write("cw.xy", two_gaussians());
+  write("fixed.pik", {"one peak", "! Ang_init   Ang_fin", "18.0 23.0 2 1 30 0 0 0 0 0 0 0", "0.0 0.0", "0.0 0", "0.0 0",
+                      "0.0 0", "0.0 0", "0.0 0", "0.03 0", "0.0 0", "0.0 0", "0.0 0", "18.0 100.0 0", "23.0 100.0 0",
+                      "20.05 300.0 0.0 0.0 0 0 0 0"});
+  start({"cw.xy"});
+  ASSERT_TRUE(command(40095));
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, tries = 0]() mutable {
+    if (!gui::testing::DialogShown(lumq_line_fits::CW_Dialog) && ++tries < 1000) return;
+    poll->stop();
+    poll->deleteLater();
+    EXPECT_TRUE(gui::testing::PressButton(170, 1));
+  });
+  poll->start();
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {"fixed.pik"}},
+                       {.kind = gui::testing::RespondBox},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40224));
+  ASSERT_EQ(responder.seen().size(), 2u);
+  const std::string& result = responder.seen()[1].text;
+  EXPECT_NE(result.find("Improper input parameters"), std::string::npos) << result;
+  const std::size_t at = result.find(" => Final   Chi2:");
+  ASSERT_NE(at, std::string::npos) << result;
+  const double chi2 = std::stod(result.substr(at + 17));
+  EXPECT_TRUE(std::isfinite(chi2) && chi2 > 0.0 && chi2 < 1.0e30) << result;
 }
 
 // Answers the next showing of a set-up dialog by the steps given, run once it is up.

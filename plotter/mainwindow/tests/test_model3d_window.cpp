@@ -209,6 +209,9 @@ TEST_F(Model3DWindow, TheWindowTurnsZoomsSmoothsAndGivesTheGraphModeBack) {
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[0].text, "This option is not working presently, please use the W3D option.");  // the box drops the blank
   EXPECT_EQ(boxes[1].title, "Information");
+  EXPECT_EQ(boxes[1].text,
+            "This option saves the image to the disk as a file with extension .w3d. The file can be visualized with "
+            "the utility: 3DView. From 3Dview you can change the orientation and save the image in various formats");
   EXPECT_EQ(boxes[2].title, "Save 3D model file");
   EXPECT_TRUE(fs::exists("model.w3d"));
   EXPECT_EQ(s.edge_colour, 65536 * 255);

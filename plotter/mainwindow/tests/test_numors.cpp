@@ -12,9 +12,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,24 +175,32 @@ TEST_F(Plotter, TheSaveOnlyInputFileRunsThroughNumfetch) {
   EXPECT_EQ(read_file(suite_testing::scratch_path() / "numfetch.inp"), "-ins TOVR -dir \"\" -num 5       7 -fmt 1\n");
 }
 
+// The numors of the tree compressed (gzip content under the ".Z" name), the plain files gone.
+void compress_tree(const std::string& dir) {
+  for (const int n : {1234, 1235, 1236})
+    ASSERT_EQ(QProcess::execute("gzip", QStringList{"-S", ".Z", QString::fromStdString(dir + "/00" + std::to_string(n))}), 0);
+}
+
+// The dialog's answers for the compressed numors 1234 to 1236 of the directory.
+Steps compressed_range(const std::string& dir) {
+  return Steps({{dialog, [dir] {
+                   gt::TypeText(dialog, 1659, dir);
+                   gt::TypeText(dialog, 1661, "1234");
+                   gt::TypeText(dialog, 1662, "1236");
+                   gt::ClickCheck(dialog, 1021);
+                   gt::PressButton(dialog, 1);
+                 }}});
+}
+
 // Compressed numors with the decompression program of the preferences as the program starts:
 // each is decompressed in a folder of its own in the scratch directory (here the data folder
 // itself) and read; the compressed numors stay and nothing else is left behind.
 TEST_F(Plotter, CompressedNumorsAreReadAndTheirFilesKept) {
   start();
   const std::string dir = numor_tree();
-  for (const int n : {1234, 1235, 1236}) {
-    const std::string plain = dir + "/00" + std::to_string(n);
-    ASSERT_EQ(QProcess::execute("gzip", QStringList{"-S", ".Z", QString::fromStdString(plain)}), 0);
-  }
+  compress_tree(dir);
   setenv("TEMP", dir.c_str(), 1);
-  Steps steps({{dialog, [&] {
-                  gt::TypeText(dialog, 1659, dir);
-                  gt::TypeText(dialog, 1661, "1234");
-                  gt::TypeText(dialog, 1662, "1236");
-                  gt::ClickCheck(dialog, 1021);
-                  gt::PressButton(dialog, 1);
-                }}});
+  Steps steps = compressed_range(dir);
   gt::Responder box(Responses{{.kind = gt::RespondBox}});
   ASSERT_TRUE(command(40211));
   unsetenv("TEMP");
@@ -199,6 +209,40 @@ TEST_F(Plotter, CompressedNumorsAreReadAndTheirFilesKept) {
   ASSERT_EQ(lpr::nprof, 3);
   EXPECT_FLOAT_EQ(lpr::profiles(3).y(5), 365.0f);
   EXPECT_EQ(lsu::trim(lpr::profile_refl(1).source_name), dir + "/001234.Z");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"001234.Z", "001235.Z", "001236.Z"}));
+}
+
+// Compressed numors with no scratch directory in the environment: the message, then the first
+// numor is looked for under its decompressed name without a directory, its reader's message ends
+// the import, and the compressed numors stay as they were.
+TEST_F(Plotter, CompressedNumorsWithoutAScratchDirectoryEndTheImportWithTheReadersMessage) {
+  start();
+  const std::string dir = numor_tree();
+  compress_tree(dir);
+  // The environment's scratch directories are put back when the test ends.
+  struct Unset {
+    std::string name;
+    std::optional<std::string> kept;
+    explicit Unset(const char* n) : name(n) {
+      if (const char* v = std::getenv(n)) kept = v;
+      unsetenv(n);
+    }
+    ~Unset() {
+      if (kept) setenv(name.c_str(), kept->c_str(), 1);
+    }
+  } temp("TEMP"), tmp("TMP"), profile("USERPROFILE");
+  Steps steps = compressed_range(dir);
+  gt::Responder box(Responses{{.kind = gt::RespondBox}, {.kind = gt::RespondBox}, {.kind = gt::RespondBox}});
+  ASSERT_TRUE(command(40211));
+  ASSERT_TRUE(steps.done());
+  ASSERT_EQ(box.seen().size(), 2u);
+  EXPECT_EQ(box.seen()[0].text, "No temporary directory was found in your system");
+  EXPECT_EQ(box.seen()[1].text.rfind("ERROR reading the numor " + dir + "/001234.Z\r", 0), 0u) << box.seen()[1].text;
+  EXPECT_GT(box.seen()[1].text.size(), ("ERROR reading the numor " + dir + "/001234.Z\r").size());
+  EXPECT_EQ(lpr::nprof, 0);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());

@@ -339,8 +339,6 @@ void List_Numor_Directory(bool keep_range) {
   if (Numor_Files < 1) {
     gui::WDialogPutInteger(1580, 0);
     gui::WDialogPutInteger(1581, 0);
-    latx_gui_messages::Info_Message("No numors in the directory " + dir);
-    gui::WDialogSelect(Panel_Dialog);
     return;
   }
   Det2D_FileList.allocate(latx::bounds{1, n});
@@ -354,10 +352,8 @@ void List_Numor_Directory(bool keep_range) {
   }
   gui::WDialogPutInteger(1580, smallest);
   gui::WDialogPutInteger(1581, largest);
-  if (largest < 1) {
-    latx_gui_messages::Info_Message("No numors in the directory " + dir);
-    gui::WDialogSelect(Panel_Dialog);
-  } else {
+  // Without a numbered name the range spins and Read keep their state.
+  if (largest >= 1) {
     state({1582, 1583, 1584}, true);
     gui::WDialogSetRange(1582, smallest, largest);
     gui::WDialogSetRange(1583, smallest, largest);

@@ -339,8 +339,9 @@ bool command(int id) {
 
 void Save_W3d_File() {
   gui::WMessageBox(gui::BoxOk, gui::IconInformation, 1,
-                   "This option saves the image to the disk as a file with extension .w3d, the text model file "
-                   "of the suite's graphics kit. ",
+                   "This option saves the image to the disk as a file with extension .w3d. The file can be "
+                   "visualized with the utility: 3DView. From 3Dview you can change the orientation and save "
+                   "the image in various formats",
                    "Information");
   std::string name = W3d_File_Name;
   gui::WSelectFile("3D model files|*.w3d|", gui::SelectSave + gui::SelectPrompt, name, "Save 3D model file");
