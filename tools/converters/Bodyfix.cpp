@@ -252,7 +252,9 @@ void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6
   tpcr(runtime_format::format_line("(2X,7F9.2)", std::array<float, 7>{}));
   for (int i = 2; i <= n; ++i) {
     const std::string columns =
-        zmatrix ? runtime_format::format_line("(8X,3I4,7X)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i))
+        zmatrix ? std::string(8, ' ') +
+                      runtime_format::format_line("(3I4)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i)) +
+                      std::string(7, ' ')  // a trailing 7X would end the record before the I3
                 : std::string(20, ' ') + " 0 0 0 ";
     tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", labels[static_cast<std::size_t>(i - 1)], R.Atom_Type(i), frac(i),
                                      R.Biso(i), R.Occ(i), columns, 0));

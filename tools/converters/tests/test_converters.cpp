@@ -445,8 +445,35 @@ TEST(Bodyfix, TheRigidBodyLinesOfTheExampleRunInQvrunAsOneGroup) {
       std::string line, block;
       std::getline(in, line);
       std::getline(in, line);
+      std::vector<std::string> rows;
       while (std::getline(in, line) && !line.empty())
-        if (line[0] != '!') block += line + "\n";
+        if (line[0] != '!') {
+          block += line + "\n";
+          rows.push_back(line);
+        }
+      // The fixed columns: four lines per atom, the first atom's block carrying
+      // the molecule's centre and orientation; on line 1 of the other atoms the
+      // connectivity (Z-matrix) or " 0 0 0 " fills columns 57 to 83, then I3 0.
+      ASSERT_EQ(rows.size(), 4 * atoms.size()) << block;
+      const bool zmatrix = std::string_view(title).find("Z-matrix") != std::string_view::npos;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t widths[2][4] = {{86, 83, 86, 65}, {86, 56, 29, 29}};
+        EXPECT_EQ(rows[r].size(), widths[r < 4 ? 0 : 1][r % 4]) << "line " << r + 1 << ": " << rows[r];
+        if (r < 4 || r % 4 != 0 || rows[r].size() != 86) continue;
+        EXPECT_EQ(rows[r].substr(83), "  0") << rows[r];
+        if (zmatrix) {
+          EXPECT_EQ(rows[r].substr(56, 8), std::string(8, ' ')) << rows[r];
+          int conn[3];
+          std::istringstream(rows[r].substr(64, 12)) >> conn[0] >> conn[1] >> conn[2];
+          for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(rows[r].substr(64 + 4 * j, 4), runtime_format::format_line("(I4)", conn[j])) << rows[r];
+            EXPECT_LT(conn[j], static_cast<int>(r / 4) + 1) << rows[r];  // refers to earlier atoms only
+          }
+          EXPECT_EQ(rows[r].substr(76, 7), std::string(7, ' ')) << rows[r];
+        } else {
+          EXPECT_EQ(rows[r].substr(56, 27), std::string(20, ' ') + " 0 0 0 ") << rows[r];
+        }
+      }
       std::string pcr = read_file(fs::path(SUITE_TEST_DATA) / "so4-rigid.pcr");
       pcr.replace(pcr.find("@ rigid-body lines @\n"), 21, block);
       std::ofstream(suite_testing::scratch_path() / "rigid.pcr") << pcr;

@@ -163,12 +163,13 @@ int read_observations() {
   }
   if (active(7) || active(10) || active(11)) costs::Sf_Wavelength = obs::Obs_Wavelength;
   if (st::Min_Dspacing > 0.001f) {
-    // Only the reflections within the resolution limit are kept.
+    // The list is cut after the first reflection beyond the resolution limit:
+    // that one is kept, those after it are not.
     const float limit = 0.5f / st::Min_Dspacing * 1.01f;
     auto& refs = obs::Obs_Reflections;
     for (int r = 1; r <= refs.nref; ++r)
       if (refs.Ref(r).s > limit) {
-        refs.nref = r - 1;
+        refs.nref = r;
         obs::Nref_Considered = refs.nref;
         break;
       }
@@ -510,7 +511,10 @@ int Thermex_Main() {
   sa::Read_Anneal_Conditions(st::Cfl_Lines, cond);
   if (sa::Anneal_Error) {
     console(" => Error setting Simulated Annealing conditions");
-    return fail(trim(sa::Anneal_Message));
+    // A message that points at a line of the input names its file too.
+    const std::string message = trim(sa::Anneal_Message);
+    const bool names_a_line = message.ends_with(")") && message.find(" (line ") != std::string::npos;
+    return fail(names_a_line ? message + " in " + xx + ".cfl" : message);
   }
   if (const std::string fault = conditions_fault(cond); !fault.empty()) {
     console(" => Error setting Simulated Annealing conditions");

@@ -295,8 +295,8 @@ TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
   const std::vector<std::pair<std::string, std::string>> short_run = {
       {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
   // Reflections given in no order; with d >= 2 A (sin(theta)/lambda up to
-  // 0.2525) the four of 011, 200, 020 and 400 are kept, and 222, the first
-  // beyond the limit, is left out with those after it.
+  // 0.2525) the four of 011, 200, 020 and 400 lie inside the limit; 222, the
+  // first beyond it, is kept as well, and those after it are left out.
   std::ofstream(dir / "obs.hkl") << "0 0 4 30.0 1.0\n2 2 2 40.0 1.0\n0 1 1 50.0 1.0\n4 0 0 60.0 1.0\n"
                                     "2 0 0 70.0 1.0\n0 2 0 80.0 1.0\n4 0 2 90.0 1.0\n";
   auto with_observations = short_run;
@@ -304,7 +304,7 @@ TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
                                "OPTI  fobs-fcal 1.0  dis-restr 1.0\nHKL-OBS  obs.hkl\nMIN-DSPACING 2.0"});
   write_fixture("pbso4.cfl", "limit.cfl", with_observations);
   ASSERT_EQ(run_thermex({"limit"}), 0) << console();
-  EXPECT_NE(console().find(" => Number of reflections to consider:     4\n    Resolution:   2.0000"), std::string::npos)
+  EXPECT_NE(console().find(" => Number of reflections to consider:     5\n    Resolution:   2.0000"), std::string::npos)
       << console();
   const std::string listing = read_file(dir / "limit.out");
   const std::size_t table = listing.find("LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)");
@@ -313,7 +313,7 @@ TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
   std::vector<std::string> kept;
   for (std::sregex_iterator i(listing.begin() + static_cast<std::ptrdiff_t>(table), listing.end(), row), end; i != end; ++i)
     kept.push_back((*i)[1].str() + (*i)[2].str() + (*i)[3].str());
-  EXPECT_EQ(kept, (std::vector<std::string>{"011", "200", "020", "400"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"011", "200", "020", "400", "222"}));
 
   // Without the reflection file the diffraction cost is switched off and the run goes on.
   std::vector<std::pair<std::string, std::string>> missing = short_run;
@@ -368,6 +368,10 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        " => Error in DFIX line: 1.46.74  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       // A value that is there but cannot be read is refused, not passed over for the one before.
       {"a DMAX of abc", "DMAX  3.4", "DMAX  abc", " => DMAX, line 19: Bad real number for item 1 of list input: 'abc'"},
+      {"a SEEDVAL of abc", "SEEDVAL   2015", "SEEDVAL   abc",
+       " => The value of SEEDVAL cannot be read (line 39) in bad.cfl"},
+      {"a THRESHOLD of abc", "SEEDVAL   2015", "SEEDVAL   2015\nTHRESHOLD abc",
+       " => The value of THRESHOLD cannot be read (line 40) in bad.cfl"},
       // A viewer sub-command is kept to 30 characters: a longer one would lose its last values.
       {"a viewer box of 31 characters", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.2", "BOX -0.2 1.2 -0.2 1.2 -0.2 1.25",
        " => a sub-command of TDW_CMD is longer than 30 characters: BOX -0.2 1.2 -0.2 1.2 -0.2 1.25 (line 33) in "
