@@ -182,9 +182,11 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
     }
     screen(" => Writing file: " + name);
     log(" => Writing file: " + name);
-    // The list of files stays open to the end of the run: a later directive's files go on it too.
-    if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);
-    if (!pattern.x.allocated() || pattern.npts < 1) continue;
+    if (!pattern.x.allocated() || pattern.npts < 1) {
+      // The list of files stays open to the end of the run: a later directive's files go on it too.
+      if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);
+      continue;
+    }
     for (int i = 1; i <= pattern.x.extent(1); ++i) pattern.x(i) += o.zero_shift;
     const float low = o.xmin_given ? o.xmin : pattern.xmin;
     const float high = o.xmax_given ? o.xmax : pattern.xmax;
@@ -198,6 +200,15 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       ldp::Write_Pattern_Monitor_Format(name, pattern, excluded_span, low, high);
     else if (o.out_format == 0)
       ldp::Write_Pattern_Free(name, pattern, excluded_span, low, high);
+    if (ldp::Err_Pattern) {
+      // A file that could not be made is said, kept off the list of files and fails the run.
+      Error_Message(strings::trim(ldp::Err_Pattern_Mess));
+      screen(" => The file " + name + " is not written");
+      log(" => The file " + name + " is not written");
+      ++unwritten_files;
+      continue;
+    }
+    if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);
   }
   return true;
 }

@@ -424,6 +424,23 @@ TEST(Numfetch_Run, AMissingNumorIsNamedByItsPathOnThisSystem) {
   }
 }
 
+// A pattern file that cannot be made (a folder stands in its place) is said
+// and fails the run; the other files are written.
+TEST(Numfetch_Run, AFileThatCannotBeWrittenFailsTheRun) {
+  const std::string dir = write_tree(2);
+  suite_testing::in_scratch_dir here;
+  fs::create_directory("J4Q_000101.xys");
+  const int status = suite_testing::run_program(NUMFETCH_PROGRAM, {"-ins", "J4Q", "-dir", dir, "-num", "101", "102"},
+                                                {.input = "/dev/null", .output = "screen.txt"});
+  const std::string screen = read_file("screen.txt");
+  EXPECT_EQ(status, 1) << screen;
+  EXPECT_NE(screen.find(" Error opening the file: J4Q_000101.xys for writing!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => The file J4Q_000101.xys is not written"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => Program Numfetch finished, but 1 files could not be written"), std::string::npos)
+      << screen;
+  EXPECT_TRUE(fs::is_regular_file("J4Q_000102.xys"));
+}
+
 TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   const std::string dir = write_tree(7);
   Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");
