@@ -118,7 +118,10 @@ void phase_headings(const Work& w) {
   if (cm::Patterns(w.p).Ls2 != 6) return;
   const int u = Snl_Unit;
   const cm::Phase_Pattern_Type& kp = cm::Phase_Patterns(w.n, w.p);
-  runtime_units::write_line(u, "   Quarvel Simulated Annealing for: " + lsu::trim(cm::Head.Title));
+  // A title that begins with "COMM" is shown from its fifth character, as everywhere else.
+  const std::string& title = cm::Head.Title;
+  runtime_units::write_line(u, "   Quarvel Simulated Annealing for: " +
+                                   lsu::trim(title.starts_with("COMM") ? title.substr(4) : title));
   runtime_io::write_formatted(u, "(a,i4)", "NFRAMES ", std::min(cm::Search.NumTemps * cm::Job_Options.Nconfg, 9999));
   runtime_io::write_formatted(u, "(a,6f12.7)", "CELL ", std::span<const float>(&kp.Cell_Par(1), 6));
   runtime_io::write_formatted(u, "(a,a)", "LATT ", ph.Space_Group.Latt_Symb);

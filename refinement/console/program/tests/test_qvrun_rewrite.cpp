@@ -227,14 +227,14 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
 // and step of THETA given in degrees as the group's angles are: the run
 // says it turns them into radians, the group stays within them, and the
 // file written keeps them in degrees, so that a second search from it does
-// the same.
+// the same. The frames file (Ls2 6) is titled by the run's title without its "COMM".
 TEST(QvrunRewrite, AnnealedGroupOrientationStaysWithinItsLimits) {
   const std::string job =
       "COMM A rigid group oriented by annealing\n"
       "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
       "   0   5   1   0   0   0   0   0   0   0   0   0   0   1   3   0   0   0   0\n"
       "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
-      "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n"
+      "   0   0   1   0   1   0   6   0   0   1   0   0   0   0   0   0   0\n"
       "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
       "  5  0.10  1.00  1.00  1.00  1.00     0.0000   0.020000     0.4500   0.000   0.000\n"
       "       1    !Number of refined parameters\n"
@@ -284,6 +284,8 @@ TEST(QvrunRewrite, AnnealedGroupOrientationStaysWithinItsLimits) {
   hkl.close();
   for (int run = 1; run <= 2; ++run) {
     ASSERT_EQ(Run_Qvrun({"rb"}), 0) << Scratch("screen.log");
+    EXPECT_EQ(Scratch("rb.snl").substr(0, 74),
+              "   Quarvel Simulated Annealing for:  A rigid group oriented by annealing\nN");
     const std::vector<double> limits = Last_Line_Numbers(Scratch("rb.out"), "Limits and step for Simulated Annealing: ThRGB_C1_ph1");
     ASSERT_EQ(limits.size(), 3u) << Scratch("rb.out");
     EXPECT_NEAR(limits[0], 30.0 * M_PI / 180.0, 1e-4);
