@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -109,25 +110,40 @@ void powder_lines(int ph, int ip, bool codes) {
 void single_crystal_lines(int ph, int ip, bool codes) {
   const cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
   const cm::Phase_Type& p = cm::Phases(ph);
-  const auto group = [&](std::string_view text, int first, int count) {
+  const auto values = [&](std::string_view text, std::span<const int> slots) {
     std::string line(text);
-    for (int s = first; s < first + count; ++s) line += format_line("(f12.5)", codes ? pp.Prof_Code(s) : pp.Prof_Par(s));
+    for (const int s : slots) line += format_line("(f12.5)", codes ? pp.Prof_Code(s) : pp.Prof_Par(s));
     out(line);
+  };
+  const auto group = [&](std::string_view text, int first, int count) {
+    std::vector<int> slots;
+    for (int s = first; s < first + count; ++s) slots.push_back(s);
+    values(text, slots);
+  };
+  // The slots of the 24 scale factors of an integrated-intensity phase (with
+  // domains: the overall scale, then the domain fractions).
+  static constexpr std::array<int, 24> scale_slots{1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
+                                                   26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+  const auto scale_group = [&](std::string_view text, int first, int count) {
+    values(text, std::span<const int>(scale_slots).subspan(static_cast<std::size_t>(first),
+                                                          static_cast<std::size_t>(std::clamp(count, 0, 24 - first))));
   };
   if (p.N_Domains != 0) {
     out(codes ? " ==> CODEWORDS FOR Scale, Domain Fractons and Extinction PARAMETERS:" : " ==> Scale and Domain Fractions:");
     group(" => Scale factor : ", Scale, 1);
-    const int fractions = p.N_Domains - 1;
-    if (fractions < 6) group(" => Domain Fractions ( 1: 5): ", 2, std::max(fractions, 0));
+    const int fractions = std::min(p.N_Domains - 1, 23);
+    if (fractions < 6) scale_group(" => Domain Fractions ( 1: 5): ", 1, std::max(fractions, 0));
     else
       for (int r = 0; r * 6 < fractions; ++r)
-        group(r == 0 ? " => Domain Fractions ( 1: 6): " : format_line("(a,i2,a,i2,a)", "                     (", 6 * r + 1, ":", 6 * r + 6, "): "),
-              2 + 6 * r, std::min(6, fractions - 6 * r));
+        scale_group(r == 0 ? " => Domain Fractions ( 1: 6): "
+                           : format_line("(a,i2,a,i2,a)", "                     (", 6 * r + 1, ":", 6 * r + 6, "): "),
+                    1 + 6 * r, std::min(6, fractions - 6 * r));
   } else {
     if (codes) out(format_line("(a,i3)", " ==> CODEWORDS FOR Scale and Extinction PARAMETERS for Pattern ", ip));
-    const int n = std::max(pp.Num_ScaleFact, 1);
+    const int n = std::clamp(pp.Num_ScaleFact, 1, 24);
     for (int r = 0; r * 6 < n; ++r)
-      group(format_line("(a,i2,a,i2,a)", " => Scale factors (", 6 * r + 1, ":", 6 * r + 6, codes ? "): " : ") : "), 1 + 6 * r, 6);
+      scale_group(format_line("(a,i2,a,i2,a)", " => Scale factors (", 6 * r + 1, ":", 6 * r + 6, codes ? "): " : ") : "),
+                  6 * r, 6);
   }
   group(codes ? " => Extinction parameters: " : " => Extinction  parameters: ", 13, 7);
   if (!codes) {

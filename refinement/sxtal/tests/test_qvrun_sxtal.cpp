@@ -348,6 +348,23 @@ TEST_F(Qvrun_Sxtal, BatchCodesOfFixedScaleFactorsAreTold) {
   }
 }
 
+// The six scale factors of the scale line (slots 1 to 5 and 12) are listed
+// as the run starts, in their order.
+TEST_F(Qvrun_Sxtal, TheStartListingShowsTheSixScaleFactors) {
+  write_intensities("sxtal1.hkl", 1, true, 0.5f, 0.0f, 6);
+  std::string job = with(Control_File, " 10  0.01", "  1  0.01");
+  job = with(job, "  1.500       0.000       0.000       0.000       0.000       0.000\n",
+             "  1.500       1.100       1.200       1.300       1.400       1.600   6\n");
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << job;
+  const auto [status, screen] = run_qvrun("sxtal");
+  ASSERT_EQ(status, 0) << screen;
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_file("sxtal.out"));
+  EXPECT_NE(listing.find(" => Scale factors ( 1: 6) :      1.50000     1.10000     1.20000     1.30000     1.40000"
+                         "     1.60000\n"),
+            std::string::npos)
+      << listing;
+}
+
 // A WGHT line without its keyword is not taken: the run says so, and the
 // default weights that replace it are what the control file gets back.
 TEST_F(Qvrun_Sxtal, WeightingLineWithoutItsKeywordIsTold) {
