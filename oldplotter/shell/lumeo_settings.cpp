@@ -60,14 +60,17 @@ std::vector<std::string> file_lines;
 
 // The lines that follow the section's title line (a line that begins with "[" and holds the title,
 // without regard to case), up to the next title; false when it is missing, or when the first line
-// that names it is commented out.
-bool section(const char* title, std::vector<std::string>& lines) {
+// that names it is commented out. A line that holds the title of another section, which holds this
+// title (other), is not this section's.
+bool section(const char* title, std::vector<std::string>& lines, const char* other = nullptr) {
   lines.clear();
   const std::string key = latx_string_utilities::l_case(title);
+  const std::string other_key = other ? latx_string_utilities::l_case(other) : std::string();
   std::size_t k = 0;
   for (; k < file_lines.size(); ++k) {
     const std::string line = latx_string_utilities::l_case(left_adjusted(file_lines[k]));
     if (line.empty() || line.find(key) == std::string::npos) continue;
+    if (!other_key.empty() && line.find(other_key) != std::string::npos) continue;
     if (line[0] == '!' || line[0] == '#') return false;
     if (line[0] == '[') break;
   }
@@ -379,11 +382,15 @@ void read_plot_sections() {
       macros::read_words(lines[k].substr(0, bang), words);
       int format = 0;
       if (words.size() < 2 || runtime_format::read_list(words[0], format) != 0 || format < 1 || format > 16) break;
-      lp::lumeo_data_file(format) = {words[1].substr(0, 37),
-                                     trimmed(left_adjusted(lines[k].substr(bang + 1))).substr(0, 37)};
+      // The description is what follows the "! " the writer puts before it, so that the blank that
+      // begins a description of formats 1-9 (" 1. X,Y data") reads back and is saved again as it was.
+      std::string text = trimmed(lines[k].substr(bang + 1));
+      if (text.starts_with(' ')) text.erase(0, 1);
+      if (text.find_first_not_of(' ') > 1) text = left_adjusted(text);
+      lp::lumeo_data_file(format) = {words[1].substr(0, 37), text.substr(0, 37)};
     }
   }
-  if (section("MY DEFAULT FORMAT", lines) && !lines.empty()) {
+  if (section("DEFAULT FORMAT", lines, title_formats) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
     std::array<int, 3> formats = lp::default_formats;
     for (std::size_t k = 0; k < v.size() && k < 3; ++k) formats[k] = static_cast<int>(v[k]);
@@ -897,7 +904,7 @@ bool write_lumeo_set() {
     for (int k = 1; k <= 16; ++k) {
       std::string line = "     " + rf::format_line("(I3)", k) + "     " + trimmed(lp::lumeo_data_file(k).pattern);
       if (line.size() < 49) line.resize(49, ' ');
-      put(line + "! " + trimmed(left_adjusted(lp::lumeo_data_file(k).text)));
+      put(line + "! " + trimmed(lp::lumeo_data_file(k).text));
     }
     put("");
     put("[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]");

@@ -389,6 +389,10 @@ TEST_F(LumeoDialogsOpened, TheGraduationsOfTheSettingsAreThoseOfThePlot) {
   Run(129, {{.kind = gui::testing::RespondBox, .button = 1}, {.kind = gui::testing::RespondBox, .button = 1}});
   const std::string saved = suite_testing::read_file(dir_ / "lumeo.set");
   EXPECT_NE(saved.find("[GRADUATIONS]\n   0  3\n"), std::string::npos) << saved;
+  // A description of the formats is written as it stands, its leading blank kept.
+  EXPECT_NE(saved.find("\n       1     *.XY;*.DAT;*.BGR;*.EPF;*.XYN        !  1. X,Y data + INSTRM=10\n"),
+            std::string::npos)
+      << saved;
 }
 
 }  // namespace

@@ -290,6 +290,11 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
   EXPECT_EQ(ls::frame_features, (std::array<int, 9>{3, 3, 3, 1, 1, 4, 4, 3, 3}));
   EXPECT_EQ(lp::default_formats, (std::array<int, 3>{1, 56, 101}));
   EXPECT_FALSE(ls::grid_x) << "a title named first in a comment: the section counts as missing";
+  // The default formats are found by the words "DEFAULT FORMAT" in a title, not by the command line's.
+  read("[DEFAULT FORMATS]\n 2 57 105\n");
+  EXPECT_EQ(lp::default_formats, (std::array<int, 3>{2, 57, 105}));
+  read("[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]\n 3 102 57\n");
+  EXPECT_EQ(lp::default_formats, (std::array<int, 3>{1, 56, 101}));
 
   std::string rows = "[PATTERNS PLOT OPTIONS]\n! n color marker size style pen\n";
   for (int k = 1; k <= lp::Max_Patterns + 3; ++k) rows += std::to_string(k) + "  RGB(1,2,3)  7  2.5  2  3\n";
