@@ -120,6 +120,7 @@ void soustraction(const std::string& mode) {
     result_title = choice(a, b);
   }
   int m = 0;
+  lp::difference_points.clear();
   for (int i = 1; i <= std::min(lp::nombre_de_points(a), lp::nombre_de_points(b)); ++i) {
     const float step = i == 1 ? lp::X(2, a) - lp::X(1, a) : lp::X(i, a) - lp::X(i - 1, a);
     const float tol = std::fabs(0.25f * step);
@@ -132,6 +133,7 @@ void soustraction(const std::string& mode) {
     }
     if (k == 0) continue;
     ++m;
+    lp::difference_points.emplace_back(i, k);
     lp::X(m, r) = lp::X(k, b);
     lp::Y(m, r) = lp::Y(i, a) - lp::Y(k, b);
     if (with_sigmas(a) && with_sigmas(b) && r <= lp::sigma.ubound(2)) {

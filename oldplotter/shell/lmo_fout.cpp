@@ -11,6 +11,7 @@
 #include "runtime_format.h"
 
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,10 +82,13 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   if (!may_replace(name, command)) return;
   const bool both_sigmas = difference && has_sigmas(1) && has_sigmas(2);
   const bool sigmas = difference ? both_sigmas : has_sigmas(p) && save_sigma;
-  // The deviation of a difference point from those of its two patterns. A store of one sigma
-  // column holds the last pattern read (2) there, and pattern 1's in the saved first pattern.
-  const auto difference_sigma = [&](int i) {
-    const float first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(i, 2);
+  // The deviation of a difference point from those of the two points it was made of. A store of
+  // one sigma column holds the last pattern read (2) there, and pattern 1's in the saved first pattern.
+  const auto difference_sigma = [&](int n) {
+    int i = n, k = n;
+    if (n >= 1 && n <= static_cast<int>(lp::difference_points.size()))
+      std::tie(i, k) = lp::difference_points[static_cast<std::size_t>(n - 1)];
+    const float first = lp::sigma_arrays ? lp::sigma(i, 1) : lp::tmp_sigY(i), second = sigma_of(k, 2);
     return std::sqrt(first * first + second * second) * factor;
   };
   std::string text;

@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lumeo_params {
 
@@ -95,6 +97,9 @@ inline latx::barray1<std::string> User_file_extension, User_file_name;
 // Scratch copies of the arithmetic, smoothing and excluded-region commands.
 inline latx::barray1<float> tmp_angle_min_zone_exclue, tmp_angle_max_zone_exclue;
 inline latx::barray1<float> tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY, tmp_int;
+// The points of the two patterns that each point of the last difference curve was made of (first
+// pattern, second pattern), in the order of the curve.
+inline std::vector<std::pair<int, int>> difference_points;
 
 // Standard deviations of the points (allocated by the settings reader and the readers).
 inline latx::barray2<float> sigma;

@@ -4,6 +4,7 @@
 // difference of two files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,6 +189,24 @@ TEST(LumeoSavedFiles, TheDifferenceOfTwoFilesCarriesTheDeviationsOfBoth) {
   ASSERT_EQ(run_lumeo(dir, {"d.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
   EXPECT_EQ(lines_of(dir / "A-B.xy").back(), "    10.4000     1800.00000       23.32381");
   EXPECT_EQ(lines_of(dir / "T1-T2.xy").back(), "      1040.00000      900.00000000       11.66190338");
+
+  // The second file one step later, deviations that change from point to point: each point of the
+  // difference takes those of the two points it is made of (sqrt(11^2 + 6^2) = 12.52996 first).
+  {
+    std::ofstream c(dir / "C.DAT"), d(dir / "D.DAT");
+    c << "! WAVE = 1.5406\n";
+    d << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 5; ++i) {
+      c << 10.0 + 0.1 * i << " " << 1000 + i << " " << 10 + i << "\n";
+      d << 10.1 + 0.1 * i << " " << 100 + i << " " << 6 + i << "\n";
+    }
+  }
+  std::ofstream(dir / "e.cmd") << "SUBSTRACT C.DAT D.DAT 1 1.0\n";
+  ASSERT_EQ(run_lumeo(dir, {"e.cmd"}), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> shifted = lines_of(dir / "C-D.xy");
+  EXPECT_NE(std::find(shifted.begin(), shifted.end(), "    10.1000      901.00000       12.52996"), shifted.end())
+      << suite_testing::read_file(dir / "C-D.xy");
+  EXPECT_EQ(shifted.back(), "    10.4000      901.00000       16.64332");
 }
 
 }  // namespace
