@@ -224,7 +224,7 @@ void read_SFRM_header() {
       float temp = 0.0f;
       if (number_after(rec, p + 5, 1, temp) && temp > 0.1f) {
         cell_measurement_temperature = rf::format_line("(F8.2)", temp);
-        f.temperature = lsu::trim(lsu::adjustl(cell_measurement_temperature)) + "K";
+        f.temperature = cell_measurement_temperature + "K";
       }
     }
     if ((p = rec.find("DISTANC:")) != std::string::npos) {

@@ -6,6 +6,7 @@
 // not by a CIF grammar: the structure itself is read by the library.
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <type_traits>
 
 #include "calc_cifout.h"
@@ -788,6 +789,12 @@ void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
         flag("SIZE") = true;
       }
     }
+  }
+  // The crystal's description and colour of the import file are those the CIF writers give.
+  for (const auto& [tag, text] : {std::pair<const char*, const std::string*>{"_exptl_crystal_description", &crystal_description},
+                                  {"_exptl_crystal_colour", &crystal_colour}}) {
+    const std::string value = lsu::trim(*text);
+    if (!value.empty() && value != "?") calc_cifout::CIF_item_texts[tag] = value;
   }
 }
 

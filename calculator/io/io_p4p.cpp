@@ -109,10 +109,10 @@ void hand_over_data_set() {
   d.scans.clear();
   for (int i = 0; i < std::min<int>(nb_scans, int(scan_time.size())); ++i)
     d.scans.push_back({scan_time[std::size_t(i)], scan_width[std::size_t(i)], scan_frames[std::size_t(i)]});
-  // The frame file, read by the header, may name the target and the date of
-  // the experiment; without it the date of data reduction is written.
+  // The frame file, read by the header, fills the record; without it its
+  // fields stay "?", the date of the experiment too.
+  calc_cifout::frame_header = {};
   calc_cifout::frame_header.target = lsu::trim(anode_element);
-  calc_cifout::frame_header.date.clear();
 }
 
 // The lowest-symmetry space-group symbol of a crystal system and lattice.

@@ -3,6 +3,7 @@
 // readers pick the values; here they are stored in the calculator's state
 // and listed.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <span>
@@ -728,6 +729,11 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }
   write_screen_and_log("");
+  // The Ueq listed is the file's (a negative Uiso of an atom that rides on no
+  // other stays negative there, where its B is 1).
+  const auto ueq_of = [&](int i) {
+    return cs::nb_atoms == atoms.natoms ? atoms.atoms(i).u_eq : cs::current_atoms(i).biso / eight_pi2;
+  };
   if (listing) {
     // Number, label, species, x, y, z, site occupation factor, Ueq,
     // multiplicity, chemical occupancy and U11 ... U23 (zero for an isotropic atom).
@@ -737,8 +743,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
       write_screen_and_log("  " + rf::format_line("(I3)", i) + " " + lsu::fit_width(e.label, 4) + " " +
                            lsu::fit_width(e.type, 4) +
                            rf::format_line("(5F10.5,I4,F10.5,6F10.5)", e.x[0], e.x[1], e.x[2], e.atom_occ_file,
-                                           e.biso / eight_pi2, atom_extra(i).mult, e.occ, u[0], u[1], u[2], u[3],
-                                           u[4], u[5]));
+                                           ueq_of(i), atom_extra(i).mult, e.occ, u[0], u[1], u[2], u[3], u[4],
+                                           u[5]));
     }
   }
 
@@ -829,6 +835,44 @@ void read_PCR_input_file(std::string_view file_name) {
     write_screen_and_log("  > " + lsu::trim(lsf::err_strfiles_mess));
     return;
   }
+  // The atom lines as the file writes them: label, species, x, y, z, B and
+  // Occ of each atom line after "!atom" (the code lines after it skipped:
+  // three for an atom with anisotropic lines), listed before the space group.
+  struct Pcr_Atom {
+    std::string label, species;
+    std::array<float, 5> values{};
+  };
+  std::vector<Pcr_Atom> as_written;
+  {
+    std::size_t i = 0;
+    while (i < lines.size() && lsu::l_case(lines[i]).find("!atom") == std::string::npos) ++i;
+    for (++i; i < lines.size() && as_written.size() < std::size_t(atoms.natoms);) {
+      const std::string text = lsu::adjustl(lines[i]);
+      if (lsu::is_blank(text) || text[0] == '!') {
+        ++i;
+        continue;
+      }
+      std::istringstream in(text);
+      Pcr_Atom a;
+      std::array<int, 3> codes{};
+      in >> a.label >> a.species;
+      for (float& v : a.values)
+        if (std::string w; in >> w) calc_shell::read_real(w, v);
+      for (int& c : codes) {
+        std::string w;
+        float v = 0.0f;
+        if (in >> w && calc_shell::read_real(w, v)) c = static_cast<int>(v);
+      }
+      as_written.push_back(a);
+      i += codes[2] == 2 ? 4 : 2;
+    }
+  }
+  for (int k = 1; k <= atoms.natoms && std::size_t(k) <= as_written.size(); ++k) {
+    const Pcr_Atom& a = as_written[std::size_t(k - 1)];
+    write_screen_and_log("  > ATOM: " + a6(a.label) + a6(a.species) +
+                         rf::format_line("(5(1X,F8.5))", a.values[0], a.values[1], a.values[2], a.values[3],
+                                         a.values[4]));
+  }
   cs::current_space_group = spg;
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(spg.HM_Symb), 20);
   write_screen_and_log("  > Space group : " + cs::current_space_group_symbol);
@@ -850,11 +894,6 @@ void read_PCR_input_file(std::string_view file_name) {
   }
   cs::current_formula.formula_n_elements = 0;
   set_cell_content();
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    const cs::Atom_Entry& e = cs::current_atoms(i);
-    write_screen_and_log("  > ATOM: " + a6(e.label) + a6(e.type) +
-                         rf::format_line("(5(1X,F8.5))", e.x[0], e.x[1], e.x[2], e.biso, e.atom_occ_file));
-  }
   const auto& p = cs::current_cell.par;
   write_screen_and_log(rf::format_line("(A,6F10.4)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
 }

@@ -220,10 +220,26 @@ void read_cell_from_file() {
   if (kind < 0) return calc_shell::not_available("reading the cell of the file " + name);
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
-  if (!exists) return;
   bool ok = true;
   const char* problem = nullptr;
   bool stops = false;
+  if (!exists) {
+    // The readers of the other programs' files fail on a missing file, and the
+    // caller says so after the missing file's own line.
+    switch (static_cast<cs::Cell_File_Kind>(kind)) {
+      case cs::cell_P4P: problem = "   >>> Problem reading P4P file <<<", stops = true; break;
+      case cs::cell_M50: problem = "   >>> Problem reading M50 file <<<", stops = true; break;
+      case cs::cell_X: problem = "   >>> Problem reading DENZO .x file"; break;
+      case cs::cell_RMAT: problem = "   >>> Problem reading DIRAX .rmat file"; break;
+      case cs::cell_RED: problem = "   >>> Problem reading CORRINTA .red file"; break;
+      default: return;
+    }
+    write_screen_and_log("");
+    write_screen_and_log(problem);
+    write_screen_and_log("");
+    cs::cell_source.reader_went_on = !stops;
+    return;
+  }
   switch (static_cast<cs::Cell_File_Kind>(kind)) {
     case cs::cell_P4P:
       READ_P4P_FILE(name);

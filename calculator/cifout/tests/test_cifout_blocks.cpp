@@ -166,7 +166,7 @@ TEST(ImportCif, ExperimentRecordFromTheFrameHeader) {
       EXPECT_EQ(l.size(), 78u) << l;
     }
   EXPECT_NE(text.find("# Date of experiment    : 19/12/2026 13:"), std::string::npos) << text;
-  EXPECT_NE(text.find("# Experiment temperature: 296.00K"), std::string::npos);
+  EXPECT_NE(text.find("# Experiment temperature:   296.00K"), std::string::npos);
   EXPECT_NE(text.find("# Crystal to detector distance (mm) : 40.00"), std::string::npos);
   EXPECT_NE(text.find("# X-ray target          : Mo "), std::string::npos);
   EXPECT_NE(text.find("# X-ray voltage         : 50.00 KV"), std::string::npos);

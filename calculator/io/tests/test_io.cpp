@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -140,6 +141,60 @@ TEST_F(Io_Test, CellContentsFromTheSitesOfCifAndControlFile) {
   calc_shell::init_global_defaults();
   io::read_PCR_input_file("pbso4_CIF.PCR");
   EXPECT_EQ(contents(), expected);
+}
+
+// A control file's atoms are listed as its lines give them (label, species,
+// x, y, z, B, Occ; an atom with anisotropic lines keeps its B), before its
+// space group.
+TEST_F(Io_Test, ControlFileAtomsAreListedAsWrittenBeforeTheGroup) {
+  std::ofstream("zno.pcr") << R"(COMM Zinc oxide
+! Current global Chi2 (Bragg contrib.) =      0.0000
+! Files => DAT-file: zno,  PCR-file: zno
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   0   5   1   0   0   0   0   1   0   0   0   0   0   0   0   0   0   0   1
+!
+!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   1   0   4   0   0   1   6   1   1   0   0   1   1
+!
+! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
+ 1.540560 1.544390  0.50000   70.000  6.0000  0.7899  0.0000  160.00    0.0000  0.0000
+!
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+  1  0.10  1.00  1.00  1.00  1.00     10.0000     0.0200   120.0000   0.000   0.000
+!
+   0    !Number of refined parameters
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+ZnO
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   2   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0
+!
+P 63 m c                 <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Zn     ZN      0.33333  0.66667  0.00000  0.50000  0.16667   0   0   2    0
+                  0.00     0.00     0.00     0.00      0.00
+                  0.00     0.00     0.00     0.00      0.00
+                  0.00     0.00     0.00     0.00      0.00
+O      O       0.33333  0.66667  0.38200  0.60000  0.16667   0   0   0    0
+                  0.00     0.00     0.00     0.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!     a          b         c        alpha      beta       gamma
+   3.249800   3.249800   5.206600  90.000000  90.000000 120.000000
+)";
+  std::ofstream("job.cfl") << "READ_PCR zno.pcr\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str()), 0);
+  std::ifstream in("run.txt");
+  const std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t zn = screen.find("  > ATOM:     Zn    ZN  0.33333  0.66667  0.00000  0.50000  0.16667\n");
+  const std::size_t o = screen.find("  > ATOM:      O     O  0.33333  0.66667  0.38200  0.60000  0.16667\n");
+  const std::size_t group = screen.find("  > Space group : P 63 m c");
+  ASSERT_NE(zn, std::string::npos) << screen;
+  ASSERT_NE(o, std::string::npos) << screen;
+  ASSERT_NE(group, std::string::npos) << screen;
+  EXPECT_LT(zn, o);
+  EXPECT_LT(o, group);
 }
 
 TEST_F(Io_Test, CifWrittenAsShelxCflAndTemplateReadsBackTheSame) {
@@ -423,7 +478,9 @@ TEST_F(Io_Test, CellLineReadsTheFileItNames) {
   const Case cases[] = {
       {"CELL A.M50", "a.m50", "cell 5.1 6.2 7.3 90 100 90\n", 5.1f, nullptr},
       {"CELL BAD.M50", "bad.m50", "nothing here\n", -1.0f, "   >>> Problem reading M50 file <<<"},
-      {"CELL MISSING.P4P", nullptr, "", -1.0f, nullptr},
+      {"CELL MISSING.P4P", nullptr, "", -1.0f, "   >>> Problem reading P4P file <<<"},
+      {"CELL MISSING.M50", nullptr, "", -1.0f, "   >>> Problem reading M50 file <<<"},
+      {"CELL MISSING.RED", nullptr, "", 0.0f, "   >>> Problem reading CORRINTA .red file"},
       {"CELL A.P4P", "a.p4p", "CELL   10.1234  11.2345  12.3456  90.000 103.451  90.000  1371.5\n", 10.1234f, nullptr},
       {"CELL BAD.X", "bad.x", "nothing\n", 0.0f, "   >>> Problem reading DENZO .x file"},
       {"CELL A.RMAT", "a.rmat", "CELL 1 2 3 90 90 90\n", 1.0f, nullptr},

@@ -271,6 +271,7 @@ TEST_F(Cif_Items_Test, ImportFileReaders) {
        "_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n_cell_angle_gamma 90\n"
        "_symmetry_cell_setting 'Monoclinic'\n_symmetry_space_group_name_H-M 'P 21/c'\n"
        "_cell_measurement_reflns_used 4321\n_exptl_crystal_size_min ?\n"
+       "_exptl_crystal_colour colourless\n_exptl_crystal_description block\n"
        "_chemical_formula_sum 'C12 H8'\n"
        "loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n0.71073 1\n");
   std::array<float, 6> cell{}, esd{};
@@ -302,6 +303,9 @@ TEST_F(Cif_Items_Test, ImportFileReaders) {
   EXPECT_TRUE(flag("SIZE"));  // a "?" minimum still marks the size known
   EXPECT_EQ(io::chem_formula, "C12 H8");
   EXPECT_FLOAT_EQ(cs::current_formula.cell_content(1), 48.0f);
+  // The crystal's colour and description go to the CIF results as given.
+  EXPECT_EQ(calc_cifout::CIF_item("_exptl_crystal_colour"), "colourless");
+  EXPECT_EQ(calc_cifout::CIF_item("_exptl_crystal_description"), "block");
 
   ru::rewind(unit);
   float w = 0.0f;

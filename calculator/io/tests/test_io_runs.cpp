@@ -195,6 +195,18 @@ TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// A negative Uiso of an atom that rides on no other is listed as the file
+// gives it (its B is taken as 1).
+TEST(IoRuns, NegativeUisoIsListedAsGiven) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.ins") << replaced(shelx_res, "21.00000    0.02100", "11.00000   -0.01000");
+  const std::string out = run_on("READ_INS job.ins\n");
+  bool listed = false;
+  for (std::size_t at = out.find(" C1   C   "); at != std::string::npos; at = out.find(" C1   C   ", at + 1))
+    listed = listed || out.substr(at, out.find('\n', at) - at).find("  -0.01000") != std::string::npos;
+  EXPECT_TRUE(listed) << out;
+}
+
 // CREATE_TDW POLY draws the polyhedron of the atom that the last CONN found
 // ("???" before any).
 TEST(IoRuns, PolyhedronLineNamesTheAtomOfConn) {
