@@ -1,6 +1,8 @@
 // The keyword parser of the commands (everything but the structure keywords):
 // the loop over a keyword file, the splitting of a line, and the alias groups
 // in their fixed test order, each recording its request in the current state.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -1462,7 +1464,19 @@ void identification_keywords(std::string_view line_view) {
     for (int i = 1; i <= 20; ++i) cs::arg_string(i) = lsu::u_case(cs::arg_string(i));
   }
   cs::nb_arg = std::min(cs::nb_arg, 20);
-  const std::string key = lsu::trim(cs::current_keyword);
+  std::string key = lsu::trim(cs::current_keyword);
+  // The debug switches written in two or three words ("&DEBUG OFF", "DEBUG 3 ON") are one keyword.
+  static const std::array<const char*, 6> debug_words = {"DEBUG", "&DEBUG", "DEBUG_2", "&DEBUG_2", "DEBUG_3", "&DEBUG_3"};
+  if (cs::nb_arg > 0 && std::find(debug_words.begin(), debug_words.end(), lsu::u_case(key)) != debug_words.end()) {
+    std::string spaced = lsu::u_case(key);
+    for (int i = 1; i <= cs::nb_arg; ++i) spaced += " " + lsu::trim(cs::arg_string(i));
+    for (const Group& g : groups())
+      if (std::find(g.aliases.begin(), g.aliases.end(), spaced) != g.aliases.end()) {
+        key = spaced;
+        cs::current_keyword = lsu::fit_width(key, 32);
+        break;
+      }
+  }
   for (const Group& g : groups()) {
     for (const std::string& alias : g.aliases) {
       if (alias == key) {

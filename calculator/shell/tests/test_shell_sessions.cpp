@@ -55,6 +55,9 @@ void run_sessions(const std::vector<Session>& cases) {
 TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
   run_sessions({
       {"translation and reduction without atoms", "MOVE 0.5 0.5 0.5\nINSIDE\n", {}, {"Unit cell translation", "inside the unit cell"}},
+      {"debug switches written in several words", "&DEBUG_2\n&DEBUG OFF\nEXPERT\nDEBUG 3 ON\n",
+       {" > Debug mode (level 2) activated.", " > Debug mode OFF.", " > Debug mode (level 3) activated."},
+       {" > Debug mode activated."}},
       {"theta list refused", "TH\n", {"Warning: Argument(s) is(are) mandatory for THETA_HKL keyword"},
        {"WAVE keyword is a mandatory keyword"}},
       {"theta list refused after a good one", "WAVE 1.5406\nTH 10\nTH\n", {"       Theta(deg)           d(A)"}, {}, 1},
