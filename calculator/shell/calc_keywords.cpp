@@ -555,8 +555,9 @@ void help_selection(bool keys) {
   for (int k = 0; k < 151; ++k) {
     const std::string head = cs::keyword_names[std::size_t(k)].substr(0, 12);
     const bool hit = head.find(search) != std::string::npos;
+    // The topic is the whole name: a name cut to 12 characters is no keyword.
     if (keys) cs::keyword_selected[std::size_t(k)] = hit;
-    else if (hit) cs::help_topics[std::size_t(cs::help_topics_count++)] = lsu::fit_width(head, 19);
+    else if (hit) cs::help_topics[std::size_t(cs::help_topics_count++)] = lsu::fit_width(cs::keyword_names[std::size_t(k)], 19);
   }
 }
 

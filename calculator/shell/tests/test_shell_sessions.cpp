@@ -55,6 +55,8 @@ void run_sessions(const std::vector<Session>& cases) {
 TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
   run_sessions({
       {"translation and reduction without atoms", "MOVE 0.5 0.5 0.5\nINSIDE\n", {}, {"Unit cell translation", "inside the unit cell"}},
+      {"help of the keywords that a star selects, each by its whole name", "HELP REF*\n",
+       {"REF_ABS_CRYSALIS", "REF_SUPERNOVA"}, {" ... unknown REF_"}},
       {"debug switches written in several words", "&DEBUG_2\n&DEBUG OFF\nEXPERT\nDEBUG 3 ON\n",
        {" > Debug mode (level 2) activated.", " > Debug mode OFF.", " > Debug mode (level 3) activated."},
        {" > Debug mode activated."}},
