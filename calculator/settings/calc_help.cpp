@@ -204,7 +204,13 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
   const std::string_view mandatory = mandatory_keywords_of(title);
   const auto add_mandatory = [&] {
     if (mandatory.empty()) return;
-    const bool several = mandatory.find_first_of(",/") != std::string_view::npos;
+    // Several keywords when a comma or a slash stands outside the parentheses.
+    bool several = false;
+    int depth = 0;
+    for (const char c : mandatory) {
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      several = several || (depth == 0 && (c == ',' || c == '/'));
+    }
     add_field(lines, several ? "mandatory keywords" : "mandatory keyword", mandatory);
   };
   if (forms.size() > 1) {
