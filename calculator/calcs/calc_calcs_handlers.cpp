@@ -5,6 +5,7 @@
 #include "calc_calcs.h"
 #include "calc_cifout.h"
 #include "calc_reflections.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
@@ -112,9 +113,26 @@ void register_calcs_handlers() {
     });
   for (const char* k : {"transl_coord", "TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}) register_handler(k, transl_coord);
   for (const char* k : {"inside_unit_cell", "INSIDE"}) register_handler(k, inside_unit_cell);
-  for (const char* k : {"generate_HKL", "GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST", "PDP", "PATTERN", "PAT", "PDP_CU",
-                        "PATTERN_CU", "&PDP", "&PATTERN", "&PAT", "&PDP_CU", "&PATTERN_CU"})
-    register_handler(k, generate_HKL);
+  register_handler("generate_HKL", generate_HKL);
+  // Typed, a generation runs only on a request the parser took (a range with its MAX=).
+  for (const char* k : {"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"})
+    register_handler(k, [] {
+      if (calc_shell::flag("GEN_HKL")) generate_HKL();
+    });
+  // The powder pattern at the copper Ka1 wavelength when the settings ask for
+  // it; the wavelength of the crystal is given back afterwards.
+  for (const char* k : {"PDP", "PATTERN", "PAT", "PDP_CU", "PATTERN_CU", "&PDP", "&PATTERN", "&PAT", "&PDP_CU",
+                        "&PATTERN_CU"})
+    register_handler(k, [] {
+      if (!calc_shell::flag("GEN_HKL")) return;
+      const bool copper = calc_settings::options.pdp_cu;
+      const float kept = calc_state::current_wavelength;
+      if (copper)
+        for (const calc_state::Anode& a : calc_state::anode_table)
+          if (latx_string_utilities::u_case(latx_string_utilities::trim(a.symbol)) == "CU") calc_state::current_wavelength = a.ka1;
+      generate_HKL();
+      if (copper) calc_state::current_wavelength = kept;
+    });
   for (const char* k : {"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI",
                         "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "LIST_EXTINCTIONS",
                         "LIST_SPACE_GROUP_EXINCTIONS", "SG_ALL", "SP_ALL", "SG_INFO_EXTI", "SP_INFO_EXTI",

@@ -334,7 +334,14 @@ void register_io_handlers() {
   using calc_shell::register_handler;
   register_handler("reading a structure file", read_structure_file);
   register_handler("reading the cell from a file", read_cell_from_file);
-  for (const char* k : {"READ_CIF_INPUT_FILE", "READ_CIF", "READ_CIF_FILE", "CIF_FILE"}) register_handler(k, read_cif_keyword);
+  register_handler("READ_CIF_INPUT_FILE", read_cif_keyword);
+  // Typed, the CIF is first checked: an archive asks for the CIF output.
+  for (const char* k : {"READ_CIF", "READ_CIF_FILE", "CIF_FILE"})
+    register_handler(k, [] {
+      if (!flag("READ_CIF") || lsu::is_blank(cs::CIF_file_name)) return;
+      calc_shell::check_CIF_input_file(cs::CIF_file_name);
+      read_cif_keyword();
+    });
   for (const char* k : {"read_INS_input_file", "READ_INS", "READ_INS_FILE", "INS_FILE"}) register_handler(k, read_ins_keyword);
   for (const char* k : {"READ_PCR", "READ_PCR_FILE", "PCR_FILE"}) register_handler(k, read_pcr_keyword);
   for (const char* k : {"READ_CEL", "READ_CEL_FILE", "READ_POWDERCELL"}) register_handler(k, read_cel_keyword);

@@ -37,12 +37,14 @@ void batch_reflection_file() {
 }
 
 void typed_file() {
-  if (!flag("FILE")) return;
-  deallocate_HKL_arrays();
-  take_up_file("sort");
-  // A crystal system given with SEARCH_SPGR makes a group of that system current.
-  const std::string system = latx_string_utilities::trim(latx_string_utilities::adjustl(cs::crystal_system_text));
-  if (!system.empty() && system[0] != '?') calc_shell::set_crystal_system(system);
+  if (flag("FILE")) {
+    deallocate_HKL_arrays();
+    take_up_file("sort");
+    // A crystal system given with SEARCH_SPGR makes a group of that system current.
+    const std::string system = latx_string_utilities::trim(latx_string_utilities::adjustl(cs::crystal_system_text));
+    if (!system.empty() && system[0] != '?') calc_shell::set_crystal_system(system);
+  }
+  // The reflections held are counted against the space group, a file read or not.
   if (flag("SPGR")) get_numref_SPG();
 }
 

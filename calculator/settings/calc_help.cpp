@@ -200,6 +200,19 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
   const std::vector<std::string> forms = split(usage.arguments, " || ");
   const std::vector<std::string> examples = std::string_view(usage.example).empty() ? std::vector<std::string>{}
                                                                                      : split(usage.example, " || ");
+  // The keywords that must have been given before this one.
+  const std::string_view mandatory = mandatory_keywords_of(title);
+  const auto add_mandatory = [&] {
+    if (mandatory.empty()) return;
+    // Several keywords when a comma or a slash stands outside the parentheses.
+    bool several = false;
+    int depth = 0;
+    for (const char c : mandatory) {
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      several = several || (depth == 0 && (c == ',' || c == '/'));
+    }
+    add_field(lines, several ? "mandatory keywords" : "mandatory keyword", mandatory);
+  };
   if (forms.size() > 1) {
     // One group of arguments, meaning and example per form of the keyword.
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -208,9 +221,11 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
       if (i == 0) add_field(lines, "meaning", meaning);
       if (i < examples.size()) add_field(lines, "example", examples[i]);
     }
+    add_mandatory();
   } else {
     if (!forms.front().empty()) add_items_field(lines, "arguments", forms.front());
     add_field(lines, "meaning", meaning);
+    add_mandatory();
     if (examples.size() == 1) add_field(lines, "example", examples.front());
     if (examples.size() > 1) {
       add_field(lines, "examples", examples.front());

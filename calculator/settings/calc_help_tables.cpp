@@ -306,8 +306,8 @@ const std::array<Manual_Entry_Head, 147> Manual_Entries = {{
 // argument value are separated by " ;; ", alternative argument forms, and
 // several examples, by " || ".
 const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
-    {"optional arguments: OUT ;; OUT: the reflections are also written in a file named after the hkl file with \"_ABSENT.hkl\"",
-     "ABSENT_HKL OUT"},
+    {"optional arguments: ALL, OUT, WRITE, I/sig ;; ALL: every reflection, whatever its intensity ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_ABSENT.hkl\" ;; I/sig: the I/sig criterion of the selection",
+     "ABSENT_HKL OUT || ABSENT_HKL WRITE 3."},
     {"no argument",
      ""},
     {"no argument",
@@ -400,9 +400,9 @@ const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
      "HKL 1 0 0"},
     {"the names of the two reflection files compared",
      "HKL_DIFF run1.hkl run2.hkl"},
-    {"optional argument OUT: the reflections are also written in a file",
+    {"optional arguments: OUT, WRITE, I/sig ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_NEG.hkl\"",
      "HKL_NEG OUT"},
-    {"optional argument OUT: the reflections are also written in a file",
+    {"optional arguments: OUT, WRITE, I/sig ;; OUT: the reflections are listed ;; WRITE: the reflections are written in a file named after the hkl file with \"_POS.hkl\" ;; I/sig: the I/sig criterion of the selection",
      "HKL_POS OUT"},
     {"no argument",
      ""},
@@ -753,5 +753,77 @@ const std::array<Help_Group, 147> Help_Groups = {{
     {146, "XRAYS_WAVELENGTH X_WAVE"},
     {147, "ZUNIT Z Z_UNIT"},
 }};
+
+namespace {
+
+struct Mandatory_Keywords {
+  const char* title;
+  const char* keywords;
+};
+
+// What the calculations check before they run, and the requests that name
+// atoms, a space group, a reflection file or a wavelength.
+constexpr Mandatory_Keywords Mandatory[] = {
+    {"ABSENT_HKL", "FILE, SPGR"},
+    {"ABSORPTION", "CELL, WAVE, CONT / CHEM"},
+    {"ANG", "CELL, ATOM"},
+    {"APPLY_OP", "SYMM, ATOM"},
+    {"ATOM_LIST", "ATOM"},
+    {"BARY", "ATOM"},
+    {"CHEM", "ZUNIT"},
+    {"CONN", "CELL, SPGR, ATOM"},
+    {"CREATE_SOLVE", "CELL, SPGR, FILE, CONT / SFAC and UNIT / CHEM and ZUNIT"},
+    {"DIFF", "ATOM"},
+    {"DIR_ANG", "CELL"},
+    {"DIST", "CELL, ATOM"},
+    {"DIST_MULT", "CELL, ATOM"},
+    {"DIST_PLUS", "CELL, ATOM"},
+    {"DIST_DHA", "CELL, ATOM"},
+    {"EQUIV", "SPGR"},
+    {"FIND_HKL", "FILE (and SPGR with EQUIV)"},
+    {"FIND_HKL_LIST", "FILE"},
+    {"FRIEDEL", "SPGR (or a crystal system as argument), FILE, CELL, WAVE"},
+    {"GEN_HKL", "CELL, SPGR (and WAVE for a THETA or 2THETA range, ATOM for a pattern)"},
+    {"HKL", "CELL"},
+    {"HKL_NEG", "FILE"},
+    {"HKL_POS", "FILE"},
+    {"INSIDE", "ATOM"},
+    {"MERGE", "SPGR (or a crystal system as argument), FILE, CELL, WAVE"},
+    {"NIGGLI_CELL", "CELL"},
+    {"OBV_REV", "FILE"},
+    {"PLANE", "ATOM"},
+    {"REC_ANG", "CELL"},
+    {"RINT", "SPGR (or a crystal system as argument), FILE, CELL, WAVE"},
+    {"SEARCH_EXTI", "FILE"},
+    {"SEARCH_MONO", "FILE, CELL, WAVE"},
+    {"SEARCH_SPACE_GROUP", "FILE"},
+    {"SEARCH_TETRA", "FILE, CELL, WAVE"},
+    {"SF_HKL", "CELL, SPGR, ATOM"},
+    {"SHELL", "FILE (and CELL, WAVE for the STL and THETA shells)"},
+    {"SITE_INFO", "SPGR, ATOM"},
+    {"SORT", "FILE (and CELL, WAVE for the STL and THETA orders)"},
+    {"STAR_K", "SPGR, QVEC"},
+    {"SUPERCELL", "ATOM"},
+    {"THERM", "CELL (for U_IJ, B_IJ and BETA values)"},
+    {"THERM_SHELX", "CELL (for U_IJ, B_IJ and BETA values)"},
+    {"THETA", "WAVE"},
+    {"TRANSLATION", "ATOM"},
+    {"TWO_THETA", "WAVE"},
+    {"WRITE_ADP", "ATOM"},
+    {"WRITE_CELL", "CELL"},
+    {"WRITE_QVEC", "QVEC"},
+    {"WRITE_SG", "SPGR"},
+    {"WRITE_SUPERCELL", "SUPERCELL"},
+    {"WRITE_WAVE", "WAVE"},
+    {"WRITE_ZUNIT", "ZUNIT"},
+};
+
+}  // namespace
+
+std::string_view mandatory_keywords_of(std::string_view title) {
+  for (const Mandatory_Keywords& m : Mandatory)
+    if (title == m.title) return m.keywords;
+  return {};
+}
 
 }  // namespace calc_help

@@ -3,6 +3,7 @@
 #define CALC_HELP_TABLES_H
 
 #include <array>
+#include <string_view>
 
 namespace calc_help {
 
@@ -31,6 +32,9 @@ struct Help_Group {
 extern const std::array<Manual_Entry_Head, 147> Manual_Entries;
 // The arguments and examples of entries 1 to 147 at indices 0 to 146.
 extern const std::array<Manual_Entry_Usage, 147> Manual_Usages;
+// The keywords that an entry's keyword needs given before it, by the title
+// of the entry or of a block of it; "" when it needs none.
+std::string_view mandatory_keywords_of(std::string_view title);
 // The groups in the order the keyword help tries them.
 extern const std::array<Help_Group, 147> Help_Groups;
 

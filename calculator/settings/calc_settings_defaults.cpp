@@ -124,7 +124,9 @@ void init_settings_defaults() {
   cs::update_parameters = true;
   x_pattern = {0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.01f, 0.0f, 120.0f, 50.0f, 0.01f, 20.0f, 2};
   n_pattern = {0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.025f, 0.0f, 140.0f, 50.0f, 100.0f, 20.0f, 3};
+  // The user matrices start as the identity, kept where a settings line cannot be read.
   user_matrix_table.count = 0;
+  for (auto& m : user_matrix_table.matrix) m = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
   structure_programs = default_structure_programs();
   news_year = "all";
   browse_request = false;

@@ -599,8 +599,8 @@ void user_matrices_pass(const std::vector<std::string>& lines) {
   }
   // The user matrices as entries 35 to 39 of the transformation list.
   cs::user_matrix_count = t.count;
-  for (int k = 0; k < t.count; ++k) {
-    cs::user_matrix_names[std::size_t(k)] = t.label[std::size_t(k)];
+  for (int k = 0; k < t.count; ++k) cs::user_matrix_names[std::size_t(k)] = t.label[std::size_t(k)];
+  for (int k = 0; k < 5; ++k) {
     for (int r = 1; r <= 3; ++r)
       for (int c = 1; c <= 3; ++c) cs::matrix_list(35 + k)(r, c) = t.matrix[std::size_t(k)][std::size_t(3 * (r - 1) + c - 1)];
   }

@@ -147,7 +147,7 @@ void write_help() {
 }
 
 void command_line_manual() {
-  const std::vector<std::string> names = later_arguments();
+  const std::vector<std::string> names = calc_shell::help_names(later_arguments());
   if (!names.empty()) {
     cs::help_topics_count = std::min<int>(151, int(names.size()));
     for (int i = 0; i < cs::help_topics_count; ++i) cs::help_topics[std::size_t(i)] = lsu::fit_width(names[std::size_t(i)].substr(0, 19), 19);
@@ -200,6 +200,17 @@ void register_settings_handlers() {
   register_handler("write_settings_list", write_settings_list);
   register_handler("SETTING", write_settings_list);
   register_handler("SETTINGS", write_settings_list);
+  // A path given with SET stands for the program of the settings file from then on.
+  register_handler("keep_external_application", [] {
+    const auto take = [](const std::string& given, std::string& path, bool& found) {
+      if (lsu::is_blank(given)) return;
+      path = lsu::trim(given);
+      found = true;
+    };
+    take(cs::external_applications.editor, applications.editor, applications.EDITOR_found);
+    take(cs::external_applications.browser, applications.browser, applications.BROWSER_found);
+    take(cs::external_applications.pdflatex, applications.pdflatex, applications.PDFLATEX_found);
+  });
   register_handler("EDIT", [] {
     if (calc_shell::flag("EDIT")) launch_editor();
   });

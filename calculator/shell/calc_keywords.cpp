@@ -545,8 +545,11 @@ void help_selection(bool keys) {
         cs::keyword_selected[std::size_t(k)] = hit;
       }
     } else {
-      cs::help_topics_count = cs::nb_arg;
-      for (int i = 1; i <= cs::nb_arg; ++i) cs::help_topics[std::size_t(i - 1)] = lsu::fit_width(arg(i), 19);
+      std::vector<std::string> words;
+      for (int i = 1; i <= cs::nb_arg; ++i) words.push_back(arg(i));
+      words = help_names(words);
+      cs::help_topics_count = int(words.size());
+      for (std::size_t i = 0; i < words.size(); ++i) cs::help_topics[i] = lsu::fit_width(words[i].substr(0, 19), 19);
     }
     return;
   }
@@ -963,6 +966,7 @@ const std::vector<Group>& groups() {
          if (!path) return warn_keyword_arguments("unknown", "SET");
          *path = typed_arg(2).substr(0, 64);
          flag("SET") = true;
+         run_if_registered("keep_external_application");
        }},
       {{"REPORT", "CREATE_REPORT"}, [] {
          // Each line asks for one form: HTML unless it names TXT or LATEX.

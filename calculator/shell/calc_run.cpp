@@ -18,6 +18,16 @@ namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace ru = runtime_units;
 
+std::vector<std::string> help_names(const std::vector<std::string>& words) {
+  std::vector<std::string> names;
+  for (const std::string& w : words) {
+    const std::size_t slash = w.find('/');
+    if (slash != 0) names.push_back(w.substr(0, slash));
+    if (slash != std::string::npos) break;
+  }
+  return names;
+}
+
 namespace {
 
 // Runs a command text as a program and its arguments, never through a shell.
@@ -66,6 +76,7 @@ void prompt_help(const std::string& answer) {
   std::istringstream words(answer.size() > 4 ? answer.substr(4) : std::string());
   std::vector<std::string> topics;
   for (std::string w; topics.size() < cs::help_topics.size() && words >> w;) topics.push_back(w);
+  topics = help_names(topics);
   if (!topics.empty()) {
     cs::help_topics_count = int(topics.size());
     for (std::size_t i = 0; i < topics.size(); ++i) cs::help_topics[i] = lsu::fit_width(topics[i].substr(0, 19), 19);

@@ -455,9 +455,11 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
 }
 
 void write_read_error_line(std::string_view text) {
-  write_screen_and_log(" ");
-  write_screen_and_log("   >> Error reading file at line: " + lsu::trim(text) + " !");
-  write_screen_and_log(" ");
+  // The three lines as they are, without the margin of the screen and log lines.
+  const std::string lines[] = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !", " "};
+  for (const std::string& line : lines) std::cout << line << '\n';
+  if (ru::unit_opened(cs::log_unit))
+    for (const std::string& line : lines) ru::write_line(cs::log_unit, line);
   ++cs::input_errors;
 }
 

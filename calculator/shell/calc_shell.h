@@ -184,6 +184,9 @@ void read_keywords_from_file(std::string name);
 void check_CIF_input_file(std::string_view name);
 // The single .p4p file of the current folder; empty when it holds none or several.
 std::string get_P4P_file_name();
+// The keyword names of a help request as a free-format read takes them: a
+// slash ends the read, so the name before it is the last one.
+std::vector<std::string> help_names(const std::vector<std::string>& words);
 void run_keywords();
 // One step of the fixed order of a batch run: whether it runs, from the
 // keyword flags and requests as they stand, and the name of its handler (the

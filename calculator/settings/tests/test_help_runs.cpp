@@ -162,4 +162,36 @@ TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
+// Each entry of the manual names the keywords that must come before its own,
+// as the calculations check them, and says what each option of a selection does.
+TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "CELL"}), 0);
+  const std::string manual = suite_testing::read_file("TABULON_manual.txt");
+  const struct {
+    const char* entry;
+    std::vector<std::string> lines;  // consecutive lines of the entry
+  } cases[] = {
+      {"MU", {"      . meaning:             absorption coefficient calculation",
+              "      . mandatory keywords:  CELL, WAVE, CONT / CHEM"}},
+      {"RINT", {"      . mandatory keywords:  SPGR (or a crystal system as argument), FILE, CELL, WAVE"}},
+      {"ABSENT_HKL", {"                             . OUT: the reflections are listed",
+                      "                             . WRITE: the reflections are written in a file named after the",
+                      "                               hkl file with \"_ABSENT.hkl\""}},
+      {"ABSENT_HKL", {"      . mandatory keywords:  FILE, SPGR"}},
+      {"CONN", {"      . mandatory keywords:  CELL, SPGR, ATOM"}},
+      {"WRITE_CELL", {"      . mandatory keyword:   CELL"}},
+  };
+  for (const auto& c : cases) {
+    std::string block;
+    for (const std::string& l : c.lines) block += l + "\n";
+    EXPECT_NE(manual.find(block), std::string::npos) << c.entry << "\n" << manual;
+  }
+  // An input keyword needs nothing before it.
+  const std::size_t cell = manual.find("    > CELL:");
+  ASSERT_NE(cell, std::string::npos);
+  EXPECT_EQ(manual.find("mandatory keyword", cell), std::string::npos);
+}
+
 }  // namespace

@@ -264,4 +264,59 @@ TEST(ShellSessions, ResultsFileBlockIsDataTabulon) {
   }
 }
 
+// A typed request runs what it asks for, with the settings file and the files
+// of the folder as given: a generation only on a whole range, the pattern at
+// the copper wavelength the settings ask for, a CIF archive that asks for the
+// CIF output, the paths given with SET, the user matrices from the identity.
+TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
+  const fs::path archive = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path() / "cifout" / "tests" /
+                           "data" / "job.cif";
+  const std::string crystal = "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0\n";
+  const struct {
+    const char* what;
+    std::string ini, typed;
+    std::vector<std::string> held, not_held, made;
+    int times = 0;  // when not 0: how often the first held text is written
+  } cases[] = {
+      {"generation without a whole range", "", crystal + "GEN_HKL D_MIN=0.5\nGEN_HKL\nGEN_HKL D_MIN=1 D_MAX=3\n",
+       {"    . hkl list generation", "Warning:  arguments are mandatory for GEN_HKL keyword"}, {}, {}, 1},
+      {"pattern at the copper wavelength", "[OPTIONS]\npdp_cu = 1\n", crystal + "WAVE 2.2\n&PDP\nWRITE_WAVE\n",
+       {"    . hkl list generation (l= 1.54060 A)", "  > WAVELENGTH (A):   2.20000"}, {"(l= 2.20000 A)"},
+       {"tabulon_pat.prf"}},
+      {"pattern at the wavelength given", "[OPTIONS]\npdp_cu = 0\n", crystal + "WAVE 2.2\n&PDP\n",
+       {"    . hkl list generation (l= 2.20000 A)"}, {"(l= 1.54060 A)"}, {}},
+      {"no reflection file, the space group still counts", "", crystal + "FILE\n",
+       {"  Reflections in agreement with P 1 space group:"}, {}, {}},
+      {"archive read at the keyboard", "", "READ_CIF archive.cif\nxx\n",
+       {"   Results in CIF format are stored in TABULON.CIF file. "}, {}, {"archive_tabulon.cif", "tabulon.cif"}},
+      {"paths given with SET", "[EXTERNAL APPLICATIONS]\nBROWSER = ./browser\n",
+       "SET EDITOR notepad.exe\nSETTING\nSET EDITOR ./no-such-editor\nEDIT job.hkl\n",
+       {"   > EDITOR   : notepad.exe", "    !! The program ./no-such-editor could not be started !!"},
+       {"No editor defined", "EDITOR   :   not defined."}, {}},
+      {"user matrices start as the identity",
+       "[USER TRANSFORMATION MATRICES]\nmat_3 = 0 1 0 1 0 0 0 0 -1 ! swap a b\nmat_1 = 1 2 3 ! bad\n",
+       "SETTING\nCELL 5 6 7 90 90 90\nUSER_MAT 1\nUSER_MAT 2\n",
+       {"New cell parameters:\n               5.0000   6.0000   7.0000  90.0000  90.0000  90.0000",
+        "   > MAT_1                      =   1. 0. 0.   0. 1. 0.   0. 0. 1.   !  swap a b",
+        "   > MAT_2                      =   1. 0. 0.   0. 1. 0.   0. 0. 1.   !  bad"},
+       {"determinant equal to zero"}, {}, 2},
+      {"a slash ends a help name", "", "HELP SINTHETA/WAVE\n", {"   ... unknown SINTHETA keyword ..."}, {"  > STL:"}, {}},
+      {"read error without the margin", "", "SHIFT_2TH X\n",
+       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n \n"}, {"  > Shift 2theta"}, {}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!c.ini.empty()) std::ofstream("tabulon.ini") << c.ini;
+    fs::copy_file(archive, "archive.cif");
+    std::ofstream("job.hkl") << "   1   0   0  100.00    1.00\n";
+    EXPECT_EQ(run_tabulon("", c.typed + "exit\n0\n"), 0) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
+    for (const std::string& file : c.made) EXPECT_TRUE(fs::exists(file)) << c.what << ": " << file;
+    if (c.times > 0) EXPECT_EQ(count_of(screen, c.held.front()), c.times) << c.what << "\n" << screen;
+  }
+}
+
 }  // namespace
