@@ -694,6 +694,14 @@ bool quoted_with(std::string_view t, char q) { return t.size() >= 2 && t.front()
 
 void read_ini_settings_file() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "read_ini_settings_file");
+  // NO_HKL or INCLUDE_HKL on the command line fixes the inclusion of the
+  // reflection file before the settings file is read: its key has no effect then.
+  for (int i = 1; i <= runtime_system::command_argument_count(); ++i) {
+    const std::string u = lsu::u_case(lsu::trim(runtime_system::get_command_argument(i)));
+    if (u != "NO_HKL" && u != "INCLUDE_HKL") continue;
+    options.include_hkl_file = u == "INCLUDE_HKL";
+    command_line_files.hkl_inclusion_fixed = true;
+  }
   Settings_Paths& p = paths;
   // 1. The calculator's folder and its style sheets.
   p.tabulon_folder = trim_env("TABULON");

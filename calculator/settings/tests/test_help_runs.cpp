@@ -65,6 +65,25 @@ std::vector<std::string> headings_in(const std::vector<std::string>& news) {
   return found;
 }
 
+// NO_HKL and INCLUDE_HKL on the command line decide the inclusion of the
+// reflection file, whatever the settings file's key says.
+TEST(SettingsRuns, CommandLineChoiceOfTheReflectionFileStands) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* ini;
+    const char* value;
+  } cases[] = {{{"NO_HKL"}, "1", "0"}, {{"INCLUDE_HKL"}, "0", "1"}, {{}, "1", "1"}, {{}, "0", "0"}};
+  for (const Case& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("tabulon.ini") << "[OPTIONS]\ninclude_hkl_file = " << c.ini << "\n";
+    ASSERT_EQ(run_tabulon(c.args, "SETTING\nxx\n"), 0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("     > include_HKL_file           = ") + c.value + " "), std::string::npos)
+        << c.ini << "\n" << screen;
+  }
+}
+
 TEST(NewsRuns, WholeTextInItsFixedStructure) {
   for (const bool expert : {true, false}) {
     suite_testing::in_scratch_dir here;
