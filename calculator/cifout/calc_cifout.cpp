@@ -94,7 +94,7 @@ std::optional<std::string> read_archive(const std::vector<std::string>& lines, s
 
 }  // namespace
 
-bool read_CIF_items(std::string_view file) {
+bool read_CIF_items(std::string_view file, bool last_stands) {
   if (ru::open(input_unit, file, {.status = "old", .action = "read"}) != 0) return false;
   std::vector<std::string> lines;
   for (std::string line; ru::read_line(input_unit, line) == 0;) lines.push_back(line);
@@ -116,7 +116,10 @@ bool read_CIF_items(std::string_view file) {
     if (!words[0].quoted && first[0] == '_') {
       if (in_loop_header) continue;
       const std::string tag = lsu::l_case(first);
-      if (const std::optional<std::string> value = read_archive(lines, i, words)) CIF_item_texts.try_emplace(tag, *value);
+      if (const std::optional<std::string> value = read_archive(lines, i, words)) {
+        if (last_stands) CIF_item_texts.insert_or_assign(tag, *value);
+        else CIF_item_texts.try_emplace(tag, *value);
+      }
       continue;
     }
     in_loop_header = false;

@@ -610,7 +610,8 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
   calc_shell::check_file_exist(cif, exists, "out");
   if (!exists) return std::nullopt;
   CIF_item_texts.clear();
-  read_CIF_items(cif);
+  // An item given twice in the CIF: the one that comes last stands.
+  read_CIF_items(cif, true);
   std::vector<std::string> lines;
   if (ru::open(input_unit, cif, {.status = "old", .action = "read"}) == 0) {
     int status = 0;

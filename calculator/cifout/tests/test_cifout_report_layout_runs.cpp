@@ -135,4 +135,23 @@ TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
   EXPECT_EQ(heads, 2u) << text;
 }
 
+// An item that the CIF gives twice: the later value stands in the report.
+TEST(ReportLayout, ItemGivenTwiceTakesTheLaterValue) {
+  const struct {
+    const char* appended;
+    const char* line;
+  } cases[] = {
+      {"_cell_length_a 99.9(9)\n", "Unit cell dimensions                   a = 99.9(9) "},
+      {"_chemical_formula_weight 61.23\n", "Formula weight                         61.23\n"},
+      {"_space_group_name_H-M_alt 'P 1 21/c 1'\n", "Crystal system, space group            monoclinic, P 1 21/c 1\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("twice.cif") << read_file(std::string(SUITE_TEST_DATA) + "/job.cif") << c.appended;
+    ASSERT_EQ(run_tabulon({"report_txt", "twice.cif"}), 0) << read_file("screen.txt");
+    const std::string text = read_file("twice_structural_report.txt");
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.appended << text;
+  }
+}
+
 }  // namespace
