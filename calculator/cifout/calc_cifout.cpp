@@ -395,13 +395,26 @@ bool text_gives_value(const std::string& text, double value) {
 }
 
 void cell_param_esd_block() {
+  // In the results, a text of an input CIF stands for the cell in use only:
+  // a cell changed since is written from its numbers. The volume text stands
+  // as read while the cell texts still give the cell in use, whatever volume
+  // the cell gives itself; read without any cell text, it must give that volume.
+  bool cell_texts = false, cell_changed = false;
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
-    // In the results, a text of an input CIF stands for the cell in use only.
     double value = 0.0, esd = 0.0;
     if (i == 7) cell_volume(value, esd);
     else value = cs::current_cell.par[std::size_t(i - 1)];
-    const bool stale = !create_archive_mode && read[0] != '?' && !text_gives_value(read, value);
+    bool stale = false;
+    if (!create_archive_mode && read[0] != '?') {
+      if (i < 7) {
+        stale = !text_gives_value(read, value);
+        cell_texts = true;
+        cell_changed = cell_changed || stale;
+      } else {
+        stale = cell_texts ? cell_changed : !text_gives_value(read, value);
+      }
+    }
     if (read[0] == '?' || stale) write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }
