@@ -94,7 +94,7 @@ std::optional<std::string> read_archive(const std::vector<std::string>& lines, s
 
 }  // namespace
 
-bool read_CIF_items(std::string_view file) {
+bool read_CIF_items(std::string_view file, bool last_stands) {
   if (ru::open(input_unit, file, {.status = "old", .action = "read"}) != 0) return false;
   std::vector<std::string> lines;
   for (std::string line; ru::read_line(input_unit, line) == 0;) lines.push_back(line);
@@ -116,7 +116,10 @@ bool read_CIF_items(std::string_view file) {
     if (!words[0].quoted && first[0] == '_') {
       if (in_loop_header) continue;
       const std::string tag = lsu::l_case(first);
-      if (const std::optional<std::string> value = read_archive(lines, i, words)) CIF_item_texts.try_emplace(tag, *value);
+      if (const std::optional<std::string> value = read_archive(lines, i, words)) {
+        if (last_stands) CIF_item_texts.insert_or_assign(tag, *value);
+        else CIF_item_texts.try_emplace(tag, *value);
+      }
       continue;
     }
     in_loop_header = false;
@@ -392,13 +395,26 @@ bool text_gives_value(const std::string& text, double value) {
 }
 
 void cell_param_esd_block() {
+  // In the results, a text of an input CIF stands for the cell in use only:
+  // a cell changed since is written from its numbers. The volume text stands
+  // as read while the cell texts still give the cell in use, whatever volume
+  // the cell gives itself; read without any cell text, it must give that volume.
+  bool cell_texts = false, cell_changed = false;
   for (int i = 1; i <= 7; ++i) {
     const std::string read = CIF_item(Cell_Labels[i]);
-    // In the results, a text of an input CIF stands for the cell in use only.
     double value = 0.0, esd = 0.0;
     if (i == 7) cell_volume(value, esd);
     else value = cs::current_cell.par[std::size_t(i - 1)];
-    const bool stale = !create_archive_mode && read[0] != '?' && !text_gives_value(read, value);
+    bool stale = false;
+    if (!create_archive_mode && read[0] != '?') {
+      if (i < 7) {
+        stale = !text_gives_value(read, value);
+        cell_texts = true;
+        cell_changed = cell_changed || stale;
+      } else {
+        stale = cell_texts ? cell_changed : !text_gives_value(read, value);
+      }
+    }
     if (read[0] == '?' || stale) write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }

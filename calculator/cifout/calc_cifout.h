@@ -107,8 +107,10 @@ std::string as_written(const latx_cif_values::Cif_Word& w);
 // One item line: the tag padded to n characters and the value (a text field
 // read from an input CIF is written between ";" lines).
 void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value);
-// Reads the single-valued items of a CIF into CIF_item_texts (first file wins).
-bool read_CIF_items(std::string_view file);
+// Reads the single-valued items of a CIF into CIF_item_texts. An item that
+// already has a value keeps it (the first file read wins), unless last_stands:
+// then each item read replaces it, and of an item given twice the later stands.
+bool read_CIF_items(std::string_view file, bool last_stands = false);
 // A number with its standard deviation in the CIF convention: 0.1234(5).
 std::string CIF_value_esd(double value, double esd);
 

@@ -279,8 +279,10 @@ void write_molecular_features() {
 void write_cell_listing() {
   const std::string frame = lsu::fit_width(cs::cartesian_frame_text, 13);
   const lcm::Cell_Type cell = current_crystal_cell(frame.substr(0, 1));
+  // A scratch file of the listing, read back at once and removed: it is no
+  // output of the run, so it is written where it is read, never held.
   const char* name = "latx_cell.out";
-  if (ru::open(shape_unit, calc_shell::output_path(name), {.status = "replace"}) != 0) return;
+  if (ru::open(shape_unit, name, {.status = "replace"}) != 0) return;
   lcm::write_crystal_cell(cell, shape_unit);
   ru::close(shape_unit);
   if (ru::open(shape_unit, name, {.status = "old", .action = "read"}) == 0) {

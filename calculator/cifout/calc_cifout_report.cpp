@@ -137,16 +137,15 @@ void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 // The logos that the LaTeX preamble copied into the working folder.
 std::vector<std::string> report_logo_copies;
 
-// The diffractometer name of the study paragraph: the device chosen in the
-// settings, else the one the input CIF names; quoted tells whether the text
-// stood between single quotes.
+// The diffractometer name of the study paragraph: the device type of the
+// diffractometer chosen in the settings ("?" when none is), not the one the
+// input CIF names; quoted tells whether the text stood between single quotes.
 struct Device_Name {
   std::string name;
   bool quoted = false;
 };
 Device_Name device_name() {
-  std::string raw = lsu::trim(st::current_CIF_texts[15]);
-  if (raw.empty() || raw[0] == '?') raw = lsu::trim(CIF_item("_diffrn_measurement_device_type"));
+  const std::string raw = lsu::trim(st::current_CIF_texts[15]);
   if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'') return {raw.substr(1, raw.size() - 2), true};
   return {raw, false};
 }
@@ -610,7 +609,8 @@ std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
   calc_shell::check_file_exist(cif, exists, "out");
   if (!exists) return std::nullopt;
   CIF_item_texts.clear();
-  read_CIF_items(cif);
+  // An item given twice in the CIF: the one that comes last stands.
+  read_CIF_items(cif, true);
   std::vector<std::string> lines;
   if (ru::open(input_unit, cif, {.status = "old", .action = "read"}) == 0) {
     int status = 0;

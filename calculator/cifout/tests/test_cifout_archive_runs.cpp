@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 #include "tabulon_runs.h"
@@ -119,6 +120,31 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
                            (fs::current_path() / "tabulon_archive.cif").string()),
               "")
         << c.loop;
+  }
+}
+
+// The volume text of a CIF read stands as read in the results CIF and the
+// PyMOL CIF while its cell stands, also when the cell gives another volume
+// (447.0(3) for the 448.10 of the cell); a cell given since writes its own.
+TEST(CifForOtherPrograms, VolumeTextAsReadWhileItsCellStands) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* keywords;
+    const char* file;
+    const char* volume;
+  } cases[] = {
+      {{"k.txt"}, "CIF\nREAD_CIF job.cif\n", "tabulon.cif", "447.0(3)"},
+      {{"job.cif", "pymol"}, "", "job_cif_pml.CIF", "447.0(3)"},
+      {{"k.cfl"}, "CIF\nREAD_CIF job.cif\nCELL 5 6 7 90 95 90\n", "tabulon.cif", "209.201(42)"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("job.cif") << replaced(job_cif, "448.12(7)", "447.0(3)");
+    if (*c.keywords) std::ofstream(c.arguments[0]) << c.keywords;
+    ASSERT_EQ(run_tabulon(c.arguments), 0) << c.keywords << read_file("screen.txt");
+    const std::string cif = read_file(c.file);
+    EXPECT_NE(cif.find("\n_cell_volume" + std::string(27, ' ') + c.volume + "\n"), std::string::npos) << c.keywords << cif;
   }
 }
 

@@ -482,10 +482,12 @@ TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
 }
 
 // The report of a CIF with geometry loops: the rows, the symmetry notes, the
-// torsion limit, the fixed benchtop paragraph, and HTML that its reader takes.
+// torsion limit, the fixed benchtop paragraph of the benchtop diffractometer
+// chosen in the settings, and HTML that its reader takes.
 TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   fresh();
   suite_testing::in_scratch_dir here;
+  calc_settings::current_CIF_texts[15] = "'Bruker SMART X2S benchtop'";
   std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
   testing::internal::CaptureStdout();
   const std::vector<std::string> files = co::create_report("report.cif", true, true, true);
@@ -529,6 +531,7 @@ TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   EXPECT_NE(second.find(" >>> mo_x_0m_293K_ortep.gif does not exist !"), std::string::npos) << second;
   EXPECT_NE(second.find(" >>> platon_ortep.gif does not exist !"), std::string::npos);
   EXPECT_NE(read_file("report_structural_report.html").find("<center><img width=600 src=\"ortep.gif\"></center>"), std::string::npos);
+  calc_settings::current_CIF_texts[15].clear();
 }
 
 }  // namespace

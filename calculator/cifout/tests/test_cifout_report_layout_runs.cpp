@@ -90,7 +90,9 @@ TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
 TEST(ReportLayout, BenchtopParagraphAsItsLinesGo) {
   suite_testing::in_scratch_dir here;
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif", fs::copy_options::overwrite_existing);
+  std::ofstream("tabulon.ini") << "[DEVICE]\ndiffracto = X2S\n";
   ASSERT_EQ(run_tabulon({"report", "report.cif"}), 0) << read_file("screen.txt");
+  fs::remove("tabulon.ini");
   const std::string html = read_file("report_structural_report.html");
   for (const std::string& lines :
        {std::string("Mo-K&alpha; radiation (&lambda;=0.71073 \xC5)"),
@@ -133,6 +135,53 @@ TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
   std::size_t heads = 0;
   for (std::size_t p = text.find("Atom           x"); p != std::string::npos; p = text.find("Atom           x", p + 1)) ++heads;
   EXPECT_EQ(heads, 2u) << text;
+}
+
+// An item that the CIF gives twice: the later value stands in the report.
+TEST(ReportLayout, ItemGivenTwiceTakesTheLaterValue) {
+  const struct {
+    const char* appended;
+    const char* line;
+  } cases[] = {
+      {"_cell_length_a 99.9(9)\n", "Unit cell dimensions                   a = 99.9(9) "},
+      {"_chemical_formula_weight 61.23\n", "Formula weight                         61.23\n"},
+      {"_space_group_name_H-M_alt 'P 1 21/c 1'\n", "Crystal system, space group            monoclinic, P 1 21/c 1\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("twice.cif") << read_file(std::string(SUITE_TEST_DATA) + "/job.cif") << c.appended;
+    ASSERT_EQ(run_tabulon({"report_txt", "twice.cif"}), 0) << read_file("screen.txt");
+    const std::string text = read_file("twice_structural_report.txt");
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.appended << text;
+  }
+}
+
+// The study paragraph names the diffractometer chosen in the settings, "?"
+// without one, whatever device the CIF names; the benchtop one of the
+// settings, not of the CIF, gives the benchtop paragraph.
+TEST(ReportLayout, DiffractometerOfTheSettingsNamesTheStudy) {
+  const struct {
+    const char* settings;
+    const char* device_in_cif;
+    const char* said;
+    const char* not_said;
+  } cases[] = {
+      {"", "'APEXII, Bruker-AXS'", ".&nbsp;? diffractometer\n", "APEXII"},
+      {"[DEVICE]\ndiffracto = APEX\n", "'Nonius KappaCCD'", ".&nbsp;APEXII, Bruker-AXS diffractometer\n", "Nonius"},
+      {"", "'Bruker SMART X2S benchtop'", ".&nbsp;? diffractometer\n", "Detector swing"},
+      {"[DEVICE]\ndiffracto = X2S\n", "'APEXII, Bruker-AXS'", "Detector swing", "direct methods"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    if (*c.settings) std::ofstream("tabulon.ini") << c.settings;
+    std::ofstream("dev.cif") << read_file(std::string(SUITE_TEST_DATA) + "/job.cif")
+                             << "_diffrn_measurement_device_type " << c.device_in_cif << "\n";
+    ASSERT_EQ(run_tabulon({"report", "dev.cif"}), 0) << read_file("screen.txt");
+    const std::string html = read_file("dev_structural_report.html");
+    EXPECT_NE(html.find(c.said), std::string::npos) << c.settings << c.device_in_cif << "\n" << html;
+    EXPECT_EQ(html.find(c.not_said), std::string::npos) << c.settings << c.device_in_cif;
+  }
 }
 
 }  // namespace

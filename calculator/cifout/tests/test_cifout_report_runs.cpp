@@ -282,9 +282,11 @@ TEST(ReportValues, OlderItemNamesAndTheLastOneWins) {
 
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
   std::ofstream("report.cif", std::ios::app) << "_diffrn_reflns_av_unetI/netI 0.0234\n";
+  st::current_CIF_texts[15] = "'Bruker SMART X2S benchtop'";
   testing::internal::CaptureStdout();
   const std::vector<std::string> benchtop = co::create_report("report.cif", true, false, false);
   testing::internal::GetCapturedStdout();
+  st::current_CIF_texts[15].clear();
   ASSERT_EQ(benchtop.size(), 1u);
   EXPECT_NE(read_file(benchtop[0]).find(" and R&sigma; = 0.0234."), std::string::npos);
 }
@@ -294,9 +296,11 @@ TEST(ReportStudy, BenchtopFormulaUnitCarriesSubscripts) {
   fresh();
   suite_testing::in_scratch_dir here;
   fs::copy_file(std::string(SUITE_TEST_DATA) + "/report.cif", "report.cif");
+  st::current_CIF_texts[15] = "'Bruker SMART X2S benchtop'";
   testing::internal::CaptureStdout();
   const std::vector<std::string> files = co::create_report("report.cif", false, false, true);
   testing::internal::GetCapturedStdout();
+  st::current_CIF_texts[15].clear();
   ASSERT_EQ(files.size(), 1u);
   const std::string ltx = read_file(files[0]);
   EXPECT_NE(ltx.find("$ for the fomula unit $C_{4}~H_{4}~O_{2}$.\\\\\n"), std::string::npos) << ltx;

@@ -307,4 +307,26 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
   }
 }
 
+// The Cartesian cell listing of WRITE_CELL is shown alike typed and from a
+// keyword file run line by line, and its scratch file is gone afterwards.
+TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
+  const struct {
+    std::string arguments, typed, frame;
+  } cases[] = {
+      {"", "CELL 5 6 7 90 95 90\nWRITE_CELL CART_C\nexit\n0\n", "Cartesian frame: z // c; y is in the bc-plane; x is y ^ z"},
+      {"job.cfl", "", "Cartesian frame: x // a; y is in the ab-plane; z is x ^ y"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << "CELL 5 6 7 90 95 90\nWRITE_CELL CART_A\n";
+    EXPECT_EQ(run_tabulon(c.arguments, c.typed), 0) << c.arguments;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : {std::string("           Metric information:"), "    =>  " + c.frame,
+                                    std::string("                           Direct Cell Volume =     209.2009")})
+      EXPECT_EQ(count_of(screen, text + "\n"), 1) << c.arguments << ": " << text << "\n" << screen;
+    EXPECT_FALSE(fs::exists("latx_cell.out")) << c.arguments;
+  }
+}
+
 }  // namespace
