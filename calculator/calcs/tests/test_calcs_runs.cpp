@@ -1,6 +1,7 @@
-// The powder pattern of a structure run through the program: the fields of
-// no decimals end with their decimal point, in the header of the .xy file and
-// in the point lines of a strong pattern's .prf file.
+// The calculations run through the program: the fields of no decimals of a
+// powder pattern end with their decimal point, in the header of the .xy file
+// and in the point lines of a strong pattern's .prf file; a keyword file run
+// from the start menu does what the same file named on the command line does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tabulon_runs::count_of;
 using tabulon_runs::empty_folder;
 using tabulon_runs::run_tabulon;
 
@@ -42,6 +44,45 @@ TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
     EXPECT_TRUE(std::regex_match(line, point)) << line;
   }
   EXPECT_GT(strong, 10);
+}
+
+// A keyword file does the same work whether it is run from the start menu
+// (its keywords in their fixed order) or named on the command line (line by
+// line): the operators of a space group give the site information of its
+// atoms, and a matrix transforms the reflection file named with it.
+TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
+  const struct {
+    const char* what;
+    const char* lines;
+    std::vector<std::string> held;
+    const char* file;  // a file the run writes, and its contents
+    const char* contents;
+  } cases[] = {
+      {"site information of a space group's atoms", "SPGR P 21/c\nATOM Fe1 Fe 0.1 0.2 0.3\nSITE_INFO\n",
+       {"               FE1_2:     0.90000  0.70000  0.20000    -x,y+1/2,-z+1/2\n",
+        "               FE1_4:     0.10000  0.30000  0.80000    x,-y+1/2,z+1/2\n"},
+       nullptr, nullptr},
+      {"operators of a space group listed", "SPGR P 21/c\nWRITE_SYM_OP\n",
+       {"     . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane\n"}, nullptr, nullptr},
+      // Indices h' = M h: (1 2 3) becomes (2 1 -3), the closing record stays 0 0 0.
+      {"reflection file under a matrix", "CELL 5 6 7 90 100 90\nFILE x.hkl\nMATR 0 1 0 1 0 0 0 0 -1\n",
+       {"  >> HKL file after matrix transformation: x_trans.HKL\n"}, "x_trans.HKL",
+       "   2   1  -3   10.00    1.00   0\n   0   0   0    0.00    0.00   0\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool menu : {true, false}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("job.cfl") << c.lines;
+      std::ofstream("x.hkl") << "   1   2   3   10.00    1.00\n   0   0   0    0.00    0.00\n";
+      const int status = menu ? run_tabulon({}, "X\n2\njob.cfl\n0\n") : run_tabulon({"job.cfl"});
+      const std::string screen = suite_testing::read_file("screen.txt");
+      const std::string how = std::string(c.what) + (menu ? ", from the menu" : ", by name");
+      EXPECT_EQ(status, 0) << how << "\n" << screen;
+      for (const std::string& text : c.held) EXPECT_EQ(count_of(screen, text), 1) << how << ": " << text << "\n" << screen;
+      if (c.file) EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
+    }
+  }
 }
 
 }  // namespace
