@@ -62,6 +62,17 @@ void apply_current_matrix_interactive() {
   if (calc_state::nb_faces > 0) transf_faces();
 }
 
+// DIAG typed: the matrix given, with its determinant, then its eigenvalues and
+// eigenvectors. The nine numbers are no matrix of the list: the name of one
+// chosen earlier is not shown above them.
+void diagonalise_typed_matrix() {
+  const int chosen = calc_state::matrix_number;
+  calc_state::matrix_number = 0;
+  write_matrice();
+  calc_state::matrix_number = chosen;
+  diag_matrice();
+}
+
 // The arguments of the keyword line being run, when it is one of the aliases.
 bool current_keyword_is(std::initializer_list<const char*> aliases) {
   const std::string k = latx_string_utilities::trim(calc_state::current_keyword);
@@ -191,7 +202,7 @@ void register_calcs_handlers() {
   for (const char* k : {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
                         "THERMAL_SHELXL", "ADP_SHELXL"})
     register_handler(k, therm);
-  for (const char* k : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) register_handler(k, diag_matrice);
+  for (const char* k : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) register_handler(k, diagonalise_typed_matrix);
   for (const char* k : {"Niggli_cell_LATX", "NIGGLI", "NIGGLI_CELL"}) register_handler(k, Niggli_cell_LATX);
   for (const char* k : {"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX",
                         "LIST_TRANSFORMATION_MATRIX", "MAT_LST", "MAT_LIST", "MATR_LST", "MATR_LIST"})

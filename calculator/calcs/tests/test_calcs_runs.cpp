@@ -1,7 +1,8 @@
 // The calculations run through the program: the fields of no decimals of a
 // powder pattern end with their decimal point, in the header of the .xy file
 // and in the point lines of a strong pattern's .prf file; a keyword file run
-// from the start menu does what the same file named on the command line does.
+// from the start menu does what the same file named on the command line does;
+// a typed DIAG shows the matrix it diagonalises.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,35 @@ TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
       for (const std::string& text : c.held) EXPECT_EQ(count_of(screen, text), 1) << how << ": " << text << "\n" << screen;
       if (c.file) EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
     }
+  }
+}
+
+// A typed DIAG shows the matrix given and its determinant, then its
+// eigenvalues and eigenvectors (the symmetric matrix has the eigenvalues
+// 1.2, 0.8 and 2); a matrix chosen earlier from the list is not named above it.
+TEST(CalcsRuns, TypedDiagShowsTheMatrixItDiagonalises) {
+  for (const std::string before : {"", "MAT #4\n"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    ASSERT_EQ(run_tabulon({}, before + "DIAG 1. 0.2 0. 0.2 1. 0. 0. 0. 2.\nexit\n0\n"), 0) << before;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t diag = screen.find("      >> Input command: DIAG");
+    ASSERT_NE(diag, std::string::npos) << screen;
+    const std::string block = screen.substr(diag);
+    // Each line of the screen is set in by two blanks.
+    const std::size_t matrix = block.find("    Transformation matrix for metrics:\n"
+                                          "            |   1.0000   0.2000   0.0000|\n"
+                                          "            |   0.2000   1.0000   0.0000|\n"
+                                          "            |   0.0000   0.0000   2.0000|\n"
+                                          "    > Matrix determinant:    1.920\n");
+    const std::size_t eigen = block.find("        Eigen Value        ----      Eigen vector             \n"
+                                         "          1.20000          ----    0.70711    0.70711    0.00000\n"
+                                         "          0.80000          ----    0.70711   -0.70711    0.00000\n"
+                                         "          2.00000          ----    0.00000    0.00000    1.00000\n");
+    EXPECT_NE(matrix, std::string::npos) << before << "\n" << block;
+    EXPECT_NE(eigen, std::string::npos) << before << "\n" << block;
+    EXPECT_LT(matrix, eigen) << before << "\n" << block;
+    EXPECT_EQ(block.find("#4:"), std::string::npos) << before << "\n" << block;
   }
 }
 
