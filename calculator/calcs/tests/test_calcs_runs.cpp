@@ -2,7 +2,8 @@
 // powder pattern end with their decimal point, in the header of the .xy file
 // and in the point lines of a strong pattern's .prf file; a keyword file run
 // from the start menu does what the same file named on the command line does;
-// a typed DIAG shows the matrix it diagonalises.
+// a typed DIAG shows the matrix it diagonalises; the plotter is started on
+// the plot files when its folder is set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,16 +22,19 @@ using tabulon_runs::count_of;
 using tabulon_runs::empty_folder;
 using tabulon_runs::run_tabulon;
 
+const char* const pbso4_pattern =
+    "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\nWAVE 1.5406\n"
+    "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510    1.0\n"
+    "ATOM   S     S     0.06480    0.25000    0.68241    0.459    1.0\n"
+    "ATOM   O1    O    -0.09249    0.25000    0.59558    2.116    1.0\n"
+    "ATOM   O2    O     0.19404    0.25000    0.54368    1.617    1.0\n"
+    "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
+    "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
+
 TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
   suite_testing::in_scratch_dir here;
   empty_folder();
-  std::ofstream("job.cfl") << "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\nWAVE 1.5406\n"
-                              "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510    1.0\n"
-                              "ATOM   S     S     0.06480    0.25000    0.68241    0.459    1.0\n"
-                              "ATOM   O1    O    -0.09249    0.25000    0.59558    2.116    1.0\n"
-                              "ATOM   O2    O     0.19404    0.25000    0.54368    1.617    1.0\n"
-                              "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
-                              "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
+  std::ofstream("job.cfl") << pbso4_pattern;
   ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
   EXPECT_NE(suite_testing::read_file("tabulon_pat.xy").find("! Constant background value  =    50.\n"), std::string::npos);
   // The points above 100000 are written with F8.0.
@@ -112,6 +116,42 @@ TEST(CalcsRuns, TypedDiagShowsTheMatrixItDiagonalises) {
     EXPECT_NE(eigen, std::string::npos) << before << "\n" << block;
     EXPECT_LT(matrix, eigen) << before << "\n" << block;
     EXPECT_EQ(block.find("#4:"), std::string::npos) << before << "\n" << block;
+  }
+}
+
+// The plotter is started, without a shell, on the plot file just written (put
+// in place for it) when its folder LUMEO is set, and the run goes on after it;
+// without the folder the pattern is written alone and an element plot says
+// that the plotter is not installed. A stand-in plotter in the test's folder
+// records its arguments.
+TEST(CalcsRuns, PlotterStartedOnThePlotFile) {
+  const struct {
+    const char* what;
+    const char* lines;
+    bool folder_set;
+    const char* started;  // what the plotter was started on, or nothing
+    bool warned;
+  } cases[] = {
+      {"pattern simulation", pbso4_pattern, true, "./tabulon_pat.prf present\n", false},
+      {"pattern simulation without the plotter's folder", pbso4_pattern, false, nullptr, false},
+      {"element plot", "MENDEL Fe PLOT\n", true, "./FE_X_scat_fact_versus_stl.pgf present\n", false},
+      {"element plot without the plotter's folder", "MENDEL Fe PLOT\n", false, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::create_directory("plotter");
+    std::ofstream("plotter/lumeo") << "#!/bin/sh\nfor f in \"$@\"; do test -f \"$f\" && echo \"$f present\" || echo \"$f missing\"; done >> started.txt\n";
+    fs::permissions("plotter/lumeo", fs::perms::owner_all);
+    std::ofstream("job.cfl") << c.lines;
+    std::vector<std::string> env;
+    if (c.folder_set) env.push_back("LUMEO=" + fs::absolute("plotter").string());
+    EXPECT_EQ(run_tabulon({"job.cfl"}, "", env), 0) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (c.started) EXPECT_EQ(suite_testing::read_file("started.txt"), c.started) << c.what;
+    else EXPECT_FALSE(fs::exists("started.txt")) << c.what;
+    EXPECT_EQ(count_of(screen, " Warning: Lumeo is not installed \n"), c.warned ? 1 : 0) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find("All TABULON results are stored"), std::string::npos) << c.what << "\n" << screen;
   }
 }
 
