@@ -23,13 +23,14 @@ void therm() {
 
 // MATR: the matrix, then the cell, the HKL reflections and the atoms under it.
 // In a keyword file the reflection file named by FILE is read only after the
-// matrix: that file is the one transformed.
+// matrix: a SHELX file named is itself the one transformed (a file of another
+// kind is transformed once read and converted).
 void apply_current_matrix() {
   write_matrice();
   if (calc_shell::flag("CELL")) transf_cell_parameters();
   if (calc_state::nb_hkl > 0) transf_hkl();
-  if (calc_shell::flag("FILE")) {
-    if (calc_state::hkl_file.hkl) calc_reflections::HKL_SHELX_file = calc_state::hkl_file.name;
+  if (calc_shell::flag("FILE") && calc_state::hkl_file.hkl) {
+    calc_reflections::HKL_SHELX_file = calc_state::hkl_file.name;
     transf_HKl_file();
   } else if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
     transf_HKl_file();
