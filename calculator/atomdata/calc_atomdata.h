@@ -83,7 +83,7 @@ inline void write_PGF_data_lines(std::ostream& output, const std::vector<float>&
 // Starts the plotter on the file and waits for it; with a blank plotter path
 // prints the "Lumeo is not installed" warning when asked to.
 void start_plotter(const std::string& file_name, bool warn);
-// The plotter program, "" while none is known (the LUMEO folder, else the settings).
+// The plotter program, "" while the plotter path of the settings is blank.
 std::string plotter_path();
 inline std::string current_plot_file;
 

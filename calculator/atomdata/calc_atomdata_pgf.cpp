@@ -8,9 +8,9 @@
 
 #include "calc_atomdata.h"
 #include "calc_atomdata_internal.h"
+#include "calc_settings.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
-#include "runtime_system.h"
 
 namespace calc_atomdata {
 
@@ -138,25 +138,13 @@ void write_PGF_file(const std::string& file_name, const std::vector<float>& x, c
   calc_shell::commit_output(name, file);
 }
 
-std::string plotter_path() {
-  const auto folder = runtime_system::get_environment_variable("LUMEO");
-  if (!folder || lsu::is_blank(*folder)) return "";
-  return lsu::trim(*folder) + "/lumeo";
-}
+std::string plotter_path() { return calc_settings::plotter_program(); }
 
 void start_plotter(const std::string& file_name, bool warn) {
-  const std::string program = plotter_path();
-  if (program.empty()) {
-    if (!warn) return;
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log(" Warning: Lumeo is not installed ");
-    calc_shell::write_screen_and_log("");
-    return;
-  }
-  // The plotter is started directly on the file name, never through a command interpreter.
-  calc_shell::deliver_output(file_name);
-  int status = 0;
-  runtime_system::execute_program(program, {lsu::trim(file_name)}, true, &status);
+  if (calc_settings::start_plotter(file_name) || !warn) return;
+  calc_shell::write_screen_and_log("");
+  calc_shell::write_screen_and_log(" Warning: Lumeo is not installed ");
+  calc_shell::write_screen_and_log("");
 }
 
 }  // namespace calc_atomdata

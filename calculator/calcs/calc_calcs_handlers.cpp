@@ -23,11 +23,19 @@ void therm() {
 }
 
 // MATR: the matrix, then the cell, the HKL reflections and the atoms under it.
+// In a keyword file the reflection file named by FILE is read only after the
+// matrix: a SHELX file named is itself the one transformed (a file of another
+// kind is transformed once read and converted).
 void apply_current_matrix() {
   write_matrice();
   if (calc_shell::flag("CELL")) transf_cell_parameters();
   if (calc_state::nb_hkl > 0) transf_hkl();
-  if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) transf_HKl_file();
+  if (calc_shell::flag("FILE") && calc_state::hkl_file.hkl) {
+    calc_reflections::HKL_SHELX_file = calc_state::hkl_file.name;
+    transf_HKl_file();
+  } else if (calc_state::hkl_file.read_done || calc_reflections::file_read_ok) {
+    transf_HKl_file();
+  }
   transf_coord();
 }
 
@@ -54,6 +62,17 @@ void apply_current_matrix_interactive() {
   }
   if (std::fabs(std::fabs(calc_state::matrix_determinant) - 1.0f) < 0.001f && calc_shell::flag("SPGR")) find_new_group();
   if (calc_state::nb_faces > 0) transf_faces();
+}
+
+// DIAG typed: the matrix given, with its determinant, then its eigenvalues and
+// eigenvectors. The nine numbers are no matrix of the list: the name of one
+// chosen earlier is not shown above them.
+void diagonalise_typed_matrix() {
+  const int chosen = calc_state::matrix_number;
+  calc_state::matrix_number = 0;
+  write_matrice();
+  calc_state::matrix_number = chosen;
+  diag_matrice();
 }
 
 // The arguments of the keyword line being run, when it is one of the aliases.
@@ -202,7 +221,7 @@ void register_calcs_handlers() {
   for (const char* k : {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
                         "THERMAL_SHELXL", "ADP_SHELXL"})
     register_handler(k, therm);
-  for (const char* k : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) register_handler(k, diag_matrice);
+  for (const char* k : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) register_handler(k, diagonalise_typed_matrix);
   for (const char* k : {"Niggli_cell_LATX", "NIGGLI", "NIGGLI_CELL"}) register_handler(k, Niggli_cell_LATX);
   for (const char* k : {"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX",
                         "LIST_TRANSFORMATION_MATRIX", "MAT_LST", "MAT_LIST", "MATR_LST", "MATR_LIST"})

@@ -175,6 +175,8 @@ void create_diffraction_pattern(std::string_view letter, float lambda, float tt_
                                                        " diffraction pattern has been created (" + pattern_xy_name +
                                                        " and " + pattern_prf_name + " files).",
                                                    pattern_xy_name + " and " + pattern_prf_name));
+  // The plotter, when its path is set, shows the pattern written.
+  calc_settings::start_plotter(pattern_prf_name);
 }
 
 }  // namespace calc_calcs

@@ -178,6 +178,14 @@ void launch_browser(std::string_view target);
 void laucnh_pdflatex(std::string_view target);
 void launch_editor();
 void launch_WORD(std::string_view document);
+// The plotter that plot files are shown in: none while the plotter path
+// (Lumeo_exe, set from the LUMEO folder) is blank; else the lumeo of that
+// folder when it is there, else the suite's lumeo (the one installed beside
+// the running program, else the one on the search path).
+std::string plotter_program();
+// Starts the plotter on the file, without a shell, and waits for it to end,
+// whatever its exit status; false, starting nothing, when the plotter path is blank.
+bool start_plotter(const std::string& file_name);
 
 // Registers the handlers of this module with the shell.
 void register_settings_handlers();

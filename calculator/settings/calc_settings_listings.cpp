@@ -451,4 +451,22 @@ void launch_WORD(std::string_view document) {
   run_program(applications.word, path);
 }
 
+std::string plotter_program() {
+  if (lsu::is_blank(paths.lumeo_exe_path)) return "";
+  const std::string folder = runtime_system::native_path(lsu::trim(paths.lumeo_folder));
+  const std::string own = folder + (folder.ends_with('/') ? "" : "/") + "lumeo";
+  if (runtime_system::file_exists(own)) return own;
+  return runtime_system::suite_program("lumeo");
+}
+
+bool start_plotter(const std::string& file_name) {
+  const std::string program = plotter_program();
+  if (program.empty()) return false;
+  // The plotter reads the file: a held output is put in place first.
+  calc_shell::deliver_output(lsu::trim(file_name));
+  int status = 0;
+  runtime_system::execute_program(program, {runtime_system::file_argument(lsu::trim(file_name))}, true, &status);
+  return true;
+}
+
 }  // namespace calc_settings

@@ -251,7 +251,9 @@ std::vector<Run_Step> run_order_steps() {
       {f("LST_ATOMS") && atoms_present(), "write_atoms_list"},
       {f("WRITE_ADP") && atoms_present(), "write_atoms_list"},
       {f("SPGR"), "SPACE_GROUP_INFO"},
-      {f("SYMM"), "decode_sym_op"},
+      // The operators of a SYMM line, or the general positions that the group
+      // of an SPGR line installed in the step above.
+      {f("SYMM") || f("SPGR"), "decode_sym_op"},
       {f("THERM"), "calc_therm_iso"},
       {f("GEN_HKL"), "generate_HKL"},
       {cs::distance_requests.count > 0 && f("CELL"), "calcul_distances"},
@@ -320,6 +322,8 @@ void run_keywords() {
       run_system_command(cs::system_command);
     } else if (handler == "pause") {
       pause();
+    } else if (handler == "decode_sym_op" && !flag("SYMM") && cs::nb_symm_op == 0) {
+      // The space group installed no operators: there is nothing to decode.
     } else {
       run_handler(handler);
     }

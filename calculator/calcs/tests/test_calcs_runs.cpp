@@ -1,6 +1,9 @@
-// The powder pattern of a structure run through the program: the fields of
-// no decimals end with their decimal point, in the header of the .xy file and
-// in the point lines of a strong pattern's .prf file.
+// The calculations run through the program: the fields of no decimals of a
+// powder pattern end with their decimal point, in the header of the .xy file
+// and in the point lines of a strong pattern's .prf file; a keyword file run
+// from the start menu does what the same file named on the command line does;
+// a typed DIAG shows the matrix it diagonalises; the plotter is started on
+// the plot files when its folder is set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,19 +18,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tabulon_runs::count_of;
 using tabulon_runs::empty_folder;
 using tabulon_runs::run_tabulon;
+
+const char* const pbso4_pattern =
+    "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\nWAVE 1.5406\n"
+    "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510    1.0\n"
+    "ATOM   S     S     0.06480    0.25000    0.68241    0.459    1.0\n"
+    "ATOM   O1    O    -0.09249    0.25000    0.59558    2.116    1.0\n"
+    "ATOM   O2    O     0.19404    0.25000    0.54368    1.617    1.0\n"
+    "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
+    "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
 
 TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
   suite_testing::in_scratch_dir here;
   empty_folder();
-  std::ofstream("job.cfl") << "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\nWAVE 1.5406\n"
-                              "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510    1.0\n"
-                              "ATOM   S     S     0.06480    0.25000    0.68241    0.459    1.0\n"
-                              "ATOM   O1    O    -0.09249    0.25000    0.59558    2.116    1.0\n"
-                              "ATOM   O2    O     0.19404    0.25000    0.54368    1.617    1.0\n"
-                              "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
-                              "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
+  std::ofstream("job.cfl") << pbso4_pattern;
   ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
   EXPECT_NE(suite_testing::read_file("tabulon_pat.xy").find("! Constant background value  =    50.\n"), std::string::npos);
   // The points above 100000 are written with F8.0.
@@ -42,6 +49,110 @@ TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
     EXPECT_TRUE(std::regex_match(line, point)) << line;
   }
   EXPECT_GT(strong, 10);
+}
+
+// A keyword file does the same work whether it is run from the start menu
+// (its keywords in their fixed order) or named on the command line (line by
+// line): the operators of a space group give the site information of its
+// atoms, and a matrix transforms the reflection file named with it.
+TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
+  const struct {
+    const char* what;
+    const char* lines;
+    std::vector<std::string> held;
+    const char* file;  // a file the run writes, and its contents
+    const char* contents;
+  } cases[] = {
+      {"site information of a space group's atoms", "SPGR P 21/c\nATOM Fe1 Fe 0.1 0.2 0.3\nSITE_INFO\n",
+       {"               FE1_2:     0.90000  0.70000  0.20000    -x,y+1/2,-z+1/2\n",
+        "               FE1_4:     0.10000  0.30000  0.80000    x,-y+1/2,z+1/2\n"},
+       nullptr, nullptr},
+      {"operators of a space group listed", "SPGR P 21/c\nWRITE_SYM_OP\n",
+       {"     . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane\n"}, nullptr, nullptr},
+      // Indices h' = M h: (1 2 3) becomes (2 1 -3), the closing record stays 0 0 0.
+      {"reflection file under a matrix", "CELL 5 6 7 90 100 90\nFILE x.hkl\nMATR 0 1 0 1 0 0 0 0 -1\n",
+       {"  >> HKL file after matrix transformation: x_trans.HKL\n"}, "x_trans.HKL",
+       "   2   1  -3   10.00    1.00   0\n   0   0   0    0.00    0.00   0\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool menu : {true, false}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("job.cfl") << c.lines;
+      std::ofstream("x.hkl") << "   1   2   3   10.00    1.00\n   0   0   0    0.00    0.00\n";
+      const int status = menu ? run_tabulon({}, "X\n2\njob.cfl\n0\n") : run_tabulon({"job.cfl"});
+      const std::string screen = suite_testing::read_file("screen.txt");
+      const std::string how = std::string(c.what) + (menu ? ", from the menu" : ", by name");
+      EXPECT_EQ(status, 0) << how << "\n" << screen;
+      for (const std::string& text : c.held) EXPECT_EQ(count_of(screen, text), 1) << how << ": " << text << "\n" << screen;
+      if (c.file) EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
+    }
+  }
+}
+
+// A typed DIAG shows the matrix given and its determinant, then its
+// eigenvalues and eigenvectors (the symmetric matrix has the eigenvalues
+// 1.2, 0.8 and 2); a matrix chosen earlier from the list is not named above it.
+TEST(CalcsRuns, TypedDiagShowsTheMatrixItDiagonalises) {
+  for (const std::string before : {"", "MAT #4\n"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    ASSERT_EQ(run_tabulon({}, before + "DIAG 1. 0.2 0. 0.2 1. 0. 0. 0. 2.\nexit\n0\n"), 0) << before;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t diag = screen.find("      >> Input command: DIAG");
+    ASSERT_NE(diag, std::string::npos) << screen;
+    const std::string block = screen.substr(diag);
+    // Each line of the screen is set in by two blanks.
+    const std::size_t matrix = block.find("    Transformation matrix for metrics:\n"
+                                          "            |   1.0000   0.2000   0.0000|\n"
+                                          "            |   0.2000   1.0000   0.0000|\n"
+                                          "            |   0.0000   0.0000   2.0000|\n"
+                                          "    > Matrix determinant:    1.920\n");
+    const std::size_t eigen = block.find("        Eigen Value        ----      Eigen vector             \n"
+                                         "          1.20000          ----    0.70711    0.70711    0.00000\n"
+                                         "          0.80000          ----    0.70711   -0.70711    0.00000\n"
+                                         "          2.00000          ----    0.00000    0.00000    1.00000\n");
+    EXPECT_NE(matrix, std::string::npos) << before << "\n" << block;
+    EXPECT_NE(eigen, std::string::npos) << before << "\n" << block;
+    EXPECT_LT(matrix, eigen) << before << "\n" << block;
+    EXPECT_EQ(block.find("#4:"), std::string::npos) << before << "\n" << block;
+  }
+}
+
+// The plotter is started, without a shell, on the plot file just written (put
+// in place for it) when its folder LUMEO is set, and the run goes on after it;
+// without the folder the pattern is written alone and an element plot says
+// that the plotter is not installed. A stand-in plotter in the test's folder
+// records its arguments.
+TEST(CalcsRuns, PlotterStartedOnThePlotFile) {
+  const struct {
+    const char* what;
+    const char* lines;
+    bool folder_set;
+    const char* started;  // what the plotter was started on, or nothing
+    bool warned;
+  } cases[] = {
+      {"pattern simulation", pbso4_pattern, true, "./tabulon_pat.prf present\n", false},
+      {"pattern simulation without the plotter's folder", pbso4_pattern, false, nullptr, false},
+      {"element plot", "MENDEL Fe PLOT\n", true, "./FE_X_scat_fact_versus_stl.pgf present\n", false},
+      {"element plot without the plotter's folder", "MENDEL Fe PLOT\n", false, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    fs::create_directory("plotter");
+    std::ofstream("plotter/lumeo") << "#!/bin/sh\nfor f in \"$@\"; do test -f \"$f\" && echo \"$f present\" || echo \"$f missing\"; done >> started.txt\n";
+    fs::permissions("plotter/lumeo", fs::perms::owner_all);
+    std::ofstream("job.cfl") << c.lines;
+    std::vector<std::string> env;
+    if (c.folder_set) env.push_back("LUMEO=" + fs::absolute("plotter").string());
+    EXPECT_EQ(run_tabulon({"job.cfl"}, "", env), 0) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    if (c.started) EXPECT_EQ(suite_testing::read_file("started.txt"), c.started) << c.what;
+    else EXPECT_FALSE(fs::exists("started.txt")) << c.what;
+    EXPECT_EQ(count_of(screen, " Warning: Lumeo is not installed \n"), c.warned ? 1 : 0) << c.what << "\n" << screen;
+    EXPECT_NE(screen.find("All TABULON results are stored"), std::string::npos) << c.what << "\n" << screen;
+  }
 }
 
 }  // namespace

@@ -14,13 +14,18 @@
 
 namespace tabulon_runs {
 
-// The exit status; the screen, standard error included, in screen.txt.
-inline int run_tabulon(const std::vector<std::string>& args, const std::string& typed = "") {
+// The exit status; the screen, standard error included, in screen.txt. The
+// plotter's folder LUMEO is unset too, unless the test gives it in env
+// (variables of the form NAME=value).
+inline int run_tabulon(const std::vector<std::string>& args, const std::string& typed = "",
+                       const std::vector<std::string>& env = {}) {
   std::ofstream("typed.txt") << typed;
   const std::string here = std::filesystem::current_path().string();
+  std::vector<std::string> set = {"HOME=" + here, "XDG_CONFIG_HOME=" + here};
+  set.insert(set.end(), env.begin(), env.end());
   return suite_testing::run_program(TABULON_PROGRAM, args,
-                                    {.input = "typed.txt", .output = "screen.txt", .unset = {"TABULON"},
-                                     .set = {"HOME=" + here, "XDG_CONFIG_HOME=" + here}, .errors_to_output = true});
+                                    {.input = "typed.txt", .output = "screen.txt", .unset = {"TABULON", "LUMEO"},
+                                     .set = set, .errors_to_output = true});
 }
 
 // The scratch folder emptied, for one case of a table.
