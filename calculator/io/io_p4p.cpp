@@ -112,7 +112,6 @@ void hand_over_data_set() {
   // The frame file, read by the header, fills the record; without it its
   // fields stay "?", the date of the experiment too.
   calc_cifout::frame_header = {};
-  calc_cifout::frame_header.target = lsu::trim(anode_element);
 }
 
 // The lowest-symmetry space-group symbol of a crystal system and lattice.

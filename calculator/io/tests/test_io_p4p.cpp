@@ -191,7 +191,7 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   const std::string cif((std::istreambuf_iterator<char>(cif_in)), std::istreambuf_iterator<char>());
   for (const char* box : {"# Sample ID             : abc", "# SADABS point group for merging  :2/m",
                           "# Number of corrected reflections :     2345", "#  Option          : shutterless mode",
-                          "# Date of experiment    : ?"})
+                          "# Date of experiment    : ?", "# X-ray target          : ?"})
     EXPECT_NE(cif.find(box), std::string::npos) << box << "\n" << cif;
   EXPECT_EQ(cif.find("#  Data collection:"), std::string::npos);  // no second, shorter header
   // The reflection file named is the one read, in its own letter case.
