@@ -184,11 +184,18 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 }
 
 // A field whose value holds items: the first on the field line, each other
-// on a continuation line beginning with ". ".
+// on a continuation line beginning with ". ", or ". arg = " for the case of
+// an argument (a word, a colon and what the argument does).
 void add_items_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
   const std::vector<std::string> items = split(value, " ;; ");
   add_field(lines, label, items.front());
-  for (std::size_t i = 1; i < items.size(); ++i) add_wrapped(lines, std::string(27, ' ') + ". ", items[i], 29);
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::string& item = items[i];
+    const std::size_t colon = item.find(':');
+    const bool argument_case = colon != std::string::npos && colon > 0 && item.find(' ') > colon;
+    const std::string lead = argument_case ? ". arg = " : ". ";
+    add_wrapped(lines, std::string(27, ' ') + lead, item, 27 + int(lead.size()));
+  }
 }
 
 void add_block(std::vector<std::string>& lines, std::string_view title, std::string_view type, std::string_view identical,
