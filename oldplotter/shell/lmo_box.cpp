@@ -85,6 +85,8 @@ int dialog_box_enter_integer(const std::string& key, int& value) {
   }
   label.resize(64, ' ');
   enter_integer_label = label;
+  // The pattern chosen opens at the first one while none has been chosen.
+  const int opening = mode == "only_one_file" ? std::clamp(value, 1, std::max(1, enter_integer_max)) : value;
 
   // The label, 250 units wide at its mode's widths, is given the dialog's width less its margins, and
   // the dialog widens to a label that needs more (a bold character is about five units wide).
@@ -95,7 +97,7 @@ int dialog_box_enter_integer(const std::string& key, int& value) {
                       {.caption = shown, .x = 5, .y = 10, .width = width - 10,
                        .font = lp::dialog_bold_font});
   sk::set_dialog_item(items[1], sk::ItemEdit,
-                      {.flags = sk::ItemNoGroup, .text = std::to_string(value), .state = value, .x = 50,
+                      {.flags = sk::ItemNoGroup, .text = std::to_string(opening), .state = opening, .x = 50,
                        .width = 25, .value_type = sk::ValueInteger,
                        .low = static_cast<double>(enter_integer_min),
                        .high = static_cast<double>(enter_integer_max), .step = 1.0});

@@ -46,6 +46,7 @@ TEST_F(LumeoDialogs, TheIntegerEntryCapsAtTheMaximumOfItsModeAndKeepsTheValueOfA
       {"only_one_file", 3, 1, "7", 3, true, false, "Select the numor of file:"},
       {"only_one_file", 3, 5, std::nullopt, 3, false, false, "Select the numor of file:"},
       {"only_one_file", 3, 2, " 2 ", 2, true, false, "Select the numor of file:"},
+      {"only_one_file", 2, 0, std::nullopt, 0, false, false, "Select the numor of file:"},
       {"iterations", 0, 4, "abc", 4, false, true, "Number of iterations for smoothing procedure:"},
       {"points in window", 0, 12, "", 0, true, false, "Number of points in window for Fourier filtering:"},
       {"points in window", 0, 0, "-2", -2, true, false, "Number of points in window for Fourier filtering:"},
@@ -77,6 +78,8 @@ TEST_F(LumeoDialogs, TheIntegerEntryCapsAtTheMaximumOfItsModeAndKeepsTheValueOfA
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(lp::ok, c.ok);
     EXPECT_EQ(lmo_box::ios != 0, c.unread);
+    // The pattern to choose opens at the first one while none is chosen.
+    if (std::string(c.key) == "only_one_file" && c.value == 0) EXPECT_EQ(shown, "1");
   }
   lp::nb_patterns = 0;
 }
