@@ -641,6 +641,16 @@ void read_lumeo_set(bool first) {
     if (frame[k] < 0.0f || frame[k] > 0.8f) frame[k] = 0.1f;
   for (int k = 2; k < 4; ++k)
     if (frame[k] < 0.0f || frame[k] > 1.0f - frame[k - 2]) frame[k] = 1.0f - frame[k - 2];
+  // The older forms of the file give the log, help and sigma switches in sections of their own,
+  // before [OPTIONS] may set them again.
+  if (section("LOG FILE", lines) && !lines.empty() && yes(lines[0])) lp::write_log_file = true;
+  if (section("HELP FILES", lines) && !lines.empty()) {
+    std::vector<std::string> words;
+    macros::read_words(lines[0], words);
+    if (!words.empty() && yes(words[0])) lp::help_files = true;
+    if (words.size() >= 2) help_program = words[1];
+  }
+  if (section("SIGMA ARRAYS", lines) && !lines.empty() && yes(lines[0])) lp::sigma_arrays = true;
   if (section(title_options, lines)) read_options(lines);
   if (section(title_formats, lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);

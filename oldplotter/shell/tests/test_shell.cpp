@@ -290,6 +290,14 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
   EXPECT_EQ(ls::frame_features, (std::array<int, 9>{3, 3, 3, 1, 1, 4, 4, 3, 3}));
   EXPECT_EQ(lp::default_formats, (std::array<int, 3>{1, 56, 101}));
   EXPECT_FALSE(ls::grid_x) << "a title named first in a comment: the section counts as missing";
+  // The older forms of the file: the switches of the log, help and sigma sections.
+  read("[LOG FILE]\n y\n[HELP FILES]\n Y myhelp\n[SIGMA ARRAYS]\n 1\n");
+  EXPECT_TRUE(lp::write_log_file);
+  EXPECT_TRUE(lp::help_files);
+  EXPECT_TRUE(lp::sigma_arrays);
+  read("[LOG FILE]\n n\n[SIGMA ARRAYS]\n no\n");
+  EXPECT_FALSE(lp::write_log_file);
+  EXPECT_FALSE(lp::sigma_arrays);
   // The default formats are found by the words "DEFAULT FORMAT" in a title, not by the command line's.
   read("[DEFAULT FORMATS]\n 2 57 105\n");
   EXPECT_EQ(lp::default_formats, (std::array<int, 3>{2, 57, 105}));
