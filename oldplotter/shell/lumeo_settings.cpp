@@ -704,7 +704,10 @@ void read_lumeo_set(bool first) {
       if (line.empty() || line[0] == '!') break;
       static const std::set<std::string> keys = {"BROWSER",   "POSTSCRIPTVIEWER", "PDFREADER",
                                                  "BMPVIEWER", "HGLVIEWER",        "CIFVIEWER"};
-      if (const std::string key = key_of(line); keys.contains(key)) system_applications[key] = value_of(line);
+      // A line of another key ends the section, as an empty line does.
+      const std::string key = key_of(line);
+      if (!keys.contains(key)) break;
+      system_applications[key] = value_of(line);
     }
   }
   if (section(title_web, lines))

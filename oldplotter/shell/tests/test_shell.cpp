@@ -370,7 +370,7 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
       " Refine = /opt/qv/wqvrun ! Quarvel run ! Windows version\n"
       "   ITO       = /opt/bin/ito.lnk  ! ITO15 program  !  Windows version\n"
       " Late = /opt/late ! after the shortcut ! W\n"
-      "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\n"
+      "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\nBogus = x\nBMPviewer = /b\n"
       "[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n";
   Write("lumeo.set", text);
   lumeo_settings::read_lumeo_set(false);
@@ -384,6 +384,7 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   EXPECT_EQ(lp::quarvel_progr(2), 1) << "a comment beginning with the refinement program's name";
   EXPECT_EQ(lp::quarvel_progr(1), 0);
   EXPECT_EQ(lumeo_settings::system_applications["BROWSER"], "/usr/bin/Browse") << "paths keep their case";
+  EXPECT_EQ(lumeo_settings::system_applications["BMPVIEWER"], "") << "a line of another key ends the section";
   EXPECT_EQ(lumeo_settings::after_run, (std::array<int, 5>{0, 0, 1, 0, 1}));
   lumeo_settings::write_lumeo_set();
   const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
