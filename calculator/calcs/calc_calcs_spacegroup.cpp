@@ -255,70 +255,84 @@ void WRITE_SYMM_OP_REDUCED_SET() {
   if (show) sh::write_screen_and_log("");
 }
 
+namespace {
+
+constexpr float whole_tolerance = 0.002f;  // a matrix element or vector component taken as a whole number
+
+bool is_whole(float v) { return std::fabs(v - std::round(v)) < whole_tolerance; }
+
+// Every new axis, a row of the matrix in the old axes, is a translation of
+// the group's lattice: a whole-number vector, or one plus a centring vector.
+bool new_axes_are_lattice_translations(const mat3<float>& M, const lcs::Space_Group_Type& g) {
+  for (int i = 1; i <= 3; ++i) {
+    bool found = false;
+    for (int l = 1; l <= std::max(g.Num_Latt, 1) && !found; ++l) {
+      found = true;
+      for (int j = 1; j <= 3; ++j) {
+        const float centring = l == 1 || !g.Latt_trans.allocated() ? 0.0f : g.Latt_trans(j, l);
+        if (!is_whole(M(i, j) - centring)) found = false;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// The text of an operator by the calculator's operator writer, the leading
+// "+" of each component dropped and the blanks removed.
+std::string operator_text(const mat3<float>& R, const vec3<float>& t) {
+  std::array<std::string, 3> c;
+  decode_symm_op_string(R, t, c);
+  std::string op;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string x = lsu::trim(lsu::adjustl(c[i]));
+    if (!x.empty() && x[0] == '+') x.erase(0, 1);
+    op += (i > 0 ? "," : "") + x;
+  }
+  std::erase(op, ' ');
+  return op;
+}
+
+}  // namespace
+
 void find_new_group() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "find_new_group");
   lcs::Space_Group_Type& g = cs::current_space_group;
   g.Bravais_Symb = lsu::fit_width(lsu::adjustl(g.Bravais_Symb), int(g.Bravais_Symb.size()));
   const std::string system = lsu::trim(g.Cryst_Sys);
   g.Hexa_Axes = system == "Trigonal" || system == "Hexagonal";
-  const bool trigonal = system == "Trigonal";
-  const bool renaming = system != "Trigonal" && system != "Hexagonal" && system != "Tetragonal" && system != "Cubic";
-  new_group_op_texts.assign(std::size_t(std::max(g.Multiplicity, 0)), std::string());
-  for (int v = 1; v <= g.Multiplicity; ++v) {
-    std::string t = lsu::trim(g.SymopSymb(v));
-    std::erase(t, ' ');
-    std::replace(t.begin(), t.end(), ',', ' ');
-    const std::size_t first = t.find(' '), last = t.rfind(' ');
-    std::array<std::string, 3> c{lsu::fit_width(t.substr(0, first), 12),
-                                 lsu::fit_width(first == std::string::npos || last <= first ? "" : t.substr(first + 1, last - first - 1), 12),
-                                 lsu::fit_width(last == std::string::npos ? "" : t.substr(last + 1), 12)};
-    mat3<float> R{};
-    vec3<float> tr{};
-    read_symm_op_components(c, R, tr);
-    if (!get_matrice_inverse_transposee()) return;
-    const mat3<float>& Q = matrix_inverse_transposed;
-    mat3<float> absQ{};
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) absQ(i, j) = std::fabs(Q(i, j));
-    const mat3<float> R2 = matrix_product_3x3(absQ, R);
-    const vec3<float> t2 = matrix_times_vector_3x3(Q, tr);
-    decode_symm_op_string(R2, t2, c);
-    for (std::string& x : c) x = lsu::trim(lsu::adjustl(x));
-    if (renaming) {
-      c[0] = sh::replace_string(sh::replace_string(c[0], "y", "x"), "z", "x");
-      c[1] = sh::replace_string(sh::replace_string(c[1], "x", "y"), "z", "y");
-      c[2] = sh::replace_string(sh::replace_string(c[2], "x", "z"), "y", "z");
-    }
-    auto drop_plus = [](std::string& x) {
-      if (!x.empty() && x[0] == '+') x.erase(0, 1);
-    };
-    for (std::string& x : c) {
-      if (trigonal) {
-        x = sh::replace_string(x, "-1/3", "+2/3");
-        drop_plus(x);
-        x = sh::replace_string(x, "-2/3", "+1/3");
-        drop_plus(x);
-      } else {
-        x = sh::replace_string(x, "-1/2", "+1/2");
-        x = sh::replace_string(x, "-1/4", "+3/4");
-        x = sh::replace_string(x, "-3/4", "+1/4");
-        drop_plus(x);
-        for (const auto& [from, to] : {std::pair{"-x-x", "-x"}, {"x+x", "x"}, {"-y-y", "-y"}, {"y+y", "y"},
-                                       {"-z-z", "-z"}, {"z+z", "z"}})
-          x = sh::replace_string(x, from, to);
-      }
-    }
-    std::string op = c[0] + "," + c[1] + "," + c[2];
-    std::erase(op, ' ');
-    new_group_op_texts[std::size_t(v - 1)] = op;
-  }
+  new_group_op_texts.clear();
   cs::nb_symm_op = g.Multiplicity;
+  if (!get_matrice_inverse_transposee()) return;
+  // Each operator (R, t) of the group becomes (Q R Q^-1, Q t) in the new axes,
+  // its translation reduced into the cell, with the centring of the new cell.
+  const mat3<float>& M = cs::current_matrix;
+  std::string obstacle;
+  lcs::NS_Space_Group_Type moved;
+  if (!new_axes_are_lattice_translations(M, g)) {
+    obstacle = "     The new axes are not translations of the lattice of the space group.";
+  } else {
+    lcs::Setting_Change_NonConv(M, {0.0f, 0.0f, 0.0f}, g, moved);
+    bool whole = !lcs::err_symm && moved.Multiplicity == g.Multiplicity;
+    for (int k = 1; k <= moved.Multiplicity && whole; ++k)
+      whole = std::all_of(moved.SymOp(k).Rot_Mat.e.begin(), moved.SymOp(k).Rot_Mat.e.end(), is_whole);
+    if (!whole) obstacle = "     The new cell does not keep the symmetry of the space group.";
+  }
+  if (obstacle.empty())
+    for (int k = 1; k <= moved.Multiplicity; ++k) {
+      mat3<float> R = moved.SymOp(k).Rot_Mat;
+      for (float& e : R.e) e = std::round(e);
+      new_group_op_texts.push_back(operator_text(R, moved.SymOp(k).Transl));
+    }
   sh::write_screen_and_log("  > New symmetry operators list: ");
-  for (int v = 1; v <= g.Multiplicity; ++v)
-    sh::write_screen_and_log("     " + rf::format_line("(I3)", v) + "  " + new_group_op_texts[std::size_t(v - 1)]);
+  if (!obstacle.empty()) sh::write_screen_and_log(obstacle);
+  for (std::size_t v = 0; v < new_group_op_texts.size(); ++v)
+    sh::write_screen_and_log("     " + rf::format_line("(I3)", int(v + 1)) + "  " + new_group_op_texts[v]);
   lcs::Space_Group_Type found;
-  const std::span<const std::string> generators(new_group_op_texts);
-  lcs::Set_SpaceGroup(" ", found, generators, int(generators.size()), "GEN");
+  if (!new_group_op_texts.empty()) {
+    const std::span<const std::string> generators(new_group_op_texts);
+    lcs::Set_SpaceGroup(" ", found, generators, int(generators.size()), "GEN");
+  }
   const bool ok = found.SG_Num != 0;
   sh::write_screen_and_log("");
   sh::write_screen_and_log(ok ? "  > New Space group: " + lsu::trim(found.HM_Symb.substr(0, 20))

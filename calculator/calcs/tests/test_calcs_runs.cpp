@@ -3,14 +3,17 @@
 // and in the point lines of a strong pattern's .prf file; a keyword file run
 // from the start menu does what the same file named on the command line does;
 // a typed DIAG shows the matrix it diagonalises; the plotter is started on
-// the plot files when its folder is set.
+// the plot files when its folder is set; a typed volume-keeping matrix
+// rewrites the operators of the space group in the new cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 #include "tabulon_runs.h"
@@ -152,6 +155,68 @@ TEST(CalcsRuns, PlotterStartedOnThePlotFile) {
     else EXPECT_FALSE(fs::exists("started.txt")) << c.what;
     EXPECT_EQ(count_of(screen, " Warning: Lumeo is not installed \n"), c.warned ? 1 : 0) << c.what << "\n" << screen;
     EXPECT_NE(screen.find("All TABULON results are stored"), std::string::npos) << c.what << "\n" << screen;
+  }
+}
+
+// A typed matrix that keeps the cell volume rewrites each operator of the
+// current space group in the new cell (rotation Q R Q^-1, translation Q t
+// reduced into the cell, the centrings of the new cell included). The sets
+// expected were computed independently for the same groups and changes of
+// axes. A matrix whose new axes are not lattice translations, or whose new
+// cell breaks the symmetry, gives no operators.
+TEST(CalcsRuns, TypedMatrixRewritesTheGroupInTheNewCell) {
+  const struct {
+    const char* group;
+    const char* matrix;
+    std::vector<std::string> operators;  // sorted; empty when the group has none in the new cell
+    const char* line;                    // a line of the screen, or nothing
+  } cases[] = {
+      {"P n m a", "0 1 0 0 0 1 1 0 0",  // b, c, a
+       {"-x+1/2,-y+1/2,z+1/2", "-x+1/2,y,z", "-x,-y,-z", "-x,y+1/2,-z+1/2", "x+1/2,-y,-z", "x+1/2,y+1/2,-z+1/2",
+        "x,-y+1/2,z+1/2", "x,y,z"},
+       "  > New Space group: P m c n\n"},
+      {"P n m a", "0 0 1 1 0 0 0 1 0",  // c, a, b
+       {"-x+1/2,y+1/2,-z+1/2", "-x+1/2,y+1/2,z", "-x,-y,-z", "-x,-y,z+1/2", "x+1/2,-y+1/2,-z", "x+1/2,-y+1/2,z+1/2",
+        "x,y,-z+1/2", "x,y,z"},
+       "  > New Space group: P b n m\n"},
+      {"P 61", "-1 -1 0 1 0 0 0 0 1",  // -a-b, a, c
+       {"-x+y,-x,z+2/3", "-x,-y,z+1/2", "-y,x-y,z+1/3", "x,y,z", "x-y,x,z+1/6", "y,-x+y,z+5/6"},
+       "  > New Space group: P 61\n"},
+      {"C 1 2/c 1", "1 0 0 0 1 0 1/2 1/2 1",  // a, b, c+(a+b)/2: a C-centred cell again
+       {"-x+1/2,-y+1/2,-z", "-x+1/4,y+z+1/4,-z+1/2", "-x+3/4,y+z+3/4,-z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z",
+        "x+1/4,-y-z+1/4,z+1/2", "x+3/4,-y-z+3/4,z+1/2", "x,y,z"},
+       nullptr},
+      {"P n m a", "1/2 -1/2 0 +1 1 0 0 0 1", {},
+       "       The new axes are not translations of the lattice of the space group.\n"},
+      {"C m c m", "1/2 -1/2 0 +1 1 0 0 0 1", {}, "       The new cell does not keep the symmetry of the space group.\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    const std::string how = std::string(c.group) + " under " + c.matrix;
+    ASSERT_EQ(run_tabulon({}, "CELL 8.48 5.398 6.958 90 90 90\nSPGR " + std::string(c.group) + "\nMAT " + c.matrix +
+                                  "\nexit\n0\n"),
+              0)
+        << how;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::size_t from = screen.find("  > New symmetry operators list: \n");
+    const std::size_t to = screen.find("  > New Space group: ", from);
+    ASSERT_NE(to, std::string::npos) << how << "\n" << screen;
+    // The listed operators, numbered from 1: the number in three characters
+    // after five blanks, two blanks, the text (the screen sets each line in by two).
+    std::istringstream block(screen.substr(from, to - from));
+    const std::regex numbered("^ {7}([ 0-9]{3})  ([-+xyz0-9/,]+)$");
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(block, line);)
+      if (std::smatch m; std::regex_match(line, m, numbered)) {
+        listed.push_back(m[2]);
+        EXPECT_EQ(std::stoi(m[1]), int(listed.size())) << how << ": " << line;
+      }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.operators) << how << "\n" << screen;
+    if (c.line) EXPECT_EQ(count_of(screen, c.line), 1) << how << "\n" << screen;
+    if (c.operators.empty())
+      EXPECT_EQ(count_of(screen, "  > New Space group: can not be deduced from symmetry operators list\n"), 1) << how;
   }
 }
 
