@@ -19,6 +19,7 @@
 #include "read_pcr.h"
 #include "second_kit.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -88,6 +89,14 @@ std::string value_of(const std::string& line) {
 }
 
 bool starts(const std::string& line, const char* keyword) { return line.rfind(keyword, 0) == 0; }
+
+// The Y legend that the file's Y scale wraps ("SQRT[...]", "log[...]"), as it was before the scale.
+std::string unscaled_legend(const std::string& legend, const std::string& scale) {
+  const std::string head = scale == "sqrt" ? "SQRT[" : scale == "log" ? "log[" : "";
+  if (head.empty() || legend.size() <= head.size() || legend.compare(0, head.size(), head) != 0 || legend.back() != ']')
+    return legend;
+  return legend.substr(head.size(), legend.size() - head.size() - 1);
+}
 
 // What a settings line of the file does: handled, an error, the change to make, the number of
 // excluded-region lines that follow.
@@ -424,7 +433,7 @@ bool lecture_fichier_pgf(const std::string& kind) {
     for (std::size_t k = 0; k < plot.patterns.size() && static_cast<int>(k) < lp::PRF_pattern_features.extent(1); ++k)
       lp::PRF_pattern_features(static_cast<int>(k) + 1) = plot.patterns[k].style;
     if (plot.has_main) lmo_box0::main_legend = plot.main_legend;
-    if (plot.has_y) lmo_file::y_legend_text = plot.y_legend;
+    if (plot.has_y) lmo_file::y_legend_text = unscaled_legend(plot.y_legend, plot.y_scale);
     return true;
   }
   for (const pattern_read& p : plot.patterns)
@@ -474,7 +483,10 @@ bool lecture_fichier_pgf(const std::string& kind) {
   }
   if (plot.has_main) lmo_box0::main_legend = plot.main_legend;
   if (plot.has_x) lp::x_legend_text = plot.x_legend;
-  if (plot.has_y) lmo_file::y_legend_text = plot.y_legend;
+  // The Y legend is written as its scale shows it: shown so again, and without the scale's wrapping
+  // on the linear scale.
+  if (plot.has_y)
+    lmo_file::y_legend_text = unscaled_legend(plot.y_legend, plot.y_scale), lmo_file::scaled_y_legend = plot.y_legend;
   lz::plot_x_min = plot.xmin <= plot.xmax ? plot.xmin : xmin;
   lz::plot_x_max = plot.xmin <= plot.xmax ? plot.xmax : xmax;
   lz::plot_y_min = plot.ymin <= plot.ymax ? plot.ymin : ymin;
@@ -616,7 +628,8 @@ void write_plot(std::ostream& out, bool template_mode) {
   out << "# MAIN LEGEND TEXT: " << code_page(lmo_box0::main_legend) << '\n';
   const std::string x_legend = macros::trimmed(lp::x_legend_text);
   out << "# X LEGEND TEXT   : " << (x_legend == lp::axis_titles[0] ? two_theta_legend : code_page(x_legend)) << '\n';
-  out << "# Y LEGEND TEXT   : " << code_page(lmo_file::y_legend_text) << '\n';
+  // The Y legend as the plot shows it on its Y scale.
+  out << "# Y LEGEND TEXT   : " << code_page(lmo_file::shown_y_legend()) << '\n';
   static const std::array<const char*, 4> position_labels = {
       "#      X LEGEND POSITION AND ROTATION:     ", "#      Y LEGEND POSITION AND ROTATION:     ",
       "#   MAIN LEGEND POSITION AND ROTATION:     ", "#      FILENAME POSITION AND ROTATION:     "};
@@ -659,18 +672,20 @@ void write_plot(std::ostream& out, bool template_mode) {
   for (std::size_t k = 0; k < colour_labels.size(); ++k)
     out << colour_labels[k] << macros::trimmed(macros::get_rgb_color(*colour_settings()[k])) << '\n';
   lumeo_settings::write_text_fonts("pgf", out);
+  // The patterns in the order the plot draws them, each under its own number.
+  const int count = lp::nb_patterns + lp::extra_pattern;
   std::vector<int> shown;
-  for (int k = 1; k <= lp::nb_patterns + lp::extra_pattern; ++k)
+  for (int k = 1; k <= count; ++k)
     if (template_mode || lp::trace_pattern(k)) shown.push_back(k);
+  if (lmo_plot::first_to_last != 1) std::reverse(shown.begin(), shown.end());
   // The reflection texts go last, as a pattern of their own (0 in the list) drawn without marker
   // or line, its labels in its data block.
   const int texts = template_mode ? 0 : reflections_texts_source();
   if (texts > 0) shown.push_back(0);
   out << "# NUMBER OF PATTERNS:       " << fixed("%6.0f", static_cast<double>(shown.size())) << '\n';
-  int n = 0;
   for (const int k : shown) {
     out << '#' << std::string(128, '-') << '\n';
-    out << "# >>>>>>>> PATTERN #: " << fixed("%6.0f", ++n) << '\n';
+    out << "# >>>>>>>> PATTERN #: " << fixed("%6.0f", k == 0 ? count + 1 : k) << '\n';
     if (k == 0) {
       const data_block block = reflections_texts_block(texts);
       out << "#  NUMBER OF POINTS : " << fixed("%10.0f", block.points) << '\n'
@@ -684,8 +699,6 @@ void write_plot(std::ostream& out, bool template_mode) {
     const lp::pattern_record& file = lp::data_file_features(k);
     const std::string file_name = macros::trimmed(file.file_name);
     if (!file_name.empty() && !template_mode) out << "#        FILE_NAME  : " << file_name << '\n';
-    if (file.format_number != 0 && !template_mode)
-      out << "#           FORMAT  : " << fixed("%6.0f", file.format_number) << '\n';
     // The curve's legend, as the plot names the curve.
     const std::string title = lmo_text::curve_legend(k);
     if (!title.empty()) out << "#            TITLE  : " << title << '\n';

@@ -37,17 +37,19 @@ bool is_legend(const std::string& legend, const std::string& standard) {
   return !legend.empty() && standard.compare(0, legend.size(), legend) == 0;
 }
 
-void write(int target, const std::string& text, float x, float y, int colour, int font) {
-  sk::write_text(target, shown(text), x, y, colour, -1, font);
+// Writes the text at (x, y) in the font turned by the angle.
+void write(int target, const std::string& text, float x, float y, int colour, int font, float angle) {
+  sk::write_text(target, shown(text), x, y, colour, -1, lumeo_services::use_font(target, font, angle));
 }
 
-// Writes the pieces one after another from (x, y).
-void write_pieces(int target, const std::vector<std::string>& pieces, float x, float y, int colour, int font) {
-  sk::new_font(target, sk::get_font_data(font));
+// Writes the texts one after another from (x, y), in the font turned by the angle.
+void write_texts(int target, const std::vector<std::string>& texts, float x, float y, int colour, int font,
+                 float angle) {
+  const int turned = lumeo_services::use_font(target, font, angle);
   double at = x;
-  for (const std::string& piece : pieces) {
-    sk::write_text(target, piece, at, y, colour, -1, font);
-    at += sk::get_text_extent(target, piece);
+  for (const std::string& text : texts) {
+    sk::write_text(target, text, at, y, colour, -1, turned);
+    at += sk::get_text_extent(target, text);
   }
 }
 
@@ -59,17 +61,19 @@ void display_legendes(int target) {
   if (!x_legend.empty()) {
     // The Greek letters of the standard legends are written as such in the legend's own font.
     if (is_legend(x_legend, "2 Theta (deg.)"))
-      write_pieces(target, {"2\u03b8 (\u00b0)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
+      write_texts(target, {"2\u03b8 (\u00b0)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font, xp.angle);
     else if (is_legend(x_legend, "t.o.f. (microsec.)"))
-      write_pieces(target, {"t.o.f. (\u03bcsec.)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
+      write_texts(target, {"t.o.f. (\u03bcsec.)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font, xp.angle);
     else if (is_legend(x_legend, "sinTheta / lambda (\u00c5-1)"))
-      write_pieces(target, {"sin\u03b8 /\u03bb (\u00c5-1)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
+      write_texts(target, {"sin\u03b8 /\u03bb (\u00c5-1)"}, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font,
+                  xp.angle);
     else
-      write(target, x_legend, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font);
+      write(target, x_legend, xp.x, xp.y, lp::x_legend_color, lp::x_legend_font, xp.angle);
   }
   const std::string y_legend = macros::trimmed(lmo_file::shown_y_legend());
   if (!y_legend.empty())
-    write(target, y_legend, lp::y_legend_position.x, lp::y_legend_position.y, lp::y_legend_color, lp::y_legend_font);
+    write(target, y_legend, lp::y_legend_position.x, lp::y_legend_position.y, lp::y_legend_color, lp::y_legend_font,
+          lp::y_legend_position.angle);
   const std::string title = macros::trimmed(lmo_box0::main_legend);
   if (title.empty()) return;
   const lp::position_record& tp = lp::title_position;
@@ -78,7 +82,7 @@ void display_legendes(int target) {
     sk::new_font(target, sk::get_font_data(lp::title_font));
     x = static_cast<float>(0.5 - 0.5 * sk::get_text_extent(target, shown(title)));
   }
-  write(target, title, x, tp.y, lp::title_color, lp::title_font);
+  write(target, title, x, tp.y, lp::title_color, lp::title_font, tp.angle);
 }
 
 std::string curve_legend(int k) {
@@ -92,7 +96,7 @@ void display_file_name(int target) {
   const lp::position_record& fp = lp::file_names_position;
   if (lp::current_format >= 101 && lp::current_format <= 106)
     write(target, macros::trimmed(lp::current_file) + ":", fp.x - 0.025f, fp.y - 0.025f, lp::title_color,
-          lp::file_name_font);
+          lp::file_name_font, fp.angle);
   int line = -1;
   for (int k = pl::ipat_first; pl::ipat_step > 0 ? k <= pl::ipat_last : k >= pl::ipat_last; k += pl::ipat_step) {
     if (lp::trace_pattern(k) == 0) continue;
@@ -103,7 +107,7 @@ void display_file_name(int target) {
     pl::get_plot_features(k);
     const std::string title = curve_legend(k);
     write(target, runtime_format::format_line("(I6,2A)", k, ". ", title), fp.x, y, pl::cur_color,
-          lp::file_name_font);
+          lp::file_name_font, fp.angle);
     if (title == "_") continue;
     pl::xpix = fp.x, pl::ypix = y + 0.01f;
     sk::new_pen(target, pl::cur_color, sk::PenSolid, std::nullopt, std::max(pl::cur_pen_width, 1));

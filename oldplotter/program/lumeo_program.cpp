@@ -33,12 +33,12 @@ void install_point_lists() {
   auto& commands = lumeo_commands::installed_commands;
   commands[407] = [background] {
     lmo_box::log_line("> Save background points");
-    if (lm::nb_background_points == 0) return macros::show_message("!No selected background points !", "Lumeo message:");
+    if (lm::nb_background_points == 0) return macros::show_warning("!No selected background points !");
     lo::save_background_points(background());
   };
   commands[409] = [selection] {
     lmo_box::log_line("> Save selected points");
-    if (lm::nb_selected_points == 0) return macros::show_message("!No selected points !", "Lumeo message:");
+    if (lm::nb_selected_points == 0) return macros::show_warning("!No selected points !");
     lo::save_selected_points(selection());
   };
   for (const bool prn : {false, true})

@@ -31,7 +31,7 @@ std::vector<sk::DialogItem> native_records, gsas_records;
 int initial_space = 0, final_space = 0;
 
 std::string pattern_label(int n) {
-  return runtime_format::format_line("(I3)", n) + "- " + trimmed(lp::data_file_features(n).file_name);
+  return runtime_format::format_line("(I3)", n) + "- " + trimmed(lp::data_file_features(n).short_name);
 }
 
 // The dialog of one number of pattern n: a label, the field, OK and Cancel; the field's text after

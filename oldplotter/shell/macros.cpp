@@ -353,6 +353,21 @@ void show_message(const std::string& text, const std::string& title, bool failur
   lp::message_answer = second_kit::message_box(text, title);
 }
 
+void show_warning(const std::string& text) {
+  lp::message = text;
+  if (lp::write_log_file) {
+    menu_module::write_log_file(" => " + trimmed(text));
+    menu_module::write_log_file(" ");
+  }
+  if (lp::command_file_run) {
+    std::fprintf(stderr, "Lumeo message: %s\n", trimmed(text).c_str());
+    lp::run_failed = true;
+    return;
+  }
+  lp::message_answer =
+      second_kit::message_box(text, "Lumeo message: ", second_kit::BoxOk | second_kit::BoxIconExclamation);
+}
+
 void warning_no_file() { show_message("! No data on screen!", "LUMEO WARNING !"); }
 
 void wait(float seconds) {

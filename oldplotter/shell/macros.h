@@ -122,6 +122,10 @@ void wait(float seconds);
 // " => " and the text when logging is on.
 void show_message(const std::string& text, const std::string& title, bool failure = true);
 
+// Shows a warning box titled "Lumeo message: " with the exclamation icon, the text logged as
+// " => " and the text, then a blank line, when logging is on.
+void show_warning(const std::string& text);
+
 // The warning of the commands that need data on the screen and find none.
 void warning_no_file();
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -617,6 +618,38 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
 }
 
+// The plot kept when the program ends is the plot shown: on the square-root scale its Y legend
+// says so over the square roots of the points, and in reverse order the patterns go last to first,
+// each under its own number, with no line of its format.
+TEST(LumeoProgram, ThePlotKeptAtTheEndIsThePlotShown) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "t.xyy") << "!X\tY1\tY2\tY3\n1\t16\t20\t30\n2\t25\t21\t31\n3\t36\t25\t32\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 304\ncommand 0 211\ncommand 0 16385\n"
+                                       "button \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"t.xyy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string last = suite_testing::read_file(dir / "last.pgf");
+  EXPECT_NE(last.find("\n# Y SCALE:         SQRT\n"), std::string::npos) << last;
+  const auto legend = last.find("\n# Y LEGEND TEXT   : SQRT[");
+  ASSERT_NE(legend, std::string::npos) << last;
+  EXPECT_EQ(last[last.find('\n', legend + 1) - 1], ']');
+  std::vector<int> numbers;
+  for (auto at = last.find("# >>>>>>>> PATTERN #: "); at != std::string::npos;
+       at = last.find("# >>>>>>>> PATTERN #: ", at + 1))
+    numbers.push_back(std::stoi(last.substr(at + 22, 6)));
+  EXPECT_EQ(numbers, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(last.find("FORMAT"), std::string::npos);
+  const auto data = last.rfind("#   DATA: X Y");
+  ASSERT_NE(data, std::string::npos);
+  std::istringstream points(last.substr(last.find('\n', data) + 1));
+  for (const double y : {4.0, 5.0, 6.0}) {
+    double x = 0.0, read = 0.0;
+    points >> x >> read;
+    EXPECT_NEAR(read, y, 1.0e-5) << "the last pattern written is the first, square-rooted";
+  }
+}
+
 // A multicolumn file opened from the menu asks at once which of its columns to plot, and the
 // selection of the files plotted then speaks of columns.
 TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
@@ -944,6 +977,44 @@ TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
     if (start == 2) EXPECT_EQ(written, saved);
     saved = written;
   }
+}
+
+// The fonts saved keep the legends turned by their angles: a start on the settings file written by
+// the first run draws the same plot, its Y legend running up the Y axis (its red text taller than
+// wide) as the defaults draw it.
+TEST(LumeoProgram, TheFontsSavedDrawTheLegendsTurnedAsBefore) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "lumeo.set") << "[TEXT COLORS]\n  main title:      RGB(  0,  0,  0)\n"
+                                      "  X legend:        RGB(  0,  0,  0)\n  Y legend:        RGB(255,  0,  0)\n";
+  std::vector<QImage> pictures;
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+    const std::string shot = shots + "/lumeo_saved_fonts" + std::to_string(start) + ".png";
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ngrab window 0 " << shot
+                                      << "\ncommand 0 129\nbutton \"Lumeo message:\" 1\n"
+                                         "button \"Save Lumeo settings:\" 1\ncommand 0 16385\n"
+                                         "button \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({"scan.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_NE(suite_testing::read_file(dir / "lumeo.set").find("\n[TEXT FONTS]"), std::string::npos);
+    pictures.push_back(QImage(QString::fromStdString(shot)).convertToFormat(QImage::Format_RGB32));
+    const QImage& picture = pictures.back();
+    ASSERT_FALSE(picture.isNull());
+    // Left of the frame, below the toolbar.
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = picture.height() / 8; y < picture.height() * 7 / 8; ++y)
+      for (int x = 0; x < picture.width() / 6; ++x) {
+        const QRgb p = picture.pixel(x, y);
+        if (qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, 0) << "the Y legend is drawn";
+    EXPECT_GT(bottom - top, 3 * (right - left)) << "the Y legend runs up";
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "the second start draws the plot of the first";
 }
 
 }  // namespace

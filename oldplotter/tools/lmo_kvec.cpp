@@ -174,7 +174,7 @@ void install() {
   lumeo_commands::installed_commands[416] = [] {
     lmo_box::log_line("> Save selected points as Propscan points");
     if (lmo_peak::peak_list_count == 0 && lmo_mous::nb_selected_points == 0 && lmo_peakmoss::fit_npeaks == 0)
-      return macros::show_message("!No selected points !", "Lumeo message:");
+      return macros::show_warning("!No selected points !");
     save_as_propscan_file();
   };
 }

@@ -332,7 +332,7 @@ void install() {
   lumeo_commands::installed_commands[415] = [] {
     lmo_box::log_line("> Save selected points as Overlatt points");
     if (listed_count() == 0 && lmo_peakmoss::fit_npeaks == 0)
-      return macros::show_message("!No selected points !", "Lumeo message:");
+      return macros::show_warning("!No selected points !");
     save_as_overlatt_file();
   };
 }

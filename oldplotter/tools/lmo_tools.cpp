@@ -55,27 +55,27 @@ void install() {
   };
   // The input files of the indexing programs, written from the peak list.
   commands[411] = logged("> Save selected points for CELFIND06", [] {
-    if (current_peak_list().count() == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
+    if (current_peak_list().count() == 0) return macros::show_warning("!No selected peaks !");
     dialog_box_celfind06();
   });
   commands[412] = logged("> Save selected points for TREOR", [] {
-    if (current_peak_list().count() == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
+    if (current_peak_list().count() == 0) return macros::show_warning("!No selected peaks !");
     dialog_box_treor();
   });
   // ITO and McMaille need at least 20 lines; McMaille reads them as 2theta.
   commands[413] = logged("> Save selected points for ITO", [] {
     const int count = current_peak_list().count();
-    if (count == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
-    if (count < 20) return macros::show_message("!20 selected peaks are necessary to run ITO!", "Lumeo message: ");
+    if (count == 0) return macros::show_warning("!No selected peaks !");
+    if (count < 20) return macros::show_warning("!20 selected peaks are necessary to run ITO!");
     dialog_box_ito();
   });
   commands[414] = logged("> Save selected points for McMaille (black box mode", [] {
     const int count = current_peak_list().count();
-    if (count == 0) return macros::show_message("!No selected peaks !", "Lumeo message: ");
+    if (count == 0) return macros::show_warning("!No selected peaks !");
     if (lumeo_params::X_space != 1)
-      return macros::show_message("! Data have to be displayed in 2theta!", "Lumeo message: ");
+      return macros::show_warning("! Data have to be displayed in 2theta!");
     if (count < 20)
-      return macros::show_message("!20 selected peaks are necessary to run McMaille!", "Lumeo message: ");
+      return macros::show_warning("!20 selected peaks are necessary to run McMaille!");
     dialog_box_mcmaille();
   });
 }

@@ -240,7 +240,8 @@ namespace {
 namespace kt = gui::testing;
 
 // The Rietveld plot option that applies a template, chosen while the square-root scale is on: the
-// template's Y legend is wrapped as that scale's legend, and the points keep their values.
+// template keeps the Y legend as the scale shows it, the template's legend is shown wrapped once as
+// that scale's legend, and the points keep their values.
 TEST_F(LumeoPlotFileRoundTrip, ATemplateAppliedUnderASquareRootScaleKeepsTheScale) {
   namespace lp = lumeo_params;
   OpenWindow(600, 400);
@@ -256,9 +257,10 @@ TEST_F(LumeoPlotFileRoundTrip, ATemplateAppliedUnderASquareRootScaleKeepsTheScal
   }
   const std::filesystem::path tpl = suite_testing::scratch_path() / "styles.TPL";
   std::string text = suite_testing::read_file(tpl);
-  const auto at = text.find("# Y LEGEND TEXT   : Counts");
+  const std::string written = "# Y LEGEND TEXT   : SQRT[Counts]\n";
+  const auto at = text.find(written);
   ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, std::string("# Y LEGEND TEXT   : Counts").size(), "# Y LEGEND TEXT   : Intensity");
+  text.replace(at, written.size(), "# Y LEGEND TEXT   : SQRT[Intensity]\n");
   std::ofstream(tpl) << text;
   {
     kt::Responder responder({{.kind = kt::RespondFile, .paths = {tpl.string()}}});
@@ -266,7 +268,7 @@ TEST_F(LumeoPlotFileRoundTrip, ATemplateAppliedUnderASquareRootScaleKeepsTheScal
   }
   lp::current_format = 1;
   EXPECT_TRUE(lp::y_sqrt);
-  EXPECT_NE(lmo_yscale::y_legend.find("Intensity"), std::string::npos) << lmo_yscale::y_legend;
+  EXPECT_EQ(lmo_yscale::y_legend, "SQRT[Intensity]");
   EXPECT_NEAR(lp::Y(2, 1), 4.0f, 1e-5f) << "the points stay on the square-root scale";
 }
 
@@ -298,7 +300,8 @@ TEST_F(LumeoPlotFileTexts, TheReflectionTextsGoRoundThePlotFile) {
   const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
   const std::string text = suite_testing::read_file(file);
   EXPECT_NE(text.find("# NUMBER OF PATTERNS:            2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("#        FILE_NAME  : scan.xy\n#           FORMAT  :      1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n#        FILE_NAME  : scan.xy\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FORMAT"), std::string::npos) << "a pattern has no format line";
   // The second label at the profile's height there: the highest of the points about 25.
   EXPECT_NE(text.find("#   DATA: X Y TEXT\n     12.5000000    150.0000000     (1 0 0)\n"
                       "     25.0000000    300.0000000     (2 0 0)\n# END OF FILE\n"),
@@ -309,7 +312,6 @@ TEST_F(LumeoPlotFileTexts, TheReflectionTextsGoRoundThePlotFile) {
   lmo_file::data_file_name = file.string();
   ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
   ASSERT_EQ(lp::nb_patterns, 2);
-  EXPECT_EQ(lp::data_file_features(1).format_number, 1);
   EXPECT_TRUE(read_pcr::hkl_texts_loaded && read_pcr::reflection_texts_pattern);
   EXPECT_FALSE(read_pcr::refl_file_loaded) << "the reflections file went with the patterns replaced";
   EXPECT_EQ(read_pcr::hkl_pattern, 2);

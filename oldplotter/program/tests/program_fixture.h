@@ -147,8 +147,9 @@ class LumeoProgramTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     seen_dialogs_ = static_cast<int>(dialog_responder.seen().size());
     dialogs_ = dialog_responder.seen();
+    boxes_ = box_responder.seen();
     std::vector<std::string> shown;
-    for (const auto& seen : box_responder.seen()) shown.push_back(seen.title + "|" + seen.text);
+    for (const auto& seen : boxes_) shown.push_back(seen.title + "|" + seen.text);
     return shown;
   }
 
@@ -163,6 +164,7 @@ class LumeoProgramTest : public ::testing::Test {
   fs::path dir_;
   int seen_dialogs_ = 0;                   // item dialogs met by the last Run
   std::vector<skt::SeenDialog> dialogs_;   // and what they showed as they opened
+  std::vector<gui::testing::Seen> boxes_;  // the message boxes the last Run met
 
  private:
   std::unique_ptr<suite_testing::in_scratch_dir> here_;

@@ -103,7 +103,7 @@ const opened_dialog opened[] = {
       {5, "Step in 2theta (    0.050000 deg.):"}, {6, "0.050000"}},
      {{7, 1}, {8, 0}}},
     {212, "", {{1, "Frame width [0.2-0.8]:"}, {2, "0.70"}}},
-    {501, " Enter wavelength (\u00c5):", {{1, "1- <dir>/pattern.dat"}, {2, "1.54059803"}}},
+    {501, " Enter wavelength (\u00c5):", {{1, "1- pattern.dat"}, {2, "1.54059803"}}},
     {512, " Enter new wavelength (\u00c5):", {{1, "2-"}, {2, "0"}}},
     {604, "  1-", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
     {608, "Normalization:", {{1, "Enter normalization rate: [100]:"}, {2, "100"}}},
@@ -279,8 +279,9 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
 }
 
 // What the commands of a plot of one pattern say when they lack what they work on: the exports of
-// points without points, or with fewer than the indexing programs need, or not in 2theta; and a
-// difference, which needs two plotted curves, does nothing.
+// points without points, or with fewer than the indexing programs need, or not in 2theta, each in
+// a warning box with its exclamation icon, the warning logged; and a difference, which needs two
+// plotted curves, does nothing.
 TEST_F(LumeoDialogsOpened, TheRefusalsSayWhatIsMissing) {
   Start();
   const struct {
@@ -309,8 +310,14 @@ TEST_F(LumeoDialogsOpened, TheRefusalsSayWhatIsMissing) {
     lmo_mous::nb_selected_points = c.points;
     lp::X_space = c.x_space;
     lp::message.clear();
+    const std::size_t logged = LogSize();
     Run(c.command, {{.kind = gui::testing::RespondBox, .button = 1}});
     EXPECT_EQ(lp::message, c.said);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Lumeo message:");
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_NE(Log().substr(logged).find(" => " + std::string(c.said) + "\n \n"), std::string::npos)
+        << Log().substr(logged);
     lmo_mous::select_point_X.clear(), lmo_mous::select_point_Y.clear();
     lmo_mous::nb_selected_points = 0;
     lp::X_space = 1;
