@@ -625,7 +625,9 @@ void write_plot(std::ostream& out, bool template_mode) {
   out << "# Y SCALE:         " << (lp::y_linear ? "LINEAR" : lp::y_log ? "LOG" : lp::y_sqrt ? "SQRT" : "") << '\n';
   // The legends in the code page of the files ("\xC5" for the angstrom sign).
   const auto code_page = [](const std::string& text) { return macros::code_page_text(macros::trimmed(text)); };
-  out << "# MAIN LEGEND TEXT: " << code_page(lmo_box0::main_legend) << '\n';
+  // The main legend the user gave, else the title that the data file read gave the plot.
+  const bool legend_given = !macros::trimmed(lmo_box0::main_legend).empty();
+  out << "# MAIN LEGEND TEXT: " << code_page(legend_given ? lmo_box0::main_legend : lmo_file::plot_title) << '\n';
   const std::string x_legend = macros::trimmed(lp::x_legend_text);
   out << "# X LEGEND TEXT   : " << (x_legend == lp::axis_titles[0] ? two_theta_legend : code_page(x_legend)) << '\n';
   // The Y legend as the plot shows it on its Y scale.

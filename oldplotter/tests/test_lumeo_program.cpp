@@ -650,6 +650,21 @@ TEST(LumeoProgram, ThePlotKeptAtTheEndIsThePlotShown) {
   }
 }
 
+// The plot file kept at the end names the title that the data file gave the plot, when no main
+// legend was given.
+TEST(LumeoProgram, ThePlotKeptAtTheEndCarriesTheTitleOfTheFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::string points;
+  for (int i = 1; i <= 21; ++i) points += std::to_string(100 + i) + " ";
+  std::ofstream(dir / "i0l.dat") << "10.0 1.0 30.0 My sample\n" << points << "\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"i0l.dat", "2"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string last = suite_testing::read_file(dir / "last.pgf");
+  EXPECT_NE(last.find("\n# MAIN LEGEND TEXT: My sample\n"), std::string::npos) << last;
+}
+
 // A multicolumn file opened from the menu asks at once which of its columns to plot, and the
 // selection of the files plotted then speaks of columns.
 TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
