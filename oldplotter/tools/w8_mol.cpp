@@ -105,9 +105,9 @@ void molecular_weight() {
     }
     if (t.label.size() == 2) t.label[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(t.label[1])));
     formula += element_symbols[std::size_t(t.slot - 1)].substr(0, 1) + t.label.substr(1, 1);
-    // A single atom is written without its count, as in D2O.
+    // The integer part of the count follows the symbol, a single atom's 1 too (Ni1Tc1).
     const int whole = static_cast<int>(t.count);
-    if (whole < 1000 && t.count != 1.0f) formula += std::to_string(whole);
+    if (whole < 1000) formula += std::to_string(whole);
   }
   float weight = 0.0f, atoms = 0.0f;
   for (const atom_type& t : types) {
