@@ -118,6 +118,14 @@ std::string fit_title() {
   return trimmed(lp::data_file_features(std::max(lf::num_file_on_screen, 1)).title);
 }
 
+std::string fit_legend() {
+  if (fit_from_pik) return trimmed(file_base_name);
+  // The legend of the pattern: its title, else the name of its file as the plot shows it.
+  const auto& f = lp::data_file_features(std::max(lf::num_file_on_screen, 1));
+  if (!trimmed(f.title).empty()) return trimmed(f.title);
+  return !trimmed(f.short_name).empty() ? trimmed(f.short_name) : trimmed(f.file_name);
+}
+
 namespace {
 
 // ---------------------------------------------------------------- result files

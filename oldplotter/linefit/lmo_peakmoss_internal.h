@@ -40,6 +40,8 @@ int inst_of_format(int format);
 
 // The title of a fit: the data file's title, or in file mode the data file's name.
 std::string fit_title();
+// The legend of the fitted pattern: its title, else its file's name (a time-of-flight fit's title lines).
+std::string fit_legend();
 
 // A line into a text window of the line fit, created at (x, 0.05) of the screen when it is not there.
 void write_window_line(int& window, const std::string& title, double x, const std::string& line);

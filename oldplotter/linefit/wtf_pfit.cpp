@@ -19,7 +19,7 @@ void tof_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
                         int n, int fail) {
   const int p = std::max(lmo_file::num_file_on_screen, 1);
   const lp::pattern_record data_record = lp::data_file_features(p);
-  const std::string title_line = "! TITLE: " + data_record.title;
+  const std::string title_line = "! TITLE: " + pm::fit_legend();
   const std::string dir = pm::data_directory;
   lp::nb_patterns = 0;
   float ymin = yobs[0], ymax = yobs[0];

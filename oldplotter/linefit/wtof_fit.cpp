@@ -53,7 +53,7 @@ int blocks_fitted = 0;
 
 const std::string cycles_title = "L.S. refinement of T.O.F. data:";
 
-std::string fit_title() { return pm::fit_from_pik ? trimmed(pm::file_base_name) : pm::fit_title(); }
+std::string fit_title() { return pm::fit_legend(); }
 
 // The head of the listing; the log takes it without the blank lines and with its own banner.
 std::vector<std::string> listing_head(bool log) {

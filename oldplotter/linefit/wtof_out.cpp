@@ -111,8 +111,7 @@ bool tof_pmf_output_window(float chi2, int n, const std::vector<float>& yobs, co
                            const std::vector<float>& w) {
   const auto& v = tof::vs_tof;
   file_code = pm::before_last_point(pm::fit_file_name).value_or(file_code);
-  const std::string legend =
-      pm::fit_from_pik ? trimmed(pm::file_base_name) : pm::fit_title();
+  const std::string legend = pm::fit_legend();
   ru::write_line(unit_ref, "");
   ru::write_line(unit_ref, " => TITLE: " + legend);
   if (pm::fit_done) {

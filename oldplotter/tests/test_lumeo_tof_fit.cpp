@@ -220,6 +220,12 @@ TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   // The final plot's curve files: the calculated profile, the difference and the peak marks.
   EXPECT_EQ(value_lines(dir / "lmo_fit.cal").size(), 1001u);
   EXPECT_EQ(value_lines(dir / "obs_calc.xy").size(), 1001u);
+  // Their title lines carry the pattern's legend.
+  for (const char* name : {"obs_calc.xy", "peaks.xy"}) {
+    const std::string text = suite_testing::read_file(dir / name);
+    ASSERT_TRUE(text.starts_with("! TITLE: ")) << name;
+    EXPECT_GT(text.find('\n'), std::string("! TITLE: ").size()) << name << ": the title is written";
+  }
   const auto marks = value_lines(dir / "peaks.xy");
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NEAR(marks[0][0], truth[0].position, 2.0);
