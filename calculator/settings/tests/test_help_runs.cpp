@@ -65,6 +65,20 @@ std::vector<std::string> headings_in(const std::vector<std::string>& news) {
   return found;
 }
 
+// In debug mode a user matrix of the settings file is written as its nine
+// numbers in a row, then its label.
+TEST(SettingsRuns, DebugLineOfAUserMatrix) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\n"
+                                  "mat_1 = 0 1 0 1 0 0 0 0 -1 ! swap a and b\n";
+  ASSERT_EQ(run_tabulon({}, "xx\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::string debug = suite_testing::read_file("tabulon_debug.txt");
+  EXPECT_NE(debug.find("\n User matrix # 1                 : 0.  1.  0.  1.  0.  0.  0.  0. -1.   ! swap a and b"),
+            std::string::npos)
+      << debug;
+}
+
 // NO_HKL and INCLUDE_HKL on the command line decide the inclusion of the
 // reflection file, whatever the settings file's key says.
 TEST(SettingsRuns, CommandLineChoiceOfTheReflectionFileStands) {
