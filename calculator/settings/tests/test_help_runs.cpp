@@ -196,11 +196,13 @@ TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
 }
 
 // Each entry of the manual names the keywords that must come before its own,
-// as the calculations check them, and says what each option of a selection does.
+// as the calculations check them, and says what each option of a selection
+// does; its names stand in lines of at most 72 characters, and each form of a
+// keyword has its own arguments, meaning and example.
 TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   suite_testing::in_scratch_dir here;
   empty_folder();
-  ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "CELL"}), 0);
+  ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "ANG", "APPLY_OP", "CELL"}), 0);
   const std::string manual = suite_testing::read_file("TABULON_manual.txt");
   const struct {
     const char* entry;
@@ -215,6 +217,19 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
       {"ABSENT_HKL", {"      . mandatory keywords:  FILE, SPGR"}},
       {"CONN", {"      . mandatory keywords:  CELL, SPGR, ATOM"}},
       {"WRITE_CELL", {"      . mandatory keyword:   CELL"}},
+      {"MU", {"      . identical keywords:  ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION,",
+              "                             MU, CALC_MU, MU_CALC"}},
+      // Each form of the keyword with its arguments, meaning and example.
+      {"ANG", {"      . arguments:           three atom labels: the angle at the second atom",
+               "      . meaning:             angle between three atoms",
+               "      . example:             ANG C8 C10 C9",
+               "    or",
+               "      . arguments:           four atom labels: the angle between the bonds 1-2 and 3-4",
+               "      . meaning:             angle between two bonds given by two atoms each",
+               "      . example:             ANG C1 C2 C3 C4"}},
+      {"APPLY_OP", {"      . arguments:           no argument: the operators given by SYMM apply to the atoms",
+                    "                             given by ATOM",
+                    "      . meaning:             applies the symmetry operators given by SYMM to the input atoms"}},
   };
   for (const auto& c : cases) {
     std::string block;
