@@ -725,7 +725,10 @@ void write_CIF_file(std::string_view code_text) {
     line(" ?");
     line(";");
   } else if (code == "WAVE") {
-    item("_diffrn_radiation_wavelength", 40, rf::format_line("(F10.5)", cs::current_wavelength));
+    // The value of the WAVE line as given, before its lock to an anode line.
+    const bool given = cs::wavelength_as_given > 0.0f && cs::current_wavelength == cs::wavelength_after_given;
+    item("_diffrn_radiation_wavelength", 40,
+         rf::format_line("(F10.5)", given ? cs::wavelength_as_given : cs::current_wavelength));
   } else if (code == "CELL_WAVE") {
     const std::string w = CIF_item("_cell_measurement_wavelength");
     item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));

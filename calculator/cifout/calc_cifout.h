@@ -69,7 +69,8 @@ inline float measured_cell_volume = -1.0f, measured_cell_volume_esd = 0.0f;
 // The face lines as the P4P file gave them (h k l distance), beside the
 // faces of calc_state; empty for a face given otherwise.
 inline std::array<std::string, 100> crystal_faces{};
-// The cell-measurement temperature text of the frame file, "?" until read.
+// The cell-measurement temperature text of the frame file or of the
+// import file, "?" until read.
 inline std::string cell_measurement_temperature = "?";
 
 // SQUEEZE result lines read from a SQUEEZE file (line 1 is its title).

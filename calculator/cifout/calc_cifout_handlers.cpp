@@ -181,7 +181,7 @@ std::vector<std::string> create_structural_report() {
   const cs::Report_Options& o = cs::report_options;
   long_report = o.long_;
   const std::string cif = lsu::is_blank(cs::report_cif_name) ? std::string("archive.cif") : lsu::trim(cs::report_cif_name);
-  // A missing CIF is announced by the report, and the keywords go on.
+  // A missing CIF is announced by the report, and the program ends.
   return create_report(cif, o.html, o.text, o.LaTeX);
 }
 

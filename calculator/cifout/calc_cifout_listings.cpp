@@ -193,7 +193,8 @@ void write_Zunit_features() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_Zunit_features");
   if (!cs::results_output) return;
   say("");
-  say("  > Z unit number of molecular unit) = " + rf::format_line("(I3)", int(std::lround(cs::current_z_unit))));
+  // Z with its fraction cut off.
+  say("  > Z unit number of molecular unit) = " + rf::format_line("(I3)", static_cast<int>(cs::current_z_unit)));
   say("");
 }
 

@@ -601,13 +601,19 @@ void write_HTML_head(int u, const std::string& cif) {
 
 // The values of the input CIF that the report prints (the single items, the
 // data-block name, the WinGX marker and the SQUEEZE results), and its lines
-// for the tables; nothing when the file is missing, which is announced. The
+// for the tables. A missing file is announced and ends the program. The
 // name becomes that of the file found.
 std::optional<std::vector<std::string>> get_CIF_parameter(std::string& cif) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "get_CIF_parameter");
   bool exists = false;
   calc_shell::check_file_exist(cif, exists, "out");
-  if (!exists) return std::nullopt;
+  if (!exists) {
+    st::write_debug_value_line(" " + lsu::trim(cif) + " file is missing !", "");
+    st::write_debug_value_line(" ", "");
+    st::write_debug_value_line(" TABULON will be stopped.", "");
+    st::write_debug_value_line(" ", "");
+    calc_shell::stop_program(1);
+  }
   CIF_item_texts.clear();
   // An item given twice in the CIF: the one that comes last stands.
   read_CIF_items(cif, true);

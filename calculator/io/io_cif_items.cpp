@@ -758,6 +758,8 @@ void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
       for (int i = 1; i <= fr.formula_n_elements; ++i) fr.cell_content(i) = fr.formula_count(i) * cs::current_z_unit;
     } else if (is("_cell_measurement_temperature")) {
       cell_measurement_temperature = value_of("_cell_measurement_temperature", 64);
+      // The temperature that the CIF results give.
+      calc_cifout::cell_measurement_temperature = cell_measurement_temperature;
     } else if (is("_cell_measurement_reflns_used")) {
       const std::string v = value_of("_cell_measurement_reflns_used", 256);
       if (v.empty() || v[0] != '?') number(v, "_cell_measurement_reflns_used", cell_measurement_reflns_used);

@@ -1,4 +1,5 @@
 // Banners, the keyword manual and help, command-line and expert help, news.
+#include <algorithm>
 #include <sstream>
 
 #include "calc_help.h"
@@ -149,14 +150,15 @@ void write_program_presentation() {
 
 namespace {
 
-// Words of a value laid out from a head, in lines of at most 90 characters,
-// the continuation lines indented to the given column.
-void add_wrapped(std::vector<std::string>& lines, const std::string& head, std::string_view value, std::size_t indent) {
+// Words of a value laid out from a head, in lines of at most width
+// characters, the continuation lines indented to the given column.
+void add_wrapped(std::vector<std::string>& lines, const std::string& head, std::string_view value, std::size_t indent,
+                 std::size_t width = 90) {
   std::istringstream words{std::string(value)};
   std::string line = head;
   bool empty = true;
   for (std::string w; words >> w;) {
-    if (!empty && line.size() + 1 + w.size() > 90) {
+    if (!empty && line.size() + 1 + w.size() > width) {
       lines.push_back(line);
       line = std::string(indent, ' ');
       empty = true;
@@ -169,8 +171,8 @@ void add_wrapped(std::vector<std::string>& lines, const std::string& head, std::
 
 // Field lines: the label padded so that the value begins in column 28, then
 // continuation lines of 27 blanks.
-void add_field(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
-  add_wrapped(lines, lsu::fit_width("    . " + std::string(label) + ":", 27), value, 27);
+void add_field(std::vector<std::string>& lines, std::string_view label, std::string_view value, std::size_t width = 90) {
+  add_wrapped(lines, lsu::fit_width("    . " + std::string(label) + ":", 27), value, 27, width);
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
@@ -205,6 +207,8 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
   lines.push_back(" ");
   if (!type.empty()) add_field(lines, "type", type);
   const std::vector<std::string> forms = split(usage.arguments, " || ");
+  // One meaning per form of the keyword, or one for all.
+  const std::vector<std::string> meanings = split(meaning, " || ");
   const std::vector<std::string> examples = std::string_view(usage.example).empty() ? std::vector<std::string>{}
                                                                                      : split(usage.example, " || ");
   // The keywords that must have been given before this one.
@@ -225,7 +229,7 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
     for (std::size_t i = 0; i < forms.size(); ++i) {
       if (i > 0) lines.push_back("  or");
       add_items_field(lines, "arguments", forms[i]);
-      if (i == 0) add_field(lines, "meaning", meaning);
+      add_field(lines, "meaning", meanings[std::min(i, meanings.size() - 1)]);
       if (i < examples.size()) add_field(lines, "example", examples[i]);
     }
     add_mandatory();
@@ -239,7 +243,8 @@ void add_block(std::vector<std::string>& lines, std::string_view title, std::str
       for (std::size_t i = 1; i < examples.size(); ++i) lines.push_back(std::string(27, ' ') + examples[i]);
     }
   }
-  if (!identical.empty()) add_field(lines, "identical keywords", identical);
+  // The names of the keyword in lines of at most 72 characters.
+  if (!identical.empty()) add_field(lines, "identical keywords", identical, 72);
   lines.push_back(" ");
 }
 

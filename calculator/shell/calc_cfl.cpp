@@ -114,7 +114,9 @@ void wave_keyword() {
   if (!run_if_registered("write_wave_features"))
     write_screen_and_log(rf::format_line("(A,F10.5)", "  > WAVELENGTH (A):", cs::current_wavelength));
   flag("WAVE") = true;
+  cs::wavelength_as_given = cs::current_wavelength;
   if (!cs::anode_known && lsu::trim(cs::current_beam.beam_type) == "x-rays") INCIDENT_BEAM();
+  cs::wavelength_after_given = cs::current_wavelength;
   // Reflections read before the cell and wavelength were both known get their theta now.
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }

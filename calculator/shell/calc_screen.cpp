@@ -506,6 +506,7 @@ void init_global_defaults() {
   cs::cell_esd_known = cs::ub_matrix_known = false;
   cs::current_crystal_size = {};
   cs::current_wavelength = 0.0f;
+  cs::wavelength_as_given = cs::wavelength_after_given = -1.0f;
   cs::anode_known = false;
   cs::current_beam = {};
   cs::anode_table = {{{"Ag", true, 0.55942f, 0.5638f, 0.4971f},

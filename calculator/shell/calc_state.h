@@ -213,6 +213,10 @@ inline Cell_Source cell_source;
 inline std::array<std::string, cell_file_kinds> cell_source_file;
 inline std::array<float, 3> current_crystal_size{};
 inline float current_wavelength = 0.0f;
+// The wavelength as the last WAVE line gave it, and the wavelength that the
+// line left once locked to an anode line: the CIF results give the value as
+// given while the wavelength stands (negative before any WAVE line).
+inline float wavelength_as_given = -1.0f, wavelength_after_given = -1.0f;
 inline bool anode_known = false;
 inline Beam_Record current_beam;
 inline std::array<Anode, 7> anode_table;

@@ -51,7 +51,7 @@ void fresh() {
 // Each REPORT line makes one form of one CIF: the option word chooses the
 // form and the long table, the other word the CIF (any case); the same lines
 // typed make the same files. A CIF that is not there is announced: typed, the
-// session goes on; in a keyword file it refuses the run, which keeps no report.
+// program ends there; in a keyword file it refuses the run, which keeps no report.
 TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   const fs::path folder = suite_testing::scratch_path() / "report_keyword";
   fs::create_directories(folder);
@@ -73,7 +73,7 @@ TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   for (const std::string& run : {go + " run.cfl > screen.txt 2>&1", go + " < typed.txt > screen.txt 2>&1"}) {
     for (const char* r : reports) fs::remove(folder / r);
     const int status = std::system(run.c_str());
-    (void)status;  // typed, the missing CIF is an input error of the session
+    (void)status;  // typed, the missing CIF ends the session
     const std::string screen = read_file(folder / "screen.txt");
     for (const char* r : reports) {
       ASSERT_TRUE(fs::exists(folder / r)) << r << "\n" << screen;
@@ -88,6 +88,23 @@ TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
   EXPECT_EQ(first["archive_structural_report.html"].find("Crystal color"), std::string::npos);
   EXPECT_NE(first["job_structural_report.html"].find("Crystal color"), std::string::npos);
   EXPECT_NE(first["job_structural_report.ltx"].find("Crystal color"), std::string::npos);
+}
+
+// REPORT without archive.cif says so and ends the program, typed or in a
+// keyword file: the keyword after it is not run.
+TEST(ReportKeyword, MissingCifEndsTheProgram) {
+  const fs::path folder = suite_testing::scratch_path() / "report_missing";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "run.cfl") << "REPORT\nVER\n";
+  std::ofstream(folder / "typed.txt") << "1\nREPORT\nVER\nX\n";
+  const std::string go = "cd '" + folder.string() + "' && " + TABULON_PROGRAM;
+  for (const std::string& run : {go + " run.cfl < /dev/null > screen.txt 2>&1", go + " < typed.txt > screen.txt 2>&1"}) {
+    EXPECT_NE(std::system(run.c_str()), 0) << run;
+    const std::string screen = read_file(folder / "screen.txt");
+    EXPECT_NE(screen.find(" >>> archive.cif does not exist !"), std::string::npos) << run << "\n" << screen;
+    EXPECT_EQ(screen.find("TABULON version"), std::string::npos) << run << "\n" << screen;
+  }
 }
 
 // Each command-line REPORT form writes one form of archive.cif, or of the

@@ -4,7 +4,9 @@
 // structure-solution files hold one cell content, the SHELXS UNIT line's.
 // SHELX files whose numbers do not read whole are refused, a SIZE line of one
 // is listed, the viewer file's polyhedron is the CONN atom's, and a pattern
-// asked for that is not simulated fails the run.
+// asked for that is not simulated fails the run; the CIF results give the
+// temperature of an import file and the value of a WAVE line as given, and
+// WRITE_Z the integer part of Z.
 // Fixture: pbso4-start.cif (PbSO4, its formula "O4 Pb S" in double quotes,
 // weight 303.26, Z 4).
 #include <gtest/gtest.h>
@@ -253,6 +255,37 @@ TEST(IoRuns, PatternThatIsNotSimulatedFailsTheRun) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << "\n" << out;
     EXPECT_FALSE(std::filesystem::exists("x_pat.XY")) << c.name;
     EXPECT_FALSE(std::filesystem::exists("x_tabulon.PRF")) << c.name;
+  }
+}
+
+// The CIF results give the values as the input gave them: the cell
+// temperature of an import file read as the reflection file, and the
+// wavelength of a WAVE line (0.71073), not the Mo Kalpha1 line (0.70932)
+// that the lock takes it to. WRITE_Z lists Z with its fraction cut off.
+TEST(IoRuns, ResultsGiveTheInputValuesAsGiven) {
+  const std::string import_cif =
+      "data_import\n_cell_length_a 5.4321(5)\n_cell_length_b 7.6543(7)\n_cell_length_c 10.9876(9)\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 101.234(3)\n_cell_angle_gamma 90\n"
+      "_cell_measurement_temperature 150(2)\n_diffrn_radiation_wavelength 0.71073\n"
+      "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
+      "1 0 0 100.0 1.0\n0 1 1 50.0 2.0\n";
+  const struct {
+    const char* keywords;
+    const char* file;  // the screen when empty
+    std::string line;
+  } cases[] = {
+      {"FILE import.cif\nZ 4\nCREATE_CIF\n", "tabulon.cif", "\n_cell_measurement_temperature         150(2)\n"},
+      {"ACTA\nWAVE 0.71073\n", "tabulon.cif", "\n_diffrn_radiation_wavelength               0.71073\n"},
+      {"ACTA\nWAVE XMO\n", "tabulon.cif", "\n_diffrn_radiation_wavelength               0.70932\n"},
+      {"Z 4.9\nWRITE_Z\n", "", "\n    > Z unit number of molecular unit) =   4\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("import.cif") << import_cif;
+    const std::string out = run_on(c.keywords);
+    const std::string text = *c.file ? suite_testing::read_file(c.file) : out;
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.keywords << text << out;
   }
 }
 

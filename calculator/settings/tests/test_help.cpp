@@ -87,11 +87,14 @@ TEST(Manual, ArgumentsAndExamplesOfEveryEntry) {
     const std::string title = lines[1].substr(4, lines[1].size() - 5);
     std::string identical, arguments;
     std::vector<std::string> examples;
-    bool in_examples = false;
+    bool in_examples = false, in_identical = false;
     for (const std::string& l : lines) {
       EXPECT_LE(l.size(), 90u) << l;
       if (l.starts_with("    . arguments:") && arguments.empty()) arguments = l.substr(27);
-      if (l.starts_with("    . identical keywords:")) identical = l.substr(27);
+      // The names of the keyword, on the field line and its continuation lines.
+      if (in_identical && l.starts_with(std::string(27, ' '))) identical += " " + l.substr(27);
+      else in_identical = false;
+      if (l.starts_with("    . identical keywords:")) identical = l.substr(27), in_identical = true;
       if (l.starts_with("    . identical keywords:") || l.starts_with("  > ")) in_examples = false;
       const bool example = l.starts_with("    . example");
       if (example || (in_examples && l.starts_with(std::string(27, ' ')))) examples.push_back(l.substr(27));

@@ -65,6 +65,20 @@ std::vector<std::string> headings_in(const std::vector<std::string>& news) {
   return found;
 }
 
+// In debug mode a user matrix of the settings file is written as its nine
+// numbers in a row, then its label.
+TEST(SettingsRuns, DebugLineOfAUserMatrix) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("tabulon.ini") << "[OPTIONS]\ndebug = 1\n[USER TRANSFORMATION MATRICES]\n"
+                                  "mat_1 = 0 1 0 1 0 0 0 0 -1 ! swap a and b\n";
+  ASSERT_EQ(run_tabulon({}, "xx\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::string debug = suite_testing::read_file("tabulon_debug.txt");
+  EXPECT_NE(debug.find("\n User matrix # 1                 : 0.  1.  0.  1.  0.  0.  0.  0. -1.   ! swap a and b"),
+            std::string::npos)
+      << debug;
+}
+
 // NO_HKL and INCLUDE_HKL on the command line decide the inclusion of the
 // reflection file, whatever the settings file's key says.
 TEST(SettingsRuns, CommandLineChoiceOfTheReflectionFileStands) {
@@ -182,11 +196,13 @@ TEST(GuideRuns, EntriesAnchoredByTitleAndExamplesListed) {
 }
 
 // Each entry of the manual names the keywords that must come before its own,
-// as the calculations check them, and says what each option of a selection does.
+// as the calculations check them, and says what each option of a selection
+// does; its names stand in lines of at most 72 characters, and each form of a
+// keyword has its own arguments, meaning and example.
 TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
   suite_testing::in_scratch_dir here;
   empty_folder();
-  ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "CELL"}), 0);
+  ASSERT_EQ(run_tabulon({"HELP", "MU", "RINT", "ABSENT_HKL", "CONN", "WRITE_CELL", "ANG", "APPLY_OP", "CELL"}), 0);
   const std::string manual = suite_testing::read_file("TABULON_manual.txt");
   const struct {
     const char* entry;
@@ -201,6 +217,19 @@ TEST(ManualRuns, EntriesNameTheKeywordsTheyNeed) {
       {"ABSENT_HKL", {"      . mandatory keywords:  FILE, SPGR"}},
       {"CONN", {"      . mandatory keywords:  CELL, SPGR, ATOM"}},
       {"WRITE_CELL", {"      . mandatory keyword:   CELL"}},
+      {"MU", {"      . identical keywords:  ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION,",
+              "                             MU, CALC_MU, MU_CALC"}},
+      // Each form of the keyword with its arguments, meaning and example.
+      {"ANG", {"      . arguments:           three atom labels: the angle at the second atom",
+               "      . meaning:             angle between three atoms",
+               "      . example:             ANG C8 C10 C9",
+               "    or",
+               "      . arguments:           four atom labels: the angle between the bonds 1-2 and 3-4",
+               "      . meaning:             angle between two bonds given by two atoms each",
+               "      . example:             ANG C1 C2 C3 C4"}},
+      {"APPLY_OP", {"      . arguments:           no argument: the operators given by SYMM apply to the atoms",
+                    "                             given by ATOM",
+                    "      . meaning:             applies the symmetry operators given by SYMM to the input atoms"}},
   };
   for (const auto& c : cases) {
     std::string block;
