@@ -1,6 +1,7 @@
 // The linear fit of lumeo's microstructural data and its report.
 #include "lmo_calc.h"
 
+#include "lmo_box_regions.h"
 #include "lmo_mous.h"
 #include "lmo_plot.h"
 #include "lumeo_params.h"
@@ -47,23 +48,10 @@ std::vector<std::string> header() {
 // The points of the fit: all, or those left ticked in the dialog of one box per point.
 void choose_points(int n) {
   for (int i = 1; i <= n; ++i) lp::fit_point(i) = 1;
-  if (lp::command_file_run || sk::message_box("Fit all points ?", "Lumeo message:", sk::BoxYesNo) == sk::ResultYes)
-    return;
-  std::vector<sk::DialogItem> items(n + 2);
-  for (int i = 1; i <= n; ++i) {
-    const std::string label = rf::format_line("(I3)", i) + ": " +
-                              (i <= lp::H_ref.extent(1) ? macros::trimmed(lp::H_ref(i).label) : std::string());
-    sk::set_dialog_item(items[i - 1], sk::ItemCheck,
-                        {.caption = label, .state = 1, .x = 10 + 110 * ((i - 1) / 20), .y = 10 + 12 * ((i - 1) % 20)});
-  }
-  const int rows = std::min(n, 20);
-  sk::set_dialog_item(items[n], sk::ItemOk, {.x = 20, .y = 20 + 12 * rows});
-  sk::set_dialog_item(items[n + 1], sk::ItemCancel, {.x = 90, .y = 20 + 12 * rows});
-  if (sk::dialog_box(items, "Select points to fit:", {.width = 20 + 110 * ((n + 19) / 20), .font = lp::dialog_font}) !=
-      sk::ResultOk)
-    return;
-  for (int i = 1; i <= n; ++i)
-    if (items[i - 1].state == 0) lp::fit_point(i) = 0;
+  if (lp::command_file_run) return;
+  int all = 0;
+  lmo_box::fit_all_points_dialog_box(all);
+  if (all == 0) lmo_box::fit_points_dialog_box();
 }
 
 }  // namespace

@@ -170,9 +170,13 @@ void affichage_coordonnees(float x_position, float y_position) {
 
 void affichage_coordonnees_point(int window, float x_position, float y_position) {
   float x = 0.0f, y = 0.0f;
-  if (!read_out_point(x_position, y_position, x, y)) return;
-  const std::string x_text = "X = " + left_adjusted(rf::format_line("(F12.5)", x));
-  const std::string y_text = y_read_out(y, true);
+  get_position_curseur("X", x_position, x);
+  get_position_curseur("Y", y_position, y);
+  // A point on the axes' ends (the highest of a plot without margins, say) shows the bare labels,
+  // in the status bar and at the frame's corner alike.
+  const bool inside = inside_axes(x, y);
+  const std::string x_text = inside ? "X = " + left_adjusted(rf::format_line("(F12.5)", x)) : "X = ";
+  const std::string y_text = inside ? y_read_out(y, true) : "Y = ";
   write_read_out(x_text, y_text);
   const int target = sk::start_direct_draw(window);
   sk::write_text(target, x_text, lg::frame_left + 0.025, lg::frame_top + 0.025, lp::x_legend_color,

@@ -217,6 +217,12 @@ void dessin() {
   } else if (lp::navigation_buttons_shown == 0) {
     menu_module::modif_powder_toolbar();
   }
+  // Scans of single-crystal reflections held: the buttons and the menu entry that step through them.
+  if (lmo_file::scan_2m5_mode) {
+    menu_module::hkl_buttons_shown = 0;
+    menu_module::modif_toolbar("hkl");
+    if (sk::MenuItemRecord* item = menu_module::menu_item(220)) sk::update_menu_item(*item, sk::MenuItemEnabled);
+  }
   set_frame();
   lg::new_graduations();
   // The axis values at the frame's sides, which the line dialogs offer.

@@ -444,6 +444,29 @@ void plot_ps() {
       gestion_parties_cachees_ps(k);
     }
   });
+  if (!pl::error_bars_on || !lp::sigma.allocated()) return;
+  // The bars take the pen width and colour of the last curve drawn; without a sigma per curve only
+  // the last curve gets them, from the first column of sigmas.
+  const bool all_sigmas = lp::sigma_arrays;
+  const int first = all_sigmas ? pl::ipat_first : pl::ipat_last;
+  for (int k = first; pl::ipat_step > 0 ? k <= pl::ipat_last : k >= pl::ipat_last; k += pl::ipat_step) {
+    const int c = all_sigmas ? k : 1;
+    if (k < 1 || k > lp::nb_patterns + lp::extra_pattern || !lp::trace_pattern(k) || lp::sigma_read(k) == 0 ||
+        c > lp::sigma.ubound(2))
+      continue;
+    pen_width_line();
+    for (int i = 1; i <= std::min(lp::nombre_de_points(k), lp::sigma.ubound(1)); ++i) {
+      if (skipped_point(i, k) || !page_point(i, k)) continue;
+      const float x = pl::xpix, y = pl::ypix, h = lp::sigma(i, c) * ps_y_scale;
+      positionnement_ps(x, y - h);
+      ligne_ps(x, y + h);
+      positionnement_ps(x - 2.0f, y + h);
+      ligne_ps(x + 2.0f, y + h);
+      positionnement_ps(x - 2.0f, y - h);
+      ligne_ps(x + 2.0f, y - h);
+    }
+  }
+  put("stroke");
 }
 
 void trace_zero_difference_ps() {

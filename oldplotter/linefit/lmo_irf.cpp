@@ -301,7 +301,7 @@ void write_irf_info() {
   if (h.twoth.found) out(" TWOTH " + h.twoth.text);
   out(" ");
   const int ireso = pm::ireso;
-  out(format_line("(A,I4)", " => The resolution function is IRESO:", ireso));
+  out(format_line("(A,I4)", " => The resolution function is IRESOL:", ireso));
   out("    Input resolution parameters:");
   if (ireso == 4 || ireso == 8) {
     out(" ");

@@ -82,7 +82,8 @@ int fit_points_dialog_box() {
   for (int i = 1; i <= n; ++i) {
     lp::fit_point(i) = 1;
     const int column = (i - 1) / 20, row = (i - 1) % 20;
-    const std::string caption = runtime_format::format_line("(I3)", i) + ": " + trimmed(lp::H_ref(i).label);
+    const std::string label = i <= lp::H_ref.extent(1) ? trimmed(lp::H_ref(i).label) : std::string();
+    const std::string caption = runtime_format::format_line("(I3)", i) + ": " + label;
     sk::set_dialog_item(items[i - 1], sk::ItemCheck, {.caption = trimmed(caption), .state = 1, .x = 10 + 100 * column,
                                                       .y = 10 + 10 * row, .width = 100});
   }

@@ -317,6 +317,23 @@ void load_after_run(const std::string& file, int format, bool update_menus) {
   lumeo_commands::redraw_plot();
 }
 
+namespace {
+
+// The reflection files of the seven crystal systems that McMaille reads from the working folder;
+// the first one missing is named in a box. Without a folder nothing is found and nothing is said.
+bool mcmaille_files_exist() {
+  for (const char* name : {"cub.hkl", "hex.hkl", "mon.hkl", "ort.hkl", "rho.hkl", "tet.hkl", "tri.hkl"}) {
+    if (trimmed(lp::last_dir).empty()) return false;
+    if (runtime_system::file_exists(lp::join_path(trimmed(lp::last_dir), name))) continue;
+    macros::show_message(std::string("! ") + name + " file is missing in the current directory!",
+                         "Lumeo message: launching McMaille");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void run_progr(int i) {
   if (i < 1 || i > 12 || trimmed(lp::user_progr(i)).empty()) return;
   const std::string path = trimmed(lp::user_progr(i));
@@ -339,6 +356,9 @@ void run_progr(int i) {
   const bool console = console_mode(slot);
   const bool answered = get_dos_arguments(slot, command, &arguments);
   if (console && !answered) return;
+  if (console && latx_string_utilities::u_case(macros::left_adjusted(lp::user_prog_name(i))).starts_with("MCMAILLE") &&
+      !mcmaille_files_exist())
+    return;
   if (lp::quarvel_progr(i) != 0) {
     // A refinement program of the user's: waited for, then its result is plotted.
     start(command, true);

@@ -1447,6 +1447,16 @@ TEST(LumeoProgram, CommandFileReadsThe2M5ScansOfAFile) {
   const std::string third = suite_testing::read_file(dir / "third.xyn");
   EXPECT_NE(third.find("X_3 #3 (   3   1   \n"), std::string::npos) << "the legend of scan 3 cut to 15 characters\n" << third;
   EXPECT_NE(third.find("\n        15.10000       301.00000\n"), std::string::npos) << third;
+
+  // The toolbar's next (hkl) button steps from the first scan shown to the second.
+  std::ofstream(dir / "next.txt") << "timeout 30\nwait window 0\ncommand 0 102\ncheck " << raw << " 9\nbutton " << raw
+                                  << " 11\nfile " << (dir / "crystal.2m5").string() << "\ncommand 0 2014\ncommand 0 119\n"
+                                  << "button " << columns << " 11\nfile " << (dir / "second.xyn").string()
+                                  << "\nbutton \"Lumeo message:\" 1\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run next = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "next.txt").string()});
+  EXPECT_EQ(next.status, 0) << next.errors;
+  const std::string second = suite_testing::read_file(dir / "second.xyn");
+  EXPECT_NE(second.find("\n        15.10000       201.00000\n"), std::string::npos) << second;
 }
 
 }  // namespace

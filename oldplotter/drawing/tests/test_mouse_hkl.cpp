@@ -282,6 +282,25 @@ TEST_F(LumeoPick, SingleCrystalPointsAndTheLockedCursor) {
   EXPECT_EQ(menu_module::status_bar_items.fields[5].text, "Y = 300.00");
   const sk::Point at = Pixel(30.0f, 300.0f);
   EXPECT_TRUE(Near(Grab(), double(at.x) / 600, double(at.y) / 400, qRgb(255, 0, 0), 3)) << "the mark at the point";
+  // The highest point lies on the axes' end (a plot without error bars has no margin): its
+  // read-out is the bare labels, in the status bar and at the frame's corner.
+  lmo_plot::dessin();
+  const auto corner_ink = [] {
+    const QImage image = Grab();
+    const int w = image.width(), h = image.height();
+    const double left = lmo_grad::frame_left, top = lmo_grad::frame_top;
+    int n = 0;
+    for (int y = int((top + 0.005) * h); y < int((top + 0.06) * h); ++y)
+      for (int x = int((left + 0.02) * w); x < int((left + 0.1) * w); ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  const int bare = corner_ink();
+  Mouse(Pixel(20.0f, 100.0f), QEvent::MouseMove);
+  Mouse(Pixel(20.0f, 100.0f), QEvent::MouseMove);
+  EXPECT_EQ(lp::X(1, 2), 20.0f);
+  EXPECT_EQ(menu_module::status_bar_items.fields[4].text, "X = ");
+  EXPECT_EQ(menu_module::status_bar_items.fields[5].text, "Y = ");
+  EXPECT_GT(corner_ink(), bare + 10) << "the labels written at the frame's corner";
   lumeo_commands::installed_commands.clear();
   lumeo_commands::redraw_hook = nullptr;
 }

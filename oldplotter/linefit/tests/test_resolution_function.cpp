@@ -117,7 +117,7 @@ TEST_F(ResolutionFunction, AnAnalyticFileIsReadInOnePassUpToItsFirstParameterLin
   EXPECT_TRUE(Listed(" WAVE    1.54060   1.54439   0.50000"));
   EXPECT_TRUE(Listed(" JOBT  X-rays"));
   EXPECT_TRUE(Listed(" ASYM     0.0200    0.0100"));
-  EXPECT_TRUE(Listed(" => The resolution function is IRESO:   1"));
+  EXPECT_TRUE(Listed(" => The resolution function is IRESOL:   1"));
   EXPECT_TRUE(Listed("   HG**2 = UINS tan2(q) + VINS*tan(q) + WINS"));
   EXPECT_TRUE(Listed("    0.01000   -0.00500    0.00300    0.00100    0.00200    0.00400"));
   EXPECT_EQ(lumeo_settings::IRESO, 1) << "the settings keep the type";

@@ -220,6 +220,24 @@ TEST_F(LumeoDialogsOpened, TheZoomDialogOfAFreshPlotProposesTheData) {
     EXPECT_EQ(Trimmed(dialogs_[0].texts[item - 1]), value) << item;
 }
 
+// The linear fit asks in a dialog of its own whether all points are fitted; on No, one check box
+// per point, all ticked; on Yes, nothing more.
+TEST_F(LumeoDialogsOpened, TheLinearFitAsksForAllPointsThenForEach) {
+  Start();
+  Plot();
+  const std::vector<std::string> shown = Run(626);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  ASSERT_EQ(dialogs_.size(), 2u);
+  EXPECT_EQ(dialogs_[0].title, "Fit all points ?");
+  EXPECT_EQ(dialogs_[0].items, 2);
+  EXPECT_EQ(dialogs_[1].title, "Select points for the linear fit");
+  ASSERT_EQ(dialogs_[1].items, 101 + 2);
+  EXPECT_EQ(Trimmed(dialogs_[1].texts[100]), "101:");
+  EXPECT_EQ(dialogs_[1].states[0], 1);
+  Run(626, {}, {{.clicks = {1}}});
+  EXPECT_EQ(dialogs_.size(), 1u) << "Yes fits all points";
+}
+
 // The menu entries as the plot of one pattern of plain data leaves them (enabled, or greyed), after
 // an automatic peak search has found its peaks, and after a reset.
 TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {

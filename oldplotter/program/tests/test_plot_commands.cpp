@@ -22,9 +22,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <chrono>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -641,6 +643,46 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
   EXPECT_NE(suite_testing::read_file(dir_ / "plot.EPS").find("%%portrait orientation"), std::string::npos);
   Run(132, {{.kind = kt::RespondFile, .paths = {(dir_ / "turned.EPS").string()}}}, {{.clicks = {1, 3}}, {.clicks = {3}}});
   EXPECT_NE(suite_testing::read_file(dir_ / "turned.EPS").find("%%landscape orientation"), std::string::npos);
+}
+
+// With the error bars on, the PostScript export draws them after the curves at the curve's pen
+// width: one bar per point, as tall as twice its sigma on the page's Y scale, capped by ticks 4
+// points wide at both ends.
+TEST_F(LumeoProgramTest, ThePostScriptExportDrawsTheErrorBarsShown) {
+  Start();
+  std::ofstream(dir_ / "EB.XY") << "1 0 5\n2 50 3\n3 100 4\n";
+  Plot("EB.XY", 1);
+  Run(213);
+  ASSERT_TRUE(lmo_plot::error_bars_on);
+  Run(132, {{.kind = kt::RespondFile, .paths = {(dir_ / "EB.EPS").string()}}}, {{.clicks = {3}}});
+  const std::string page = suite_testing::read_file(dir_ / "EB.EPS");
+  const std::string pen = "\n 0.5 setlinewidth\n";
+  const auto width = page.rfind(pen);
+  ASSERT_NE(width, std::string::npos) << page;
+  std::istringstream bars(page.substr(width + pen.size()));
+  std::vector<std::array<double, 4>> segments;  // x1 y1 x2 y2
+  for (std::string move, draw; std::getline(bars, move) && move != "stroke" && std::getline(bars, draw);) {
+    std::array<double, 4> v{};
+    std::string m, l;
+    ASSERT_TRUE(std::istringstream(move) >> v[0] >> v[1] >> m && m == "moveto") << move;
+    ASSERT_TRUE(std::istringstream(draw) >> v[2] >> v[3] >> l && l == "lineto") << draw;
+    segments.push_back(v);
+  }
+  ASSERT_EQ(segments.size(), 9u) << page.substr(width);
+  const double sigmas[] = {5.0, 3.0, 4.0};
+  const double scale = (segments[0][3] - segments[0][1]) / (2.0 * sigmas[0]);
+  EXPECT_GT(scale, 0.0);
+  for (int p = 0; p < 3; ++p) {
+    const auto& bar = segments[3 * p];
+    EXPECT_NEAR(bar[0], bar[2], 0.01) << p;
+    EXPECT_NEAR(bar[3] - bar[1], 2.0 * sigmas[p] * scale, 0.03) << p;
+    for (const auto& cap : {segments[3 * p + 1], segments[3 * p + 2]}) {
+      EXPECT_NEAR(cap[2] - cap[0], 4.0, 0.01) << p;
+      EXPECT_NEAR(cap[0] + 2.0, bar[0], 0.01) << p;
+    }
+    EXPECT_NEAR(segments[3 * p + 1][1], bar[3], 0.01) << p;
+    EXPECT_NEAR(segments[3 * p + 2][1], bar[1], 0.01) << p;
+  }
 }
 
 // The frame's look chosen in its dialogs is what the plot shows: the grid lines across the frame,

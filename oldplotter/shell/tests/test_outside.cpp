@@ -99,6 +99,33 @@ TEST_F(LumeoOutside, ConsoleProgramsAreAskedForTheirArgumentFiles) {
   EXPECT_FALSE(fs::exists(dir_ / "lmo_temp.bat")) << "started with its arguments, without a batch file";
 }
 
+// McMaille reads the reflection files of the seven crystal systems from the working folder: the
+// first one missing is named and the program is not started.
+TEST_F(LumeoOutside, McMailleIsStartedOnlyBesideItsReflectionFiles) {
+  fs::create_directories(dir_ / "mc");
+  std::ofstream(dir_ / "mc" / "data.xy") << "1\n";
+  lp::user_progr(1) = recorder_;
+  lp::user_prog_name(1) = "MCMAILLE";
+  lp::version(9) = "DOS(1)";
+  lp::windows_or_dos_version(9);
+  lp::quarvel_progr(1) = 0;
+  const std::vector<const char*> systems = {"cub", "hex", "mon", "ort", "rho", "tet", "tri"};
+  for (std::size_t present = 0; present <= systems.size(); ++present) {
+    if (present > 0) std::ofstream(dir_ / "mc" / (std::string(systems[present - 1]) + ".hkl")) << "\n";
+    lp::message.clear();
+    const std::string data = (dir_ / "mc" / "data.xy").string();
+    gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {data}}});
+    lo::run_progr(1);
+    if (present < systems.size()) {
+      EXPECT_EQ(lp::message, std::string("! ") + systems[present] + ".hkl file is missing in the current directory!");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_FALSE(fs::exists(recorder_ + ".args")) << present;
+    } else {
+      EXPECT_EQ(Recorded(), "data\n") << "started on its argument without extension";
+    }
+  }
+}
+
 TEST_F(LumeoOutside, BrowserAndViewers) {
   EXPECT_EQ(lo::browser_address("ccp14"), "http://www.ccp14.ac.uk");
   EXPECT_EQ(lo::browser_address("  https://example.org/x"), "https://example.org/x");
