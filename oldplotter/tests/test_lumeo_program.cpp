@@ -699,6 +699,39 @@ TEST(LumeoProgram, TheFirstPatternTakesTheYScaleOfTheSettings) {
   }
 }
 
+// A variable-time-step file opened from the menu asks whether its counts are to be normalised to
+// the mean counting time: normalised, they are mean time x count / time; raw, they are kept;
+// cancelled, no pattern is read (and no plot is kept at the end).
+TEST(LumeoProgram, AVariableTimeStepFileAsksWhetherToNormaliseItsCounts) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  //                                                  t         I     t         I     t         I
+  std::ofstream(dir / "v.dat") << "1\n2\n3\n4\n1 0.5 2\n     1        10     2        10     3        10\n";
+  const std::string format = "\"      Format of the data file\"", asked = "\"INSTRM = 11 data file:\"";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::vector<double> counts;
+  };
+  const std::vector<Case> cases = {
+      {"normalised", "button " + asked + " 3\n", {20.0, 10.0, 20.0 / 3.0}},
+      {"raw", "check " + asked + " 2\nbutton " + asked + " 3\n", {10.0, 10.0, 10.0}},
+      {"cancelled", "button " + asked + " 4\n", {}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "last.pgf");
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\ncheck " << format
+                                      << " 12\nbutton " << format << " 19\nfile " << (dir / "v.dat").string()
+                                      << "\nwait dialog " << asked << "\n"
+                                      << c.answer << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << c.what << run.errors;
+    const std::vector<double> read = plotted_y(suite_testing::read_file(dir / "last.pgf"));
+    ASSERT_EQ(read.size(), c.counts.size()) << c.what;
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], c.counts[i], 1e-3) << c.what << i;
+  }
+}
+
 }  // namespace
 
 namespace {
