@@ -4,6 +4,7 @@
 #include "lmo_mous.h"
 #include "lmo_prf_cif.h"
 #include "lmo_plot.h"
+#include "lmo_text.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
@@ -247,8 +248,8 @@ void write_filenames_in_a_window() {
   sk::write_scroll_line(filenames_window, " ");
   for (int i = 1; i <= lp::nb_patterns; ++i) {
     sk::redefine_window(filenames_window, {.text_colour = i == 1 ? 0xFF : 0});
-    sk::write_scroll_line(filenames_window,
-                          rf::format_line("(I6,2A)", i, ". ", macros::trimmed(lp::data_file_features(i).title)));
+    // Each pattern by its title, or by its file when it was read without one, as the plot names it.
+    sk::write_scroll_line(filenames_window, rf::format_line("(I6,2A)", i, ". ", lmo_text::curve_legend(i)));
     sk::update_window(filenames_window);
   }
 }

@@ -402,6 +402,12 @@ void install() {
         lp::command_line_plot = false;
         lmo_box::focus_on = false;
       };
+  lumeo_commands::y_scale_hook = [](int scale) {
+    if (scale == 0) lmo_yscale::linear_y_scale("no_plot");
+    if (scale == 1) lmo_yscale::log_y_scale("no_plot");
+    if (scale == 2) lmo_yscale::sqrt_y_scale("no_plot");
+    if (scale == 3) lmo_yscale::y_q2_scale("no_plot");
+  };
   for (const int command : {302, 303, 304, 305})
     lumeo_commands::installed_commands[command] = [command] { lmo_yscale::y_scale_command(command); };
 }

@@ -44,7 +44,6 @@ inline float wavelength = 0.0f, lambda2 = 0.0f, ratio_l2_l1 = 0.5f;
 inline bool same_wavelength = true;
 inline float common_wavelength = 0.0f;
 inline std::string plot_title;
-inline bool instrm11_normalised = true;  // the answer of the data-type question of INSTRM 11 files
 inline float mean_nb_counters = 1.0f;    // mean counters per point of the last INSTRM 1 file
 inline std::string y_legend_text;
 // The Y legend of the Y scale shown (SQRT[...], log[...]), set by the Y scales; empty until one is chosen.
@@ -176,7 +175,7 @@ void lecture_fichier_instrm6();
 
 // Format 10 (INSTRM 11, variable time step): four lines not used, the grid in free form, then
 // records of five pairs of counting time and count (5(F6.0,F10.0)), normalised to the mean time
-// when instrm11_normalised is set.
+// unless the user, asked first outside batch_mode, keeps the raw counts.
 void lecture_fichier_instrm11();
 
 // Format 11 (GSAS raw data): every bank of the file, the first into the

@@ -1,5 +1,6 @@
 // The readers of the refinement program's data formats on a regular grid.
 #include "lmo_file.h"
+#include "lmo_box0.h"
 
 #include "lumeo_params.h"
 #include "macros.h"
@@ -308,6 +309,13 @@ void lecture_fichier_instrm6() {
 }
 
 void lecture_fichier_instrm11() {
+  // Asked whether the data are to be normalised to the mean counting time; a command line or
+  // command file normalises them.
+  int normalised = 1;
+  if (!batch_mode) {
+    lmo_box0::instrm11_data_type(normalised);
+    if (!lp::ok) return;
+  }
   lp::ok = true;
   std::string line;
   for (int k = 1; k <= 4; ++k)
@@ -331,7 +339,7 @@ void lecture_fichier_instrm11() {
     }
   }
   std::vector<float> s(n);
-  if (instrm11_normalised) {
+  if (normalised == 1) {
     double mean_time = 0.0;
     for (int i = 0; i < n; ++i) {
       if (t[i] < 1.0e-6f) {

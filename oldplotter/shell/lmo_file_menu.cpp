@@ -20,6 +20,9 @@ void open_chosen_file(int command, const std::string& name, int format) {
   lp::current_file = trimmed(name);
   numero_format = format;
   data_file_name = trimmed(name);
+  // A pattern opened is read on the linear scale; the scale in force comes back once it is read.
+  const int kept_scale = command == 101 ? lumeo_commands::y_scale_in_force() : 0;
+  if (kept_scale != 0 && lumeo_commands::y_scale_hook) lumeo_commands::y_scale_hook(0);
   const bool batch = batch_mode;
   batch_mode = false;  // the readers may ask their questions
   if (command == 103) {
@@ -36,6 +39,11 @@ void open_chosen_file(int command, const std::string& name, int format) {
   // The plot is ready: the box of the read goes.
   lmo_box0::close_reading_data_box();
   if (!lp::ok) return;
+  if (command == 101) {
+    // The first pattern takes the scale of the settings.
+    if (lp::nb_patterns == 1) lumeo_commands::apply_settings_y_scale();
+    if (kept_scale != 0 && lumeo_commands::y_scale_hook) lumeo_commands::y_scale_hook(kept_scale);
+  }
   lp::previous_file = lp::last_file = lp::current_file;
   // A powder CIF file of several blocks: the previous and next buttons step through them.
   if (command == 103 && format == 105 && multi_pattern_series && menu_module::prf_buttons_shown == 0)

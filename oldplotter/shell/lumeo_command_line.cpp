@@ -118,50 +118,61 @@ void read_result_file(int format) {
 
 }  // namespace
 
-void lecture_fichier_cmd(int format, int& error) {
+namespace {
+
+// Reads current_file with the reader of the format; false when the format was refused.
+bool read_by_format(int format, int& error) {
   if (format > 204 || format < -2) {
     macros::show_message("! Erroneous (or unknown) format in command line !", title);
     lp::command_line_plot = false;
     error = 1;
-    return;
+    return false;
   }
   if (format == 0) {
     macros::show_message("!! Undetermined format !! (complete the line [MY COMMAND LINE DEFAULT FORMATS] in lumeo.set)",
                          "Lumeo WARNING:");
     lp::command_line_plot = false;
-    return;
+    return false;
   }
   const bool known = (format >= 100 && format <= 106) || (format >= 201 && format <= 204) ||
                      (format >= 1 && format <= 16) || (format >= 51 && format <= 58) || format == -1 || format == -2;
-  if (!known) return;
+  if (!known) return true;
   lp::current_format = format;
   if ((format >= 1 && format <= 16) || (format >= 51 && format <= 58)) {
     read_data_file(format);
-    return;
+    return true;
   }
   if (format >= 100 && format <= 106) {
     read_result_file(format);
-    return;
+    return true;
   }
   if (format == -2) {
     lmo_file::data_file_name = trimmed(lp::current_file);
     lmo_xyy::lecture_fichier_xyy();
     // The reader's fresh store starts from the defaults: the file's format is set once it is read.
     if (lp::ok) lp::current_format = -2;
-    return;
+    return true;
   }
   if (format == -1 && plot_file_reader) {
     lmo_file::data_file_name = trimmed(lp::current_file);
     lp::ok = plot_file_reader();
-    return;
+    return true;
   }
   if (format >= 201 && format <= 204 && microstructure_reader) {
     lp::ok = microstructure_reader(trimmed(lp::current_file), format);
-    return;
+    return true;
   }
   // The other result, microstructure and plot-file readers are not part of this build.
   not_available("Reading the file " + trimmed(lp::current_file) + " (format " + std::to_string(format) + ")");
   lp::ok = false;
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_cmd(int format, int& error) {
+  // A first pattern takes the Y scale of the settings.
+  if (read_by_format(format, error) && lp::nb_patterns == 1) apply_settings_y_scale();
 }
 
 void plot_from_cmd(bool read_ok) {
@@ -263,6 +274,7 @@ void ligne_commande(const std::vector<std::string>& arguments) {
     // A list of pattern files, read in the format given or by their extensions.
     lmo_file::data_file_name = trimmed(lp::current_file);
     lmo_file::read_buffer_files(words == 1 || slots.size() == 1 ? 0 : format);
+    if (lp::ok && lp::nb_patterns == 1) apply_settings_y_scale();
     lp::previous_file = lp::last_file = lp::current_file;
     plot_from_cmd(lp::ok && lp::command_line_plot);
     return;

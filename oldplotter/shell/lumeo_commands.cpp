@@ -705,6 +705,20 @@ void redraw_plot() {
     not_available("Drawing of the plot");
 }
 
+int y_scale_in_force() {
+  if (lp::y_linear) return 0;
+  if (lp::y_log) return 1;
+  if (lp::y_sqrt) return 2;
+  return lp::y_q2 ? 3 : 0;
+}
+
+void apply_settings_y_scale() {
+  if (!y_scale_hook) return;
+  if (lp::y_scale_log) y_scale_hook(1);
+  if (lp::y_scale_sqrt) y_scale_hook(2);
+  if (lp::y_scale_yq2) y_scale_hook(3);
+}
+
 int rw_control(int command, int window, int wparam, int lparam) {
   sk::no_integer_warning(window, wparam, lparam);
   if (!has_command(command)) {

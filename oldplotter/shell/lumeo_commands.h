@@ -36,6 +36,16 @@ inline std::function<bool(const std::string&, int)> microstructure_reader;
 // belongs to the plot engine).
 inline std::function<void()> file_infos_hook;
 
+// Puts the patterns held on a Y scale without redrawing: 0 linear, 1 log, 2 square root, 3 Y.Q^2;
+// installed by the program (the scales belong to the plot engine).
+inline std::function<void(int)> y_scale_hook;
+
+// The Y scale in force, numbered as y_scale_hook takes it.
+int y_scale_in_force();
+
+// Puts a first pattern just read on the Y scale that the settings choose, without redrawing.
+void apply_settings_y_scale();
+
 // Commands carried out by the parts above the shell, by command number, installed by the program.
 inline std::map<int, std::function<void()>> installed_commands;
 

@@ -697,6 +697,89 @@ TEST(LumeoProgram, ThePerPatternCommandsAskTheirScopeForTwoPlottedPatterns) {
   EXPECT_FALSE(QImage(QString::fromStdString((dir / "scope.png").string())).isNull());
 }
 
+// The Y values of the data lines of a plot graphic file, pattern after pattern.
+std::vector<double> plotted_y(const std::string& plot) {
+  std::istringstream lines(plot);
+  std::vector<double> values;
+  for (std::string line; std::getline(lines, line);) {
+    double x = 0.0, y = 0.0;
+    if (!line.empty() && line[0] != '#' && std::istringstream(line) >> x >> y) values.push_back(y);
+  }
+  return values;
+}
+
+// The Y scale of the settings puts the first pattern read on it, from the command line or from
+// the menu, and a pattern opened beside it joins it there: the plot kept at the end holds the
+// scaled values of both.
+TEST(LumeoProgram, TheFirstPatternTakesTheYScaleOfTheSettings) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "a.xy") << "10 100\n11 200\n12 150\n";
+  std::ofstream(dir / "b.xy") << "10 400\n11 900\n12 25\n";
+  const std::string format = "\"      Format of the data file\"";
+  const auto open = [&](const char* name) {
+    return "command 0 101\ncheck " + format + " 3\nbutton " + format + " 19\nfile " + (dir / name).string() + "\n";
+  };
+  struct Case {
+    const char* scale;
+    std::vector<std::string> arguments;
+    std::string opened;
+    const char* written;
+    double (*value)(double);
+    std::vector<double> values;
+  };
+  const std::vector<Case> cases = {
+      {"log", {"a.xy"}, open("b.xy"), "LOG", [](double y) { return std::log(y); }, {100, 200, 150, 400, 900, 25}},
+      {"sqrt", {}, open("a.xy") + open("b.xy"), "SQRT", [](double y) { return std::sqrt(y); },
+       {100, 200, 150, 400, 900, 25}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n y_scale = " << c.scale << "\n";
+    fs::remove(dir / "last.pgf");
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
+                                      << c.opened << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo(c.arguments, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << c.scale << run.errors;
+    const std::string last = suite_testing::read_file(dir / "last.pgf");
+    EXPECT_NE(last.find(std::string("\n# Y SCALE:         ") + c.written + "\n"), std::string::npos) << last;
+    const std::vector<double> read = plotted_y(last);
+    ASSERT_EQ(read.size(), c.values.size()) << last;
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], c.value(c.values[i]), 1e-4) << c.scale << i;
+  }
+}
+
+// A variable-time-step file opened from the menu asks whether its counts are to be normalised to
+// the mean counting time: normalised, they are mean time x count / time; raw, they are kept;
+// cancelled, no pattern is read (and no plot is kept at the end).
+TEST(LumeoProgram, AVariableTimeStepFileAsksWhetherToNormaliseItsCounts) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  //                                                  t         I     t         I     t         I
+  std::ofstream(dir / "v.dat") << "1\n2\n3\n4\n1 0.5 2\n     1        10     2        10     3        10\n";
+  const std::string format = "\"      Format of the data file\"", asked = "\"INSTRM = 11 data file:\"";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::vector<double> counts;
+  };
+  const std::vector<Case> cases = {
+      {"normalised", "button " + asked + " 3\n", {20.0, 10.0, 20.0 / 3.0}},
+      {"raw", "check " + asked + " 2\nbutton " + asked + " 3\n", {10.0, 10.0, 10.0}},
+      {"cancelled", "button " + asked + " 4\n", {}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "last.pgf");
+    std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 101\ncheck " << format
+                                      << " 12\nbutton " << format << " 19\nfile " << (dir / "v.dat").string()
+                                      << "\nwait dialog " << asked << "\n"
+                                      << c.answer << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+    const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << c.what << run.errors;
+    const std::vector<double> read = plotted_y(suite_testing::read_file(dir / "last.pgf"));
+    ASSERT_EQ(read.size(), c.counts.size()) << c.what;
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], c.counts[i], 1e-3) << c.what << i;
+  }
+}
+
 }  // namespace
 
 namespace {

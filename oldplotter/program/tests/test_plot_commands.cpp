@@ -420,6 +420,22 @@ TEST_F(LumeoProgramTest, TheBlocksOfAPowderCifFileAreSteppedThrough) {
   EXPECT_EQ(lf::plot_title, "second");
 }
 
+// The window of the file names lists each pattern read by its number and its file name; a second
+// 804 closes it.
+TEST_F(LumeoProgramTest, TheFileNamesWindowListsThePatternsByTheirFiles) {
+  Start();
+  Plot();
+  WritePattern("b.dat", 20.0, 0.05, 101, 23.0);
+  lf::open_chosen_file(101, (dir_ / "b.dat").string(), 1);
+  ASSERT_EQ(lp::nb_patterns, 2);
+  Run(804);
+  ASSERT_NE(skt::WindowWidget(lmo_info::filenames_window), nullptr);
+  EXPECT_EQ(skt::TextLines(lmo_info::filenames_window),
+            (std::vector<std::string>{"", "> List of data filenames :", "", "     1. pattern.dat", "     2. b.dat"}));
+  Run(804);
+  EXPECT_EQ(lmo_info::filenames_window, 0);
+}
+
 // ---------------------------------------------------------------- peaks, reloads, ticks, scans
 
 TEST_F(LumeoProgramTest, TheCancelledPeakListTakesOnlyItsOwnCurve) {

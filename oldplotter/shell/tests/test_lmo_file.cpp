@@ -365,10 +365,6 @@ TEST_F(LumeoFiles, TimesAndCountsOfVariableTimeFiles) {
   EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(20.0f));
   EXPECT_EQ(lp::QV_Format(1), 11);
   EXPECT_EQ(lp::sigma_kind(1), 1);
-  lf::instrm11_normalised = false;
-  ASSERT_TRUE(read("v.dat", data, 10)) << lp::message;
-  EXPECT_EQ(lp::Y(1, 2), 10.0f) << "raw counts kept";
-  lf::instrm11_normalised = true;
   EXPECT_FALSE(read("z.dat",
                     "1\n2\n3\n4\n1 0.5 4\n" + std::string(5, ' ') + "1        10" + std::string(5, ' ') +
                         "1        10" + std::string(5, ' ') + "1        10" + std::string(5, ' ') + "1        10" +
@@ -376,7 +372,7 @@ TEST_F(LumeoFiles, TimesAndCountsOfVariableTimeFiles) {
                         std::string(5, ' ') + "0        10\n",
                     10));
   EXPECT_EQ(lp::message, " ! Zero time at     7point !");
-  EXPECT_EQ(lp::nb_patterns, 2);
+  EXPECT_EQ(lp::nb_patterns, 1);
 }
 
 // A real three-column file read as format 1 gives the points of the library's
