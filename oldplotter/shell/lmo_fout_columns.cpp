@@ -153,9 +153,11 @@ void save_as_multi_file() {
         value = value || held;
       }
       if (!y_wanted[k - 1]) continue;
-      if (!held) {
+      // A point outside the frame (its ends included in the frame) takes the missing cell, so
+      // that every column of the row stays under its title.
+      if (!held || lp::X(p, k) < x_start || lp::X(p, k) > x_end) {
         row += sigmas ? missing_cell + missing_cell : missing_cell;
-      } else if (x_start < lp::X(p, k) && lp::X(p, k) < x_end) {
+      } else {
         row += sigmas ? format_line("(2(1X,F15.5))", lp::Y(p, k), sigma_of(p, k)) : format_line("(1X,F15.5)", lp::Y(p, k));
         value = true;
       }

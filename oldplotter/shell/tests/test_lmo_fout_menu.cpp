@@ -216,6 +216,24 @@ TEST_F(LumeoMenuWriters, MulticolumnFileOfTheTickedColumns) {
     lo::save_as_multi_file();
     EXPECT_TRUE(files.seen().empty());
   }
+  // A frame from 2 to 3: the points at its ends are in it, those outside take the missing cell,
+  // and every row keeps its columns.
+  lp::nb_patterns = 2;
+  lmo_box::reset_column_dialogs();
+  lmo_zoom::plot_x_min = 2.0f, lmo_zoom::plot_x_max = 3.0f;
+  lp::frame_limits[0] = 2.0f, lp::frame_limits[1] = 3.0f;
+  {
+    skt::ItemResponder dialog({{.clicks = {3, 4, 7, 8}}});
+    gt::Responder files({save_as(dir_ / "framed.xyn")});
+    lo::save_as_multi_file();
+  }
+  const auto framed = lines_of(dir_ / "framed.xyn");
+  ASSERT_EQ(framed.size(), 12u);
+  EXPECT_EQ(framed[8], "         1.00000 000000000000000 000000000000000");
+  EXPECT_EQ(framed[9], "         2.00000        20.00000        25.00000");
+  EXPECT_EQ(framed[10], "         3.00000        30.00000 000000000000000");
+  lmo_zoom::plot_x_min = lmo_zoom::plot_x_max = 0.0f;
+  lp::frame_limits[0] = lp::frame_limits[1] = -1.0f;
 }
 
 TEST_F(LumeoMenuWriters, XyyFileReadsBackAsTheSamePatterns) {
