@@ -205,7 +205,11 @@ void arithmetic_command(int command) {
   // A difference is of two curves: those plotted.
   if (command == 602 && lmo_file::nb_files_on_screen == 2) soustraction("");
   if (command == 603) moyenne();
-  if (lp::extra_pattern == 1) lmo_plot::dessin();
+  if (lp::extra_pattern == 1) {
+    lmo_plot::dessin();
+    // The menus follow the calculated curve: save Sup file is offered for it.
+    menu_module::modification_menus();
+  }
 }
 
 void enter_coef(int j) {

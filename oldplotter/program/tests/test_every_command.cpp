@@ -347,6 +347,25 @@ TEST_F(LumeoDialogsOpened, TheRefusalsSayWhatIsMissing) {
   EXPECT_EQ(lp::extra_pattern, 0);
 }
 
+// An averaged curve of two plotted patterns is offered to "save Sup file" (117), which two plotted
+// patterns alone leave greyed.
+TEST_F(LumeoDialogsOpened, TheAveragedCurveCanBeSavedAsASupFile) {
+  Start();
+  const auto enabled = [](int id) {
+    const second_kit::MenuItemRecord* item = mm::menu_item(id);
+    return item && (item->state & second_kit::MenuItemGreyed) == 0;
+  };
+  Plot();
+  std::filesystem::copy_file(dir_ / "pattern.dat", dir_ / "second.dat", std::filesystem::copy_options::overwrite_existing);
+  lmo_file::open_chosen_file(101, (dir_ / "second.dat").string(), 1);
+  mm::modification_menus();
+  ASSERT_EQ(lp::nb_patterns, 2);
+  EXPECT_FALSE(enabled(117));
+  Run(603);
+  EXPECT_EQ(lp::extra_pattern, 1);
+  EXPECT_TRUE(enabled(117));
+}
+
 // The reflection-text entries as what is plotted leaves them: "Write reflexions text" (801) reaches
 // the per-phase dialog of a refinement profile, and the font of the (hkl) indices (820) is offered
 // while reflection texts are written, a reflections file read or a box of that dialog ticked.
