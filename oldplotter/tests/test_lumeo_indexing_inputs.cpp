@@ -39,7 +39,8 @@ std::vector<std::string> lines_of(const fs::path& file) {
 
 TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind06) {
   const fs::path dir = suite_testing::scratch_path();
-  for (const char* name : {"lumeo.set", "pbso4.cfd", "pbso4.ucp", "pbso4.ito", "pbso4_mcmy.dat"}) fs::remove(dir / name);
+  for (const char* name : {"lumeo.set", "pbso4.cfd", "pbso4.ucp", "pbso4.ito", "pbso4_mcmy.dat", "pbso4_background.xy"})
+    fs::remove(dir / name);
   fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA", fs::copy_options::overwrite_existing);
   std::ofstream(dir / "xy.cmd") << "FILE PBSO4.XRA 11\nSAVE_AS_XY\n";
   ASSERT_EQ(run_lumeo({"xy.cmd"}, {}), 0) << suite_testing::read_file(dir / "errors.txt");
@@ -85,6 +86,9 @@ TEST(LumeoIndexingInputs, PeaksFoundInTheLeadSulphatePatternAreIndexedByCelfind0
   ASSERT_EQ(run_lumeo({"pbso4.xy"}, {"PATH=" + path, "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()}), 0)
       << suite_testing::read_file(dir / "errors.txt");
 
+  // The background points of the search, kept beside the data file for celfind06.
+  ASSERT_TRUE(fs::exists(dir / "background.xy"));
+  EXPECT_EQ(suite_testing::read_file(dir / "pbso4_background.xy"), suite_testing::read_file(dir / "background.xy"));
   const std::vector<std::string> lines = lines_of(dir / "pbso4.cfd");
   ASSERT_GT(lines.size(), 30u);
   EXPECT_EQ(lines[0], "# Input file for WCELFIND06 (created by Lumeo)");

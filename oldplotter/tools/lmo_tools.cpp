@@ -12,6 +12,11 @@
 #include "macros.h"
 #include "menu_module.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace lmo_tools {
 
 namespace {
@@ -56,6 +61,14 @@ void install() {
   // The input files of the indexing programs, written from the peak list.
   commands[411] = logged("> Save selected points for CELFIND06", [] {
     if (current_peak_list().count() == 0) return macros::show_warning("!No selected peaks !");
+    // The background points kept for the data file, where celfind06 reads them beside it.
+    const int p = std::max(lumeo_params::selected_pattern, 1);
+    const std::string name = macros::trimmed(lumeo_params::data_file_features(p).file_name);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && std::filesystem::exists("background.xy")) {
+      std::error_code ignored;
+      std::filesystem::copy_file("background.xy", name.substr(0, dot) + "_background.xy",
+                                 std::filesystem::copy_options::overwrite_existing, ignored);
+    }
     dialog_box_celfind06();
   });
   commands[412] = logged("> Save selected points for TREOR", [] {
