@@ -139,7 +139,7 @@ void distances(int ph, float chi2, int npar) {
   const vec3<float> L = lengths_of(ph);
   for (int k = 1; k <= phase.Dis; ++k) {
     const auto& r = phase.Dist_Restraints(k);
-    if (r.Dist_Atom1 == 0 || r.Dist_Atom2 == 0) {
+    if (r.Dist_Atom1 == 0 || r.Dist_Atom2 == 0 || !Operator_In_Table(r.Dist_Int)) {
       warn_skipped(" => Warning distance constraint: ", k);
       continue;
     }
@@ -170,7 +170,8 @@ void angles(int ph, float chi2, int npar) {
   const vec3<float> L = lengths_of(ph);
   for (int k = 1; k <= phase.Ang; ++k) {
     const auto& r = phase.Ang_Restraints(k);
-    if (r.Ang_Atom1 == 0 || r.Ang_Atom2 == 0 || r.Ang_Atom3 == 0) {
+    if (r.Ang_Atom1 == 0 || r.Ang_Atom2 == 0 || r.Ang_Atom3 == 0 || !Operator_In_Table(r.Ang_Int[0]) ||
+        !Operator_In_Table(r.Ang_Int[1])) {
       warn_skipped(" => Warning angle constraint: ", k);
       continue;
     }
@@ -255,6 +256,28 @@ void moments(int ph, float chi2, int npar) {
 }  // namespace
 
 mat3<int> Rotation_Table(int n) { return Rotations[std::abs(n) - 1]; }
+
+bool Operator_In_Table(int n) { return n != 0 && std::abs(n) <= static_cast<int>(Rotations.size()); }
+
+std::string Rotation_Text(int n) {
+  if (!Operator_In_Table(n)) return {};
+  const std::string text = Rotation_Texts[std::abs(n) - 1];
+  if (n > 0) return text;
+  // the inversion changes the sign of every term
+  std::string out;
+  bool term_start = true;
+  for (const char c : text) {
+    if (term_start && c != '-' && c != '+') out += '-';
+    if (c == '-')
+      out += term_start ? "" : "+";
+    else if (c == '+')
+      out += '-';
+    else
+      out += c;
+    term_start = c == ',';
+  }
+  return out;
+}
 
 void Linear_Restraints(float chi2) {
   const int nli = Job_Options.NLI, npar = Job_Options.N_Refined;

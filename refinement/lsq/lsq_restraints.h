@@ -11,12 +11,20 @@
 #ifndef LSQ_RESTRAINTS_H
 #define LSQ_RESTRAINTS_H
 
+#include <string>
+
 #include "latx_math_3d.h"
 
 namespace lsq_restraints {
 
 // Rotation n (1..36) of the table of operators of the restraints.
 latx_math_3d::mat3<int> Rotation_Table(int n);
+// Whether n (or -n) numbers a rotation of the table; a restraint with any
+// other operator number is not applied.
+bool Operator_In_Table(int n);
+// The rotation part s R of operator n as the images of (x, y, z), as
+// "-x,-y,z"; empty when n numbers no rotation of the table.
+std::string Rotation_Text(int n);
 // Adds the linear restraints of the run with weights chi2 / sigma^2.
 void Linear_Restraints(float chi2);
 // Adds the distance, angle and moment restraints of every phase.

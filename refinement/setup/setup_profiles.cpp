@@ -11,6 +11,7 @@
 #include "intensity_corrections.h"
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
+#include "lsq_restraints.h"
 #include "orbital_form_factors.h"
 #include "rigid_body_groups.h"
 #include "run_dimensions.h"
@@ -254,6 +255,15 @@ bool orbital_key(const std::string& typ) {
 
 // The rotation to the local Cartesian axes of every orbital atom of phase ph,
 // from the atoms that define it or from its axis and angle, and its listing.
+// One operator of a distance or angle constraint: its number, the rotation
+// the constraint applies and its translation.
+std::string operator_row(int n, const latx_math_3d::vec3<float>& t) {
+  std::string rotation = lsq_restraints::Rotation_Text(n);
+  if (rotation.empty()) rotation = "(none: not applied)";
+  rotation.resize(std::max<std::size_t>(rotation.size(), 18), ' ');
+  return format_line("(a,i3,a,a,a,3f8.4,a)", "     (", n, ") ", rotation, " + {", t[0], t[1], t[2], "}");
+}
+
 void local_axes(int ph) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const int offset = cm::Atom_Offset(ph);
@@ -373,7 +383,7 @@ void Phase_Vectors_And_Constraints(int ph) {
       both(line);
       out(" -> The following operation will be applied to the second atom:");
       out("    ITnum  Rotation part       Associated Translation");
-      out(format_line("(a,i3,a,3f8.4,a)", "     (", r.Dist_Int, ")  + {", r.Dist_Vec[0], r.Dist_Vec[1], r.Dist_Vec[2], "}"));
+      out(operator_row(r.Dist_Int, r.Dist_Vec));
     }
     sum("    (See output file *.OUT for symmetry details)");
   }
@@ -384,6 +394,9 @@ void Phase_Vectors_And_Constraints(int ph) {
       both(format_line("(a,a,a,a,a,a,a,f8.3,a,f8.3)", "    Angle between atoms ", r.Ang_Label1, ", ", r.Ang_Label2, " and ",
                        r.Ang_Label3, " is ", r.Ang_Value, " with standard error: ", r.Ang_Sigma));
       out(" -> The following operation will be applied to the second and third atoms:");
+      out("    ITnum  Rotation part       Associated Translation");
+      for (int j = 0; j < 2; ++j)
+        out(operator_row(r.Ang_Int[j], {r.Ang_Vec(1, j + 1), r.Ang_Vec(2, j + 1), r.Ang_Vec(3, j + 1)}));
     }
     sum("    (See output file *.OUT for symmetry details)");
   }

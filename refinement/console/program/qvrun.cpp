@@ -4,6 +4,7 @@
 #include "runtime_system.h"
 #include "qvrun_front.h"
 #include "run_job.h"
+#include "run_messages.h"
 #include "runtime_units.h"
 
 #include <malloc.h>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   if (runtime_options::answered(argc, argv, Usage)) return 0;
   give_back_environment();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // a run that stops keeps in its listing and summary what it wrote
+  run_messages::Units_Kept_At_Stop = {7, 8};
   const int status =
       runtime_units::exit_status(qvrun_front::Qvrun_Main(arguments, [] { return run_driver::Run_Job(0); }));
 #ifndef __SANITIZE_ADDRESS__

@@ -206,10 +206,25 @@ TEST_F(Lsq_Numerics, RestraintsPullByTheAmountTheWeightsGive) {
   ASSERT_TRUE(lsq_solver::Invert_Normal_Matrix(1, condition));
   const double w = 100.0, g = 10.0, delta = 0.5;
   EXPECT_NEAR(VX(1), w * g * delta / (w0 + w * g * g), 1e-6);
-  // an unresolved atom is skipped
+  // an unresolved atom is skipped, and so is an operator number outside the table
+  for (const int op : {0, 37, -37}) {
+    r.Dist_Int = op;
+    lsq_restraints::Soft_Restraints(1.0f);
+    EXPECT_EQ(lsq_state::Dis_Used(1), 0) << op;
+  }
+  r.Dist_Int = 2;
   r.Dist_Atom2 = 0;
   lsq_restraints::Soft_Restraints(1.0f);
   EXPECT_EQ(lsq_state::Dis_Used(1), 0);
+}
+
+TEST(Lsq_Rotation_Texts, SignedOperatorsAsImagesOfXyz) {
+  const struct {
+    int n;
+    const char* text;
+  } cases[] = {{1, "x,y,z"},   {-1, "-x,-y,-z"}, {-3, "x,-y,z"}, {26, "-y,x-y,z"}, {-27, "x-y,x,-z"},
+               {-33, "x,x-y,z"}, {-36, "-x,-x+y,z"}, {0, ""},       {37, ""},         {-37, ""}};
+  for (const auto& c : cases) EXPECT_EQ(lsq_restraints::Rotation_Text(c.n), c.text) << c.n;
 }
 
 TEST_F(Lsq_Numerics, AngleRestraintAndRotationTable) {

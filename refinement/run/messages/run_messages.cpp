@@ -60,11 +60,11 @@ void Write_Cpu_Time(int mode) {
   Write_Record(Summary_Unit, minutes);
 }
 
-// The units that the build keeps at a stop (the graphical build's listing and
-// summary) and the message unit, when it is a file (the log of a series),
-// keep what they hold; a unit whose write failed commits nothing. Every other
-// unit is abandoned, not closed as kept by the run time's exit handler: a run
-// file being replaced (the console build's listing and summary, the control
+// The units that the build keeps at a stop (the listing and summary, so that
+// a stopped run leaves what it wrote before the stop) and the message unit,
+// when it is a file (the log of a series), keep what they hold; a unit whose
+// write failed commits nothing. Every other unit is abandoned, not closed as
+// kept by the run time's exit handler: a run file being replaced (the control
 // file, the profile) keeps its old contents and its temporary is removed.
 void Stop_Program() {
   for (const int unit : Units_Kept_At_Stop)

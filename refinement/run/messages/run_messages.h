@@ -35,7 +35,7 @@ inline int Message_Unit = Screen_Unit;  // the current message unit: 6, or an op
 inline Date_Time_Stamp Date_Time_Values{};  // the latest date stamp of the run
 inline Date_Time_Stamp Run_Clock_Start_Values{};  // the stamp taken when the run clock was started
 // The units that Stop_Program closes, keeping what they hold, before it
-// abandons the others (the graphical build's listing and summary, 7 and 8).
+// abandons the others (the listing and summary of both builds, 7 and 8).
 inline std::vector<int> Units_Kept_At_Stop;
 // Called by Stop_Program, when set, after the units are settled and before the
 // program ends; it must not return. No program sets it: a test that runs the

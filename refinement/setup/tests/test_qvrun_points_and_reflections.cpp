@@ -1,7 +1,9 @@
 // qvrun on the PbSO4 powder example with a dimension file whose MaxPOINT
 // holds the points of the pattern but not its points and reflections
 // together: the run stops before its cycles, naming the limit and the file
-// that sets it, and leaves the control file as it was.
+// that sets it, and leaves the control file as it was; its listing and
+// summary keep what the run wrote before the stop (they replace those of an
+// earlier run).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +29,7 @@ TEST(Qvrun_Points_And_Reflections, MaxPointBelowPointsAndReflectionsStopsTheRun)
     std::string job = control;
     job.replace(job.find(" 25  0.10"), 9, "  1  0.10");
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+    for (const char* old : {"pbso4.out", "pbso4.sum"}) std::ofstream(suite_testing::scratch_file(old)) << "an earlier run\n";
     const std::string screen = suite_testing::scratch_file("screen.txt");
     int status = -1;
     {
@@ -43,6 +46,11 @@ TEST(Qvrun_Points_And_Reflections, MaxPointBelowPointsAndReflectionsStopsTheRun)
     EXPECT_EQ(told, c.stops) << text;
     if (c.stops) {
       EXPECT_EQ(suite_testing::read_file(suite_testing::scratch_file("pbso4.pcr")), job);
+      for (const char* kept : {"pbso4.out", "pbso4.sum"}) {
+        const std::string file = suite_testing::read_file(suite_testing::scratch_file(kept));
+        EXPECT_NE(file.find(" => PCR file code: pbso4"), std::string::npos) << kept << "\n" << file;
+        EXPECT_EQ(file.find("an earlier run"), std::string::npos) << kept;
+      }
     }
   }
 }
