@@ -27,6 +27,35 @@ std::array<std::string, 1> keyed_line(std::string_view key, std::string_view res
   return {lsu::fit_width(std::string(key) + " " + lsu::trim(rest), 132)};
 }
 
+// The value words of an item line: the words up to the first that begins
+// with a character no number begins with ("! the cell", "sulphur"), which
+// ends the values as the text after it is no number; a word that begins as a
+// number but does not read whole, or a NaN or an infinity, stays, to be
+// refused by the readers.
+std::string values_part(std::string_view text) {
+  std::size_t p = 0;
+  while (p < text.size()) {
+    while (p < text.size() && text[p] == ' ') ++p;
+    if (p == text.size()) break;
+    std::size_t e = p;
+    while (e < text.size() && text[e] != ' ') ++e;
+    std::string head = lsu::l_case(std::string(text.substr(p, std::min<std::size_t>(e - p, 3))));
+    const bool not_finite = head == "nan" || head == "inf";  // refused by the readers as values
+    if (!not_finite && std::string_view("0123456789+-.").find(text[p]) == std::string_view::npos)
+      return std::string(text.substr(0, p));
+    p = e;
+  }
+  return std::string(text);
+}
+
+// An item line with its keyword (the first word) and its value words.
+std::string keyword_and_values(std::string_view line) {
+  std::size_t p = 0;
+  while (p < line.size() && line[p] == ' ') ++p;
+  while (p < line.size() && line[p] != ' ') ++p;
+  return std::string(line.substr(0, p)) + values_part(line.substr(p));
+}
+
 // The lines that the keyword readers search for a keyword: a keyword is the
 // first word of its line (its first word begins with it, in any case, after
 // leading blanks), so that a title that holds the letters inside a word, as
@@ -235,7 +264,7 @@ void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   Cell_Values values{};
   std::array<int, 7> ints{};
   int n = 0;
-  lsu::getnum(line, values, ints, n);
+  lsu::getnum(values_part(line), values, ints, n);
   if (!cell_taken(n, values))
     return set_error(" Error reading the Cell Parameters: " + cell_values_fault(line, false, values));
   std::copy_n(values.begin(), 6, cell.begin());
@@ -257,7 +286,8 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
 
   // The numbers stand before the "#" of the information text; each must read as a finite number.
   const int hash = lsu::text_index(line, "#");
-  const auto list = keyed_line("atm", hash > 0 ? line.substr(0, static_cast<std::size_t>(hash - 1)) : line);
+  const std::string all = hash > 0 ? line.substr(0, static_cast<std::size_t>(hash - 1)) : line;
+  const auto list = keyed_line("atm", values_part(all));
   std::array<float, 10> values{};
   std::array<float, 10> sigmas{};
   int n = 0;
@@ -265,9 +295,12 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   lsu::read_key_valuestd(list, first, 1, "atm", values, sigmas, n);
   const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }) &&
                       std::all_of(sigmas.begin(), sigmas.end(), [](float v) { return std::isfinite(v); });
-  if (n < 1 || lsu::err_string || !finite) {
-    const std::string field = bad_value_field(lsu::trim(list[0]).substr(3), atom_fields, 4);
-    return set_error("Error reading parameters of atom:" + lsu::trim(atom.label) + (field.empty() ? "" : ", " + field));
+  const bool unread = n < 1 || lsu::err_string || !finite;
+  if (unread || n < 3) {
+    // the fault is named from the whole line, the words after the values too
+    const std::string field = bad_value_field(lsu::trim(all), atom_fields, 4);
+    if (unread || !field.empty())
+      return set_error("Error reading parameters of atom:" + lsu::trim(atom.label) + (field.empty() ? "" : ", " + field));
   }
   if (n < 3) return set_error("Error reading Coordinates of atom:" + atom.label);
   if (!std::all_of(values.begin(), values.begin() + 3, detail::coordinate_taken))
@@ -293,7 +326,8 @@ void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_
   init_err_strfiles();
   atom.u_kind = lsu::fit_width(kind, 4);
   lsu::cutst(line);
-  const auto list = keyed_line("Uval", line);
+  const auto list = keyed_line("Uval", values_part(line));
+  const std::string all = lsu::trim(line);
   std::array<float, 6> values{};
   std::array<float, 6> sigmas{};
   int n = 0;
@@ -301,7 +335,7 @@ void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_
   lsu::read_key_valuestd(list, first, 1, "Uval", values, sigmas, n);
   const bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
   if (n != 6 || !finite) {
-    const std::string field = bad_value_field(lsu::trim(list[0]).substr(4), aniso_fields, 2);
+    const std::string field = bad_value_field(all, aniso_fields, 2);
     return set_error("  Error reading the anisotropic thermal parameters of atom:" + lsu::trim(atom.label) +
                      (field.empty() ? "" : ", " + field));
   }
@@ -378,8 +412,9 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   std::array<int, 7> ints{};
   int n = 0;
   const Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
-  int first = w.first;
-  lsu::read_key_value(lines, first, w.last, "cell", values, ints, n);
+  const std::array<std::string, 1> cell_line{w.last < w.first ? std::string() : keyword_and_values(lines[static_cast<std::size_t>(w.first - 1)])};
+  int first = 1;
+  lsu::read_key_value(cell_line, first, 1, "cell", values, ints, n);
   if (!cell_taken(n, values)) return set_error(bad_cell(lines, w, false, values));
   std::copy_n(values.begin(), 6, cell.begin());
 }
@@ -391,8 +426,9 @@ void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, 
   Cell_Values sigmas{};
   int n = 0;
   const Keyword_Window w = keyword_window(lines, n_first, n_last, "cell");
-  int first = w.first;
-  lsu::read_key_valuestd(lines, first, w.last, "cell", values, sigmas, n);
+  const std::array<std::string, 1> cell_line{w.last < w.first ? std::string() : keyword_and_values(lines[static_cast<std::size_t>(w.first - 1)])};
+  int first = 1;
+  lsu::read_key_valuestd(cell_line, first, 1, "cell", values, sigmas, n);
   if (!cell_taken(n, values)) return set_error(bad_cell(lines, w, true, values));
   cm::set_crystal_cell({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
                        frame_code.value_or("A"), vec3<float>{sigmas[0], sigmas[1], sigmas[2]},

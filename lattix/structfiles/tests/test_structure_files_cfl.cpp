@@ -55,6 +55,11 @@ TEST(CflAtomLine, NumbersLabelAndInformation) {
   EXPECT_EQ(a.info, lsu::fit_width(" octahedral", 40));
   EXPECT_EQ(atom_of("ATOM Fe12345678 Fe 0 0 0").label, lsu::fit_width("Fe123", 20));
   EXPECT_EQ(atom_of("ATOM O1 O 0 0 0 1 0.5 2.5").moment, 2.5f);
+  // the values end at a word that begins as no number does
+  const sf::Atom_Record_Type s = atom_of("ATOM S S 0.0648 0.25 0.68241 0.459 0.5 ! sulphur");
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(s.occ, 0.5f);
+  EXPECT_FLOAT_EQ(s.moment, 0.0f);
 }
 
 TEST(CflAtomLine, FailuresNameTheAtom) {
@@ -182,13 +187,12 @@ TEST(CflItems, ACellLineIsSixNumbersAndNoMore) {
   };
   const Case cases[] = {
       {"CELL 5 6 7 90 90 90 1", "7 numbers where a cell has six"},
-      {"CELL 5 6 7 90 90 90 abc", "field 8: 'abc'"},
       {"CELL 5 6 7 90 90 1.2.3", "field gamma: '1.2.3'"},
       {"CELL 5 6 7 90 90 90 1.2.3", "field 8: '1.2.3'"},
       {"cell 5 6 7 90 90", "5 numbers where a cell has six"},
       {"CELL", "0 numbers where a cell has six"},
       {"CELL 5 nan 7 90 90 90", "field b: 'nan'"},
-      {"CELL 5 6 7 90 90 90 ! a comment", "field 8: '!'"},
+      {"CELL 5 6 7 90 90 ! no gamma", "field gamma: '!'"},
       {"CELL 5 6 -7 90 90 90", "c = -7.000000 is not a length above 0"},
   };
   for (const Case& c : cases) {
@@ -205,6 +209,20 @@ TEST(CflItems, ACellLineIsSixNumbersAndNoMore) {
     std::string line = lsu::fit_width(c.line, 80);
     sf::Read_CFL_Cell_Line(line, plain);
     EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), std::string(" Error reading the Cell Parameters: ") + c.reason);
+  }
+  // Words after the six numbers that begin as no number does (a comment) end the values.
+  for (const char* given : {"CELL 5 6 7 90 90 90 ! a comment", "CELL 5 6 7 90 90 90 abc", "CELL 5 6 7 90 90 90 # c"}) {
+    const std::vector<std::string> lines = lines_of({given});
+    std::array<float, 6> plain{};
+    sf::Read_CFL_Cell(lines, 1, 1, plain);
+    EXPECT_FALSE(sf::err_strfiles) << given << sf::err_strfiles_mess;
+    EXPECT_EQ(plain, (std::array<float, 6>{5, 6, 7, 90, 90, 90})) << given;
+    sf::Cell_Type record;
+    sf::Read_CFL_Cell(lines, 1, 1, record);
+    EXPECT_FALSE(sf::err_strfiles) << given << sf::err_strfiles_mess;
+    std::string line = lsu::fit_width(given, 80);
+    sf::Read_CFL_Cell_Line(line, plain);
+    EXPECT_FALSE(sf::err_strfiles) << given << sf::err_strfiles_mess;
   }
   // Deviations are a form of the cell record's reader only.
   const std::vector<std::string> lines = lines_of({"CELL 5.1(2) 6 7 90 90 90"});

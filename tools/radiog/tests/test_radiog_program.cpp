@@ -131,9 +131,14 @@ TEST(RadiogProgram, OccupanciesAreCrystallographicAndTheFirstAtomFillsItsSite) {
   const double occupancy[] = {0.5, 0.5, 1.0, 1.0, 0.5, 0.125};
   for (const double scale : {1.0, 0.5}) {
     SCOPED_TRACE(scale);
+    // the second job ends its CELL and ATOM lines with comments
+    const char* comment = scale < 1.0 ? "  ! as given" : "";
+    std::string first = head;
+    first.insert(first.find(" 90\nSPGR") + 3, comment);
     std::ostringstream job;
-    job << head;
-    for (std::size_t i = 0; i < std::size(atoms); ++i) job << "ATOM " << atoms[i] << " " << scale * occupancy[i] << "\n";
+    job << first;
+    for (std::size_t i = 0; i < std::size(atoms); ++i)
+      job << "ATOM " << atoms[i] << " " << scale * occupancy[i] << comment << "\n";
     std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
     std::string console;
     ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
