@@ -1,6 +1,7 @@
 // The run flow of Thermex, step by step, with what happens on every failure.
 #include "thermex_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -536,7 +537,12 @@ int Thermex_Main() {
     written = thermex_outputs::Write_Prf_File(xx);
     if (!written) console(" => Error creating the file: " + xx + ".prf");
   }
-  latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, st::Cif_Title, st::Cell, st::SpG, st::Atoms);
+  {
+    // the title names the data block: a CIF block code holds no blank
+    std::string block = latx_string_utilities::trim(adjustl(st::Cif_Title));
+    std::replace(block.begin(), block.end(), ' ', '_');
+    latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, block, st::Cell, st::SpG, st::Atoms);
+  }
   thermex_outputs::Write_Vesta();
   // A result file whose writing failed kept what it held before: the run says
   // so and does not end as a normal one.

@@ -203,6 +203,7 @@ TEST(ThermexProgram, SeededAnnealFromRandomPositionsReturnsThePublishedLeadSulph
     EXPECT_TRUE(fs::exists(dir / file)) << file;
   EXPECT_NE(read_file(dir / "pbso4_sol.cfl").find("Best Configuration found by Simanneal_Gen,  cost="),
             std::string::npos);
+  EXPECT_NE(read_file(dir / "pbso4_gen.cif").find("\ndata_CIF_file_generated_by_Thermex\n"), std::string::npos);
   // The viewer files carry the drawing instructions of TDW_CMD.
   const std::string vesta = read_file(dir / "pbso4.vesta");
   EXPECT_NE(vesta.find("\nBOUND\n -0.2 1.2 -0.2 1.2 -0.2 1.2\n"), std::string::npos) << vesta;
