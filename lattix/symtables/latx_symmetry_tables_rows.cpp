@@ -183,7 +183,13 @@ Spgr_Row_View spgr_row(int h) {
   return v;
 }
 
-int spgr_row_of_hm(std::string_view Symbol) { return first_hm_row(right_trimmed(Symbol)); }
+// "B A M B", the symbol under which earlier tables held the bca setting of
+// number 66 (B b m b), still names that row, so that files that give it are
+// read as before.
+int spgr_row_of_hm(std::string_view Symbol) {
+  const std::string_view text = right_trimmed(Symbol);
+  return first_hm_row(text == "B A M B" ? std::string_view("B B M B") : text);
+}
 
 int spgr_row_of_hall(std::string_view Symbol, bool Case_Exact) {
   return first_hall_row(right_trimmed(Symbol), Case_Exact);

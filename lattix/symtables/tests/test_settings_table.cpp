@@ -301,6 +301,9 @@ TEST_F(SettingsTable, OrthorhombicSymbolsNameTheirOperators) {
     }
   }
   EXPECT_EQ(trimmed(Spgr_Info(375).Spg_HM), "B B M B");
+  // the symbol of earlier tables still names the row
+  EXPECT_EQ(latx_symmetry_tables::spgr_row_of_hm("B A M B"), 375);
+  EXPECT_EQ(latx_symmetry_tables::spgr_row_of_hm("B B M B"), 375);
 }
 
 }  // namespace
