@@ -218,8 +218,8 @@ void flipping_ratio(int p, int f, int phase, int Nsym, int Nat, int Iat0, int Ce
   wa::BK(run_dimensions::MaxPOINT - run_dimensions::MaxREFLX + f, p) = static_cast<float>(std::norm(M));
   wa::GGI(f, p) = static_cast<float>(Cen * FN.real());
   wa::CCI(f, p) = static_cast<float>(Cen * FN.imag());
-  wa::ASFA(f, p) = static_cast<float>(Cen * FM.real());
-  wa::BSFA(f, p) = static_cast<float>(Cen * FM.imag());
+  wa::ASFA(f, p) = static_cast<float>(Cen * M.real());
+  wa::BSFA(f, p) = static_cast<float>(Cen * M.imag());
   const double q2 = wa::GAM(f, p);
   const bool ext = ph.Ext_Model != 0;
   float y1 = 1, y2 = 1, y3 = 1;

@@ -74,6 +74,15 @@ TEST_F(Ferromagnet, RatiosOfTheIntensityPassFollowTheHandFormula) {
     EXPECT_EQ(wa::CORR(f, 1), 1.0f);
   }
   EXPECT_FLOAT_EQ(wa::FF(rows[4], 1), 1.0f);  // scattering vector along the polarisation
+  // the magnetic structure factor kept for the listing is the scaled one, the nuclear one is not scaled
+  const float mag = wa::ASFA(rows[0], 1), nuc = wa::GGI(rows[0], 1);
+  EXPECT_NE(mag, 0.0f);
+  wa::ICOD(rows[0], 1) = 1;
+  cm::Phase_Patterns(1, 1).Prof_Par(1) *= 2.0f;
+  si::Sxtal_Intensities(1, 0);
+  EXPECT_FLOAT_EQ(wa::ASFA(rows[0], 1), 2.0f * mag);
+  EXPECT_FLOAT_EQ(wa::GGI(rows[0], 1), nuc);
+  cm::Phase_Patterns(1, 1).Prof_Par(1) /= 2.0f;
   // (1 + gamma)^2 / (1 - gamma)^2 with full polarisation and q2 = 1
   cm::Sxtal.Polarp = cm::Sxtal.Polarm = 1.0f;
   si::Sxtal_Intensities(1, 0);
