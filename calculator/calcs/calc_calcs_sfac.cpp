@@ -4,6 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 #include "calc_calcs.h"
 #include "calc_calcs_text.h"
@@ -16,6 +21,7 @@
 #include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_factors.h"
+#include "runtime_units.h"
 
 namespace calc_calcs {
 
@@ -85,6 +91,38 @@ void calcul_LP_neutrons(float two_theta, float& lp) {
   lp = 1.0f / (2.0f * sind(t) * sind(t) * cosd(t));
 }
 
+// The scattering tables that the set-up lists when the structure factors are
+// listed: written to a file of their own in the temporary folder, then copied
+// to the screen and the log and removed.
+constexpr int sfac_unit = 25;
+
+struct Tables_Listing {
+  std::optional<int> unit;
+  std::filesystem::path file;
+  explicit Tables_Listing(bool wanted) {
+    if (!wanted) return;
+    std::error_code ec;
+    file = std::filesystem::temp_directory_path(ec) / ("tabulon_sfac_" + std::to_string(getpid()) + ".txt");
+    if (!ec && runtime_units::open(sfac_unit, file.string()) == 0) unit = sfac_unit;
+  }
+  void show() {
+    if (!unit) return;
+    runtime_units::close(sfac_unit);
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) sh::write_screen_and_log(line.substr(0, 256));
+    in.close();
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    unit.reset();
+  }
+  ~Tables_Listing() {
+    if (!unit) return;
+    runtime_units::abandon_unit(sfac_unit);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+};
+
 void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   cs::Hkl_Generation& g = cs::hkl_generation;
   const auto& sg = cs::current_space_group;
@@ -99,15 +137,17 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections) {
   const char* mode = neutrons ? "NUC" : electrons ? "ELE" : "XRA";
   const char* letter = neutrons ? "N" : electrons ? "E" : "X";
   const float lambda = cs::current_wavelength;
+  Tables_Listing tables(cs::results_output && g.out);
   if (neutrons || electrons) {
-    lsf::Setup_Structure_Factors(list, atoms, sg, mode);
+    lsf::Setup_Structure_Factors(list, atoms, sg, mode, std::nullopt, tables.unit);
     if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list, mode);
     if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode);
   } else {
-    lsf::Setup_Structure_Factors(list, atoms, sg, mode, lambda);
+    lsf::Setup_Structure_Factors(list, atoms, sg, mode, lambda, tables.unit);
     if (!lsf::sf_error) lsf::Calc_Structure_Factors(atoms, sg, list);
     if (!lsf::sf_error) lsf::Setup_Form_Factors(atoms, mode, lambda);
   }
+  tables.show();
   if (structure_factors_failed()) return;
   const bool table = cs::results_output && g.out;
   const bool two_theta_range = g.range_2theta;

@@ -54,6 +54,22 @@ TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
   EXPECT_GT(strong, 10);
 }
 
+// With the reflections listed, the generation first lists the scattering
+// tables of the species, read back from the set-up's own listing, which
+// leaves no file behind.
+TEST(CalcsRuns, ListedReflectionsComeAfterTheScatteringTables) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << pbso4_pattern;
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const std::size_t tables = screen.find("INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS");
+  ASSERT_NE(tables, std::string::npos) << screen;
+  EXPECT_NE(screen.find("Number of chemically different species:   3", tables), std::string::npos) << screen;
+  EXPECT_LT(tables, screen.find("   H   K   L   Mult        2Theta"));
+  for (const auto& entry : fs::directory_iterator(".")) EXPECT_EQ(entry.path().filename().string().find("sfac"), std::string::npos);
+}
+
 // A keyword file does the same work whether it is run from the start menu
 // (its keywords in their fixed order) or named on the command line (line by
 // line): the operators of a space group give the site information of its
