@@ -1,11 +1,15 @@
 // Writers checked by reading back what they write, and by layout details.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -249,6 +253,197 @@ TEST(StructureWriters, CifFormsAndColumns) {
   EXPECT_EQ(file_text(name)[2], "_pd_block_id       ***");
   sf::Write_CIF_Profile_Header(name, 0);
   EXPECT_EQ(file_text(name)[2], "_pd_block_id      ?");
+}
+
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+// The four character-set test lines that close the submission forms and the
+// profile header.
+const std::vector<std::string> character_set_block = {
+    padded("# The following lines are used to test the character set of files sent by", 78),
+    padded("# network email or other means. They are not part of the CIF data set.", 78),
+    padded("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 78),
+    "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ "};
+
+bool ends_with_character_set(const std::vector<std::string>& lines) {
+  return lines.size() >= 4 && std::equal(character_set_block.begin(), character_set_block.end(), lines.end() - 4);
+}
+
+}  // namespace
+
+// The profile header is the listed file, line for line, blanks included.
+TEST(StructureWriters, CifProfileHeaderLines) {
+  const std::string name = scratch("profile_lines.cif");
+  for (const auto& [id, block] : std::vector<std::pair<int, std::string>>{
+           {0, "_pd_block_id      ?"}, {-99, "_pd_block_id       -99"}, {-100, "_pd_block_id       ***"}}) {
+    sf::Write_CIF_Profile_Header(name, id);
+    std::vector<std::string> expected = {"data_profile",
+                                         " ",
+                                         block,
+                                         " ",
+                                         "loop_",
+                                         "_pd_proc_point_id",
+                                         padded("_pd_proc_2theta_corrected", 38) + "# one of ",
+                                         padded("_pd_proc_energy_incident", 38) + "# these ",
+                                         padded("_pd_proc_d_spacing", 38) + "# three",
+                                         "_pd_proc_intensity_net",
+                                         "_pd_calc_intensity_net ",
+                                         "_pd_proc_ls_weight      ",
+                                         "?     ?     ?     ?     ?     ?     ?",
+                                         " "};
+    expected.insert(expected.end(), character_set_block.begin(), character_set_block.end());
+    EXPECT_EQ(file_text(name), expected) << id;
+  }
+}
+
+// The fixed lines of the submission forms against their layout: the blocks
+// each form has, the items only one form carries, the columns of the "?" and
+// of the comments, the text fields, the loops and their rows, the separators
+// and the closing character-set lines.
+TEST(StructureWriters, CifSubmissionFormTemplate) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string name = scratch("template.cif");
+  std::vector<std::string> forms[3];
+  for (int form : {0, 1, 2}) {
+    sf::Write_CIF_Structure(name, form, "rut", rutile.cell, rutile.spg, rutile.atoms);
+    forms[form] = file_text(name);
+  }
+  const std::string separator = "#" + std::string(77, '=');
+  const std::vector<std::string> block_a = {std::string(78, '#'),
+                                            "###    CIF submission form for molecular structure report (Acta Cryst. C)  ###",
+                                            std::string(78, '#'), " ", separator, "data_global", separator, " "};
+  ASSERT_GE(forms[0].size(), block_a.size());
+  EXPECT_TRUE(std::equal(block_a.begin(), block_a.end(), forms[0].begin()));
+  EXPECT_EQ(forms[0][8], "# PROCESSING SUMMARY (IUCr Office Use Only)");
+  EXPECT_EQ(forms[1][0], "# PROCESSING SUMMARY (IUCr Office Use Only)");
+  ASSERT_GE(forms[2].size(), 3u);
+  EXPECT_EQ(forms[2][1], "###    CIF file from Lattix, contains only structural data    ###");
+  EXPECT_EQ(forms[2][2], std::string(66, '#'));
+  EXPECT_TRUE(ends_with_character_set(forms[0]));
+  EXPECT_TRUE(ends_with_character_set(forms[1]));
+  for (const std::string& l : forms[2]) EXPECT_EQ(l.find("character set"), std::string::npos) << l;
+
+  // Items of one form only: the single-crystal ones of form 0, the powder (_pd_) ones of form 1.
+  const auto item_names = [](const std::vector<std::string>& lines) {
+    std::set<std::string> names;
+    for (const std::string& l : lines) {
+      const std::size_t start = l.find_first_not_of(' ');
+      if (start != std::string::npos && l[start] == '_') names.insert(l.substr(start, l.find(' ', start) - start));
+    }
+    return names;
+  };
+  const std::set<std::string> in0 = item_names(forms[0]), in1 = item_names(forms[1]);
+  std::set<std::string> all = in0;
+  all.insert(in1.begin(), in1.end());
+  for (const std::string& item : all) {
+    bool single_crystal = false;
+    for (const char* prefix : {"_cell_measurement_reflns_used", "_cell_measurement_theta_", "_exptl_crystal_",
+                               "_diffrn_reflns_", "_diffrn_measured_fraction_", "_diffrn_standard", "_reflns_"})
+      single_crystal |= item.starts_with(prefix);
+    EXPECT_EQ(in0.count(item) && !in1.count(item), single_crystal) << item;
+    EXPECT_EQ(in1.count(item) && !in0.count(item), item.starts_with("_pd_")) << item;
+  }
+
+  for (int form : {0, 1}) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    const std::vector<std::string>& lines = forms[form];
+    std::map<std::string, std::size_t> not_in_2_0_1;  // item -> column of its "#"
+    int long_separators = 0;
+    std::vector<std::string> sections;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      const std::string item = l.substr(0, l.find(' '));
+      // the "?" of a ?-item: column 35 for the chemical and powder items (but the scan method), else 38
+      if (item.starts_with("_") && l.find('?') != std::string::npos &&
+          l.find_first_not_of(' ', item.size()) == l.find('?')) {
+        const bool at_35 = (item.starts_with("_chemical_") || item.starts_with("_pd_")) && item != "_pd_meas_scan_method";
+        EXPECT_EQ(l.find('?') + 1, at_35 ? 35u : 38u) << l;
+      }
+      if (l.find("# Not in version 2.0.1") != std::string::npos && item.starts_with("_"))
+        not_in_2_0_1[item] = l.find('#') + 1;
+      // a comment carried on to the next lines keeps the column of its "#"
+      if (l.starts_with(" ") && l.find('#') != std::string::npos && l.find_first_not_of(' ') == l.find('#')) {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(l.find('#'), lines[i - 1].find('#')) << l;
+      }
+      if (l == "; ?" || l == ";  ?") {
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_EQ(lsu::trim(lines[i + 1]), ";") << i;
+      }
+      if (l.starts_with("#=")) {
+        EXPECT_TRUE(l == separator || l == "#" + std::string(78, '=')) << l;
+        if (l.size() == 79) {
+          ++long_separators;
+          EXPECT_TRUE(lines[i - 1].starts_with("_publ_requested_category")) << lines[i - 1];
+        }
+      }
+      if (l.size() > 3 && l.starts_with("# ") && std::isdigit(static_cast<unsigned char>(l[2]))) sections.push_back(l);
+    }
+    EXPECT_EQ(long_separators, 1);
+    std::map<std::string, std::size_t> marked = {{"_diffrn_detector_area_resol_mean", 42},
+                                                 {"_refine_ls_R_factor_gt", 42},
+                                                 {"_refine_ls_wR_factor_ref", 42},
+                                                 {"_refine_ls_goodness_of_fit_ref", 42},
+                                                 {"_refine_ls_shift/su_max", 42},
+                                                 {"_refine_ls_shift/su_mean", 42}};
+    if (form == 0)
+      marked.insert({{"_diffrn_reflns_theta_full", 42},
+                     {"_diffrn_measured_fraction_theta_max", 42},
+                     {"_diffrn_measured_fraction_theta_full", 42},
+                     {"_reflns_number_gt", 41},
+                     {"_reflns_threshold_expression", 41}});
+    EXPECT_EQ(not_in_2_0_1, marked);
+    const std::vector<std::string> template_sections = {"# 1. SUBMISSION DETAILS", "# 3. TITLE AND AUTHOR LIST",
+                                                        "# 4. TEXT",       "# 5. CHEMICAL DATA",
+                                                        "# 7. EXPERIMENTAL DATA", "# 8. REFINEMENT DATA",
+                                                        "# 10. MOLECULAR GEOMETRY"};
+    auto next = sections.begin();  // in this order, among the sections the structure adds
+    for (const std::string& section : template_sections) {
+      next = std::find(next, sections.end(), section);
+      EXPECT_NE(next, sections.end()) << section;
+    }
+
+    // Loops: first item, indentation, width of the item lines, items, row of "?".
+    const auto row = [](int n, const char* lead, const char* gap) {
+      std::string r = lead;
+      for (int k = 0; k < n; ++k) r += (k ? gap : "") + std::string("?");
+      return r;
+    };
+    const struct {
+      const char* first;
+      int indent;
+      std::size_t width;
+      int items;
+      std::string row;
+    } loops[] = {
+        {"_atom_type_symbol", 4, 36, 6, "    ?    ?    ?    ?    ?      ?    "},
+        {"_geom_bond_atom_site_label_1", 4, 34, 6, row(6, "    ", "   ")},
+        {"_geom_contact_atom_site_label_1", 4, 36, 6, row(6, "    ", "   ")},
+        {"_geom_angle_atom_site_label_1", 0, 30, 8, row(8, "", "   ")},
+        {"_geom_torsion_atom_site_label_1", 0, 32, 10, row(10, "", "   ")},
+        {"_geom_hbond_atom_site_label_D", 0, 30, 11, row(11, "", "   ")},
+    };
+    for (const auto& loop : loops) {
+      const auto at = std::find(lines.begin(), lines.end(), padded(std::string(loop.indent, ' ') + loop.first, loop.width));
+      ASSERT_NE(at, lines.end()) << loop.first;
+      ASSERT_LT(at - lines.begin() + loop.items, static_cast<long>(lines.size()));
+      EXPECT_EQ(*(at - 1), "loop_") << loop.first;
+      for (int k = 0; k < loop.items; ++k) {
+        const std::string& l = at[k];
+        EXPECT_EQ(l.find_first_not_of(' '), static_cast<std::size_t>(loop.indent)) << l;
+        if (l.find('#') == std::string::npos) {
+          EXPECT_EQ(l.size(), loop.width) << l;
+        }
+      }
+      EXPECT_EQ(at[loop.items], loop.row) << loop.first;
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "?   ?   ?") != lines.end(), form == 0);  // standard reflections
+  }
 }
 
 TEST(StructureWriters, CifIsReadByAnIndependentParser) {
