@@ -484,3 +484,61 @@ TEST(StructureWriters, ShelxInstructionLines) {
   sf::Write_SHELX_Ins(name, 2, "t", 1.0f, 1, rutile.cell, off_origin, rutile.atoms);
   EXPECT_EQ(file_text(name).size(), 4u);
 }
+
+// Whole instruction files for each job: the sigma line, the lattice value and
+// its sign, the symmetry lines of the reduced set after the identity, the bare
+// SFAC and UNIT lines, the job's lines, and the atom lines with the label cut
+// to 4 characters and the fixed-occupancy code.
+TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
+  sf::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, 100.5f, 90.0f}, cell, std::nullopt,
+                                         latx_math_3d::vec3<float>{0.001f, 0.002f, 0.003f},
+                                         latx_math_3d::vec3<float>{0.01f, 0.02f, 0.03f});
+  sf::Atom_List_Type one, none;
+  latx_atoms::Allocate_Atom_List(1, one);
+  one.atoms(1).label = lsu::fit_width("Fe12345", 20);
+  one.atoms(1).x = {0.1f, 0.2f, 0.3f};
+  one.atoms(1).occ = 0.5f;
+  const std::vector<std::string> head = {"TITL test", "CELL  0.71073   5.0000   6.0000   7.0000 90.000100.500 90.000",
+                                         "ZERR   4       0.0010  0.0020  0.0030  0.010  0.020  0.030"};
+  const std::vector<std::string> refinement = {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"};
+  const std::string atom = "Fe12  0    0.10000    0.20000    0.30000   10.50000";
+  const struct {
+    const char* group;
+    int job;
+    const sf::Atom_List_Type& atoms;
+    std::vector<std::string> rest;  // after ZERR
+  } cases[] = {
+      {"C c", 0, one, {"LATT -7", padded("SYMM X,-Y,Z+1/2", 55), "SFAC ", "UNIT ", "PATT ", "HKLF 4", "END "}},
+      {"P -1", 1, one, {"LATT  1", "SFAC ", "UNIT ", "TREF ", "HKLF 4", "END "}},
+      {"P 1", 2, one, {"LATT -1", "SFAC ", "UNIT ", "L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2", atom, "HKLF 4", "END "}},
+      {"P 1", 2, none, {"LATT -1", "SFAC ", "UNIT ", "L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2", "HKLF 4", "END "}},
+      {"P -1", 5, one, {"LATT  1", "SFAC ", "UNIT ", "HKLF 4", "END "}},
+  };
+  const std::string name = scratch("jobs.ins");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " job " + std::to_string(c.job));
+    sf::Space_Group_Type spg;
+    latx_crystallographic_symmetry::Set_SpaceGroup(c.group, spg);
+    sf::Write_SHELX_Ins(name, c.job, "test   ", 0.71073f, 4, cell, spg, c.atoms);
+    runtime_units::close(61);
+    std::vector<std::string> expected = head;
+    expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+    EXPECT_EQ(file_text(name), expected);
+  }
+  // a centred group: its lattice value, and one SYMM line per operator of the reduced set but the identity
+  for (const auto& [group, latt] : std::vector<std::pair<const char*, const char*>>{
+           {"F m -3 m", "LATT  4"}, {"I -4 2 d", "LATT -2"}, {"R -3 c", "LATT  3"}, {"A m m 2", "LATT -5"},
+           {"B b a b", "LATT  6"}}) {
+    sf::Space_Group_Type spg;
+    latx_crystallographic_symmetry::Set_SpaceGroup(group, spg);
+    sf::Write_SHELX_Ins(name, 1, "t", 1.0f, 1, cell, spg, one);
+    runtime_units::close(61);
+    const auto lines = file_text(name);
+    ASSERT_GT(lines.size(), 3u) << group;
+    EXPECT_EQ(lines[3], latt) << group;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("SYMM "); }),
+              spg.Num_Red_Ops - 1)
+        << group;
+  }
+}
