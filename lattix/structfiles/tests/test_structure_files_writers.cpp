@@ -443,6 +443,16 @@ TEST(StructureWriters, CifSubmissionFormTemplate) {
       EXPECT_EQ(at[loop.items], loop.row) << loop.first;
     }
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "?   ?   ?") != lines.end(), form == 0);  // standard reflections
+    // the author loop with its row and text fields, and the text items whose field lines differ
+    const std::vector<std::vector<std::string>> runs = {
+        {"loop_", "    _publ_author_name", "    _publ_author_footnote", "    _publ_author_address",
+         padded("?", 36) + "#<--'Last name, first name' ", "; ?", ";", "; ?", ";"},
+        {"_publ_section_synopsis", ";  ?", ";", "_publ_section_abstract", "; ?", ";" + std::string(10, ' '),
+         "_publ_section_comment", "; ?", ";"},
+        {padded("    _atom_type_scat_source", 36), padded("    _atom_type_scat_length_neutron", 41) + "# include if applicable",
+         "    ?    ?    ?    ?    ?      ?    "}};
+    for (const auto& run : runs)
+      EXPECT_NE(std::search(lines.begin(), lines.end(), run.begin(), run.end()), lines.end()) << run[0];
   }
 }
 
