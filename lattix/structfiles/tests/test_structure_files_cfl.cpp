@@ -387,3 +387,41 @@ TEST(CflJob, DefaultsAndPatternLines) {
   EXPECT_NEAR(job.range_d(4).low, 12.4f / 100.0f, 1e-6);
   EXPECT_NEAR(job.range_q(4).high, 4.0 * M_PI * 0.5 / (12.4 / 100.0), 1e-3);
 }
+
+// A pattern line the field reader refuses ends the job there: the patterns
+// before it are kept, the refused one and those after it keep a blank type
+// and zero ranges, the phase names and commands stay blank, and the reader's
+// code and message say what was wrong.
+TEST(CflJob, APatternLineTheFieldReaderRefusesEndsTheJob) {
+  const struct {
+    const char* line;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"PATT_2 XRAY_2THETA 1.5406 0 0 10 100", 10, " FindFMT: separator missing !"},  // type word beyond 9
+      {"PATT_2 XRAY_2THE 1.5406 0,5 0 10 100", 7, " FindFMT: invalid character in a numeric field !"},
+      {"PATT_2 xray_2the 1.5406 0 .5. 10 100", 4, " FindFMT: begged dot, sign or 'e' character !"},
+      {"PATT_2 XRAY_2THE 1.5406 - 0 10 100", 12, " FindFMT: incomplete number !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    sf::CFL_Job_Type job;
+    sf::Read_CFL_Job(lines_of({"PATT_1 NEUT_2THE 1.594 0 0 5 160", "PHASE_1 Corundum", "CMDL go", c.line,
+                               "PATT_3 XRAY_2THE 1.5406 0 0 10 100"}),
+                     1, 5, job);
+    EXPECT_EQ(lsu::findfmt_error, c.code);
+    ASSERT_GE(lsu::findfmt_messages.nlines, 1);
+    EXPECT_EQ(lsu::trim(lsu::findfmt_messages.lines[0]), c.message);
+    ASSERT_EQ(job.num_patterns, 3);
+    EXPECT_EQ(lsu::trim(job.pattern_type(1)), "NEUT_2THE");
+    EXPECT_FLOAT_EQ(job.range_2theta(1).high, 160.0f);
+    for (int k : {2, 3}) {
+      EXPECT_EQ(job.pattern_type(k), std::string(16, ' ')) << k;
+      EXPECT_EQ(job.lambda(k).low, 0.0f) << k;
+      EXPECT_EQ(job.range_2theta(k).high, 0.0f) << k;
+      EXPECT_EQ(job.range_d(k).high, 0.0f) << k;
+    }
+    EXPECT_EQ(job.phase_name(1), std::string(128, ' '));
+    EXPECT_EQ(job.command_line(1), std::string(128, ' '));
+  }
+}

@@ -1,11 +1,15 @@
 // Writers checked by reading back what they write, and by layout details.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -251,6 +255,207 @@ TEST(StructureWriters, CifFormsAndColumns) {
   EXPECT_EQ(file_text(name)[2], "_pd_block_id      ?");
 }
 
+namespace {
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+// The four character-set test lines that close the submission forms and the
+// profile header.
+const std::vector<std::string> character_set_block = {
+    padded("# The following lines are used to test the character set of files sent by", 78),
+    padded("# network email or other means. They are not part of the CIF data set.", 78),
+    padded("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 78),
+    "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ "};
+
+bool ends_with_character_set(const std::vector<std::string>& lines) {
+  return lines.size() >= 4 && std::equal(character_set_block.begin(), character_set_block.end(), lines.end() - 4);
+}
+
+}  // namespace
+
+// The profile header is the listed file, line for line, blanks included.
+TEST(StructureWriters, CifProfileHeaderLines) {
+  const std::string name = scratch("profile_lines.cif");
+  for (const auto& [id, block] : std::vector<std::pair<int, std::string>>{
+           {0, "_pd_block_id      ?"}, {-99, "_pd_block_id       -99"}, {-100, "_pd_block_id       ***"}}) {
+    sf::Write_CIF_Profile_Header(name, id);
+    std::vector<std::string> expected = {"data_profile",
+                                         " ",
+                                         block,
+                                         " ",
+                                         "loop_",
+                                         "_pd_proc_point_id",
+                                         padded("_pd_proc_2theta_corrected", 38) + "# one of ",
+                                         padded("_pd_proc_energy_incident", 38) + "# these ",
+                                         padded("_pd_proc_d_spacing", 38) + "# three",
+                                         "_pd_proc_intensity_net",
+                                         "_pd_calc_intensity_net ",
+                                         "_pd_proc_ls_weight      ",
+                                         "?     ?     ?     ?     ?     ?     ?",
+                                         " "};
+    expected.insert(expected.end(), character_set_block.begin(), character_set_block.end());
+    EXPECT_EQ(file_text(name), expected) << id;
+  }
+}
+
+// The fixed lines of the submission forms against their layout: the blocks
+// each form has, the items only one form carries, the columns of the "?" and
+// of the comments, the text fields, the loops and their rows, the separators
+// and the closing character-set lines.
+TEST(StructureWriters, CifSubmissionFormTemplate) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string name = scratch("template.cif");
+  std::vector<std::string> forms[3];
+  for (int form : {0, 1, 2}) {
+    sf::Write_CIF_Structure(name, form, "rut", rutile.cell, rutile.spg, rutile.atoms);
+    forms[form] = file_text(name);
+  }
+  const std::string separator = "#" + std::string(77, '=');
+  const std::vector<std::string> block_a = {std::string(78, '#'),
+                                            "###    CIF submission form for molecular structure report (Acta Cryst. C)  ###",
+                                            std::string(78, '#'), " ", separator, "data_global", separator, " "};
+  ASSERT_GE(forms[0].size(), block_a.size());
+  EXPECT_TRUE(std::equal(block_a.begin(), block_a.end(), forms[0].begin()));
+  EXPECT_EQ(forms[0][8], "# PROCESSING SUMMARY (IUCr Office Use Only)");
+  EXPECT_EQ(forms[1][0], "# PROCESSING SUMMARY (IUCr Office Use Only)");
+  ASSERT_GE(forms[2].size(), 3u);
+  EXPECT_EQ(forms[2][1], "###    CIF file from Lattix, contains only structural data    ###");
+  EXPECT_EQ(forms[2][2], std::string(66, '#'));
+  EXPECT_TRUE(ends_with_character_set(forms[0]));
+  EXPECT_TRUE(ends_with_character_set(forms[1]));
+  for (const std::string& l : forms[2]) EXPECT_EQ(l.find("character set"), std::string::npos) << l;
+
+  // Items of one form only: the single-crystal ones of form 0, the powder (_pd_) ones of form 1.
+  const auto item_names = [](const std::vector<std::string>& lines) {
+    std::set<std::string> names;
+    for (const std::string& l : lines) {
+      const std::size_t start = l.find_first_not_of(' ');
+      if (start != std::string::npos && l[start] == '_') names.insert(l.substr(start, l.find(' ', start) - start));
+    }
+    return names;
+  };
+  const std::set<std::string> in0 = item_names(forms[0]), in1 = item_names(forms[1]);
+  std::set<std::string> all = in0;
+  all.insert(in1.begin(), in1.end());
+  for (const std::string& item : all) {
+    bool single_crystal = false;
+    for (const char* prefix : {"_cell_measurement_reflns_used", "_cell_measurement_theta_", "_exptl_crystal_",
+                               "_diffrn_reflns_", "_diffrn_measured_fraction_", "_diffrn_standard", "_reflns_"})
+      single_crystal |= item.starts_with(prefix);
+    EXPECT_EQ(in0.count(item) && !in1.count(item), single_crystal) << item;
+    EXPECT_EQ(in1.count(item) && !in0.count(item), item.starts_with("_pd_")) << item;
+  }
+
+  for (int form : {0, 1}) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    const std::vector<std::string>& lines = forms[form];
+    std::map<std::string, std::size_t> not_in_2_0_1;  // item -> column of its "#"
+    int long_separators = 0;
+    std::vector<std::string> sections;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      const std::string item = l.substr(0, l.find(' '));
+      // the "?" of a ?-item: column 35 for the chemical and powder items (but the scan method), else 38
+      if (item.starts_with("_") && l.find('?') != std::string::npos &&
+          l.find_first_not_of(' ', item.size()) == l.find('?')) {
+        const bool at_35 = (item.starts_with("_chemical_") || item.starts_with("_pd_")) && item != "_pd_meas_scan_method";
+        EXPECT_EQ(l.find('?') + 1, at_35 ? 35u : 38u) << l;
+      }
+      if (l.find("# Not in version 2.0.1") != std::string::npos && item.starts_with("_"))
+        not_in_2_0_1[item] = l.find('#') + 1;
+      // a comment carried on to the next lines keeps the column of its "#"
+      if (l.starts_with(" ") && l.find('#') != std::string::npos && l.find_first_not_of(' ') == l.find('#')) {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(l.find('#'), lines[i - 1].find('#')) << l;
+      }
+      if (l == "; ?" || l == ";  ?") {
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_EQ(lsu::trim(lines[i + 1]), ";") << i;
+      }
+      if (l.starts_with("#=")) {
+        EXPECT_TRUE(l == separator || l == "#" + std::string(78, '=')) << l;
+        if (l.size() == 79) {
+          ++long_separators;
+          EXPECT_TRUE(lines[i - 1].starts_with("_publ_requested_category")) << lines[i - 1];
+        }
+      }
+      if (l.size() > 3 && l.starts_with("# ") && std::isdigit(static_cast<unsigned char>(l[2]))) sections.push_back(l);
+    }
+    EXPECT_EQ(long_separators, 1);
+    std::map<std::string, std::size_t> marked = {{"_diffrn_detector_area_resol_mean", 42},
+                                                 {"_refine_ls_R_factor_gt", 42},
+                                                 {"_refine_ls_wR_factor_ref", 42},
+                                                 {"_refine_ls_goodness_of_fit_ref", 42},
+                                                 {"_refine_ls_shift/su_max", 42},
+                                                 {"_refine_ls_shift/su_mean", 42}};
+    if (form == 0)
+      marked.insert({{"_diffrn_reflns_theta_full", 42},
+                     {"_diffrn_measured_fraction_theta_max", 42},
+                     {"_diffrn_measured_fraction_theta_full", 42},
+                     {"_reflns_number_gt", 41},
+                     {"_reflns_threshold_expression", 41}});
+    EXPECT_EQ(not_in_2_0_1, marked);
+    const std::vector<std::string> template_sections = {"# 1. SUBMISSION DETAILS", "# 3. TITLE AND AUTHOR LIST",
+                                                        "# 4. TEXT",       "# 5. CHEMICAL DATA",
+                                                        "# 7. EXPERIMENTAL DATA", "# 8. REFINEMENT DATA",
+                                                        "# 10. MOLECULAR GEOMETRY"};
+    auto next = sections.begin();  // in this order, among the sections the structure adds
+    for (const std::string& section : template_sections) {
+      next = std::find(next, sections.end(), section);
+      EXPECT_NE(next, sections.end()) << section;
+    }
+
+    // Loops: first item, indentation, width of the item lines, items, row of "?".
+    const auto row = [](int n, const char* lead, const char* gap) {
+      std::string r = lead;
+      for (int k = 0; k < n; ++k) r += (k ? gap : "") + std::string("?");
+      return r;
+    };
+    const struct {
+      const char* first;
+      int indent;
+      std::size_t width;
+      int items;
+      std::string row;
+    } loops[] = {
+        {"_atom_type_symbol", 4, 36, 6, "    ?    ?    ?    ?    ?      ?    "},
+        {"_geom_bond_atom_site_label_1", 4, 34, 6, row(6, "    ", "   ")},
+        {"_geom_contact_atom_site_label_1", 4, 36, 6, row(6, "    ", "   ")},
+        {"_geom_angle_atom_site_label_1", 0, 30, 8, row(8, "", "   ")},
+        {"_geom_torsion_atom_site_label_1", 0, 32, 10, row(10, "", "   ")},
+        {"_geom_hbond_atom_site_label_D", 0, 30, 11, row(11, "", "   ")},
+    };
+    for (const auto& loop : loops) {
+      const auto at = std::find(lines.begin(), lines.end(), padded(std::string(loop.indent, ' ') + loop.first, loop.width));
+      ASSERT_NE(at, lines.end()) << loop.first;
+      ASSERT_LT(at - lines.begin() + loop.items, static_cast<long>(lines.size()));
+      EXPECT_EQ(*(at - 1), "loop_") << loop.first;
+      for (int k = 0; k < loop.items; ++k) {
+        const std::string& l = at[k];
+        EXPECT_EQ(l.find_first_not_of(' '), static_cast<std::size_t>(loop.indent)) << l;
+        if (l.find('#') == std::string::npos) {
+          EXPECT_EQ(l.size(), loop.width) << l;
+        }
+      }
+      EXPECT_EQ(at[loop.items], loop.row) << loop.first;
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "?   ?   ?") != lines.end(), form == 0);  // standard reflections
+    // the author loop with its row and text fields, and the text items whose field lines differ
+    const std::vector<std::vector<std::string>> runs = {
+        {"loop_", "    _publ_author_name", "    _publ_author_footnote", "    _publ_author_address",
+         padded("?", 36) + "#<--'Last name, first name' ", "; ?", ";", "; ?", ";"},
+        {"_publ_section_synopsis", ";  ?", ";", "_publ_section_abstract", "; ?", ";" + std::string(10, ' '),
+         "_publ_section_comment", "; ?", ";"},
+        {padded("    _atom_type_scat_source", 36), padded("    _atom_type_scat_length_neutron", 41) + "# include if applicable",
+         "    ?    ?    ?    ?    ?      ?    "}};
+    for (const auto& run : runs)
+      EXPECT_NE(std::search(lines.begin(), lines.end(), run.begin(), run.end()), lines.end()) << run[0];
+  }
+}
+
 TEST(StructureWriters, CifIsReadByAnIndependentParser) {
   if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
   const Crystal rutile = read(fixture("rutile.cif"), "CIF");
@@ -288,4 +493,62 @@ TEST(StructureWriters, ShelxInstructionLines) {
   off_origin.Centre_Kind = 0;
   sf::Write_SHELX_Ins(name, 2, "t", 1.0f, 1, rutile.cell, off_origin, rutile.atoms);
   EXPECT_EQ(file_text(name).size(), 4u);
+}
+
+// Whole instruction files for each job: the sigma line, the lattice value and
+// its sign, the symmetry lines of the reduced set after the identity, the bare
+// SFAC and UNIT lines, the job's lines, and the atom lines with the label cut
+// to 4 characters and the fixed-occupancy code.
+TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
+  sf::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell({5.0f, 6.0f, 7.0f}, {90.0f, 100.5f, 90.0f}, cell, std::nullopt,
+                                         latx_math_3d::vec3<float>{0.001f, 0.002f, 0.003f},
+                                         latx_math_3d::vec3<float>{0.01f, 0.02f, 0.03f});
+  sf::Atom_List_Type one, none;
+  latx_atoms::Allocate_Atom_List(1, one);
+  one.atoms(1).label = lsu::fit_width("Fe12345", 20);
+  one.atoms(1).x = {0.1f, 0.2f, 0.3f};
+  one.atoms(1).occ = 0.5f;
+  const std::vector<std::string> head = {"TITL test", "CELL  0.71073   5.0000   6.0000   7.0000 90.000100.500 90.000",
+                                         "ZERR   4       0.0010  0.0020  0.0030  0.010  0.020  0.030"};
+  const std::vector<std::string> refinement = {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"};
+  const std::string atom = "Fe12  0    0.10000    0.20000    0.30000   10.50000";
+  const struct {
+    const char* group;
+    int job;
+    const sf::Atom_List_Type& atoms;
+    std::vector<std::string> rest;  // after ZERR
+  } cases[] = {
+      {"C c", 0, one, {"LATT -7", padded("SYMM X,-Y,Z+1/2", 55), "SFAC ", "UNIT ", "PATT ", "HKLF 4", "END "}},
+      {"P -1", 1, one, {"LATT  1", "SFAC ", "UNIT ", "TREF ", "HKLF 4", "END "}},
+      {"P 1", 2, one, {"LATT -1", "SFAC ", "UNIT ", "L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2", atom, "HKLF 4", "END "}},
+      {"P 1", 2, none, {"LATT -1", "SFAC ", "UNIT ", "L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2", "HKLF 4", "END "}},
+      {"P -1", 5, one, {"LATT  1", "SFAC ", "UNIT ", "HKLF 4", "END "}},
+  };
+  const std::string name = scratch("jobs.ins");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " job " + std::to_string(c.job));
+    sf::Space_Group_Type spg;
+    latx_crystallographic_symmetry::Set_SpaceGroup(c.group, spg);
+    sf::Write_SHELX_Ins(name, c.job, "test   ", 0.71073f, 4, cell, spg, c.atoms);
+    runtime_units::close(61);
+    std::vector<std::string> expected = head;
+    expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+    EXPECT_EQ(file_text(name), expected);
+  }
+  // a centred group: its lattice value, and one SYMM line per operator of the reduced set but the identity
+  for (const auto& [group, latt] : std::vector<std::pair<const char*, const char*>>{
+           {"F m -3 m", "LATT  4"}, {"I -4 2 d", "LATT -2"}, {"R -3 c", "LATT  3"}, {"A m m 2", "LATT -5"},
+           {"B b a b", "LATT  6"}}) {
+    sf::Space_Group_Type spg;
+    latx_crystallographic_symmetry::Set_SpaceGroup(group, spg);
+    sf::Write_SHELX_Ins(name, 1, "t", 1.0f, 1, cell, spg, one);
+    runtime_units::close(61);
+    const auto lines = file_text(name);
+    ASSERT_GT(lines.size(), 3u) << group;
+    EXPECT_EQ(lines[3], latt) << group;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("SYMM "); }),
+              spg.Num_Red_Ops - 1)
+        << group;
+  }
 }

@@ -9,6 +9,7 @@
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "latx_symmetry_tables.h"
 #include "symmetry_test_groups.h"
 
 namespace {
@@ -282,6 +283,60 @@ TEST(ConventionalSetting, BetweenTwoTabulatedSettings) {
   EXPECT_EQ(trim(bc.table), trim(change(g, "IT", "BC").table));
   EXPECT_EQ(trim(bc.inverse), "-y,-z+1/4,x+1/4");
   EXPECT_TRUE(same_operators(operators_of(bc.g), operators_of(change(g, "IT", "BC").g)));
+}
+
+// A table text T gives the coordinates in its setting from those of the
+// reference setting, so an operator W of the reference group becomes T W T^-1
+// there. Every text that keeps the cell (determinant 1 or -1) is checked so on
+// the group of its row: the rotations and, modulo whole cells, the
+// translations the table carries.
+TEST(ConventionalSetting, EveryCellKeepingTextConjugatesTheReferenceGroup) {
+  latx_symmetry_tables::set_system_equiv();
+  int checked = 0;
+  for (int n = 1; n <= 230; ++n) {
+    const cs::Space_Group_Type g = group(std::to_string(n));
+    const auto& row = latx_symmetry_tables::System_Equiv(n);
+    const std::pair<const char*, std::string> texts[] = {
+        {"ML", row.ml_transf}, {"KO", row.ko_transf}, {"BC", row.bc_transf}, {"ZA", row.za_transf}};
+    for (const auto& [code, text] : texts) {
+      const cs::Sym_Oper_Type t = symmetry_test::op(trim(text));
+      const cs::mat3<int>& a = t.Rot_Mat;
+      const int det = a(1, 1) * (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) -
+                      a(1, 2) * (a(2, 1) * a(3, 3) - a(2, 3) * a(3, 1)) +
+                      a(1, 3) * (a(2, 1) * a(3, 2) - a(2, 2) * a(3, 1));
+      if (det != 1 && det != -1) continue;
+      // the inverse of a unimodular matrix: its adjugate times the determinant
+      cs::mat3<int> inv{};
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+          const int r1 = j % 3 + 1, r2 = (j + 1) % 3 + 1, c1 = i % 3 + 1, c2 = (i + 1) % 3 + 1;
+          inv(i, j) = det * (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1));
+        }
+      std::vector<cs::Sym_Oper_Type> expected;
+      for (int k = 1; k <= g.Multiplicity; ++k) {
+        const cs::Sym_Oper_Type& w = g.SymOp(k);
+        cs::Sym_Oper_Type c;
+        for (int i = 1; i <= 3; ++i) {
+          for (int j = 1; j <= 3; ++j)
+            for (int p = 1; p <= 3; ++p)
+              for (int q = 1; q <= 3; ++q) c.Rot_Mat(i, j) += a(i, p) * w.Rot_Mat(p, q) * inv(q, j);
+          // T W T^-1 moves the point T(0) of the reference origin: t' = A w + t - R' t
+          float v = t.Transl[i - 1];
+          for (int p = 1; p <= 3; ++p) v += static_cast<float>(a(i, p)) * w.Transl[p - 1];
+          c.Transl[i - 1] = v;
+        }
+        for (int i = 1; i <= 3; ++i)
+          for (int p = 1; p <= 3; ++p) c.Transl[i - 1] -= static_cast<float>(c.Rot_Mat(i, p)) * t.Transl[p - 1];
+        expected.push_back(c);
+      }
+      const conv_result there = change(g, "IT", code);
+      ASSERT_FALSE(cs::err_symm) << n << " " << code;
+      EXPECT_EQ(there.table, latx_string_utilities::fit_width(trim(text), 35)) << n << " " << code;
+      EXPECT_TRUE(same_operators(operators_of(there.g), expected)) << n << " " << code << " '" << trim(text) << "'";
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 4 * 230 - 58 - 16 - 7 * 3);  // all but the cell-changing texts
 }
 
 TEST(ConventionalSetting, CodesThatChangeNothingOrFail) {

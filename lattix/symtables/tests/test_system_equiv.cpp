@@ -1,8 +1,15 @@
-// The setting-equivalence table: lifecycle, widths, and the determinant of
-// every transformation against the lattice of its group.
+// The setting-equivalence table: lifecycle, widths, the determinant of every
+// transformation against the lattice of its group, and the form and the
+// translations of all its texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <regex>
 #include <set>
+#include <string>
 
 #include "latx_symmetry_tables.h"
 #include "symtab_test_support.h"
@@ -88,6 +95,98 @@ TEST(SystemEquiv, DeterminantsFollowTheLatticeOfEachGroup) {
   EXPECT_EQ(groups_of_lattice['R'], 7);
   EXPECT_EQ(groups_of_lattice['F'], 16);
   EXPECT_EQ(identities, 68);
+}
+
+// Every text follows the grammar of the table: an optional blank, then three
+// components of signed terms in x, y, z (each letter once, a coefficient only
+// in "-2x+y" and "3z"), the last term of a component possibly a signed
+// fraction but never alone. The blank stands before every text of the last
+// three columns that does not begin with "-", and before five "KO" texts that
+// do (rows 38 to 41 and 57); the first column never has it.
+TEST(SystemEquiv, TextsFollowTheGrammarOfTheTable) {
+  set_system_equiv();
+  const std::regex component(R"(-?[23]?[xyz]([+-][23]?[xyz]){0,2}([+-][0-9]+/[0-9]+)?)");
+  const std::set<int> ko_blank_minus = {38, 39, 40, 41, 57};
+  const std::regex coefficient("[0-9][xyz]");
+  std::set<std::string> with_coefficient;
+  for (int n = 1; n <= num_setting_equivs; ++n) {
+    const auto& row = System_Equiv(n);
+    const std::array<std::string, 4> texts = {trimmed(row.ml_transf), trimmed(row.ko_transf),
+                                              trimmed(row.bc_transf), trimmed(row.za_transf)};
+    for (int s = 0; s < 4; ++s) {
+      SCOPED_TRACE(std::to_string(n) + " " + "MKBZ"[s] + " '" + texts[s] + "'");
+      const std::string& text = texts[s];
+      ASSERT_FALSE(text.empty());
+      const bool blank = text[0] == ' ';
+      const std::string body = blank ? text.substr(1) : text;
+      if (s == 0) EXPECT_FALSE(blank);
+      else if (s == 1 && ko_blank_minus.count(n)) EXPECT_TRUE(blank && body[0] == '-');
+      else EXPECT_EQ(blank, body[0] != '-');
+      std::vector<std::string> parts;
+      for (std::size_t at = 0;;) {
+        const std::size_t comma = body.find(',', at);
+        parts.push_back(body.substr(at, comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      ASSERT_EQ(parts.size(), 3u);
+      for (const std::string& part : parts) {
+        EXPECT_TRUE(std::regex_match(part, component)) << part;
+        for (const char letter : {'x', 'y', 'z'}) EXPECT_LE(std::count(part.begin(), part.end(), letter), 1) << part;
+        if (std::regex_search(part, coefficient)) with_coefficient.insert(part);
+      }
+    }
+  }
+  EXPECT_EQ(with_coefficient, (std::set<std::string>{"-2x+y", "3z"}));
+}
+
+// The translations of all 920 texts: the fractions that occur are those the
+// table lists (never reduced into 0..1), and, column by column, the number of
+// texts that carry one and their sum and absolute sum in 24ths of the edges,
+// totals of the rows as tabulated, so that any translation changed, dropped or
+// with its sign turned shows.
+TEST(SystemEquiv, TranslationsOfEveryText) {
+  set_system_equiv();
+  const std::set<std::string> listed = {"-15/8", "-13/8", "-9/8", "-7/8", "-5/6", "-3/4", "-1/2",
+                                        "-1/3",  "-1/4",  "-1/6", "-1/8", "+1/8", "+1/6", "+1/4",
+                                        "+1/3",  "+3/8",  "+1/2", "+5/8", "+3/4"};
+  struct Totals {
+    int texts = 0, sum = 0, absolute = 0;
+  };
+  const std::array<Totals, 4> tabulated = {Totals{25, -847, 847}, Totals{77, -507, 1309}, Totals{77, -306, 1382},
+                                           Totals{23, -576, 716}};
+  std::array<Totals, 4> found{};
+  std::set<std::string> fractions;
+  const std::regex fraction(R"([+-][0-9]+/[0-9]+)");
+  for (int n = 1; n <= num_setting_equivs; ++n) {
+    const auto& row = System_Equiv(n);
+    const std::array<std::string, 4> texts = {row.ml_transf, row.ko_transf, row.bc_transf, row.za_transf};
+    for (int s = 0; s < 4; ++s) {
+      const std::string text = trimmed(texts[s]);
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), fraction); it != std::sregex_iterator(); ++it)
+        fractions.insert(it->str());
+      bool carries = false;
+      for (const auto& c : symtab_test::read_triplet(text)) {
+        ASSERT_EQ((c.num * symtab_test::den) % c.q, 0) << n << " " << text;
+        const int t = static_cast<int>(c.num * symtab_test::den / c.q);
+        carries |= t != 0;
+        found[s].sum += t;
+        found[s].absolute += std::abs(t);
+      }
+      found[s].texts += carries;
+    }
+  }
+  EXPECT_EQ(fractions, listed);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(found[s].texts, tabulated[s].texts) << "MKBZ"[s];
+    EXPECT_EQ(found[s].sum, tabulated[s].sum) << "MKBZ"[s];
+    EXPECT_EQ(found[s].absolute, tabulated[s].absolute) << "MKBZ"[s];
+  }
+  // rows whose translations are the largest of their column or reach beyond 1
+  EXPECT_EQ(trimmed(System_Equiv(70).bc_transf), " x+y+z-15/8,-x-y+z+5/8,x-y-z+5/8");
+  EXPECT_EQ(trimmed(System_Equiv(88).bc_transf), " y+z-13/8,x+z-7/8,x+y-3/4");
+  EXPECT_EQ(trimmed(System_Equiv(142).ko_transf), " x,y-1/4,z-9/8");
+  EXPECT_EQ(trimmed(System_Equiv(43).bc_transf), " x+y+z+1/2,-x-y+z-1/2,x-y-z-1/4");
 }
 
 }  // namespace
