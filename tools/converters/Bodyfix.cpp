@@ -131,7 +131,10 @@ void read_input() {
     const int i = ++N_Molecules;
     lmc::Read_Molecule_From_Unit(In_Unit, Molecules[static_cast<std::size_t>(i)]);
     if (lmc::Err_Molecule) {
-      if (i == 1) say("  Error in read_molecule: " + lsu::trim(lmc::Err_Molecule_Mess));
+      // The end of the file ends the list; a later block that cannot be read
+      // is said too, so that no molecule is left out in silence.
+      if (i == 1 || lsu::trim(lmc::Err_Molecule_Mess) != "Molecule not found in file!")
+        say("  Error in read_molecule: " + lsu::trim(lmc::Err_Molecule_Mess));
       --N_Molecules;
       break;
     }

@@ -506,6 +506,21 @@ TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "out.tpcr"));
 }
 
+// A molecule block after the first that cannot be read ends the list of
+// molecules and is said; the end of the file ends it without a word.
+TEST(Bodyfix, AnUnreadableLaterMoleculeIsSaid) {
+  const std::string first = "CELL 5 5 5 90 90 90\nMOLE 2 W1 C\nA1 O 0 0 0 0 0 0 1.0 1.0\nA2 O 1 0 0 1 0 0 1.0 1.0\n";
+  for (const bool bad : {false, true}) {
+    std::ofstream(suite_testing::scratch_path() / "two.cfl")
+        << first << (bad ? "  MOLE two W2 C\n" : "MOLE 2 W2 C\n") << "B1 O 0 0 0 0 0 0 1.0 1.0\nB2 O 1 0 0 1 0 0 1.0 1.0\n";
+    std::string console;
+    EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 0) << console;
+    EXPECT_NE(console.find(bad ? " => Number of molecules read:  1" : " => Number of molecules read:  2"), std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("  Error in read_molecule: ") != std::string::npos, bad) << console;
+  }
+}
+
 TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
   struct bad_case {
     const char* from;
