@@ -1,6 +1,9 @@
 // Density maps: interpolation, statistics, resampling and contour lines.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,96 @@ TEST(ContourLines, CasesOfTheTriangles) {
   mp::Trace_Contour_Lines(d, 1, 2, 1, 2, x, y, level, 1, n, seg);
   EXPECT_EQ(n, mp::max_isosurface_points);
   EXPECT_FLOAT_EQ(mp::Contour_Crossing(1, 2, {0, -1, 3, 0, 0}, {0, 0, 4, 0, 0}), 1.0f);
+}
+
+// A segment of the contour output: its two ends and its level number.
+struct Segment {
+  float x1, y1, x2, y2;
+  int level;
+  bool operator==(const Segment&) const = default;
+};
+
+// The grid D(i, j) = X(i) + 2 Y(j): on a plane every contour end lies exactly on its level.
+struct PlaneGrid {
+  latx::barray2<float> d;
+  latx::barray1<float> x, y;
+  PlaneGrid(std::vector<float> xs, std::vector<float> ys)
+      : d(static_cast<int>(xs.size()), static_cast<int>(ys.size())),
+        x(static_cast<int>(xs.size())),
+        y(static_cast<int>(ys.size())) {
+    for (int i = 1; i <= x.extent(1); ++i) x(i) = xs[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j <= y.extent(1); ++j) y(j) = ys[static_cast<std::size_t>(j - 1)];
+    for (int i = 1; i <= x.extent(1); ++i)
+      for (int j = 1; j <= y.extent(1); ++j) d(i, j) = x(i) + 2.0f * y(j);
+  }
+  // The segments one call adds after `used` columns already taken.
+  std::vector<Segment> trace(const std::vector<float>& levels, int used = 0) const {
+    static latx::barray2<float> seg(3, mp::max_isosurface_points);
+    for (int k = 1; k <= used; ++k) seg(1, k) = seg(2, k) = seg(3, k) = -9.0f;
+    int n = used;
+    mp::Trace_Contour_Lines(d, 1, x.extent(1), 1, y.extent(1), x, y, levels, static_cast<int>(levels.size()), n, seg);
+    EXPECT_EQ((n - used) % 2, 0);
+    for (int k = 1; k <= used; ++k) EXPECT_EQ(seg(3, k), -9.0f) << "column " << k << " was overwritten";
+    std::vector<Segment> out;
+    for (int k = used + 1; k < n; k += 2) {
+      EXPECT_EQ(seg(3, k), seg(3, k + 1));
+      out.push_back({seg(1, k), seg(2, k), seg(1, k + 1), seg(2, k + 1), static_cast<int>(seg(3, k))});
+    }
+    return out;
+  }
+};
+
+std::vector<Segment> of_level(const std::vector<Segment>& all, int level) {
+  std::vector<Segment> out;
+  for (const Segment& s : all)
+    if (s.level == level) out.push_back(s);
+  return out;
+}
+
+TEST(ContourLines, SeveralLevelsInOneCall) {
+  // A non-uniform grid of 3 x 2 cells; levels between, on and near grid values.
+  const PlaneGrid g({0.0f, 1.0f, 2.5f, 3.0f}, {0.0f, 0.5f, 1.5f});
+  const std::vector<float> levels{0.7f, 2.0f, 4.1f, 5.5f};
+  const std::vector<Segment> all = g.trace(levels, 6);
+  for (int l = 1; l <= 4; ++l) {
+    const float z = levels[static_cast<std::size_t>(l - 1)];
+    // The segments of one level are those of a call with that level alone, in the same order.
+    std::vector<Segment> alone = g.trace({z});
+    for (Segment& s : alone) s.level = l;
+    const std::vector<Segment> mine = of_level(all, l);
+    EXPECT_FALSE(mine.empty()) << z;
+    EXPECT_EQ(mine, alone) << z;
+    for (const Segment& s : mine) {
+      EXPECT_NEAR(s.x1 + 2.0f * s.y1, z, 1e-5) << z;
+      EXPECT_NEAR(s.x2 + 2.0f * s.y2, z, 1e-5) << z;
+    }
+  }
+  // The rows of cells are taken from the top down: the first segment lies in the top row.
+  ASSERT_FALSE(all.empty());
+  EXPECT_GE(std::min(all.front().y1, all.front().y2), 0.5f);
+}
+
+TEST(ContourLines, LevelsMustAscend) {
+  // Two cells: the left one spans 0..3, the right one 1..4.
+  const PlaneGrid g({0.0f, 1.0f, 2.0f}, {0.0f, 1.0f});
+  const std::vector<Segment> up = g.trace({1.5f, 3.5f});
+  const std::vector<Segment> down = g.trace({3.5f, 1.5f});
+  const auto in_right_cell = [](const Segment& s) { return s.x1 + s.x2 > 2.0f; };
+  // Ascending: level 1.5 is traced in both cells, 3.5 only in the right one.
+  EXPECT_FALSE(std::all_of(up.begin(), up.end(), in_right_cell));
+  // Descending: the left cell lies below the first level and is skipped though it spans 1.5;
+  // the right cell spans both ends of the list and gets both levels.
+  EXPECT_TRUE(std::all_of(down.begin(), down.end(), in_right_cell));
+  for (const auto& [z, l_up, l_down] : {std::tuple{1.5f, 1, 2}, std::tuple{3.5f, 2, 1}}) {
+    std::vector<Segment> right_up;
+    for (Segment s : of_level(up, l_up))
+      if (in_right_cell(s)) {
+        s.level = l_down;
+        right_up.push_back(s);
+      }
+    EXPECT_FALSE(right_up.empty()) << z;
+    EXPECT_EQ(of_level(down, l_down), right_up) << z;
+  }
 }
 
 }  // namespace

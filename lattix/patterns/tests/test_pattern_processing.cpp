@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,26 @@ TEST(PeakWidth, TriangleAndGaussianPeaks) {
   EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), "The index for X(i1) <= x < X(i1+1) was zero!");
 }
 
+TEST(PeakWidth, DefaultWindowOf25PointsAtStep002) {
+  // Triangles at x = 10 on a step of 0.02 whose first point below half height lies 25 or 26
+  // points from the apex. Found within the window, the width is exact; beyond it both
+  // crossings fall back to the interval below the apex and the width is 0.
+  struct Case {
+    float half_steps;                 // half width at half height, in steps
+    std::optional<float> half_window;  // absent: 0.5, i.e. 25 points
+    float width;
+  };
+  for (const Case& c : {Case{24.5f, {}, 0.98f}, Case{25.5f, {}, 0.0f}, Case{25.5f, 0.52f, 1.02f},
+                        Case{24.5f, 0.48f, 0.0f}}) {
+    const float base = 2.0f * c.half_steps * 0.02f;
+    const auto triangle = [&](float x) { return std::max(0.0f, 100.0f * (1.0f - std::abs(x - 10.0f) / base)); };
+    const dp::Diffraction_Pattern t = pattern_of(301, 7.0f, 0.02f, triangle);
+    EXPECT_NEAR(dp::Peak_Fwhm(t, 10.001f, 100.0f, 0.0f, c.half_window), c.width, 2e-4)
+        << c.half_steps << " " << c.half_window.value_or(-1.0f);
+    EXPECT_FALSE(dp::Err_Pattern);
+  }
+}
+
 TEST(PatternAveraging, MeanOnTheCommonGrid) {
   std::vector<dp::Diffraction_Pattern> patterns = {
       pattern_of(11, 10.0f, 0.1f, [](float x) { return 100.0f + x; }),
@@ -75,6 +97,35 @@ TEST(PatternAveraging, MeanOnTheCommonGrid) {
   EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), "Step size in the new Pattern was close to zero!");
   EXPECT_EQ(mean.npts, 0);
   EXPECT_FALSE(mean.has_y);
+}
+
+TEST(PatternAveraging, NoPointsToAverage) {
+  const std::vector<dp::Diffraction_Pattern> filled = {pattern_of(5, 1.0f, 1.0f, [](float) { return 10.0f; }),
+                                                       pattern_of(5, 2.0f, 1.0f, [](float) { return 20.0f; })};
+  const std::vector<dp::Diffraction_Pattern> empty(2);
+  const bool none[2] = {false, false};
+  const bool all[2] = {true, true};
+  struct Case {
+    const std::vector<dp::Diffraction_Pattern>* patterns;
+    int n_patt;
+    const bool* active;
+    bool error;
+  };
+  // Nothing active, or active patterns without points: the points error; no pattern: no error.
+  for (const Case& c : {Case{&filled, 2, none, true}, Case{&empty, 2, all, true}, Case{&filled, 0, all, false}}) {
+    dp::Diffraction_Pattern result = filled[0];
+    dp::Add_Diffraction_Patterns(*c.patterns, c.n_patt, std::span<const bool>(c.active, 2), result);
+    EXPECT_EQ(dp::Err_Pattern, c.error) << c.n_patt;
+    EXPECT_EQ(dp::Err_Pattern_Mess,
+              c.error ? "Number of Points in the new Pattern was zero! " + std::string(150 - 46, ' ')
+                      : std::string(150, ' '));
+    // The result is reset whatever it held.
+    EXPECT_EQ(result.npts, 0);
+    EXPECT_FALSE(result.has_x || result.has_y || result.has_sigma);
+    EXPECT_EQ(result.y.size(), 0u);
+    EXPECT_EQ(result.xmax, 0.0f);
+    EXPECT_EQ(result.monitor, 0.0f);
+  }
 }
 
 TEST(PatternBackground, EstimatedFromTheData) {
@@ -167,6 +218,66 @@ TEST(NoisyPoints, SpikesAreReplacedAndReported) {
   dp::Diffraction_Pattern empty;
   dp::Check_Noisy_Points(empty, n);
   EXPECT_EQ(trimmed(dp::Err_Pattern_Mess), "No Pattern points are defined");
+}
+
+TEST(NoisyPoints, ReportAndShortPatterns) {
+  // The explanation that opens every report, line by line.
+  const std::vector<std::string> explanation = {
+      " => Analysis of Noisy points of Pattern spiky",
+      "",
+      "",
+      " => A Noisy point means the following:",
+      "",
+      "        NoMono .and. Iosci = .true. ",
+      "",
+      " where:",
+      "",
+      "     ci2 : counts at          left-left position",
+      "     ci1 : counts at               left position",
+      "     cc  : counts at            current position",
+      "     cd1 : counts at              right position",
+      "     cd2 : counts at              right position",
+      "     sc  : 8.0*sqrt((ci1+ci2+cd1+cd2)/4.0)",
+      "     dif1: cc -2.0*ci1+ci2",
+      "     dif2: cc -2.0*cd1+cd2",
+      "    Iosci: .not.(dif1 < sc .or. dif2 < sc)",
+      "   NoMono: Non monotonic ci2,ci1,cc,cd1,cd2",
+      "  cc(new): 0.5*(ci1+cd1)",
+      "",
+  };
+  struct Case {
+    std::vector<float> y, after;
+    std::vector<std::string> listed;  // the lines of the points replaced, then the summary
+  };
+  const Case cases[] = {
+      // Fewer than five points are never tested.
+      {{100, 100, 500, 100}, {100, 100, 500, 100}, {"", " => No noisy points were found for this Pattern!"}},
+      // The spike at point 4 becomes 30; point 6, whose window then holds 30 instead of 100, is a
+      // spike too (with 100 there its right difference, 100, would stay below sc = 102).
+      {{100, 100, 10, 100, 50, 800, 400, 100},
+       {100, 100, 10, 30, 50, 225, 400, 100},
+       {"   Counts-left:    100    10 Counts:    100 (    30) Counts-right:     50   800",
+        "   Counts-left:     30    50 Counts:    800 (   225) Counts-right:    400   100", "",
+        " => A   2 noisy points were found for this Pattern!"}},
+  };
+  for (const Case& c : cases) {
+    dp::Diffraction_Pattern p = pattern_of(static_cast<int>(c.y.size()), 1.0f, 1.0f,
+                                           [&](float x) { return c.y[static_cast<std::size_t>(x) - 1]; });
+    latx_string_utilities::assign_text(p.title, "spiky");
+    int n = -1;
+    std::vector<std::string> report;
+    {
+      const suite_testing::in_scratch_dir cd;
+      dp::Check_Noisy_Points(p, n, true);
+      report = file_lines("NoisyPoints.inf");
+    }
+    EXPECT_FALSE(dp::Err_Pattern);
+    EXPECT_EQ(n, static_cast<int>(c.listed.size()) - 2);
+    EXPECT_EQ(std::vector<float>(p.y.begin(), p.y.end()), c.after);
+    std::vector<std::string> expected = explanation;
+    expected.insert(expected.end(), c.listed.begin(), c.listed.end());
+    EXPECT_EQ(report, expected);
+  }
 }
 
 }  // namespace
