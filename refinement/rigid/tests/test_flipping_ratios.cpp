@@ -80,7 +80,7 @@ TEST_F(Flipping_Ratio, One_Mpol_Atom_By_Hand) {
   const double expected = (std::norm(N) + q2 * std::norm(M) + 2 * 0.95 * q2 * NM) /
                           (std::norm(N) + q2 * std::norm(M) - 2 * 0.9 * q2 * NM);
   EXPECT_NEAR(R, expected, 1e-5 * expected);
-  EXPECT_NEAR(wa::ASFA(1, 1), M.real() / 1.3, 1e-5);
+  EXPECT_NEAR(wa::ASFA(1, 1), M.real(), 1e-5);  // the magnetic part after its scale factor, as the ratio takes it
   EXPECT_NEAR(wa::GGI(1, 1), N.real(), 1e-5);
   EXPECT_NEAR(wa::BK(run_dimensions::MaxPOINT - run_dimensions::MaxREFLX + 1, 1), std::norm(M), 1e-5);
 }
@@ -113,7 +113,7 @@ TEST_F(Flipping_Ratio, Centrosymmetric_Phase_Has_Real_Structure_Factors) {
                         ss_of(1, {1, -2, 1}), ap, &f);
   EXPECT_EQ(f[1], 0.0f);
   EXPECT_NEAR(ap[0], std::abs(f[0]), 1e-6);
-  EXPECT_NEAR(f[0], wa::ASFA(1, 1), 1e-5);  // Cen times the sum in both
+  EXPECT_NEAR(1.3f * f[0], wa::ASFA(1, 1), 1e-5);  // Cen times the sum in both; the listed one scaled
 }
 
 TEST_F(Flipping_Ratio, Spin_Density_Of_The_Zero_Reflection) {

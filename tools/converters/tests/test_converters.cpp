@@ -154,7 +154,7 @@ TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {
   const Case cases[] = {
       {"CELL 4.5937 4.5937 2.9587 90 90 90 120", "7 numbers where a cell has six"},
       {"CELL 4.5937 4.5937 2.9587 90 90 1.2.3", "field gamma: '1.2.3'"},
-      {"CELL 4.5937 4.5937 2.9587 90 90 90 abc", "field 8: 'abc'"},
+      {"CELL 4.5937 4.5937 2.9587 90 90 9O", "field gamma: '9O'"},
       {"CELL 4.5937 4.5937 2.9587 90 90", "5 numbers where a cell has six"},
   };
   for (const Case& c : cases) {
