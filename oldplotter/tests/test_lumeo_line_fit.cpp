@@ -250,6 +250,36 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   expect_truth(dir / "pattern_PF.RST");
 }
 
+// After an automatic peak search, "Profile fitting" fits the peaks found at once (the diffractometer
+// asked first) rather than starting the picking: the summary holds a line for each of the three
+// peaks of the pattern, at its position.
+TEST(LumeoLineFit, PeaksFoundByTheSearchAreFittedAtOnce) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"three_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  const double positions[] = {20.0, 30.0, 40.0};
+  {
+    std::ofstream out(dir / "three.dat");
+    for (int i = 0; i <= 3000; ++i) {
+      const double x = 15.0 + 0.01 * i;
+      double y = 100.0;
+      for (const double p : positions) y += 100.0 * pseudo_voigt(x, p);
+      out << std::fixed << x << " " << y << "\n";
+    }
+  }
+  const std::string diffractometer = "\"      Select your diffractometer:\"";
+  const run_result run = run_lumeo(
+      {"three.dat"}, "timeout 30\nwait window 0\ncommand 0 401\nbutton \"\" 16\n"
+                     "button \"Lumeo message: Automatic peaks search results:\" 1\ncommand 0 612\nwait dialog " +
+                         diffractometer + "\nbutton " + diffractometer +
+                         " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
+                         // The background points of the search are not kept.
+                         "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto lines = summary_lines(dir / "three_PF.RST");
+  ASSERT_EQ(lines.size(), 3u) << suite_testing::read_file(dir / "three_PF.RST");
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(lines[j][0], positions[j], 0.02) << j;
+}
+
 // The command "&Read I.R.F. file": the file and its type chosen in their dialogs, the listing
 // window, then the resolution curves over the limits of their dialog, loaded and plotted.
 TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {
