@@ -105,7 +105,7 @@ const opened_dialog opened[] = {
     {212, "", {{1, "Frame width [0.2-0.8]:"}, {2, "0.70"}}},
     {501, " Enter wavelength (\u00c5):", {{1, "1- pattern.dat"}, {2, "1.54059803"}}},
     {512, " Enter new wavelength (\u00c5):", {{1, "2-"}, {2, "0"}}},
-    {604, "  1-", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
+    {604, "  1- pattern.dat", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
     {608, "Normalization:", {{1, "Enter normalization rate: [100]:"}, {2, "100"}}},
     {401,
      "",
