@@ -5,6 +5,7 @@
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_plot.h"
+#include "lmo_text.h"
 #include "lmo_zoom.h"
 #include "lumeo_params.h"
 #include "macros.h"
@@ -81,8 +82,8 @@ int ask_order(const std::string& first, const std::string& second) {
 }
 
 std::string choice(int a, int b) {
-  std::string text = macros::trimmed(lp::data_file_features(a).title) + " - " +
-                     macros::trimmed(lp::data_file_features(b).title);
+  // Each pattern by the name its legend shows.
+  std::string text = lmo_text::curve_legend(a) + " - " + lmo_text::curve_legend(b);
   text.resize(64, ' ');
   return text;
 }
@@ -160,7 +161,7 @@ void moyenne() {
     if (lp::trace_pattern(j) == 0 || lp::nombre_de_points(j) != n) continue;
     ++count;
     if (with_sigmas(j)) ++with_sigma;
-    titles += macros::trimmed(lp::data_file_features(j).title) + " \\ ";
+    titles += lmo_text::curve_legend(j) + " \\ ";
     for (int i = 1; i <= n; ++i) accumulate(i, r, j, i);
   }
   if (with_sigma == lp::nb_patterns) lp::sigma_read(r) = 1;
@@ -227,7 +228,7 @@ void enter_coef(int j) {
   sk::set_dialog_item(items[4], sk::ItemOk, {.x = 30, .y = 52});
   sk::set_dialog_item(items[5], sk::ItemCancel, {.x = 120, .y = 52});
   const std::string caption =
-      runtime_format::format_line("(I3)", j) + "- " + macros::trimmed(lp::data_file_features(j).title);
+      runtime_format::format_line("(I3)", j) + "- " + lmo_text::curve_legend(j);
   if (sk::dialog_box(items, caption, {.width = 220, .font = lp::dialog_font}) != sk::ResultOk) return;
   float cx = 0.0f, cy = 0.0f;
   for (const int k : {1, 3})

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cw_diffraction_pv.h"
+#include "lmo_file.h"
 #include "lmo_mous.h"
 #include "lmo_peakmoss.h"
 #include "lmo_peakmoss_internal.h"
@@ -194,6 +195,8 @@ void read_wave(const std::string& text) {
   } else if (v.size() == 3) {
     w = {v[0], v[1], v[2]};
   }
+  // They become the plotter's wavelengths, which the next fit starts from.
+  lmo_file::wavelength = w[0], lmo_file::lambda2 = w[1], lmo_file::ratio_l2_l1 = w[2];
   read_ok = true;
   wave_read = true;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "cw_diffraction_pv.h"
+#include "lmo_box_labels.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
 #include "lmo_mous.h"
@@ -103,7 +104,8 @@ void right_click() {
   if (mode_line_fit) cwl_peakmoss_procedure(" ");
 }
 
-// The command "Profile fitting": starts the picking, or goes to the dialog of a fit on screen.
+// The command "Profile fitting": starts the picking, or fits the peaks found, or goes to the dialog
+// of a fit on screen.
 void profile_fitting_command() {
   log_line("> Fit calculation");
   lmo_plot::error_bars_on = false;
@@ -120,9 +122,10 @@ void profile_fitting_command() {
     log_line(" => PEAKMOSS not available: Plot in 2Theta space !");
     return;
   }
-  if (!fit_from_pik && !fit_done) {
+  // The peaks of an automatic search shown are fitted at once; otherwise they are picked.
+  if (!fit_from_pik && !lmo_box::peak_list_shown && !fit_done) {
     lmo_mous::mode_background = lmo_mous::mode_select_points = false;
-    fit_npeaks = 0, fit_click_count = 0;
+    fit_npeaks = 0, fit_click_count = 0, peaks_from_search = false;
     mode_line_fit = true;
     wave = {lmo_file::wavelength, lmo_file::lambda2, lmo_file::ratio_l2_l1};
     menu_module::new_status();

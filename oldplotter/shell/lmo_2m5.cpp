@@ -202,6 +202,7 @@ void get_num_file_on_screen_features() {
   if (lf::counts_by_2m5) {
     lf::nb_files_on_screen = 1;
     lp::pattern_features(c).color = 255;
+    lf::features_color_given = true;
     for (int p = 1; p <= lp::nb_patterns; ++p) lp::trace_pattern(p) = 0;
     lp::trace_pattern(c) = 1;
   }

@@ -9,6 +9,7 @@
 #include "lumeo_params.h"
 #include "lumeo_settings.h"
 #include "macros.h"
+#include "menu_module.h"
 #include "runtime_format.h"
 #include "second_kit_dialogs.h"
 #include "second_kit_windows.h"
@@ -359,7 +360,7 @@ void select_files_command() {
   if (lmo_box::mpd_file_loaded && lmo_box::n_sections_shown == 1) {
     // One section of a multi-detector file shown: its counters.
     lmo_box::dialog_box_select_detecteurs();
-    if (n_patterns_shown != 0) lumeo_commands::redraw_plot();
+    if (n_patterns_shown != 0) lumeo_commands::redraw_plot(), menu_module::modification_menus();
     return;
   }
   lmo_box::nb_item = lp::nb_patterns + lp::extra_pattern + 2;
@@ -369,9 +370,12 @@ void select_files_command() {
   else
     new_dialog_box_select_files();
   if (!select_files_ok) return;
+  // The menus follow the patterns now plotted (the commands of one pattern, of two, ...).
+  menu_module::modification_menus();
   if (n_patterns_shown != 0) {
     main_legend.clear();
     lumeo_commands::redraw_plot();
+    menu_module::modification_menus();
   }
   // Which patterns the choice plots, one line each.
   for (int i = 1; i <= lp::nb_patterns + lp::extra_pattern; ++i) {

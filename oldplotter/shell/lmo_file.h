@@ -36,6 +36,9 @@ inline bool caller_counts = false;  // the caller raises nb_patterns itself
 inline bool counts_by_2m5 = false;
 inline bool reload_mode = false;  // the loaded files are read again in place
 inline bool scan_2m5_mode = false;
+// The colours of the curves are those given to them (a plot file, the scan shown of a 2M5 file),
+// not those of the settings.
+inline bool features_color_given = false;
 inline bool user_legends = false;
 inline bool batch_mode = true;  // reading from a command line or command file
 inline int plot_type = 1;

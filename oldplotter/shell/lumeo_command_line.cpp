@@ -185,6 +185,13 @@ void plot_from_cmd(bool read_ok) {
   // The first clearing brings the navigation buttons, made hidden, and their flag into step, so
   // that a plot of a window set (a command file's limits) shows them.
   menu_module::effacer_ecran();
+  // A result file named: the previous and next buttons step through the blocks of a powder CIF
+  // file, or through the result files of its folder.
+  if (lp::current_format == 105 && lmo_file::multi_pattern_series) {
+    if (menu_module::prf_buttons_shown == 0) menu_module::modif_toolbar("prf");
+  } else if (lp::current_format == 101 || lp::current_format == 102) {
+    lmo_file::dir_prf_files();
+  }
   lp::extra_pattern = 0;
   menu_module::modification_menus();
   redraw_plot();

@@ -222,6 +222,28 @@ TEST(LumeoCommandsProgram, ThePlotWindowButtonsTheNextResultFileAndTheAboutBoxBy
   EXPECT_NE(log.find(" \n Lumeo: a graphic tool for powder diffraction"), std::string::npos) << log;
 }
 
+// A result file named on the command line steps through the result files of its folder with the
+// next and previous buttons, as one opened from the menu does.
+TEST(LumeoCommandsProgram, AResultFileNamedOnTheCommandLineStepsThroughItsFolder) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  fs::remove(dir / "lumeo.log");
+  fs::remove_all(dir / "named");
+  fs::create_directories(dir / "named");
+  write_profile(dir / "named" / "run1.prf", 15.0);
+  write_profile(dir / "named" / "run2.prf", 25.0);
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 2016\ncommand 0 2015\n"
+                                       "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const run_result run = run_lumeo({"named/run1.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const std::size_t next = log.find("> Load next PRF file"), previous = log.find("> Load previous PRF file");
+  ASSERT_NE(next, std::string::npos) << log;
+  ASSERT_NE(previous, std::string::npos) << log;
+  EXPECT_NE(log.find("file name: named/run2.prf", next), std::string::npos) << log;
+  EXPECT_NE(log.find("file name: named/run1.prf", previous), std::string::npos) << log;
+}
+
 // A peak of 1000 over a background of 100 at 20 degrees, from 10 to 30 in steps of 0.1.
 void write_peak(const fs::path& file) {
   std::ofstream xy(file);

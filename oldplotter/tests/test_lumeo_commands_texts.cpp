@@ -88,6 +88,11 @@ TEST(LumeoCommandsTexts, EachCommandLogsItsLinesAndTitlesItsDialogs) {
        "button \"Select files to plot -\" 3\ncommand 0 116\n",
        {"> Select files to plot:", "          a.xy                            : Y",
         "          b.xy                            : N", "> Display infos about the data files:"}},
+      {"a difference of two patterns, its two orders named by the patterns' legends",
+       {"a.xy"},
+       "command 0 101\ncheck " + format + " 3\nbutton " + format + " 19\nfile b.xy\ncommand 0 602\n"
+       "check \"- Difference curve -\" 2\nbutton \"- Difference curve -\" 3\n",
+       {"> Plot difference curve", "          b.xy - a.xy"}},
       {"an excluded region, its limits in order",
        {"a.xy"},
        "command 0 216\ntext \"\" 2 1\nbutton \"\" 3\ntext \"Enter excluded regions limits:\" 4 21.5\n"

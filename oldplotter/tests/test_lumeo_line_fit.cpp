@@ -250,6 +250,73 @@ TEST(LumeoLineFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   expect_truth(dir / "pattern_PF.RST");
 }
 
+// After an automatic peak search, "Profile fitting" fits the peaks found at once (the diffractometer
+// asked first) rather than starting the picking: the summary holds a line for each of the three
+// peaks of the pattern, at its position.
+TEST(LumeoLineFit, PeaksFoundByTheSearchAreFittedAtOnce) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"three_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  const double positions[] = {20.0, 30.0, 40.0};
+  {
+    std::ofstream out(dir / "three.dat");
+    for (int i = 0; i <= 3000; ++i) {
+      const double x = 15.0 + 0.01 * i;
+      double y = 100.0;
+      for (const double p : positions) y += 100.0 * pseudo_voigt(x, p);
+      out << std::fixed << x << " " << y << "\n";
+    }
+  }
+  const std::string diffractometer = "\"      Select your diffractometer:\"";
+  const run_result run = run_lumeo(
+      {"three.dat"}, "timeout 30\nwait window 0\ncommand 0 401\nbutton \"\" 16\n"
+                     "button \"Lumeo message: Automatic peaks search results:\" 1\ncommand 0 612\nwait dialog " +
+                         diffractometer + "\nbutton " + diffractometer +
+                         " 14\nbutton \"Lumeo message: profile fitting\" 1\n"
+                         // The background points of the search are not kept.
+                         "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto lines = summary_lines(dir / "three_PF.RST");
+  ASSERT_EQ(lines.size(), 3u) << suite_testing::read_file(dir / "three_PF.RST");
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(lines[j][0], positions[j], 0.02) << j;
+}
+
+// The wavelengths of a resolution file read for a fit become the plotter's: a pattern that gives
+// none is fitted again from them, the resolution file not asked again.
+TEST(LumeoLineFit, TheWavelengthsOfAResolutionFileStartTheNextFit) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"old_peakmoss_CWL.pik", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  {
+    // The pattern without its wavelength line.
+    std::istringstream lines(suite_testing::read_file(dir / "pattern.dat"));
+    std::ofstream out(dir / "bare.dat");
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with("!")) out << line << "\n";
+  }
+  std::ofstream(dir / "inst.irf") << "Instrument\nJOBT X-rays\nWAVE 1.540598 1.544390\n0.004 -0.002 0.0025 0.01 0.0 0.02\n";
+  const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
+  const std::string ireso = "\"Select IRESO value:\"";
+  std::string picking = "command 0 612\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"})
+    picking += std::string("mouse 0 click ") + x + " 0.5\n";
+  picking += "mouse 0 click 0.5 0.5 right\n";
+  // The first dialog, after the resolution file, cancelled (73); the second one's OK (72) keeps
+  // the values it started from.
+  const std::string script = "timeout 30\nwait window 0\n" + picking +
+                             "wait dialog \"Select an IRF file:\"\nfile inst.irf\nwait dialog " + ireso + "\ncheck " +
+                             ireso + " 2\nbutton " + ireso + " 8\nbutton " + dialog + " 73\n" + picking + "button " +
+                             dialog + " 72\nbutton \"Lumeo message: profile fitting\" 1\n" + exit_lines;
+  const run_result run = run_lumeo({"bare.dat"}, script);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::istringstream backup(suite_testing::read_file(dir / "old_peakmoss_CWL.pik"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(backup, line);
+  double first = 0.0, second = 0.0;
+  std::istringstream(line) >> first >> second;
+  EXPECT_NEAR(first, lambda1, 1e-6) << line;
+  EXPECT_NEAR(second, lambda2, 1e-6) << line;
+}
+
 // The command "&Read I.R.F. file": the file and its type chosen in their dialogs, the listing
 // window, then the resolution curves over the limits of their dialog, loaded and plotted.
 TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {

@@ -1636,6 +1636,42 @@ TEST(LumeoProgram, TheStopButtonEndsTheSteppingThroughThe2M5Reflections) {
   EXPECT_NE(stepped.find("\n        15.10000       301.00000\n"), std::string::npos) << stepped;
 }
 
+// The scan shown of a 2M5 file of several scans is drawn in red, whichever it is: the first, whose
+// settings colour is blue, and the third, whose settings colour is green.
+TEST(LumeoProgram, TheScanShownOfA2M5FileIsDrawnInRed) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  {
+    std::ofstream out(dir / "three.2m5");
+    for (int s = 1; s <= 3; ++s) {
+      out << "FILE three scan " << s << "\ncomment\n4 points\nline 3\nscan type: 2\nline 5\nline 6\n0 0 0 0 " << s
+          << " 1 0\n";
+      for (int i = 0; i < 4; ++i) out << "0 " << 1500 + 10 * i << " 0 0 " << 100 * s + i << "\n";
+    }
+  }
+  const std::string raw = "\"      Format of the raw data file\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 102\ncheck " << raw << " 9\nbutton " << raw
+                                    << " 11\nfile " << (dir / "three.2m5").string() << "\ngrab window 0 "
+                                    << (dir / "scan1.png").string() << "\ncommand 0 2014\ncommand 0 2014\ngrab window 0 "
+                                    << (dir / "scan3.png").string()
+                                    << "\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  for (const char* shot : {"scan1.png", "scan3.png"}) {
+    const QImage image = QImage(QString::fromStdString((dir / shot).string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << shot;
+    int red = 0, blue = 0, green = 0;
+    // Below the menu and the toolbar.
+    for (int y = image.height() / 8; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        red += pixel == qRgb(255, 0, 0), blue += pixel == qRgb(0, 0, 255), green += pixel == qRgb(0, 128, 0);
+      }
+    EXPECT_GT(red, 100) << shot;
+    EXPECT_EQ(blue + green, 0) << shot;
+  }
+}
+
 }  // namespace
 
 namespace {

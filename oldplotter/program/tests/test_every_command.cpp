@@ -105,7 +105,7 @@ const opened_dialog opened[] = {
     {212, "", {{1, "Frame width [0.2-0.8]:"}, {2, "0.70"}}},
     {501, " Enter wavelength (\u00c5):", {{1, "1- pattern.dat"}, {2, "1.54059803"}}},
     {512, " Enter new wavelength (\u00c5):", {{1, "2-"}, {2, "0"}}},
-    {604, "  1-", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
+    {604, "  1- pattern.dat", {{1, "X multiplying coefficient:"}, {2, "1"}, {3, "Y multiplying coefficient:"}, {4, "1"}}},
     {608, "Normalization:", {{1, "Enter normalization rate: [100]:"}, {2, "100"}}},
     {401,
      "",
@@ -262,6 +262,13 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
           {801, 802}, {820, 820}},
          off, "one pattern plotted");
   EXPECT_EQ(mm::menu_item(803)->state, second_kit::MenuItemChecked) << "the file names are written on the plot";
+  // A second pattern read: the commands of one plotted pattern are greyed until the choice of the
+  // files plotted leaves one.
+  lmo_file::open_chosen_file(101, (dir_ / "pattern.dat").string(), 1);
+  expect({{605, 605}, {610, 612}}, off, "two patterns plotted");
+  Run(113, {}, {{.clicks = {2, 3}}});
+  expect({{605, 605}, {610, 612}}, on, "one of two patterns plotted");
+  Plot();
   Run(401, {}, {{.clicks = {16}}});
   expect({{417, 419}, {801, 801}}, on, "after the peak search");
   // A refinement profile read is of its kind: its curves keep their order and carry no error bars,
