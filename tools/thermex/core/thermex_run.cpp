@@ -541,7 +541,12 @@ int Thermex_Main() {
     // the title names the data block: a CIF block code holds no blank
     std::string block = latx_string_utilities::trim(adjustl(st::Cif_Title));
     std::replace(block.begin(), block.end(), ' ', '_');
+    latx_structure_files::init_err_strfiles();
     latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, block, st::Cell, st::SpG, st::Atoms);
+    if (latx_structure_files::err_strfiles) {
+      console(latx_string_utilities::trim(latx_structure_files::err_strfiles_mess));
+      written = false;
+    }
   }
   thermex_outputs::Write_Vesta();
   // A result file whose writing failed kept what it held before: the run says

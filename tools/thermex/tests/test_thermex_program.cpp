@@ -456,6 +456,19 @@ TEST(ThermexProgram, AResultFileThatCannotBeWrittenKeepsItsOldContentsAndFailsTh
   }
 }
 
+// A structure CIF that cannot be made (a folder stands in its place) is said
+// and fails the run, the other result files written.
+TEST(ThermexProgram, AStructureCifThatCannotBeMadeFailsTheRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  write_fixture("pbso4.cfl", "dir.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}});
+  fs::create_directory(dir / "dir_gen.cif");
+  ASSERT_NE(run_thermex({"dir"}), 0) << console();
+  EXPECT_NE(console().find(" => The file dir_gen.cif cannot be written"), std::string::npos) << console();
+  EXPECT_NE(console().find("but not every result file could be written"), std::string::npos) << console();
+  EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
+  fs::remove(dir / "dir_gen.cif");
+}
+
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron
 // pattern with a control file refined to convergence and Fou = 2, writes
 // pbso4.fou (its " Phase no.:" line, then h, k, l, Fo and sigma(Fo) of every
