@@ -114,13 +114,14 @@ void Atom_Line(std::string_view line, int number) {
   int count = 0;
   lsu::getnum(text, reals, ints, count);
   // Words after the coordinates may be anything; a coordinate must be a number.
-  if (lsu::err_string && count < 3) {
+  if (count < 3) {
     // getnum stops at the first word that is no number: the coordinate after those it read.
     std::string rest = text;
     for (int w = 0; w < count; ++w) next_word(rest);
+    const std::string word = next_word(rest);
     rec::write_both(" => Error reading the coordinates of the ATOM line: " + lsu::trim(line));
     fail(rec::input_error(number, "ATOM " + lsu::trim(label) + ": the coordinate " + "xyz"[count] +
-                                      " is no number: '" + next_word(rest) + "'"));
+                                      (lsu::err_string ? " is no number: '" + word + "'" : std::string(" is missing"))));
     return;
   }
   vec3<float> x{reals[0], reals[1], reals[2]};

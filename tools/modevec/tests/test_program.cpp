@@ -193,6 +193,8 @@ TEST(Modevec, NumbersThatAreNotFiniteOrNotWholeStopTheRunNamingTheirLine) {
        " => Error in bad.smb, line 12: the label runs into column 10, where the operator begins"},
       {"pnma_mn_4c.cfl", "ATOM Mn Mn 0.1 0.25 0.3", "ATOM Mn Mn 0.1 0.2x5 0.3",
        " => Error in bad.cfl, line 6: ATOM Mn: the coordinate y is no number: '0.2x5'"},
+      {"pnma_mn_4c.cfl", "ATOM Mn Mn 0.1 0.25 0.3", "ATOM Mn Mn 0.1 0.25",
+       " => Error in bad.cfl, line 6: ATOM Mn: the coordinate z is missing"},
       {"p212121_given.smb", "pos 0.9 0.7 0.2", "pos 0.9 0.7x 0.2",
        " => Error in bad.smb, line 35: SUBL Fe, position 3 of 4: Bad real number for item 2 of list input: '0.7x'"},
       {"p212121_given.smb", "pos 0.9 0.7 0.2\npos 0.6 0.3 0.7\n", "",
