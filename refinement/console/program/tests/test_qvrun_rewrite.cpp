@@ -324,6 +324,22 @@ void Pbso4_With_Limits(int cycles, int nre, const std::string& limits) {
                 fs::copy_options::overwrite_existing);
 }
 
+// A cell that is not refined is written back as it was given, whether or
+// not the other parameters are refined.
+TEST(QvrunRewrite, AnUnrefinedCellIsWrittenAsGiven) {
+  const std::string given = "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000";
+  for (const int cycles : {0, 1}) {
+    std::string job = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
+    ASSERT_NE(job.find(given), std::string::npos);
+    job.replace(job.find(" 25  0.10"), 9, "  " + std::to_string(cycles) + "  0.10");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Run_Qvrun({"pbso4"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("pbso4.pcr").find(given), std::string::npos) << "cycles " << cycles << "\n" << Scratch("pbso4.pcr");
+  }
+}
+
 // Limits given to a cell constant are the run's limits of a metric quantity
 // inside it: the control file is written with the limits it was given, and a
 // second run from it refines the cell constant within them again.
