@@ -266,7 +266,11 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
                            "_atom_site_moment_crystalaxis_y", "_atom_site_moment_crystalaxis_z"})
     w(line);
   for (const Site& s : sites)
-    if (s.kept) put(u, "(A8,3F14.5)", s.label, s.m[0], s.m[1], s.m[2]);
+    if (s.kept) {
+      // a component that writes as zero in its five decimals is written without a sign
+      const auto written = [](float v) { return std::abs(v) < 0.5e-5f ? 0.0f : v; };
+      put(u, "(A8,3F14.5)", s.label, written(s.m[0]), written(s.m[1]), written(s.m[2]));
+    }
   w("");
   runtime_units::close(u);
 }

@@ -314,8 +314,9 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
   for (const char* row : {"\nMn_1      MMN2       0.00000       0.00000       0.00000  1.0000\n"
                           "Mn_2      MMN2       0.00000       0.00000       0.50000  1.0000\n",
                           "\nMn_1           3.00000       0.00000       0.00000\n"
-                          "Mn_2          -3.00000"})
+                          "Mn_2          -3.00000       0.00000       0.00000\n"})
     EXPECT_NE(mcif.find(row), std::string::npos) << row << mcif;
+  EXPECT_EQ(mcif.find("-0.00000"), std::string::npos) << mcif;  // a zero component written without a sign
 }
 
 }  // namespace
