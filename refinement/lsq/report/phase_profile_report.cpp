@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -296,12 +297,17 @@ void cell(int Ipat, int Iph, Slot_Work& w) {
   lsq_cell::Cell_Covariance cov{};
   lsq_cell::Cell_Values cell_new{};
   lsq_cell::Cell_From_Metric(Ipat, cov, cell_new, Iph);
-  // A cell none of whose coefficients is refined stays as given, not as its
-  // metric gives it back in single precision (6.958000 read back 6.958001).
+  // A cell none of whose coefficients is refined stays as given where its
+  // metric gives it back within the rounding of single precision (6.958000
+  // came back 6.958001).
   bool refined = false;
   for (int l = 6; l <= 11; ++l) refined = refined || pp.Prof_Lcode(l) != 0;
   if (!refined)
-    for (int j = 1; j <= 6; ++j) cell_new[j - 1] = pp.Cell_Par(j);
+    for (int j = 1; j <= 6; ++j) {
+      const float given = pp.Cell_Par(j);
+      if (std::abs(cell_new[j - 1] - given) <= 4.0f * std::numeric_limits<float>::epsilon() * std::abs(given))
+        cell_new[j - 1] = given;
+    }
   for (int j = 4; j <= 6; ++j)
     if (std::abs(cell_new[j - 1] - 90.0f) < 2.0e-5f) cell_new[j - 1] = 90.0f;
   for (int j = 4; j <= 6; ++j)
