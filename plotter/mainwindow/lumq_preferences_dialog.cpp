@@ -262,12 +262,13 @@ void register_dialogs() {
     c2d.push_back(swatch(1273 + i));
     c2d.push_back(button(1277 + i, "Color"));
   }
-  // "# Levels" holds C2D_Levels, in the range the contour plot takes it; the granularity list
-  // holds the colours of the custom fill (4, 8, 12, 16 or 20, each with its colour).
-  Field levels = spin(c2d_levels, "# Levels", false);
+  // The spin holds C2D_Levels, the granularity of the fills in the range the contour plot takes
+  // it; the list holds the number of levels of the custom fill, the bands the plot draws (4, 8,
+  // 12, 16 or 20, each with its colour): each is labelled by what it sets in the plot.
+  Field levels = spin(c2d_levels, "Granularity", false);
   levels.low = 3, levels.high = 50;
   c2d.push_back(levels);
-  c2d.push_back(combo(c2d_granularity, granularities, "Granularity"));
+  c2d.push_back(combo(c2d_granularity, granularities, "# Levels"));
   c2d.push_back(button(palette_a, "Palette A"));
   for (int i = 0; i < 20; ++i) {
     c2d.push_back(swatch(palette_swatch + i, i % 5 != 0));

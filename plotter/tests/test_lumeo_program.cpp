@@ -98,9 +98,9 @@ int pixels_of(const QImage& picture, QRgb colour) {
   return n;
 }
 
-// The contour of four profiles filled with the custom colours: the granularity "8" chosen in the
-// preferences gives 8 bands, each with its colour, and "# Levels" typed 10 is stored as the number
-// of levels; the preferences saved hold type 5, 8 colours and 10 levels.
+// The contour of four profiles filled with the custom colours: "# Levels" 8 chosen in the
+// preferences gives 8 bands, each with its colour, and the granularity typed 10 is stored; the
+// preferences saved hold type 5, 8 levels and the granularity 10.
 TEST(LumeoProgram, TheGranularityChosenGivesTheBandsOfTheCustomContour) {
   const std::string result = lumq_test_support::pbso4_result(3);
   ASSERT_FALSE(result.empty());
