@@ -390,6 +390,8 @@ void name_data_file_for_layout() {
 
 // The save sequence into `file`; why it could not be written, empty when it was.
 std::string write_model(const std::string& file) {
+  // A file without a phase is read with one: it would not read back.
+  if (Job_Options.Nph < 1) return "The control file " + file + " is not written: it needs one phase at least";
   std::string why;
   if (runtime_units::open(Pcr_Unit, file, {.status = "replace", .action = "write"}, &why) != 0)
     return "The control file " + file + " cannot be written: " + lsu::trim(why);

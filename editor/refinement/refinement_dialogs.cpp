@@ -325,6 +325,11 @@ void Further_Params_Dialog(int& n, int& i) {
           latx_gui_messages::Error_Message("The name of a further parameter takes at most 9 characters");
           return false;
         }
+        if (lsu::trim(lsu::adjustl(name)).find(' ') != std::string::npos) {
+          // a blank ends the name where the file is read
+          latx_gui_messages::Error_Message("The name of a further parameter holds no blank");
+          return false;
+        }
         lsu::assign_text(ph.Furth_Name(j), lsu::trim(name));
         if (!cg::Get_Refinable(Further_Grid, 2, j, kp.Prof_Par(97 + j), kp.Prof_Code(97 + j))) {
           latx_gui_messages::Error_Message(Undefined);

@@ -190,6 +190,19 @@ TEST_F(PbSO4, SaveAsWritesTheChosenFileOrTheFileHeld) {
   EXPECT_EQ(read_file("copy.pcr"), copy);
 }
 
+// A model without a phase is not written: the file would be read with one.
+TEST_F(PbSO4, AModelWithoutAPhaseIsNotWritten) {
+  Job_Options.Nph = 0;
+  es::Set_File_Code("nophase");
+  const kt::Responder user(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  cf::Save_Control_File();
+  ASSERT_EQ(user.seen().size(), 1u);
+  EXPECT_NE(user.seen()[0].text.find("nophase.pcr is not written: it needs one phase at least"), std::string::npos)
+      << user.seen()[0].text;
+  EXPECT_FALSE(es::File_Saved);
+  EXPECT_FALSE(std::filesystem::exists("nophase.pcr"));
+}
+
 // A file that cannot be written is named in an error box and left as it was.
 TEST_F(PbSO4, FailedWriteIsReportedAndCommitsNothing) {
   std::filesystem::create_directory("locked.pcr");

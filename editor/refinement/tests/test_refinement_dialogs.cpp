@@ -186,6 +186,14 @@ TEST_F(RefinementDialogs, PropagationVectorsAndFurtherParameters) {
   EXPECT_EQ(box.seen()[1].text, "Some fields are undefined") << "new parameter rows left empty";
   EXPECT_EQ(ph.Furth, 4) << "the count is stored before the rows";
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Par(98), 3.0f);
+  // a name with a blank inside would end at the blank where the file is read
+  {
+    const User user({[] { return kt::SetValue(rdl::Further_Id, 1274, 1) && kt::EditCell(rdl::Further_Id, 1350, 1, 1, "a b"); },
+                     press(rdl::Further_Id, 1), press(rdl::Further_Id, 2)});
+    rdl::Further_Params_Dialog(n, p);
+  }
+  ASSERT_EQ(box.seen().size(), 3u);
+  EXPECT_EQ(box.seen()[2].text, "The name of a further parameter holds no blank");
 }
 
 TEST_F(RefinementDialogs, ShiftRulesAndGeneralFormulation) {
