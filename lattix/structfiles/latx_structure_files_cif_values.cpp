@@ -26,11 +26,16 @@ std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int l
   const int end = window_end(lines, last);
   std::vector<bool> inside(static_cast<std::size_t>(std::max(end, 0)), false);
   bool open = false;
+  int opened = 0;
   for (int i = 1; i <= end; ++i) {
     const bool delimiter = lines[static_cast<std::size_t>(i - 1)].starts_with(';');
     inside[static_cast<std::size_t>(i - 1)] = open || delimiter;
+    if (delimiter && !open) opened = i;
     if (delimiter) open = !open;
   }
+  // A ";" line that no other closes ("; ?" as the value of a title, say) opens no text field:
+  // the lines after it are the file's own, as they are read without one.
+  if (open) std::fill(inside.begin() + (opened - 1), inside.end(), false);
   return inside;
 }
 

@@ -77,7 +77,8 @@ int open_text_field(std::span<const std::string> lines, int first, int last);
 // For each of lines 1..last (entry i - 1 for line i): it belongs to a text
 // field, from the line beginning with ";" that opens it to the one that
 // closes it. A text field is one value: none of its lines opens a block,
-// holds an item or starts a loop.
+// holds an item or starts a loop. A ";" line left open to the last line opens
+// none.
 std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int last);
 
 // The line mentions the item name as the keyword search finds it: anywhere,

@@ -290,3 +290,19 @@ TEST(IoRuns, ResultsGiveTheInputValuesAsGiven) {
 }
 
 }  // namespace
+
+// A CIF title given as "; ?" that no line closes is blank and hides none of the items after it:
+// the cell and the space group are read from the lines that follow.
+TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << "data_x\n_publ_section_title\n; ?\n_cell_length_a 8.48\n_cell_length_b 5.398\n"
+                            "_cell_length_c 6.958\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M 'P n m a'\n";
+  run_tabulon({"x.cif"});
+  const std::string out = suite_testing::read_file("screen.txt");
+  EXPECT_NE(out.find("    . TITL: \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("    . SPACE GROUP: P n m a\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+}

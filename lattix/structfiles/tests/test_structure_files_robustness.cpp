@@ -322,6 +322,23 @@ TEST(CifTextFields, NoLineOfATextFieldOpensABlockAnItemOrALoop) {
   sf::Read_CIF_Z(lines, n, 10, z);
   EXPECT_EQ(z, 4);
   EXPECT_EQ(n, 10);
+
+  // A title "; ?" that no line closes opens no text field: the items after it are read, the
+  // title is blank.
+  const std::vector<std::string> open_title = lines_of(
+      {"data_t", "_publ_section_title", "; ?", "_cell_length_a 5.4321(3)", "_symmetry_space_group_name_H-M 'P n m a'"});
+  n = 1;
+  cell = {};
+  sf::Read_CIF_Cell(open_title, n, 5, cell);
+  EXPECT_FLOAT_EQ(cell[0], 5.4321f);
+  std::string title = "x";
+  n = 1;
+  sf::Read_CIF_Title(open_title, n, 5, title);
+  EXPECT_EQ(lsu::trim(title), "");
+  n = 1;
+  std::string symbol;
+  sf::Read_CIF_HM(open_title, n, 5, symbol);
+  EXPECT_EQ(lsu::trim(symbol), "P n m a");
 }
 
 // The real CIF files of the tests, read by the library and by gemmi's
