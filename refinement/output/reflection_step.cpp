@@ -767,9 +767,11 @@ void Reflection_Step(int p, int o) {
     const float bk_slot = work_arrays::BK(run_dimensions::MaxPOINT - maxr + r, p);
 
     Pending e;
+    // A time-of-flight profile holds the Gaussian variance in HwG: the resolution export writes it
+    // for a calculated pattern too.
+    if (pat.Uni == 1) sv.sg2 = sv.HwG;
     if (observed_data(p)) {
       if (pat.Uni == 1) {
-        sv.sg2 = sv.HwG;
         sv.HwG = std::sqrt(5.5451775f * sv.sg2);
       } else if (pat.Uni == 0) {
         e.t1 = std::tan(0.5f * v.x0 / Deg_Per_Rad);

@@ -358,6 +358,25 @@ TEST_F(QvrunTof, TheExportedTableGivesTheBankAngle) {
   }
 }
 
+// The table exported by a calculated pattern gives each reflection's Gaussian variance, Sig-1 d^2
+// of the simulated bank (Sig-2 and Sig-0 zero), as a refinement's table does.
+TEST_F(QvrunTof, TheExportedTableOfACalculationGivesTheVariance) {
+  Simulate();
+  std::istringstream exported(Scratch("TOF_irf_file.irf"));
+  std::string line;
+  while (std::getline(exported, line) && line.rfind("LIST_SIG_GAM_ALF_BET_SHIFT", 0) != 0) {
+  }
+  int rows = 0;
+  while (std::getline(exported, line) && line.rfind("NPOINTS", 0) != 0) {
+    std::istringstream values(line);
+    double d = 0, sigma2 = -1;
+    ASSERT_TRUE(values >> d >> sigma2) << line;
+    EXPECT_NEAR(sigma2, 200.0 * d * d, 2e-5 * 200.0 * d * d + 1e-5) << line;
+    ++rows;
+  }
+  EXPECT_GT(rows, 10) << Scratch("TOF_irf_file.irf");
+}
+
 // The resolution file that a refinement without one exports (its look-up
 // table of sigma^2, gamma, alpha, beta and shift against d, its count put
 // in place as its comment asks) serves a later run as its instrument: with
