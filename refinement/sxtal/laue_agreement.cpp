@@ -71,7 +71,6 @@ void write_correction_file() {
 }  // namespace
 
 float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
-  (void)redraw;
   const int p = Ipat, k = Iph;
   const cm::Phase_Type& ph = cm::Phases(k);
   cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, p);
@@ -298,6 +297,7 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     }
     write_correction_file();
   }
+  if (feed_plot) si::detail::Show_Intensity_Plot(p, npts, redraw);
   return chi2;
 }
 

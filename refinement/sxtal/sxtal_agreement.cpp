@@ -11,6 +11,7 @@
 #include "control_model.h"
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
+#include "lsq_cycles.h"
 #include "magnetic_moment_sums.h"
 #include "reflection_lists.h"
 #include "reflection_merging.h"
@@ -171,7 +172,6 @@ void write_simulated_int_file(int p, int k) {
 
 float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
   const int p = Ipat, k = Iph;
-  (void)redraw;
   const cm::Phase_Type& ph = cm::Phases(k);
   cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(k, p);
   const cm::Pattern_Type& pat = cm::Patterns(p);
@@ -483,8 +483,19 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       Put_Message_Values(" => RF -satellites : ", 0, RF_s, 2);
     }
   }
+  if (feed_plot) detail::Show_Intensity_Plot(p, npts, redraw);
   if (simulation) write_simulated_int_file(p, k);
   return chi2;
 }
+
+namespace detail {
+
+void Show_Intensity_Plot(int p, int npts, int redraw) {
+  if (p != cm::Job_Options.Plot_Pattern) return;
+  cm::Patterns(p).NPTS = npts;
+  if (lsq_cycles::Shell.Refresh_Pattern_Plot) lsq_cycles::Shell.Refresh_Pattern_Plot(redraw);
+}
+
+}  // namespace detail
 
 }  // namespace sxtal_intensities

@@ -40,6 +40,11 @@ std::string Run_Code();
 // The run title without trailing blanks (characters 5.. when it begins with "COMM").
 std::string Title(bool skip_comm);
 
+// The plot of the observed and calculated values of pattern p against sin(theta)/lambda: when the
+// pattern is the one plotted, its first npts points (which the agreement factors filled) become
+// its points, and the plot of the graphical build is redrawn when redraw is positive.
+void Show_Intensity_Plot(int p, int npts, int redraw);
+
 }  // namespace sxtal_intensities::detail
 
 #endif

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -278,6 +279,34 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
 // A finish request in quarvel.tmp, read after each cycle when the first
 // pattern's Ls2 is -4, makes the first cycle the last one; the final output
 // follows.
+// A single-crystal job (PbSO4's integrated neutron intensities, merged by the reduction program
+// from the reduction example) plots its observed and calculated intensities as points against
+// sin(theta)/lambda, from 0.02 below its first reflection to 0.02 beyond its last, and from 0.
+TEST_F(Wqvrun, AnIntegratedIntensityJobPlotsItsReflections) {
+  for (const char* file : {"sx.pcr", "pbso4.int"}) fs::copy_file(fs::path(SXTAL_DATA) / file, Scratch("gui") / file);
+  const In_Directory here(Scratch("gui"));
+  rw::Gui_Start({"sx"});
+  const int n = cm::Patterns(1).NPTS;
+  EXPECT_GT(n, 150) << "the reflections observed";
+  float low = 1e30f, high = -1e30f, top = 0.0f;
+  int strongest = 1;
+  for (int i = 1; i <= n; ++i) {
+    low = std::min(low, wa::TXV(i, 1)), high = std::max(high, wa::TXV(i, 1));
+    if (wa::Y(i, 1) > top) top = wa::Y(i, 1), strongest = i;
+  }
+  EXPECT_NEAR(rp::Plot_Xmin, low - 0.02f, 1e-5f);
+  EXPECT_NEAR(rp::Plot_Xmax, high + 0.02f, 1e-5f);
+  EXPECT_GT(low, 0.05f);
+  EXPECT_LT(high, 0.55f);
+  EXPECT_EQ(rp::Plot_Ymin, 0.0f);
+  EXPECT_FLOAT_EQ(rp::Plot_Ymax, top);
+  const QImage image = kt::GrabWindow(rp::Plot_Window);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(near_colour(image, frame_pixel(image, wa::TXV(strongest, 1), wa::Y(strongest, 1)), 2, red))
+      << "the strongest observation";
+  EXPECT_EQ(Quit(), 0);
+}
+
 TEST_F(Wqvrun, FinishRequestEndsTheRunAfterTheCycleWithItsResults) {
   Edit_Control([](std::string& text) { replace(text, "   0   0   1   0   4   0", "   0   0   1   0  -4   0"); });
   fs::create_directories(Scratch("suite"));
