@@ -1,6 +1,7 @@
 // The conversions of one profile between X spaces.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -28,10 +29,11 @@ void reverse_first(latx::barray1<T>& a, int n) {
   if (m > 1) std::reverse(a.data(), a.data() + m);
 }
 
+// Reverses the points in every array of the pattern with a value per point, so that each point
+// keeps its own values.
 void reverse_points(Diffraction_Pattern& p) {
-  reverse_first(p.x, p.npts);
-  reverse_first(p.y, p.npts);
-  if (p.has_ycalc) reverse_first(p.ycalc, p.npts);
+  for (latx::barray1<float>* a : {&p.x, &p.y, &p.sigma, &p.ycalc, &p.bgr}) reverse_first(*a, p.npts);
+  for (latx::barray1<int>* a : {&p.point_status, &p.n_contrib}) reverse_first(*a, p.npts);
 }
 
 // The least and greatest value of a whole array (the largest float and its negative when empty).

@@ -2,8 +2,8 @@
 // runs under, driven by the kit's event script from its start to its exit: the
 // result file of the command line, the contour of it and three copies, the PNG
 // export of that graph, the SVG export of a zoomed graph, the XY data file of a
-// pattern, and the files it leaves at its exit; a UXD file with letters on a
-// data line said so.
+// pattern, also after its change to d spacings, and the files it leaves at its
+// exit; a UXD file with letters on a data line said so.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,55 @@ TEST(LumeoProgram, TheCloseBoxOfTheWavelengthTableDoesNothing) {
   const double pi = std::acos(-1.0);
   EXPECT_NEAR(d.front(), 1.5406 / (2.0 * std::sin(15.0 * pi / 180.0)), 1e-3);
   EXPECT_NEAR(d.back(), 1.5406 / (2.0 * std::sin(5.0 * pi / 180.0)), 1e-3);
+}
+
+// A pattern with its own deviation at each point goes to d spacings, which reverses the order of
+// its points: the XY data file written then gives each point, at the d of its angle, its own
+// intensity and deviation.
+TEST(LumeoProgram, APatternConvertedToDKeepsTheDeviationOfEachPoint) {
+  struct Point {
+    double x, y, sigma;  // x: 2theta given, d written
+  };
+  const std::vector<Point> given = {{10.0, 100.0, 20.0}, {20.0, 200.0, 3.0}, {30.0, 300.0, 12.5}, {40.0, 400.0, 7.0}};
+  {
+    std::ofstream pattern(suite_testing::scratch_file("sigmas.xy"));
+    pattern << "sigmas\n";
+    for (const Point& p : given) pattern << p.x << " " << p.y << " " << p.sigma << "\n";
+  }
+  const std::string out = suite_testing::scratch_file("sigmas.xys");
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "command 0 40017\n"
+                                                       "wait dialog 129\n"
+                                                       "cell 129 1305 2 1 1.5406\n"
+                                                       "button 129 1\n"
+                                                       "command 0 40209\n"
+                                                       "wait dialog 183\n"
+                                                       "button 183 1\n"
+                                                       "file " + out + "\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"sigmas.xy"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::ifstream in(out);
+  std::vector<Point> written;
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (++line_number <= 6) continue;
+    Point p{};
+    std::istringstream(line) >> p.x >> p.y >> p.sigma;
+    written.push_back(p);
+  }
+  ASSERT_EQ(written.size(), given.size());
+  const double pi = std::acos(-1.0);
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const Point& at = given[given.size() - 1 - k];  // the greatest angle has the least d
+    SCOPED_TRACE("2theta " + std::to_string(at.x));
+    EXPECT_NEAR(written[k].x, 1.5406 / (2.0 * std::sin(at.x / 2.0 * pi / 180.0)), 1e-3);
+    EXPECT_EQ(written[k].y, at.y);
+    EXPECT_EQ(written[k].sigma, at.sigma);
+  }
 }
 
 // A UXD file with letters on a data line: the reader names the line in a message box, no pattern

@@ -37,6 +37,10 @@ Diffraction_Pattern pattern(const char* scat_var, std::initializer_list<float> x
     p.x(i) = v;
     p.y(i) = static_cast<float>(100 * i);
     p.ycalc(i) = static_cast<float>(1000 * i);
+    p.sigma(i) = static_cast<float>(10 * i);
+    p.bgr(i) = static_cast<float>(50 * i);
+    p.point_status(i) = i;
+    p.n_contrib(i) = 7 * i;
   }
   lsu::assign_text(p.scat_var, scat_var);
   p.conv(1) = lambda1;
@@ -119,6 +123,34 @@ TEST_F(Xspace, TwoThetaToDAgreesWithTheFormulaAndComesBackThroughQAndS) {
   EXPECT_NEAR(r.ref_pos(1), 25.0f, 1e-4);
   EXPECT_NEAR(r.excl_low(1), 12.0f, 1e-4);
   EXPECT_NEAR(r.excl_high(1), 18.0f, 1e-4);
+}
+
+// Point i of the pattern made above holds y 100 i, and its other columns their own multiples of i:
+// every conversion, those that reverse the order too, keeps them together.
+TEST_F(Xspace, EveryColumnOfAPointMovesWithIt) {
+  Diffraction_Pattern p = pattern("2theta", {10.0f, 20.0f, 30.0f, 40.0f});
+  Profile_Refl_Type r = reflections({}, {});
+  using Step = void (*)(Diffraction_Pattern&, Profile_Refl_Type&);
+  const struct {
+    const char* name;
+    Step step;
+  } steps[] = {{"2theta to d", lx::Convert_2theta_To_D}, {"d to Q", lx::Convert_D_To_Q},
+               {"Q to s", lx::Convert_Q_To_S},         {"s to d", lx::Convert_S_To_D},
+               {"d to s", lx::Convert_D_To_S},         {"s to Q", lx::Convert_S_To_Q},
+               {"Q to d", lx::Convert_Q_To_D},         {"d to 2theta", lx::Convert_D_To_2theta}};
+  for (const auto& s : steps) {
+    s.step(p, r);
+    for (int k = 1; k <= p.npts; ++k) {
+      const int i = static_cast<int>(p.y(k)) / 100;
+      EXPECT_EQ(p.sigma(k), 10.0f * i) << s.name << ", point " << k;
+      EXPECT_EQ(p.ycalc(k), 1000.0f * i) << s.name << ", point " << k;
+      EXPECT_EQ(p.bgr(k), 50.0f * i) << s.name << ", point " << k;
+      EXPECT_EQ(p.point_status(k), i) << s.name << ", point " << k;
+      EXPECT_EQ(p.n_contrib(k), 7 * i) << s.name << ", point " << k;
+    }
+    EXPECT_LT(p.x(1), p.x(4)) << s.name;
+  }
+  EXPECT_EQ(p.y(1), 100.0f);
 }
 
 TEST_F(Xspace, TimeOfFlightToDAndBack) {
