@@ -335,14 +335,17 @@ float Global_Chi2(int cycle, int conv_code, int npar, bool final_pass) {
     if (cry != 0 && !pat.Int && !Head.Single_Layout) continue;
     const float weight = Head.W_PAT(p);
     if (pat.Int) {
+      float pattern_chi2 = 0.0f;
       for (int j = 1; j <= Job_Options.Nph; ++j) {
         const auto& pp = control_model::Phase_Patterns(j, p);
         if (pp.Cont == 0) continue;
         float phase_chi2 = 0.0f;
         if (Intensity_Calculation.R_Factors)
           phase_chi2 = Intensity_Calculation.R_Factors(p, j, final_pass ? -2 : 2, cycle, pat.Uni == 10);
-        if (std::abs(pp.Irf) == 4) chi2 += weight * phase_chi2;
+        if (std::abs(pp.Irf) == 4) chi2 += weight * phase_chi2, pattern_chi2 += phase_chi2;
       }
+      // the chi-square of the pattern, which the plot's legend gives
+      lsq_state::Stats_All(p).Pattern_Chi2 = pattern_chi2;
       continue;
     }
     if (cry != 0) continue;

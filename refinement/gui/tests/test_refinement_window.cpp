@@ -37,6 +37,7 @@
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "run_messages_gui.h"
+#include "runtime_format.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 #include "work_arrays.h"
@@ -304,6 +305,15 @@ TEST_F(Wqvrun, AnIntegratedIntensityJobPlotsItsReflections) {
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(near_colour(image, frame_pixel(image, wa::TXV(strongest, 1), wa::Y(strongest, 1)), 2, red))
       << "the strongest observation";
+  // the legend gives the chi-square of the pattern, that of its one phase
+  const std::string text = kt::EditorText(run_messages::Text_Window);
+  const std::string head = " =>    Chi2(Intens): ";
+  const std::size_t at = text.rfind(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  const float chi2 = std::stof(text.substr(at + head.size(), 20));
+  EXPECT_GT(chi2, 0.0f);
+  EXPECT_NE(rp::Plot_Legend.find("Chi2:" + runtime_format::format_line("(g10.3)", chi2)), std::string::npos)
+      << rp::Plot_Legend << " for " << chi2;
   EXPECT_EQ(Quit(), 0);
 }
 
