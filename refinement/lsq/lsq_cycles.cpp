@@ -390,7 +390,9 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   bool ended = false;  // by convergence, a finish request or a calculation without refinement
   if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
   control_writer::Clear_Standard_Deviations();
+  lsq_state::Last_Cycle = 0;
   for (int cycle = 1; cycle <= ncy; ++cycle) {
+    lsq_state::Last_Cycle = cycle;
     crystal_structure_factors::Keep_New_Sums(cycle < ncy);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
     control_model::Calc.MOM_DONE.fill(0);

@@ -50,6 +50,7 @@ inline bool err_lsq = false;        // set by a routine that failed
 inline std::string err_lsq_mess;    // what failed
 
 inline int Icyc = 0;                // the current cycle, as the rest of the program sees it
+inline int Last_Cycle = 0;          // the last cycle the job has begun, 0 before its first
 inline float Chi2 = 0.0f;           // global reduced Chi2 of the cycle
 inline float Chi2_First_Cycle = 0.0f;  // global Chi2 of the first cycle of the run
 inline float Chi2_Sum = 0.0f;       // sum over the powder patterns of Pattern_Weight x Residual

@@ -17,6 +17,7 @@
 #include "integrated_intensities.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "lsq_state.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
 #include "reflection_lists.h"
@@ -643,7 +644,8 @@ void Reflection_Step(int p, int o) {
   put(Listing_Unit, "(A)", bar);
   if (std::abs(pp.Irf) == 4 || Job_Options.Cry == 4) {
     auto* r_factors = pat.Uni == 10 ? Service.Laue_R_Factors : Service.Sxtal_R_Factors;
-    if (r_factors) r_factors(p, o, 1, 1);
+    // the plot drawn with the final values keeps in its legend the number of the job's last cycle
+    if (r_factors) r_factors(p, o, 1, std::max(lsq_state::Last_Cycle, 1));
     return;
   }
   if (pat.Res != 0) {

@@ -162,6 +162,12 @@ class Wqvrun : public ::testing::Test {
     edit(text);
     std::ofstream(Scratch("gui") / "pbso4.pcr") << text;
   }
+  // Rewrites the single-crystal control file of the graphical run.
+  static void Edit_Sxtal(const std::function<void(std::string&)>& edit) {
+    std::string text = read_file(Scratch("gui") / "sx.pcr");
+    edit(text);
+    std::ofstream(Scratch("gui") / "sx.pcr") << text;
+  }
   static int Quit() {
     post_command(rw::Cmd_Exit);
     rw::Gui_Event_Loop();
@@ -285,6 +291,7 @@ TEST_F(Wqvrun, LoadRunsTheFileAndDrawsThePatternAfterEachCycle) {
 // sin(theta)/lambda, from 0.02 below its first reflection to 0.02 beyond its last, and from 0.
 TEST_F(Wqvrun, AnIntegratedIntensityJobPlotsItsReflections) {
   for (const char* file : {"sx.pcr", "pbso4.int"}) fs::copy_file(fs::path(SXTAL_DATA) / file, Scratch("gui") / file);
+  Edit_Sxtal([](std::string& text) { replace(text, "  2  0.10  1.00", "  3  0.00  1.00"); });  // three cycles, unconverged
   const In_Directory here(Scratch("gui"));
   rw::Gui_Start({"sx"});
   const int n = cm::Patterns(1).NPTS;
@@ -305,7 +312,8 @@ TEST_F(Wqvrun, AnIntegratedIntensityJobPlotsItsReflections) {
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(near_colour(image, frame_pixel(image, wa::TXV(strongest, 1), wa::Y(strongest, 1)), 2, red))
       << "the strongest observation";
-  // the legend gives the chi-square of the pattern, that of its one phase
+  // the legend gives the job's last cycle and the chi-square of the pattern, that of its one phase
+  EXPECT_EQ(rp::Plot_Legend.substr(0, 9), "Cycle:  3") << rp::Plot_Legend;
   const std::string text = kt::EditorText(run_messages::Text_Window);
   const std::string head = " =>    Chi2(Intens): ";
   const std::size_t at = text.rfind(head);

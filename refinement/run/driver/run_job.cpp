@@ -501,6 +501,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
 
 bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   run_control::Job_Converged = true;
+  lsq_state::Last_Cycle = 0;
   Set_Up_Job(plot_request);
   int abort_flag = 0;
   const int cry = std::abs(control_model::Job_Options.Cry);
