@@ -494,6 +494,18 @@ bool SavePicture(const QImage& picture, const std::string& file) {
   return std::rename(temporary.c_str(), name.c_str()) == 0;
 }
 
+// The modal window that keeps the user's input from a widget's window, as Qt keeps a user's
+// clicks and keys from it: the modal window shown last, unless the widget's window is that one
+// or one opened over it; a window-modal one keeps it only from the windows it is shown over.
+// Null when none keeps it.
+const QWindow* BlockerOf(const QWidget* widget) {
+  const QWindow* modal = QGuiApplication::modalWindow();
+  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  if (!modal || !window || window == modal || modal->isAncestorOf(window, QWindow::IncludeTransients)) return nullptr;
+  if (modal->modality() == Qt::WindowModal && !window->isAncestorOf(modal, QWindow::IncludeTransients)) return nullptr;
+  return modal;
+}
+
 std::string Named(const Reference& reference, const char* kind) {
   return std::string(kind) + " " + (reference.number ? std::to_string(*reference.number) : "\"" + reference.title.toStdString() + "\"");
 }
@@ -561,6 +573,44 @@ bool Ready(const Line& line, std::string& reason) {
     }
     default: return false;
   }
+}
+
+// The widget whose window takes what a line gives as a user would, by the mouse or the keys;
+// null for a line that gives nothing.
+QWidget* Receiver(const Line& line) {
+  switch (line.kind) {
+    case Kind::Timeout:
+    case Kind::WaitWindow:
+    case Kind::WaitDialog:
+    case Kind::WaitExit:
+    case Kind::GrabWindow:
+    case Kind::GrabDialog: return nullptr;
+    case Kind::Command: {
+      const QAction* action = CommandOf(line);
+      QWidget* owner = action ? qobject_cast<QWidget*>(action->parent()) : nullptr;
+      return owner ? owner : WindowOf(line.target);
+    }
+    case Kind::Mouse:
+    case Kind::CloseWindow:
+    case Kind::Type: return WindowOf(line.target);
+    case Kind::File: return ShownFileDialog();
+    default: return DialogOf(line.target);
+  }
+}
+
+// Whether the line can be carried out now, as a user could: ready, and its window not kept from
+// the user's input by a modal dialog or message box shown over it; when not, the reason.
+bool Takes(const Line& line, std::string& reason) {
+  if (!Ready(line, reason)) return false;
+  QWidget* receiver = Receiver(line);
+  const QWindow* blocker = BlockerOf(receiver);
+  if (!blocker) return true;
+  const bool dialog = line.kind != Kind::Command && line.kind != Kind::Mouse && line.kind != Kind::CloseWindow &&
+                      line.kind != Kind::Type;
+  reason = (line.kind == Kind::File ? std::string("the file dialog")
+                                    : Named(line.target, dialog ? "dialog" : "window")) +
+           " takes no input while \"" + blocker->title().toStdString() + "\" is shown over it";
+  return false;
 }
 
 void Act(const Line& line) {
@@ -678,7 +728,7 @@ void Step() {
     }
     if (!ProgramWaits()) return Explain("the program did not come back for input");
     std::string reason;
-    if (!Ready(line, reason)) return Explain(reason);
+    if (!Takes(line, reason)) return Explain(reason);
     const std::size_t taken = s.next++;
     switch (line.kind) {
       case Kind::Timeout: s.timeout = line.seconds; continue;
@@ -693,6 +743,12 @@ void Step() {
     s.acting = true;
     QMetaObject::invokeMethod(s.timer, [taken] {
       script.acting = false;
+      // A dialog or box shown since the line was taken puts it back, to wait within its time.
+      std::string reason;
+      if (!Takes(script.lines[taken], reason)) {
+        script.next = taken;
+        return Explain(reason);
+      }
       Act(script.lines[taken]);
     }, Qt::QueuedConnection);
     return;

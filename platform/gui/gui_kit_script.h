@@ -7,7 +7,10 @@
 // A line is carried out when the program waits for input: in WMessageWait with no message
 // queued, in a timed wait of the program that keeps its windows working (WMessageIdle), or while
 // a modal dialog, message box or file dialog is shown. A line that acts on a
-// window, dialog or control first waits until that is shown and can be used, as a user would.
+// window, dialog or control first waits until that is shown and can be used, as a user would:
+// while a modal dialog, message box or file dialog is shown, only it and the windows it opened
+// take the lines' input (a command of the main window under a message box waits until the box
+// is closed, within the line's time limit).
 // Once the script is used up, input comes from the user again. Without the variable nothing
 // changes. The kit looks for the next line every 10 milliseconds, or every GUI_EVENT_SCRIPT_STEP
 // milliseconds (0 to 1000) when that is set: 0 carries the lines out as fast as the program
@@ -16,10 +19,10 @@
 // Failures end the program at once with a message on standard error that names the script's
 // file and line: a script that cannot be read, or a line of it that cannot be read, at start-up
 // with exit status 2; a line that is not carried out within its time limit (a window that does
-// not appear, a control that stays greyed, a program that does not come back for input), a
-// picture that cannot be written, a program that does not end after `wait exit` within the
-// time limit, or one that ends before its script is carried out, with exit status 3. A script
-// never lets a program hang.
+// not appear, a control that stays greyed, a window that a modal box shown over it keeps from
+// input, a program that does not come back for input), a picture that cannot be written, a
+// program that does not end after `wait exit` within the time limit, or one that ends before
+// its script is carried out, with exit status 3. A script never lets a program hang.
 //
 // The script's lines: one command a line; words are separated by blanks, and a word in double
 // quotes may hold blanks ("" in it stands for one quote); a line whose first word begins with

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -202,6 +203,31 @@ TEST(EventScript, FaultsEndTheProgramWithAMessageNamingTheLine) {
   const ScriptedRun missing = RunScripted(GUI_SCRIPT_DEMO, "", suite_testing::scratch_file("none.txt"));
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.errors.find("none.txt cannot be read"), std::string::npos) << missing.errors;
+}
+
+// While a modal message box is shown, the windows and dialogs under it take no line, as they
+// take no click of the user's: a line given to one waits for the box to close, and one given
+// while the box stays up ends the program within its time limit, naming the line and the box.
+TEST(EventScript, AWindowUnderAModalBoxTakesNoLineAndTheTimeLimitHolds) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"command 0 102\ntimeout 1\ncommand 0 101\n",
+       ", line 3 (command 0 101): not carried out within 1 seconds: window 0 takes no input while \"Question\" is shown"},
+      {"command 0 105\nwait dialog \"Fields\"\ncommand 0 102\ntimeout 1\ntext 202 1011 one\n",
+       ", line 5 (text 202 1011 one): not carried out within 1 seconds: dialog 202 takes no input while \"Question\""},
+      {"command 0 102\ntimeout 1\nclose window 0\n",
+       ", line 3 (close window 0): not carried out within 1 seconds: window 0 takes no input while \"Question\""},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const ScriptedRun run = RunScripted(GUI_SCRIPT_DEMO, c.script);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 3) << c.script << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.script << run.errors;
+    EXPECT_LT(seconds, 20) << c.script;
+  }
 }
 
 }  // namespace
