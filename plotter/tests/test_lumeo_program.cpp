@@ -38,6 +38,28 @@ suite_testing::scripted_run run_scripted(const std::string& script, const std::v
                                      {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
 }
 
+// Opens the pattern, sets the wavelength 1.5406 in the table of wavelengths (after a click on its
+// close box, which does nothing, when close_box_first), goes to d spacings and writes the XY data
+// file out; the program ends.
+suite_testing::scripted_run convert_to_d_and_export(const std::string& pattern, const std::string& out,
+                                                    bool close_box_first) {
+  return run_scripted(std::string("timeout 60\n"
+                                  "wait window 0\n"
+                                  "button \"Loading preferences file\" 1\n"
+                                  "command 0 40017\n"
+                                  "wait dialog 129\n") +
+                          (close_box_first ? "close dialog 129\n" : "") +
+                          "cell 129 1305 2 1 1.5406\n"
+                          "button 129 1\n"
+                          "command 0 40209\n"
+                          "wait dialog 183\n"
+                          "button 183 1\n"
+                          "file " + out + "\n"
+                          "close window 0\n"
+                          "wait exit\n",
+                      {pattern});
+}
+
 // The number of different colours of a picture.
 int colours(const QImage& picture) {
   std::set<QRgb> seen;
@@ -163,21 +185,7 @@ TEST(LumeoProgram, TheCloseBoxOfTheWavelengthTableDoesNothing) {
     for (int i = 0; i <= 1000; ++i) pattern << 10.0 + 0.02 * i << " " << 100 + i % 5 << "\n";
   }
   const std::string out = suite_testing::scratch_file("d.xys");
-  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
-                                                       "wait window 0\n"
-                                                       "button \"Loading preferences file\" 1\n"
-                                                       "command 0 40017\n"
-                                                       "wait dialog 129\n"
-                                                       "close dialog 129\n"
-                                                       "cell 129 1305 2 1 1.5406\n"
-                                                       "button 129 1\n"
-                                                       "command 0 40209\n"
-                                                       "wait dialog 183\n"
-                                                       "button 183 1\n"
-                                                       "file " + out + "\n"
-                                                       "close window 0\n"
-                                                       "wait exit\n",
-                                                       {"scan.xy"});
+  const suite_testing::scripted_run run = convert_to_d_and_export("scan.xy", out, true);
   ASSERT_EQ(run.status, 0) << run.output;
   std::ifstream in(out);
   std::vector<double> d;
@@ -204,20 +212,7 @@ TEST(LumeoProgram, APatternConvertedToDKeepsTheDeviationOfEachPoint) {
     for (const Point& p : given) pattern << p.x << " " << p.y << " " << p.sigma << "\n";
   }
   const std::string out = suite_testing::scratch_file("sigmas.xys");
-  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
-                                                       "wait window 0\n"
-                                                       "button \"Loading preferences file\" 1\n"
-                                                       "command 0 40017\n"
-                                                       "wait dialog 129\n"
-                                                       "cell 129 1305 2 1 1.5406\n"
-                                                       "button 129 1\n"
-                                                       "command 0 40209\n"
-                                                       "wait dialog 183\n"
-                                                       "button 183 1\n"
-                                                       "file " + out + "\n"
-                                                       "close window 0\n"
-                                                       "wait exit\n",
-                                                       {"sigmas.xy"});
+  const suite_testing::scripted_run run = convert_to_d_and_export("sigmas.xy", out, false);
   ASSERT_EQ(run.status, 0) << run.output;
   std::ifstream in(out);
   std::vector<Point> written;
