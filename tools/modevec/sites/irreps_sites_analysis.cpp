@@ -61,7 +61,9 @@ void write_atom_groups(int op, int n) {
         atoms += format_line("(i16)", rec::Image_Atom(op, j));
         if (rec::K_Equiv_MinusK) phases += std::string(15, ' ') + rec::Phase_Sign(j);
       }
-      if (!rec::K_Equiv_MinusK) phases += format_line("(f13.4,3x)", rec::Phase_kR(op, j));
+      // each value in 16 columns, under its atom: the 3 blanks after it stand before the next one
+      if (!rec::K_Equiv_MinusK)
+        phases += (j > first ? std::string(3, ' ') : "") + format_line("(f13.4)", rec::Phase_kR(op, j));
       const vec3<float>& L = rec::Return_Vec(op, j);
       vectors += format_line("(4x,3f4.1)", L[0], L[1], L[2]);
     }

@@ -133,6 +133,21 @@ TEST(SiteAnalysis, PermutesTheAtomsWithTheirReturningVectors) {
   EXPECT_NE(listing.find("      Ch(V):  3.0  Chr(P):  6.0  Chr(T): 18.0\n"), std::string::npos);
 }
 
+// A propagation vector not equivalent to its opposite gives each atom's phase in the 16 columns
+// of its atom number: Pnma, k = (0, 0, 0.3), the 4b site of Mn, whose images 1 and 3 of atom 2
+// return by (0 0 -1) and (0 1 -1), a phase of -0.3.
+TEST(SiteAnalysis, ComplexPhasesStandUnderTheirAtoms) {
+  suite_testing::in_scratch_dir here;
+  irreps_test::input_run run("SPGR P n m a\nKVEC 0 0 0.3\nBASIR AXIAL\nATOM Mn Mn 0.0 0.0 0.5\n");
+  ASSERT_FALSE(rec::K_Equiv_MinusK);
+  irreps_sites::Site_Calculations(1);
+  const std::string listing = run.listing();
+  EXPECT_NE(listing.find("\n       Atoms:          2               1               4               3\n"
+                         "       Phase:       0.0000         -0.3000          0.0000         -0.3000\n"),
+            std::string::npos)
+      << listing;
+}
+
 TEST(SiteAnalysis, ReturningVectorsOfACentredLattice) {
   suite_testing::in_scratch_dir here;
   // Kept in the cell, the eighth atom is the image of the first less a centring translation.
