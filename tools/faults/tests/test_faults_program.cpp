@@ -100,7 +100,7 @@ const std::string simulation =
 // against the simulated pattern, from perturbed values.
 const std::string refinement =
     model(" LT 0.13  0 0 0.5\n  21 0 0 0\n LT 0.87  1/3 2/3 0.503\n  -21 0 0 31\n",
-          " LMA\n CORRMAX 60\n MAXFUN 100\n TOL 0.0001\n NPRINT 0\n REPLACE_FILES\nEXPERIMENTAL\n"
+          " LMA\n CORRMAX 60\n MAXFUN 9\n TOL 0.0001\n NPRINT 0\n REPLACE_FILES\nEXPERIMENTAL\n"
           " FILE truth.dat 1.0 0.0\n FFORMAT free\n BGRCHEB 1\n 100.0\n 0.0\n");
 
 class FaultsProgram : public testing::Test {
@@ -269,7 +269,9 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_FLOAT_EQ(fi::trans_code(1, 1, 1), 1.0f);
   EXPECT_FLOAT_EQ(fi::trans_code(1, 2, 1), -1.0f);
   EXPECT_EQ(fi::calc_mode, faults_engine::LMA);
-  EXPECT_EQ(faults_input::lsq_cond.ncyc, 100);
+  // MAXFUN as read: the solver's run took 200 (n + 1) for a limit below 5 per parameter
+  EXPECT_EQ(faults_input::lsq_cond.ncyc, 9);
+  EXPECT_NE(contents("fit_new.flts").find("\n Maxfun        9\n"), std::string::npos) << contents("fit_new.flts");
 
   // The calculated-profile file: one point line per observed point after the header.
   const std::string prf = contents("fit.prf");

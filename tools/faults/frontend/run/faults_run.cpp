@@ -196,9 +196,13 @@ void refine(bool& status) {
   const int m = fr::obs_pattern.npts;
   float chi2 = 0.0f;
   std::string message;
+  // The solver raises a limit of evaluations below 5 per parameter for its run; the refined input
+  // file gives the MAXFUN that was read.
+  const int maxfun_read = fi::lsq_cond.ncyc;
   lsq::lm_dif(fr::LMA_COST, m, fi::lsq_cond, fi::lsq_state, chi2, message);
   lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
   lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
+  fi::lsq_cond.ncyc = maxfun_read;
   say(" => " + lsu::trim(message));
 
   for (int k = 1; k <= fi::n_par; ++k) par_shift(k) = fi::lsq_state.value(k) - r.par_val(k);
