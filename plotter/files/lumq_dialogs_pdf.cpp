@@ -265,7 +265,8 @@ void Run_Pdf_Program(std::string& file, bool& error) {
   if (const std::size_t dot = file.rfind('.'); dot != std::string::npos) Pdf_Prf_Name = file.substr(0, dot) + ".prf";
   // The program gets its arguments as a list, never through a shell.
   std::vector<std::string> words = gui::IOsSplitCommand(lsu::trim(lp::Console_Prefix));
-  words.push_back(lsu::trim(lp::Refinement_Dir) + li::Dir_Separator + lsu::trim(li::Pdf_Calc_Program));
+  // in the suite's folder, or by its name on the search path when the settings name no folder
+  words.push_back(Suite_Program(li::Pdf_Calc_Program));
   words.push_back(file);
   Pdf_Command.clear();
   for (const std::string& w : words) Pdf_Command += (Pdf_Command.empty() ? "" : " ") + w;

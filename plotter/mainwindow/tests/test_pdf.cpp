@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +124,20 @@ TEST_F(Pdf, TheDialogShowsItsDefaultsThenItsMemoryAndCancelWritesNothing) {
   EXPECT_EQ(lsu::trim(lsu::adjustl(shown[1])), "F m -3 m");
   EXPECT_EQ(shown[2], "nacl.cfl");
   EXPECT_EQ(shown[3], "1");
+}
+
+// Without a folder of the suite in the settings the program is found by its name on the search
+// path, as the other programs are, and its profile loaded.
+TEST_F(Pdf, WithoutTheSuitesFolderTheProgramIsFoundOnTheSearchPath) {
+  lsu::assign_text(lp::Refinement_Dir, "");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (suite_.string() + ":" + path).c_str(), 1);
+  nacl_then(1708);
+  const bool ran = command(40213);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "nacl.prf"));
+  EXPECT_EQ(lpr::nprof, 1);
 }
 
 TEST_F(Pdf, ACflFileWithoutResultIsReported) {
