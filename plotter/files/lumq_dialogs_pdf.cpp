@@ -270,7 +270,12 @@ void Run_Pdf_Program(std::string& file, bool& error) {
   words.push_back(file);
   Pdf_Command.clear();
   for (const std::string& w : words) Pdf_Command += (Pdf_Command.empty() ? "" : " ") + w;
+  gui::WKitLastError();
   gui::IOsCommand(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), gui::ProcBlocked);
+  if (gui::WKitLastError() == gui::ErrNoProgram) {
+    Error_Message("The program " + words.front() + " could not be started");
+    return;
+  }
   if (!Load_Result_Profile(Pdf_Prf_Name)) return;
   lumq_xspace::Set_Axis_Titles(lsu::trim(lpr::profiles(lpr::nprof).scat_var), "PRF");
   error = false;

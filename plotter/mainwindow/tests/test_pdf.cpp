@@ -140,6 +140,21 @@ TEST_F(Pdf, WithoutTheSuitesFolderTheProgramIsFoundOnTheSearchPath) {
   EXPECT_EQ(lpr::nprof, 1);
 }
 
+// A console prefix whose program cannot be started is said by its name, before the profile that
+// could not be made.
+TEST_F(Pdf, AConsolePrefixThatCannotBeStartedIsSaid) {
+  lsu::assign_text(lp::Console_Prefix, "no-such-terminal -e");
+  std::ofstream(suite_testing::scratch_file("x.cfl")) << "TITLE nothing\n";
+  Responder responder({{.kind = gui::testing::RespondFile, .paths = {suite_testing::scratch_file("x.cfl")}},
+                       {.kind = gui::testing::RespondBox},
+                       {.kind = gui::testing::RespondBox}});
+  ASSERT_TRUE(command(40207));
+  ASSERT_EQ(responder.seen().size(), 3u);
+  EXPECT_EQ(responder.seen()[1].text, "The program no-such-terminal could not be started");
+  EXPECT_EQ(responder.seen()[2].text, "Error loading PRF file ...");
+  EXPECT_EQ(lpr::nprof, 0);
+}
+
 TEST_F(Pdf, ACflFileWithoutResultIsReported) {
   // A file the program refuses: no .prf is written.
   std::ofstream(suite_testing::scratch_file("bad.cfl")) << "TITLE nothing\n";
