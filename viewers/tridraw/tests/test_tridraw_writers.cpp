@@ -1,0 +1,174 @@
+// The viewer files that the suite's other programs write, each program run
+// on its bundled example and tridraw then started on what it wrote, driven
+// by the kit's event script: the file opens without a message box (a box
+// would keep the script's Save as from the window, and the run would end in
+// failure), and the document tridraw saves holds the cell, box, group, atoms,
+// connection rules and polyhedra that the writer put in the file, each read
+// back from the writer's own lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::vector<double> numbers(const std::vector<std::string>& words, std::size_t from, std::size_t count) {
+  std::vector<double> v;
+  for (std::size_t i = from; i < words.size() && v.size() < count; ++i) v.push_back(std::stod(words[i]));
+  return v;
+}
+
+// The element a species word names: its first two letters, the second dropped when it is no
+// letter (O-2, S+6), in capitals.
+std::string element(const std::string& species) {
+  std::string e = upper(species.substr(0, 2));
+  if (e.size() == 2 && !std::isalpha(static_cast<unsigned char>(e[1]))) e.resize(1);
+  return e;
+}
+
+struct Atom {
+  std::string label, element;
+  std::vector<double> x;
+};
+
+struct Conn {
+  std::string species1, species2;
+  double dmin = 0, dmax = 0;
+};
+
+// What a viewer file says, read from its lines by their first word (the last BOX and SPACEG win).
+struct Structure {
+  std::vector<double> cell, box;
+  std::string group;
+  std::vector<Atom> atoms;
+  std::vector<Conn> conns;
+  std::vector<std::string> polyhedra;
+};
+
+Structure read_viewer_file(const fs::path& file) {
+  Structure s;
+  std::ifstream in(file);
+  bool in_block = false;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> w = words_of(line);
+    if (w.empty() || w[0][0] == '!' || w[0][0] == '#') continue;
+    const std::string key = upper(w[0]);
+    if (key == "{") in_block = true;
+    if (key == "}") in_block = false;
+    if (in_block) continue;
+    if (key == "CELL") s.cell = numbers(w, 1, 6);
+    if (key == "BOX") s.box = numbers(w, 1, 6);
+    if (key == "SPACEG") {
+      s.group.clear();
+      for (std::size_t i = 1; i < w.size(); ++i) s.group += upper(w[i]);
+    }
+    if (key == "ATOM") s.atoms.push_back({w[1], element(w[2]), numbers(w, 3, 3)});
+    if (key == "CONN") s.conns.push_back({upper(w[1]), upper(w[2]), std::stod(w[3]), std::stod(w[4])});
+    if (key == "POLY") s.polyhedra.push_back(w[1]);
+  }
+  return s;
+}
+
+// The difference of two fractional coordinates, whole cells apart counting as none.
+double cell_difference(double a, double b) {
+  const double d = a - b;
+  return std::fabs(d - std::round(d));
+}
+
+void expect_same(const Structure& written, const Structure& held) {
+  ASSERT_EQ(held.cell.size(), 6u);
+  ASSERT_EQ(written.cell.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(held.cell[i], written.cell[i], 1e-4) << "cell " << i;
+  ASSERT_EQ(held.box.size(), 6u);
+  for (std::size_t i = 0; i < written.box.size(); ++i) EXPECT_NEAR(held.box[i], written.box[i], 1e-6) << "box " << i;
+  EXPECT_EQ(held.group, written.group);
+  ASSERT_EQ(held.atoms.size(), written.atoms.size());
+  for (std::size_t i = 0; i < written.atoms.size(); ++i) {
+    const Atom &w = written.atoms[i], &h = held.atoms[i];
+    EXPECT_EQ(h.label, w.label);
+    EXPECT_EQ(h.element, w.element) << w.label;
+    for (int k = 0; k < 3; ++k) EXPECT_LT(cell_difference(h.x[k], w.x[k]), 1e-5) << w.label << " " << k;
+  }
+  ASSERT_EQ(held.conns.size(), written.conns.size());
+  for (std::size_t i = 0; i < written.conns.size(); ++i) {
+    EXPECT_EQ(held.conns[i].species1, written.conns[i].species1);
+    EXPECT_EQ(held.conns[i].species2, written.conns[i].species2);
+    EXPECT_NEAR(held.conns[i].dmin, written.conns[i].dmin, 1e-6);
+    EXPECT_NEAR(held.conns[i].dmax, written.conns[i].dmax, 1e-6);
+  }
+  EXPECT_EQ(held.polyhedra, written.polyhedra);
+}
+
+const std::string examples = EXAMPLES_DIR;
+
+TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) {
+  struct Case {
+    std::string what, program;
+    std::vector<std::string> copies;  // example files, "folder/name"
+    std::string added;                // lines appended to the first copy
+    std::vector<std::string> args;
+    std::string viewer_file;
+  };
+  const Case cases[] = {
+      {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CONN S\nCREATE_TDW POLY\n",
+       {"pbso4.cfl"}, "tabulon.TDW"},
+      {"the annealing program's best structure", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "", {"pbso4"},
+       "pbso4.tdw"},
+      {"the stacking-fault program's stacked crystal", FAULTS_PROGRAM, {"faults/zns.flts"}, "", {"zns.flts"},
+       "zns1.tdw"},
+      {"the refinement program's phase", QVRUN_PROGRAM, {"pbso4/pbso4.pcr", "pbso4/PBSO4.CWN"}, "", {"pbso4"},
+       "pbso41.tdw"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = suite_testing::scratch_path() / ("writer" + std::to_string(++n));
+    fs::create_directories(dir);
+    for (const std::string& copy : c.copies) fs::copy_file(fs::path(examples) / copy, dir / fs::path(copy).filename());
+    if (!c.added.empty()) std::ofstream(dir / fs::path(c.copies[0]).filename(), std::ios::app) << c.added;
+    suite_testing::program_run how;
+    how.directory = dir.string();
+    how.output = (dir / "writer.txt").string();
+    ASSERT_EQ(suite_testing::run_program(c.program, c.args, how), 0) << suite_testing::read_file(how.output);
+    ASSERT_TRUE(fs::exists(dir / c.viewer_file));
+    fs::copy_file(dir / c.viewer_file, suite_testing::scratch_path() / c.viewer_file, fs::copy_options::overwrite_existing);
+    fs::remove(suite_testing::scratch_file("held.tdw"));
+    const suite_testing::scripted_run run = suite_testing::run_scripted(TRIDRAW_PROGRAM,
+                                                                        "timeout 30\n"
+                                                                        "wait window 0\n"
+                                                                        "command 0 40120\n"
+                                                                        "file held.tdw\n"
+                                                                        "close window 0\n"
+                                                                        "wait exit\n",
+                                                                        {c.viewer_file},
+                                                                        {"HOME=" + suite_testing::scratch_path().string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Structure written = read_viewer_file(dir / c.viewer_file);
+    ASSERT_FALSE(written.atoms.empty());
+    expect_same(written, read_viewer_file(suite_testing::scratch_file("held.tdw")));
+  }
+}
+
+}  // namespace
