@@ -2,6 +2,7 @@
 // commands, the nuclear atoms with their bond, connection and polyhedron
 // lines, and the magnetic block of magnetic phases (propagation vectors,
 // magnetic symmetry, sites and Fourier components of their moments).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -109,6 +110,13 @@ std::string Viewer_Species(const std::string& typ) {
   return s + "  ";
 }
 
+std::string Viewer_Magnetic_Species(const std::string& typ) {
+  const std::string t = lsu::u_case(lsu::trim(typ));
+  const bool form_factor = t.size() >= 3 && t.size() <= 4 && (t[0] == 'M' || t[0] == 'J') && t.back() >= '0' &&
+                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, [](char c) { return c >= 'A' && c <= 'Z'; });
+  return Viewer_Species(form_factor ? t.substr(1) : typ);
+}
+
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops) {
   const std::string text = latx_string_utilities::fit_width(atom_text, 80);
   const std::string upper = lsu::u_case(text);
@@ -195,7 +203,7 @@ std::string magnetic_display(Viewer_State& s, const Atom_Type& a, bool with_poly
 }
 
 void matom_line(const Viewer_State& s, const std::string& label, const Atom_Type& a, const vec3<float>& r) {
-  Put(s.unit, "MATOM " + label + "  " + Viewer_Species(a.Typ) + "  " + format_line("(3F9.5)", r[0], r[1], r[2]) +
+  Put(s.unit, "MATOM " + label + "  " + Viewer_Magnetic_Species(a.Typ) + "  " + format_line("(3F9.5)", r[0], r[1], r[2]) +
                   "  SCALE 1.0 GROUP " + lsu::trim(s.envelope));
 }
 
