@@ -1,10 +1,12 @@
 // The viewer files that the suite's other programs write, each program run
-// on its bundled example and tridraw then started on what it wrote, driven
+// on its bundled example (the refinement program also on a magnetic phase)
+// and tridraw then started on what it wrote, driven
 // by the kit's event script: the file opens without a message box (a box
 // would keep the script's Save as from the window, and the run would end in
 // failure), and the document tridraw saves holds the cell, box, group, atoms,
-// connection rules and polyhedra that the writer put in the file, each read
-// back from the writer's own lines.
+// connection rules, polyhedra, propagation vectors and magnetic atoms with
+// their Fourier terms that the writer put in the file, each read back from
+// the writer's own lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,13 +60,23 @@ struct Conn {
   double dmin = 0, dmax = 0;
 };
 
-// What a viewer file says, read from its lines by their first word (the last BOX and SPACEG win).
+// One Fourier term of a magnetic atom: the vector and operator numbers, the real and imaginary
+// components and the phase.
+struct Term {
+  std::string magnetic_atom;
+  std::vector<double> values;
+};
+
+// What a viewer file says, read from its lines by their first word (the last BOX and SPACEG win);
+// a file without ATOM lines shows its magnetic atoms as atoms.
 struct Structure {
   std::vector<double> cell, box;
   std::string group;
-  std::vector<Atom> atoms;
+  std::vector<Atom> atoms, magnetic_atoms;
   std::vector<Conn> conns;
   std::vector<std::string> polyhedra;
+  std::vector<std::vector<double>> kvectors;
+  std::vector<Term> terms;
 };
 
 Structure read_viewer_file(const fs::path& file) {
@@ -77,7 +89,12 @@ Structure read_viewer_file(const fs::path& file) {
     const std::string key = upper(w[0]);
     if (key == "{") in_block = true;
     if (key == "}") in_block = false;
-    if (in_block) continue;
+    if (in_block) {
+      if (key == "K") s.kvectors.push_back(numbers(w, 1, 3));
+      if (key == "MATOM") s.magnetic_atoms.push_back({w[1], element(w[2]), numbers(w, 3, 3)});
+      if (key == "SKP" && !s.magnetic_atoms.empty()) s.terms.push_back({s.magnetic_atoms.back().label, numbers(w, 1, 9)});
+      continue;
+    }
     if (key == "CELL") s.cell = numbers(w, 1, 6);
     if (key == "BOX") s.box = numbers(w, 1, 6);
     if (key == "SPACEG") {
@@ -88,6 +105,7 @@ Structure read_viewer_file(const fs::path& file) {
     if (key == "CONN") s.conns.push_back({upper(w[1]), upper(w[2]), std::stod(w[3]), std::stod(w[4])});
     if (key == "POLY") s.polyhedra.push_back(w[1]);
   }
+  if (s.atoms.empty()) s.atoms = s.magnetic_atoms;
   return s;
 }
 
@@ -119,6 +137,18 @@ void expect_same(const Structure& written, const Structure& held) {
     EXPECT_NEAR(held.conns[i].dmax, written.conns[i].dmax, 1e-6);
   }
   EXPECT_EQ(held.polyhedra, written.polyhedra);
+  EXPECT_EQ(held.kvectors, written.kvectors);
+  ASSERT_EQ(held.magnetic_atoms.size(), written.magnetic_atoms.size());
+  for (std::size_t i = 0; i < written.magnetic_atoms.size(); ++i) {
+    EXPECT_EQ(held.magnetic_atoms[i].label, written.magnetic_atoms[i].label);
+    EXPECT_EQ(held.magnetic_atoms[i].element, written.magnetic_atoms[i].element);
+  }
+  ASSERT_EQ(held.terms.size(), written.terms.size());
+  for (std::size_t i = 0; i < written.terms.size(); ++i) {
+    EXPECT_EQ(held.terms[i].magnetic_atom, written.terms[i].magnetic_atom);
+    ASSERT_EQ(held.terms[i].values.size(), 9u);
+    for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(held.terms[i].values[k], written.terms[i].values[k], 1e-3) << i << " " << k;
+  }
 }
 
 const std::string examples = EXAMPLES_DIR;
@@ -130,6 +160,7 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     std::string added;                // lines appended to the first copy
     std::vector<std::string> args;
     std::string viewer_file;
+    std::vector<std::string> elements{};  // the elements of the atoms, when the species words hide them
   };
   const Case cases[] = {
       {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CONN S\nCREATE_TDW POLY\n",
@@ -140,13 +171,17 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
        "zns1.tdw"},
       {"the refinement program's phase", QVRUN_PROGRAM, {"pbso4/pbso4.pcr", "pbso4/PBSO4.CWN"}, "", {"pbso4"},
        "pbso41.tdw"},
+      {"the refinement program's magnetic phase", QVRUN_PROGRAM, {"@mn_afm.pcr", "@mn_afm.dat"}, "", {"mn_afm"},
+       "mn_afm1.tdw", {"MN", "MN"}},  // atoms of the magnetic form factor MMN2
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = suite_testing::scratch_path() / ("writer" + std::to_string(++n));
     fs::create_directories(dir);
-    for (const std::string& copy : c.copies) fs::copy_file(fs::path(examples) / copy, dir / fs::path(copy).filename());
+    for (const std::string& copy : c.copies)  // "@name": a fixture of the viewer's tests
+      fs::copy_file(copy[0] == '@' ? fs::path(TDW_FILES_DATA) / copy.substr(1) : fs::path(examples) / copy,
+                    dir / fs::path(copy).filename().string().substr(copy[0] == '@'));
     if (!c.added.empty()) std::ofstream(dir / fs::path(c.copies[0]).filename(), std::ios::app) << c.added;
     suite_testing::program_run how;
     how.directory = dir.string();
@@ -167,7 +202,10 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     ASSERT_EQ(run.status, 0) << run.output;
     const Structure written = read_viewer_file(dir / c.viewer_file);
     ASSERT_FALSE(written.atoms.empty());
-    expect_same(written, read_viewer_file(suite_testing::scratch_file("held.tdw")));
+    const Structure held = read_viewer_file(suite_testing::scratch_file("held.tdw"));
+    expect_same(written, held);
+    for (std::size_t i = 0; i < c.elements.size() && i < held.atoms.size(); ++i)
+      EXPECT_EQ(held.atoms[i].element, c.elements[i]) << held.atoms[i].label;
   }
 }
 
