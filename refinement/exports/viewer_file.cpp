@@ -170,12 +170,14 @@ void cell_and_box(const Viewer_State& s, int phase, bool trimmed) {
   }
 }
 
-// The ATOM lines of the nuclear atoms, then their BOND, CONN and POLY lines.
-void nuclear_atoms(const Viewer_State& s, int nat, int offset) {
+// The ATOM lines of the nuclear atoms, then their BOND, CONN and POLY lines; the atoms of a nuclear
+// and magnetic phase, whose types may be magnetic form factors, with the species of magnetic sites.
+void nuclear_atoms(const Viewer_State& s, int nat, int offset, bool magnetic_phase = false) {
   for (int i = 1; i <= nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     const std::string display = Viewer_Colour_Text(Viewer_Display_Text(a.Atom_Comment, {"BOND", "CONN", "POLY"}));
-    Put(s.unit, "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + "  " + Viewer_Species(a.Typ) + "  " +
+    const std::string species = magnetic_phase ? Viewer_Magnetic_Species(a.Typ) : Viewer_Species(a.Typ);
+    Put(s.unit, "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + "  " + species + "  " +
                     format_line("(3F9.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)) + "  " + lsu::trim(display));
   }
   for (int i = 1; i <= nat; ++i) {
@@ -489,7 +491,7 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
   }
   cell_and_box(s, phase, true);
   commands();
-  nuclear_atoms(s, ph.Nat, atom_offset);
+  nuclear_atoms(s, ph.Nat, atom_offset, true);
   Write_Magnetic_Block(phase, atom_offset, unit, mode);
 }
 

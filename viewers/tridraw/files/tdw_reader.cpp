@@ -649,6 +649,9 @@ void Load::read_skp_terms(const Line& first, Line_Source& source) {
     const int nk = static_cast<int>(kvectors_.size());
     const int nset = msym_.empty() ? 0 : static_cast<int>(msym_.back().size());
     if (n < 6) return remark(line, "SKP needs two indices, six components and a phase, passed over");
+    // The refinement program gives an atom that carries no moment (a nuclear atom of a nuclear and
+    // magnetic phase) operator set 0 and zero components: no term, and nothing to remark.
+    if (t.msym_index == 0 && std::all_of(v.begin(), v.begin() + 6, [](float x) { return x == 0.0f; })) return;
     if (t.k_index < 1 || t.k_index > nk || t.msym_index < 1 || t.msym_index > nset)
       return remark(line, "SKP names a propagation vector or magnetic operator the block does not hold, passed over");
     if (static_cast<int>(terms.size()) >= max_skp_terms)
@@ -686,7 +689,8 @@ void Load::read_skp_terms(const Line& first, Line_Source& source) {
         .edge = edge_,
         .edge_colour = edge_colour_,
         .radius = radius_};
-  tdw_magnetic::add_magnetic_atom(matom_label_, matom_species_, matom_position_, terms, scale_, false, group_, envelope);
+  if (!terms.empty())
+    tdw_magnetic::add_magnetic_atom(matom_label_, matom_species_, matom_position_, terms, scale_, false, group_, envelope);
   skp_allowed_ = false;
   envelope_colour_given_ = false;
   group_ = false;

@@ -1,5 +1,6 @@
 // The viewer files that the suite's other programs write, each program run
-// on its bundled example (the refinement program also on a magnetic phase)
+// on its bundled example (the refinement program also on a magnetic phase and
+// on a nuclear and magnetic one)
 // and tridraw then started on what it wrote, driven
 // by the kit's event script: the file opens without a message box (a box
 // would keep the script's Save as from the window, and the run would end in
@@ -92,7 +93,12 @@ Structure read_viewer_file(const fs::path& file) {
     if (in_block) {
       if (key == "K") s.kvectors.push_back(numbers(w, 1, 3));
       if (key == "MATOM") s.magnetic_atoms.push_back({w[1], element(w[2]), numbers(w, 3, 3)});
-      if (key == "SKP" && !s.magnetic_atoms.empty()) s.terms.push_back({s.magnetic_atoms.back().label, numbers(w, 1, 9)});
+      if (key == "SKP" && !s.magnetic_atoms.empty()) {
+        // Operator set 0 with no moment: the term of an atom that carries none.
+        const std::vector<double> v = numbers(w, 1, 9);
+        if (v[1] != 0 || std::any_of(v.begin() + 2, v.begin() + 8, [](double x) { return x != 0; }))
+          s.terms.push_back({s.magnetic_atoms.back().label, v});
+      }
       continue;
     }
     if (key == "CELL") s.cell = numbers(w, 1, 6);
@@ -106,6 +112,9 @@ Structure read_viewer_file(const fs::path& file) {
     if (key == "POLY") s.polyhedra.push_back(w[1]);
   }
   if (s.atoms.empty()) s.atoms = s.magnetic_atoms;
+  std::erase_if(s.magnetic_atoms, [&](const Atom& a) {
+    return std::none_of(s.terms.begin(), s.terms.end(), [&](const Term& t) { return t.magnetic_atom == a.label; });
+  });
   return s;
 }
 
@@ -147,7 +156,8 @@ void expect_same(const Structure& written, const Structure& held) {
   for (std::size_t i = 0; i < written.terms.size(); ++i) {
     EXPECT_EQ(held.terms[i].magnetic_atom, written.terms[i].magnetic_atom);
     ASSERT_EQ(held.terms[i].values.size(), 9u);
-    for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(held.terms[i].values[k], written.terms[i].values[k], 1e-3) << i << " " << k;
+    for (std::size_t k = 0; k < 9; ++k)
+      EXPECT_NEAR(held.terms[i].values[k], written.terms[i].values[k], 1e-3) << i << " " << k;
   }
 }
 
@@ -156,7 +166,8 @@ const std::string examples = EXAMPLES_DIR;
 TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) {
   struct Case {
     std::string what, program;
-    std::vector<std::string> copies;  // example files, "folder/name"
+    std::vector<std::string> copies;  // example files, "folder/name", or "@name" of the viewer's fixtures
+                                      // (">name" after it: copied under that name)
     std::string added;                // lines appended to the first copy
     std::vector<std::string> args;
     std::string viewer_file;
@@ -173,15 +184,22 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
        "pbso41.tdw"},
       {"the refinement program's magnetic phase", QVRUN_PROGRAM, {"@mn_afm.pcr", "@mn_afm.dat"}, "", {"mn_afm"},
        "mn_afm1.tdw", {"MN", "MN"}},  // atoms of the magnetic form factor MMN2
+      {"the refinement program's nuclear and magnetic phase", QVRUN_PROGRAM,
+       {"@feo_mixed.pcr", "@mn_afm.dat>feo_mixed.dat"}, "", {"feo_mixed"}, "feo_mixed1.tdw", {"FE", "O"}},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = suite_testing::scratch_path() / ("writer" + std::to_string(++n));
     fs::create_directories(dir);
-    for (const std::string& copy : c.copies)  // "@name": a fixture of the viewer's tests
-      fs::copy_file(copy[0] == '@' ? fs::path(TDW_FILES_DATA) / copy.substr(1) : fs::path(examples) / copy,
-                    dir / fs::path(copy).filename().string().substr(copy[0] == '@'));
+    for (const std::string& copy : c.copies) {
+      const std::size_t renamed = copy.find('>');
+      const std::string source = copy.substr(0, renamed);
+      const bool fixture = source[0] == '@';
+      const std::string name = renamed == std::string::npos ? fs::path(source).filename().string().substr(fixture)
+                                                            : copy.substr(renamed + 1);
+      fs::copy_file(fixture ? fs::path(TDW_FILES_DATA) / source.substr(1) : fs::path(examples) / source, dir / name);
+    }
     if (!c.added.empty()) std::ofstream(dir / fs::path(c.copies[0]).filename(), std::ios::app) << c.added;
     suite_testing::program_run how;
     how.directory = dir.string();

@@ -170,6 +170,20 @@ TEST_F(Reader, AMagneticBlockGivesItsAtomsAndMomentsAsTheOperatorsSay) {
   EXPECT_NEAR(sk[1].real(), 0.0f, 1e-5);
   EXPECT_NEAR(sk[2].real(), 0.0f, 1e-5);
   EXPECT_EQ(doc::atom_list.size(), 1u) << "with no ATOM line the magnetic atom is also an atom";
+
+  // A nuclear and magnetic phase as the refinement program writes it: its nuclear atom O1 gets
+  // operator set 0 and no moment, which is no fault and no magnetic atom; set 0 with a moment is.
+  tdw_files::read_structure_file(file_of("combined.tdw", std::string(kCubic) +
+                                                              "ATOM Fe1 Fe 0 0 0\nATOM O1 O 0 0.5 0\n{\nLATTICE P\n"
+                                                              "K 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
+                                                              "MATOM Fe1 Fe 0 0 0 SCALE 1.0 GROUP\nSKP 1 1 1 2 0 0 0 0 0\n"
+                                                              "MATOM O1 O 0 0.5 0 SCALE 1.0 GROUP\nSKP 1 0 0 0 0 0 0 0 0\n"
+                                                              "MATOM O2 O 0.5 0 0 SCALE 1.0 GROUP\nSKP 1 0 1 0 0 0 0 0 0\n}\n"));
+  ASSERT_FALSE(tdw_files::read_refused) << tdw_files::read_message;
+  ASSERT_EQ(tdw_files::read_remarks.size(), 1u);
+  EXPECT_EQ(tdw_files::read_remarks[0].rfind("Line 14: ", 0), 0u) << tdw_files::read_remarks[0];
+  ASSERT_EQ(doc::magnetic_atom_list.size(), 1u);
+  EXPECT_EQ(doc::magnetic_atom_list[0].label, "Fe1       ");
 }
 
 TEST_F(Reader, AnOperatorListGivesTheOperatorsAndTheirMagneticPartsInEachForm) {
