@@ -1,13 +1,12 @@
-// The viewer files that the suite's other programs write, each program run
-// on its bundled example (the refinement program also on a magnetic phase and
-// on a nuclear and magnetic one)
-// and tridraw then started on what it wrote, driven
-// by the kit's event script: the file opens without a message box (a box
-// would keep the script's Save as from the window, and the run would end in
-// failure), and the document tridraw saves holds the cell, box, group, atoms,
-// connection rules, polyhedra, propagation vectors and magnetic atoms with
-// their Fourier terms that the writer put in the file, each read back from
-// the writer's own lines.
+// The viewer files and CFL files that the suite's other programs write for the
+// structure viewer, each program run on its bundled example (the refinement
+// program also on a magnetic phase and on a nuclear and magnetic one), and
+// tridraw then started on what it wrote, driven by the kit's event script: the
+// file opens without a message box (a box would keep the script's Save as from
+// the window, and the run would end in failure), and the document tridraw saves
+// holds the cell, box, group, atoms, connection rules, polyhedra, propagation
+// vectors and magnetic atoms with their Fourier terms that the writer put in
+// the file, each read back from the writer's own lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +67,7 @@ struct Term {
   std::vector<double> values;
 };
 
-// What a viewer file says, read from its lines by their first word (the last BOX and SPACEG win);
+// What a viewer or CFL file says, read from its lines by their first word (the last BOX and group win);
 // a file without ATOM lines shows its magnetic atoms as atoms.
 struct Structure {
   std::vector<double> cell, box;
@@ -103,7 +102,7 @@ Structure read_viewer_file(const fs::path& file) {
     }
     if (key == "CELL") s.cell = numbers(w, 1, 6);
     if (key == "BOX") s.box = numbers(w, 1, 6);
-    if (key == "SPACEG") {
+    if (key == "SPACEG" || key == "SPGR") {
       s.group.clear();
       for (std::size_t i = 1; i < w.size(); ++i) s.group += upper(w[i]);
     }
@@ -176,8 +175,12 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
   const Case cases[] = {
       {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CONN S\nCREATE_TDW POLY\n",
        {"pbso4.cfl"}, "tabulon.TDW"},
+      {"the calculator's CREATE_CFL", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CREATE_CFL\n", {"pbso4.cfl"},
+       "tabulon_.CFL"},
       {"the annealing program's best structure", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "", {"pbso4"},
        "pbso4.tdw"},
+      {"the annealing program's best structure as a CFL file", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "",
+       {"pbso4"}, "pbso4_sol.cfl"},
       {"the stacking-fault program's stacked crystal", FAULTS_PROGRAM, {"faults/zns.flts"}, "", {"zns.flts"},
        "zns1.tdw"},
       {"the refinement program's phase", QVRUN_PROGRAM, {"pbso4/pbso4.pcr", "pbso4/PBSO4.CWN"}, "", {"pbso4"},

@@ -305,6 +305,12 @@ TEST_F(Reader, TheLinesOfTheSuitesWritersAreTakenAsTheyMeanThem) {
   for (const doc::Bond_Segment_Set& s : doc::bond_list.front().segment_sets)
     for (const doc::segment6& m : s.segments) bonds += m != doc::segment6{};
   EXPECT_EQ(bonds, 2) << "Fe1 to O1 and to O2, 2 angstrom each";
+
+  // The calculator's CFL file names its structure on a TITL line.
+  tdw_files::read_structure_file(file_of("title.cfl", "TITL  CELL AND ATOM SITES\nCELL 5 5 5 90 90 90\nSPGR P 1\n"
+                                                      "ATOM O1 O 0.1 0.2 0.3\n"));
+  EXPECT_TRUE(tdw_files::read_remarks.empty()) << tdw_files::read_remarks.front();
+  EXPECT_EQ(doc::atom_list.size(), 1u);
 }
 
 TEST_F(Reader, AFileWithoutCellOrWithAGroupThatCannotBeBuiltIsRefusedAndTheDocumentKept) {
