@@ -6,7 +6,9 @@
 // the window, and the run would end in failure), and the document tridraw saves
 // holds the cell, box, group, atoms, connection rules, polyhedra, propagation
 // vectors and magnetic atoms with their Fourier terms that the writer put in
-// the file, each read back from the writer's own lines.
+// the file, each read back from the writer's own lines. The VESTA files written
+// beside a viewer file import a structure file that is there and that gemmi
+// reads as the viewer file's cell and atoms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +162,38 @@ void expect_same(const Structure& written, const Structure& held) {
   }
 }
 
+// The VESTA files a writer left beside its viewer file import a structure file that is there, and
+// gemmi reads from it the cell and atoms of the viewer file.
+void expect_vesta_imports_the_same(const fs::path& dir, const Structure& written) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".vesta") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path());
+    std::string line, imported;
+    while (std::getline(in, line))
+      if (line == "IMPORT_STRUCTURE") std::getline(in, imported);
+    ASSERT_FALSE(imported.empty());
+    ASSERT_TRUE(fs::exists(dir / imported)) << imported;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    std::ostringstream check;
+    check << "import sys, gemmi\n"
+             "s = gemmi.make_small_structure_from_block(gemmi.cif.read(sys.argv[1]).sole_block())\n"
+             "cell = ["
+          << written.cell[0] << ", " << written.cell[1] << ", " << written.cell[2] << ", " << written.cell[3] << ", "
+          << written.cell[4] << ", " << written.cell[5]
+          << "]\n"
+             "assert all(abs(u - v) < 1e-3 for u, v in zip(s.cell.parameters, cell)), s.cell\n"
+             "atoms = [";
+    for (const Atom& a : written.atoms)
+      check << "('" << a.label << "', " << a.x[0] << ", " << a.x[1] << ", " << a.x[2] << "), ";
+    check << "]\n"
+             "assert [site.label for site in s.sites] == [a[0] for a in atoms], [site.label for site in s.sites]\n"
+             "for site, a in zip(s.sites, atoms):\n"
+             "    assert all(abs(site.fract[k] - a[k + 1]) < 1e-4 for k in range(3)), (site.label, site.fract)\n";
+    EXPECT_EQ(suite_testing::python_check(check.str(), (dir / imported).string()), "");
+  }
+}
+
 const std::string examples = EXAMPLES_DIR;
 
 TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) {
@@ -227,6 +261,7 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     expect_same(written, held);
     for (std::size_t i = 0; i < c.elements.size() && i < held.atoms.size(); ++i)
       EXPECT_EQ(held.atoms[i].element, c.elements[i]) << held.atoms[i].label;
+    if (fs::path(c.viewer_file).extension() == ".tdw") expect_vesta_imports_the_same(dir, written);
   }
 }
 
