@@ -207,8 +207,8 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     std::vector<std::string> elements{};  // the elements of the atoms, when the species words hide them
   };
   const Case cases[] = {
-      {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CONN S\nCREATE_TDW POLY\n",
-       {"pbso4.cfl"}, "tabulon.TDW"},
+      {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"},
+       "ATOM O3long O 0.1 0.2 0.3 1.0\nCONN S\nCREATE_TDW POLY\n", {"pbso4.cfl"}, "tabulon.TDW"},
       {"the calculator's CREATE_CFL", TABULON_PROGRAM, {"structure/pbso4.cfl"}, "CREATE_CFL\n", {"pbso4.cfl"},
        "tabulon_.CFL"},
       {"the annealing program's best structure", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "", {"pbso4"},
