@@ -122,10 +122,12 @@ void read_spgr(const Control_Line& c) {
   run.have_spgr = 1;
 }
 
+// An atom line: its label (as long as in the atom file, so that the labels of the refinement
+// program's job template stay whole), x, y, z and an occupancy.
 void read_atom(const Control_Line& c) {
   std::string rest = after_word(c.own);
   const std::string word = take_word(rest);
-  const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
+  const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
   // A word after the label that is no number (an occupancy "abc") is an error, not the end of the numbers.
@@ -443,7 +445,7 @@ void read_atom_file() {
     continuation = 0;
     if (atm_header_line(word)) continue;
     if (lsu::u_case(word) == "ATOM") word = take_word(rest);
-    const std::string label = word.substr(0, std::min<std::size_t>(10, word.size()));
+    const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
     if (numbers_of(label).n > 0) {
       run_failure("Name of the atom not found");
       line_note(file, number, line);

@@ -47,12 +47,12 @@ TEST(FourierControlFile, KeywordLinesSetTheirItems) {
       {"Title\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.title), " !****  Fourier Maps Calculations Program ****!"); }},
       {"Title My Map\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.title), "my map"); }},
       {"Spgr p 21/c\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.spg_symbol), "P 21/C"); }},
-      {"Atom Fe1a 0.1 0.2 0.3\nAtom Oxygen1 0.5 0.5 0.5 0.25\n",
+      {"Atom Fe1a 0.1 0.2 0.3\nAtom Oxygen1_long 0.5 0.5 0.5 0.25\n",
        [] {
          ASSERT_EQ(run.atoms.natoms, 2);
          EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).label), "Fe1a");
          EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).chem_symbol), "Fe");
-         EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Oxyg");
+         EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Oxygen1_lo") << "as an atom file's";
          EXPECT_FLOAT_EQ(run.atoms.atoms(2).occ, 0.25f);
        }},
       {"Form h k l A B fo\n",
