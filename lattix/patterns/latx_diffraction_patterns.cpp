@@ -22,7 +22,10 @@ namespace lsu = latx_string_utilities;
 
 namespace detail {
 
-void clear_error() { latx::clear_error(Err_Pattern, Err_Pattern_Mess); }
+void clear_error() {
+  latx::clear_error(Err_Pattern, Err_Pattern_Mess);
+  Pattern_Note.clear();
+}
 
 void fail(std::string_view message) { latx::raise_error(Err_Pattern, Err_Pattern_Mess, message); }
 
