@@ -120,39 +120,40 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
   }
 }
 
-// The data of a bank end where the file ends, a field cannot be read or the
-// next bank begins, without an error: a bank on a grid keeps the points its
-// line announces, those not read with no counts (taken as 1, as every count
-// below 1e-5), and a bank whose positions are in its data the points it holds.
-TEST_F(LumeoGsas, DataThatEndEarlyAreNoError) {
+// The data of a bank end where the file ends or the next bank begins: the bank
+// holds the points present, none stands on its grid with no counts, and the
+// reader says how many its line announced; a field that is not a number is an
+// error that names its line and columns.
+TEST_F(LumeoGsas, DataThatEndEarlyGiveThePointsPresent) {
   // A bank cut short as real ones are: 2415 points announced, 35 values, a short last record and a blank line.
   ASSERT_TRUE(read(std::string(SUITE_TEST_DATA) + "/short_bank.gda")) << lp::message;
   ASSERT_EQ(lp::nb_patterns, 1);
-  EXPECT_EQ(lp::nombre_de_points(1), 2415);
-  EXPECT_FLOAT_EQ(lp::X(2415, 1), 126.7f);
+  EXPECT_EQ(lp::nombre_de_points(1), 35);
+  EXPECT_FLOAT_EQ(lp::X(35, 1), 7.7f);
   EXPECT_EQ(lp::Y(1, 1), 30.0f);
   EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(30.0f / 3.0f));
   EXPECT_EQ(lp::Y(35, 1), 64.0f);
-  EXPECT_EQ(lp::Y(36, 1), 1.0f);
-  EXPECT_EQ(lp::Y(2415, 1), 1.0f);
-  EXPECT_EQ(lp::sigma(2415, 1), 1.0f);
+  EXPECT_EQ(lp::message, "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read");
 
-  // A field that cannot be read ends the data; a short bank before another leaves its BANK line to it.
+  // A short bank before another leaves its BANK line to it.
   lp::nb_patterns = 0;
-  ASSERT_TRUE(read("ends.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"
+  ASSERT_TRUE(read("ends.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     20.      3.\n"
                                "BANK 2 12 1 CONST 1000 5 0 0 STD\n 4   100\n"
                                "BANK 3 3 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3206420.00002.000\n"))
       << lp::message;
   ASSERT_EQ(lp::nb_patterns, 3);
-  EXPECT_EQ(lp::nombre_de_points(1), 3);
-  EXPECT_EQ(lp::Y(1, 1), 10.0f);
-  EXPECT_EQ(lp::Y(2, 1), 0.0f);
-  EXPECT_EQ(lp::nombre_de_points(2), 12);
-  EXPECT_FLOAT_EQ(lp::X(12, 2), 10.55f);
+  EXPECT_EQ(lp::nombre_de_points(1), 2);
+  EXPECT_EQ(lp::Y(2, 1), 20.0f);
+  EXPECT_EQ(lp::nombre_de_points(2), 1);
   EXPECT_EQ(lp::Y(1, 2), 100.0f);
-  EXPECT_EQ(lp::Y(12, 2), 1.0f);
-  EXPECT_EQ(lp::nombre_de_points(3), 2);
-  EXPECT_FLOAT_EQ(lp::X(2, 3), 1002.0f);
+  EXPECT_EQ(lp::nombre_de_points(3), 1) << "two bin edges of three announced: one bin";
+  EXPECT_FLOAT_EQ(lp::X(1, 3), 1000.0f);
+
+  lp::nb_patterns = 0;
+  EXPECT_FALSE(read("bad.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"));
+  EXPECT_NE(lp::message.find("Error reading the data of the bank: columns 17-24, \"2x.\", is not a number (line 3)"),
+            std::string::npos)
+      << lp::message;
 }
 
 }  // namespace
