@@ -164,7 +164,8 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
   if (var.find("THET") != std::string::npos)
     file_line += format_line("(a,3f9.5)", "   Wavelengths: ", p.conv(1), p.conv(2), p.conv(3));
   else if (var.find("TOF") != std::string::npos)
-    file_line += format_line("(a,2f9.5)", "   TOF Dtt1, Dtt2: ", p.conv(1), p.conv(2));
+    file_line += format_line("(a,2" + detail::fitted_f(9, 5, std::vector<float>{p.conv(1), p.conv(2)}, 1) + ")",
+                             "   TOF Dtt1, Dtt2: ", p.conv(1), p.conv(2));
   const int mode = p.constant_step ? 2 : 0;
   const float step = p.constant_step ? p.step : 0.0f;
   write_line(unit, "XYDATA");
@@ -173,7 +174,8 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
                        lsu::trim(p.instr_name));
   write_line(unit, file_line);
   write_line(unit, format_line("(a,2f10.3)", "TEMP", p.t_sample, p.t_setting));
-  write_line(unit, format_line("(a,2f8.4,i3,f8.5,a)", "INTER ", 1.0f, 1.0f, mode, step,
+  const float step_field[] = {step};
+  write_line(unit, format_line("(a,2f8.4,i3," + detail::fitted_f(8, 5, step_field, 1) + ",a)", "INTER ", 1.0f, 1.0f, mode, step,
                                " <- internal multipliers for X, Y-Sigma, Interpol, StepIn"));
   write_line(unit, format_line("(a,f12.1,i8)", "! MONITOR & N POINTS ", p.monitor, r.count() - n_excluded));
   write_line(unit, "! Scatt. Var., Profile Intensity, Standard Deviation ");
