@@ -228,6 +228,28 @@ TEST(GsasReader, ShortBankHoldsThePointsPresentAndSaysSo) {
   EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
 }
 
+// Files laid out as those of instruments that write a header of "#" lines before the BANK line
+// (sixteen of them, the bank on line 18; twelve, the bank on line 14; the bank on line 8 after
+// six lines): the bank is found, the bin type CONS reads as CONST, and a bank of the FXYE type,
+// which this reader does not read, is refused by that name. The ISIS reader reads the last file.
+TEST(GsasReader, BankLinesAfterAHeaderOfCommentLines) {
+  const dp::Diffraction_Pattern p = read_ok(fixture("beamline_cons.gsa"), "GSAS");
+  ASSERT_EQ(p.npts, 200);
+  EXPECT_FLOAT_EQ(p.x(1), 5.0f);
+  EXPECT_NEAR(p.xmax, 6.99f, 1e-4);
+  EXPECT_EQ(trimmed(p.title), "Powder pattern of a made-up sample");
+  const char* fxye = " => The bank holds FXYE data, which are not read: only STD, ESD and ALT";
+  EXPECT_EQ(read_error(fixture("reduced_tof.gsa"), "GSASTOF"), fxye);
+  EXPECT_EQ(read_error(fixture("two_banks_fxye.gda"), "GSASTOF2"), fxye);
+  dp::Diffraction_Pattern banks[3];
+  int n = 3;
+  dp::Read_Multi_Pattern_File(fixture("two_banks_fxye.gda"), banks, n, "ISIS");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(banks[1].npts, 30);
+  EXPECT_FLOAT_EQ(banks[1].y(1), 20.0f);
+}
+
 TEST(GsasReader, DamagedFilesAreRefused) {
   const std::string bank = "BANK 1 4 1 CONST 1000 5 0 0\n";
   struct bad_case {

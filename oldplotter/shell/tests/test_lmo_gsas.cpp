@@ -55,6 +55,24 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
   EXPECT_EQ(lf::gsas_data_kind, 1);
 }
 
+// A real RALF bank (positions times 32, counts and deviations as whole numbers): the bins
+// between its positions, each intensity per unit of time of flight, point for point as the
+// library's reader gives them, one point fewer than its positions.
+TEST_F(LumeoGsas, RealRalfBankAgreesWithTheLibrary) {
+  ASSERT_TRUE(read(TOF_BANK_FILE)) << lp::message;
+  dp::Diffraction_Pattern pattern;
+  dp::Read_Pattern_File(TOF_BANK_FILE, pattern, "GSASTOF");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(pattern.npts, 2719);
+  ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
+  for (int i = 1; i <= pattern.npts; ++i) {
+    ASSERT_FLOAT_EQ(lp::X(i, 1), pattern.x(i)) << i;
+    ASSERT_FLOAT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i)) << i;
+  }
+  EXPECT_TRUE(lp::tof_data);
+}
+
 TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   // Two STD banks (the second without its layout word), counters of 4 giving half the root.
   std::string text = "title\nBANK 1 20 2 CONST 1000.0 5.0 0 0 STD\n";
@@ -90,6 +108,18 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   EXPECT_EQ(lp::Y(2, 1), 1.0f);
   EXPECT_EQ(lp::sigma(1, 1), 4.0f);
   EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+}
+
+// Files laid out as those of instruments that write a header of "#" lines before the BANK line:
+// the bank of the bin type CONS on line 18 is read; the bank on line 14 of the bin type SLOG is
+// refused for its bin type, not for a BANK line not found.
+TEST_F(LumeoGsas, BankLinesAfterAHeaderOfCommentLines) {
+  ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/beamline_cons.gsa")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(1), 200);
+  EXPECT_FLOAT_EQ(lp::X(200, 1), 6.99f);
+  lp::nb_patterns = 1;
+  EXPECT_FALSE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa"));
+  EXPECT_EQ(lp::message, " => Only BINTYP=CONST is allowed for standard data");
 }
 
 TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
