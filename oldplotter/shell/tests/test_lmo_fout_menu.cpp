@@ -396,6 +396,19 @@ TEST_F(LumeoPointLists, BackgroundPointsAppendedBlockAfterBlock) {
   EXPECT_FLOAT_EQ(lp::Y(2, 2), 6.25f);
 }
 
+// A background point of a thousand million counts at a million microseconds is written whole, in
+// a field wider than the others, where it came out as asterisks.
+TEST_F(LumeoPointLists, LargeValuesAreWrittenWhole) {
+  pattern("tof.dat", 11, 150000.0f, 10000.0f, slope);
+  pick({{1.0e6f, 1.5e9f}, {1.1e6f, 5.5f}});
+  gt::Responder files({save_as(dir_ / "big")});
+  lo::save_background_points(list());
+  const auto lines = lines_of(dir_ / "big.BGR");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], "     1000000.00000  1500000000.00000");
+  EXPECT_EQ(lines[6], "    1100000.00000          5.50000");
+}
+
 TEST_F(LumeoPointLists, DecliningDropsTheListCancellingKeepsTheBackground) {
   lp::command_file_run = false;
   pattern("scan.dat", 11, 10.0f, 1.0f, slope);
