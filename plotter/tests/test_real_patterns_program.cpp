@@ -116,4 +116,47 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   }
 }
 
+// A time-of-flight pattern up to a million microseconds with up to a thousand million counts,
+// exported as an XY data file and as a free-format file: each value is written whole (the
+// free-format counts once ran into one another, or came out as asterisks) and reads back.
+TEST(LumeoExports, LargeValuesAreWrittenWhole) {
+  {
+    std::ofstream pattern(suite_testing::scratch_file("big.xye"));
+    pattern << "big counts\n";
+    for (int i = 0; i < 86; ++i) {
+      const double x = 150000.0 + 10000.0 * i;
+      pattern << x << " " << 1000.0 * x << " " << std::sqrt(1000.0 * x) << "\n";
+    }
+  }
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  const std::string xys = suite_testing::scratch_file("big.xys"), free = suite_testing::scratch_file("big.dat");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40014\nfile big.xye\n"
+      "command 0 40209\nwait dialog 183\nbutton 183 1\nfile " + xys + "\ncommand 0 40208\nfile " + free +
+          "\nclose window 0\nwait exit\n",
+      {}, {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string exported = suite_testing::read_file(xys), counts = suite_testing::read_file(free);
+  EXPECT_EQ(exported.find('*'), std::string::npos) << exported;
+  EXPECT_EQ(counts.find('*'), std::string::npos) << counts;
+  const Sums got = xys_sums(xys);
+  EXPECT_EQ(got.points, 86);
+  EXPECT_NEAR(got.last_x, 1.0e6, 1e-3);
+  EXPECT_NEAR(got.sum_y, 86 * 1000.0 * (150000.0 + 10000.0 * 42.5), 1e3);
+  std::istringstream words(counts);
+  double first = 0, step = 0, last = 0;
+  words >> first >> step >> last;
+  EXPECT_NEAR(first, 150000.0, 1e-3);
+  EXPECT_NEAR(step, 10000.0, 1e-3);
+  EXPECT_NEAR(last, 1.0e6, 1e-3);
+  std::string title;
+  std::getline(words, title);
+  std::vector<double> values;
+  for (double v = 0; words >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 86u);
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 1000.0 * (150000.0 + 10000.0 * i), 100.0) << i;
+}
+
 }  // namespace
