@@ -84,6 +84,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},
       {data + "/210520step1_30min.csv", 13, "210520step1_30min.csv 1 pattern", ""},
       {data + "/PSI_DMC.dat", 8, "PSI_DMC.dat 1 pattern", ""},
+      {data + "/short_pair_line.dat", 7, "short_pair_line.dat 1 pattern", ""},
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   for (const Real_File& f : files) {

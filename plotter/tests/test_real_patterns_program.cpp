@@ -68,7 +68,7 @@ struct Real_File {
 
 TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   const std::string data = PLOTTER_PATTERN_DATA;
-  constexpr int gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015;
+  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015;
   const std::vector<Real_File> files = {
       {data + "/x3lactos.xye", 0, "x3lactos.xye 1 pattern"},
       {data + "/two_columns.xye", 0, "two_columns.xye 1 pattern"},
@@ -85,6 +85,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/test_scan.xrdml", 0, "test_scan.xrdml 1 pattern"},
       {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
       {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
+      {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   const fs::path suite = suite_testing::scratch_path() / "suite";

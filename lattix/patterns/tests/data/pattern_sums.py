@@ -182,6 +182,26 @@ def hrpt_blocks(name):
     return [first + i * step for i in range(n)], y, s
 
 
+def j4p_pairs(name):
+    """Title, the step (columns 17-24), the first angle, the monitors, then lines of ten pairs of a
+    counter count (2 columns) and an intensity (6 columns) up to the line whose first intensity is
+    -1000; the ten points of the last line before it are not data."""
+    lines = lines_of(name)
+    step, first = fixed(lines[1], 16, 8), fixed(lines[2], 0, 8)
+    m1, m2 = fixed(lines[3], 0, 8), fixed(lines[3], 8, 8)
+    factor = m1 / m2 if m2 >= 1 else 1.0
+    counts, y = [], []
+    for line in lines[4:]:
+        if fixed(line, 2, 6) == -1000:
+            break
+        for j in range(10):
+            counts.append(fixed(line, 8 * j, 2) or 1.0)
+            y.append(fixed(line, 8 * j + 2, 6))
+    n = len(y) - 10
+    return ([first + i * step for i in range(n)], y[:n],
+            [math.sqrt(factor * abs(v) / c) for v, c in zip(y[:n], counts[:n])])
+
+
 # ---------------------------------------------------------------- the table
 
 def rows():
@@ -203,6 +223,7 @@ def rows():
         yield (name, 1, "pattern") + xrdml_scan(name)
     yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
     yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
+    yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")
 
 
 def write_table():
@@ -260,6 +281,15 @@ def write_layouts():
         for i in range(30):
             text += f"{5000.0 + 5.0 * i:12.1f}{bank * 0.01 + 0.0001 * i:12.4f}{0.001 * bank:12.4f}\n"
     (HERE / "two_banks_fxye.gda").write_text(text)
+    # The J4P layout: title, step, first angle, monitors, then twelve lines of ten pairs, a line
+    # of four pairs and the end line, CRLF.
+    text = "Made-up pattern of a multidetector diffractometer\r\n" + " " * 16 + f"{0.1:8.3f}\r\n"
+    text += f"{10.0:8.3f}\r\n" + f"{50000.0:8.0f}{50000.0:8.0f}\r\n"
+    for line in range(13):
+        pairs = range(10 * line, 10 * line + (4 if line == 12 else 10))
+        text += "".join(f"{1:2d}{200 + round(300 * math.exp(-((i - 60) / 5.0) ** 2)):6d}" for i in pairs) + "\r\n"
+    text += f"{0:2d}{-1000:6d}\r\n"
+    (HERE / "short_pair_line.dat").write_bytes(text.encode())
 
 
 if __name__ == "__main__":

@@ -60,6 +60,7 @@ TEST(QvrunRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {"test_scan.xrdml", 13, ""},
       {"210520step1_30min.csv", 13, ""},
       {"PSI_DMC.dat", 8, ""},
+      {"short_pair_line.dat", 6, ""},  // its last pair line before the end line is short
   };
   const std::map<std::string, Sums> parsed = parsed_sums();
   for (const Real_File& f : files) {
