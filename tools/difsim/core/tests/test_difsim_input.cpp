@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,6 +185,60 @@ TEST_F(DifsimInput, TheReaderIsChosenByTheLastExtension) {
 
   EXPECT_EQ(read_input(""), "") << "nothing to read, no box";
   EXPECT_EQ(settings.command_state, -1);
+}
+
+// A CIF of P 1 with n sodium atoms along the diagonal.
+std::string sodium_cif(int n) {
+  std::string text = "data_many\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+                     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+                     "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                     "_atom_site_U_iso_or_equiv\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string x = std::to_string(0.005 * i);
+    text += "Na" + std::to_string(i) + " " + x + " " + x + " " + x + " 0.01\n";
+  }
+  return text;
+}
+
+// The atom table holds 100 atoms: a file of more is refused with a word, and
+// the structure held before stays; a file of 100 is taken.
+TEST_F(DifsimInput, AFileOfMoreAtomsThanTheTableHoldsIsRefused) {
+  write_file("sample.cfl", srtio3);
+  ASSERT_EQ(read_input("sample.cfl"), "");
+  write_file("many.cif", sodium_cif(101));
+  EXPECT_EQ(read_input("many.cif"), "many.cif holds 101 atoms: Difsim takes at most 100");
+  EXPECT_EQ(settings.command_state, 1);
+  EXPECT_EQ(settings.atoms.natoms, 3);
+  EXPECT_EQ(trim(settings.spg.HM_Symb), "P m -3 m");
+  write_file("many.cif", sodium_cif(100));
+  EXPECT_EQ(read_input("many.cif"), "");
+  EXPECT_EQ(settings.atoms.natoms, 100);
+}
+
+// Difsim's atoms are isotropic: the Uani atoms of a CIF take B = 8 pi^2 Ueq of
+// the file, as gemmi reads it (a published file of 18 sites, 16 Uani and 2 Uiso).
+TEST_F(DifsimInput, AnisotropicAtomsOfACifTakeTheirEquivalentB) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string data = STRUCTFILES_TEST_DATA;
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + data + "/gemmi_sites.py " + data + "/real/thpp.cif > gemmi.txt").c_str()), 0);
+  fs::copy_file(data + "/real/thpp.cif", "thpp.cif", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(read_input("thpp.cif"), "");
+  std::ifstream in("gemmi.txt");
+  std::string line;
+  int i = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("site ")) continue;
+    std::istringstream words(line);
+    std::string tag, label, element;
+    double x, y, z, occ, mult, u_iso;
+    words >> tag >> label >> element >> x >> y >> z >> occ >> mult >> u_iso;
+    ASSERT_LT(i, settings.atoms.natoms);
+    const auto& a = settings.atoms.atoms(++i);
+    EXPECT_EQ(trim(a.label), label);
+    EXPECT_NEAR(a.biso, 8.0 * M_PI * M_PI * u_iso, 1e-4) << label;
+  }
+  EXPECT_EQ(i, 18);
+  EXPECT_EQ(settings.atoms.natoms, 18);
 }
 
 TEST_F(DifsimInput, TemplateIsWrittenUnderTheChosenNameAndReadsBack) {
