@@ -151,10 +151,14 @@ void chemical_and_crystal_data(Report& r, int p) {
   const bool real_phase = p >= 1;
   p = std::max(p, 1);
   const Phase_Type& ph = Phases(p);
-  const auto& g = ph.Space_Group;
-  r.put("_symmetry_cell_setting                " + (real_phase ? lsu::trim(g.Cryst_Sys) : std::string("?")));
+  // A phase of a magnetic space group holds that group's symbol: its
+  // structure is given with the group of its positions.
+  latx_crystallographic_symmetry::Space_Group_Type family;
+  const bool magnetic_group = std::abs(ph.Jbt) == 10 && ph.Isy == 2 && Magnetic_Family_Group(Phase_MGp(p), family);
+  const auto& g = magnetic_group ? family : ph.Space_Group;
+  r.put("_symmetry_cell_setting                " + (real_phase ? Cif_Text(lsu::trim(g.Cryst_Sys)) : std::string("?")));
   r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? lsu::trim(g.HM_Symb) : std::string("?")) + "'");
-  r.put("_symmetry_space_group_name_Hall      '" + (real_phase ? lsu::trim(g.Hall_Symb) : std::string("?")) + "'");
+  r.put("_symmetry_space_group_name_Hall      " + (real_phase ? Cif_Quoted(g.Hall_Symb) : std::string("'?'")));
   r.put({" ", "loop_", "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"});
   if (!real_phase || g.Multiplicity < 1) r.put(" ?");
   for (int k = 1; real_phase && k <= g.Multiplicity; ++k) r.put("'" + lsu::trim(g.SymopSymb(k)) + "'");
@@ -171,8 +175,12 @@ void chemical_and_crystal_data(Report& r, int p) {
   const char* tags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   for (int e = 0; e < 6; ++e) r.put(latx_string_utilities::fit_width(tags[e], 37) + lsu::trim(lsu::adjustl(cell[e])));
+  // A run without refinement cycles (a simulation) has no refined volume: the volume of the cell, without deviation.
   const auto& vol = Lsq_Phase_Patterns(p, n).Vol_Pat;
-  r.put(latx_string_utilities::fit_width("_cell_volume", 37) + lsu::trim(lsu::adjustl(Value_Text(vol(1), std::sqrt(std::abs(vol(2)))))));
+  const bool refined_volume = vol(1) > 0.0f;
+  r.put(latx_string_utilities::fit_width("_cell_volume", 37) +
+        lsu::trim(lsu::adjustl(refined_volume ? Value_Text(vol(1), std::sqrt(std::abs(vol(2))))
+                                              : Value_Text(Cells.Phase_Cell(p).volume, 0.0f))));
   r.put({"_cell_formula_units_Z                ?", "_cell_measurement_temperature        ?", "_cell_special_details",
          "; ?", ";"});
   if (r.crystal) {
