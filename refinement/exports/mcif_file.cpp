@@ -148,7 +148,8 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     for (int k = 1; k <= 3; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
     float uiso = 0.0f, su = 0.0f;
     std::string adp;
-    if (Atom_U_Iso(a, cell, uiso, su, adp)) Append_Text(row, Value_Text(uiso, su));
+    // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
+    Append_Text(row, Atom_U_Iso(a, cell, uiso, su, adp) ? Value_Text(uiso, su) : std::string(" ?"));
     // Occupancy on the chemical scale; with an empty first site (scale 0) the stored value is written.
     const float r = float(run_setup::Mult(offset + i)) / general;
     const bool scaled = r != 0.0f && scale != 0.0f;
@@ -159,7 +160,14 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     Append_Text(row, adp);
     put(row);
   }
-  if (ph.Aniso_Level != 0) {
+  // A loop needs a row: the anisotropic and moment loops are written only with atoms to list.
+  const auto any_atom = [&](int kind_a, int kind_b) {
+    for (int i = 1; i <= ph.Nat; ++i)
+      if (Atoms(offset + i).N_t == kind_a || Atoms(offset + i).N_t == kind_b) return true;
+    return false;
+  };
+  if (ph.Nat < 1) put(" ?  ?  ?  ?  ?  ?  ?  ?");
+  if (ph.Aniso_Level != 0 && any_atom(2, 3)) {
     lines({" ", "loop_", "    _atom_site_aniso_label ", "    _atom_site_aniso_U_11  ", "    _atom_site_aniso_U_22  ",
            "    _atom_site_aniso_U_33  ", "    _atom_site_aniso_U_12  ", "    _atom_site_aniso_U_13  ",
            "    _atom_site_aniso_U_23  ", "    _atom_site_aniso_type_symbol"});
@@ -173,8 +181,9 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
       put(row + "  " + type_of(a));
     }
   }
-  lines({" ", "", "loop_", "    _atom_site_moment_label", "    _atom_site_moment_crystalaxis_x",
-         "    _atom_site_moment_crystalaxis_y", "    _atom_site_moment_crystalaxis_z"});
+  if (any_atom(1, 3))
+    lines({" ", "", "loop_", "    _atom_site_moment_label", "    _atom_site_moment_crystalaxis_x",
+           "    _atom_site_moment_crystalaxis_y", "    _atom_site_moment_crystalaxis_z"});
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     if (a.N_t != 1 && a.N_t != 3) continue;

@@ -1,12 +1,14 @@
-// The CIF files of qvrun runs whose phase is described by a magnetic space
-// group (Jbt 10, Isy 2): the magnetic CIF and the structure CIF of each run,
-// read by gemmi (an independent parser) and by the suite's magnetic CIF
-// reader, with the run's group, parent group, cell and moments.
+// The CIF files of qvrun runs read back: those of a phase described by a
+// magnetic space group (Jbt 10, Isy 2), the magnetic CIF and the structure
+// CIF, read by gemmi (an independent parser) and by the suite's magnetic CIF
+// reader, with the run's group, parent group, cell and moments; and runs
+// whose CIF files once did not parse.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,11 +45,12 @@ const Magnetic_Run runs[] = {
      {5.4717, 7.7330, 5.4842}, "Mn", {0.0, 3.5, 0.0}, {"La", "Ca", "Mn", "O1", "O2"}},
 };
 
-// Runs qvrun on the control file in the test's scratch folder; true when it ends well.
-bool run_qvrun(const std::string& code) {
+// Runs qvrun on the control file of the tests' data in the test's scratch
+// folder, its simulation's 2-theta range in the data file named; true when it ends well.
+bool run_qvrun(const std::string& code, const std::string& data = "sim_in.dat") {
   const fs::path dir = suite_testing::scratch_path();
-  for (const std::string& file : {code + ".pcr", std::string("sim_in.dat")})
-    fs::copy_file(fs::path(SUITE_TEST_DATA) / file, dir / file, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / (code + ".pcr"), dir / (code + ".pcr"), fs::copy_options::overwrite_existing);
+  std::ofstream(dir / data) << "   10.0 0.05 120.0\n";
   suite_testing::in_scratch_dir here;
   int status = -1;
   return runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "screen.log", &status) && status == 0;
@@ -57,6 +60,23 @@ std::string python_list(const std::vector<const char*>& texts) {
   std::string list = "[";
   for (const char* t : texts) list += std::string(list.size() > 1 ? ", " : "") + "\"" + t + "\"";
   return list + "]";
+}
+
+// A path as the shell that starts the check takes it whole.
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Every CIF and magnetic CIF of the scratch folder parses with gemmi.
+void expect_every_cif_parses() {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cif" && ext != ".mcif") continue;
+    ++files;
+    EXPECT_EQ(suite_testing::python_check("import gemmi, sys\ngemmi.cif.read_file(sys.argv[1])\n", quoted(entry.path())),
+              "")
+        << entry.path().filename();
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST(ExportsMagneticGroupRuns, MagneticAndStructureCifsCarryTheGroupCellAndMoments) {
@@ -137,15 +157,37 @@ TEST(ExportsMagneticGroupRuns, MagneticAndStructureCifsCarryTheGroupCellAndMomen
         "assert [s(v) for v in b.find_loop('_atom_site_label')] == " + python_list(r.labels) + "\n";
     EXPECT_EQ(suite_testing::python_check(structure_check, suite_testing::scratch_file(std::string(r.code) + ".cif")),
               "");
-    // Every CIF of the run parses.
-    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
-      const std::string ext = entry.path().extension().string();
-      if (ext != ".cif" && ext != ".mcif") continue;
-      EXPECT_EQ(suite_testing::python_check("import gemmi, sys\ngemmi.cif.read_file(sys.argv[1])\n", entry.path().string()),
-                "")
-          << entry.path().filename();
-    }
+    expect_every_cif_parses();
   }
+}
+
+// Runs that once wrote CIF files gemmi could not read: phases without a name
+// or of one name (blocks without a name, or of the same name), a phase whose
+// species an earlier one listed (a loop without rows), a data file named with
+// a blank (a block name cut by it); a magnetic-group phase and a
+// propagation-vector phase whose anisotropic switch is set without an
+// anisotropic atom (a loop without rows).
+TEST(ExportsCifRuns, EveryCifOfTheRunParses) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  ASSERT_TRUE(run_qvrun("phase_names", "iron pattern.dat"))
+      << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+  const std::string blocks =
+      "import gemmi, sys\n"
+      "d = gemmi.cif.read_file(sys.argv[1])\n"
+      "assert [b.name for b in d] == ['global', 'phase_1', 'Iron', 'Iron_3'], [b.name for b in d]\n"
+      "assert [len(b.find_loop('_atom_type_symbol')) for b in d] == [0, 1, 0, 0]\n"
+      "assert [gemmi.cif.as_number(b.find_value('_cell_length_a')) for b in d[1:]] == [2.87, 2.9, 2.93]\n";
+  EXPECT_EQ(suite_testing::python_check(blocks, suite_testing::scratch_file("phase_names.cif")), "");
+  const std::string profile =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'iron_pattern', b.name\n"
+      "assert gemmi.cif.as_string(b.find_value('_pd_block_id')) == 'iron pattern'\n";
+  EXPECT_EQ(suite_testing::python_check(profile, quoted(suite_testing::scratch_path() / "iron pattern_prof.cif")), "");
+  ASSERT_TRUE(run_qvrun("magnetic_two_kinds", "magnetic_two_kinds.dat"))
+      << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "magnetic_two_kinds1.mcif"));
+  expect_every_cif_parses();
 }
 
 }  // namespace
