@@ -216,29 +216,39 @@ TEST_F(DifsimInput, AFileOfMoreAtomsThanTheTableHoldsIsRefused) {
 }
 
 // Difsim's atoms are isotropic: the Uani atoms of a CIF take B = 8 pi^2 Ueq of
-// the file, as gemmi reads it (a published file of 18 sites, 16 Uani and 2 Uiso).
+// the file, as gemmi reads it, and keep their labels and occupancies
+// (published files: 16 Uani and 2 Uiso sites; 56 sites with riding
+// hydrogens; a mineral whose anisotropic loop comes first).
 TEST_F(DifsimInput, AnisotropicAtomsOfACifTakeTheirEquivalentB) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const std::string data = STRUCTFILES_TEST_DATA;
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + data + "/gemmi_sites.py " + data + "/real/thpp.cif > gemmi.txt").c_str()), 0);
-  fs::copy_file(data + "/real/thpp.cif", "thpp.cif", fs::copy_options::overwrite_existing);
-  ASSERT_EQ(read_input("thpp.cif"), "");
-  std::ifstream in("gemmi.txt");
-  std::string line;
-  int i = 0;
-  while (std::getline(in, line)) {
-    if (!line.starts_with("site ")) continue;
-    std::istringstream words(line);
-    std::string tag, label, element;
-    double x, y, z, occ, mult, u_iso;
-    words >> tag >> label >> element >> x >> y >> z >> occ >> mult >> u_iso;
-    ASSERT_LT(i, settings.atoms.natoms);
-    const auto& a = settings.atoms.atoms(++i);
-    EXPECT_EQ(trim(a.label), label);
-    EXPECT_NEAR(a.biso, 8.0 * M_PI * M_PI * u_iso, 1e-4) << label;
+  for (const std::string& name : {std::string("thpp"), std::string("cu3182sup1"), std::string("grunerite_9000000")}) {
+    SCOPED_TRACE(name);
+    const std::string file = data + "/real/" + name + ".cif";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + data + "/gemmi_sites.py " + file + " > gemmi.txt").c_str()), 0);
+    fs::copy_file(file, name + ".cif", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(read_input(name + ".cif"), "");
+    std::ifstream in("gemmi.txt");
+    std::string line;
+    int i = 0, operators = 0;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string tag, label, element;
+      words >> tag;
+      if (tag == "group") words >> operators >> operators;
+      if (tag != "site") continue;
+      double x, y, z, occ, u_iso;
+      int mult;
+      words >> label >> element >> x >> y >> z >> occ >> mult >> u_iso;
+      ASSERT_LT(i, settings.atoms.natoms);
+      const auto& a = settings.atoms.atoms(++i);
+      EXPECT_EQ(trim(a.label), label);
+      EXPECT_NEAR(a.biso, 8.0 * M_PI * M_PI * u_iso, 1e-4) << label;
+      EXPECT_NEAR(a.occ, occ * mult / operators, 1e-5) << label;
+    }
+    EXPECT_GT(i, 0);
+    EXPECT_EQ(settings.atoms.natoms, i);
   }
-  EXPECT_EQ(i, 18);
-  EXPECT_EQ(settings.atoms.natoms, 18);
 }
 
 TEST_F(DifsimInput, TemplateIsWrittenUnderTheChosenNameAndReadsBack) {
