@@ -251,6 +251,23 @@ TEST_F(DifsimInput, AnisotropicAtomsOfACifTakeTheirEquivalentB) {
   }
 }
 
+// A Uani atom of a CIF that gives no U_iso_or_equiv takes the Ueq of its
+// tensor: in a monoclinic cell Ueq = (U11 (a a*)^2 + U22 + U33 (c c*)^2 +
+// 2 U13 a c a* c* cos(beta)) / 3, with a a* = c c* = 1 / sin(beta).
+TEST_F(DifsimInput, AUaniAtomWithoutItsEquivalentTakesThatOfItsTensor) {
+  write_file("tensor.cif",
+             "data_tensor\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+             "_cell_angle_beta 110\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n"
+             "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\nloop_\n"
+             "_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+             "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\nCu1 0.010 0.020 0.030 0 0.004 0\n");
+  ASSERT_EQ(read_input("tensor.cif"), "");
+  ASSERT_EQ(settings.atoms.natoms, 1);
+  const double beta = 110.0 * M_PI / 180.0, s2 = std::sin(beta) * std::sin(beta);
+  const double u_eq = (0.010 / s2 + 0.020 + 0.030 / s2 + 2.0 * 0.004 * std::cos(beta) / s2) / 3.0;
+  EXPECT_NEAR(settings.atoms.atoms(1).biso, 8.0 * M_PI * M_PI * u_eq, 1e-4);
+}
+
 TEST_F(DifsimInput, TemplateIsWrittenUnderTheChosenNameAndReadsBack) {
   {
     kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("SrTiO3_Template.cfl")}}});
