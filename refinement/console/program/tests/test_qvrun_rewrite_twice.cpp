@@ -3,9 +3,9 @@
 // (the agreement comments, ATZ), and the second run does what the first did.
 // A table of control files of every kind of job: powder patterns of
 // constant wavelength (neutrons, X-rays), time of flight and energy
-// dispersion, several patterns, magnetic phases, single-crystal data and
-// flipping ratios, Laue data, rigid groups, symmetry modes, restraints,
-// operators given as text, special reflections. Calculations write the same
+// dispersion, several patterns, limits of refined parameters, magnetic
+// phases, single-crystal data and flipping ratios, Laue data, rigid groups,
+// symmetry modes, restraints, operators given as text, special reflections. Calculations write the same
 // file and list the same summary; refinements, from the values the first
 // run converged to, move their values only within the convergence test.
 
@@ -117,6 +117,11 @@ TEST(QvrunRewrite, ASecondRunWritesTheFileTheFirstWrote) {
       {"constant-wavelength neutrons", PBSO4_EXAMPLE, "pbso4", false, {},
        {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1",
         "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0"}},
+      {"limits of a refined parameter", PBSO4_EXAMPLE, "pbso4", false,
+       {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   1   0   0   1"},
+        {"!  2Th1/TOF1", "! Limits for selected parameters :\n   1     -0.1000      0.1000      0.0000   0  Zero_pat1\n!  2Th1/TOF1"}},
+       {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   1   0   0   1",
+        "! Limits for selected parameters :\n   1     -0.1000      0.1000      0.0000   0  Zero_pat1"}},
       {"constant-wavelength X-rays", PBSO4_EXAMPLE, "pbso4x"},
       {"time of flight", data, "srtio3_gem", false, {}, {}, {}, false, "gem05984_bank2.gss"},
       {"energy dispersion", driver, "edx"},
