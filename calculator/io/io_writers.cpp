@@ -64,6 +64,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
   out << "TITL  " << lsu::trim(cs::current_title) << "\n";
+  out << calc_shell::cfl_occupancy_note << "\n";
   out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
   if (flag("WAVE")) out << "WAVE  " << rf::format_line("(F8.5)", cs::current_wavelength) << "\n";
   if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line("(F4.1)", cs::current_z_unit) << "\n";
@@ -84,9 +85,12 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
-    // The calculator's ATOM line reads B before the occupancy: B is written
-    // so that the occupancy is read back as such.
-    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, a.occ);
+    // B stands before the occupancy, as every reader of the line takes them.
+    // The occupancy is the site occupation factor of every CFL file, the
+    // chemical one times m/M, so that a full site on a mirror of P n m a reads
+    // 0.5 in the structure-file readers; the note above tells the calculator's
+    // own reader to take it back to the chemical occupancy.
+    if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
     out << line << "\n";
   }
   if (commit_output(CFL_file_name, out)) report_created(CFL_file_name);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -20,6 +21,25 @@ namespace ru = runtime_units;
 namespace {
 
 std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
+
+// The chemical occupancy of an atom whose line gave the site occupation
+// factor: the factor times M/m in the space group given so far (the writers
+// put the group ahead of the atoms); without a group it is kept as it is.
+void take_site_occupation_factor(cs::Atom_Entry& atom) {
+  namespace lcs = latx_crystallographic_symmetry;
+  atom.atom_occ_file = atom.occ;
+  if (!flag("SPGR")) return;
+  static std::string symbol;
+  static lcs::Space_Group_Type group;
+  if (const std::string s = lsu::trim(cs::current_space_group_symbol); s != symbol) {
+    symbol = s;
+    group = {};
+    lcs::Set_SpaceGroup(symbol, group);
+    if (lcs::err_symm) group.Multiplicity = 0;
+  }
+  const int m = group.Multiplicity > 0 ? lcs::get_multip_pos(atom.x, group) : 0;
+  if (m > 0) atom.occ = atom.atom_occ_file * float(group.Multiplicity) / float(m);
+}
 
 // A word as a number; a standard deviation in parentheses is dropped.
 bool number(const std::string& word, float& value, bool* esd = nullptr) {
@@ -175,6 +195,7 @@ void atom_keyword() {
       if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return refuse();
     if (f > 3 && !read_real(carg(6), atom.biso)) return refuse();
     if (f > 4 && !read_real(carg(7), atom.occ)) return refuse();
+    if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
   }
   for (float x : atom.x)
     if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
@@ -290,8 +311,10 @@ void symm_keyword() {
 void READ_CFL_INPUT_FILE(int unit) {
   if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
   cs::cfl_reading_unit = unit;
+  cfl_occupancy_is_site_factor = false;
   std::string line;
   while (ru::read_line(unit, line) == 0) {
+    if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
@@ -304,6 +327,7 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
   }
   cs::cfl_reading_unit = 0;
+  cfl_occupancy_is_site_factor = false;
   ru::close(unit);
 }
 

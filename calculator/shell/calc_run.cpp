@@ -353,6 +353,7 @@ void interactive_mode(std::string_view source) {
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
+  cfl_occupancy_is_site_factor = false;
   for (;;) {
     cs::current_keyword.clear();
     std::string line;
@@ -362,6 +363,8 @@ void interactive_mode(std::string_view source) {
       read_keyboard_line(line);
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
+    } else if (line.starts_with(cfl_generated_mark)) {
+      cfl_occupancy_is_site_factor = true;
     }
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
@@ -372,6 +375,7 @@ void interactive_mode(std::string_view source) {
         line == "0" || line == "Q" || line == "X") {
       ru::close(cs::keyword_unit);
       cs::cfl_reading_unit = 0;
+      cfl_occupancy_is_site_factor = false;
       return;
     }
     if (line == "END") break;
@@ -393,6 +397,7 @@ void interactive_mode(std::string_view source) {
   }
   ru::close(cs::keyword_unit);
   cs::cfl_reading_unit = 0;
+  cfl_occupancy_is_site_factor = false;
 }
 
 // ---------------------------------------------------------- dispatcher

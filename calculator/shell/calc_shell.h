@@ -160,6 +160,17 @@ std::vector<std::string> command_keyword_aliases();
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
 void READ_CFL_INPUT_FILE(int unit);
+// The comment line that the structure-file writers put at the head of a CFL
+// file. In a file that holds it the occupancy of an ATOM line is the site
+// occupation factor (the chemical occupancy times m/M, the site over the
+// general multiplicity) that every CFL reader of the suite takes; the
+// calculator's own job files, without it, give the chemical occupancy.
+inline constexpr std::string_view cfl_generated_mark = "!  Automatically generated CFL file";
+inline constexpr std::string_view cfl_occupancy_note =
+    "!  Automatically generated CFL file (tabulon): Occ is the site occupation factor, m/M for a full site";
+// Set by the readers of a keyword file from the mark on: the occupancies
+// of its ATOM lines are site occupation factors.
+inline bool cfl_occupancy_is_site_factor = false;
 void IDENTIFICATION_CFL_KEYWORDS(std::string_view line);
 // The name of a keyword flag, checked when the program is compiled: a name
 // written in the code that is no keyword flag does not compile.

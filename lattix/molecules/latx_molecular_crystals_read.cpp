@@ -142,7 +142,7 @@ bool read_placement(const Line_Source& next, Molecule_Type& m) {
   if (nwords != 8 || !three_numbers(words, 0, m.Centre) || !three_numbers(words, 3, m.Orient_Angles))
     return in::failed(position_error);
   m.Orient_Type = lsu::u_case(words[6].substr(0, 1));
-  m.Thermal_Type = lsu::u_case(words[7].substr(0, 3));
+  m.Thermal_Type = lsu::fit_width(lsu::u_case(words[7].substr(0, 3)), 3);
   Numbers n;
   switch (read_values(next, 6, n)) {
     case Read_Result::ended:

@@ -98,7 +98,8 @@ float charge_of_species(std::string_view s) {
     return 0.0f;
   };
   if (const int p = lsu::text_index(s, "+"); p > 0) return from_sign(p);
-  if (const int p = lsu::text_index(s, "-"); p > 0) return -from_sign(p);
+  // a sign without a digit is no charge (and no -0 written back)
+  if (const int p = lsu::text_index(s, "-"); p > 0) return 0.0f - from_sign(p);
   return 0.0f;
 }
 
@@ -273,7 +274,12 @@ void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
 void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   init_err_strfiles();
   latx_atoms::Init_Atom_Record(atom);
-  if (const int p = lsu::text_index(line, "#"); p > 0) atom.info = columns(line, p + 1, p + 40);
+  // The information text follows the "#" and the one blank that the writer
+  // puts after it: a file read and written again keeps its text as it was.
+  if (const int p = lsu::text_index(line, "#"); p > 0) {
+    const int first = static_cast<int>(line.size()) > p && line[static_cast<std::size_t>(p)] == ' ' ? p + 2 : p + 1;
+    atom.info = columns(line, first, first + 39);
+  }
   std::string word;
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "ATOM") return set_error(" Error reading the ATOM keyword");

@@ -68,13 +68,20 @@ std::string name_word(const Molecule_Type& m, int k) {
   return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
 }
 
-// The thermal type as one word: the places of the tensors not given as "-".
+// The three characters of the thermal type as one word of the position line:
+// a tensor not given is a blank, but a blank ahead of a letter, or a type
+// with no letter at all, is written "-" so that the word keeps its places
+// (" L " would be read back as "L", the place of T).
 std::string thermal_word(const Molecule_Type& m) {
   std::string word = lsu::fit_width(shown(m.Thermal_Type), 3);
-  for (char& ch : word)
-    if (ch == ' ') ch = '-';
+  const std::size_t last = word.find_last_not_of(' ');
+  for (std::size_t k = 0; k < 3; ++k)
+    if (word[k] == ' ' && (last == std::string::npos || k < last)) word[k] = '-';
   return word;
 }
+
+// A refinement code as the integer the line holds.
+int code_of(float code) { return static_cast<int>(std::lround(code)); }
 
 std::string atom_header(char type) {
   switch (type) {
@@ -91,13 +98,20 @@ std::string atom_header(char type) {
   }
 }
 
-// The placement lines of a molecule in the crystal: centre and angles with
-// their codes, and the tensors that its thermal type names.
+// The placement lines of a molecule: centre and angles with their integer
+// codes, and the tensors that its thermal type names (the molecule reader
+// takes their lines right after the codes). A molecule not yet placed in a
+// crystal is written so too, at the centre and angles it holds.
 void write_placement(int u, const Molecule_Type& m) {
   put(u, "!    Xc         Yc          Zc        Phi        Theta      Chi     TypeAngles TypeThermal");
   write_formatted(u, "(6f11.5,tr6,a,tr10,a)", m.Centre, m.Orient_Angles, m.Orient_Type == "E" ? "E" : "P",
                   thermal_word(m));
-  write_formatted(u, "(6f10.4,tr2,a)", m.Centre_Mult, m.Orient_Mult, " ! Refinemencodes");
+  std::array<int, 6> codes{};
+  for (int k = 0; k < 3; ++k) {
+    codes[static_cast<std::size_t>(k)] = code_of(m.Centre_Mult[k]);
+    codes[static_cast<std::size_t>(k + 3)] = code_of(m.Orient_Mult[k]);
+  }
+  write_formatted(u, "(6i10,tr2,a)", codes, " ! Refinemencodes");
   const std::string tensors = lsu::fit_width(shown(m.Thermal_Type), 3);
   if (tensors[0] == 'T') {
     write_formatted(u, "(6f11.5)", m.T_Tensor);
@@ -119,14 +133,13 @@ void write_placement(int u, const Molecule_Type& m) {
   }
 }
 
-// One molecule block: MOLEX with its placement for a molecule in the crystal,
-// MOLE otherwise; an atom with refinement codes is followed by their line.
+// One molecule block: the MOLEX line, the placement and the atoms; an atom
+// with refinement codes is followed by their line.
 void write_molecule(int u, const Molecule_Type& m, int k) {
   put(u, "");
   const char type = m.Coordinates_Type.empty() ? ' ' : shown(m.Coordinates_Type)[0];
-  write_formatted(u, "(a,tr2,i3,tr2,a,tr2,a)", m.In_Crystal ? "MOLEX" : "MOLE", m.N_Atoms, name_word(m, k),
-                  std::string(1, type));
-  if (m.In_Crystal) write_placement(u, m);
+  write_formatted(u, "(a,tr2,i3,tr2,a,tr2,a)", "MOLEX", m.N_Atoms, name_word(m, k), std::string(1, type));
+  write_placement(u, m);
   put(u, atom_header(lsu::u_case(std::string(1, type))[0]));
   const int n = std::min({m.N_Atoms, m.Atom_Label.extent(1), m.Coord.extent(2)});
   for (int i = 1; i <= n; ++i) {

@@ -295,7 +295,8 @@ void read_title(Prf_File& f) {
 // The branch of line 2 (and of the file name); false with the message on failure.
 bool read_branch(Prf_File& f, std::string& message) {
   const std::size_t dot = f.path.rfind('.');
-  if (dot != std::string::npos && f.path.compare(dot, 4, ".pmf") == 0) f.line = "pmft";
+  // the line fit names its file .PMF: the extension is taken in either case
+  if (dot != std::string::npos && lsu::l_case(lsu::trim(f.path.substr(dot))) == ".pmf") f.line = "pmft";
   const std::string head = lsu::fit_width(f.line, 4);
   if (head == "pmft") return detail::read_line_fit_file(f, message);
   if (head == "3111") return read_packed_layout(f, message);

@@ -61,6 +61,10 @@ bool count_after_colon(const std::string& line, int& n, bool& has_colon) {
 
 }  // namespace
 
+// The layout of the line fit's writer: line 1 the title (read already),
+// line 2 the fitted data file, line 3 its format code (or a scattering
+// variable), line 4 the wavelengths, lines 5 and 6 the numbers of points and
+// of peaks after their ":", line 7 the column headings, then the points.
 bool read_line_fit_file(Prf_File& f, std::string& message) {
   Diffraction_Pattern& p = f.pat;
   Profile_Refl_Type& r = f.refl;
@@ -73,10 +77,14 @@ bool read_line_fit_file(Prf_File& f, std::string& message) {
   if (const std::size_t at = f.line.find(marker); at != std::string::npos)
     lsu::assign_text(p.scat_var, lsu::fit_width(lsu::adjustl(f.line.substr(at + marker.size())), 20));
   if (lsu::trim(p.scat_var) == "Distance") lsu::assign_text(p.legend_x, "Distance (Pixels)");
+  if (!f.next_line()) {
+    message = "ERROR: Reading line 4 in PMF file";
+    return false;
+  }
   int npts = 0, npeaks = 0;
   bool has_colon = false;
   if (!f.next_line()) {
-    message = "ERROR: Reading line 4 in PMF file containing npts";
+    message = "ERROR: Reading line 5 in PMF file containing npts";
     return false;
   }
   if (!count_after_colon(f.line, npts, has_colon)) {

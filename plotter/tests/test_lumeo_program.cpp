@@ -113,6 +113,81 @@ TEST(LumeoProgram, OpensAResultFileDrawsItsContourExportsItAndEnds) {
   EXPECT_NE(recent.find("pbso4.prf"), std::string::npos) << recent;
 }
 
+// The numbers of a line; empty when a word is no number.
+std::vector<double> numbers_in(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (std::string w; in >> w;) {
+    std::size_t used = 0;
+    try {
+      v.push_back(std::stod(w, &used));
+    } catch (...) {
+      return {};
+    }
+    if (used != w.size()) return {};
+  }
+  return v;
+}
+
+// The line fit of the old plotter (its command file of the lead sulphate
+// example) writes PBSO4_PF.PMF; lumeo-2006 opens it from its command line (it
+// said "Error in number of columns", and read as a line-fit file it looked for
+// the number of points a line too early) and exports the fitted points, and
+// the old plotter reads the file back with its peak.
+TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* f : {"doublet.cmd", "PBSO4.XRA"})
+    fs::copy_file(fs::path(PLOTTER_EXAMPLES) / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+  suite_testing::program_run quiet;
+  quiet.output = (dir / "fit.txt").string();
+  quiet.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LUMEO"};
+  quiet.directory = dir.string();
+  ASSERT_EQ(suite_testing::run_program(OLD_LUMEO_PROGRAM, {"doublet.cmd"}, quiet), 0)
+      << suite_testing::read_file(dir / "fit.txt");
+  std::vector<std::vector<double>> points;
+  std::ifstream pmf(dir / "PBSO4_PF.PMF");
+  int line_number = 0;
+  for (std::string line; std::getline(pmf, line);)
+    if (++line_number > 7) points.push_back(numbers_in(line));
+  ASSERT_EQ(points.size(), 40u);
+  ASSERT_EQ(points[0].size(), 10u);  // the peak of the fit on the first line
+
+  const std::string out = (dir / "fitted.xys").string();
+  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                       "wait window 0\n"
+                                                       "button \"Loading preferences file\" 1\n"
+                                                       "command 0 40209\n"
+                                                       "wait dialog 183\n"
+                                                       "button 183 1\n"
+                                                       "file " + out + "\n"
+                                                       "close window 0\n"
+                                                       "wait exit\n",
+                                                       {"PBSO4_PF.PMF"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::vector<double>> exported;
+  std::ifstream xys(out);
+  for (std::string line; std::getline(xys, line);)
+    if (const auto v = numbers_in(line); v.size() >= 2) exported.push_back(v);
+  ASSERT_EQ(exported.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(exported[i][0], points[i][0], 1e-4) << i;
+    EXPECT_NEAR(exported[i][1], points[i][1], 1e-2) << i;
+  }
+
+  // The old plotter's reader: the last of its patterns is the peak, at its position and marker height.
+  std::ofstream(dir / "read.cmd") << "FILE PBSO4_PF.PMF 100\nSAVE_AS_XY\n";
+  ASSERT_EQ(suite_testing::run_program(OLD_LUMEO_PROGRAM, {"read.cmd"}, quiet), 0)
+      << suite_testing::read_file(dir / "fit.txt");
+  std::vector<std::vector<double>> peaks;
+  std::ifstream xy(dir / "PBSO4_PF_PMF.XY");
+  for (std::string line; std::getline(xy, line);)
+    if (!line.starts_with("!"))
+      if (const auto v = numbers_in(line); v.size() == 2) peaks.push_back(v);
+  ASSERT_EQ(peaks.size(), 1u);
+  EXPECT_NEAR(peaks[0][0], points[0][5], 1e-4);
+  EXPECT_NEAR(peaks[0][1], points[0][6], 1e-2);
+}
+
 // The number of pixels of a colour.
 int pixels_of(const QImage& picture, QRgb colour) {
   int n = 0;

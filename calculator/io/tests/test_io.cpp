@@ -302,12 +302,13 @@ TEST_F(Io_Test, CflLines) {
   cs::current_cell.par = {1000.0f, 5, 6, 90, 100, 90};
   io::create_CFL_file("", "");
   const auto lines = file_lines("tabulon_.CFL");
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1].rfind("!  Automatically generated CFL file", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], "CELL   ********   5.0000   6.0000   90.000  100.000   90.000");
   // B before the occupancy, as the ATOM keyword reads them.
-  EXPECT_EQ(lines[2], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
-  EXPECT_EQ(lines[3], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
-  EXPECT_EQ(lines[4].substr(lines[4].size() - 9), "  0.50000");
+  EXPECT_EQ(lines[3], "ATOM     O1     O  0.10000  0.25000  0.50000  0.80000  1.00000");
+  EXPECT_EQ(lines[4], "ATOM C10A_b     C  0.00000  0.00000  0.00000");
+  EXPECT_EQ(lines[5].substr(lines[5].size() - 9), "  0.50000");
 }
 
 TEST_F(Io_Test, ShelxResStopsAtEndAndRepeatedLabelsBecomeUnique) {

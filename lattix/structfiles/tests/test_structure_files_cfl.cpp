@@ -52,7 +52,9 @@ TEST(CflAtomLine, NumbersLabelAndInformation) {
   EXPECT_FLOAT_EQ(a.x_std[1], 0.3f);
   EXPECT_FLOAT_EQ(a.biso, 0.5f);
   EXPECT_FLOAT_EQ(a.occ, 0.0f);
-  EXPECT_EQ(a.info, lsu::fit_width(" octahedral", 40));
+  EXPECT_EQ(a.info, lsu::fit_width("octahedral", 40));  // the blank after "#" parts it from the text
+  EXPECT_EQ(atom_of("ATOM Fe1 Fe 0 0 0 #  two blanks").info, lsu::fit_width(" two blanks", 40));
+  EXPECT_EQ(atom_of("ATOM Fe1 Fe 0 0 0 #none").info, lsu::fit_width("none", 40));
   EXPECT_EQ(atom_of("ATOM Fe12345678 Fe 0 0 0").label, lsu::fit_width("Fe123", 20));
   EXPECT_EQ(atom_of("ATOM O1 O 0 0 0 1 0.5 2.5").moment, 2.5f);
   // the values end at a word that begins as no number does

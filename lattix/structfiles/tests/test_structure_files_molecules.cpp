@@ -258,8 +258,8 @@ TEST(MolecularStructureFile, WrittenCflReadsBackTheSameMolecules) {
   tls.Thermal_Type = "T S";
   tls.Centre = {0.25f, 0.75f, 0.125f};
   tls.Orient_Angles = {12.5f, 33.0f, -71.25f};
-  tls.Centre_Mult = {11.0f, 21.0f, 0.0f};
-  tls.Orient_Mult = {0.0f, 41.5f, 51.0f};
+  tls.Centre_Mult = {1.0f, 2.0f, 3.0f};
+  tls.Orient_Mult = {0.0f, 0.0f, 4.0f};
   tls.T_Tensor = {0.01f, 0.02f, 0.03f, 0.001f, 0.002f, 0.003f};
   tls.S_Tensor(2, 3) = 0.004f;
   for (int i = 1; i <= 2; ++i) {
@@ -269,24 +269,44 @@ TEST(MolecularStructureFile, WrittenCflReadsBackTheSameMolecules) {
     tls.Biso(i) = 0.7f;
     tls.Occ(i) = 1.0f;
   }
-  mlc::Molecular_Crystal_Type three = x;
-  three.N_Mol = 3;
-  three.Molecules.allocate(latx::bounds{1, 3});
-  three.Molecules(1) = x.Molecules(1);
-  three.Molecules(2) = x.Molecules(2);
-  three.Molecules(3) = tls;
+  // A fourth one, with the T tensor alone, not yet placed in a crystal.
+  mlc::Molecule_Type loose;
+  mlc::Allocate_Molecule(loose, 1);
+  loose.Molecule_Name = lsu::fit_width("loose", 80);
+  loose.Coordinates_Type = "F";
+  loose.Thermal_Type = "T";
+  loose.T_Tensor = {0.02f, 0.02f, 0.03f, 0.0f, 0.0f, 0.0f};
+  loose.Atom_Label(1) = lsu::fit_width("Xe", 20);
+  loose.Atom_Type(1) = "Xe  ";
+  loose.Coord(1, 1) = 0.1f;
+  loose.Biso(1) = 1.5f;
+  loose.Occ(1) = 1.0f;
+  mlc::Molecular_Crystal_Type four = x;
+  four.N_Mol = 4;
+  four.Molecules.allocate(latx::bounds{1, 4});
+  four.Molecules(1) = x.Molecules(1);
+  four.Molecules(2) = x.Molecules(2);
+  four.Molecules(3) = tls;
+  four.Molecules(4) = loose;
 
-  const std::string out = scratch("written.cfl");
-  ASSERT_EQ(runtime_units::open(72, out, {.status = "replace"}), 0);
-  sf::Write_CFL(72, three, "molecular crystal");
-  runtime_units::close(72);
+  // Written, read back and written again: the same file and the same values.
+  const auto write = [](const mlc::Molecular_Crystal_Type& crystal, const char* name) {
+    const std::string path = scratch(name);
+    EXPECT_EQ(runtime_units::open(72, path, {.status = "replace"}), 0);
+    sf::Write_CFL(72, crystal, "molecular crystal");
+    runtime_units::close(72);
+    return path;
+  };
+  const std::string out = write(four, "written.cfl");
   mlc::Molecular_Crystal_Type back;
   sf::Read_Structure_File(out, back);
   ASSERT_FALSE(sf::err_strfiles) << message();
   EXPECT_EQ(back.N_Free, 2);
   EXPECT_NEAR(back.Free_Atoms(2).biso, 1.2f, 1e-5);
-  ASSERT_EQ(back.N_Mol, 3);
-  for (int k = 1; k <= 3; ++k) expect_same_molecule(three.Molecules(k), back.Molecules(k), "molecule " + std::to_string(k));
+  ASSERT_EQ(back.N_Mol, 4);
+  for (int k = 1; k <= 4; ++k) expect_same_molecule(four.Molecules(k), back.Molecules(k), "molecule " + std::to_string(k));
+  EXPECT_TRUE(back.Molecules(4).In_Crystal);
+  EXPECT_EQ(file_text(write(back, "written_again.cfl")), file_text(out));
 
   const auto lines = file_text(out);
   const auto at = [&](const std::string& start) {
@@ -299,6 +319,17 @@ TEST(MolecularStructureFile, WrittenCflReadsBackTheSameMolecules) {
   EXPECT_EQ(*(at("MOLEX    6  ring  Z") + 2),
             "    0.50000    0.50000    0.50000   10.00000   20.00000   30.00000      P          NON");
   ASSERT_NE(at("MOLEX    2  \"two atoms\"  C"), lines.end());
+  // The codes of centre and angles are integers; T and S given, L not.
+  EXPECT_EQ(*(at("MOLEX    2  \"two atoms\"  C") + 2),
+            "    0.25000    0.75000    0.12500   12.50000   33.00000  -71.25000      E          T-S");
+  EXPECT_EQ(*(at("MOLEX    2  \"two atoms\"  C") + 3),
+            "         1         2         3         0         0         4   ! Refinemencodes");
+  // A molecule not placed yet is written as a MOLEX block at its centre and angles.
+  ASSERT_NE(at("MOLEX    1  loose  F"), lines.end());
+  EXPECT_EQ(*(at("MOLEX    1  loose  F") + 2),
+            "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000      P          T  ");
+  EXPECT_EQ(*(at("MOLEX    1  loose  F") + 3),
+            "         0         0         0         0         0         0   ! Refinemencodes");
   EXPECT_NE(at("!Atom   Type    distance  Bond-Angle Torsion-Ang  N1  N2  N3      Biso        Occ "), lines.end());
   EXPECT_NE(at("C2                    C        1.39000     0.00000     0.00000   1   0   0     0.50000     1.00000  VARY"),
             lines.end());

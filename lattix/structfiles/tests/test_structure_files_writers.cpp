@@ -189,6 +189,48 @@ TEST(StructureWriters, CflOfAGroupOutsideTheTableReadsBack) {
   expect_same(c, back, 1e-4f, "F m -3 m moved");
 }
 
+// A CFL file read and written again, many times over, stays the file of its
+// first writing: the information text after "#" gained a blank at every
+// cycle and was lost after forty; the occupancies (m/M of the site) and the
+// deviations stay as they are.
+TEST(StructureWriters, CflReadAndWrittenManyTimesKeepsItsTextAndValues) {
+  std::ofstream(scratch("cycle_0.cfl"))
+      << "TITLE cycles\nCELL 8.48 5.398(2) 6.958 90 90 90\nSPGR P n m a\n"
+         "ATOM Pb Pb2+ 0.1882(3) 0.25 0.167 1.4 0.5 # on the mirror, full\n"
+         "ATOM S S 0.063 0.25 0.686 0.7 0.25(1) #half of the site\n"
+         "ATOM O3 O 0.085 0.026 0.806 1.4 1.0 #   three blanks ahead\n"
+         "ATOM O4 O 0.1 0.2 0.3 1.0 1.0\n";
+  const Crystal first = read(scratch("cycle_0.cfl"), "CFL");
+  std::string previous = scratch("cycle_0.cfl"), written;
+  for (int cycle = 1; cycle <= 50; ++cycle) {
+    const Crystal c = read(previous, "CFL");
+    ASSERT_EQ(c.atoms.natoms, 4);
+    const std::string name = "cycle_" + std::to_string(cycle) + ".cfl";
+    ASSERT_EQ(runtime_units::open(70, scratch(name.c_str()), {.status = "replace"}), 0);
+    sf::Write_CFL(70, c.cell, c.spg, c.atoms, "cycles");
+    runtime_units::close(70);
+    previous = scratch(name.c_str());
+    if (cycle == 1) written = previous;
+  }
+  EXPECT_EQ(file_text(previous), file_text(written));
+  const Crystal last = read(previous, "CFL");
+  const char* infos[] = {"on the mirror, full", "half of the site", "  three blanks ahead", "None"};
+  for (int i = 1; i <= 4; ++i) {
+    const auto& a = first.atoms.atoms(i);
+    const auto& b = last.atoms.atoms(i);
+    SCOPED_TRACE(lsu::trim(a.label));
+    EXPECT_EQ(lsu::trim(b.info), infos[i - 1]);
+    EXPECT_EQ(b.info, a.info);
+    EXPECT_FLOAT_EQ(b.occ, a.occ);
+    EXPECT_FLOAT_EQ(b.occ_std, a.occ_std);
+    EXPECT_FLOAT_EQ(b.x_std[0], a.x_std[0]);
+    EXPECT_FLOAT_EQ(b.charge, a.charge);
+  }
+  EXPECT_FLOAT_EQ(last.atoms.atoms(1).occ, 0.5f);
+  EXPECT_FLOAT_EQ(last.atoms.atoms(4).occ, 1.0f);
+  EXPECT_FLOAT_EQ(last.cell.lengths_std[1], first.cell.lengths_std[1]);
+}
+
 TEST(StructureWriters, CflAtomTableLayout) {
   sf::Atom_List_Type atoms;
   latx_atoms::Allocate_Atom_List(2, atoms);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 namespace {
 
 namespace lsu = latx_string_utilities;
+namespace rf = runtime_format;
 using lumq_prf_reader::Read_Prf_Pmf_File;
 using lumq_profiles::Diffraction_Pattern;
 using lumq_profiles::Profile_Refl_Type;
@@ -232,10 +234,14 @@ TEST(PrfReader, PointsInAnExcludedRegionDoNotRaiseTheLargestIntensity) {
   EXPECT_FLOAT_EQ(l.pat.ymin, 11.0f);
 }
 
-// A line-fit result: a peak line of ten values wrapped onto two lines, then lines of five.
+// A line-fit result in the layout of the line fit's writer: title, data file,
+// format, wavelengths, the two counts and the column headings; a peak line of
+// ten values wrapped onto two lines, then lines of five.
 TEST(PrfReader, LineFitResultsWithTheirPeaksAndFailures) {
-  const Loaded fit = load(write_file("fit.pmf", {"a fit", "pmft", "  Scattering Variable: Distance", " npts: 3",
-                                                 " npeaks: 1", " x y ycalc ...", "10 5 6 -1 2 10.5", "0 100 0.25 0.5",
+  const Loaded fit = load(write_file("fit.PMF", {" => TITLE: a fit", " => Data file name: a.dat",
+                                                 "  Scattering Variable: Distance", " => Lambda(1&2)   :   1.54060  1.54439",
+                                                 " => Numb.of.points:        3", " => Numb.of.peaks :        1",
+                                                 " x y ycalc ...", "10 5 6 -1 2 10.5", "0 100 0.25 0.5",
                                                  "11 7 7 0 2", "12 9 8 1 2"}));
   ASSERT_FALSE(fit.err) << fit.message;
   EXPECT_EQ(lsu::trim(fit.pat.scat_var), "Distance");
@@ -251,7 +257,7 @@ TEST(PrfReader, LineFitResultsWithTheirPeaksAndFailures) {
   EXPECT_FLOAT_EQ(fit.pat.ymax, 9.0f);
   EXPECT_FLOAT_EQ(fit.pat.ymin, 5.0f);
 
-  const Loaded plain = load(write_file("plain.pmf", {"t", "x", "  Scattering Variable: Distance in mm", " npts: 1",
+  const Loaded plain = load(write_file("plain.pmf", {"t", "x", "  Scattering Variable: Distance in mm", "", " npts: 1",
                                                      " npeaks: 0", "", "10 5 6 -1 2"}));
   ASSERT_FALSE(plain.err) << plain.message;
   EXPECT_EQ(plain.refl.nref, 0);
@@ -261,17 +267,60 @@ TEST(PrfReader, LineFitResultsWithTheirPeaksAndFailures) {
     std::vector<std::string> lines;
     const char* message;
   } failing[] = {
-      {{"t", "pmft", "", " npts 3"}, "ERROR: Reading npts in PMF file, ':' is missing!"},
-      {{"t", "pmft", "", " npts: many"}, "ERROR: Reading npts in PMF file"},
-      {{"t", "pmft", ""}, "ERROR: Reading line 4 in PMF file containing npts"},
-      {{"t", "pmft", "", " npts: 2", " npeaks 0"}, "ERROR: Reading npeaks in PMF file, ':' is missing!"},
-      {{"t", "pmft", "", " npts: 2", " npeaks: 0", "", "1 2 3 4 5", "1 2 x"}, "ERROR: Reading numeric line #     2 in PMF file"},
+      {{"t", "pmft", "", "", " npts 3"}, "ERROR: Reading npts in PMF file, ':' is missing!"},
+      {{"t", "pmft", "", " => Lambda(1&2)   :   1.54060  1.54439", " npts: many"}, "ERROR: Reading npts in PMF file"},
+      {{"t", "pmft", ""}, "ERROR: Reading line 4 in PMF file"},
+      {{"t", "pmft", "", ""}, "ERROR: Reading line 5 in PMF file containing npts"},
+      {{"t", "pmft", "", "", " npts: 2", " npeaks 0"}, "ERROR: Reading npeaks in PMF file, ':' is missing!"},
+      {{"t", "pmft", "", "", " npts: 2", " npeaks: 0", "", "1 2 3 4 5", "1 2 x"},
+       "ERROR: Reading numeric line #     2 in PMF file"},
   };
   for (const auto& f : failing) {
     const Loaded l = load(write_file("bad.pmf", f.lines));
     EXPECT_TRUE(l.err) << f.message;
     EXPECT_EQ(l.message, f.message);
   }
+}
+
+// The file that the line fit of the old plotter writes for the lead sulphate
+// doublet gives its points and its peak, as its columns hold them.
+TEST(PrfReader, TheLineFitFileOfTheOldPlotterGivesItsPointsAndPeak) {
+  const std::filesystem::path dir = suite_testing::scratch_path();
+  for (const char* f : {"doublet.cmd", "PBSO4.XRA"})
+    std::filesystem::copy_file(std::filesystem::path(PLOTTER_EXAMPLES) / "pbso4" / f, dir / f,
+                               std::filesystem::copy_options::overwrite_existing);
+  suite_testing::program_run quiet;
+  quiet.output = (dir / "fit.txt").string();
+  quiet.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LUMEO"};
+  quiet.directory = dir.string();
+  ASSERT_EQ(suite_testing::run_program(OLD_LUMEO_PROGRAM, {"doublet.cmd"}, quiet), 0);
+  std::vector<std::vector<double>> columns;
+  std::ifstream in(dir / "PBSO4_PF.PMF");
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (++line_number <= 7) continue;
+    std::istringstream words(line);
+    columns.emplace_back();
+    for (double v; words >> v;) columns.back().push_back(v);
+  }
+  ASSERT_EQ(columns.size(), 40u);
+  ASSERT_EQ(columns[0].size(), 10u);
+
+  const Loaded l = load((dir / "PBSO4_PF.PMF").string());
+  ASSERT_FALSE(l.err) << l.message;
+  ASSERT_EQ(l.pat.npts, 40);
+  for (int i = 1; i <= 40; ++i) {
+    const std::vector<double>& c = columns[std::size_t(i - 1)];
+    EXPECT_NEAR(l.pat.x(i), c[0], 1e-4) << i;
+    EXPECT_NEAR(l.pat.y(i), c[1], 1e-2) << i;
+    EXPECT_NEAR(l.pat.ycalc(i), c[2], 1e-2) << i;
+    EXPECT_NEAR(l.pat.bgr(i), c[4], 1e-2) << i;
+  }
+  ASSERT_EQ(l.refl.nref, 1);
+  EXPECT_NEAR(l.refl.ref_pos(1), columns[0][5], 1e-4);
+  EXPECT_EQ(lsu::trim(l.refl.ref_label(1)),
+            rf::format_line("(3(a,f12.4))", " Intensity: ", float(columns[0][7]), "  Fwhm: ", float(columns[0][8]), "  Eta:",
+                            float(columns[0][9])));
 }
 
 TEST(PrfReader, SingleCrystalListsAreReflectionsOfPhaseOne) {

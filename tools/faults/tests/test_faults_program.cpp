@@ -273,6 +273,31 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_EQ(faults_input::lsq_cond.ncyc, 9);
   EXPECT_NE(contents("fit_new.flts").find("\n Maxfun        9\n"), std::string::npos) << contents("fit_new.flts");
 
+  // Refined again from the file it wrote, it writes that file again: only the
+  // refined values of the transitions move, within a few thousandths.
+  std::filesystem::copy_file("fit_new.flts", "again.flts");
+  ASSERT_EQ(run_faults({"again.flts"}, std::filesystem::current_path().string() + "/", 900), 0)
+      << contents("screen.txt");
+  {
+    std::istringstream first(contents("fit_new.flts")), second(contents("again_new.flts"));
+    std::string a, b;
+    int line = 0;
+    while (std::getline(first, a)) {
+      ++line;
+      ASSERT_TRUE(std::getline(second, b)) << "the second file ends at line " << line;
+      if (a.rfind("LT ", 0) != 0) {
+        EXPECT_EQ(b, a) << "line " << line;
+        continue;
+      }
+      std::istringstream x(a.substr(3)), y(b.substr(3));
+      for (float u = 0, v = 0; x >> u;) {
+        ASSERT_TRUE(y >> v) << "line " << line << ": " << b;
+        EXPECT_NEAR(v, u, 2.0e-3f) << "line " << line;
+      }
+    }
+    EXPECT_FALSE(std::getline(second, b)) << "the second file is longer: " << b;
+  }
+
   // The calculated-profile file: one point line per observed point after the header.
   const std::string prf = contents("fit.prf");
   std::istringstream in(prf);

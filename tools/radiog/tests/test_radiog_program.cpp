@@ -156,6 +156,24 @@ TEST(RadiogProgram, OccupanciesAreCrystallographicAndTheFirstAtomFillsItsSite) {
       << console;
 }
 
+// The CFL file that the calculator writes of a structure it was given with
+// chemical occupancies carries the occupancies of the format, m / M: Radiog
+// takes lead sulphate from it with its full cell content.
+TEST(RadiogProgram, ReadsTheCflFileOfTheCalculatorWithTheContentOfTheCell) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "TITL PbSO4\nCELL 8.4800 5.3980 6.9580 90 90 90\nSPGR P n m a\n"
+                              "ATOM Pb Pb 0.1882 0.25 0.167 1.4 1.0\nATOM S S 0.063 0.25 0.686 0.7 1.0\n"
+                              "ATOM O1 O 0.905 0.25 0.6 1.9 1.0\nATOM O2 O 0.181 0.25 0.543 1.6 1.0\n"
+                              "ATOM O3 O 0.085 0.026 0.806 1.4 1.0\nCREATE_CFL\n";
+  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"job.cfl"}, {.output = "tabulon.txt"}), 0)
+      << read_file("tabulon.txt");
+  ASSERT_TRUE(fs::exists("tabulon_.CFL")) << read_file("tabulon.txt");
+  fs::copy_file("tabulon_.CFL", "pbso4.cfl");
+  std::string console;
+  ASSERT_EQ(run_radiog({"pbso4"}, console), 0) << console;
+  EXPECT_NE(console.find(" => The calculated formula is: Pb4.000S4.000O16.000"), std::string::npos) << console;
+}
+
 TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
   std::string console;
   std::vector<double> r1, g1, direct;

@@ -216,6 +216,56 @@ TEST(ThermexProgram, SeededAnnealFromRandomPositionsReturnsThePublishedLeadSulph
 
 // An anti-bump relation written after leading blanks is read from its
 // keyword on, like one written at the start of its line.
+// The solution file, with the job lines put back after it, is a job of its
+// own: forty runs on the solution of the run before keep the information
+// texts of the atoms as they were given (the reader and the writer of the
+// file gained a blank at each cycle, and the text was lost after about 35)
+// and the occupancies, m/M of each site. The calculator reads the last
+// solution with the chemical occupancy 1 of every site.
+TEST(ThermexProgram, SolutionFilesRunAgainKeepTheirAtomTextsAndOccupancies) {
+  write_fixture("pbso4.cfl", "cycle.cfl",
+                {{"Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5",
+                  "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5  # lead, on the mirror"},
+                 {"Atom  O3    O-2     0.08500  0.02600  0.80600  1.40  1.0",
+                  "Atom  O3    O-2     0.08500  0.02600  0.80600  1.40  1.0  #  general"},
+                 {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                 {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}});
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string fixture = read_file(dir / "cycle.cfl");
+  const std::string job = fixture.substr(fixture.find("\nOPTI"));
+  for (int cycle = 1; cycle <= 40; ++cycle) {
+    ASSERT_EQ(run_thermex({"cycle"}), 0) << "cycle " << cycle << "\n" << console();
+    const std::string solution = read_file(dir / "cycle_sol.cfl");
+    ASSERT_NE(solution.find("Atom      Pb  Pb  "), std::string::npos) << solution;
+    std::ofstream(dir / "cycle.cfl") << solution << job;
+  }
+  const Structure last = read_structure(dir / "cycle_sol.cfl");
+  ASSERT_EQ(last.atoms.natoms, 5);
+  EXPECT_EQ(latx_string_utilities::trim(last.atoms.atoms(1).info), "lead, on the mirror");
+  EXPECT_EQ(latx_string_utilities::trim(last.atoms.atoms(5).info), " general");
+  EXPECT_EQ(latx_string_utilities::trim(last.atoms.atoms(2).info), "None");
+  const float occupancy[] = {0.5f, 0.5f, 0.5f, 0.5f, 1.0f};
+  for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(last.atoms.atoms(i).occ, occupancy[i - 1]) << i;
+
+  // The calculator's atom list: the site occupation factor, then the chemical occupancy.
+  fs::copy_file(dir / "cycle_sol.cfl", dir / "solution.cfl", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "solution.cfl", std::ios::app) << "LST_ATOMS\n";
+  ASSERT_EQ(run_program(TABULON_PROGRAM, {"solution.cfl"}), 0) << console();
+  const std::string listing = console();
+  const std::regex row(R"( +(\d) +(PB|S|O\d) +\S+ +\S+ +\S+ +\S+ +\S+ +(\d\.\d+) +(\d\.\d+) +(\d+))");
+  int rows = 0;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    ++rows;
+    const int n = std::stoi(m[1]);
+    EXPECT_NEAR(std::stod(m[3]), occupancy[n - 1], 1e-5) << line;
+    EXPECT_NEAR(std::stod(m[4]), 1.0, 1e-5) << line;
+  }
+  EXPECT_EQ(rows, 5) << listing;
+}
+
 TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
   write_fixture("pbso4.cfl", "bump.cfl",
                 {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
@@ -240,6 +290,47 @@ TEST(ThermexProgram, SameSeedSameSolution) {
   const std::string a = read_file(dir / "a_sol.cfl");
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, read_file(dir / "b_sol.cfl"));
+}
+
+// The solution file made the structure of the job again (its atoms started
+// where they are): the run starts from the cost the first run ended at, and
+// writes a solution file of the same lines, atoms of the same species,
+// charges and information text, only the positions and the cost moved.
+TEST(ThermexProgram, ASolutionRunAgainIsWrittenAlike) {
+  write_fixture("pbso4.cfl", "first.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  3"}});
+  ASSERT_EQ(run_thermex({"first"}), 0) << console();
+  const double ended = number_after(console(), " -> Best Solution Cost (before eventual local optimization)=");
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string solution = read_file(dir / "first_sol.cfl");
+  // the job's keywords after the solution's structure, the start from the given positions
+  std::istringstream job(read_file(dir / "first.cfl"));
+  std::string again = "TITLE  Lead sulphate again\n" + solution.substr(solution.find('\n') + 1);
+  for (std::string line; std::getline(job, line);) {
+    const std::string word = line.substr(0, line.find(' '));
+    if (word == "TITLE" || word == "Spgr" || word == "Cell" || word == "Atom") continue;
+    again += (line == "INITCON   random" ? "INITCON" : line) + "\n";
+  }
+  std::ofstream(dir / "again.cfl") << again;
+  ASSERT_EQ(run_thermex({"again"}), 0) << console();
+  EXPECT_NEAR(number_after(console(), " => Initial configuration cost:"), ended, 1e-3 * ended);
+  std::istringstream first(solution), second(read_file(dir / "again_sol.cfl"));
+  std::string a, b;
+  ASSERT_TRUE(std::getline(first, a) && std::getline(second, b));  // the titles, with their costs
+  while (std::getline(first, a)) {
+    ASSERT_TRUE(std::getline(second, b)) << "the second solution is shorter";
+    if (a.rfind("Atom", 0) != 0) {
+      EXPECT_EQ(b, a);
+      continue;
+    }
+    std::istringstream x(a), y(b);
+    std::string kind, label, type, label2, type2;
+    x >> kind >> label >> type;
+    y >> kind >> label2 >> type2;
+    EXPECT_EQ(label2 + " " + type2, label + " " + type);
+    EXPECT_EQ(b.substr(b.find('#')), a.substr(a.find('#'))) << "information text of " << label;
+    EXPECT_EQ(b.substr(b.find('#') - 30), a.substr(a.find('#') - 30)) << "spin and charge of " << label;
+  }
+  EXPECT_FALSE(std::getline(second, b)) << "the second solution is longer";
 }
 
 TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {

@@ -91,11 +91,21 @@ bool read_red_file(const std::string& name) {
   int recognised = 0;
   while (next_line(line)) {
     const std::string text = lsu::trim(lsu::adjustl(line));
-    if (text.empty() || text[0] == '!') continue;
+    if (text.empty()) continue;
+    // Comments and lines of keys the editor does not know are kept as they
+    // are and written back: a save loses nothing of the file.
+    if (text[0] == '!') {
+      kept_lines.push_back(text);
+      continue;
+    }
     const std::string key = cc::line_key(text);
-    if (std::find(std::begin(Keys), std::end(Keys), key) != std::end(Keys)) ++recognised;
+    if (std::find(std::begin(Keys), std::end(Keys), key) != std::end(Keys))
+      ++recognised;
+    else
+      kept_lines.push_back(text);
+    // The values stand from column 6, where the reduction program reads them
+    // ("WARN 2" holds its value in column 6).
     const std::string_view at6 = cc::from_column(text, 6);
-    const std::string_view at7 = cc::from_column(text, 7);
     if (key == "TITLE") {
       lsu::set_text(d.title, lsu::adjustl(at6), 80);
     } else if (key == "INPFI") {
@@ -121,12 +131,12 @@ bool read_red_file(const std::string& name) {
     } else if (key == "NFRDL") {
       d.friedel = false;
     } else if (key == "SCALE") {
-      if (!cc::read_reals(at7, std::span<float>(&d.scale, 1))) return bad_value(key);
+      if (!cc::read_reals(at6, std::span<float>(&d.scale, 1))) return bad_value(key);
       d.scale_given = true;
     } else if (key == "POWDE") {
       d.powder = true;
     } else if (key == "EPSIL") {
-      if (!cc::read_reals(at7, std::span<float>(&d.epsilon, 1))) return bad_value(key);
+      if (!cc::read_reals(at6, std::span<float>(&d.epsilon, 1))) return bad_value(key);
       d.epsilon_given = true;
     } else if (key == "KVEC ") {
       if (!cc::read_reals(at6, d.kvec)) {
@@ -137,7 +147,9 @@ bool read_red_file(const std::string& name) {
     } else if (key == "DOMAI") {
       d.k_domains = true;
     } else if (key == "WARN ") {
-      if (!cc::read_reals(at7, std::span<float>(&d.warn, 1))) return bad_value(key);
+      // the line is kept as text: a value the editor cannot read does not end the load
+      float warn = 0.0f;
+      if (cc::read_reals(at6, std::span<float>(&warn, 1))) d.warn = warn;
       kept_lines.push_back(text);
     } else if (key == "STATI") {
       d.statistics = true;

@@ -33,7 +33,9 @@ inline std::string file_name(256, ' ');      // the current .red file, without f
 inline std::string code(40, ' ');            // file_name up to its first "."
 inline std::string work_dir(512, ' ');       // the folder of the file
 inline int error_flag = 0;                   // 0 none; 1 a form entry rejected; -1 a file failed, or Exit
-inline std::vector<std::string> kept_lines;  // the WARN and STATI lines read, as read, in their order
+// The lines read that the form has no field for (WARN, STATI, comments and
+// unknown keys), as read, in their order.
+inline std::vector<std::string> kept_lines;
 
 // ---------------------------------------------------------------- routines
 

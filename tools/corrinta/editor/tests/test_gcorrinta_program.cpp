@@ -181,6 +181,49 @@ TEST(GcorrintaProgram, ASaveKeepsTheLinesTheFormHasNoFieldFor) {
   }
 }
 
+// A control file that Corrinta runs opens in the editor and is saved unedited as it was, with
+// the lines the form has no field for (a WARN whose value stands in column 6, a comment, a key
+// the editor does not know): "WARN 2" ended the load with "Error reading the value of WARN".
+// Corrinta, run from the editor on the saved file, gives what it gives on the file as written.
+TEST(GcorrintaProgram, AFileThatCorrintaRunsOpensAndIsSavedAsItWas) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* f : {"pbso4.red", "pbso4_all.hkl"})
+    fs::copy_file(fs::path(REDUCTION_EXAMPLE) / f, dir / f, fs::copy_options::overwrite_existing);
+  for (const std::string& added : {std::string("WARN 2\n"), std::string("! the threshold\nWARN 0.05\nLATER 1 2\n")}) {
+    SCOPED_TRACE(added);
+    const std::string red = read_file(fs::path(REDUCTION_EXAMPLE) / "pbso4.red") + added;
+    std::ofstream(dir / "pbso4.red") << red;
+    // what Corrinta gives on the file as written
+    const fs::path first = dir / "as_written";
+    fs::create_directories(first);
+    fs::copy_file(dir / "pbso4.red", first / "pbso4.red", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "pbso4_all.hkl", first / "pbso4_all.hkl", fs::copy_options::overwrite_existing);
+    suite_testing::program_run corrinta;
+    corrinta.output = (first / "screen.txt").string();
+    corrinta.directory = first.string();
+    ASSERT_EQ(suite_testing::run_program(CORRINTA_PROGRAM, {"pbso4"}, corrinta), 0) << read_file(first / "screen.txt");
+
+    const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                         "wait window 0\n"
+                                                         "command 0 40003\n"
+                                                         "file pbso4.red\n"
+                                                         "command 0 40005\n"
+                                                         "file pbso4.red\n"
+                                                         "command 0 40008\n"
+                                                         "wait window \"Corrinta Text Editor\"\n"
+                                                         "close window \"Corrinta Text Editor\"\n"
+                                                         "command 0 40007\n"
+                                                         "wait exit\n",
+                                                         {});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(read_file(dir / "pbso4.red"), red);
+    for (const char* out : {"pbso4.out", "pbso4.int", "pbso4.rej"}) {
+      ASSERT_TRUE(fs::exists(dir / out)) << out;
+      EXPECT_EQ(read_file(dir / out), read_file(first / out)) << out;
+    }
+  }
+}
+
 // After New, text typed into a field and left for the next one (by typing there, or by a click
 // into it) enables Save and Run, as every change of the form does; the save holds what was typed.
 // A K-vector of three numbers left for the "Average K-domains" box lets the box be ticked; one of

@@ -87,8 +87,8 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
   }
 }
 
-// The keys are found anywhere; the WARN and statistics lines, which the form has no field for,
-// are written back as they were read, after the other keywords.
+// The keys are found anywhere; the WARN and statistics lines and the comments, which the form has
+// no field for, are written back as they were read, after the other keywords.
 TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFieldFor) {
   write("hand.red",
         "  ! written by hand\n"
@@ -119,7 +119,7 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFiel
             "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
             "      1.0000\n"
             "KVEC       0.5000      0.5000      0.0000\n"
-            "WARN  0.5\nSTATISTICS\n"
+            "! written by hand\nWARN  0.5\nSTATISTICS\n"
             "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
             "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
             "      1.0000\n"
