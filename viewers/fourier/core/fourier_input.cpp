@@ -479,9 +479,9 @@ void read_reflection_file() {
     // words that begin as numbers is a reflection, all of whose columns must
     // read. NaN or an infinity begins as a number.
     std::string words = text;
-    const bool starts_as_number = fourier_words::number_like(take_word(words));
+    const bool starts_as_number = lsu::begins_as_number(take_word(words));
     int numeric_words = starts_as_number;
-    for (std::string w = take_word(words); !w.empty(); w = take_word(words)) numeric_words += fourier_words::number_like(w);
+    for (std::string w = take_word(words); !w.empty(); w = take_word(words)) numeric_words += lsu::begins_as_number(w);
     if (starts_as_number && numeric_words >= 5 && !v.fault.empty() && v.n < std::max(5, columns_needed)) {
       run_failure("In the Reflections File");
       line_note(file, number,

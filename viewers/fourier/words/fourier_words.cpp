@@ -16,15 +16,8 @@ Numbers numbers_of(std::string_view text) {
   v.fault = lsu::trim(lsu::err_string_mess);
   std::string words(text);
   for (int k = 0; k <= v.n; ++k) v.stopped_at = take_word(words);
-  v.stopped_at_number = number_like(v.stopped_at);
+  v.stopped_at_number = lsu::begins_as_number(v.stopped_at);
   return v;
-}
-
-bool number_like(std::string_view word) {
-  if (word.empty()) return false;
-  if (std::string_view("0123456789.+-").find(word[0]) != std::string_view::npos) return true;
-  const std::string w = lsu::u_case(word);
-  return w == "NAN" || w == "INF" || w == "INFINITY";
 }
 
 std::string after_word(std::string text) {

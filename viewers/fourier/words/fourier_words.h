@@ -28,8 +28,6 @@ struct Numbers {
 
 // The blank-separated numbers of a text, up to the first word that is not a number.
 Numbers numbers_of(std::string_view text);
-// True when a word begins as a number does, or is NaN or an infinity.
-bool number_like(std::string_view word);
 // The text after its first word, left-adjusted and trimmed.
 std::string after_word(std::string text);
 // Takes the first word off the text (left-adjusted and trimmed after it) and returns it.
