@@ -393,8 +393,8 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 26: ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least "
        "1, not ABC"},
       {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
-       " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 x 1\n",
-       " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: a word is not a layer number: 1 2 x 1"},
+       " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 1/2 1\n",
+       " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: 1/2 is not a layer number: 1 2 1/2 1"},
       {"a layer number of 2.5", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2.5 1\n",
        " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
       {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
