@@ -81,6 +81,10 @@ constexpr int Run_Seconds = 120;
 constexpr int Run_Seconds = 30;
 #endif
 
+// A number glued to a slash with more after it, which a list-directed read
+// would end at the slash: like 1.2.3, no value of any field.
+const char* const Glued_Slash = "1/0";
+
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -272,7 +276,7 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
     }
   }
   // A number that only part of can be read is no value of any field: taking it is taking a part of it.
-  if (status == 0 && value == Partial_Number && c.partial_refused &&
+  if (status == 0 && (value == Partial_Number || value == Glued_Slash) && c.partial_refused &&
       (c.labels.empty() || !std::regex_search(line.substr(0, f.first), std::regex(c.labels, std::regex::icase))))
     return fault("ends well on a number written " + value);
   if (status == 0) return {};
@@ -315,6 +319,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   std::vector<Run> runs;
   for (const Field& f : fields)
     for (const char* v : Values) runs.push_back({f, v});
+  for (const Field& f : fields) runs.push_back({f, Glued_Slash});
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
@@ -384,7 +389,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
-       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)",
+       .labels = "^(OPER|IRR|PHA)\\s+$"},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
        .labels = "^\\s*LAYER\\s+$"},
