@@ -419,4 +419,99 @@ std::vector<Sweep_Case> sweep_cases() {
 INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
 
+// ---------------------------------------------------------------- forms that must still read
+
+// A text of one input file replaced by another.
+struct Edit {
+  std::string file, from, to;
+};
+
+// An input in the forms its format allows beside its numbers (a note after
+// the values of a line, a header that begins with a number): run as it
+// stands and with the variant's edits made, it ends well both times and
+// writes the same, the edited lines echoed as they were written apart.
+struct Still_Reads_Case {
+  std::string name;
+  std::string program;
+  std::vector<fs::path> files;
+  std::vector<std::string> args;
+  std::vector<Edit> edits;    // made in both runs
+  std::vector<Edit> variant;  // made in the second run
+};
+
+std::ostream& operator<<(std::ostream& out, const Still_Reads_Case& c) { return out << c.name; }
+
+// The lines of a text with their trailing blanks removed.
+std::string right_trimmed(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text)) out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  return out;
+}
+
+class Still_Reads : public ::testing::TestWithParam<Still_Reads_Case> {};
+
+TEST_P(Still_Reads, AsTheInputWithoutTheFormsBesideItsNumbers) {
+  const Still_Reads_Case& c = GetParam();
+  const auto run = [&](const std::string& name, bool with_variant) {
+    std::map<std::string, std::string> inputs;
+    for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+    std::vector<Edit> edits = c.edits;
+    if (with_variant) edits.insert(edits.end(), c.variant.begin(), c.variant.end());
+    for (const Edit& e : edits) {
+      std::string& text = inputs[e.file];
+      const std::size_t at = text.find(e.from);
+      EXPECT_NE(at, std::string::npos) << e.file << ": " << e.from;
+      if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
+    }
+    const fs::path folder = suite_testing::scratch_path() / name;
+    fs::create_directories(folder);
+    for (const auto& [file, contents] : inputs) std::ofstream(folder / file, std::ios::binary) << contents;
+    const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds);
+    EXPECT_EQ(status, 0) << name << ": " << suite_testing::read_file(folder / ".console");
+    std::map<std::string, std::string> outputs = outputs_of(folder, inputs);
+    outputs[".console"] = without_clock_lines(suite_testing::read_file(folder / ".console"));
+    for (auto& [file, contents] : outputs) {
+      // An echo of an edited line is the line as written.
+      if (with_variant)
+        for (const Edit& e : c.variant)
+          for (std::size_t at = contents.find(e.to); at != std::string::npos; at = contents.find(e.to, at + e.from.size()))
+            contents.replace(at, e.to.size(), e.from);
+      contents = right_trimmed(contents);
+    }
+    return outputs;
+  };
+  const std::map<std::string, std::string> plain = run("plain", false), variant = run("variant", true);
+  ASSERT_EQ(variant.size(), plain.size());
+  for (const auto& [file, contents] : plain) {
+    ASSERT_TRUE(variant.count(file)) << file;
+    EXPECT_EQ(first_difference(variant.at(file), contents), "") << file;
+  }
+}
+
+std::vector<Still_Reads_Case> still_reads_cases() {
+  const fs::path fourier = examples / "fourier";
+  return {
+      // A header of the reflection file that begins with a number, and notes
+      // after the values of control and reflection lines.
+      {.name = "fourier", .program = FOURIER_PROGRAM, .files = {fourier / "pbso4.inp", fourier / "pbso4.fou"},
+       .args = {"pbso4.inp"}, .edits = {},
+       .variant = {{"pbso4.fou", " Phase no.:   1 PbSO4", " Phase no.:   1 PbSO4\n198 reflections, lambda 1.909"},
+                   {"pbso4.fou", "0.5942    180.0000", "0.5942    180.0000 ! the first"},
+                   {"pbso4.inp", "0.16728   1.00000", "0.16728   1.00000 ! lead"},
+                   {"pbso4.inp", "   90.0000   90.0000   90.0000", "   90.0000   90.0000   90.0000 ! orthorhombic"}}},
+      // A note after the layer numbers of an explicit sequence.
+      {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"}, .args = {"zns.flts"},
+       .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
+       .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1 2 1 2 1 2 ! three cells\n"}}},
+      // Notes after the cell and the frame points of a rigid body.
+      {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
+       .edits = {},
+       .variant = {{"so4.cfl", "90.0  90.0  90.0", "90.0  90.0  90.0 ! the cell of PbSO4"},
+                   {"so4.cfl", "0.06480 0.25000 0.68241\n", "0.06480 0.25000 0.68241 ! O1, O2 and S\n"}}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Still_Reads, ::testing::ValuesIn(still_reads_cases()),
+                         [](const ::testing::TestParamInfo<Still_Reads_Case>& info) { return info.param.name; });
+
 }  // namespace
