@@ -503,6 +503,11 @@ std::vector<Still_Reads_Case> still_reads_cases() {
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"}, .args = {"zns.flts"},
        .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
        .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1 2 1 2 1 2 ! three cells\n"}}},
+      // Notes after the values of a given irrep's matrix and of the block's header.
+      {.name = "Modevec_given", .program = MODEVEC_PROGRAM, .files = {project / "tools/modevec/tests/data/p212121_given.smb"},
+       .args = {"p212121_given"}, .edits = {},
+       .variant = {{"p212121_given.smb", "LITTLE_GROUP 4  4  1 -1  1  1", "LITTLE_GROUP 4  4  1 -1  1  1 ! four irreps"},
+                   {"p212121_given.smb", "IRR   3  -1", "IRR   3  -1 ! odd"}}},
       // Notes after the cell and the frame points of a rigid body.
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
        .edits = {},
