@@ -508,6 +508,17 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .args = {"p212121_given"}, .edits = {},
        .variant = {{"p212121_given.smb", "LITTLE_GROUP 4  4  1 -1  1  1", "LITTLE_GROUP 4  4  1 -1  1  1 ! four irreps"},
                    {"p212121_given.smb", "IRR   3  -1", "IRR   3  -1 ! odd"}}},
+      // Notes after the values of the control file's keyword lines.
+      {.name = "Corrinta", .program = CORRINTA_PROGRAM,
+       .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"}, .args = {"pbso4"},
+       .edits = {},
+       .variant = {{"pbso4.red", "90.0000     90.0000     90.0000", "90.0000     90.0000     90.0000 ! orthorhombic"},
+                   {"pbso4.red", "WAVE      0.80000", "WAVE      0.80000 ! D9"}}},
+      // Notes after the values of an instruction line and of an observed line.
+      {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
+       .args = {"pbso4.cfd"}, .edits = {},
+       .variant = {{"pbso4.cfd", "  20   2   0   0   0   1   0   0   ", "  20   2   0   0   0   1   0   0 ! n"},
+                   {"pbso4.cfd", "164.49898\n", "164.49898 ! the first line\n"}}},
       // Notes after the cell and the frame points of a rigid body.
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
        .edits = {},
