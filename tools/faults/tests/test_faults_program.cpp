@@ -362,7 +362,7 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
       {"a cell of 1e308", " Cell  3.1 3.1 5.2 120\n", " Cell  1e308 1e308 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
-      {"a symmetry tolerance that is no number", " Symm  -1\n", " Symm  -1 abc\n",
+      {"a symmetry tolerance that is no number", " Symm  -1\n", " Symm  -1 1/2\n",
        " => ERROR in bad.flts, line 11: ERROR reading the SYMM instruction: the tolerance in percent is no number"},
       {"a cell without width", " Cell  3.1 3.1 5.2 120\n", " Cell  0 3.1 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR in the cell parameters: a, b and c must be above 0"},
