@@ -520,6 +520,11 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .args = {"pbso4.cfd"}, .edits = {},
        .variant = {{"pbso4.cfd", "  20   2   0   0   0   1   0   0   ", "  20   2   0   0   0   1   0   0 ! n"},
                    {"pbso4.cfd", "164.49898\n", "164.49898 ! the first line\n"}}},
+      // Notes after the numbers of SHELX instructions.
+      {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .args = {"job.res"}, .edits = {},
+       .variant = {{"job.res", "101.234  90.000\n", "101.234  90.000 ! monoclinic\n"},
+                   {"job.res", "UNIT 8 16 8\n", "UNIT 8 16 8 ! the contents\n"},
+                   {"job.res", "FVAR       0.54321\n", "FVAR       0.54321 ! scale\n"}}},
       // Notes after the cell and the frame points of a rigid body.
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
        .edits = {},
