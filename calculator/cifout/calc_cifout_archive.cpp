@@ -314,11 +314,23 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
       switch (loop) {
         case 0: {
           if (i + 1 >= lines.size()) break;
+          // The dispersion corrections are numbers read whole, or unknown:
+          // one that is not is an input error of the run.
+          for (std::size_t k = 2; k < std::min<std::size_t>(f.size(), 4); ++k) {
+            float value = 0.0f, sigma = 0.0f;
+            if (latx_cif_values::cif_number({f[k]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
+            say("  > " + lsu::trim(main_cif) + " line " + std::to_string(i + 1) + ": " +
+                (k == 2 ? "_atom_type_scat_dispersion_real" : "_atom_type_scat_dispersion_imag") + " '" + f[k] +
+                "' is no number");
+            ++cs::input_errors;
+          }
           const std::string source = lsu::trim(lsu::adjustl(lines[++i]));
           const std::string real = f.size() > 2 ? f[2] : "?";
+          const std::string imaginary = f.size() > 3 ? f[3] : "";
+          // A correction wider than its column is written whole, a blank after it.
+          const auto whole = [](const std::string& v) { return v.size() < 8 ? lsu::fit_width(v, 8) : v + " "; };
           std::string out = column(f, 0, 4) + column(f, 1, 4);
-          out += real.starts_with('-') ? lsu::fit_width(real, 8) + " " + column(f, 3, 8)
-                                       : " " + lsu::fit_width(real, 8) + column(f, 3, 8);
+          out += real.starts_with('-') ? whole(real) + " " + whole(imaginary) : " " + whole(real) + whole(imaginary);
           line(out + source);
           break;
         }

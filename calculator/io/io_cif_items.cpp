@@ -227,7 +227,8 @@ std::string format_CIF_value_esd(const std::vector<std::string>& fields, int mod
 }
 
 std::vector<std::string> split_CIF_row(std::string_view line, std::size_t width, std::size_t max_items) {
-  std::vector<std::string> items = list_items(line);
+  // A slash is a character of a CIF value like any other.
+  std::vector<std::string> items = list_items(line, "'\"", false);
   if (items.size() > max_items) items.resize(max_items);
   for (std::string& it : items)
     if (it.size() > width) it.resize(width);

@@ -204,8 +204,9 @@ void check_shelx_content(std::span<const std::string> lines, std::string_view fi
     if (sfac_line == 0 && instruction("SFAC")) sfac_line = int(i) + 1;
     if (!instruction("UNIT")) continue;
     unit_line = int(i) + 1;
+    // The counts end at a note, a word that begins as no number does.
     std::istringstream words(lsu::trim(lsu::adjustl(lines[i])).substr(4));
-    for (std::string w; words >> w;) numbers.push_back(w);
+    for (std::string w; words >> w && lsu::begins_as_number(w);) numbers.push_back(w);
   }
   if (unit_line == 0) return;
   const auto refuse = [&](const std::string& why) {

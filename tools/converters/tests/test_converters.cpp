@@ -136,6 +136,24 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
   }
 }
 
+// An operator of the lead sulphate CIF whose translation does not read whole
+// is refused, not taken as the sum of its pieces.
+TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
+  copy_fixture("pbso4-start.cif");
+  std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
+  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z"}) {
+    std::string text = cif;
+    text.replace(text.find("1/2+x,y,1/2-z"), 13, op);
+    std::ofstream(suite_testing::scratch_path() / "bad.cif") << text;
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 1) << op;
+    EXPECT_NE(console.find(std::string(" => ERROR: bad.cif: => Unreadable symmetry operator '") + op + "'"),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr")) << op;
+  }
+}
+
 // A CFL structure of the buffer file whose CELL line is not six numbers
 // read whole is refused, its line and what is wrong named; with six it is a phase.
 TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {
@@ -538,7 +556,10 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
        " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
        " => Error in wat.cfl, line 2: CELL is not a cell:  Bad cell parameters"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 1/0",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"XYZ_Frame 0.19", "XYZ_Frame nan", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
+      {"XYZ_Frame 0.19", "XYZ_Frame 1/2", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
   };
   for (const bad_case& c : cases) {
     std::string text = Molecule_File;

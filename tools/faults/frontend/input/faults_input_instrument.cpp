@@ -210,10 +210,11 @@ void READ_STRUCTURAL(bool& ok) {
       if (laue_code_of(name) == 0 && name != "NONE")
         return fail(ok, "ERROR: unknown diffraction point group symmetry in SYMM: " + name);
       lsu::assign_text(r.laue_symm, name);
-      // Without a tolerance it is 1 %; one given must read as a number.
+      // Without a tolerance it is 1 %, also when a note follows the name
+      // ("! centric"); one given, a word that begins as a number, must read.
       float percent = 1.0f;
-      if (blank != std::string::npos && !lsu::is_blank(k.value.substr(blank + 1)) &&
-          !read_values(k.value.substr(blank + 1), percent))
+      const std::string rest = blank == std::string::npos ? std::string() : lsu::trim(lsu::adjustl(k.value.substr(blank + 1)));
+      if (lsu::begins_as_number(rest.substr(0, rest.find(' '))) && !read_values(rest, percent))
         return fail(ok, "ERROR reading the SYMM instruction: the tolerance in percent is no number");
       r.sym_tolerance = percent * 0.01f;
       if (const int code = laue_code_of(name); code != 0) r.laue_code = code;
