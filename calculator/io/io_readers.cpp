@@ -109,7 +109,6 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
     for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
     shelx.lattice_text = labels[kind];
   }
-  if (shelx.symm_op.size() > 48) shelx.symm_op.resize(48);
 }
 
 // The species of the current structure (from its atoms when none are listed)
@@ -332,10 +331,11 @@ float site_occupation_factor(int i) {
 }
 
 void get_sfac_index(std::string_view symbol, int& index) {
-  const std::string s = lsu::trim(symbol);
+  // Species are named in any case (SHELX reads "FE" as "Fe").
+  const std::string s = lsu::u_case(lsu::trim(symbol));
   for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i) {
-    const bool shelx_match = i <= shelx.nb_sfac && lsu::trim(shelx.sfac[std::size_t(i - 1)]) == s;
-    if (shelx_match || lsu::trim(cs::current_formula.formula_element(i)) == s) {
+    const bool shelx_match = i <= shelx.nb_sfac && lsu::u_case(lsu::trim(shelx.sfac[std::size_t(i - 1)])) == s;
+    if (shelx_match || lsu::u_case(lsu::trim(cs::current_formula.formula_element(i))) == s) {
       index = i;
       return;
     }
