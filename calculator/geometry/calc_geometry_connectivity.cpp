@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "calc_geometry.h"
@@ -414,6 +415,24 @@ int ion_charge(std::string_view species) {
 
 // ------------------------------------------------------------ CIF rows
 
+// The whole label of the atom a listing shows (cut to its first characters):
+// the atom numbered in the listing line when it gives one, else the one atom
+// whose label begins so; the listed text when no single atom is found.
+std::string whole_label(const std::string& listed, int number = 0) {
+  if (number >= 1 && number <= cs::nb_atoms) return lsu::trim(cs::current_atoms(number).label);
+  const std::string shown = lsu::u_case(lsu::trim(listed));
+  std::string found;
+  int matches = 0;
+  for (int i = 1; i <= cs::nb_atoms && !shown.empty(); ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (lsu::u_case(label).starts_with(shown) && (matches == 0 || label != found)) {
+      found = label;
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : lsu::trim(listed);
+}
+
 void write_geom_bond_row(const std::string& line_text) {
   if (!cif_on()) return;
   auto pair = [](const std::string& text, std::string& inside, std::string& rest) {
@@ -442,7 +461,14 @@ void write_geom_bond_row(const std::string& line_text) {
   if (starts(op_text, "x,y,z")) op = 1;
   for (int i = 1; op == 0 && i <= cs::current_space_group.Multiplicity; ++i)
     if (lsu::trim(cs::current_space_group.SymopSymb(i)) == op_text) op = i;
-  const std::string l1 = lsu::fit_width(label_1, 4), l2 = lsu::fit_width(label_2, 4);
+  // The listing line starts with the numbers of the two atoms.
+  int n1 = 0, n2 = 0;
+  {
+    std::istringstream numbers(line_text.substr(0, line_text.find('(')));
+    if (!(numbers >> n1 >> n2)) n1 = n2 = 0;
+  }
+  const std::string l1 = calc_shell::cif_column(whole_label(label_1, n1), 4);
+  const std::string l2 = calc_shell::cif_column(whole_label(label_2, n2), 4);
   if (t[0] == 0 && t[1] == 0 && t[2] == 0 && op == 1)
     ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
   else
@@ -457,7 +483,7 @@ void write_geom_angle_row(const std::string& line_text) {
   for (std::string& label : labels) {
     const std::size_t open = rest.find('('), close = rest.find(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return;
-    label = lsu::fit_width(lsu::adjustl(rest.substr(open + 1, close - open - 1)), 4);
+    label = calc_shell::cif_column(whole_label(rest.substr(open + 1, close - open - 1)), 4);
     rest = rest.substr(close + 1);
   }
   const std::size_t colon = rest.find(':');
@@ -598,7 +624,7 @@ void calcul_connect() {
                                  x[0], x[1], x[2], "  T=[", i, j, l, "]  (", op, ")", "{cart. coord. = ", c[0], c[1], c[2], "}"));
             if (poly.size() < 32) poly.push_back(x), poly_label.push_back(lsu::fit_width(lsu::fit_width(ligand, 4), 8));
             if (!cif_on()) continue;
-            const std::string l1 = lsu::fit_width(central, 4), l2 = lsu::fit_width(ligand, 4);
+            const std::string l1 = calc_shell::cif_column(central, 4), l2 = calc_shell::cif_column(ligand, 4);
             ru::write_line(cs::cif_unit, i == 0 && j == 0 && l == 0 && g == 1
                                              ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
                                              : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5,

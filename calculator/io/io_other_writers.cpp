@@ -222,7 +222,7 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   bool present = false;
   std::string message;
   if (keyword == "CELL") present = flag("CELL");
-  else if (keyword == "SPGR") present = cs::current_space_group.SG_Num != 0;
+  else if (keyword == "SPGR") present = cs::current_space_group.Multiplicity > 0;
   else if (keyword == "FILE") present = flag("FILE");
   else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT"));
   if (present) return true;

@@ -65,7 +65,8 @@ void trace(const std::string& text) {
 // The space-group symbol and flag from the group record.
 void take_group_symbol(bool listing) {
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
-  if (cs::current_space_group.SG_Num != 0) {
+  if (cs::current_space_group.Multiplicity > 0) {
+    // A group built from operators outside the table is held as it is, under the name "Unknown".
     flag("SPGR") = true;
     if (listing) {
       write_screen_and_log(" ");
@@ -455,7 +456,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   say(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
   if (cell_only) return;
 
-  // Space group: the Hermann-Mauguin item, else the Hall item, else the operators.
+  // Space group: the Hermann-Mauguin item, else the Hall item, else the
+  // operators; a name the table does not hold gives way to the next source.
   std::string symbol;
   nl = 1;
   lsf::Read_CIF_HM(lines, nl, n, symbol);
@@ -465,31 +467,43 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   symbol = lsu::trim(symbol);
   if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
   cs::current_space_group = {};
+  const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   if (!lsu::is_blank(symbol)) {
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    say(" ");
-    say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
-  } else {
-    nl = 1;
-    lsf::Read_CIF_Hall(lines, nl, n, symbol);
-    if (!lsu::is_blank(symbol)) {
-      sym::Set_SpaceGroup(symbol, cs::current_space_group);
+    if (built()) {
       say(" ");
-      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
-    } else {
-      std::vector<std::string> ops(192, std::string(60, ' '));
-      int n_ops = 0;
-      nl = 1;
-      lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
-      cs::nb_symm_op = std::min(n_ops, 192);
-      if (n_ops > 0) sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      say("");
-      say(cs::current_space_group.SG_Num != 0
-                               ? "     >> Space group deduced from symmetry operators list !!"
-                               : "     >> Space group can not be deduced from symmetry operators list !!");
+      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
     }
   }
-  if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
+  if (!built()) {
+    nl = 1;
+    symbol.clear();
+    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    if (!lsu::is_blank(symbol)) {
+      cs::current_space_group = {};
+      sym::Set_SpaceGroup(symbol, cs::current_space_group);
+      if (built()) {
+        say(" ");
+        say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+      }
+    }
+  }
+  if (!built()) {
+    std::vector<std::string> ops(192, std::string(60, ' '));
+    int n_ops = 0;
+    nl = 1;
+    lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
+    cs::nb_symm_op = std::min(n_ops, 192);
+    cs::current_space_group = {};
+    if (n_ops > 0) {
+      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
+      say("");
+      say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
+          : built()                           ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                                              : "     >> Space group can not be deduced from symmetry operators list !!");
+    }
+  }
+  if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
@@ -512,7 +526,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);
-  if (cs::current_space_group.SG_Num != 0) calc_calcs::install_current_group_operators();
+  if (cs::current_space_group.Multiplicity > 0) calc_calcs::install_current_group_operators();
 
   std::array<std::string, 15> species;
   int n_species = 0;

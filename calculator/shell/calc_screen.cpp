@@ -337,6 +337,17 @@ std::string replace_char_by_string_marker(std::string_view text, std::string_vie
   return replace_through_marker(text, search, replacement, '\0');
 }
 
+std::string cif_column(std::string_view value, std::size_t width) {
+  std::string v = lsu::trim(value);
+  if (v.empty()) v = "?";
+  const std::string lower = lsu::l_case(v);
+  bool reserved = false;
+  for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"}) reserved = reserved || lower.starts_with(word);
+  const bool plain = !reserved && v.find_first_of(" \t") == std::string::npos && v.find_first_of("'\"_#$;[]") != 0;
+  if (!plain) v = (v.find('\'') == std::string::npos ? "'" : "\"") + v + (v.find('\'') == std::string::npos ? "'" : "\"");
+  return v.size() < width ? lsu::fit_width(v, width) : v + " ";
+}
+
 std::string remove_quotes(std::string_view text) {
   std::string t(text);
   for (const char* c : {"'", "\"", "(", ")"}) t = remove_substring(t, c);

@@ -8,6 +8,7 @@
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
 #include "run_setup.h"
@@ -153,7 +154,7 @@ void chemical_and_crystal_data(Report& r, int p) {
   const Phase_Type& ph = Phases(p);
   const auto& g = ph.Space_Group;
   r.put("_symmetry_cell_setting                " + (real_phase ? lsu::trim(g.Cryst_Sys) : std::string("?")));
-  r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? lsu::trim(g.HM_Symb) : std::string("?")) + "'");
+  r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? latx_crystallographic_symmetry::HM_Symbol_With_Choice(g) : std::string("?")) + "'");
   r.put("_symmetry_space_group_name_Hall      '" + (real_phase ? lsu::trim(g.Hall_Symb) : std::string("?")) + "'");
   r.put({" ", "loop_", "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"});
   if (!real_phase || g.Multiplicity < 1) r.put(" ?");
