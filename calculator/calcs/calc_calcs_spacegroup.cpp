@@ -196,13 +196,7 @@ void write_subgroups(const lcs::Space_Group_Type& g) {
 void SPACE_GROUP_INFO() {
   if (cs::debug_state.level_2) sh::write_debug_trace(2, "SPACE_GROUP_INFO");
   lcs::Space_Group_Type g;
-  lcs::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), g);
-  // A group built from a file's operators outside the table keeps its
-  // operators under its name: the name builds no group.
-  const lcs::Space_Group_Type& held = cs::current_space_group;
-  if (g.Multiplicity == 0 && held.SG_Num == 0 && held.Multiplicity > 0 &&
-      lsu::trim(held.HM_Symb) == lsu::trim(cs::current_space_group_symbol))
-    g = held;
+  sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
   if (g.SG_Num == 0 && g.Multiplicity == 0) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");

@@ -428,9 +428,18 @@ void create_struct_CIF_for_solve() {
   out("_chemical_compound_source              'synthesis as described'");
   const auto& g = cs::current_space_group;
   entry("_symmetry_cell_setting", t(g.Cryst_Sys));
-  out(lsu::fit_width("_symmetry_space_group_name_H-M", 38) + "'" + t(latx_crystallographic_symmetry::HM_Symbol_With_Choice(g)) + "'");
-  out(lsu::fit_width("_symmetry_space_group_name_Hall", 38) + "'" + t(g.Hall_Symb) + "'");
-  entry("_symmetry_Int_Tables_number", rf::format_line("(I3)", g.SG_Num));
+  if (g.SG_Num != 0) {
+    out(lsu::fit_width("_symmetry_space_group_name_H-M", 38) + "'" + latx_crystallographic_symmetry::HM_Symbol_With_Choice(g) + "'");
+    out(lsu::fit_width("_symmetry_space_group_name_Hall", 38) + "'" + t(g.Hall_Symb) + "'");
+    entry("_symmetry_Int_Tables_number", rf::format_line("(I3)", g.SG_Num));
+  } else {
+    // A group outside the table is given by its operators.
+    for (const char* tag : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall", "_symmetry_Int_Tables_number"})
+      entry(tag, "?");
+    out("loop_");
+    out("_symmetry_equiv_pos_as_xyz");
+    for (int k = 1; k <= g.Multiplicity; ++k) out("'" + t(g.SymopSymb(k)) + "'");
+  }
   const std::pair<const char*, int> programs[] = {
       {"_computing_data_collection", 21},      {"_computing_cell_refinement", 22},   {"_computing_data_reduction", 23},
       {"_computing_structure_solution", 24},   {"_computing_structure_refinement", 25},

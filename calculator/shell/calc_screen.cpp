@@ -337,6 +337,15 @@ std::string replace_char_by_string_marker(std::string_view text, std::string_vie
   return replace_through_marker(text, search, replacement, '\0');
 }
 
+void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry::Space_Group_Type& group) {
+  const latx_crystallographic_symmetry::Space_Group_Type& held = cs::current_space_group;
+  if (held.SG_Num == 0 && held.Multiplicity > 0 && lsu::trim(symbol) == lsu::trim(held.HM_Symb)) {
+    if (&group != &held) group = held;
+    return;
+  }
+  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
+}
+
 std::string cif_column(std::string_view value, std::size_t width) {
   std::string v = lsu::trim(value);
   if (v.empty()) v = "?";

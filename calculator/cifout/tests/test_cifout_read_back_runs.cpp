@@ -84,15 +84,17 @@ TEST(CifReadBack, ArchiveOfADeterminationKeepsTheLabels) {
 
 // A name the table does not hold (B 1 21/d 1): the group is that of the
 // file's eight operators, in the results CIF (gemmi: the same operators, 24
-// sites in the cell), in the density, and in the instruction file (cctbx).
+// sites in the cell), in the density, and in the instruction file and the
+// structure-solution inputs (cctbx, gemmi).
 TEST(CifReadBack, UnknownNameTakesTheGroupFromTheOperators) {
   if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.shelx"))
     GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
   suite_testing::in_scratch_dir here;
   fs::copy_file(fixture("gudmundite.cif"), "gudmundite.cif");
-  ASSERT_EQ(run_job("ACTA\nREAD_CIF gudmundite.cif\nCREATE_INS\n"), 0) << read_file("screen.txt");
+  std::ofstream("g.hkl") << "   2   0   0   10.00    1.00\n   0   0   0    0.00    0.00\n";
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF gudmundite.cif\nCREATE_INS\nFILE g.hkl\nCREATE_SOLVE\n"), 0) << read_file("screen.txt");
   const std::string screen = read_file("screen.txt");
-  EXPECT_EQ(screen.find("Unknown space group"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(">> Unknown space group !!"), std::string::npos) << screen;
   // FeSbS, Z = 8 in 398.1 A3.
   EXPECT_NE(screen.find(">> Density (g/cm3)    =     6.996"), std::string::npos) << screen;
   const char* results_check = R"(import gemmi, sys
@@ -124,6 +126,15 @@ g = crystal_symmetry_from_ins.extract_from(sys.argv[1]).space_group()
 assert ref.order_z() == 8 and g == ref, (g.order_z(), str(g.info()))
 )";
   EXPECT_EQ(python_check(ins_check, "gudmundite_CIF.INS"), "");
+  // The structure-solution inputs: the SHELX file and struct.cif, whose
+  // operator loop stands for the name.
+  EXPECT_EQ(python_check(ins_check, "tabulon_SHELXS.ins"), "");
+  EXPECT_EQ(python_check(R"(import gemmi, sys
+ops = lambda f, tag: {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in gemmi.cif.read_file(f).sole_block().find_loop(tag)}
+assert ops(sys.argv[1], '_symmetry_equiv_pos_as_xyz') == ops('gudmundite.cif', '_symmetry_equiv_pos_as_xyz')
+)",
+                         "struct.cif"),
+            "");
 }
 
 // Every origin-choice-2 setting of the table: the results CIF names the
