@@ -192,7 +192,7 @@ void write_SHELX_symm_card() {
   const auto& g = cs::current_space_group;
   const int nlatt = SHELX_Lattice_Number ? SHELX_Lattice_Number() : 0;
   out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
-      (g.Centre_Kind == 2 ? "(centric)" : "(acentric)"));
+      (g.Centre_Kind == 2 ? "(centric)" : g.Centre_Kind == 0 ? "(centric, -1 off the origin)" : "(acentric)"));
   for (const std::string& text : shelx_symm_operators(g)) out("   SYMM " + text);
 }
 

@@ -83,7 +83,10 @@ TEST(ShelxCards, TheListingOfEverySettingGivesItsGroup) {
   std::ofstream list("cards.txt");
   std::size_t k = 0;
   std::ofstream cards;
-  int off_origin = 0;
+  // Listed with the centre off the origin; Hall symbols with "-1" after the
+  // axes (not in a change of basis, "(0 0 -1)").
+  int off_origin = 0, shifted_centre = 0;
+  for (const auto& s : settings) shifted_centre += s.second.substr(0, s.second.find('(')).find(" -1") != std::string::npos;
   for (std::string line; std::getline(out, line);) {
     const std::string t = trimmed(line);
     if (t.starts_with("> SPACE GROUP :")) {
@@ -95,16 +98,15 @@ TEST(ShelxCards, TheListingOfEverySettingGivesItsGroup) {
       list << "Hall: " << settings[k - 1].second << "|" << name << "\n";
     } else if (t.starts_with("LATT ") || t.starts_with("SYMM ")) {
       cards << t << "\n";
-      if (t.starts_with("LATT ") && t.find("(acentric)") != std::string::npos &&
-          settings[k - 1].second.find("-1") != std::string::npos)
-        ++off_origin;
+      if (t.starts_with("LATT ") && t.find("(centric, -1 off the origin)") != std::string::npos) ++off_origin;
     }
     EXPECT_EQ(t.find("Erroneous"), std::string::npos) << settings[k - 1].first;
   }
   cards.close();
   list.close();
   EXPECT_EQ(k, settings.size());
-  EXPECT_GE(off_origin, 30);  // the settings whose centre is not at the origin are among them
+  EXPECT_EQ(off_origin, shifted_centre);
+  EXPECT_GE(off_origin, 30);
   EXPECT_EQ(suite_testing::python_check(cards_check, "cards.txt"), "");
 }
 
