@@ -667,9 +667,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
   stop_on_reader_error(file_name);
-  // The current operator list: the whole group when it is known, else the
-  // file's texts (generators only).
-  if (cs::current_space_group.SG_Num != 0) {
+  // The current operator list: the whole group when it is built (a setting
+  // outside the table too), else the file's texts (generators only).
+  const bool built = cs::current_space_group.Multiplicity > 0;
+  if (built) {
     calc_calcs::install_current_group_operators();
   } else {
     cs::nb_symm_op = n_texts;
@@ -681,16 +682,15 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   const bool previous_flag = flag("SPGR");
   if (listing) {
     cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
-    const bool known = cs::current_space_group.SG_Num != 0;
-    flag("SPGR") = known;
+    flag("SPGR") = built;
     write_screen_and_log(" ");
-    write_screen_and_log(known ? "     >> SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol)
-                               : std::string("     >> Unknown space group !!"));
+    write_screen_and_log(cs::current_space_group.SG_Num != 0 ? "     >> SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol)
+                         : built ? std::string("     >> Space group built from the SYMM and LATT lines (not a tabulated setting)")
+                                 : std::string("     >> Unknown space group !!"));
   } else {
-    cs::current_space_group_symbol = cs::current_space_group.SG_Num != 0
-                                         ? lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20)
-                                         : previous_symbol;
-    flag("SPGR") = previous_flag || cs::current_space_group.SG_Num != 0;
+    cs::current_space_group_symbol =
+        built ? lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20) : previous_symbol;
+    flag("SPGR") = previous_flag || built;
   }
 
   nl = 1;

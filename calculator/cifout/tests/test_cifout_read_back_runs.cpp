@@ -85,7 +85,8 @@ TEST(CifReadBack, ArchiveOfADeterminationKeepsTheLabels) {
 // A name the table does not hold (B 1 21/d 1): the group is that of the
 // file's eight operators, in the results CIF (gemmi: the same operators, 24
 // sites in the cell), in the density, and in the instruction file and the
-// structure-solution inputs (cctbx, gemmi).
+// structure-solution inputs (cctbx, gemmi); the instruction file read back
+// gives the same group.
 TEST(CifReadBack, UnknownNameTakesTheGroupFromTheOperators) {
   if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.shelx"))
     GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
@@ -129,12 +130,16 @@ assert ref.order_z() == 8 and g == ref, (g.order_z(), str(g.info()))
   // The structure-solution inputs: the SHELX file and struct.cif, whose
   // operator loop stands for the name.
   EXPECT_EQ(python_check(ins_check, "tabulon_SHELXS.ins"), "");
-  EXPECT_EQ(python_check(R"(import gemmi, sys
+  const char* struct_check = R"(import gemmi, sys
 ops = lambda f, tag: {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in gemmi.cif.read_file(f).sole_block().find_loop(tag)}
 assert ops(sys.argv[1], '_symmetry_equiv_pos_as_xyz') == ops('gudmundite.cif', '_symmetry_equiv_pos_as_xyz')
-)",
-                         "struct.cif"),
-            "");
+)";
+  EXPECT_EQ(python_check(struct_check, "struct.cif"), "");
+  // The instruction file read back: the same group in the results CIF.
+  fs::rename("tabulon.cif", "from_cif.cif");
+  ASSERT_EQ(run_job("ACTA\nREAD_INS gudmundite_CIF.INS\n"), 0) << read_file("screen.txt");
+  EXPECT_EQ(read_file("screen.txt").find(">> Unknown space group !!"), std::string::npos) << read_file("screen.txt");
+  EXPECT_EQ(python_check(results_check, "tabulon.cif"), "");
 }
 
 // Every origin-choice-2 setting of the table: the results CIF names the
