@@ -205,6 +205,7 @@ void angle_table(const std::string& header) {
           line(rf::format_line("(5x,i3,2a)", ++number, ". ", lsu::trim(text)));
           if (cif_on()) write_geom_angle_row(text);
         }
+        complete_geom_angle_row(text);
         continue;
       }
     }
@@ -222,9 +223,11 @@ void angle_table(const std::string& header) {
     }
     if (cif_on()) {
       if (cif_lines++ == 0) cif_header("ANG");
+      complete_geom_angle_row(text);
       if (lsu::u_case(lsu::trim(lsu::adjustl(column(text, 15, 20)))) == centre) write_geom_angle_row(text);
     }
   }
+  flush_geom_angle_row();
 }
 
 // The bond distributions of the central atom's species, from the listing.
@@ -361,7 +364,9 @@ void list_all_atoms_short() {
       write_screen_and_log(lsu::trim(text));
       write_geom_angle_row(text);
     }
+    complete_geom_angle_row(text);
   }
+  flush_geom_angle_row();
 }
 
 void list_all_atoms() {
@@ -420,7 +425,7 @@ int ion_charge(std::string_view species) {
 // whose label begins so; the listed text when no single atom is found.
 std::string whole_label(const std::string& listed, int number = 0) {
   if (number >= 1 && number <= cs::nb_atoms) return lsu::trim(cs::current_atoms(number).label);
-  const std::string shown = lsu::u_case(lsu::trim(listed));
+  const std::string shown = lsu::u_case(lsu::trim(lsu::adjustl(listed)));
   std::string found;
   int matches = 0;
   for (int i = 1; i <= cs::nb_atoms && !shown.empty(); ++i) {
@@ -430,7 +435,7 @@ std::string whole_label(const std::string& listed, int number = 0) {
       ++matches;
     }
   }
-  return matches == 1 ? found : lsu::trim(listed);
+  return matches == 1 ? found : shown.empty() ? std::string() : lsu::trim(lsu::adjustl(listed));
 }
 
 void write_geom_bond_row(const std::string& line_text) {
@@ -476,8 +481,37 @@ void write_geom_bond_row(const std::string& line_text) {
                                                  t[2] + 5, " ?"));
 }
 
-void write_geom_angle_row(const std::string& line_text) {
-  if (!cif_on()) return;
+namespace {
+
+// The angle row waiting for the positions of its outer atoms.
+std::string pending_angle;
+
+// The site symmetry code of the atom labelled so that stands at p: the
+// operator (numbered as the CIF operator loop numbers them) and the cell
+// translation that bring the atom there, "." for the atom itself; "." when
+// none is found.
+std::string site_symmetry_code(const std::string& label, const vec3<float>& p) {
+  const auto& g = cs::current_space_group;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    if (lsu::trim(cs::current_atoms(i).label) != label) continue;
+    for (int k = 1; k <= g.Multiplicity; ++k) {
+      const vec3<float> y = latx_crystallographic_symmetry::applyso(g.SymOp(k), cs::current_atoms(i).x);
+      int t[3]{};
+      bool found = true;
+      for (int c = 0; c < 3 && found; ++c) {
+        const float d = p[std::size_t(c)] - y[std::size_t(c)];
+        t[c] = int(std::lround(d));
+        found = std::fabs(d - float(t[c])) < 2e-4f && std::abs(t[c]) <= 4;
+      }
+      if (!found) continue;
+      if (k == 1 && t[0] == 0 && t[1] == 0 && t[2] == 0) return ".";
+      return std::to_string(k) + "_" + std::to_string(t[0] + 5) + std::to_string(t[1] + 5) + std::to_string(t[2] + 5);
+    }
+  }
+  return ".";
+}
+
+void write_angle_row(const std::string& line_text, const std::string& code_1, const std::string& code_3) {
   std::string rest = line_text;
   std::array<std::string, 3> labels;
   for (std::string& label : labels) {
@@ -489,8 +523,42 @@ void write_geom_angle_row(const std::string& line_text) {
   const std::size_t colon = rest.find(':');
   if (colon == std::string::npos) return;
   const std::string angle = lsu::fit_width(lsu::adjustl(rest.substr(colon + 1)), 16).substr(0, 12);
-  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a)", labels[0], labels[1], labels[2], angle,
-                                               ".       .       ?"));
+  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a,a,a)", labels[0], labels[1], labels[2], angle,
+                                               calc_shell::cif_column(code_1, 8), calc_shell::cif_column(code_3, 8), "?"));
+}
+
+}  // namespace
+
+void write_geom_angle_row(const std::string& line_text) {
+  if (!cif_on()) return;
+  flush_geom_angle_row();
+  pending_angle = line_text;
+}
+
+void complete_geom_angle_row(const std::string& line_text) {
+  if (pending_angle.empty()) return;
+  // "(A) :  x y z  (B) :  x y z", A and B the outer atoms of the pending row.
+  std::string labels[2];
+  vec3<float> p[2]{};
+  std::size_t at = 0;
+  for (int n = 0; n < 2; ++n) {
+    const std::size_t open = line_text.find('(', at), close = line_text.find(") :", at);
+    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    labels[n] = whole_label(line_text.substr(open + 1, close - open - 1));
+    std::istringstream in(line_text.substr(close + 3));
+    if (!(in >> p[n][0] >> p[n][1] >> p[n][2])) return;
+    at = close + 3;
+  }
+  const std::string row = pending_angle;
+  pending_angle.clear();
+  write_angle_row(row, site_symmetry_code(labels[0], p[0]), site_symmetry_code(labels[1], p[1]));
+}
+
+void flush_geom_angle_row() {
+  if (pending_angle.empty()) return;
+  const std::string row = pending_angle;
+  pending_angle.clear();
+  write_angle_row(row, ".", ".");
 }
 
 // ------------------------------------------------- bond distributions

@@ -347,7 +347,7 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
 }
 
 std::string cif_column(std::string_view value, std::size_t width) {
-  std::string v = lsu::trim(value);
+  std::string v = lsu::trim(lsu::adjustl(value));
   if (v.empty()) v = "?";
   const std::string lower = lsu::l_case(v);
   bool reserved = false;

@@ -1,6 +1,7 @@
 // The CIF files the calculator writes, read back by gemmi and by the
 // calculator itself: labels whole in every loop (the atoms, the anisotropic
-// atoms, the bonds) of the results CIF and of both archive files, a group
+// atoms, the bonds) of the results CIF and of both archive files, bonds and
+// angles whose site symmetry codes give their values, a group
 // that the table does not name taken from the file's operators, and the
 // name of an origin-choice-2 setting that carries its choice.
 #include <gtest/gtest.h>
@@ -68,6 +69,46 @@ TEST(CifReadBack, LabelsStayWholeInEveryLoop) {
   fs::copy_file("labels.cif", "archive.cif");
   ASSERT_EQ(run_tabulon({"archive.cif"}), 0) << read_file("screen.txt");
   EXPECT_EQ(python_check(bonds_check, "archive_tabulon.cif"), "");
+}
+
+// The bonds and angles of rock salt (F m -3 m) around Na: every row's
+// distance or angle, recomputed by gemmi from its labels and site symmetry
+// codes (operators numbered as the file's operator loop), is the one written.
+TEST(CifReadBack, GeometryRowsNameTheSymmetryOfTheirAtoms) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  ASSERT_EQ(run_job("ACTA\nTITL rock salt\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na101 Na 0 0 0\n"
+                    "ATOM Cl101 Cl 0.5 0.5 0.5\nCONN Na101 2.9 ANG\n"),
+            0)
+      << read_file("screen.txt");
+  const char* check = R"(import gemmi, sys, math
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+ops = [gemmi.Op(gemmi.cif.as_string(o)) for o in b.find_loop('_space_group_symop_operation_xyz')]
+cell = gemmi.UnitCell(*[gemmi.cif.as_number(b.find_value('_cell_' + k)) for k in
+                        ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
+sites = {l: [gemmi.cif.as_number(v) for v in xyz] for l, *xyz in
+         b.find('_atom_site_', ['label', 'fract_x', 'fract_y', 'fract_z'])}
+def position(label, code):
+    x = sites[label]
+    if code != '.':
+        k, t = code.split('_')
+        x = [v + int(d) - 5 for v, d in zip(ops[int(k) - 1].apply_to_xyz(x), t)]
+    return cell.orthogonalize(gemmi.Fractional(*x))
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+assert len(bonds) == 6, len(bonds)
+for r in bonds:
+    d = position(r[0], '.').dist(position(r[1], r[3]))
+    assert abs(d - gemmi.cif.as_number(r[2])) < 1e-3, (list(r), d)
+angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
+                                '_site_symmetry_1', '_site_symmetry_3'])
+assert len(angles) == 15, len(angles)
+for r in angles:
+    a, c, e = position(r[0], r[4]), position(r[1], '.'), position(r[2], r[5])
+    u, v = a - c, e - c
+    w = math.degrees(math.acos(u.dot(v) / (u.length() * v.length())))
+    assert abs(w - gemmi.cif.as_number(r[3])) < 1e-2, (list(r), w)
+)";
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "");
 }
 
 // The archive of a determination folder copies the loops of its main CIF.
