@@ -49,8 +49,8 @@ std::string boxed(const std::string& text) {
 }
 
 // The items laid out by a layout text ("a5,a3,1x,a12,..."): aW writes the item
-// cut or padded to W, nX n blanks; writing stops after the last item. Empty
-// when the items do not all find a column.
+// padded to W (a longer one whole, followed by a blank), nX n blanks; writing
+// stops after the last item. Empty when the items do not all find a column.
 std::string lay_out(const std::vector<std::string>& items, const std::string& layout) {
   std::string row;
   std::size_t next = 0;
@@ -61,7 +61,7 @@ std::string lay_out(const std::vector<std::string>& items, const std::string& la
     start = comma == std::string::npos ? layout.size() + 1 : comma + 1;
     if (token.empty()) continue;
     if (token[0] == 'a') {
-      row += lsu::fit_width(items[next++], std::size_t(std::stoi(token.substr(1))));
+      row += calc_shell::cif_column(items[next++], std::size_t(std::stoi(token.substr(1))));
     } else {
       const std::string n = token.substr(0, token.size() - 1);
       row += std::string(n.empty() ? 1 : std::size_t(std::stoi(n)), ' ');
@@ -111,7 +111,7 @@ enum class Loop { atom_type, atom_site, aniso, bond, angle, torsion, hbond };
 // The laid-out row of a loop, or the row itself when it cannot be laid out.
 std::string loop_row(Loop kind, const std::string& line) {
   const std::string row = kind == Loop::aniso ? lsu::adjustl(line) : line;
-  std::vector<std::string> items = split_CIF_row(row);
+  std::vector<std::string> items = split_CIF_row(row, row.size());
   auto fixed = [&](std::size_t count, const std::string& layout) {
     if (items.size() < count) return line;
     items.resize(count);

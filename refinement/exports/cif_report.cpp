@@ -10,6 +10,7 @@
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
 #include "run_setup.h"
@@ -166,7 +167,7 @@ void chemical_and_crystal_data(Report& r, int p) {
   const bool magnetic_group = std::abs(ph.Jbt) == 10 && ph.Isy == 2 && Magnetic_Family_Group(Phase_MGp(p), family);
   const auto& g = magnetic_group ? family : ph.Space_Group;
   r.put("_symmetry_cell_setting                " + (real_phase ? Cif_Text(lsu::trim(g.Cryst_Sys)) : std::string("?")));
-  r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? lsu::trim(g.HM_Symb) : std::string("?")) + "'");
+  r.put("_symmetry_space_group_name_H-M       " + (real_phase ? Cif_Quoted(latx_crystallographic_symmetry::HM_Symbol_With_Choice(g)) : std::string("'?'")));
   r.put("_symmetry_space_group_name_Hall      " + (real_phase ? Cif_Quoted(g.Hall_Symb) : std::string("'?'")));
   r.put({" ", "loop_", "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"});
   if (!real_phase || g.Multiplicity < 1) r.put(" ?");
