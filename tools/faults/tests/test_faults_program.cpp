@@ -231,6 +231,29 @@ assert labels[:2] == ['ZN1_1_1', 'ZN1_1_1c'], labels
   EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
 }
 
+// A result file that cannot be written (a folder stands in its place) is said
+// on the screen, and the job ends abnormally; the VESTA file, which imports
+// the CIF, is not written without it.
+TEST_F(FaultsProgram, ResultFileThatCannotBeWrittenEndsTheJobAbnormally) {
+  std::ofstream("truth.flts") << simulation;
+  for (const std::string blocked : {"truth1_flts.cif", "truth1_flts.vesta", "truth1.tdw", "truth1.dat"}) {
+    SCOPED_TRACE(blocked);
+    // the outputs are numbered after the listings already there: none is left
+    for (const char* old : {"truth1.out", "truth1.dat", "truth1.tdw", "truth1_flts.cif", "truth1_flts.vesta"})
+      std::filesystem::remove_all(old);
+    std::filesystem::create_directory(blocked);
+    EXPECT_EQ(run_faults({"truth.flts"}), 1);
+    const std::string screen = contents("screen.txt");
+    EXPECT_NE(screen.find(blocked), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ended normally"), std::string::npos) << screen;
+    if (blocked == "truth1_flts.cif") {
+      EXPECT_FALSE(std::filesystem::exists("truth1_flts.vesta"));
+    }
+    std::filesystem::remove_all(blocked);
+  }
+}
+
 TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   std::ofstream("truth.flts") << simulation;
   ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");

@@ -69,11 +69,13 @@ inline latx::barray1<double> view_cell{6};
 bool SEQUENCE_READABLE(std::string_view command);
 // Builds the crystal of the SEQ viewer commands with the current stacking
 // vectors and writes it on the open viewer unit, as a CIF file and as a
-// VESTA file; then copies the remaining viewer commands.
-void WRITE_STACKED_CRYSTAL(int unit);
+// VESTA file; then copies the remaining viewer commands. False, said on the
+// screen, when the crystal cannot be built or one of its files written.
+bool WRITE_STACKED_CRYSTAL(int unit);
 // The VESTA file that imports the CIF of the stacked crystal, with its
-// bounds, bonds and polyhedra.
-void WRITE_STACKED_VESTA();
+// bounds, bonds and polyhedra; false, said on the screen, when it cannot be
+// created.
+bool WRITE_STACKED_VESTA();
 
 }  // namespace faults_output
 

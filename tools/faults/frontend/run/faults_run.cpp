@@ -57,6 +57,10 @@ bool open_output(const std::string& name) {
   return false;
 }
 
+// Closes output_unit, committing its file; false when the file could not be
+// written (the end of the job names it).
+bool close_output() { return runtime_units::close(output_unit) == runtime_iostat::iostat_ok; }
+
 // Copies the refined input file of an earlier run onto the base input file.
 bool restore_refined_input() {
   const std::string from = lsu::trim(fi::file_code) + "_new.flts", to = lsu::trim(fi::file_code) + ".flts";
@@ -151,7 +155,7 @@ void write_dat(const NameRecord& name_record, std::string_view range_record, con
   runtime_units::write_line(output_unit, name_record());
   runtime_units::write_line(output_unit, range_record);
   if (fe::n_points > 0) runtime_units::write_line(output_unit, dat_values(value_field));
-  runtime_units::close(output_unit);
+  if (!close_output()) status = false;
 }
 
 void simulate_powder(bool& status) {
@@ -224,16 +228,19 @@ void refine(bool& status) {
   fi::out_name = output_name(".prf", status);
   if (status && open_output(fi::out_name)) {
     fo::WRITE_PRF_FILE(fr::obs_pattern, output_unit);
-    runtime_units::close(output_unit);
-  } else if (!status) {
-    say(" => The output file .prf cannot be created");
+    status = close_output();
+  } else {
+    if (status) say(" => The output file .prf cannot be created");
+    status = false;
   }
   if (status) {
     std::string code = lsu::trim(fi::file_code);
     if (const std::size_t at = code.find("_new"); at != std::string::npos) code.erase(at);
     if (open_output(code + "_new.flts")) {
       fo::WRITE_INPUT_FILE(r, output_unit, fi::lsq_state);
-      runtime_units::close(output_unit);
+      status = close_output();
+    } else {
+      status = false;
     }
   } else {
     say(" => The output file .flts cannot be created");
@@ -259,18 +266,29 @@ void calculate(bool& status) {
   }
 }
 
-void viewer_files() {
-  if (!fi::tdw_seq) return;
+// The files of the stacked crystal; false when one of them is not written
+// (a viewer file of a crystal that could not be built is not kept).
+bool viewer_files() {
+  if (!fi::tdw_seq) return true;
   bool status = true;
   fi::out_name = output_name(".tdw", status);
-  if (!open_output(fi::out_name)) return;
-  fo::WRITE_STACKED_CRYSTAL(output_unit);
-  runtime_units::close(output_unit);
+  if (!open_output(fi::out_name)) return false;
+  if (!fo::WRITE_STACKED_CRYSTAL(output_unit)) {
+    runtime_units::abandon_unit(output_unit);
+    return false;
+  }
+  return close_output();
 }
 
 // The end of the job: its outcome and the CPU time, on the screen and in the listing.
 int end_job(bool finished, bool status) {
-  const bool normal = finished && status;
+  bool normal = finished && status;
+  // A result file whose writing failed kept what it held before: the job says
+  // so and does not end as a normal one.
+  for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
+    say(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
+    normal = false;
+  }
   say(normal ? " => FAULTS ended normally...." : " => FAULTS was terminated abnormally!");
   const double t = runtime_system::cpu_time() - cpu_start;
   const int minutes = static_cast<int>(t / 60.0);
@@ -412,7 +430,7 @@ int faults_main() {
 
   calculate(status);
   // The files of the stacked crystal only from a calculation that ended well.
-  if (status) viewer_files();
+  if (status) status = viewer_files();
   return end_job(true, status);
 }
 
