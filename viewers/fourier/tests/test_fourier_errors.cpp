@@ -51,4 +51,23 @@ TEST(FourierErrors, ReachStandardErrorAsWellAsTheListing) {
   EXPECT_EQ(suite_testing::read_file(dir / "error.txt"), "");
 }
 
+// An export that cannot be written (a folder stands in its place) fails the
+// job with the writer's message and the name of the file; the others are written.
+TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* blocked : {"job.vts", "job.pdb", "job.pgrid"}) {
+    SCOPED_TRACE(blocked);
+    for (const char* name : {"job.vts", "job.pdb", "job.pgrid"}) fs::remove_all(dir / name);
+    fs::create_directory(dir / blocked);
+    EXPECT_EQ(run_job("", ""), 1);
+    const std::string error = suite_testing::read_file(dir / "error.txt");
+    EXPECT_TRUE(error.starts_with(" => Message Error: Error opening the file: job")) << error;
+    EXPECT_NE(suite_testing::read_file(dir / "job.fout").find("The file " + std::string(blocked) + " is not written"),
+              std::string::npos);
+    for (const char* name : {"job.vts", "job.pdb", "job.pgrid"})
+      EXPECT_TRUE(std::string(name) == blocked || fs::is_regular_file(dir / name)) << name;
+    fs::remove_all(dir / blocked);
+  }
+}
+
 }  // namespace
