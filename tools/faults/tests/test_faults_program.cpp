@@ -320,6 +320,36 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_LT(chi2 / 499.0, 1.3);
 }
 
+// A step of the refinement at which the pseudo-Voigt width is complex (W
+// refined down towards the narrow peaks of the pattern, below -V^2 / 4U) has
+// no pattern to fit: the job stops there and ends abnormally with no line of
+// a converged fit, where it fitted the residuals of zero and reported a final
+// chi2 of 0 and a convergence reached.
+TEST_F(FaultsProgram, StepWithoutAPatternStopsTheRefinementWithoutReportingAFit) {
+  std::string truth = simulation;
+  const std::string widths = "0.01 -0.005 0.005 0.0 100000 100000\n  0 0 0 0 0 0";
+  truth.replace(truth.find(widths), widths.size(), "0.01 -0.005 0.00063 0.0 100000 100000\n  0 0 0 0 0 0");
+  std::ofstream("truth.flts") << truth;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::rename("truth1.dat", "truth.dat");
+  // W alone is refined, from the broader peaks of W = 0.003.
+  std::string fit = model(" LT 0.1  0 0 0.5\n  0 0 0 0\n LT 0.9  1/3 2/3 0.5\n  0 0 0 0\n",
+                          refinement.substr(refinement.find("CALCULATION\n") + 12));
+  fit.replace(fit.find(widths), widths.size(), "0.01 -0.005 0.003 0.0 100000 100000\n  0 0 11 0 0 0");
+  std::ofstream("fit.flts") << fit;
+  EXPECT_EQ(run_faults({"fit.flts"}), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find("pseudo-Voigt spread function is complex"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => The refinement is stopped: the pattern cannot be calculated"), std::string::npos)
+      << screen;
+  for (const char* success : {"Final value of Chi2", "Convergence reached", "ended normally"}) {
+    EXPECT_EQ(screen.find(success), std::string::npos) << success;
+    EXPECT_EQ(contents("fit.out").find(success), std::string::npos) << success;
+  }
+  EXPECT_FALSE(std::filesystem::exists("fit.prf"));
+  EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
+}
+
 TEST_F(FaultsProgram, ShippedScatteringFactorsAreTheLibrarysAndFoundWithoutQuarvel) {
   // Every element line of the shipped file holds, to single precision, the
   // values of the library's tables (the neutron length where the table has one).
@@ -487,10 +517,11 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   EXPECT_EQ(run_faults({"fit.flts"}), 1);
   const std::string screen = contents("screen.txt");
   EXPECT_NE(screen.find("   pseudo-Voigt parameters are zero in PV()"), std::string::npos) << screen;
-  EXPECT_NE(screen.find(" => The pattern of the refined model cannot be calculated: no profile or refined input "
-                        "file is written"),
+  EXPECT_NE(screen.find(" => The refinement is stopped: the pattern cannot be calculated at the parameters of one "
+                        "of its steps; no result is written"),
             std::string::npos)
       << screen;
+  EXPECT_EQ(screen.find("Final value of Chi2"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << screen;
   EXPECT_FALSE(std::filesystem::exists("fit.prf"));
   EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));

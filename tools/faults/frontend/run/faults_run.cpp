@@ -203,7 +203,16 @@ void refine(bool& status) {
   // The solver raises a limit of evaluations below 5 per parameter for its run; the refined input
   // file gives the MAXFUN that was read.
   const int maxfun_read = fi::lsq_cond.ncyc;
+  fr::eval_failed = false;
   lsq::lm_dif(fr::LMA_COST, m, fi::lsq_cond, fi::lsq_state, chi2, message);
+  if (fr::eval_failed) {
+    // The fit stopped at parameters without a pattern: it has no result to report or write.
+    say(" => The refinement is stopped: the pattern cannot be calculated at the parameters of one of its steps;"
+        " no result is written");
+    fi::lsq_cond.ncyc = maxfun_read;
+    status = false;
+    return;
+  }
   lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
   lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
   fi::lsq_cond.ncyc = maxfun_read;
