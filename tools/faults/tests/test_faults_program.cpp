@@ -452,6 +452,11 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
       {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
        " => ERROR in bad.flts: the sequence of layers of TDW_CMD cannot be read: SEQ 4 1 2.1.2 1 2"},
+      {"a viewer sequence of a layer that does not exist", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2 3 2",
+       " => ERROR in bad.flts: the sequence of layers of TDW_CMD names layer 3, not one of the 2 layers: "
+       "SEQ 4 1 2 3 2"},
+      {"viewer sequences of no layer", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 0",
+       " => ERROR in bad.flts: the sequences of layers of TDW_CMD hold no layer"},
       {"a non-physical uncertainty factor", " LT 0.1  0 0 0.5\n  0 0 0 0\n",
        " LT 0.1  0 0 0.5\n  0 0 0 0\n FW 0 0 0 1 0 0\n  0 0 0 0 0 0\n",
        " ERROR: Non-physical interlayer uncertainty factor C12\n        for stacking from layer  1 to  1\n"

@@ -356,4 +356,23 @@ bool SEQUENCE_READABLE(std::string_view command) {
   return sequence_count(rest, m) && (m > max_view_seq || sequence_layers(rest, m, layers));
 }
 
+std::string SEQUENCE_FAULT(int n_layers) {
+  int total = 0;
+  for (int i = 1; i <= fi::n_tdw_cmd; ++i) {
+    const std::string& command = fi::tdw_cmd(i);
+    const std::size_t p = position_in(command, "SEQ", 16);
+    if (p == 0) continue;
+    const std::string rest = text_from(command, p + 3);
+    int m = 0;
+    std::vector<int> layers;
+    if (!sequence_count(rest, m) || total + m > max_view_seq || !sequence_layers(rest, m, layers)) break;
+    for (const int layer : layers)
+      if (layer < 1 || layer > n_layers)
+        return format_line("(A,I0,A,I0,A)", "the sequence of layers of TDW_CMD names layer ", layer,
+                           ", not one of the ", n_layers, " layers: ") + lsu::trim(command);
+    total += m;
+  }
+  return total == 0 ? "the sequences of layers of TDW_CMD hold no layer" : std::string();
+}
+
 }  // namespace faults_output

@@ -407,6 +407,10 @@ int faults_main() {
           lsu::trim(fi::tdw_cmd(i)));
       return end_job(false, false);
     }
+  if (const std::string fault = fo::SEQUENCE_FAULT(fi::STRUCT_INPUT.nlayers); fi::tdw_seq && !fault.empty()) {
+    say(" => ERROR in " + lsu::trim(fi::input_name) + ": " + fault);
+    return end_job(false, false);
+  }
   say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
 
