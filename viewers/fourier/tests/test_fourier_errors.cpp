@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "suite_testing.h"
@@ -68,6 +69,20 @@ TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
       EXPECT_TRUE(std::string(name) == blocked || fs::is_regular_file(dir / name)) << name;
     fs::remove_all(dir / blocked);
   }
+}
+
+// Two atoms on one site (here an atom given twice) are no triangle with a
+// neighbour: the listing of distances and angles gives no angle of the pair,
+// where it gave two angles of NaN, and holds only finite numbers.
+TEST(FourierErrors, NeighboursOnOneSiteGiveNoAngle) {
+  const fs::path dir = suite_testing::scratch_path();
+  EXPECT_EQ(run_job("List   dist  0.6  2.6",
+                    "Atom  O3       0.08081   0.02706   0.80929   1.00000\nList   dist  0.6  3.2  3.2"),
+            0);
+  const std::string listing = suite_testing::read_file(dir / "job.fout");
+  EXPECT_NE(listing.find("(O3   )-(Pb   )-(O3   )"), std::string::npos);
+  EXPECT_EQ(listing.find("d13 =  0.0000"), std::string::npos);
+  EXPECT_FALSE(std::regex_search(listing, std::regex("\\b(nan|inf|infinity)\\b", std::regex::icase))) << listing;
 }
 
 }  // namespace
