@@ -189,6 +189,9 @@ void read_sxd_file();
 // values are not finite numbers, whose indices lie beyond Max_Index or whose
 // intensity or sigma lies beyond Max_Intensity.
 void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
+// True when the first word of a line is a number, finite or not ("NaN",
+// "-Inf"): a line of the reflection file that begins so is a reflection.
+bool begins_as_number(std::string_view line);
 
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);

@@ -57,6 +57,15 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
   stop_run();
 }
 
+bool begins_as_number(std::string_view line) {
+  const std::string adjusted = lsu::trim(lsu::adjustl(line));
+  std::string word = lsu::u_case(adjusted.substr(0, adjusted.find(' ')));
+  float first = 0.0f;
+  if (rf::read_list(word, first) == iostat_ok) return true;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  return word == "NAN" || word == "INF" || word == "INFINITY";
+}
+
 namespace {
 
 // The lines of the reflection file, counted.
@@ -73,9 +82,7 @@ struct Input_Lines {
 // reflection. A line that begins as a reflection, with a number, is one that
 // cannot be read: it stops the run.
 void unreadable_line(int line_number, const std::string& line) {
-  float first = 0.0f;
-  const std::string adjusted = lsu::trim(lsu::adjustl(line));
-  const bool reflection = rf::read_list(adjusted.substr(0, adjusted.find(' ')), first) == iostat_ok;
+  const bool reflection = begins_as_number(line);
   screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
          (reflection ? " is a reflection whose numbers cannot be read" : " cannot be read as a reflection: the data end there"));
   screen(" =>   " + lsu::trim(line));

@@ -90,6 +90,7 @@ void read_sxd_file() {
                                                    r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
                               : rf::read_formatted(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, r.code,
                                                    r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
+    if (status != iostat_ok && begins_as_number(line)) sxd_error(line_number, "a reflection whose numbers cannot be read");
     if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
       --reflection_count;
       if (status != iostat_ok)
