@@ -50,7 +50,8 @@ int letter_position(std::string_view text, char letter) {
 }
 
 // Free-format reading of a real: optional sign, digits and a decimal point,
-// ending at a blank, a comma or a slash. False when no number is there.
+// ending at a blank, a comma or a slash. False when no finite number is there
+// ("nan", "inf" are none).
 bool read_free_real(std::string_view text, float& value) {
   std::string field;
   for (char c : text) {
@@ -60,7 +61,7 @@ bool read_free_real(std::string_view text, float& value) {
   if (field.empty()) return false;
   char* end = nullptr;
   const float v = std::strtof(field.c_str(), &end);
-  if (end == field.c_str() || *end != '\0') return false;
+  if (end == field.c_str() || *end != '\0' || !std::isfinite(v)) return false;
   value = v;
   return true;
 }

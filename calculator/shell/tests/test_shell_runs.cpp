@@ -329,4 +329,23 @@ TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
   }
 }
 
+// A translation of an operator that is no finite number (x+nan, x+inf) is
+// refused as one that does not read: the operator keeps no NaN, nor the atoms
+// it makes.
+TEST(ShellRuns, AnOperatorTranslationThatIsNotFiniteIsRefused) {
+  for (const char* component : {"x+nan", "x-inf"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon({}, "SYMM " + std::string(component) + ",-y,z\nWRITE_SYM_OP\nATOM Fe Fe 0.1 0.2 0.3\n"
+                                                                 "APPLY_OP\nexit\n0\n"),
+              0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(" => Wrong translation in the operator component: " + std::string(component)),
+              std::string::npos) << screen;
+    EXPECT_NE(screen.find("FE_1    FE  0.10000 -0.20000  0.30000"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NaN"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(" nan "), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
