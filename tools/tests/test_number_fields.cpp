@@ -73,6 +73,10 @@ struct Field {
 const std::string Partial_Number = "1.2.3";
 const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc", "1.2.3"};
 
+// The infinities as a user may write them, swept like the values above: no
+// reader may take them for a physical quantity.
+const char* const Infinities[] = {"Inf", "-Inf"};
+
 // The seconds after which a run is taken for a hang: the sanitizers' build
 // runs the programs many times slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -315,6 +319,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   std::vector<Run> runs;
   for (const Field& f : fields)
     for (const char* v : Values) runs.push_back({f, v});
+  for (const Field& f : fields)
+    for (const char* v : Infinities) runs.push_back({f, v});
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
