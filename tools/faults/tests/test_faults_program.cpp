@@ -350,6 +350,27 @@ TEST_F(FaultsProgram, StepWithoutAPatternStopsTheRefinementWithoutReportingAFit)
   EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
 }
 
+// A refinement that the solver refuses (no parameter is refined) is no fit:
+// the job says why and ends abnormally, with no line of a fit and no result.
+TEST_F(FaultsProgram, RefinementTheSolverRefusesEndsAbnormally) {
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::rename("truth1.dat", "truth.dat");
+  std::ofstream("fit.flts") << model(" LT 0.1  0 0 0.5\n  0 0 0 0\n LT 0.9  1/3 2/3 0.5\n  0 0 0 0\n",
+                                     refinement.substr(refinement.find("CALCULATION\n") + 12));
+  EXPECT_EQ(run_faults({"fit.flts"}), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find(" => Improper input parameters in LM-optimization (n,m,tol): nb of free (refined) "
+                        "parameters:     0"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" => The refinement cannot be made: no result is written"), std::string::npos);
+  for (const char* success : {"Final value of Chi2", "ended normally"})
+    EXPECT_EQ(screen.find(success), std::string::npos) << success;
+  EXPECT_FALSE(std::filesystem::exists("fit.prf"));
+  EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
+}
+
 TEST_F(FaultsProgram, ShippedScatteringFactorsAreTheLibrarysAndFoundWithoutQuarvel) {
   // Every element line of the shipped file holds, to single precision, the
   // values of the library's tables (the neutron length where the table has one).

@@ -204,7 +204,18 @@ void refine(bool& status) {
   // file gives the MAXFUN that was read.
   const int maxfun_read = fi::lsq_cond.ncyc;
   fr::eval_failed = false;
+  lsq::init_err_lsq();
   lsq::lm_dif(fr::LMA_COST, m, fi::lsq_cond, fi::lsq_state, chi2, message);
+  // A fit that the solver refused (no parameter refined, fewer points than
+  // parameters) gives its reason both as its message and as the module's;
+  // a singular matrix at its end is a warning of a fit that ran.
+  if (lsq::lsq_error && lsu::trim(message) == lsu::trim(lsq::lsq_error_message)) {
+    say(" => " + lsu::trim(message));
+    say(" => The refinement cannot be made: no result is written");
+    fi::lsq_cond.ncyc = maxfun_read;
+    status = false;
+    return;
+  }
   if (fr::eval_failed) {
     // The fit stopped at parameters without a pattern: it has no result to report or write.
     say(" => The refinement is stopped: the pattern cannot be calculated at the parameters of one of its steps;"
