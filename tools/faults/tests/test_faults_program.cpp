@@ -473,6 +473,8 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
       {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
        " => ERROR in bad.flts: the sequence of layers of TDW_CMD cannot be read: SEQ 4 1 2.1.2 1 2"},
+      {"an average cell of no length", " Symm  -1\n", " Symm  -1\n AVERCELL 0 3.1 5.2 90 90 120\n",
+       " => ERROR in bad.flts, line 12: ERROR in the average cell parameters: a = 0.000000 is not a length above 0"},
       {"a viewer sequence of a layer that does not exist", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2 3 2",
        " => ERROR in bad.flts: the sequence of layers of TDW_CMD names layer 3, not one of the 2 layers: "
        "SEQ 4 1 2 3 2"},
