@@ -532,7 +532,14 @@ int Thermex_Main() {
   if (active(7))
     thermex_outputs::Write_Obs_Groups(listing_unit, obs::Obs_Groups, obs::Obs_Reflections, costs::Radiation_Code);
   if (active(2) || active(3) || active(4)) rc::Write_Restraints_ObsCalc(st::Atoms, listing_unit);
-  if (active(5) || active(6)) latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
+  if (active(5) || active(6)) {
+    latx_bond_valence::init_err_bondval();
+    latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
+    if (latx_bond_valence::err_bondval) {
+      console(latx_string_utilities::trim(latx_bond_valence::err_bondval_mess));
+      written = false;
+    }
+  }
   if (active(10) || active(11)) {
     written = thermex_outputs::Write_Prf_File(xx);
     if (!written) console(" => Error creating the file: " + xx + ".prf");
