@@ -496,6 +496,35 @@ TEST(Bodyfix, TheRigidBodyLinesOfTheExampleRunInQvrunAsOneGroup) {
   }
 }
 
+// A group placed by its first atom, a reference point and its centre (option
+// 3 of P6) where the first atom is the centre has no frame: qvrun stops,
+// naming the group, where it put every atom of the group on the centre.
+TEST(Bodyfix, AGroupWhoseFrameSpansNoPlaneStopsQvrun) {
+  fs::copy_file(fs::path(RIGIDBODY_EXAMPLE) / "so4.cfl", suite_testing::scratch_path() / "so4.cfl",
+                fs::copy_options::overwrite_existing);
+  std::string console;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"so4"}, &console), 0) << console;
+  const std::string tpcr = read_file(suite_testing::scratch_path() / "so4.tpcr");
+  std::istringstream in(tpcr.substr(tpcr.find(" => Spherical internal coordinates")));
+  std::string line, block;
+  std::getline(in, line);  // the title
+  std::getline(in, line);  // and the empty line after it
+  while (std::getline(in, line) && !line.empty())
+    if (line[0] != '!') block += line + "\n";
+  const std::string p6 = "  1.00000  114.373";
+  ASSERT_NE(block.find(p6), std::string::npos) << block;
+  block.replace(block.find(p6), p6.size(), "  3.00000  114.373");
+  std::string pcr = read_file(fs::path(SUITE_TEST_DATA) / "so4-rigid.pcr");
+  pcr.replace(pcr.find("@ rigid-body lines @\n"), 21, block);
+  std::ofstream(suite_testing::scratch_path() / "rigid.pcr") << pcr;
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(run(QVRUN_PROGRAM, {"rigid"}, &console), 1) << console;
+  EXPECT_NE(console.find(" => Group No  1: its first atom, its reference point and its centre do not define a plane"),
+            std::string::npos)
+      << console;
+}
+
 TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   std::string console;
   EXPECT_NE(run(BODYFIX_PROGRAM, {"a", "b", "c"}, &console), 0);
