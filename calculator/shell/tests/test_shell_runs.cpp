@@ -348,4 +348,17 @@ TEST(ShellRuns, AnOperatorTranslationThatIsNotFiniteIsRefused) {
   }
 }
 
+// A space group of a .red file that the library cannot set is said, and the
+// group given before stays the current one, where the unknown group took its
+// place.
+TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.red") << "TITLE x\nINPFIL a.hkl\nCELL 5 6 7 90 90 90\nSPGR 'Q 9 z'\n";
+  EXPECT_EQ(run_tabulon({}, "SPGR P n m a\nCELL job.red\nSPACE_GROUP_INFO\nexit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("     >>> SPGR of the .red file:  Unknown space-group symbol: Q 9 z"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: P n m a"), std::string::npos) << screen;
+}
+
 }  // namespace
