@@ -540,10 +540,7 @@ int Thermex_Main() {
       written = false;
     }
   }
-  if (active(10) || active(11)) {
-    written = thermex_outputs::Write_Prf_File(xx);
-    if (!written) console(" => Error creating the file: " + xx + ".prf");
-  }
+  if (active(10) || active(11)) written = thermex_outputs::Write_Prf_File(xx) && written;
   {
     // the title names the data block: a CIF block code holds no blank
     std::string block = latx_string_utilities::trim(adjustl(st::Cif_Title));
@@ -556,8 +553,12 @@ int Thermex_Main() {
     }
   }
   thermex_outputs::Write_Vesta();
-  // A result file whose writing failed kept what it held before: the run says
-  // so and does not end as a normal one.
+  // A result file that could not be created, or whose writing failed and kept
+  // what it held before: the run says so and does not end as a normal one.
+  for (const std::string& name : thermex_outputs::Take_Files_Not_Created()) {
+    console(" => Error creating the file: " + name);
+    written = false;
+  }
   for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
     console(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
     written = false;
