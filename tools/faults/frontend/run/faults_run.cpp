@@ -224,11 +224,6 @@ void refine(bool& status) {
     status = false;
     return;
   }
-  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
-  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
-  fi::lsq_cond.ncyc = maxfun_read;
-  say(" => " + lsu::trim(message));
-
   for (int k = 1; k <= fi::n_par; ++k) par_shift(k) = fi::lsq_state.value(k) - r.par_val(k);
   for (int j = 1; j <= r.n_ref; ++j) r.ref_val(j) += fr::eng_ref_mult(j) * par_shift(r.ref_pnum(j));
   fr::STORE_REFINED_VALUES(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)));
@@ -237,11 +232,17 @@ void refine(bool& status) {
   bool calculated = true;
   fr::CALC_PATTERN(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)), calculated);
   if (!calculated) {
-    // Without a pattern at the final values there is no refined result to write.
+    // Without a pattern at the final values there is no refined result to report or write.
     say(" => The pattern of the refined model cannot be calculated: no profile or refined input file is written");
+    fi::lsq_cond.ncyc = maxfun_read;
     status = false;
     return;
   }
+  // The fit is reported once its final values are known to give a pattern.
+  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
+  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
+  fi::lsq_cond.ncyc = maxfun_read;
+  say(" => " + lsu::trim(message));
   std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));
   fr::CALC_RESIDUALS(fr::obs_pattern, residuals, fr::eval_chi2, fr::eval_rfactor);
 
