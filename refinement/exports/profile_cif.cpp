@@ -14,6 +14,7 @@
 #include "lsq_state.h"
 #include "resolution_file.h"
 #include "run_files.h"
+#include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "structure_exports.h"
@@ -91,7 +92,8 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
     profile_unit = Cif_Unit;
     options.status = "replace";
   }
-  if (runtime_units::open(profile_unit, file_name, options) != 0) return;
+  if (runtime_units::open(profile_unit, file_name, options) != 0)
+    return run_messages::Output_Not_Written(" => Error opening the file: " + file_name);
   const int u = profile_unit;
   const auto put = [u](std::string_view text) { Put(u, text); };
   const int n = std::max(pattern, 1);  // the data of pattern 1 serve a call for pattern 0

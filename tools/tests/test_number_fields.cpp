@@ -73,6 +73,10 @@ struct Field {
 const std::string Partial_Number = "1.2.3";
 const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc", "1.2.3"};
 
+// The infinities as a user may write them, swept like the values above: no
+// reader may take them for a physical quantity.
+const char* const Infinities[] = {"Inf", "-Inf"};
+
 // The seconds after which a run is taken for a hang: the sanitizers' build
 // runs the programs many times slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -320,6 +324,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   for (const Field& f : fields)
     for (const char* v : Values) runs.push_back({f, v});
   for (const Field& f : fields) runs.push_back({f, Glued_Slash});
+  for (const Field& f : fields)
+    for (const char* v : Infinities) runs.push_back({f, v});
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
@@ -403,11 +409,11 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
        .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
-       .target = "so4.cfl", .args = {"so4"}, .listings = {}},
+       .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"}},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
        .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
-       .args = {"water"}, .listings = {}},
+       .args = {"water"}, .listings = {".tpcr"}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
        .unread = unread_cif_items},

@@ -547,17 +547,27 @@ TEST(ThermexProgram, AResultFileThatCannotBeWrittenKeepsItsOldContentsAndFailsTh
   }
 }
 
-// A structure CIF that cannot be made (a folder stands in its place) is said
-// and fails the run, the other result files written.
-TEST(ThermexProgram, AStructureCifThatCannotBeMadeFailsTheRun) {
+// A result file that cannot be made (a folder stands in its place: the
+// structure CIF, the VESTA file, the viewer file) is said and fails the run,
+// the other result files written.
+TEST(ThermexProgram, AResultFileThatCannotBeMadeFailsTheRun) {
   const fs::path dir = suite_testing::scratch_path();
   write_fixture("pbso4.cfl", "dir.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}});
-  fs::create_directory(dir / "dir_gen.cif");
-  ASSERT_NE(run_thermex({"dir"}), 0) << console();
-  EXPECT_NE(console().find(" => The file dir_gen.cif cannot be written"), std::string::npos) << console();
-  EXPECT_NE(console().find("but not every result file could be written"), std::string::npos) << console();
-  EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
-  fs::remove(dir / "dir_gen.cif");
+  const std::pair<const char*, const char*> cases[] = {
+      {"dir_gen.cif", " => The file dir_gen.cif cannot be written"},
+      {"dir.vesta", " => Error creating the file: dir.vesta"},
+      {"dir.tdw", " => Error creating the file: dir.tdw"},
+  };
+  for (const auto& [blocked, said] : cases) {
+    SCOPED_TRACE(blocked);
+    fs::remove(dir / blocked);  // the file a run before wrote
+    fs::create_directory(dir / blocked);
+    EXPECT_NE(run_thermex({"dir"}), 0) << console();
+    EXPECT_NE(console().find(said), std::string::npos) << console();
+    EXPECT_NE(console().find("but not every result file could be written"), std::string::npos) << console();
+    EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
+    fs::remove_all(dir / blocked);
+  }
 }
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron

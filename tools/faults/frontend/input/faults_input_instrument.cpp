@@ -162,8 +162,12 @@ void READ_STRUCTURAL(bool& ok) {
       if (!read_values(k.value, aver_cellp[0], aver_cellp[1], aver_cellp[2], aver_angles[0], aver_angles[1],
                        aver_angles[2]))
         return fail(ok, "ERROR reading average cell parameters");
+      if (const std::string fault = latx_crystal_metrics::cell_fault(aver_cellp, aver_angles); !fault.empty())
+        return fail(ok, "ERROR in the average cell parameters: " + fault);
       avercell_given = true;
       latx_crystal_metrics::set_crystal_cell(aver_cellp, aver_angles, aver_cell);
+      if (latx_crystal_metrics::crys_error_flag)
+        return fail(ok, "ERROR in the average cell parameters:" + lsu::trim(latx_crystal_metrics::crys_error_message));
     } else if (k.keyword == "TDW_CMD") {
       if (n_tdw_cmd == max_tdw_cmd) return fail(ok, "ERROR: more than 40 TDW_CMD instructions");
       ++n_tdw_cmd;
