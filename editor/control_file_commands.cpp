@@ -211,12 +211,14 @@ bool read_model(const Model_Copy& before) {
 }
 
 // The model in the editor's form after a read: Nba signed, codewords numbered.
+// Aut stays as the file gave it: a file that numbers its codes itself (Aut 0)
+// refines what it numbers, and its VARY instructions wait for the user to ask
+// for them; switched on, they would refine more on the next run.
 void to_editor_form() {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
   codewords::Codes_To_Parameters();
   codewords::Parameters_To_Codes();
-  Job_Options.Aut = true;
 }
 
 // A file name chosen in the file dialog; nothing when the user cancelled.
@@ -407,6 +409,9 @@ std::string write_model(const std::string& file) {
   lsu::findfmt_error = 0;
   symmetry_constraints::Symmetry_Constraints(false);
   codewords::Codes_To_Parameters();
+  // A file that numbers its codes itself gets numbers for the refinements
+  // ticked in the dialogs, after those it has; without one they would be fixed.
+  if (!Job_Options.Aut && codewords::Unnumbered_Codes() > 0) codewords::Auto_Number_Codes(Job_Options.Max_Lcode);
   control_writer::Write_Control_File(/*on_opened_unit=*/true);
   const bool written = lsu::findfmt_error == 0;
   if (written)
