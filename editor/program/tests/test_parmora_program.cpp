@@ -830,20 +830,45 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   }
 }
 
-// A phase added in the Phases dialog of a job that numbers its refined
-// parameters itself leaves it doing so, with the parameters it had.
-TEST(ParmoraProgram, AddingAPhaseKeepsTheNumberingOfTheJob) {
-  const fs::path dir = suite_testing::scratch_path();
-  fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-numbered.pcr", dir / "numbered.pcr");
-  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
-  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\nbutton 181 1005\nwait dialog 101\nbutton 101 1138\n"
-                                       "button 101 1\ncommand 0 40008\ncommand 0 40012\nwait exit\n";
-  std::string errors;
-  ASSERT_EQ(run_parmora(dir, "numbered.pcr", errors), 0) << errors;
-  const std::string saved = suite_testing::read_file(dir / "numbered.pcr");
-  EXPECT_NE(saved.find("!Nph Dum Ias Nre Cry Opt Aut\n   2   0   0   0   0   0   0\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("\n       5    !Number of refined parameters\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("\nPbSO4 VARY xyz\n"), std::string::npos) << saved;
+// Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase
+// added in the Phases dialog leaves Aut, the number of refined parameters and the phase line's
+// VARY instruction as they were; the positions refined by the atoms page's column button are
+// numbered after the job's own, as their sites allow (y of the four atoms on the mirror stays
+// fixed), and the refinement program refines the 5 + 11 parameters.
+TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> held;
+    int refined;  // by the refinement program; -1: not run (the phase added is empty)
+  };
+  const std::vector<Case> cases = {
+      {"phase added", "button 181 1005\nwait dialog 101\nbutton 101 1138\nbutton 101 1\n",
+       {"!Nph Dum Ias Nre Cry Opt Aut\n   2   0   0   0   0   0   0\n", "\n       5    !Number of refined parameters\n",
+        "\nPbSO4 VARY xyz\n"},
+       -1},
+      {"positions refined", "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
+                            "button 174 1\nbutton 104 1\n",
+       {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0\n", "\n      16    !Number of refined parameters\n",
+        "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
+        "                 61.00     0.00    81.00     0.00      0.00\n"},
+       16},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir);
+    fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-numbered.pcr", dir / "numbered.pcr");
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "numbered.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "numbered.pcr");
+    for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+    if (c.refined < 0) continue;
+    ASSERT_EQ(run_qvrun(dir, "numbered"), 0) << c.name;
+    EXPECT_EQ(varied_parameters(suite_testing::read_file(dir / "numbered.out")).size(), static_cast<std::size_t>(c.refined))
+        << c.name;
+  }
 }
 
 }  // namespace
