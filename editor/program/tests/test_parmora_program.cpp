@@ -713,6 +713,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   };
   const auto pattern_page = [&](int button, int dialog) { return inner(1030, 104, 124, button, dialog); };
   const auto phase_page = [&](int button, int dialog) { return inner(1030, 104, 263, button, dialog); };
+  // A dialog of the notebook's page `page` of a later pattern (tab 1051) or phase (tab 1093).
+  const auto later_page = [](int tab, int page, int button, int dialog) {
+    const std::string d = std::to_string(dialog), p = std::to_string(page);
+    return "button 181 1030\nwait dialog 104\ntab 104 " + std::to_string(tab) + " " + p + "\nbutton " + p + " " +
+           std::to_string(button) + "\nwait dialog " + d + "\nbutton " + d + " 1\nbutton 104 1\n";
+  };
   const std::map<std::string, std::string> dialogs = {
       {"General", panel(1002, 103)},
       {"Simulated Annealing", inner(1002, 103, 103, 1040, 146)},
@@ -744,6 +750,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       {"Constraints", panel(1457, 129)},
       {"Restraints", panel(1006, 139)},
       {"Output", panel(1008, 326)},
+      {"Atoms of phase 2", later_page(1093, 262, 1034, 174)},
+      {"Atoms of phase 3", later_page(1093, 264, 1034, 174)},
+      {"Profile parameters of phase 3", later_page(1093, 264, 1271, 200)},
+      {"Background coefficients of pattern 2", later_page(1051, 125, 1125, 128)},
+      {"Instrumental of pattern 2", later_page(1051, 125, 1127, 131)},
+      {"Instrumental of pattern 3", later_page(1051, 151, 1127, 131)},
   };
   // The dialogs that every job offers; a job adds those of its kind.
   const std::vector<std::string> every = {
@@ -767,7 +779,10 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
       {.name = "x-ray", .file = examples / "pbso4x.pcr", .data = {"PBSO4.XRA", "INST_XRY.PRM"}, .dialogs = crystal},
       {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5},
-      {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"}, .dialogs = crystal},
+      {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"},
+       .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
+                   "Atoms of phase 3", "Profile parameters of phase 3", "Background coefficients of pattern 2",
+                   "Instrumental of pattern 2", "Instrumental of pattern 3"}},
       {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
        .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1},
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
