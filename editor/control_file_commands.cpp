@@ -19,7 +19,9 @@
 #include "editor_settings.h"
 #include "editor_state.h"
 #include "gui_kit.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_gui_messages.h"
+#include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "main_window_upkeep.h"
 #include "model_reset.h"
@@ -211,12 +213,14 @@ bool read_model(const Model_Copy& before) {
 }
 
 // The model in the editor's form after a read: Nba signed, codewords numbered.
+// Aut stays as the file gave it: a file that numbers its codes itself (Aut 0)
+// refines what it numbers, and its VARY instructions wait for the user to ask
+// for them; switched on, they would refine more on the next run.
 void to_editor_form() {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
   codewords::Codes_To_Parameters();
   codewords::Parameters_To_Codes();
-  Job_Options.Aut = true;
 }
 
 // A file name chosen in the file dialog; nothing when the user cancelled.
@@ -388,6 +392,44 @@ void name_data_file_for_layout() {
     }
 }
 
+// A code that asks for refinement without a parameter number (a box ticked in a dialog).
+bool unnumbered(float code) {
+  int n = 0;
+  float m = 0.0f;
+  return std::abs(code) > 0.001f && codewords::Decode_Codeword(code, n, m) && n == 0;
+}
+
+// In a file that numbers its codes itself (Aut 0) the run applies no site symmetry: the
+// coordinates ticked in the dialogs of an atom are numbered, tied and fixed as its site allows,
+// as the automatic numbering would do, before they are numbered in order with the other ticks.
+// Whether there was one.
+bool constrain_ticked_positions() {
+  bool ticked = false;
+  int largest = 0;
+  codewords::Max_Code_Number(largest);
+  latx_math_general::set_epsg(0.001f);
+  int offset = 0;
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    Phase_Type& ph = Phases(k);
+    const int jbt = std::abs(ph.Jbt);
+    if (jbt == 0 || jbt == 6 || jbt == 10) {
+      latx_crystallographic_symmetry::latsym(ph.Space_Group.Latt_Symb);
+      for (int a = offset + 1; a <= offset + ph.Nat; ++a) {
+        Atom_Type& atom = Atoms(a);
+        std::array<float, 3> codes{atom.Atom_Code(1), atom.Atom_Code(2), atom.Atom_Code(3)};
+        if (std::none_of(codes.begin(), codes.end(), unnumbered)) continue;
+        ticked = true;
+        symmetry_constraints::Get_atompos_ctr({atom.Atom_Par(1), atom.Atom_Par(2), atom.Atom_Par(3)}, ph.Space_Group,
+                                              largest, codes);
+        for (int c = 1; c <= 3; ++c) atom.Atom_Code(c) = codes[static_cast<std::size_t>(c - 1)];
+      }
+    }
+    offset += std::max(ph.Nat, 0);
+  }
+  latx_math_general::set_epsg_default();
+  return ticked;
+}
+
 // The save sequence into `file`; why it could not be written, empty when it was.
 std::string write_model(const std::string& file) {
   // A file without a phase is read with one: it would not read back.
@@ -406,7 +448,12 @@ std::string write_model(const std::string& file) {
     if (Phases(k).Nvk_Neg == "Y") Phases(k).Nvk /= 2;
   lsu::findfmt_error = 0;
   symmetry_constraints::Symmetry_Constraints(false);
+  const bool positions = !Job_Options.Aut && constrain_ticked_positions();
   codewords::Codes_To_Parameters();
+  // A file that numbers its codes itself gets numbers for the refinements
+  // ticked in the dialogs, after those it has; without one they would be fixed.
+  if (!Job_Options.Aut && (positions || codewords::Unnumbered_Codes() > 0))
+    codewords::Auto_Number_Codes(Job_Options.Max_Lcode);
   control_writer::Write_Control_File(/*on_opened_unit=*/true);
   const bool written = lsu::findfmt_error == 0;
   if (written)

@@ -218,6 +218,10 @@ void Import_Ascii_Structure(const std::string& file_name) {
   lsu::read_key_str(lines, first, n, "spgr", s.symbol, '!');
   s.symbol = lsu::trim(lsu::adjustl(s.symbol)).substr(0, 20);
   sym::Set_SpaceGroup(s.symbol, s.group);
+  if (sym::err_symm) {
+    Error_Message(lsu::trim(sym::err_symm_mess) + " (spgr of " + file_name + ")");
+    return;
+  }
   // The atoms, line after line.
   struct Free_Atom {
     std::string label, species;

@@ -1,6 +1,7 @@
 // Listings of the current operators: the detailed matrices with the geometric
 // kind of each operator, the SHELX LATT and SYMM cards and the one-line form
 // of the current group; and the star of the propagation vector.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,13 +104,96 @@ void write_symm_op_mat() {
   if (calc_cifout::create_archive_mode) calc_cifout::write_CIF_file("SPACE_GROUP");
 }
 
+namespace {
+
+namespace lcs = latx_crystallographic_symmetry;
+
+// The centring translations SHELX adds for a lattice number, the null vector first.
+std::vector<vec3<float>> shelx_centrings(int latt) {
+  const float h = 0.5f, t = 1.0f / 3.0f;
+  switch (std::abs(latt)) {
+    case 2: return {{0, 0, 0}, {h, h, h}};
+    case 3: return {{0, 0, 0}, {2 * t, t, t}, {t, 2 * t, 2 * t}};
+    case 4: return {{0, 0, 0}, {0, h, h}, {h, 0, h}, {h, h, 0}};
+    case 5: return {{0, 0, 0}, {0, h, h}};
+    case 6: return {{0, 0, 0}, {h, 0, h}};
+    case 7: return {{0, 0, 0}, {h, h, 0}};
+    default: return {{0, 0, 0}};
+  }
+}
+
+bool whole(float v) { return std::fabs(v - std::round(v)) < 0.001f; }
+
+// True when (R, t) is (R', t') followed by one of the centrings, modulo the cell.
+bool same_up_to_centring(const mat3<int>& R, const vec3<float>& t, const mat3<int>& R2, const vec3<float>& t2,
+                         const std::vector<vec3<float>>& centrings) {
+  if (!(R == R2)) return false;
+  for (const vec3<float>& c : centrings)
+    if (whole(t[0] - t2[0] - c[0]) && whole(t[1] - t2[1] - c[1]) && whole(t[2] - t2[2] - c[2])) return true;
+  return false;
+}
+
+// True when the group's own centring translations are those SHELX adds for the
+// lattice number (a reverse rhombohedral or other unusual centring is not).
+bool centrings_agree(const lcs::Space_Group_Type& g, int latt) {
+  if (g.Num_Latt <= 0 || !g.Latt_trans.allocated() || g.Latt_trans.ubound(2) < g.Num_Latt) return true;
+  const std::vector<vec3<float>> shelx = shelx_centrings(latt);
+  if (int(shelx.size()) != g.Num_Latt) return false;
+  for (int j = 1; j <= g.Num_Latt; ++j) {
+    const vec3<float> v{g.Latt_trans(1, j), g.Latt_trans(2, j), g.Latt_trans(3, j)};
+    const auto found = std::find_if(shelx.begin(), shelx.end(), [&](const vec3<float>& c) {
+      return whole(v[0] - c[0]) && whole(v[1] - c[1]) && whole(v[2] - c[2]);
+    });
+    if (found == shelx.end()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int shelx_lattice_number(const lcs::Space_Group_Type& g) {
+  static const std::string letters = "PIRFABC";
+  int n = 1;
+  const std::string l = lsu::trim(g.Latt_Symb);
+  if (l.size() == 1)
+    if (const std::size_t k = letters.find(l[0]); k != std::string::npos) n = int(k) + 1;
+  if (!centrings_agree(g, n)) n = 1;
+  return g.Centre_Kind == 2 ? n : -n;
+}
+
+std::vector<std::string> shelx_symm_operators(const lcs::Space_Group_Type& g) {
+  const int latt = shelx_lattice_number(g);
+  const std::vector<vec3<float>> centrings = shelx_centrings(latt);
+  const int held = g.SymOp.allocated() ? std::min(g.Multiplicity, g.SymOp.ubound(1)) : 0;
+  std::vector<int> kept;
+  std::vector<std::string> texts;
+  for (int k = 1; k <= held; ++k) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(k);
+    mat3<int> minus_R{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) minus_R(i, j) = -op.Rot_Mat(i, j);
+    const vec3<float> minus_t{-op.Transl[0], -op.Transl[1], -op.Transl[2]};
+    bool made = false;
+    for (int j : kept) {
+      const lcs::Sym_Oper_Type& o = g.SymOp(j);
+      made = same_up_to_centring(op.Rot_Mat, op.Transl, o.Rot_Mat, o.Transl, centrings) ||
+             (latt > 0 && same_up_to_centring(minus_R, minus_t, o.Rot_Mat, o.Transl, centrings));
+      if (made) break;
+    }
+    if (made) continue;
+    kept.push_back(k);
+    if (k > 1) texts.push_back(lsu::trim(g.SymopSymb(k)));
+  }
+  return texts;
+}
+
 void write_SHELX_symm_card() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_SHELX_symm_card");
   const auto& g = cs::current_space_group;
   const int nlatt = SHELX_Lattice_Number ? SHELX_Lattice_Number() : 0;
   out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
-      (g.Centre_Kind == 2 ? "(centric)" : "(acentric)"));
-  for (int k = 2; k <= g.Num_Red_Ops; ++k) out("   SYMM " + lsu::trim(g.SymopSymb(k)));
+      (g.Centre_Kind == 2 ? "(centric)" : g.Centre_Kind == 0 ? "(centric, -1 off the origin)" : "(acentric)"));
+  for (const std::string& text : shelx_symm_operators(g)) out("   SYMM " + text);
 }
 
 void write_symm_on_one_line() {

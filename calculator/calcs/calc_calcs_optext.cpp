@@ -49,19 +49,28 @@ int letter_position(std::string_view text, char letter) {
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-// Free-format reading of a real: optional sign, digits and a decimal point,
-// ending at a blank, a comma or a slash. False when no number is there.
-bool read_free_real(std::string_view text, float& value) {
-  std::string field;
-  for (char c : text) {
-    if (c == ' ' || c == ',' || c == '/') break;
-    field += c;
-  }
-  if (field.empty()) return false;
+// A finite real read whole from a text without blanks.
+bool whole_real(const std::string& field, float& value) {
+  if (field.empty() || field.find_first_not_of("0123456789.+-eE") != std::string::npos) return false;
   char* end = nullptr;
   const float v = std::strtof(field.c_str(), &end);
-  if (end == field.c_str() || *end != '\0') return false;
+  if (end == field.c_str() || *end != '\0' || !std::isfinite(v)) return false;
   value = v;
+  return true;
+}
+
+// The translation left after the letter terms: a real ("+0.125") or a
+// fraction of two reals ("1/8", "-3/16"), each read whole. False for any
+// other text: a fraction is not its numerator.
+bool read_free_real(std::string_view text, float& value) {
+  const std::string field(text.substr(0, text.find_first_of(" ,")));
+  const std::size_t slash = field.find('/');
+  if (slash == std::string::npos) return whole_real(field, value);
+  float numerator = 0.0f, denominator = 0.0f;
+  if (!whole_real(field.substr(0, slash), numerator) || !whole_real(field.substr(slash + 1), denominator) ||
+      denominator == 0.0f || !std::isfinite(numerator / denominator))
+    return false;
+  value = numerator / denominator;
   return true;
 }
 
@@ -169,8 +178,10 @@ void read_symm_op_components(std::array<std::string, 3>& texts, mat3<float>& R, 
     s = pad(normalised(s), length);
     const std::string v = lsu::trim(s);
     for (char l : {'x', 'y', 'z'}) read_symm_op_coefficient(v, i, l, R, length);
-    if (!read_symm_op_translation(v, i, t, length))
+    if (!read_symm_op_translation(v, i, t, length)) {
       calc_shell::write_screen_and_log(" => Wrong translation in the operator component: " + v);
+      ++cs::input_errors;
+    }
   }
 }
 

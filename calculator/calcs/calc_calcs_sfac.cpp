@@ -217,7 +217,7 @@ void calcul_SFAC_hkl() {
     return framed("  !! No input atoms !!");
   }
   latx_crystallographic_symmetry::Space_Group_Type sg;
-  latx_crystallographic_symmetry::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), sg);
+  sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), sg);
   // Without a group or a cell there is nothing to compute the factors in.
   if (sg.Multiplicity <= 0) return framed("  !! No defined space group !!");
   if (!sh::flag("CELL")) return framed(" CELL parameters (in A) are mandatory parameters for this calculation !");

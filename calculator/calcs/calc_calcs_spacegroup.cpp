@@ -196,11 +196,15 @@ void write_subgroups(const lcs::Space_Group_Type& g) {
 void SPACE_GROUP_INFO() {
   if (cs::debug_state.level_2) sh::write_debug_trace(2, "SPACE_GROUP_INFO");
   lcs::Space_Group_Type g;
-  lcs::Set_SpaceGroup(lsu::trim(cs::current_space_group_symbol), g);
+  sh::set_group_of_symbol(lsu::trim(cs::current_space_group_symbol), g);
   if (g.SG_Num == 0 && g.Multiplicity == 0) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");
     sh::write_screen_and_log("");
+    // No group stands in for the refused one: the files written after it carry no symmetry.
+    cs::current_space_group = lcs::Space_Group_Type{};
+    sh::flag("SPGR") = false;
+    ++cs::input_errors;
     return;
   }
   cs::current_space_group = g;

@@ -14,6 +14,7 @@
 #include "calc_help.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "calc_state.h"
 #include "latx_cif_values.h"
 #include "latx_string_utilities.h"
@@ -282,13 +283,15 @@ void space_group_block() {
   ru::write_line(CIF_unit, "");
   if (g.SG_Num != 0) {
     item("_space_group_crystal_system", 41, lsu::trim(g.Cryst_Sys));
-    item("_space_group_name_H-M_alt", 41, quoted(g.HM_Symb));
+    item("_space_group_name_H-M_alt", 41, quoted(latx_crystallographic_symmetry::HM_Symbol_With_Choice(g)));
     item("_space_group_name_Hall", 41, quoted(g.Hall_Symb));
     item("_space_group_IT_number", 41, rf::format_line("(I3)", g.SG_Num));
   } else {
-    for (const char* tag : {"_space_group_crystal_system", "_space_group_name_H-M_alt", "_space_group_name_Hall",
-                            "_space_group_IT_number"})
-      item(tag, 41, "'?'");
+    // A group outside the table (or none) is given by its operators alone.
+    const std::string system = lsu::trim(g.Cryst_Sys);
+    item("_space_group_crystal_system", 41, g.Multiplicity > 0 && !system.empty() ? system : "?");
+    for (const char* tag : {"_space_group_name_H-M_alt", "_space_group_name_Hall", "_space_group_IT_number"})
+      item(tag, 41, "?");
   }
   line("loop_");
   line("  _space_group_symop_operation_xyz");
@@ -312,13 +315,13 @@ void space_group_pymol_block() {
   const auto& g = cs::current_space_group;
   if (g.SG_Num != 0) {
     item("_symmetry_cell_setting", 41, lsu::trim(g.Cryst_Sys));
-    item("_symmetry_space_group_name_H-M", 40, quoted(g.HM_Symb));
+    item("_symmetry_space_group_name_H-M", 40, quoted(latx_crystallographic_symmetry::HM_Symbol_With_Choice(g)));
     item("_symmetry_space_group_name_Hall", 40, "'" + lsu::trim(g.Hall_Symb) + "'");
     item("_symmetry_Int_Tables_number", 41, rf::format_line("(I3)", g.SG_Num));
   } else {
     for (const char* tag : {"_symmetry_cell_setting", "_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall",
                             "_symmetry_Int_Tables_number"})
-      item(tag, 41, "'?'");
+      item(tag, 41, "?");
   }
   line("loop_");
   line("_symmetry_equiv_pos_site_id");
@@ -429,7 +432,7 @@ void cell_param_esd_block() {
 void atoms_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
-    line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
+    line(calc_shell::cif_column(a.label, 4) + " " + calc_shell::cif_column(a.type, 4) + " " +
          rf::format_line("(4F9.5,A,F8.5)", a.x[0], a.x[1], a.x[2], u_iso(a),
                          lsu::trim(a.adp_type) == "aniso" ? " Uani " : " Uiso ", a.occ));
   }
@@ -778,7 +781,7 @@ void write_CIF_file(std::string_view code_text) {
       line(tag);
     for (int j = 1; j <= cs::nb_atoms; ++j) {
       const cs::Atom_Entry& a = cs::current_atoms(j);
-      line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) + " " + lsu::fit_width(lsu::trim(a.type), 4) + " " +
+      line(calc_shell::cif_column(a.label, 4) + " " + calc_shell::cif_column(a.type, 4) + " " +
            rf::format_line("(3F9.5)", a.x[0], a.x[1], a.x[2]));
     }
   } else if (code == "DIST" || code == "ANG") {

@@ -156,23 +156,28 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
 
 namespace {
 
-// The fields of a row: blank-separated, quoted values whole and unquoted, 16 characters at most.
+// The fields of a row: blank-separated, quoted values whole and unquoted.
 std::vector<std::string> row_fields(std::string_view row) {
   std::vector<latx_cif_values::Cif_Word> words;
   latx_cif_values::cif_words(row, words);
   std::vector<std::string> fields;
-  for (const auto& w : words) fields.push_back(w.text.substr(0, std::min<std::size_t>(16, w.text.size())));
+  for (const auto& w : words) fields.push_back(w.text);
   return fields;
 }
 
+// Field i in a column of the width, whole (quoted again when it needs it).
 std::string column(const std::vector<std::string>& f, std::size_t i, std::size_t width) {
-  return lsu::fit_width(i < f.size() ? f[i] : std::string(), width);
+  return i < f.size() ? calc_shell::cif_column(f[i], width) : std::string(width, ' ');
 }
 
-// A number column of 13 characters laid out by the mode (0, 100 or -100).
+// A number column of 13 characters laid out by the mode (0, 100 or -100);
+// a longer number is written whole, followed by a blank.
 std::string number_column(const std::string& text, int mode) {
   const double v = std::strtod(text.substr(0, text.find('(')).c_str(), nullptr);
-  auto take = [&](int blanks) { return lsu::fit_width(std::string(std::size_t(blanks), ' ') + text, 13); };
+  auto take = [&](int blanks) {
+    const std::string t = std::string(std::size_t(blanks), ' ') + text;
+    return t.size() < 13 ? lsu::fit_width(t, 13) : t + " ";
+  };
   if (mode == 0) return text.starts_with('-') ? take(0) : take(1);
   if (mode == 100) return v > 99.99 ? take(0) : take(1);
   if (v < -99.99) return take(0);
@@ -314,11 +319,22 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
       switch (loop) {
         case 0: {
           if (i + 1 >= lines.size()) break;
+          // The dispersion corrections are numbers read whole, or unknown:
+          // one that is not is an input error of the run.
+          for (std::size_t k = 2; k < std::min<std::size_t>(f.size(), 4); ++k) {
+            float value = 0.0f, sigma = 0.0f;
+            if (latx_cif_values::cif_number({f[k]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
+            say("  > " + lsu::trim(main_cif) + " line " + std::to_string(i + 1) + ": " +
+                (k == 2 ? "_atom_type_scat_dispersion_real" : "_atom_type_scat_dispersion_imag") + " '" + f[k] +
+                "' is no number");
+            ++cs::input_errors;
+          }
           const std::string source = lsu::trim(lsu::adjustl(lines[++i]));
           const std::string real = f.size() > 2 ? f[2] : "?";
+          // A correction wider than its column is written whole, a blank after it.
           std::string out = column(f, 0, 4) + column(f, 1, 4);
-          out += real.starts_with('-') ? lsu::fit_width(real, 8) + " " + column(f, 3, 8)
-                                       : " " + lsu::fit_width(real, 8) + column(f, 3, 8);
+          out += real.starts_with('-') ? calc_shell::cif_column(real, 8) + " " + column(f, 3, 8)
+                                       : " " + calc_shell::cif_column(real, 8) + column(f, 3, 8);
           line(out + source);
           break;
         }

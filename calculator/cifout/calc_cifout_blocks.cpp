@@ -14,6 +14,7 @@
 #include "calc_reflections.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -112,7 +113,13 @@ void matrix_block() {
   empty();
 }
 
+bool anisotropic(const cs::Atom_Entry& a) { return lsu::trim(a.adp_type) == "aniso"; }
+
+// The header of the anisotropic loop; none without an anisotropic atom (a loop needs a row).
 void aniso_header_block() {
+  bool any = false;
+  for (int j = 1; j <= cs::nb_atoms && !any; ++j) any = anisotropic(cs::current_atoms(j));
+  if (!any) return;
   ru::write_line(CIF_unit, " ");
   line("loop_");
   for (const char* tag : {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
@@ -121,12 +128,13 @@ void aniso_header_block() {
     line("     " + std::string(tag));
 }
 
+// The rows of the anisotropic atoms (an isotropic atom has no U_ij to give).
 void aniso_rows_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
+    if (!anisotropic(a)) continue;
     const auto& u = a.u_ij;
-    line(lsu::fit_width(lsu::trim(a.label).substr(0, 4), 4) +
-         rf::format_line("(6F10.5)", u[0], u[1], u[2], u[5], u[4], u[3]));
+    line(calc_shell::cif_column(a.label, 4) + rf::format_line("(6F10.5)", u[0], u[1], u[2], u[5], u[4], u[3]));
   }
 }
 
@@ -420,9 +428,18 @@ void create_struct_CIF_for_solve() {
   out("_chemical_compound_source              'synthesis as described'");
   const auto& g = cs::current_space_group;
   entry("_symmetry_cell_setting", t(g.Cryst_Sys));
-  out(lsu::fit_width("_symmetry_space_group_name_H-M", 38) + "'" + t(g.HM_Symb) + "'");
-  out(lsu::fit_width("_symmetry_space_group_name_Hall", 38) + "'" + t(g.Hall_Symb) + "'");
-  entry("_symmetry_Int_Tables_number", rf::format_line("(I3)", g.SG_Num));
+  if (g.SG_Num != 0) {
+    out(lsu::fit_width("_symmetry_space_group_name_H-M", 38) + "'" + latx_crystallographic_symmetry::HM_Symbol_With_Choice(g) + "'");
+    out(lsu::fit_width("_symmetry_space_group_name_Hall", 38) + "'" + t(g.Hall_Symb) + "'");
+    entry("_symmetry_Int_Tables_number", rf::format_line("(I3)", g.SG_Num));
+  } else {
+    // A group outside the table is given by its operators.
+    for (const char* tag : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall", "_symmetry_Int_Tables_number"})
+      entry(tag, "?");
+    out("loop_");
+    out("_symmetry_equiv_pos_as_xyz");
+    for (int k = 1; k <= g.Multiplicity; ++k) out("'" + t(g.SymopSymb(k)) + "'");
+  }
   const std::pair<const char*, int> programs[] = {
       {"_computing_data_collection", 21},      {"_computing_cell_refinement", 22},   {"_computing_data_reduction", 23},
       {"_computing_structure_solution", 24},   {"_computing_structure_refinement", 25},

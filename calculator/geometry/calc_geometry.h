@@ -153,9 +153,14 @@ std::string remove_ion_charge(std::string_view species);
 // The charge of a species text (O2- gives -2, Fe3+ gives 3, Na+ gives 0).
 int ion_charge(std::string_view species);
 // A row of the CIF bond or angle loop from a line of the distance listing,
-// written to the CIF results file while it is open.
+// written to the CIF results file while it is open. An angle row waits for
+// the positions line of its block, which gives the site symmetry of its two
+// outer atoms (complete_geom_angle_row); flush_geom_angle_row writes a row
+// still waiting without them.
 void write_geom_bond_row(const std::string& line);
 void write_geom_angle_row(const std::string& line);
+void complete_geom_angle_row(const std::string& line);
+void flush_geom_angle_row();
 
 // ------------------------------------------------------------ small commands
 

@@ -367,7 +367,7 @@ void update_space_group() {
   static std::string built;
   const std::string symbol = lsu::trim(cs::current_space_group_symbol);
   if (!calc_shell::flag("SPGR") || symbol == built) return;
-  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+  calc_shell::set_group_of_symbol(symbol, cs::current_space_group);
   built = symbol;
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "calc_geometry.h"
@@ -204,6 +205,7 @@ void angle_table(const std::string& header) {
           line(rf::format_line("(5x,i3,2a)", ++number, ". ", lsu::trim(text)));
           if (cif_on()) write_geom_angle_row(text);
         }
+        complete_geom_angle_row(text);
         continue;
       }
     }
@@ -221,9 +223,11 @@ void angle_table(const std::string& header) {
     }
     if (cif_on()) {
       if (cif_lines++ == 0) cif_header("ANG");
+      complete_geom_angle_row(text);
       if (lsu::u_case(lsu::trim(lsu::adjustl(column(text, 15, 20)))) == centre) write_geom_angle_row(text);
     }
   }
+  flush_geom_angle_row();
 }
 
 // The bond distributions of the central atom's species, from the listing.
@@ -360,7 +364,9 @@ void list_all_atoms_short() {
       write_screen_and_log(lsu::trim(text));
       write_geom_angle_row(text);
     }
+    complete_geom_angle_row(text);
   }
+  flush_geom_angle_row();
 }
 
 void list_all_atoms() {
@@ -414,6 +420,24 @@ int ion_charge(std::string_view species) {
 
 // ------------------------------------------------------------ CIF rows
 
+// The whole label of the atom a listing shows (cut to its first characters):
+// the atom numbered in the listing line when it gives one, else the one atom
+// whose label begins so; the listed text when no single atom is found.
+std::string whole_label(const std::string& listed, int number = 0) {
+  if (number >= 1 && number <= cs::nb_atoms) return lsu::trim(cs::current_atoms(number).label);
+  const std::string shown = lsu::u_case(lsu::trim(lsu::adjustl(listed)));
+  std::string found;
+  int matches = 0;
+  for (int i = 1; i <= cs::nb_atoms && !shown.empty(); ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (lsu::u_case(label).starts_with(shown) && (matches == 0 || label != found)) {
+      found = label;
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : shown.empty() ? std::string() : lsu::trim(lsu::adjustl(listed));
+}
+
 void write_geom_bond_row(const std::string& line_text) {
   if (!cif_on()) return;
   auto pair = [](const std::string& text, std::string& inside, std::string& rest) {
@@ -442,7 +466,14 @@ void write_geom_bond_row(const std::string& line_text) {
   if (starts(op_text, "x,y,z")) op = 1;
   for (int i = 1; op == 0 && i <= cs::current_space_group.Multiplicity; ++i)
     if (lsu::trim(cs::current_space_group.SymopSymb(i)) == op_text) op = i;
-  const std::string l1 = lsu::fit_width(label_1, 4), l2 = lsu::fit_width(label_2, 4);
+  // The listing line starts with the numbers of the two atoms.
+  int n1 = 0, n2 = 0;
+  {
+    std::istringstream numbers(line_text.substr(0, line_text.find('(')));
+    if (!(numbers >> n1 >> n2)) n1 = n2 = 0;
+  }
+  const std::string l1 = calc_shell::cif_column(whole_label(label_1, n1), 4);
+  const std::string l2 = calc_shell::cif_column(whole_label(label_2, n2), 4);
   if (t[0] == 0 && t[1] == 0 && t[2] == 0 && op == 1)
     ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
   else
@@ -450,21 +481,84 @@ void write_geom_bond_row(const std::string& line_text) {
                                                  t[2] + 5, " ?"));
 }
 
-void write_geom_angle_row(const std::string& line_text) {
-  if (!cif_on()) return;
+namespace {
+
+// The angle row waiting for the positions of its outer atoms.
+std::string pending_angle;
+
+// The site symmetry code of the atom labelled so that stands at p: the
+// operator (numbered as the CIF operator loop numbers them) and the cell
+// translation that bring the atom there, "." for the atom itself; "." when
+// none is found.
+std::string site_symmetry_code(const std::string& label, const vec3<float>& p) {
+  const auto& g = cs::current_space_group;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    if (lsu::trim(cs::current_atoms(i).label) != label) continue;
+    for (int k = 1; k <= g.Multiplicity; ++k) {
+      const vec3<float> y = latx_crystallographic_symmetry::applyso(g.SymOp(k), cs::current_atoms(i).x);
+      int t[3]{};
+      bool found = true;
+      for (int c = 0; c < 3 && found; ++c) {
+        const float d = p[std::size_t(c)] - y[std::size_t(c)];
+        t[c] = int(std::lround(d));
+        found = std::fabs(d - float(t[c])) < 2e-4f && std::abs(t[c]) <= 4;
+      }
+      if (!found) continue;
+      if (k == 1 && t[0] == 0 && t[1] == 0 && t[2] == 0) return ".";
+      return std::to_string(k) + "_" + std::to_string(t[0] + 5) + std::to_string(t[1] + 5) + std::to_string(t[2] + 5);
+    }
+  }
+  return ".";
+}
+
+void write_angle_row(const std::string& line_text, const std::string& code_1, const std::string& code_3) {
   std::string rest = line_text;
   std::array<std::string, 3> labels;
   for (std::string& label : labels) {
     const std::size_t open = rest.find('('), close = rest.find(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return;
-    label = lsu::fit_width(lsu::adjustl(rest.substr(open + 1, close - open - 1)), 4);
+    label = calc_shell::cif_column(whole_label(rest.substr(open + 1, close - open - 1)), 4);
     rest = rest.substr(close + 1);
   }
   const std::size_t colon = rest.find(':');
   if (colon == std::string::npos) return;
   const std::string angle = lsu::fit_width(lsu::adjustl(rest.substr(colon + 1)), 16).substr(0, 12);
-  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a)", labels[0], labels[1], labels[2], angle,
-                                               ".       .       ?"));
+  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a,a,a)", labels[0], labels[1], labels[2], angle,
+                                               calc_shell::cif_column(code_1, 8), calc_shell::cif_column(code_3, 8), "?"));
+}
+
+}  // namespace
+
+void write_geom_angle_row(const std::string& line_text) {
+  if (!cif_on()) return;
+  flush_geom_angle_row();
+  pending_angle = line_text;
+}
+
+void complete_geom_angle_row(const std::string& line_text) {
+  if (pending_angle.empty()) return;
+  // "(A) :  x y z  (B) :  x y z", A and B the outer atoms of the pending row.
+  std::string labels[2];
+  vec3<float> p[2]{};
+  std::size_t at = 0;
+  for (int n = 0; n < 2; ++n) {
+    const std::size_t open = line_text.find('(', at), close = line_text.find(") :", at);
+    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    labels[n] = whole_label(line_text.substr(open + 1, close - open - 1));
+    std::istringstream in(line_text.substr(close + 3));
+    if (!(in >> p[n][0] >> p[n][1] >> p[n][2])) return;
+    at = close + 3;
+  }
+  const std::string row = pending_angle;
+  pending_angle.clear();
+  write_angle_row(row, site_symmetry_code(labels[0], p[0]), site_symmetry_code(labels[1], p[1]));
+}
+
+void flush_geom_angle_row() {
+  if (pending_angle.empty()) return;
+  const std::string row = pending_angle;
+  pending_angle.clear();
+  write_angle_row(row, ".", ".");
 }
 
 // ------------------------------------------------- bond distributions
@@ -598,7 +692,7 @@ void calcul_connect() {
                                  x[0], x[1], x[2], "  T=[", i, j, l, "]  (", op, ")", "{cart. coord. = ", c[0], c[1], c[2], "}"));
             if (poly.size() < 32) poly.push_back(x), poly_label.push_back(lsu::fit_width(lsu::fit_width(ligand, 4), 8));
             if (!cif_on()) continue;
-            const std::string l1 = lsu::fit_width(central, 4), l2 = lsu::fit_width(ligand, 4);
+            const std::string l1 = calc_shell::cif_column(central, 4), l2 = calc_shell::cif_column(ligand, 4);
             ru::write_line(cs::cif_unit, i == 0 && j == 0 && l == 0 && g == 1
                                              ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
                                              : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5,

@@ -12,6 +12,7 @@
 #include "calc_settings.h"
 #include "calc_shell.h"
 #include "io_list_items.h"
+#include "latx_cif_values.h"
 #include "latx_string_utilities.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -48,8 +49,8 @@ std::string boxed(const std::string& text) {
 }
 
 // The items laid out by a layout text ("a5,a3,1x,a12,..."): aW writes the item
-// cut or padded to W, nX n blanks; writing stops after the last item. Empty
-// when the items do not all find a column.
+// padded to W (a longer one whole, followed by a blank), nX n blanks; writing
+// stops after the last item. Empty when the items do not all find a column.
 std::string lay_out(const std::vector<std::string>& items, const std::string& layout) {
   std::string row;
   std::size_t next = 0;
@@ -60,7 +61,7 @@ std::string lay_out(const std::vector<std::string>& items, const std::string& la
     start = comma == std::string::npos ? layout.size() + 1 : comma + 1;
     if (token.empty()) continue;
     if (token[0] == 'a') {
-      row += lsu::fit_width(items[next++], std::size_t(std::stoi(token.substr(1))));
+      row += calc_shell::cif_column(items[next++], std::size_t(std::stoi(token.substr(1))));
     } else {
       const std::string n = token.substr(0, token.size() - 1);
       row += std::string(n.empty() ? 1 : std::size_t(std::stoi(n)), ' ');
@@ -110,7 +111,7 @@ enum class Loop { atom_type, atom_site, aniso, bond, angle, torsion, hbond };
 // The laid-out row of a loop, or the row itself when it cannot be laid out.
 std::string loop_row(Loop kind, const std::string& line) {
   const std::string row = kind == Loop::aniso ? lsu::adjustl(line) : line;
-  std::vector<std::string> items = split_CIF_row(row);
+  std::vector<std::string> items = split_CIF_row(row, row.size());
   auto fixed = [&](std::size_t count, const std::string& layout) {
     if (items.size() < count) return line;
     items.resize(count);
@@ -143,8 +144,11 @@ std::string loop_row(Loop kind, const std::string& line) {
       const std::size_t q = at < line.size() ? line.find('\'', at) : std::string::npos;
       const std::string reference = q == std::string::npos ? "" : lsu::trim(line.substr(q));
       items.resize(4);
+      // A correction wider than its column is written whole, a blank after it.
+      const auto whole = [](const std::string& v) { return v.size() < 8 ? lsu::fit_width(v, 8) : v + " "; };
       const bool minus = !items[2].empty() && items[2][0] == '-';
-      return lay_out(items, minus ? "a4,a4,a8,x,a8" : "a4,a4,x,a8,a8") + reference;
+      return lay_out({items[0], items[1]}, "a4,a4") + (minus ? whole(items[2]) + " " : " " + whole(items[2])) +
+             whole(items[3]) + reference;
     }
     case Loop::atom_site: {
       if (int(items.size()) < nb_atom_site_fields || items.size() > 13) return line;
@@ -183,6 +187,20 @@ std::optional<Loop> loop_header(const std::string& line) {
   return std::nullopt;
 }
 
+// The dispersion corrections of an atom-type row are numbers read whole, or
+// unknown ("?", "."): one that is not is an input error of the run.
+void check_dispersion(const std::string& row) {
+  const std::vector<std::string> items = split_CIF_row(row);
+  static const char* const names[] = {"_atom_type_scat_dispersion_real", "_atom_type_scat_dispersion_imag"};
+  for (std::size_t k = 2; k < std::min<std::size_t>(items.size(), 4); ++k) {
+    float value = 0.0f, sigma = 0.0f;
+    if (latx_cif_values::cif_number({items[k]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
+    write_screen_and_log("  > The atom type row '" + lsu::trim(lsu::adjustl(row)) + "' of the archive: " + names[k - 2] +
+                         " '" + items[k] + "' is no number");
+    ++cs::input_errors;
+  }
+}
+
 // Rewrites one loop from its header line; false when the archive ended in it
 // (nothing more is then written but the end lines).
 bool realign_loop(int unit, Loop kind, std::string& line) {
@@ -193,7 +211,10 @@ bool realign_loop(int unit, Loop kind, std::string& line) {
     out(line);
   }
   bool more = false;
-  while ((more = next_line(unit, line)) && !lsu::is_blank(line)) out(loop_row(kind, line));
+  while ((more = next_line(unit, line)) && !lsu::is_blank(line)) {
+    if (kind == Loop::atom_type) check_dispersion(line);
+    out(loop_row(kind, line));
+  }
   out("");
   return more;
 }

@@ -80,7 +80,15 @@ void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
     if (key == "SPGR") {
       const auto items = list_items(line.size() >= 5 ? std::string_view(line).substr(4) : std::string_view());
       const std::string symbol = items.empty() ? "" : items[0].substr(0, 40);
-      latx_crystallographic_symmetry::Set_SpaceGroup(symbol, cs::current_space_group);
+      // A symbol of no group is said and leaves the current group as it was.
+      latx_crystallographic_symmetry::Space_Group_Type group;
+      latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
+      if (latx_crystallographic_symmetry::err_symm) {
+        calc_shell::write_screen_and_log("   >>> SPGR of the .red file: " +
+                                         lsu::trim(latx_crystallographic_symmetry::err_symm_mess));
+        return true;
+      }
+      cs::current_space_group = group;
       cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
       flag("SPGR") = true;
     }

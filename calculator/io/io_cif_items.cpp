@@ -125,6 +125,26 @@ void decode_formula(std::string text) {
   calc_shell::DECODE_CHEM_STRING(text, fields);
 }
 
+// The number of formula units of a file that does not give it: the cell
+// content of its atoms over the formula, when every species gives the same
+// whole number of at least 1; 0 when they do not.
+float formula_units_of_atoms() {
+  const cs::Formula_Record& f = cs::current_formula;
+  if (cs::nb_atoms == 0 || f.formula_n_elements == 0) return 0.0f;
+  float z = 0.0f;
+  for (int j = 1; j <= f.formula_n_elements; ++j) {
+    const std::string key = lsu::u_case(lsu::trim(f.formula_element(j)));
+    float n = 0.0f;
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (element_key(cs::current_atoms(i).type) == key) n += float(atom_extra(i).mult) * cs::current_atoms(i).occ;
+    if (!(f.formula_count(j) > 0.0f)) return 0.0f;
+    const float ratio = n / f.formula_count(j);
+    if (j == 1) z = ratio;
+    else if (std::fabs(ratio - z) > 0.02f * z) return 0.0f;
+  }
+  return z >= 0.99f && std::fabs(z - std::round(z)) < 0.02f ? std::round(z) : 0.0f;
+}
+
 }  // namespace
 
 // ------------------------------------------------------- item lookup
@@ -227,7 +247,8 @@ std::string format_CIF_value_esd(const std::vector<std::string>& fields, int mod
 }
 
 std::vector<std::string> split_CIF_row(std::string_view line, std::size_t width, std::size_t max_items) {
-  std::vector<std::string> items = list_items(line);
+  // A slash is a character of a CIF value like any other.
+  std::vector<std::string> items = list_items(line, "'\"", false);
   if (items.size() > max_items) items.resize(max_items);
   for (std::string& it : items)
     if (it.size() > width) it.resize(width);
@@ -342,7 +363,8 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (size[0] < 1e-6f && size[1] < 1e-6f && size[2] < 1e-6f) flag("SIZE") = false;
 
-  if (r.take("_cell_formula_units_Z") && first_real(r.value, x)) {
+  const bool z_given = r.take("_cell_formula_units_Z") && first_real(r.value, x);
+  if (z_given) {
     flag("ZUNIT") = true;
     cs::current_z_unit = x;
     cs::z_unit_from_structure_file = true;
@@ -361,7 +383,18 @@ void read_experiment_items(int unit, std::string_view file_name) {
     const std::string f = CIF_text_value(unit, r.value);
     if (!f.empty() && f[0] != '?') {
       chem_formula = f.substr(0, 64);
+      // Without a Z (of this file, or typed), the atoms give it.
+      const bool z_known = z_given || flag("ZUNIT");
       decode_formula(f);
+      if (const float z = formula_units_of_atoms(); !z_known && z > 0.0f) {
+        cs::current_z_unit = z;
+        cs::z_unit_integer = int(z);
+        cs::z_unit_from_structure_file = true;
+        flag("ZUNIT") = true;
+        CIF_parameter["cell_formula_units_Z"] = std::to_string(int(z));
+        for (int j = 1; j <= cs::current_formula.formula_n_elements; ++j)
+          cs::current_formula.cell_content(j) = z * cs::current_formula.formula_count(j);
+      }
     }
   }
   r.text_if_unset("_chemical_formula_weight", CIF_parameter["chemical_formula_weight"]);

@@ -10,8 +10,11 @@
 namespace calc_io {
 
 // Items separated by blanks, commas or tabs; a text between two of the quote
-// characters is one item, without its quotes; a slash ends the list.
-std::vector<std::string> list_items(std::string_view line, std::string_view quotes = "'\"");
+// characters is one item, without its quotes. With `slash_ends`, a slash ends
+// the list where it stands apart or ends a word; a slash glued to a number
+// with more after it ("1/0") is part of the number's item, as the run time's
+// list-directed reader takes it. Without, a slash is an ordinary character.
+std::vector<std::string> list_items(std::string_view line, std::string_view quotes = "'\"", bool slash_ends = true);
 // A CIF value of one line without its delimiters: in single or double quotes
 // (closed by the quote that a blank or the line end follows) or in triple
 // quotes; a bare value is the whole trimmed text.

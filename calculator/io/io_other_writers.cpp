@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "calc_calcs.h"
 #include "calc_io.h"
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -221,7 +222,7 @@ bool check_mandatory_keyword(const std::string& keyword, const std::string& prog
   bool present = false;
   std::string message;
   if (keyword == "CELL") present = flag("CELL");
-  else if (keyword == "SPGR") present = cs::current_space_group.SG_Num != 0;
+  else if (keyword == "SPGR") present = cs::current_space_group.Multiplicity > 0;
   else if (keyword == "FILE") present = flag("FILE");
   else present = flag("CONT") || flag("SFAC") || (flag("CHEM") && flag("ZUNIT"));
   if (present) return true;
@@ -276,8 +277,8 @@ void create_SHELXS_file() {
       << "ZERR " << rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
       << "\n"
       << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
-  const auto& g = cs::current_space_group;
-  for (int k = 2; k <= g.Num_Red_Ops && k <= g.Multiplicity; ++k) out << "SYMM " << lsu::fit_width(g.SymopSymb(k), 50) << "\n";
+  for (const std::string& text : calc_calcs::shelx_symm_operators(cs::current_space_group))
+    out << "SYMM " << lsu::fit_width(text, 50) << "\n";
   const int n = std::min(cs::current_formula.formula_n_elements, 99);
   if (n == 0) {
     out << "SFAC ?\nUNIT ?\n";

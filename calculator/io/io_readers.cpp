@@ -65,7 +65,8 @@ void trace(const std::string& text) {
 // The space-group symbol and flag from the group record.
 void take_group_symbol(bool listing) {
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
-  if (cs::current_space_group.SG_Num != 0) {
+  if (cs::current_space_group.Multiplicity > 0) {
+    // A group built from operators outside the table is held as it is, under the name "Unknown".
     flag("SPGR") = true;
     if (listing) {
       write_screen_and_log(" ");
@@ -109,7 +110,6 @@ void take_shelx_operators(std::span<const std::string> lines, int n) {
     for (const std::string& t : centrings[kind]) shelx.symm_op.push_back(t);
     shelx.lattice_text = labels[kind];
   }
-  if (shelx.symm_op.size() > 48) shelx.symm_op.resize(48);
 }
 
 // The species of the current structure (from its atoms when none are listed)
@@ -204,8 +204,9 @@ void check_shelx_content(std::span<const std::string> lines, std::string_view fi
     if (sfac_line == 0 && instruction("SFAC")) sfac_line = int(i) + 1;
     if (!instruction("UNIT")) continue;
     unit_line = int(i) + 1;
+    // The counts end at a note, a word that begins as no number does.
     std::istringstream words(lsu::trim(lsu::adjustl(lines[i])).substr(4));
-    for (std::string w; words >> w;) numbers.push_back(w);
+    for (std::string w; words >> w && lsu::begins_as_number(w);) numbers.push_back(w);
   }
   if (unit_line == 0) return;
   const auto refuse = [&](const std::string& why) {
@@ -332,10 +333,11 @@ float site_occupation_factor(int i) {
 }
 
 void get_sfac_index(std::string_view symbol, int& index) {
-  const std::string s = lsu::trim(symbol);
+  // Species are named in any case (SHELX reads "FE" as "Fe").
+  const std::string s = lsu::u_case(lsu::trim(symbol));
   for (int i = 1; i <= cs::current_formula.formula_n_elements; ++i) {
-    const bool shelx_match = i <= shelx.nb_sfac && lsu::trim(shelx.sfac[std::size_t(i - 1)]) == s;
-    if (shelx_match || lsu::trim(cs::current_formula.formula_element(i)) == s) {
+    const bool shelx_match = i <= shelx.nb_sfac && lsu::u_case(lsu::trim(shelx.sfac[std::size_t(i - 1)])) == s;
+    if (shelx_match || lsu::u_case(lsu::trim(cs::current_formula.formula_element(i))) == s) {
       index = i;
       return;
     }
@@ -455,7 +457,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   say(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
   if (cell_only) return;
 
-  // Space group: the Hermann-Mauguin item, else the Hall item, else the operators.
+  // Space group: the Hermann-Mauguin item, else the Hall item, else the
+  // operators; a name the table does not hold gives way to the next source.
   std::string symbol;
   nl = 1;
   lsf::Read_CIF_HM(lines, nl, n, symbol);
@@ -465,31 +468,43 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   symbol = lsu::trim(symbol);
   if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
   cs::current_space_group = {};
+  const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   if (!lsu::is_blank(symbol)) {
     sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    say(" ");
-    say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
-  } else {
-    nl = 1;
-    lsf::Read_CIF_Hall(lines, nl, n, symbol);
-    if (!lsu::is_blank(symbol)) {
-      sym::Set_SpaceGroup(symbol, cs::current_space_group);
+    if (built()) {
       say(" ");
-      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
-    } else {
-      std::vector<std::string> ops(192, std::string(60, ' '));
-      int n_ops = 0;
-      nl = 1;
-      lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
-      cs::nb_symm_op = std::min(n_ops, 192);
-      if (n_ops > 0) sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      say("");
-      say(cs::current_space_group.SG_Num != 0
-                               ? "     >> Space group deduced from symmetry operators list !!"
-                               : "     >> Space group can not be deduced from symmetry operators list !!");
+      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
     }
   }
-  if (sym::err_symm && cs::current_space_group.SG_Num == 0) cs::current_space_group = {};
+  if (!built()) {
+    nl = 1;
+    symbol.clear();
+    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    if (!lsu::is_blank(symbol)) {
+      cs::current_space_group = {};
+      sym::Set_SpaceGroup(symbol, cs::current_space_group);
+      if (built()) {
+        say(" ");
+        say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+      }
+    }
+  }
+  if (!built()) {
+    std::vector<std::string> ops(192, std::string(60, ' '));
+    int n_ops = 0;
+    nl = 1;
+    lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
+    cs::nb_symm_op = std::min(n_ops, 192);
+    cs::current_space_group = {};
+    if (n_ops > 0) {
+      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
+      say("");
+      say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
+          : built()                           ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                                              : "     >> Space group can not be deduced from symmetry operators list !!");
+    }
+  }
+  if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
@@ -512,7 +527,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);
-  if (cs::current_space_group.SG_Num != 0) calc_calcs::install_current_group_operators();
+  if (cs::current_space_group.Multiplicity > 0) calc_calcs::install_current_group_operators();
 
   std::array<std::string, 15> species;
   int n_species = 0;
@@ -653,9 +668,10 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   lsf::Atom_List_Type atoms;
   lsf::Read_SHELX_Structure(lines, n, record, cs::current_space_group, atoms);
   stop_on_reader_error(file_name);
-  // The current operator list: the whole group when it is known, else the
-  // file's texts (generators only).
-  if (cs::current_space_group.SG_Num != 0) {
+  // The current operator list: the whole group when it is built (a setting
+  // outside the table too), else the file's texts (generators only).
+  const bool built = cs::current_space_group.Multiplicity > 0;
+  if (built) {
     calc_calcs::install_current_group_operators();
   } else {
     cs::nb_symm_op = n_texts;
@@ -667,16 +683,15 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   const bool previous_flag = flag("SPGR");
   if (listing) {
     cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
-    const bool known = cs::current_space_group.SG_Num != 0;
-    flag("SPGR") = known;
+    flag("SPGR") = built;
     write_screen_and_log(" ");
-    write_screen_and_log(known ? "     >> SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol)
-                               : std::string("     >> Unknown space group !!"));
+    write_screen_and_log(cs::current_space_group.SG_Num != 0 ? "     >> SPACE GROUP : " + lsu::trim(cs::current_space_group_symbol)
+                         : built ? std::string("     >> Space group built from the SYMM and LATT lines (not a tabulated setting)")
+                                 : std::string("     >> Unknown space group !!"));
   } else {
-    cs::current_space_group_symbol = cs::current_space_group.SG_Num != 0
-                                         ? lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20)
-                                         : previous_symbol;
-    flag("SPGR") = previous_flag || cs::current_space_group.SG_Num != 0;
+    cs::current_space_group_symbol =
+        built ? lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20) : previous_symbol;
+    flag("SPGR") = previous_flag || built;
   }
 
   nl = 1;

@@ -49,8 +49,16 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       const std::size_t p = line.find(')'), q = line.find('-');
       if (p == std::string::npos || q == std::string::npos || q <= p + 1) continue;
       const std::string symbol = lsu::trim(lsu::adjustl(line.substr(p + 1, q - p - 1)));
+      // A symbol of no group is said and leaves the current group as it was.
+      latx_crystallographic_symmetry::Space_Group_Type group;
+      latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
+      if (latx_crystallographic_symmetry::err_symm) {
+        calc_shell::write_screen_and_log("   >>> The space group of the TIDY output " + lsu::trim(file_name) + ": " +
+                                         lsu::trim(latx_crystallographic_symmetry::err_symm_mess));
+        continue;
+      }
+      g = group;
       cs::current_space_group_symbol = lsu::fit_width(symbol, 20);
-      latx_crystallographic_symmetry::Set_SpaceGroup(symbol, g);
       cs::current_title = lsu::fit_width(" TIDY output in " + symbol, 80);
       cs::current_z_unit = float(g.Multiplicity);
       cs::z_unit_from_structure_file = true;

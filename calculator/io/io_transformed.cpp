@@ -194,25 +194,72 @@ void carry_operator(const calc_state::mat3<float>& R, const calc_state::vec3<flo
   }
 }
 
+// The rotation and translation of an operator text; its three component
+// texts (12 characters each) are left in parts.
+void operator_of(const std::string& op, std::array<std::string, 3>& parts, calc_state::mat3<float>& R,
+                 calc_state::vec3<float>& t) {
+  std::string text = lsu::l_case(calc_shell::remove_substring(op, " "));
+  for (char& c : text)
+    if (c == ',') c = ' ';
+  std::istringstream in(text);
+  in >> parts[0] >> parts[1] >> parts[2];
+  for (std::string& p : parts) p = lsu::fit_width(p, 12);
+  calc_calcs::read_symm_op_components(parts, R, t);
+}
+
 // The operator texts carried into the new setting.
 std::vector<std::string> operators_in_new_setting(const std::vector<std::string>& texts) {
   std::vector<std::string> carried;
   for (const std::string& op : texts) {
-    std::string text = lsu::l_case(calc_shell::remove_substring(op, " "));
-    for (char& c : text)
-      if (c == ',') c = ' ';
-    std::istringstream in(text);
     std::array<std::string, 3> parts;
-    in >> parts[0] >> parts[1] >> parts[2];
-    for (std::string& p : parts) p = lsu::fit_width(p, 12);
     calc_state::mat3<float> R{}, R2{};
     calc_state::vec3<float> t{}, t2{};
-    calc_calcs::read_symm_op_components(parts, R, t);
+    operator_of(op, parts, R, t);
     carry_operator(R, t, R2, t2);
     calc_calcs::decode_symm_op_string(R2, t2, parts);
     carried.push_back(calc_shell::remove_substring(parts[0] + "," + parts[1] + "," + parts[2], " "));
   }
   return carried;
+}
+
+// The LATT number and SYMM texts of the group that the operators of the file
+// read, carried into the new setting, generate; found becomes that group. A
+// set that generates no group gives LATT -1 and every carried text, so that
+// SHELX adds neither a centring nor an inversion of the old setting.
+bool carried_group_cards(const std::vector<std::string>& carried, sym::Space_Group_Type& found, int& latt,
+                         std::vector<std::string>& cards) {
+  sym::Set_SpaceGroup("", found, std::span<const std::string>(carried), int(carried.size()), "GEN");
+  const bool identified = !sym::err_symm && found.Multiplicity > 0;
+  if (identified) sym::get_hallsymb_from_gener(found);
+  latt = -1;
+  cards = carried;
+  if (identified) {
+    std::swap(cs::current_space_group, found);
+    latt = get_SHELX_nlatt();
+    std::swap(cs::current_space_group, found);
+    cards = calc_calcs::shelx_symm_operators(found);
+    // A card that is one of the carried operators keeps the carried text.
+    for (std::string& card : cards) {
+      std::array<std::string, 3> parts;
+      calc_state::mat3<float> R{}, R2{};
+      calc_state::vec3<float> t{}, t2{};
+      operator_of(card, parts, R, t);
+      for (const std::string& text : carried) {
+        operator_of(text, parts, R2, t2);
+        bool same = true;
+        for (int i = 1; i <= 3 && same; ++i) {
+          const float d = t[std::size_t(i - 1)] - t2[std::size_t(i - 1)];
+          same = std::fabs(d - std::round(d)) < 1e-3f;
+          for (int j = 1; j <= 3 && same; ++j) same = std::fabs(R(i, j) - R2(i, j)) < 1e-3f;
+        }
+        if (same) {
+          card = text;
+          break;
+        }
+      }
+    }
+  }
+  return identified;
 }
 
 }  // namespace
@@ -227,9 +274,13 @@ void create_TRANSF_INS() {
   const sym::Space_Group_Type& g = cs::current_space_group;
   ru::write_line(ins_unit, "TITL new space group: " + lsu::trim(g.HM_Symb));
   write_cell_lines();
-  shelx.latt = get_SHELX_nlatt();
+  // The symmetry is that of the file's operators carried with the atoms: the
+  // current group is the new one only when a table setting was found for it.
+  sym::Space_Group_Type carried_group;
+  std::vector<std::string> cards;
+  carried_group_cards(operators_in_new_setting(shelx.symm_op), carried_group, shelx.latt, cards);
   ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", shelx.latt));
-  for (int i = 2; i <= g.Num_Red_Ops; ++i) ru::write_line(ins_unit, "SYMM " + lsu::u_case(lsu::fit_width(g.SymopSymb(i), 50)));
+  for (const std::string& text : cards) ru::write_line(ins_unit, "SYMM " + lsu::u_case(lsu::fit_width(text, 50)));
   write_sfac_unit();
   for (int i = 2; i <= shelx.nb_lines; ++i) ru::write_line(ins_unit, lsu::trim(shelx.lines[std::size_t(i - 1)]));
   write_fvar();
@@ -253,22 +304,13 @@ void create_NEW_ins() {
     title += rf::format_line("(A,3(1X,F7.4))", i == 1 ? "" : "  ", M(i, 1), M(i, 2), M(i, 3));
   ru::write_line(ins_unit, title);
   write_cell_lines();
-  // The group the carried operators generate gives the LATT line; the SYMM
-  // lines are the file's own operators carried, SHELX adding the inversion
-  // and centring of LATT (the centring of the old LATT would add a wrong one).
   const std::vector<std::string> new_texts = operators_in_new_setting(shelx.symm_op);
   sym::Space_Group_Type found;
-  sym::Set_SpaceGroup("", found, std::span<const std::string>(new_texts), int(new_texts.size()), "GEN");
-  const bool identified = !sym::err_symm && found.Multiplicity > 0;
-  if (identified) sym::get_hallsymb_from_gener(found);
-  int latt = shelx.latt;
-  if (identified) {
-    std::swap(cs::current_space_group, found);
-    latt = get_SHELX_nlatt();
-    std::swap(cs::current_space_group, found);
-  }
-  const std::size_t own = identified ? std::min(shelx.nb_symm_file, new_texts.size()) : new_texts.size();
+  int latt = -1;
+  std::vector<std::string> cards;
+  carried_group_cards(new_texts, found, latt, cards);
   ru::write_line(ins_unit, rf::format_line("(A,I4)", "LATT ", latt));
+  for (const std::string& t : cards) ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   for (std::size_t i = 0; i < new_texts.size(); ++i) {
     if (i == 0) {
       write_screen_and_log(std::abs(shelx.latt) == 1
@@ -281,7 +323,6 @@ void create_NEW_ins() {
     const std::size_t c1 = t.find(','), c2 = t.find(',', c1 + 1);
     write_screen_and_log(rf::format_line("(A,I2,A)", "  SYMM# ", int(i + 1), " : ") + t.substr(0, c1) + ",  " +
                          t.substr(c1 + 1, c2 - c1 - 1) + ",  " + t.substr(c2 + 1));
-    if (i < own) ru::write_line(ins_unit, "SYMM " + lsu::trim(t));
   }
   for (std::size_t i = 0; i < new_texts.size(); ++i)
     write_screen_and_log("   " + std::to_string(i + 1) + "  " + new_texts[i]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "calc_calcs.h"
 #include "calc_io.h"
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
@@ -100,13 +101,8 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
 
 int get_SHELX_nlatt() {
   trace("get_SHELX_nlatt");
-  int n = cs::current_space_group.Centre_Kind == 1 ? -1 : 1;
-  static const std::string letters = "PIRFABC";
-  const std::string l = lsu::trim(cs::current_space_group.Latt_Symb);
-  if (l.size() == 1)
-    if (const std::size_t k = letters.find(l[0]); k != std::string::npos) n *= int(k) + 1;
-  shelx.latt = n;
-  return n;
+  shelx.latt = calc_calcs::shelx_lattice_number(cs::current_space_group);
+  return shelx.latt;
 }
 
 namespace {
@@ -138,9 +134,8 @@ void write_sfac_unit(std::ostream& out) {
 }
 
 void write_symm_lines(std::ostream& out) {
-  const auto& g = cs::current_space_group;
-  for (int k = 2; k <= g.Num_Red_Ops && k <= g.Multiplicity; ++k)
-    out << "SYMM " << lsu::fit_width(g.SymopSymb(k), 50) << "\n";
+  for (const std::string& text : calc_calcs::shelx_symm_operators(cs::current_space_group))
+    out << "SYMM " << lsu::fit_width(text, 50) << "\n";
 }
 
 }  // namespace

@@ -38,11 +38,13 @@ bool begins(std::string_view text, std::string_view head) { return text.substr(0
 
 std::string trim_env(std::string_view name) { return lsu::trim(runtime_system::get_environment_variable(name).value_or("")); }
 
-// The first number of a value in free format; false when it is not one.
+// The first number of a value in free format; false when it is not one. A
+// slash ends the value where it ends the word; glued to the number with more
+// after it ("1/0") the word is no number.
 bool first_real(std::string_view value, float& x) {
   const std::string text = lsu::adjustl(value);
-  const std::size_t end = text.find_first_of(" ,/");
-  const std::string word = text.substr(0, end);
+  std::string word = text.substr(0, text.find_first_of(" ,"));
+  if (word.ends_with('/')) word.pop_back();
   if (word.empty()) return false;
   char* stop = nullptr;
   const double v = std::strtod(word.c_str(), &stop);

@@ -337,6 +337,26 @@ std::string replace_char_by_string_marker(std::string_view text, std::string_vie
   return replace_through_marker(text, search, replacement, '\0');
 }
 
+void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry::Space_Group_Type& group) {
+  const latx_crystallographic_symmetry::Space_Group_Type& held = cs::current_space_group;
+  if (held.SG_Num == 0 && held.Multiplicity > 0 && lsu::trim(symbol) == lsu::trim(held.HM_Symb)) {
+    if (&group != &held) group = held;
+    return;
+  }
+  latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
+}
+
+std::string cif_column(std::string_view value, std::size_t width) {
+  std::string v = lsu::trim(lsu::adjustl(value));
+  if (v.empty()) v = "?";
+  const std::string lower = lsu::l_case(v);
+  bool reserved = false;
+  for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"}) reserved = reserved || lower.starts_with(word);
+  const bool plain = !reserved && v.find_first_of(" \t") == std::string::npos && v.find_first_of("'\"_#$;[]") != 0;
+  if (!plain) v = (v.find('\'') == std::string::npos ? "'" : "\"") + v + (v.find('\'') == std::string::npos ? "'" : "\"");
+  return v.size() < width ? lsu::fit_width(v, width) : v + " ";
+}
+
 std::string remove_quotes(std::string_view text) {
   std::string t(text);
   for (const char* c : {"'", "\"", "(", ")"}) t = remove_substring(t, c);

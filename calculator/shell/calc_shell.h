@@ -77,6 +77,15 @@ std::string replace_char_by_string(std::string_view text, std::string_view searc
 // As replace_char_by_string, always with the character of code 0 as its marker.
 std::string replace_char_by_string_marker(std::string_view text, std::string_view search, std::string_view replacement);
 std::string remove_quotes(std::string_view text);
+// The group of a symbol into the record: Set_SpaceGroup, except that the
+// group the calculator holds from a file's operators outside the table (whose
+// name, "Unknown", builds no group) stays for its own name.
+void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry::Space_Group_Type& group);
+// A value laid out in a CIF loop column of the width: whole (quoted when it
+// holds a blank or would read as something else, "?" when empty), padded to
+// the width, with one blank after it when it fills the width, so that a long
+// value never runs into the next one nor loses its end.
+std::string cif_column(std::string_view value, std::size_t width);
 bool is_yes_answer(std::string_view text);
 bool is_no_answer(std::string_view text);
 bool is_multiple(int n, int m);

@@ -171,12 +171,26 @@ void put_wavelengths(double l1, double l2, double ratio) {
   dialog_fields::Show_Real(Ratio, ratio, "(f8.4)");
 }
 
+// The data file of pattern p named `name`: its extension apart.
+void put_data_file(int p, const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    lsu::assign_text(run_files::Data_File_Name(p), name.substr(0, dot));
+    lsu::assign_text(run_files::Data_File_Ext(p), lsu::trim(name.substr(dot)));
+  } else {
+    lsu::assign_text(run_files::Data_File_Name(p), name);
+  }
+}
+
+// The data-file name that the dialog showed when it opened.
+std::string shown_data_file;
+
 void fill(int p, const std::string& extension) {
   const Pattern_Type& pat = Patterns(p);
   WDialogSelect(File_Page);
-  const std::string shown = Head.Single_Layout ? es::Code() + extension
-                                               : lsu::trim(run_files::Data_File_Name(p)) + lsu::trim(run_files::Data_File_Ext(p));
-  WDialogPutString(Data_File, shown);
+  shown_data_file = Head.Single_Layout ? es::Code() + extension
+                                       : lsu::trim(run_files::Data_File_Name(p)) + lsu::trim(run_files::Data_File_Ext(p));
+  WDialogPutString(Data_File, shown_data_file);
   if (const int button = button_of(Formats, pat.Ins); button != 0 && pat.Ins >= -4 && pat.Ins <= 14)
     WDialogPutRadioButton(button);
   WDialogSelect(Radiation_Page);
@@ -212,15 +226,8 @@ void store(int p) {
   std::string name;
   WDialogGetString(Data_File, name);
   name = lsu::trim(name.substr(0, 255));
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
-    lsu::assign_text(run_files::Data_File_Name(p), name.substr(0, dot));
-    lsu::assign_text(run_files::Data_File_Ext(p), lsu::trim(name.substr(dot)));
-  } else if (name.empty()) {
-    lsu::assign_text(run_files::Data_File_Name(p), "");
-  } else {
-    lsu::assign_text(run_files::Data_File_Name(p), name);
-  }
+  // The name as shown is the model's (in the one-pattern layout the code's, which the model leaves blank).
+  if (name != lsu::trim(shown_data_file)) put_data_file(p, name);
   pat.Ins = code_of(Formats, Formats[0].first, 0);
   WDialogSelect(Radiation_Page);
   pat.Job = code_of(Radiations, Radiations[0].first, pat.Job);

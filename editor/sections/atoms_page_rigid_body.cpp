@@ -85,6 +85,8 @@ struct Block {
 struct Rigid_Page {
   int phase = 0;
   std::vector<Atom_Type> opened = {};
+  std::vector<Atom_Type> shown = {};  // the atom list the grids described as they were filled
+  bool shown_read = false;
   std::vector<int> free = {};
   std::vector<Block> blocks = {};
   int internal_columns = Plain_Columns;
@@ -280,16 +282,16 @@ bool read_pairs(int grid, int first_column, int row, const int* slots, int n, At
 std::string member_label(const std::string& name, int j) { return lsu::trim(name) + std::to_string(j); }
 
 // OK: the atom list the grids describe, free atoms first; false, after an
-// error box naming the area, when a cell cannot be read (the page then stays
-// open with the model as it was, so that the cell can be mended).
-bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms) {
+// error box naming the area when `report`, when a cell cannot be read (the
+// page then stays open with the model as it was, so that the cell can be mended).
+bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report = true) {
   static constexpr int Free_Slots[] = {1, 2, 3, 4, 5};
   const int nfree = df::Integer_Value(Free_Count);
   for (int r = 1; r <= nfree; ++r) {
     Atom_Type a = r <= static_cast<int>(p.free.size()) ? opened_atom(p, p.free[static_cast<std::size_t>(r - 1)]) : Atom_Type{};
     if (!read_text(Free_Grid, 1, r, a.Atom) || !read_text(Free_Grid, 2, r, a.Typ) ||
         !read_pairs(Free_Grid, 3, r, Free_Slots, 5, a)) {
-      latx_gui_messages::Error_Message("Some Cells are undefined in free atoms area");
+      if (report) latx_gui_messages::Error_Message("Some Cells are undefined in free atoms area");
       return false;
     }
     atoms.push_back(a);
@@ -321,7 +323,7 @@ bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms) {
       atoms.push_back(a);
     }
     if (!read) {
-      latx_gui_messages::Error_Message("Some Cells are undefined in ridig blocks area");
+      if (report) latx_gui_messages::Error_Message("Some Cells are undefined in ridig blocks area");
       return false;
     }
   }
@@ -331,6 +333,9 @@ bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms) {
 bool write_back(const Rigid_Page& p) {
   std::vector<Atom_Type> atoms;
   if (!read_atoms(p, atoms)) return false;
+  // Grids as they were filled leave the phase as it was: the list they describe
+  // puts the free atoms first and labels the block atoms anew.
+  if (p.shown_read && atoms == p.shown) return true;
   const int n = static_cast<int>(atoms.size());
   if (!apf::Make_Room(p.phase, n)) return false;
   Phases(p.phase).Nat = n;
@@ -387,6 +392,7 @@ void Atoms_Page_Rigid_Body(int& ph) {
   classify(p);
   WGridColumns(Internal_Grid, Plain_Columns);
   fill(p);
+  p.shown_read = read_atoms(p, p.shown, /*report=*/false);
   const es::Accepting changes({MsgFieldChanged});
   df::Run_Dialog(Page, "dialog_refphaatm3.htm", [&](int type) {
     const MessageRecord& e = es::Event;

@@ -338,6 +338,7 @@ void Constraints_Dialog() {
     Error_Message("Nor refinable parameters were found!");
     return;
   }
+  const rp::Kept_Param_Names file_names;
   pn::Set_Param_Names(N_Refinable);
   for (std::size_t t = 0; t < 4; ++t) {
     cl::Lines[t].clear();

@@ -466,6 +466,7 @@ bool magnetic(int jbt) { return std::abs(jbt) == 1 || std::abs(jbt) == 5; }
 void Restraints_Dialog() {
   int largest = 0;
   codewords::Max_Code_Number(largest);
+  const rp::Kept_Param_Names file_names;
   pn::Set_Param_Names(largest);
   Variables = {" "};
   for (const char* key : {"glb", "xl", "par", "nvk"}) rp::Collect_Refined_Params(key);

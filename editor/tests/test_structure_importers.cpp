@@ -133,6 +133,7 @@ TEST_F(StructureImporters, FreeFormatTakesItsKeywordLines) {
 // Files that cannot be used: their message, and the model kept.
 TEST_F(StructureImporters, FilesThatCannotBeUsedLeaveTheModel) {
   write_file("nocell.txt", "title broken\ncell 1 2 3\natom A A 0 0 0\n");
+  write_file("nogroup.txt", "title broken\ncell 5 5 5 90 90 90\nspgr Q 9 z\natom A A 0 0 0\n");
   write_file("empty.cif", "");
   write_file("bad.cif", "data_x\n_cell_length_a 5\n_cell_length_b -5\n_cell_length_c 5\n");
   Job_Options.Nph = 2;
@@ -143,6 +144,8 @@ TEST_F(StructureImporters, FilesThatCannotBeUsedLeaveTheModel) {
     const char* message;
   };
   for (const Case& c : {Case{"no cell", [] { si::Import_Ascii_Structure("nocell.txt"); }, "Cannot read Cell parameters!"},
+                        Case{"no group", [] { si::Import_Ascii_Structure("nogroup.txt"); },
+                             "Unknown space-group symbol: Q 9 z (spgr of nogroup.txt)"},
                         Case{"no file", [] { es::Set_File_Code("missing"); si::Import_Cif_File(); },
                              "The required input file wasn't found"},
                         Case{"no lines", [] { es::Set_File_Code("empty"); si::Import_Cif_File(); }, "No lines could be read"},

@@ -77,6 +77,8 @@ void list_angles(int unit, int i, float dangl, const Atom_List_Type& atoms, cons
       const vec3<float>& pa = positions[a - 1];
       const vec3<float>& pb = positions[b - 1];
       const float dab = internal::norm(internal::matmul(cell.Cr_Orth_cel, pb - pa));
+      // Two neighbours on one site (two atoms sharing it) make no triangle.
+      if (dab < 1.0e-4f) continue;
       write_angle_block(unit, short_label(atoms, ci.Neighbour_Index(a, i)), short_label(atoms, i),
                         short_label(atoms, ci.Neighbour_Index(b, i)), ci.Neighbour_Distance(a, i),
                         ci.Neighbour_Distance(b, i), dab, pa, pb);

@@ -22,7 +22,10 @@ namespace lsu = latx_string_utilities;
 
 namespace detail {
 
-void clear_error() { latx::clear_error(Err_Pattern, Err_Pattern_Mess); }
+void clear_error() {
+  latx::clear_error(Err_Pattern, Err_Pattern_Mess);
+  Pattern_Note.clear();
+}
 
 void fail(std::string_view message) { latx::raise_error(Err_Pattern, Err_Pattern_Mess, message); }
 
@@ -50,6 +53,21 @@ int open_for_reading(const std::string& name, std::string_view open_message) {
 }
 
 void begin_file() { lines_read = 0; }
+
+std::string fitted_f(int w, int d, std::span<const float> values, int blanks) {
+  if (!values.empty()) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const std::string format = "(F60." + std::to_string(d) + ")";
+    for (const float v : {*low, *high})
+      w = std::max(w, static_cast<int>(shifted(runtime_format::format_line(format, v)).size()) + blanks);
+  }
+  return "F" + std::to_string(w) + "." + std::to_string(d);
+}
+
+int fitted_i(int w, std::span<const int> values, int blanks) {
+  for (const int v : values) w = std::max(w, static_cast<int>(std::to_string(v).size()) + blanks);
+  return w;
+}
 
 bool read_text(int unit, std::string& line, std::size_t width) {
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;

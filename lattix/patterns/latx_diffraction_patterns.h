@@ -16,6 +16,8 @@
 // a file that ends before the points it announces, a field that is not a
 // number, a value that is not a finite number or a count of points that
 // cannot be held gives the error state, never a pattern padded with zeros.
+// The one exception is a GSAS bank whose data end early: its pattern holds
+// the points present, and Pattern_Note says how many were announced.
 //
 // Module state: Err_Pattern and Err_Pattern_Mess (150 characters). Every
 // routine clears them on entry (except Read_Pattern_Gsas, whose caller does,
@@ -76,6 +78,10 @@ struct Diffraction_Pattern {
 
 inline bool Err_Pattern = false;                 // the last pattern routine failed
 inline std::string Err_Pattern_Mess(150, ' ');   // its message, blank-padded to 150
+// What a reader that succeeded has to say of its file in one line (a bank
+// holding fewer points than its BANK line announces); empty when nothing.
+// Cleared with the error state.
+inline std::string Pattern_Note;
 
 // ------------------------------------------------------------------ the record
 

@@ -65,6 +65,7 @@ bool read_bank_header(const std::vector<std::string>& f, bank_header& h) {
     return false;
   }
   h.bin_type = f[3].substr(0, 8);
+  if (h.bin_type == "CONS") h.bin_type = "CONST";  // as some instruments write it
   h.data_type = f.size() > 8 ? f[8].substr(0, 8) : "STD";
   return true;
 }
@@ -108,11 +109,12 @@ template <std::size_t W>
 
 // Reads the data records after the bank line into values, layout.values per
 // point, and returns the number of points read: all that the bank line (of
-// the file's line bank_line) announced. A record holds as many points as its
-// text reaches. Returns 0 (error raised, with the line) when a field is not a
-// number, or when the data end (the end of the file, a blank line or the
-// next bank) before the points do: a short bank is a cut file, whose missing
-// points would stand on the grid with no counts.
+// the file's line bank_line) announced, or those present when the data end
+// (the end of the file, a blank line or the next bank) before the points do:
+// Pattern_Note then says so, and no missing point stands on the grid with no
+// counts. A record holds as many points as its text reaches. Returns 0
+// (error raised, with the line) when a field is not a number or the bank
+// holds no data.
 // The layout is a template argument, so that each field's width is a
 // constant of the reading loop.
 template <const record_layout& layout>
@@ -160,10 +162,9 @@ int read_values(int unit, int npts, int bank_line, std::vector<float>& values) {
   if (got == 0) {
     fail(" Error in Intensity file, the bank holds no data");
   } else if (got < npts) {
-    fail(" Error in Intensity file, the data of the bank end at line " + std::to_string(detail::lines_read) +
-         " after " + std::to_string(got) + " of the " + std::to_string(npts) + " points that its BANK line (" +
-         std::to_string(bank_line) + ") announces");
-    return 0;
+    Pattern_Note = "The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(npts) +
+                   " points, its data hold " + std::to_string(got) + ": the " + std::to_string(got) +
+                   " points are read";
   }
   return got;
 }
@@ -183,9 +184,9 @@ bool read_std(int unit, Diffraction_Pattern& p, const bank_header& h, bool tof, 
     return false;
   }
   std::vector<float> v;
-  if ((tof ? read_values<std_tof_layout>(unit, p.npts, h.line, v)
-           : read_values<std_cw_layout>(unit, p.npts, h.line, v)) == 0)
-    return false;
+  p.npts = tof ? read_values<std_tof_layout>(unit, p.npts, h.line, v)
+               : read_values<std_cw_layout>(unit, p.npts, h.line, v);
+  if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     float count = tof ? 1.0f : v[2 * k];
@@ -205,7 +206,8 @@ bool read_esd(int unit, Diffraction_Pattern& p, const bank_header& h, float divi
   }
   p.constant_step = true;
   std::vector<float> v;
-  if (read_values<esd_layout>(unit, p.npts, h.line, v) == 0) return false;
+  p.npts = read_values<esd_layout>(unit, p.npts, h.line, v);
+  if (p.npts == 0) return false;
   for (int i = 1; i <= p.npts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i - 1);
     p.y(i) = v[2 * k];
@@ -264,6 +266,7 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
 
 void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec) {
   detail::begin_file();
+  Pattern_Note.clear();
   pattern.monitor = 0.0f;
   pattern.t_sample = 0.0f;
   pattern.t_setting = 0.0f;
@@ -275,12 +278,15 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
     if (lsu::len_trim(spec) > 3 && spec[3] >= '0' && spec[3] <= '9') wanted = spec[3] - '0';
   }
 
+  // The first BANK line: within the first seven lines, the comment lines
+  // ("#") of a header not counted.
   std::string line;
   bool found = false;
-  for (int n = 1; n <= 7 && !found; ++n) {
+  for (int n = 1; n <= 7 && !found;) {
     if (!detail::read_text(unit, line, record_width)) break;
-    if (n == 1) lsu::assign_text(pattern.title, line);
+    if (detail::lines_read == 1) lsu::assign_text(pattern.title, line);
     found = is_bank_line(line);
+    if (detail::lines_read == 1 || line[0] != '#') ++n;
   }
   if (!found) {
     fail(" => Error in the input GSAS-file: BANK not found!");
@@ -317,7 +323,8 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
   else if (h.data_type == "ALT")
     ok = read_alt(unit, pattern, h);
   else
-    ok = (fail(" => Unknown data type of the bank: " + h.data_type), false);
+    ok = (fail(" => The bank holds " + lsu::trim(h.data_type) + " data, which are not read: only STD, ESD and ALT"),
+          false);
   if (!ok || !detail::finite_points(pattern)) return;
   detail::set_extremes(pattern);
 }

@@ -10,6 +10,7 @@
 #include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_iostat.h"
+#include "runtime_units.h"
 
 namespace latx_diffraction_patterns {
 
@@ -173,14 +174,38 @@ void Read_Pattern_J4P(int unit, Diffraction_Pattern& pattern) {
   }
   std::vector<float> pairs(20 * static_cast<std::size_t>(lines));
   int n = 0;
-  const std::vector<detail::fixed_field> ten_pairs = detail::fields_of(10, {{2}, {6}});
+  // A pair line that ends before its tenth pair: allowed only as the last
+  // line before the marker, whose points are dropped.
+  int short_line = 0;
+  std::string short_detail;
   for (int i = 1; i <= lines; ++i) {
     const std::span<float> ten(pairs.data() + 2 * n, 20);
+    std::string record;
+    if (runtime_units::read_line(unit, record) != iostat_ok) {
+      detail::fail_short(instr_message, n, 10 * lines);
+      return;
+    }
+    ++detail::lines_read;
+    for (std::size_t k = 0; k < 20; ++k) {
+      const std::size_t column = 8 * (k / 2) + (k % 2 == 0 ? 0 : 2), width = k % 2 == 0 ? 2 : 6;
+      const std::string field = lsu::fit_width(column < record.size() ? record.substr(column) : "", width);
+      if (!runtime_format::read_fixed_real(field, 0, ten[k])) {
+        detail::fail_at_line(instr_message, detail::lines_read,
+                             "columns " + std::to_string(column + 1) + "-" + std::to_string(column + width) + ", \"" +
+                                 detail::shifted(field) + "\", is not a number");
+        return;
+      }
+    }
     // the data end at a line whose first intensity is the marker -1000
-    if (!detail::read_fixed_values(unit, ten_pairs, ten.first(2), instr_message)) return;
     if (std::abs(ten[1] + 1000.0f) < 0.001f) break;
-    detail::step_back(unit);
-    if (!detail::read_fixed_values(unit, ten_pairs, ten, instr_message)) return;
+    if (short_line > 0) {
+      detail::fail_at_line(instr_message, short_line, short_detail);
+      return;
+    }
+    if (const int end = lsu::len_trim(record); end < 80) {
+      short_line = detail::lines_read;
+      short_detail = "the line ends before column 80, in pair " + std::to_string((end + 7) / 8) + " of its 10";
+    }
     n += 10;
   }
   // The ten points of the last line before the marker are not data.

@@ -79,6 +79,13 @@ bool read_fixed_values(int unit, std::span<const fixed_field> record, std::span<
 // ends first, a value is not a finite number, or a "/" ends the values.
 bool read_free_values(int unit, std::span<float> values, std::string_view message, int announced_at = 0);
 
+// The descriptor "Fw.d" of a column of the values: the layout's width w, or
+// the width at which every value is written whole with `blanks` blanks
+// before it, where w would give asterisks.
+std::string fitted_f(int w, int d, std::span<const float> values, int blanks);
+// The width of an Iw field of the column of counts: w, or wider as fitted_f widens.
+int fitted_i(int w, std::span<const int> values, int blanks);
+
 // The text with its leading blanks removed and trailing blanks dropped.
 std::string shifted(std::string_view text);
 // The text from position pos (from 1) to its end, shifted left; empty past the end.

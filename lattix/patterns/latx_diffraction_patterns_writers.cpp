@@ -101,10 +101,14 @@ void Write_Pattern_Free(std::string_view file_name, Diffraction_Pattern& pattern
   Diffraction_Pattern& p = pattern;
   const point_range r = selected_range(p, first_x, last_x);
   replace_excluded(p, excluded, r);
-  write_line(unit, format_line("(3(1x,f14.6),2x,a)", p.x(r.i1), p.step, p.x(r.i2), lsu::trim(p.title)));
+  // Each field as wide as its layout, or wider where a value would not fit with a blank before it.
+  const float range[] = {p.x(r.i1), p.step, p.x(r.i2)};
+  write_line(unit, format_line("(3(1x," + detail::fitted_f(14, 6, range, 0) + "),2x,a)", p.x(r.i1), p.step, p.x(r.i2),
+                               lsu::trim(p.title)));
   std::vector<int> counts;
   for (int i = r.i1; i <= r.i2; ++i) counts.push_back(detail::nint(p.y(i)));
-  if (!counts.empty()) write_formatted(unit, "(10i8)", counts);
+  if (!counts.empty())
+    write_formatted(unit, "(10i" + std::to_string(detail::fitted_i(8, counts, 1)) + ")", counts);
   runtime_units::close(unit);
 }
 
@@ -127,14 +131,15 @@ void Write_Pattern_Monitor_Format(std::string_view file_name, Diffraction_Patter
   }
   write_line(unit, format_line("(i6,1x,2f10.3,i5,2f18.1)", r.count(), p.t_sample, p.t_setting, with_sigma ? 1 : 0,
                                p.norm_monitor, p.monitor));
-  write_line(unit, format_line("(3f12.5)", p.x(r.i1), p.step, p.x(r.i2)));
+  const float range[] = {p.x(r.i1), p.step, p.x(r.i2)};
+  write_line(unit, format_line("(3" + detail::fitted_f(12, 5, range, 1) + ")", p.x(r.i1), p.step, p.x(r.i2)));
   std::vector<float> values;
   for (int i = r.i1; i <= r.i2; ++i) values.push_back(p.y(i));
-  if (!values.empty()) write_formatted(unit, "(8f14.2)", values);
+  if (!values.empty()) write_formatted(unit, "(8" + detail::fitted_f(14, 2, values, 1) + ")", values);
   if (with_sigma) {
     values.clear();
     for (int i = r.i1; i <= r.i2; ++i) values.push_back(deviation(p, i));
-    if (!values.empty()) write_formatted(unit, "(8f14.2)", values);
+    if (!values.empty()) write_formatted(unit, "(8" + detail::fitted_f(14, 2, values, 1) + ")", values);
   }
   runtime_units::close(unit);
 }
@@ -159,7 +164,8 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
   if (var.find("THET") != std::string::npos)
     file_line += format_line("(a,3f9.5)", "   Wavelengths: ", p.conv(1), p.conv(2), p.conv(3));
   else if (var.find("TOF") != std::string::npos)
-    file_line += format_line("(a,2f9.5)", "   TOF Dtt1, Dtt2: ", p.conv(1), p.conv(2));
+    file_line += format_line("(a,2" + detail::fitted_f(9, 5, std::vector<float>{p.conv(1), p.conv(2)}, 1) + ")",
+                             "   TOF Dtt1, Dtt2: ", p.conv(1), p.conv(2));
   const int mode = p.constant_step ? 2 : 0;
   const float step = p.constant_step ? p.step : 0.0f;
   write_line(unit, "XYDATA");
@@ -168,14 +174,19 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
                        lsu::trim(p.instr_name));
   write_line(unit, file_line);
   write_line(unit, format_line("(a,2f10.3)", "TEMP", p.t_sample, p.t_setting));
-  write_line(unit, format_line("(a,2f8.4,i3,f8.5,a)", "INTER ", 1.0f, 1.0f, mode, step,
+  const float step_field[] = {step};
+  write_line(unit, format_line("(a,2f8.4,i3," + detail::fitted_f(8, 5, step_field, 1) + ",a)", "INTER ", 1.0f, 1.0f, mode, step,
                                " <- internal multipliers for X, Y-Sigma, Interpol, StepIn"));
   write_line(unit, format_line("(a,f12.1,i8)", "! MONITOR & N POINTS ", p.monitor, r.count() - n_excluded));
   write_line(unit, "! Scatt. Var., Profile Intensity, Standard Deviation ");
   if (excluded) write_line(unit, "! Excluded points (absent in the file):" + lsu::trim(list));
   write_line(unit, "!     " + lsu::fit_width(p.scat_var, 10) + "        Y          Sigma ");
+  std::vector<float> xs, values;
   for (int i = r.i1; i <= r.i2; ++i)
-    if (!is_excluded(excluded, i)) write_line(unit, format_line("(3f14.5)", p.x(i), p.y(i), deviation(p, i)));
+    if (!is_excluded(excluded, i)) xs.push_back(p.x(i)), values.push_back(p.y(i)), values.push_back(deviation(p, i));
+  const std::string point = "(" + detail::fitted_f(14, 5, xs, 1) + ",2" + detail::fitted_f(14, 5, values, 1) + ")";
+  for (int i = r.i1; i <= r.i2; ++i)
+    if (!is_excluded(excluded, i)) write_line(unit, format_line(point, p.x(i), p.y(i), deviation(p, i)));
   runtime_units::close(unit);
 }
 

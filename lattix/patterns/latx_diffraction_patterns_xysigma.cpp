@@ -282,6 +282,49 @@ std::optional<std::array<float, 4>> plain_numbers(std::string_view line) {
   return values;
 }
 
+// The count of numbers of a line made of plain numbers between blanks or
+// tabs, each read as a point line's number; 0 for any other line.
+int plain_count(std::string_view line) {
+  int count = 0;
+  for (std::size_t at = 0;;) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) return count;
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    if (!plain_numbers(line.substr(at, end - at))) return 0;
+    ++count;
+    at = end;
+  }
+}
+
+// The first number of a line of plain numbers (see plain_count).
+float first_number(std::string_view line) {
+  const std::size_t at = line.find_first_not_of(" \t");
+  return (*plain_numbers(line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at)))[0];
+}
+
+// True when the first line of a plain file is a point of the form of the
+// data lines after it rather than a title: two to four numbers, as many as
+// the next line that is not blank or a comment holds, and the same way
+// (rising or falling) from that line to the one after it.
+bool first_line_is_point(const file_lines& lines) {
+  const auto text = [&](int k) { return lines.at(k).substr(0, std::min(lines.at(k).size(), line_width)); };
+  const auto next_data = [&](int k) {
+    for (++k; k < lines.count(); ++k) {
+      const std::size_t at = text(k).find_first_not_of(" \t");
+      if (at != std::string_view::npos && text(k)[at] != '!' && text(k)[at] != '#') break;
+    }
+    return k;
+  };
+  const int n = plain_count(text(0));
+  if (n < 2 || n > 4) return false;
+  const int second = next_data(0);
+  if (second == lines.count() || plain_count(text(second)) != n) return false;
+  const int third = next_data(second);
+  if (third == lines.count() || plain_count(text(third)) < 2) return true;
+  return (first_number(text(second)) > first_number(text(0))) ==
+         (first_number(text(third)) > first_number(text(second)));
+}
+
 // Takes the next data line of the points and its first four numbers,
 // passing over blank lines and lines beginning with "!" or "#", as FindFMT
 // with the fields "ffff" and the format it builds for the line read them:
@@ -363,8 +406,15 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
       return;
     }
     const bool xydata = line.compare(0, 6, "XYDATA") == 0;
-    lsu::assign_text(p.title, line);
-    if (!(xydata ? read_xydata_header(lines, p, h) : read_plain_header(lines, p, h))) return;
+    if (!xydata && first_line_is_point(lines)) {
+      // A file of points alone, without a title line.
+      lsu::assign_text(p.title, "");
+      lines.back();
+      lsu::init_findfmt();
+    } else {
+      lsu::assign_text(p.title, line);
+      if (!(xydata ? read_xydata_header(lines, p, h) : read_plain_header(lines, p, h))) return;
+    }
     if (h.interpolation == 0)
       p.constant_step = false;
     else if (h.interpolation == 1 || h.interpolation == 2)

@@ -157,6 +157,11 @@ void getword(std::string_view line, std::span<std::string> words, int& nwords);
 // Reads the numbers of line: values into reals, integer parts into ints; clears the error state.
 // A word that does not read whole as one number ("1.2.3", ".", "-", "1E") fails.
 void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count);
+// True when a word begins as a number does: with a digit, a sign or a point,
+// or it is NaN, Inf or Infinity in any case. A word that does not ("!", a letter) starts
+// the note after the numbers of a line; one that does but fails getnum is a
+// number that does not read whole.
+bool begins_as_number(std::string_view word);
 // Reads values written with optional deviations, "1.234(5)"; clears the error state.
 void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count);
 // Writes a value with its deviation, " 1.234(5)", into text, all the deviation's digits kept.

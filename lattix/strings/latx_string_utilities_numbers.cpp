@@ -187,6 +187,13 @@ void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, 
   }
 }
 
+bool begins_as_number(std::string_view word) {
+  if (word.empty()) return false;
+  if (std::string_view("0123456789+-.").find(word.front()) != npos) return true;
+  const std::string w = u_case(word);
+  return w == "NAN" || w == "INF" || w == "INFINITY";
+}
+
 void getnum_std(std::string_view line, std::span<float> values, std::span<float> sigmas, int& count) {
   init_err_string();
   std::fill(values.begin(), values.end(), 0.0f);

@@ -106,6 +106,13 @@ bool loop_values(std::span<const std::string> lines, int first, int last, int nc
   return false;
 }
 
+// The first item line of the loop header that holds line `at`: the lines
+// above it that are items too, up to its "loop_" line (never before first).
+int loop_header_start(std::span<const std::string> lines, int first, int at) {
+  while (at > std::max(first, 1) && lsu::adjustl(lines[static_cast<std::size_t>(at - 2)]).starts_with('_')) --at;
+  return at;
+}
+
 // The value of column c (from 1) of row r (from 0); an empty word for an absent column.
 const Cif_Word& cell_of(const Loop_Values& v, int ncols, std::size_t r, int c) {
   static const Cif_Word none;
@@ -180,12 +187,20 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
   return true;
 }
 
-// The anisotropic loop from n_ini: U values given to the atoms by the first
-// four characters of their labels; a loop of B_ij values gives U_ij = B_ij / 8 pi^2.
+// The anisotropic loop from n_ini: U values given to the atom of the same
+// label (the whole label: Cl101, Cl102 and Cl103 are three atoms); a loop of
+// B_ij values gives U_ij = B_ij / 8 pi^2. The loop is the one holding
+// "_atom_site_aniso_label", after the atom-site loop or before it (from the
+// window's first line); n_ini ends where the later of the two loops ends.
 // False (error set) for a loop that does not read.
-bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, std::vector<Atom_Record_Type>& atoms) {
+bool read_aniso_loop(std::span<const std::string> lines, int first, int& n_ini, int n_end,
+                     std::vector<Atom_Record_Type>& atoms) {
   std::string rest;
-  if (const int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_", rest); at > 0) n_ini = at;
+  int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_label", rest);
+  if (at == 0) at = detail::find_cif_item(lines, first, n_end, "_atom_site_aniso_label", rest);
+  if (at == 0) return true;
+  const int after_sites = n_ini;
+  n_ini = loop_header_start(lines, first, at);
   static constexpr std::array<std::string_view, 7> u_items{
       "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
       "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
@@ -198,7 +213,10 @@ bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, 
   auto h = loop_header(lines, n_ini, n_end, u_items, {"_atom_site_aniso"});
   const bool b_values = !complete(h);
   if (b_values) h = loop_header(lines, n_ini, n_end, b_items, {"_atom_site_aniso"});
-  if (!complete(h)) return true;
+  if (!complete(h)) {
+    n_ini = after_sites;
+    return true;
+  }
   const auto& items = b_values ? b_items : u_items;
   Loop_Values v;
   if (!loop_values(lines, h.first_data, n_end, h.columns, "anisotropic atom-site", v)) return false;
@@ -208,10 +226,8 @@ bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, 
   }
   for (std::size_t r = 0; r < v.values.size() / static_cast<std::size_t>(h.columns); ++r) {
     const std::string label = cell_of(v, h.columns, r, h.column[0]).text;
-    const std::string key = columns(label, 1, 4);
-    const auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom_Record_Type& at) {
-      return columns(at.label, 1, 4) == key;
-    });
+    const std::string key = lsu::fit_width(label, 20);
+    const auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom_Record_Type& at) { return at.label == key; });
     if (a == atoms.end()) continue;
     for (int k = 0; k < 6; ++k)
       if (!atom_number(cell_of(v, h.columns, r, h.column[k + 1]), items[k + 1], label, 0.0f, a->u[k], a->u_std[k]))
@@ -225,7 +241,7 @@ bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, 
     a->biso = 0.0f;
     a->biso_std = 0.0f;
   }
-  n_ini = v.end;
+  n_ini = std::max(after_sites, v.end);
   return true;
 }
 
@@ -234,8 +250,12 @@ bool read_aniso_loop(std::span<const std::string> lines, int& n_ini, int n_end, 
 void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {
   natoms = 0;
   const int last = detail::window_end(lines, n_end);
+  // The atom-site loop is the one that holds the fractional coordinates,
+  // whatever loop of "_atom_site_" items (the anisotropic one) comes first.
+  const int first = n_ini;
   std::string rest;
-  if (const int at = detail::find_cif_item(lines, n_ini, last, "_atom_site_", rest); at > 0) n_ini = at;
+  if (const int at = detail::find_cif_item(lines, n_ini, last, "_atom_site_fract_x", rest); at > 0)
+    n_ini = loop_header_start(lines, first, at);
   const auto h = loop_header(lines, n_ini, last, site_items, {"_atom_site_", "_oxford_atom_site_"});
   if (h.column[c_x] == 0 || h.column[c_y] == 0 || h.column[c_z] == 0) return set_error(" Error reading atoms");
 
@@ -247,7 +267,7 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
   for (std::size_t r = 0; r < sites.size(); ++r)
     if (!site_atom(v, h, r, sites[r])) return;
   n_ini = v.end;
-  if (!read_aniso_loop(lines, n_ini, last, sites)) return;
+  if (!read_aniso_loop(lines, first, n_ini, last, sites)) return;
 
   natoms = static_cast<int>(sites.size());
   latx_atoms::Allocate_Atom_List(natoms, atoms);

@@ -3,6 +3,7 @@
 // codes, the structure reader, and the instruction-file writer.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -321,7 +322,17 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   }
   if (units.empty()) return;
   lsu::init_err_string();
-  const auto u = key_numbers<15>(lines, n_ini, n_end, "UNIT");
+  Key_Numbers<15> u;
+  std::string rest_of_unit(line_width(lines), ' ');
+  lsu::read_key_value(lines, n_ini, n_end, "UNIT", u.reals, u.ints, u.count, std::nullopt, &rest_of_unit);
+  // The numbers end at a note ("! the contents"), a word that begins as no
+  // number does; one that begins as a number but does not read is the fault.
+  if (lsu::err_string) {
+    std::istringstream words(rest_of_unit);
+    std::string word;
+    for (int k = 0; k <= u.count && words >> word;) ++k;
+    if (!lsu::begins_as_number(word)) lsu::init_err_string();
+  }
   if (lsu::err_string) {
     int line = std::max(n_ini, 1);
     while (line < detail::window_end(lines, n_end) &&

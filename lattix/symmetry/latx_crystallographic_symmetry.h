@@ -286,6 +286,11 @@ void get_so_from_hms(int& system_number, int& centre_code, int& lattice_number, 
 // its setting suffix kept ("C m c e" is "C M C A", "C c c e:1" "C C C A:1");
 // any other text comes back as it is.
 std::string Table_HM_Symbol(std::string_view symbol);
+// The Hermann-Mauguin symbol of a record as files name the setting: for an
+// origin-choice-2 setting of the table (found by the Hall symbol), the table's
+// symbol of the setting followed by ":2" (the table writes choice 2 without
+// suffix, choice 1 with ":1"); any other symbol comes back trimmed.
+std::string HM_Symbol_With_Choice(const Space_Group_Type& SpG);
 // Brings the first n translations into [0, 1); centre_code, when given,
 // becomes 2 - centric (centric 1 acentric, 0 centrosymmetric).
 void mod_trans(int n, int centric, std::span<vec3<float>> translations, int* centre_code = nullptr);

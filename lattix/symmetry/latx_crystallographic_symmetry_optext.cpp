@@ -33,11 +33,14 @@ bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 // ------------------------------------------------------------ reading
 
 // A number of an operator text: digits, decimals after ".", and any number
-// of denominators after "/", blanks allowed between its characters.
+// of denominators after "/", blanks allowed between its characters. A number
+// that does not read whole ("1.2.3", "1/1.5", "1/", "/2", ".") is malformed:
+// reading on would take its parts for further terms.
 struct number_token {
   float value = 0.0f;
   bool integral = true;     // digits only: may be the coefficient of a letter
   bool zero_divisor = false;
+  bool malformed = false;
   std::size_t next = 0;     // index after the last character taken
   std::size_t last = 0;     // index of the last character taken
 };
@@ -46,10 +49,14 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
   number_token t;
   enum { whole, decimals, divisor } part = whole;
   int decimal_count = 0;
+  bool numerator_digits = false;
   double den = 0;  // a double: a long run of digits overflows no integer
   bool den_digits = false;
   auto divide = [&] {
-    if (!den_digits) return;
+    if (!den_digits) {
+      t.malformed = true;
+      return;
+    }
     if (den == 0) t.zero_divisor = true;
     else t.value = static_cast<float>(t.value / den);
   };
@@ -61,11 +68,16 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
       if (part == whole) t.value = 10.0f * t.value + static_cast<float>(d);
       else if (part == decimals) t.value += static_cast<float>(d) / std::pow(10.0f, ++decimal_count);
       else { den = 10 * den + d; den_digits = true; }
+      if (part != divisor) numerator_digits = true;
     } else if (c == '.' && part == whole) {
       part = decimals;
       t.integral = false;
+    } else if (c == '.') {
+      t.malformed = true;  // a second point, or a point in a denominator
+      break;
     } else if (c == '/') {
-      divide();
+      if (part == divisor) divide();
+      else if (!numerator_digits) t.malformed = true;
       part = divisor;
       den = 0;
       den_digits = false;
@@ -75,7 +87,8 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
     }
     t.last = p;
   }
-  divide();
+  if (part == divisor) divide();
+  if (!numerator_digits) t.malformed = true;
   t.next = p;
   return t;
 }
@@ -104,7 +117,7 @@ component_status read_component(std::string_view text, std::size_t& p, std::size
       ++p;
     } else if (is_digit_char(c) || c == '.' || c == '/') {
       const number_token t = read_number(text, p, end);
-      if (t.zero_divisor) return component_status::bad_number;
+      if (t.zero_divisor || t.malformed) return component_status::bad_number;
       p = t.next;
       const int col = p < end && p == t.last + 1 ? axis_column(text[p]) : 0;
       if (t.integral && col) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_symmetry_tables.h"
 #include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
@@ -486,6 +487,20 @@ std::string Table_HM_Symbol(std::string_view symbol) {
     if (words == e_glide)
       return std::string(older) + (colon == std::string_view::npos ? "" : std::string(symbol.substr(colon)));
   return std::string(symbol);
+}
+
+std::string HM_Symbol_With_Choice(const Space_Group_Type& SpG) {
+  const std::string symbol = latx_string_utilities::trim(SpG.HM_Symb);
+  if (symbol.empty() || symbol.find(':') != std::string::npos) return symbol;
+  const int row = latx_symmetry_tables::spgr_row_of_hall(latx_string_utilities::u_case(latx_string_utilities::trim(SpG.Hall_Symb)));
+  if (row == 0) return symbol;
+  const latx_symmetry_tables::Spgr_Row_View r = latx_symmetry_tables::spgr_row(row);
+  if (r.Spg_Num != SpG.SG_Num || !r.Setting_Code.starts_with('2')) return symbol;
+  // The table's first symbol of the setting, in the record's case: an older
+  // symbol of the group ("P n 3") is no name of the setting.
+  std::string table = latx_string_utilities::trim(r.Spg_HM);
+  table.replace(1, std::string::npos, latx_string_utilities::l_case(table.substr(1)));
+  return table + ":2";
 }
 
 }  // namespace latx_crystallographic_symmetry

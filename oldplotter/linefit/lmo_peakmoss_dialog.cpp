@@ -214,8 +214,8 @@ int cwl_dialog_box_peakmoss_parameters() {
   if (button == sk::ResultOk) {
     on_ok();
     if (lmo_box::ios != 0) return 0;
-    // With no peak left the warning has said so: there is nothing to keep.
-    if (lp::nb_patterns > 0 && fit_npeaks > 0) save_cwl_parameters();
+    // With no peak left in the range, the file says so: an earlier fit's parameters do not stand for these.
+    if (lp::nb_patterns > 0) save_cwl_parameters();
   } else if (button == sk::ResultCancel) {
     mode_add_peaks = false, fit_dialog_again = false, mode_line_fit = false;
   } else if (button == load_irf_button) {

@@ -52,10 +52,18 @@ bool column_real(const std::string& record, std::size_t first, std::size_t width
   return runtime_format::read_formatted(text, descriptor, value) == 0 && std::isfinite(value);
 }
 
-// The data of a bank end without an error where the file ends, a field
-// cannot be read or the next bank begins (as a short bank ends): the points
-// not read are zeros. Both readers fill n points of their fields and return
-// the number read.
+// The data of a bank end without an error where the file ends or the next
+// bank begins (as a short bank ends). Both readers fill n points of their
+// fields and return the number read, or -1, with the message, at a field that
+// is not a number.
+
+// The message of a data field that is not a number.
+int bad_field(const std::string& what) {
+  lp::ier = 1;
+  macros::gestion_des_erreurs(data_file_name, "Error reading the data of the bank: " + what + line_text(data_unit.number()));
+  lp::ok = false;
+  return -1;
+}
 
 // The next record of the bank's data; false at the end of the file or at the
 // next BANK line, which is left for the bank search.
@@ -81,7 +89,11 @@ int read_records(int n, int per_record, std::size_t group_width,
       std::size_t offset = 1 + j * group_width;
       for (std::size_t f = 0; f < fields.size(); ++f) {
         const auto [width, descriptor] = fields[f];
-        if (!column_real(record, offset, width, descriptor, point[f])) return read;
+        if (!column_real(record, offset, width, descriptor, point[f]))
+          return bad_field("columns " + std::to_string(offset) + "-" + std::to_string(offset + width - 1) + ", \"" +
+                           trimmed(macros::left_adjusted(offset - 1 < record.size() ? record.substr(offset - 1, width)
+                                                                                     : std::string())) +
+                           "\", is not a number");
         offset += width;
       }
       for (std::size_t f = 0; f < fields.size(); ++f) values[f][static_cast<std::size_t>(read)] = point[f];
@@ -101,7 +113,7 @@ int read_free_points(int n, int count, std::vector<std::vector<float>>& values) 
     macros::read_words(record, words);
     for (const std::string& word : words) {
       float v = 0.0f;
-      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) return read;
+      if (runtime_format::read_list(word, v) != 0 || !std::isfinite(v)) return bad_field("\"" + word + "\" is not a number");
       pending.push_back(v);
       if (static_cast<int>(pending.size()) == count) {
         for (int f = 0; f < count; ++f) values[static_cast<std::size_t>(f)][static_cast<std::size_t>(read)] = pending[f];
@@ -113,9 +125,15 @@ int read_free_points(int n, int count, std::vector<std::vector<float>>& values) 
   return read;
 }
 
-// A bank whose positions are in its data (ALT, FXY, FXYE) has the points it
-// holds; false, with the message, when it holds none.
-bool positions_read(int& n, int read, std::size_t bank_line) {
+// A bank has the points it holds, and says so when they are fewer than its
+// BANK line announces; false, with the message, when it holds none.
+bool points_read(int& n, int read, std::size_t bank_line) {
+  if (read < 0) return false;
+  if (read > 0 && read < n)
+    macros::show_message("The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(n) +
+                             " points, its data hold " + std::to_string(read) + ": the " + std::to_string(read) +
+                             " points are read",
+                         gsas_title, false);
   n = read;
   if (read > 0) return true;
   lp::ier = 1;
@@ -139,10 +157,10 @@ void read_gsas() {
   bank_header h;
   float divisor = 0.0f;  // chosen at the first bank that needs it
   while (true) {
-    // The bank search: a BANK line within seven lines.
+    // The bank search: a BANK line within seven lines, comment lines ("#") not counted.
     std::string line;
     bool found = false, end = false;
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < 7;) {
       if (!data_unit.read(line)) {
         end = true;
         break;
@@ -151,6 +169,7 @@ void read_gsas() {
         found = true;
         break;
       }
+      if (line.rfind('#', 0) != 0) ++k;
     }
     if (end && !found) break;
     if (!found)
@@ -169,7 +188,7 @@ void read_gsas() {
         header_ok = header_ok && runtime_format::read_list(words[w], value) == 0 && std::isfinite(value);
     };
     integer(0, h.ibank), integer(1, h.nchan), integer(2, h.nrec);
-    if (words.size() > 3) h.bintyp = words[3];
+    if (words.size() > 3) h.bintyp = words[3] == "CONS" ? "CONST" : words[3];  // CONS, as some instruments write it
     for (int c = 0; c < 4; ++c) real(4 + c, h.bcoef[c]);
     if (words.size() > 8) h.type = words[8].substr(0, 5);
     if (!header_ok || h.nchan < 1) {
@@ -229,7 +248,7 @@ void read_gsas() {
     }
     std::vector<std::vector<float>> v;
     if (type == "STD") {
-      read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v);
+      if (!points_read(n, read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
         float c = v[0][i], y = v[1][i];
         if (y < 1.0e-5f) y = 1.0f;
@@ -238,23 +257,41 @@ void read_gsas() {
         b.s.push_back(std::sqrt(std::fabs(y / c)));
       }
     } else if (type == "ESD") {
-      read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v);
+      if (!points_read(n, read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
         b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]);
         b.s.push_back(v[1][i] <= 1.0e-5f ? 1.0f : v[1][i]);
       }
     } else if (type == "ALT") {
-      if (!positions_read(n, read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.4)"}, {5, "(F5.4)"}}, v), bank_line))
+      // The intensity and its deviation are whole numbers where they have no decimal point.
+      if (!points_read(n, read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.0)"}, {5, "(F5.0)"}}, v), bank_line))
         return;
       for (int i = 0; i < n; ++i) {
         b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]);
         b.s.push_back(v[2][i] <= 1.0e-5f ? 1.0f : v[2][i]);
       }
       if (h.bintyp == "RALF") {
-        for (int i = 0; i < n; ++i) {
-          const float w = n < 2 ? 1.0f : i + 1 < n ? b.x[i + 1] - b.x[i] : b.x[n - 1] - b.x[n - 2];
-          if (w != 0.0f) b.y[i] = 1000.0f * b.y[i] / w, b.s[i] = 1000.0f * b.s[i] / w;
+        // The positions are bin edges: each intensity is that of the bin up to the next
+        // position, and the last position only closes the bin before it.
+        if (n < 2) {
+          lp::ier = 1;
+          macros::gestion_des_erreurs(data_file_name, "The RALF bank holds a single bin edge" + line_text(bank_line));
+          lp::ok = false;
+          return;
         }
+        for (int i = 0; i + 1 < n; ++i) {
+          const float w = b.x[i + 1] - b.x[i];
+          if (!(w > 0.0f)) {
+            lp::ier = 1;
+            macros::gestion_des_erreurs(data_file_name,
+                                        "The bin edges of the RALF bank are not ascending" + line_text(bank_line));
+            lp::ok = false;
+            return;
+          }
+          b.y[i] = 1000.0f * b.y[i] / w, b.s[i] = 1000.0f * b.s[i] / w;
+        }
+        --n;
+        b.x.pop_back(), b.y.pop_back(), b.s.pop_back();
         b.thmin = h.bcoef[0] / 32.0f, b.thstep = h.bcoef[1] / 32.0f;
       } else {
         b.thmin = h.bcoef[0], b.thstep = h.bcoef[1];
@@ -262,7 +299,7 @@ void read_gsas() {
       b.thmax = b.x[n - 1];
     } else {
       const bool with_sigma = type == "FXYE";
-      if (!positions_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
+      if (!points_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
         float y = v[1][i], s = with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i]));
         if (y < 1.0e-5f) y = 1.0f;

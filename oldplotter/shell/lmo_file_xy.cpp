@@ -128,8 +128,17 @@ void lecture_fichier_format1() {
   lp::ok = true;
   const std::string ext = extension_of(data_file_name);
   std::string line;
-  const std::size_t first = data_unit.next;
   if (!data_unit.read(line)) return;
+  // Header lines that begin with an apostrophe, as some reduction programs write them.
+  while (macros::left_adjusted(line).rfind('\'', 0) == 0) {
+    get_header_info(macros::left_adjusted(line));
+    if (!data_unit.read(line)) {
+      macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");
+      lp::ok = false;
+      return;
+    }
+  }
+  const std::size_t first = data_unit.next - 1;
   xy_points points;
   const bool chi = ext == "chi";
   const bool igor = !chi && line.rfind("IGOR", 0) == 0 && ext == "int";

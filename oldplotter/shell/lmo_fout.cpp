@@ -111,21 +111,32 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
     line(sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
     line(rule);
   }
+  // The deviation written with point i, and the columns' extremes: each field is widened where a
+  // value would not fit it (a time of flight of 100000 or more, ten million counts).
+  const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : sigma_of(i, p) * factor; };
+  column_range xs, ys;
+  for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+    const float x = lp::X(i, p);
+    if (x < save_x_start || x > save_x_end) continue;
+    xs.add(x), ys.add(lp::Y(i, p) * factor);
+    if (sigmas) ys.add(deviation(i));
+  }
   const std::string d = get_yformat(factor);
+  const int d_decimals = std::stoi(d.substr(d.find('.') + 1));
+  const std::string tof_format = "(1x," + fitted_f(15, 5, xs) + ",2" +
+                                 fitted_f(std::stoi(d.substr(1, d.find('.') - 1)), d_decimals, ys, 1) + ")";
+  const std::string x_field = fitted_f(10, 4, xs), y_field = fitted_f(15, 5, ys, 1);
   NPTS = 0;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
     const float x = lp::X(i, p), y = lp::Y(i, p) * factor;
     if (x < save_x_start || x > save_x_end) continue;
     ++NPTS;
-    if (both_sigmas && lp::tof_data) {
-      line(format_line("(1x,F15.5,2" + d + ")", x, y, difference_sigma(i)));
-    } else if (both_sigmas) {
-      line(format_line("(1X,F10.4,2F15.5)", x, y, difference_sigma(i)));
-    } else if (sigmas) {
-      line(format_line("(1X,F10.4,2F15.5)", x, y, sigma_of(i, p) * factor));
-    } else {
-      line(format_line("(1X,F10.4,F15.5)", x, y));
-    }
+    if (both_sigmas && lp::tof_data)
+      line(format_line(tof_format, x, y, deviation(i)));
+    else if (sigmas)
+      line(format_line("(1X," + x_field + ",2" + y_field + ")", x, y, deviation(i)));
+    else
+      line(format_line("(1X," + x_field + "," + y_field + ")", x, y));
   }
   if (!commit_file(name, text)) return;
   created(name, NPTS, command);
@@ -205,23 +216,30 @@ void save_as_instrm_0_file(const std::string& mode) {
   const int points = static_cast<int>((save_x_end - save_x_start) / save_x_step + 1.5f);
   NPTS = points;
   save_x_end = save_x_start + static_cast<float>(points - 1) * save_x_step;
-  line(format_line("(3(1X,F14.6),2X,A)", save_x_start, save_x_step, save_x_end, trimmed(lf::plot_title)));
+  column_range range;
+  for (const float v : {save_x_start, save_x_step, save_x_end}) range.add(v);
+  line(format_line("(3(1X," + fitted_f(14, 6, range) + "),2X,A)", save_x_start, save_x_step, save_x_end,
+                   trimmed(lf::plot_title)));
   // The counts of the old multidetector formats were divided by the counters of each point.
   const float scale = multidetector ? lf::mean_nb_counters : 1.0f;
   // The spline works on arrays from 1.
   std::vector<float> x(n + 1), y(n + 1), y2;
   for (int i = 1; i <= n; ++i) x[i] = lp::X(i, p), y[i] = scale * lp::Y(i, p);
   lumeo_math::derivee_seconde(x, y, n, y2);
-  std::vector<int> values(points);
+  std::vector<long long> values(points);
+  column_range counts;
   for (int k = 0; k < points; ++k) {
     float v = k == 0 ? y[1] : y[n];
     lumeo_math::splint(x, y, n, y2, std::min(save_x_start + static_cast<float>(k) * save_x_step, x[n]), v);
-    values[k] = static_cast<int>(std::floor(v + 0.5f));
+    values[k] = static_cast<long long>(std::clamp(std::floor(static_cast<double>(v) + 0.5), -1.0e18, 1.0e18));
+    counts.add(static_cast<double>(values[k]));
   }
+  // Ten counts a line, (10I8), or wider fields where a count would not fit with a blank before it.
+  const std::string count_field = "(I" + std::to_string(fitted_i(8, counts, 1)) + ")";
   for (int k = 0; k < points; k += 10) {
     const int m = std::min(10, points - k);
     std::string record;
-    for (int j = 0; j < m; ++j) record += format_line("(I8)", values[k + j]);
+    for (int j = 0; j < m; ++j) record += format_line(count_field, values[k + j]);
     line(record);
   }
   if (!commit_file(name, text)) return;
@@ -254,9 +272,12 @@ void save_as_single_scans() {
     if (temperature > 0.01f) line("! TEMPERATURE        " + format_line("(F7.2)", temperature));
     line("! NUMBER OF DATA:    " + format_line("(I6)", lp::nombre_de_points(k)));
     line("! ");
+    column_range xs, ys;
+    for (int i = 1; i <= lp::nombre_de_points(k); ++i) xs.add(lp::X(i, k)), ys.add(lp::Y(i, k));
+    const std::string columns = "(1X," + fitted_f(15, 5, xs) + ",2" + fitted_f(15, 5, ys, 1) + ")";
     for (int i = 1; i <= lp::nombre_de_points(k); ++i) {
       const float y = lp::Y(i, k);
-      line(format_line("(1X,3F15.5)", lp::X(i, k), y, std::sqrt(std::max(y, 0.0f))));
+      line(format_line(columns, lp::X(i, k), y, std::sqrt(std::max(y, 0.0f))));
     }
     if (!commit_file(scan + ".dat", text)) return;
     list += scan + ".dat" + (temperature > 0.01f ? "     " + format_line("(F7.2)", temperature) : std::string()) + "\n";

@@ -89,11 +89,17 @@ void save_as_sup_file(int p) {
   line("! File: " + trimmed(lp::current_file));
   line(rule);
   const bool sigmas = has_sigmas(p) && lp::sigma_arrays;
+  column_range values;
+  for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
+    values.add(lp::X(i, p)), values.add(lp::Y(i, p));
+    if (sigmas) values.add(lp::sigma(i, p));
+  }
+  const std::string field = fitted_f(15, 5, values);
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
     if (sigmas)
-      line(std::string(10, ' ') + format_line("(3(2X,F15.5))", lp::X(i, p), lp::Y(i, p), lp::sigma(i, p)));
+      line(std::string(10, ' ') + format_line("(3(2X," + field + "))", lp::X(i, p), lp::Y(i, p), lp::sigma(i, p)));
     else
-      line(std::string(10, ' ') + format_line("(2(2X,F15.5))", lp::X(i, p), lp::Y(i, p)));
+      line(std::string(10, ' ') + format_line("(2(2X," + field + "))", lp::X(i, p), lp::Y(i, p)));
   }
   if (!commit_file(sup_file_name, text)) return;
   if (lp::write_log_file) {
@@ -140,6 +146,15 @@ void save_as_multi_file() {
   }
   text += title + "\n";
   const auto [x_start, x_end] = frame_range();
+  // Cells of 16 columns under their titles: fewer decimals where a value would not fit in five.
+  column_range values;
+  for (int k = 1; k <= n; ++k)
+    for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
+      if (x_wanted[k - 1]) values.add(lp::X(p, k));
+      if (y_wanted[k - 1]) values.add(lp::Y(p, k));
+      if (y_wanted[k - 1] && sigmas) values.add(sigma_of(p, k));
+    }
+  const std::string cell = "(1X," + fitted_decimals(15, 5, values) + ")";
   for (int p = 1;; ++p) {
     int shorter = 0;
     for (int k = 1; k <= n; ++k) shorter += lp::nombre_de_points(k) < p;
@@ -149,7 +164,7 @@ void save_as_multi_file() {
     for (int k = 1; k <= n; ++k) {
       const bool held = p <= lp::nombre_de_points(k);
       if (x_wanted[k - 1]) {
-        row += held ? format_line("(1X,F15.5)", lp::X(p, k)) : missing_cell;
+        row += held ? format_line(cell, lp::X(p, k)) : missing_cell;
         value = value || held;
       }
       if (!y_wanted[k - 1]) continue;
@@ -158,7 +173,7 @@ void save_as_multi_file() {
       if (!held || lp::X(p, k) < x_start || lp::X(p, k) > x_end) {
         row += sigmas ? missing_cell + missing_cell : missing_cell;
       } else {
-        row += sigmas ? format_line("(2(1X,F15.5))", lp::Y(p, k), sigma_of(p, k)) : format_line("(1X,F15.5)", lp::Y(p, k));
+        row += sigmas ? format_line(cell, lp::Y(p, k)) + format_line(cell, sigma_of(p, k)) : format_line(cell, lp::Y(p, k));
         value = true;
       }
     }
@@ -206,15 +221,24 @@ void save_as_xyy_file() {
   text += title + "\n";
   const int per_pattern = sigmas ? 2 : 1;
   const auto [x_start, x_end] = frame_range();
+  // Fields of 15 columns, which the reader of these files holds to: fewer decimals where a value
+  // would not fit in five.
+  column_range values;
+  for (const int k : listed)
+    for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
+      values.add(lp::X(p, k)), values.add(lp::Y(p, k));
+      if (sigmas) values.add(sigma_of(p, k));
+    }
+  const std::string field = fitted_decimals(15, 5, values);
   for (std::size_t at = 0; at < listed.size(); ++at) {
     const int k = listed[at];
     for (int p = 1; p <= lp::nombre_de_points(k); ++p) {
       const float x = lp::X(p, k);
       if (x < x_start || x > x_end) continue;
       std::vector<std::string> cells(1 + per_pattern * listed.size(), tab + std::string(15, ' '));
-      cells[0] = format_line("(1X,F15.5)", x);
-      cells[1 + per_pattern * at] = tab + format_line("(F15.5)", lp::Y(p, k));
-      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(F15.5)", sigma_of(p, k));
+      cells[0] = format_line("(1X," + field + ")", x);
+      cells[1 + per_pattern * at] = tab + format_line("(" + field + ")", lp::Y(p, k));
+      if (sigmas) cells[2 + per_pattern * at] = tab + format_line("(" + field + ")", sigma_of(p, k));
       for (const auto& cell : cells) text += cell;
       text += "\n";
     }

@@ -23,6 +23,37 @@ namespace lp = lumeo_params;
 namespace lf = lmo_file;
 namespace sk = second_kit;
 using macros::trimmed;
+
+namespace {
+
+// The characters of v written with d decimals, without leading blanks.
+int written_width(double v, int d) {
+  const std::string field = runtime_format::format_line("(F60." + std::to_string(d) + ")", v);
+  return static_cast<int>(trimmed(macros::left_adjusted(field)).size());
+}
+
+int widest(const column_range& values, int d) {
+  return std::max(written_width(values.low, d), written_width(values.high, d));
+}
+
+}  // namespace
+
+std::string fitted_f(int w, int d, const column_range& values, int blanks) {
+  return "F" + std::to_string(std::max(w, widest(values, d) + blanks)) + "." + std::to_string(d);
+}
+
+std::string fitted_decimals(int w, int d, const column_range& values) {
+  while (d > 0 && widest(values, d) > w) --d;
+  return "F" + std::to_string(w) + "." + std::to_string(d);
+}
+
+int fitted_i(int w, const column_range& values, int blanks) {
+  const auto digits = [](double v) {
+    const double r = std::fabs(std::floor(v + 0.5));
+    return (r < 10.0 ? 1 : static_cast<int>(std::floor(std::log10(r))) + 1) + (std::floor(v + 0.5) < 0.0 ? 1 : 0);
+  };
+  return std::max({w, digits(values.low) + blanks, digits(values.high) + blanks});
+}
 using runtime_format::format_line;
 
 const std::string rule = "!" + std::string(80, '-');

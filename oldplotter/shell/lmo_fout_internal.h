@@ -3,6 +3,7 @@
 // the files, the store's sigmas and legends, the file put in place whole, the
 // questions and messages.
 
+#include <algorithm>
 #include <string>
 
 #include "lmo_fout.h"
@@ -27,6 +28,21 @@ std::string legend_of(int p);
 // wavelength and intensity ratio when they go with it (else 0 and 0.5); the plotter's wavelength
 // pair when the pattern has none.
 std::string wave_fields(int p);
+// The extremes of a column of values, to fit its field to them.
+struct column_range {
+  double low = 0.0, high = 0.0;
+  void add(double v) { low = std::min(low, v), high = std::max(high, v); }
+};
+// The descriptor "Fw.d" of a column: the layout's width w, or the width at
+// which its widest value is written whole with `blanks` blanks before it,
+// where w would give asterisks.
+std::string fitted_f(int w, int d, const column_range& values, int blanks = 0);
+// The descriptor "Fw.d" of a column whose width w a reader holds to: the
+// layout's decimals d, or fewer until every value is written whole.
+std::string fitted_decimals(int w, int d, const column_range& values);
+// The width of an Iw field of the column: w, or wider as fitted_f widens.
+int fitted_i(int w, const column_range& values, int blanks = 0);
+
 // The text at the width: cut or padded with blanks.
 std::string padded(const std::string& text, std::size_t width);
 

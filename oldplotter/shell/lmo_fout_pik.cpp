@@ -21,7 +21,7 @@ void save_as_peakmoss_cwl_file(const cwl_fit& fit) {
   lp::ok = false;
   const int peaks = fit.selected_peaks;
   const std::size_t needed = 12 + 4 * static_cast<std::size_t>(std::max(peaks, 0));
-  if (peaks < 1 || fit.p.size() < needed || fit.flags.size() < needed) {
+  if (peaks < 0 || fit.p.size() < needed || fit.flags.size() < needed) {
     macros::show_message("! No peak to write in old_peakmoss_CWL.pik !", "Lumeo message:");
     return;
   }
@@ -38,7 +38,7 @@ void save_as_peakmoss_cwl_file(const cwl_fit& fit) {
                       fit.data_format, fit.wavelength_option, fit.second_option, 0) +
           "\n";
   text += format_line("(8F12.6)", fit.lambda1, fit.lambda2, P(11), P(12), P(3), P(4),
-                      widths / static_cast<float>(peaks), P(9)) +
+                      peaks > 0 ? widths / static_cast<float>(peaks) : 0.0f, P(9)) +
           "\n";
   text += format_line("(24X,2I10,4I8)", F(11), F(12), F(3), F(4), 1, F(9)) + "\n";
   for (int k = 0; k < peaks; ++k) {

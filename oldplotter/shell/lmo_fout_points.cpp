@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -44,7 +45,17 @@ void drop(picked_points list) {
   list.mode = false;
 }
 
-std::string two_values(float x, float y) { return format_line("(2(2X,F15.5))", x, y); }
+// Values in F15.5 fields after their blanks, a field wider where a value would not fit in it.
+std::string values_line(std::initializer_list<float> values, int blanks) {
+  column_range range;
+  for (const float v : values) range.add(v);
+  const std::string field = "(" + std::to_string(blanks) + "X," + fitted_f(15, 5, range) + ")";
+  std::string line;
+  for (const float v : values) line += format_line(field, v);
+  return line;
+}
+
+std::string two_values(float x, float y) { return values_line({x, y}, 2); }
 
 // The header line of a .PIC file for the plot's X kind and the instrument.
 std::string pic_header(int plot_type, bool converted) {
@@ -134,7 +145,7 @@ void save_peak_search_results() {
     text += "!" + std::string(76, '-') + "\n";
   }
   for (int i = 0; i < n; ++i)
-    text += std::string(10, ' ') + format_line("(3(2X,F15.5))", position_pic[i], intensite_pic[i], background_pic[i]) +
+    text += std::string(10, ' ') + values_line({position_pic[i], intensite_pic[i], background_pic[i]}, 2) +
             "\n";
   if (!append_file(name, text)) return;
   if (!prn) {
@@ -143,7 +154,7 @@ void save_peak_search_results() {
     log_line(std::string(10, ' ') + "!" + std::string(77, '-'));
   }
   for (int i = 0; i < n; ++i)
-    log_line(std::string(10, ' ') + format_line("(3(2X,F15.5))", position_pic[i], intensite_pic[i], background_pic[i]));
+    log_line(std::string(10, ' ') + values_line({position_pic[i], intensite_pic[i], background_pic[i]}, 2));
 }
 
 void save_background_points(picked_points list) {
@@ -205,7 +216,7 @@ void save_selected_points(picked_points list) {
     for (int i = 1; i <= lp::nombre_de_points(s); ++i) {
       std::string line = " " + format_line("(I3)", i);
       for (const float v : pic_values(plot_type, lp::X(i, s), lp::Y(i, s), lambda, p1))
-        line += format_line("(1X,F15.5)", v);
+        line += values_line({v}, 1);
       line = trimmed(line);
       text += line + "\n";
       log_line(line);

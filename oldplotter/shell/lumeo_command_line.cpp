@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 
 namespace lumeo_commands {
@@ -39,6 +40,39 @@ void missing_file(const std::string& name) {
 bool ends_with_case(const std::string& text, const std::string& end) {
   const std::string t = l_case(trimmed(text)), e = l_case(trimmed(end));
   return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+}
+
+// True when the text is a number that no finite real holds: NaN, an infinity,
+// or a value beyond the range of a real (1e39). A word that is no number at all
+// is not one of them.
+bool non_finite_number(const std::string& text) {
+  std::string word = trimmed(text);
+  std::replace_if(word.begin(), word.end(), [](char c) { return c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }, 'e');
+  if (word.empty()) return false;
+  char* end = nullptr;
+  const double x = std::strtod(word.c_str(), &end);
+  return *end == '\0' && !(std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max());
+}
+
+// How many of a command's first arguments are numbers.
+std::size_t numeric_arguments(file_command command) {
+  switch (command) {
+    case file_command::shift_x:
+    case file_command::shift_y:
+    case file_command::offset_x:
+    case file_command::offset_y:
+    case file_command::multiply_x:
+    case file_command::multiply_y:
+    case file_command::wave:
+      return 1;
+    case file_command::plot:
+    case file_command::fit_single_peak:
+    case file_command::fit_doublet:
+    case file_command::save_as_xy:
+      return 2;
+    default:
+      return 0;
+  }
 }
 
 template <class T>
@@ -425,6 +459,10 @@ void run_command_file(const std::string& name) {
     if (entry->needs_file && (!loaded || trimmed(lp::current_file).empty())) continue;
     if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
     const std::string where = " (" + trimmed(name) + ", line " + std::to_string(line_number) + ")";
+    // The numbers of a command (a wavelength, a shift, a factor, limits) that are numbers but no finite
+    // ones are refused; a word that is no number keeps each command's own fallback.
+    for (std::size_t a = 0; a < std::min<std::size_t>(arguments.size(), numeric_arguments(entry->command)); ++a)
+      if (non_finite_number(arguments[a])) return unreadable_argument(entry->keyword, where);
     float value = 0.0f;
     switch (entry->command) {
       case file_command::file: {

@@ -84,8 +84,10 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
   // An empty command file and a range to save that does not read end in failure, saying so.
   std::ofstream(dir / "empty.cmd");
   std::ofstream(dir / "range.cmd") << "FILE a.dat 1\nSAVE_AS_XY -Inf 20\n";
+  std::ofstream(dir / "wave.cmd") << "FILE a.dat 1\nWAVE NaN\nSAVE_AS_XY\n";
   for (const auto& [file, said] : {std::pair<const char*, const char*>{"empty.cmd", "holds no command"},
-                                   {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"}}) {
+                                   {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"},
+                                   {"wave.cmd", "WAVE is not a finite number ! (wave.cmd, line 2)"}}) {
     const run_result refused = run_lumeo({file});
     EXPECT_EQ(refused.status, 1) << file;
     EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;

@@ -386,4 +386,41 @@ TEST(LumeoLineFit, ACommandFileFitOfOnePeakNamesItsDataFileInTheSummary) {
   EXPECT_EQ(summary_lines(dir / "pattern_PF.RST").size(), 1u);
 }
 
+// The parameter dialog confirmed with a range that holds none of the peaks picked: the warning
+// comes, nothing is fitted, and the parameter file of the dialog holds the range and no peak, in
+// place of the file that an earlier fit left there.
+TEST(LumeoLineFit, ARangeWithoutPeaksWritesTheParameterFileWithNone) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+  write_pattern(dir / "pattern.dat");
+  const std::string earlier = "TITLE: earlier fit\n   29.0000   32.5000     1    30     1     1    10     1     0     0\n"
+                              "    1.540598    1.544390  100.000000   80.000000    0.000000    0.000000    0.100000    0.300000\n" +
+                              std::string(24, ' ') + "         1         1       0       0       1       1\n" +
+                              "     30.000000       1000.00      0.000000      0.000000  1  1  0  0\n";
+  std::ofstream(dir / "old_peakmoss_CWL.pik") << earlier;
+  const std::string dialog = "\"Starting parameters for CWL data profile fitting procedure\"";
+  std::string script = "timeout 30\nwait window 0\ncommand 0 612\n";
+  for (const char* x : {"0.25", "0.8", "0.35", "0.37", "0.6", "0.62"}) script += std::string("mouse 0 click ") + x + " 0.5\n";
+  script += "mouse 0 click 0.5 0.5 right\nwait dialog \"Select an IRF file:\"\nclose dialog \"Select an IRF file:\"\n"
+            "wait dialog " + dialog + "\n";
+  // Xmin and Xmax beyond both peaks (30.05 and 31.45), then OK (item 72 of the dialog of two peaks).
+  for (const auto& [field, text] : std::vector<std::pair<int, const char*>>{{2, "32.0"}, {4, "32.5"}, {49, "30.05"}, {59, "31.45"}})
+    script += "text " + dialog + " " + std::to_string(field) + " " + text + "\n";
+  script += "button " + dialog + " 72\nwait dialog \"Lumeo warning:\"\nbutton \"Lumeo warning:\" 1\n" + exit_lines;
+  const run_result run = run_lumeo({"pattern.dat"}, script);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(fs::exists(dir / "pattern_PF.RST")) << "nothing is fitted";
+  std::istringstream file(suite_testing::read_file(dir / "old_peakmoss_CWL.pik"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << suite_testing::read_file(dir / "old_peakmoss_CWL.pik");
+  EXPECT_EQ(lines[1].substr(0, 26), "   32.0000   32.5000     0") << lines[1];
+  std::istringstream globals(lines[2]);
+  std::vector<double> g;
+  for (double v = 0.0; globals >> v;) g.push_back(v);
+  ASSERT_EQ(g.size(), 8u) << lines[2];
+  EXPECT_NEAR(g[0], lambda1, 1e-6);
+  EXPECT_EQ(g[6], 0.0) << "no mean FWHM of no peak";
+}
+
 }  // namespace

@@ -40,10 +40,11 @@
 // List-directed input (read_list): values separated by blanks, commas,
 // semicolons or ends of record; "r*value" repeats a value, "r*" and an empty
 // place between commas are null values that leave their item unchanged, "/"
-// ends the read. Texts may be quoted with ' or " (a doubled quote stands for
-// one; the end of the record closes an open quote) or unquoted (ending at a
-// blank, comma or slash). Reals take E, D or Q
-// exponents. Logicals are T or F, optionally after a ".", followed by any
+// ends the read. A slash glued to a number with more after it ("1/0") ends
+// nothing: it is part of the number's word, which is then a bad field. Texts
+// may be quoted with ' or " (a doubled quote stands for one; the end of the
+// record closes an open quote) or unquoted (ending at a blank, comma or
+// slash). Reals take E, D or Q exponents. Logicals are T or F, optionally after a ".", followed by any
 // characters up to the separator.
 //
 // Both forms of input refuse a real that is not finite: "Inf", "Infinity",
@@ -469,7 +470,7 @@ struct list_reader {
   std::string message;
   std::string scratch;      // a number in the form the C library reads
 
-  // The next value; `mode` is 'n' for a number or logical, 't' for a text,
+  // The next value; `mode` is 'n' for a number, 'l' for a logical, 't' for a text,
   // 'c' for a complex value.
   bool next_value(char mode);
   bool scan_value(char mode);

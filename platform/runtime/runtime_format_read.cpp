@@ -509,6 +509,12 @@ bool list_reader::scan_value(char mode) {
     } else {
       const std::size_t start = i;
       while (!ends_value(i)) ++i;
+      // A slash that ends the read stands apart from the number before it or
+      // ends the record; one glued to a number with more after it ("1/0",
+      // "1/2") makes a word that is no number, whose first part is not its value.
+      if (mode == 'n' && i + 1 < rec.size() && rec[i] == '/' && !is_blank(rec[i + 1]) && rec[i + 1] != ',' &&
+          rec[i + 1] != ';')
+        while (i < rec.size() && !is_blank(rec[i]) && rec[i] != ',' && rec[i] != ';') ++i;
       value.assign(rec.substr(start, i - start));
     }
   }
@@ -580,7 +586,7 @@ bool list_reader::get_complex(double& re, double& im, bool single) {
 }
 
 bool list_reader::get_logical(bool& b) {
-  if (!next_value('n')) return false;
+  if (!next_value('l')) return false;
   if (value_null) return true;
   if (!logical_text(value, b)) return bad_value("logical");
   return true;

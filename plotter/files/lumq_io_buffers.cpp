@@ -72,6 +72,7 @@ bool read_listed_file(const std::string& line, const std::string& buffer_dir) {
     lpr::nprof = 0;
     return false;
   }
+  if (!ldp::Pattern_Note.empty()) latx_gui_messages::Info_Message("File: " + name + "\r" + ldp::Pattern_Note);
   lpr::profiles(slot) = std::move(pattern);
   lpr::Diffraction_Pattern& p = lpr::profiles(slot);
   if (p.npts != static_cast<int>(p.x.size())) lpr::Store_New_Profile(p);

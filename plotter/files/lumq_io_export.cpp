@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,25 @@ bool written(const std::string& path, const std::vector<std::string>& lines) {
   return runtime_units::close(unit) == 0;
 }
 
-// The format of the intensity lines by the largest intensity, rounded.
-const char* intensity_format(float largest) {
-  const long m = std::lround(largest);
-  if (m < 0 || m >= 10000) return "(10F8.1)";
-  if (m >= 1000) return "(10F8.2)";
-  if (m >= 100) return "(10F8.3)";
-  return "(10F8.4)";
+// The characters of v written with d decimals, without leading blanks.
+int written_width(double v, int d) {
+  return static_cast<int>(lsu::trim(lsu::adjustl(rf::format_line("(F60." + std::to_string(d) + ")", v))).size());
+}
+
+// The format of the intensity lines: ten fields of eight columns, their decimals by the largest
+// intensity, rounded; wider fields where a value would not fit with a blank before it.
+std::string intensity_format(std::span<const float> values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const long m = std::lround(std::clamp(*high, -1.0e9f, 1.0e9f));
+  const int d = m < 0 || m >= 10000 ? 1 : m >= 1000 ? 2 : m >= 100 ? 3 : 4;
+  const int w = std::max({8, written_width(*low, d) + 1, written_width(*high, d) + 1});
+  return "(10F" + std::to_string(w) + "." + std::to_string(d) + ")";
+}
+
+// The format of the range line, (3(1X,F14.6),2X,A), each field wider where a value would not fit.
+std::string range_format(float first, float step, float last) {
+  const int w = std::max({14, written_width(first, 6), written_width(step, 6), written_width(last, 6)});
+  return "(3(1X,F" + std::to_string(w) + ".6),2X,A)";
 }
 
 // The standard deviation of point i: the root of the variance, or of the intensity when the
@@ -148,9 +161,9 @@ void Save_FreeFormat_File() {
   for (int j = 1; j <= n; ++j)
     latx_math_general::splint(x, y, d2, n, p.xmin + static_cast<float>(j - 1) * step,
                               resampled[static_cast<std::size_t>(j - 1)]);
-  std::vector<std::string> lines = {rf::format_line("(3(1X,F14.6),2X,A)", p.xmin, step, p.xmax, lsu::trim(p.title))};
-  for (std::string& line :
-       rf::format_records(intensity_format(*std::max_element(resampled.begin(), resampled.end())), resampled))
+  std::vector<std::string> lines = {rf::format_line(range_format(p.xmin, step, p.xmax), p.xmin, step, p.xmax,
+                                                    lsu::trim(p.title))};
+  for (std::string& line : rf::format_records(intensity_format(resampled), resampled))
     lines.push_back(std::move(line));
   if (!written(path, lines)) Error_Message("Unable to write Free Format Pattern File!");
 }
@@ -182,11 +195,22 @@ void Save_XYS_File() {
                                     "! Scattering variable: " + scat_var,
                                     "! " + scat_var + "     Intensity"};
   const Export_Range range = export_range(xmin, xmax, p.xmin, p.xmax);
+  // (F14.4,2X,2F16.4), each field wider where a value would not fit with a blank before it.
+  int x_width = 14, y_width = 16;
+  for (int i = 1; i <= p.npts && i <= static_cast<int>(p.x.size()); ++i) {
+    const float x = p.x(i);
+    if (!range.holds(x)) continue;
+    x_width = std::max(x_width, written_width(x, 4));
+    const float y = p.y(i) - static_cast<float>(a * x + b);
+    y_width = std::max({y_width, written_width(y, 4) + 1, written_width(deviation(p, i), 4) + 1});
+  }
+  const std::string xys_format =
+      "(F" + std::to_string(x_width) + ".4,2X,2F" + std::to_string(y_width) + ".4)";
   for (int i = 1; i <= p.npts && i <= static_cast<int>(p.x.size()); ++i) {
     const float x = p.x(i);
     if (!range.holds(x)) continue;
     const float background = static_cast<float>(a * x + b);
-    lines.push_back(rf::format_line("(F14.4,2X,2F16.4)", x, p.y(i) - background, deviation(p, i)));
+    lines.push_back(rf::format_line(xys_format, x, p.y(i) - background, deviation(p, i)));
   }
   if (!written(path, lines)) Error_Message("Unable to write XY Pattern File!");
 }

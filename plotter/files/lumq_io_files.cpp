@@ -275,6 +275,7 @@ void Open_Pattern_Files(const std::string& name) {
         Error_Message("ERROR in file: " + *n + "\r" + lsu::trim(ldp::Err_Pattern_Mess));
         return;
       }
+      if (!ldp::Pattern_Note.empty()) latx_gui_messages::Info_Message("File: " + *n + "\r" + ldp::Pattern_Note);
       if (const Refusal refusal = store_pattern(std::move(pattern), *n, directory, path, code);
           !refusal.message.empty()) {
         Error_Message(refusal.message);

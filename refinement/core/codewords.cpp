@@ -454,6 +454,15 @@ void Auto_Number_Codes(int top) {
   }
 }
 
+int Unnumbered_Codes() {
+  int unnumbered = 0;
+  visit_all([&](float&, float& m, Number_Ref n) {
+    if (std::abs(m) > 0.001f && n.get() == 0) ++unnumbered;
+    return true;
+  });
+  return unnumbered;
+}
+
 void Parameters_To_Codes() {
   const bool aut = Job_Options.Aut;
   const auto encode = [&](float& code, int n) {

@@ -45,6 +45,8 @@ void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off);
 // number, with the numbers 1..top in use, closing up the holes; the limit
 // lines and linear restraints follow the parameters that move.
 void Auto_Number_Codes(int top);
+// The decoded codes that ask for refinement without a parameter number.
+int Unnumbered_Codes();
 
 // Rebuilds the codewords from numbers and multipliers; Codes_Decoded false.
 void Parameters_To_Codes();

@@ -104,6 +104,16 @@ struct Shell_Switches_Type {
   friend bool operator==(const Shell_Switches_Type&, const Shell_Switches_Type&) = default;
 };
 
+// What a control file itself says of its output and its data files where the
+// jobs of a sequential series run otherwise: the writer of such a job puts it
+// back, so that the file passes on its refined values alone.
+struct Series_Given_Type {
+  int Mat = 0, Pcr = 1, Rpa = 0, Sym = 0, Sho = 0;
+  latx::barray1<std::array<int, 8>> Pattern_Flags = filled(Max_Patterns, std::array<int, 8>{});  // Ipr Ppl Ioc Ls1 Ls3 Hkl Fou Ana
+  latx::barray1<std::string> Data_File = filled(Max_Patterns, std::string());  // the data-file line, trimmed
+  friend bool operator==(const Series_Given_Type&, const Series_Given_Type&) = default;
+};
+
 // -------------------------------------------------------------------- file head
 
 struct Head_Type {
@@ -625,6 +635,7 @@ inline Correction_Type Corrections;
 inline Calculation_State_Type Calc;
 inline Phase_Cells_Type Cells;
 inline Shell_Switches_Type Shell_Switches;
+inline Series_Given_Type Series_Given;
 inline Irrep_Basis_Type Irrep_Basis;
 inline latx::barray2<Vmode_Type> Vmode_Table;  // polarisation vector c of phase k: (c, k), sized by the reader
 // The magnetic space group of each phase whose symmetry is given by magnetic-group lines (Isy 2, |Jbt| 10).

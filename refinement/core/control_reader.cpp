@@ -450,6 +450,7 @@ bool read_data_file_lines() {
     std::string& name = rf::Data_File_Name(p);
     std::string& extension = rf::Data_File_Ext(p);
     if (Shell_Switches.Sequential_Mode == 1 && !Shell_Switches.Multi_Pattern_Input) {
+      Series_Given.Data_File(p) = lsu::trim(lsu::adjustl(line));
       name = rf::Data_File_Name(1);
       extension = rf::Data_File_Ext(1);
     } else if (contains(lsu::trim(line), ".")) {
@@ -617,6 +618,15 @@ void settle_output_flags(std::optional<int> mode) {
     }
   }
   if (Shell_Switches.Sequential_Mode == 1) {
+    Series_Given.Mat = job.Mat;
+    Series_Given.Pcr = job.Pcr;
+    Series_Given.Rpa = job.Rpa;
+    Series_Given.Sym = job.Sym;
+    Series_Given.Sho = job.Sho;
+    for (int p = 1; p <= Max_Patterns; ++p) {
+      const Pattern_Type& pat = Patterns(p);
+      Series_Given.Pattern_Flags(p) = {pat.Ipr, pat.Ppl, pat.Ioc, pat.Ls1, pat.Ls3, pat.Hkl, pat.Fou, pat.Ana};
+    }
     if (job.Rpa == -1 || job.Rpa == 0) job.Rpa = -2;
     job.Sym = 0;
     For_Each_Pattern([](Pattern_Type& pat) {

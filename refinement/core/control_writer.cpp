@@ -103,7 +103,12 @@ void write_file_names() {
     line("!File names of data(patterns) files");
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
       if (Shell_Switches.Sequential_Mode == 1 && Shell_Switches.Multi_Pattern_Input) advance_data_file(p);
-      line(lsu::trim(rf::Data_File_Name(p)) + lsu::trim(rf::Data_File_Ext(p)));
+      // a series of one pattern names its data files itself: the file keeps its own line
+      if (Shell_Switches.Sequential_Mode == 1 && !Shell_Switches.Multi_Pattern_Input &&
+          !Series_Given.Data_File(p).empty())
+        line(Series_Given.Data_File(p));
+      else
+        line(lsu::trim(rf::Data_File_Name(p)) + lsu::trim(rf::Data_File_Ext(p)));
     }
   }
   line("!");
@@ -114,26 +119,51 @@ void write_file_names() {
     }
 }
 
-void write_output_flags() {
+// The output flags as the file gives them: those of the model, or, in a
+// sequential series, those that the series overrode for its jobs.
+struct Output_Flags {
+  int Mat, Pcr, Rpa, Sym, Sho;
+};
+
+Output_Flags output_flags() {
   const Job_Options_Type& job = Job_Options;
-  const int rpa = job.Rpa == -3 ? -2 : job.Rpa;
+  const Series_Given_Type& given = Series_Given;
+  Output_Flags flags = Shell_Switches.Sequential_Mode == 1
+                           ? Output_Flags{given.Mat, given.Pcr, given.Rpa, given.Sym, given.Sho}
+                           : Output_Flags{job.Mat, job.Pcr, job.Rpa, job.Sym, job.Sho};
+  if (flags.Rpa == -3) flags.Rpa = -2;
+  return flags;
+}
+
+// Ipr Ppl Ioc Ls1 Ls3 Hkl Fou Ana of pattern k, as output_flags gives them.
+std::array<int, 8> pattern_flags(int k) {
+  if (Shell_Switches.Sequential_Mode == 1) return Series_Given.Pattern_Flags(k);
+  const Pattern_Type& p = Patterns(k);
+  return {p.Ipr, p.Ppl, p.Ioc, p.Ls1, p.Ls3, p.Hkl, p.Fou, p.Ana};
+}
+
+void write_output_flags() {
+  const Output_Flags job = output_flags();
+  const int NLI = Job_Options.NLI;
   if (one_pattern_layout()) {
     const Pattern_Type& p = Patterns(1);
+    const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(1);
     put("(A,A)", "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3", " NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
-    put("(17I4)", p.Ipr, p.Ppl, p.Ioc, job.Mat, job.Pcr, p.Ls1, p.Ls2, p.Ls3, job.NLI, p.Prf, p.Ins, rpa, job.Sym,
-        p.Hkl, p.Fou, job.Sho, p.Ana);
-    if (p.Ipr == -2) {
+    put("(17I4)", Ipr, Ppl, Ioc, job.Mat, job.Pcr, Ls1, p.Ls2, Ls3, NLI, p.Prf, p.Ins, job.Rpa, job.Sym, Hkl, Fou,
+        job.Sho, Ana);
+    if (Ipr == -2) {
       line("!  File name (or filecode) of the *.spr file containing profile points information");
       line(Pattern_Inputs(1).Spr_File);
     }
   } else {
     line("!Mat Pcr NLI Rpa Sym Sho");
-    put("(6I4)", job.Mat, job.Pcr, job.NLI, rpa, job.Sym, job.Sho);
+    put("(6I4)", job.Mat, job.Pcr, NLI, job.Rpa, job.Sym, job.Sho);
     line("!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
-      put("(11I4,A,I2)", p.Ipr, p.Ppl, p.Ioc, p.Ls1, p.Ls2, p.Ls3, p.Prf, p.Ins, p.Hkl, p.Fou, p.Ana, "  !-> Patt#:", k);
-      if (p.Ipr == -2) {
+      const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(k);
+      put("(11I4,A,I2)", Ipr, Ppl, Ioc, Ls1, p.Ls2, Ls3, p.Prf, p.Ins, Hkl, Fou, Ana, "  !-> Patt#:", k);
+      if (Ipr == -2) {
         line("!  File name of the *.spr file containing profile points information");
         line(Pattern_Inputs(k).Spr_File);
       }

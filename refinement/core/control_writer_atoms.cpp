@@ -23,6 +23,7 @@ namespace rd = run_dimensions;
 namespace wa = work_arrays;
 
 constexpr double To_Degrees = 180.0 / std::numbers::pi;
+constexpr int Max_Flags_On_Line = 100;  // amplitude flags the reader takes from an A_MODES line
 
 // The factors of slots 1-5: the cell length along the layer axis of a layer phase.
 using Factors = std::array<float, 5>;
@@ -411,17 +412,27 @@ void write_molecule_atoms(int k, int offset, int& sash_counter) {
 
 // ---------------------------------------------------------- symmetry modes
 
+// The A_MODES line. Its short forms say the flags in a few numbers; the
+// reader takes a first value below 3 for the first flag rather than for the
+// count of a list, fills the flags after a lone first flag of 2 with 0, and
+// takes 100 integers from the line. Where a short form would read back as
+// other flags than these, every flag is written, each apart from the next.
 void write_amode_flags(const Phase_Type& ph) {
   const int n = ph.N_Amodes;
   const auto flag = [&](int i) { return i <= NATS ? ph.Amode_Flag(i) : -1; };
-  int ones = 0, zeros = 0;
+  int ones = 0, zeros = 0, unset = 0, after_first = 0;
   for (int i = 1; i <= n; ++i) {
     ones += flag(i) == 1;
     zeros += flag(i) == 0;
+    unset += flag(i) == -1;
+    after_first += i > 1 && flag(i) != 0;
   }
+  const bool plain = ones + zeros + unset == n;  // every flag 1, 0 or -1
   std::string rest;
+  bool reads_back = true;
   if (n >= 1 && iabs(flag(1)) == 2) {
     rest = runtime_format::format_line("(I2)", flag(1));
+    reads_back = after_first == 0;
   } else if (ones == n) {
     rest = runtime_format::format_line("(I5)", n);
   } else if (zeros == n) {
@@ -432,12 +443,19 @@ void write_amode_flags(const Phase_Type& ph) {
     std::vector<int> list;
     for (int i = 1; i <= n; ++i)
       if (flag(i) >= 0) list.push_back(flag(i) == 0 ? -i : flag(i) == 1 ? i : 0);
-    // The reader takes 100 integers from the line: the count and 99 entries.
+    // the count and 99 entries; a shorter list than 3 has its last entry repeated
     if (list.size() > 99) list.resize(99);
+    reads_back = list.size() >= 3 && plain;
+    list.resize(std::max<std::size_t>(list.size(), 3), list.back());
     list.insert(list.begin(), static_cast<int>(list.size()));
     for (const int entry : list) rest += runtime_format::format_line("(I5)", entry);
   } else {
     rest = runtime_format::format_line("(I2)", -3);
+    reads_back = plain;
+  }
+  if (!reads_back && n <= Max_Flags_On_Line) {
+    rest.clear();
+    for (int i = 1; i <= n; ++i) rest += runtime_format::format_line("(I3)", flag(i));
   }
   line(runtime_format::format_line("(A,I4,4X,A)", "A_MODES ", n, rest));
 }

@@ -1,13 +1,16 @@
 // The CIF structure report of one pattern: a journal's submission template
 // with the run's values filled in, one global block and one block per phase.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
 #include "run_setup.h"
@@ -103,10 +106,22 @@ void global_block(const Report& r) {
 
 // ------------------------------------------------------------- sections 5 and 6
 
+// The species of the phase not listed in an earlier block, each once; a
+// phase without such species has no loop (a loop needs a row).
 void atom_type_loop(Report& r, int p) {
   const int n = r.pattern;
   const int jtyp = Phase_Patterns(std::max(p, 1), n).Jtyp;
   const bool xrays = jtyp == 0 || jtyp == 2 || jtyp == 4;
+  const int offset = Atom_Offset(p);
+  std::vector<int> species;
+  for (int i = 1; p >= 1 && i <= Phases(p).Nat; ++i) {
+    const int m = scattering_species::ATOM_SPE(offset + i, n);
+    if (m < 1 || m > scattering_species::N_SPE || r.listed[m]) continue;
+    r.listed[m] = true;
+    species.push_back(m);
+  }
+  if (species.empty()) return;
+  r.put({"loop_", "    _atom_type_symbol               "});
   if (xrays)
     r.put({"    _atom_type_scat_Cromer_Mann_a1 ", "    _atom_type_scat_Cromer_Mann_b1 ",
            "    _atom_type_scat_Cromer_Mann_a2 ", "    _atom_type_scat_Cromer_Mann_b2 ",
@@ -116,11 +131,7 @@ void atom_type_loop(Report& r, int p) {
            "    _atom_type_scat_dispersion_imag ", "    _atom_type_scat_source          "});
   else
     r.put({"    _atom_type_scat_length_neutron      ", "    _atom_type_scat_source          "});
-  const int offset = Atom_Offset(p);
-  for (int i = 1; p >= 1 && i <= Phases(p).Nat; ++i) {
-    const int m = scattering_species::ATOM_SPE(offset + i, n);
-    if (m < 1 || m > scattering_species::N_SPE || r.listed[m]) continue;
-    r.listed[m] = true;
+  for (const int m : species) {
     const std::string name = latx_string_utilities::fit_width(scattering_species::SPE_SYMB(m, n), 4);
     const auto ff = [&](int k) { return scattering_species::SPE_FF(k, m, n); };
     if (xrays) {
@@ -142,8 +153,7 @@ void chemical_and_crystal_data(Report& r, int p) {
          "_chemical_formula_iupac           ?", "_chemical_formula_sum             ?",
          "_chemical_formula_weight          ?", "_chemical_melting_point           ?",
          "_chemical_compound_source         ?       # for minerals and ",
-         "                                          # natural products", " ", "loop_",
-         "    _atom_type_symbol               "});
+         "                                          # natural products", " "});
   atom_type_loop(r, p);
   r.put({" ", Separator, " ", r.crystal ? "# 6. CRYSTAL DATA" : "# 6. POWDER SPECIMEN AND CRYSTAL DATA", " "});
 
@@ -151,10 +161,14 @@ void chemical_and_crystal_data(Report& r, int p) {
   const bool real_phase = p >= 1;
   p = std::max(p, 1);
   const Phase_Type& ph = Phases(p);
-  const auto& g = ph.Space_Group;
-  r.put("_symmetry_cell_setting                " + (real_phase ? lsu::trim(g.Cryst_Sys) : std::string("?")));
-  r.put("_symmetry_space_group_name_H-M       '" + (real_phase ? lsu::trim(g.HM_Symb) : std::string("?")) + "'");
-  r.put("_symmetry_space_group_name_Hall      '" + (real_phase ? lsu::trim(g.Hall_Symb) : std::string("?")) + "'");
+  // A phase of a magnetic space group holds that group's symbol: its
+  // structure is given with the group of its positions.
+  latx_crystallographic_symmetry::Space_Group_Type family;
+  const bool magnetic_group = std::abs(ph.Jbt) == 10 && ph.Isy == 2 && Magnetic_Family_Group(Phase_MGp(p), family);
+  const auto& g = magnetic_group ? family : ph.Space_Group;
+  r.put("_symmetry_cell_setting                " + (real_phase ? Cif_Text(lsu::trim(g.Cryst_Sys)) : std::string("?")));
+  r.put("_symmetry_space_group_name_H-M       " + (real_phase ? Cif_Quoted(latx_crystallographic_symmetry::HM_Symbol_With_Choice(g)) : std::string("'?'")));
+  r.put("_symmetry_space_group_name_Hall      " + (real_phase ? Cif_Quoted(g.Hall_Symb) : std::string("'?'")));
   r.put({" ", "loop_", "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"});
   if (!real_phase || g.Multiplicity < 1) r.put(" ?");
   for (int k = 1; real_phase && k <= g.Multiplicity; ++k) r.put("'" + lsu::trim(g.SymopSymb(k)) + "'");
@@ -171,8 +185,12 @@ void chemical_and_crystal_data(Report& r, int p) {
   const char* tags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                          "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   for (int e = 0; e < 6; ++e) r.put(latx_string_utilities::fit_width(tags[e], 37) + lsu::trim(lsu::adjustl(cell[e])));
+  // A run without refinement cycles (a simulation) has no refined volume: the volume of the cell, without deviation.
   const auto& vol = Lsq_Phase_Patterns(p, n).Vol_Pat;
-  r.put(latx_string_utilities::fit_width("_cell_volume", 37) + lsu::trim(lsu::adjustl(Value_Text(vol(1), std::sqrt(std::abs(vol(2)))))));
+  const bool refined_volume = vol(1) > 0.0f;
+  r.put(latx_string_utilities::fit_width("_cell_volume", 37) +
+        lsu::trim(lsu::adjustl(refined_volume ? Value_Text(vol(1), std::sqrt(std::abs(vol(2))))
+                                              : Value_Text(Cells.Phase_Cell(p).volume, 0.0f))));
   r.put({"_cell_formula_units_Z                ?", "_cell_measurement_temperature        ?", "_cell_special_details",
          "; ?", ";"});
   if (r.crystal) {
@@ -439,12 +457,17 @@ void atom_sites_and_geometry(const Report& r, int p) {
     }
     float u = 0.0f, su = 0.0f;
     std::string adp;
-    if (Atom_U_Iso(a, cell, u, su, adp)) Append_Text(record, Value_Text(u, su));
+    // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
+    Append_Text(record, Atom_U_Iso(a, cell, u, su, adp) ? Value_Text(u, su) : std::string(" ?"));
     Append_Text(record, Value_Text(occ, socc));
     record = trim(record) + " " + adp + " " + symbol;
     r.put(record.substr(0, std::min<std::size_t>(record.size(), 132)));
   }
-  if (ph.Aniso_Level != 0) {
+  // A loop needs a row: none without an anisotropic atom.
+  if (p >= 1 && ph.Nat < 1) r.put(" ?  ?  ?  ?  ?  ?  ?  ?");
+  bool anisotropic = false;
+  for (int i = 1; i <= ph.Nat; ++i) anisotropic = anisotropic || Atoms(offset + i).N_t == 2 || Atoms(offset + i).N_t == 3;
+  if (ph.Aniso_Level != 0 && anisotropic) {
     r.put({" ", "loop_", "    _atom_site_aniso_label ", "    _atom_site_aniso_U_11  ", "    _atom_site_aniso_U_22  ",
            "    _atom_site_aniso_U_33  ", "    _atom_site_aniso_U_12  ", "    _atom_site_aniso_U_13  ",
            "    _atom_site_aniso_U_23  ", "    _atom_site_aniso_type_symbol"});
@@ -492,6 +515,7 @@ void Write_Cif_Report(const std::string& file_name, int nph, int pattern) {
   if (r.unit == 0) return;
   global_block(r);
   const int last = std::min(nph, run_dimensions::NPHT);
+  std::vector<std::string> names = {"global"};
   for (int p = last >= 1 ? 1 : 0; p <= std::max(last, 0); ++p) {
     const int q = std::max(p, 1);  // a run without phases writes one block of empty items
     r.put(" ");
@@ -500,6 +524,12 @@ void Write_Cif_Report(const std::string& file_name, int nph, int pattern) {
     const std::size_t last = name.find_last_not_of(' ');
     for (std::size_t c = 0; last != std::string::npos && c < last; ++c)
       if (name[c] == ' ') name[c] = '_';
+    // A block needs a name, and a name of its own in the file: a phase without
+    // a name, or named as an earlier one, is named by its number.
+    name = trim(name);
+    if (name.empty() || std::find(names.begin(), names.end(), lsu::l_case(name)) != names.end())
+      name = (name.empty() ? std::string("phase") : name) + "_" + std::to_string(q);
+    names.push_back(lsu::l_case(name));
     r.put("data_" + name);
     chemical_and_crystal_data(r, p >= 1 ? p : 0);
     experimental_and_refinement_data(r, q);

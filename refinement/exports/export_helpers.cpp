@@ -1,6 +1,9 @@
 // The small numerical routines shared by the structure exporters, and the
 // text helpers of the writers.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "control_model.h"
 #include "exports_internal.h"
@@ -19,6 +22,80 @@ using latx_math_general::cosd_sp;
 using latx_math_general::sind_sp;
 
 bool In_Interval(float x, float low, float high) { return low <= x && x <= high; }
+
+namespace {
+
+bool cif_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the quote q closes no quoted value early inside the text: a quote
+// closes a value only where a blank follows it.
+bool quote_holds(std::string_view text, char q) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == q && cif_blank(text[i + 1])) return false;
+  return true;
+}
+
+std::string quoted(std::string_view text) {
+  const char q = text.find('\'') == std::string_view::npos || !quote_holds(text, '"') ? '\'' : '"';
+  return q + std::string(text) + q;
+}
+
+// A word that CIF would read as something else than a plain value.
+bool needs_quotes(std::string_view text) {
+  if (std::any_of(text.begin(), text.end(), cif_blank)) return true;
+  if (std::string_view("_#$'\"[];").find(text.front()) != std::string_view::npos) return true;
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* reserved : {"data_", "save_", "loop_", "global_", "stop_"})
+    if (lower.starts_with(reserved)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Cif_Text(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  if (t.empty()) return "?";
+  return needs_quotes(t) ? quoted(t) : t;
+}
+
+std::string Cif_Quoted(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  return t.empty() ? "?" : quoted(t);
+}
+
+std::string Cif_Block_Name(std::string_view file_name) {
+  std::string name(file_name);
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name)
+    if (std::isspace(static_cast<unsigned char>(c)) || !std::isprint(static_cast<unsigned char>(c))) c = '_';
+  return name.empty() ? "phase" : name;
+}
+
+bool Magnetic_Family_Group(const latx_magnetic_groups::Magnetic_Space_Group_Type& magnetic,
+                           latx_crystallographic_symmetry::Space_Group_Type& group) {
+  namespace sym = latx_crystallographic_symmetry;
+  const int n = std::min(magnetic.multiplicity, magnetic.op_texts.extent(1));
+  if (n < 1) return false;
+  std::vector<std::string> texts;
+  for (int k = 1; k <= n; ++k) texts.push_back(lsu::trim(magnetic.op_texts(k)));
+  // Building a group makes its lattice the symmetry module's current one: the
+  // run's is put back.
+  const std::string letter = sym::Latt_Letter;
+  const int code = sym::Latt_Code, points = sym::Num_Latt_Pts;
+  const latx::barray2<float> vectors = sym::Latt_Vectors;
+  const bool hexagonal = sym::Hexa_Flag;
+  sym::Set_SpaceGroup(" ", group, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
+  const bool found = !sym::err_symm && group.SG_Num > 0 && !lsu::is_blank(group.HM_Symb);
+  sym::init_err_symm();
+  sym::Latt_Letter = letter;
+  sym::Latt_Code = code;
+  sym::Num_Latt_Pts = points;
+  sym::Latt_Vectors = vectors;
+  sym::Hexa_Flag = hexagonal;
+  return found;
+}
 
 void Spherical_To_Cell_Moment(float m, float phi, float theta, float gamma, vec3<float>& out) {
   const float t = (sind_sp(phi) * m) * sind_sp(theta);

@@ -8,6 +8,8 @@
 #include "control_model.h"
 #include "final_output.h"
 #include "latx_crystal_metrics.h"
+#include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 
@@ -29,6 +31,22 @@ void Append_Text(std::string& record, std::string_view t);
 // characters, a moment-bearing atom of a nuclear and magnetic phase characters
 // 2 and 3 of its species; upper then lower case, a digit in the second place blanked.
 std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species);
+// A CIF value as CIF syntax takes it: "?" for a blank text; the text itself
+// when it is one word that cannot be taken for anything else; else in quotes
+// that no quote inside it closes (double quotes for a text with a single one
+// followed by a blank; a text that holds both quotes each followed by a blank
+// is no one-line value and is not expected here).
+std::string Cif_Text(std::string_view text);
+// The same, always quoted ("?" for a blank text).
+std::string Cif_Quoted(std::string_view text);
+// The CIF data-block name of a file: the file's name without its folder and
+// extension, each character that a block name cannot hold made "_".
+std::string Cif_Block_Name(std::string_view file_name);
+// The space group of the positions of a magnetic space group (its operators
+// without time reversal, anti-translations as translations), when it is a
+// group of the tables; false otherwise.
+bool Magnetic_Family_Group(const latx_magnetic_groups::Magnetic_Space_Group_Type& magnetic,
+                           latx_crystallographic_symmetry::Space_Group_Type& group);
 // Opens a CIF file with status "replace" on the unit that holds it already,
 // else on the given unit; the unit used, or 0 when the file cannot be created.
 int Open_Cif_Unit(const std::string& file_name, int unit);

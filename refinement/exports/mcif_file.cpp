@@ -26,7 +26,21 @@ using latx_math_3d::vec3;
 
 // The operator record "   i  x,y,z,+1" of operator k with the given sign.
 std::string operator_record(int i, const std::string& text, bool plus) {
-  return runtime_format::format_line("(I4)", i) + "  " + lsu::trim(text) + "," + (plus ? "+1" : "-1");
+  return runtime_format::format_line("(I4)", i) + "  " + Cif_Text(lsu::trim(text) + "," + (plus ? "+1" : "-1"));
+}
+
+// The parent group and the transformation from it: those the group holds;
+// without a parent, the group of its positions (in the setting of its own
+// cell) when the group gives no other transformation; "?" when unknown.
+void parent_group(const latx_magnetic_groups::Magnetic_Space_Group_Type& mg, std::string& parent,
+                  std::string& from_parent) {
+  parent = lsu::trim(mg.parent_name);
+  from_parent = lsu::trim(mg.transform_from_parent);
+  latx_crystallographic_symmetry::Space_Group_Type family;
+  if (parent.empty() && (from_parent.empty() || from_parent == "a,b,c;0,0,0") && Magnetic_Family_Group(mg, family)) {
+    parent = lsu::trim(family.HM_Symb);
+    from_parent = "a,b,c;0,0,0";
+  }
 }
 
 // The components along the crystal axes of a moment held as modulus, phi and
@@ -71,19 +85,23 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   lines({std::string(78, '#'), "###      Quarvel-generated mCIF output file  (version: May 2016)          ###",
          std::string(78, '#'), " ", "# Please notify any error or suggestion to: ",
          "#           the maintainers of the suite (see the README of the distribution)",
-         "# Improvements will be progressively added as needed.", " ", rule, " data_global", rule, " ", "data_",
-         "_citation_journal_abbrev ?", "_citation_journal_volume ?", "_citation_page_first     ?",
+         "# Improvements will be progressively added as needed.", " ", rule, " data_global", rule, " "});
+  put("data_" + Cif_Block_Name(file_name));
+  lines({"_citation_journal_abbrev ?", "_citation_journal_volume ?", "_citation_page_first     ?",
          "_citation_page_last      ?", "_citation_article_id     ?", "_citation_year           ?", "loop_",
          "_citation_author_name", "?", "", "_atomic_positions_source_database_code_ICSD  ?",
          "_atomic_positions_source_other    .  ", "", "_Neel_temperature  ?", "_magn_diffrn_temperature  ?",
          "_exptl_crystal_magnetic_properties_details", ";", ";", "_active_magnetic_irreps_details", ";", ";", " ",
          "_magnetic_space_group_standard_setting  'no'"});
-  put("_parent_space_group_name_H-M  \"" + trim(ph.SpG_Symbol) + "\"");
-  put("_magnetic_space_group.transform_from_parent_Pp_abc  '" + lsu::trim(mg.transform_from_parent) + "'");
-  put("_magnetic_space_group.transform_to_standard_Pp_abc  '" + lsu::trim(mg.transform_to_standard) + "'");
+  // The phase's symbol line holds the magnetic group's symbol and number, not its parent.
+  std::string parent, from_parent;
+  parent_group(mg, parent, from_parent);
+  put("_parent_space_group_name_H-M  " + Cif_Quoted(parent));
+  put("_magnetic_space_group.transform_from_parent_Pp_abc  " + Cif_Quoted(from_parent));
+  put("_magnetic_space_group.transform_to_standard_Pp_abc  " + Cif_Quoted(mg.transform_to_standard));
   put("");
-  put("_space_group.magn_number_BNS " + lsu::trim(mg.number_bns));
-  put("_space_group.magn_name_BNS   " + lsu::trim(mg.name_bns));
+  put("_space_group.magn_number_BNS " + Cif_Text(mg.number_bns));
+  put("_space_group.magn_name_BNS   " + Cif_Quoted(mg.name_bns));
   lines({"_space_group.magn_number_OG  ?", "_space_group.magn_name_OG    ?", "", "loop_", "    _irrep_id",
          "    _irrep_dimension", "    _small_irrep_dimension", "    _irrep_direction_type", "    _irrep_action",
          "    _irrep_modes_number", " ?  ?  ?  ?  ?  ?", ""});
@@ -125,12 +143,13 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   };
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
-    std::string row = " " + trim(a.Atom);
+    std::string row = " " + Cif_Text(a.Atom);
     Append_Text(row, type_of(a));
     for (int k = 1; k <= 3; ++k) Append_Text(row, Refined_Text(a.Atom_Par(k), a.Atom_Lcode(k)));
     float uiso = 0.0f, su = 0.0f;
     std::string adp;
-    if (Atom_U_Iso(a, cell, uiso, su, adp)) Append_Text(row, Value_Text(uiso, su));
+    // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
+    Append_Text(row, Atom_U_Iso(a, cell, uiso, su, adp) ? Value_Text(uiso, su) : std::string(" ?"));
     // Occupancy on the chemical scale; with an empty first site (scale 0) the stored value is written.
     const float r = float(run_setup::Mult(offset + i)) / general;
     const bool scaled = r != 0.0f && scale != 0.0f;
@@ -141,7 +160,14 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     Append_Text(row, adp);
     put(row);
   }
-  if (ph.Aniso_Level != 0) {
+  // A loop needs a row: the anisotropic and moment loops are written only with atoms to list.
+  const auto any_atom = [&](int kind_a, int kind_b) {
+    for (int i = 1; i <= ph.Nat; ++i)
+      if (Atoms(offset + i).N_t == kind_a || Atoms(offset + i).N_t == kind_b) return true;
+    return false;
+  };
+  if (ph.Nat < 1) put(" ?  ?  ?  ?  ?  ?  ?  ?");
+  if (ph.Aniso_Level != 0 && any_atom(2, 3)) {
     lines({" ", "loop_", "    _atom_site_aniso_label ", "    _atom_site_aniso_U_11  ", "    _atom_site_aniso_U_22  ",
            "    _atom_site_aniso_U_33  ", "    _atom_site_aniso_U_12  ", "    _atom_site_aniso_U_13  ",
            "    _atom_site_aniso_U_23  ", "    _atom_site_aniso_type_symbol"});
@@ -150,17 +176,18 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
       if (a.N_t != 2 && a.N_t != 3) continue;
       latx_crystal_metrics::tensor6 uu{}, s{};
       Atom_U_Values(a, cell, uu, s);
-      std::string row = " " + trim(a.Atom);
+      std::string row = " " + Cif_Text(a.Atom);
       for (int j = 0; j < 6; ++j) Append_Text(row, Value_Text(uu[j], s[j]));
       put(row + "  " + type_of(a));
     }
   }
-  lines({" ", "", "loop_", "    _atom_site_moment_label", "    _atom_site_moment_crystalaxis_x",
-         "    _atom_site_moment_crystalaxis_y", "    _atom_site_moment_crystalaxis_z"});
+  if (any_atom(1, 3))
+    lines({" ", "", "loop_", "    _atom_site_moment_label", "    _atom_site_moment_crystalaxis_x",
+           "    _atom_site_moment_crystalaxis_y", "    _atom_site_moment_crystalaxis_z"});
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     if (a.N_t != 1 && a.N_t != 3) continue;
-    std::string row = " " + trim(a.Atom);
+    std::string row = " " + Cif_Text(a.Atom);
     if (ph.Jbt == -10) {
       // Moments held as modulus and two angles go under the crystal-axis items
       // as their components along a, b and c.

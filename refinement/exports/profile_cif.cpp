@@ -1,6 +1,8 @@
 // The pattern profile CIF of one powder pattern: the instrument template, the
 // radiation, the agreement factors, the observed, calculated and background
 // profile and the reflections with their squared structure factors.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -12,6 +14,7 @@
 #include "lsq_state.h"
 #include "resolution_file.h"
 #include "run_files.h"
+#include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "structure_exports.h"
@@ -89,7 +92,8 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
     profile_unit = Cif_Unit;
     options.status = "replace";
   }
-  if (runtime_units::open(profile_unit, file_name, options) != 0) return;
+  if (runtime_units::open(profile_unit, file_name, options) != 0)
+    return run_messages::Output_Not_Written(" => Error opening the file: " + file_name);
   const int u = profile_unit;
   const auto put = [u](std::string_view text) { Put(u, text); };
   const int n = std::max(pattern, 1);  // the data of pattern 1 serve a call for pattern 0
@@ -103,9 +107,12 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
   put("# Powder diffraction pattern number " + format_line("(I3)", pattern));
   put(rule);
   put(" ");
-  put(named ? "data_" + name : std::string("data_profile"));
+  // A blank would end the block's name: it becomes "_" there; the block id keeps the name, quoted as needed.
+  std::string block = name;
+  std::replace_if(block.begin(), block.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
+  put(named ? "data_" + block : std::string("data_profile"));
   put(" ");
-  put(named ? "_pd_block_id    " + name : std::string("_pd_block_id      ?"));
+  put(named ? "_pd_block_id    " + Cif_Text(name) : std::string("_pd_block_id      ?"));
   for (const char* line : Instrument_Template) put(latx_string_utilities::fit_width(line, 92));
 
   put("     ");

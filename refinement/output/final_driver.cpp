@@ -189,7 +189,7 @@ void Final_Calculations(int max_phases) {
   // Cell masses of the phases that take part in the weight fractions.
   for (int k = 1; k <= nph; ++k) {
     const int m = std::abs(Phases(k).Jbt);
-    if ((Phases(k).Jbt == 0 || m == 4 || m == 6 || m == 10) && Service.Calc_Phase_Mass) {
+    if ((Phases(k).Jbt == 0 || m == 4 || m == 6 || m == 10 || m == 15) && Service.Calc_Phase_Mass) {
       float mass = 0.0f;
       Service.Calc_Phase_Mass(k, mass, Phases(k).ATZ, 0);
     }

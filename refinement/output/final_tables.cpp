@@ -32,12 +32,23 @@ float tof_last_d = 0.0f;           // d-spacing of the last line written
 
 bool magnetic_only(int j) { return std::abs(Phases(j).Jbt) == 1 || std::abs(Phases(j).Jbt) == 5; }
 
+// The factor by which the scale of a phase exceeds that of the same structure
+// as a crystal phase: 1, or, for a modulated phase, whose squared structure
+// factors leave out the square of the centring and centre multiplier, that square.
+double scale_multiplier(int j) {
+  const Phase_Type& ph = Phases(j);
+  if (std::abs(ph.Jbt) != 15) return 1.0;
+  const double q = std::max(ph.Space_Group.Num_Latt, 1) * std::max(ph.Cen, 1);
+  return q * q;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- weight fractions
 
 // Hill & Howard (1987): W_j = S_j Z_j M_j V_j / sum over the phases of S Z M V,
-// with ZM the cell-content mass ATZ and the Brindley factor dividing each term.
+// with ZM the cell-content mass ATZ and the Brindley factor dividing each term;
+// the scale S that of the structure as a crystal phase.
 void Weight_Fractions(int p) {
   double sum = 0.0, q = 0.0;
   std::vector<double> x(NPHT + 1, 0.0), w(NPHT + 1, 0.0);
@@ -47,10 +58,10 @@ void Weight_Fractions(int p) {
     Phase_Pattern_Type& pp = Phase_Patterns(j, p);
     if (pp.Brind < 1.0e-4f) pp.Brind = 1.0f;
     const int m = std::abs(Phases(j).Jbt);
-    if (pp.Cont == 1 && (Phases(j).Jbt == 0 || m == 3 || m == 4 || m == 6 || m == 10)) {
+    if (pp.Cont == 1 && (Phases(j).Jbt == 0 || m == 3 || m == 4 || m == 6 || m == 10 || m == 15)) {
       const auto& vol = Lsq_Phase_Patterns(j, p).Vol_Pat;
       const double s = pp.Prof_Par(Slot_Scale);
-      x[j] = s * vol(1) * Phases(j).ATZ / pp.Brind;
+      x[j] = s / scale_multiplier(j) * vol(1) * Phases(j).ATZ / pp.Brind;
       w[j] = (s != 0.0 ? vol(3) / (s * s) : 0.0) + (vol(1) != 0.0f ? vol(2) / (double(vol(1)) * vol(1)) : 0.0);
     }
     sum += x[j];
@@ -155,7 +166,7 @@ void Write_Seq_Block() {
   }
   options.action = "write";
   if (runtime_units::open(Seq_Unit, Code_Name() + ".seq", options) != 0) {
-    run_messages::Put_Message(" => Error opening the file: " + Code_Name() + ".seq");
+    run_messages::Output_Not_Written(" => Error opening the file: " + Code_Name() + ".seq");
     return;
   }
   if (jo.Rpa == -3) jo.Rpa = -2;

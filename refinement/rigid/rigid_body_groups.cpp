@@ -185,7 +185,12 @@ void open_group(Setup& s, int row) {
       const vec3<float> C0{P(12), P(13), P(14)};
       float phi = 0, theta = 0, chi = 0;
       mat3<float> frame{};
+      latx_geometry::init_err_geom();
       latx_geometry::Euler_Frame_From_Atoms(position(row), {P(9), P(10), P(11)}, C0, s.C, phi, theta, chi, &frame);
+      // The first atom, the point of slots 9 to 11 and the centre place the group only when they span a plane.
+      if (latx_geometry::geom_error_flag)
+        stop(format_line("(a,i3,a)", " => Group No", s.count,
+                         ": its first atom, its reference point and its centre do not define a plane"));
       for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) s.G(i, j) = frame(i, j);
       P(7) = theta;

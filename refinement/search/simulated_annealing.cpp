@@ -167,7 +167,8 @@ void cycle_structures(const Work& w) {
   else if (jbt == 10) mode = -10;
   else if (jbt != 6) return;
   if (jbt != 6 && !sc::Services.Write_Viewer_File) return;
-  if (runtime_units::open(Tdw_Unit, "simann.tdw", {.status = "replace", .action = "write"}) != 0) return;
+  if (runtime_units::open(Tdw_Unit, "simann.tdw", {.status = "replace", .action = "write"}) != 0)
+    return run_messages::Output_Not_Written(" => Error opening the file: simann.tdw");
   if (jbt == 6)
     structure_frames::Write_Current_Structure(w.n);
   else

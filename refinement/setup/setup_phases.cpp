@@ -888,7 +888,8 @@ void Write_Phase_Symmetry(int ph, int u) {
     // the slot of the magnetic matrices counts the representations of a basis-function phase
     put(format_line("(a,i3,a,i3)", "  => NUMSPG:", p.Laue, " NMAGR:", p.Isy == -2 ? p.Ireps : p.MagMat));
     put("");
-    put(format_line("(a,i4)", " -> The multiplicity of the general position is:", p.Nsym));
+    // the operators given may leave out the centre and the centring: the group's own multiplicity
+    put(format_line("(a,i4)", " -> The multiplicity of the general position is:", p.Space_Group.Multiplicity));
     put(std::string(" -> The structure is treated as") + (p.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric"));
     put("");
     put("  No.  IT   Symmetry symbol    Rotation part     Associated Translation");

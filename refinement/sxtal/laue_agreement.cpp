@@ -51,7 +51,8 @@ struct Row {
 void write_correction_file() {
   runtime_units::open_options options;
   options.status = "replace";
-  if (runtime_units::open(Aux_Unit, "correction_file.inf", options) != 0) return;
+  if (runtime_units::open(Aux_Unit, "correction_file.inf", options) != 0)
+    return run_messages::Output_Not_Written(" => Error opening the file: correction_file.inf");
   put(Aux_Unit, "   h   k   l      Lambda        Flux   Absorption   Efficiency   Extinction");
   const int n = std::min(N_Corr, static_cast<int>(Corrections.size()) - 1);
   if (n >= 1) {

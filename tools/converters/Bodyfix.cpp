@@ -46,6 +46,7 @@ lcm::Cell_Type Cell;
 bool Cell_Given = false;
 lmc::Molecule_Type Mol_Frac, Mol_Sph, Mol_Cart, Mol_Zmat;
 int Conversion_Error = 0;
+int Failed_Molecules = 0;  // molecules whose frame or a conversion failed: the run fails
 
 void say(std::string_view line) { runtime_units::write_line(6, line); }
 void tpcr(std::string_view line) { runtime_units::write_line(Out_Unit, line); }
@@ -160,19 +161,34 @@ void read_input() {
   // The whole file again, by line number: every XYZ_Frame and CELL line must
   // be usable, and the last CELL line is the cell.
   runtime_units::rewind(In_Unit);
+  std::vector<std::pair<int, std::array<float, 9>>> frames;
+  int cell_line = 0;
   for (int number = 1; runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok; ++number) {
     const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
     const std::string lower = lsu::l_case(adjusted);
     if (lower.starts_with("xyz_frame")) {
       std::array<float, 9> p{};
       if (!finite_numbers(adjusted, 9, p)) bad_line(number, "XYZ_Frame needs nine finite numbers, the points P1, P2, P3");
+      frames.emplace_back(number, p);
     } else if (lower.starts_with("cel")) {
+      cell_line = number;
       std::array<float, 6> c{};
       if (!cell_numbers(adjusted, c)) bad_line(number, "CELL needs six finite numbers a, b, c, alpha, beta, gamma");
       lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
       if (lcm::crys_error_flag) bad_line(number, "CELL is not a cell: " + lsu::trim(lcm::crys_error_message));
       Cell_Given = true;
     }
+  }
+  // A frame places a molecule in the cell by three points that span a plane.
+  for (const auto& [number, p] : frames) {
+    if (!Cell_Given) bad_line(number, "XYZ_Frame needs the cell of a CELL line to place the molecule");
+    float phi = 0.0f, theta = 0.0f, chi = 0.0f;
+    latx_geometry::init_err_geom();
+    latx_geometry::Euler_Frame_From_Atoms({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, {p[6], p[7], p[8]}, Cell.Cr_Orth_cel,
+                                          phi, theta, chi);
+    if (latx_geometry::geom_error_flag)
+      bad_line(number, "XYZ_Frame: the points P1, P2 and P3 do not span a plane in the cell of line " +
+                           std::to_string(cell_line));
   }
   runtime_units::close(In_Unit);
 }
@@ -285,6 +301,19 @@ void note(int code) {
   if (lmc::Err_Molecule) Conversion_Error = code;
 }
 
+// The error block of molecule i, in the .tpcr file and on the console.
+void molecule_error(int i, const std::string& error) {
+  ++Failed_Molecules;
+  using writer = void (*)(std::string_view);
+  const std::array<std::pair<writer, std::string>, 2> channels{{{tpcr, "   "}, {say, "    "}}};
+  for (const auto& [write, indent] : channels) {
+    write("");
+    write(runtime_format::format_line("(A,I2)", " => ERROR for Molecule #", i));
+    write(indent + error);
+    write("");
+  }
+}
+
 void convert_with_frame(int i) {
   lmc::Molecule_Type& m = Molecules[static_cast<std::size_t>(i)];
   const std::size_t k = static_cast<std::size_t>(i);
@@ -336,17 +365,7 @@ void convert_with_frame(int i) {
     lmc::Zmatrix_to_Fractional(m, Cell, &Mol_Frac), note(1);
     lmc::Zmatrix_to_Cartesian(m, &Mol_Cart), note(3);
   }
-  if (lmc::Err_Molecule) {
-    const std::string error = lsu::trim(lmc::Err_Molecule_Mess);
-    using writer = void (*)(std::string_view);
-    const std::array<std::pair<writer, std::string>, 2> channels{{{tpcr, "   "}, {say, "    "}}};
-    for (const auto& [write, indent] : channels) {
-      write("");
-      write(runtime_format::format_line("(A,I2)", " => ERROR for Molecule #", i));
-      write(indent + error);
-      write("");
-    }
-  }
+  if (lmc::Err_Molecule) molecule_error(i, lsu::trim(lmc::Err_Molecule_Mess));
   tpcr("");
   tpcr(runtime_format::format_line("(A,I2)", " => OUTPUT MOLECULE #", i));
   const std::array<std::pair<const lmc::Molecule_Type*, int>, 4> outputs{
@@ -372,6 +391,7 @@ void convert_without_frame(int i) {
     lmc::Zmatrix_to_Cartesian(m, &Mol_Cart);
     for (const lmc::Molecule_Type* r : {&m, &Mol_Sph, &Mol_Cart}) lmc::Write_Molecule_Info(*r, Out_Unit);
   }
+  if (lmc::Err_Molecule) molecule_error(i, lsu::trim(lmc::Err_Molecule_Mess));
 }
 
 void convert_molecules() {
@@ -429,6 +449,13 @@ int main(int argc, char** argv) {
     say("        Type of coordinates : " + Molecules[static_cast<std::size_t>(i)].Coordinates_Type);
   }
   convert_molecules();
+  if (Failed_Molecules > 0) {
+    // The file holds the listing of each molecule as read and the error blocks: the run fails.
+    say(runtime_format::format_line("(A,I2,A)", " => ", Failed_Molecules,
+                                    " molecule(s) could not be converted ... see the errors in: " + Tpcr_File));
+    close_files();
+    return runtime_units::exit_status(1);
+  }
   say(" => Program finished ... see output file: " + Tpcr_File);
   close_files();
   return runtime_units::exit_status(0);

@@ -65,6 +65,30 @@ bool finite_atom(const latx_atoms::Atom_Record_Type& a) {
          finite(a.occ) && finite(a.biso);
 }
 
+// Whether the group's symbol builds the group again, each operator the same
+// up to a lattice translation: a control file gives the group by its symbol
+// alone, and the refinement builds it from that symbol.
+bool symbol_builds_group(const latx_crystallographic_symmetry::Space_Group_Type& spg) {
+  namespace sym = latx_crystallographic_symmetry;
+  sym::Space_Group_Type again;
+  sym::Set_SpaceGroup(lsu::trim(spg.HM_Symb), again);
+  if (sym::err_symm || again.Multiplicity != spg.Multiplicity) return false;
+  const auto same = [](const sym::Sym_Oper_Type& a, const sym::Sym_Oper_Type& b) {
+    if (a.Rot_Mat != b.Rot_Mat) return false;
+    for (int k = 0; k < 3; ++k) {
+      const float d = a.Transl[k] - b.Transl[k];
+      if (std::abs(d - std::round(d)) > 1.0e-4f) return false;
+    }
+    return true;
+  };
+  for (int i = 1; i <= spg.Multiplicity; ++i) {
+    bool found = false;
+    for (int j = 1; j <= again.Multiplicity && !found; ++j) found = same(spg.SymOp(i), again.SymOp(j));
+    if (!found) return false;
+  }
+  return true;
+}
+
 // Fills phase slot i from the structure file; the naming mode "N" takes the
 // first six characters of each label, "F" the label without its digits 1 to 9.
 void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
@@ -92,6 +116,13 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   if (read && lsf::err_strfiles) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
+    return;
+  }
+  if (read && !symbol_builds_group(spg)) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, file + ": its " + std::to_string(spg.Multiplicity) +
+                                     " symmetry operators form a group of no setting of the space-group tables,"
+                                     " which a control file cannot give");
     return;
   }
   cm::Phase_Type& phase = cm::Phases(i);

@@ -73,6 +73,10 @@ struct Field {
 const std::string Partial_Number = "1.2.3";
 const char* const Values[] = {"NaN", "-1", "2147483647", "1e308", "abc", "1.2.3"};
 
+// The infinities as a user may write them, swept like the values above: no
+// reader may take them for a physical quantity.
+const char* const Infinities[] = {"Inf", "-Inf"};
+
 // The seconds after which a run is taken for a hang: the sanitizers' build
 // runs the programs many times slower.
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,6 +84,10 @@ constexpr int Run_Seconds = 120;
 #else
 constexpr int Run_Seconds = 30;
 #endif
+
+// A number glued to a slash with more after it, which a list-directed read
+// would end at the slash: like 1.2.3, no value of any field.
+const char* const Glued_Slash = "1/0";
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -272,7 +280,7 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
     }
   }
   // A number that only part of can be read is no value of any field: taking it is taking a part of it.
-  if (status == 0 && value == Partial_Number && c.partial_refused &&
+  if (status == 0 && (value == Partial_Number || value == Glued_Slash) && c.partial_refused &&
       (c.labels.empty() || !std::regex_search(line.substr(0, f.first), std::regex(c.labels, std::regex::icase))))
     return fault("ends well on a number written " + value);
   if (status == 0) return {};
@@ -315,6 +323,9 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   std::vector<Run> runs;
   for (const Field& f : fields)
     for (const char* v : Values) runs.push_back({f, v});
+  for (const Field& f : fields) runs.push_back({f, Glued_Slash});
+  for (const Field& f : fields)
+    for (const char* v : Infinities) runs.push_back({f, v});
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
@@ -384,7 +395,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
-       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+       .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)",
+       .labels = "^(OPER|IRR|PHA)\\s+$"},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
        .labels = "^\\s*LAYER\\s+$"},
@@ -397,11 +409,11 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
        .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
-       .target = "so4.cfl", .args = {"so4"}, .listings = {}},
+       .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"}},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
        .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
-       .args = {"water"}, .listings = {}},
+       .args = {"water"}, .listings = {".tpcr"}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
        .unread = unread_cif_items},
@@ -412,5 +424,122 @@ std::vector<Sweep_Case> sweep_cases() {
 
 INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------- forms that must still read
+
+// A text of one input file replaced by another.
+struct Edit {
+  std::string file, from, to;
+};
+
+// An input in the forms its format allows beside its numbers (a note after
+// the values of a line, a header that begins with a number): run as it
+// stands and with the variant's edits made, it ends well both times and
+// writes the same, the edited lines echoed as they were written apart.
+struct Still_Reads_Case {
+  std::string name;
+  std::string program;
+  std::vector<fs::path> files;
+  std::vector<std::string> args;
+  std::vector<Edit> edits;    // made in both runs
+  std::vector<Edit> variant;  // made in the second run
+};
+
+std::ostream& operator<<(std::ostream& out, const Still_Reads_Case& c) { return out << c.name; }
+
+// The lines of a text with their trailing blanks removed.
+std::string right_trimmed(const std::string& text) {
+  std::string out;
+  for (const std::string& line : lines_of(text)) out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  return out;
+}
+
+class Still_Reads : public ::testing::TestWithParam<Still_Reads_Case> {};
+
+TEST_P(Still_Reads, AsTheInputWithoutTheFormsBesideItsNumbers) {
+  const Still_Reads_Case& c = GetParam();
+  const auto run = [&](const std::string& name, bool with_variant) {
+    std::map<std::string, std::string> inputs;
+    for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+    std::vector<Edit> edits = c.edits;
+    if (with_variant) edits.insert(edits.end(), c.variant.begin(), c.variant.end());
+    for (const Edit& e : edits) {
+      std::string& text = inputs[e.file];
+      const std::size_t at = text.find(e.from);
+      EXPECT_NE(at, std::string::npos) << e.file << ": " << e.from;
+      if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
+    }
+    const fs::path folder = suite_testing::scratch_path() / name;
+    fs::create_directories(folder);
+    for (const auto& [file, contents] : inputs) std::ofstream(folder / file, std::ios::binary) << contents;
+    const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds);
+    EXPECT_EQ(status, 0) << name << ": " << suite_testing::read_file(folder / ".console");
+    std::map<std::string, std::string> outputs = outputs_of(folder, inputs);
+    outputs[".console"] = without_clock_lines(suite_testing::read_file(folder / ".console"));
+    for (auto& [file, contents] : outputs) {
+      // An echo of an edited line is the line as written.
+      if (with_variant)
+        for (const Edit& e : c.variant)
+          for (std::size_t at = contents.find(e.to); at != std::string::npos; at = contents.find(e.to, at + e.from.size()))
+            contents.replace(at, e.to.size(), e.from);
+      contents = right_trimmed(contents);
+    }
+    return outputs;
+  };
+  const std::map<std::string, std::string> plain = run("plain", false), variant = run("variant", true);
+  ASSERT_EQ(variant.size(), plain.size());
+  for (const auto& [file, contents] : plain) {
+    ASSERT_TRUE(variant.count(file)) << file;
+    EXPECT_EQ(first_difference(variant.at(file), contents), "") << file;
+  }
+}
+
+std::vector<Still_Reads_Case> still_reads_cases() {
+  const fs::path fourier = examples / "fourier";
+  return {
+      // A header of the reflection file that begins with a number, and notes
+      // after the values of control and reflection lines.
+      {.name = "fourier", .program = FOURIER_PROGRAM, .files = {fourier / "pbso4.inp", fourier / "pbso4.fou"},
+       .args = {"pbso4.inp"}, .edits = {},
+       .variant = {{"pbso4.fou", " Phase no.:   1 PbSO4", " Phase no.:   1 PbSO4\n198 reflections, lambda 1.909"},
+                   {"pbso4.fou", "0.5942    180.0000", "0.5942    180.0000 ! the first"},
+                   {"pbso4.inp", "0.16728   1.00000", "0.16728   1.00000 ! lead"},
+                   {"pbso4.inp", "   90.0000   90.0000   90.0000", "   90.0000   90.0000   90.0000 ! orthorhombic"}}},
+      // A note after the layer numbers of an explicit sequence.
+      {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"}, .args = {"zns.flts"},
+       .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
+       .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1 2 1 2 1 2 ! three cells\n"},
+                   {"zns.flts", " Symm  -1\n", " Symm  -1 ! centric\n"}}},
+      // Notes after the values of a given irrep's matrix and of the block's header.
+      {.name = "Modevec_given", .program = MODEVEC_PROGRAM, .files = {project / "tools/modevec/tests/data/p212121_given.smb"},
+       .args = {"p212121_given"}, .edits = {},
+       .variant = {{"p212121_given.smb", "LITTLE_GROUP 4  4  1 -1  1  1", "LITTLE_GROUP 4  4  1 -1  1  1 ! four irreps"},
+                   {"p212121_given.smb", "IRR   3  -1", "IRR   3  -1 ! odd"}}},
+      // Notes after the values of the control file's keyword lines.
+      {.name = "Corrinta", .program = CORRINTA_PROGRAM,
+       .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"}, .args = {"pbso4"},
+       .edits = {},
+       .variant = {{"pbso4.red", "90.0000     90.0000     90.0000", "90.0000     90.0000     90.0000 ! orthorhombic"},
+                   {"pbso4.red", "WAVE      0.80000", "WAVE      0.80000 ! D9"}}},
+      // Notes after the values of an instruction line and of an observed line.
+      {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
+       .args = {"pbso4.cfd"}, .edits = {},
+       .variant = {{"pbso4.cfd", "  20   2   0   0   0   1   0   0   ", "  20   2   0   0   0   1   0   0 ! n"},
+                   {"pbso4.cfd", "164.49898\n", "164.49898 ! the first line\n"}}},
+      // Notes after the numbers of SHELX instructions.
+      {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .args = {"job.res"}, .edits = {},
+       .variant = {{"job.res", "101.234  90.000\n", "101.234  90.000 ! monoclinic\n"},
+                   {"job.res", "UNIT 8 16 8\n", "UNIT 8 16 8 ! the contents\n"},
+                   {"job.res", "FVAR       0.54321\n", "FVAR       0.54321 ! scale\n"}}},
+      // Notes after the cell and the frame points of a rigid body.
+      {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
+       .edits = {},
+       .variant = {{"so4.cfl", "90.0  90.0  90.0", "90.0  90.0  90.0 ! the cell of PbSO4"},
+                   {"so4.cfl", "0.06480 0.25000 0.68241\n", "0.06480 0.25000 0.68241 ! O1, O2 and S\n"}}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Still_Reads, ::testing::ValuesIn(still_reads_cases()),
+                         [](const ::testing::TestParamInfo<Still_Reads_Case>& info) { return info.param.name; });
 
 }  // namespace

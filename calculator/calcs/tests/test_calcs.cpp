@@ -50,6 +50,8 @@ TEST(OperatorTexts, ComponentsReadAsHandRead) {
       {"-2x+y", -2, 1, 0, 0},        {"2x-y", 2, -1, 0, 0},          {"x+3/2", 1, 0, 0, 1.5f},
       {"x-3/2", 1, 0, 0, -1.5f},     {"x+0.125", 1, 0, 0, 0.125f},   {"-y-5/6", 0, -1, 0, -5.0f / 6.0f},
       {"x + 1 / 2", 1, 0, 0, 0.5f},  {"1/2", 0, 0, 0, 0.5f},         {"-x+y+1/3", -1, 1, 0, 1.0f / 3.0f},
+      // A fraction outside the table is its value, not its numerator.
+      {"x+1/8", 1, 0, 0, 0.125f},    {"-y-3/16", 0, -1, 0, -0.1875f}, {"z+0.5/2", 0, 0, 1, 0.25f},
   };
   for (const Component& c : cases) {
     std::array<std::string, 3> texts{c.text, "y", "z"};

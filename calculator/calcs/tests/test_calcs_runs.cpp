@@ -34,6 +34,26 @@ const char* const pbso4_pattern =
     "ATOM   O3    O     0.08081    0.02706    0.80929    1.432    1.0\n"
     "GEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT PAT\n";
 
+// A translation of a typed operator is read whole: a fraction outside the
+// table of eighths, sixths and the like is its value, where its numerator
+// was taken; one that does not read is an error of the run.
+TEST(CalcsRuns, OperatorTranslationsAreReadWhole) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << "CELL 5 5 5 90 90 90\nSYMM x,y,z+1/8\nWRITE_SYM_OP\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("new_z =    0.0000 * x  +    0.0000 * y  +    1.0000 * z  +    0.1250"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+  for (const char* bad : {"z+1/2/2", "z+1.2.3", "z+1/0"}) {
+    std::ofstream("job.cfl") << "CELL 5 5 5 90 90 90\nSYMM x,y," << bad << "\nWRITE_SYM_OP\n";
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << bad;
+    EXPECT_NE(suite_testing::read_file("screen.txt").find(std::string(" => Wrong translation in the operator component: ") + bad),
+              std::string::npos)
+        << suite_testing::read_file("screen.txt");
+  }
+}
+
 TEST(CalcsRuns, PatternFieldsWithoutDecimalsEndWithThePoint) {
   suite_testing::in_scratch_dir here;
   empty_folder();

@@ -139,7 +139,7 @@ TEST(ResultsCif, HoldsTheCalculatorsValues) {
       "assert abs(float(b.find_value('_diffrn_radiation_wavelength')) - 0.71073) < 1e-5\n"
       "assert float(b.find_value('_cell_formula_units_Z')) == 4\n"
       "s = gemmi.make_small_structure_from_block(b)\n"
-      "assert [x.label for x in s.sites] == ['O1', 'C101'], [x.label for x in s.sites]\n"
+      "assert [x.label for x in s.sites] == ['O1', 'C101B'], [x.label for x in s.sites]\n"
       "assert abs(s.sites[0].fract.x - 0.1235) < 1e-5 and abs(s.sites[1].fract.x + 0.25) < 1e-5\n"
       "assert abs(s.sites[0].u_iso - 1.5 / (8 * math.pi ** 2)) < 1e-5\n"
       "assert abs(s.sites[1].occ - 0.5) < 1e-6\n"

@@ -197,4 +197,32 @@ TEST(ArchiveRun, MissingImportFileIsSaidOnce) {
   EXPECT_TRUE(fs::exists("tabulon_archive.cif"));
 }
 
+// The dispersion corrections of the main CIF's atom types are numbers read
+// whole: one that is not fails the run, which keeps no archive; one wider
+// than its column is copied whole and reads back as it was.
+TEST(ArchiveRun, DispersionCorrectionsAreNumbersReadWhole) {
+  suite_testing::in_scratch_dir here;
+  for (const char* bad : {"1.2.3", "1/0"}) {
+    enter_determination("tr9_0101", replaced(job_cif, "0.0033   0.0016", std::string("0.0033   ") + bad));
+    EXPECT_NE(run_tabulon({"create_archive"}), 0) << bad;
+    EXPECT_NE(read_file("screen.txt").find(std::string("_atom_type_scat_dispersion_imag '") + bad + "' is no number"),
+              std::string::npos)
+        << read_file("screen.txt");
+    EXPECT_FALSE(fs::exists("tabulon_archive.cif")) << bad;
+  }
+  enter_determination("tr9_0101", replaced(job_cif, "-0.0106   0.0060", "-0.01062(3)   0.0060"));
+  ASSERT_EQ(run_tabulon({"create_archive"}), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("tabulon_archive.cif").find("\nO   O   -0.01062(3)  0.0060  'International Tables"),
+            std::string::npos)
+      << read_file("tabulon_archive.cif");
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(python_check("import gemmi, sys\n"
+                         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                         "t = [list(r) for r in b.find('_atom_type_', ['symbol', 'scat_dispersion_real', "
+                         "'scat_dispersion_imag'])]\n"
+                         "assert t == [['C', '0.0033', '0.0016'], ['O', '-0.01062(3)', '0.0060']], t\n",
+                         (fs::current_path() / "tabulon_archive.cif").string()),
+            "");
+}
+
 }  // namespace

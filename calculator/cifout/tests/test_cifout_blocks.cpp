@@ -72,7 +72,7 @@ void hold_reflections(std::initializer_list<std::array<float, 6>> rows) {
 }
 
 // The reflection limits and loop, the orientation matrix, the SQUEEZE lines
-// and the anisotropic loop, read back by gemmi.
+// and the anisotropic loop (the anisotropic atoms only), read back by gemmi.
 TEST(DataBlocks, ReflectionsMatrixSqueezeAndAnisotropicLoopParse) {
   fresh();
   suite_testing::in_scratch_dir here;
@@ -113,8 +113,7 @@ TEST(DataBlocks, ReflectionsMatrixSqueezeAndAnisotropicLoopParse) {
                          "assert v('_diffrn_orient_matrix_UB_13') == '0.0345678'\n"
                          "assert v('_platon_squeeze_void_probe_radius') == '1.20'\n"
                          "a = b.find('_atom_site_aniso_', ['label', 'U_11', 'U_23', 'U_12'])\n"
-                         "assert [list(r) for r in a] == [['FE1', '0.01100', '0.00230', '0.00120'],\n"
-                         "                              ['O1', '0.00000', '0.00000', '0.00000']]\n"
+                         "assert [list(r) for r in a] == [['FE1', '0.01100', '0.00230', '0.00120']]\n"
                          "s = gemmi.make_small_structure_from_block(b)\n"
                          "assert [x.label for x in s.sites] == ['FE1', 'O1']\n",
                          "blocks.cif"),

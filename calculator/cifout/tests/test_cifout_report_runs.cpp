@@ -385,3 +385,31 @@ TEST(ReportPdf, OpenedInTheViewerAfterTheConverter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour given on the line after its item name, as CIF allows any value,
+// is the report's crystal colour, as one given on the item's own line is.
+TEST(ReportKeyword, ACrystalColourOnTheNextLineIsReported) {
+  const fs::path folder = suite_testing::scratch_path() / "report_colour";
+  fs::create_directories(folder);
+  for (const char* line : {"_exptl_crystal_colour              colourless",
+                           "_exptl_crystal_colour\n 'pale yellow'"}) {
+    std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+    const std::string given = "_exptl_crystal_colour              colourless";
+    ASSERT_NE(cif.find(given), std::string::npos);
+    cif.replace(cif.find(given), given.size(), line);
+    std::ofstream(folder / "job.cif") << cif;
+    fs::remove(folder / "job_structural_report.txt");
+    const std::string run = "cd '" + folder.string() + "' && " + TABULON_PROGRAM + " REPORT_TXT job.cif > screen.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << read_file(folder / "screen.txt");
+    std::istringstream report(read_file(folder / "job_structural_report.txt"));
+    std::string row;
+    while (std::getline(report, row) && row.find("Crystal color") == std::string::npos) {
+    }
+    const std::string colour = std::string(line).find("yellow") != std::string::npos ? "pale yellow" : "colourless";
+    EXPECT_NE(row.find(colour), std::string::npos) << line << "\n" << row;
+  }
+}
+
+}  // namespace

@@ -125,6 +125,44 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
 }
 
+// The dispersion corrections of the atom types are numbers read whole: one
+// that is not fails the run, which keeps no completed archive; one wider
+// than its column is written whole and reads back as it was.
+TEST(Archive_Completion, DispersionCorrectionsAreNumbersReadWhole) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "mysample_20261219";
+  const auto complete_with = [&](const std::string& imaginary) {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::string text = archive_cif;
+    text.replace(text.find("0.0033   0.0016"), 15, "0.0033   " + imaginary);
+    std::ofstream(folder / "archive.cif") << text;
+    const std::string command =
+        "cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1 < /dev/null";
+    return std::system(command.c_str());
+  };
+  for (const char* bad : {"1.2.3", "1/0", "0.0016x"}) {
+    EXPECT_NE(complete_with(bad), 0) << bad;
+    const std::string run = suite_testing::read_file(folder / "run.txt");
+    EXPECT_NE(run.find(std::string("_atom_type_scat_dispersion_imag '") + bad + "' is no number"), std::string::npos)
+        << run;
+    EXPECT_FALSE(fs::exists(folder / "archive_tabulon.cif")) << bad;
+  }
+  ASSERT_EQ(complete_with("0.00160(12)"), 0) << suite_testing::read_file(folder / "run.txt");
+  const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
+  ASSERT_NE(line_starting(lines, "C   C    0.0033  0.00160(12)"), nullptr);
+  ASSERT_NE(line_starting(lines, "H   H   -0.0000  0.0000"), nullptr);
+  if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
+  std::ofstream(folder / "check.py")
+      << "import gemmi, sys\n"
+         "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+         "t = [list(r) for r in b.find('_atom_type_', ['symbol', 'scat_dispersion_real', 'scat_dispersion_imag'])]\n"
+         "assert t == [['C', '0.0033', '0.00160(12)'], ['H', '-0.0000', '0.0000']], t\n";
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" +
+                         (folder / "archive_tabulon.cif").string() + "'").c_str()),
+            0);
+}
+
 }  // namespace
 
 // The completion pass run in the test process on small hand-written archives:

@@ -13,6 +13,7 @@
 #include "calc_io.h"
 #include "calc_reflections.h"
 #include "calc_shell.h"
+#include "io_list_items.h"
 #include "latx_string_utilities.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
@@ -53,6 +54,19 @@ class P4p_Test : public testing::Test {
   void TearDown() override { ru::close_all_units(); }
   suite_testing::in_scratch_dir scratch_;
 };
+
+// The items of a record: a slash ends them where it stands apart or ends a
+// word, as list-directed input reads; one glued to a number is part of it,
+// which then is no number. The items of a CIF row take a slash as any character.
+TEST(List_Items, ASlashEndsTheItemsUnlessGluedToANumber) {
+  using items = std::vector<std::string>;
+  EXPECT_EQ(io::list_items("CELL 1 2/ 3"), (items{"CELL", "1", "2"}));
+  EXPECT_EQ(io::list_items("CELL 1 2/"), (items{"CELL", "1", "2"}));
+  EXPECT_EQ(io::list_items("x / y"), (items{"x"}));
+  EXPECT_EQ(io::list_items("a b/c d"), (items{"a", "b"}));
+  EXPECT_EQ(io::list_items("a 1/0 b,-2.5/3"), (items{"a", "1/0", "b", "-2.5/3"}));
+  EXPECT_EQ(io::split_CIF_row("N1/2 'a b' 0.1/2"), (items{"N1/2", "a b", "0.1/2"}));
+}
 
 TEST_F(P4p_Test, RecordsGiveCellWavelengthOrientationAndCrystal) {
   std::ofstream("a.p4p") << p4p_text;

@@ -308,6 +308,12 @@ TEST(SettingsFile, MissingOrDamagedFileGivesTheDefaults) {
   read_settings(std::string("[OPTIONS\n=\n[OPTIONS]\npdp_wave = x\n\x01\x02\xff=\n[WEB\n") + std::string(400, '=') + "\n");
   EXPECT_FLOAT_EQ(st::options.pdp_wave, 1.5406f);
   EXPECT_EQ(st::web_address_table.count, 1);
+  // A number glued to a slash is none; a slash after the number ends the value.
+  sh::init_global_defaults();
+  read_settings("[OPTIONS]\npdp_wave = 2/3\n");
+  EXPECT_FLOAT_EQ(st::options.pdp_wave, 1.5406f);
+  read_settings("[OPTIONS]\npdp_wave = 1.2/ note\n");
+  EXPECT_FLOAT_EQ(st::options.pdp_wave, 1.2f);
 }
 
 TEST(Debug, ValueLinesTraceAndListing) {

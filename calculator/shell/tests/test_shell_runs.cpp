@@ -329,4 +329,36 @@ TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
   }
 }
 
+// A translation of an operator that is no finite number (x+nan, x+inf) is
+// refused as one that does not read: the operator keeps no NaN, nor the atoms
+// it makes.
+TEST(ShellRuns, AnOperatorTranslationThatIsNotFiniteIsRefused) {
+  for (const char* component : {"x+nan", "x-inf"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    EXPECT_EQ(run_tabulon({}, "SYMM " + std::string(component) + ",-y,z\nWRITE_SYM_OP\nATOM Fe Fe 0.1 0.2 0.3\n"
+                                                                 "APPLY_OP\nexit\n0\n"),
+              0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(" => Wrong translation in the operator component: " + std::string(component)),
+              std::string::npos) << screen;
+    EXPECT_NE(screen.find("FE_1    FE  0.10000 -0.20000  0.30000"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NaN"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(" nan "), std::string::npos) << screen;
+  }
+}
+
+// A space group of a .red file that the library cannot set is said, and the
+// group given before stays the current one, where the unknown group took its
+// place.
+TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.red") << "TITLE x\nINPFIL a.hkl\nCELL 5 6 7 90 90 90\nSPGR 'Q 9 z'\n";
+  EXPECT_EQ(run_tabulon({}, "SPGR P n m a\nCELL job.red\nSPACE_GROUP_INFO\nexit\n0\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("     >>> SPGR of the .red file:  Unknown space-group symbol: Q 9 z"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: P n m a"), std::string::npos) << screen;
+}
+
 }  // namespace

@@ -475,11 +475,10 @@ TEST(ParmoraProgram, OpenAndSaveKeepsTheNamesOfTheLimits) {
 // The simulated-annealing options of the PbSO4 annealing job edited through
 // the General Information dialog, both dialogs confirmed, the file saved:
 // the annealing line holds the edit and every other value of the job stands
-// as read, but for the three items that the reading of a control file sets for
-// a stated reason: Npr 0 for a job that is not a powder profile, Ls2 4 for
-// the pattern of the plot window, and Aut 1 after every load, since the
-// editor numbers the codewords itself. Opened and saved again, the file
-// stays as it is.
+// as read, its Aut 0 too, but for the two items that the reading of a control
+// file sets for a stated reason: Npr 0 for a job that is not a powder
+// profile and Ls2 4 for the pattern of the plot window. Opened and saved
+// again, the file stays as it is.
 TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyTheirLine) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(ANNEALING_JOB, dir / "anneal.pcr");
@@ -496,7 +495,7 @@ TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyThei
   ASSERT_EQ(run_parmora(dir, "anneal.pcr", errors), 0) << errors;
   const std::string saved = suite_testing::read_file(dir / "anneal.pcr");
   EXPECT_NE(saved.find("\n  9.50000   0.8500  0.00300      120        2        0         4711\n"), std::string::npos) << saved;
-  for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   1\n",
+  for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   0\n",
                            "\n   0   0   1   0   1   0   4   0   0   1   0   0   0   0   0   0   0\n",
                            "\n      20       3       0       1       0\n", "\n   8      0.0000      1.0000      0.1000   1  Z_O2",
                            "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0"})
@@ -656,6 +655,234 @@ TEST(ParmoraProgram, WhatIsSavedReadsBack) {
     if (c.run) {
       EXPECT_EQ(run_qvrun(dir, code), 0) << c.name << "\n" << suite_testing::read_file(dir / (code + ".out"));
     }
+  }
+}
+
+// The job as the refinement program runs it: its rewritten control file,
+// the parameters its listing varies and the lines that give its chi-square.
+// A job without data (`calculate`) is run as a calculation of its pattern.
+struct Run_Result {
+  int status = 0;
+  std::string rewritten;
+  std::map<int, std::pair<std::string, std::string>> varied;
+  std::vector<std::string> chi2;
+};
+Run_Result run_job(const fs::path& dir, const std::string& code, const std::string& pcr, bool calculate) {
+  std::string text = pcr;
+  if (calculate) {
+    const std::size_t line = text.find('\n', text.find("!Job")) + 1, job = text.find_first_not_of(' ', line);
+    text[job] = text[job] == '0' ? '2' : '3';
+  }
+  std::ofstream(dir / (code + ".pcr"), std::ios::binary) << text;
+  Run_Result r;
+  r.status = run_qvrun(dir, code);
+  r.rewritten = suite_testing::read_file(dir / (code + ".pcr"));
+  const std::string listing = suite_testing::read_file(dir / (code + ".out"));
+  r.varied = varied_parameters(listing);
+  std::istringstream lines(listing);
+  for (std::string l; std::getline(lines, l);)
+    if (l.find("Chi2") != std::string::npos) r.chi2.push_back(l);
+  return r;
+}
+
+// Every dialog of the main window's panel, and each one that their buttons
+// open, confirmed by OK without a change in a job of each kind: the file saved
+// after it is the file saved with no dialog opened. That file is the file as
+// read; or, where the writer lays out the job in its own way, it opens and
+// saves again to itself, and the refinement program runs it as it runs the
+// file as read: the same parameters from the same values, the same chi-square
+// and the same rewritten file. A job that numbers its refined parameters
+// itself keeps doing so: the PbSO4 stage with "VARY xyz" on its phase line
+// refines its 5 parameters, not the 16 of the instruction, and the Laue job
+// its 1 (its VARY line asks for 6).
+TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
+  struct Dialog {
+    const char* name;
+    std::string steps;
+  };
+  const auto panel = [](int button, int dialog) {
+    return "button 181 " + std::to_string(button) + "\nwait dialog " + std::to_string(dialog) + "\nbutton " +
+           std::to_string(dialog) + " 1\n";
+  };
+  // Dialog `dialog` opened by `button` of the dialog or page `from` that the panel's `panel_button` opens as `first`.
+  const auto inner = [](int panel_button, int first, int from, int button, int dialog) {
+    const std::string d = std::to_string(dialog);
+    return "button 181 " + std::to_string(panel_button) + "\nwait dialog " + std::to_string(first) + "\nbutton " +
+           std::to_string(from) + " " + std::to_string(button) + "\nwait dialog " + d + "\nbutton " + d + " 1\nbutton " +
+           std::to_string(first) + " 1\n";
+  };
+  const auto pattern_page = [&](int button, int dialog) { return inner(1030, 104, 124, button, dialog); };
+  const auto phase_page = [&](int button, int dialog) { return inner(1030, 104, 263, button, dialog); };
+  // A dialog of the notebook's page `page` of a later pattern (tab 1051) or phase (tab 1093).
+  const auto later_page = [](int tab, int page, int button, int dialog) {
+    const std::string d = std::to_string(dialog), p = std::to_string(page);
+    return "button 181 1030\nwait dialog 104\ntab 104 " + std::to_string(tab) + " " + p + "\nbutton " + p + " " +
+           std::to_string(button) + "\nwait dialog " + d + "\nbutton " + d + " 1\nbutton 104 1\n";
+  };
+  const std::map<std::string, std::string> dialogs = {
+      {"General", panel(1002, 103)},
+      {"Simulated Annealing", inner(1002, 103, 103, 1040, 146)},
+      {"Patterns", panel(1004, 107)},
+      {"Profile Data", inner(1004, 107, 107, 1022, 300)},
+      {"Diffraction Geometry", inner(1004, 107, 107, 1039, 302)},
+      {"Scattering Sets", inner(1004, 107, 107, 1129, 122)},
+      {"Background mode", inner(1004, 107, 107, 1133, 118)},
+      {"Excluded Regions", inner(1004, 107, 107, 1134, 119)},
+      {"Phases", panel(1005, 101)},
+      {"Pattern Contribution", inner(1005, 101, 101, 1283, 168)},
+      {"Symmetry", inner(1005, 101, 101, 1232, 148)},
+      {"Refinement Information", panel(1030, 104)},
+      {"Background coefficients", pattern_page(1125, 128)},
+      {"Background points", pattern_page(1125, 127)},
+      {"Instrumental", pattern_page(1127, 131)},
+      {"Micro-absorption", pattern_page(1126, 132)},
+      {"Atoms of a crystal phase", phase_page(1034, 174)},
+      {"Atoms of a magnetic phase", phase_page(1034, 178)},
+      {"Atoms of a rigid-body phase", phase_page(1034, 167)},
+      {"Atoms of a symmetry-mode phase", phase_page(1034, 115)},
+      {"Atoms of a nuclear and magnetic phase", phase_page(1034, 185)},
+      {"Propagation vectors", phase_page(1273, 170)},
+      {"Profile parameters", phase_page(1271, 200)},
+      {"Integrated intensities", phase_page(1271, 194)},
+      {"Size and strain", phase_page(1346, 198)},
+      {"HKL shifts", phase_page(1383, 199)},
+      {"Further parameters", phase_page(1396, 172)},
+      {"Constraints", panel(1457, 129)},
+      {"Restraints", panel(1006, 139)},
+      {"Output", panel(1008, 326)},
+      {"Atoms of phase 2", later_page(1093, 262, 1034, 174)},
+      {"Atoms of phase 3", later_page(1093, 264, 1034, 174)},
+      {"Profile parameters of phase 3", later_page(1093, 264, 1271, 200)},
+      {"Background coefficients of pattern 2", later_page(1051, 125, 1125, 128)},
+      {"Instrumental of pattern 2", later_page(1051, 125, 1127, 131)},
+      {"Instrumental of pattern 3", later_page(1051, 151, 1127, 131)},
+  };
+  // The dialogs that every job offers; a job adds those of its kind.
+  const std::vector<std::string> every = {
+      "General", "Patterns", "Profile Data", "Diffraction Geometry", "Scattering Sets", "Excluded Regions", "Phases",
+      "Pattern Contribution", "Symmetry", "Refinement Information", "Propagation vectors", "HKL shifts",
+      "Further parameters", "Restraints", "Output"};
+  const std::vector<std::string> powder = {"Background mode", "Instrumental", "Size and strain", "Profile parameters"};
+  struct Job {
+    const char* name;
+    fs::path file;
+    std::vector<std::string> data = {};  // beside it: files of the examples' PbSO4 folder or of the file's own
+    std::vector<std::string> dialogs = {};  // those of its kind
+    bool powder = true;     // a powder pattern: its background, instrument and profile
+    bool calculate = false; // without data: the refinement program calculates its pattern
+    bool runs = true;
+    int refined = -1;  // the parameters it refines, where the job's VARY instructions would refine others
+  };
+  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA;
+  const std::vector<std::string> crystal = {"Background coefficients", "Atoms of a crystal phase", "Constraints"};
+  const std::vector<Job> jobs = {
+      {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
+      {.name = "x-ray", .file = examples / "pbso4x.pcr", .data = {"PBSO4.XRA", "INST_XRY.PRM"}, .dialogs = crystal},
+      {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5},
+      {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"},
+       .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
+                   "Atoms of phase 3", "Profile parameters of phase 3", "Background coefficients of pattern 2",
+                   "Instrumental of pattern 2", "Instrumental of pattern 3"}},
+      {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
+       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1},
+      {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
+       .dialogs = {"Simulated Annealing", "Atoms of a crystal phase", "Integrated intensities", "Constraints"},
+       .powder = false},
+      {.name = "magnetic", .file = data / "magnetic.pcr",
+       .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true},
+      {.name = "molecule", .file = data / "molecule.pcr",
+       .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
+      {.name = "modes", .file = data / "modes.pcr",
+       .dialogs = {"Background coefficients", "Micro-absorption", "Atoms of a symmetry-mode phase", "Constraints"},
+       .calculate = true},
+      // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it)
+      {.name = "mixed", .file = data / "mixed.pcr", .dialogs = {"Background coefficients", "Atoms of a nuclear and magnetic phase"},
+       .calculate = true, .runs = false},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  for (const Job& job : jobs) {
+    const std::string code = job.file.stem().string(), pcr = code + ".pcr";
+    const std::string read = suite_testing::read_file(job.file);
+    // Saved from a folder of its own after the event script's steps.
+    const auto saved_after = [&](const std::string& name, const std::string& steps, const std::string& given) {
+      const fs::path dir = base / job.name / name;
+      fs::create_directories(dir);
+      std::ofstream(dir / pcr, std::ios::binary) << given;
+      for (const std::string& d : job.data)
+        fs::copy_file(fs::exists(examples / d) ? examples / d : job.file.parent_path() / d, dir / d);
+      std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps << save;
+      std::string errors;
+      const int status = run_parmora(dir, pcr, errors);
+      EXPECT_EQ(status, 0) << job.name << ", " << name << ": " << errors;
+      return status == 0 ? suite_testing::read_file(dir / pcr) : std::string();
+    };
+    const std::string saved = saved_after("unedited", "", read);
+    ASSERT_FALSE(saved.empty()) << job.name;
+    std::vector<std::string> offered = every;
+    if (job.powder) offered.insert(offered.end(), powder.begin(), powder.end());
+    offered.insert(offered.end(), job.dialogs.begin(), job.dialogs.end());
+    for (const std::string& d : offered)
+      EXPECT_EQ(saved_after(d, dialogs.at(d), read), saved) << job.name << ": " << d;
+    if (saved == read) continue;
+    EXPECT_EQ(saved_after("saved again", "", saved), saved) << job.name;
+    if (!job.runs) continue;
+    const fs::path as_read = base / job.name / "run as read", as_saved = base / job.name / "run as saved";
+    for (const fs::path& dir : {as_read, as_saved}) {
+      fs::create_directories(dir);
+      for (const std::string& d : job.data)
+        fs::copy_file(fs::exists(examples / d) ? examples / d : job.file.parent_path() / d, dir / d);
+    }
+    const Run_Result first = run_job(as_read, code, read, job.calculate), second = run_job(as_saved, code, saved, job.calculate);
+    EXPECT_EQ(first.status, 0) << job.name;
+    EXPECT_EQ(second.status, first.status) << job.name;
+    EXPECT_EQ(second.varied, first.varied) << job.name;
+    EXPECT_EQ(second.chi2, first.chi2) << job.name;
+    EXPECT_EQ(second.rewritten, first.rewritten) << job.name;
+    if (job.refined >= 0) {
+      EXPECT_EQ(second.varied.size(), static_cast<std::size_t>(job.refined)) << job.name;
+    }
+  }
+}
+
+// Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase
+// added in the Phases dialog leaves Aut, the number of refined parameters and the phase line's
+// VARY instruction as they were; the positions refined by the atoms page's column button are
+// numbered after the job's own, as their sites allow (y of the four atoms on the mirror stays
+// fixed), and the refinement program refines the 5 + 11 parameters.
+TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<std::string> held;
+    int refined;  // by the refinement program; -1: not run (the phase added is empty)
+  };
+  const std::vector<Case> cases = {
+      {"phase added", "button 181 1005\nwait dialog 101\nbutton 101 1138\nbutton 101 1\n",
+       {"!Nph Dum Ias Nre Cry Opt Aut\n   2   0   0   0   0   0   0\n", "\n       5    !Number of refined parameters\n",
+        "\nPbSO4 VARY xyz\n"},
+       -1},
+      {"positions refined", "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
+                            "button 174 1\nbutton 104 1\n",
+       {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0\n", "\n      16    !Number of refined parameters\n",
+        "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
+        "                 61.00     0.00    81.00     0.00      0.00\n"},
+       16},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::create_directories(dir);
+    fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-numbered.pcr", dir / "numbered.pcr");
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
+    std::string errors;
+    ASSERT_EQ(run_parmora(dir, "numbered.pcr", errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / "numbered.pcr");
+    for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+    if (c.refined < 0) continue;
+    ASSERT_EQ(run_qvrun(dir, "numbered"), 0) << c.name;
+    EXPECT_EQ(varied_parameters(suite_testing::read_file(dir / "numbered.out")).size(), static_cast<std::size_t>(c.refined))
+        << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "latx_string_utilities.h"
 #include "parameter_names.h"
 #include "run_dimensions.h"
+#include "work_arrays.h"
 
 namespace refined_param_lists {
 
@@ -83,6 +84,32 @@ void Collect_Refined_Params(const std::string& category) {
 
 void Free_Param_Lists() {
   for (std::vector<std::string>& names : Refined_Param_Names) names = {};
+}
+
+namespace {
+
+// The parameters that the limit lines of the model name.
+std::set<int> limited_params() {
+  std::set<int> limited;
+  const auto& ili = work_arrays::ILI;
+  if (!ili.allocated()) return limited;
+  for (int k = 1; k <= std::min(control_model::Job_Options.Nre, ili.ubound(1)); ++k) limited.insert(ili(k));
+  return limited;
+}
+
+}  // namespace
+
+Kept_Param_Names::Kept_Param_Names() : names_(work_arrays::NAMPAR), limited_(limited_params()) {}
+
+Kept_Param_Names::~Kept_Param_Names() {
+  auto& names = work_arrays::NAMPAR;
+  if (!names.allocated() || !names_.allocated() || names.lbound(1) != names_.lbound(1) || names.ubound(1) != names_.ubound(1))
+    return;
+  const std::set<int> limited = limited_params();
+  for (int n = names.lbound(1); n <= names.ubound(1); ++n) {
+    const bool newly_limited = limited.count(n) != 0 && limited_.count(n) == 0;
+    if (!newly_limited || !latx_string_utilities::is_blank(names_(n))) names(n) = names_(n);
+  }
 }
 
 }  // namespace refined_param_lists

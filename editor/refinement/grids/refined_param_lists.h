@@ -9,8 +9,11 @@
 #define REFINED_PARAM_LISTS_H
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "latx_bounded_array.h"
 
 namespace refined_param_lists {
 
@@ -28,6 +31,24 @@ inline std::array<std::vector<std::string>, 4> Refined_Param_Names{};
 void Collect_Refined_Params(const std::string& category);
 // Releases the four lists; the counts stay.
 void Free_Param_Lists();
+
+// The names of the refined parameters as the control file gave them (those
+// of its limit lines), held while a dialog names every parameter as the model
+// does (parameter_names::Set_Param_Names) and given back when it ends: a
+// dialog confirmed without a change leaves the limit lines as they were. A
+// parameter that a limit line names now, not before, and that had no name
+// keeps the one the dialog gave it.
+class Kept_Param_Names {
+ public:
+  Kept_Param_Names();
+  ~Kept_Param_Names();
+  Kept_Param_Names(const Kept_Param_Names&) = delete;
+  Kept_Param_Names& operator=(const Kept_Param_Names&) = delete;
+
+ private:
+  latx::barray1<std::string> names_;
+  std::set<int> limited_;
+};
 
 }  // namespace refined_param_lists
 

@@ -94,6 +94,46 @@ TEST(PatternWriters, MonitorFormatLayout) {
   EXPECT_EQ(file_lines(path).size(), 8u);
 }
 
+// A time-of-flight pattern up to a million microseconds with up to a thousand million counts:
+// the three writers widen their fields where the values would not fit, and each file reads back
+// through its reader as the pattern it was written from.
+TEST(PatternWriters, LargeValuesAreWrittenWholeAndReadBack) {
+  dp::Diffraction_Pattern p;
+  const int n = 86;
+  dp::Allocate_Diffraction_Pattern(p, n);
+  for (int i = 1; i <= n; ++i) {
+    p.x(i) = 150000.0f + 10000.0f * static_cast<float>(i - 1);
+    p.y(i) = 1000.0f * p.x(i);
+    p.sigma(i) = p.y(i);
+  }
+  p.xmin = p.x(1), p.xmax = p.x(n), p.step = 10000.0f, p.ymax = p.y(n);
+  p.constant_step = true;
+  latx_string_utilities::assign_text(p.title, "tof");
+  latx_string_utilities::assign_text(p.scat_var, "TOF");
+  const bool with_sigma = true;
+  struct writer_case {
+    const char* file;
+    const char* mode;
+  };
+  for (const writer_case& c : {writer_case{"tof.dat", "FreeFormat"}, writer_case{"tof.q84", "Q84"},
+                               writer_case{"tof.xys", "XYSIGMA"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (scratch_dir() / c.file).string();
+    dp::Diffraction_Pattern written = p;
+    if (c.mode == std::string("FreeFormat")) dp::Write_Pattern_Free(path, written);
+    if (c.mode == std::string("Q84")) dp::Write_Pattern_Monitor_Format(path, written, {}, {}, {}, &with_sigma);
+    if (c.mode == std::string("XYSIGMA")) dp::Write_Pattern_XYSigma(path, written);
+    ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+    for (const std::string& line : file_lines(path)) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    const dp::Diffraction_Pattern back = read_ok(path, c.mode);
+    ASSERT_EQ(back.npts, n);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_FLOAT_EQ(back.x(i), p.x(i)) << i;
+      EXPECT_FLOAT_EQ(back.y(i), p.y(i)) << i;
+    }
+  }
+}
+
 TEST(PatternWriters, XydataFileReadsBackAsWritten) {
   dp::Diffraction_Pattern p = ramp(30);
   latx_string_utilities::assign_text(p.scat_var, "2theta");
@@ -134,11 +174,12 @@ TEST(PatternWriters, XydataFileReadsBackAsWritten) {
   }
 }
 
+// A Dtt1 of a thousand or more takes a wider field, where it was written as asterisks.
 TEST(PatternWriters, XydataFileLineByScatteringVariable) {
   dp::Diffraction_Pattern p = ramp(3);
   p.conv(1) = 1000.5f;
   const std::string path = (scratch_dir() / "tof.xy").string();
-  for (const auto& [var, tail] : {std::pair<const char*, std::string>{"TOF", "   TOF Dtt1, Dtt2: *********  0.00000"},
+  for (const auto& [var, tail] : {std::pair<const char*, std::string>{"TOF", "   TOF Dtt1, Dtt2:  1000.50000    0.00000"},
                                   std::pair<const char*, std::string>{"Distance", ""}}) {
     latx_string_utilities::assign_text(p.scat_var, var);
     dp::Write_Pattern_XYSigma(path, p);

@@ -184,28 +184,70 @@ TEST(GsasReader, FieldsOfEveryFormReadAsTheirNumber) {
 }
 
 // A bank whose data end before the points its bank line announces (a short
-// last record, then a blank line) is a cut file: refused with the line where
-// its data end, where it once kept the missing points on its grid with no
-// counts, which a refinement took for measured zeros. A made-up bank, one
-// laid out as real banks cut short are (2415 points announced, 35 values
-// held, CRLF line ends); the same made-up bank whose line announces the
-// points it holds reads whole, its last record short.
-TEST(GsasReader, ShortBankIsRefusedWithItsLine) {
+// last record, then a blank line) holds the points present: the pattern has
+// them alone, on the bank's grid, and the note says how many were announced
+// (the missing points were once kept on the grid with no counts, which a
+// refinement took for measured zeros). A made-up bank, one laid out as real
+// banks cut short are (2415 points announced, 35 values held, CRLF line
+// ends); the same made-up bank whose line announces the points it holds
+// reads whole, its last record short, and says nothing.
+TEST(GsasReader, ShortBankHoldsThePointsPresentAndSaysSo) {
   const std::string records =
       std::string(" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n") +
       " 1   110 2   111\n\n";
-  EXPECT_EQ(read_error(write_file("short.gss", "t\nBANK 1 14 2 CONST 1000 5 0 0\n" + records), "GSAS"),
-            " Error in Intensity file, the data of the bank end at line 5 after 12 of the 14 points that its BANK line "
-            "(2) announces");
-  EXPECT_EQ(read_error(fixture("short_bank.gda"), "GSAS"),
-            " Error in Intensity file, the data of the bank end at line 7 after 35 of the 2415 points that its BANK "
-            "line (2) announces");
-  const dp::Diffraction_Pattern p =
-      read_ok(write_file("whole.gss", "t\nBANK 1 12 2 CONST 1000 5 0 0\n" + records), "GSAS");
-  ASSERT_EQ(p.npts, 12);
-  EXPECT_FLOAT_EQ(p.y(12), 111.0f);
+  struct short_case {
+    std::string path;
+    const char* mode;
+    int npts;
+    float last_x, last_y;
+    const char* note;
+  };
+  const short_case cases[] = {
+      {write_file("short.gss", "t\nBANK 1 14 2 CONST 1000 5 0 0\n" + records), "GSAS", 12, 10.55f, 111.0f,
+       "The BANK line (line 2) announces 14 points, its data hold 12: the 12 points are read"},
+      {fixture("short_bank.gda"), "GSAS", 35, 7.7f, 64.0f,
+       "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read"},
+      {write_file("whole.gss", "t\nBANK 1 12 2 CONST 1000 5 0 0\n" + records), "GSAS", 12, 10.55f, 111.0f, ""},
+      {write_file("short_tof.gss", "t\nBANK 1 12 2 CONST 1000 5 0 0 STD\n     100     101     102\n"), "GSASTOF", 3,
+       1010.0f, 102.0f, "The BANK line (line 2) announces 12 points, its data hold 3: the 3 points are read"},
+      {write_file("short_esd.gss", "t\nBANK 1 7 2 CONST 1000 5 0 0 ESD\n   100.0    10.0   200.0    20.0\n"),
+       "GSAS", 2, 10.05f, 200.0f,
+       "The BANK line (line 2) announces 7 points, its data hold 2: the 2 points are read"},
+  };
+  for (const short_case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const dp::Diffraction_Pattern p = read_ok(c.path, c.mode);
+    ASSERT_EQ(p.npts, c.npts);
+    EXPECT_NEAR(p.xmax, c.last_x, 1e-4);
+    EXPECT_NEAR(p.x(p.npts), c.last_x, 1e-4);
+    EXPECT_FLOAT_EQ(p.y(p.npts), c.last_y);
+    EXPECT_GT(p.ymin, 0.0f) << "no missing point counts as zero";
+    EXPECT_EQ(dp::Pattern_Note, c.note);
+  }
+  const dp::Diffraction_Pattern p = read_ok(cases[0].path, "GSAS");
   EXPECT_FLOAT_EQ(p.sigma(12), 111.0f / 2.0f);
-  EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11.0f * 0.05f);
+}
+
+// Files laid out as those of instruments that write a header of "#" lines before the BANK line
+// (sixteen of them, the bank on line 18; twelve, the bank on line 14; the bank on line 8 after
+// six lines): the bank is found, the bin type CONS reads as CONST, and a bank of the FXYE type,
+// which this reader does not read, is refused by that name. The ISIS reader reads the last file.
+TEST(GsasReader, BankLinesAfterAHeaderOfCommentLines) {
+  const dp::Diffraction_Pattern p = read_ok(fixture("beamline_cons.gsa"), "GSAS");
+  ASSERT_EQ(p.npts, 200);
+  EXPECT_FLOAT_EQ(p.x(1), 5.0f);
+  EXPECT_NEAR(p.xmax, 6.99f, 1e-4);
+  EXPECT_EQ(trimmed(p.title), "Powder pattern of a made-up sample");
+  const char* fxye = " => The bank holds FXYE data, which are not read: only STD, ESD and ALT";
+  EXPECT_EQ(read_error(fixture("reduced_tof.gsa"), "GSASTOF"), fxye);
+  EXPECT_EQ(read_error(fixture("two_banks_fxye.gda"), "GSASTOF2"), fxye);
+  dp::Diffraction_Pattern banks[3];
+  int n = 3;
+  dp::Read_Multi_Pattern_File(fixture("two_banks_fxye.gda"), banks, n, "ISIS");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(banks[1].npts, 30);
+  EXPECT_FLOAT_EQ(banks[1].y(1), 20.0f);
 }
 
 TEST(GsasReader, DamagedFilesAreRefused) {
@@ -226,16 +268,17 @@ TEST(GsasReader, DamagedFilesAreRefused) {
        " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"1x0\""},
       {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
        " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"NaN\""},
-      {"bank cut short", "t\n" + bank + " 1   100 1   100 1   100\n",
-       " Error in Intensity file, the data of the bank end at line 3 after 3 of the 4 points that its BANK line (2) "
-       "announces"},
       {"no points", "t\nBANK 1 0 1 CONST 1000 5 0 0\n", " Error in Intensity file, check your instr parameter!"},
       {"point count not a number", "t\nBANK 1 four 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},
       {"more points than a pattern holds", "t\nBANK 1 99999999 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},
       {"STD with RALF", "t\nBANK 1 4 1 RALF 1000 5 0 0 STD\n", " => Only BINTYP=CONST is allowed for ESD data"},
-      {"unknown data type", "t\nBANK 1 4 1 CONST 1000 5 0 0 FXYE\n", " => Unknown data type of the bank: FXYE"},
+      {"data type not read", "t\nBANK 1 4 1 CONST 1000 5 0 0 FXYE\n",
+       " => The bank holds FXYE data, which are not read: only STD, ESD and ALT"},
+      {"bank line on line 8 after comment lines and six other lines",
+       "t\n#\n1\n2\n3\n#\n4\n5\n6\n" + bank + " 1   100 1   100 1   100 1   100\n",
+       " => Error in the input GSAS-file: BANK not found!"},
   };
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.what);

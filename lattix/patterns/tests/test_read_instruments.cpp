@@ -96,6 +96,18 @@ TEST(InstrumentReaders, J4pLayout) {
   EXPECT_EQ(trimmed(p.instr_name), "  6  - J4P");
   p = read_ok(write_file("b.j4p", j4p_file(0.05f, 20, 0.0f)), "7M5");
   EXPECT_FLOAT_EQ(p.sigma(1), 101.0f);
+  // A short last pair line before the marker is dropped like a full one; a short line with
+  // data after it is a cut line.
+  const std::string head = "J4P title\n" + std::string(16, ' ') + format_line("(f8.3)", 0.05f) + "\n" +
+                           format_line("(f8.3)", 5.0f) + "\n" + format_line("(2f8.0)", 2000.0f, 1000.0f) + "\n";
+  const std::string marker = format_line("(i2,f6.0)", 0, -1000.0f) + "\n";
+  const std::string short_line = pair_lines("(i2,f6.0)", 5, 1, 100.0f);
+  p = read_ok(write_file("short.j4p", head + pair_lines("(i2,f6.0)", 190, 1, 100.0f) + short_line + marker), "J4P");
+  EXPECT_EQ(p.npts, 190);
+  EXPECT_EQ(read_error(write_file("cut.j4p", head + short_line + pair_lines("(i2,f6.0)", 190, 1, 100.0f) + marker),
+                       "J4P"),
+            " Error in Intensity file, check your instr parameter! - line 5: the line ends before column 80, in pair 5 "
+            "of its 10");
   EXPECT_EQ(read_error(write_file("c.j4p", j4p_file(0.05f, 1, 1.0f)), "J4P"),
             " Error in Intensity file, Number of points negative or zero!");
   EXPECT_EQ(read_error(write_file("d.j4p", j4p_file(0.0f, 1, 1.0f)), "J4P"),

@@ -17,26 +17,54 @@ namespace {
 using namespace patterns_test;
 
 TEST(XYSigmaReader, RealThreeColumnFile) {
-  // No header: line 1 is a data line that becomes the title; all other lines are points.
+  // No header: line 1 is a point like the lines after it, not a title; every line is a point.
   const dp::Diffraction_Pattern p = read_ok(fixture("x3lactos.xye"), "XYSIGMA");
-  ASSERT_EQ(p.npts, 4775);
+  ASSERT_EQ(p.npts, 4776);
   // The end of the file ends the points and leaves no error state behind for the caller.
   EXPECT_EQ(latx_string_utilities::findfmt_error, 0);
-  EXPECT_FLOAT_EQ(p.x(1), 3.005f);
-  EXPECT_FLOAT_EQ(p.x(4775), 26.875f);
-  EXPECT_FLOAT_EQ(p.xmax, 26.875f);
-  EXPECT_FLOAT_EQ(p.y(1), 296.0f);
+  EXPECT_FLOAT_EQ(p.x(1), 3.0f);
+  EXPECT_FLOAT_EQ(p.y(1), 297.0f);
   EXPECT_NEAR(p.sigma(1), 13.2f * 13.2f, 1e-3);
-  EXPECT_FLOAT_EQ(p.x(1001), 8.005f);
-  EXPECT_FLOAT_EQ(p.y(1001), 300.0f);
-  EXPECT_NEAR(p.sigma(1001), 13.5f * 13.5f, 1e-3);
-  EXPECT_NEAR(p.sigma(4775), 16.7f * 16.7f, 1e-3);
+  EXPECT_FLOAT_EQ(p.x(2), 3.005f);
+  EXPECT_FLOAT_EQ(p.y(2), 296.0f);
+  EXPECT_FLOAT_EQ(p.x(4776), 26.875f);
+  EXPECT_FLOAT_EQ(p.xmax, 26.875f);
+  EXPECT_FLOAT_EQ(p.x(1002), 8.005f);
+  EXPECT_FLOAT_EQ(p.y(1002), 300.0f);
+  EXPECT_NEAR(p.sigma(1002), 13.5f * 13.5f, 1e-3);
+  EXPECT_NEAR(p.sigma(4776), 16.7f * 16.7f, 1e-3);
   EXPECT_NEAR(p.step, 0.005f, 1e-6);
   EXPECT_FALSE(p.constant_step);
-  EXPECT_EQ(trimmed(p.title), "   3.000     297     13.2");
+  EXPECT_EQ(trimmed(p.title), "");
   EXPECT_EQ(trimmed(p.scat_var), "2theta");
   EXPECT_EQ(trimmed(p.radiation_kind), "unknown");
   EXPECT_EQ(trimmed(p.instr_name), " 10  - XYSIGMA");
+}
+
+// Line 1 is a point when it holds as many numbers as the data lines after it
+// and runs the way they run; otherwise it is the title.
+TEST(XYSigmaReader, TheFirstLineIsAPointOnlyInTheFormOfTheLinesAfterIt) {
+  struct first_line_case {
+    const char* first;
+    int npts;
+    const char* title;
+  };
+  const std::string data = "! a comment\n\n10.1 110 3\n10.2 120 4\n10.3 130 5\n";
+  const first_line_case cases[] = {
+      {"10.0 100 2", 4, ""},                  // a point of three numbers
+      {"10.0\t100\t2", 4, ""},                // tabs between them
+      {"10.0 100", 3, "10.0 100"},            // two numbers before lines of three
+      {"2023 11 17", 3, "2023 11 17"},        // a date: the points rise after it, not from it
+      {"Lactose 300 K", 3, "Lactose 300 K"},  // words
+  };
+  for (const first_line_case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const dp::Diffraction_Pattern p = read_ok(write_file("first.xye", std::string(c.first) + "\n" + data), "XYSIGMA");
+    ASSERT_EQ(p.npts, c.npts);
+    EXPECT_EQ(trimmed(p.title), c.title);
+    EXPECT_FLOAT_EQ(p.x(p.npts), 10.3f);
+    EXPECT_FLOAT_EQ(p.x(1), c.npts == 4 ? 10.0f : 10.1f);
+  }
 }
 
 TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {
@@ -228,10 +256,10 @@ TEST(XYSigmaReader, PointsAreReadAsTheFieldReaderReadsThem) {
 TEST(XYSigmaReader, RealFileReadsAsTheFreeFormatReaderReadsItsColumns) {
   const dp::Diffraction_Pattern xy = read_ok(fixture("x3lactos.xye"), "XYSIGMA");
   const std::vector<std::string> lines = file_lines(fixture("x3lactos.xye"));
-  ASSERT_EQ(static_cast<int>(lines.size()), xy.npts + 1);
+  ASSERT_EQ(static_cast<int>(lines.size()), xy.npts);
   std::array<std::string, 3> columns;
   for (std::string& c : columns) c = "columns\n1 1 " + std::to_string(xy.npts) + "\n";
-  for (std::size_t k = 1; k < lines.size(); ++k) {
+  for (std::size_t k = 0; k < lines.size(); ++k) {
     std::istringstream words(lines[k]);
     for (std::string& c : columns) {
       std::string w;

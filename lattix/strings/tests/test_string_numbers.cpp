@@ -99,6 +99,7 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
       {"E5", 0, "Not a whole number in GETNUM: E5"},
       {"1 2 1E", 2, "Not a whole number in GETNUM: 1E"},
       {"1e-", 0, "Not a whole number in GETNUM: 1E-"},
+      {"2 1/0", 1, "The variable cannot be computed as a number in GETNUM "},
   };
   for (const auto& c : cases) {
     std::array<float, 4> reals{};
@@ -109,6 +110,15 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
     EXPECT_EQ(count, c.count) << c.line;
     EXPECT_EQ(lsu::err_string_mess, lsu::fit_width(c.message, 150)) << c.line;
   }
+}
+
+// Which word that getnum stops at is a number that does not read whole, and
+// which begins the note after a line's numbers.
+TEST(Getnum, WordsThatBeginAsNumbers) {
+  for (const char* word : {"1.2.3", "1/0", "-x", "+1", ".", "nan", "-Inf", "Infinity", "2x"})
+    EXPECT_TRUE(lsu::begins_as_number(word)) << word;
+  for (const char* word : {"", "!", "abc", "Info", "nano", "reflections,", "{note}", "E5"})
+    EXPECT_FALSE(lsu::begins_as_number(word)) << word;
 }
 
 // Integer parts beyond 32 bits are held at the 32-bit limit instead of wrapping.

@@ -295,7 +295,7 @@ TEST(CifCrystal, BlocksAndFailures) {
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " Error reading atoms");
 }
 
-TEST(CifAtoms, RowsSpanLinesAndAnisotropicLabelsMatchByFourCharacters) {
+TEST(CifAtoms, RowsSpanLinesAndAnisotropicRowsGoToTheirWholeLabel) {
   const auto lines = lines_of({"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
                                "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_B_iso_or_equiv",
                                "_atom_site_calc_flag", "Si111 Si 0.1 0.2", "0.3 1.5 d", "# a comment row",
@@ -312,10 +312,12 @@ TEST(CifAtoms, RowsSpanLinesAndAnisotropicLabelsMatchByFourCharacters) {
   ASSERT_EQ(natoms, 3);
   EXPECT_FLOAT_EQ(atoms.atoms(1).x[2], 0.3f);
   EXPECT_FLOAT_EQ(atoms.atoms(1).u_eq, 1.5f / 78.95683f);
-  EXPECT_EQ(atoms.atoms(1).thermal_kind, "aniso");  // Si111 comes first with the same four characters
-  EXPECT_FLOAT_EQ(atoms.atoms(1).u_std[2], 0.01f);
-  EXPECT_FLOAT_EQ(atoms.atoms(1).biso, 0.0f);
-  EXPECT_EQ(atoms.atoms(2).thermal_kind, "isotr");
+  // the row of Si11 is Si11's, not that of Si111 listed before it with the same first four characters
+  EXPECT_EQ(atoms.atoms(1).thermal_kind, "isotr");
+  EXPECT_FLOAT_EQ(atoms.atoms(1).biso, 1.5f);
+  EXPECT_EQ(atoms.atoms(2).thermal_kind, "aniso");
+  EXPECT_FLOAT_EQ(atoms.atoms(2).u_std[2], 0.01f);
+  EXPECT_FLOAT_EQ(atoms.atoms(2).biso, 0.0f);
   EXPECT_EQ(atoms.atoms(2).chem_symbol, "Fe");
   EXPECT_EQ(atoms.atoms(3).chem_symbol, "O ");
   EXPECT_EQ(atoms.atoms(3).scat_symbol, "O2- ");

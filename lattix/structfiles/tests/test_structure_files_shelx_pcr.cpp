@@ -67,6 +67,16 @@ TEST(ShelxReading, ItemReadersFollowTheFileOrder) {
   EXPECT_EQ(ne, 3);
   EXPECT_EQ(elements[2], "N");
   EXPECT_FLOAT_EQ(units[1], 10.0f);
+  // A note after the counts ends them; a count that does not read whole is an error.
+  sf::init_err_strfiles();
+  n = 1;
+  sf::Read_SHELX_Cont(lines_of({"SFAC C H N", "UNIT 12 10 2 ! the cell"}), n, 2, ne, elements, units);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FLOAT_EQ(units[2], 2.0f);
+  n = 1;
+  sf::Read_SHELX_Cont(lines_of({"SFAC C H N", "UNIT 12 1/2 2"}), n, 2, ne, elements, units);
+  EXPECT_TRUE(sf::err_strfiles);
+  sf::init_err_strfiles();
   std::array<float, 4> fvar{};
   int nf = 0;
   n = 1;

@@ -128,6 +128,31 @@ TEST(OperatorTexts, MalformedNumbers) {
   EXPECT_NEAR(t[2], 0.0f, 1e-20f);
 }
 
+// A number of a translation reads whole or the operator is wrong: the parts
+// of "1/1.2.3" are no further terms to add up.
+TEST(OperatorTexts, NumbersReadWhole) {
+  for (const char* text : {"1/2+x,y,1/1.2.3-z", "x+1.2.3,y,z", "x+1/2.5,y,z", "x+1/,y,z", "x+/2,y,z", "x+.,y,z",
+                           "x,y+1/2/,z"}) {
+    cs::mat3<int> r;
+    cs::vec3<float> t;
+    cs::read_xsym(text, 1, r, &t);
+    EXPECT_TRUE(cs::err_symm) << text;
+    EXPECT_EQ(latx_string_utilities::trim(cs::err_symm_mess), std::string(" The above operator is wrong: ") + text);
+  }
+  struct read_case {
+    const char* text;
+    float t1, t2, t3;
+  };
+  for (const read_case& c : {read_case{"x+.5,y-0.25,z", 0.5f, -0.25f, 0.0f}, read_case{"x + 1 / 2,y,1/4-z", 0.5f, 0.0f, 0.25f},
+                             read_case{"x+1.5/3,y+1/2/2,z+5.", 0.5f, 0.25f, 5.0f}}) {
+    cs::mat3<int> r;
+    cs::vec3<float> t;
+    cs::read_xsym(c.text, 1, r, &t);
+    EXPECT_FALSE(cs::err_symm) << c.text << ": " << cs::err_symm_mess;
+    EXPECT_EQ(t, (cs::vec3<float>{c.t1, c.t2, c.t3})) << c.text;
+  }
+}
+
 struct real_case {
   cs::mat3<float> rot;
   cs::vec3<float> tr;

@@ -135,6 +135,8 @@ TEST_F(PeakSearch, TheKalpha2CompanionsOfACopperTubeAreDropped) {
   EXPECT_EQ(cw::Jobt, 1) << "the doublet model";
   EXPECT_FLOAT_EQ(cw::Lambda2 / cw::Lambda1, 1.544390f / 1.540598f);
   EXPECT_EQ(cw::vs.value(1), 0.5f);
+  // the pattern takes copper's K-alpha2 wavelength, as a search of another tube takes that tube's
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(lmo_box0::current_pattern), 1.54439f);
   // Searched as single peaks, the companions stay.
   EXPECT_EQ(Run(401, {single_peaks, peaks_ok}), (std::vector<std::string>{"  6 peaks have been found"}));
   EXPECT_EQ(cw::Jobt, 2);

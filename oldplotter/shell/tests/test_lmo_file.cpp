@@ -389,12 +389,12 @@ TEST_F(LumeoFiles, RealXYSigmaFileAgreesWithTheLibrary) {
   latx_diffraction_patterns::Read_Pattern_File(file, pattern, "XYSIGMA", nullptr, &want_std_dev);
   ASSERT_FALSE(latx_diffraction_patterns::Err_Pattern) << latx_diffraction_patterns::Err_Pattern_Mess;
   const int n = lp::nombre_de_points(1);
-  ASSERT_EQ(pattern.npts, 4775);
-  ASSERT_EQ(n, pattern.npts + 1);
+  ASSERT_EQ(pattern.npts, 4776);
+  ASSERT_EQ(n, pattern.npts);
   for (int i = 1; i <= pattern.npts; ++i) {
-    ASSERT_EQ(lp::X(i + 1, 1), pattern.x(i)) << i;
-    ASSERT_EQ(lp::Y(i + 1, 1), pattern.y(i)) << i;
-    ASSERT_FLOAT_EQ(lp::sigma(i + 1, 1), pattern.sigma(i)) << i;
+    ASSERT_EQ(lp::X(i, 1), pattern.x(i)) << i;
+    ASSERT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i, 1), pattern.sigma(i)) << i;
   }
   EXPECT_EQ(lp::sigma_kind(1), 1);
 }

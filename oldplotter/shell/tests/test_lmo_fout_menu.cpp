@@ -270,6 +270,86 @@ TEST_F(LumeoMenuWriters, XyyFileReadsBackAsTheSamePatterns) {
   EXPECT_FLOAT_EQ(lp::Y(2, 2), 50.0f);
 }
 
+// A time-of-flight pattern up to a million microseconds with up to a thousand million counts:
+// every writer puts each value whole (a field too narrow once wrote asterisks, or ran a value into
+// the one before it), so that the numbers of each data line, read back, are the pattern's.
+TEST_F(LumeoMenuWriters, EveryWriterWritesLargeValuesWhole) {
+  lp::cw_data = false, lp::tof_data = true;
+  lmo_xyy::draw_error_bars = true;
+  const auto counts = [](float x) { return 1.0e3f * x; };  // 1.5e8 .. 1e9
+  pattern("tof.dat", 86, 150000.0f, 10000.0f, counts);
+  pattern("tof2.dat", 86, 150000.0f, 10000.0f, counts);
+  lp::nb_patterns = 1;
+  // The numbers of the lines that are not "!" header lines.
+  const auto data_lines = [](const fs::path& file) {
+    std::vector<std::vector<double>> rows;
+    const auto lines = lines_of(file);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      if (lines[l].empty() || lines[l][0] == '!') continue;
+      EXPECT_EQ(lines[l].find('*'), std::string::npos) << file << ": " << lines[l];
+      std::istringstream words(lines[l]);
+      std::vector<double> row;
+      for (double v = 0; words >> v;) row.push_back(v);
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const auto same = [](double written, double held) { EXPECT_NEAR(written, held, 1e-6 * std::fabs(held) + 1e-3); };
+  {
+    skt::ItemResponder dialog({{.texts = {{2, "150000"}, {4, "2000000"}}, .clicks = {6, 7}}});
+    lo::save_as_xy_file(" ", " ", 1.0f);
+  }
+  auto rows = data_lines("tof_dat.XY");
+  ASSERT_EQ(rows.size(), 86u);
+  for (int i = 1; i <= 86; ++i) {
+    ASSERT_EQ(rows[i - 1].size(), 3u) << i;
+    same(rows[i - 1][0], lp::X(i, 1)), same(rows[i - 1][1], lp::Y(i, 1)), same(rows[i - 1][2], lp::sigma(i, 1));
+  }
+  {
+    skt::ItemResponder dialog({{.texts = {{2, "150000"}, {4, "1000000"}, {6, "50000"}}, .clicks = {9}}});
+    lo::save_as_instrm_0_file(" ");
+  }
+  dp::Diffraction_Pattern grid;
+  dp::Read_Pattern_File("tof_INSTRM0.dat", grid, "FreeFormat");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(grid.npts, 18);
+  for (int i = 1; i <= 18; ++i) same(grid.y(i), 1.0e3 * (150000.0 + 50000.0 * (i - 1)));
+  {
+    gt::Responder files({save_as(dir_ / "sup")});
+    lo::save_as_sup_file(1);
+  }
+  rows = data_lines(dir_ / "sup.XY");
+  ASSERT_EQ(rows.size(), 86u);
+  for (int i = 1; i <= 86; ++i) same(rows[i - 1][0], lp::X(i, 1)), same(rows[i - 1][1], lp::Y(i, 1));
+  lp::nb_patterns = 2;
+  {
+    skt::ItemResponder dialog({{.clicks = {3, 4, 7, 8}}});
+    gt::Responder files({save_as(dir_ / "big.xyn")});
+    lo::save_as_multi_file();
+  }
+  rows = data_lines(dir_ / "big.xyn");
+  ASSERT_EQ(rows.size(), 86u);
+  for (int i = 1; i <= 86; ++i) {
+    ASSERT_EQ(rows[i - 1].size(), 5u) << i;
+    same(rows[i - 1][0], lp::X(i, 1)), same(rows[i - 1][1], lp::Y(i, 1)), same(rows[i - 1][3], lp::Y(i, 2));
+  }
+  lmo_box::reset_column_dialogs();
+  {
+    skt::ItemResponder dialog({{.clicks = {3, 5, 6}}});
+    gt::Responder files({save_as(dir_ / "big.xyy")});
+    lo::save_as_xyy_file();
+  }
+  rows = data_lines(dir_ / "big.xyy");
+  ASSERT_EQ(rows.size(), 172u);
+  for (int i = 1; i <= 86; ++i) same(rows[i - 1][0], lp::X(i, 1)), same(rows[i - 1][1], lp::Y(i, 1));
+  lf::data_file_name = "tof.dat";
+  lp::data_file_features(1).file_name = "tof.dat";
+  lo::save_as_single_scans();
+  rows = data_lines("tof_s2.dat");
+  ASSERT_EQ(rows.size(), 86u);
+  for (int i = 1; i <= 86; ++i) same(rows[i - 1][0], lp::X(i, 2)), same(rows[i - 1][1], lp::Y(i, 2));
+}
+
 // Points picked on the plot: the list is the last pattern counted.
 class LumeoPointLists : public LumeoMenuWriters {
  protected:
@@ -314,6 +394,19 @@ TEST_F(LumeoPointLists, BackgroundPointsAppendedBlockAfterBlock) {
   ASSERT_TRUE(lp::ok) << lp::message;
   EXPECT_EQ(lp::nombre_de_points(2), 2);
   EXPECT_FLOAT_EQ(lp::Y(2, 2), 6.25f);
+}
+
+// A background point of a thousand million counts at a million microseconds is written whole, in
+// a field wider than the others, where it came out as asterisks.
+TEST_F(LumeoPointLists, LargeValuesAreWrittenWhole) {
+  pattern("tof.dat", 11, 150000.0f, 10000.0f, slope);
+  pick({{1.0e6f, 1.5e9f}, {1.1e6f, 5.5f}});
+  gt::Responder files({save_as(dir_ / "big")});
+  lo::save_background_points(list());
+  const auto lines = lines_of(dir_ / "big.BGR");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], "     1000000.00000  1500000000.00000");
+  EXPECT_EQ(lines[6], "    1100000.00000          5.50000");
 }
 
 TEST_F(LumeoPointLists, DecliningDropsTheListCancellingKeepsTheBackground) {

@@ -55,6 +55,24 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
   EXPECT_EQ(lf::gsas_data_kind, 1);
 }
 
+// A real RALF bank (positions times 32, counts and deviations as whole numbers): the bins
+// between its positions, each intensity per unit of time of flight, point for point as the
+// library's reader gives them, one point fewer than its positions.
+TEST_F(LumeoGsas, RealRalfBankAgreesWithTheLibrary) {
+  ASSERT_TRUE(read(TOF_BANK_FILE)) << lp::message;
+  dp::Diffraction_Pattern pattern;
+  dp::Read_Pattern_File(TOF_BANK_FILE, pattern, "GSASTOF");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  ASSERT_EQ(pattern.npts, 2719);
+  ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
+  for (int i = 1; i <= pattern.npts; ++i) {
+    ASSERT_FLOAT_EQ(lp::X(i, 1), pattern.x(i)) << i;
+    ASSERT_FLOAT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
+    ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i)) << i;
+  }
+  EXPECT_TRUE(lp::tof_data);
+}
+
 TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   // Two STD banks (the second without its layout word), counters of 4 giving half the root.
   std::string text = "title\nBANK 1 20 2 CONST 1000.0 5.0 0 0 STD\n";
@@ -92,6 +110,18 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   EXPECT_EQ(lp::sigma(2, 1), 1.0f);
 }
 
+// Files laid out as those of instruments that write a header of "#" lines before the BANK line:
+// the bank of the bin type CONS on line 18 is read; the bank on line 14 of the bin type SLOG is
+// refused for its bin type, not for a BANK line not found.
+TEST_F(LumeoGsas, BankLinesAfterAHeaderOfCommentLines) {
+  ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/beamline_cons.gsa")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(1), 200);
+  EXPECT_FLOAT_EQ(lp::X(200, 1), 6.99f);
+  lp::nb_patterns = 1;
+  EXPECT_FALSE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa"));
+  EXPECT_EQ(lp::message, " => Only BINTYP=CONST is allowed for standard data");
+}
+
 TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
   ASSERT_TRUE(
       read("good.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.      2.     30.      3.\n"))
@@ -120,39 +150,40 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
   }
 }
 
-// The data of a bank end where the file ends, a field cannot be read or the
-// next bank begins, without an error: a bank on a grid keeps the points its
-// line announces, those not read with no counts (taken as 1, as every count
-// below 1e-5), and a bank whose positions are in its data the points it holds.
-TEST_F(LumeoGsas, DataThatEndEarlyAreNoError) {
+// The data of a bank end where the file ends or the next bank begins: the bank
+// holds the points present, none stands on its grid with no counts, and the
+// reader says how many its line announced; a field that is not a number is an
+// error that names its line and columns.
+TEST_F(LumeoGsas, DataThatEndEarlyGiveThePointsPresent) {
   // A bank cut short as real ones are: 2415 points announced, 35 values, a short last record and a blank line.
   ASSERT_TRUE(read(std::string(SUITE_TEST_DATA) + "/short_bank.gda")) << lp::message;
   ASSERT_EQ(lp::nb_patterns, 1);
-  EXPECT_EQ(lp::nombre_de_points(1), 2415);
-  EXPECT_FLOAT_EQ(lp::X(2415, 1), 126.7f);
+  EXPECT_EQ(lp::nombre_de_points(1), 35);
+  EXPECT_FLOAT_EQ(lp::X(35, 1), 7.7f);
   EXPECT_EQ(lp::Y(1, 1), 30.0f);
   EXPECT_FLOAT_EQ(lp::sigma(1, 1), std::sqrt(30.0f / 3.0f));
   EXPECT_EQ(lp::Y(35, 1), 64.0f);
-  EXPECT_EQ(lp::Y(36, 1), 1.0f);
-  EXPECT_EQ(lp::Y(2415, 1), 1.0f);
-  EXPECT_EQ(lp::sigma(2415, 1), 1.0f);
+  EXPECT_EQ(lp::message, "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read");
 
-  // A field that cannot be read ends the data; a short bank before another leaves its BANK line to it.
+  // A short bank before another leaves its BANK line to it.
   lp::nb_patterns = 0;
-  ASSERT_TRUE(read("ends.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"
+  ASSERT_TRUE(read("ends.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     20.      3.\n"
                                "BANK 2 12 1 CONST 1000 5 0 0 STD\n 4   100\n"
                                "BANK 3 3 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3206420.00002.000\n"))
       << lp::message;
   ASSERT_EQ(lp::nb_patterns, 3);
-  EXPECT_EQ(lp::nombre_de_points(1), 3);
-  EXPECT_EQ(lp::Y(1, 1), 10.0f);
-  EXPECT_EQ(lp::Y(2, 1), 0.0f);
-  EXPECT_EQ(lp::nombre_de_points(2), 12);
-  EXPECT_FLOAT_EQ(lp::X(12, 2), 10.55f);
+  EXPECT_EQ(lp::nombre_de_points(1), 2);
+  EXPECT_EQ(lp::Y(2, 1), 20.0f);
+  EXPECT_EQ(lp::nombre_de_points(2), 1);
   EXPECT_EQ(lp::Y(1, 2), 100.0f);
-  EXPECT_EQ(lp::Y(12, 2), 1.0f);
-  EXPECT_EQ(lp::nombre_de_points(3), 2);
-  EXPECT_FLOAT_EQ(lp::X(2, 3), 1002.0f);
+  EXPECT_EQ(lp::nombre_de_points(3), 1) << "two bin edges of three announced: one bin";
+  EXPECT_FLOAT_EQ(lp::X(1, 3), 1000.0f);
+
+  lp::nb_patterns = 0;
+  EXPECT_FALSE(read("bad.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"));
+  EXPECT_NE(lp::message.find("Error reading the data of the bank: columns 17-24, \"2x.\", is not a number (line 3)"),
+            std::string::npos)
+      << lp::message;
 }
 
 }  // namespace

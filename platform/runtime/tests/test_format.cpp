@@ -637,4 +637,43 @@ TEST(ListRead, RecordsEndsAndErrors) {
   EXPECT_FALSE(msg.empty());
 }
 
+TEST(ListRead, SlashEndsTheReadOnlyApartFromANumber) {
+  // A slash that stands apart, or ends the record, ends the read and keeps
+  // the items after it; one glued to a number with more after it makes the
+  // word no number at all, rather than the number before the slash.
+  struct Case {
+    const char* record;
+    int status;
+    float x, y;  // the two items after the read, both 9 before it
+  };
+  for (const Case& c : std::initializer_list<Case>{{"1 /", 0, 1, 9},
+                                                   {"1/", 0, 1, 9},
+                                                   {"1/ 2", 0, 1, 9},
+                                                   {"1,/,2", 0, 1, 9},
+                                                   {"1 2/3", iostat_bad_field, 1, 9},
+                                                   {"1/0 2", iostat_bad_field, 9, 9},
+                                                   {"3*1/2", iostat_bad_field, 9, 9},
+                                                   {"1//", iostat_bad_field, 9, 9},
+                                                   {"-0.5/2.5,3", iostat_bad_field, 9, 9}}) {
+    float x = 9, y = 9;
+    std::string msg;
+    EXPECT_EQ(read_list(c.record, &msg, x, y), c.status) << c.record;
+    EXPECT_EQ(x, c.x) << c.record;
+    EXPECT_EQ(y, c.y) << c.record;
+    if (c.status != 0) EXPECT_NE(msg.find('/'), std::string::npos) << c.record << ": " << msg;
+  }
+  int i = 0;
+  EXPECT_EQ(read_list("12/5", i), iostat_bad_field);
+  // Texts and logicals end at the slash, as the language reads them.
+  std::string word(5, ' ');
+  int kept = 7;
+  EXPECT_EQ(read_list("ab/cd 3", word, kept), 0);
+  EXPECT_EQ(word, "ab   ");
+  EXPECT_EQ(kept, 7);
+  bool t = false;
+  EXPECT_EQ(read_list("T/F 3", t, kept), 0);
+  EXPECT_TRUE(t);
+  EXPECT_EQ(kept, 7);
+}
+
 }  // namespace

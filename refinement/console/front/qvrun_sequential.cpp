@@ -162,10 +162,10 @@ bool write_file_bytes(const std::string& name, const std::string& bytes) {
   return runtime_units::take_write_failures().empty() && written && closed;
 }
 
-// The control file of the series after a job that gives the next one no
-// start (it did not converge, or failed): the one the last converged job
-// left (or the starting one) is put back, and the values the job wrote into
-// it are kept under its data file's name with the extension ".new".
+// The control file of the series after a job that failed: the one the last
+// job that ran to its end left (or the starting one) is put back, and the
+// values the failed job wrote into it are kept under its data file's name
+// with the extension ".new".
 void put_back_start(const std::string& code, const std::optional<std::string>& start, const std::string& data_name,
                     const std::string& start_from) {
   const std::string pcr = code + ".pcr";
@@ -328,8 +328,9 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   screen(dashes);
   screen("");
 
-  // Each job starts from the values of the last job that converged: the
-  // control file as that job left it (the starting one before any did).
+  // Each job starts from the values of the last job that ran its cycles to
+  // the end, converged or not: the control file as that job left it (the
+  // starting one before any did). A job that failed passes nothing on.
   std::optional<std::string> start = file_bytes(code + ".pcr");
   std::string start_from = "the starting control file " + code + ".pcr";
   const int step = last < first ? -1 : 1;
@@ -370,9 +371,10 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
       if (ok && !converged) {
         ++unconverged_jobs;
         log_line(" => The job of data file " + job_file +
-                 " did NOT CONVERGE: it reached its last cycle before the convergence test was met");
+                 " did NOT CONVERGE: it reached its last cycle before the convergence test was met;" +
+                 " the next job starts from its values");
       }
-      if (converged) {
+      if (ok) {
         start = file_bytes(code + ".pcr");
         start_from = "the job of data file " + job_file;
       } else {

@@ -124,12 +124,23 @@ TEST_F(Control_Writer, AmplitudeFlagForms) {
       {{1, 0, 1, 1, 0}, "A_MODES    5     1 0 1 1 0"},
       {{1, -1, 0, 1, -1}, "A_MODES    5        3    1   -3    4"},
       {{-1, -1, -1, -1, -1}, "A_MODES    5    -3"},
-      {{-2, 1, 0, 1, 0}, "A_MODES    5    -2"},
+      {{-2, 0, 0, 0, 0}, "A_MODES    5    -2"},
+      // where a short form would read back otherwise, every flag
+      {{1, -1, -1, -1, -1}, "A_MODES    5      1 -1 -1 -1 -1"},
+      {{-1, 0, -1, -1, 1}, "A_MODES    5     -1  0 -1 -1  1"},
+      {{-2, 1, 0, 1, 0}, "A_MODES    5     -2  1  0  1  0"},
+      {{1, -1, 7, 0, 0}, "A_MODES    5      1 -1  7  0  0"},
   };
   ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
   for (const Case& c : cases) {
     for (int i = 1; i <= 5; ++i) Phases(1).Amode_Flag(i) = c.flags[i - 1];
-    EXPECT_EQ(line_starting(written("out.pcr"), "A_MODES"), c.line);
+    const std::string text = written("out.pcr");
+    EXPECT_EQ(line_starting(text, "A_MODES"), c.line);
+    // and the file reads back with these flags
+    ASSERT_EQ(read_text(text), 0) << error_report();
+    std::vector<int> read(5);
+    for (int i = 1; i <= 5; ++i) read[i - 1] = Phases(1).Amode_Flag(i);
+    EXPECT_EQ(read, c.flags) << c.line;
   }
 }
 

@@ -55,6 +55,7 @@ int bank_of(int p) {
 void clear_reader_error() {
   ldp::Err_Pattern = false;
   lsu::assign_text(ldp::Err_Pattern_Mess, "");
+  ldp::Pattern_Note.clear();
 }
 
 // BNBL: the range line, then blocks of ten intensities and their ten
@@ -210,6 +211,8 @@ void Read_Pattern_Data(int Ipat) {
   }
   stop_on_reader_error();
   runtime_units::close(Data_Unit);
+  if (!ldp::Pattern_Note.empty())
+    run_messages::Put_Message(" => " + lsu::trim(rf::Opened_File_Name) + ": " + ldp::Pattern_Note);
 
   const int n = pat.npts;
   if (n < 1 || static_cast<std::size_t>(n) > pat.x.size()) stop(" No points in the data file ");

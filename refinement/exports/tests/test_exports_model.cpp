@@ -557,6 +557,36 @@ TEST_F(Exports, CifTypeSymbols) {
   for (const auto& c : cases) EXPECT_EQ(se::Cif_Type_Symbol(text(c.label, 6), text(c.typ, 4), c.magnetic), c.symbol) << c.typ;
 }
 
+// CIF values as CIF syntax takes them, each read back by gemmi as the text it stands for.
+TEST_F(Exports, CifValuesAreQuotedWhereTheSyntaxNeedsIt) {
+  const struct {
+    const char *text, *value, *quoted;
+  } cases[] = {{"P2'/m'", "P2'/m'", "\"P2'/m'\""},         {"P n' m a'", "\"P n' m a'\"", "\"P n' m a'\""},
+               {"x,y,z,+1", "x,y,z,+1", "'x,y,z,+1'"},      {"P 1 2/m 1", "'P 1 2/m 1'", "'P 1 2/m 1'"},
+               {"  ", "?", "?"},                           {"_atom", "'_atom'", "'_atom'"},
+               {"#1", "'#1'", "'#1'"},                      {"data_x", "'data_x'", "'data_x'"},
+               {"Loop_", "'Loop_'", "'Loop_'"},              {"a'b \"c\"", "\"a'b \"c\"\"", "\"a'b \"c\"\""}};
+  std::string values = "data_values\nloop_\n_value\n_quoted\n", expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(se::Cif_Text(c.text), c.value) << c.text;
+    EXPECT_EQ(se::Cif_Quoted(c.text), c.quoted) << c.text;
+    values += se::Cif_Text(c.text) + " " + se::Cif_Quoted(c.text) + "\n";
+    const std::string t = latx_string_utilities::trim(latx_string_utilities::adjustl(c.text));
+    expected += (t.empty() ? std::string("?") : t) + "\n";
+  }
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string name = code("values.cif");
+  std::ofstream(name) << values;
+  std::ofstream(code("values.txt")) << expected;
+  const std::string check = "import gemmi, sys\n"
+                            "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                            "t = open(sys.argv[1][:-4] + '.txt').read().split('\\n')[:-1]\n"
+                            "for tag in ('_value', '_quoted'):\n"
+                            "    got = [gemmi.cif.as_string(v) if v != '?' else '?' for v in b.find_loop(tag)]\n"
+                            "    assert got == t, (tag, got, t)\n";
+  EXPECT_EQ(suite_testing::python_check(check, name), "");
+}
+
 TEST_F(Exports, TimeOfFlightProfileCifGivesDSpacingsAndLeavesOutTheExcludedLimits) {
   auto& pat = cm::Patterns(1);
   pat.Uni = 1;

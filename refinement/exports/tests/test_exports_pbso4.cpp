@@ -233,3 +233,35 @@ TEST(ExportsPbso4Fourier, ChargeFlippingInputsDescribeThePhase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CIF report of a phase in an origin-choice-2 setting (the PbSO4 run with
+// its group made P m m n, one cycle): the Hermann-Mauguin name carries the
+// choice, and gemmi's group of that name has the operators of the file.
+TEST(ExportsOriginChoice, CifReportNamesTheOriginChoice) {
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", "PBSO4.CWN");
+  std::string control = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nP n m a  ", "\nP m m n  "},
+                                 {"\n 15  0.10  1.00", "\n  1  0.10  1.00"}}) {
+    const std::size_t at = control.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    control.replace(at, from.size(), to);
+  }
+  std::ofstream("pbso4.pcr") << control;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status));
+  ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1])['PbSO4']\n"
+      "hm = gemmi.cif.as_string(b.find_value('_symmetry_space_group_name_H-M'))\n"
+      "assert hm == 'P m m n:2', hm\n"
+      "ops = {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in b.find_loop('_symmetry_equiv_pos_as_xyz')}\n"
+      "assert ops == {o.triplet() for o in gemmi.find_spacegroup_by_name(hm).operations()}, ops\n";
+  EXPECT_TRUE(python_check(check, "pbso4.cif"));
+}
+
+}  // namespace

@@ -68,10 +68,12 @@ void stop_on_run_error() {
 }
 
 // The run files that could not be written (a full disk) kept their old
-// contents: the run names each of them and ends in failure.
+// contents, and those that could not be made were said as the job went: the
+// run names the first and ends in failure for both.
 void stop_on_write_failures() {
   const std::vector<runtime_units::write_failure> failures = runtime_units::take_write_failures();
-  if (failures.empty()) return;
+  const std::vector<std::string> not_made = run_messages::Take_Outputs_Not_Written();
+  if (failures.empty() && not_made.empty()) return;
   for (const runtime_units::write_failure& f : failures)
     Put_Message(" => Error writing file: " + f.name + " (" + f.reason + ")");
   run_messages::Stop_Warning(" => The run could not write its files: they are left as they were", 1);

@@ -1,10 +1,11 @@
 // The parts of the message layer that every build shares: the end of a failed
-// run and the run clock.
+// run, the outputs that could not be made, and the run clock.
 #include "run_messages.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int Listing_Unit = 7;
 constexpr int Summary_Unit = 8;
 
+std::vector<std::string> outputs_not_written;
+
 // The seconds and minutes lines of the run time.
 std::string time_line(std::string_view label, float value, std::string_view unit_name) {
   return runtime_format::format_line("(a,f10.3,a)", label, value, unit_name);
@@ -30,6 +33,13 @@ void Input_Output_Failure(int unit, int iostat, const std::string& iomsg) {
   std::fprintf(stderr, " => Input/output error on unit %d: %s\n", unit, reason.c_str());
   Stop_Program();
 }
+
+void Output_Not_Written(std::string_view text) {
+  Put_Message(text);
+  outputs_not_written.emplace_back(text);
+}
+
+std::vector<std::string> Take_Outputs_Not_Written() { return std::exchange(outputs_not_written, {}); }
 
 void Write_Record(int unit, std::string_view record) {
   std::string iomsg;

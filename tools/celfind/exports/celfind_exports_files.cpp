@@ -247,7 +247,7 @@ void write_expo_input(const std::string& file_name, int instrument_option) {
 void remove_blanks(std::string& text) { celfind_console::remove_character(text, ' '); }
 
 void write_cry_file(const std::string& cry_name, int k) {
-  if (!open_new(cry_unit, cry_name)) return;
+  if (!open_new(cry_unit, cry_name)) return celfind_console::stop_on_file_error(cry_name, 0);
   runtime_units::write_line(cry_unit, "Celfind04 solution: " + std::to_string(k) + " (Automatic generated CRY file)");
   const std::string code = system_code_line(solution_system);
   if (!code.empty()) runtime_units::write_line(cry_unit, code);
@@ -261,7 +261,7 @@ void write_cry_file(const std::string& cry_name, int k) {
 void write_cry_files(const std::string& base) {
   if (!create_CRY_input_file) return;
   const std::string summary = base + "_celfind_cell.sum";
-  open_new(summary_unit, summary);
+  if (!open_new(summary_unit, summary)) return celfind_console::stop_on_file_error(summary, 0);
   const std::string ucp = base + ".ucp";
   std::string name, directory;
   celfind_console::split_file_path(base, name, directory);
@@ -279,6 +279,7 @@ void write_cry_files(const std::string& base) {
     const std::string cry = directory + stem + "_" + std::to_string(k) + ".cry";
     system_to_space_group(solution_system, current_space_group);
     write_cry_file(cry, k);
+    if (celfind_shared::run_stopped) break;
     const runtime_system::date_time now = runtime_system::date_and_time();
     const std::string date = format_line("(I2.2,A,I2.2,A,I2.2)", now.values[2], "/", now.values[1], "/",
                                          now.values[0] % 100);
@@ -293,6 +294,10 @@ void write_cry_files(const std::string& base) {
     write_screen_line(" ==> " + file + " file has been created (CELREF format)");
   }
   runtime_units::close(celfind_shared::CONDENSED_UNIT);
+  if (celfind_shared::run_stopped) {
+    runtime_units::close(summary_unit);
+    return;
+  }
   std::string file, folder;
   celfind_console::split_file_path(summary, file, folder);
   write_screen_line("");

@@ -41,10 +41,12 @@ bool write_text(std::string_view text) {
          runtime_iostat::iostat_ok;
 }
 
+// The ordered listing that cannot be made fails the run, after its other files.
 void fail(const char* message) {
   celfind_console::write_screen_line("");
   celfind_console::write_screen_line(message);
   runtime_units::close(ordered_unit);
+  celfind_shared::stop_run(1);
 }
 
 }  // namespace

@@ -418,6 +418,29 @@ TEST(Celfind06, EndOfInputAtTheInstrumentChoiceIsAFailure) {
   EXPECT_TRUE(fs::exists("pb_1.cry"));
 }
 
+// A result file that cannot be made (a folder stands in its place: the
+// ordered listing, a cell file, the summary of the cells) is said and fails
+// the run, where it said the file had been created and ended normally.
+TEST(Celfind06, AResultFileThatCannotBeMadeFailsTheRun) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pb.ord", " Error in writing at end of task !"},
+      {"pb_1.cry", " ! ERROR OPENING THE pb_1.cry FILE !"},
+      {"pb_celfind_cell.sum", " ! ERROR OPENING THE pb_celfind_cell.sum FILE !"},
+  };
+  for (const auto& [blocked, said] : cases) {
+    SCOPED_TRACE(blocked);
+    suite_testing::in_scratch_dir here;
+    write_lead_sulphate_input();
+    fs::remove_all(blocked);  // the file a run before wrote
+    fs::create_directory(blocked);
+    EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {"pb.cfd"}, "", "screen.txt"), 1);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(said), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(std::string(" ==> ") + blocked + " file has been created"), std::string::npos) << screen;
+    fs::remove_all(blocked);
+  }
+}
+
 // A resolution file named at menu row 9 is kept in the settings, its name
 // written so that it reads back whole: a path of folders joined by "/" as it
 // stands, one with a blank in quotes. The next run takes it without the menu

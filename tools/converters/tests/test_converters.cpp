@@ -136,6 +136,24 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
   }
 }
 
+// An operator of the lead sulphate CIF whose translation does not read whole
+// is refused, not taken as the sum of its pieces.
+TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
+  copy_fixture("pbso4-start.cif");
+  std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
+  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z"}) {
+    std::string text = cif;
+    text.replace(text.find("1/2+x,y,1/2-z"), 13, op);
+    std::ofstream(suite_testing::scratch_path() / "bad.cif") << text;
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 1) << op;
+    EXPECT_NE(console.find(std::string(" => ERROR: bad.cif: => Unreadable symmetry operator '") + op + "'"),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr")) << op;
+  }
+}
+
 // A CFL structure of the buffer file whose CELL line is not six numbers
 // read whole is refused, its line and what is wrong named; with six it is a phase.
 TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {
@@ -496,6 +514,35 @@ TEST(Bodyfix, TheRigidBodyLinesOfTheExampleRunInQvrunAsOneGroup) {
   }
 }
 
+// A group placed by its first atom, a reference point and its centre (option
+// 3 of P6) where the first atom is the centre has no frame: qvrun stops,
+// naming the group, where it put every atom of the group on the centre.
+TEST(Bodyfix, AGroupWhoseFrameSpansNoPlaneStopsQvrun) {
+  fs::copy_file(fs::path(RIGIDBODY_EXAMPLE) / "so4.cfl", suite_testing::scratch_path() / "so4.cfl",
+                fs::copy_options::overwrite_existing);
+  std::string console;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"so4"}, &console), 0) << console;
+  const std::string tpcr = read_file(suite_testing::scratch_path() / "so4.tpcr");
+  std::istringstream in(tpcr.substr(tpcr.find(" => Spherical internal coordinates")));
+  std::string line, block;
+  std::getline(in, line);  // the title
+  std::getline(in, line);  // and the empty line after it
+  while (std::getline(in, line) && !line.empty())
+    if (line[0] != '!') block += line + "\n";
+  const std::string p6 = "  1.00000  114.373";
+  ASSERT_NE(block.find(p6), std::string::npos) << block;
+  block.replace(block.find(p6), p6.size(), "  3.00000  114.373");
+  std::string pcr = read_file(fs::path(SUITE_TEST_DATA) / "so4-rigid.pcr");
+  pcr.replace(pcr.find("@ rigid-body lines @\n"), 21, block);
+  std::ofstream(suite_testing::scratch_path() / "rigid.pcr") << pcr;
+  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN",
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(run(QVRUN_PROGRAM, {"rigid"}, &console), 1) << console;
+  EXPECT_NE(console.find(" => Group No  1: its first atom, its reference point and its centre do not define a plane"),
+            std::string::npos)
+      << console;
+}
+
 TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   std::string console;
   EXPECT_NE(run(BODYFIX_PROGRAM, {"a", "b", "c"}, &console), 0);
@@ -509,16 +556,39 @@ TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
 // A molecule block after the first that cannot be read ends the list of
 // molecules and is said; the end of the file ends it without a word.
 TEST(Bodyfix, AnUnreadableLaterMoleculeIsSaid) {
-  const std::string first = "CELL 5 5 5 90 90 90\nMOLE 2 W1 C\nA1 O 0 0 0 0 0 0 1.0 1.0\nA2 O 1 0 0 1 0 0 1.0 1.0\n";
+  const std::string atoms = "O 0 0 0 0 0 0 1.0 1.0\nH2 H 0.2 0 0 1 0 0 1.0 1.0\nH3 H 0 0.2 0 1 2 0 1.0 1.0\n";
+  const std::string first = "CELL 5 5 5 90 90 90\nMOLE 3 W1 F\nO1 " + atoms;
   for (const bool bad : {false, true}) {
     std::ofstream(suite_testing::scratch_path() / "two.cfl")
-        << first << (bad ? "  MOLE two W2 C\n" : "MOLE 2 W2 C\n") << "B1 O 0 0 0 0 0 0 1.0 1.0\nB2 O 1 0 0 1 0 0 1.0 1.0\n";
+        << first << (bad ? "  MOLE two W2 F\n" : "MOLE 3 W2 F\n") << "O2 " + atoms;
     std::string console;
     EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 0) << console;
     EXPECT_NE(console.find(bad ? " => Number of molecules read:  1" : " => Number of molecules read:  2"), std::string::npos)
         << console;
     EXPECT_EQ(console.find("  Error in read_molecule: ") != std::string::npos, bad) << console;
   }
+}
+
+// A molecule that cannot be converted (a Cartesian one, without a frame, on
+// the path that takes it as fractional) is said with the module's message, on
+// the screen and in the output file with the listing of the molecule as read,
+// and fails the run.
+TEST(Bodyfix, AMoleculeThatCannotBeConvertedFailsTheRun) {
+  std::string text = Molecule_File;
+  text.replace(text.find("MOLE 3 WAT F"), 12, "MOLE 3 WAT C");
+  text.erase(text.find("XYZ_Frame"));
+  std::ofstream(suite_testing::scratch_path() / "wat.cfl") << text;
+  std::ofstream(suite_testing::scratch_path() / "wat.tpcr") << "lines of an earlier run\n";
+  std::string console;
+  EXPECT_EQ(run(BODYFIX_PROGRAM, {"wat"}, &console), 1) << console;
+  EXPECT_NE(console.find(" => ERROR for Molecule # 1\n    Error in Fractional_to_Zmatrix: the input molecule is not in "
+                         "Fractional coordinates"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find(" =>  1 molecule(s) could not be converted ... see the errors in: wat.tpcr"),
+            std::string::npos);
+  EXPECT_EQ(console.find("Program finished"), std::string::npos) << console;
+  EXPECT_NE(read_file(suite_testing::scratch_path() / "wat.tpcr").find(" => ERROR for Molecule # 1"), std::string::npos);
 }
 
 TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
@@ -538,7 +608,15 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
        " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
        " => Error in wat.cfl, line 2: CELL is not a cell:  Bad cell parameters"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 1/0",
+       " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"XYZ_Frame 0.19", "XYZ_Frame nan", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
+      {"XYZ_Frame 0.19", "XYZ_Frame 1/2", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
+      // P2 on the line through P1 and P3, and a frame with no cell to place it in: no frame at all.
+      {"0.10 0.19 0.13  0.10 0.10 0.10\n", "0.145 0.10 0.10  0.10 0.10 0.10\n",
+       " => Error in wat.cfl, line 7: XYZ_Frame: the points P1, P2 and P3 do not span a plane in the cell of line 2"},
+      {"CELL 10.0 10.0 10.0 90 90 90\n", "",
+       " => Error in wat.cfl, line 6: XYZ_Frame needs the cell of a CELL line to place the molecule"},
   };
   for (const bad_case& c : cases) {
     std::string text = Molecule_File;

@@ -399,6 +399,17 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
   const Case cases[] = {
       {"an intensity of Inf", head + "HKL_T 1\n", "1 0 0 100 5\n0 1 0 Inf 5\n0 0 1 50 2\n1 1 0 20 1\n",
        {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read", " =>   0 1 0 Inf 5"}},
+      // A line that begins with a number that is not finite is a reflection, not the end of the data.
+      {"an index of NaN", head + "HKL_T 0\n", "   1   0   0  100.00    5.00\n   NaN   1   0  100.00    5.00\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
+      {"an index of -Inf", head + "HKL_T 1\n", "1 0 0 100 5\n-Inf 1 0 100 5\n0 0 1 50 2\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
+      {"an SXD intensity of NaN", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0         NaN       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
+       {" => Line 5 of the SXD file in.hkl: the reflection cannot be read with the format (3i4,2f12.2,i5,4f10.4): ",
+        "'         NaN'"}},
       {"a gamma of 1e308", head + "HKL_T 8\n", flipping,
        {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
       {"a TRANSF element of 2147483647", head + "HKL_T 1\nTRANSF 2147483647 0 0 0 1 0 0 0 1\n", plain,
@@ -420,6 +431,20 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
        "   1   0   0   1      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
        {" => Line 5 of the SXD file in.hkl: propagation vector 1 cannot be read: Bad real number for item 2 of list "
         "input: '0.5.1'"}},
+      // A number glued to a slash is no number, not the number before it.
+      {"an intensity written 1/0", head + "HKL_T 1\n", "1 0 0 100 5\n0 1 0 1/0 5\n0 0 1 50 2\n1 1 0 20 1\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read", " =>   0 1 0 1/0 5"}},
+      {"an SXD propagation vector written 1/2", head + "HKL_T 7\nKVEC 0.5 0 0\n",
+       "# SXD\n(3i4,i4,2f12.2,i5,4f10.4)\ntitle\n1\n1 1/2 0 0\n"
+       "   1   0   0   1      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
+       {" => Line 5 of the SXD file in.hkl: propagation vector 1 cannot be read: Bad real number for item 2 of list "
+        "input: '1/2'"}},
+      {"an SXD intensity written 4.0.0", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0       400.0       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0       4.0.0       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
+       {" => Line 5 of the SXD file in.hkl: the reflection cannot be read with the format (3i4,2f12.2,i5,4f10.4): ",
+        "4.0.0"}},
       {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
        {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
         " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},

@@ -48,6 +48,29 @@ std::string chosen_file(const std::string& path) { return small_calc_shell::file
 
 std::string default_output() { return trim(settings.base_name) + "_dfsm.dat"; }
 
+// The most atoms the dialog's atom table holds.
+constexpr int max_atoms = 100;
+
+// Difsim's atoms are isotropic: an anisotropic atom of a structure file that
+// gives it no B (a CIF's Uani atom) takes B = 8 pi^2 Ueq, Ueq as the file
+// gives it (U_iso_or_equiv) or, when it gives none, that of its tensor.
+void make_isotropic(const latx_crystal_metrics::Cell_Type& cell, latx_atoms::Atom_List_Type& atoms) {
+  constexpr float eight_pi2 = 78.95683f;
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    auto& a = atoms.atoms(i);
+    if (lsu::trim(a.thermal_kind) != "aniso" || a.biso > 0.0f) continue;
+    float u_eq = a.u_eq;
+    if (!(u_eq > 0.0f)) {
+      latx_crystal_metrics::tensor6 u = a.u;
+      if (lsu::trim(a.u_kind) == "beta") u = latx_crystal_metrics::convert_betas_u(a.u, cell);
+      if (lsu::trim(a.u_kind) == "b_ij") u = latx_crystal_metrics::convert_b_u(a.u);
+      u_eq = latx_crystal_metrics::u_equiv(cell, u);
+    }
+    a.biso = eight_pi2 * u_eq;
+    a.u_eq = u_eq;
+  }
+}
+
 // Applies one keyword line (key upper-cased, of its first seven columns) to the state.
 void apply_keyword(const std::string& key, const std::string& line) {
   auto& s = settings;
@@ -170,12 +193,26 @@ void Read_Pattern_Input() {
   lsu::assign_text(s.input_file, file);
   lsf::init_err_strfiles();
   lsf::File_List_Type lines;
-  lsf::Read_Structure_File(file, s.cell, s.spg, s.atoms, kind, std::nullopt, nullptr, &lines);
+  // Read aside: a file that cannot be taken leaves the structure held as it was.
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystallographic_symmetry::Space_Group_Type spg;
+  latx_atoms::Atom_List_Type atoms;
+  lsf::Read_Structure_File(file, cell, spg, atoms, kind, std::nullopt, nullptr, &lines);
   if (lsf::err_strfiles) {
     latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + trim(lsu::adjustl(lsf::err_strfiles_mess)));
     s.command_state = 1;
     return;
   }
+  if (atoms.natoms > max_atoms) {
+    latx_gui_messages::Error_Message(trim(file) + " holds " + std::to_string(atoms.natoms) +
+                                     " atoms: Difsim takes at most " + std::to_string(max_atoms));
+    s.command_state = 1;
+    return;
+  }
+  make_isotropic(cell, atoms);
+  s.cell = cell;
+  s.spg = std::move(spg);
+  s.atoms = std::move(atoms);
   if (kind == "CFL") {
     s.input_lines = lines;
     scan_keywords(lines);

@@ -9,9 +9,12 @@
 #include <QString>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -152,6 +155,67 @@ TEST(DifsimProgram, AFieldThatCannotBeReadLeavesItsValueAsItWas) {
   EXPECT_NE(line_of(second, "Lambda").find("2.0"), std::string::npos) << second;
   EXPECT_FALSE(line_of(first, "Backgd").empty()) << first;
   EXPECT_EQ(line_of(second, "Backgd"), line_of(first, "Backgd")) << second;
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a published CIF and saving it: every atom line holds B = 8 pi^2
+// U_iso_or_equiv of the file, its Uani atoms as its Uiso ones; a CIF of more
+// atoms than the atom table holds is refused with a box, and the structure
+// shown before (the template's) is the one saved next.
+TEST(DifsimProgram, ACifOpensWithTheBOfEveryAtomAndOneOfTooManyAtomsIsRefused) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(std::string(STRUCTFILES_TEST_DATA) + "/real/thpp.cif", dir / "thpp.cif",
+                fs::copy_options::overwrite_existing);
+  std::ofstream many(dir / "many.cif");
+  many << "data_many\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+          "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n";
+  for (int i = 1; i <= 150; ++i) many << "Na" << i << " 0." << 100 + i << " 0.5 0.5 0.01\n";
+  many.close();
+  const std::string script = "timeout 120\n"
+                             "wait window 0\n"
+                             "command 0 40002\n"
+                             "file thpp.cif\n"
+                             "command 0 40003\n"
+                             "command 0 40014\n"
+                             "file SrTiO3_Template.cfl\n"
+                             "command 0 40002\n"
+                             "file many.cif\n"
+                             "wait dialog \"Error Message\"\n"
+                             "button \"Error Message\" 1\n"
+                             "command 0 40003\n"
+                             "command 0 40008\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+
+  // the atom lines of the saved file: "Atom ", label (A8), symbol (A4), x, y, z (3F14.4), Biso, Occ (2F12.4)
+  std::map<std::string, double> biso;
+  std::istringstream saved(suite_testing::read_file(dir / "thpp.cfl"));
+  for (std::string line; std::getline(saved, line);) {
+    if (!line.starts_with("Atom ") || line.size() < 71) continue;
+    std::istringstream label(line.substr(5, 8));
+    std::string name;
+    label >> name;
+    biso[name] = std::stod(line.substr(59, 12));
+  }
+  ASSERT_EQ(biso.size(), 18u) << suite_testing::read_file(dir / "thpp.cfl");
+  // U_iso_or_equiv of the file: F1 Uani 0.029513, N3 Uiso 0.020782, C7B Uani 0.029466
+  const double eight_pi2 = 8.0 * M_PI * M_PI;
+  EXPECT_NEAR(biso["F1"], eight_pi2 * 0.029513, 1e-4);
+  EXPECT_NEAR(biso["N3"], eight_pi2 * 0.020782, 1e-4);
+  EXPECT_NEAR(biso["C7B"], eight_pi2 * 0.029466, 1e-4);
+
+  const std::string kept = suite_testing::read_file(dir / "many.cfl");
+  EXPECT_NE(kept.find("Spgr P m -3 m"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nAtom Sr"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("Na1"), std::string::npos) << kept;
 }
 
 }  // namespace

@@ -231,6 +231,29 @@ assert labels[:2] == ['ZN1_1_1', 'ZN1_1_1c'], labels
   EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
 }
 
+// A result file that cannot be written (a folder stands in its place) is said
+// on the screen, and the job ends abnormally; the VESTA file, which imports
+// the CIF, is not written without it.
+TEST_F(FaultsProgram, ResultFileThatCannotBeWrittenEndsTheJobAbnormally) {
+  std::ofstream("truth.flts") << simulation;
+  for (const std::string blocked : {"truth1_flts.cif", "truth1_flts.vesta", "truth1.tdw", "truth1.dat"}) {
+    SCOPED_TRACE(blocked);
+    // the outputs are numbered after the listings already there: none is left
+    for (const char* old : {"truth1.out", "truth1.dat", "truth1.tdw", "truth1_flts.cif", "truth1_flts.vesta"})
+      std::filesystem::remove_all(old);
+    std::filesystem::create_directory(blocked);
+    EXPECT_EQ(run_faults({"truth.flts"}), 1);
+    const std::string screen = contents("screen.txt");
+    EXPECT_NE(screen.find(blocked), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ended normally"), std::string::npos) << screen;
+    if (blocked == "truth1_flts.cif") {
+      EXPECT_FALSE(std::filesystem::exists("truth1_flts.vesta"));
+    }
+    std::filesystem::remove_all(blocked);
+  }
+}
+
 TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   std::ofstream("truth.flts") << simulation;
   ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
@@ -273,6 +296,31 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
   EXPECT_EQ(faults_input::lsq_cond.ncyc, 9);
   EXPECT_NE(contents("fit_new.flts").find("\n Maxfun        9\n"), std::string::npos) << contents("fit_new.flts");
 
+  // Refined again from the file it wrote, it writes that file again: only the
+  // refined values of the transitions move, within a few thousandths.
+  std::filesystem::copy_file("fit_new.flts", "again.flts");
+  ASSERT_EQ(run_faults({"again.flts"}, std::filesystem::current_path().string() + "/", 900), 0)
+      << contents("screen.txt");
+  {
+    std::istringstream first(contents("fit_new.flts")), second(contents("again_new.flts"));
+    std::string a, b;
+    int line = 0;
+    while (std::getline(first, a)) {
+      ++line;
+      ASSERT_TRUE(std::getline(second, b)) << "the second file ends at line " << line;
+      if (a.rfind("LT ", 0) != 0) {
+        EXPECT_EQ(b, a) << "line " << line;
+        continue;
+      }
+      std::istringstream x(a.substr(3)), y(b.substr(3));
+      for (float u = 0, v = 0; x >> u;) {
+        ASSERT_TRUE(y >> v) << "line " << line << ": " << b;
+        EXPECT_NEAR(v, u, 2.0e-3f) << "line " << line;
+      }
+    }
+    EXPECT_FALSE(std::getline(second, b)) << "the second file is longer: " << b;
+  }
+
   // The calculated-profile file: one point line per observed point after the header.
   const std::string prf = contents("fit.prf");
   std::istringstream in(prf);
@@ -295,6 +343,57 @@ TEST_F(FaultsProgram, RefinesFaultProbabilityAndShiftBackToTheSimulatedModel) {
     chi2 += (yobs - ycal) * (yobs - ycal) / observed.y(i);
   }
   EXPECT_LT(chi2 / 499.0, 1.3);
+}
+
+// A step of the refinement at which the pseudo-Voigt width is complex (W
+// refined down towards the narrow peaks of the pattern, below -V^2 / 4U) has
+// no pattern to fit: the job stops there and ends abnormally with no line of
+// a converged fit, where it fitted the residuals of zero and reported a final
+// chi2 of 0 and a convergence reached.
+TEST_F(FaultsProgram, StepWithoutAPatternStopsTheRefinementWithoutReportingAFit) {
+  std::string truth = simulation;
+  const std::string widths = "0.01 -0.005 0.005 0.0 100000 100000\n  0 0 0 0 0 0";
+  truth.replace(truth.find(widths), widths.size(), "0.01 -0.005 0.00063 0.0 100000 100000\n  0 0 0 0 0 0");
+  std::ofstream("truth.flts") << truth;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::rename("truth1.dat", "truth.dat");
+  // W alone is refined, from the broader peaks of W = 0.003.
+  std::string fit = model(" LT 0.1  0 0 0.5\n  0 0 0 0\n LT 0.9  1/3 2/3 0.5\n  0 0 0 0\n",
+                          refinement.substr(refinement.find("CALCULATION\n") + 12));
+  fit.replace(fit.find(widths), widths.size(), "0.01 -0.005 0.003 0.0 100000 100000\n  0 0 11 0 0 0");
+  std::ofstream("fit.flts") << fit;
+  EXPECT_EQ(run_faults({"fit.flts"}), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find("pseudo-Voigt spread function is complex"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" => The refinement is stopped: the pattern cannot be calculated"), std::string::npos)
+      << screen;
+  for (const char* success : {"Final value of Chi2", "Convergence reached", "ended normally"}) {
+    EXPECT_EQ(screen.find(success), std::string::npos) << success;
+    EXPECT_EQ(contents("fit.out").find(success), std::string::npos) << success;
+  }
+  EXPECT_FALSE(std::filesystem::exists("fit.prf"));
+  EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
+}
+
+// A refinement that the solver refuses (no parameter is refined) is no fit:
+// the job says why and ends abnormally, with no line of a fit and no result.
+TEST_F(FaultsProgram, RefinementTheSolverRefusesEndsAbnormally) {
+  std::ofstream("truth.flts") << simulation;
+  ASSERT_EQ(run_faults({"truth.flts"}), 0) << contents("screen.txt");
+  std::rename("truth1.dat", "truth.dat");
+  std::ofstream("fit.flts") << model(" LT 0.1  0 0 0.5\n  0 0 0 0\n LT 0.9  1/3 2/3 0.5\n  0 0 0 0\n",
+                                     refinement.substr(refinement.find("CALCULATION\n") + 12));
+  EXPECT_EQ(run_faults({"fit.flts"}), 1);
+  const std::string screen = contents("screen.txt");
+  EXPECT_NE(screen.find(" => Improper input parameters in LM-optimization (n,m,tol): nb of free (refined) "
+                        "parameters:     0"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" => The refinement cannot be made: no result is written"), std::string::npos);
+  for (const char* success : {"Final value of Chi2", "ended normally"})
+    EXPECT_EQ(screen.find(success), std::string::npos) << success;
+  EXPECT_FALSE(std::filesystem::exists("fit.prf"));
+  EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
 }
 
 TEST_F(FaultsProgram, ShippedScatteringFactorsAreTheLibrarysAndFoundWithoutQuarvel) {
@@ -362,7 +461,7 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
       {"a cell of 1e308", " Cell  3.1 3.1 5.2 120\n", " Cell  1e308 1e308 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR reading cell parameters"},
-      {"a symmetry tolerance that is no number", " Symm  -1\n", " Symm  -1 abc\n",
+      {"a symmetry tolerance that is no number", " Symm  -1\n", " Symm  -1 1/2\n",
        " => ERROR in bad.flts, line 11: ERROR reading the SYMM instruction: the tolerance in percent is no number"},
       {"a cell without width", " Cell  3.1 3.1 5.2 120\n", " Cell  0 3.1 5.2 120\n",
        " => ERROR in bad.flts, line 9: ERROR in the cell parameters: a, b and c must be above 0"},
@@ -393,12 +492,19 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 26: ERROR: a RECURSIVE stacking takes INFINITE or a number of layers of at least "
        "1, not ABC"},
       {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
-       " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 x 1\n",
-       " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: a word is not a layer number: 1 2 x 1"},
+       " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 1/2 1\n",
+       " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: 1/2 is not a layer number: 1 2 1/2 1"},
       {"a layer number of 2.5", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2.5 1\n",
        " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
       {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",
        " => ERROR in bad.flts: the sequence of layers of TDW_CMD cannot be read: SEQ 4 1 2.1.2 1 2"},
+      {"an average cell of no length", " Symm  -1\n", " Symm  -1\n AVERCELL 0 3.1 5.2 90 90 120\n",
+       " => ERROR in bad.flts, line 12: ERROR in the average cell parameters: a = 0.000000 is not a length above 0"},
+      {"a viewer sequence of a layer that does not exist", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2 3 2",
+       " => ERROR in bad.flts: the sequence of layers of TDW_CMD names layer 3, not one of the 2 layers: "
+       "SEQ 4 1 2 3 2"},
+      {"viewer sequences of no layer", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 0",
+       " => ERROR in bad.flts: the sequences of layers of TDW_CMD hold no layer"},
       {"a non-physical uncertainty factor", " LT 0.1  0 0 0.5\n  0 0 0 0\n",
        " LT 0.1  0 0 0.5\n  0 0 0 0\n FW 0 0 0 1 0 0\n  0 0 0 0 0 0\n",
        " ERROR: Non-physical interlayer uncertainty factor C12\n        for stacking from layer  1 to  1\n"
@@ -464,10 +570,11 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   EXPECT_EQ(run_faults({"fit.flts"}), 1);
   const std::string screen = contents("screen.txt");
   EXPECT_NE(screen.find("   pseudo-Voigt parameters are zero in PV()"), std::string::npos) << screen;
-  EXPECT_NE(screen.find(" => The pattern of the refined model cannot be calculated: no profile or refined input "
-                        "file is written"),
+  EXPECT_NE(screen.find(" => The refinement is stopped: the pattern cannot be calculated at the parameters of one "
+                        "of its steps; no result is written"),
             std::string::npos)
       << screen;
+  EXPECT_EQ(screen.find("Final value of Chi2"), std::string::npos) << screen;
   EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << screen;
   EXPECT_FALSE(std::filesystem::exists("fit.prf"));
   EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));

@@ -199,4 +199,48 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
   }
 }
 
+// Each symmetry job opened and saved without an edit, then opened and saved again: the two saves
+// are one file, and Modevec gives the same listing, blocks and screen for the saved job as for
+// the job as read (whose hand-written layout the form's writer lays out in its own columns).
+TEST(GmodevecProgram, AnUneditedSaveKeepsTheJob) {
+  const suite_testing::in_scratch_dir here;
+  // (A job that gives its irreps by a LITTLE_GROUP block is not among them: the form holds no such
+  // block, says so as it reads the file and asks before a save leaves it out.)
+  for (const fs::path& job : {fs::path(EXAMPLES_DIR) / "irreps/lamno3.smb", fs::path(SUITE_TEST_DATA) / "pnma_mn.smb"}) {
+    const std::string code = job.stem().string(), smb = code + ".smb";
+    SCOPED_TRACE(code);
+    const fs::path dir = suite_testing::scratch_path() / code;
+    for (const char* folder : {"home", "as read", "as saved"}) fs::create_directories(dir / folder);
+    fs::copy_file(job, dir / smb);
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40004\nwait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    unsetenv("QUARVEL");
+    fs::current_path(dir);
+    std::vector<std::string> saves;
+    for (int k = 0; k < 2; ++k) {
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {smb}, "screen.log", &status));
+      ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+      saves.push_back(suite_testing::read_file(dir / smb));
+    }
+    EXPECT_EQ(saves[1], saves[0]);
+    unsetenv("GUI_EVENT_SCRIPT");
+    std::vector<std::string> results[2];
+    int n = 0;
+    for (const auto& [folder, text] : {std::pair<const char*, std::string>{"as read", suite_testing::read_file(job)},
+                                       {"as saved", saves[0]}}) {
+      fs::current_path(dir / folder);
+      std::ofstream(smb, std::ios::binary) << text;
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(MODEVEC_PROGRAM, {code}, "screen.log", &status));
+      results[n++] = {std::to_string(status), suite_testing::read_file(code + ".mvb"), suite_testing::read_file(code + ".qv"),
+                      suite_testing::read_file("screen.log")};
+    }
+    EXPECT_EQ(results[0][0], "0") << results[0][3];
+    EXPECT_NE(results[0][1].find("GAMMA"), std::string::npos) << results[0][1];
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
 }  // namespace

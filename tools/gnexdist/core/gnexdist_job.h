@@ -36,9 +36,11 @@ struct Bond_Job_Type {
   bool distances_on = false;
   bool restraints_on = false;
   std::string restraints_file = fixed("LATX_Restraints.tpcr");
-  std::string restraint_limits_text = fixed("  2.500  95.00");
-  std::string distance_limits_text = fixed("  3.200  0.000");
-  std::string tolerance_text = fixed("   30.00");
+  // The limits in the layout that reading them from a file gives them (2f8.3, 2f6.3, f8.3), so that
+  // a job saved with them reads back to the same text.
+  std::string restraint_limits_text = fixed("   2.500  95.000");
+  std::string distance_limits_text = fixed(" 3.200 0.000");
+  std::string tolerance_text = fixed("  30.000");
   int map_kind = 0;                               // 1 bond-valence map, 2 energy landscape, 3 no map
   std::string map_spec = std::string(130, ' ');
   bool soft_bvs_on = false;

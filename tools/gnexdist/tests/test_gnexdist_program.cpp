@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ TEST(GnexdistProgram, LoadsTheJobOfItsCommandLineRunsNexdistAndShowsItsResults) 
   EXPECT_NE(suite_testing::read_file(dir / "jobs.v2" / "fe2o3.bvs").find("fe2o3.cfl: 2 atoms"), std::string::npos);
   const std::string written = suite_testing::read_file(dir / "jobs.v2" / "fe2o3.cfl");
   EXPECT_NE(written.find("!   Nexdist instructions \nDISTANCE \n"), std::string::npos) << "written by Run before nexdist";
-  EXPECT_NE(written.find("\nDMAX   3.200  0.000 "), std::string::npos) << "the limits the job starts with";
-  EXPECT_NE(written.find("\nTOL     30.00 "), std::string::npos);
+  EXPECT_NE(written.find("\nDMAX  3.200 0.000 "), std::string::npos) << "the limits the job starts with";
+  EXPECT_NE(written.find("\nTOL    30.000 "), std::string::npos);
   for (const char* name : {"main.png", "results.png"})
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
 }
@@ -107,6 +108,63 @@ TEST(GnexdistProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheJobIsWr
     EXPECT_NE(written.find("\nAtom Fe Fe+3 0 0 0.3553 0.3 1\nAtom O O-2 0.3059 0 0.25 0.4 1\n"), std::string::npos) << written;
     EXPECT_EQ(written.find(line), std::string::npos) << written;
   }
+}
+
+// Each job opened and saved without an edit, then opened and saved again: the two saves are one
+// file (the limits a job starts with too), every atom line of the job as read stands in it, and
+// the bond-distance program reads those atoms from it.
+TEST(GnexdistProgram, AnUneditedSaveKeepsTheJob) {
+  const std::string fe2o3 = "Title Iron oxide\nCell 5.035 5.035 13.747 90 90 120\nSpgr R -3 c\n"
+                            "Atom Fe Fe+3 0 0 0.3553 0.3 1\nAtom O O-2 0.3059 0 0.25 0.4 1\n";
+  const std::vector<std::pair<std::string, std::string>> jobs = {
+      {"pbso4", suite_testing::read_file(std::string(EXAMPLES_DIR) + "/structure/pbso4.cfl")},
+      {"distances", fe2o3 + "DIST\n"},
+      {"every", fe2o3 + "  bvparm fe+3 o-2 1.760 0.37\nTDW_CMD conn Fe O 0.0 2.4\nDISTANCE\nRESTRAINTS\n"
+                        "RESTR_FILE fe2o3.tpcr\nRESTDA 2.6 100\nDMAX 2.8 1.5\nTOL 25\nOUTMAP dvue\n"},
+      {"map", fe2o3 + "SOFTBVS\nBVEL 50 50 70 Li+1 8.0 0.2\nOUTMAP\n"},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  for (const auto& [code, text] : jobs) {
+    SCOPED_TRACE(code);
+    const fs::path dir = base / code;
+    fs::create_directories(dir / "home");
+    std::ofstream(dir / (code + ".cfl"), std::ios::binary) << text;
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40008\ncommand 0 40004\nwait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    unsetenv("QUARVEL");
+    fs::current_path(dir);
+    std::vector<std::string> saves;
+    for (int k = 0; k < 2; ++k) {
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(GNEXDIST_PROGRAM, {code + ".cfl"}, "screen.log", &status));
+      ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+      saves.push_back(suite_testing::read_file(dir / (code + ".cfl")));
+    }
+    EXPECT_EQ(saves[1], saves[0]);
+    // The atom lines of the job as read, in the saved file's spelling of the keyword.
+    std::istringstream lines(text);
+    std::string atoms;
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.size() > 5 && (line.starts_with("ATOM ") || line.starts_with("Atom "))) {
+        const std::size_t rest = line.find_first_not_of(' ', 4);
+        atoms += "Atom " + line.substr(rest) + "\n";
+        ++count;
+      }
+    EXPECT_NE(saves[0].find(atoms), std::string::npos) << saves[0];
+    unsetenv("GUI_EVENT_SCRIPT");
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(std::string(NEXDIST_STAND_IN) + "/nexdist", {code}, "nexdist.log", &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(suite_testing::read_file(dir / (code + ".bvs")),
+              "Stand-in bond-distance results of " + code + ".cfl: " + std::to_string(count) + " atoms\n" + atoms);
+  }
+  // The limits a job gives stand in its saves as it gave them.
+  const std::string every = suite_testing::read_file(base / "every" / "every.cfl");
+  for (const char* limits : {"\nRESTDA      2.600 100.000\n", "\nDMAX  2.800 1.500 ", "\nTOL    25.000 "})
+    EXPECT_NE(every.find(limits), std::string::npos) << limits << every;
 }
 
 }  // namespace

@@ -45,16 +45,22 @@ bool read_header(const std::string& line, int& n_oper, int& n_irreps, std::vecto
 // Reads the d x d values of a matrix line from column 10, row after row; false,
 // with the reason in message, when they cannot be read, when the label runs
 // into the values, or when the line holds more values than the matrix: its
-// dimension is then not the one the header gives.
+// dimension is then not the one the header gives. A note may follow the
+// values: a word that begins as no number does ("! identity").
 bool read_matrix_line(const std::string& line, int d, std::vector<float>& values, std::string& message) {
   if (rec::runs_into_column(line, 10)) {
     message = "the label runs into column 10, where the values begin";
     return false;
   }
   const std::string text = from_column(line, 10);
-  if (runtime_format::read_list(text, &message, values) != runtime_iostat::iostat_ok) return false;
-  std::vector<float> beyond(values.size() + 1);
-  if (runtime_format::read_list(text, beyond) == runtime_iostat::iostat_end) return true;
+  runtime_format::list_reader reader(text, nullptr);
+  if (!runtime_format::get_item(reader, values) || reader.iostat != runtime_iostat::iostat_ok) {
+    message = reader.iostat != runtime_iostat::iostat_ok ? reader.message : "the line holds fewer than " +
+              std::to_string(d * d) + " values";
+    return false;
+  }
+  std::string after;
+  if (!runtime_format::get_item(reader, after) || reader.value_null || !lsu::begins_as_number(after)) return true;
   message = "the line holds more than the " + std::to_string(d * d) + " values of a matrix of dimension " +
             std::to_string(d);
   return false;

@@ -78,6 +78,8 @@ TEST(Input, StopsOnInputsItCannotUse) {
   } cases[] = {
       {"KVEC 0 0 0 GM\n", " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
       {"SPGR P 1\nKVEC 0 x 0\n", " => Error reading the components of the propagation vector in: KVEC 0 x 0"},
+      // A fraction is no component: read as list input, it would be its numerator.
+      {"SPGR P 1\nKVEC 1/2 0 0\n", " => Error reading the components of the propagation vector in: KVEC 1/2 0 0"},
       {"SPGR P 1\nATOM Fe Fe 0 0 0\nKVEC 0 0 0\n",
        " => ATOM and SUBL lines must follow the KVEC line: ATOM Fe Fe 0 0 0"},
       {"SPGR P 1\nKVEC 0 0 0\nATOM Fe Fe 0.1 y 0.3\n",

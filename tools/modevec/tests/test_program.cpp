@@ -185,6 +185,9 @@ TEST(Modevec, NumbersThatAreNotFiniteOrNotWholeStopTheRunNamingTheirLine) {
       {"p212121_given.smb", "IRR   4  -1", "IRR   4  -1 0.5",
        " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: the line holds more than the 1 values "
        "of a matrix of dimension 1"},
+      {"p212121_given.smb", "IRR   4  -1", "IRR   4  -1 1/2",
+       " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: the line holds more than the 1 values "
+       "of a matrix of dimension 1"},
       // The values begin in column 10: a label that runs into it would leave them cut.
       {"p212121_given.smb", "IRR   4  -1", "IRR   4.2.3-1",
        " => Error in bad.smb, line 17: the matrix of irrep 4 for operator 2: the label runs into column 10, where "

@@ -87,16 +87,22 @@ void write_calibration_image() {
   runtime_units::close(image_unit);
 }
 
-// False when the input ended before the grid was chosen.
+// False when the UB matrix is singular (said) or the input ended before the
+// grid was chosen.
 bool set_up_single_crystal(const Run_Options& o, const std::string& instrument) {
   screen(" => Now we have to construct I(qh,qk,ql)");
   const lid::SXTAL_Numor_Type& first = sxtal_numors(1);
+  lid::init_err_instrm();
   if (o.ub_given) {
     lid::Set_Instrument_UB(o.ub_wave_given ? o.ub_wave : first.wavelength, o.ub_matrix);
   } else {
     latx_math_3d::mat3<float> setting{};
     for (int i = 1; i <= 3; ++i) setting(i, i) = 1.0f;
     lid::Set_Instrument_UB(first.wavelength, first.ub, setting);
+  }
+  if (lid::Err_Instrm) {
+    Error_Message(strings::trim(lid::Err_Instrm_Mess) + (o.ub_given ? ": " + o.ub_file : std::string()));
+    return false;
   }
   if (instrument == "J41")
     latx_sxtal_geometry::Set_Detector_Geometry(760.0f, 2.5f, 1.56f, 640, 256, 3);
@@ -163,14 +169,6 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       if (!o.cal_file.empty() && calibration_available) write_calibration_image();
       Vertical_Integration(numors, n, active_span, o.excluded_tubes, pattern, norm_magnitude, o.central_percent,
                            calibration_available ? &calibration : nullptr);
-      if (lid::Err_Instrm) {
-        // Nothing is made of the group: its file is neither written nor listed.
-        Error_Message(strings::trim(lid::Err_Instrm_Mess));
-        screen(" => The file " + name + " is not written");
-        log(" => The file " + name + " is not written");
-        ++unwritten_files;
-        continue;
-      }
     } else if (instrument == "J8") {
       read_calibration(o, instrument);
       lid::Sum_Numors_To_Pattern(numors, n, active_span, pattern, norm_magnitude,
@@ -179,6 +177,14 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
     } else {
       Info_Message("Not yet implemented");
       return true;
+    }
+    if (lid::Err_Instrm) {
+      // Nothing is made of the group: its file is neither written nor listed.
+      Error_Message(strings::trim(lid::Err_Instrm_Mess));
+      screen(" => The file " + name + " is not written");
+      log(" => The file " + name + " is not written");
+      ++unwritten_files;
+      continue;
     }
     screen(" => Writing file: " + name);
     log(" => Writing file: " + name);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_refinement_codes.h"
@@ -64,13 +65,21 @@ std::optional<std::string> after_keyword(const std::string& piece, std::string_v
   return piece.substr(p + keyword.size());
 }
 
+std::vector<std::string> files_not_created;
+
+// A unit open on the file, replacing it; -1, with the name kept for the end
+// of the run, when it cannot be created.
 int open_replace(std::string_view name) {
   int unit = -1;
   latx_string_utilities::get_logunit(unit);
   runtime_units::open_options options;
   options.status = "replace";
   options.action = "write";
-  if (unit < 0 || runtime_units::open(unit, name, options) != 0) return -1;
+  if (unit < 0 || runtime_units::open(unit, name, options) != 0) {
+    if (std::find(files_not_created.begin(), files_not_created.end(), name) == files_not_created.end())
+      files_not_created.emplace_back(name);
+    return -1;
+  }
   return unit;
 }
 
@@ -269,5 +278,7 @@ bool Write_Prf_File(std::string_view code) {
   runtime_units::close(unit);
   return true;
 }
+
+std::vector<std::string> Take_Files_Not_Created() { return std::exchange(files_not_created, {}); }
 
 }  // namespace thermex_outputs

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_reflections_utilities.h"
 #include "thermex_observations.h"
@@ -37,6 +38,9 @@ void Write_TDW(std::string_view text, std::span<const float> vector, float cost)
 // The observed and calculated profiles and the reflection positions in
 // code + ".prf"; false when the file cannot be written.
 bool Write_Prf_File(std::string_view code);
+// The names of the files of these writers that could not be created since the
+// last call, each once, in order; the list is emptied.
+std::vector<std::string> Take_Files_Not_Created();
 
 }  // namespace thermex_outputs
 

@@ -532,11 +532,15 @@ int Thermex_Main() {
   if (active(7))
     thermex_outputs::Write_Obs_Groups(listing_unit, obs::Obs_Groups, obs::Obs_Reflections, costs::Radiation_Code);
   if (active(2) || active(3) || active(4)) rc::Write_Restraints_ObsCalc(st::Atoms, listing_unit);
-  if (active(5) || active(6)) latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
-  if (active(10) || active(11)) {
-    written = thermex_outputs::Write_Prf_File(xx);
-    if (!written) console(" => Error creating the file: " + xx + ".prf");
+  if (active(5) || active(6)) {
+    latx_bond_valence::init_err_bondval();
+    latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
+    if (latx_bond_valence::err_bondval) {
+      console(latx_string_utilities::trim(latx_bond_valence::err_bondval_mess));
+      written = false;
+    }
   }
+  if (active(10) || active(11)) written = thermex_outputs::Write_Prf_File(xx) && written;
   {
     // the title names the data block: a CIF block code holds no blank
     std::string block = latx_string_utilities::trim(adjustl(st::Cif_Title));
@@ -549,8 +553,12 @@ int Thermex_Main() {
     }
   }
   thermex_outputs::Write_Vesta();
-  // A result file whose writing failed kept what it held before: the run says
-  // so and does not end as a normal one.
+  // A result file that could not be created, or whose writing failed and kept
+  // what it held before: the run says so and does not end as a normal one.
+  for (const std::string& name : thermex_outputs::Take_Files_Not_Created()) {
+    console(" => Error creating the file: " + name);
+    written = false;
+  }
   for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
     console(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
     written = false;

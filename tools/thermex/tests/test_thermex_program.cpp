@@ -292,6 +292,47 @@ TEST(ThermexProgram, SameSeedSameSolution) {
   EXPECT_EQ(a, read_file(dir / "b_sol.cfl"));
 }
 
+// The solution file made the structure of the job again (its atoms started
+// where they are): the run starts from the cost the first run ended at, and
+// writes a solution file of the same lines, atoms of the same species,
+// charges and information text, only the positions and the cost moved.
+TEST(ThermexProgram, ASolutionRunAgainIsWrittenAlike) {
+  write_fixture("pbso4.cfl", "first.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  3"}});
+  ASSERT_EQ(run_thermex({"first"}), 0) << console();
+  const double ended = number_after(console(), " -> Best Solution Cost (before eventual local optimization)=");
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string solution = read_file(dir / "first_sol.cfl");
+  // the job's keywords after the solution's structure, the start from the given positions
+  std::istringstream job(read_file(dir / "first.cfl"));
+  std::string again = "TITLE  Lead sulphate again\n" + solution.substr(solution.find('\n') + 1);
+  for (std::string line; std::getline(job, line);) {
+    const std::string word = line.substr(0, line.find(' '));
+    if (word == "TITLE" || word == "Spgr" || word == "Cell" || word == "Atom") continue;
+    again += (line == "INITCON   random" ? "INITCON" : line) + "\n";
+  }
+  std::ofstream(dir / "again.cfl") << again;
+  ASSERT_EQ(run_thermex({"again"}), 0) << console();
+  EXPECT_NEAR(number_after(console(), " => Initial configuration cost:"), ended, 1e-3 * ended);
+  std::istringstream first(solution), second(read_file(dir / "again_sol.cfl"));
+  std::string a, b;
+  ASSERT_TRUE(std::getline(first, a) && std::getline(second, b));  // the titles, with their costs
+  while (std::getline(first, a)) {
+    ASSERT_TRUE(std::getline(second, b)) << "the second solution is shorter";
+    if (a.rfind("Atom", 0) != 0) {
+      EXPECT_EQ(b, a);
+      continue;
+    }
+    std::istringstream x(a), y(b);
+    std::string kind, label, type, label2, type2;
+    x >> kind >> label >> type;
+    y >> kind >> label2 >> type2;
+    EXPECT_EQ(label2 + " " + type2, label + " " + type);
+    EXPECT_EQ(b.substr(b.find('#')), a.substr(a.find('#'))) << "information text of " << label;
+    EXPECT_EQ(b.substr(b.find('#') - 30), a.substr(a.find('#') - 30)) << "spin and charge of " << label;
+  }
+  EXPECT_FALSE(std::getline(second, b)) << "the second solution is longer";
+}
+
 TEST(ThermexProgram, SeveralConfigurationsGiveOneFileEach) {
   write_fixture("pbso4.cfl", "multi.cfl",
                 {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}, {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  3  4  0  0.01"}});
@@ -506,17 +547,27 @@ TEST(ThermexProgram, AResultFileThatCannotBeWrittenKeepsItsOldContentsAndFailsTh
   }
 }
 
-// A structure CIF that cannot be made (a folder stands in its place) is said
-// and fails the run, the other result files written.
-TEST(ThermexProgram, AStructureCifThatCannotBeMadeFailsTheRun) {
+// A result file that cannot be made (a folder stands in its place: the
+// structure CIF, the VESTA file, the viewer file) is said and fails the run,
+// the other result files written.
+TEST(ThermexProgram, AResultFileThatCannotBeMadeFailsTheRun) {
   const fs::path dir = suite_testing::scratch_path();
   write_fixture("pbso4.cfl", "dir.cfl", {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}});
-  fs::create_directory(dir / "dir_gen.cif");
-  ASSERT_NE(run_thermex({"dir"}), 0) << console();
-  EXPECT_NE(console().find(" => The file dir_gen.cif cannot be written"), std::string::npos) << console();
-  EXPECT_NE(console().find("but not every result file could be written"), std::string::npos) << console();
-  EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
-  fs::remove(dir / "dir_gen.cif");
+  const std::pair<const char*, const char*> cases[] = {
+      {"dir_gen.cif", " => The file dir_gen.cif cannot be written"},
+      {"dir.vesta", " => Error creating the file: dir.vesta"},
+      {"dir.tdw", " => Error creating the file: dir.tdw"},
+  };
+  for (const auto& [blocked, said] : cases) {
+    SCOPED_TRACE(blocked);
+    fs::remove(dir / blocked);  // the file a run before wrote
+    fs::create_directory(dir / blocked);
+    EXPECT_NE(run_thermex({"dir"}), 0) << console();
+    EXPECT_NE(console().find(said), std::string::npos) << console();
+    EXPECT_NE(console().find("but not every result file could be written"), std::string::npos) << console();
+    EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
+    fs::remove_all(dir / blocked);
+  }
 }
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron

@@ -226,7 +226,8 @@ struct Reader {
         if (v.n >= 2) {
           job.dist_min = std::min(v.r[0], v.r[1]);
           job.dist_max = std::max(v.r[0], v.r[1]);
-          job.dist_third = v.n == 3 ? v.r[2] : job.dist_max;
+          // The angle limit only when given: fourier lists no angles for a line of two numbers.
+          if (v.n == 3) job.dist_third = v.r[2];
         }
       }
     } else if (key == "end ") {
@@ -245,7 +246,8 @@ std::string form_words() {
   for (int column = 1; column <= 9; ++column)
     for (const auto& [c, token] : items)
       if (c == column) words += std::string(token) + " ";
-  return words.empty() ? "h k l fo fc phase" : words;
+  // No column given: fourier's own order, in the words that read back to it.
+  return words.empty() ? "h k l fo fc ph " : words;
 }
 
 // A number in a field `width` wide with `decimals` decimals, or with as many more as it needs to

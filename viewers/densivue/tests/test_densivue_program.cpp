@@ -249,7 +249,7 @@ TEST(DensivueProgram, ASavedJobKeepsWhatTheEditLeftAsItWas) {
     }
     const std::vector<std::string> distances = lines_of(saved, "List dist");
     ASSERT_EQ(distances.size(), 1u);
-    EXPECT_EQ(numbers_after(distances[0], 2), (std::vector<double>{0.65, 2.625, 2.625})) << distances[0];
+    EXPECT_EQ(numbers_after(distances[0], 2), (std::vector<double>{0.65, 2.625, 0.0})) << distances[0];
   }
   // fourier takes the saved job, its widened numbers and its long title line.
   std::ofstream("job.fou") << " 1 0 0 1 1 0\n 0 1 0 0.5 0.5 0\n 0 0 1 0.25 0.25 0\n";
@@ -347,6 +347,67 @@ TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
     const std::vector<std::string> groups = lines_of(dir / "new.inp", "Spgr");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0], " Spgr " + std::string(c.group) + std::string(20 - std::string(c.group).size(), ' '));
+  }
+}
+
+// Each Fourier job opened, its title page confirmed without an edit, saved, and the saved job
+// opened and saved the same way: the two saves are one file, and fourier gives the same listing,
+// map, peaks and exports for the saved job as for the job as read (a List dist line of two
+// distances stays without the angle limit that a third number would set; a job that names no
+// column order keeps fourier's own).
+TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
+  const fs::path fourier_data = FOURIER_TEST_DATA;
+  const std::vector<std::pair<fs::path, fs::path>> jobs = {
+      {fs::path(EXAMPLES_DIR) / "fourier/pbso4.inp", fs::path(EXAMPLES_DIR) / "fourier/pbso4.fou"},
+      {fourier_data / "two_atoms.inp", fourier_data / "two_atoms.fou"},
+      {fourier_data / "exports/small.inp", fourier_data / "exports/small.fou"},
+  };
+  const suite_testing::in_scratch_dir here;
+  const fs::path dir = suite_testing::scratch_path();
+  for (const auto& [job, reflections] : jobs) {
+    const std::string code = job.stem().string();
+    SCOPED_TRACE(code);
+    fs::copy_file(job, dir / (code + ".inp"), fs::copy_options::overwrite_existing);
+    for (const char* name : {"first.inp", "second.inp"}) fs::remove(dir / name);
+    const auto save = [&](const std::string& from, const std::string& to) {
+      return densivue_with_script("wait window 0\ncommand 0 40026\nwait dialog \"Load Input File\"\nfile " + from +
+                                  "\ncommand 0 40010\nwait dialog \"Input Data\"\nbutton \"Input Data\" 1\n"
+                                  "command 0 40027\nwait dialog \"Save Input Data\"\nfile " + to +
+                                  "\ncommand 0 40024\nwait dialog \"\"\nbutton \"\" 2\nwait exit\n");
+    };
+    ASSERT_EQ(save(code + ".inp", "first.inp"), 0) << suite_testing::read_file(dir / "screen.log");
+    ASSERT_EQ(save("first.inp", "second.inp"), 0) << suite_testing::read_file(dir / "screen.log");
+    const std::string first = suite_testing::read_file(dir / "first.inp");
+    EXPECT_EQ(suite_testing::read_file(dir / "second.inp"), first);
+    // fourier on the job as read and on the saved job, each in a folder of its own under the job's name.
+    std::vector<std::string> results[2];
+    int n = 0;
+    for (const auto& [folder, text] : {std::pair<const char*, std::string>{"as read", suite_testing::read_file(job)},
+                                       {"as saved", first}}) {
+      const fs::path run = dir / code / folder;
+      fs::create_directories(run);
+      std::ofstream(run / (code + ".inp"), std::ios::binary) << text;
+      fs::copy_file(reflections, run / reflections.filename(), fs::copy_options::overwrite_existing);
+      fs::current_path(run);
+      int status = -1;
+      ASSERT_TRUE(runtime_system::execute_program_to_file(FOURIER_PROGRAM, {code + ".inp"}, "fourier.log", &status));
+      results[n].push_back(std::to_string(status));
+      // The listing without the date and time of its run, and without the name of the binary map,
+      // which a job saved by densivue always asks for (it shows the map from it).
+      std::istringstream listing(suite_testing::read_file(code + ".fout"));
+      std::string undated;
+      for (std::string line; std::getline(listing, line);)
+        if (line.find("Date:") == std::string::npos && line.find("Binary Data:") == std::string::npos) undated += line + "\n";
+      results[n].push_back(undated);
+      // The other files that the job as read has fourier write.
+      for (const char* extension : {".bin", ".pks", ".pdb", ".pgrid", ".vts"})
+        if (fs::exists(dir / code / "as read" / (code + extension)))
+          results[n].push_back(fs::exists(code + extension) ? suite_testing::read_file(code + extension) : "none");
+      ++n;
+      fs::current_path(dir);
+    }
+    EXPECT_EQ(results[0][0], "0") << results[0][1];
+    EXPECT_EQ(results[1], results[0]);
   }
 }
 

@@ -66,12 +66,23 @@ void write_binary_map() {
 
 void write_map_exports() {
   namespace ge = latx_grid_export;
+  // Each export that cannot be written fails the run with the writer's message.
+  const auto written = [](const std::string& name) {
+    if (!ge::err_grid_export) return;
+    run_failure(lsu::trim(ge::err_grid_export_mess));
+    run_note("The file " + name + " is not written");
+    ge::err_grid_export = false;
+  };
   const auto& l = run.map_limits;
+  ge::err_grid_export = false;
   ge::Write_VTK_Density(run.rho, run.cell, l[0], l[1], l[2], l[3], l[4], l[5], run.map_code);
+  written(lsu::trim(run.map_code) + ".vts");
   ge::Write_PDB_File(run.cell, run.spg, run.atoms, run.pdb_code);
+  written(lsu::trim(run.pdb_code) + ".pdb");
   const auto& c = run.cell;
   ge::Write_Density_Grid(run.rho, {c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1], c.angles[2]},
                          run.title, run.map_code, "P");
+  written(lsu::trim(run.map_code) + ".pgrid");
 }
 
 }  // namespace fourier_run

@@ -97,7 +97,7 @@ std::string cell_fault(const Numbers& v) {
 
 void read_cell(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 6) return numbers_failure(c, "Cell Parameters in Input File", v);
+  if (v.n != 6 || v.stopped_at_number) return numbers_failure(c, "Cell Parameters in Input File", v);
   if (const std::string fault = cell_fault(v); !fault.empty())
     return value_failure(c, "Cell Parameters in Input File", fault);
   latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
@@ -107,7 +107,7 @@ void read_cell(const Control_Line& c) {
 
 void read_f000(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n > 2) return numbers_failure(c, "F000 Parameters in Input File", v);
+  if (v.n > 2 || v.stopped_at_number) return numbers_failure(c, "F000 Parameters in Input File", v);
   if (!finite_values(c, v, v.n, "F000 Parameters in Input File")) return;
   run.f000 = v.n >= 1 ? v.r[0] : 0.0f;
   if (v.n == 2) run.scale = v.r[1];
@@ -130,8 +130,8 @@ void read_atom(const Control_Line& c) {
   const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
-  // A word after the label that is no number (an occupancy "abc") is an error, not the end of the numbers.
-  if (v.n < 3 || !v.fault.empty()) return numbers_failure(c, "Coordinates of the atom are wrong", v);
+  // A note may follow the numbers; a number that does not read whole (an occupancy "1.2.3") is an error.
+  if (v.n < 3 || v.stopped_at_number) return numbers_failure(c, "Coordinates of the atom are wrong", v);
   if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
   run.have_atoms = 1;
   if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
@@ -182,7 +182,7 @@ bool read_matrix_rows(const Control_Line& c, int first) {
     ++line_count;
     const Numbers v = numbers_of(line);
     const Control_Line row_line{line, lsu::l_case(line), line_count};
-    if (v.n != 3) {
+    if (v.n != 3 || v.stopped_at_number) {
       numbers_failure(row_line, "Invalid format for transformation U matrix", v);
       return false;
     }
@@ -196,6 +196,7 @@ void read_transformation(const Control_Line& c) {
   std::string rest = after_word(c.lower);
   if (key_of(take_word(rest)) == "matr") {
     const Numbers v = numbers_of(rest);
+    if (v.stopped_at_number) return numbers_failure(c, "In U transformation matrix", v);
     if (!finite_values(c, v, v.n, "In U transformation matrix")) return;
     if (v.n == 9) {
       for (int row = 0; row < 3; ++row) run.u_matrix[row] = {v.r[3 * row], v.r[3 * row + 1], v.r[3 * row + 2]};
@@ -215,6 +216,7 @@ void read_reflection_limits(const Control_Line& c) {
   std::string rest = after_word(c.lower);
   const std::string which = key_of(take_word(rest));
   const Numbers v = numbers_of(rest);
+  if (v.stopped_at_number) return numbers_failure(c, "In reflections limits", v);
   if (!finite_values(c, v, v.n, "In reflections limits")) return;
   if (which == "sran") {
     if (v.n != 2) return numbers_failure(c, "You must write the values for (Smax-Smin) range", v);
@@ -237,7 +239,7 @@ void read_reflection_limits(const Control_Line& c) {
 
 void read_grid(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 3) return numbers_failure(c, "In Grid values", v);
+  if (v.n != 3 || v.stopped_at_number) return numbers_failure(c, "In Grid values", v);
   run.grid = {v.i[0], v.i[1], v.i[2]};
   run.have_grid = 1;
 }
@@ -293,7 +295,7 @@ void read_file_line(const Control_Line& c) {
 
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 1) return numbers_failure(c, "You need indicate the number of peaks to found...", v);
+  if (v.n != 1 || v.stopped_at_number) return numbers_failure(c, "You need indicate the number of peaks to found...", v);
   // A count of 0 is refused by the peak search itself; a negative count is no count at all.
   if (v.i[0] < 0) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
   run.npeaks_wanted = v.i[0];
@@ -308,7 +310,7 @@ void read_list(const Control_Line& c) {
   } else if (which == "dist") {
     run.list_mode = run.list_mode == 0 || run.list_mode == 2 ? 2 : 3;
     const Numbers v = numbers_of(rest);
-    if (v.n == 1 || !v.fault.empty()) return numbers_failure(c, "In List Dist values", v);
+    if (v.n == 1 || v.stopped_at_number) return numbers_failure(c, "In List Dist values", v);
     if (!finite_values(c, v, std::min(v.n, 3), "In List Dist values")) return;
     for (int k = 0; k < std::min(v.n, 3); ++k)
       if (v.r[k] < 0.0f) return value_failure(c, "In List Dist values", "a distance below 0");
@@ -456,12 +458,12 @@ void read_atom_file() {
     const std::string species = take_word(after_species);
     const Numbers m = numbers_of(after_species);
     if (v.n == 0 && !species.empty() && m.n >= 5 && m.fault.empty()) {  // the set and vector numbers before x, y, z
+      v = Numbers{};
       std::copy(m.r.begin() + 2, m.r.begin() + 5, v.r.begin());
       v.n = 3;
-      v.fault.clear();
       continuation = 3;
     }
-    const std::string bad = infinite_value(v, 4);
+    const std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
     if (v.n < 3 || !bad.empty()) {
       run_failure("In coordinates of the atom");
       line_note(file, number, (bad.empty() ? "" : bad + " in: ") + line);
@@ -472,15 +474,6 @@ void read_atom_file() {
   }
   runtime_units::close(Atom_Unit);
   if (!run.run_error) run.have_atoms = 1;
-}
-
-// True when a word is meant as a number: it begins with a digit, a point or a
-// sign, or it is NaN or an infinity (which a header line never begins with).
-bool number_like(std::string_view word) {
-  if (word.empty()) return false;
-  if (std::string_view("0123456789.+-").find(word[0]) != std::string_view::npos) return true;
-  const std::string w = lsu::u_case(word);
-  return w == "NAN" || w == "INF" || w == "INFINITY";
 }
 
 void read_reflection_file() {
@@ -514,14 +507,18 @@ void read_reflection_file() {
     if (text.empty() || text[0] == '!' || text[0] == '#') continue;
     if (++lines >= 6 && text.find("Phase") != std::string::npos) break;
     const Numbers v = numbers_of(text);
-    // A line that begins with a number is a reflection, and all its columns must be numbers.
-    std::string first_words = text;
-    const bool starts_as_number = number_like(take_word(first_words));
-    if (starts_as_number && !v.fault.empty() && v.n < std::max(5, columns_needed)) {
+    // A header is text, which may begin with a number ("198 reflections,
+    // lambda 1.909"); a line that begins with a number and holds at least five
+    // words that begin as numbers is a reflection, all of whose columns must
+    // read. NaN or an infinity begins as a number.
+    std::string words = text;
+    const bool starts_as_number = lsu::begins_as_number(take_word(words));
+    int numeric_words = starts_as_number;
+    for (std::string w = take_word(words); !w.empty(); w = take_word(words)) numeric_words += lsu::begins_as_number(w);
+    if (starts_as_number && numeric_words >= 5 && !v.fault.empty() && v.n < std::max(5, columns_needed)) {
       run_failure("In the Reflections File");
-      std::string words = text, word;
-      for (int w = 0; w <= v.n; ++w) word = take_word(words);
-      line_note(file, number, "column " + std::to_string(v.n + 1) + ", \"" + word + "\", is not a number: " + text);
+      line_note(file, number,
+                "column " + std::to_string(v.n + 1) + ", \"" + v.stopped_at + "\", is not a number: " + text);
       break;
     }
     if (v.n < 5) {

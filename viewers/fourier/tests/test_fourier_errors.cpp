@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "suite_testing.h"
@@ -49,6 +50,39 @@ TEST(FourierErrors, ReachStandardErrorAsWellAsTheListing) {
   }
   EXPECT_EQ(run_job("", ""), 0);
   EXPECT_EQ(suite_testing::read_file(dir / "error.txt"), "");
+}
+
+// An export that cannot be written (a folder stands in its place) fails the
+// job with the writer's message and the name of the file; the others are written.
+TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* blocked : {"job.vts", "job.pdb", "job.pgrid"}) {
+    SCOPED_TRACE(blocked);
+    for (const char* name : {"job.vts", "job.pdb", "job.pgrid"}) fs::remove_all(dir / name);
+    fs::create_directory(dir / blocked);
+    EXPECT_EQ(run_job("", ""), 1);
+    const std::string error = suite_testing::read_file(dir / "error.txt");
+    EXPECT_TRUE(error.starts_with(" => Message Error: Error opening the file: job")) << error;
+    EXPECT_NE(suite_testing::read_file(dir / "job.fout").find("The file " + std::string(blocked) + " is not written"),
+              std::string::npos);
+    for (const char* name : {"job.vts", "job.pdb", "job.pgrid"})
+      EXPECT_TRUE(std::string(name) == blocked || fs::is_regular_file(dir / name)) << name;
+    fs::remove_all(dir / blocked);
+  }
+}
+
+// Two atoms on one site (here an atom given twice) are no triangle with a
+// neighbour: the listing of distances and angles gives no angle of the pair,
+// where it gave two angles of NaN, and holds only finite numbers.
+TEST(FourierErrors, NeighboursOnOneSiteGiveNoAngle) {
+  const fs::path dir = suite_testing::scratch_path();
+  EXPECT_EQ(run_job("List   dist  0.6  2.6",
+                    "Atom  O3       0.08081   0.02706   0.80929   1.00000\nList   dist  0.6  3.2  3.2"),
+            0);
+  const std::string listing = suite_testing::read_file(dir / "job.fout");
+  EXPECT_NE(listing.find("(O3   )-(Pb   )-(O3   )"), std::string::npos);
+  EXPECT_EQ(listing.find("d13 =  0.0000"), std::string::npos);
+  EXPECT_FALSE(std::regex_search(listing, std::regex("\\b(nan|inf|infinity)\\b", std::regex::icase))) << listing;
 }
 
 }  // namespace

@@ -753,11 +753,11 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {" => Message Error: Coordinates of the atom are wrong",
         " => Line 5 of job.inp: Number beyond the range of a real in GETNUM: -1E308 in: Atom O1 -1e308 0.2 0.1"}},
-      {"an occupancy that is no number",
-       {{"0.3 0.2 0.1", "0.3 0.2 0.1 abc"}},
+      {"an occupancy written 1/0",
+       {{"0.3 0.2 0.1", "0.3 0.2 0.1 1/0"}},
        {},
        {" => Message Error: Coordinates of the atom are wrong",
-        " => Line 5 of job.inp: The variable cannot be computed as a number in GETNUM in: Atom O1 0.3 0.2 0.1 abc"}},
+        " => Line 5 of job.inp: The variable cannot be computed as a number in GETNUM in: Atom O1 0.3 0.2 0.1 1/0"}},
       {"letters in a reflection",
        {},
        {{"   2  -2     11.3871", "   2  -2     11.3x71"}},
@@ -809,6 +809,34 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
     EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
     EXPECT_EQ(files_with_non_finite_numbers(), std::vector<std::string>{});
   }
+}
+
+// What the formats allow still reads, as if it were not there: notes after the
+// values of control and reflection lines, and a header line of the reflection
+// file that begins with a number.
+TEST(FourierInput, NotesAfterTheValuesAndAHeaderThatBeginsWithANumberRead) {
+  const auto outputs = [] {
+    EXPECT_EQ(fourier_in_scratch("job"), 0) << suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+      std::string text;
+      for (const std::string& line : lines_of(entry.path()))
+        if (!std::regex_search(line, std::regex("date|time|seconds", std::regex::icase))) text += line + "\n";
+      files[entry.path().filename().string()] = text;
+      fs::remove_all(entry.path());
+    }
+    return files;
+  };
+  two_atoms_job({}, {});
+  const std::map<std::string, std::string> plain = outputs();
+  ASSERT_TRUE(plain.count("job.fout"));
+  two_atoms_job({{"90 90 90", "90 90 90 ! cubic"}, {"0.3 0.2 0.1", "0.3 0.2 0.1 ! the oxygen"}},
+                {{"    h   k   l", "198 reflections, lambda 1.909\n    h   k   l"},
+                 {"15.3424", "15.3424 ! the first"}});
+  std::map<std::string, std::string> noted = outputs();
+  // The inputs themselves differ; what the run wrote does not.
+  for (const char* input : {"job.inp", "two_atoms.fou"}) noted[input] = plain.at(input);
+  EXPECT_EQ(noted, plain);
 }
 
 // The lines of the listing that begin " => ": the run's messages and notes.

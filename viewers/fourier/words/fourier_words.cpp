@@ -12,7 +12,11 @@ namespace lsu = latx_string_utilities;
 Numbers numbers_of(std::string_view text) {
   Numbers v;
   lsu::getnum(text, v.r, v.i, v.n);
-  if (lsu::err_string) v.fault = lsu::trim(lsu::err_string_mess);
+  if (!lsu::err_string) return v;
+  v.fault = lsu::trim(lsu::err_string_mess);
+  std::string words(text);
+  for (int k = 0; k <= v.n; ++k) v.stopped_at = take_word(words);
+  v.stopped_at_number = lsu::begins_as_number(v.stopped_at);
   return v;
 }
 

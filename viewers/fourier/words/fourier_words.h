@@ -22,6 +22,12 @@ struct Numbers {
   int n = 0;
   // Why the numbers stopped before the end of the text (a word that is no number); empty when they did not.
   std::string fault;
+  // The word they stopped at, and whether it begins as a number does (a
+  // digit, a point or a sign, or NaN or an infinity): such a word is a
+  // number that does not read whole, where a word that begins otherwise
+  // ("!", a letter) is a note after the numbers.
+  std::string stopped_at;
+  bool stopped_at_number = false;
 };
 
 // The blank-separated numbers of a text, up to the first word that is not a number.

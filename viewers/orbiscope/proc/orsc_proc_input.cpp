@@ -240,24 +240,35 @@ std::string scattering_code() {
   return "XRA";
 }
 
-// Step 12: calculated intensities of the reflections, for a file with atoms.
-void calculated_intensities(const std::vector<std::string>& hkl_lines) {
+// Step 12: calculated intensities of the reflections, for a file with atoms;
+// false, with the message of the structure-factor module shown, when they
+// cannot be calculated (an atom of no scattering factor).
+bool calculated_intensities(const std::vector<std::string>& hkl_lines, const std::string& input) {
   const std::string code = scattering_code();
   const bool regenerate = hkl_lines.empty() || numbers_of(hkl_lines.back()).count != 5;
+  const auto calculated = [&input] {
+    if (!sf::sf_error) return true;
+    input_failure(lsu::trim(sf::sf_error_text) + " (the atoms of " + input + ")");
+    return false;
+  };
+  sf::init_err_sfac();
   if (regenerate) {
     int num = 0;
     ru::hkl_gen_sxtal_list(op::cells(1), op::space_group, 0.0001f, 1.0f / op::d_min, num, op::reflections);
     sf::Setup_Structure_Factors(op::reflections, op::atoms, op::space_group, code);
+    if (!calculated()) return false;
     sf::Calc_Structure_Factors(op::atoms, op::space_group, op::reflections, code);
-    return;
+    return calculated();
   }
   sf::Setup_Form_Factors(op::atoms, code, code == "XRA" ? std::optional<float>(op::wavelength) : std::nullopt);
+  if (!calculated()) return false;
   for (int i = 1; i <= op::reflections.nref; ++i) {
     ru::Reflection_Record_Type& r = op::reflections.Ref(i);
     float value = 0.0f;
     sf::Calc_SF_Hkl("S", code, r.h, r.s * r.s, op::atoms, op::space_group, value);
     r.f_calc = value;
   }
+  return calculated();
 }
 
 // Step 13: the observed-reflection file; its lines of four numbers.
@@ -453,7 +464,7 @@ bool read_all() {
 
   std::vector<std::string> hkl_lines;
   if (!side_file_name(lines, "HKLFIL").empty() && !read_reflection_file(lines, hkl_lines)) return false;
-  if (op::atoms.natoms >= 1) calculated_intensities(hkl_lines);
+  if (op::atoms.natoms >= 1 && !calculated_intensities(hkl_lines, input)) return false;
   if (!side_file_name(lines, "REFFIL").empty() && !read_observed_file(lines)) return false;
 
   op::det_distance = 0.0f;

@@ -158,11 +158,11 @@ TEST_F(QvrunFront, AFailedJobIsMarkedAndEndsWithAFailureStatus) {
 }
 
 // Each job of a series starts from the control file that the last job that
-// converged left, or from the starting one: a job that did not converge, or
-// failed, passes nothing on, the values it wrote kept under its data file's
-// name. The exit status tells a series with a failed job (1) from one whose
+// ran its cycles to the end left, converged or not, or from the starting
+// one: a job that failed passes nothing on, the values it wrote kept under
+// its data file's name. The exit status tells a series with a failed job (1) from one whose
 // jobs all ran but not all converged (2).
-TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatConverged) {
+TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatRanToItsEnd) {
   const struct {
     std::set<std::string> unconverged, failing;
     int status;
@@ -170,9 +170,10 @@ TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatConverged) {
     std::vector<std::string> kept;  // data files with a .new
   } cases[] = {
       {{}, {}, 0, {"start", "values of t1", "values of t2"}, {}},
-      {{"t2"}, {}, 2, {"start", "values of t1", "values of t1"}, {"t2"}},
-      {{}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {}},
-      {{"t1"}, {"t3"}, 1, {"start", "start", "values of t2"}, {"t1"}},
+      {{"t2"}, {}, 2, {"start", "values of t1", "values of t2"}, {}},
+      {{}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {"t2"}},
+      {{"t1"}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {"t2"}},
+      {{}, {"t1"}, 1, {"start", "start", "values of t2"}, {"t1"}},
   };
   for (const auto& c : cases) {
     const suite_testing::in_scratch_dir here;
@@ -180,13 +181,13 @@ TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatConverged) {
     for (const char* name : {"t1.new", "t2.new", "t3.new"}) fs::remove(name);
     std::ofstream("run.pcr") << "start";
     std::vector<std::string> starts;
-    // a job that converged or not rewrites the control file with its values;
-    // one that failed leaves it as it was
+    // every job rewrites the control file with its values, even one that
+    // then fails
     const auto job = [&] {
       const std::string data = trim(run_files::Data_File_Name(1));
       starts.push_back(read_file("run.pcr"));
-      if (c.failing.contains(data)) return false;
       std::ofstream("run.pcr") << "values of " << data;
+      if (c.failing.contains(data)) return false;
       run_control::Job_Converged = !c.unconverged.contains(data);
       return true;
     };

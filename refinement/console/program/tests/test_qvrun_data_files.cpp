@@ -3,6 +3,8 @@
 // announces, or with a field that is not a number, stops the run with a
 // failure status and says which file, which line and which field (a cut X-ray
 // file once refined to Infinity, its missing points taken as zero counts).
+// A GSAS bank cut short is refined on the points it holds, none taken as
+// zero counts, and the run says how many its BANK line announced.
 
 #include "qvrun_test_support.h"
 
@@ -91,14 +93,16 @@ struct Format_Case {
   int ins;
   std::string (*file)(Damage);
   std::string cut_says, bad_says;  // what the screen says of the cut file and of the bad field
+  bool cut_runs = false;           // the cut file is refined on the points it holds
 };
 
 TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
   const std::vector<Format_Case> cases{
       {"free format", 0, free_file, "the file ends at line 6 after 33 of the 41 values that line 2 announces",
        "line 4: value 12, \"12x45\", is not a number"},
-      {"GSAS", 12, gsas_file, "the data of the bank end at line 5 after 30 of the 41 points that its BANK line (2)",
-       "line 4: columns 11-16, \"12x45\""},
+      {"GSAS", 12, gsas_file,
+       " => counts.dat: The BANK line (line 2) announces 41 points, its data hold 30: the 30 points are read",
+       "line 4: columns 11-16, \"12x45\"", true},
       {"BNBL", 4, bnbl_file, "End of file *.DAT at line 7, before the 41 points that line 1 announces",
        "line 4, columns 9-16: \"12x45\" is not a number"},
       {"Socabim UXD", 9, uxd_file, "the data end at line 39 after 35 of the 41 points that _STEPCOUNT (line 3)",
@@ -121,9 +125,12 @@ TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
       std::ofstream(suite_testing::scratch_file("counts.dat")) << c.file(d);
       const int status = Run_Qvrun({"data"});
       const std::string screen = Scratch("screen.log");
-      if (d == Damage::none) {
+      if (d == Damage::none || (d == Damage::cut && c.cut_runs)) {
         EXPECT_EQ(status, 0) << screen;
         EXPECT_EQ(screen.find("Error"), std::string::npos) << screen;
+        if (d == Damage::cut) {
+          EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
+        }
         continue;
       }
       EXPECT_NE(status, 0) << screen;

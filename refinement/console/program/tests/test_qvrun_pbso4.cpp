@@ -943,6 +943,20 @@ TEST_F(QvrunPbso4, AFullDiskEndsInFailureAndLeavesTheFilesItCouldNotWrite) {
   }
 }
 
+// An output that cannot be made (a folder stands in the place of the viewer
+// file) is said when the job comes to it and fails the run at its end; the
+// job's other files are written.
+TEST_F(QvrunPbso4, AnOutputThatCannotBeMadeFailsTheRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directory(dir / "pbso41.tdw");
+  EXPECT_EQ(Run({"pbso4"}), 1);
+  const std::string screen = Scratch("screen.log");
+  EXPECT_NE(screen.find(" => Error opening the file: pbso41.tdw \"pbso41.tdw\" is a directory"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" => The run could not write its files: they are left as they were"), std::string::npos);
+  for (const char* file : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
+}
+
 // A control file that cannot be opened: the message says why, as the system
 // gave the reason.
 TEST_F(QvrunPbso4, AnOpenFailureSaysWhy) {

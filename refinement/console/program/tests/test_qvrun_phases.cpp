@@ -2,12 +2,13 @@
 // structure factors of an oblique cell: a two-phase pattern refined with a
 // small overlap limit, two patterns whose weights move a shared cell, and a
 // monoclinic phase whose structure factors agree with an independent
-// calculation (gemmi).
+// calculation (gemmi), and the weight fraction of a modulated phase.
 
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -285,6 +286,47 @@ TEST(QvrunPhases, PhaseTypeMinusFourIsRefused) {
   EXPECT_NE(Run_Qvrun({"rb"}), 0) << Scratch("screen.log");
   EXPECT_NE(Scratch("screen.log").find("phase type Jbt = -4 has no structure factor in this version"), std::string::npos)
       << Scratch("screen.log");
+}
+
+
+// Copper (F m -3 m, a centred and centrosymmetric group: multiplier 4 x 2)
+// as a crystal phase and as a modulated phase without waves, calculated in one
+// neutron pattern simulated from them and refined in its background. The
+// structure factors of a modulated phase leave out the multiplier (q = 8),
+// so that at 64 times the crystal phase's scale its reflections have the
+// crystal phase's intensities; the two phases are then the same amount of
+// the same structure, half of the sample each.
+TEST(QvrunPhases, AModulatedPhaseTakesItsShareOfTheWeightFractions) {
+  Job job;
+  Pattern& p = job.patterns[0];
+  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.background_code = 1;
+  const std::array<double, 6> cell{3.615, 3.615, 3.615, 90, 90, 90};
+  Phase crystal = Atom_At_Origin("F m -3 m", "Cu", "CU", 0.5, 4.0 / 192.0, cell);
+  crystal.name = "Copper", crystal.scale = 0.01;
+  Phase modulated = crystal;
+  modulated.name = "Copper without waves", modulated.jbt = 15, modulated.scale = 0.64;
+  modulated.atom_header = "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ   N_t  Nki";
+  modulated.atoms = {"Cu     CU     0  0   0.00000   0.00000   0.00000   0.50000   0.02083    0    0",
+                     "                          0.00      0.00      0.00      0.00      0.00"};
+  job.phases = {crystal, modulated};
+  job.ncy = 1;
+  ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+  Write_Job("copper", job);
+  ASSERT_EQ(Run_Qvrun({"copper"}), 0) << Scratch("screen.log");
+  const std::vector<Listed_Reflection> list = Final_Reflections(Scratch("copper.out"));
+  std::vector<Listed_Reflection> first, second;
+  for (const Listed_Reflection& r : list) (r.phase == 1 ? first : second).push_back(r);
+  ASSERT_GT(first.size(), 5u) << Scratch("copper.out");
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i)
+    EXPECT_NEAR(second[i].icalc, first[i].icalc, 1e-3 * first[i].icalc + 0.02) << "reflection " << i + 1;
+  const std::string summary = Scratch("copper.sum");
+  std::vector<double> fractions;
+  for (std::size_t at = summary.find("Fract(%):"); at != std::string::npos; at = summary.find("Fract(%):", at + 1))
+    fractions.push_back(std::stod(summary.substr(at + 9)));
+  ASSERT_EQ(fractions.size(), 2u) << summary;
+  EXPECT_NEAR(fractions[0], 50.0, 0.02) << summary;
+  EXPECT_NEAR(fractions[1], 50.0, 0.02) << summary;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // finite numbers) says why, writes no such value and exits with a failure
 // status, leaving the control file as it was; a
 // sequential series goes on after a failed job, marks it and keeps no
-// result of another job under its name; a job of a series that does not
-// converge is marked and gives the next job no start.
+// result of another job under its name; jobs of a series that do not
+// converge are marked and carry their values on to the next.
 
 #include "suite_testing.h"
 
@@ -304,50 +304,51 @@ TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailure
       << Scratch("screen.log");
 }
 
-// A series of the neutron pattern, the X-ray pattern of the same sample read
-// as if it were a neutron one, and the neutron pattern again, from the
-// converged values of the neutron pattern with 5 cycles a job: the X-ray job
-// reaches its last cycle without converging. It is marked on the screen, in
-// the log and in the end lines, the series ends with its own status, and the
-// third job starts from the values of the first, so that it converges at once
-// to the same Chi2, where from the X-ray job's values it would not.
-TEST_F(QvrunRunStates, AJobOfASeriesThatDoesNotConvergeIsMarkedAndGivesTheNextNoStart) {
-  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
-  Edit("\n 25  0.10  1.00", "\n  5  0.10  1.00");
+// A series of three copies of the PbSO4 pattern with 2 cycles a job: no job
+// converges, each is marked on the screen, in the log and in the end lines,
+// the series ends with its own status, and each job starts from the values
+// the one before left, as the same three runs chained by hand do.
+TEST_F(QvrunRunStates, JobsOfASeriesThatDoNotConvergeAreMarkedAndCarryTheirValuesOn) {
+  Edit("\n 25  0.10  1.00", "\n  2  0.10  1.00");
   const fs::path dir = suite_testing::scratch_path();
-  fs::copy_file(dir / "PBSO4.CWN", dir / "pb1.CWN");
-  fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.XRA", dir / "pb2.CWN");
-  fs::copy_file(dir / "PBSO4.CWN", dir / "pb3.CWN");
+  const std::string start = Scratch("pbso4.pcr");
+  static const std::regex chi2_comment(R"(! Current global Chi2 \(Bragg contrib\.\) = +(\S+))");
+  std::vector<double> by_hand;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    std::smatch m;
+    const std::string pcr = Scratch("pbso4.pcr");
+    ASSERT_TRUE(std::regex_search(pcr, m, chi2_comment)) << pcr;
+    by_hand.push_back(std::stod(m[1]));
+  }
+  const std::string chained = Scratch("pbso4.pcr");
+  std::ofstream(dir / "pbso4.pcr") << start;
+  for (const char* name : {"pb1.CWN", "pb2.CWN", "pb3.CWN"}) fs::copy_file(dir / "PBSO4.CWN", dir / name);
 
   EXPECT_EQ(Run({"seq", "pbso4", "pb.CWN", "1", "3", "n", "n", "n", "n", "n", "n"}), 2) << Scratch("screen.log");
   const std::string screen = Scratch("screen.log");
   std::vector<double> chi2;
-  std::vector<bool> marked;
-  static const std::regex job_line(R"(## Quarvel processing pb\d\.CWN +: Chi2 = +(\S+)(.*))");
-  for (std::sregex_iterator it(screen.begin(), screen.end(), job_line), end; it != end; ++it) {
+  static const std::regex job_line(R"(## Quarvel processing pb\d\.CWN +: Chi2 = +(\S+)  NOT CONVERGED)");
+  for (std::sregex_iterator it(screen.begin(), screen.end(), job_line), end; it != end; ++it)
     chi2.push_back(std::stod((*it)[1]));
-    marked.push_back((*it)[2].str().find("NOT CONVERGED") != std::string::npos);
-  }
   ASSERT_EQ(chi2.size(), 3u) << screen;
-  EXPECT_EQ(marked, (std::vector<bool>{false, true, false})) << screen;
-  EXPECT_NEAR(chi2[2], chi2[0], 1e-3 * chi2[0]) << screen;
-  EXPECT_NE(screen.find(" => Number of jobs that did not converge:    1"), std::string::npos) << screen;
+  EXPECT_GT(chi2[0], chi2[1] * 1.1) << screen;
+  EXPECT_GT(chi2[1], chi2[2]) << screen;
+  EXPECT_NE(screen.find(" => Number of jobs that did not converge:    3"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Normal end"), std::string::npos) << screen;
 
   const std::string log = Scratch("pbso4.log");
-  EXPECT_NE(log.find(" => NOT CONVERGED: the refinement reached its last cycle (NCY =   5)"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => NOT CONVERGED: the refinement reached its last cycle (NCY =   2)"), std::string::npos) << log;
   EXPECT_NE(log.find(" => The job of data file pb2.CWN did NOT CONVERGE"), std::string::npos) << log;
-  EXPECT_NE(log.find("the next job starts from the values of the job of data file pb1.CWN"), std::string::npos) << log;
-  EXPECT_NE(log.find(" => Number of jobs that did not converge:    1"), std::string::npos) << log;
-  // the values of the job that did not converge are kept, not lost
-  const std::string kept = Scratch("pb2.new");
-  static const std::regex chi2_comment(R"(! Current global Chi2 \(Bragg contrib\.\) = +(\S+))");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(kept, m, chi2_comment)) << kept;
-  EXPECT_NEAR(std::stod(m[1]), chi2[1], 0.01 * chi2[1]);
+  EXPECT_EQ(log.find("put back"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "pb2.new"));
+  // the control file holds the last job's values, those of the runs by hand
   const std::string last = Scratch("pbso4.pcr");
+  std::smatch m;
   ASSERT_TRUE(std::regex_search(last, m, chi2_comment));
-  EXPECT_NEAR(std::stod(m[1]), chi2[2], 0.01 * chi2[2]) << "the control file holds the last job's values";
+  EXPECT_NEAR(std::stod(m[1]), by_hand[2], 1e-4 * by_hand[2]);
+  // and nothing else of the file changes: its data file, its output flags
+  EXPECT_EQ(last.substr(last.find('\n')), chained.substr(chained.find('\n')));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST(QvrunSymmetryOperators, OperatorsGiveTheReflectionsOfTheSymbol) {
       {"R -3 m",
        9,
        "Trigonal",
-       "-3m",
+       "-3m1",
        {4.9, 4.9, 13.9, 90, 90, 120},
        {{-1, 2, {"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}}},
        {}},
@@ -186,6 +186,7 @@ TEST(QvrunSymmetryOperators, OperatorsGiveTheReflectionsOfTheSymbol) {
     const std::string by_symbol = c.symbol + std::string(25 - c.symbol.size(), ' ') + "<--Space group symbol";
     const std::vector<Calculated> truth = calculated(c, by_symbol, 0, "sym" + std::to_string(run));
     ASSERT_GT(truth.size(), 5u) << c.symbol;
+    const std::string symbol_listing = Scratch("sym" + std::to_string(run) + ".out");
     for (const Operator_Form& f : c.forms) {
       const std::string code = "ops" + std::to_string(++run);
       const std::string what = c.symbol + " by " + std::to_string(f.ops.size()) + " operators, Isy " +
@@ -196,6 +197,11 @@ TEST(QvrunSymmetryOperators, OperatorsGiveTheReflectionsOfTheSymbol) {
       const std::string listing = Scratch(code + ".out");
       EXPECT_EQ(Last_Line(listing, "Crystal System:"), " =>          Crystal System: " + c.system) << what;
       EXPECT_EQ(Last_Line(listing, "Laue Class:"), " =>              Laue Class: " + c.laue_class) << what;
+      // the group record is the symbol's
+      for (const char* line : {" -> The multiplicity of the general position is:", "Number of Space group:",
+                               "Hermann-Mauguin Symbol:", "Point Group:", "Reduced Number of S.O.:",
+                               "General multiplicity:", "Centrosymmetry:", "Bravais Lattice:"})
+        EXPECT_EQ(Last_Line(listing, line), Last_Line(symbol_listing, line)) << what;
       ASSERT_EQ(list.size(), truth.size()) << what << "\n" << Scratch(code + ".log");
       for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_NEAR(list[i].position, truth[i].position, 2e-3) << what << ", reflection " << i + 1;
@@ -207,9 +213,20 @@ TEST(QvrunSymmetryOperators, OperatorsGiveTheReflectionsOfTheSymbol) {
   }
 }
 
+// The summary up to its time of computing, without its lines of date and file code.
+std::string summary_body(const std::string& summary) {
+  std::istringstream lines(summary);
+  std::string line, body;
+  while (std::getline(lines, line) && line.find("CPU Time") == std::string::npos)
+    if (line.find("Date:") == std::string::npos && line.find("PCR file code") == std::string::npos) body += line + "\n";
+  return body;
+}
+
 // The measured PbSO4 pattern of the example, its phase given by its symbol
-// and by its operators: every form refines to the same agreement factors and
-// the same cell (the operators once stopped the run with no reflection).
+// and by its operators: every form builds the same group record (listed
+// alike, the same atom-coordinates file, the same site multiplicities) and
+// refines to the same agreement factors and the same cell (the operators
+// once stopped the run with no reflection).
 TEST(QvrunSymmetryOperators, MeasuredPatternRefinesAlikeUnderEveryForm) {
   const std::string example = suite_testing::read_file(std::string(PBSO4_EXAMPLE) + "/pbso4.pcr");
   std::filesystem::copy_file(std::string(PBSO4_EXAMPLE) + "/PBSO4.CWN", suite_testing::scratch_file("PBSO4.CWN"),
@@ -218,10 +235,12 @@ TEST(QvrunSymmetryOperators, MeasuredPatternRefinesAlikeUnderEveryForm) {
   const std::string symbol = "P n m a                  <--Space group symbol";
   ASSERT_NE(example.find(header), std::string::npos);
   ASSERT_NE(example.find(symbol), std::string::npos);
+  // with an atom-coordinates file (Jdi 1)
   const auto run = [&](const std::string& code, int isy, const std::string& block) {
     std::string pcr = example;
     pcr.replace(pcr.find(header), header.size(),
-                "   5   0   0   0" + Fixed(isy, 0, 4) + "   0   0       1213.0400   0   0");
+                "   5   0   0   0" + Fixed(isy, 0, 4) +
+                    "   0   0       1213.0400   0   1\n!Jvi Jdi Hel Sol Mom Ter N_Domains\n   0   1   0   0   0   0   0");
     pcr.replace(pcr.find(symbol), symbol.size(), block);
     std::ofstream(suite_testing::scratch_file(code + ".pcr")) << pcr;
     EXPECT_EQ(Run_Qvrun({code}, code + ".log"), 0) << Scratch(code + ".log");
@@ -229,12 +248,20 @@ TEST(QvrunSymmetryOperators, MeasuredPatternRefinesAlikeUnderEveryForm) {
   };
   const auto [r_symbol, by_symbol] = run("bysymbol", 0, symbol);
   ASSERT_EQ(r_symbol.size(), 3u) << Scratch("bysymbol.log");
+  const std::string atoms = Scratch("bysymbol1.atm");
+  ASSERT_NE(atoms.find("O3_4 "), std::string::npos) << atoms;
   for (const auto& [code, isy, cen, ops] : {std::tuple{"half", -1, 2, pnma_half}, std::tuple{"all", -1, 1, pnma_all},
                                             std::tuple{"numeric", 1, 2, pnma_half}}) {
     const auto [r, listing] = run(code, isy, operator_block("P n m a", isy, cen, 3, ops));
     EXPECT_EQ(r, r_symbol) << code << "\n" << Scratch(std::string(code) + ".log");
     for (const char* name : {"Zero_pat1", "Scale_ph1_pat1"})
       EXPECT_EQ(Refined(listing, name), Refined(by_symbol, name)) << code << " " << name;
+    for (const char* line : {" -> The multiplicity of the general position is:", "Reduced Number of S.O.:",
+                             "General multiplicity:", "Centrosymmetry:", "Hermann-Mauguin Symbol:"})
+      EXPECT_EQ(Last_Line(listing, line), Last_Line(by_symbol, line)) << code;
+    EXPECT_EQ(Scratch(std::string(code) + "1.atm"), atoms) << code;
+    // the summary, its atoms with their multiplicities and its agreement factors
+    EXPECT_EQ(summary_body(Scratch(std::string(code) + ".sum")), summary_body(Scratch("bysymbol.sum"))) << code;
   }
 }
 

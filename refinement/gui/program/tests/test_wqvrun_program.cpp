@@ -5,7 +5,9 @@
 // asks it to exit. At its default size on the 1280-pixel screen its text pane
 // shows the 80 columns of the listing's lines. A run that stops ends the whole
 // program after OK on its stop box, with status 1, and nothing is shown after
-// the box; a stop request only shows its box, and the run goes on.
+// the box; a stop request only shows its box, and the run goes on. The
+// control file it writes is the one qvrun writes, and a second run writes it
+// again but for the refined values.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,15 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
+
+// Works in a folder while it lives.
+struct in_folder {
+  explicit in_folder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+  ~in_folder() { fs::current_path(previous); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+  fs::path previous;
+};
 
 int count(const QImage& picture, bool (*take)(QColor)) {
   int n = 0;
@@ -163,6 +175,74 @@ TEST(WqvrunProgram, AStopEndsTheProgramAfterItsBox) {
   EXPECT_EQ(log.find(std::string(80, '-')), std::string::npos) << "the series ends in its first job";
   const std::string request = read_file(suite_testing::scratch_path() / "stop request" / "pbso4.out");
   EXPECT_NE(request.find("Run finished at:"), std::string::npos) << "the run went on after the request's box";
+}
+
+
+// The control files that wqvrun writes for the example (a refinement) and
+// for a phase of symmetry modes whose amplitude flags are given one by one
+// (a calculation) are those that qvrun writes; run again on what it wrote,
+// it writes the same file, the refined values of the converged example moved
+// by no more than its convergence test allows.
+TEST(WqvrunProgram, ItWritesTheControlFileOfQvrunAndASecondRunKeepsIt) {
+  std::string modes = read_file(fs::path(CONTROL_TEST_DATA) / "modes.pcr");
+  const std::size_t job = modes.find_first_not_of(' ', modes.find('\n', modes.find("!Job")) + 1);
+  modes[job] = modes[job] == '0' ? '2' : '3';
+  modes = replaced(modes, "A_MODES    5    3    1   -3    4", "A_MODES    5      1 -1 -1 -1 -1");
+  const fs::path dir = suite_testing::scratch_path();
+  fs::current_path(dir);  // the folder of a test before may be gone
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  unsetenv("QUARVEL");
+  const auto run = [](const char* program, const std::string& code) {
+    int status = -1;
+    EXPECT_TRUE(runtime_system::execute_program_to_file(program, {code}, "screen.log", &status));
+    EXPECT_EQ(status, 0) << read_file(fs::current_path() / "screen.log");
+  };
+  for (const std::string code : {"pbso4", "modes"}) {
+    SCOPED_TRACE(code);
+    for (const char* folder : {"console", "window"}) {
+      fs::create_directories(dir / folder);
+      if (code == "pbso4")
+        for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+          fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, dir / folder / file, fs::copy_options::overwrite_existing);
+      else
+        std::ofstream(dir / folder / "modes.pcr") << modes;
+    }
+    std::ofstream(dir / "script.txt") << "timeout 120\nwait window 0\ncommand 0 40004\nwait exit\n";
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    std::vector<std::string> written;
+    {
+      const in_folder there(dir / "window");
+      for (int n = 0; n < 2; ++n) {
+        run(WQVRUN_PROGRAM, code);
+        written.push_back(read_file(dir / "window" / (code + ".pcr")));
+      }
+    }
+    unsetenv("GUI_EVENT_SCRIPT");
+    {
+      const in_folder there(dir / "console");
+      run(QVRUN_PROGRAM, code);
+    }
+    EXPECT_EQ(written[0], read_file(dir / "console" / (code + ".pcr")));
+    if (code == "modes") {
+      EXPECT_EQ(written[1], written[0]);
+      EXPECT_NE(written[1].find("A_MODES    5      1 -1 -1 -1 -1"), std::string::npos) << written[1];
+    } else {
+      // the lines of the refined values and of the agreement they give
+      const std::vector<std::string> moved = {"! Current global Chi2", "  0.0", "     285.", "!  Data for PHASE",
+                                              "   5   0   0   0   0   0   0       1213.", " 0.55"};
+      std::istringstream first(written[0]), second(written[1]);
+      std::string a, b;
+      int line = 0;
+      while (std::getline(first, a) && std::getline(second, b)) {
+        ++line;
+        bool refined = false;
+        for (const std::string& start : moved) refined = refined || (a.rfind(start, 0) == 0 && b.rfind(start, 0) == 0);
+        if (!refined) EXPECT_EQ(b, a) << "line " << line;
+      }
+      EXPECT_FALSE(std::getline(second, b)) << "the second file is longer";
+    }
+  }
 }
 
 }  // namespace

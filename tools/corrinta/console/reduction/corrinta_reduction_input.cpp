@@ -70,12 +70,12 @@ struct Input_Lines {
 };
 
 // Says where the data of the reflection file end at a line that is not a
-// reflection. A line that begins as a reflection, with a number, is one that
-// cannot be read: it stops the run.
+// reflection. A line that begins as a reflection, with a word that begins as
+// a number ("1/0" and "1.2.3" among them), is one that cannot be read: it
+// stops the run.
 void unreadable_line(int line_number, const std::string& line) {
-  float first = 0.0f;
   const std::string adjusted = lsu::trim(lsu::adjustl(line));
-  const bool reflection = rf::read_list(adjusted.substr(0, adjusted.find(' ')), first) == iostat_ok;
+  const bool reflection = lsu::begins_as_number(adjusted.substr(0, adjusted.find(' ')));
   screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
          (reflection ? " is a reflection whose numbers cannot be read" : " cannot be read as a reflection: the data end there"));
   screen(" =>   " + lsu::trim(line));

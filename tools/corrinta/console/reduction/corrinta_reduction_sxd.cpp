@@ -86,15 +86,22 @@ void read_sxd_file() {
     Raw_Reflection_Type& r = raw_reflection_table(++reflection_count);
     r = Raw_Reflection_Type{};
     int h = 0, k = 0, l = 0;
-    const int status = with_k ? rf::read_formatted(line, fmt, nullptr, h, k, l, r.ivk, r.intensity, r.sigma, r.code,
+    std::string message;
+    const int status = with_k ? rf::read_formatted(line, fmt, &message, h, k, l, r.ivk, r.intensity, r.sigma, r.code,
                                                    r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
-                              : rf::read_formatted(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, r.code,
+                              : rf::read_formatted(line, fmt, &message, h, k, l, r.intensity, r.sigma, r.code,
                                                    r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
     if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
       --reflection_count;
-      if (status != iostat_ok)
+      if (status != iostat_ok) {
+        // A line that begins as a reflection does is one whose fields do not read.
+        const std::string adjusted = lsu::trim(lsu::adjustl(line));
+        if (lsu::begins_as_number(adjusted.substr(0, adjusted.find(' '))))
+          sxd_error(line_number, "the reflection cannot be read with the format " + lsu::trim(sxd_format) + ": " +
+                                     message);
         screen(" => Line " + std::to_string(line_number) + " of the SXD file cannot be read as a reflection: the "
                "data end there");
+      }
       return;
     }
     vec3<float> hkl{float(h), float(k), float(l)};

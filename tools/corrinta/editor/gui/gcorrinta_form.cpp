@@ -169,6 +169,20 @@ void register_red_form() {
        }});
 }
 
+namespace {
+
+// The texts that the wavelength and scale fields show for a value that the file read did not give
+// (its 1.0); empty for one it gave, and for a new document, whose save gives both.
+std::string wavelength_not_given, scale_not_given;
+
+// The real of a field, false when it holds none, or still shows `not_given`: a value the file left out.
+bool given_entry(int field, const std::string& not_given, float& value) {
+  if (!not_given.empty() && field_text(field) == not_given) return false;
+  return real_entry(field, value);
+}
+
+}  // namespace
+
 void fill_red_form() {
   const cc::Reduction_Control_Type& d = gd::document;
   const cc::Twin_Law_Type& t = d.twin_law;
@@ -184,6 +198,9 @@ void fill_red_form() {
   WDialogPutString(Transformation_Field, d.trans_given ? matrix_text(d.trans, "(9f12.4)") : "");
   WDialogPutCheckBox(Friedel_Box, d.friedel);
   WDialogPutReal(Scale_Field, d.scale_given ? d.scale : 1.0, "(g12.4)");
+  const bool read = !lsu::is_blank(gd::file_name);
+  wavelength_not_given = read && !d.wavelength_given ? field_text(Wavelength_Field) : "";
+  scale_not_given = read && !d.scale_given ? field_text(Scale_Field) : "";
   WDialogPutString(Kvector_Field, d.kvec_given ? rf::format_line("(3f10.4)", d.kvec) : "");
   kvector_present = d.kvec_given;
   if (!d.k_domains)
@@ -227,7 +244,7 @@ bool get_red_form() {
   d.cell_angles = {v[3], v[4], v[5]};
   d.cell_given = true;
   lsu::set_text(d.space_group, field_text(Space_Group_Field), 60);
-  d.wavelength_given = real_entry(Wavelength_Field, d.wavelength);
+  d.wavelength_given = given_entry(Wavelength_Field, wavelength_not_given, d.wavelength);
   lsu::set_text(d.input_file, field_text(File_Field), 256);
   int option = 0;
   WDialogGetMenu(Format_List, option);
@@ -236,7 +253,7 @@ bool get_red_form() {
     return rejected("Incorrect Transformation Matrix!");
   WDialogGetCheckBox(Friedel_Box, tick);
   d.friedel = tick == 1;
-  d.scale_given = real_entry(Scale_Field, d.scale);
+  d.scale_given = given_entry(Scale_Field, scale_not_given, d.scale);
   const std::string kvec = field_text(Kvector_Field);
   if (lsu::is_blank(kvec)) {
     d.kvec_given = false;

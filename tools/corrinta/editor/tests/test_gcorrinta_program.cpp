@@ -177,7 +177,7 @@ TEST(GcorrintaProgram, ASaveKeepsTheLinesTheFormHasNoFieldFor) {
     EXPECT_EQ(read_file(suite_testing::scratch_file("again.red")),
               "TITLE kept\nINPFIL pbso4_all.hkl\nOUTFIL again\n"
               "CELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n"
-              "SPGR P n m a\nWAVE      0.80000\nHKL_T    0\nSCALE    1.000    \n" + c.kept);
+              "SPGR P n m a\nWAVE      0.80000\nHKL_T    0\n" + c.kept);
   }
 }
 
@@ -268,6 +268,63 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
     if (!c.absent.empty()) {
       EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
     }
+  }
+}
+
+// Corrinta run in `folder` on <code>.red: its exit status, listing and reflection file.
+std::vector<std::string> corrinta_results(const fs::path& folder, const std::string& code) {
+  suite_testing::program_run how;
+  how.directory = folder.string();
+  const int status = suite_testing::run_program(CORRINTA_PROGRAM, {code}, how);
+  return {std::to_string(status), read_file(folder / (code + ".out")), read_file(folder / (code + ".int"))};
+}
+
+// Each reduction file opened and saved without an edit, then opened and saved again: the two saves
+// are one file, the examples' own layout is kept line for line, and Corrinta reduces the saved
+// file as it reduces the file as read. A file without the wavelength or the scale, which the form
+// shows as 1.0, is saved without them: Corrinta asks for the wavelength the file does not give.
+TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
+  struct Case {
+    const char* code;
+    std::string text;
+    bool own_layout;  // written in the editor's layout
+    bool reduces;     // Corrinta reduces it (the others name no reflection file there or no wavelength)
+  };
+  const std::string hand = "TITLE hand written\nINPFIL pbso4_all.hkl\nOUTFIL hand\nWARN 0.3\nSTATISTICS\n"
+                           "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n";
+  const std::string bare = "TITLE no wavelength\nINPFIL pbso4_all.hkl\nOUTFIL bare\nCELL 8.48 5.398 6.958 90 90 90\n"
+                           "SPGR P n m a\nHKL_T 0\n";
+  const std::vector<Case> cases = {
+      {"pbso4", read_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4.red"), true, true},
+      {"every", read_file(std::string(EDITOR_TEST_DATA) + "/every.red"), true, false},
+      {"twin", read_file(std::string(EDITOR_TEST_DATA) + "/twin.red"), true, false},
+      {"hand", hand, false, true},
+      {"bare", bare, false, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = suite_testing::scratch_path() / c.code, as_read = folder / "as read";
+    fs::create_directories(as_read);
+    const std::string file = (folder / (std::string(c.code) + ".red")).string();
+    for (const fs::path& f : {folder, as_read})
+      fs::copy_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4_all.hkl", f / "pbso4_all.hkl");
+    std::ofstream(file) << c.text;
+    std::ofstream(as_read / (std::string(c.code) + ".red")) << c.text;
+    std::vector<std::string> saves;
+    for (int k = 0; k < 2; ++k) {
+      const suite_testing::scripted_run run =
+          run_scripted("timeout 60\nwait window 0\ncommand 0 40005\nfile \"" + file + "\"\ncommand 0 40007\nwait exit\n", {file});
+      ASSERT_EQ(run.status, 0) << c.code << run.output;
+      saves.push_back(read_file(file));
+    }
+    EXPECT_EQ(saves[1], saves[0]) << c.code;
+    if (c.own_layout) {
+      EXPECT_EQ(saves[0], c.text) << c.code;
+    }
+    for (const char* keyword : {"WAVE", "SCALE"})
+      EXPECT_EQ(saves[0].find(keyword) == std::string::npos, c.text.find(keyword) == std::string::npos) << c.code << " " << keyword;
+    const std::vector<std::string> results = corrinta_results(as_read, c.code);
+    EXPECT_EQ(results[0] == "0", c.reduces) << c.code << results[1];
+    EXPECT_EQ(corrinta_results(folder, c.code), results) << c.code;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,6 +185,87 @@ TEST_F(DifsimInput, TheReaderIsChosenByTheLastExtension) {
 
   EXPECT_EQ(read_input(""), "") << "nothing to read, no box";
   EXPECT_EQ(settings.command_state, -1);
+}
+
+// A CIF of P 1 with n sodium atoms along the diagonal.
+std::string sodium_cif(int n) {
+  std::string text = "data_many\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n_cell_angle_alpha 90\n"
+                     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+                     "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                     "_atom_site_U_iso_or_equiv\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string x = std::to_string(0.005 * i);
+    text += "Na" + std::to_string(i) + " " + x + " " + x + " " + x + " 0.01\n";
+  }
+  return text;
+}
+
+// The atom table holds 100 atoms: a file of more is refused with a word, and
+// the structure held before stays; a file of 100 is taken.
+TEST_F(DifsimInput, AFileOfMoreAtomsThanTheTableHoldsIsRefused) {
+  write_file("sample.cfl", srtio3);
+  ASSERT_EQ(read_input("sample.cfl"), "");
+  write_file("many.cif", sodium_cif(101));
+  EXPECT_EQ(read_input("many.cif"), "many.cif holds 101 atoms: Difsim takes at most 100");
+  EXPECT_EQ(settings.command_state, 1);
+  EXPECT_EQ(settings.atoms.natoms, 3);
+  EXPECT_EQ(trim(settings.spg.HM_Symb), "P m -3 m");
+  write_file("many.cif", sodium_cif(100));
+  EXPECT_EQ(read_input("many.cif"), "");
+  EXPECT_EQ(settings.atoms.natoms, 100);
+}
+
+// Difsim's atoms are isotropic: the Uani atoms of a CIF take B = 8 pi^2 Ueq of
+// the file, as gemmi reads it, and keep their labels and occupancies
+// (published files: 16 Uani and 2 Uiso sites; 56 sites with riding
+// hydrogens; a mineral whose anisotropic loop comes first).
+TEST_F(DifsimInput, AnisotropicAtomsOfACifTakeTheirEquivalentB) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string data = STRUCTFILES_TEST_DATA;
+  for (const std::string& name : {std::string("thpp"), std::string("cu3182sup1"), std::string("grunerite_9000000")}) {
+    SCOPED_TRACE(name);
+    const std::string file = data + "/real/" + name + ".cif";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + data + "/gemmi_sites.py " + file + " > gemmi.txt").c_str()), 0);
+    fs::copy_file(file, name + ".cif", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(read_input(name + ".cif"), "");
+    std::ifstream in("gemmi.txt");
+    std::string line;
+    int i = 0, operators = 0;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string tag, label, element;
+      words >> tag;
+      if (tag == "group") words >> operators >> operators;
+      if (tag != "site") continue;
+      double x, y, z, occ, u_iso;
+      int mult;
+      words >> label >> element >> x >> y >> z >> occ >> mult >> u_iso;
+      ASSERT_LT(i, settings.atoms.natoms);
+      const auto& a = settings.atoms.atoms(++i);
+      EXPECT_EQ(trim(a.label), label);
+      EXPECT_NEAR(a.biso, 8.0 * M_PI * M_PI * u_iso, 1e-4) << label;
+      EXPECT_NEAR(a.occ, occ * mult / operators, 1e-5) << label;
+    }
+    EXPECT_GT(i, 0);
+    EXPECT_EQ(settings.atoms.natoms, i);
+  }
+}
+
+// A Uani atom of a CIF that gives no U_iso_or_equiv takes the Ueq of its
+// tensor: in a monoclinic cell Ueq = (U11 (a a*)^2 + U22 + U33 (c c*)^2 +
+// 2 U13 a c a* c* cos(beta)) / 3, with a a* = c c* = 1 / sin(beta).
+TEST_F(DifsimInput, AUaniAtomWithoutItsEquivalentTakesThatOfItsTensor) {
+  write_file("tensor.cif",
+             "data_tensor\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+             "_cell_angle_beta 110\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n"
+             "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nCu1 0.1 0.2 0.3\nloop_\n"
+             "_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+             "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\nCu1 0.010 0.020 0.030 0 0.004 0\n");
+  ASSERT_EQ(read_input("tensor.cif"), "");
+  ASSERT_EQ(settings.atoms.natoms, 1);
+  const double beta = 110.0 * M_PI / 180.0, s2 = std::sin(beta) * std::sin(beta);
+  const double u_eq = (0.010 / s2 + 0.020 + 0.030 / s2 + 2.0 * 0.004 * std::cos(beta) / s2) / 3.0;
+  EXPECT_NEAR(settings.atoms.atoms(1).biso, 8.0 * M_PI * M_PI * u_eq, 1e-4);
 }
 
 TEST_F(DifsimInput, TemplateIsWrittenUnderTheChosenNameAndReadsBack) {

@@ -162,8 +162,12 @@ void READ_STRUCTURAL(bool& ok) {
       if (!read_values(k.value, aver_cellp[0], aver_cellp[1], aver_cellp[2], aver_angles[0], aver_angles[1],
                        aver_angles[2]))
         return fail(ok, "ERROR reading average cell parameters");
+      if (const std::string fault = latx_crystal_metrics::cell_fault(aver_cellp, aver_angles); !fault.empty())
+        return fail(ok, "ERROR in the average cell parameters: " + fault);
       avercell_given = true;
       latx_crystal_metrics::set_crystal_cell(aver_cellp, aver_angles, aver_cell);
+      if (latx_crystal_metrics::crys_error_flag)
+        return fail(ok, "ERROR in the average cell parameters:" + lsu::trim(latx_crystal_metrics::crys_error_message));
     } else if (k.keyword == "TDW_CMD") {
       if (n_tdw_cmd == max_tdw_cmd) return fail(ok, "ERROR: more than 40 TDW_CMD instructions");
       ++n_tdw_cmd;
@@ -210,10 +214,11 @@ void READ_STRUCTURAL(bool& ok) {
       if (laue_code_of(name) == 0 && name != "NONE")
         return fail(ok, "ERROR: unknown diffraction point group symmetry in SYMM: " + name);
       lsu::assign_text(r.laue_symm, name);
-      // Without a tolerance it is 1 %; one given must read as a number.
+      // Without a tolerance it is 1 %, also when a note follows the name
+      // ("! centric"); one given, a word that begins as a number, must read.
       float percent = 1.0f;
-      if (blank != std::string::npos && !lsu::is_blank(k.value.substr(blank + 1)) &&
-          !read_values(k.value.substr(blank + 1), percent))
+      const std::string rest = blank == std::string::npos ? std::string() : lsu::trim(lsu::adjustl(k.value.substr(blank + 1)));
+      if (lsu::begins_as_number(rest.substr(0, rest.find(' '))) && !read_values(rest, percent))
         return fail(ok, "ERROR reading the SYMM instruction: the tolerance in percent is no number");
       r.sym_tolerance = percent * 0.01f;
       if (const int code = laue_code_of(name); code != 0) r.laue_code = code;

@@ -194,15 +194,28 @@ void READ_STACKING(bool& ok) {
         for (++i; i < hdr_transitions; ++i) {
           const std::string line = detail::raw_line(i);
           if (lsu::is_blank(line) || detail::is_comment(detail::prepared(line))) continue;
-          // Every word of a sequence line is a layer number: a word that is
-          // not would end the line's layers in silence.
+          // The layer numbers of a sequence line end at a note ("! three
+          // layers"), a word that begins as no number does; a word that
+          // begins as a number but does not read whole is no layer number.
           const detail::at_line reading_sequence(i);
           std::vector<float> reals(max_sequence);
           std::vector<int> ints(max_sequence);
           int numbers = 0;
-          lsu::getnum(lsu::trim(line), reals, ints, numbers);
-          if (lsu::err_string) return fail(ok, "ERROR reading the explicit sequence: a word is not a layer number: " +
-                                                   lsu::trim(lsu::adjustl(line)));
+          const std::string words = lsu::trim(line);
+          lsu::getnum(words, reals, ints, numbers);
+          if (lsu::err_string) {
+            std::string rest = words, word;
+            for (int m = 0; m <= numbers; ++m) {
+              rest = lsu::adjustl(rest);
+              word.assign(rest.size(), ' ');
+              int length = 0;
+              lsu::cutst(rest, nullptr, &word, &length);
+              word.resize(static_cast<std::size_t>(length));
+            }
+            if (lsu::begins_as_number(word))
+              return fail(ok, "ERROR reading the explicit sequence: " + word + " is not a layer number: " +
+                                  lsu::trim(lsu::adjustl(line)));
+          }
           if (count + numbers > max_sequence) return fail(ok, "ERROR :  The explicit sequence holds more than 5000 layers");
           runtime_format::list_reader reader(line, nullptr);
           for (int m = 0; m < numbers; ++m) {

@@ -67,13 +67,19 @@ inline latx::barray1<double> view_cell{6};
 // Whether the layer sequence of a viewer command (its SEQ, when it has one)
 // reads whole: its count and that many layer numbers.
 bool SEQUENCE_READABLE(std::string_view command);
+// What is wrong with the readable layer sequences of the viewer commands, as
+// a sentence: a layer number outside 1..n_layers, or no layer at all in
+// them; empty when they name layers that exist.
+std::string SEQUENCE_FAULT(int n_layers);
 // Builds the crystal of the SEQ viewer commands with the current stacking
 // vectors and writes it on the open viewer unit, as a CIF file and as a
-// VESTA file; then copies the remaining viewer commands.
-void WRITE_STACKED_CRYSTAL(int unit);
+// VESTA file; then copies the remaining viewer commands. False, said on the
+// screen, when the crystal cannot be built or one of its files written.
+bool WRITE_STACKED_CRYSTAL(int unit);
 // The VESTA file that imports the CIF of the stacked crystal, with its
-// bounds, bonds and polyhedra.
-void WRITE_STACKED_VESTA();
+// bounds, bonds and polyhedra; false, said on the screen, when it cannot be
+// created.
+bool WRITE_STACKED_VESTA();
 
 }  // namespace faults_output
 

@@ -68,6 +68,7 @@ inline int& eval_count = faults_engine::n_evaluations;               // full eva
 inline int iter_count = -1;
 inline float chi2_best = 1.0e35f;
 inline float eval_chi2 = 0.0f, eval_rfactor = 0.0f;
+inline bool eval_failed = false;  // an evaluation of the refinement could not calculate the pattern
 
 // Second names of engine results, as the front end calls them.
 inline latx::barray1<double>& calc_intensity = faults_engine::broadened_spectrum;
@@ -75,6 +76,8 @@ inline latx::barray1<double>& unbroadened_intensity = faults_engine::raw_spectru
 inline latx::barray1<double>& layer_existence = faults_engine::layer_prob;
 
 // The model function of lm_dif: flag 1 full evaluation, 2 a Jacobian column, 0 a report.
+// An evaluation whose pattern cannot be calculated sets eval_failed and a
+// negative flag, which ends the fit: its residuals are none to fit.
 void LMA_COST(int m, int n, std::span<const float> x, std::span<float> fvec, int& flag);
 // The calculated profile of the pattern, its residuals, reduced chi2 and R-factor (percent).
 void CALC_RESIDUALS(latx_diffraction_patterns::Diffraction_Pattern& pattern, std::span<float> fvec, float& chi2,

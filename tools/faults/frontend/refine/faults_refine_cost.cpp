@@ -169,10 +169,13 @@ void LMA_COST(int m, int n, std::span<const float> x, std::span<float> fvec, int
     for (int t = 1; t <= r.nlayers; ++t)
       if (layer_existence(t) < 1.0e-6)
         say(format_line("(A,I2,A)", " => WARNING: Layer ", t, " does not occur in any significant quantity."));
-  if (ok)
-    CALC_RESIDUALS(obs_pattern, fvec, eval_chi2, eval_rfactor);
-  else
+  if (!ok) {
     say(" => Error calculating spectrum, please check the input parameters");
+    eval_failed = true;
+    flag = -1;
+    return;
+  }
+  CALC_RESIDUALS(obs_pattern, fvec, eval_chi2, eval_rfactor);
   if (flag == 2) return;
   ++eval_count;
   if (eval_chi2 < chi2_best) {

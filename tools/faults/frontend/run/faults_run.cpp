@@ -57,6 +57,10 @@ bool open_output(const std::string& name) {
   return false;
 }
 
+// Closes output_unit, committing its file; false when the file could not be
+// written (the end of the job names it).
+bool close_output() { return runtime_units::close(output_unit) == runtime_iostat::iostat_ok; }
+
 // Copies the refined input file of an earlier run onto the base input file.
 bool restore_refined_input() {
   const std::string from = lsu::trim(fi::file_code) + "_new.flts", to = lsu::trim(fi::file_code) + ".flts";
@@ -151,7 +155,7 @@ void write_dat(const NameRecord& name_record, std::string_view range_record, con
   runtime_units::write_line(output_unit, name_record());
   runtime_units::write_line(output_unit, range_record);
   if (fe::n_points > 0) runtime_units::write_line(output_unit, dat_values(value_field));
-  runtime_units::close(output_unit);
+  if (!close_output()) status = false;
 }
 
 void simulate_powder(bool& status) {
@@ -199,12 +203,27 @@ void refine(bool& status) {
   // The solver raises a limit of evaluations below 5 per parameter for its run; the refined input
   // file gives the MAXFUN that was read.
   const int maxfun_read = fi::lsq_cond.ncyc;
+  fr::eval_failed = false;
+  lsq::init_err_lsq();
   lsq::lm_dif(fr::LMA_COST, m, fi::lsq_cond, fi::lsq_state, chi2, message);
-  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
-  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
-  fi::lsq_cond.ncyc = maxfun_read;
-  say(" => " + lsu::trim(message));
-
+  // A fit that the solver refused (no parameter refined, fewer points than
+  // parameters) gives its reason both as its message and as the module's;
+  // a singular matrix at its end is a warning of a fit that ran.
+  if (lsq::lsq_error && lsu::trim(message) == lsu::trim(lsq::lsq_error_message)) {
+    say(" => " + lsu::trim(message));
+    say(" => The refinement cannot be made: no result is written");
+    fi::lsq_cond.ncyc = maxfun_read;
+    status = false;
+    return;
+  }
+  if (fr::eval_failed) {
+    // The fit stopped at parameters without a pattern: it has no result to report or write.
+    say(" => The refinement is stopped: the pattern cannot be calculated at the parameters of one of its steps;"
+        " no result is written");
+    fi::lsq_cond.ncyc = maxfun_read;
+    status = false;
+    return;
+  }
   for (int k = 1; k <= fi::n_par; ++k) par_shift(k) = fi::lsq_state.value(k) - r.par_val(k);
   for (int j = 1; j <= r.n_ref; ++j) r.ref_val(j) += fr::eng_ref_mult(j) * par_shift(r.ref_pnum(j));
   fr::STORE_REFINED_VALUES(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)));
@@ -213,27 +232,36 @@ void refine(bool& status) {
   bool calculated = true;
   fr::CALC_PATTERN(std::span<const float>(r.ref_val.data(), static_cast<std::size_t>(r.n_ref)), calculated);
   if (!calculated) {
-    // Without a pattern at the final values there is no refined result to write.
+    // Without a pattern at the final values there is no refined result to report or write.
     say(" => The pattern of the refined model cannot be calculated: no profile or refined input file is written");
+    fi::lsq_cond.ncyc = maxfun_read;
     status = false;
     return;
   }
+  // The fit is reported once its final values are known to give a pattern.
+  lsq::info_lsq_lm_vs(chi2, fe::screen_unit, fi::lsq_cond, fi::lsq_state);
+  lsq::info_lsq_lm_vs(chi2, fe::listing_unit, fi::lsq_cond, fi::lsq_state);
+  fi::lsq_cond.ncyc = maxfun_read;
+  say(" => " + lsu::trim(message));
   std::vector<float> residuals(static_cast<std::size_t>(std::max(m, 1)));
   fr::CALC_RESIDUALS(fr::obs_pattern, residuals, fr::eval_chi2, fr::eval_rfactor);
 
   fi::out_name = output_name(".prf", status);
   if (status && open_output(fi::out_name)) {
     fo::WRITE_PRF_FILE(fr::obs_pattern, output_unit);
-    runtime_units::close(output_unit);
-  } else if (!status) {
-    say(" => The output file .prf cannot be created");
+    status = close_output();
+  } else {
+    if (status) say(" => The output file .prf cannot be created");
+    status = false;
   }
   if (status) {
     std::string code = lsu::trim(fi::file_code);
     if (const std::size_t at = code.find("_new"); at != std::string::npos) code.erase(at);
     if (open_output(code + "_new.flts")) {
       fo::WRITE_INPUT_FILE(r, output_unit, fi::lsq_state);
-      runtime_units::close(output_unit);
+      status = close_output();
+    } else {
+      status = false;
     }
   } else {
     say(" => The output file .flts cannot be created");
@@ -259,18 +287,29 @@ void calculate(bool& status) {
   }
 }
 
-void viewer_files() {
-  if (!fi::tdw_seq) return;
+// The files of the stacked crystal; false when one of them is not written
+// (a viewer file of a crystal that could not be built is not kept).
+bool viewer_files() {
+  if (!fi::tdw_seq) return true;
   bool status = true;
   fi::out_name = output_name(".tdw", status);
-  if (!open_output(fi::out_name)) return;
-  fo::WRITE_STACKED_CRYSTAL(output_unit);
-  runtime_units::close(output_unit);
+  if (!open_output(fi::out_name)) return false;
+  if (!fo::WRITE_STACKED_CRYSTAL(output_unit)) {
+    runtime_units::abandon_unit(output_unit);
+    return false;
+  }
+  return close_output();
 }
 
 // The end of the job: its outcome and the CPU time, on the screen and in the listing.
 int end_job(bool finished, bool status) {
-  const bool normal = finished && status;
+  bool normal = finished && status;
+  // A result file whose writing failed kept what it held before: the job says
+  // so and does not end as a normal one.
+  for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
+    say(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
+    normal = false;
+  }
   say(normal ? " => FAULTS ended normally...." : " => FAULTS was terminated abnormally!");
   const double t = runtime_system::cpu_time() - cpu_start;
   const int minutes = static_cast<int>(t / 60.0);
@@ -380,6 +419,10 @@ int faults_main() {
           lsu::trim(fi::tdw_cmd(i)));
       return end_job(false, false);
     }
+  if (const std::string fault = fo::SEQUENCE_FAULT(fi::STRUCT_INPUT.nlayers); fi::tdw_seq && !fault.empty()) {
+    say(" => ERROR in " + lsu::trim(fi::input_name) + ": " + fault);
+    return end_job(false, false);
+  }
   say(" => Structure input file read in");
   fr::COPY_INPUT_TO_ENGINE(fi::STRUCT_INPUT);
 
@@ -412,7 +455,7 @@ int faults_main() {
 
   calculate(status);
   // The files of the stacked crystal only from a calculation that ended well.
-  if (status) viewer_files();
+  if (status) status = viewer_files();
   return end_job(true, status);
 }
 

@@ -116,7 +116,7 @@ TEST_F(Gnexdist, JobFileIsReadWithItsFallBacksAndWrittenBackInItsOrder) {
   EXPECT_TRUE(j.restraints_on);
   EXPECT_EQ(lsu::trim(j.distance_limits_text), " 3.200 0.000") << "one number only: both fall back";
   EXPECT_EQ(lsu::trim(j.tolerance_text), "  25.000");
-  EXPECT_EQ(lsu::trim(j.restraint_limits_text), "  2.500  95.00") << "no RESTDA line: the reset value";
+  EXPECT_EQ(lsu::trim(j.restraint_limits_text), "   2.500  95.000") << "no RESTDA line: the reset value";
   EXPECT_EQ(j.ascii_map_kind, 3);
   EXPECT_EQ(j.map_kind, 3) << "never set to 3 by the reader, kept";
   ASSERT_EQ(j.unread.lines.size(), 1u) << "the DMAX line of one number is said to be left out";
@@ -127,17 +127,15 @@ TEST_F(Gnexdist, JobFileIsReadWithItsFallBacksAndWrittenBackInItsOrder) {
       "!     Space Group", "Spgr  R -3 c",
       "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]",
       "Atom Fe Fe+3 0 0 0.3553 0.3 1", "Atom O O-2 0.3059 0 0.25 0.4 1", "!   Nexdist instructions ", "DISTANCE ",
-      "RESTRAINTS ", "RESTR_FILE   fe2o3.tpcr", "RESTDA     2.500  95.00", "OUTMAP DVUE", "BVPARM FE+3 O-2 1.760 0.37",
+      "RESTRAINTS ", "RESTR_FILE   fe2o3.tpcr", "RESTDA      2.500  95.000", "OUTMAP DVUE", "BVPARM FE+3 O-2 1.760 0.37",
       "DMAX " + lsu::fit_width(" 3.200 0.000", 130), "TOL  " + lsu::fit_width("  25.000", 130), "TDW_CMD conn Fe O 0.0 2.4"};
   EXPECT_EQ(lines, expected);
-  // Written and read back: the same job, the limits of RESTDA in the reader's layout.
+  // Written and read back: the same job, the reset limits of RESTDA too.
   gj::Write_Bond_Job("again");
   gj::Reset_Bond_Job();
   gj::job.map_kind = 3;
   ASSERT_TRUE(gj::Read_Bond_Job("again"));
-  auto again = expected;
-  again[12] = "RESTDA      2.500  95.000";
-  EXPECT_EQ(gj::bond_job_lines(), again);
+  EXPECT_EQ(gj::bond_job_lines(), expected);
   // A map job writes its map block instead of distances.
   gj::job.map_kind = 2;
   lsu::assign_text(gj::job.map_spec, "50      50      70      Li+1     8.0    0.2");

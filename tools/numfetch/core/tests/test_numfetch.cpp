@@ -653,6 +653,24 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "Z_hkl_000201_000202.bin"));
 }
 
+// A UB matrix of the -mat file that is singular gives no volume: the run says
+// so and fails, where it built the volume with no orientation at all.
+TEST(Numfetch_Volume, ASingularUBMatrixFailsTheRun) {
+  const fs::path dir = suite_testing::scratch_path() / "data";
+  fs::create_directories(dir);
+  std::ofstream(dir / "000201") << j1_numor(201, {14.0f, 14.2f, 14.4f}, 5);
+  suite_testing::in_scratch_dir here;
+  std::ofstream("flat.raf") << "0.1 0 0\n0 0.2 0\n0 0 0\n1.25\n";
+  std::ofstream("keys.txt") << "-1 -1 -1\n3 3 3\n40 40 40\n\n";
+  const int status =
+      suite_testing::run_program(NUMFETCH_PROGRAM, {"-ins", "J1", "-dir", dir.string(), "-num", "201", "-mat", "flat.raf"},
+                                 {.input = "keys.txt", .output = "screen.txt"});
+  const std::string screen = read_file("screen.txt");
+  EXPECT_EQ(status, 1) << screen;
+  EXPECT_NE(screen.find("Singular UB or Setting Matrix: flat.raf"), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists("Z_hkl_000201.bin"));
+}
+
 // A J41 frame file (every frame opened by an S block, 640 x 256 pixels on a
 // vertical-axis cylinder) of three frames at omega 44, 45, 46, detector at
 // 90 degrees, every pixel counting 7. The pixel (x, y) is converted as row x

@@ -103,7 +103,8 @@ TEST_F(Densivue, ControlFileReaderIgnoresWhatFourierRefusesAndStopsWhereAnItemIs
   }
   write_file("x.inp", "List dist 2.6 0.6\nFourier user\nForm h k l A B fo\n");
   di::load_fourier_input("x.inp");
-  EXPECT_FLOAT_EQ(ds::job.dist_third, 2.6f) << "two distances: the larger one for the angles too";
+  EXPECT_FLOAT_EQ(ds::job.dist_max, 2.6f);
+  EXPECT_FLOAT_EQ(ds::job.dist_third, 0.0f) << "two distances: no angle limit, as fourier reads them";
   EXPECT_EQ(ds::job.fourier_type, ds::Job_AB);
   EXPECT_EQ(ds::job.col_b, 5);
 }

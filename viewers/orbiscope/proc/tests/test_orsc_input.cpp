@@ -127,6 +127,9 @@ TEST_F(InputFile, AStructurePartThatCannotBeReadIsRefused) {
       {"CELL 4 4 4.0.0 90 90 90\nSPGR P m -3 m\n",
        "A value of the Cell Parameters is not a number: '4.0.0' (line 1 of first.cfl: CELL 4 4 4.0.0 90 90 90)"},
       {"CELL 4.0 4.0 4.0 90 90 90\nSPGR P m -3 m\nATOM Fe Fe 0 NaN 0 0.5 1\n", "(in first.cfl)"},
+      // An atom whose species has no scattering factor gives no intensities.
+      {"CELL 4.0 4.0 4.0 90 90 90\nSPGR P m -3 m\nATOM Q1 Qq 0 0 0 0.5 1\n",
+       "The Species qq   was not found (the atoms of first.cfl)"},
   };
   for (const auto& c : cases) {
     orsc_test::fresh_state();

@@ -1,0 +1,226 @@
+// The CIF files the calculator writes, read back by gemmi and by the
+// calculator itself: labels whole in every loop (the atoms, the anisotropic
+// atoms, the bonds) of the results CIF and of both archive files, bonds and
+// angles whose site symmetry codes give their values, a group
+// that the table does not name taken from the file's operators, and the
+// name of an origin-choice-2 setting that carries its choice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "latx_symmetry_tables.h"
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lst = latx_symmetry_tables;
+using suite_testing::python_check;
+using suite_testing::read_file;
+using tabulon_runs::run_tabulon;
+
+std::string fixture(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/" + name; }
+
+int run_job(const std::string& lines) {
+  std::ofstream("job.cfl") << lines;
+  return run_tabulon({"job.cfl"});
+}
+
+// Every site of the file and the anisotropic atoms with their U, as gemmi
+// reads them; the labels are those of the fixture, whole and unique.
+const char* labels_check = R"(import gemmi, sys
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+s = gemmi.make_small_structure_from_block(b)
+labels = [x.label for x in s.sites]
+assert labels == ['Na101', 'Cl101', 'Cl102', 'Cl103'], labels
+na = s.sites[0]
+assert abs(na.aniso.u11 - 0.011) < 1e-5 and abs(na.aniso.u33 - 0.013) < 1e-5, na.aniso.elements_pdb()
+assert all(not x.aniso.nonzero() for x in s.sites[1:]), 'an isotropic atom has no U_ij row'
+assert list(b.find_loop('_atom_site_aniso_label')) == ['Na101']
+assert abs(s.sites[2].u_iso - 0.022) < 1e-5, s.sites[2].u_iso
+)";
+// The bond loop of the file, read by gemmi, refers to those labels.
+const std::string bonds_check = std::string(labels_check) + R"(bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2'])
+assert all(r[0] == 'Na101' for r in bonds), [list(r) for r in bonds]
+assert {r[1] for r in bonds} == {'Cl101', 'Cl102', 'Cl103'}, [list(r) for r in bonds]
+)";
+
+TEST(CifReadBack, LabelsStayWholeInEveryLoop) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fixture("labels.cif"), "labels.cif");
+  // The results CIF of a run that reads the file, lists the displacements and the bonds.
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\nCONN Na101 2.9\n"), 0) << read_file("screen.txt");
+  EXPECT_EQ(python_check(bonds_check, "tabulon.cif"), "");
+  // The calculator reads its own file back with the same labels and U (a
+  // file without bonds: its structure reader takes a bond loop before the
+  // atoms for the atom loop).
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\n"), 0) << read_file("screen.txt");
+  fs::rename("tabulon.cif", "results.cif");
+  ASSERT_EQ(run_job("READ_CIF results.cif\nCREATE_INS\n"), 0) << read_file("screen.txt");
+  const std::string ins = read_file("results_CIF.INS");
+  for (const char* label : {"\nNa101 ", "\nCl101 ", "\nCl102 ", "\nCl103 "}) EXPECT_NE(ins.find(label), std::string::npos) << label;
+  EXPECT_NE(ins.find("0.01200\n"), std::string::npos) << ins;  // Ueq of Na101
+  // The archive of the file, its loops laid out again.
+  fs::copy_file("labels.cif", "archive.cif");
+  ASSERT_EQ(run_tabulon({"archive.cif"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(python_check(bonds_check, "archive_tabulon.cif"), "");
+}
+
+// The bonds and angles of rock salt (F m -3 m) around Na: every row's
+// distance or angle, recomputed by gemmi from its labels and site symmetry
+// codes (operators numbered as the file's operator loop), is the one written.
+TEST(CifReadBack, GeometryRowsNameTheSymmetryOfTheirAtoms) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  ASSERT_EQ(run_job("ACTA\nTITL rock salt\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na101 Na 0 0 0\n"
+                    "ATOM Cl101 Cl 0.5 0.5 0.5\nCONN Na101 2.9 ANG\n"),
+            0)
+      << read_file("screen.txt");
+  const char* check = R"(import gemmi, sys, math
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+ops = [gemmi.Op(gemmi.cif.as_string(o)) for o in b.find_loop('_space_group_symop_operation_xyz')]
+cell = gemmi.UnitCell(*[gemmi.cif.as_number(b.find_value('_cell_' + k)) for k in
+                        ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
+sites = {l: [gemmi.cif.as_number(v) for v in xyz] for l, *xyz in
+         b.find('_atom_site_', ['label', 'fract_x', 'fract_y', 'fract_z'])}
+def position(label, code):
+    x = sites[label]
+    if code != '.':
+        k, t = code.split('_')
+        x = [v + int(d) - 5 for v, d in zip(ops[int(k) - 1].apply_to_xyz(x), t)]
+    return cell.orthogonalize(gemmi.Fractional(*x))
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+assert len(bonds) == 6, len(bonds)
+for r in bonds:
+    d = position(r[0], '.').dist(position(r[1], r[3]))
+    assert abs(d - gemmi.cif.as_number(r[2])) < 1e-3, (list(r), d)
+angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
+                                '_site_symmetry_1', '_site_symmetry_3'])
+assert len(angles) == 15, len(angles)
+for r in angles:
+    a, c, e = position(r[0], r[4]), position(r[1], '.'), position(r[2], r[5])
+    u, v = a - c, e - c
+    w = math.degrees(math.acos(u.dot(v) / (u.length() * v.length())))
+    assert abs(w - gemmi.cif.as_number(r[3])) < 1e-2, (list(r), w)
+)";
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "");
+}
+
+// The archive of a determination folder copies the loops of its main CIF.
+TEST(CifReadBack, ArchiveOfADeterminationKeepsTheLabels) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  fs::create_directories("lb1_0101");
+  fs::current_path("lb1_0101");
+  fs::copy_file(fixture("labels.cif"), "lb1.cif");
+  fs::copy_file(fixture("import.cif"), "import.cif");
+  ASSERT_EQ(run_tabulon({"create_archive", "lb1.cif", "import.cif"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(python_check(bonds_check, "tabulon_archive.cif"), "");
+}
+
+// A name the table does not hold (B 1 21/d 1): the group is that of the
+// file's eight operators, in the results CIF (gemmi: the same operators, 24
+// sites in the cell), in the density, and in the instruction file and the
+// structure-solution inputs (cctbx, gemmi); the instruction file read back
+// gives the same group.
+TEST(CifReadBack, UnknownNameTakesTheGroupFromTheOperators) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.shelx"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fixture("gudmundite.cif"), "gudmundite.cif");
+  std::ofstream("g.hkl") << "   2   0   0   10.00    1.00\n   0   0   0    0.00    0.00\n";
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF gudmundite.cif\nCREATE_INS\nFILE g.hkl\nCREATE_SOLVE\n"), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  EXPECT_EQ(screen.find(">> Unknown space group !!"), std::string::npos) << screen;
+  // FeSbS, Z = 8 in 398.1 A3.
+  EXPECT_NE(screen.find(">> Density (g/cm3)    =     6.996"), std::string::npos) << screen;
+  const char* results_check = R"(import gemmi, sys
+ops = lambda b, tag: {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in b.find_loop(tag)}
+given = ops(gemmi.cif.read_file('gudmundite.cif').sole_block(), '_symmetry_equiv_pos_as_xyz')
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+written = ops(b, '_space_group_symop_operation_xyz')
+assert written == given, written
+g = gemmi.GroupOps([gemmi.Op(t) for t in written])
+s = gemmi.make_small_structure_from_block(b)
+cell = set()
+for site in s.sites:
+    for op in g:
+        x = op.apply_to_xyz([site.fract.x, site.fract.y, site.fract.z])
+        cell.add((site.type_symbol,) + tuple(round(v % 1.0, 4) % 1.0 for v in x))
+assert len(cell) == 24, len(cell)
+assert abs(float(b.find_value('_exptl_crystal_density_diffrn')) - 6.996) < 0.002
+assert b.find_value('_cell_formula_units_Z') == '8'
+)";
+  EXPECT_EQ(python_check(results_check, "tabulon.cif"), "");
+  const char* ins_check = R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+import gemmi
+ref = sgtbx.space_group()
+for o in gemmi.cif.read_file('gudmundite.cif').sole_block().find_loop('_symmetry_equiv_pos_as_xyz'):
+    ref.expand_smx(sgtbx.rt_mx(gemmi.cif.as_string(o)))
+g = crystal_symmetry_from_ins.extract_from(sys.argv[1]).space_group()
+assert ref.order_z() == 8 and g == ref, (g.order_z(), str(g.info()))
+)";
+  EXPECT_EQ(python_check(ins_check, "gudmundite_CIF.INS"), "");
+  // The structure-solution inputs: the SHELX file and struct.cif, whose
+  // operator loop stands for the name.
+  EXPECT_EQ(python_check(ins_check, "tabulon_SHELXS.ins"), "");
+  const char* struct_check = R"(import gemmi, sys
+ops = lambda f, tag: {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in gemmi.cif.read_file(f).sole_block().find_loop(tag)}
+assert ops(sys.argv[1], '_symmetry_equiv_pos_as_xyz') == ops('gudmundite.cif', '_symmetry_equiv_pos_as_xyz')
+)";
+  EXPECT_EQ(python_check(struct_check, "struct.cif"), "");
+  // The instruction file read back: the same group in the results CIF.
+  fs::rename("tabulon.cif", "from_cif.cif");
+  ASSERT_EQ(run_job("ACTA\nREAD_INS gudmundite_CIF.INS\n"), 0) << read_file("screen.txt");
+  EXPECT_EQ(read_file("screen.txt").find(">> Unknown space group !!"), std::string::npos) << read_file("screen.txt");
+  EXPECT_EQ(python_check(results_check, "tabulon.cif"), "");
+}
+
+// Every origin-choice-2 setting of the table: the results CIF names the
+// choice, gemmi's group of that name has the operators of the file, and the
+// calculator reads the name back as the same group.
+TEST(CifReadBack, OriginChoiceTwoNamesAgreeWithTheOperators) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  std::ofstream list("files.txt");
+  int n = 0;
+  for (int h = 1; h <= lst::num_spgr_settings; ++h) {
+    const lst::Spgr_Row_View row = lst::spgr_row(h);
+    if (!row.Setting_Code.starts_with('2')) continue;
+    const std::string name = "choice2_" + std::to_string(++n) + ".cif";
+    SCOPED_TRACE(row.Spg_HM);
+    ASSERT_EQ(run_job("ACTA\nTITL choice\nCELL 8 8 8 90 90 90\nSPGR " + std::string(row.Spg_HM) +
+                      "\nATOM O1 O 0.1 0.2 0.3\nLIST_ATOMS\n"),
+              0)
+        << read_file("screen.txt");
+    fs::rename("tabulon.cif", name);
+    ASSERT_EQ(run_job("ACTA\nREAD_CIF " + name + "\nLIST_ATOMS\n"), 0) << read_file("screen.txt");
+    fs::rename("tabulon.cif", "again_" + name);
+    list << name << "\n";
+  }
+  list.close();
+  EXPECT_GE(n, 30);
+  const char* check = R"(import gemmi, sys
+bad = []
+for name in open(sys.argv[1]).read().split():
+    for f in (name, 'again_' + name):
+        b = gemmi.cif.read_file(f).sole_block()
+        hm = gemmi.cif.as_string(b.find_value('_space_group_name_H-M_alt'))
+        ops = {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in b.find_loop('_space_group_symop_operation_xyz')}
+        g = gemmi.find_spacegroup_by_name(hm)
+        if not hm.endswith(':2') or g is None or {o.triplet() for o in g.operations()} != ops:
+            bad.append('%s: %s (%s)' % (f, hm, g))
+print('\n'.join(bad))
+sys.exit(1 if bad else 0)
+)";
+  EXPECT_EQ(python_check(check, "files.txt"), "");
+}
+
+}  // namespace

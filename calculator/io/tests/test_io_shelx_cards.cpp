@@ -1,0 +1,195 @@
+// The LATT and SYMM cards the calculator writes (the operator listing, the
+// instruction file, the structure-solution input and the transformed file)
+// give, as SHELX reads them, the group the calculator holds: the cards of
+// every tabulated setting are turned into a group by cctbx with SHELX's
+// rules (a positive LATT adds the inversion at the origin, its number the
+// centring; SHELX closes nothing, so every other operator is on a card) and
+// compared with cctbx's group of the setting's Hall symbol; the files are
+// read back by iotbx's SHELX reader and by the calculator itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "latx_symmetry_tables.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lst = latx_symmetry_tables;
+
+int run_tabulon(const std::string& job_lines, const std::string& output = "run.txt") {
+  std::ofstream("job.cfl") << job_lines;
+  const int status = std::system((std::string(TABULON_PROGRAM) + " job.cfl > " + output + " 2>&1").c_str());
+  return WEXITSTATUS(status);
+}
+
+std::string trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Checks each line "<group>|<file>" of the list given (the group as cctbx
+// reads a symbol, "Hall: " and a Hall symbol): the group that the LATT and
+// SYMM cards of the file make under SHELX's rules is that group, and it needs
+// no operator that no card gives.
+const char* cards_check = R"(import sys
+from cctbx import sgtbx
+bad = []
+for line in open(sys.argv[1]):
+    hall, name = line.rstrip('\n').split('|')
+    ref = sgtbx.space_group_info(hall).group()
+    g = sgtbx.space_group()
+    latt, symm = None, []
+    for card in open(name):
+        w = card.split(None, 1)
+        if not w: continue
+        if w[0] == 'LATT': latt = int(w[1].split('!')[0])
+        if w[0] == 'SYMM': symm.append(w[1].strip())
+    if latt is None:
+        bad.append('%s: no LATT card' % name); continue
+    if latt > 0: g.expand_inv(sgtbx.tr_vec((0, 0, 0)))
+    g.expand_conventional_centring_type('*PIRFABC'[abs(latt)])
+    for s in symm: g.expand_smx(sgtbx.rt_mx(s))
+    centrings = (1, 1, 2, 3, 4, 2, 2, 2)[abs(latt)]
+    listed = (1 + len(symm)) * (2 if latt > 0 else 1) * centrings
+    if g.order_z() != ref.order_z() or not all(ref.contains(op) for op in g) or listed != ref.order_z():
+        bad.append('%s (%s): LATT %d with %d SYMM gives order %d (listed %d), the group has %d'
+                   % (name, hall, latt, len(symm), g.order_z(), listed, ref.order_z()))
+print('\n'.join(bad))
+sys.exit(1 if bad else 0)
+)";
+
+// The cards of each setting, as the operator listing gives them.
+TEST(ShelxCards, TheListingOfEverySettingGivesItsGroup) {
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  suite_testing::in_scratch_dir scratch;
+  std::vector<std::pair<std::string, std::string>> settings;  // H-M symbol, Hall symbol
+  std::set<std::string> seen;
+  for (int h = 1; h <= lst::num_spgr_settings; ++h) {
+    const lst::Spgr_Row_View row = lst::spgr_row(h);
+    if (seen.insert(std::string(row.Spg_HM)).second) settings.emplace_back(row.Spg_HM, row.Spg_Hall);
+  }
+  std::string job = "TITL every setting\n";
+  for (const auto& s : settings) job += "SPGR " + s.first + "\nWRITE_SYM_OP SHELX\n";
+  ASSERT_EQ(run_tabulon(job), 0);
+  std::ifstream out("run.txt");
+  std::ofstream list("cards.txt");
+  std::size_t k = 0;
+  std::ofstream cards;
+  // Listed with the centre off the origin; Hall symbols with "-1" after the
+  // axes (not in a change of basis, "(0 0 -1)").
+  int off_origin = 0, shifted_centre = 0;
+  for (const auto& s : settings) shifted_centre += s.second.substr(0, s.second.find('(')).find(" -1") != std::string::npos;
+  for (std::string line; std::getline(out, line);) {
+    const std::string t = trimmed(line);
+    if (t.starts_with("> SPACE GROUP :")) {
+      ASSERT_LT(k, settings.size());
+      EXPECT_EQ(trimmed(t.substr(15)), settings[k].first);
+      cards.close();
+      const std::string name = "setting_" + std::to_string(++k) + ".ins";
+      cards.open(name);
+      list << "Hall: " << settings[k - 1].second << "|" << name << "\n";
+    } else if (t.starts_with("LATT ") || t.starts_with("SYMM ")) {
+      cards << t << "\n";
+      if (t.starts_with("LATT ") && t.find("(centric, -1 off the origin)") != std::string::npos) ++off_origin;
+    }
+    EXPECT_EQ(t.find("Erroneous"), std::string::npos) << settings[k - 1].first;
+  }
+  cards.close();
+  list.close();
+  EXPECT_EQ(k, settings.size());
+  EXPECT_EQ(off_origin, shifted_centre);
+  EXPECT_GE(off_origin, 30);
+  EXPECT_EQ(suite_testing::python_check(cards_check, "cards.txt"), "");
+}
+
+// A structure in the settings whose centre lies off the origin, and in a few
+// others, written as an instruction file (from keywords and from a CIF), as
+// the structure-solution input and in a transformed cell: iotbx's SHELX
+// reader finds the group of the setting, and the calculator reads its own
+// file back as the same group.
+TEST(ShelxCards, WrittenFilesCarryTheGroup) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  suite_testing::in_scratch_dir scratch;
+  struct Case {
+    const char* symbol;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"P 4/n:1", "6 6 8 90 90 90"},        {"P n n n:1", "6 7 8 90 90 90"},    {"I 41/a m d:1", "6 6 9 90 90 90"},
+      {"F d -3 m:1", "8 8 8 90 90 90"},     {"F d -3 c:2", "8 8 8 90 90 90"},   {"P 21/c", "6 7 8 90 100 90"},
+      {"C 2/c", "9 7 8 90 110 90"},         {"R -3 c", "5 5 13 90 90 120"},     {"P 21 21 21", "6 7 8 90 90 90"},
+  };
+  std::ofstream("x.hkl") << "   1   0   0   10.00    1.00\n   1   1   1   80.00    2.00\n   0   0   0    0.00    0.00\n";
+  const char* reader_check = R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+bad = []
+for line in open(sys.argv[1]):
+    hall, name = line.rstrip('\n').split('|')
+    try:
+        g = crystal_symmetry_from_ins.extract_from(name).space_group()
+    except Exception as e:
+        bad.append('%s: %s' % (name, e)); continue
+    if g != sgtbx.space_group_info(hall).group():
+        bad.append('%s: %s, not %s' % (name, g.info(), hall))
+print('\n'.join(bad))
+sys.exit(1 if bad else 0)
+)";
+  std::ofstream list("files.txt");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const std::string tag = std::to_string(++n);
+    const std::string structure = std::string("TITL case\nCELL ") + c.cell + "\nSPGR " + c.symbol +
+                                  "\nCHEM Fe2 O3\nZ 4\nFILE x.hkl\nATOM Fe1 Fe 0.11 0.21 0.31\nATOM O1 O 0.31 0.12 0.23\n";
+    ASSERT_EQ(run_tabulon("ACTA\n" + structure + "CREATE_INS\nCREATE_SOLVE\n"), 0);
+    fs::rename("tabulon.ins", "keywords_" + tag + ".ins");
+    fs::rename("tabulon_SHELXS.ins", "solve_" + tag + ".ins");
+    list << c.symbol << "|keywords_" << tag << ".ins\n" << c.symbol << "|solve_" << tag << ".ins\n";
+    // The CIF of the run read back and written as an instruction file.
+    fs::rename("tabulon.cif", "case_" + tag + ".cif");
+    ASSERT_EQ(run_tabulon("READ_CIF case_" + tag + ".cif\nCREATE_INS\n"), 0);
+    list << c.symbol << "|case_" << tag << "_CIF.INS\n";
+    // The file read back and turned into a cyclic permutation of its axes.
+    ASSERT_EQ(run_tabulon("READ_INS keywords_" + tag + ".ins\nMATR 0 0 1 1 0 0 0 1 0\n"), 0);
+    fs::rename("TABULO_transf.ins", "transf_" + tag + ".ins");
+    // The calculator's own reading of what it wrote.
+    ASSERT_EQ(run_tabulon("READ_INS keywords_" + tag + ".ins\nWRITE_SYM_OP SHELX\n", "reread.txt"), 0);
+    const std::string reread = suite_testing::read_file("reread.txt");
+    EXPECT_EQ(reread.find("Unknown space group"), std::string::npos) << reread;
+  }
+  list.close();
+  EXPECT_EQ(suite_testing::python_check(reader_check, "files.txt"), "");
+  // The transformed files: the permuted setting's group, whose Hall symbol
+  // cctbx gives for the change of basis; checked as the listing is.
+  const char* transformed_check = R"(import sys
+from cctbx import sgtbx
+out = open('transformed.txt', 'w')
+for line in open(sys.argv[1]):
+    hall, name = line.rstrip('\n').split('|')
+    if not name.startswith('keywords_'): continue
+    g = sgtbx.space_group_info(hall).change_basis(sgtbx.change_of_basis_op('c,a,b'))
+    out.write('Hall: %s|%s\n' % (g.type().hall_symbol(), name.replace('keywords_', 'transf_')))
+)";
+  ASSERT_EQ(suite_testing::python_check(transformed_check, "files.txt"), "");
+  EXPECT_EQ(suite_testing::python_check(cards_check, "transformed.txt"), "");
+}
+
+// A group the calculator refuses gives no symmetry to the files after it:
+// the run fails and keeps no instruction file.
+TEST(ShelxCards, ARefusedGroupFailsTheRun) {
+  suite_testing::in_scratch_dir scratch;
+  EXPECT_NE(run_tabulon("TITL refused\nCELL 5 5 7 90 90 90\nSPGR Q 9 9\nATOM O1 O 0.1 0.2 0.3\nCREATE_INS\n"), 0);
+  EXPECT_NE(suite_testing::read_file("run.txt").find("Erroneous space group"), std::string::npos);
+  EXPECT_FALSE(fs::exists("tabulon.ins"));
+}
+
+}  // namespace

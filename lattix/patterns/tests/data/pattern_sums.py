@@ -1,0 +1,299 @@
+#!/usr/bin/python3
+"""Points, x range and sums of the pattern files of this folder, parsed from
+their layouts alone, for the tests that read them through the programs.
+
+  python3 pattern_sums.py --layouts   writes the made-up files laid out as
+                                      real ones (SOURCES.md)
+  python3 pattern_sums.py             writes pattern_sums.txt
+
+Each line of pattern_sums.txt: a file, a bank, the rules its values follow,
+the number of points, the first and last x, the sum of the intensities and
+the sum of their standard deviations. The rules:
+  pattern  the pattern as read: intensities as the file gives them, the
+           deviations of the file, or the root of the counts (divided by the
+           counter count of a GSAS STD point) where it gives none;
+  floored  the same with the floors of the older plotter: a GSAS STD or FXYE
+           intensity below 1e-5 counts as 1, and so does a deviation of 1e-5
+           or less (of a GSAS file, or of an X,Y file of three columns);
+  isis     an ISIS bank: intensities and deviations times 1000.
+"""
+import math
+import re
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+
+def lines_of(name):
+    return (HERE / name).read_bytes().decode("latin-1").replace("\r\n", "\n").split("\n")
+
+
+def is_number(word):
+    return re.fullmatch(r"[-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?", word) is not None
+
+
+def fixed(text, start, width):
+    """A fixed field (columns from 0): blanks ignored, empty is 0."""
+    field = text[start:start + width].replace(" ", "")
+    return float(field) if field else 0.0
+
+
+# ----------------------------------------------------------------- readers
+
+def xy_columns(name):
+    """Lines of two or three numbers; any other line is a header line."""
+    points = []
+    for line in lines_of(name):
+        words = line.split()
+        if 2 <= len(words) <= 3 and all(is_number(w) for w in words):
+            points.append([float(w) for w in words])
+    x = [p[0] for p in points]
+    y = [p[1] for p in points]
+    s = [p[2] if len(p) == 3 else math.sqrt(abs(p[1])) for p in points]
+    floored = [p[2] if len(p) == 3 and p[2] > 1e-5 else (1.0 if len(p) == 3 else math.sqrt(abs(p[1])))
+               for p in points]
+    return x, y, s, floored
+
+
+def gsas_banks(name):
+    """The banks of a GSAS file: dicts of x, y, s and the floored y, s."""
+    lines = lines_of(name)
+    banks = []
+    k = 0
+    while k < len(lines):
+        if not lines[k].startswith("BANK"):
+            k += 1
+            continue
+        f = lines[k][4:80].split()
+        n, bintyp, c1, c2 = int(f[1]), f[3], float(f[4]), float(f[5])
+        kind = f[8] if len(f) > 8 else "STD"
+        records = []
+        k += 1
+        while k < len(lines) and lines[k].strip() and not lines[k].startswith("BANK"):
+            records.append(lines[k][:80])
+            k += 1
+        x, y, s = [], [], []
+        if kind == "STD":
+            counts = []
+            for r in records:
+                for j in range(10):
+                    if 8 * j >= len(r.rstrip()) or len(y) == n:
+                        break
+                    c = fixed(r, 8 * j, 2)
+                    counts.append(c if c != 0 else 1.0)
+                    y.append(fixed(r, 8 * j + 2, 6))
+            x = [c1 / 100 + i * c2 / 100 for i in range(len(y))]
+            s = [math.sqrt(abs(v) / c) for v, c in zip(y, counts)]
+            fy = [v if v >= 1e-5 else 1.0 for v in y]
+            fs = [math.sqrt(abs(v) / (c if c >= 1e-5 else 1.0)) for v, c in zip(fy, counts)]
+        elif kind == "ESD":
+            for r in records:
+                for j in range(5):
+                    if 16 * j >= len(r.rstrip()) or len(y) == n:
+                        break
+                    y.append(fixed(r, 16 * j, 8))
+                    s.append(fixed(r, 16 * j + 8, 8))
+            x = [c1 / 100 + i * c2 / 100 for i in range(len(y))]
+            fy, fs = y, [v if v > 1e-5 else 1.0 for v in s]
+        elif kind == "ALT" and bintyp == "RALF":
+            # bin edges: each intensity is that of the bin up to the next edge
+            edges, counts, devs = [], [], []
+            for r in records:
+                for j in range(4):
+                    if 20 * j >= len(r.rstrip()) or len(edges) == n:
+                        break
+                    edges.append(fixed(r, 20 * j, 8) / 32)
+                    counts.append(fixed(r, 20 * j + 8, 7))
+                    devs.append(fixed(r, 20 * j + 15, 5))
+            for i in range(len(edges) - 1):
+                w = edges[i + 1] - edges[i]
+                x.append(edges[i])
+                y.append(1000 * counts[i] / w)
+                s.append(1000 * devs[i] / w)
+            fy = y
+            fs = [1000 * (d if d > 1e-5 else 1.0) / (edges[i + 1] - edges[i]) for i, d in enumerate(devs[:-1])]
+        else:
+            continue
+        banks.append({"x": x, "y": y, "s": s, "fy": fy, "fs": fs})
+    return banks
+
+
+def isis_banks(name):
+    """The banks of an ISIS file: lines of x, y, sigma after each BANK line, times 1000."""
+    banks = []
+    for line in lines_of(name)[1:]:
+        if line.startswith("BANK"):
+            banks.append({"x": [], "y": [], "s": []})
+        elif banks and line.strip() and line[0] not in "!#":
+            x, y, s = (float(w) for w in line.split()[:3])
+            banks[-1]["x"].append(x)
+            banks[-1]["y"].append(1000 * y)
+            banks[-1]["s"].append(1000 * s)
+    return banks
+
+
+def uxd_counts(name):
+    """_2THETACOUNTS: lines of angle and counts after the keyword."""
+    lines = lines_of(name)
+    start = next(i for i, l in enumerate(lines) if l.strip() == "_2THETACOUNTS")
+    x, y = [], []
+    for line in lines[start + 1:]:
+        words = line.split()
+        if len(words) >= 2:
+            x.append(float(words[0]))
+            y.append(float(words[1]))
+    return x, y, [math.sqrt(abs(v)) for v in y]
+
+
+def xrdml_scan(name):
+    text = (HERE / name).read_text()
+    axis = text.index('<positions axis="2Theta" unit="deg">')
+    first = float(re.search(r"<startPosition>([^<]*)<", text[axis:]).group(1))
+    last = float(re.search(r"<endPosition>([^<]*)<", text[axis:]).group(1))
+    y = [float(v) for v in re.search(r'<intensities unit="counts">([^<]*)<', text).group(1).split()]
+    x = [first + i * (last - first) / (len(y) - 1) for i in range(len(y))]
+    return x, y, [math.sqrt(abs(v)) for v in y]
+
+
+def csv_points(name):
+    lines = lines_of(name)
+    start = lines.index("[Scan points]") + 2
+    x, y = [], []
+    for line in lines[start:]:
+        if line.strip():
+            a, b = line.split(",")[:2]
+            x.append(float(a))
+            y.append(float(b))
+    return x, y, [math.sqrt(abs(v)) for v in y]
+
+
+def hrpt_blocks(name):
+    """Title, a text line, the range line, then the intensities (10F8.0) and their deviations."""
+    lines = lines_of(name)
+    first, step, last = (float(w) for w in lines[2].split()[:3])
+    n = int((last - first) / step + 1.005)
+    values = []
+    for line in lines[3:]:
+        for j in range(10):
+            if len(values) < 2 * n and 8 * j < len(line.rstrip()):
+                values.append(fixed(line, 8 * j, 8))
+    y, s = values[:n], values[n:2 * n]
+    return [first + i * step for i in range(n)], y, s
+
+
+def j4p_pairs(name):
+    """Title, the step (columns 17-24), the first angle, the monitors, then lines of ten pairs of a
+    counter count (2 columns) and an intensity (6 columns) up to the line whose first intensity is
+    -1000; the ten points of the last line before it are not data."""
+    lines = lines_of(name)
+    step, first = fixed(lines[1], 16, 8), fixed(lines[2], 0, 8)
+    m1, m2 = fixed(lines[3], 0, 8), fixed(lines[3], 8, 8)
+    factor = m1 / m2 if m2 >= 1 else 1.0
+    counts, y = [], []
+    for line in lines[4:]:
+        if fixed(line, 2, 6) == -1000:
+            break
+        for j in range(10):
+            counts.append(fixed(line, 8 * j, 2) or 1.0)
+            y.append(fixed(line, 8 * j + 2, 6))
+    n = len(y) - 10
+    return ([first + i * step for i in range(n)], y[:n],
+            [math.sqrt(factor * abs(v) / c) for v, c in zip(y[:n], counts[:n])])
+
+
+# ---------------------------------------------------------------- the table
+
+def rows():
+    for name in ["x3lactos.xye", "two_columns.xye", "reduced_tof.xye"]:
+        x, y, s, fs = xy_columns(name)
+        yield name, 1, "pattern", x, y, s
+        yield name, 1, "floored", x, y, fs
+    for name in ["FAP.XRA", "garnet.raw", "Quinoli.gda", "short_bank.gda", "beamline_cons.gsa"]:
+        b = gsas_banks(name)[0]
+        yield name, 1, "pattern", b["x"], b["y"], b["s"]
+        yield name, 1, "floored", b["x"], b["fy"], b["fs"]
+    b = gsas_banks("../../../../refinement/console/program/tests/data/gem05984_bank2.gss")[0]
+    yield "gem05984_bank2.gss", 1, "pattern", b["x"], b["y"], b["s"]
+    yield "gem05984_bank2.gss", 1, "floored", b["x"], b["fy"], b["fs"]
+    for k, b in enumerate(isis_banks("two_banks_fxye.gda"), 1):
+        yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
+    yield ("BT86_.UXD", 1, "pattern") + uxd_counts("BT86_.UXD")
+    for name in ["empyrean.xrdml", "test_scan.xrdml"]:
+        yield (name, 1, "pattern") + xrdml_scan(name)
+    yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
+    yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
+    yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")
+
+
+def write_table():
+    out = ["# file bank rules points first_x last_x sum_y sum_sigma (pattern_sums.py)"]
+    for name, bank, rules, x, y, s in rows():
+        out.append(f"{name} {bank} {rules} {len(x)} {x[0]:.6f} {x[-1]:.6f} {sum(y):.6e} {sum(s):.6e}")
+    (HERE / "pattern_sums.txt").write_text("\n".join(out) + "\n")
+
+
+# ------------------------------------------------------ the made-up layouts
+
+def write_layouts():
+    # Two columns, no header, CRLF and a blank last line: angle (F7.2) and counts (F6.0) with
+    # two trailing blanks.
+    text = ""
+    for i in range(61):
+        x = 4.0 + 0.05 * i
+        text += f"{x:7.2f}{80 + round(40 * math.exp(-((x - 5.0) / 0.2) ** 2)):6d}.  \r\n"
+    (HERE / "two_columns.xye").write_bytes((text + "\r\n").encode())
+    # Six header lines that begin with an apostrophe, then time of flight (crossing 100000
+    # microseconds), counts and deviations, LF.
+    text = ("' File generated by a data-reduction program:\n' Instrument: time-of-flight diffractometer\n"
+            "' The X-axis unit is: Time-of-flight\n' The Y-axis unit is: Counts per microAmp.hour\n"
+            "' Data for spectra :4\n' Time-of-flight              Y                 E\n")
+    for i in range(150):
+        x = 25984.0073 * 1.01 ** i
+        y = 16.0 + 9.0 * math.exp(-((i - 90) / 3.0) ** 2)
+        text += f"{x:15.5f}{y:18.8f}{math.sqrt(y) / 4:18.8f}\n"
+    (HERE / "reduced_tof.xye").write_text(text)
+    # A title, sixteen "#" lines, then a bank of the bin type CONS in the ESD layout.
+    text = "Powder pattern of a made-up sample\n"
+    text += "".join(f"# header line {k}: instrument and sample information\n" for k in range(1, 17))
+    n = 200
+    text += f"{'BANK 1 ' + str(n) + ' 40 CONS 500.0 1.0 0 0 ESD':80s}\n"
+    record = ""
+    for i in range(n):
+        y = 1000.0 + 5000.0 * math.exp(-((i - 120) / 4.0) ** 2)
+        record += f"{y:8.2f}{math.sqrt(y):8.2f}"
+        if i % 5 == 4 or i == n - 1:
+            text += record + "\n"
+            record = ""
+    (HERE / "beamline_cons.gsa").write_text(text)
+    # A title, twelve "#" lines, the BANK line on line 14, data of the FXYE type.
+    text = "Time-of-flight pattern of a made-up sample\n"
+    text += "".join(f"# header line {k}\n" for k in range(1, 13))
+    text += f"{'BANK 1 20 20 SLOG 5000.0 60000.0 1.0e-03 0.0e+00 FXYE':80s}\n"
+    for i in range(20):
+        text += f"{5000.0 * 1.001 ** i:15.5f}{100.0 + i:15.5f}{10.0:15.5f}\n"
+    (HERE / "reduced_tof.gsa").write_text(text)
+    # A title, six header lines, then two banks of the FXYE type, the BANK line on line 8.
+    text = "No title\nInstrument parameter file: made-up.prm\n"
+    text += "".join(f"#header line {k}\n" for k in range(1, 6))
+    for bank in (1, 2):
+        text += f"{f'BANK {bank} 30 30 SLOG 5000.0 60000.0 1.0e-03 0.0e+00 FXYE':80s}\n"
+        for i in range(30):
+            text += f"{5000.0 + 5.0 * i:12.1f}{bank * 0.01 + 0.0001 * i:12.4f}{0.001 * bank:12.4f}\n"
+    (HERE / "two_banks_fxye.gda").write_text(text)
+    # The J4P layout: title, step, first angle, monitors, then twelve lines of ten pairs, a line
+    # of four pairs and the end line, CRLF.
+    text = "Made-up pattern of a multidetector diffractometer\r\n" + " " * 16 + f"{0.1:8.3f}\r\n"
+    text += f"{10.0:8.3f}\r\n" + f"{50000.0:8.0f}{50000.0:8.0f}\r\n"
+    for line in range(13):
+        pairs = range(10 * line, 10 * line + (4 if line == 12 else 10))
+        text += "".join(f"{1:2d}{200 + round(300 * math.exp(-((i - 60) / 5.0) ** 2)):6d}" for i in pairs) + "\r\n"
+    text += f"{0:2d}{-1000:6d}\r\n"
+    (HERE / "short_pair_line.dat").write_bytes(text.encode())
+
+
+if __name__ == "__main__":
+    if "--layouts" in sys.argv:
+        write_layouts()
+    else:
+        write_table()

@@ -1,0 +1,163 @@
+// lumeo-2006 opens real pattern files of each format it claims, and files laid out as real ones,
+// chosen in its file dialog by the event script: each is read in the format its extension gives
+// or the one chosen in the format dialog, and the XY data file it exports holds the points, x range and sums of
+// intensities and deviations that an independent parse of the file gives (pattern_sums.py beside
+// the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
+// box that says so; the one RALF bank reads as lumeo reads it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_scripted.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sums {
+  int points = 0;
+  double first_x = 0, last_x = 0, sum_y = 0, sum_sigma = 0;
+};
+
+// The table of the independent parse, by file, bank and rules.
+std::map<std::string, Sums> parsed_sums() {
+  std::map<std::string, Sums> table;
+  std::ifstream in(std::string(PLOTTER_PATTERN_DATA) + "/pattern_sums.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string file, bank, rules;
+    Sums s;
+    words >> file >> bank >> rules >> s.points >> s.first_x >> s.last_x >> s.sum_y >> s.sum_sigma;
+    table[file + " " + bank + " " + rules] = s;
+  }
+  return table;
+}
+
+// The points of an exported XY data file: the lines after its six header lines.
+Sums xys_sums(const fs::path& file) {
+  Sums s;
+  std::ifstream in(file);
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (++line_number <= 6) continue;
+    std::istringstream words(line);
+    double x = 0, y = 0, sigma = 0;
+    words >> x >> y >> sigma;
+    s.first_x = s.points == 0 ? x : s.first_x;
+    s.last_x = x;
+    s.sum_y += y;
+    s.sum_sigma += sigma;
+    ++s.points;
+  }
+  return s;
+}
+
+struct Real_File {
+  std::string path;  // the file
+  int format_radio;  // the button of its format in the format dialog; 0 when its extension gives it
+  std::string key;   // its row of the independent parse
+  bool says = false;  // an information box says how the file was read
+};
+
+TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
+  const std::string data = PLOTTER_PATTERN_DATA;
+  constexpr int j4p = 1006, gsas = 1011, gsas_tof = 1012, dmc = 1008, isis = 1015;
+  const std::vector<Real_File> files = {
+      {data + "/x3lactos.xye", 0, "x3lactos.xye 1 pattern"},
+      {data + "/two_columns.xye", 0, "two_columns.xye 1 pattern"},
+      {data + "/reduced_tof.xye", 0, "reduced_tof.xye 1 pattern"},
+      {data + "/FAP.XRA", gsas, "FAP.XRA 1 pattern"},
+      {data + "/garnet.raw", gsas, "garnet.raw 1 pattern"},
+      {data + "/Quinoli.gda", gsas, "Quinoli.gda 1 pattern"},
+      {data + "/short_bank.gda", gsas, "short_bank.gda 1 pattern", true},
+      {data + "/beamline_cons.gsa", gsas, "beamline_cons.gsa 1 pattern"},
+      {TOF_BANK_FILE, gsas_tof, "gem05984_bank2.gss 1 pattern"},
+      {data + "/two_banks_fxye.gda", isis, "two_banks_fxye.gda 1 isis"},  // the first bank is exported
+      {data + "/BT86_.UXD", 0, "BT86_.UXD 1 pattern"},
+      {data + "/empyrean.xrdml", 0, "empyrean.xrdml 1 pattern"},
+      {data + "/test_scan.xrdml", 0, "test_scan.xrdml 1 pattern"},
+      {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
+      {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
+      {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},
+  };
+  const std::map<std::string, Sums> parsed = parsed_sums();
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  for (const Real_File& f : files) {
+    SCOPED_TRACE(f.path);
+    ASSERT_EQ(parsed.count(f.key), 1u) << f.key;
+    const Sums& want = parsed.at(f.key);
+    const std::string name = fs::path(f.path).filename().string();
+    fs::copy_file(f.path, suite_testing::scratch_path() / name, fs::copy_options::overwrite_existing);
+    const std::string out = suite_testing::scratch_file("exported.xys");
+    fs::remove(out);
+    std::string script = "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n"
+                         "command 0 40014\nfile " + name + "\n";
+    if (f.format_radio != 0)
+      script += "wait dialog 104\ncheck 104 " + std::to_string(f.format_radio) + "\nbutton 104 1\n";
+    if (f.says) script += "wait dialog \"Information Message\"\nbutton \"Information Message\" 1\n";
+    script += "command 0 40209\nwait dialog 183\nbutton 183 1\nfile " + out + "\nclose window 0\nwait exit\n";
+    const suite_testing::scripted_run run = suite_testing::run_scripted(
+        LUMEO_PROGRAM, script, {},
+        {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Sums got = xys_sums(out);
+    EXPECT_EQ(got.points, want.points);
+    EXPECT_NEAR(got.first_x, want.first_x, 1e-4 * std::fabs(want.first_x) + 1e-3);
+    EXPECT_NEAR(got.last_x, want.last_x, 1e-4 * std::fabs(want.last_x) + 1e-3);
+    EXPECT_NEAR(got.sum_y, want.sum_y, 1e-5 * std::fabs(want.sum_y));
+    EXPECT_NEAR(got.sum_sigma, want.sum_sigma, 1e-5 * std::fabs(want.sum_sigma));
+  }
+}
+
+// A time-of-flight pattern up to a million microseconds with up to a thousand million counts,
+// exported as an XY data file and as a free-format file: each value is written whole (the
+// free-format counts once ran into one another, or came out as asterisks) and reads back.
+TEST(LumeoExports, LargeValuesAreWrittenWhole) {
+  {
+    std::ofstream pattern(suite_testing::scratch_file("big.xye"));
+    pattern << "big counts\n";
+    for (int i = 0; i < 86; ++i) {
+      const double x = 150000.0 + 10000.0 * i;
+      pattern << x << " " << 1000.0 * x << " " << std::sqrt(1000.0 * x) << "\n";
+    }
+  }
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  const std::string xys = suite_testing::scratch_file("big.xys"), free = suite_testing::scratch_file("big.dat");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40014\nfile big.xye\n"
+      "command 0 40209\nwait dialog 183\nbutton 183 1\nfile " + xys + "\ncommand 0 40208\nfile " + free +
+          "\nclose window 0\nwait exit\n",
+      {}, {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string exported = suite_testing::read_file(xys), counts = suite_testing::read_file(free);
+  EXPECT_EQ(exported.find('*'), std::string::npos) << exported;
+  EXPECT_EQ(counts.find('*'), std::string::npos) << counts;
+  const Sums got = xys_sums(xys);
+  EXPECT_EQ(got.points, 86);
+  EXPECT_NEAR(got.last_x, 1.0e6, 1e-3);
+  EXPECT_NEAR(got.sum_y, 86 * 1000.0 * (150000.0 + 10000.0 * 42.5), 1e3);
+  std::istringstream words(counts);
+  double first = 0, step = 0, last = 0;
+  words >> first >> step >> last;
+  EXPECT_NEAR(first, 150000.0, 1e-3);
+  EXPECT_NEAR(step, 10000.0, 1e-3);
+  EXPECT_NEAR(last, 1.0e6, 1e-3);
+  std::string title;
+  std::getline(words, title);
+  std::vector<double> values;
+  for (double v = 0; words >> v;) values.push_back(v);
+  ASSERT_EQ(values.size(), 86u);
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 1000.0 * (150000.0 + 10000.0 * i), 100.0) << i;
+}
+
+}  // namespace

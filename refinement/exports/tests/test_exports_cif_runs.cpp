@@ -1,0 +1,193 @@
+// The CIF files of qvrun runs read back: those of a phase described by a
+// magnetic space group (Jbt 10, Isy 2), the magnetic CIF and the structure
+// CIF, read by gemmi (an independent parser) and by the suite's magnetic CIF
+// reader, with the run's group, parent group, cell and moments; and runs
+// whose CIF files once did not parse.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "latx_crystallographic_symmetry.h"
+#include "latx_magnetic_groups.h"
+#include "latx_magnetic_structures.h"
+#include "latx_string_utilities.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
+
+struct Magnetic_Run {
+  const char* code;        // the control file CODE.pcr of the tests' data
+  const char* parent;      // the parent group the files give
+  const char* bns_name;    // the BNS symbol of the control file's group line
+  const char* bns_number;
+  std::vector<const char*> operators;  // every operator with its time reversal, as the magnetic CIF lists them
+  std::array<double, 3> cell;
+  const char* magnetic_atom;
+  std::array<double, 3> moment;  // along the crystal axes
+  std::vector<const char*> labels;
+};
+
+const Magnetic_Run runs[] = {
+    {"p2m_magnetic_group", "P 1 2/m 1", "P 2'/m'", "10.46",
+     {"x,y,z,+1", "-x,y,-z,-1", "-x,-y,-z,+1", "x,-y,z,-1"}, {5.0, 6.0, 7.0}, "Co", {1.0, 2.0, 0.5}, {"Co"}},
+    {"lcmo_magnetic_group", "P n m a", "P n' m a'", "62.448",
+     {"x,y,z,+1", "-x+1/2,-y,z+1/2,-1", "-x,y+1/2,-z,+1", "x+1/2,-y+1/2,-z+1/2,-1", "-x,-y,-z,+1",
+      "x+1/2,y,-z+1/2,-1", "x,-y+1/2,z,+1", "-x+1/2,y+1/2,z+1/2,-1"},
+     {5.4717, 7.7330, 5.4842}, "Mn", {0.0, 3.5, 0.0}, {"La", "Ca", "Mn", "O1", "O2"}},
+};
+
+// Runs qvrun on the control file of the tests' data in the test's scratch
+// folder, its simulation's 2-theta range in the data file named; true when it ends well.
+bool run_qvrun(const std::string& code, const std::string& data = "sim_in.dat") {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / (code + ".pcr"), dir / (code + ".pcr"), fs::copy_options::overwrite_existing);
+  std::ofstream(dir / data) << "   10.0 0.05 120.0\n";
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  return runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "screen.log", &status) && status == 0;
+}
+
+std::string python_list(const std::vector<const char*>& texts) {
+  std::string list = "[";
+  for (const char* t : texts) list += std::string(list.size() > 1 ? ", " : "") + "\"" + t + "\"";
+  return list + "]";
+}
+
+// A path as the shell that starts the check takes it whole.
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Every CIF and magnetic CIF of the scratch folder parses with gemmi.
+void expect_every_cif_parses() {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cif" && ext != ".mcif") continue;
+    ++files;
+    EXPECT_EQ(suite_testing::python_check("import gemmi, sys\ngemmi.cif.read_file(sys.argv[1])\n", quoted(entry.path())),
+              "")
+        << entry.path().filename();
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(ExportsMagneticGroupRuns, MagneticAndStructureCifsCarryTheGroupCellAndMoments) {
+  for (const Magnetic_Run& r : runs) {
+    SCOPED_TRACE(r.code);
+    ASSERT_TRUE(run_qvrun(r.code)) << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+    const std::string mcif = suite_testing::scratch_file(std::string(r.code) + "1.mcif");
+    ASSERT_TRUE(fs::exists(mcif));
+
+    // The suite's reader: the group, completed from the operators, the cell and the moment.
+    latx_magnetic_structures::Cell_Type cell;
+    latx_magnetic_groups::Magnetic_Space_Group_Type group;
+    latx_magnetic_structures::mAtom_List_Type atoms;
+    latx_magnetic_structures::Read_Magnetic_CIF(mcif, cell, group, atoms);
+    ASSERT_FALSE(latx_magnetic_groups::err_magnetic) << latx_magnetic_groups::err_magnetic_mess;
+    EXPECT_EQ(lsu::trim(group.name_bns), r.bns_name);
+    EXPECT_EQ(lsu::trim(group.number_bns), r.bns_number);
+    EXPECT_EQ(lsu::trim(group.parent_name), r.parent);
+    ASSERT_EQ(group.multiplicity, static_cast<int>(r.operators.size()));
+    for (const char* text : r.operators) {
+      const std::string op(text);
+      const std::size_t sign = op.rfind(',');
+      latx_crystallographic_symmetry::Sym_Oper_Type expected;
+      latx_crystallographic_symmetry::read_xsym(op.substr(0, sign), 1, expected.Rot_Mat, &expected.Transl);
+      bool found = false;
+      for (int k = 1; k <= group.multiplicity && !found; ++k) {
+        const auto& o = group.ops(k);
+        bool same = o.Rot_Mat == expected.Rot_Mat;
+        for (int i = 0; i < 3 && same; ++i) {
+          const float d = o.Transl[i] - expected.Transl[i];
+          same = std::abs(d - std::round(d)) < 1e-4f;
+        }
+        found = same && (group.mag_ops(k).phase > 0) == (op.substr(sign + 1) == "+1");
+      }
+      EXPECT_TRUE(found) << op;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cell.lengths[k], r.cell[k], 1e-4);
+    ASSERT_EQ(atoms.natoms, static_cast<int>(r.labels.size()));
+    for (int i = 1; i <= atoms.natoms; ++i) {
+      const auto& a = atoms.atoms(i);
+      EXPECT_EQ(lsu::trim(a.label), r.labels[static_cast<std::size_t>(i - 1)]);
+      const bool magnetic = lsu::trim(a.label) == r.magnetic_atom;
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(a.fc_real(k, 1), magnetic ? r.moment[k - 1] : 0.0, 1e-5) << lsu::trim(a.label) << " m" << k;
+    }
+
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    // gemmi: the magnetic CIF's named block with its group, parent, cell and
+    // moment; the structure CIF with the group of the positions.
+    const std::string magnetic_check =
+        "import gemmi, sys\n"
+        "b = gemmi.cif.read_file(sys.argv[1])[-1]\n"
+        "n = gemmi.cif.as_number\n"
+        "s = gemmi.cif.as_string\n"
+        "assert b.name == '" + std::string(r.code) + "1', b.name\n"
+        "assert s(b.find_value('_parent_space_group_name_H-M')) == '" + r.parent + "'\n"
+        "assert s(b.find_value('_magnetic_space_group.transform_from_parent_Pp_abc')) == 'a,b,c;0,0,0'\n"
+        "assert s(b.find_value('_space_group.magn_name_BNS')) == \"" + r.bns_name + "\"\n"
+        "assert s(b.find_value('_space_group.magn_number_BNS')) == '" + r.bns_number + "'\n"
+        "ops = [s(v) for v in b.find_loop('_space_group_symop.magn_operation_xyz')]\n"
+        "assert sorted(ops) == sorted(" + python_list(r.operators) + "), ops\n"
+        "assert abs(n(b.find_value('_cell_length_a')) - " + std::to_string(r.cell[0]) + ") < 1e-4\n"
+        "assert abs(n(b.find_value('_cell_length_c')) - " + std::to_string(r.cell[2]) + ") < 1e-4\n"
+        "assert [s(v) for v in b.find_loop('_atom_site_label')] == " + python_list(r.labels) + "\n"
+        "assert [s(v) for v in b.find_loop('_atom_site_moment_label')] == ['" + r.magnetic_atom + "']\n"
+        "m = [n(b.find_loop('_atom_site_moment_crystalaxis_' + c)[0]) for c in 'xyz']\n"
+        "assert max(abs(u - v) for u, v in zip(m, [" + std::to_string(r.moment[0]) + ", " +
+        std::to_string(r.moment[1]) + ", " + std::to_string(r.moment[2]) + "])) < 1e-5, m\n";
+    EXPECT_EQ(suite_testing::python_check(magnetic_check, mcif), "");
+    const std::string structure_check =
+        "import gemmi, sys\n"
+        "b = gemmi.cif.read_file(sys.argv[1])[-1]\n"
+        "s = gemmi.cif.as_string\n"
+        "assert s(b.find_value('_symmetry_space_group_name_H-M')) == '" + std::string(r.parent) + "'\n"
+        "assert gemmi.find_spacegroup_by_name('" + r.parent + "').hall.strip() == "
+        "s(b.find_value('_symmetry_space_group_name_Hall')).strip()\n"
+        "assert len(b.find_loop('_symmetry_equiv_pos_as_xyz')) == " + std::to_string(r.operators.size()) + "\n"
+        "assert [s(v) for v in b.find_loop('_atom_site_label')] == " + python_list(r.labels) + "\n";
+    EXPECT_EQ(suite_testing::python_check(structure_check, suite_testing::scratch_file(std::string(r.code) + ".cif")),
+              "");
+    expect_every_cif_parses();
+  }
+}
+
+// Runs that once wrote CIF files gemmi could not read: phases without a name
+// or of one name (blocks without a name, or of the same name), a phase whose
+// species an earlier one listed (a loop without rows), a data file named with
+// a blank (a block name cut by it); a magnetic-group phase and a
+// propagation-vector phase whose anisotropic switch is set without an
+// anisotropic atom (a loop without rows).
+TEST(ExportsCifRuns, EveryCifOfTheRunParses) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  ASSERT_TRUE(run_qvrun("phase_names", "iron pattern.dat"))
+      << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+  const std::string blocks =
+      "import gemmi, sys\n"
+      "d = gemmi.cif.read_file(sys.argv[1])\n"
+      "assert [b.name for b in d] == ['global', 'phase_1', 'Iron', 'Iron_3'], [b.name for b in d]\n"
+      "assert [len(b.find_loop('_atom_type_symbol')) for b in d] == [0, 1, 0, 0]\n"
+      "assert [gemmi.cif.as_number(b.find_value('_cell_length_a')) for b in d[1:]] == [2.87, 2.9, 2.93]\n";
+  EXPECT_EQ(suite_testing::python_check(blocks, suite_testing::scratch_file("phase_names.cif")), "");
+  const std::string profile =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "assert b.name == 'iron_pattern', b.name\n"
+      "assert gemmi.cif.as_string(b.find_value('_pd_block_id')) == 'iron pattern'\n";
+  EXPECT_EQ(suite_testing::python_check(profile, quoted(suite_testing::scratch_path() / "iron pattern_prof.cif")), "");
+  ASSERT_TRUE(run_qvrun("magnetic_two_kinds", "magnetic_two_kinds.dat"))
+      << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "magnetic_two_kinds1.mcif"));
+  expect_every_cif_parses();
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// pcrmake on CIF files that gemmi, an independent reader, reads too: the
+// control file it writes, read back with the control-file reader, holds the
+// cell, group, labels, species, positions, occupancies and displacements that
+// gemmi reads; and a file whose group no symbol names is refused.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "control_defaults.h"
+#include "control_model.h"
+#include "control_reader.h"
+#include "latx_string_utilities.h"
+#include "runtime_iostat.h"
+#include "runtime_system.h"
+#include "runtime_units.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace cm = control_model;
+namespace lsu = latx_string_utilities;
+
+// The published CIF files and the reader's script of the structure-file tests.
+std::string structure_data(const std::string& name) { return std::string(STRUCTFILES_TEST_DATA) + "/" + name; }
+
+int run_pcrmake(const std::string& cif, std::string& console) {
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  runtime_system::execute_program_to_file(PCRMAKE_PROGRAM, {cif}, "console.txt", &status);
+  console = suite_testing::read_file("console.txt");
+  return status;
+}
+
+bool read_control_file(const std::string& path) {
+  control_reader::Ask_Data_File = false;
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  if (runtime_units::open(1, path, options) != runtime_iostat::iostat_ok) return false;
+  lsu::findfmt_error = 0;
+  control_defaults::Reset_Control_Defaults();
+  control_reader::Read_Control_File();
+  runtime_units::close(1);
+  for (int k = 0; k < lsu::findfmt_messages.nlines; ++k)
+    ADD_FAILURE() << lsu::trim(lsu::findfmt_messages.lines[static_cast<std::size_t>(k)]);
+  return lsu::findfmt_error == 0;
+}
+
+struct Site {
+  std::string label, element;
+  std::array<double, 3> x{};
+  double occ = 0, u_iso = 0;
+  int mult = 0, aniso = 0;
+  std::array<double, 6> u{};
+};
+
+struct Reading {
+  std::array<double, 6> cell{};
+  int group = 0, operators = 0;
+  std::vector<Site> sites;
+};
+
+bool gemmi_reading(const std::string& file, Reading& r) {
+  const std::string out = suite_testing::scratch_file("gemmi_sites.txt");
+  if (std::system(("/usr/bin/python3 " + structure_data("gemmi_sites.py") + " " + file + " > " + out + " 2>&1").c_str()) !=
+      0) {
+    ADD_FAILURE() << file << ": " << suite_testing::read_file(out);
+    return false;
+  }
+  std::ifstream in(out);
+  std::string word;
+  in >> word;
+  for (double& v : r.cell) in >> v;
+  in >> word >> r.group >> r.operators;
+  while (in >> word) {
+    Site s;
+    in >> s.label >> s.element >> s.x[0] >> s.x[1] >> s.x[2] >> s.occ >> s.mult >> s.u_iso >> s.aniso;
+    for (double& v : s.u) in >> v;
+    r.sites.push_back(s);
+  }
+  return true;
+}
+
+// The lengths of the reciprocal cell.
+std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
+  const double d = M_PI / 180.0;
+  const double ca = std::cos(c[3] * d), cb = std::cos(c[4] * d), cg = std::cos(c[5] * d);
+  const double v = c[0] * c[1] * c[2] * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+  return {c[1] * c[2] * std::sin(c[3] * d) / v, c[0] * c[2] * std::sin(c[4] * d) / v,
+          c[0] * c[1] * std::sin(c[5] * d) / v};
+}
+
+// The files: labels sharing their first four characters, each with its own
+// tensor; a structure of 56 sites with riding hydrogens; a global block with a
+// disordered pair and half-occupied sites; a mineral whose anisotropic loop
+// comes before its atom sites, with mixed Fe/Mg sites.
+TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  for (const char* name :
+       {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif"}) {
+    SCOPED_TRACE(name);
+    const std::string base = fs::path(name).stem().string();
+    fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
+                  fs::copy_options::overwrite_existing);
+    Reading g;
+    ASSERT_TRUE(gemmi_reading(structure_data(name), g));
+    std::string console;
+    ASSERT_EQ(run_pcrmake(base + ".cif", console), 0) << console;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file(base + ".pcr")));
+    const cm::Phase_Type& phase = cm::Phases(1);
+    EXPECT_EQ(phase.Space_Group.SG_Num, g.group);
+    EXPECT_EQ(phase.Space_Group.Multiplicity, g.operators);
+    for (int e = 1; e <= 6; ++e) EXPECT_NEAR(cm::Phase_Patterns(1, 1).Cell_Par(e), g.cell[e - 1], 1e-4);
+    ASSERT_EQ(phase.Nat, static_cast<int>(g.sites.size()));
+    const std::array<double, 3> r = reciprocal_lengths(g.cell);
+    const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+    for (int i = 1; i <= phase.Nat; ++i) {
+      const cm::Atom_Type& a = cm::Atoms(i);
+      const Site& s = g.sites[static_cast<std::size_t>(i - 1)];
+      SCOPED_TRACE(s.label);
+      EXPECT_EQ(lsu::trim(a.Atom), s.label.substr(0, 6));
+      EXPECT_EQ(lsu::trim(a.Typ), s.element);
+      // the reader puts atoms less than 0.001 A apart on one site (C3 and N3 of thpp)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.Atom_Par(1 + k), s.x[k], 1e-4);
+      EXPECT_NEAR(a.Atom_Par(5), s.occ * s.mult / g.operators, 1e-5);
+      ASSERT_EQ(a.N_t, s.aniso ? 2 : 0);
+      if (s.aniso) {
+        for (int k = 0; k < 6; ++k)
+          EXPECT_NEAR(a.Atom_Par(13 + k), 2 * M_PI * M_PI * r[pairs[k][0]] * r[pairs[k][1]] * s.u[k], 6e-6)
+              << "beta " << k + 1;
+      } else {
+        const double b = 8 * M_PI * M_PI * s.u_iso;
+        EXPECT_NEAR(a.Atom_Par(4), b < 0.005 ? 1.0 : b, 1e-4);
+      }
+    }
+  }
+}
+
+// The space group of a file comes from its operator loop when its symbol is
+// not one of the tables; operators that form a group of no setting of the
+// tables (here a two-fold axis off the origin by a quarter of a) are refused,
+// since the control file gives its group by a symbol alone.
+TEST(PcrmakeAsGemmiReads, GroupFromTheOperatorsOrRefused) {
+  const auto cif = [](const char* symbol, std::initializer_list<const char*> ops) {
+    std::ofstream f(suite_testing::scratch_path() / "ops.cif");
+    f << "data_ops\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 95\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M '"
+      << symbol << "'\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (const char* op : ops) f << "'" << op << "'\n";
+    f << "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "_atom_site_U_iso_or_equiv\nNa1 0.1 0.2 0.3 0.01\n";
+  };
+  std::string console;
+  cif("P 1 21/a 1 (setting of the authors)", {"x,y,z", "-x+1/2,y+1/2,-z", "-x,-y,-z", "x+1/2,-y+1/2,z"});
+  ASSERT_EQ(run_pcrmake("ops.cif", console), 0) << console;
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("ops.pcr")));
+  EXPECT_EQ(lsu::trim(cm::Phases(1).SpG_Symbol), "P 1 21/a 1");
+  EXPECT_EQ(cm::Phases(1).Space_Group.SG_Num, 14);
+
+  fs::remove(suite_testing::scratch_path() / "ops.pcr");
+  cif("X 1 2 1", {"x,y,z", "-x+1/4,y,-z"});
+  EXPECT_EQ(run_pcrmake("ops.cif", console), 1);
+  EXPECT_NE(console.find(" => ERROR: ops.cif: its 2 symmetry operators form a group of no setting of the space-group "
+                         "tables, which a control file cannot give"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find(" => The control file ops.pcr is not written"), std::string::npos) << console;
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "ops.pcr"));
+}
+
+}  // namespace
