@@ -112,8 +112,9 @@ std::string Viewer_Species(const std::string& typ) {
 
 std::string Viewer_Magnetic_Species(const std::string& typ) {
   const std::string t = lsu::u_case(lsu::trim(typ));
+  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
   const bool form_factor = t.size() >= 3 && t.size() <= 4 && (t[0] == 'M' || t[0] == 'J') && t.back() >= '0' &&
-                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, [](char c) { return c >= 'A' && c <= 'Z'; });
+                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, letter);
   return Viewer_Species(form_factor ? t.substr(1) : typ);
 }
 
@@ -205,8 +206,8 @@ std::string magnetic_display(Viewer_State& s, const Atom_Type& a, bool with_poly
 }
 
 void matom_line(const Viewer_State& s, const std::string& label, const Atom_Type& a, const vec3<float>& r) {
-  Put(s.unit, "MATOM " + label + "  " + Viewer_Magnetic_Species(a.Typ) + "  " + format_line("(3F9.5)", r[0], r[1], r[2]) +
-                  "  SCALE 1.0 GROUP " + lsu::trim(s.envelope));
+  Put(s.unit, "MATOM " + label + "  " + Viewer_Magnetic_Species(a.Typ) + "  " +
+                  format_line("(3F9.5)", r[0], r[1], r[2]) + "  SCALE 1.0 GROUP " + lsu::trim(s.envelope));
 }
 
 std::string skp_line(int i1, int i2, const vec3<float>& r1, const vec3<float>& r2, float phase) {

@@ -293,7 +293,8 @@ TEST(DensivueProgram, TheJobTemplateOfQvrunKeepsItsAtomsThroughASave) {
                                  "wait exit\n"),
             0)
       << suite_testing::read_file(dir / "screen.log");
-  const std::vector<std::string> written = lines_of(dir / "pbso4.inp", "Atom"), saved = lines_of(dir / "saved.inp", "Atom");
+  const std::vector<std::string> written = lines_of(dir / "pbso4.inp", "Atom");
+  const std::vector<std::string> saved = lines_of(dir / "saved.inp", "Atom");
   ASSERT_EQ(written.size(), 5u);
   ASSERT_EQ(saved.size(), written.size());
   for (std::size_t i = 0; i < written.size(); ++i) {

@@ -415,7 +415,8 @@ TEST_F(FourierProgram, TheAtomFileQvrunWritesGivesTheRunItsAtoms) {
   std::string positions;
   for (std::size_t i = 0; i < written.size(); ++i) {
     EXPECT_EQ(listed[i][0], written[i][0]);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(std::stod(listed[i][k]), std::stod(written[i][k]), 1e-4) << written[i][0];
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_NEAR(std::stod(listed[i][k]), std::stod(written[i][k]), 1e-4) << written[i][0];
     positions += written[i][0] + " " + written[i][1] + " " + written[i][2] + " " + written[i][3] + "\n";
   }
   std::ofstream(dir / "positions.txt") << positions;
