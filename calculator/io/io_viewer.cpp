@@ -179,7 +179,10 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     if (!label.empty() && label[0] == 'Q') continue;
     if (key == "H" && TDW_NO_H) continue;
     const char* r = key == "H" ? radius[3] : key == "C" ? radius[4] : key == "N" ? radius[5] : key == "O" ? radius[6] : radius[2];
-    out << "ATOM " << lsu::fit_width(label, 6) << lsu::fit_width(lsu::u_case(remove_ion_charge(a.type)), 4)
+    // A label of six characters or more is kept apart from the species by a blank, so that the
+    // viewer, which splits the line at blanks, reads them as two words.
+    out << "ATOM " << lsu::fit_width(label, 6) << (label.size() >= 6 ? " " : "")
+        << lsu::fit_width(lsu::u_case(remove_ion_charge(a.type)), 4)
         << rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]) << "  " << r << "\n";
   }
   write_tdw_bonds(out, keys, TDW_NO_H, radius[0], radius[1]);

@@ -2,6 +2,7 @@
 // commands, the nuclear atoms with their bond, connection and polyhedron
 // lines, and the magnetic block of magnetic phases (propagation vectors,
 // magnetic symmetry, sites and Fourier components of their moments).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -109,6 +110,14 @@ std::string Viewer_Species(const std::string& typ) {
   return s + "  ";
 }
 
+std::string Viewer_Magnetic_Species(const std::string& typ) {
+  const std::string t = lsu::u_case(lsu::trim(typ));
+  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const bool form_factor = t.size() >= 3 && t.size() <= 4 && (t[0] == 'M' || t[0] == 'J') && t.back() >= '0' &&
+                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, letter);
+  return Viewer_Species(form_factor ? t.substr(1) : typ);
+}
+
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops) {
   const std::string text = latx_string_utilities::fit_width(atom_text, 80);
   const std::string upper = lsu::u_case(text);
@@ -162,12 +171,14 @@ void cell_and_box(const Viewer_State& s, int phase, bool trimmed) {
   }
 }
 
-// The ATOM lines of the nuclear atoms, then their BOND, CONN and POLY lines.
-void nuclear_atoms(const Viewer_State& s, int nat, int offset) {
+// The ATOM lines of the nuclear atoms, then their BOND, CONN and POLY lines; the atoms of a nuclear
+// and magnetic phase, whose types may be magnetic form factors, with the species of magnetic sites.
+void nuclear_atoms(const Viewer_State& s, int nat, int offset, bool magnetic_phase = false) {
   for (int i = 1; i <= nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     const std::string display = Viewer_Colour_Text(Viewer_Display_Text(a.Atom_Comment, {"BOND", "CONN", "POLY"}));
-    Put(s.unit, "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + "  " + Viewer_Species(a.Typ) + "  " +
+    const std::string species = magnetic_phase ? Viewer_Magnetic_Species(a.Typ) : Viewer_Species(a.Typ);
+    Put(s.unit, "ATOM " + latx_string_utilities::fit_width(a.Atom, 6) + "  " + species + "  " +
                     format_line("(3F9.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)) + "  " + lsu::trim(display));
   }
   for (int i = 1; i <= nat; ++i) {
@@ -195,8 +206,8 @@ std::string magnetic_display(Viewer_State& s, const Atom_Type& a, bool with_poly
 }
 
 void matom_line(const Viewer_State& s, const std::string& label, const Atom_Type& a, const vec3<float>& r) {
-  Put(s.unit, "MATOM " + label + "  " + Viewer_Species(a.Typ) + "  " + format_line("(3F9.5)", r[0], r[1], r[2]) +
-                  "  SCALE 1.0 GROUP " + lsu::trim(s.envelope));
+  Put(s.unit, "MATOM " + label + "  " + Viewer_Magnetic_Species(a.Typ) + "  " +
+                  format_line("(3F9.5)", r[0], r[1], r[2]) + "  SCALE 1.0 GROUP " + lsu::trim(s.envelope));
 }
 
 std::string skp_line(int i1, int i2, const vec3<float>& r1, const vec3<float>& r2, float phase) {
@@ -481,7 +492,7 @@ void Write_Viewer_File(int phase, int atom_offset, int unit, int mode) {
   }
   cell_and_box(s, phase, true);
   commands();
-  nuclear_atoms(s, ph.Nat, atom_offset);
+  nuclear_atoms(s, ph.Nat, atom_offset, true);
   Write_Magnetic_Block(phase, atom_offset, unit, mode);
 }
 

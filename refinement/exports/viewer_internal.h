@@ -14,6 +14,10 @@ namespace structure_exports {
 std::string Viewer_Colour_Text(const std::string& work);
 // The 4-character species field: the first two characters of Typ, capitalised, a digit in the second place blanked.
 std::string Viewer_Species(const std::string& typ);
+// The species field of a magnetic site: a magnetic form-factor name (M or J, the element and the
+// charge, as MMN2, MFE3, MV3, JCE3) gives its element, so that the viewer draws the site as that
+// element; any other type as Viewer_Species.
+std::string Viewer_Magnetic_Species(const std::string& typ);
 // The atom text after its "#" up to the first of the stop keywords found (in their priority order).
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops);
 // The spin part of an operator in u, v, w: sign times the rotation, negated for an improper one.

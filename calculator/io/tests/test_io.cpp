@@ -405,7 +405,7 @@ TEST_F(Io_Test, ViewerFileLinesAndBonds) {
   EXPECT_EQ(lines[2], "SPACEG  P 21/c");
   EXPECT_EQ(lines[3], "CELL    10.2340   5.6780  12.0000   90.000  105.300   90.000   DISPLAY MULTIPLE");
   EXPECT_EQ(lines[5], "ATOM NI1   NI    0.00000  0.50000  0.25000  RADIUS 1.");
-  EXPECT_EQ(lines[6].substr(0, 15), "ATOM C1A_B2C   ");
+  EXPECT_EQ(lines[6].substr(0, 16), "ATOM C1A_B2 C   ") << "a six-character label apart from its species";
   EXPECT_EQ(lines[8].substr(lines[8].size() - 10), "RADIUS 0.3");
   const std::vector<std::string> bonds(lines.begin() + 9, lines.end() - 1);
   EXPECT_EQ(bonds, (std::vector<std::string>{"CONN C   C   0.   1.7 RADIUS 1.", "CONN C   O   0.   1.7 RADIUS 1.",

@@ -659,6 +659,14 @@ TEST_F(Exports, ViewerFileCommandsColoursSpeciesAndInstructions) {
     const char* species;
   } species[] = {{"FE+3", "Fe  "}, {"C4+", "C   "}, {"O-2", "O-  "}, {"Mn", "Mn  "}};
   for (const auto& s : species) EXPECT_EQ(se::Viewer_Species(text(s.typ, 4)), s.species);
+  // A magnetic site names the element of its form factor, not the M of the form factor's name
+  // (MNI2 would be manganese, MGD3 magnesium); a nuclear type keeps the rule above.
+  const struct {
+    const char* typ;
+    const char* species;
+  } magnetic[] = {{"MMN2", "Mn  "}, {"MNI2", "Ni  "}, {"MGD3", "Gd  "}, {"MV3", "V   "}, {"JCE3", "Ce  "},
+                  {"MN", "Mn  "}, {"MN+2", "Mn  "}, {"MO", "Mo  "}, {"FE+3", "Fe  "}};
+  for (const auto& s : magnetic) EXPECT_EQ(se::Viewer_Magnetic_Species(text(s.typ, 4)), s.species) << s.typ;
 }
 
 TEST_F(Exports, MagneticBlockAndSpinParts) {
@@ -720,7 +728,7 @@ TEST_F(Exports, MagneticBlockAndSpinParts) {
   a1.Atom_Par(1) = 0.75f;
   se::Write_Domain_Viewer_Files(1);
   const auto dom1 = lines_of(code("_ph1_dom1.tdw"));
-  EXPECT_EQ(count_prefix(dom1, "MATOM Fe1     Mf      1.25000  0.20000  0.30000"), 1) << "positions are not brought back";
+  EXPECT_EQ(count_prefix(dom1, "MATOM Fe1     Fe      1.25000  0.20000  0.30000"), 1) << "positions are not brought back";
   set.Twin = true;
   fs::remove(code("_ph1_dom1.tdw"));
   se::Write_Domain_Viewer_Files(1);

@@ -94,7 +94,7 @@ struct Reader {
   bool atom(const std::string& own) {
     std::string rest = after_word(own);
     const std::string word = take_word(rest);
-    const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
+    const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
     const Numbers v = numbers_of(rest);
     if (numbers_of(label).n > 0 || v.n < 3) return stop();
     job.have_atoms = 1;
@@ -317,8 +317,10 @@ bool write_control_file(const std::string& file) {
     put(" !---- Atoms list ----!");
     for (int i = 1; i <= job.atoms.natoms; ++i) {
       const auto& a = job.atoms.atoms(i);
-      std::string line = " Atom  " + lsu::fit_width(a.label, 4) + number(a.x[0], 8, 4) + number(a.x[1], 8, 4) +
-                         number(a.x[2], 8, 4);
+      // A label of more than 4 characters is written whole, a blank after it.
+      const std::string label = trim(a.label).substr(0, fourier_words::atom_label_width);
+      std::string line = " Atom  " + lsu::fit_width(label, std::max<std::size_t>(4, label.size() + 1)) +
+                         number(a.x[0], 8, 4) + number(a.x[1], 8, 4) + number(a.x[2], 8, 4);
       if (a.occ > 0.0f) line += number(a.occ, 8, 3);
       put(line);
     }

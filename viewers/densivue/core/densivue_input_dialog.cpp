@@ -9,6 +9,7 @@
 #include "densivue_main_window.h"
 #include "densivue_resources.h"
 #include "densivue_state.h"
+#include "fourier_words.h"
 #include "gui_kit.h"
 #include "latx_atomic_tables.h"
 #include "latx_gui_messages.h"
@@ -404,7 +405,7 @@ void atoms_page(std::string_view action) {
         prepare_atom_grid(job.atoms.natoms);
         for (int i = 1; i <= job.atoms.natoms; ++i) {
           const auto& a = job.atoms.atoms(i);
-          gui::WGridPutCellString(Atom_Grid, 1, i, trim(a.label).substr(0, 4));
+          gui::WGridPutCellString(Atom_Grid, 1, i, trim(a.label).substr(0, fourier_words::atom_label_width));
           for (int c = 0; c < 3; ++c) put_cell_real(Atom_Grid, 2 + c, i, a.x[c], "(f8.4)");
           put_cell_real(Atom_Grid, 5, i, a.occ, "(f8.4)");
           put_cell_real(Atom_Grid, 6, i, a.biso, "(f8.4)");

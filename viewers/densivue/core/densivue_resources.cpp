@@ -177,7 +177,7 @@ void register_input_dialog() {
       {.id = 1271, .kind = FieldPushButton, .caption = "Browse", .beside = true},
       spin(1268, "Number of Atoms:", 0, max_grid_atoms, "0"),
       {.id = 1007, .kind = FieldGrid, .height = 8,
-       .columns = {{.kind = FieldText, .heading = "Label", .width = 6, .max_length = 4}, coordinate("x/a"),
+       .columns = {{.kind = FieldText, .heading = "Label", .width = 6, .max_length = 10}, coordinate("x/a"),
                    coordinate("y/b"), coordinate("z/c"), coordinate("Occ"), coordinate("B")},
        .rows = 3, .max_rows = max_grid_atoms, .row_labels = atom_rows},
   }});

@@ -261,6 +261,55 @@ TEST(DensivueProgram, ASavedJobKeepsWhatTheEditLeftAsItWas) {
 // The space group of a new job is given one way at a time: by its number, its Hermann-Mauguin
 // symbol or its Hall symbol, each radio button taking the choice from the others, and the job
 // written takes the group of the way chosen.
+// The job template qvrun writes, its atom O3 renamed to a label of six characters, opened in
+// densivue, its atoms page shown and accepted, and saved: the saved job holds the template's atoms,
+// each label whole and each coordinate as written.
+TEST(DensivueProgram, TheJobTemplateOfQvrunKeepsItsAtomsThroughASave) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"}) fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, dir / file);
+  fourier_output_without_cycles(dir / "pbso4.pcr");
+  std::string pcr = suite_testing::read_file(dir / "pbso4.pcr");
+  const std::size_t o3 = pcr.find("\nO3 ");
+  ASSERT_NE(o3, std::string::npos);
+  pcr.replace(o3 + 1, 6, "O3_gen");
+  std::ofstream(dir / "pbso4.pcr") << pcr;
+  const suite_testing::in_scratch_dir here;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "qvrun.log", &status));
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(densivue_with_script("wait window 0\n"
+                                 "command 0 40026\n"
+                                 "wait dialog \"Load Input File\"\n"
+                                 "file pbso4.inp\n"
+                                 "command 0 40009\n"
+                                 "wait dialog \"Input Data\"\n"
+                                 "button \"Input Data\" 1\n"
+                                 "command 0 40027\n"
+                                 "wait dialog \"Save Input Data\"\n"
+                                 "file saved.inp\n"
+                                 "command 0 40024\n"
+                                 "wait dialog \"\"\n"
+                                 "button \"\" 2\n"
+                                 "wait exit\n"),
+            0)
+      << suite_testing::read_file(dir / "screen.log");
+  const std::vector<std::string> written = lines_of(dir / "pbso4.inp", "Atom");
+  const std::vector<std::string> saved = lines_of(dir / "saved.inp", "Atom");
+  ASSERT_EQ(written.size(), 5u);
+  ASSERT_EQ(saved.size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    std::istringstream w(written[i]), s(saved[i]);
+    std::string keyword, written_label, saved_label;
+    w >> keyword >> written_label;
+    s >> keyword >> saved_label;
+    EXPECT_EQ(saved_label, written_label);
+    const std::vector<double> x = numbers_after(written[i], 2), y = numbers_after(saved[i], 2);
+    ASSERT_GE(y.size(), 3u) << saved[i];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(y[k], x[k], 1e-6) << saved[i];
+  }
+  EXPECT_EQ(saved[4].find("O3_gen"), saved[4].find_first_not_of(' ') + 6) << saved[4];
+}
+
 TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;

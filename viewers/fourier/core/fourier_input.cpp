@@ -122,10 +122,12 @@ void read_spgr(const Control_Line& c) {
   run.have_spgr = 1;
 }
 
+// An atom line: its label (as long as in the atom file, so that the labels of the refinement
+// program's job template stay whole), x, y, z and an occupancy.
 void read_atom(const Control_Line& c) {
   std::string rest = after_word(c.own);
   const std::string word = take_word(rest);
-  const std::string label = word.substr(0, std::min<std::size_t>(4, word.size()));
+  const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
   // A note may follow the numbers; a number that does not read whole (an occupancy "1.2.3") is an error.
@@ -406,11 +408,26 @@ void read_fourier_input() {
 
 // ---------------------------------------------------------------- the data files
 
+// The atom-coordinates file that the refinement program writes for these programs (.atm) begins
+// with its title, cell, group and propagation-vector lines, which the atoms of the run do not need.
+bool atm_header_line(const std::string& first_word) {
+  const std::string w = lsu::u_case(first_word);
+  for (std::string_view key : {"TITLE", "CELL", "SPGR", "JBTV", "VECK", "MK_P"})
+    if (w == key) return true;
+  return w.starts_with("VK_");
+}
+
+// The atom file: one atom a line, a label and x, y, z (and an occupancy). The refinement program's
+// atom-coordinates file is read too: its header lines are passed over, its magnetic layout (label,
+// species, set and vector numbers, x, y, z, then three lines of codes and moments) gives the label
+// and x, y, z of its first line, and its ATOM lines (ATOM, label, x, y, z) the label after ATOM,
+// their MK_P lines of moments being passed over.
 void read_atom_file() {
   run.atoms.natoms = 0;
   const std::string file = trim(run.atom_file);
   std::string line;
   int number = 0;
+  int continuation = 0;  // lines of codes and moments still to come after a magnetic atom's line
   while (true) {
     const int status = runtime_units::read_line(Atom_Unit, line);
     if (status == iostat_end) break;
@@ -422,14 +439,30 @@ void read_atom_file() {
     }
     std::string rest = lsu::fit_width(line, 80);
     if (lsu::is_blank(rest)) continue;
-    const std::string word = take_word(rest);
-    const std::string label = word.substr(0, std::min<std::size_t>(10, word.size()));
+    std::string word = take_word(rest);
+    if (continuation > 0 && numbers_of(word).n > 0) {
+      --continuation;
+      continue;
+    }
+    continuation = 0;
+    if (atm_header_line(word)) continue;
+    if (lsu::u_case(word) == "ATOM") word = take_word(rest);
+    const std::string label = word.substr(0, std::min<std::size_t>(fourier_words::atom_label_width, word.size()));
     if (numbers_of(label).n > 0) {
       run_failure("Name of the atom not found");
       line_note(file, number, line);
       break;
     }
-    const Numbers v = numbers_of(rest);
+    Numbers v = numbers_of(rest);
+    std::string after_species = rest;
+    const std::string species = take_word(after_species);
+    const Numbers m = numbers_of(after_species);
+    if (v.n == 0 && !species.empty() && m.n >= 5 && m.fault.empty()) {  // the set and vector numbers before x, y, z
+      v = Numbers{};
+      std::copy(m.r.begin() + 2, m.r.begin() + 5, v.r.begin());
+      v.n = 3;
+      continuation = 3;
+    }
     const std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
     if (v.n < 3 || !bad.empty()) {
       run_failure("In coordinates of the atom");

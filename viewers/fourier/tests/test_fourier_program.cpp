@@ -345,6 +345,102 @@ with open(sys.argv[1], 'w') as out:
   EXPECT_LT(distance_to_images(largest->x, sites[1].x, pnma), 0.1f);
 }
 
+// The label and x, y, z of each atom of a listing's first table of atoms.
+std::vector<std::vector<std::string>> listed_atoms(const fs::path& listing_file) {
+  std::vector<std::vector<std::string>> atoms;
+  const std::vector<std::string> listing = lines_of(listing_file);
+  auto at = std::find_if(listing.begin(), listing.end(),
+                         [](const std::string& l) { return l.find("Atoms information:") != std::string::npos; });
+  at = std::find_if(at, listing.end(), [](const std::string& l) { return l.find("=====") != std::string::npos; });
+  if (at == listing.end()) return atoms;
+  for (++at; at != listing.end() && at->find_first_not_of(' ') != std::string::npos; ++at) {
+    std::istringstream in(*at);
+    std::vector<std::string> w{std::istream_iterator<std::string>(in), {}};
+    if (w.size() >= 5) atoms.push_back({w[0], w[2], w[3], w[4]});
+  }
+  return atoms;
+}
+
+// The atom-coordinates file qvrun writes for a phase whose structure output is on (Jdi 1), named by
+// a job's File atom line: fourier's atoms are the file's positions, label for label, and gemmi finds
+// each an image of its site in P n m a, the four images of a site all different. The job template
+// qvrun writes beside it gives fourier the atoms of the phase with their labels whole, O3 renamed
+// to a label of six characters.
+TEST_F(FourierProgram, TheAtomFileQvrunWritesGivesTheRunItsAtoms) {
+  const fs::path dir = fs::temp_directory_path() / ("fourier_program." + std::to_string(::getpid())) / "atm";
+  fs::create_directories(dir);
+  for (const char* f : {"pbso4.pcr", "PBSO4.CWN"}) fs::copy_file(fs::path(PBSO4_EXAMPLE) / f, dir / f);
+  fourier_output_without_cycles(dir / "pbso4.pcr");
+  std::vector<std::string> pcr;
+  for (const auto& l : lines_of(dir / "pbso4.pcr")) {
+    pcr.push_back(l.starts_with("O3 ") ? "O3_gen" + l.substr(6) : l);
+    if (pcr.size() >= 2 && pcr[pcr.size() - 2].starts_with("!Nat Dis")) {  // More 1, then Jdi 1 on its line
+      pcr.back() = l.substr(0, l.find_last_not_of(' ')) + "1";
+      pcr.push_back("!Jvi Jdi Hel Sol Mom Ter  N_Domains");
+      pcr.push_back("   0   1   0   0   0   0   0");
+    }
+  }
+  write_lines(dir / "pbso4.pcr", pcr);
+  ASSERT_EQ(run_in(dir, QVRUN_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "screen.log");
+  ASSERT_TRUE(fs::exists(dir / "pbso41.atm"));
+  // The template's own atoms.
+  ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"pbso4"}), 0) << suite_testing::read_file(dir / "pbso4.fout");
+  const std::vector<std::vector<std::string>> template_atoms = listed_atoms(dir / "pbso4.fout");
+  ASSERT_EQ(template_atoms.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(template_atoms[i][0], i == 4 ? std::string("O3_gen") : std::string(sites[i].label));
+    for (int k = 0; k < 3; ++k) {
+      const float x = sites[i].x[k];
+      EXPECT_NEAR(std::stod(template_atoms[i][k + 1]), x, 1e-4) << template_atoms[i][0];
+    }
+  }
+
+  std::vector<std::string> job;
+  for (const auto& l : lines_of(dir / "pbso4.inp"))
+    if (l.starts_with("File   bin")) job.insert(job.end(), {"File atom pbso41.atm", l});
+    else if (!l.starts_with("Atom")) job.push_back(l);
+  write_lines(dir / "atm.inp", job);
+  ASSERT_EQ(run_in(dir, FOURIER_PROGRAM, {"atm"}), 0) << suite_testing::read_file(dir / "atm.fout");
+
+  // The positions of the file (its lines after the title, cell and group) and the atoms of the listing.
+  std::vector<std::vector<std::string>> written, listed;
+  for (const auto& l : lines_of(dir / "pbso41.atm")) {
+    std::istringstream in(l);
+    std::vector<std::string> w{std::istream_iterator<std::string>(in), {}};
+    if (w.size() == 4 && w[0] != "TITLE" && w[0] != "CELL" && w[0] != "SPGR") written.push_back(w);
+  }
+  listed = listed_atoms(dir / "atm.fout");
+  ASSERT_EQ(written.size(), 20u) << "the four operators of P n m a without the centre, on each of five sites";
+  ASSERT_EQ(listed.size(), written.size());
+  std::string positions;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(listed[i][0], written[i][0]);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_NEAR(std::stod(listed[i][k]), std::stod(written[i][k]), 1e-4) << written[i][0];
+    positions += written[i][0] + " " + written[i][1] + " " + written[i][2] + " " + written[i][3] + "\n";
+  }
+  std::ofstream(dir / "positions.txt") << positions;
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  std::string check = "import sys, gemmi\n"
+                      "sites = {";
+  for (const Site& s : sites)
+    check += "'" + std::string(s.label == std::string("O3") ? "O3_gen" : s.label) + "': (" + std::to_string(s.x[0]) + ", " + std::to_string(s.x[1]) + ", " +
+             std::to_string(s.x[2]) + "), ";
+  check += "}\n"
+           "ops = gemmi.SpaceGroup('P n m a').operations()\n"
+           "seen = {}\n"
+           "for line in open(sys.argv[1]):\n"
+           "    label, *x = line.split()\n"
+           "    site = label.rsplit('_', 1)[0]\n"
+           "    p = gemmi.Fractional(*map(float, x))\n"
+           "    images = [gemmi.Fractional(*op.apply_to_xyz(sites[site])) for op in ops]\n"
+           "    d = min(max(abs((p[k] - q[k]) - round(p[k] - q[k])) for k in range(3)) for q in images)\n"
+           "    assert d < 2e-5, (label, d)\n"
+           "    seen.setdefault(site, set()).add(tuple(round(v % 1.0, 4) % 1.0 for v in p.tolist()))\n"
+           "assert all(len(v) == 4 for v in seen.values()), seen\n";
+  EXPECT_EQ(suite_testing::python_check(check, (dir / "positions.txt").string()), "");
+}
+
 TEST_F(FourierProgram, ExportsReadWithIndependentReaders) {
   const fs::path neutron = refined("neutron");
   ASSERT_FALSE(neutron.empty());

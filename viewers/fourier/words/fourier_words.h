@@ -11,6 +11,10 @@
 
 namespace fourier_words {
 
+// The characters of an atom label that the readers keep, on atom lines and in atom files alike: the
+// refinement program writes labels of up to 6 into its job template and of up to 8 into its atom file.
+inline constexpr std::size_t atom_label_width = 10;
+
 // The numbers of a text (at most 15), each as a real and as an integer.
 struct Numbers {
   std::array<float, 15> r{};

@@ -12,7 +12,11 @@
 // END_MAG_STRUCTURE (or "}") with LATTICE, MAGCENT, K, KVECT, SYMM, MSYM,
 // operator lists, MATOM, SKP, SCALE and SPHERICAL, is the one definition
 // for every program of the suite that writes such files. CFL files are read
-// by the same rules; their other keywords are passed over.
+// by the same rules; their other keywords are passed over. A line that begins
+// with TITLE (or TITL) names the structure and is passed over whole, as is the
+// stacking-fault program's STACK_VECT. The species of an atom is the first
+// two characters of its word, the second blanked when it is no letter (O-2,
+// S+6 and Fe3+ name O, S and Fe); CONN rules match species in either case.
 //
 // A file is read whole before the document changes: one that cannot be
 // read, or holds no cell, or names a space group the symmetry module

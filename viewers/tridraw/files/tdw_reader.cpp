@@ -1,5 +1,6 @@
 // The reader of structure-viewer and CFL files.
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -139,6 +140,28 @@ bool coordinate_of(const std::string& word, float& x) {
 
 std::string fit(std::string_view text, std::size_t width) { return lsu::fit_width(text, width); }
 
+// The species of an ATOM or MATOM word: its first two characters, a second one that is no letter
+// blanked, so that the charged species the suite's writers give (O-2, S+6, Fe3+, or O- as the
+// refinement program shortens O-2) name their element.
+std::string species_of(const std::string& word) {
+  std::string species = fit(word, 2);
+  if (!std::isalpha(static_cast<unsigned char>(species[1]))) species[1] = ' ';
+  return species;
+}
+
+// A line that the suite's other writers give the viewer and that carries nothing for it, passed over
+// whole: the title line (TITLE, or TITL as the calculator's CFL files write it, and the structure's
+// name, with which the calculator's and the annealing program's files and CFL files begin: its text
+// holds no keyword of the viewer), and the stacking vector of the stacking-fault program's commands
+// (STACK_VECT).
+bool foreign_line(const Line& line) {
+  for (std::string_view word : {"TITLE", "TITL", "STACK_VECT"})
+    if (line.upper.starts_with(word) &&
+        (line.upper.size() == word.size() || line.upper[word.size()] == ' ' || line.upper[word.size()] == '\t'))
+      return true;
+  return false;
+}
+
 // ---------------------------------------------------------------- view keywords
 
 // The rotation by angle (degrees) about the axis, and its half-angle form.
@@ -254,7 +277,7 @@ void Load::run(Line_Source& source) {
 }
 
 void Load::handle(Line& line, Line_Source& source) {
-  if (line.text.empty() || line.comment) return;
+  if (line.text.empty() || line.comment || foreign_line(line)) return;
   const bool known = std::any_of(known_keywords.begin(), known_keywords.end(), [&](std::string_view k) { return line.holds(k); }) ||
                      line.text[0] == '{' || line.text[0] == '}';
   if (!known) {
@@ -369,7 +392,7 @@ void Load::read_atom(const Line& line, std::string_view keyword) {
     doc::atom_extent_min[i] = std::min(doc::atom_extent_min[i], x[i]);
     doc::atom_extent_max[i] = std::max(doc::atom_extent_max[i], x[i]);
   }
-  const std::string label = fit(words[0], 10), species = fit(words[1], 2);
+  const std::string label = fit(words[0], 10), species = species_of(words[1]);
   const float radius = line.holds("RADIUS") && radius_ ? *radius_ : tdw_elements::element_radius(species);
   tdw_atoms::add_atom(label, species, x, 0.5f, radius, nodisplay_,
                       line.holds("COLOR") ? std::optional<colour4>(colour_) : std::nullopt);
@@ -596,7 +619,7 @@ void Load::read_matom(const Line& line) {
     return;
   }
   matom_label_ = fit(words[0], 10);
-  matom_species_ = fit(words[1], 2);
+  matom_species_ = species_of(words[1]);
   matom_position_ = x;
   skp_allowed_ = true;
   if (!line.holds("COLOR")) colour_ = tdw_elements::element_colour(matom_species_);
@@ -627,6 +650,9 @@ void Load::read_skp_terms(const Line& first, Line_Source& source) {
     const int nk = static_cast<int>(kvectors_.size());
     const int nset = msym_.empty() ? 0 : static_cast<int>(msym_.back().size());
     if (n < 6) return remark(line, "SKP needs two indices, six components and a phase, passed over");
+    // The refinement program gives an atom that carries no moment (a nuclear atom of a nuclear and
+    // magnetic phase) operator set 0 and zero components: no term, and nothing to remark.
+    if (t.msym_index == 0 && std::all_of(v.begin(), v.begin() + 6, [](float x) { return x == 0.0f; })) return;
     if (t.k_index < 1 || t.k_index > nk || t.msym_index < 1 || t.msym_index > nset)
       return remark(line, "SKP names a propagation vector or magnetic operator the block does not hold, passed over");
     if (static_cast<int>(terms.size()) >= max_skp_terms)
@@ -664,7 +690,8 @@ void Load::read_skp_terms(const Line& first, Line_Source& source) {
         .edge = edge_,
         .edge_colour = edge_colour_,
         .radius = radius_};
-  tdw_magnetic::add_magnetic_atom(matom_label_, matom_species_, matom_position_, terms, scale_, false, group_, envelope);
+  if (!terms.empty())
+    tdw_magnetic::add_magnetic_atom(matom_label_, matom_species_, matom_position_, terms, scale_, false, group_, envelope);
   skp_allowed_ = false;
   envelope_colour_given_ = false;
   group_ = false;

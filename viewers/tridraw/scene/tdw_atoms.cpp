@@ -58,11 +58,13 @@ Atom_Node* nth_atom(int n) {
   return &doc::atom_list[static_cast<std::size_t>(n - 1)];
 }
 
+// Labels are matched exactly; species in either case, as the element table takes Pb and PB alike.
 std::vector<const Atom_Node*> find_atoms(std::string_view text, std::size_t width, bool by_species) {
-  const std::string wanted = fit_width(text, width);
+  namespace lsu = latx_string_utilities;
+  const std::string wanted = by_species ? lsu::u_case(fit_width(text, width)) : fit_width(text, width);
   std::vector<const Atom_Node*> copies;
   for (const Atom_Node& node : doc::atom_list)
-    if ((by_species ? node.species : node.label) == wanted) copies.push_back(&node);
+    if ((by_species ? lsu::u_case(node.species) : node.label) == wanted) copies.push_back(&node);
   return copies;
 }
 

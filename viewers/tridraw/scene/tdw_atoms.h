@@ -101,7 +101,7 @@ void draw_atoms();
 
 // The nodes whose label (10 characters) equals the name, in list order; empty when none.
 std::vector<const Atom_Node*> find_atoms_by_label(std::string_view name);
-// The nodes whose species (2 characters) equals the symbol.
+// The nodes whose species (2 characters) equals the symbol, in either case.
 std::vector<const Atom_Node*> find_atoms_by_species(std::string_view symbol);
 // Hides or shows every atom, or only the species "H " and "D ".
 void set_all_atoms_nodisplay(bool value);

@@ -182,11 +182,16 @@ void clear_bonds() {
   tdw_lists::forget_list(doc::all_bonds_list);
 }
 
+// A CONN rule's species match in either case, as its atoms were found.
 std::vector<const Bond_Segment_Set*> find_bond_sets(std::string_view name) {
   const std::string wanted = fit_width(name, 10);
+  const auto same = [&](const Bond_Node& node, const std::string& rule_name) {
+    return node.is_conn ? latx_string_utilities::u_case(rule_name) == latx_string_utilities::u_case(wanted)
+                        : rule_name == wanted;
+  };
   std::vector<const Bond_Segment_Set*> sets;
   for (const Bond_Node& node : doc::bond_list)
-    if (node.name1 == wanted && node.name2 != wanted && node.dmin < doc::max_conn_distance)
+    if (same(node, node.name1) && !same(node, node.name2) && node.dmin < doc::max_conn_distance)
       for (const Bond_Segment_Set& s : node.segment_sets) sets.push_back(&s);
   return sets;
 }

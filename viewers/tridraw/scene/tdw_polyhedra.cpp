@@ -58,7 +58,11 @@ void compile_polyhedron_list(Polyhedron_Node& node, tdw_box::Copy_Budget& budget
 
 std::vector<Atom_Polyhedra> build_polyhedra(std::string_view label, bool draw_edges, const vec3<float>& edge_colour,
                                             float line_width, std::optional<colour4> face_colour) {
-  const std::vector<const tdw_document::Atom_Node*> centres = tdw_atoms::find_atoms_by_label(label);
+  std::vector<const tdw_document::Atom_Node*> centres = tdw_atoms::find_atoms_by_label(label);
+  // A name that no atom has as its label names the centres by their species, as the annealing
+  // and stacking-fault programs' POLY commands do (POLY Si for every silicon atom).
+  if (centres.empty() && latx_string_utilities::trim(label).size() <= 2)
+    centres = tdw_atoms::find_atoms_by_species(fit_width(label, 2));
   if (centres.empty()) return {};
   // The rules of the label and those of the centres' species, each set once (a label that is also a
   // species names its rules twice).

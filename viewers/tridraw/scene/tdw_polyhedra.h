@@ -31,7 +31,8 @@ struct Polyhedron_Placement {
   vec3<int> translation{};
 };
 
-// The polyhedra of the atoms of the label, one record per atom; empty when no atom carries the
+// The polyhedra of the atoms of the label, one record per atom (a name of at most two characters
+// that no atom carries as its label: of the atoms of that species); empty when no atom carries the
 // label, no rule gives it neighbours, or its last position has none.
 std::vector<Atom_Polyhedra> build_polyhedra(std::string_view label, bool draw_edges, const vec3<float>& edge_colour,
                                             float line_width, std::optional<colour4> face_colour = std::nullopt);

@@ -7,6 +7,7 @@
 #include "fourier_run.h"
 #include "fourier_test_support.h"
 #include "latx_string_utilities.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 
 namespace {
@@ -46,12 +47,12 @@ TEST(FourierControlFile, KeywordLinesSetTheirItems) {
       {"Title\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.title), " !****  Fourier Maps Calculations Program ****!"); }},
       {"Title My Map\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.title), "my map"); }},
       {"Spgr p 21/c\n", [] { EXPECT_EQ(latx_string_utilities::trim(run.spg_symbol), "P 21/C"); }},
-      {"Atom Fe1a 0.1 0.2 0.3\nAtom Oxygen1 0.5 0.5 0.5 0.25\n",
+      {"Atom Fe1a 0.1 0.2 0.3\nAtom Oxygen1_long 0.5 0.5 0.5 0.25\n",
        [] {
          ASSERT_EQ(run.atoms.natoms, 2);
          EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).label), "Fe1a");
          EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).chem_symbol), "Fe");
-         EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Oxyg");
+         EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Oxygen1_lo") << "as an atom file's";
          EXPECT_FLOAT_EQ(run.atoms.atoms(2).occ, 0.25f);
        }},
       {"Form h k l A B fo\n",
@@ -132,6 +133,61 @@ TEST(FourierControlFile, AtomsBeyondTheLimitAreDroppedWithANote) {
   EXPECT_EQ(run.npeaks_wanted, 2) << "the reading goes on";
   EXPECT_NE(listing.find(" => You have exceeded the maximum number of atoms, skipping..."), std::string::npos);
   EXPECT_EQ(run.atoms.atoms(1).site_mult, 2) << "multiplicities from the group read";
+}
+
+// The atom-coordinates files that the refinement program writes, in each of their layouts (lines
+// as its writer lays them out), give the atoms of their positions: the header lines, the codes and
+// moments of the magnetic layout and the MK_P lines are no atoms.
+TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
+  const std::string header = "TITLE  Atom coordinates of phase no:  1\n"
+                             "CELL    5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
+                             "SPGR P -1                \n";
+  const std::string magnetic = "JBTV   1\nVECK   1\nVk_1   0.50000  0.00000  0.00000     MAG            \n";
+  const struct {
+    const char* layout;
+    std::string text;
+  } cases[] = {
+      {"nuclear", header + "Fe1_1     0.10000 0.20000 0.30000\nFe1_2     0.90000 0.80000 0.70000\n"},
+      {"magnetic",
+       header + magnetic +
+           "Fe1_1  MFE3  1  1 0.10000 0.20000 0.30000 0.50000 1.00000   1.000   2.000   3.000\n"
+           "                    0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+           "   0.000   0.000   0.000   0.000   0.000   0.000 0.00000\n"
+           "    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+           "Fe1_2  MFE3  1  1 0.90000 0.80000 0.70000 0.50000 1.00000  -1.000  -2.000  -3.000\n"
+           "                    0.00    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"
+           "   0.000   0.000   0.000   0.000   0.000   0.000 0.00000\n"
+           "    0.00    0.00    0.00    0.00    0.00    0.00    0.00\n"},
+      {"ATOM and MK_P",
+       header + magnetic +
+           "ATOM Fe1_1   0.10000  0.20000  0.30000  0.50000  1.00000     MFE3\n"
+           "MK_P   1    1.000    2.000    3.000    0.000    0.000    0.000  0.00000\n"
+           "ATOM Fe1_2   0.90000  0.80000  0.70000  0.50000  1.00000     MFE3\n"
+           "MK_P   1   -1.000   -2.000   -3.000    0.000    0.000    0.000  0.00000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const suite_testing::in_scratch_dir here;
+    write_file("map.inp",
+               "Titl atoms\nCell 5 5 5 90 90 90\nSpgr P -1\nFourier Fobs\nFile fou map.fou\nFile atom a.atm\nEnd\n");
+    write_file("map.fou", "1 0 0 1 1 0\n");
+    write_file("a.atm", c.text);
+    fr::init_fourier_run();
+    runtime_system::set_command_line(2, std::array<const char*, 2>{"fourier", "map"}.data());
+    fr::read_command_line();
+    fr::open_run_files();
+    fr::read_fourier_input();
+    fr::check_and_read_data();
+    fr::close_run_files();
+    ASSERT_FALSE(run.run_error) << text_of("map.fout");
+    ASSERT_EQ(run.atoms.natoms, 2);
+    EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).label), "Fe1_1");
+    EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Fe1_2");
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(run.atoms.atoms(1).x[k], 0.1f * (k + 1), 1e-6);
+      EXPECT_NEAR(run.atoms.atoms(2).x[k], 1.0f - 0.1f * (k + 1), 1e-6);
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "latx_structure_files.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
+#include "tdw_elements.h"
 #include "tdw_files.h"
 #include "tdw_magnetic.h"
 #include "tdw_scene_testing.h"
@@ -169,6 +170,20 @@ TEST_F(Reader, AMagneticBlockGivesItsAtomsAndMomentsAsTheOperatorsSay) {
   EXPECT_NEAR(sk[1].real(), 0.0f, 1e-5);
   EXPECT_NEAR(sk[2].real(), 0.0f, 1e-5);
   EXPECT_EQ(doc::atom_list.size(), 1u) << "with no ATOM line the magnetic atom is also an atom";
+
+  // A nuclear and magnetic phase as the refinement program writes it: its nuclear atom O1 gets
+  // operator set 0 and no moment, which is no fault and no magnetic atom; set 0 with a moment is.
+  tdw_files::read_structure_file(file_of("combined.tdw", std::string(kCubic) +
+                                                              "ATOM Fe1 Fe 0 0 0\nATOM O1 O 0 0.5 0\n{\nLATTICE P\n"
+                                                              "K 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
+                                                              "MATOM Fe1 Fe 0 0 0 SCALE 1.0 GROUP\nSKP 1 1 1 2 0 0 0 0 0\n"
+                                                              "MATOM O1 O 0 0.5 0 SCALE 1.0 GROUP\nSKP 1 0 0 0 0 0 0 0 0\n"
+                                                              "MATOM O2 O 0.5 0 0 SCALE 1.0 GROUP\nSKP 1 0 1 0 0 0 0 0 0\n}\n"));
+  ASSERT_FALSE(tdw_files::read_refused) << tdw_files::read_message;
+  ASSERT_EQ(tdw_files::read_remarks.size(), 1u);
+  EXPECT_EQ(tdw_files::read_remarks[0].rfind("Line 14: ", 0), 0u) << tdw_files::read_remarks[0];
+  ASSERT_EQ(doc::magnetic_atom_list.size(), 1u);
+  EXPECT_EQ(doc::magnetic_atom_list[0].label, "Fe1       ");
 }
 
 TEST_F(Reader, AnOperatorListGivesTheOperatorsAndTheirMagneticPartsInEachForm) {
@@ -254,6 +269,48 @@ TEST_F(Reader, BadLinesAreRemarkedWithTheirNumberAndTheRestIsRead) {
   // The same lines in a CFL file: its own keywords are no fault.
   tdw_files::read_structure_file(file_of("other.cfl", std::string(kCubic) + "TITLE Whatever\nFROBNICATE 1\n"));
   EXPECT_TRUE(tdw_files::read_remarks.empty()) << tdw_files::read_remarks.front();
+}
+
+// What the suite's other writers put in their files: a title line whose words would be keywords
+// elsewhere (CELL, BOND, ATOM, BOX, VIEW), the stacking-fault program's STACK_VECT, charged species
+// (the annealing program's scattering symbols, the refinement program's O-), and CONN rules in the
+// other case of the atoms' species. Nothing is remarked, each species is its element and each rule
+// finds its atoms.
+TEST_F(Reader, TheLinesOfTheSuitesWritersAreTakenAsTheyMeanThem) {
+  tdw_files::read_structure_file(file_of("suite.tdw", "TITLE  Cell, bond and ATOM positions: a BOX to REVIEW\n"
+                                                      "CELL 5 5 5 90 90 90\n"
+                                                      "SPACEG P 1\n"
+                                                      "Atom Fe1                 FE+3   0.0 0.0 0.0\n"
+                                                      "ATOM O1  O-  0.4 0.0 0.0\n"
+                                                      "ATOM O2  O-2 0.0 0.4 0.0\n"
+                                                      "ATOM S1  S+6 0.5 0.5 0.5\n"
+                                                      "ATOM Mn1 Mn3+ 0.5 0.0 0.5\n"
+                                                      "STACK_VECT 0 0 0.25\n"
+                                                      "CONN Fe o 0 2.1\n"));
+  ASSERT_FALSE(tdw_files::read_refused) << tdw_files::read_message;
+  EXPECT_TRUE(tdw_files::read_remarks.empty()) << tdw_files::read_remarks.front();
+  EXPECT_FLOAT_EQ(doc::cell_object->lengths[0], 5.0f) << "the title's CELL is no cell";
+  ASSERT_EQ(doc::atom_list.size(), 5u) << "the title's ATOM is no atom";
+  const struct {
+    const char* species;
+    float radius;
+  } expected[] = {{"FE", 0.75f}, {"O ", 1.26f}, {"O ", 1.26f}, {"S ", 1.84f}, {"Mn", tdw_elements::element_radius("Mn")}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(doc::atom_list[i].species, expected[i].species) << i;
+    EXPECT_FLOAT_EQ(doc::atom_list[i].radius, expected[i].radius) << i;
+    EXPECT_EQ(doc::atom_list[i].colour, tdw_elements::element_colour(expected[i].species)) << i;
+  }
+  ASSERT_EQ(doc::bond_list.size(), 1u) << "CONN Fe o finds FE and O";
+  int bonds = 0;
+  for (const doc::Bond_Segment_Set& s : doc::bond_list.front().segment_sets)
+    for (const doc::segment6& m : s.segments) bonds += m != doc::segment6{};
+  EXPECT_EQ(bonds, 2) << "Fe1 to O1 and to O2, 2 angstrom each";
+
+  // The calculator's CFL file names its structure on a TITL line.
+  tdw_files::read_structure_file(file_of("title.cfl", "TITL  CELL AND ATOM SITES\nCELL 5 5 5 90 90 90\nSPGR P 1\n"
+                                                      "ATOM O1 O 0.1 0.2 0.3\n"));
+  EXPECT_TRUE(tdw_files::read_remarks.empty()) << tdw_files::read_remarks.front();
+  EXPECT_EQ(doc::atom_list.size(), 1u);
 }
 
 TEST_F(Reader, AFileWithoutCellOrWithAGroupThatCannotBeBuiltIsRefusedAndTheDocumentKept) {

@@ -204,6 +204,10 @@ TEST_F(TdwPolyhedra, AnOctahedralCentreGetsEightFacesAtEveryPositionInTheBox) {
   EXPECT_EQ(tdw_polyhedra::polyhedron_placements(doc::polyhedron_list[0], wider).size(), 2u);
   tdw_polyhedra::add_polyhedron("Nobody", false);
   EXPECT_EQ(doc::polyhedron_list.size(), 1u);
+  tdw_polyhedra::add_polyhedron("TI", false);
+  ASSERT_EQ(doc::polyhedron_list.size(), 2u) << "a name that is no label is a species";
+  EXPECT_EQ(doc::polyhedron_list[1].polyhedra.at(0).vertex_count, 6);
+  tdw_polyhedra::delete_polyhedron(2);
   tdw_polyhedra::delete_polyhedron(1);
   EXPECT_TRUE(doc::polyhedron_list.empty());
   EXPECT_EQ(doc::all_polyhedra_list, 0u);
