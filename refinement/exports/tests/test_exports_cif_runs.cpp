@@ -255,6 +255,7 @@ const Sweep_Run sweep_runs[] = {
     {"refinement/exports/tests/data", "magnetic_two_kinds", "magnetic_two_kinds.dat", {}},
     {"refinement/exports/tests/data", "p1_long_labels", "p1_long_labels.dat", {}},
     {"refinement/exports/tests/data", "phase_names", "iron pattern.dat", {}},
+    {"refinement/exports/tests/data", "pbso4_distances", nullptr, {}},
     {"refinement/gui/tests/data", "sx", nullptr, {}},
     {"refinement/run/driver/tests/data", "annealing", nullptr, {}},
     {"refinement/run/driver/tests/data", "cw_neutron", nullptr, {}},
