@@ -238,7 +238,7 @@ void chemical_and_crystal_data(Report& r, int p) {
 
 // A tag followed by a number written in the field and left-adjusted.
 std::string tag_number(std::string_view tag, std::string_view format, float value) {
-  return std::string(tag) + lsu::trim(lsu::adjustl(format_line(format, value)));
+  return std::string(tag) + lsu::trim(lsu::adjustl(Cif_Number(value, format)));
 }
 
 void experimental_and_refinement_data(const Report& r, int p) {
@@ -311,7 +311,7 @@ void experimental_and_refinement_data(const Report& r, int p) {
   if (!r.crystal) {
     const auto& a = lsq_state::Stats_All(n);
     const auto& b = lsq_state::Stats_Bragg(n);
-    const auto f12 = [](float x) { return format_line("(F12.4)", x); };
+    const auto f12 = [](float x) { return Cif_Number(x, "(F12.4)"); };
     r.put({" ", "# Use the next field to give any special details about the fitting of the", "# powder pattern.", " ",
            "_pd_proc_ls_special_details", "; ?", ";", " ", "# The next three items are given as text.", " ",
            "_pd_proc_ls_profile_function      ?", "_pd_proc_ls_background_function   ?",

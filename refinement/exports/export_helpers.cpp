@@ -1,8 +1,8 @@
 // The small numerical routines shared by the structure exporters, and the
 // text helpers of the writers.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "control_model.h"
@@ -11,6 +11,7 @@
 #include "latx_string_utilities.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 #include "structure_exports.h"
 #include "work_arrays.h"
@@ -23,54 +24,16 @@ using latx_math_general::sind_sp;
 
 bool In_Interval(float x, float low, float high) { return low <= x && x <= high; }
 
-namespace {
-
-bool cif_blank(char c) { return c == ' ' || c == '\t'; }
-
-// Whether the quote q closes no quoted value early inside the text: a quote
-// closes a value only where a blank follows it.
-bool quote_holds(std::string_view text, char q) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == q && cif_blank(text[i + 1])) return false;
-  return true;
-}
-
-std::string quoted(std::string_view text) {
-  const char q = text.find('\'') == std::string_view::npos || !quote_holds(text, '"') ? '\'' : '"';
-  return q + std::string(text) + q;
-}
-
-// A word that CIF would read as something else than a plain value.
-bool needs_quotes(std::string_view text) {
-  if (std::any_of(text.begin(), text.end(), cif_blank)) return true;
-  if (std::string_view("_#$'\"[];").find(text.front()) != std::string_view::npos) return true;
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* reserved : {"data_", "save_", "loop_", "global_", "stop_"})
-    if (lower.starts_with(reserved)) return true;
-  return false;
-}
-
-}  // namespace
-
-std::string Cif_Text(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  if (t.empty()) return "?";
-  return needs_quotes(t) ? quoted(t) : t;
-}
-
-std::string Cif_Quoted(std::string_view text) {
-  const std::string t = lsu::trim(lsu::adjustl(text));
-  return t.empty() ? "?" : quoted(t);
-}
-
-std::string Cif_Block_Name(std::string_view file_name) {
-  std::string name(file_name);
-  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  for (char& c : name)
-    if (std::isspace(static_cast<unsigned char>(c)) || !std::isprint(static_cast<unsigned char>(c))) c = '_';
-  return name.empty() ? "phase" : name;
+std::string Cif_Number(float value, std::string_view descriptor) {
+  const std::size_t f = descriptor.find_first_of("Ff");
+  const int width = f == std::string_view::npos ? 12 : std::atoi(std::string(descriptor.substr(f + 1)).c_str());
+  if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(std::max(width - 1, 0)), ' ') + "?";
+  std::string text = runtime_format::format_line(descriptor, value);
+  if (text.find('*') != std::string::npos) {
+    const int digits = std::max(1, std::min(width - 7, 6));
+    text = runtime_format::format_line("(ES" + std::to_string(width) + "." + std::to_string(digits) + ")", value);
+  }
+  return text;
 }
 
 bool Magnetic_Family_Group(const latx_magnetic_groups::Magnetic_Space_Group_Type& magnetic,

@@ -31,17 +31,14 @@ void Append_Text(std::string& record, std::string_view t);
 // characters, a moment-bearing atom of a nuclear and magnetic phase characters
 // 2 and 3 of its species; upper then lower case, a digit in the second place blanked.
 std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species);
-// A CIF value as CIF syntax takes it: "?" for a blank text; the text itself
-// when it is one word that cannot be taken for anything else; else in quotes
-// that no quote inside it closes (double quotes for a text with a single one
-// followed by a blank; a text that holds both quotes each followed by a blank
-// is no one-line value and is not expected here).
-std::string Cif_Text(std::string_view text);
-// The same, always quoted ("?" for a blank text).
-std::string Cif_Quoted(std::string_view text);
-// The CIF data-block name of a file: the file's name without its folder and
-// extension, each character that a block name cannot hold made "_".
-std::string Cif_Block_Name(std::string_view file_name);
+// The texts of CIF values and block names (final_output.h).
+using final_output::Cif_Block_Name;
+using final_output::Cif_Quoted;
+using final_output::Cif_Text;
+// A number as a CIF value in the field of the edit descriptor (Fw.d): "?"
+// for a value that is not finite, and the value in ESw.d' form when Fw.d
+// cannot hold it.
+std::string Cif_Number(float value, std::string_view descriptor);
 // The space group of the positions of a magnetic space group (its operators
 // without time reversal, anti-translations as translations), when it is a
 // group of the tables; false otherwise.

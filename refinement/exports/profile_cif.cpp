@@ -127,7 +127,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
 
   const auto& a = lsq_state::Stats_All(n);
   const auto& b = lsq_state::Stats_Bragg(n);
-  const auto item = [&](const char* tag, int width, float value) { put(latx_string_utilities::fit_width(tag, width) + format_line("(F12.4)", value)); };
+  const auto item = [&](const char* tag, int width, float value) { put(latx_string_utilities::fit_width(tag, width) + Cif_Number(value, "(F12.4)")); };
   put("#  The following profile R-factors are NOT CORRECTED for background");
   put("#  The sum is extended to all non-excluded points.");
   put("#  These are the current CIF standard");

@@ -310,6 +310,17 @@ class Excluded_Regions {
 bool In_Excluded(int p, float x);
 // Opens the file on the unit for writing with status "replace"; false, with a message, when it cannot.
 bool Open_Replace(int unit, const std::string& name);
+// A CIF value as CIF syntax takes it: "?" for a blank text; the text itself
+// when it is one word that cannot be taken for anything else; else in quotes
+// that no quote inside it closes (double quotes for a text with a single one
+// followed by a blank; a text that holds both quotes each followed by a blank
+// is no one-line value and is not expected here).
+std::string Cif_Text(std::string_view text);
+// The same, always quoted ("?" for a blank text).
+std::string Cif_Quoted(std::string_view text);
+// The CIF data-block name of a file: the file's name without its folder and
+// extension, each character that a block name cannot hold made "_".
+std::string Cif_Block_Name(std::string_view file_name);
 
 }  // namespace final_output
 

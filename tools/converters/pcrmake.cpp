@@ -66,8 +66,8 @@ bool finite_atom(const latx_atoms::Atom_Record_Type& a) {
 }
 
 // Whether the group's symbol builds the group again, each operator the same
-// up to a lattice translation: a control file gives the group by its symbol
-// alone, and the refinement builds it from that symbol.
+// up to a lattice translation: a control file that gives the group by its
+// symbol alone gives it whole.
 bool symbol_builds_group(const latx_crystallographic_symmetry::Space_Group_Type& spg) {
   namespace sym = latx_crystallographic_symmetry;
   sym::Space_Group_Type again;
@@ -87,6 +87,27 @@ bool symbol_builds_group(const latx_crystallographic_symmetry::Space_Group_Type&
     if (!found) return false;
   }
   return true;
+}
+
+// Gives the phase the group by its operators, for a group that no symbol of
+// the tables names in its setting (an origin off the tabulated one, say):
+// Isy -1 and one operator line per operator of the reduced set, the centring
+// given by the lattice letter that the symbol line begins with and an
+// inversion at the origin by Cen 2; the reader adds both. The symbol line
+// keeps the symbol read, or the lattice letter alone when that symbol begins
+// with another letter.
+void set_group_by_operators(cm::Phase_Type& phase, const latx_crystallographic_symmetry::Space_Group_Type& spg) {
+  const std::string letter = lsu::trim(spg.Latt_Symb).empty() ? "P" : lsu::trim(spg.Latt_Symb);
+  const std::string symbol = lsu::trim(lsu::adjustl(spg.HM_Symb));
+  lsu::assign_text(phase.SpG_Symbol, !symbol.empty() && symbol.substr(0, 1) == letter ? symbol : letter);
+  phase.Isy = -1;
+  phase.Hall_Flag = 2;
+  phase.Cen = spg.Centre_Kind == 2 ? 2 : 1;
+  phase.Laue = latx_crystallographic_symmetry::get_laue_num(spg.Laue_Symb);
+  phase.MagMat = 0;
+  phase.Nsym = spg.Multiplicity / (std::max(spg.Num_Latt, 1) * phase.Cen);
+  phase.N_Sym_Lines = phase.Nsym;
+  for (int n = 1; n <= phase.Nsym; ++n) lsu::assign_text(phase.Sym_Lines(n), "SYMM " + lsu::trim(spg.SymopSymb(n)));
 }
 
 // Fills phase slot i from the structure file; the naming mode "N" takes the
@@ -116,13 +137,6 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   if (read && lsf::err_strfiles) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
-    return;
-  }
-  if (read && !symbol_builds_group(spg)) {
-    Phase_Error = true;
-    lsu::assign_text(Error_Text, file + ": its " + std::to_string(spg.Multiplicity) +
-                                     " symmetry operators form a group of no setting of the space-group tables,"
-                                     " which a control file cannot give");
     return;
   }
   cm::Phase_Type& phase = cm::Phases(i);
@@ -170,7 +184,10 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   const float cell[6] = {Work_Cell.lengths[0], Work_Cell.lengths[1], Work_Cell.lengths[2],
                          Work_Cell.angles[0],  Work_Cell.angles[1],  Work_Cell.angles[2]};
   for (int e = 1; e <= 6; ++e) kp.Cell_Par(e) = kp.Prof_Par(5 + e) = cell[e - 1];
-  lsu::assign_text(phase.SpG_Symbol, spg.HM_Symb);
+  if (symbol_builds_group(spg))
+    lsu::assign_text(phase.SpG_Symbol, spg.HM_Symb);
+  else
+    set_group_by_operators(phase, spg);
 }
 
 void set_starting_values(int nph, int irf) {

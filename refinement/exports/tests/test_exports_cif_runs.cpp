@@ -1,14 +1,18 @@
 // The CIF files of qvrun runs read back: those of a phase described by a
 // magnetic space group (Jbt 10, Isy 2), the magnetic CIF and the structure
 // CIF, read by gemmi (an independent parser) and by the suite's magnetic CIF
-// reader, with the run's group, parent group, cell and moments; and runs
-// whose CIF files once did not parse.
+// reader, with the run's group, parent group, cell and moments; runs whose
+// CIF files once did not parse; and the runs of the control files of the
+// suite's tests and examples with every CIF output on, each file read by
+// gemmi and by iotbx's strict reader and checked against the run's listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,8 +69,10 @@ std::string python_list(const std::vector<const char*>& texts) {
 // A path as the shell that starts the check takes it whole.
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Every CIF and magnetic CIF of the scratch folder parses with gemmi.
+// Every CIF and magnetic CIF of the scratch folder parses with gemmi, and
+// with iotbx's strict reader where it is installed.
 void expect_every_cif_parses() {
+  const bool iotbx = suite_testing::have_python_module("iotbx.cif");
   int files = 0;
   for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
     const std::string ext = entry.path().extension().string();
@@ -75,6 +81,12 @@ void expect_every_cif_parses() {
     EXPECT_EQ(suite_testing::python_check("import gemmi, sys\ngemmi.cif.read_file(sys.argv[1])\n", quoted(entry.path())),
               "")
         << entry.path().filename();
+    if (iotbx) {
+      EXPECT_EQ(suite_testing::python_check("import iotbx.cif, sys\niotbx.cif.reader(file_path=sys.argv[1], strict=True)\n",
+                                            quoted(entry.path())),
+                "")
+          << entry.path().filename();
+    }
   }
   EXPECT_GT(files, 0);
 }
@@ -188,6 +200,155 @@ TEST(ExportsCifRuns, EveryCifOfTheRunParses) {
       << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "magnetic_two_kinds1.mcif"));
   expect_every_cif_parses();
+}
+
+// The magnetic CIF in P1 of a propagation-vector phase: a named block that
+// strict readers take, the parent group quoted, and each of the 64 sites of
+// the magnetic cell (8 x 2 cells, two operators and the centre) under a
+// label of its own, the atom's long label whole before its counter, where
+// labels cut to eight characters named ten sites alike.
+TEST(ExportsCifRuns, P1MagneticCifNamesItsBlockAndEverySiteOnce) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  ASSERT_TRUE(run_qvrun("p1_long_labels", "p1_long_labels.dat"))
+      << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+  const std::string check =
+      "import gemmi, sys\n"
+      "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+      "s = gemmi.cif.as_string\n"
+      "n = gemmi.cif.as_number\n"
+      "assert b.name == 'p1_long_labels1', b.name\n"
+      "assert s(b.find_value('_parent_space_group.name_H-M')) == 'P 21/c'\n"
+      "labels = [s(v) for v in b.find_values('_atom_site_label')]\n"
+      "assert labels == ['Fe12ab_%d' % i for i in range(1, 65)], labels\n"
+      "assert [s(v) for v in b.find_values('_atom_site_moment_label')] == labels\n"
+      "assert [n(b.find_value('_cell_length_' + c)) for c in 'abc'] == [10.0, 48.0, 7.0]\n"
+      "sites = {tuple(round(n(b.find_values('_atom_site_fract_' + c)[i]), 4) for c in 'xyz') for i in range(64)}\n"
+      "assert len(sites) == 64\n";
+  EXPECT_EQ(suite_testing::python_check(check, suite_testing::scratch_file("p1_long_labels1.mcif")), "");
+  expect_every_cif_parses();
+}
+
+// A control file of the suite's tests or examples, run with every CIF output on.
+struct Sweep_Run {
+  const char* folder;  // from the root of the source tree; every file of it is copied
+  const char* code;
+  const char* simulation_data;     // when given, the patterns made simulations over the range written to this file
+  std::vector<const char*> extra;  // files of other folders that the run reads
+};
+
+const Sweep_Run sweep_runs[] = {
+    {"examples/pbso4", "pbso4", nullptr, {}},
+    {"examples/pbso4", "pbso4x", nullptr, {}},
+    {"refinement/console/program/tests/data", "pbso4_matching", nullptr, {"examples/pbso4/PBSO4.CWN"}},
+    {"refinement/console/program/tests/data", "rigid_kinds", nullptr, {}},
+    {"refinement/core/tests/data", "annealing", nullptr, {"refinement/run/driver/tests/data/annealing1.hkl"}},
+    {"refinement/core/tests/data", "magnetic", "magnetic.dat", {}},
+    {"refinement/core/tests/data", "magnetic_lines", "magnetic_lines.dat", {}},
+    {"refinement/core/tests/data", "modes", "modes.dat", {}},
+    {"refinement/core/tests/data", "molecule", "molecule.dat", {}},
+    {"refinement/core/tests/data", "nuclear", "nuclear.dat", {}},
+    {"refinement/core/tests/data", "operators", "operators.dat", {}},
+    {"refinement/core/tests/data", "restraints", "restraints.dat", {}},
+    {"refinement/core/tests/data", "special", "special.dat", {}},
+    {"refinement/exports/tests/data", "lcmo_magnetic_group", "sim_in.dat", {}},
+    {"refinement/exports/tests/data", "p2m_magnetic_group", "sim_in.dat", {}},
+    {"refinement/exports/tests/data", "magnetic_two_kinds", "magnetic_two_kinds.dat", {}},
+    {"refinement/exports/tests/data", "p1_long_labels", "p1_long_labels.dat", {}},
+    {"refinement/exports/tests/data", "phase_names", "iron pattern.dat", {}},
+    {"refinement/exports/tests/data", "pbso4_distances", nullptr, {}},
+    {"refinement/gui/tests/data", "sx", nullptr, {}},
+    {"refinement/run/driver/tests/data", "annealing", nullptr, {}},
+    {"refinement/run/driver/tests/data", "cw_neutron", nullptr, {}},
+    {"refinement/run/driver/tests/data", "cw_xray", nullptr, {}},
+    {"refinement/run/driver/tests/data", "edx", nullptr, {}},
+    {"refinement/run/driver/tests/data", "flipping", nullptr, {}},
+    {"refinement/run/driver/tests/data", "laue", nullptr, {}},
+    {"refinement/run/driver/tests/data", "sxtal", nullptr, {}},
+};
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The control file with Rpa -1 (the CIF report and the profile CIF), at
+// most one cycle, and, for a simulation, each pattern's Job 0 or 1 made 2 or 3.
+std::string with_cif_outputs(const std::string& text, bool simulation) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i][0] != '!') continue;
+    const std::vector<std::string> head = words_of(lines[i].substr(1));
+    std::vector<std::string> values = words_of(lines[i + 1]);
+    if (head.empty() || values.empty()) continue;
+    bool changed = false;
+    if (const auto rpa = std::find(head.begin(), head.end(), "Rpa"); rpa != head.end() && head.size() == values.size()) {
+      values[static_cast<std::size_t>(rpa - head.begin())] = "-1";
+      changed = true;
+    }
+    if (head[0] == "NCY" && values[0] != "0") values[0] = "1", changed = true;
+    if (head[0] == "Job" && simulation && (values[0] == "0" || values[0] == "1"))
+      values[0] = values[0] == "0" ? "2" : "3", changed = true;
+    if (!changed) continue;
+    std::string line;
+    for (const std::string& v : values) line += "  " + v;
+    lines[i + 1] = line;
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// Every CIF and magnetic CIF that these runs write is read by gemmi and by
+// iotbx's strict reader, and holds what the run's listing gives: the cell of
+// each phase (the magnetic cell of a P1 magnetic CIF a multiple of it), a
+// group name that names the listed operators, each site label once and no
+// number that is not finite or that overflowed its field.
+TEST(ExportsCifRuns, EveryCifOfTheSuitesControlFilesParsesAndAgreesWithTheListing) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  const std::string check = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "check_cif_files.py");
+  const fs::path root(SUITE_SOURCE_ROOT);
+  for (const Sweep_Run& r : sweep_runs) {
+    SCOPED_TRACE(std::string(r.folder) + "/" + r.code);
+    const fs::path dir = suite_testing::scratch_path() / (std::string(r.folder) + "/" + r.code);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(root / r.folder))
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+    for (const char* extra : r.extra)
+      fs::copy_file(root / extra, dir / fs::path(extra).filename(), fs::copy_options::overwrite_existing);
+    const std::string pcr = std::string(r.code) + ".pcr";
+    const std::string control = with_cif_outputs(suite_testing::read_file(dir / pcr), r.simulation_data != nullptr);
+    std::ofstream(dir / pcr) << control;
+    if (r.simulation_data) std::ofstream(dir / r.simulation_data) << "   10.0 0.05 120.0\n";
+    // the files the run writes: those not in the folder before it
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(dir)) before.push_back(entry.path());
+    int status = -1;
+    {
+      const fs::path here = fs::current_path();
+      fs::current_path(dir);
+      runtime_system::execute_program_to_file(QVRUN_PROGRAM, {r.code}, "screen.log", &status);
+      fs::current_path(here);
+    }
+    ASSERT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+    std::string files = quoted(dir / (std::string(r.code) + ".out"));
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string ext = entry.path().extension().string();
+      if ((ext == ".cif" || ext == ".mcif") && std::find(before.begin(), before.end(), entry.path()) == before.end()) {
+        files += " " + quoted(entry.path());
+        ++written;
+      }
+    }
+    EXPECT_GT(written, 0);
+    const std::string faults = suite_testing::python_check(check, files);
+    EXPECT_EQ(faults, "");
+    if (faults.empty()) fs::remove_all(dir);  // a run's files are kept only when they show a fault
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // pcrmake on CIF files that gemmi, an independent reader, reads too: the
 // control file it writes, read back with the control-file reader, holds the
 // cell, group, labels, species, positions, occupancies and displacements that
-// gemmi reads; and a file whose group no symbol names is refused.
+// gemmi reads; and a group that no symbol names in its setting is given by
+// its operators, which qvrun reads as the group they form.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control_defaults.h"
 #include "control_model.h"
 #include "control_reader.h"
+#include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
@@ -145,9 +148,10 @@ TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
 
 // The space group of a file comes from its operator loop when its symbol is
 // not one of the tables; operators that form a group of no setting of the
-// tables (here a two-fold axis off the origin by a quarter of a) are refused,
-// since the control file gives its group by a symbol alone.
-TEST(PcrmakeAsGemmiReads, GroupFromTheOperatorsOrRefused) {
+// tables (here a two-fold axis off the origin by an eighth of a) are written
+// as the operator lines of the control file (Isy -1), which its reader takes
+// as the group again.
+TEST(PcrmakeAsGemmiReads, GroupFromTheOperatorsOrByTheOperatorLines) {
   const auto cif = [](const char* symbol, std::initializer_list<const char*> ops) {
     std::ofstream f(suite_testing::scratch_path() / "ops.cif");
     f << "data_ops\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
@@ -162,17 +166,110 @@ TEST(PcrmakeAsGemmiReads, GroupFromTheOperatorsOrRefused) {
   ASSERT_EQ(run_pcrmake("ops.cif", console), 0) << console;
   ASSERT_TRUE(read_control_file(suite_testing::scratch_file("ops.pcr")));
   EXPECT_EQ(lsu::trim(cm::Phases(1).SpG_Symbol), "P 1 21/a 1");
+  EXPECT_EQ(cm::Phases(1).Isy, 0);
   EXPECT_EQ(cm::Phases(1).Space_Group.SG_Num, 14);
 
   fs::remove(suite_testing::scratch_path() / "ops.pcr");
   cif("X 1 2 1", {"x,y,z", "-x+1/4,y,-z"});
-  EXPECT_EQ(run_pcrmake("ops.cif", console), 1);
-  EXPECT_NE(console.find(" => ERROR: ops.cif: its 2 symmetry operators form a group of no setting of the space-group "
-                         "tables, which a control file cannot give"),
-            std::string::npos)
-      << console;
-  EXPECT_NE(console.find(" => The control file ops.pcr is not written"), std::string::npos) << console;
-  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "ops.pcr"));
+  ASSERT_EQ(run_pcrmake("ops.cif", console), 0) << console;
+  EXPECT_EQ(console, "");
+  const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "ops.pcr");
+  EXPECT_NE(text.find("\nSYMM x,y,z\nSYMM -x+1/4,y,-z\n"), std::string::npos) << text;
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("ops.pcr")));
+  const cm::Phase_Type& phase = cm::Phases(1);
+  EXPECT_EQ(phase.Isy, -1);
+  ASSERT_EQ(phase.Space_Group.Multiplicity, 2);
+  const auto& two = phase.Space_Group.SymOp(2);
+  EXPECT_EQ(two.Rot_Mat, (latx_math_3d::mat3<int>{{-1, 0, 0, 0, 1, 0, 0, 0, -1}}));
+  EXPECT_NEAR(two.Transl[0], 0.25f, 1e-6f);
+  EXPECT_NEAR(two.Transl[2], 0.0f, 1e-6f);
+}
+
+// The reflection lines (h, k, l, multiplicity, 2theta, Icalc) and the site
+// multiplicities of a qvrun listing.
+struct Listing {
+  std::vector<std::string> reflections, sites;
+};
+
+Listing listing_of(const fs::path& out) {
+  Listing l;
+  std::istringstream in(suite_testing::read_file(out));
+  bool table = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (line.find("No.  Code     H   K   L  Mult") != std::string::npos) {
+      table = true;
+      continue;
+    }
+    if (table && w.size() > 10)
+      l.reflections.push_back(w[2] + " " + w[3] + " " + w[4] + " " + w[5] + " " + w[7] + " " + w[8]);
+    else if (!table && w.size() == 11 && (w[0] == "Pb1" || w[0] == "S1" || w[0].starts_with("O")))
+      l.sites.push_back(w[0] + " " + w[10]);
+  }
+  return l;
+}
+
+// PbSO4 in P n m a, and in the same group with its origin moved by
+// (1/8, 1/8, 1/8) and the atoms with it: the moved group is no setting of the
+// tables, pcrmake gives it by its operators, and qvrun, calculating the
+// pattern of both control files, lists the same reflections with the same
+// multiplicities and intensities and the same site multiplicities.
+TEST(PcrmakeAsGemmiReads, GroupByOperatorsGivesThePatternOfTheTabulatedGroup) {
+  // P n m a's operators as gemmi gives them, and conjugated by the shift s = (1/8, 1/8, 1/8): x -> R(x - s) + t + s
+  const std::vector<std::string> tabulated{"x,y,z",          "-x+1/2,-y,z+1/2", "x+1/2,-y+1/2,-z+1/2", "-x,y+1/2,-z",
+                                           "-x,-y,-z",       "x+1/2,y,-z+1/2",  "-x+1/2,y+1/2,z+1/2",  "x,-y+1/2,z"};
+  const std::vector<std::string> moved{"x,y,z",           "-x+3/4,-y+1/4,z+1/2", "x+1/2,-y+3/4,-z+3/4", "-x+1/4,y+1/2,-z+1/4",
+                                       "-x+1/4,-y+1/4,-z+1/4", "x+1/2,y,-z+3/4", "-x+3/4,y+1/2,z+1/2",  "x,-y+3/4,z"};
+  const double sites[5][3] = {{0.188, 0.25, 0.167}, {0.437, 0.25, 0.685}, {0.595, 0.25, 0.908}, {0.319, 0.25, 0.051},
+                              {0.418, 0.027, 0.810}};
+  const char* labels[5] = {"Pb1", "S1", "O1", "O2", "O3"};
+  const auto write = [&](const std::string& code, const std::vector<std::string>& ops, double shift) {
+    std::ofstream f(suite_testing::scratch_path() / (code + ".cif"));
+    f << "data_" << code << "\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n"
+      << "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      << "_symmetry_space_group_name_H-M 'P n m a'\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (const std::string& op : ops) f << "'" << op << "'\n";
+    f << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n";
+    for (int a = 0; a < 5; ++a) {
+      f << labels[a] << " " << std::string(labels[a]).substr(0, labels[a][1] == 'b' ? 2 : 1);
+      for (double x : sites[a]) f << " " << std::fmod(x + shift, 1.0);
+      f << " 1.0\n";
+    }
+  };
+  Listing listings[2];
+  const char* codes[2] = {"tabulated", "moved"};
+  write(codes[0], tabulated, 0.0);
+  write(codes[1], moved, 0.125);
+  for (int c = 0; c < 2; ++c) {
+    std::string console;
+    ASSERT_EQ(run_pcrmake(std::string(codes[c]) + ".cif", console), 0) << console;
+    const fs::path pcr = suite_testing::scratch_path() / (std::string(codes[c]) + ".pcr");
+    std::string text = suite_testing::read_file(pcr);
+    if (c == 1) {
+      EXPECT_NE(text.find("  -1   0   0          0.000"), std::string::npos) << text;  // Isy -1
+      for (const std::string& op : moved) EXPECT_NE(text.find("\nSYMM " + op + "\n"), std::string::npos) << op;
+    }
+    // a calculated pattern (Job 2) over the range of the data file
+    const std::size_t job = text.find("!Job");
+    ASSERT_NE(job, std::string::npos);
+    const std::size_t values = text.find('\n', job) + 1;
+    ASSERT_EQ(text.substr(values, 4), "   0");
+    text[values + 3] = '2';
+    std::ofstream(pcr) << text;
+    std::ofstream(suite_testing::scratch_path() / (std::string(codes[c]) + ".dat")) << "   10.0 0.05 120.0\n";
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    runtime_system::execute_program_to_file(QVRUN_PROGRAM, {codes[c]}, "qvrun.log", &status);
+    ASSERT_EQ(status, 0) << suite_testing::read_file("qvrun.log");
+    listings[c] = listing_of(suite_testing::scratch_path() / (std::string(codes[c]) + ".out"));
+  }
+  EXPECT_GT(listings[0].reflections.size(), 200u);
+  EXPECT_EQ(listings[1].reflections, listings[0].reflections);
+  EXPECT_EQ(listings[0].sites, (std::vector<std::string>{"Pb1 4", "S1 4", "O1 4", "O2 4", "O3 8"}));
+  EXPECT_EQ(listings[1].sites, listings[0].sites);
 }
 
 }  // namespace
