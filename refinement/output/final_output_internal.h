@@ -4,6 +4,7 @@
 #define FINAL_OUTPUT_INTERNAL_H
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,30 @@ void put(int unit, std::string_view format, const Items&... items) {
 
 // The nearest integer, halves away from zero, bounded to the int range.
 int nint(double x);
+
+// Columns fitted to their values (times of flight of a million
+// microseconds, a thousand million counts). A free-format column widens
+// where a value would not fit its field with `blanks` blanks before it; a
+// column whose width a reader holds to keeps it, its values taking fewer
+// decimals instead.
+
+// The width of a column of Fw.d fields: w, or the width that writes each
+// value whole with `blanks` blanks before it.
+int Fitted_Width(int w, int d, std::span<const float> values, int blanks = 1);
+// The width of a column of Iw fields: w, or the width that writes each
+// value with `blanks` blanks before it.
+int Fitted_Integer_Width(int w, std::span<const long long> values, int blanks = 1);
+// The value in exactly w columns for a reader that holds to them: Fw.d, or
+// the most decimals below d that leave `blanks` blanks before it, or with no
+// decimal in the whole field, or else its exponent form ("1.234E9", which a
+// Fw.d field reads) in the field.
+std::string Fixed_Width_Field(float value, int w, int d, int blanks = 1);
+// Fixed_Width_Field of each value, one after the other.
+std::string Fixed_Width_Fields(std::span<const float> values, int w, int d, int blanks = 1);
+// Writes the values on the unit as Fixed_Width_Fields, per_line to a line,
+// each field followed by the text `after`.
+void Fixed_Width_Lines(int unit, std::span<const float> values, int per_line, int w, int d, int blanks = 1,
+                       std::string_view after = {});
 
 }  // namespace final_output
 

@@ -270,12 +270,12 @@ Listing_Layout listing_layout(int p, int o) {
           "I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6"};
 }
 
-// A listed intensity: in its fixed field, or, when it does not fit there (the
-// large integrated intensities of time-of-flight data), in exponent form in
-// the same eleven columns.
+// A listed intensity: in its fixed field, or, when it does not fit there
+// after a blank (the large integrated intensities of time-of-flight data), in
+// exponent form in the same eleven columns.
 std::string intensity_field(float value, const char* fixed) {
   const std::string text = runtime_format::format_line(fixed, value);
-  return text.find('*') == std::string::npos ? text : runtime_format::format_line("(ES11.3)", value);
+  return text.front() == ' ' ? text : runtime_format::format_line("(ES11.3)", value);
 }
 
 // The format of a listed line: the intensities are given as texts, in their
