@@ -237,8 +237,11 @@ void chemical_and_crystal_data(Report& r, int p) {
 // ------------------------------------------------------------- sections 7 and 8
 
 // A tag followed by a number written in the field and left-adjusted.
+// The tag and the value in fixed point with the decimals of the format "(Fw.d)", as wide as the
+// value needs (a time of flight of a million microseconds does not fit twelve columns).
 std::string tag_number(std::string_view tag, std::string_view format, float value) {
-  return std::string(tag) + lsu::trim(lsu::adjustl(format_line(format, value)));
+  const std::string_view decimals = format.substr(format.find('.') + 1, format.find(')') - format.find('.') - 1);
+  return std::string(tag) + lsu::trim(lsu::adjustl(format_line("(F60." + std::string(decimals) + ")", value)));
 }
 
 void experimental_and_refinement_data(const Report& r, int p) {
@@ -311,7 +314,11 @@ void experimental_and_refinement_data(const Report& r, int p) {
   if (!r.crystal) {
     const auto& a = lsq_state::Stats_All(n);
     const auto& b = lsq_state::Stats_Bragg(n);
-    const auto f12 = [](float x) { return format_line("(F12.4)", x); };
+    // (F12.4), wider where the value would not fit (the chi2 of a fit far off)
+    const auto f12 = [](float x) {
+      const std::string text = lsu::trim(lsu::adjustl(format_line("(F60.4)", x)));
+      return std::string(text.size() < 12 ? 12 - text.size() : 0, ' ') + text;
+    };
     r.put({" ", "# Use the next field to give any special details about the fitting of the", "# powder pattern.", " ",
            "_pd_proc_ls_special_details", "; ?", ";", " ", "# The next three items are given as text.", " ",
            "_pd_proc_ls_profile_function      ?", "_pd_proc_ls_background_function   ?",

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -302,6 +304,108 @@ TEST_F(QvrunWideValues, TimeOfFlightFilesOfAMillionMicrosecondsAndAThousandMilli
       }
     }
     EXPECT_GT(*std::max_element(difference.begin(), difference.end()), 1.0e9);
+  }
+}
+
+// The numbers of the lines of a file that begin with a number, each word that
+// begins as a number read whole (a value run into the next, or asterisks,
+// are not); no line holds asterisks.
+std::vector<std::vector<double>> numeric_lines(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : lines_of(text)) {
+    EXPECT_EQ(line.find("**"), std::string::npos) << line;
+    if (line.rfind("X ", 0) == 0) continue;  // the commands of the IGOR waves
+    const auto starts_as_number = [](const std::string& w) {
+      return std::isdigit(static_cast<unsigned char>(w[0])) ||
+             (w.size() > 1 && w[0] == '-' && std::isdigit(static_cast<unsigned char>(w[1])));
+    };
+    std::string values = line;  // the indices of a reflection in brackets, "(  5  5  4)", as numbers
+    std::replace(values.begin(), values.end(), '(', ' ');
+    std::replace(values.begin(), values.end(), ')', ' ');
+    const std::vector<std::string> words = words_of(values);
+    if (words.empty() || !starts_as_number(words[0])) continue;  // a header line
+    std::vector<double> row;
+    for (const std::string& w : words)
+      if (starts_as_number(w)) row.push_back(number(w));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The result files for other programs, of the simulation refined without
+// cycles: the IGOR waves, the column pairs, the reflection files and the
+// CIF report give each time of flight and count whole, the reflections at
+// the positions that the listing gives.
+TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
+  std::string range = "100000.0 250.0 1000000.0 range of the simulation\n";
+  for (int i = 0; i < 3601; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
+  Write("range.dat", range + "\n");
+  Write("sim.pcr", tof_control_file("-3", "0", " 0", "0.5000E+11"));
+  ASSERT_EQ(Run_Qvrun({"sim", "range.dat"}), 0) << Scratch("screen.log");
+  std::vector<double> counts;
+  const std::vector<std::string> sim = lines_of(Scratch("sim.sim"));
+  for (std::size_t k = 1; k < sim.size(); ++k)
+    for (const double c : numbers(sim[k])) counts.push_back(c);
+  ASSERT_EQ(counts.size(), 3601u);
+  // Prf, Rpa, Hkl of each run and the files it writes
+  struct Case {
+    const char *prf, *rpa, *hkl;
+    std::size_t position_column;  // of a reflection line of the .hkl
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {{" 2", "-1", " 1", 6, {"ref.prf", "ref.hkl", "ref.cif"}},
+                        {" 5", " 0", " 2", 5, {"ref.pl1", "ref.pl2", "ref.hkl"}},
+                        {" 6", " 0", " 3", 6, {"ref.pl1", "ref.pl2", "ref.hkl"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("Prf ") + c.prf + " Hkl " + c.hkl);
+    std::string control = tof_control_file("-1", "0", " 0", "0.2500E+11");
+    replace(control, "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0",
+            std::string("   0   0   1   0   1   0   0   0   0  ") + c.prf + "   0  " + c.rpa + "   0  " + c.hkl +
+                "   0   0   0");
+    Write("ref.pcr", control);
+    for (const std::string& f : c.files) std::filesystem::remove(suite_testing::scratch_file(f));
+    ASSERT_EQ(Run_Qvrun({"ref", "sim.sim"}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch("ref.out");
+    std::vector<double> listed;
+    for (const std::string& line : lines_of(listing.substr(listing.find("   No.  Code     H   K   L  Mult")))) {
+      const std::vector<std::string> w = words_of(line);
+      if (w.size() > 8 && w[1] == "1") listed.push_back(number(w[7]));
+    }
+    ASSERT_GT(listed.size(), 30u);
+    for (const std::string& f : c.files) {
+      SCOPED_TRACE(f);
+      const std::string text = Scratch(f);
+      ASSERT_FALSE(text.empty());
+      const std::vector<std::vector<double>> rows = numeric_lines(text);
+      if (f == "ref.prf") {  // the IGOR waves: TOF, Iobs, Icalc, Diff, then the ticks
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+          ASSERT_EQ(rows.at(i).size(), 4u) << i;
+          ASSERT_NEAR(rows[i][0], 100000.0 + 250.0 * static_cast<double>(i), 1e-3) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1e-7 * counts[i]) << i;
+        }
+        for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows.at(counts.size() + r)[0], listed[r], 1e-3);
+      } else if (f == "ref.pl1") {
+        ASSERT_EQ(rows.size(), counts.size());
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+          ASSERT_EQ(rows[i].size(), 5u) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 1e-7 * counts[i]) << i;
+        }
+      } else if (f == "ref.pl2") {
+        ASSERT_EQ(rows.size(), listed.size());
+        for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows[r][0], listed[r], 1e-3) << r;
+      } else if (f == "ref.hkl") {  // a reflection a line, at the position of the listing
+        ASSERT_EQ(rows.size(), listed.size()) << text.substr(0, 3000);
+        for (std::size_t r = 0; r < listed.size(); ++r)
+          EXPECT_NEAR(rows[r].at(c.position_column), listed[r], 1e-3) << r;
+      } else if (suite_testing::have_python_module("gemmi")) {
+        EXPECT_EQ(suite_testing::python_check(
+                      "import gemmi, sys\nb = gemmi.cif.read_file(sys.argv[1])[-1]\n"
+                      "n = lambda t: gemmi.cif.as_number(b.find_value(t))\n"
+                      "assert (n('_pd_meas_2theta_range_min'), n('_pd_meas_2theta_range_max')) == (100000, 1000000)\n",
+                      suite_testing::scratch_file(f)),
+                  "");
+      }
+    }
   }
 }
 
