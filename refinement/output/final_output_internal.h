@@ -137,6 +137,16 @@ class Readable_Writer {
   runtime_format::record_writer w_;
 };
 
+// The records of the items by the format as Readable_Writer lays them out, joined by "\n".
+template <class... Items>
+std::string Readable_Line(std::string_view format, const Items&... items) {
+  Readable_Writer w(format);
+  (runtime_format::put_item(w, items), ...);
+  std::string text;
+  for (const std::string& record : w.records()) text += (text.empty() ? "" : "\n") + record;
+  return text;
+}
+
 // Writes the items on the unit by the format as Readable_Writer lays them out.
 template <class... Items>
 void Put_Readable(int unit, std::string_view format, const Items&... items) {

@@ -383,8 +383,9 @@ void Write_Profile_Listing(int i) {
                                        : "2THETA   YOBS    YCALC VARIANCE ";
   const std::string x_field = pat.Uni == 1 || pat.Uni == 2 ? "F7.0" : "F7.3";
   const std::string group_format = "(1X," + x_field + ",3F8.0)";
+  // a field wider where a value would not fit after a blank (a million microseconds, ten million counts)
   const auto group = [&](int p) {
-    return runtime_format::format_line(group_format, TXV(p, i), Y(p, i), YC(p, i), work_arrays::VAR(p, i));
+    return Readable_Line(group_format, TXV(p, i), Y(p, i), YC(p, i), work_arrays::VAR(p, i));
   };
   const auto heading = [&] { runtime_units::write_line(u, "1 " + H + H + H + H); };
   const int pages = npts / 240;

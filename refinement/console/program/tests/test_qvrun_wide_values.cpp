@@ -333,9 +333,9 @@ std::vector<std::vector<double>> numeric_lines(const std::string& text) {
 }
 
 // The result files for other programs, of the simulation refined without
-// cycles: the IGOR waves, the column pairs, the reflection files and the
-// CIF report give each time of flight and count whole, the reflections at
-// the positions that the listing gives.
+// cycles: the IGOR waves, the column pairs, the plotting program's project,
+// the reflection files and the CIF report give each time of flight and
+// count whole, the reflections at the positions that the listing gives.
 TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
   std::string range = "100000.0 250.0 1000000.0 range of the simulation\n";
   for (int i = 0; i < 3601; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
@@ -355,7 +355,8 @@ TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
   };
   const Case cases[] = {{" 2", "-1", " 1", 6, {"ref.prf", "ref.hkl", "ref.cif"}},
                         {" 5", " 0", " 2", 5, {"ref.pl1", "ref.pl2", "ref.hkl"}},
-                        {" 6", " 0", " 3", 6, {"ref.pl1", "ref.pl2", "ref.hkl"}}};
+                        {" 6", " 0", " 3", 6, {"ref.pl1", "ref.pl2", "ref.hkl"}},
+                        {" 7", " 0", " 0", 0, {"ref.agr"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("Prf ") + c.prf + " Hkl " + c.hkl);
     std::string control = tof_control_file("-1", "0", " 0", "0.2500E+11");
@@ -384,6 +385,13 @@ TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
           ASSERT_NEAR(rows[i][1], counts[i], 1e-7 * counts[i]) << i;
         }
         for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows.at(counts.size() + r)[0], listed[r], 1e-3);
+      } else if (f == "ref.agr") {  // the observed set, the calculated, the difference, the ticks
+        ASSERT_EQ(rows.size(), 3 * counts.size() + listed.size());
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+          ASSERT_NEAR(rows[i][0], 100000.0 + 250.0 * static_cast<double>(i), 1e-3) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 1e-7 * counts[i]) << i;
+        }
+        for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows[3 * counts.size() + r][0], listed[r], 1e-3);
       } else if (f == "ref.pl1") {
         ASSERT_EQ(rows.size(), counts.size());
         for (std::size_t i = 0; i < counts.size(); ++i) {
