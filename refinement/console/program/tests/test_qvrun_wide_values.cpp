@@ -417,6 +417,35 @@ TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
   }
 }
 
+// The profile-intensity file of a profile-matching phase, which Thermex reads
+// as numbers between blanks: every point line whole, at its time of flight.
+TEST_F(QvrunWideValues, ProfileIntensityFileOfAThousandMillionCounts) {
+  std::string range = "100000.0 250.0 1000000.0 range of the simulation\n";
+  for (int i = 0; i < 3601; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
+  Write("range.dat", range + "\n");
+  Write("sim.pcr", tof_control_file("-3", "0", " 0", "0.5000E+11"));
+  ASSERT_EQ(Run_Qvrun({"sim", "range.dat"}), 0) << Scratch("screen.log");
+  std::string control = tof_control_file("-1", "0", " 0", "0.2500E+11");
+  // Ipr -1 asks for the file; the phase by profile matching (Jbt 2), without its atoms
+  replace(control, "   0   0   1   0   1   0   0   0   0   3", "  -1   0   1   0   1   0   0   0   0   3");
+  replace(control, "   3   0   0 0.0 0.0 0.0   0   0", "   0   0   0 0.0 0.0 0.0   2   0");
+  const std::string::size_type atoms = control.find("Sr     SR");
+  ASSERT_NE(atoms, std::string::npos);
+  control.erase(atoms, control.find("!-------> Profile") - atoms);
+  Write("spr.pcr", control);
+  ASSERT_EQ(Run_Qvrun({"spr", "sim.sim"}), 0) << Scratch("screen.log");
+  const std::string spr = Scratch("spr.spr");
+  ASSERT_FALSE(spr.empty());
+  int points = 0;
+  for (const std::vector<double>& row : numeric_lines(spr)) {
+    if (row.size() != 11) continue;
+    ++points;
+    EXPECT_NEAR(row[8], 100000.0 + 250.0 * (row[1] - 1.0), 1e-3);  // the point's time of flight
+    EXPECT_GT(row[5], 1.0e8);  // its variance, of some thousand million counts
+  }
+  EXPECT_GT(points, 20) << spr.substr(0, 2000);
+}
+
 // The calculated-profile file of the packed layout, whose readers hold to its
 // widths, for an X-ray pattern of a thousand million counts: the intensities
 // of its fields of seven columns in exponent form, each after a blank, the
