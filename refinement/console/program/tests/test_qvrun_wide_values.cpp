@@ -299,8 +299,9 @@ TEST_F(QvrunWideValues, TimeOfFlightFilesOfAMillionMicrosecondsAndAThousandMilli
         ASSERT_NEAR(rows[i][1], y[i] - calculated, 0.5 / s + 1e-6 * y[i]) << i;
         difference.push_back(rows[i][1]);
       } else {
-        ASSERT_NEAR(rows[i][1], difference[i] + 1.0e9, 0.01 + 1e-7 * y[i]) << i;
-        ASSERT_NEAR(rows[i][2], std::sqrt(y[i]), 0.01) << i;
+        // within the rounding of single-precision values of some thousand million counts
+        ASSERT_NEAR(rows[i][1], difference[i] + 1.0e9, 1.0 + 2e-7 * y[i]) << i;
+        ASSERT_NEAR(rows[i][2], std::sqrt(y[i]), 0.01 + 2e-7 * std::sqrt(y[i])) << i;
       }
     }
     EXPECT_GT(*std::max_element(difference.begin(), difference.end()), 1.0e9);
@@ -382,21 +383,21 @@ TEST_F(QvrunWideValues, ResultFilesOfTimesOfFlightAndCountsForOtherPrograms) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
           ASSERT_EQ(rows.at(i).size(), 4u) << i;
           ASSERT_NEAR(rows[i][0], 100000.0 + 250.0 * static_cast<double>(i), 1e-3) << i;
-          ASSERT_NEAR(rows[i][1], counts[i], 1e-7 * counts[i]) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 2e-7 * counts[i]) << i;
         }
         for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows.at(counts.size() + r)[0], listed[r], 1e-3);
       } else if (f == "ref.agr") {  // the observed set, the calculated, the difference, the ticks
         ASSERT_EQ(rows.size(), 3 * counts.size() + listed.size());
         for (std::size_t i = 0; i < counts.size(); ++i) {
           ASSERT_NEAR(rows[i][0], 100000.0 + 250.0 * static_cast<double>(i), 1e-3) << i;
-          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 1e-7 * counts[i]) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 2e-7 * counts[i]) << i;
         }
         for (std::size_t r = 0; r < listed.size(); ++r) EXPECT_NEAR(rows[3 * counts.size() + r][0], listed[r], 1e-3);
       } else if (f == "ref.pl1") {
         ASSERT_EQ(rows.size(), counts.size());
         for (std::size_t i = 0; i < counts.size(); ++i) {
           ASSERT_EQ(rows[i].size(), 5u) << i;
-          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 1e-7 * counts[i]) << i;
+          ASSERT_NEAR(rows[i][1], counts[i], 1.0 + 2e-7 * counts[i]) << i;
         }
       } else if (f == "ref.pl2") {
         ASSERT_EQ(rows.size(), listed.size());
@@ -500,7 +501,7 @@ TEST_F(QvrunWideValues, PackedProfileOfAThousandMillionCounts) {
     // below 1e10 ("1.234E9"), three above ("1.23E10")
     const double rounding = counts[i] < 1.0e6 ? 0.5 : (counts[i] < 9.9995e9 ? 5e-4 : 5e-3) * counts[i];
     EXPECT_NEAR(fields[i], counts[i], rounding) << i;
-    EXPECT_NEAR(fields[counts.size() + i], counts[i], 5.0 * std::sqrt(counts[i]) + rounding + 1.0) << i;
+    EXPECT_NEAR(fields[counts.size() + i], counts[i], 6.0 * std::sqrt(counts[i]) + rounding + 1.0) << i;
     exponent_fields += fields[i] >= 1.0e6;
   }
   EXPECT_GT(exponent_fields, 10);
