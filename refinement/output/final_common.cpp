@@ -137,7 +137,7 @@ void Fixed_Width_Lines(int unit, std::span<const float> values, int per_line, in
   for (std::size_t k = 0; k < values.size(); k += static_cast<std::size_t>(per_line)) {
     std::string line;
     for (const float v : values.subspan(k, std::min<std::size_t>(per_line, values.size() - k)))
-      line += Fixed_Width_Field(v, w, d, blanks) + std::string(after);
+      line += (line.empty() ? std::string() : std::string(after)) + Fixed_Width_Field(v, w, d, blanks);
     runtime_units::write_line(unit, line);
   }
 }

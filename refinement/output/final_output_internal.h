@@ -158,7 +158,8 @@ void Put_Readable(int unit, std::string_view format, const Items&... items) {
 // Fixed_Width_Field of each value, one after the other.
 std::string Fixed_Width_Fields(std::span<const float> values, int w, int d, int blanks = 1);
 // Writes the values on the unit as Fixed_Width_Fields, per_line to a line,
-// each field followed by the text `after`.
+// the text `after` between two fields (as the 1X of (8(F7.d,1X)), which the
+// end of a record drops).
 void Fixed_Width_Lines(int unit, std::span<const float> values, int per_line, int w, int d, int blanks = 1,
                        std::string_view after = {});
 

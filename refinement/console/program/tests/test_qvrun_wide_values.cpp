@@ -484,13 +484,12 @@ TEST_F(QvrunWideValues, PackedProfileOfAThousandMillionCounts) {
   std::vector<double> fields;
   std::size_t line = 5;
   for (; line < prf.size() && fields.size() < 2 * counts.size(); ++line) {
-    ASSERT_EQ(prf[line].size() % 8, 0u) << prf[line];
+    ASSERT_EQ(prf[line].size() % 8, 7u) << prf[line];  // the last 1X dropped at the end of the record
     for (std::size_t at = 0; at < prf[line].size(); at += 8) {
-      EXPECT_EQ(prf[line][at + 7], ' ') << prf[line];
       EXPECT_TRUE(at == 0 || prf[line][at - 1] == ' ') << prf[line];
       fields.push_back(number(prf[line].substr(at, 7)));
       float read = 0;  // as the plotters read the block, (8(F7.0,1X))
-      ASSERT_EQ(runtime_format::read_formatted(prf[line].substr(at, 8), "(F7.0,1X)", read), 0) << prf[line];
+      ASSERT_EQ(runtime_format::read_formatted(prf[line].substr(at, 7), "(F7.0)", read), 0) << prf[line];
       EXPECT_FLOAT_EQ(read, static_cast<float>(fields.back()));
     }
   }
