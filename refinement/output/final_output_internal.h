@@ -86,7 +86,8 @@ std::string Fixed_Width_Field(float value, int w, int d, int blanks = 1);
 // record whose numbers all fit is the format's record as it stands.
 class Readable_Writer {
  public:
-  explicit Readable_Writer(std::string_view format) : fmt_(runtime_format::cached_format(format)), w_(fmt_) {}
+  explicit Readable_Writer(std::string_view format) : Readable_Writer(runtime_format::cached_format(format)) {}
+  explicit Readable_Writer(const runtime_format::parsed_format& format) : fmt_(format), w_(fmt_) {}
   Readable_Writer(const Readable_Writer&) = delete;
   Readable_Writer& operator=(const Readable_Writer&) = delete;
 
@@ -148,8 +149,8 @@ std::string Readable_Line(std::string_view format, const Items&... items) {
 }
 
 // Writes the items on the unit by the format as Readable_Writer lays them out.
-template <class... Items>
-void Put_Readable(int unit, std::string_view format, const Items&... items) {
+template <class Format, class... Items>
+void Put_Readable(int unit, const Format& format, const Items&... items) {
   Readable_Writer w(format);
   (runtime_format::put_item(w, items), ...);
   for (const std::string& record : w.records()) runtime_units::write_line(unit, record);

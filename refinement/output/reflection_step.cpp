@@ -330,6 +330,17 @@ Fixed_Line fixed_line(std::string_view text) {
   return line;
 }
 
+// Writes the text of a listed line; a line with a field of asterisks (the
+// Gaussian variance of a time-of-flight calculation, 46000 in F8.3) is laid
+// out again with that field wider.
+template <class... Items>
+void write_listed_text(std::string_view text, const runtime_format::parsed_format& format, const Items&... items) {
+  if (text.find('*') == std::string_view::npos)
+    runtime_units::write_line(Listing_Unit, text);
+  else
+    Put_Readable(Listing_Unit, format, items...);
+}
+
 // Writes a listed line by its format: straight from the field writers where
 // the items match the fields one for one, else by the formatted write.
 template <class... Items>
@@ -338,7 +349,7 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
   bool direct = line.direct && line.fields.size() == sizeof...(Items);
   for (std::size_t k = 0; direct && k < sizeof...(Items); ++k) direct = line.fields[k].real == real[k];
   if (!direct) {
-    runtime_io::write_formatted(Listing_Unit, line.format, items...);
+    write_listed_text(runtime_format::format_line(line.format, items...), line.format, items...);
     return;
   }
   runtime_format::init_err_format();
@@ -355,11 +366,12 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
       at = runtime_format::put_integer(at, x, f.w);
   };
   (field(items), ...);
-  runtime_units::write_line(Listing_Unit, text);
+  write_listed_text(text, line.format, items...);
 }
 template <class... Items>
 void write_listed(const std::string& format, const Items&... items) {
-  runtime_io::write_formatted(Listing_Unit, format, items...);
+  const runtime_format::parsed_format& parsed = runtime_format::cached_format(format);
+  write_listed_text(runtime_format::format_line(parsed, items...), parsed, items...);
 }
 
 // One listed line by the format of its layout: fmt takes the intensities as

@@ -245,12 +245,17 @@ TEST_F(QvrunWideValues, TimeOfFlightFilesOfAMillionMicrosecondsAndAThousandMilli
     ASSERT_NEAR(points[i][1], counts[i] * scale, 0.5 + 1e-6 * counts[i] * scale) << i;
   }
 
-  // the reflections of the listing at the positions of the profile's reflection lines
+  // the reflections of the listing at the positions of the profile's reflection lines, each
+  // value of their lines whole (the Gaussian variance of some 46000 once filled its F8.3 with
+  // asterisks, and intensities filling their eleven columns ran together)
   const std::string listing = Scratch("sim.out");
   std::vector<double> listed;
   for (const std::string& line : lines_of(listing.substr(listing.find("   No.  Code     H   K   L  Mult")))) {
     const std::vector<std::string> w = words_of(line);
-    if (w.size() > 8 && w[1] == "1") listed.push_back(number(w[7]));
+    if (w.size() <= 8 || w[1] != "1") continue;
+    listed.push_back(number(w[7]));
+    EXPECT_EQ(w.size(), 17u) << line;
+    for (const std::string& word : w) number(word);
   }
   std::vector<double> ticks;
   for (const std::string& line : prf)
