@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -81,10 +82,22 @@ void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atom
   }
 }
 
+// The text as one quoted CIF value: in apostrophes, or in double quotes where
+// an apostrophe of the text followed by a blank would end the value early.
+std::string quoted(std::string_view text) {
+  const std::string t = lsu::trim(lsu::adjustl(text));
+  if (t.empty()) return "?";
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '\'' && (i + 1 == t.size() || t[i + 1] == ' ' || t[i + 1] == '\t')) return '"' + t + '"';
+  return "'" + t + "'";
+}
+
 void symmetry_lines(int u, const Space_Group_Type& spg) {
   put(u, item("_symmetry_cell_setting", 37) + "?");
-  put(u, item("_symmetry_space_group_name_H-M", 37) + "'" + lsu::trim(spg.HM_Symb) + "'");
-  put(u, item("_symmetry_space_group_name_Hall", 37) + "'" + lsu::trim(spg.Hall_Symb) + "'");
+  // the name of the setting, with the origin choice that the operators below take (":2")
+  put(u, item("_symmetry_space_group_name_H-M", 37) +
+             quoted(latx_crystallographic_symmetry::HM_Symbol_With_Choice(spg)));
+  put(u, item("_symmetry_space_group_name_Hall", 37) + quoted(spg.Hall_Symb));
   put(u, " ");
   put(u, "loop_");
   put(u, "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'");

@@ -3,6 +3,7 @@
 // codes, the structure reader, and the instruction-file writer.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -474,14 +475,37 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
   return taken;
 }
 
+namespace {
+
+// The values in the fields of "(Fw.d)" one after the other, each set off
+// from the one before by a blank: a value that fills its field (an angle of
+// 120 degrees in F7.3) or would not fit it is written after a blank, in the
+// columns it needs.
+std::string spaced_fields(std::span<const float> values, int w, int d) {
+  std::string text;
+  for (const float v : values) {
+    const std::string field = runtime_format::format_line("(F" + std::to_string(w) + "." + std::to_string(d) + ")", v);
+    text += field.front() == ' ' && field.find('*') == std::string::npos
+                ? field
+                : " " + lsu::trim(lsu::adjustl(runtime_format::format_line("(F60." + std::to_string(d) + ")", v)));
+  }
+  return text;
+}
+
+}  // namespace
+
 // A file that cannot be opened is not written (the error state says why).
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms) {
   const int unit = detail::open_writer_unit(file_name);
   if (unit < 0) return;
   detail::put(unit, "TITL " + lsu::trim(title));
-  runtime_io::write_formatted(unit, "(a,f8.5,3f9.4,3f7.3)", "CELL ", lambda, cell.lengths, cell.angles);
-  runtime_io::write_formatted(unit, "(a,i3,5x,3f8.4,3f7.3)", "ZERR ", z, cell.lengths_std, cell.angles_std);
+  // (a,f8.5,3f9.4,3f7.3) and (a,i3,5x,3f8.4,3f7.3), a blank before every number
+  const float wavelength[] = {lambda};
+  detail::put(unit, "CELL " + spaced_fields(wavelength, 8, 5) + spaced_fields(cell.lengths, 9, 4) +
+                        spaced_fields(cell.angles, 7, 3));
+  detail::put(unit, runtime_format::format_line("(a,i3)", "ZERR ", z) + "     " + spaced_fields(cell.lengths_std, 8, 4) +
+                        spaced_fields(cell.angles_std, 7, 3));
   if (spg.Centre_Kind == 0) {
     detail::put(unit, " ERROR: Origin not at -1 ");
     runtime_units::close(unit);

@@ -23,16 +23,26 @@ namespace {
 
 constexpr float eps = 1.0e-6f;
 
-// A number in fixed point in its edit descriptor, as the 16-character text of a field.
-std::string field(const char* format, float value) {
-  std::string text = runtime_format::format_line(format, value);
+// A number in fixed point with d decimals in w columns, as (Fw.d) writes it, or in as many more
+// columns as it needs where (Fw.d) would give asterisks (a time of flight of a million microseconds).
+std::string fixed(float value, int w, int d) {
+  const std::string text = trimmed(macros::left_adjusted(
+      runtime_format::format_line("(F60." + std::to_string(d) + ")", value)));
+  return std::string(static_cast<std::size_t>(std::max(0, w - static_cast<int>(text.size()))), ' ') + text;
+}
+
+// A number in fixed point as the 16-character text of a field: (Fw.d), wider where the value
+// needs it, with fewer decimals where even 16 characters would not hold it.
+std::string field(int w, int d, float value) {
+  std::string text = fixed(value, w, d);
+  while (text.size() > 16 && d > 0) text = fixed(value, w, --d);
   text.resize(16, ' ');
   return text;
 }
 
 // A label around a number: the number keeps its leading blanks, the label loses its trailing ones.
-std::string label(const std::string& before, const char* format, float value, const std::string& after) {
-  const std::string text = before + runtime_format::format_line(format, value) + after;
+std::string label(const std::string& before, int w, int d, float value, const std::string& after) {
+  const std::string text = before + fixed(value, w, d) + after;
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -117,16 +127,16 @@ int dialog_box_2theta_limits(int& layout) {
   export_x_step = points > 1 ? (lz::data_x_max - lz::data_x_min) / static_cast<float>(points - 1) : 0.0f;
   std::array<sk::DialogItem, 10> items;
   // Labels 140 units wide (at 100 they are cut), fields at x 155 and the dialog 230 wide.
-  sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = label("2theta_min (", "(F12.6)", lz::data_x_min, " deg.) :"),
+  sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = label("2theta_min (", 12, 6, lz::data_x_min, " deg.) :"),
                                                  .x = 10, .y = 12, .width = 140});
-  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = field("(F12.6)", export_x_min), .x = 155, .y = 10, .width = 60});
-  sk::set_dialog_item(items[2], sk::ItemStatic, {.caption = label("2theta_max (", "(F12.6)", lz::data_x_max, " deg.) :"),
+  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = field(12, 6, export_x_min), .x = 155, .y = 10, .width = 60});
+  sk::set_dialog_item(items[2], sk::ItemStatic, {.caption = label("2theta_max (", 12, 6, lz::data_x_max, " deg.) :"),
                                                  .x = 10, .y = 25, .width = 140});
-  sk::set_dialog_item(items[3], sk::ItemEdit, {.text = field("(F12.6)", export_x_max), .x = 155, .y = 23, .width = 60});
+  sk::set_dialog_item(items[3], sk::ItemEdit, {.text = field(12, 6, export_x_max), .x = 155, .y = 23, .width = 60});
   sk::set_dialog_item(items[4], sk::ItemStatic,
-                      {.caption = label("Step in 2theta (", "(F12.6)", export_x_step, " deg.):"), .x = 10, .y = 38,
+                      {.caption = label("Step in 2theta (", 12, 6, export_x_step, " deg.):"), .x = 10, .y = 38,
                        .width = 140});
-  sk::set_dialog_item(items[5], sk::ItemEdit, {.text = field("(F12.6)", export_x_step), .x = 155, .y = 36, .width = 60});
+  sk::set_dialog_item(items[5], sk::ItemEdit, {.text = field(12, 6, export_x_step), .x = 155, .y = 36, .width = 60});
   sk::set_dialog_item(items[6], sk::ItemRadio, {.caption = "Quarvel/Lumeo format", .state = 1, .x = 10, .y = 54,
                                                 .width = 125});
   sk::set_dialog_item(items[7], sk::ItemRadio, {.caption = "Checkcell format", .x = 10, .y = 65, .width = 125});
@@ -145,12 +155,12 @@ int dialog_box_2theta_limits(int& layout) {
   // A step of 0 (a cleared field) would make a grid without end.
   if (export_x_step <= 0.0f && refused("!! Step in 2theta <= 0 !!")) return 0;
   if (export_x_min < lz::data_x_min - export_x_step &&
-      refused(" !! 2theta_min < " + field("(F12.6)", lz::data_x_min) + " !!"))
+      refused(" !! 2theta_min < " + field(12, 6, lz::data_x_min) + " !!"))
     return 0;
-  if (export_x_min > lz::data_x_max && refused(" !! 2theta_min > " + field("(F12.6)", lz::data_x_max) + " !!"))
+  if (export_x_min > lz::data_x_max && refused(" !! 2theta_min > " + field(12, 6, lz::data_x_max) + " !!"))
     return 0;
   if (export_x_max > lz::data_x_max + export_x_step &&
-      refused(" !! 2theta_max > " + field("(F12.6)", lz::data_x_max) + " !!"))
+      refused(" !! 2theta_max > " + field(12, 6, lz::data_x_max) + " !!"))
     return 0;
   lp::ok = true;
   return 0;
@@ -163,15 +173,15 @@ int dialog_box_2theta_limits_xy(int& header, int& esd) {
   const bool two_theta = !title.empty() && lp::axis_titles[0].starts_with(title);
   std::array<sk::DialogItem, 8> items;
   sk::set_dialog_item(items[0], sk::ItemStatic,
-                      {.caption = two_theta ? label("2Theta_min (", "(F10.5)", lz::data_x_min, " deg.) :")
-                                            : label("X_min (", "(F10.5)", lz::data_x_min, ") :"),
+                      {.caption = two_theta ? label("2Theta_min (", 10, 5, lz::data_x_min, " deg.) :")
+                                            : label("X_min (", 10, 5, lz::data_x_min, ") :"),
                        .x = 10, .y = 12, .width = 140});
-  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = field("(F10.5)", export_x_min), .x = 155, .y = 10, .width = 60});
+  sk::set_dialog_item(items[1], sk::ItemEdit, {.text = field(10, 5, export_x_min), .x = 155, .y = 10, .width = 60});
   sk::set_dialog_item(items[2], sk::ItemStatic,
-                      {.caption = two_theta ? label("2Theta_max (", "(F10.5)", lz::data_x_max, " deg.) :")
-                                            : label("X_max (", "(F10.5)", lz::data_x_max, ") :"),
+                      {.caption = two_theta ? label("2Theta_max (", 10, 5, lz::data_x_max, " deg.) :")
+                                            : label("X_max (", 10, 5, lz::data_x_max, ") :"),
                        .x = 10, .y = 25, .width = 140});
-  sk::set_dialog_item(items[3], sk::ItemEdit, {.text = field("(F10.5)", export_x_max), .x = 155, .y = 23, .width = 60});
+  sk::set_dialog_item(items[3], sk::ItemEdit, {.text = field(10, 5, export_x_max), .x = 155, .y = 23, .width = 60});
   sk::set_dialog_item(items[4], sk::ItemCheck, {.caption = "Write header", .state = 1, .x = 10, .y = 38, .width = 100});
   sk::set_dialog_item(items[5], sk::ItemCheck, {.caption = "Save esd's", .x = 10, .y = 49, .width = 100});
   sk::set_dialog_item(items[6], sk::ItemOk, {.x = 73, .y = 67, .width = 30});
@@ -188,9 +198,9 @@ int dialog_box_2theta_limits_xy(int& header, int& esd) {
   header = items[4].state == 1 ? 1 : 0;
   esd = items[5].state == 1 ? 1 : 0;
   if (export_x_min > export_x_max && refused("!! 2theta_min > 2theta_max !!")) return 0;
-  if (export_x_min < lz::data_x_min && refused(" !! 2theta_min < " + field("(F10.5)", lz::data_x_min) + " !!"))
+  if (export_x_min < lz::data_x_min && refused(" !! 2theta_min < " + field(10, 5, lz::data_x_min) + " !!"))
     return 0;
-  if (export_x_min > lz::data_x_max && refused(" !! 2theta_min > " + field("(F10.5)", lz::data_x_max) + " !!"))
+  if (export_x_min > lz::data_x_max && refused(" !! 2theta_min > " + field(10, 5, lz::data_x_max) + " !!"))
     return 0;
   lp::ok = true;
   return 0;

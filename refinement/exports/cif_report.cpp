@@ -236,7 +236,8 @@ void chemical_and_crystal_data(Report& r, int p) {
 
 // ------------------------------------------------------------- sections 7 and 8
 
-// A tag followed by a number written in the field and left-adjusted.
+// A tag followed by a number written in the field and left-adjusted ("?" for a
+// value that is not finite, exponent form where the field cannot hold it).
 std::string tag_number(std::string_view tag, std::string_view format, float value) {
   return std::string(tag) + lsu::trim(lsu::adjustl(Cif_Number(value, format)));
 }

@@ -233,9 +233,12 @@ void anomalous_prf(int i, int r, int n, int Ni, const std::vector<float>& dO, co
   if (u == 0) return;
   const int nph = Job_Options.Nph;
   put(u, "(A)", "Anomalous-Difference patterns for : " + Title_Text());
-  put(u, "(A,F9.4)", "3111   1.0000", pat.Glb_Par(1));
-  put(u, "(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
-  put(u, "(I3,I7,5F10.5)", nph, n, pat.Lambda(1), pat.Lambda(2), pat.Glb_Par(1), pat.Glb_Par(2), pat.Glb_Par(3));
+  // the widths of the plotters' packed reader, fewer decimals where a value would not fit after a blank
+  runtime_units::write_line(u, "3111   1.0000" + Fixed_Width_Field(pat.Glb_Par(1), 9, 4));
+  runtime_units::write_line(u, Fixed_Width_Field(pat.Thmax, 8, 3, 0) + Fixed_Width_Field(pat.Thmin, 8, 3) +
+                                   Fixed_Width_Field(pat.Step, 8, 5) + runtime_format::format_line("(2I8)", 8, pat.Uni));
+  const float shifts[] = {pat.Lambda(1), pat.Lambda(2), pat.Glb_Par(1), pat.Glb_Par(2), pat.Glb_Par(3)};
+  runtime_units::write_line(u, runtime_format::format_line("(I3,I7)", nph, n) + Fixed_Width_Fields(shifts, 10, 5));
   const auto counts = [&](int from, int to) {
     std::vector<int> v;
     for (int j = from; j <= to; ++j) v.push_back(Phase_Patterns(j, i).Nref);
@@ -248,10 +251,8 @@ void anomalous_prf(int i, int r, int n, int Ni, const std::vector<float>& dO, co
     counts(1, 8);
     counts(9, nph);
   }
-  if (n > 0) {
-    put(u, "(8(F7.3,1X))", dO);
-    put(u, "(8(F7.3,1X))", dC);
-  }
+  Fixed_Width_Lines(u, dO, 8, 7, 3, 0, " ");
+  Fixed_Width_Lines(u, dC, 8, 7, 3, 0, " ");
   std::vector<int> codes, vk;
   std::vector<float> pos;
   for (int l = 1; l <= Ni; ++l) {
@@ -261,10 +262,13 @@ void anomalous_prf(int i, int r, int n, int Ni, const std::vector<float>& dO, co
   }
   if (Ni > 0) {
     put(u, "(8I10)", codes);
-    put(u, "(10F8.3)", pos);
+    Fixed_Width_Lines(u, pos, 10, 8, 3);
   }
   put(u, "(I8)", pat.Nex);
-  for (int e = 1; e <= pat.Nex; ++e) put(u, "(2F8.2)", pat.Excl_Low(e), pat.Excl_High(e));
+  for (int e = 1; e <= pat.Nex; ++e) {
+    const float region[] = {pat.Excl_Low(e), pat.Excl_High(e)};
+    Fixed_Width_Lines(u, region, 2, 8, 2);
+  }
   int nvk = 0;
   for (int j = 1; j <= nph; ++j)
     if (!Phases(j).Phase_Off) nvk += Phases(j).Nvk;

@@ -11,6 +11,7 @@
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
 
@@ -75,5 +76,70 @@ bool Open_Replace(int unit, const std::string& name) {
 }
 
 int nint(double x) { return core_numbers::nint(x); }
+
+namespace {
+
+// The characters of the value written with d decimals, without leading blanks.
+std::string written(double value, int d) {
+  return latx_string_utilities::trim(
+      latx_string_utilities::adjustl(runtime_format::format_line("(F60." + std::to_string(d) + ")", value)));
+}
+
+// The shortest exponent form of the value in at most `room` characters with
+// the most digits, "1.234E9", "-5.6E-7"; empty when none fits.
+std::string exponent_form(double value, int room) {
+  if (value == 0.0) return "0.";
+  const int e = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  for (int d = std::max(room, 0); d >= 0; --d) {
+    int power = e;
+    std::string mantissa = written(value / std::pow(10.0, power), d);
+    if (std::fabs(std::stod(mantissa)) >= 10.0) mantissa = written(value / std::pow(10.0, ++power), d);
+    const std::string text = mantissa + "E" + std::to_string(power);
+    if (static_cast<int>(text.size()) <= room) return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+int Fitted_Width(int w, int d, std::span<const float> values, int blanks) {
+  if (values.empty()) return w;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  for (const float v : {*low, *high})
+    if (std::isfinite(v)) w = std::max(w, static_cast<int>(written(v, d).size()) + blanks);
+  return w;
+}
+
+int Fitted_Integer_Width(int w, std::span<const long long> values, int blanks) {
+  for (const long long v : values) w = std::max(w, static_cast<int>(std::to_string(v).size()) + blanks);
+  return w;
+}
+
+std::string Fixed_Width_Field(float value, int w, int d, int blanks) {
+  const auto in_field = [w](const std::string& text) { return std::string(w - text.size(), ' ') + text; };
+  if (!std::isfinite(value)) return runtime_format::format_line("(F" + std::to_string(w) + "." + std::to_string(d) + ")", value);
+  for (int k = d; k >= 0; --k)
+    if (const std::string text = written(value, k); static_cast<int>(text.size()) <= w - blanks) return in_field(text);
+  if (const std::string text = written(value, 0); static_cast<int>(text.size()) <= w) return in_field(text);
+  if (const std::string text = exponent_form(value, w - blanks); !text.empty()) return in_field(text);
+  if (const std::string text = exponent_form(value, w); !text.empty()) return in_field(text);
+  return std::string(static_cast<std::size_t>(w), '*');
+}
+
+std::string Fixed_Width_Fields(std::span<const float> values, int w, int d, int blanks) {
+  std::string text;
+  for (const float v : values) text += Fixed_Width_Field(v, w, d, blanks);
+  return text;
+}
+
+void Fixed_Width_Lines(int unit, std::span<const float> values, int per_line, int w, int d, int blanks,
+                       std::string_view after) {
+  for (std::size_t k = 0; k < values.size(); k += static_cast<std::size_t>(per_line)) {
+    std::string line;
+    for (const float v : values.subspan(k, std::min<std::size_t>(per_line, values.size() - k)))
+      line += (line.empty() ? std::string() : std::string(after)) + Fixed_Width_Field(v, w, d, blanks);
+    runtime_units::write_line(unit, line);
+  }
+}
 
 }  // namespace final_output

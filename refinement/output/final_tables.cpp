@@ -283,9 +283,10 @@ void Tof_Export_Bank(int p) {
   put(tof_unit, "(A)", "!  Type of profile function: back-to-back expon * pseudo-Voigt");
   put(tof_unit, "(A)", "NPROF   9");
   put(tof_unit, "(A)", "!       Tof-min(us)       step      Tof-max(us)");
-  put(tof_unit, "(A,3F14.5)", "TOFRG", pat.Thmin, pat.Step, pat.Thmax);
+  // the numbers of these lines are read between blanks: a field wider where a value would not fit after one
+  Put_Readable(tof_unit, "(A,3F14.5)", "TOFRG", pat.Thmin, pat.Step, pat.Thmax);
   put(tof_unit, "(A)", "!             Zero        Dtt1              Dtt2");
-  put(tof_unit, "(A,3F14.5)", "ZD2TOF", pat.Glb_Par(1), pat.Dtt1_Eff, pat.Dtt2_Eff);
+  Put_Readable(tof_unit, "(A,3F14.5)", "ZD2TOF", pat.Glb_Par(1), pat.Dtt1_Eff, pat.Dtt2_Eff);
   put(tof_unit, "(A)", "!     TOF-TWOTH of the bank");
   // the angle itself: slot 9 holds 2 sin(theta) once read, the angle only after a rewrite of the control file
   put(tof_unit, "(A,F12.3)", "TWOTH", pat.Bank_2Theta);
@@ -300,7 +301,7 @@ void Tof_Export_Line(int p, int o, int r, float sigma2, float gamma, float alpha
   float shift = 0.0f;
   if (Phase_Patterns(o, p).Npr == 10) shift = work_arrays::REFS(r, 2, p) - Patterns(p).Dtt1_Eff * d;
   if (d - tof_last_d > 0.001f) {
-    put(tof_unit, "(F12.5,5F14.5)", d, sigma2, gamma, alpha, beta, shift);
+    Put_Readable(tof_unit, "(F12.5,5F14.5)", d, sigma2, gamma, alpha, beta, shift);
     tof_last_d = d;
     ++tof_count;
   }

@@ -353,7 +353,7 @@ std::string date_text() {
 void Write_Grace_File(int p, int nref, float ymax, int npts) {
   const Pattern_Type& pat = Patterns(p);
   const std::string date = date_text();
-  const int h = static_cast<int>(ymax * 0.0625f);
+  const long long h = static_cast<long long>(std::clamp(double{ymax} * 0.0625, -1.0e18, 1.0e18));  // kept whole beyond 2^31
   std::vector<float> D(static_cast<std::size_t>(std::max(npts, 0)));
   float ymin = 0.0f;
   for (int i = 1; i <= npts; ++i) {
@@ -405,7 +405,7 @@ void Write_Grace_File(int p, int nref, float ymax, int npts) {
     const char* const* texts = axis == 0 ? X_Axis : Y_Axis;
     for (int line = 1; line <= 51; ++line) {
       if (line == 16)
-        w(start + runtime_format::format_line("(A,I8)", "tick major", axis == 0 ? xspacing : yspacing));
+        w(start + Readable_Line("(A,I8)", "tick major", axis == 0 ? xspacing : yspacing));
       else if (line == 8 && axis == 0)
         w(start + x_label);
       else
@@ -424,7 +424,7 @@ void Write_Grace_File(int p, int nref, float ymax, int npts) {
       const float x = work_arrays::TXV(i, p);
       if (In_Excluded(p, x)) continue;
       const float y = s == 0 ? work_arrays::Y(i, p) : s == 1 ? work_arrays::YC(i, p) : D[i - 1];
-      put(u, point, x, y);
+      Put_Readable(u, point, x, y);
     }
   }
   w("@target G0.S3");
@@ -434,7 +434,7 @@ void Write_Grace_File(int p, int nref, float ymax, int npts) {
     const int phase = reflection_lists::Reflection_Phase(work_arrays::IREFS(k, p));
     const float x = Shifted_Position(p, k, false);
     if (In_Excluded(p, x)) continue;
-    put(u, mark, x, -(phase - 1) * h);
+    Put_Readable(u, mark, x, -static_cast<long long>(phase - 1) * h);
   }
   runtime_units::close(u);
 }

@@ -123,9 +123,7 @@ void Write_P1_Mcif_File(int n, int atoms_before) {
   std::string stamp(132, ' ');
   latx_system_utilities::Write_Date_Stamp(std::nullopt, &stamp);
   w(lsu::trim(stamp));
-  for (const char* line :
-       {" "})
-    w(line);
+  w(" ");
   w("data_" + Cif_Block_Name(file_name));
   for (const char* line :
        {"_citation_journal_abbrev ?", "_citation_journal_volume ?", "_citation_page_first     ?",

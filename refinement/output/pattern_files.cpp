@@ -21,6 +21,7 @@
 #include "run_control.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "runtime_format.h"
 #include "runtime_format_fields.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
@@ -37,10 +38,13 @@ using work_arrays::VAR;
 using work_arrays::Y;
 using work_arrays::YC;
 
-// The values rounded to integers, halves away from zero.
-std::vector<int> rounded(const std::vector<float>& v) {
-  std::vector<int> n(v.size());
-  std::transform(v.begin(), v.end(), n.begin(), [](float x) { return nint(x); });
+// The values rounded to integers, halves away from zero (a thousand million
+// counts and more kept whole).
+std::vector<long long> rounded(const std::vector<float>& v) {
+  std::vector<long long> n(v.size());
+  std::transform(v.begin(), v.end(), n.begin(), [](float x) {
+    return std::isfinite(x) ? std::llround(std::clamp(double{x}, -1.0e18, 1.0e18)) : 0LL;
+  });
   return n;
 }
 
@@ -174,17 +178,29 @@ void Write_Background_File(int p) {
     put(Bac_Unit, "(A,F12.4)", "TEMP  ", pat.Temp);
     put(Bac_Unit, "(A)", "2Theta/TOF/E(KeV)     Intensity         Sigma");
     put(Bac_Unit, "(A)", std::string(45, '-'));
-    for (int i = 1; i <= n; ++i) put(Bac_Unit, "(F17.4,2F14.2)", TXV(i, p) - z, v[i - 1], std::sqrt(VAR(i, p)));
+    // (F17.4,2F14.2), each column wider where a value would not fit with a blank before it
+    std::vector<float> x(static_cast<std::size_t>(std::max(n, 0))), sigma(x.size());
+    for (int i = 1; i <= n; ++i) x[i - 1] = TXV(i, p) - z, sigma[i - 1] = std::sqrt(VAR(i, p));
+    const std::string point = "(F" + std::to_string(Fitted_Width(17, 4, x)) + ".4,F" +
+                              std::to_string(Fitted_Width(14, 2, v)) + ".2,F" +
+                              std::to_string(Fitted_Width(14, 2, sigma)) + ".2)";
+    for (int i = 1; i <= n; ++i) put(Bac_Unit, point, x[i - 1], v[i - 1], sigma[i - 1]);
   } else if (step) {
     const char* what = pat.Ppl == 2 ? "  Background of: " : "  Difference of: ";
     put(Bac_Unit, "(3F16.6,A,A)", pat.Thmin - z, pat.Step, pat.Thmax - z, what, pat.Ppl == 2 ? data_name : code);
-    if (n > 0) put(Bac_Unit, "(10I8)", rounded(v));
+    // ten counts a line, (10I8), or wider fields where a count would not fit with a blank before it
+    const std::vector<long long> counts = rounded(v);
+    if (n > 0) put(Bac_Unit, "(10I" + std::to_string(Fitted_Integer_Width(8, counts)) + ")", counts);
   } else {
     if (pat.Ppl == 2)
       put(Bac_Unit, "(A,A)", "!  Background of: ", data_name);
     else
       put(Bac_Unit, "(A,A)", "!  Difference pattern for : ", code);
-    for (int i = 1; i <= n; ++i) put(Bac_Unit, "(2F14.4)", TXV(i, p) - z, v[i - 1]);
+    std::vector<float> x(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i) x[i - 1] = TXV(i, p) - z;
+    const std::string point =
+        "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,F" + std::to_string(Fitted_Width(14, 4, v)) + ".4)";
+    for (int i = 1; i <= n; ++i) put(Bac_Unit, point, x[i - 1], v[i - 1]);
   }
   runtime_units::close(Bac_Unit);
 }
@@ -247,7 +263,11 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
 
   put(Prf_Unit, "(A)", title_line());
   const std::vector<float> shifts = shift_values(p);
-  put(Prf_Unit, "(I3,I7,5F12.5,I5)", Job_Options.Nph, npts, shifts, pat.Uni);
+  // the shifts in the widths that the plotters read, fewer decimals where a
+  // value (a time-of-flight Dtt1 of 100000) would not fit after a blank
+  runtime_units::write_line(Prf_Unit, runtime_format::format_line("(I3,I7)", Job_Options.Nph, npts) +
+                                          Fixed_Width_Fields(shifts, 12, 5) +
+                                          runtime_format::format_line("(I5)", pat.Uni));
   reflection_count_lines(p, merged ? 5 : 6, true);
   if (nvk_total != 0) propagation_vector_lines();
   for (int e = 1; e <= pat.Nex; ++e) put(Prf_Unit, "(2F14.5)", pat.Excl_Low(e), pat.Excl_High(e));
@@ -332,15 +352,22 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     runtime_units::write_line(Prf_Unit, std::string_view(first_char, static_cast<std::size_t>(at - first_char - 1)));
 }
 
+// The layout of the plotters' packed reader, which holds to every width:
+// where a value would not fit a field after a blank, it takes fewer decimals
+// (a thousand million counts in the seven columns of an intensity field
+// their exponent form, 1.234E9).
 void Write_Prf1_File(int p, int nvk_total, int nref, float zero, float ymax) {
   const Pattern_Type& pat = Patterns(p);
   const int npts = pat.NPTS;
-  const std::string fy = "(8(F7." + std::to_string(intensity_decimals(ymax)) + ",1X))";
+  const int dy = intensity_decimals(ymax);
   put(Prf_Unit, "(A)", title_line());
-  put(Prf_Unit, "(A,F9.4)", "3111   1.0000", zero);
-  put(Prf_Unit, "(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
+  runtime_units::write_line(Prf_Unit, "3111   1.0000" + Fixed_Width_Field(zero, 9, 4));
+  runtime_units::write_line(Prf_Unit, Fixed_Width_Field(pat.Thmax, 8, 3, 0) + Fixed_Width_Field(pat.Thmin, 8, 3) +
+                                          Fixed_Width_Field(pat.Step, 8, 5) +
+                                          runtime_format::format_line("(2I8)", 8, pat.Uni));
   const std::vector<float> shifts = shift_values(p);
-  put(Prf_Unit, "(I3,I7,5F10.5)", Job_Options.Nph, npts, shifts);
+  runtime_units::write_line(Prf_Unit, runtime_format::format_line("(I3,I7)", Job_Options.Nph, npts) +
+                                          Fixed_Width_Fields(shifts, 10, 5));
   reflection_count_lines(p, 5, false);
   std::vector<float> yo, yc, pos;
   std::vector<int> codes, vk;
@@ -353,16 +380,18 @@ void Write_Prf1_File(int p, int nvk_total, int nref, float zero, float ymax) {
     pos.push_back(REFS(r, 2, p));
     vk.push_back(work_arrays::IHKL(r, p));
   }
-  if (npts > 0) {
-    put(Prf_Unit, fy, yo);
-    put(Prf_Unit, fy, yc);
-  }
+  // (8(F7.d,1X)): the blank follows each field
+  Fixed_Width_Lines(Prf_Unit, yo, 8, 7, dy, 0, " ");
+  Fixed_Width_Lines(Prf_Unit, yc, 8, 7, dy, 0, " ");
   if (nref > 0) {
     put(Prf_Unit, "(8I10)", codes);
-    put(Prf_Unit, "(10F8.3)", pos);
+    Fixed_Width_Lines(Prf_Unit, pos, 10, 8, 3, 1);
   }
   put(Prf_Unit, "(I8)", pat.Nex);
-  for (int e = 1; e <= pat.Nex; ++e) put(Prf_Unit, "(2F8.2)", pat.Excl_Low(e), pat.Excl_High(e));
+  for (int e = 1; e <= pat.Nex; ++e) {
+    const float region[] = {pat.Excl_Low(e), pat.Excl_High(e)};
+    Fixed_Width_Lines(Prf_Unit, region, 2, 8, 2, 1);
+  }
   if (nvk_total != 0) {
     propagation_vector_lines();
     if (nref > 0) put(Prf_Unit, "(24I3)", vk);

@@ -51,9 +51,11 @@ int open_free_unit(const std::string& name) {
   return Open_Replace(unit, name) ? unit : 0;
 }
 
-// The shifted position of reflection r of pattern p taken as 2theta (no phase shifts).
+// The shifted position of reflection r of pattern p (no phase shifts): of a
+// time-of-flight or energy pattern by its own shifts, else taken as 2theta.
 float plot_position(int p, int r) {
   const Pattern_Type& pat = Patterns(p);
+  if (pat.Uni == 1 || pat.Uni == 2) return Shifted_Position(p, r, false);
   const float p0 = REFS(r, 2, p);
   const float tt = p0 / Deg_Per_Rad;
   const float c = pat.Shift_Form_Flag ? std::cos(tt) : std::cos(0.5f * tt);
@@ -77,14 +79,29 @@ bool open_plot_pair(int p, int& u1, int& u2) {
 std::string free_real(float x) { return runtime_format::free_form(x); }
 
 // The .pl2 lines of Prf 5 and 6 with the tick value of phase q.
+// (F14.4,I8,...), the columns wider where a value would not fit after a blank.
 template <class Tick>
 void indexed_ticks(int u2, int p, int nref, Tick tick) {
+  std::vector<float> x;
+  std::vector<long long> t;
+  for (int r = 1; r <= nref; ++r) x.push_back(plot_position(p, r)), t.push_back(tick(phase_of(work_arrays::IREFS(r, p))));
+  const std::string line = "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,I" +
+                           std::to_string(Fitted_Integer_Width(8, t)) + ",A,3I3,A,I3)";
   for (int r = 1; r <= nref; ++r) {
-    const int code = work_arrays::IREFS(r, p);
-    const auto hkl = reflection_lists::Reflection_Indices(code);
-    put(u2, "(F14.4,I8,A,3I3,A,I3)", plot_position(p, r), tick(phase_of(code)), " (", hkl[0], hkl[1], hkl[2], ") ",
-        work_arrays::IHKL(r, p));
+    const auto hkl = reflection_lists::Reflection_Indices(work_arrays::IREFS(r, p));
+    put(u2, line, x[r - 1], t[r - 1], " (", hkl[0], hkl[1], hkl[2], ") ", work_arrays::IHKL(r, p));
   }
+}
+
+// The value cut to an integer as a conversion to int cuts it, kept whole beyond the int range.
+long long whole(double x) {
+  return std::isfinite(x) ? static_cast<long long>(std::clamp(std::trunc(x), -1.0e18, 1.0e18)) : 0LL;
+}
+
+// The chi2 of a fit in (F7.2), wider where it would not fit.
+std::string chi2_text(float chi2) {
+  const float value[] = {chi2};
+  return runtime_format::format_line("(F" + std::to_string(Fitted_Width(7, 2, value, 0)) + ".2)", chi2);
 }
 
 // The date dd/mm/yyyy and the time hh:mm:ss.s of now.
@@ -113,11 +130,9 @@ void Write_Calc_File(int i, float ymax) {
     if (i2 >= i1) {
       std::vector<float> v;
       for (int k = std::max(i1, 1); k <= std::min(i2, pat.NPTS); ++k) v.push_back(YC(k, i));
-      const std::string field = ymax < 100.0f      ? "F7.4"
-                                : ymax < 1000.0f   ? "F7.3"
-                                : ymax < 10000.0f  ? "F7.2"
-                                : ymax < 100000.0f ? "F7.1"
-                                                   : "F9.0";
+      const int d = ymax < 100.0f ? 4 : ymax < 1000.0f ? 3 : ymax < 10000.0f ? 2 : ymax < 100000.0f ? 1 : 0;
+      // (8(F7.d,1X)), or (F9.0,1X), wider where a value would not fit (the blank follows each field)
+      const std::string field = "F" + std::to_string(Fitted_Width(d > 0 ? 7 : 9, d, v, 0)) + "." + std::to_string(d);
       if (!v.empty()) put(u, "(8(" + field + ",1X))", v);
     }
   } else {
@@ -129,7 +144,11 @@ void Write_Calc_File(int i, float ymax) {
     put(u, "(A,F10.3)", "TEMP  ", pat.Temp);
     if (pat.NPTS > 0) {
       const int p1 = locate(i, pat.Plot_Min), p2 = locate(i, pat.Plot_Max);
-      for (int k = p1; k <= p2; ++k) put(u, "(2F14.4)", TXV(k, i), YC(k, i));
+      std::vector<float> x, y;
+      for (int k = p1; k <= p2; ++k) x.push_back(TXV(k, i)), y.push_back(YC(k, i));
+      const std::string point = "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,F" +
+                                std::to_string(Fitted_Width(14, 4, y)) + ".4)";
+      for (std::size_t k = 0; k < x.size(); ++k) put(u, point, x[k], y[k]);
     }
   }
   runtime_units::close(u);
@@ -164,38 +183,53 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
     }
     M = std::max(M, YC(p, i));
   }
-  const int h = static_cast<int>(M / 30.0f), q = h / 4;
-  const int offset = -static_cast<int>(dmax + static_cast<float>((h + q) * nph));
-  const int excl_height = -(nph * h + (nph - 1) * q);
+  // heights and offsets of a thousand million counts and more kept whole
+  const long long h = static_cast<long long>(M / 30.0f), q = h / 4;
+  const long long offset = -static_cast<long long>(static_cast<double>(dmax) + static_cast<double>((h + q) * nph));
+  const long long excl_height = -(nph * h + (nph - 1) * q);
   std::vector<std::vector<float>> ticks(static_cast<std::size_t>(std::max(nph, 0)));
   for (int k = 1; k <= nref; ++k) {
     const int j = phase_of(work_arrays::IREFS(k, i));
     if (j >= 1 && j <= nph) ticks[j - 1].push_back(REFS(k, 2, i) + pat.Glb_Par(1));
   }
   const auto w = [u](const std::string& line) { runtime_units::write_line(u, line); };
+  // The columns (F12.3,3F12.2), each wider where a value would not fit after a blank.
+  std::vector<float> xs, ys;
+  for (int p = 1; p <= npts; ++p) {
+    xs.push_back(TXV(p, i)), ys.push_back(YC(p, i));
+    if (observed) ys.push_back(Y(p, i)), ys.push_back(Y(p, i) - YC(p, i));
+  }
+  for (const auto& t : ticks) xs.insert(xs.end(), t.begin(), t.end());
+  const std::string x_field = "F" + std::to_string(Fitted_Width(12, 3, xs)) + ".3";
+  const std::string y_field = "F" + std::to_string(Fitted_Width(12, 2, ys)) + ".2";
+  const std::string tick_field = "I" + std::to_string(Fitted_Integer_Width(10, std::vector<long long>{-h, excl_height}, 0));
   w("IGOR");
   if (observed) {
     w(tof ? "WAVES     TOF,       Iobs,   Icalc,  Diff" : "WAVES     TwoTheta,       Iobs,   Icalc,  Diff");
     w("BEGIN");
-    for (int p = 1; p <= npts; ++p) put(u, "(F12.3,3F12.2)", TXV(p, i), Y(p, i), YC(p, i), Y(p, i) - YC(p, i));
+    const std::string point = "(" + x_field + ",3" + y_field + ")";
+    for (int p = 1; p <= npts; ++p) put(u, point, TXV(p, i), Y(p, i), YC(p, i), Y(p, i) - YC(p, i));
   } else {
     w(tof ? "WAVES     TOF,       Icalc" : "WAVES     TwoTheta,       Icalc");
     w("BEGIN");
-    for (int p = 1; p <= npts; ++p) put(u, "(F12.3,F12.2)", TXV(p, i), YC(p, i));
+    const std::string point = "(" + x_field + "," + y_field + ")";
+    for (int p = 1; p <= npts; ++p) put(u, point, TXV(p, i), YC(p, i));
   }
   w("END");
   for (int j = 1; j <= nph; ++j) {
     w("WAVES     Phase" + digit(j) + ", tik" + digit(j));
     w("BEGIN");
-    for (float x : ticks[j - 1]) put(u, "(F12.3,1X,I10)", x, -h);
+    for (float x : ticks[j - 1]) put(u, "(" + x_field + ",1X," + tick_field + ")", x, -h);
     w("END");
   }
   for (int r = 1; r <= pat.Nex; ++r) {
     const std::string n = std::to_string(r);
+    const float region[] = {std::max(pat.Thmin, pat.Excl_Low(r)), std::min(pat.Thmax, pat.Excl_High(r))};
+    const std::string limit = "(F" + std::to_string(Fitted_Width(12, 2, region)) + ".2,1X," + tick_field + ")";
     w("WAVES Excrg" + n + ", excl" + n);
     w("BEGIN");
-    put(u, "(F12.2,1X,I10)", std::max(pat.Thmin, pat.Excl_Low(r)), excl_height);
-    put(u, "(F12.2,1X,I10)", std::min(pat.Thmax, pat.Excl_High(r)), excl_height);
+    put(u, limit, region[0], excl_height);
+    put(u, limit, region[1], excl_height);
     w("END");
   }
   w("X Silent 1");
@@ -203,9 +237,12 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
   if (observed) {
     w(tof ? "X Display Iobs, Icalc, Diff vs TOF" : "X Display Iobs, Icalc, Diff vs TwoTheta");
     w("X Modify mode(Iobs)=2, rgb(Iobs)=(0,0,0), rgb(Diff)=(3800,44400,4000)");
-    put(u, "(A,F8.2,A,F8.2)", "X SetAxis bottom ", pat.Thmin, ", ", pat.Thmax);
+    const float axis[] = {pat.Thmin, pat.Thmax};
+    const std::string limit = "F" + std::to_string(Fitted_Width(8, 2, axis, 0)) + ".2";
+    put(u, "(A," + limit + ",A," + limit + ")", "X SetAxis bottom ", pat.Thmin, ", ", pat.Thmax);
     w("X Modify lsize(Iobs)=2");
-    put(u, "(A,I7,A)", "X Modify offset(Diff)={0,", offset, "}");
+    put(u, "(A,I" + std::to_string(Fitted_Integer_Width(7, std::vector<long long>{offset}, 0)) + ",A)",
+        "X Modify offset(Diff)={0,", offset, "}");
   } else {
     w("X Display Icalc vs TwoTheta");
   }
@@ -222,12 +259,15 @@ void Write_Igor_File(int i, int nref, int nph, int npts) {
     w("X Append tik" + digit(j) + " vs Phase" + digit(j));
     w("X Modify mode(tik" + digit(j) + ")=1");
   }
-  for (int j = 2; j <= nph; ++j)
-    put(u, "(A,A,A,I6,A)", "X Modify offset(tik", digit(j), ")={0,", -(j - 1) * (h + q), "}");
+  for (int j = 2; j <= nph; ++j) {
+    const long long tick_offset = -(j - 1) * (h + q);
+    put(u, "(A,A,A,I" + std::to_string(Fitted_Integer_Width(6, std::vector<long long>{tick_offset}, 0)) + ",A)",
+        "X Modify offset(tik", digit(j), ")={0,", tick_offset, "}");
+  }
   const std::string code = Code_Name();
   if (observed) {
     w("X TextBox /F=2/S=3/A=RT \"Files: " + code + "\\rDate of fit: \\Z09 " + date + "/ " + time + "\\Z12\\r" +
-      names + "\\rChi2 = " + runtime_format::format_line("(F7.2)", lsq_state::Stats_All(i).Pattern_Chi2) + "\"");
+      names + "\\rChi2 = " + chi2_text(lsq_state::Stats_All(i).Pattern_Chi2) + "\"");
   } else if (Job_Options.Dum == 0) {
     w("X TextBox /F=2/S=3/A=RT \"File:" + code + "   \\rPattern calculation: \\Z09 " + date + "/ " + time +
       "\\Z12\\r" + names + "\"");
@@ -295,13 +335,20 @@ void Write_Plot_Files_Integer(int i, int nref, float bmin, float ymax) {
   const Pattern_Type& pat = Patterns(i);
   int u1 = 0, u2 = 0;
   if (!open_plot_pair(i, u1, u2)) return;
-  const int A = static_cast<int>(bmin / 4.0f), Bq = static_cast<int>(ymax / 4.0f), t = static_cast<int>(ymax / 16.0f);
+  const long long A = whole(bmin / 4.0f), Bq = whole(ymax / 4.0f), t = whole(ymax / 16.0f);
+  // (F14.4,4(1X,I8)), the columns wider where a value would not fit
+  std::vector<float> x;
+  std::vector<long long> counts;
   for (int p = 1; p <= pat.NPTS; ++p) {
-    const float x = TXV(p, i);
-    const int D = In_Excluded(i, x) ? 0 : static_cast<int>(Y(p, i) - YC(p, i));
-    put(u1, "(F14.4,4(1X,I8))", x, static_cast<int>(Y(p, i)), static_cast<int>(YC(p, i)), D - Bq,
-        static_cast<int>(work_arrays::BK(p, i)) - A);
+    x.push_back(TXV(p, i));
+    const long long D = In_Excluded(i, x.back()) ? 0 : whole(Y(p, i) - YC(p, i));
+    for (const long long c : {whole(Y(p, i)), whole(YC(p, i)), D - Bq, whole(work_arrays::BK(p, i)) - A})
+      counts.push_back(c);
   }
+  const std::string line = "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,4(1X,I" +
+                           std::to_string(Fitted_Integer_Width(8, counts, 0)) + "))";
+  for (std::size_t p = 0; p < x.size(); ++p)
+    put(u1, line, x[p], counts[4 * p], counts[4 * p + 1], counts[4 * p + 2], counts[4 * p + 3]);
   indexed_ticks(u2, i, nref, [t](int q) { return t - q * t; });
   runtime_units::close(u1);
   runtime_units::close(u2);
@@ -311,12 +358,17 @@ void Write_Plot_Files_Real(int i, int nref, float bmin, float ymax) {
   const Pattern_Type& pat = Patterns(i);
   int u1 = 0, u2 = 0;
   if (!open_plot_pair(i, u1, u2)) return;
+  // (5F14.4), the columns wider where a value would not fit after a blank
+  std::vector<float> x, v;
   for (int p = 1; p <= pat.NPTS; ++p) {
-    const float x = TXV(p, i);
-    const float D = In_Excluded(i, x) ? 0.0f : Y(p, i) - YC(p, i);
-    put(u1, "(5F14.4)", x, Y(p, i), YC(p, i), D - ymax / 4.0f, work_arrays::BK(p, i) - bmin / 4.0f);
+    x.push_back(TXV(p, i));
+    const float D = In_Excluded(i, x.back()) ? 0.0f : Y(p, i) - YC(p, i);
+    for (const float c : {Y(p, i), YC(p, i), D - ymax / 4.0f, work_arrays::BK(p, i) - bmin / 4.0f}) v.push_back(c);
   }
-  indexed_ticks(u2, i, nref, [ymax](int q) { return static_cast<int>(static_cast<float>(q - 1) * (-ymax / 16.0f)); });
+  const std::string line =
+      "(F" + std::to_string(Fitted_Width(14, 4, x)) + ".4,4F" + std::to_string(Fitted_Width(14, 4, v)) + ".4)";
+  for (std::size_t p = 0; p < x.size(); ++p) put(u1, line, x[p], v[4 * p], v[4 * p + 1], v[4 * p + 2], v[4 * p + 3]);
+  indexed_ticks(u2, i, nref, [ymax](int q) { return whole(static_cast<float>(q - 1) * (-ymax / 16.0f)); });
   runtime_units::close(u1);
   runtime_units::close(u2);
 }
@@ -331,8 +383,9 @@ void Write_Profile_Listing(int i) {
                                        : "2THETA   YOBS    YCALC VARIANCE ";
   const std::string x_field = pat.Uni == 1 || pat.Uni == 2 ? "F7.0" : "F7.3";
   const std::string group_format = "(1X," + x_field + ",3F8.0)";
+  // a field wider where a value would not fit after a blank (a million microseconds, ten million counts)
   const auto group = [&](int p) {
-    return runtime_format::format_line(group_format, TXV(p, i), Y(p, i), YC(p, i), work_arrays::VAR(p, i));
+    return Readable_Line(group_format, TXV(p, i), Y(p, i), YC(p, i), work_arrays::VAR(p, i));
   };
   const auto heading = [&] { runtime_units::write_line(u, "1 " + H + H + H + H); };
   const int pages = npts / 240;

@@ -143,8 +143,10 @@ void Write_Spr_File(int p, int npts) {
       const int nref2 = nref1 + static_cast<int>(c.size()) - 1;
       const float pos1 = first >= 1 ? REFS(first, 2, p) : 0.0f, pos2 = last >= 1 ? REFS(last, 2, p) : 0.0f;
       const float yobs = one_phase_tof ? net : sum, ycal = one_phase_tof ? work_arrays::YC(i, p) : net;
-      put(u, "(4I6,7F12.3)", N, i, nref1, nref2, yobs, work_arrays::VAR(i, p), ycal, b, TXV(i, p), pos1, pos2);
-      if (!c.empty()) put(u, "(24X,8F12.4)", c);
+      // read as numbers between blanks: a field wider where a value would not fit after one
+      Put_Readable(u, "(4I6,7F12.3)", N, i, nref1, nref2, yobs, work_arrays::VAR(i, p), ycal, b, TXV(i, p), pos1,
+                   pos2);
+      if (!c.empty()) Put_Readable(u, "(24X,8F12.4)", c);
     }
   }
   runtime_units::close(u);

@@ -127,23 +127,31 @@ void hkl_record(int p, int o, const Reflection_Values& v) {
   const int u = Hkl_Unit;
   const float Q = 6.2831855f / v.d, absF = std::sqrt(std::abs(v.F2));
   const float sF2 = v.Sigma / (v.L * Phase_Patterns(o, p).Prof_Par(Slot_Scale) * v.C);
+  // Each record as its format lays it out, a field wider where a value would not fit after a blank
+  // (a time of flight of 100000 or more, integrated intensities of ten million and more); the
+  // records of Hkl 4, whose format line heads the file, keep their widths.
   if (pat.Hkl == 1 && observed_data(p)) {
     if (kv)
-      put(u, pat.Uni == 1 ? "(I3,3F8.4,I8,F9.5,2F10.3,2F9.2)" : "(I3,3F8.4,I8,F9.5,F10.3,F10.6,2F9.2)", v.ivk, v.H1,
-          v.H2, v.H3, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc);
+      Put_Readable(u, pat.Uni == 1 ? "(I3,3F8.4,I8,F9.5,2F10.3,2F9.2)" : "(I3,3F8.4,I8,F9.5,F10.3,F10.6,2F9.2)",
+                   v.ivk, v.H1, v.H2, v.H3, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc);
     else
-      put(u, pat.Uni == 1 ? "(I3,3I4,I6,F10.6,2F10.3,3F9.1)" : "(I3,3I4,I6,F10.6,F10.3,F10.6,3F9.1)", v.code, v.h, v.k,
-          v.l, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc, v.Iobs - v.Icalc);
+      Put_Readable(u, pat.Uni == 1 ? "(I3,3I4,I6,F10.6,2F10.3,3F9.1)" : "(I3,3I4,I6,F10.6,F10.3,F10.6,3F9.1)",
+                   v.code, v.h, v.k, v.l, v.mult, v.d, v.x0, v.H, v.Iobs, v.Icalc, v.Iobs - v.Icalc);
     return;
   }
   if (v.code != 1) return;
   switch (pat.Hkl) {
-    case 1: put(u, "(3I4,I5,F13.2,F12.4,F12.4,2F10.6)", v.h, v.k, v.l, v.mult, v.Icalc, absF, v.x0, v.d, Q); break;
-    case 2: put(u, "(3I4,I8,F10.5,F10.4,F10.5,F12.3,F12.3)", v.h, v.k, v.l, v.mult, 0.5f / v.d, v.x0, v.H, v.F2, sF2); break;
-    case -2: put(u, "(3I4,F15.6,F15.4)", v.h, v.k, v.l, v.H, v.F2); break;
+    case 1:
+      Put_Readable(u, "(3I4,I5,F13.2,F12.4,F12.4,2F10.6)", v.h, v.k, v.l, v.mult, v.Icalc, absF, v.x0, v.d, Q);
+      break;
+    case 2:
+      Put_Readable(u, "(3I4,I8,F10.5,F10.4,F10.5,F12.3,F12.3)", v.h, v.k, v.l, v.mult, 0.5f / v.d, v.x0, v.H, v.F2,
+                   sF2);
+      break;
+    case -2: Put_Readable(u, "(3I4,F15.6,F15.4)", v.h, v.k, v.l, v.H, v.F2); break;
     case 3: case -3:
-      put(u, "(3I4,I8,3F12.4,F16.4,I5)", v.h, v.k, v.l, v.mult, work_arrays::ASFA(v.r, p), work_arrays::BSFA(v.r, p),
-          v.x0, v.Icalc, work_arrays::ICOD(v.r, p));
+      Put_Readable(u, "(3I4,I8,3F12.4,F16.4,I5)", v.h, v.k, v.l, v.mult, work_arrays::ASFA(v.r, p),
+                   work_arrays::BSFA(v.r, p), v.x0, v.Icalc, work_arrays::ICOD(v.r, p));
       break;
     case 4:
       if (kv)
@@ -153,9 +161,9 @@ void hkl_record(int p, int o, const Reflection_Values& v) {
       break;
     case 5:
       if (kv)
-        put(u, "(4I4,I5,F14.5,F14.4,2F14.5,F14.5)", v.h, v.k, v.l, v.ivk, v.mult, absF, v.x0, v.d, Q, v.F2);
+        Put_Readable(u, "(4I4,I5,F14.5,F14.4,2F14.5,F14.5)", v.h, v.k, v.l, v.ivk, v.mult, absF, v.x0, v.d, Q, v.F2);
       else
-        put(u, "(3I4,I5,F14.5,F14.4,2F14.6,F14.5)", v.h, v.k, v.l, v.mult, absF, v.x0, v.d, Q, v.F2);
+        Put_Readable(u, "(3I4,I5,F14.5,F14.4,2F14.6,F14.5)", v.h, v.k, v.l, v.mult, absF, v.x0, v.d, Q, v.F2);
       break;
     default: break;
   }
@@ -208,12 +216,13 @@ void profile_matching_records(int p, int o, const Reflection_Values& v) {
   const float ilb = v.Ilb > 0.001f ? v.Ilb : 0.001f;
   const float slb = v.sLB > 0.002f ? v.sLB : 0.002f;
   if (Phases(o).Nvk != 0)
-    put(Phase_Hkl_Unit, "(4I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.ivk, v.mult, ilb, slb, v.x0, v.H);
+    Put_Readable(Phase_Hkl_Unit, "(4I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.ivk, v.mult, ilb, slb, v.x0, v.H);
   else
-    put(Phase_Hkl_Unit, "(3I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.mult, ilb, slb, v.x0, v.H);
+    Put_Readable(Phase_Hkl_Unit, "(3I4,I5,2F15.3,2(1X,F12.4))", v.h, v.k, v.l, v.mult, ilb, slb, v.x0, v.H);
   const Pattern_Type& pat = Patterns(p);
   if (Job_Options.Rpa == 2 && v.x0 >= pat.Plot_Min && v.x0 <= pat.Plot_Max)
-    put(Sav_Unit, "(4I4,F14.3,F12.4,F12.6)", v.h, v.k, v.l, v.mult, v.Iobs > 0.001f ? v.Iobs : 0.001f, v.x0, v.d);
+    Put_Readable(Sav_Unit, "(4I4,F14.3,F12.4,F12.6)", v.h, v.k, v.l, v.mult, v.Iobs > 0.001f ? v.Iobs : 0.001f, v.x0,
+                 v.d);
 }
 
 // ------------------------------------------------------------------ listing
@@ -270,12 +279,12 @@ Listing_Layout listing_layout(int p, int o) {
           "I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6"};
 }
 
-// A listed intensity: in its fixed field, or, when it does not fit there (the
-// large integrated intensities of time-of-flight data), in exponent form in
-// the same eleven columns.
+// A listed intensity: in its fixed field, or, when it does not fit there
+// after a blank (the large integrated intensities of time-of-flight data), in
+// exponent form in the same eleven columns.
 std::string intensity_field(float value, const char* fixed) {
   const std::string text = runtime_format::format_line(fixed, value);
-  return text.find('*') == std::string::npos ? text : runtime_format::format_line("(ES11.3)", value);
+  return text.front() == ' ' ? text : runtime_format::format_line("(ES11.3)", value);
 }
 
 // The format of a listed line: the intensities are given as texts, in their
@@ -321,6 +330,17 @@ Fixed_Line fixed_line(std::string_view text) {
   return line;
 }
 
+// Writes the text of a listed line; a line with a field of asterisks (the
+// Gaussian variance of a time-of-flight calculation, 46000 in F8.3) is laid
+// out again with that field wider.
+template <class... Items>
+void write_listed_text(std::string_view text, const runtime_format::parsed_format& format, const Items&... items) {
+  if (text.find('*') == std::string_view::npos)
+    runtime_units::write_line(Listing_Unit, text);
+  else
+    Put_Readable(Listing_Unit, format, items...);
+}
+
 // Writes a listed line by its format: straight from the field writers where
 // the items match the fields one for one, else by the formatted write.
 template <class... Items>
@@ -329,7 +349,7 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
   bool direct = line.direct && line.fields.size() == sizeof...(Items);
   for (std::size_t k = 0; direct && k < sizeof...(Items); ++k) direct = line.fields[k].real == real[k];
   if (!direct) {
-    runtime_io::write_formatted(Listing_Unit, line.format, items...);
+    write_listed_text(runtime_format::format_line(line.format, items...), line.format, items...);
     return;
   }
   runtime_format::init_err_format();
@@ -346,11 +366,12 @@ void write_listed(const Fixed_Line& line, const Items&... items) {
       at = runtime_format::put_integer(at, x, f.w);
   };
   (field(items), ...);
-  runtime_units::write_line(Listing_Unit, text);
+  write_listed_text(text, line.format, items...);
 }
 template <class... Items>
 void write_listed(const std::string& format, const Items&... items) {
-  runtime_io::write_formatted(Listing_Unit, format, items...);
+  const runtime_format::parsed_format& parsed = runtime_format::cached_format(format);
+  write_listed_text(runtime_format::format_line(parsed, items...), parsed, items...);
 }
 
 // One listed line by the format of its layout: fmt takes the intensities as

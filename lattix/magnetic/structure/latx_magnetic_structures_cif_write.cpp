@@ -1,6 +1,8 @@
 // The magnetic CIF writer: header and placeholder items, the group with its
 // parent and settings, irreps, cell, propagation vectors, moment
 // constraints, operators, atom sites and moments.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "latx_system_utilities.h"
 #include "runtime_format.h"
 #include "runtime_io.h"
+#include "runtime_units.h"
 
 namespace latx_magnetic_structures {
 
@@ -36,10 +39,45 @@ std::string with_deviation(float value, float sigma) {
   return trim(text);
 }
 
-// A text as one CIF value: "?" for a blank text.
+bool cif_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether CIF would read the word as something else than one plain value:
+// a blank in it, a first character that opens a name, a comment, a quoted
+// value or a text field, or a reserved word.
+bool needs_quotes(std::string_view t) {
+  if (std::any_of(t.begin(), t.end(), cif_blank)) return true;
+  if (std::string_view("_#$'\"[];").find(t.front()) != std::string_view::npos) return true;
+  const std::string lower = lsu::l_case(t);
+  for (const char* reserved : {"data_", "save_", "loop_", "global_", "stop_"})
+    if (lower.starts_with(reserved)) return true;
+  return false;
+}
+
+// The text in apostrophes, or in double quotes where an apostrophe of the
+// text followed by a blank would end the value early.
+std::string quoted(const std::string& t) {
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] == '\'' && (i + 1 == t.size() || cif_blank(t[i + 1]))) return '"' + t + '"';
+  return "'" + t + "'";
+}
+
+// A text as one CIF value: "?" for a blank text, quoted where CIF needs it.
 std::string cif_value(std::string_view text) {
   const std::string t = trim(lsu::adjustl(text));
-  return t.empty() ? "?" : t;
+  if (t.empty()) return "?";
+  return needs_quotes(t) ? quoted(t) : t;
+}
+
+// The name of the data block: the file's name without its folder and
+// extension, each blank or unprintable character made "_"; "magnetic" for a
+// unit without a name.
+std::string block_name(int unit) {
+  std::string name = runtime_units::inquire_unit(unit).name;
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name)
+    if (std::isspace(static_cast<unsigned char>(c)) || !std::isprint(static_cast<unsigned char>(c))) c = '_';
+  return name.empty() ? "magnetic" : name;
 }
 
 // Appends a field of a fixed-column line: the text left-adjusted in width
@@ -58,7 +96,7 @@ void write_header(int unit) {
   std::string stamp(132, ' ');
   latx_system_utilities::Write_Date_Stamp(std::nullopt, &stamp);
   put(unit, trim(stamp));
-  put_lines(unit, {" ", "data_", "_citation_journal_abbrev ?", "_citation_journal_volume ?",
+  put_lines(unit, {" ", "data_" + block_name(unit), "_citation_journal_abbrev ?", "_citation_journal_volume ?",
                    "_citation_page_first     ?", "_citation_page_last      ?", "_citation_article_id     ?",
                    "_citation_year           ?", "loop_", "_citation_author_name", "?", "",
                    "_atomic_positions_source_database_code_ICSD  ?", "_atomic_positions_source_other    .  ", "",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -114,6 +115,61 @@ TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
   sf::Write_SHELX_Ins(ins, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
   runtime_units::close(61);
   expect_same(rutile, read(ins, "shx"), 1e-4f, "SHELX", false);  // the file carries no SFAC numbers
+}
+
+// The CELL line of a SHELX file is read as numbers between blanks: a
+// hexagonal angle of 120 degrees fills its seven columns and ran into the 90
+// before it ("90.000120.000"), and a cell edge of 10000 A overflowed its nine;
+// each is now written after a blank, and reads back, by the library and by
+// iotbx, as the cell written.
+TEST(StructureWriters, ShelxCellLinesKeepEveryNumberApart) {
+  Crystal c = read(fixture("rutile.cif"), "CIF");
+  latx_crystallographic_symmetry::Set_SpaceGroup("P -1", c.spg);  // a group that takes any cell
+  struct Case {
+    std::array<float, 3> lengths, angles;
+  };
+  const Case cases[] = {{{4.9134f, 4.9134f, 5.4052f}, {90.0f, 90.0f, 120.0f}},
+                        {{10000.5f, 120.25f, 1500.125f}, {100.0f, 110.5f, 120.0f}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lengths[0]);
+    latx_crystal_metrics::set_crystal_cell(k.lengths, k.angles, c.cell);
+    const std::string ins = scratch("cell.ins");
+    sf::Write_SHELX_Ins(ins, 2, "wide", 0.71073f, 2, c.cell, c.spg, c.atoms);
+    runtime_units::close_all_units();  // the writer leaves its unit open
+    const std::vector<std::string> lines = file_text(ins);
+    ASSERT_GT(lines.size(), 2u);
+    const auto numbers = [](const std::string& line) {
+      std::istringstream words(line.substr(4));
+      std::vector<double> v;
+      for (std::string w; words >> w;) {
+        std::size_t used = 0;
+        v.push_back(std::stod(w, &used));
+        EXPECT_EQ(used, w.size()) << line;
+      }
+      return v;
+    };
+    const std::vector<double> values = numbers(lines[1]);
+    ASSERT_EQ(values.size(), 7u) << lines[1];
+    EXPECT_EQ(numbers(lines[2]).size(), 7u) << lines[2];
+    EXPECT_NEAR(values[0], 0.71073, 1e-5);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(values[1 + i], k.lengths[i], 1e-3) << lines[1];
+      EXPECT_NEAR(values[4 + i], k.angles[i], 1e-3) << lines[1];
+    }
+    const Crystal back = read(ins, "shx");
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(back.cell.lengths[i], k.lengths[i], 1e-3);
+      EXPECT_NEAR(back.cell.angles[i], k.angles[i], 1e-3);
+    }
+    if (!suite_testing::have_python_module("iotbx.shelx")) continue;
+    const std::string check = "import sys\nfrom iotbx.shelx import crystal_symmetry_from_ins\n"
+                              "p = crystal_symmetry_from_ins.extract_from(sys.argv[1]).unit_cell().parameters()\n"
+                              "want = [" + std::to_string(k.lengths[0]) + ", " + std::to_string(k.lengths[1]) + ", " +
+                              std::to_string(k.lengths[2]) + ", " + std::to_string(k.angles[0]) + ", " +
+                              std::to_string(k.angles[1]) + ", " + std::to_string(k.angles[2]) + "]\n"
+                              "assert max(abs(a - b) for a, b in zip(p, want)) < 1e-3, p\n";
+    EXPECT_EQ(suite_testing::python_check(check, ins), "");
+  }
 }
 
 // A group the settings table does not hold was written "Spgr unknown" (or a
@@ -551,7 +607,7 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
   one.atoms(1).label = lsu::fit_width("Fe12345", 20);
   one.atoms(1).x = {0.1f, 0.2f, 0.3f};
   one.atoms(1).occ = 0.5f;
-  const std::vector<std::string> head = {"TITL test", "CELL  0.71073   5.0000   6.0000   7.0000 90.000100.500 90.000",
+  const std::vector<std::string> head = {"TITL test", "CELL  0.71073   5.0000   6.0000   7.0000 90.000 100.500 90.000",
                                          "ZERR   4       0.0010  0.0020  0.0030  0.010  0.020  0.030"};
   const std::vector<std::string> refinement = {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"};
   const std::string atom = "Fe12  0    0.10000    0.20000    0.30000   10.50000";

@@ -116,6 +116,59 @@ TEST_F(LumeoExportRanges, TheXyRangeIsProposedAgain) {
   EXPECT_EQ(esd, 0);
 }
 
+// Times of flight up to a million microseconds: the fields propose the range in full, so that OK
+// takes it as proposed, and the labels and refusals give the limits in full (they were asterisks).
+TEST_F(LumeoExportRanges, RangesOfTimesOfFlightAreWrittenWhole) {
+  lmo_zoom::data_x_min = 100000.0f, lmo_zoom::data_x_max = 1000000.0f;
+  lp::x_legend_text = lp::axis_titles[1];
+  {
+    int layout = -1;
+    skt::ItemResponder responder({{.look =
+                                       [](QDialog* d) {
+                                         EXPECT_EQ(Text(d, 2), "100000.000000");
+                                         EXPECT_EQ(Text(d, 4), "1000000.000000");
+                                         EXPECT_EQ(Text(d, 6), " 1000.000000");
+                                         EXPECT_EQ(qobject_cast<QLabel*>(skt::ItemWidget(d, 3))->text().toStdString(),
+                                                   "2theta_max (1000000.000000 deg.) :");
+                                       },
+                                   .clicks = {9}}});
+    b::dialog_box_2theta_limits(layout);
+    EXPECT_TRUE(lp::ok) << lp::message;
+    EXPECT_EQ(b::export_x_max, 1000000.0f);
+  }
+  struct Case {
+    const char *low, *high;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"90000", "1000000", " !! 2theta_min < 100000.000000    !!"},
+      {"1100000", "1200000", " !! 2theta_min > 1000000.000000   !!"},
+      {"100000", "1100000", " !! 2theta_max > 1000000.000000   !!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.low) + " " + c.high);
+    lp::message.clear();
+    int layout = -1;
+    skt::ItemResponder responder({{.texts = {{2, c.low}, {4, c.high}}, .clicks = {9}}});
+    b::dialog_box_2theta_limits(layout);
+    EXPECT_FALSE(lp::ok);
+    EXPECT_EQ(lp::message, c.message);
+  }
+  b::export_x_min = b::export_x_max = 0.0f;
+  int header = -1, esd = -1;
+  skt::ItemResponder responder({{.look =
+                                     [](QDialog* d) {
+                                       EXPECT_EQ(Text(d, 2), "100000.00000");
+                                       EXPECT_EQ(qobject_cast<QLabel*>(skt::ItemWidget(d, 1))->text().toStdString(),
+                                                 "X_min (100000.00000) :");
+                                     },
+                                 .texts = {{2, "99000"}},
+                                 .clicks = {7}}});
+  b::dialog_box_2theta_limits_xy(header, esd);
+  EXPECT_FALSE(lp::ok);
+  EXPECT_EQ(lp::message, " !! 2theta_min < 100000.00000     !!");
+}
+
 }  // namespace
 
 namespace {

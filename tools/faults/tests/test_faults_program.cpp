@@ -227,6 +227,9 @@ assert block.name == '!_File_Generated_by_the_program_FAULTS:_Two-layer_polytype
 labels = list(block.find_values('_atom_site_label'))
 assert len(labels) == 16 and len(set(labels)) == 16, labels
 assert labels[:2] == ['ZN1_1_1', 'ZN1_1_1c'], labels
+group = gemmi.find_spacegroup_by_name(gemmi.cif.as_string(block.find_value('_symmetry_space_group_name_H-M')))
+listed = [gemmi.Op(gemmi.cif.as_string(v)).triplet() for v in block.find_loop('_symmetry_equiv_pos_as_xyz')]
+assert group is not None and listed == [op.triplet() for op in group.operations()], listed
 )";
   EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
 }

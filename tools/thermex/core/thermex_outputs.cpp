@@ -247,10 +247,32 @@ bool Write_Prf_File(std::string_view code) {
     ymax = std::max({ymax, p.Yobs, p.Ycalc});
     ymin = i == 1 ? p.Yobs : std::min(ymin, p.Yobs);
   }
+  // The display factor f, a power of ten that brings the largest value below
+  // 1e6, and the decimals by the scaled largest value m; where a value of the
+  // four columns (the difference below its offset, which reaches -1.25 m)
+  // would not fit its eight columns, fewer decimals, and below none a further
+  // factor of ten: every value is written and the columns keep the widths
+  // that the plotters read.
+  float low = 0.0f, high = 0.0f;  // the extremes of the columns at f = 1
+  for (int i = 1; i <= profile.Points_In_Use; ++i) {
+    const auto& p = profile.Points(i);
+    low = std::min({low, p.Yobs, p.Ycalc, p.Yobs - p.Ycalc - ymax / 4.0f, -ymin / 4.0f});
+    high = std::max({high, p.Yobs, p.Ycalc, p.Yobs - p.Ycalc - ymax / 4.0f, -ymin / 4.0f});
+  }
+  const auto fits = [](float v, int d) {
+    return format_line("(f8." + std::to_string(d) + ")", v).find('*') == std::string::npos;
+  };
   float f = 1.0f;
   while (ymax * f >= 1.0e6f) f *= 0.1f;
-  const float m = ymax * f;
-  const int decimals = m < 100.0f ? 4 : m < 1000.0f ? 3 : m < 10000.0f ? 2 : m < 100000.0f ? 1 : 0;
+  float m = ymax * f;
+  int decimals = 0;
+  for (;;) {
+    decimals = m < 100.0f ? 4 : m < 1000.0f ? 3 : m < 10000.0f ? 2 : m < 100000.0f ? 1 : 0;
+    while (decimals > 0 && !(fits(low * f, decimals) && fits(high * f, decimals))) --decimals;
+    if ((fits(low * f, decimals) && fits(high * f, decimals)) || !(f > 1.0e-30f)) break;
+    f *= 0.1f;
+    m = ymax * f;
+  }
   const std::string point_format = "(f12.4,4(a,f8." + std::to_string(decimals) + "))";
   const std::string tab = "\t";
   write_line(unit, " Observed and calculated profiles at the end of Thmex");
@@ -261,7 +283,7 @@ bool Write_Prf_File(std::string_view code) {
   for (int i = 1; i <= profile.Points_In_Use; ++i) {
     const auto& p = profile.Points(i);
     write_line(unit, format_line(point_format, p.Two_Theta, tab, f * p.Yobs, tab, f * p.Ycalc, tab,
-                                 f * (p.Yobs - p.Ycalc) - m / 4.0f, tab, -f * ymin / 4.0f));
+                                 f * (p.Yobs - p.Ycalc) - m / 4.0f, tab, 0.0f - f * ymin / 4.0f));
   }
   const std::string blanks(8, ' ');
   for (int r = 1; r <= refs.nref; ++r) {

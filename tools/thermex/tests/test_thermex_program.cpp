@@ -743,3 +743,46 @@ TEST(ThermexProgram, AReflectionFileWithoutReflectionsIsAnError) {
   }
 }
 
+
+// The structure CIF of a group in its second origin choice names the setting
+// as its operators are (":2"): gemmi finds the group of the name, with the
+// Hall symbol written and the operators listed.
+TEST(ThermexProgram, TheStructureCifNamesTheOriginChoiceOfItsOperators) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  struct Case {
+    const char* group;
+    const char* name;
+    const char* cell;
+    const char* atoms;
+  };
+  const Case cases[] = {
+      {"P n n n:2", "P n n n:2", "6.000  7.000  8.000  90.0  90.0  90.0",
+       "Atom  Cu    CU+2    0.00000  0.00000  0.00000  0.50  0.5\nAtom  O     O-2     0.10000  0.20000  0.30000  0.60  1.0\n"},
+      {"F d -3 m:2", "F d -3 m:2", "8.080  8.080  8.080  90.0  90.0  90.0",
+       "Atom  Mg    MG+2    0.12500  0.12500  0.12500  0.50  0.083333\n"
+       "Atom  O     O-2     0.26000  0.26000  0.26000  0.60  0.166667\n"},
+      {"P n m a", "P n m a", "8.480  5.398  6.958  90.0  90.0  90.0",
+       "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5\nAtom  O     O-2     0.08500  0.02600  0.80600  1.40  1.0\n"},
+  };
+  const std::string check = R"(
+import sys, gemmi
+block = gemmi.cif.read_file(sys.argv[1]).sole_block()
+s = gemmi.cif.as_string
+name = s(block.find_value('_symmetry_space_group_name_H-M'))
+assert name == sys.argv[2], name
+group = gemmi.find_spacegroup_by_name(name)
+assert group is not None, name
+assert group.hall.strip() == s(block.find_value('_symmetry_space_group_name_Hall')).strip(), group.hall
+listed = set(gemmi.Op(s(v)).wrap().triplet() for v in block.find_loop('_symmetry_equiv_pos_as_xyz'))
+assert listed == set(op.triplet() for op in group.operations()), (sorted(listed), name)
+)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    std::ofstream(suite_testing::scratch_path() / "choice.cfl")
+        << "TITLE  Origin choice of the structure CIF\nSpgr  " << c.group << "\nCell  " << c.cell << "\n"
+        << c.atoms << "\nOPTI  bond-valence 1.0\nDMAX  3.0\nvary xyz 0.0 1.0 0.1 1\n\nSIM_ANN\nCOSTNAM   bond valence\n"
+        << "TEMPARM   100.0  0.75  1\nALGOR_T   0  1  2  0  0.01\nSEEDVAL   2015\nINITCON\n";
+    ASSERT_EQ(run_thermex({"choice"}), 0) << console();
+    EXPECT_EQ(suite_testing::python_check(check, suite_testing::scratch_file("choice_gen.cif") + " '" + c.name + "'"), "");
+  }
+}

@@ -317,6 +317,13 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
                           "Mn_2          -3.00000       0.00000       0.00000\n"})
     EXPECT_NE(mcif.find(row), std::string::npos) << row << mcif;
   EXPECT_EQ(mcif.find("-0.00000"), std::string::npos) << mcif;  // a zero component written without a sign
+  // its data block named by the file, as gemmi reads it
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  EXPECT_EQ(suite_testing::python_check("import gemmi, sys\nb = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                                        "assert b.name == 'af1', b.name\n"
+                                        "assert len(b.find_loop('_atom_site_moment_label')) == 2\n",
+                                        suite_testing::scratch_file("af1.mcif")),
+            "");
 }
 
 }  // namespace

@@ -477,6 +477,19 @@ TEST(Outputs, ListingAndProfileFile) {
   // The largest value 2.5e6 gives the factor 0.1 and no decimals: 250000, 240000, ...
   EXPECT_EQ(prf[4], "     10.0000\t 250000.\t 240000.\t -52500.\t -25000.");
   EXPECT_EQ(prf[6], "     10.0200\t        \t        \t        \t        \t       0\t(  1 -1  0)\t  0  1");
+
+  // A calculated peak of 900000 where nothing is observed: the difference
+  // below its offset, -1125000, does not fit eight columns at the factor 1
+  // (it came out as asterisks); the factor 0.1 with no decimal holds it.
+  profile.Points(1).Yobs = 0.0f;
+  profile.Points(1).Ycalc = 9.0e5f;
+  profile.Points(2).Yobs = 1.0e5f;
+  profile.Points(2).Ycalc = 1.0e5f;
+  ASSERT_TRUE(thermex_outputs::Write_Prf_File("run"));
+  const std::vector<std::string> wide = read_lines("run.prf");
+  ASSERT_EQ(wide.size(), 7u);
+  EXPECT_EQ(wide[4], "     10.0000\t      0.\t  90000.\t-112500.\t      0.");
+  EXPECT_EQ(wide[5], "     10.0500\t  10000.\t  10000.\t -22500.\t      0.");
 }
 
 TEST(Outputs, VestaFileWithoutViewerCommands) {
