@@ -144,11 +144,21 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   trace("create_INS_file");
   const std::string in = lsu::trim(input_name);
   INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
+  // SHELX reads a file without LATT as centrosymmetric: with no group known
+  // (none given, a refused one, a file whose group is unknown) there is no
+  // symmetry to write, and no file is written.
+  if (cs::current_space_group.Multiplicity < 1) {
+    write_screen_and_log("");
+    write_screen_and_log("  >>> No space group is known: " + INS_output_file + " is not written <<<");
+    write_screen_and_log("");
+    ++cs::input_errors;
+    return;
+  }
   std::ostringstream out;
   out << "TITL " << lsu::trim(cs::current_title) << "\n";
   out << shelx_cell_line() << "\n";
   if (flag("ZUNIT")) out << shelx_zerr_line() << "\n";
-  if (flag("SPGR")) out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
+  out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
   write_symm_lines(out);
   write_sfac_unit(out);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
