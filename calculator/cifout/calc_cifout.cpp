@@ -932,6 +932,7 @@ bool write_results_CIF() {
       write_CIF_file("ATOMS_ANISO");
     }
   }
+  calc_geometry::write_geom_loops(CIF_unit);
   closing_results_file = false;
   const bool ok = ru::close(CIF_unit) == 0;
   CIF_output_on = results_file_started = false;
