@@ -56,15 +56,16 @@ TEST(CifReadBack, LabelsStayWholeInEveryLoop) {
   // The results CIF of a run that reads the file, lists the displacements and the bonds.
   ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\nCONN Na101 2.9\n"), 0) << read_file("screen.txt");
   EXPECT_EQ(python_check(bonds_check, "tabulon.cif"), "");
-  // The calculator reads its own file back with the same labels and U (a
-  // file without bonds: its structure reader takes a bond loop before the
-  // atoms for the atom loop).
-  ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\n"), 0) << read_file("screen.txt");
+  // The calculator reads its own file back, its bond loop after the atoms,
+  // with the same atoms and U; the instruction file names them in SHELX's
+  // four characters, the labels that would share one told apart and listed.
   fs::rename("tabulon.cif", "results.cif");
   ASSERT_EQ(run_job("READ_CIF results.cif\nCREATE_INS\n"), 0) << read_file("screen.txt");
   const std::string ins = read_file("results_CIF.INS");
-  for (const char* label : {"\nNa101 ", "\nCl101 ", "\nCl102 ", "\nCl103 "}) EXPECT_NE(ins.find(label), std::string::npos) << label;
+  for (const char* label : {"\nNa10 ", "\nCl10 ", "\nCl11 ", "\nCl12 "}) EXPECT_NE(ins.find(label), std::string::npos) << label;
   EXPECT_NE(ins.find("0.01200\n"), std::string::npos) << ins;  // Ueq of Na101
+  EXPECT_NE(read_file("screen.txt").find("   > Atom Cl102 is Cl11 in results_CIF.INS\n"), std::string::npos)
+      << read_file("screen.txt");
   // The archive of the file, its loops laid out again.
   fs::copy_file("labels.cif", "archive.cif");
   ASSERT_EQ(run_tabulon({"archive.cif"}), 0) << read_file("screen.txt");
