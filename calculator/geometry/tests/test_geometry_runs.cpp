@@ -1,7 +1,8 @@
 // The cell and connectivity commands run through the program: the
 // reciprocal angles of a right-angled cell, the cell listed with its esds,
-// the short connectivity listing numbered with its own CIF loop, the bond
-// types in their columns (so that NO_X and SELF select their blocks), and
+// the short connectivity listing numbered with its rows in the CIF bond
+// loop, the bond types in their columns (so that NO_X and SELF select their
+// blocks), and
 // the scratch listing kept by the expert setting, and the cell of an
 // orientation matrix written to the results without the file's deviations.
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(GeometryRuns, ConnectivityListings) {
       Lead_Sulfate);
 }
 
-// With CIF output, each table of the short form opens its own loop.
+// With CIF output, the rows of the short form are those of the bond loop.
 TEST(GeometryRuns, ShortConnectivityTableOpensItsLoop) {
   suite_testing::in_scratch_dir here;
   empty_folder();
