@@ -295,8 +295,9 @@ bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
   return true;
 }
 
-// The bond-valence block of the central atom, from the listing.
-void bond_valence_part() {
+// The bond-valence block of central atom number `centre`, from the listing,
+// whose blocks come atom after atom (their labels cut to four characters).
+void bond_valence_part(int centre) {
   ru::rewind(scratch_unit);
   std::string text;
   bool found = false;
@@ -306,9 +307,9 @@ void bond_valence_part() {
   write_screen_and_log(lsu::trim(text));
   empty_line();
   bool block = false;
+  int atom = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
-    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos &&
-        lsu::u_case(header_label(text)) == lsu::u_case(lsu::trim(cs::CONN_label)))
+    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos && ++atom == centre)
       block = true;
     if (!block) continue;
     write_screen_and_log(lsu::trim(text));
@@ -874,7 +875,10 @@ void calcul_connectivity_atom() {
     }
     if (!stop && !cs::CONN_CONDENSED) {
       bond_distribution_part();
-      bond_valence_part();
+      int centre = 0;
+      for (int i = 1; i <= cs::nb_atoms && centre == 0; ++i)
+        if (lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == lsu::u_case(lsu::trim(cs::CONN_label))) centre = i;
+      bond_valence_part(centre);
     }
   }
   ru::close(scratch_unit);
