@@ -204,6 +204,8 @@ void write_symm_on_one_line() {
   out("");
   out("   Symmetry operators (for Symmetry Calculator [Tabulo]):");
   out("");
+  // Without a group the line would read as that of P 1.
+  if (g.Multiplicity < 1) return out("   No space group is defined: no operators.");
   std::string text;
   for (int k = 2; k <= g.Num_Red_Ops; ++k) text += lsu::trim(g.SymopSymb(k)) + ";";
   if (!text.empty()) text.pop_back();

@@ -213,13 +213,14 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
     const char* ins;
     int status;
   } cases[] = {
-      {"refused group, typed", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
+      {"refused group, typed", "",
+       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
       {"refused group, typed and stopped", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nexit\n0\n",
        "tabulon.ins", 0},
       {"a good group, then a refused one, typed", "",
        structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
       {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
-      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
+      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
       {"unknown name without operators", "READ_CIF u.cif\nCREATE_INS\n", "", "u_CIF.INS", 1},
   };
   for (const auto& c : cases) {
@@ -239,6 +240,9 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
     if (!c.typed.empty()) {
       EXPECT_NE(screen.find("     No space group is defined: no LATT or SYMM card.\n"), std::string::npos) << screen;
       EXPECT_EQ(screen.find("! Bravais"), std::string::npos) << screen;
+      if (c.typed.find("ONE_LINE") != std::string::npos) {
+        EXPECT_NE(screen.find("     No space group is defined: no operators.\n"), std::string::npos) << screen;
+      }
     }
   }
 }
