@@ -831,8 +831,8 @@ void write_CIF_file(std::string_view code_text) {
       line(l);
     line(";");
   } else if (code == "DIST_values") {
-    // The connectivity calculation writes its bond rows under the DIST header
-    // itself: no bond lines are left here to write.
+    // The connectivity calculation keeps its bond rows for the one bond loop
+    // written when the results file is completed: none are left here to write.
   } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }

@@ -126,7 +126,7 @@ bool distance_table(const std::string& header, bool& stop) {
       }
       kept.push_back(d);
       if (cs::CONN_CONDENSED) {
-        // The short form numbers the distances kept; the table has its own loop.
+        // The short form numbers the distances kept; each is a row of the bond loop.
         line(rf::format_line("(5x,i3,2a)", int(kept.size()), ". ", column(text, 16, shown_end)));
         write_geom_bond_row(text);
         continue;
