@@ -190,6 +190,8 @@ std::vector<std::string> shelx_symm_operators(const lcs::Space_Group_Type& g) {
 void write_SHELX_symm_card() {
   if (cs::debug_state.level_3) sh::write_debug_trace(3, "write_SHELX_symm_card");
   const auto& g = cs::current_space_group;
+  // Without a group (none given, or a refused one) there is no card to give.
+  if (g.Multiplicity < 1) return out("   No space group is defined: no LATT or SYMM card.");
   const int nlatt = SHELX_Lattice_Number ? SHELX_Lattice_Number() : 0;
   out("   LATT " + rf::format_line("(I6)", nlatt) + "     ! Bravais " + g.Latt_Symb.substr(0, 1) + " " +
       (g.Centre_Kind == 2 ? "(centric)" : g.Centre_Kind == 0 ? "(centric, -1 off the origin)" : "(acentric)"));
@@ -202,6 +204,8 @@ void write_symm_on_one_line() {
   out("");
   out("   Symmetry operators (for Symmetry Calculator [Tabulo]):");
   out("");
+  // Without a group the line would read as that of P 1.
+  if (g.Multiplicity < 1) return out("   No space group is defined: no operators.");
   std::string text;
   for (int k = 2; k <= g.Num_Red_Ops; ++k) text += lsu::trim(g.SymopSymb(k)) + ";";
   if (!text.empty()) text.pop_back();

@@ -201,8 +201,10 @@ void SPACE_GROUP_INFO() {
     sh::write_screen_and_log("");
     sh::write_screen_and_log(" >>> Erroneous space group !!!");
     sh::write_screen_and_log("");
-    // No group stands in for the refused one: the files written after it carry no symmetry.
+    // No group stands in for the refused one, nor its operators: the files
+    // written after it carry no symmetry.
     cs::current_space_group = lcs::Space_Group_Type{};
+    cs::nb_symm_op = 0;
     sh::flag("SPGR") = false;
     ++cs::input_errors;
     return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "calc_cifout.h"
 
@@ -293,20 +294,25 @@ void space_group_block() {
     for (const char* tag : {"_space_group_name_H-M_alt", "_space_group_name_Hall", "_space_group_IT_number"})
       item(tag, 41, "?");
   }
-  line("loop_");
-  line("  _space_group_symop_operation_xyz");
+  std::vector<std::string> rows;
   if (create_archive_mode) {
     for (int k = 1; k <= g.Multiplicity; ++k) {
       const std::string& read = k <= 96 ? CIF_symop_line[std::size_t(k)] : std::string("?");
-      line(read.empty() || read[0] == '?' ? quoted(g.SymopSymb(k)) : lsu::trim(read));
+      rows.push_back(read.empty() || read[0] == '?' ? quoted(g.SymopSymb(k)) : lsu::trim(read));
     }
   } else if (g.SG_Num != 0 || g.Multiplicity > 0) {
-    for (int k = 1; k <= g.Multiplicity; ++k) line(quoted(g.SymopSymb(k)));
+    for (int k = 1; k <= g.Multiplicity; ++k) rows.push_back(quoted(g.SymopSymb(k)));
   } else {
     for (int k = 1; k <= cs::nb_symm_op; ++k) {
       const auto& t = cs::symm_op_list(k).text;
-      line(quoted(lsu::trim(t[0]) + ", " + lsu::trim(t[1]) + ", " + lsu::trim(t[2])));
+      rows.push_back(quoted(lsu::trim(t[0]) + ", " + lsu::trim(t[1]) + ", " + lsu::trim(t[2])));
     }
+  }
+  // A loop without rows is no CIF: without operators there is no loop.
+  if (!rows.empty()) {
+    line("loop_");
+    line("  _space_group_symop_operation_xyz");
+    for (const std::string& row : rows) line(row);
   }
   ru::write_line(CIF_unit, "");
 }
@@ -825,8 +831,8 @@ void write_CIF_file(std::string_view code_text) {
       line(l);
     line(";");
   } else if (code == "DIST_values") {
-    // The connectivity calculation writes its bond rows under the DIST header
-    // itself: no bond lines are left here to write.
+    // The connectivity calculation keeps its bond rows for the one bond loop
+    // written when the results file is completed: none are left here to write.
   } else if (!write_CIF_data_block(code)) {
     ru::write_line(CIF_unit, "");
   }
@@ -926,6 +932,7 @@ bool write_results_CIF() {
       write_CIF_file("ATOMS_ANISO");
     }
   }
+  calc_geometry::write_geom_loops(CIF_unit);
   closing_results_file = false;
   const bool ok = ru::close(CIF_unit) == 0;
   CIF_output_on = results_file_started = false;

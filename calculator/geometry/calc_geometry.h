@@ -153,14 +153,18 @@ std::string remove_ion_charge(std::string_view species);
 // The charge of a species text (O2- gives -2, Fe3+ gives 3, Na+ gives 0).
 int ion_charge(std::string_view species);
 // A row of the CIF bond or angle loop from a line of the distance listing,
-// written to the CIF results file while it is open. An angle row waits for
-// the positions line of its block, which gives the site symmetry of its two
-// outer atoms (complete_geom_angle_row); flush_geom_angle_row writes a row
+// kept for the CIF results file while it is open, with the whole labels of
+// its atoms. An angle row (centre: the number of its central atom) waits for
+// the positions line of its block, which gives its two outer atoms and their
+// site symmetry (complete_geom_angle_row); flush_geom_angle_row keeps a row
 // still waiting without them.
 void write_geom_bond_row(const std::string& line);
-void write_geom_angle_row(const std::string& line);
+void write_geom_angle_row(const std::string& line, int centre);
 void complete_geom_angle_row(const std::string& line);
 void flush_geom_angle_row();
+// The bond loop and the angle loop of the rows kept, each written once on
+// the unit (nothing without rows), and the rows forgotten.
+void write_geom_loops(int unit);
 
 // ------------------------------------------------------------ small commands
 

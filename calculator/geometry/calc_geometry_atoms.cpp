@@ -1,5 +1,6 @@
 // Atom references and the geometry commands on them: angles, distances,
 // difference vectors, centroids, planes and angles between vectors.
+#include <algorithm>
 #include <cmath>
 
 #include "calc_geometry.h"
@@ -45,7 +46,10 @@ std::string operator_text(int n) {
   return lsu::trim(lsu::adjustl(t[0])) + "," + lsu::trim(lsu::adjustl(t[1])) + "," + lsu::trim(lsu::adjustl(t[2]));
 }
 
-std::string w6(const std::string& label) { return lsu::fit_width(label, 6); }
+// A label in six columns, a longer one whole.
+std::string w6(const std::string& label) {
+  return lsu::fit_width(label, std::max<int>(6, lsu::len_trim(label)));
+}
 
 void atom_row(const std::string& label, const vec3<float>& p) {
   line(rf::format_line("(10x,3a,3(2x,f10.5))", "    . ", w6(label), " : ", p[0], p[1], p[2]));
@@ -115,7 +119,9 @@ bool starred(std::string& reference) {
 // ------------------------------------------------------------- references
 
 void decode_atom_reference(std::string_view reference, int& atom_index, bool& ok) {
-  std::string work = lsu::fit_width(reference, 6);
+  // The reference is read whole: a label of eight characters with its
+  // operator suffix is found, and C10_$12 names operator 12.
+  const std::string work = lsu::trim(reference);
   if (work.find("$*") != std::string::npos) {
     empty_line();
     write_screen_and_log(" ... Wrong input label ...");

@@ -59,18 +59,13 @@ bool excluded(const std::string& ligand) {
 
 bool cif_on() { return ru::unit_opened(cs::cif_unit); }
 
-void cif_header(std::string_view block) {
-  if (!cif_on()) return;
-  ru::write_line(cs::cif_unit, "loop_");
-  if (block == "DIST") {
-    for (const char* item : {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
-                             "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"})
-      ru::write_line(cs::cif_unit, item);
-  } else {
-    for (const char* item : {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
-                             "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
-      ru::write_line(cs::cif_unit, item);
-  }
+// The rows of the CIF bond and angle loops of the run, kept until the
+// results file is completed: a block holds each tag once, so one loop of
+// each kind carries the rows of every table (a row met again is kept once).
+std::vector<std::string> bond_rows, angle_rows;
+
+void keep_row(std::vector<std::string>& rows, const std::string& row) {
+  if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
 }
 
 // The atoms of the calculator as a library atom list.
@@ -99,7 +94,7 @@ bool distance_table(const std::string& header, bool& stop) {
   if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
   if (cs::CONN_CONDENSED) empty_line();
   std::vector<float> kept;
-  int self_lines = 0, cif_lines = 0;
+  int self_lines = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
     const std::string adjusted = lsu::adjustl(text);
     if (starts(adjusted, "----------")) break;
@@ -131,12 +126,9 @@ bool distance_table(const std::string& header, bool& stop) {
       }
       kept.push_back(d);
       if (cs::CONN_CONDENSED) {
-        // The short form numbers the distances kept; the table has its own loop.
+        // The short form numbers the distances kept; each is a row of the bond loop.
         line(rf::format_line("(5x,i3,2a)", int(kept.size()), ". ", column(text, 16, shown_end)));
-        if (cif_on()) {
-          if (cif_lines++ == 0) cif_header("DIST");
-          write_geom_bond_row(text);
-        }
+        write_geom_bond_row(text);
         continue;
       }
     } else if (cs::CONN_CONDENSED) {
@@ -160,10 +152,7 @@ bool distance_table(const std::string& header, bool& stop) {
     } else {
       write_screen_and_log(lsu::trim(text));
     }
-    if (cif_on() && distance_line) {
-      if (cif_lines++ == 0) cif_header("DIST");
-      write_geom_bond_row(text);
-    }
+    if (distance_line) write_geom_bond_row(text);
   }
   if (kept.size() >= 2 && self_lines == 0) {
     float sum = 0.0f;
@@ -180,18 +169,15 @@ bool distance_table(const std::string& header, bool& stop) {
   return true;
 }
 
-// The angle table of one selected central atom.
-void angle_table(const std::string& header) {
+// The angle table of central atom number `centre`. The first line of each
+// entry of the listing is the angle at the central atom, the row of the CIF.
+void angle_table(const std::string& header, int centre) {
   empty_line();
   write_screen_and_log(lsu::trim(header));
   std::string text;
   if (ru::read_line(scratch_unit, text) == 0) write_screen_and_log(lsu::trim(text));
-  if (cs::CONN_CONDENSED) {
-    empty_line();
-    cif_header("ANG");
-  }
-  int number = 0, in_entry = 0, cif_lines = 0;
-  const std::string centre = lsu::u_case(lsu::trim(header_label(header)));
+  if (cs::CONN_CONDENSED) empty_line();
+  int number = 0, in_entry = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
     const std::string adjusted = lsu::adjustl(text);
     if (cs::CONN_CONDENSED) {
@@ -203,13 +189,14 @@ void angle_table(const std::string& header) {
       if (starts(adjusted, "(")) {
         if (in_entry++ == 0) {
           line(rf::format_line("(5x,i3,2a)", ++number, ". ", lsu::trim(text)));
-          if (cif_on()) write_geom_angle_row(text);
+          write_geom_angle_row(text, centre);
         }
         complete_geom_angle_row(text);
         continue;
       }
     }
     if (starts(adjusted, "----------")) break;
+    if (starts(adjusted, "Atm")) in_entry = 0;
     if (text.find("d12 =") != std::string::npos) {
       float d = 0.0f;
       if (!calc_shell::read_real(lsu::trim(lsu::adjustl(column(text, 44, 50))), d) || d < cs::CONN_dmin) continue;
@@ -221,11 +208,9 @@ void angle_table(const std::string& header) {
     } else {
       write_screen_and_log(lsu::trim(text));
     }
-    if (cif_on()) {
-      if (cif_lines++ == 0) cif_header("ANG");
-      complete_geom_angle_row(text);
-      if (lsu::u_case(lsu::trim(lsu::adjustl(column(text, 15, 20)))) == centre) write_geom_angle_row(text);
-    }
+    complete_geom_angle_row(text);
+    if (starts(adjusted, "(") && text.find(") :") == std::string::npos && in_entry++ == 0)
+      write_geom_angle_row(text, centre);
   }
   flush_geom_angle_row();
 }
@@ -310,8 +295,9 @@ bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
   return true;
 }
 
-// The bond-valence block of the central atom, from the listing.
-void bond_valence_part() {
+// The bond-valence block of central atom number `centre`, from the listing,
+// whose blocks come atom after atom (their labels cut to four characters).
+void bond_valence_part(int centre) {
   ru::rewind(scratch_unit);
   std::string text;
   bool found = false;
@@ -321,9 +307,9 @@ void bond_valence_part() {
   write_screen_and_log(lsu::trim(text));
   empty_line();
   bool block = false;
+  int atom = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
-    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos &&
-        lsu::u_case(header_label(text)) == lsu::u_case(lsu::trim(cs::CONN_label)))
+    if (!block && text.find("=> Bond-valence and coordination of atom:") != std::string::npos && ++atom == centre)
       block = true;
     if (!block) continue;
     write_screen_and_log(lsu::trim(text));
@@ -342,13 +328,13 @@ void list_all_atoms_short() {
       empty_line();
       write_screen_and_log("    ..... Interatomic distances .....");
       empty_line();
-      cif_header("DIST");
     }
     if (column(text, 32, 33) != "):" || excluded(column(text, 26, 31))) continue;
     write_screen_and_log("    " + lsu::trim(column(text, 16, 45)));
     write_geom_bond_row(text);
   }
   ru::rewind(scratch_unit);
+  // The library lists the angles around every atom in turn: the n-th table is atom n's.
   int angle_tables = 0, in_entry = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
     const std::string adjusted = lsu::adjustl(text);
@@ -356,13 +342,12 @@ void list_all_atoms_short() {
       empty_line();
       write_screen_and_log("    ..... Interatomic angles .....");
       empty_line();
-      cif_header("ANG");
     }
     if (starts(adjusted, "Atm-1")) in_entry = 0;
     const bool angle_line = text.size() > 22 && text[4] == '(' && text[13] == '(' && text[22] == '(';
     if (angle_line && in_entry++ == 0) {
       write_screen_and_log(lsu::trim(text));
-      write_geom_angle_row(text);
+      write_geom_angle_row(text, angle_tables);
     }
     complete_geom_angle_row(text);
   }
@@ -475,90 +460,140 @@ void write_geom_bond_row(const std::string& line_text) {
   const std::string l1 = calc_shell::cif_column(whole_label(label_1, n1), 4);
   const std::string l2 = calc_shell::cif_column(whole_label(label_2, n2), 4);
   if (t[0] == 0 && t[1] == 0 && t[2] == 0 && op == 1)
-    ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
+    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,f10.5,5x,a)", l1, l2, d, "  . ?"));
   else
-    ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", op, "_", t[0] + 5, t[1] + 5,
-                                                 t[2] + 5, " ?"));
+    keep_row(bond_rows, rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", op, "_", t[0] + 5, t[1] + 5,
+                                        t[2] + 5, " ?"));
 }
 
 namespace {
 
-// The angle row waiting for the positions of its outer atoms.
+// The angle row waiting for the positions line of its entry, with the
+// number of its central atom.
 std::string pending_angle;
+int pending_centre = 0;
 
-// The site symmetry code of the atom labelled so that stands at p: the
-// operator (numbered as the CIF operator loop numbers them) and the cell
-// translation that bring the atom there, "." for the atom itself; "." when
-// none is found.
-std::string site_symmetry_code(const std::string& label, const vec3<float>& p) {
+// The site symmetry code that brings atom i to p: the operator (numbered as
+// the CIF operator loop numbers them) and the cell translation, "." for the
+// atom itself; empty when no image of the atom stands there.
+std::string image_code(int i, const vec3<float>& p) {
   const auto& g = cs::current_space_group;
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    if (lsu::trim(cs::current_atoms(i).label) != label) continue;
-    for (int k = 1; k <= g.Multiplicity; ++k) {
-      const vec3<float> y = latx_crystallographic_symmetry::applyso(g.SymOp(k), cs::current_atoms(i).x);
-      int t[3]{};
-      bool found = true;
-      for (int c = 0; c < 3 && found; ++c) {
-        const float d = p[std::size_t(c)] - y[std::size_t(c)];
-        t[c] = int(std::lround(d));
-        found = std::fabs(d - float(t[c])) < 2e-4f && std::abs(t[c]) <= 4;
-      }
-      if (!found) continue;
-      if (k == 1 && t[0] == 0 && t[1] == 0 && t[2] == 0) return ".";
-      return std::to_string(k) + "_" + std::to_string(t[0] + 5) + std::to_string(t[1] + 5) + std::to_string(t[2] + 5);
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const vec3<float> y = latx_crystallographic_symmetry::applyso(g.SymOp(k), cs::current_atoms(i).x);
+    int t[3]{};
+    bool found = true;
+    for (int c = 0; c < 3 && found; ++c) {
+      const float d = p[std::size_t(c)] - y[std::size_t(c)];
+      t[c] = int(std::lround(d));
+      found = std::fabs(d - float(t[c])) < 2e-4f && std::abs(t[c]) <= 4;
     }
+    if (!found) continue;
+    if (k == 1 && t[0] == 0 && t[1] == 0 && t[2] == 0) return ".";
+    return std::to_string(k) + "_" + std::to_string(t[0] + 5) + std::to_string(t[1] + 5) + std::to_string(t[2] + 5);
   }
-  return ".";
+  return "";
 }
 
-void write_angle_row(const std::string& line_text, const std::string& code_1, const std::string& code_3) {
-  std::string rest = line_text;
-  std::array<std::string, 3> labels;
+// An outer atom of an angle, as the listing shows it (its label cut to six
+// characters) standing at p: the whole label of the atom whose label begins
+// so and of which an image stands there, with its site symmetry code; the
+// label alone, with ".", when no such image is found.
+struct Placed_Atom {
+  std::string label, code;
+};
+
+Placed_Atom atom_at(const std::string& shown, const vec3<float>& p) {
+  const std::string start = lsu::u_case(lsu::trim(lsu::adjustl(shown)));
+  for (int i = 1; i <= cs::nb_atoms && !start.empty(); ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (!lsu::u_case(label).starts_with(start)) continue;
+    if (const std::string code = image_code(i, p); !code.empty()) return {label, code};
+  }
+  return {whole_label(shown), "."};
+}
+
+// The shown labels of the listing line "(A)-(B)-(C):angle".
+bool angle_line_labels(const std::string& line_text, std::array<std::string, 3>& labels, std::string& rest) {
+  rest = line_text;
   for (std::string& label : labels) {
     const std::size_t open = rest.find('('), close = rest.find(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return;
-    label = calc_shell::cif_column(whole_label(rest.substr(open + 1, close - open - 1)), 4);
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    label = rest.substr(open + 1, close - open - 1);
     rest = rest.substr(close + 1);
   }
+  return true;
+}
+
+void write_angle_row(const std::string& line_text, int centre, const Placed_Atom& a, const Placed_Atom& c) {
+  std::array<std::string, 3> shown;
+  std::string rest;
+  if (!angle_line_labels(line_text, shown, rest)) return;
   const std::size_t colon = rest.find(':');
   if (colon == std::string::npos) return;
+  const std::string middle = centre >= 1 && centre <= cs::nb_atoms ? lsu::trim(cs::current_atoms(centre).label)
+                                                                   : whole_label(shown[1]);
   const std::string angle = lsu::fit_width(lsu::adjustl(rest.substr(colon + 1)), 16).substr(0, 12);
-  ru::write_line(cs::cif_unit, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a,a,a)", labels[0], labels[1], labels[2], angle,
-                                               calc_shell::cif_column(code_1, 8), calc_shell::cif_column(code_3, 8), "?"));
+  keep_row(angle_rows, rf::format_line("(a,2x,a,2x,a,2x,a,2x,a,a,a)", calc_shell::cif_column(a.label, 4),
+                                       calc_shell::cif_column(middle, 4), calc_shell::cif_column(c.label, 4), angle,
+                                       calc_shell::cif_column(a.code, 8), calc_shell::cif_column(c.code, 8), "?"));
 }
 
 }  // namespace
 
-void write_geom_angle_row(const std::string& line_text) {
+void write_geom_angle_row(const std::string& line_text, int centre) {
   if (!cif_on()) return;
   flush_geom_angle_row();
   pending_angle = line_text;
+  pending_centre = centre;
 }
 
 void complete_geom_angle_row(const std::string& line_text) {
   if (pending_angle.empty()) return;
   // "(A) :  x y z  (B) :  x y z", A and B the outer atoms of the pending row.
-  std::string labels[2];
-  vec3<float> p[2]{};
+  Placed_Atom outer[2];
   std::size_t at = 0;
-  for (int n = 0; n < 2; ++n) {
+  for (Placed_Atom& atom : outer) {
     const std::size_t open = line_text.find('(', at), close = line_text.find(") :", at);
     if (open == std::string::npos || close == std::string::npos || close < open) return;
-    labels[n] = whole_label(line_text.substr(open + 1, close - open - 1));
+    vec3<float> p{};
     std::istringstream in(line_text.substr(close + 3));
-    if (!(in >> p[n][0] >> p[n][1] >> p[n][2])) return;
+    if (!(in >> p[0] >> p[1] >> p[2])) return;
+    atom = atom_at(line_text.substr(open + 1, close - open - 1), p);
     at = close + 3;
   }
   const std::string row = pending_angle;
   pending_angle.clear();
-  write_angle_row(row, site_symmetry_code(labels[0], p[0]), site_symmetry_code(labels[1], p[1]));
+  write_angle_row(row, pending_centre, outer[0], outer[1]);
 }
 
 void flush_geom_angle_row() {
   if (pending_angle.empty()) return;
   const std::string row = pending_angle;
   pending_angle.clear();
-  write_angle_row(row, ".", ".");
+  std::array<std::string, 3> shown;
+  std::string rest;
+  if (!angle_line_labels(row, shown, rest)) return;
+  write_angle_row(row, pending_centre, {whole_label(shown[0]), "."}, {whole_label(shown[2]), "."});
+}
+
+void write_geom_loops(int unit) {
+  if (!bond_rows.empty()) {
+    ru::write_line(unit, "");
+    for (const char* item : {"loop_", "_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                             "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"})
+      ru::write_line(unit, item);
+    for (const std::string& row : bond_rows) ru::write_line(unit, row);
+  }
+  if (!angle_rows.empty()) {
+    ru::write_line(unit, "");
+    for (const char* item : {"loop_", "_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                             "_geom_angle_atom_site_label_3", "_geom_angle", "_geom_angle_site_symmetry_1",
+                             "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
+      ru::write_line(unit, item);
+    for (const std::string& row : angle_rows) ru::write_line(unit, row);
+  }
+  bond_rows.clear();
+  angle_rows.clear();
 }
 
 // ------------------------------------------------- bond distributions
@@ -656,7 +691,6 @@ void calcul_connect() {
   std::vector<vec3<float>> poly{p0};
   std::vector<std::string> poly_label{lsu::fit_width(central, 8)};
   const int na = int(par[0] / cs::CONN_dmax + 1.5f), nb = int(par[1] / cs::CONN_dmax + 1.5f), nc = int(par[2] / cs::CONN_dmax + 1.5f);
-  if (cif_on()) cif_header("DIST");
   const auto& spg = cs::current_space_group;
   int K = 0;
   for (int v = 1; v <= cs::nb_atoms; ++v) {
@@ -693,10 +727,10 @@ void calcul_connect() {
             if (poly.size() < 32) poly.push_back(x), poly_label.push_back(lsu::fit_width(lsu::fit_width(ligand, 4), 8));
             if (!cif_on()) continue;
             const std::string l1 = calc_shell::cif_column(central, 4), l2 = calc_shell::cif_column(ligand, 4);
-            ru::write_line(cs::cif_unit, i == 0 && j == 0 && l == 0 && g == 1
-                                             ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
-                                             : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5,
-                                                               j + 5, l + 5, " ?"));
+            keep_row(bond_rows, i == 0 && j == 0 && l == 0 && g == 1
+                                    ? rf::format_line("(a,2x,a,2x,f10.5,a)", l1, l2, d, "  .  ?")
+                                    : rf::format_line("(a,2x,a,2x,f10.5,a,i3,a,3i1,a)", l1, l2, d, " ", g, "_", i + 5, j + 5,
+                                                      l + 5, " ?"));
           }
     }
   }
@@ -767,6 +801,8 @@ void calcul_connectivity_atom() {
     }
     return;
   }
+  // The selected atoms by their numbers: the listing shows labels cut to
+  // six characters, and its tables come atom after atom.
   std::vector<bool> marked(std::size_t(cs::nb_atoms) + 1, false);
   if (!cs::CONN_ALL) {
     bool found = false;
@@ -775,12 +811,11 @@ void calcul_connectivity_atom() {
       if (cs::CONN_ALL_species) {
         if (lsu::u_case(lsu::trim(a.type)) != lsu::u_case(lsu::trim(cs::CONN_type))) continue;
         cs::CONN_label = lsu::fit_width(lsu::trim(a.label), 8);
-        marked[std::size_t(i)] = true;
       }
       if (lsu::u_case(lsu::trim(a.label)) == lsu::u_case(lsu::trim(cs::CONN_label))) {
-        cs::CONN_species = lsu::fit_width(remove_ion_charge(a.type), 8);
+        if (!found || cs::CONN_ALL_species) cs::CONN_species = lsu::fit_width(remove_ion_charge(a.type), 8);
         found = true;
-        if (!cs::CONN_ALL_species) break;
+        marked[std::size_t(i)] = true;
       }
     }
     if (!found) {
@@ -829,20 +864,21 @@ void calcul_connectivity_atom() {
     int atom = 0;
     bool stop = false;
     while (!stop && ru::read_line(scratch_unit, text) == 0) {
-      auto selected = [&](const std::string& label) {
-        return lsu::u_case(lsu::trim(label)) == lsu::u_case(lsu::trim(cs::CONN_label)) ||
-               (cs::CONN_ALL_species && atom >= 1 && atom <= cs::nb_atoms && marked[std::size_t(atom)]);
-      };
+      // The angles of an atom follow its distances.
+      auto selected = [&] { return atom >= 1 && atom <= cs::nb_atoms && marked[std::size_t(atom)]; };
       if (text.find("Distances less than") != std::string::npos && text.find("to atom:") != std::string::npos) {
         ++atom;
-        if (selected(header_label(text))) distance_table(text, stop);
+        if (selected()) distance_table(text, stop);
       } else if (cs::CONN_ANG && text.find("Angles around atom") != std::string::npos) {
-        if (selected(header_label(text))) angle_table(text);
+        if (selected()) angle_table(text, atom);
       }
     }
     if (!stop && !cs::CONN_CONDENSED) {
       bond_distribution_part();
-      bond_valence_part();
+      int centre = 0;
+      for (int i = 1; i <= cs::nb_atoms && centre == 0; ++i)
+        if (lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == lsu::u_case(lsu::trim(cs::CONN_label))) centre = i;
+      bond_valence_part(centre);
     }
   }
   ru::close(scratch_unit);

@@ -3,7 +3,10 @@
 // templates. Each creates its file in the current folder, replacing one of
 // that name, and reports it.
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_io.h"
@@ -138,31 +141,98 @@ void write_symm_lines(std::ostream& out) {
     out << "SYMM " << lsu::fit_width(text, 50) << "\n";
 }
 
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_letter_or_digit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// A SHELX atom name: one to four letters and digits, a letter first (SHELX
+// reads a longer word as a name and a number, and "_" or "$" after a name
+// as a residue or an operator).
+bool is_shelx_name(const std::string& label) {
+  return !label.empty() && label.size() <= 4 && is_letter(label[0]) && std::all_of(label.begin(), label.end(), is_letter_or_digit);
+}
+
+// The SHELX names of the atoms, SHELX comparing them in any case: a label
+// that is a SHELX name stays; another keeps its first four letters and
+// digits (its element before them when it does not begin with a letter),
+// and where that name is taken, its first three, two or one followed by the
+// first number that gives a free name.
+std::vector<std::string> shelx_atom_names() {
+  std::vector<std::string> names(std::size_t(std::max(cs::nb_atoms, 0)));
+  std::set<std::string> taken;
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    const std::string label = lsu::trim(cs::current_atoms(i).label);
+    if (!is_shelx_name(label)) continue;
+    names[std::size_t(i - 1)] = label;
+    taken.insert(lsu::u_case(label));
+  }
+  for (int i = 1; i <= cs::nb_atoms; ++i) {
+    std::string& name = names[std::size_t(i - 1)];
+    if (!name.empty()) continue;
+    std::string kept;
+    for (char c : lsu::trim(cs::current_atoms(i).label))
+      if (is_letter_or_digit(c)) kept += c;
+    if (kept.empty() || !is_letter(kept[0])) {
+      std::string element;
+      for (char c : remove_ion_charge(cs::current_atoms(i).type))
+        if (is_letter(c)) element += c;
+      kept = (element.empty() ? std::string("X") : element) + kept;
+    }
+    name = kept.substr(0, 4);
+    for (int digits = 1, limit = 10; taken.contains(lsu::u_case(name)) && digits <= 3; ++digits, limit *= 10)
+      for (int n = 1; n < limit; ++n) {
+        name = kept.substr(0, std::size_t(4 - digits)) + std::to_string(n);
+        if (!taken.contains(lsu::u_case(name))) break;
+      }
+    taken.insert(lsu::u_case(name));
+  }
+  return names;
+}
+
 }  // namespace
 
 void create_INS_file(std::string_view input_name, std::string_view input_type) {
   trace("create_INS_file");
   const std::string in = lsu::trim(input_name);
   INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
+  // SHELX reads a file without LATT as centrosymmetric: with no group known
+  // (none given, a refused one, a file whose group is unknown) there is no
+  // symmetry to write, and no file is written.
+  if (cs::current_space_group.Multiplicity < 1) {
+    write_screen_and_log("");
+    write_screen_and_log("  >>> No space group is known: " + INS_output_file + " is not written <<<");
+    write_screen_and_log("");
+    ++cs::input_errors;
+    return;
+  }
   std::ostringstream out;
   out << "TITL " << lsu::trim(cs::current_title) << "\n";
   out << shelx_cell_line() << "\n";
   if (flag("ZUNIT")) out << shelx_zerr_line() << "\n";
-  if (flag("SPGR")) out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
+  out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
   write_symm_lines(out);
   write_sfac_unit(out);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
+  const std::vector<std::string> names = shelx_atom_names();
+  std::vector<std::string> renamed;
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
     if (a.biso < 1e-5f) a.biso = 2.3687053f;
     int index = 0;
     get_sfac_index(a.type, index);
     const std::string number = index == 0 ? std::string("   ?") : rf::format_line("(I4)", index);
-    out << lsu::fit_width(a.label, 8) << " " << number
+    const std::string& name = names[std::size_t(i - 1)];
+    if (name != lsu::trim(a.label)) renamed.push_back("   > Atom " + lsu::trim(a.label) + " is " + name + " in " + INS_output_file);
+    out << lsu::fit_width(name, 8) << " " << number
         << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
-  if (commit_output(INS_output_file, out)) report_created(INS_output_file);
+  if (!commit_output(INS_output_file, out)) return;
+  if (!renamed.empty()) {
+    write_screen_and_log("");
+    write_screen_and_log("   > SHELX atom names hold at most four letters and digits:");
+    for (const std::string& line : renamed) write_screen_and_log(line);
+  }
+  report_created(INS_output_file);
 }
 
 // ------------------------------------------------------- control template

@@ -499,8 +499,8 @@ void pair_request(cs::Label_Pair_List& list, bool first_slot) {
   const int slot = first_slot ? 1 : list.count + 1;
   if (slot > 500) return warn_keyword_arguments("unknown", cs::current_keyword);
   list.count = slot;
-  list.label_1(slot) = lsu::fit_width(arg(1), 8);
-  list.label_2(slot) = lsu::fit_width(arg(2), 8);
+  list.label_1(slot) = arg(1);
+  list.label_2(slot) = arg(2);
 }
 
 void vector_angle(cs::Vector_Pair_List& list, Keyword_Flag name) {
@@ -1084,7 +1084,7 @@ const std::vector<Group>& groups() {
       {{"PLANE", "PLAN"}, [] {
          if (cs::nb_arg != 3) return warn_keyword_arguments("3", "PLANE");
          cs::plane_count = cs::keyboard_input ? 1 : std::min(cs::plane_count + 1, 500);
-         for (int i = 1; i <= 3; ++i) cs::plane_labels(cs::plane_count)[std::size_t(i - 1)] = lsu::fit_width(arg(i), 8);
+         for (int i = 1; i <= 3; ++i) cs::plane_labels(cs::plane_count)[std::size_t(i - 1)] = arg(i);
          flag("PLANE") = true;
        }},
       {{"BARY", "CENTROID"}, [] {

@@ -737,7 +737,7 @@ int tabulon_main() {
         write_screen_and_log(line);
       std::istream& in = cs::keyboard ? *cs::keyboard : std::cin;
       std::string answer;
-      if (!std::getline(in, answer)) stop_program(0);
+      if (!std::getline(in, answer)) stop_program(end_of_input_status());
       answer = lsu::trim(lsu::adjustl(answer.substr(0, std::min<std::size_t>(4, answer.size()))));
       choice = answer.empty() ? "1" : answer;
     }

@@ -704,7 +704,7 @@ TEST(StoredOptions, KeywordFileAndTypedLinesAgree) {
       "CELL 5 6 7 90 100 90\nSPGR P 1 21/n 1\nATOM Fe1 FE 0.1 0.2 0.3 0.5\nATOM O1 O 0 0 0 0.5\n"
       "SYMM x,y,z\nSITE_INFO O1 PCR\nLST_ATOMS IN_A\n";
   std::ofstream("job.txt") << lines;
-  std::ofstream("typed.txt") << "1\n" << lines << "WRITE_SYM_OP SHELX\nX\n";
+  std::ofstream("typed.txt") << lines << "WRITE_SYM_OP SHELX\nX\n";
   const std::string program = TABULON_PROGRAM;
   ASSERT_EQ(std::system((program + " job.txt > batch.txt 2>&1").c_str()), 0) << read_file("batch.txt");
   ASSERT_EQ(std::system((program + " < typed.txt > typed_out.txt 2>&1").c_str()), 0) << read_file("typed_out.txt");

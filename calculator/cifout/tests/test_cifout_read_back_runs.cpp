@@ -1,11 +1,14 @@
 // The CIF files the calculator writes, read back by gemmi and by the
 // calculator itself: labels whole in every loop (the atoms, the anisotropic
-// atoms, the bonds) of the results CIF and of both archive files, bonds and
-// angles whose site symmetry codes give their values, a group
+// atoms, the bonds, the angles) of the results CIF and of both archive
+// files, one loop of bonds and one of angles for every table, bonds and
+// angles whose site symmetry codes give their values, the operators of the
+// last group given, a group
 // that the table does not name taken from the file's operators, and the
 // name of an origin-choice-2 setting that carries its choice.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,15 +59,16 @@ TEST(CifReadBack, LabelsStayWholeInEveryLoop) {
   // The results CIF of a run that reads the file, lists the displacements and the bonds.
   ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\nCONN Na101 2.9\n"), 0) << read_file("screen.txt");
   EXPECT_EQ(python_check(bonds_check, "tabulon.cif"), "");
-  // The calculator reads its own file back with the same labels and U (a
-  // file without bonds: its structure reader takes a bond loop before the
-  // atoms for the atom loop).
-  ASSERT_EQ(run_job("ACTA\nREAD_CIF labels.cif\nWRITE_ADP\n"), 0) << read_file("screen.txt");
+  // The calculator reads its own file back, its bond loop after the atoms,
+  // with the same atoms and U; the instruction file names them in SHELX's
+  // four characters, the labels that would share one told apart and listed.
   fs::rename("tabulon.cif", "results.cif");
   ASSERT_EQ(run_job("READ_CIF results.cif\nCREATE_INS\n"), 0) << read_file("screen.txt");
   const std::string ins = read_file("results_CIF.INS");
-  for (const char* label : {"\nNa101 ", "\nCl101 ", "\nCl102 ", "\nCl103 "}) EXPECT_NE(ins.find(label), std::string::npos) << label;
+  for (const char* label : {"\nNa10 ", "\nCl10 ", "\nCl11 ", "\nCl12 "}) EXPECT_NE(ins.find(label), std::string::npos) << label;
   EXPECT_NE(ins.find("0.01200\n"), std::string::npos) << ins;  // Ueq of Na101
+  EXPECT_NE(read_file("screen.txt").find("   > Atom Cl102 is Cl11 in results_CIF.INS\n"), std::string::npos)
+      << read_file("screen.txt");
   // The archive of the file, its loops laid out again.
   fs::copy_file("labels.cif", "archive.cif");
   ASSERT_EQ(run_tabulon({"archive.cif"}), 0) << read_file("screen.txt");
@@ -109,6 +113,120 @@ for r in angles:
     assert abs(w - gemmi.cif.as_number(r[3])) < 1e-2, (list(r), w)
 )";
   EXPECT_EQ(python_check(check, "tabulon.cif"), "");
+}
+
+// Two SiO6 centres on the inversion centres of P -1, every label of seven or
+// eight characters and the oxygen labels alike in their first six: the
+// results CIF holds one bond loop and one angle loop (gemmi refuses a block
+// with a tag twice) whatever the number of central atoms and of CONN lines,
+// every row names atoms of the atom loop by their whole labels, its value
+// recomputed by gemmi from them and their site symmetry codes; an atom named
+// by its whole label is found by CONN, DIST and ANG.
+TEST(CifReadBack, GeometryLoopsHoldEveryTableWithWholeLabels) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::vector<std::array<const char*, 5>> atoms = {
+      {"Si_long1", "Si", "0", "0", "0"},          {"O1_long1", "O", "0.16", "0", "0"}, {"O1_long2", "O", "0", "0.16", "0"},
+      {"O1_long3", "O", "0", "0", "0.16"},        {"Si_long2", "Si", "0.5", "0.5", "0.5"},
+      {"O1_lon10", "O", "0.66", "0.5", "0.5"},   {"O1_lon11", "O", "0.5", "0.66", "0.5"},
+      {"O1_lon12", "O", "0.5", "0.5", "0.66"}};
+  std::string cif = "data_long\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n_cell_angle_alpha 90\n"
+                    "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P -1'\nloop_\n"
+                    "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  std::string keywords = "CELL 10 10 10 90 90 90\nSPGR P -1\n";
+  for (const auto& a : atoms) {
+    cif += std::string(a[0]) + " " + a[1] + " " + a[2] + " " + a[3] + " " + a[4] + "\n";
+    keywords += std::string("ATOM ") + a[0] + " " + a[1] + " " + a[2] + " " + a[3] + " " + a[4] + "\n";
+  }
+  const struct {
+    const char* what;
+    std::string job, typed;
+    int bonds, angles;
+  } cases[] = {
+      {"every Si", "ACTA\nREAD_CIF long.cif\nCONN ALL_Si ANG 2.0\n", "", 12, 30},
+      {"every atom, short form", "ACTA\nREAD_CIF long.cif\nCONN ALL SHORT ANG 2.0\n", "", 18, 30},
+      {"one centre by its whole label", "ACTA\nREAD_CIF long.cif\nCONN Si_long2 2.0 ANG\n", "", 6, 15},
+      {"every Si of ATOM lines", "ACTA\n" + keywords + "CONN ALL_Si ANG 2.0\n", "", 12, 30},
+      {"CONN typed three times", "",
+       "ACTA\nREAD_CIF long.cif\nCONN Si_long1 2.0 ANG\nCONN Si_long1 2.0 ANG\nCONN Si_long2 2.0 ANG\nexit\n0\n", 12, 30},
+  };
+  const char* check = R"(import gemmi, sys, math
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+want_bonds, want_angles = [int(v) for v in open('counts.txt').read().split()]
+ops = [gemmi.Op(gemmi.cif.as_string(o)) for o in b.find_loop('_space_group_symop_operation_xyz')]
+cell = gemmi.UnitCell(*[gemmi.cif.as_number(b.find_value('_cell_' + k)) for k in
+                        ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
+sites = {l: [gemmi.cif.as_number(v) for v in xyz] for l, *xyz in
+         b.find('_atom_site_', ['label', 'fract_x', 'fract_y', 'fract_z'])}
+assert len(sites) == 8, sorted(sites)
+def position(label, code):
+    x = sites[label]
+    if code != '.':
+        k, t = code.split('_')
+        x = [v + int(d) - 5 for v, d in zip(ops[int(k) - 1].apply_to_xyz(x), t)]
+    return cell.orthogonalize(gemmi.Fractional(*x))
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+assert len(bonds) == want_bonds, [list(r) for r in bonds]
+for r in bonds:
+    d = position(r[0], '.').dist(position(r[1], r[3]))
+    assert abs(d - gemmi.cif.as_number(r[2])) < 1e-3, (list(r), d)
+angles = b.find('_geom_angle', ['_atom_site_label_1', '_atom_site_label_2', '_atom_site_label_3', '',
+                                '_site_symmetry_1', '_site_symmetry_3'])
+assert len(angles) == want_angles, [list(r) for r in angles]
+for r in angles:
+    a, c, e = position(r[0], r[4]), position(r[1], '.'), position(r[2], r[5])
+    u, v = a - c, e - c
+    w = math.degrees(math.acos(max(-1.0, min(1.0, u.dot(v) / (u.length() * v.length())))))
+    assert abs(w - gemmi.cif.as_number(r[3])) < 1e-2, (list(r), w)
+)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    std::ofstream("long.cif") << cif;
+    std::ofstream("counts.txt") << c.bonds << " " << c.angles << "\n";
+    if (c.typed.empty()) ASSERT_EQ(run_job(c.job), 0) << read_file("screen.txt");
+    else ASSERT_EQ(run_tabulon({}, c.typed), 0) << read_file("screen.txt");
+    EXPECT_EQ(python_check(check, "tabulon.cif"), "");
+  }
+  // The references of DIST and ANG, a whole label of eight characters with its operator.
+  suite_testing::in_scratch_dir here;
+  tabulon_runs::empty_folder();
+  std::ofstream("long.cif") << cif;
+  ASSERT_EQ(run_job("READ_CIF long.cif\nDIST Si_long1 O1_long3_$2\nANG O1_long1 Si_long1 O1_long1_$2\n"), 0);
+  const std::string screen = read_file("screen.txt");
+  EXPECT_NE(screen.find(". d(SI_LONG1 - O1_LONG3_$2) =    1.60000 A\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("- O1_LONG1_$2      =  180.00 deg.\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("atom not available"), std::string::npos) << screen;
+}
+
+// The operator loop of the results CIF is that of the group in use when the
+// run ends: the second of two groups, none after a refused one (and no empty
+// loop, which gemmi refuses).
+TEST(CifReadBack, OperatorLoopIsThatOfTheLastGroup) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const struct {
+    const char* what;
+    std::string second;
+    int operators;
+  } cases[] = {{"a second group", "P n m a", 8}, {"a refused second group", "P 4/q", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    run_tabulon({}, "ACTA\nCELL 6 7 8 90 90 90\nSPGR P 21/c\nATOM C1 C 0.1 0.2 0.3\nSPGR " + c.second + "\nexit\n0\n");
+    std::ofstream("count.txt") << c.operators << "\n";
+    const char* check = R"(import gemmi, sys
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+ops = [gemmi.cif.as_string(o) for o in b.find_loop('_space_group_symop_operation_xyz')]
+want = int(open('count.txt').read())
+assert len(ops) == want, ops
+if want:
+    assert gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o) for o in ops])).hm == 'P n m a', ops
+else:
+    assert b.find_value('_space_group_name_H-M_alt') == '?'
+)";
+    EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("screen.txt");
+  }
 }
 
 // The archive of a determination folder copies the loops of its main CIF.

@@ -137,6 +137,7 @@ TEST(AtomReferences, LabelsOperatorsAndFailures) {
   add_atom("C9", {0.1f, 0.2f, 0.3f});
   add_atom("C10", {0.4f, 0.5f, 0.6f});
   add_atom("c9", {0.11f, 0.21f, 0.31f});
+  add_atom("Si_long1", {0.7f, 0.8f, 0.9f});
   add_operator({1, 0, 0, 0, 1, 0, 0, 0, 1}, {"x", "y", "z"});
   add_operator({-1, 0, 0, 0, -1, 0, 0, 0, -1}, {"-x", "-y", "-z"});
   struct Case {
@@ -147,7 +148,8 @@ TEST(AtomReferences, LabelsOperatorsAndFailures) {
   } cases[] = {
       {"c9", true, {0.11f, 0.21f, 0.31f}, ""},          // the last atom bearing the label
       {"C10_$2", true, {-0.4f, -0.5f, -0.6f}, ""},
-      {"C10_$12", true, {0.4f, 0.5f, 0.6f}, ""},        // cut to 6 characters: operator 1
+      {"C10_$12", false, {}, " ... Symmetry operator not available ..."},  // read whole: operator 12
+      {"SI_LONG1_$2", true, {-0.7f, -0.8f, -0.9f}, ""},  // a label of eight characters
       {"C9_$4", false, {}, " ... Symmetry operator not available ..."},
       {"_$1", false, {}, "   ...  atom not available ..."},
       {"O1", false, {}, "   ... O1 atom not available ..."},
@@ -418,20 +420,22 @@ TEST(Connectivity, RutileOctahedronAndSpeciesTexts) {
   runtime_units::open(cs::cif_unit, cif, {.status = "replace"});
   cs::CONN_ALL = cs::CONN_CONDENSED = true;
   const std::string all = listing(cg::calcul_connectivity_atom);
+  cg::write_geom_loops(cs::cif_unit);
   runtime_units::close(cs::cif_unit);
   cs::CONN_ALL = cs::CONN_CONDENSED = false;
   EXPECT_NE(all.find("    ..... Interatomic distances ....."), std::string::npos) << all;
   std::ifstream rows_file(cif);
   std::vector<std::string> cif_rows;
   for (std::string t; std::getline(rows_file, t);) cif_rows.push_back(t);
-  // Ti has six oxygen neighbours, O three titanium ones: a loop header of 6 lines and 9 rows.
-  ASSERT_EQ(cif_rows.size(), 15u) << all;
-  EXPECT_EQ(cif_rows[6], "Ti    O        1.98012       . ?");
+  // Ti has six oxygen neighbours, O three titanium ones: a blank line, a
+  // loop header of 6 lines and 9 rows.
+  ASSERT_EQ(cif_rows.size(), 16u) << all;
+  EXPECT_EQ(cif_rows[7], "Ti    O        1.98012       . ?");
   // The second neighbour comes from -y+1/2,x+1/2,z+1/2 shifted by (0,-1,-1): code n_544.
   int op = 0;
   for (int i = 1; i <= cs::current_space_group.Multiplicity; ++i)
     if (latx_string_utilities::trim(cs::current_space_group.SymopSymb(i)) == "-y+1/2,x+1/2,z+1/2") op = i;
-  EXPECT_NE(cif_rows[7].find(" " + std::to_string(op) + "_544 ?"), std::string::npos) << cif_rows[7];
+  EXPECT_NE(cif_rows[8].find(" " + std::to_string(op) + "_544 ?"), std::string::npos) << cif_rows[8];
   cs::CONN_label = "O9";
   EXPECT_NE(listing(cg::calcul_connectivity_atom).find(" Wrong atom for connectivity calculations !"), std::string::npos);
   const std::pair<const char*, int> charges[] = {{"O2-", -2}, {"Fe3+", 3}, {"O-2", -2}, {"Cl1-", -1}, {"Na+", 0}, {"C", 0}};

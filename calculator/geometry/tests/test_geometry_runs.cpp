@@ -1,7 +1,8 @@
 // The cell and connectivity commands run through the program: the
 // reciprocal angles of a right-angled cell, the cell listed with its esds,
-// the short connectivity listing numbered with its own CIF loop, the bond
-// types in their columns (so that NO_X and SELF select their blocks), and
+// the short connectivity listing numbered with its rows in the CIF bond
+// loop, the bond types in their columns (so that NO_X and SELF select their
+// blocks), and
 // the scratch listing kept by the expert setting, and the cell of an
 // orientation matrix written to the results without the file's deviations.
 #include <gtest/gtest.h>
@@ -75,9 +76,20 @@ TEST(GeometryRuns, ConnectivityListings) {
           {"self bonds", "CONN O1 SELF\n", {"   Bond type: O  - O       Num:   18\n"}, {"Bond type: O  - PB", "Bond type: O  - S "}},
       },
       Lead_Sulfate);
+  // Labels of seven and eight characters, which the listing cuts: the atom
+  // named whole has its distances and its bond-valence block.
+  run_files({{"bond valences of a long label", "CONN S_long1 BVS\n",
+              {"   Number of ligands    =   4\n", "   => Bond-valence and coordination of atom: S_LO occupancy:", "Sums:"},
+              {"Wrong atom"}}},
+            "CELL   8.46685 5.38953 6.94872  90.000   90.000   90.000\nSPGR   P n m a\n"
+            "ATOM   Pb_long1 Pb2+    0.18738    0.25000    0.16728    1.510    1.0\n"
+            "ATOM   S_long1  S6+     0.06480    0.25000    0.68241    0.459    1.0\n"
+            "ATOM   O1_long1 O2-    -0.09249    0.25000    0.59558    2.116    1.0\n"
+            "ATOM   O2_long1 O2-     0.19404    0.25000    0.54368    1.617    1.0\n"
+            "ATOM   O3_long1 O2-     0.08081    0.02706    0.80929    1.432    1.0\n");
 }
 
-// With CIF output, each table of the short form opens its own loop.
+// With CIF output, the rows of the short form are those of the bond loop.
 TEST(GeometryRuns, ShortConnectivityTableOpensItsLoop) {
   suite_testing::in_scratch_dir here;
   empty_folder();

@@ -5,7 +5,9 @@
 // rules (a positive LATT adds the inversion at the origin, its number the
 // centring; SHELX closes nothing, so every other operator is on a card) and
 // compared with cctbx's group of the setting's Hall symbol; the files are
-// read back by iotbx's SHELX reader and by the calculator itself.
+// read back by iotbx's SHELX reader and by the calculator itself. Without a
+// group no card and no instruction file is written, and the atoms of an
+// instruction file carry names that SHELX reads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 
 #include "latx_symmetry_tables.h"
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
@@ -190,6 +193,106 @@ TEST(ShelxCards, ARefusedGroupFailsTheRun) {
   EXPECT_NE(run_tabulon("TITL refused\nCELL 5 5 7 90 90 90\nSPGR Q 9 9\nATOM O1 O 0.1 0.2 0.3\nCREATE_INS\n"), 0);
   EXPECT_NE(suite_testing::read_file("run.txt").find("Erroneous space group"), std::string::npos);
   EXPECT_FALSE(fs::exists("tabulon.ins"));
+}
+
+// With no group known (none given, a refused one, a CIF whose name the table
+// lacks and that lists no operators) no instruction file is written, which
+// SHELX would read as P -1 for want of a LATT card, and the operator listing
+// gives no card: said on the screen, in a keyword file and typed; a session
+// whose input ends after it fails as the keyword file does, one stopped at
+// the menu ends well.
+TEST(ShelxCards, NoGroupGivesNoShelxCards) {
+  const std::string structure = "CELL 8 8 6 90 90 90\n", atom = "ATOM C1 C 0.1 0.2 0.3 1.0\n";
+  const std::string unknown_cif = "data_u\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 6\n_cell_angle_alpha 90\n"
+                                  "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 4/q'\n"
+                                  "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                  "_atom_site_fract_y\n_atom_site_fract_z\nC1 C 0.1 0.2 0.3\n";
+  const struct {
+    const char* what;
+    std::string job, typed;  // a keyword file job.cfl when job is not empty
+    const char* ins;
+    int status;
+  } cases[] = {
+      {"refused group, typed", "",
+       structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
+      {"refused group, typed and stopped", "", structure + "SPGR P 4/q\n" + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nexit\n0\n",
+       "tabulon.ins", 0},
+      {"a good group, then a refused one, typed", "",
+       structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
+      {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
+      {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
+      {"unknown name without operators", "READ_CIF u.cif\nCREATE_INS\n", "", "u_CIF.INS", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir scratch;
+    tabulon_runs::empty_folder();
+    std::ofstream("u.cif") << unknown_cif;
+    if (!c.job.empty()) std::ofstream("job.cfl") << c.job;
+    const int status = tabulon_runs::run_tabulon(c.job.empty() ? std::vector<std::string>{} : std::vector<std::string>{"job.cfl"},
+                                                 c.typed);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status, c.status) << screen;
+    EXPECT_FALSE(fs::exists(c.ins)) << screen;
+    EXPECT_NE(screen.find("  >>> No space group is known: " + std::string(c.ins) + " is not written <<<\n"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("file has been created"), std::string::npos) << screen;
+    if (!c.typed.empty()) {
+      EXPECT_NE(screen.find("     No space group is defined: no LATT or SYMM card.\n"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("! Bravais"), std::string::npos) << screen;
+      if (c.typed.find("ONE_LINE") != std::string::npos) {
+        EXPECT_NE(screen.find("     No space group is defined: no operators.\n"), std::string::npos) << screen;
+      }
+    }
+  }
+}
+
+// The atoms of an instruction file carry names that SHELX reads: cctbx's
+// reader finds every atom, at its place and of its species, under a name of
+// at most four characters, no two alike; a label that is such a name is
+// kept, the others are listed on the screen with the name they are given.
+TEST(ShelxCards, AtomNamesAreShelxNames) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  suite_testing::in_scratch_dir scratch;
+  const char* atoms[][2] = {{"Na101", "Na"}, {"Cl101", "Cl"}, {"Cl102", "Cl"}, {"O1_10", "O"}, {"O110", "O"},
+                            {"Si_long1", "Si"}, {"Si_long2", "Si"}, {"1O", "O"}, {"Cl10", "Cl"}};
+  std::string job = "CELL 8 8 6 90 90 90\nSPGR P 1\nSFAC Na Cl O Si\nUNIT 1 3 3 2\n";
+  std::ofstream expected("atoms.txt");
+  int n = 0;
+  for (const auto& a : atoms) {
+    const std::string x = "0." + std::to_string(++n) + "1";
+    job += std::string("ATOM ") + a[0] + " " + a[1] + " " + x + " 0.2 0.3\n";
+    expected << a[1] << " " << x << "\n";
+  }
+  expected.close();
+  ASSERT_EQ(run_tabulon(job + "CREATE_INS\n"), 0) << suite_testing::read_file("run.txt");
+  const char* check = R"(import sys
+from iotbx import shelx, builders
+b = builders.crystal_structure_builder()
+p = shelx.crystal_symmetry_parser(shelx.command_stream(file=open(sys.argv[1])), builder=b)
+p = shelx.atom_parser(p.filtered_commands(), builder=b, strictly_shelxl=False)
+p.parse()
+got = b.structure.scatterers()
+want = [l.split() for l in open('atoms.txt')]
+assert len(got) == len(want), [s.label for s in got]
+for s, (species, x) in zip(got, want):
+    assert s.scattering_type == species and abs(s.site[0] - float(x)) < 1e-6, (s.label, s.scattering_type, s.site)
+names = [s.label.upper() for s in got]
+assert len(set(names)) == len(names) and all(len(x) <= 4 for x in names), names
+assert names[4] == 'O110' and names[8] == 'CL10', names
+)";
+  EXPECT_EQ(suite_testing::python_check(check, "tabulon.ins"), "");
+  const std::string screen = suite_testing::read_file("run.txt");
+  const std::string ins = suite_testing::read_file("tabulon.ins");
+  // Each label changed is listed with the name of its atom line.
+  EXPECT_EQ(tabulon_runs::count_of(screen, "   > Atom "), 7) << screen;
+  for (const char* label : {"NA101", "CL101", "CL102", "O1_10", "SI_LONG1", "SI_LONG2", "1O"}) {
+    const std::size_t at = screen.find(std::string("   > Atom ") + label + " is ");
+    ASSERT_NE(at, std::string::npos) << label << "\n" << screen;
+    const std::size_t from = screen.find(" is ", at) + 4;
+    const std::string name = screen.substr(from, screen.find(' ', from) - from);
+    EXPECT_NE(ins.find("\n" + name + std::string(8 - name.size(), ' ') + " "), std::string::npos) << name << "\n" << ins;
+  }
 }
 
 }  // namespace

@@ -134,14 +134,15 @@ TEST(ReflectionRuns, SpaceGroupRowsInTheirColumns) {
 }
 
 // After a comparison, a refused HKL_DIFF line (one file, or a missing one)
-// compares nothing: the file of the good one is not written again.
+// compares nothing: the file of the good one is not written again, and the
+// session, whose input ends after the refusal, fails.
 TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
   for (const char* refused : {"HKL_DIFF a.hkl\n", "HKL_DIFF a.hkl nothere.hkl\n"}) {
     suite_testing::in_scratch_dir here;
     empty_folder();
     std::ofstream("a.hkl") << "   1   0   0  100.00    5.00\n   2   0   0   20.00    2.00\n";
     std::ofstream("b.hkl") << "   1   0   0   40.00    2.00\n   2   0   0    5.00    1.00\n";
-    EXPECT_EQ(run_tabulon({}, std::string("HKL_DIFF a.hkl b.hkl\n") + refused + "END\n"), 0);
+    EXPECT_EQ(run_tabulon({}, std::string("HKL_DIFF a.hkl b.hkl\n") + refused + "END\n"), 1);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
     EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;

@@ -113,8 +113,9 @@ TEST(ShellSessions, CentredLatticeLettersSelectTheirRules) {
 }
 
 // A session at the keyboard that ends with a normal stop succeeds, refused
-// commands and names typed again at the input-file prompt included; a run of
-// the command line fails when its input was refused or never found.
+// commands and names typed again at the input-file prompt included; one
+// whose input ends at the menu fails after an input error, as a run of the
+// command line fails when its input was refused or never found.
 TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
   const struct {
     const char* what;
@@ -131,6 +132,8 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing name, then the input ends at the input-file prompt", "", "X\n2\nmissing\n", false, true},
       {"the stops of the input-file prompt", "", "X\n2\nquit\n", true},
       {"a refused command, then XX", "", "FOO\nxx\n", true},
+      {"the input ends at the menu", "", "CELL 5 6 7\nEND\n", true},
+      {"a refused command, then the input ends at the menu", "", "FOO\nEND\n", false},
       {"a missing name typed again at the prompt", "", "X\n2\nmissing\njob.cfl\n0\n", true},
       {"a missing input file, then its name typed", "missing.cfl", "job.cfl\n", true},
       {"a missing input file and no name", "missing.cfl", "", false, true},
@@ -315,7 +318,9 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
     for (const std::string& text : c.held) EXPECT_NE(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
     for (const std::string& text : c.not_held) EXPECT_EQ(screen.find(text), std::string::npos) << c.what << ": " << text << "\n" << screen;
     for (const std::string& file : c.made) EXPECT_TRUE(fs::exists(file)) << c.what << ": " << file;
-    if (c.times > 0) EXPECT_EQ(count_of(screen, c.held.front()), c.times) << c.what << "\n" << screen;
+    if (c.times > 0) {
+      EXPECT_EQ(count_of(screen, c.held.front()), c.times) << c.what << "\n" << screen;
+    }
   }
 }
 
