@@ -31,10 +31,13 @@ namespace lumeo_params {
 
 namespace {
 
-// The message of start-up when neither environment variable names the program's folder.
+// The notice of a windowed start when neither environment variable names a folder for the
+// program's own files. Nothing is missing then: the programs it starts and the suite's data are
+// found from where the suite is installed, and the settings are the folder's it starts in.
 const std::string no_environment =
-    " The LUMEO/QUARVEL environment variable has not been set or activated (Close Lumeo and re-open it / "
-    "Close your Windows and re-open it)";
+    " Neither LUMEO nor QUARVEL is set: Lumeo reads its settings (lumeo.set) from the folder it starts in, "
+    "or takes its defaults when there is none there. Set LUMEO to a folder to keep lumeo.set, lumeo.dir "
+    "and lumeo.log in it.";
 
 std::string variable(const char* name) {
   return macros::trimmed(runtime_system::get_environment_variable(name).value_or(std::string()));
@@ -206,8 +209,9 @@ void read_dimensions() {
     prog_dir = quarvel_dir;
     prog_dir_defined = true;
   }
-  // Start-up goes on without the program's folder: a notice, not a failure of a command file's run.
-  if (!prog_dir_defined) macros::show_message(no_environment, "Lumeo message: ", false);
+  // Start-up goes on without the program's folder, which nothing needs: a notice in the window;
+  // a command file's run prints only what its job says.
+  if (!prog_dir_defined && !command_file_run) macros::show_message(no_environment, "Lumeo message: ", false);
 
   setting_file = "lumeo.set";
   // Until lumeo.dir names another, the working folder is the one the program started in.

@@ -469,6 +469,37 @@ TEST(LumeoProgram, TheWorkingFolderHoldsTheLogWithoutLumeoAndIsTheLastDirectory)
   EXPECT_NE(suite_testing::read_file(dir / "lumeo.log"), "") << "the settings of the QUARVEL folder turn the log on";
 }
 
+// Neither LUMEO nor QUARVEL set, as the README runs the example's command file: the fit runs and
+// its output holds no message about the variables; the window opens after a notice of where the
+// settings come from, and the command line's plot is shown.
+TEST(LumeoProgram, WithoutItsVariablesACommandFileRunSaysNothingOfThem) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* f : {"doublet.cmd", "PBSO4.XRA"})
+    fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+  const std::vector<std::string> unset = {"LUMEO", "QUARVEL", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  {
+    suite_testing::in_scratch_dir here;
+    const int status = suite_testing::run_program(
+        LUMEO_PROGRAM, {"doublet.cmd"},
+        {.output = "output.txt", .unset = unset, .set = {"HOME=" + dir.string()}, .errors_to_output = true});
+    const std::string output = suite_testing::read_file(dir / "output.txt");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("LUMEO"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Lumeo message"), std::string::npos) << output;
+    EXPECT_NE(suite_testing::read_file(dir / "PBSO4_PF.RST"), "");
+  }
+  std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n20 100\n21 300\n22 200\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait dialog \"Lumeo message:\"\nbutton \"Lumeo message:\" 1\n"
+                                       "wait window 0\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  suite_testing::in_scratch_dir here;
+  EXPECT_EQ(suite_testing::run_program(LUMEO_PROGRAM, {"a.xy"},
+                                       {.unset = {"LUMEO", "QUARVEL"},
+                                        .set = {"HOME=" + dir.string(),
+                                                "GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()},
+                                        .timeout_seconds = 60}),
+            0);
+}
+
 // The rows of the picture that hold a pixel of the colour, top to bottom; -1 when none does.
 std::pair<int, int> rows_of(const QImage& image, QRgb colour) {
   int top = -1, bottom = -1;

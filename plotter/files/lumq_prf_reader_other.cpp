@@ -68,6 +68,10 @@ bool count_after_colon(const std::string& line, int& n, bool& has_colon) {
 bool read_line_fit_file(Prf_File& f, std::string& message) {
   Diffraction_Pattern& p = f.pat;
   Profile_Refl_Type& r = f.refl;
+  // The writers put their title after the label " => TITLE: ": the title is what follows it, so
+  // that a fit without a title gives a plot without one.
+  if (const std::string title = lsu::adjustl(p.title); title.starts_with("=> TITLE:"))
+    lsu::assign_text(p.title, lsu::adjustl(title.substr(9)));
   if (!f.next_line()) {
     message = "ERROR: Reading line 3 in PMF file";
     return false;

@@ -188,6 +188,46 @@ TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
   EXPECT_NEAR(peaks[0][1], points[0][6], 1e-2);
 }
 
+// The line fit writes its title after the label " => TITLE: " (the old plotter's command file of the
+// lead sulphate example: a blank title). lumeo-2006 shows the title that follows the label: the plot
+// of the file is the plot of the same file whose first line holds the title alone, no title text for
+// a blank one.
+TEST(LumeoProgram, ALineFitFileShowsTheTitleAfterItsLabel) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* f : {"doublet.cmd", "PBSO4.XRA"})
+    fs::copy_file(fs::path(PLOTTER_EXAMPLES) / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+  suite_testing::program_run quiet;
+  quiet.output = (dir / "fit.txt").string();
+  quiet.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LUMEO"};
+  quiet.directory = dir.string();
+  ASSERT_EQ(suite_testing::run_program(OLD_LUMEO_PROGRAM, {"doublet.cmd"}, quiet), 0)
+      << suite_testing::read_file(dir / "fit.txt");
+  const std::string written = suite_testing::read_file(dir / "PBSO4_PF.PMF");
+  const std::size_t first_end = written.find('\n');
+  ASSERT_EQ(written.substr(0, first_end), " => TITLE: ");
+  const std::string body = written.substr(first_end);
+  // The picture lumeo-2006 shows of the line-fit file whose first line is given.
+  const auto picture = [&](const std::string& first_line) {
+    std::ofstream(dir / "PBSO4_PF.PMF") << first_line << body;
+    const std::string shot = (dir / "shown.png").string();
+    fs::remove(shot);
+    const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                         "wait window 0\n"
+                                                         "button \"Loading preferences file\" 1\n"
+                                                         "grab window 0 " + shot + "\n"
+                                                         "close window 0\n"
+                                                         "wait exit\n",
+                                                         {"PBSO4_PF.PMF"});
+    EXPECT_EQ(run.status, 0) << first_line << "\n" << run.output;
+    return QImage(QString::fromStdString(shot));
+  };
+  const QImage blank = picture(""), titled = picture("PbSO4 doublet");
+  ASSERT_FALSE(blank.isNull());
+  EXPECT_NE(titled, blank) << "a title is drawn";
+  EXPECT_EQ(picture(" => TITLE: "), blank) << "the label of a blank title is no title";
+  EXPECT_EQ(picture(" => TITLE: PbSO4 doublet"), titled);
+}
+
 // The number of pixels of a colour.
 int pixels_of(const QImage& picture, QRgb colour) {
   int n = 0;

@@ -99,6 +99,33 @@ TEST_F(LumeoShell, WithoutLumeoTheQuarvelFolderServesOnlyAtStartUp) {
   unsetenv("QUARVEL");
 }
 
+// Without either variable the windowed start says where the settings come from, and goes on with
+// the settings of the folder it starts in; a command file's run says nothing of it.
+TEST_F(LumeoShell, WithoutEitherVariableTheWindowSaysWhereTheSettingsComeFrom) {
+  unsetenv("LUMEO");
+  suite_testing::in_scratch_dir here;
+  Write("lumeo.set", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 3\nMax_Points = 100\nMax_Refl = 9\n");
+  second_kit::initialize_realwin();
+  {
+    const auto box = gui::testing::AnswerNextMessageBox(1);
+    lp::read_dimensions();
+    EXPECT_TRUE(box->answered);
+    EXPECT_EQ(box->title, "Lumeo message:");
+    EXPECT_EQ(box->text,
+              " Neither LUMEO nor QUARVEL is set: Lumeo reads its settings (lumeo.set) from the folder it starts in, "
+              "or takes its defaults when there is none there. Set LUMEO to a folder to keep lumeo.set, lumeo.dir "
+              "and lumeo.log in it.");
+  }
+  EXPECT_EQ(lp::Max_Patterns, 3) << "the settings of the folder it starts in";
+  lp::command_file_run = true;
+  lp::message.clear();
+  testing::internal::CaptureStderr();
+  lp::read_dimensions();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(lp::message, "");
+  EXPECT_FALSE(lp::run_failed);
+}
+
 TEST_F(LumeoShell, ArrayLimitsAreTakenByPosition) {
   const struct {
     const char* settings;

@@ -225,8 +225,12 @@ void Write_TDW(std::string_view text, std::span<const float>, float) {
   write_line(unit, "BOX   -0.20  1.20   -0.20  1.20    -0.20  1.20 ");
   for (int i = 1; i <= atoms.natoms; ++i) {
     const auto& a = atoms.atoms(i);
-    write_line(unit, format_line("(a,a20,a4,3f12.5,4x,a40)", "Atom ", fit_width(a.label, 20), fit_width(a.scat_symbol, 4),
-                                 a.x[0], a.x[1], a.x[2], fit_width(a.info, 40)));
+    write_line(unit, format_line("(a,a20,a4,3f12.5)", "Atom ", fit_width(a.label, 20), fit_width(a.scat_symbol, 4),
+                                 a.x[0], a.x[1], a.x[2]));
+    // The viewer takes a keyword anywhere in a line and has no comment after
+    // the values, so the atom's note ("bond valence", "radius ...") goes on a
+    // comment line of its own, where it can never become an instruction.
+    if (const std::string note = trim(a.info); !note.empty() && note != "None") write_line(unit, "! " + note);
   }
   for (const std::string& c : commands) write_line(unit, trim(c));
   write_line(unit, "!");

@@ -32,8 +32,9 @@ void Write_Vesta();
 // species), empty when they are all finite numbers.
 std::string Viewer_Command_Fault(std::string_view command);
 // The 3-D viewer file named in text (up to ".tdw"), with the sub-commands that
-// follow; the atoms first take the current parameter values. A file that
-// cannot be opened is skipped. vector and cost are not used.
+// follow; the atoms first take the current parameter values, and an atom's
+// note goes on a comment line after its ATOM line. A file that cannot be
+// opened is skipped. vector and cost are not used.
 void Write_TDW(std::string_view text, std::span<const float> vector, float cost);
 // The observed and calculated profiles and the reflection positions in
 // code + ".prf"; false when the file cannot be written.

@@ -3,8 +3,9 @@
 // program also on a magnetic phase and on a nuclear and magnetic one), and
 // tridraw then started on what it wrote, driven by the kit's event script: the
 // file opens without a message box (a box would keep the script's Save as from
-// the window, and the run would end in failure), and the document tridraw saves
-// holds the cell, box, group, atoms, connection rules, polyhedra, propagation
+// the window, and the run would end in failure), an atom's note that holds the
+// viewer's keywords makes no rule and changes no atom, and the document tridraw
+// saves holds the cell, box, group, atoms, connection rules, polyhedra, propagation
 // vectors and magnetic atoms with their Fourier terms that the writer put in
 // the file, each read back from the writer's own lines. The VESTA files written
 // beside a viewer file import a structure file that is there and that gemmi
@@ -205,6 +206,9 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     std::vector<std::string> args;
     std::string viewer_file;
     std::vector<std::string> elements{};  // the elements of the atoms, when the species words hide them
+    std::vector<std::pair<std::string, std::string>> replaced{};  // lines of the first copy changed before the run
+    std::vector<std::string> absent{};  // texts that the document tridraw saves must not hold
+    std::vector<std::string> kept{};    // lines that the viewer file must hold
   };
   const Case cases[] = {
       {"the calculator's CREATE_TDW", TABULON_PROGRAM, {"structure/pbso4.cfl"},
@@ -213,6 +217,17 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
        "tabulon_.CFL"},
       {"the annealing program's best structure", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "", {"pbso4"},
        "pbso4.tdw"},
+      {"the annealing program's best structure, its atoms' notes holding viewer keywords",
+       THERMEX_PROGRAM,
+       {"annealing/pbso4.cfl"},
+       "",
+       {"pbso4"},
+       "pbso4.tdw",
+       {},
+       {{"0.60000  1.90  0.5", "0.60000  1.90  0.5  # bond valence sum 1.9 2.1"},
+        {"0.54300  1.60  0.5", "0.54300  1.60  0.5  # radius 3 nodisplay, color 1 0 0"}},
+       {"BOND", "NODISPLAY", "RADIUS 3.000", " COLOR 1.000 0.000 0.000"},
+       {"\n! bond valence sum 1.9 2.1\n", "\n! radius 3 nodisplay, color 1 0 0\n"}},
       {"the annealing program's best structure as a CFL file", THERMEX_PROGRAM, {"annealing/pbso4.cfl"}, "",
        {"pbso4"}, "pbso4_sol.cfl"},
       {"the stacking-fault program's stacked crystal", FAULTS_PROGRAM, {"faults/zns.flts"}, "", {"zns.flts"},
@@ -237,7 +252,17 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
                                                             : copy.substr(renamed + 1);
       fs::copy_file(fixture ? fs::path(TDW_FILES_DATA) / source.substr(1) : fs::path(examples) / source, dir / name);
     }
-    if (!c.added.empty()) std::ofstream(dir / fs::path(c.copies[0]).filename(), std::ios::app) << c.added;
+    const fs::path first = dir / fs::path(c.copies[0]).filename();
+    if (!c.added.empty()) std::ofstream(first, std::ios::app) << c.added;
+    if (!c.replaced.empty()) {
+      std::string text = suite_testing::read_file(first);
+      for (const auto& [from, to] : c.replaced) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+      }
+      std::ofstream(first) << text;
+    }
     suite_testing::program_run how;
     how.directory = dir.string();
     how.output = (dir / "writer.txt").string();
@@ -261,6 +286,10 @@ TEST(TridrawWriters, EachProgramsViewerFileOpensWithoutABoxAndHoldsWhatItWrote) 
     expect_same(written, held);
     for (std::size_t i = 0; i < c.elements.size() && i < held.atoms.size(); ++i)
       EXPECT_EQ(held.atoms[i].element, c.elements[i]) << held.atoms[i].label;
+    const std::string saved = suite_testing::read_file(suite_testing::scratch_file("held.tdw"));
+    for (const std::string& text : c.absent) EXPECT_EQ(saved.find(text), std::string::npos) << text << "\n" << saved;
+    const std::string viewer_text = suite_testing::read_file(dir / c.viewer_file);
+    for (const std::string& line : c.kept) EXPECT_NE(viewer_text.find(line), std::string::npos) << line << viewer_text;
     if (fs::path(c.viewer_file).extension() == ".tdw") expect_vesta_imports_the_same(dir, written);
   }
 }

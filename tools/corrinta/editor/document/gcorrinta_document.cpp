@@ -89,6 +89,7 @@ bool read_red_file(const std::string& name) {
   };
   std::string line;
   int recognised = 0;
+  std::vector<std::string> refused;  // the kept lines that Corrinta stops on
   while (next_line(line)) {
     const std::string text = lsu::trim(lsu::adjustl(line));
     if (text.empty()) continue;
@@ -149,7 +150,10 @@ bool read_red_file(const std::string& name) {
     } else if (key == "WARN ") {
       // the line is kept as text: a value the editor cannot read does not end the load
       float warn = 0.0f;
-      if (cc::read_reals(at6, std::span<float>(&warn, 1))) d.warn = warn;
+      if (cc::read_reals(at6, std::span<float>(&warn, 1)))
+        d.warn = warn;
+      else
+        refused.push_back("Line " + std::to_string(line_number) + " of " + path + ": WARN needs a number (" + text + ")");
       kept_lines.push_back(text);
     } else if (key == "STATI") {
       d.statistics = true;
@@ -166,6 +170,13 @@ bool read_red_file(const std::string& name) {
   ru::close(Red_Unit);
   // Unknown lines are passed over, but a file of none that is known is no control file.
   if (recognised == 0) return reading_failed("No line of the file " + path + " is a line of an Input Corrinta File!");
+  if (!refused.empty()) {
+    std::string message;
+    for (const std::string& r : refused) message += r + "\n";
+    latx_gui_messages::Warning_Message(message + (refused.size() == 1
+                                                      ? "Corrinta stops on this line; the editor keeps it as it is."
+                                                      : "Corrinta stops on these lines; the editor keeps them as they are."));
+  }
   return true;
 }
 

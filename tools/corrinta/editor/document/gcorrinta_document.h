@@ -8,7 +8,8 @@
 // order, numbers in fixed-width fields. The lines that the reduction program
 // reads but the form has no field for (WARN, and a line whose key is STATI)
 // are kept as they were read and written back after the other keywords, so
-// that a save never drops them.
+// that a save never drops them; a kept WARN line whose value is no number,
+// which the reduction program stops on, is said so in a warning box on load.
 //
 // Texts keep the editor's widths: title 80 characters, space group 60,
 // input file and output code 256, twin name 80, diffractometer 20, space

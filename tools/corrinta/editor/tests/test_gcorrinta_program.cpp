@@ -3,7 +3,8 @@
 // the file of its command line, Run, which starts Corrinta and shows its
 // listing, Save under a new name, a start on a file that is not there or
 // that holds no line of a control file, an Open that fails, a Save that
-// cannot write, the lines a save keeps and what typing into the form enables.
+// cannot write, the lines a save keeps (a WARN line that Corrinta stops on
+// said so on load) and what typing into the form enables.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -221,6 +222,39 @@ TEST(GcorrintaProgram, AFileThatCorrintaRunsOpensAndIsSavedAsItWas) {
       ASSERT_TRUE(fs::exists(dir / out)) << out;
       EXPECT_EQ(read_file(dir / out), read_file(first / out)) << out;
     }
+  }
+}
+
+// A WARN line whose value Corrinta cannot read (a word, or no value at all) stops Corrinta; the
+// editor opens the file, says so in a warning box, and keeps the line as it is through a save. A
+// WARN that Corrinta takes gives no box.
+TEST(GcorrintaProgram, AWarnLineThatCorrintaRefusesIsSaidSoOnLoadAndKept) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(REDUCTION_EXAMPLE) / "pbso4_all.hkl", dir / "pbso4_all.hkl",
+                fs::copy_options::overwrite_existing);
+  for (const std::string warn : {"WARN abc", "WARN", "WARN 0.3", "WARN  2"}) {
+    SCOPED_TRACE(warn);
+    const std::string red = read_file(fs::path(REDUCTION_EXAMPLE) / "pbso4.red") + warn + "\n";
+    std::ofstream(dir / "pbso4.red") << red;
+    suite_testing::program_run corrinta;
+    corrinta.output = (dir / "corrinta.txt").string();
+    corrinta.directory = dir.string();
+    const bool refused = suite_testing::run_program(CORRINTA_PROGRAM, {"pbso4"}, corrinta) != 0;
+    EXPECT_EQ(refused, read_file(dir / "corrinta.txt").find("line 9: WARN needs a number") != std::string::npos)
+        << read_file(dir / "corrinta.txt");
+    EXPECT_EQ(refused, warn == "WARN abc" || warn == "WARN");
+
+    const std::string box = refused ? "wait dialog \"Warning Message\"\nbutton \"Warning Message\" 1\n" : "";
+    const suite_testing::scripted_run run = run_scripted("timeout 60\n" + box +
+                                                             "wait window 0\n"
+                                                             "command 0 40005\n"
+                                                             "file saved.red\n"
+                                                             "command 0 40007\n"
+                                                             "wait exit\n",
+                                                         {"pbso4.red"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string saved = read_file(dir / "saved.red");
+    EXPECT_NE(saved.find("\n" + warn + "\n"), std::string::npos) << saved;
   }
 }
 

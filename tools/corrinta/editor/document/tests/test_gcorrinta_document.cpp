@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gcorrinta_document.h"
 #include "suite_testing.h"
@@ -124,6 +125,28 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFiel
             "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
             "      1.0000\n"
             "TWIN_mac D9\nTWIN_end \n");
+}
+
+// WARN lines without a number load and are kept, with one warning naming each of them; a WARN
+// with its number says nothing.
+TEST(GcorrintaDocument, WarnLinesWithoutANumberAreNamedOnLoadAndKept) {
+  write("warn.red", "TITLE t\nINPFIL a.hkl\nOUTFIL t\nWARN abc\nHKL_T 0\n\nWARN\nWARN 0.3\n");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(load("warn.red"));
+  const std::string shown = testing::internal::GetCapturedStdout();
+  const std::string path = scratch_file("warn.red");
+  EXPECT_NE(shown.find("Line 4 of " + path + ": WARN needs a number (WARN abc)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Line 7 of " + path + ": WARN needs a number (WARN)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Corrinta stops on these lines; the editor keeps them as they are."), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Line 8"), std::string::npos) << shown;
+  EXPECT_EQ(gd::error_flag, 0);
+  EXPECT_FLOAT_EQ(gd::document.warn, 0.3f);
+  EXPECT_EQ(gd::kept_lines, (std::vector<std::string>{"WARN abc", "WARN", "WARN 0.3"}));
+  write("good.red", "TITLE t\nINPFIL a.hkl\nOUTFIL t\nWARN 0.3\n");
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(load("good.red"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(GcorrintaDocument, AFileThatCannotBeReadIsNamedAndKeepsWhatWasReadBefore) {
