@@ -182,9 +182,10 @@ int run_in(const fs::path& folder, const std::string& program, const std::vector
                                      .directory = folder.string(), .errors_to_output = true});
 }
 
-// A text without the lines that tell the date or the time of a run, or the time it took.
+// A text without the lines that tell the date or the time of a run, or the time it took
+// (a stamp such as "01/01/27 18:13:28" among them).
 std::string without_clock_lines(const std::string& text) {
-  static const std::regex clock("date|time|seconds|minutes", std::regex::icase);
+  static const std::regex clock("date|time|seconds|minutes|\\b\\d{1,2}:\\d{2}:\\d{2}\\b", std::regex::icase);
   std::string kept;
   for (const std::string& line : lines_of(text))
     if (!std::regex_search(line, clock)) kept += line + "\n";

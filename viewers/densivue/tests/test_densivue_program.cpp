@@ -393,12 +393,14 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
       int status = -1;
       ASSERT_TRUE(runtime_system::execute_program_to_file(FOURIER_PROGRAM, {code + ".inp"}, "fourier.log", &status));
       results[n].push_back(std::to_string(status));
-      // The listing without the date and time of its run, and without the name of the binary map,
-      // which a job saved by densivue always asks for (it shows the map from it).
+      // The listing without the date, time and processor time of its run, and without the name of
+      // the binary map, which a job saved by densivue always asks for (it shows the map from it).
       std::istringstream listing(suite_testing::read_file(code + ".fout"));
       std::string undated;
       for (std::string line; std::getline(listing, line);)
-        if (line.find("Date:") == std::string::npos && line.find("Binary Data:") == std::string::npos) undated += line + "\n";
+        if (line.find("Date:") == std::string::npos && line.find("Cpu Time:") == std::string::npos &&
+            line.find("Binary Data:") == std::string::npos)
+          undated += line + "\n";
       results[n].push_back(undated);
       // The other files that the job as read has fourier write.
       for (const char* extension : {".bin", ".pks", ".pdb", ".pgrid", ".vts"})
