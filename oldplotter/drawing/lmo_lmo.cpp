@@ -1,7 +1,6 @@
 // The plot file of lumeo: its writer and its reader.
 #include "lmo_lmo.h"
 
-#include "latx_string_utilities.h"
 #include "lmo_box0.h"
 #include "lmo_export_file.h"
 #include "lmo_file.h"
@@ -19,6 +18,7 @@
 #include "second_kit.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -138,6 +138,12 @@ void write_plot(std::ostream& out) {
 
 bool separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
+// Whether a word begins as a number does: with a digit, a sign or a point.
+bool number_like(const std::string& word) {
+  return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' || word[0] == '-' ||
+                           word[0] == '.');
+}
+
 // Free-format items of a value text: separated by blanks or commas, a quoted item kept whole, a
 // slash ending the items. A number glued to a slash with more after it ("1/0") is kept whole, a
 // word that reads as no number, rather than the number before the slash.
@@ -155,7 +161,7 @@ std::vector<std::string> items_of(const std::string& text) {
     } else {
       while (i < text.size() && !separator(text[i]) && text[i] != '/') item += text[i++];
       if (i + 1 < text.size() && text[i] == '/' && !separator(text[i + 1]) &&
-          latx_string_utilities::begins_as_number(item))
+          number_like(item))
         while (i < text.size() && !separator(text[i])) item += text[i++];
     }
     items.push_back(item);
