@@ -246,14 +246,23 @@ std::string hkl_name() { return lsu::trim(cs::hkl_file.name); }
 
 }  // namespace
 
-void create_SIR_file() {
-  trace("create_SIR_file");
-  if (!checks_pass("SIR97")) return;
+namespace {
+
+// The SIR97 input file; false when the group has no symbol to give it. The
+// file names its group by the Hermann-Mauguin symbol alone: a group built from
+// a file's operators outside the table has none.
+bool write_SIR_file() {
+  if (!checks_pass("SIR97")) return true;
+  const std::string hm = lsu::trim(cs::current_space_group.HM_Symb);
+  if (hm.empty() || lsu::u_case(hm) == "UNKNOWN") {
+    framed("  >>> The space group was built from its operators and has no symbol: the input file for SIR97, "
+           "which names the group by its symbol, is not written <<<");
+    return false;
+  }
   std::ostringstream out;
   const std::string file = hkl_name();
   const std::size_t dot = calc_shell::name_dot(file);
   const std::string structure = dot == std::string::npos ? "" : file.substr(0, dot);
-  const std::string hm = lsu::trim(cs::current_space_group.HM_Symb);
   const auto& p = cs::current_cell.par;
   out << "%window\n%structure " << structure << "\n%init\n%job " << structure << "   in " << hm << "\n%data\n"
       << "      Cell         " << rf::format_line("(6F12.5)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
@@ -263,6 +272,16 @@ void create_SIR_file() {
       << "      Format (3i4,2F8.2)\n      Fosquare\n%normal\n%invariants\n%phase\n%fourier\n%menu\n"
       << "      shelx  " << structure << ".res\n%end\n";
   if (commit_output("tabulon_SIR97.in", out)) framed(calc_shell::output_announcement("   >> tabulon_SIR97.in input file for SIR97 has been created", "tabulon_SIR97.in"));
+  return true;
+}
+
+}  // namespace
+
+// Asked for alone, a SIR97 file that cannot be written fails the run; among
+// the structure-solution files the others stand without it.
+void create_SIR_file() {
+  trace("create_SIR_file");
+  if (!write_SIR_file()) ++cs::input_errors;
 }
 
 void create_SHELXS_file() {
@@ -333,7 +352,7 @@ void create_SUPERFLIP_file() {
 
 void create_solve_files() {
   trace("create_SIR_file");
-  create_SIR_file();
+  write_SIR_file();
   create_SHELXS_file();
   create_SUPERFLIP_file();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "calc_cifout.h"
 #include "calc_geometry.h"
@@ -67,6 +68,63 @@ int numbers(const std::string& text, T* values, int n) {
     values[k] = static_cast<T>(x);
   }
   return k;
+}
+
+// Where a record's number list fails to read whole: the word and its field
+// (the record's keyword field 1); nothing when the list reads. Up to n
+// values are taken from the text, each read whole ("1.2.3", "1/0" and the
+// non-finite values are no numbers); a word that is no number begins a note
+// after the values unless it stands where one of the `needed` first values is.
+struct List_Fault {
+  std::string word;
+  int field = 0;
+};
+std::optional<List_Fault> number_list_fault(const std::string& text, int n, int needed, bool integer_first = false) {
+  const std::vector<std::string> items = list_items(text, "\"");
+  for (int k = 0; k < n; ++k) {
+    if (k >= int(items.size())) return k < needed ? std::optional<List_Fault>(List_Fault{"", k + 2}) : std::nullopt;
+    const std::string& word = items[std::size_t(k)];
+    float x = 0.0f;
+    int i = 0;
+    const bool read = integer_first && k == 0 ? calc_shell::read_int(word, i) : calc_shell::read_real(word, x);
+    if (read) continue;
+    if (k < needed || lsu::begins_as_number(word)) return List_Fault{word, k + 2};
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The first record of the file, before the reading stops, whose numbers do not
+// read whole, told as the line that says so; empty when every one reads.
+std::string first_bad_record(int unit, const std::string& file_name) {
+  int line_number = 0;
+  for (std::string line; next_line(unit, line);) {
+    ++line_number;
+    if (starts_with(line, "REF05") || starts_with(line, "REF1K") || starts_with(line, "SAINMC")) break;
+    const std::vector<std::string> items = list_items(line, "\"");
+    if (items.empty()) continue;
+    const std::string key = lsu::trim(lsu::adjustl(items[0]));
+    if (key == "DATA") break;
+    std::optional<List_Fault> fault;
+    if (key == "CELL") fault = number_list_fault(from_column(line, 5), 7, 6);
+    else if (key == "CELLSD") fault = number_list_fault(from_column(line, 7), 7, 6);
+    else if (key == "CSIZE" && (items.size() < 2 || lsu::trim(items[1]) != "?")) fault = number_list_fault(from_column(line, 6), 3, 0);
+    else if (key == "MOSAIC") fault = number_list_fault(from_column(line, 7), 2, 0);
+    else if (key == "FACE") fault = number_list_fault(from_column(line, 6), 4, 0);
+    else if (key == "SAINGL") fault = number_list_fault(from_column(line, 7), 3, 0, true);
+    else if (key == "ORT1" || key == "ORT2" || key == "ORT3") fault = number_list_fault(from_column(line, 5), 3, 0);
+    else if (key == "SOURCE" && items.size() > 2 && lsu::begins_as_number(items[2])) {
+      float w = 0.0f;
+      if (!calc_shell::read_real(items[2], w)) fault = List_Fault{items[2], 3};
+    }
+    if (!fault) continue;
+    const std::string where = " !! " + file_name + ", line " + std::to_string(line_number) + ": ";
+    if (fault->word.empty())
+      return where + "the " + key + " record ends before its field " + std::to_string(fault->field) + " !!";
+    return where + "field " + std::to_string(fault->field) + " of the " + key + " record, \"" + fault->word +
+           "\", is not a number !!";
+  }
+  return {};
 }
 
 std::string first_item(const std::string& text) {
@@ -145,6 +203,12 @@ void READ_P4P_FILE(std::string_view file_name) {
   bool exists = false;
   calc_shell::check_file_exist(name, exists, "out");
   if (!exists || ru::open(p4p_unit, name, {.status = "old", .action = "read"}) != 0) return;
+  // A record whose numbers do not all read refuses the file before anything of it is taken.
+  if (const std::string bad = first_bad_record(p4p_unit, lsu::trim(name)); !bad.empty()) {
+    ru::close(p4p_unit);
+    return between_blank_lines(bad);
+  }
+  ru::rewind(p4p_unit);
   for (std::string line; next_line(p4p_unit, line);) {
     if (starts_with(line, "REF05") || starts_with(line, "REF1K") || starts_with(line, "SAINMC")) break;
     const std::vector<std::string> items = list_items(line, "\"");

@@ -353,6 +353,7 @@ void register_io_handlers() {
   for (const char* k : {"P4P", "READ_P4P"})
     register_handler(k, [] {
       read_P4P(lsu::trim(cs::P4P_file_name));
+      if (!file_read_ok) return void(++cs::input_errors);
       create_CIF_P4P_import("P4P");
     });
   for (const char* k : {"command_line_SOLVE_TO_INS", "command_line_CREATE_INS"}) register_handler(k, solve_to_ins_job);

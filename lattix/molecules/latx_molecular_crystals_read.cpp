@@ -372,12 +372,24 @@ void Read_Free_Atoms(int Unit, latx::barray1<Atom_Record_Type>& Atoms, int& N_Fr
     const std::size_t vary = rest.find("VARY");
     const bool has_codes = vary != std::string::npos;
     if (has_codes) rest = rest.substr(0, vary);
+    const std::string as_written = line.substr(0, rest.size());
     std::array<float, 6> value{};
     std::array<int, 6> integer{};
     int c = 0;
     lsu::getnum(rest, value, integer, c);
     atom.label = lsu::fit_width(label, 20);
     atom.chem_symbol = lsu::fit_width(symbol, 2);
+    // A word that begins as a number but does not read whole is an error, as is
+    // any word that is no number where a coordinate is due after the first;
+    // other words begin a note (a line of words alone is an atom without a
+    // position).
+    if (lsu::err_string) {
+      const std::string why = lsu::trim(lsu::err_string_mess), word = unreadable_word(as_written);
+      const Numbers before = numbers_of(as_written.substr(0, as_written.find(word)));
+      lsu::init_err_string();
+      if (lsu::begins_as_number(word) || before.count == 1 || before.count == 2)
+        return in::fail("Error reading the free atoms: atom " + lsu::trim(label) + ", value '" + word + "': " + why);
+    }
     if (c > 5) return in::fail("Error reading the free atoms: more than five numbers for atom: " + lsu::trim(label));
     atom.x = c >= 3 ? vec3<float>{value[0], value[1], value[2]} : vec3<float>{};
     atom.biso = c >= 4 ? value[3] : 0.0f;

@@ -1,6 +1,8 @@
 // The free-format reader: a header, a range line (first x, step, last x) or a
 // BANK line, then the intensities in free format.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "latx_diffraction_patterns.h"
@@ -70,7 +72,8 @@ bool read_number_range(Diffraction_Pattern& p, const std::string& line, const st
   p.step = v[1];
   p.xmax = v[2];
   if (!(p.step > 1.0e-6f)) {
-    fail(" Error in Intensity file, Step value was zero!");
+    detail::fail_at_line(" Error in Intensity file, Step value was zero!", detail::lines_read,
+                         "value 2, \"" + lsu::trim(words[1]) + "\", is not a step");
     return true;
   }
   const double n = (static_cast<double>(p.xmax) - p.xmin) / p.step + 1.0;
@@ -104,6 +107,21 @@ bool read_header(int unit, Diffraction_Pattern& p) {
     int nwords = 0;
     lsu::getword(line, words, nwords);
     if (nwords >= 3 && read_number_range(p, line, words)) return !Err_Pattern;
+    // Three words that begin as numbers are the range line, one of them not read whole: a header
+    // line begins with a word of its own.
+    if (nwords >= 3 && std::all_of(words.begin(), words.begin() + 3, [](const std::string& w) {
+          return lsu::begins_as_number(lsu::trim(w));
+        })) {
+      for (int k = 0; k < 3; ++k) {
+        float v = 0.0f;
+        const std::string word = lsu::trim(words[static_cast<std::size_t>(k)]);
+        if (runtime_format::read_list(word, v) != runtime_iostat::iostat_ok || !std::isfinite(v)) {
+          detail::fail_at_line(range_message, detail::lines_read,
+                               "value " + std::to_string(k + 1) + ", \"" + word + "\", is not a number");
+          return false;
+        }
+      }
+    }
     if (nwords >= 3)
       if (const int k = find_text(line, "TSAMP"); k > 0) p.t_sample = real_from(line, k + 5);
     if (!title_found) {
@@ -128,7 +146,7 @@ void Read_Pattern_Free(int unit, Diffraction_Pattern& pattern) {
   p.xmin = p.xmax = p.step = 0.0f;
   if (!read_header(unit, p)) return;
   if (p.npts <= 10 || p.npts > detail::max_pattern_points || p.xmin > p.xmax || p.step > p.xmax) {
-    fail(range_message);
+    detail::fail_at_line(range_message, detail::lines_read, "the first x, step and last x give no range of points");
     return;
   }
   if (!detail::allocate_points(p, p.npts, range_message)) return;

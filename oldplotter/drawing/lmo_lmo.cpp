@@ -18,6 +18,7 @@
 #include "second_kit.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -135,13 +136,22 @@ void write_plot(std::ostream& out) {
 
 // ---------------------------------------------------------------- reading
 
+bool separator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+
+// Whether a word begins as a number does: with a digit, a sign or a point.
+bool number_like(const std::string& word) {
+  return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' || word[0] == '-' ||
+                           word[0] == '.');
+}
+
 // Free-format items of a value text: separated by blanks or commas, a quoted item kept whole, a
-// slash ending the items.
+// slash ending the items. A number glued to a slash with more after it ("1/0") is kept whole, a
+// word that reads as no number, rather than the number before the slash.
 std::vector<std::string> items_of(const std::string& text) {
   std::vector<std::string> items;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
+    while (i < text.size() && separator(text[i])) ++i;
     if (i >= text.size() || text[i] == '/') break;
     std::string item;
     if (text[i] == '\'' || text[i] == '"') {
@@ -149,7 +159,10 @@ std::vector<std::string> items_of(const std::string& text) {
       while (i < text.size() && text[i] != quote) item += text[i++];
       ++i;
     } else {
-      while (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t' && text[i] != '/') item += text[i++];
+      while (i < text.size() && !separator(text[i]) && text[i] != '/') item += text[i++];
+      if (i + 1 < text.size() && text[i] == '/' && !separator(text[i + 1]) &&
+          number_like(item))
+        while (i < text.size() && !separator(text[i])) item += text[i++];
     }
     items.push_back(item);
   }

@@ -380,6 +380,23 @@ TEST(LumeoProgram, CommandFileRefusesAProfileOfOnePoint) {
   }
 }
 
+// The space-group prompt says in a message box that a symbol cannot be set, and keeps the group
+// it reported before: its report window (the second child window) is the same, showing the same.
+TEST(LumeoProgram, TheSpaceGroupPromptRefusesASymbolItCannotSetAndKeepsItsReport) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 1005\ntype 1 \"P n m a\"\n"
+                                       "grab window 2 " << (dir / "before.png").string() << "\n"
+                                       "type 1 \"Q 9 9 9\"\nbutton \"Lumeo message:\" 1\n"
+                                       "grab window 2 " << (dir / "after.png").string() << "\n"
+                                       "type 1 \"\"\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const QImage before(QString::fromStdString((dir / "before.png").string()));
+  ASSERT_FALSE(before.isNull());
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "after.png").string())), before);
+}
+
 TEST(LumeoProgram, MainWindowByItsEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();

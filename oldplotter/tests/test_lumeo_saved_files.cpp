@@ -129,6 +129,38 @@ TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
   EXPECT_NE(plot.find(" a.xy"), std::string::npos) << plot;
 }
 
+// A plot file saved from the menu opens again as it was saved; the same file with a number glued
+// to a slash ("1/0") in one of its fields is refused with the reading failure's message, rather
+// than read as the number before the slash.
+TEST(LumeoSavedFiles, APlotFileOpensAgainAndAFieldGluedToASlashIsRefused) {
+  const fs::path dir = fresh_folder("plot_file");
+  write_pattern(dir / "a.xy");
+  const std::string saved = "button \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, "command 0 125\nfile a.lmo\n" + saved), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  const std::string plot = suite_testing::read_file(dir / "a.lmo");
+  ASSERT_NE(plot.find("[X_space]:   1  0\n"), std::string::npos) << plot;
+  ASSERT_EQ(run_lumeo(dir, {}, "command 0 111\nfile a.lmo\ncommand 0 125\nfile b.lmo\n" + saved), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  EXPECT_EQ(suite_testing::read_file(dir / "b.lmo"), plot);
+
+  const struct {
+    const char *from, *to;
+  } glued[] = {{"[X_space]:   1  0", "[X_space]:   1/0  0"},
+               {"step]:         0", "step]:         1/0"},
+               {"0.70    3", "0.70/1    3"}};
+  for (const auto& g : glued) {
+    SCOPED_TRACE(g.to);
+    std::string bad = plot;
+    const std::size_t at = bad.find(g.from);
+    ASSERT_NE(at, std::string::npos) << plot;
+    std::ofstream(dir / "bad.lmo") << bad.replace(at, std::string(g.from).size(), g.to);
+    // The script goes on only past the failure's box.
+    EXPECT_EQ(run_lumeo(dir, {}, "command 0 111\nfile bad.lmo\nbutton \"Lumeo message:\" 1\n"), 0)
+        << suite_testing::read_file(dir / "output.txt");
+  }
+}
+
 TEST(LumeoSavedFiles, TheCountsDialogsNameTheFileAndTheSingleScansTheirOrigin) {
   const fs::path dir = fresh_folder("scans");
   std::ofstream(dir / "S.XRDML")

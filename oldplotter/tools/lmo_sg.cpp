@@ -113,7 +113,16 @@ void get_spg_info(const std::string& variant) {
       sk::destroy_window(spg_report_window);
       break;
     }
+    // A symbol the library cannot set is said, and the group stays the one reported before.
+    const lcs::Space_Group_Type kept = hkl_gen_module.SpG;
+    lcs::init_err_symm();
     lcs::Set_SpaceGroup(trimmed(answer.substr(0, 20)), hkl_gen_module.SpG);
+    if (lcs::err_symm) {
+      hkl_gen_module.SpG = kept;
+      macros::show_message("! " + trimmed(answer) + ": " + trimmed(lcs::err_symm_mess) + " !", "Lumeo message:");
+      lcs::init_err_symm();
+      continue;
+    }
     if (!report(false)) break;
   }
   std::error_code ignored;

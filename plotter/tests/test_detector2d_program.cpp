@@ -38,11 +38,15 @@ int count_near(const QImage& picture, int red, int green, int blue) {
 const std::string viewer = "\"Graphics in 2D\"";
 
 // Runs the program with a data store holding the numor of one spot for J1 (VESTRANDDATA), the
-// script's lines given between the 2-D viewer opened from the File menu and the program's end.
-suite_testing::scripted_run run_viewer(const std::string& lines) {
+// script's lines given between the 2-D viewer opened from the File menu and the program's end;
+// the numor's text is the fixture's unless one is given.
+suite_testing::scripted_run run_viewer(const std::string& lines, const std::string& numor = {}) {
   const fs::path here = suite_testing::scratch_path();
   fs::create_directories(here / "store" / "data" / "J1");
-  fs::copy_file(fs::path(DETECTOR2D_TEST_DATA) / "123456", here / "store" / "data" / "J1" / "123456");
+  if (numor.empty())
+    fs::copy_file(fs::path(DETECTOR2D_TEST_DATA) / "123456", here / "store" / "data" / "J1" / "123456");
+  else
+    std::ofstream(here / "store" / "data" / "J1" / "123456") << numor;
   return suite_testing::run_scripted(
       LUMEO_PROGRAM,
       "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\n"
@@ -95,6 +99,30 @@ TEST(Detector2DProgram, ReadsANumorOfTheDataStoreAndDrawsItsFrame) {
   ASSERT_GE(x2, x1) << "no axis label";
   EXPECT_GT(x1, 0);
   EXPECT_GT(y2 - y1, 3 * (x2 - x1)) << "label box " << x1 << ".." << x2 << " x " << y1 << ".." << y2;
+}
+
+// A numor whose UB matrix is singular (its first row zero) is drawn with the library's refusal of
+// the matrix in an error box, which the script has to answer before it reaches the picture.
+TEST(Detector2DProgram, ANumorOfASingularUBMatrixSaysSoAndIsDrawn) {
+  std::string numor = suite_testing::read_file(fs::path(DETECTOR2D_TEST_DATA) / "123456");
+  for (const char* value : {" 0.16275953E+00", " 0.78307718E-01", " 0.48860025E-01"}) {
+    const std::size_t at = numor.find(value);
+    ASSERT_NE(at, std::string::npos) << value;
+    numor.replace(at, std::string(value).size(), " 0.00000000E+00");
+  }
+  const std::string shots = shots_dir();
+  const suite_testing::scripted_run run = run_viewer(
+      "option 165 1577 3\n"
+      "button 165 1584\n"
+      "button \"Error Message\" 1\n"
+      "grab window " + viewer + " " + shots + "detector2d_singular.png\n"
+      "close window " + viewer + "\n"
+      "button \"Information Message\" 1\n",
+      numor);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage frame(QString::fromStdString(shots + "detector2d_singular.png"));
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_GT(count_near(frame, 235, 50, 50), 10);
 }
 
 // An instrument whose data folder holds no numbered name lists it without a word: the next line

@@ -532,6 +532,21 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .variant = {{"job.res", "101.234  90.000\n", "101.234  90.000 ! monoclinic\n"},
                    {"job.res", "UNIT 8 16 8\n", "UNIT 8 16 8 ! the contents\n"},
                    {"job.res", "FVAR       0.54321\n", "FVAR       0.54321 ! scale\n"}}},
+      // A header line of the observed pattern that begins with a number.
+      {.name = "qvrun_free_format_data", .program = QVRUN_PROGRAM,
+       .files = {fixtures / "qvrun/pbso4f.pcr", fixtures / "qvrun/pbso4f.dat"}, .args = {"pbso4f"}, .edits = {},
+       .variant = {{"pbso4f.dat", "PbSO4, D1A 1.909 A: the first", "1992 round robin, PbSO4, D1A 1.909 A: the first"}}},
+      // Notes after the values of the keyword lines of Radiog and Thermex.
+      {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .args = {"cscl"}, .edits = {},
+       .variant = {{"cscl.cfl", "PDF_RANGE 0.1 0.05 6.0\n", "PDF_RANGE 0.1 0.05 6.0 ! r in A\n"},
+                   {"cscl.cfl", "90 90 90\n", "90 90 90 ! cubic\n"},
+                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"}}},
+      {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
+       .args = {"pbso4_thermex"}, .edits = {},
+       .variant = {{"pbso4_thermex.cfl", "90.0  90.0  90.0\n", "90.0  90.0  90.0 ! orthorhombic\n"},
+                   {"pbso4_thermex.cfl", "0.16700  1.40  0.5\n", "0.16700  1.40  0.5 ! lead\n"},
+                   {"pbso4_thermex.cfl", "DMAX  3.4\n", "DMAX  3.4 ! A\n"},
+                   {"pbso4_thermex.cfl", "TEMPARM   100.0  0.75  3\n", "TEMPARM   100.0  0.75  3 ! cooling\n"}}},
       // Notes after the cell and the frame points of a rigid body.
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
        .edits = {},

@@ -364,3 +364,56 @@ TEST(Import_Listings, TenScansAndTwinabsPhrases) {
 }
 
 }  // namespace
+
+// A record whose numbers do not read whole refuses the P4P file, on the
+// command line and in a typed session, naming the file, the line and the
+// field: no import file is written from the values before it, and the
+// command-line run fails. A note after a record's values and a word where a record may end
+// early still read.
+TEST(P4p_Program, ARecordWhoseNumbersDoNotReadWholeRefusesTheFile) {
+  const struct {
+    const char *from, *to, *said;
+  } bad[] = {
+      {"1371.5", "1.2.3", "line 3: field 8 of the CELL record, \"1.2.3\""},
+      {"11.2345", "1/0", "line 3: field 3 of the CELL record, \"1/0\""},
+      {"11.2345", "abc", "line 3: field 3 of the CELL record, \"abc\""},
+      {"90.000  1371.5", "", "line 3: the CELL record ends before its field 7"},
+      {"0.0013", "NaN", "line 4: field 3 of the CELLSD record, \"NaN\""},
+      {"0.05", "Inf", "line 6: field 3 of the ORT2 record, \"Inf\""},
+      {"0.71073", "-Inf", "line 8: field 3 of the SOURCE record, \"-Inf\""},
+      {"4321", "4321.5", "line 14: field 2 of the SAINGL record, \"4321.5\""},
+      {"0.30 0.20", "0.30 2e999", "line 10: field 4 of the CSIZE record, \"2e999\""},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.to);
+    suite_testing::in_scratch_dir here;
+    std::string p4p = p4p_text;
+    p4p.replace(p4p.find(c.from), std::string(c.from).size(), c.to);
+    std::ofstream("sample_0M.P4P") << p4p;
+    std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n";
+    EXPECT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"P4P=sample_0M.P4P"}, {.output = "run.txt"}), 1);
+    const std::string screen = suite_testing::read_file("run.txt");
+    EXPECT_NE(screen.find(std::string(" !! sample_0M.P4P, ") + c.said), std::string::npos) << screen;
+    EXPECT_FALSE(std::filesystem::exists("import.cif"));
+    std::ofstream("typed.txt") << "1\nREAD_P4P sample_0M.P4P\nX\n";
+    suite_testing::run_program(TABULON_PROGRAM, {}, {.input = "typed.txt", .output = "typed_run.txt"});
+    EXPECT_NE(suite_testing::read_file("typed_run.txt").find(c.said), std::string::npos)
+        << suite_testing::read_file("typed_run.txt");
+    EXPECT_FALSE(std::filesystem::exists("P4P.cif"));
+  }
+
+  // Notes after the values, and a mosaicity of one value, read as the file without them.
+  suite_testing::in_scratch_dir here;
+  std::string p4p = p4p_text;
+  p4p.replace(p4p.find("1371.5"), 6, "1371.5 ! SAINT");
+  p4p.replace(p4p.find("0.07 0.08 0.09"), 14, "0.07 0.08 0.09 row 3");
+  p4p.replace(p4p.find("27.5\n"), 5, "27.5 degrees\n");
+  p4p.insert(p4p.find("REF05"), "MOSAIC 0.45 deg\n");
+  std::ofstream("sample_0M.P4P") << p4p;
+  std::ofstream("sample_0M.hkl") << "   1   0   0  123.45    1.23   1\n";
+  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"P4P=sample_0M.P4P"}, {.output = "run.txt"}), 0)
+      << suite_testing::read_file("run.txt");
+  const std::string cif = suite_testing::read_file("import.cif");
+  EXPECT_NE(cif.find("_diffrn_orient_matrix_UB_33"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("_cell_measurement_theta_max"), std::string::npos) << cif;
+}

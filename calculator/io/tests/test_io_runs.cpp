@@ -127,6 +127,35 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
   }
 }
 
+// A group that a SHELX file's operators build outside the table (B 1 21/d 1)
+// has no symbol for the SIR97 input, which names the group by its symbol: the
+// SIR keyword refuses it and fails the run; among the structure-solution files
+// the SHELXS and SUPERFLIP inputs, which list the operators, are written
+// without it. A tabulated group gives its symbol.
+TEST(IoRuns, TheSirInputNeedsTheSymbolOfItsGroup) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("g.ins") << "TITL FeSbS\nCELL 0.71073 10.026 5.936 6.689 90 90 90\nZERR 8 0 0 0 0 0 0\nLATT 6\n"
+                            "SYMM -X+1/4, Y+1/2, -Z+3/4\nSFAC FE SB S\nUNIT 8 8 8\n"
+                            "FE1 1 0.1 0.0 0.3 11.0 0.01\nSB1 2 0.2 0.3 0.1 11.0 0.01\nS1 3 0.3 0.6 0.2 11.0 0.01\nEND\n";
+  std::ofstream("g.hkl") << "   2   0   0   10.00    1.00\n   0   0   0    0.00    0.00\n";
+  const std::string refused = "  >>> The space group was built from its operators and has no symbol: the input file "
+                              "for SIR97, which names the group by its symbol, is not written <<<";
+  const std::string alone = run_on("READ_INS g.ins\nFILE g.hkl\nSIR\n", 1);
+  EXPECT_NE(alone.find(refused), std::string::npos) << alone;
+  EXPECT_FALSE(std::filesystem::exists("tabulon_SIR97.in"));
+  const std::string solve = run_on("READ_INS g.ins\nFILE g.hkl\nCHEM Fe Sb S\nZUNIT 8\nCREATE_SOLVE\n");
+  EXPECT_NE(solve.find(refused), std::string::npos) << solve;
+  EXPECT_FALSE(std::filesystem::exists("tabulon_SIR97.in"));
+  EXPECT_NE(suite_testing::read_file("tabulon_SHELXS.ins").find("LATT      6\n"), std::string::npos);
+  EXPECT_NE(suite_testing::read_file("tabulon_SUPERFLIP.in").find("-x1+1/4  x2+1/2  -x3+3/4"), std::string::npos);
+
+  const std::string tabulated = replaced(suite_testing::read_file("g.ins"), "SYMM -X+1/4, Y+1/2, -Z+3/4", "SYMM -X, Y+1/2, -Z+1/2");
+  std::ofstream("p.ins") << replaced(tabulated, "LATT 6", "LATT 1");
+  run_on("READ_INS p.ins\nFILE g.hkl\nSIR\n");
+  const std::string sir = suite_testing::read_file("tabulon_SIR97.in");
+  EXPECT_NE(sir.find("\n      Space        P 1 21/c 1\n"), std::string::npos) << sir;
+}
+
 // A SHELX result file: a cell, the inversion and a screw axis, two free
 // variables and two atoms.
 const std::string shelx_res =

@@ -409,6 +409,24 @@ TEST_F(Structure_Readers, ConnectivityBondsReachTheCifResults) {
   EXPECT_NE(cif.find("_chemical_formula_weight"), std::string::npos) << cif;
 }
 
+// The results CIF with its bonds, whose bond loop (items "_geom_bond_atom_site_label_1", ...)
+// comes before the atom-site loop, reads back with its atoms: the instruction file made of it
+// holds them where they were.
+TEST_F(Structure_Readers, TheResultsCifWithItsBondsReadsBackWithItsAtoms) {
+  fs::remove("tabulon.cif");
+  run_tabulon("ACTA\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\n"
+              "CONN Na1 2.9\n");
+  const std::string cif = suite_testing::read_file("tabulon.cif");
+  ASSERT_NE(cif.find("_geom_bond_atom_site_label_1"), std::string::npos) << cif;
+  ASSERT_LT(cif.find("_geom_bond_atom_site_label_1"), cif.find("_atom_site_fract_x")) << cif;
+  fs::rename("tabulon.cif", "bonds.cif");
+  const std::string screen = run_tabulon("READ_CIF bonds.cif\nCREATE_INS\n");
+  EXPECT_EQ(screen.find("No atoms founded"), std::string::npos) << screen;
+  const std::string ins = suite_testing::read_file("bonds_CIF.INS");
+  EXPECT_NE(ins.find("\nNA1         1   0.00000   0.00000   0.00000 "), std::string::npos) << ins;
+  EXPECT_NE(ins.find("\nCL1         2   0.50000   0.50000   0.50000 "), std::string::npos) << ins;
+}
+
 }  // namespace
 
 namespace {

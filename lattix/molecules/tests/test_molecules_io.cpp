@@ -310,6 +310,12 @@ TEST(ReadFreeAtoms, CountsAndFailures) {
   EXPECT_EQ(read({"ATOM 4", "A C 0 0 0"}).second, "Number of Free atoms larger than the atom records given: 4");
   EXPECT_EQ(read({"ATOM 1", "A C 0 0 0 1 1 7"}).second,
             "Error reading the free atoms: more than five numbers for atom: A");
+  // A coordinate that does not read whole is refused, rather than the atom put at the origin.
+  for (const char* word : {"1.2.3", "1/0", "abc", "NaN", "-Inf"}) {
+    const std::string said = read({"ATOM 1", std::string("A C 0.1 ") + word + " 0.3 0.5"}).second;
+    EXPECT_EQ(said.find("Error reading the free atoms: atom A, value '" + std::string(word) + "'"), 0u) << said;
+  }
+  EXPECT_EQ(read({"ATOM 1", "A C 0.1 0.2 0.3 0.5 the first"}), (std::pair<int, std::string>{1, ""}));
 }
 
 // ------------------------------------------------------------------- listings

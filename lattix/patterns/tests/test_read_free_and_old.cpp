@@ -79,9 +79,16 @@ TEST(FreeFormatReader, DamagedFilesAreRefused) {
       {"eight text lines", "1\n2\n3\n4\n5\n6\n7\n8\n10 1 20\n" + eleven,
        " Error on Intensity file, Number of Comment lines was exceeded ( > 7) !"},
       {"range as start, end, step", "10.0 110.0 0.05\n" + eleven,
-       " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
-      {"ten points", "10 1 19\n" + eleven, " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
-      {"zero step", "10 0 19\n" + eleven, " Error in Intensity file, Step value was zero!"},
+       " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end ! - line 1: the first x, step and last "
+       "x give no range of points"},
+      {"ten points", "10 1 19\n" + eleven,
+       " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end ! - line 1: the first x, step and last "
+       "x give no range of points"},
+      {"a range value that does not read whole", "title\n10 1/0 20\n" + eleven,
+       " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end ! - line 2: value 2, \"1/0\", is not "
+       "a number"},
+      {"zero step", "10 0 19\n" + eleven,
+       " Error in Intensity file, Step value was zero! - line 1: value 2, \"0\", is not a step"},
       {"missing intensity", "10 1 20\n 5 5 5 5 5 5 5 5 5 5\n",
        " Error in Intensity file, Number of intensities values is wrong!! - the file ends at line 2 after 10 of the "
        "11 values that line 1 announces"},

@@ -579,7 +579,14 @@ void Show_Numor_Info() {
     put(1590, n.scan_type);
   }
   if (!Det2D_Instrument_Set) return;
+  // A singular matrix is refused by the library, which keeps the orientation it had.
+  lid::init_err_instrm();
   lid::Set_Instrument_UB(n.wavelength, Det2D_UB_Read ? Det2D_UB : n.ub);
+  if (lid::Err_Instrm) {
+    latx_gui_messages::Error_Message("Numor " + std::to_string(n.numor) + ": " + lsu::trim(lid::Err_Instrm_Mess) +
+                                     ": the orientation is not changed");
+    lid::init_err_instrm();
+  }
   if (Det2D_Load_Settings) {
     lsg::Set_Detector_Geometry();
     return;

@@ -132,6 +132,21 @@ TEST_F(Resolution_File, FailuresSetTheRunError) {
   EXPECT_EQ(rf::Run_Error_Flag, -1);
   EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("at line 2: WAVE 1.54 abc"), std::string::npos);
 
+  // A value that does not read whole or is not finite is refused at its line; a note after the values is none.
+  for (const char* value : {"1/0", "1.2.3", "NaN", "-Inf"}) {
+    rf::Run_Error_Flag = 0;
+    name_file(1, std::string("title\nWAVE 1.54 1.54 ") + value + "\n");
+    Read_Resolution_File(1, 1);
+    EXPECT_EQ(rf::Run_Error_Flag, -1) << value;
+    EXPECT_NE(lsu::trim(rf::Run_Error_Text).find(std::string("at line 2: WAVE 1.54 1.54 ") + value), std::string::npos)
+        << lsu::trim(rf::Run_Error_Text);
+  }
+  rf::Run_Error_Flag = 0;
+  name_file(1, "title\nWAVE 1.54 1.54 0.5 ! two wavelengths\n");
+  Read_Resolution_File(1, 1);
+  EXPECT_EQ(rf::Run_Error_Flag, 0) << lsu::trim(rf::Run_Error_Text);
+  EXPECT_FLOAT_EQ(Resolution_Data(1).Ratio, 0.5f);
+
   rf::Run_Error_Flag = 0;
   lsu::assign_text(rf::Resolution_File_Name(1), suite_testing::scratch_file("missing.irf"));
   Read_Resolution_File(1, 1);

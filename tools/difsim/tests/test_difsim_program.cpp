@@ -99,7 +99,8 @@ TEST(DifsimProgram, AFileSavedWithAKeywordInItsTitleOpensAgain) {
 }
 
 // A file whose ATOM line cannot be read is refused with the box of the
-// errors: its structure is not taken without that atom.
+// errors: its structure is not taken without that atom, and the structure
+// held before (the template's) is the one saved next.
 TEST(DifsimProgram, AFileWithAnAtomLineThatCannotBeReadIsRefused) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
@@ -112,12 +113,17 @@ TEST(DifsimProgram, AFileWithAnAtomLineThatCannotBeReadIsRefused) {
                              "file bad.cfl\n"
                              "wait dialog \"Error Message\"\n"
                              "button \"Error Message\" 1\n"
+                             "command 0 40014\n"
+                             "file kept.cfl\n"
                              "command 0 40008\n"
                              "wait exit\n";
   const suite_testing::scripted_run run =
       suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(fs::exists(dir / "bad_dfsm.dat"));
+  const std::string kept = suite_testing::read_file(dir / "kept.cfl");
+  EXPECT_NE(kept.find("\nAtom   Sr"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("bad oxygen"), std::string::npos) << kept;
 }
 
 // A field that cannot be read stops the reading of the dialog at its step with

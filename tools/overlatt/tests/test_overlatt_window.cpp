@@ -74,6 +74,17 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
       {"a cell that does not read whole", "Bad cell\n3 0.05 5 1 3 0\n3.9 3.9x 3.9 90 90 90 1.5406\n", 1,
        {" => Error in job.sat, line 3: cell parameters & Wavelength: Bad real number for item 2 of list input: "
         "'3.9x'"}},
+      {"a number glued to a slash", "Bad cell\n3 0.05 5 1 3 0\n3.9 1/0 3.9 90 90 90 1.5406\n", 1,
+       {" => Error in job.sat, line 3: cell parameters & Wavelength: Bad real number for item 2 of list input: "
+        "'1/0'"}},
+      {"an infinite wavelength", "Bad wavelength\n3 0.05 5 1 3 0\n3.9 3.9 3.9 90 90 90 Inf\n", 1,
+       {" => Error in job.sat, line 3: cell parameters & Wavelength: Bad real number (not finite, or beyond range) "
+        "for item 7 of list input: 'Inf'"}},
+      {"a title that begins with a number and notes after the values",
+       "1998 doubled cubic cell\n3 0.05 5 1 3 0 ! three lines\n3.9 3.9 3.9 90 90 90 1.5406 ! cubic\n19.698 ! 111\n"
+       "38.239\n50.995\n2 2 2\n",
+       0,
+       {" => The best cell is: 2a x 2b x 2c   (F.O.M. =  83278.7 )"}},
       {"no cell indexes the observations", "No cell\n1 0.001 3 2 1 0\n4 5 6 90 90 90 1.54\n0.01\n1 1 1\n", 1,
        {" => There is no SOLUTION!"}},
       {"no cell line", "No cell\n3 0.05 5 1 3 0\n", 1, {}},

@@ -80,13 +80,25 @@ std::optional<float> next_real(const std::string& text) {
   return std::nullopt;
 }
 
-void read_cif_header(const std::string& name, const std::vector<std::string>& lines) {
-  st.powder = false;
-  WDialogPutOption(Format_Combo, 3);
+// The header of a CIF of reflections: false, after the library's message in an error box, when
+// the file gives no cell, and then the dialog is left as it was. A file of reflections may hold
+// no atoms and no group: the reader's failure on them leaves the cell read.
+bool read_cif_header(const std::string& name, const std::vector<std::string>& lines) {
+  namespace lsf = latx_structure_files;
   latx_crystal_metrics::Cell_Type cell;
   latx_crystallographic_symmetry::Space_Group_Type group;
   latx_atoms::Atom_List_Type atoms;
-  latx_structure_files::Read_Structure_File(name, cell, group, atoms, "CIF");
+  lsf::init_err_strfiles();
+  lsf::Read_Structure_File(name, cell, group, atoms, "CIF");
+  const bool cell_read = std::all_of(cell.lengths.begin(), cell.lengths.end(), [](float v) { return v > 0.0f; });
+  const std::string why = lsf::err_strfiles ? str::trim(str::adjustl(lsf::err_strfiles_mess)) : "no cell";
+  lsf::init_err_strfiles();
+  if (!cell_read) {
+    latx_gui_messages::Error_Message("Error in " + name + ": " + why);
+    return false;
+  }
+  st.powder = false;
+  WDialogPutOption(Format_Combo, 3);
   WDialogPutString(Cell_Field, runtime_format::format_line("(3(2x,f15.5),3(2x,f8.4))", cell.lengths[0],
                                                            cell.lengths[1], cell.lengths[2], cell.angles[0],
                                                            cell.angles[1], cell.angles[2]));
@@ -106,6 +118,7 @@ void read_cif_header(const std::string& name, const std::vector<std::string>& li
     if (runtime_format::read_list(wave, lambda) == runtime_iostat::iostat_ok) st.wavelength = lambda;
   }
   WDialogPutReal(Lambda_Field, st.wavelength, "(f12.5)");
+  return true;
 }
 
 void read_list_header(const std::vector<std::string>& lines) {
@@ -144,6 +157,12 @@ void choose_reflection_file() {
   WSelectFile("Reflections File|*.hkl;*.cif|", SelectChangeDir + SelectMustExist, path, "Load Reflections File");
   if (WCommonDialogResult() != 1) return;
   WDialogSelect(Dialog);
+  // A file whose header cannot be taken leaves the dialog and the settings with the file they had.
+  std::string file_before, code_before;
+  WDialogGetString(File_Field, file_before);
+  WDialogGetString(Code_Field, code_before);
+  const std::string reflection_file = st.reflection_file, code_setting = st.code;
+  const bool cif_chosen = st.cif_chosen;
   WDialogPutString(File_Field, path);
   const std::size_t separator = path.find_last_of("/\\");
   st.reflection_file = separator == std::string::npos ? path : path.substr(separator + 1);
@@ -159,7 +178,11 @@ void choose_reflection_file() {
     st.code = first_dot == std::string::npos ? std::string() : base.substr(0, first_dot);
     WDialogPutString(Code_Field, st.code);
   }
-  Read_Reflection_Header();
+  if (Read_Reflection_Header()) return;
+  WDialogSelect(Dialog);
+  WDialogPutString(File_Field, file_before);
+  WDialogPutString(Code_Field, code_before);
+  st.reflection_file = reflection_file, st.code = code_setting, st.cif_chosen = cif_chosen;
 }
 
 void show_help() {
@@ -298,15 +321,14 @@ void Read_Selection_Dialog() {
   }
 }
 
-void Read_Reflection_Header() {
+bool Read_Reflection_Header() {
   WDialogSelect(Dialog);
   const std::string name = sgpick_reflections::reflection_file_name();
   std::vector<std::string> lines;
-  if (!sgpick_settings::read_text_lines(name, lines)) return;
-  if (st.cif_chosen)
-    read_cif_header(name, lines);
-  else
-    read_list_header(lines);
+  if (!sgpick_settings::read_text_lines(name, lines)) return true;
+  if (st.cif_chosen) return read_cif_header(name, lines);
+  read_list_header(lines);
+  return true;
 }
 
 bool handle_message(int type, const MessageRecord& msg, bool& stop) {

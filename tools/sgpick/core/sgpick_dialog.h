@@ -39,8 +39,9 @@ void register_dialog();
 void Fill_Selection_Dialog();
 // Copies the dialog back into Selection_Settings; sets the error flag (after its message) on failure.
 void Read_Selection_Dialog();
-// Reads the header of the chosen reflection file into the dialog and the settings.
-void Read_Reflection_Header();
+// Reads the header of the chosen reflection file into the dialog and the settings; false, after
+// its error box, for a CIF that gives no cell, which leaves them as they were.
+bool Read_Reflection_Header();
 // Handles one message of the dialog; false when it ends the loop. stop is set when the program must end.
 bool handle_message(int type, const gui::MessageRecord& msg, bool& stop);
 // Loads and shows the dialog after the settings file was read; false when that failed.

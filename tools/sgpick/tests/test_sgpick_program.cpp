@@ -55,6 +55,34 @@ TEST(SgpickProgram, ListsTheGroupsOfAReflectionFileAndEndsOnExit) {
     EXPECT_FALSE(QImage(QString::fromStdString(picture(shot))).isNull()) << shot;
 }
 
+// A CIF chosen with "Browse..." whose cell cannot be read is refused with the reader's message in
+// an error box, and the dialog keeps the reflection file and cell it had: the run that follows
+// checks the groups against them.
+TEST(SgpickProgram, ABrowsedCifWithoutAReadableCellLeavesTheDialogAsItWas) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::copy_file(fs::path(SGPICK_DATA) / "pnma.hkl", dir / "pnma.hkl");
+  std::ofstream(dir / "cawo.cfl") << "TITL CaO test in P n m a\nFILE pnma.hkl\nSYST O\nCELL 7.2 5.6 9.1 90 90 90\n";
+  std::ofstream(dir / "bad.cif") << "data_bad\n_cell_length_a 1.2.3\n_cell_length_b 5.6\n_cell_length_c 9.1\n"
+                                    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                    "_symmetry_space_group_name_H-M 'P 1'\n";
+  const std::string script = "timeout 60\n"
+                             "wait dialog 102\n"
+                             "button 102 1003\n"
+                             "file bad.cif\n"
+                             "button \"Error Message\" 1\n"
+                             "button 102 1028\n"
+                             "wait window \"Info Window\"\n"
+                             "button 102 1029\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = run_sgpick(script, {"cawo"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string listing = suite_testing::read_file(dir / "cawo.spg");
+  EXPECT_NE(listing.find("    Number of Space Group tested: 247"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("bad.cif"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("pnma.hkl"), std::string::npos) << listing;
+}
+
 TEST(SgpickProgram, SettingsFileWithoutACrystalSystemEndsTheProgramWithAFailure) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;

@@ -136,6 +136,8 @@ bool read_cells(std::span<const std::string> lines) {
     if (first == 0) break;
     std::string rest;
     lsu::read_key_str(lines, first, first, "CELL", rest);
+    // A note after the values, from its "!", is no value: the structure part reads the line so too.
+    rest = rest.substr(0, rest.find('!'));
     // One place more than a cell takes, so that a seventh number is seen.
     std::array<float, 7> values{}, deviations{};
     int count = 0;

@@ -77,8 +77,8 @@ TEST(OrbiscopeProgram, AFileThatCannotBeReadIsSaidSoAndTheProgramGoesOn) {
 }
 
 // A structure part that cannot be read whole is refused with the box of the
-// errors, each time: letters, NaN or a number written 4.1.2 in a cell, a
-// seventh cell value, an atom coordinate of NaN.
+// errors, each time: letters, NaN, Inf or a number written 4.1.2 or 1/0 in a
+// cell, a seventh cell value, an atom coordinate of NaN.
 TEST(OrbiscopeProgram, AStructureThatCannotBeReadWholeIsRefused) {
   const char* const cells[] = {
       "CELL 4.0 4.0 abc 90 90 90",
@@ -88,6 +88,8 @@ TEST(OrbiscopeProgram, AStructureThatCannotBeReadWholeIsRefused) {
       "CELL 4.0 4.0 4.0 90 90 90 5",
       "CELL 4.0 4.0 4.0 90 90 90\nCELL 5 5 NaN 90 90 90",
       "CELL 4.0 4.0 4.0 90 90 90\nATOM Fe2 Fe 0 NaN 0 0.5 1",
+      "CELL 4.0 4.0 1/0 90 90 90",
+      "CELL 4.0 4.0 4.0 90 90 Inf ! cubic",
   };
   for (const char* cell : cells) {
     SCOPED_TRACE(cell);
@@ -113,6 +115,8 @@ TEST(OrbiscopeProgram, ATitleThatSpeaksOfACellIsNoCellLine) {
       "TITLE uses the word cell here\nSPGR P 1\nCELL 5 5 5 90 90 90\n",
       "SPGR P 1\nCELL 5 5 5 90 90 90\nTITLE uses the word cell here\n",
       "TITLE a cell, a wave and a d_min\nSPGR P 1\n  cell 5 5 5 90 90 90\n",
+      // A title that begins with a number, and notes after the values of the cell and of an atom.
+      "TITLE 1998 cell\nSPGR P 1\nCELL 5 5 5 90 90 90 ! cubic\nATOM Fe Fe 0 0 0 0.5 1 ! iron\n",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);

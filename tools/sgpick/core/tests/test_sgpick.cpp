@@ -352,6 +352,15 @@ TEST_F(Sgpick, HeaderOfAChosenFileFillsTheDialog) {
   EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::Format_Combo), 3);
   EXPECT_EQ(gui::testing::FieldOption(sd::Dialog, sd::System_Combo), 2);
   EXPECT_EQ(FieldText(sd::Dialog, sd::Cell_Field).substr(0, 17), "          8.48000");
+
+  // A CIF of reflections, without atoms or group: its cell is taken, its system from its setting.
+  write_file("refl.cif", "data_refl\n_cell_length_a 5.1\n_cell_length_b 5.1\n_cell_length_c 5.1\n"
+                         "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                         "_symmetry_cell_setting cubic\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                         "_refln_F_squared_meas\n1 0 0 12.5\n");
+  st.reflection_file = "refl.cif";
+  EXPECT_TRUE(sd::Read_Reflection_Header());
+  EXPECT_EQ(FieldText(sd::Dialog, sd::Cell_Field).substr(0, 17), "          5.10000");
 }
 
 TEST_F(Sgpick, BlankSystemIsRefusedAndHelpNeedsTheSuiteFolder) {
