@@ -141,7 +141,8 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
 TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
   copy_fixture("pbso4-start.cif");
   std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
-  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z"}) {
+  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z", "1/2+x,y,1/2--z", "1/2+x,y,---z",
+                         "1/2+x,y,1/2-z,x", "1/2+x,y,1/2-z,"}) {
     std::string text = cif;
     text.replace(text.find("1/2+x,y,1/2-z"), 13, op);
     std::ofstream(suite_testing::scratch_path() / "bad.cif") << text;
