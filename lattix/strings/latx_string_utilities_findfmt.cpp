@@ -89,19 +89,24 @@ bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit, R
 }
 
 // The part of the number after its first character: digits, one point, an
-// exponent letter and, in a real field, the exponent's sign.
+// exponent letter and, in a real field, the exponent's sign. A number without
+// a digit before its end or its exponent (".", "-.", ".E5") is incomplete.
 void scan_number_tail(int code, std::string_view line, int length, int& position, char first) {
   bool point = first == '.';
+  bool digit = is_digit(first);
   char q = first;
   while (position < length) {
     const char c = at(line, position + 1);
     if (is_blank_or_tab(c)) {
-      if (is_sign(q)) field_error(12, position);
+      if (is_sign(q) || !digit) field_error(12, position);
       return;
     }
     if (is_sign(c)) {
       if (is_sign(q)) return field_error(4, position);
-      if (!(code == code_real && is_exponent_letter(q))) return;
+      if (!(code == code_real && is_exponent_letter(q))) {
+        if (!digit) field_error(12, position);
+        return;
+      }
     } else if (c == '.') {
       if (point) return field_error(4, position);
       if (code == code_integer) return field_error(3, position);
@@ -109,12 +114,16 @@ void scan_number_tail(int code, std::string_view line, int length, int& position
     } else if (is_exponent_letter(c)) {
       if (is_sign(q)) return field_error(11, position);
       if (c == q) return field_error(4, position);
+      if (!digit) return field_error(12, position);
     } else if (!is_digit(c)) {
       return field_error(7, position);
+    } else {
+      digit = true;
     }
     ++position;
     q = c;
   }
+  if (!digit) field_error(12, position);
 }
 
 // The first character of a number: a digit, or a point in a real field.
@@ -302,6 +311,8 @@ void treatnumerfield(int& code, std::string& line, int length, int& position, in
       break;
     }
   }
+  // A sign that ends the line holds no number.
+  if (sign && position >= length) return field_error(12, position);
   if (position < length) scan_number(code, line, length, position, start < 2 || taken > 0);
   width = position - start;
 }

@@ -397,6 +397,12 @@ bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg
   std::vector<std::string> distinct_texts;
   for (const std::string& text : texts) {
     sym::Sym_Oper_Type op;
+    // An operator has three components: a fourth, or an empty one after a
+    // last comma, is no operator of a space group.
+    if (const auto commas = std::count(text.begin(), text.end(), ','); commas != 2)
+      return detail::failure(" => Unreadable symmetry operator '" + text + "': " +
+                             runtime_format::free_form(static_cast<int>(commas) + 1) +
+                             " comma-separated components, where an operator has three");
     sym::read_xsym(text, 1, op.Rot_Mat, &op.Transl);
     if (sym::err_symm)
       return detail::failure(" => Unreadable symmetry operator '" + text + "': " + lsu::trim(sym::err_symm_mess));

@@ -97,11 +97,14 @@ number_token read_number(std::string_view text, std::size_t p, std::size_t end) 
 enum class component_status { ok, blank, bad_character, bad_number };
 
 // Reads row i of the rotation and the constant of the component starting at
-// index p; p is left after the separator, or at end when there is none.
+// index p; p is left after the separator, or at end when there is none. A
+// sign stands before one term: two signs in a row ("--z") or a sign that ends
+// the component make no number.
 component_status read_component(std::string_view text, std::size_t& p, std::size_t end, int i,
                                 mat3<int>& rot, float& constant, char& bad) {
   int sign = 1;
   bool found = false;
+  bool sign_pending = false;
   constant = 0.0f;
   while (p < end) {
     const char c = text[p];
@@ -109,11 +112,14 @@ component_status read_component(std::string_view text, std::size_t& p, std::size
     if (c == ',' || c == '*') { ++p; break; }
     found = true;
     if (c == '+' || c == '-') {
+      if (sign_pending) return component_status::bad_number;
+      sign_pending = true;
       sign = c == '+' ? 1 : -1;
       ++p;
     } else if (const int col = axis_column(c)) {
       rot(i, col) = sign;
       sign = 1;
+      sign_pending = false;
       ++p;
     } else if (is_digit_char(c) || c == '.' || c == '/') {
       const number_token t = read_number(text, p, end);
@@ -128,11 +134,13 @@ component_status read_component(std::string_view text, std::size_t& p, std::size
         constant += static_cast<float>(sign) * t.value;
       }
       sign = 1;
+      sign_pending = false;
     } else {
       bad = c;
       return component_status::bad_character;
     }
   }
+  if (sign_pending) return component_status::bad_number;
   return found ? component_status::ok : component_status::blank;
 }
 

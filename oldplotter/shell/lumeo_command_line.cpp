@@ -15,6 +15,7 @@
 #include "second_kit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -42,16 +43,19 @@ bool ends_with_case(const std::string& text, const std::string& end) {
   return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
 
-// True when the text is a number that no finite real holds: NaN, an infinity,
-// or a value beyond the range of a real (1e39). A word that is no number at all
-// is not one of them.
+// True when the text begins as a number but is none that a finite real holds
+// read whole: NaN, an infinity, a value beyond the range of a real (1e39), or
+// a word that only part of reads as one ("1.2.3", "1/0", "-"). A word that is
+// no number at all is not one of them: it keeps its command's fallback.
 bool non_finite_number(const std::string& text) {
   std::string word = trimmed(text);
+  if (!latx_string_utilities::begins_as_number(word)) return false;
   std::replace_if(word.begin(), word.end(), [](char c) { return c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }, 'e');
-  if (word.empty()) return false;
-  char* end = nullptr;
-  const double x = std::strtod(word.c_str(), &end);
-  return *end == '\0' && !(std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max());
+  const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+  const char* const end = word.data() + word.size();
+  double x = 0.0;
+  const auto [stop, failure] = std::from_chars(first, end, x);
+  return failure != std::errc() || stop != end || !(std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max());
 }
 
 // How many of a command's first arguments are numbers.

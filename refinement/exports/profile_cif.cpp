@@ -93,7 +93,7 @@ void Write_Profile_Cif(const std::string& file_name, int pattern) {
     options.status = "replace";
   }
   if (runtime_units::open(profile_unit, file_name, options) != 0)
-    return run_messages::Output_Not_Written(" => Error opening the file: " + file_name);
+    return run_messages::Output_Not_Written(" => Error opening the file: " + file_name, file_name);
   const int u = profile_unit;
   const auto put = [u](std::string_view text) { Put(u, text); };
   const int n = std::max(pattern, 1);  // the data of pattern 1 serve a call for pattern 0

@@ -71,7 +71,7 @@ bool Open_Replace(int unit, const std::string& name) {
   options.action = "write";
   std::string iomsg;
   if (runtime_units::open(unit, name, options, &iomsg) == 0) return true;
-  run_messages::Output_Not_Written(" => Error opening the file: " + name + " " + iomsg);
+  run_messages::Output_Not_Written(" => Error opening the file: " + name + " " + iomsg, name);
   return false;
 }
 

@@ -166,7 +166,7 @@ void Write_Seq_Block() {
   }
   options.action = "write";
   if (runtime_units::open(Seq_Unit, Code_Name() + ".seq", options) != 0) {
-    run_messages::Output_Not_Written(" => Error opening the file: " + Code_Name() + ".seq");
+    run_messages::Output_Not_Written(" => Error opening the file: " + Code_Name() + ".seq", Code_Name() + ".seq");
     return;
   }
   if (jo.Rpa == -3) jo.Rpa = -2;

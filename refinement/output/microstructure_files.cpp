@@ -284,7 +284,7 @@ void direction_file(int n, int p, bool size) {
   const int u = Mic_Unit;
   runtime_units::close(u);
   if (runtime_units::open(u, base + (size ? ".siz" : ".str"), options) != 0) {
-    run_messages::Output_Not_Written(" => Error opening the file: " + base + (size ? ".siz" : ".str"));
+    run_messages::Output_Not_Written(" => Error opening the file: " + base + (size ? ".siz" : ".str"), base + (size ? ".siz" : ".str"));
     return;
   }
   // The strain constants of the scattering variable.

@@ -84,20 +84,21 @@ void Write_Size_Strain_Diagram(int n, const latx::barray2<float>& table, const s
     runtime_units::write_bytes(u, {reinterpret_cast<const char*>(grid.begin()), grid.size() * sizeof(float)});
     runtime_units::close(u);
   } else {
-    run_messages::Output_Not_Written(" => Error opening the file: " + base + ".bin");
+    run_messages::Output_Not_Written(" => Error opening the file: " + base + ".bin", base + ".bin");
   }
   namespace ge = latx_grid_export;
   // Each export that could not be made is said, and fails the run.
-  const auto written = [] {
-    if (ge::err_grid_export) run_messages::Output_Not_Written(" => " + latx_string_utilities::trim(ge::err_grid_export_mess));
+  const auto written = [](const std::string& file) {
+    if (ge::err_grid_export)
+      run_messages::Output_Not_Written(" => " + latx_string_utilities::trim(ge::err_grid_export_mess), file);
     ge::err_grid_export = false;
   };
   ge::err_grid_export = false;
   ge::Write_VTK_Density(grid, cell, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, base);
-  written();
+  written(base + ".vts");
   ge::Write_Density_Grid(grid, {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f}, latx_string_utilities::trim(control_model::Head.Title),
                          base, "G");
-  written();
+  written(base + ".ggrid");
 }
 
 }  // namespace final_output

@@ -101,7 +101,8 @@ void Write_Spin_Density_File(int p, int n, int offset, int nat) {
   // A file that could not be made is said, not left for the user to miss.
   if (latx_grid_export::err_grid_export)
     run_messages::Output_Not_Written(" => The spin density file cannot be written: " +
-                              latx_string_utilities::trim(latx_grid_export::err_grid_export_mess));
+                                         latx_string_utilities::trim(latx_grid_export::err_grid_export_mess),
+                                     Code_Name() + "_dens.pgrid");
 }
 
 }  // namespace final_output

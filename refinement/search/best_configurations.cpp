@@ -314,7 +314,7 @@ void Write_Best_Configurations(int p) {
     lsu::get_logunit(unit);
     const std::string name = Solution_File_Name(s);
     if (unit < 1 || runtime_units::open(unit, name, {.status = "replace", .action = "write"}) != 0) {
-      run_messages::Output_Not_Written(" => Error opening the file of best configurations: " + name);
+      run_messages::Output_Not_Written(" => Error opening the file of best configurations: " + name, name);
       continue;
     }
     for (int k = 1; k <= cm::Job_Options.Nph; ++k) write_phase_block(p, k, s);

@@ -168,7 +168,7 @@ void cycle_structures(const Work& w) {
   else if (jbt != 6) return;
   if (jbt != 6 && !sc::Services.Write_Viewer_File) return;
   if (runtime_units::open(Tdw_Unit, "simann.tdw", {.status = "replace", .action = "write"}) != 0)
-    return run_messages::Output_Not_Written(" => Error opening the file: simann.tdw");
+    return run_messages::Output_Not_Written(" => Error opening the file: simann.tdw", "simann.tdw");
   if (jbt == 6)
     structure_frames::Write_Current_Structure(w.n);
   else

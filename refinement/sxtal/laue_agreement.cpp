@@ -52,7 +52,7 @@ void write_correction_file() {
   runtime_units::open_options options;
   options.status = "replace";
   if (runtime_units::open(Aux_Unit, "correction_file.inf", options) != 0)
-    return run_messages::Output_Not_Written(" => Error opening the file: correction_file.inf");
+    return run_messages::Output_Not_Written(" => Error opening the file: correction_file.inf", "correction_file.inf");
   put(Aux_Unit, "   h   k   l      Lambda        Flux   Absorption   Efficiency   Extinction");
   const int n = std::min(N_Corr, static_cast<int>(Corrections.size()) - 1);
   if (n >= 1) {

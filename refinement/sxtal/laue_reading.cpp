@@ -341,7 +341,7 @@ void Laue_Pattern_Histogram(int p) {
   runtime_units::open_options options;
   options.status = "replace";
   if (runtime_units::open(Aux_Unit, "exp_wavelength_histogram.dat", options) != 0)
-    return run_messages::Output_Not_Written(" => Error opening the file: exp_wavelength_histogram.dat");
+    return run_messages::Output_Not_Written(" => Error opening the file: exp_wavelength_histogram.dat", "exp_wavelength_histogram.dat");
   runtime_units::write_line(Aux_Unit, format_line("(3F12.5)", in.Lambda_min, dL, in.Lambda_max) +
                                           "  !  Histogram of observed wavelengths");
   for (int row = 0; row < 10; ++row) {

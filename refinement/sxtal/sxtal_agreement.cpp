@@ -131,7 +131,7 @@ void write_simulated_int_file(int p, int k) {
   runtime_units::open_options options;
   options.status = "replace";
   if (runtime_units::open(Int_Unit, Run_Code() + ".int", options) != 0)
-    return run_messages::Output_Not_Written(" => Error opening the file: " + Run_Code() + ".int");
+    return run_messages::Output_Not_Written(" => Error opening the file: " + Run_Code() + ".int", Run_Code() + ".int");
   put(Int_Unit, Title(false));
   const bool vectors = ph.Nvk > 0;
   put(Int_Unit, vectors ? "(4i4,2f13.4,i3,4f8.4)" : "(3i4,2f13.4,i3,4f8.4)");

@@ -7,6 +7,7 @@
 // Usage: Bodyfix [input[.cfl] [output]]
 #include <cstdio>
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -121,6 +122,17 @@ bool cell_numbers(const std::string& adjusted, std::span<float> values) {
   return read;
 }
 
+// The line of the input at which the molecule reader stopped: the lines of
+// the file less those it left unread.
+int stopped_line() {
+  int total = 0;
+  std::ifstream file(Cfl_File);
+  for (std::string line; std::getline(file, line);) ++total;
+  int left = 0;
+  for (std::string line; runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok;) ++left;
+  return total - left;
+}
+
 void read_input() {
   runtime_units::open_options in;
   in.status = "old";
@@ -132,12 +144,17 @@ void read_input() {
     const int i = ++N_Molecules;
     lmc::Read_Molecule_From_Unit(In_Unit, Molecules[static_cast<std::size_t>(i)]);
     if (lmc::Err_Molecule) {
-      // The end of the file ends the list; a later block that cannot be read
-      // is said too, so that no molecule is left out in silence.
-      if (i == 1 || lsu::trim(lmc::Err_Molecule_Mess) != "Molecule not found in file!")
-        say("  Error in read_molecule: " + lsu::trim(lmc::Err_Molecule_Mess));
+      const std::string message = lsu::trim(lmc::Err_Molecule_Mess);
       --N_Molecules;
-      break;
+      // The end of the file ends the list of molecules.
+      if (message == "Molecule not found in file!") {
+        if (i == 1) say("  Error in read_molecule: " + message + " (" + Cfl_File + ")");
+        break;
+      }
+      // A block that cannot be read stops the run, a later one too: no
+      // molecule is left out in silence.
+      say("  Error in read_molecule: " + message);
+      bad_line(stopped_line(), "molecule #" + std::to_string(i) + " cannot be read");
     }
     while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
       const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));

@@ -60,6 +60,10 @@ struct Sweep_Case {
   // and writes what the run of the input as given writes (but for the lines
   // that tell the date or the time, or the time the run took).
   std::string unread{};
+  // Texts that hold no number (a sign or a point alone) written in each field
+  // too, and refused as a number written 1.2.3 is, where the program's
+  // readers tell them from a number.
+  std::vector<std::string> bare_marks{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -281,7 +285,8 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
     }
   }
   // A number that only part of can be read is no value of any field: taking it is taking a part of it.
-  if (status == 0 && (value == Partial_Number || value == Glued_Slash) && c.partial_refused &&
+  const bool bare_mark = std::find(c.bare_marks.begin(), c.bare_marks.end(), value) != c.bare_marks.end();
+  if (status == 0 && (value == Partial_Number || value == Glued_Slash || bare_mark) && c.partial_refused &&
       (c.labels.empty() || !std::regex_search(line.substr(0, f.first), std::regex(c.labels, std::regex::icase))))
     return fault("ends well on a number written " + value);
   if (status == 0) return {};
@@ -327,6 +332,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
   for (const Field& f : fields) runs.push_back({f, Glued_Slash});
   for (const Field& f : fields)
     for (const char* v : Infinities) runs.push_back({f, v});
+  for (const Field& f : fields)
+    for (const std::string& v : c.bare_marks) runs.push_back({f, v});
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
@@ -380,7 +387,7 @@ std::vector<Sweep_Case> sweep_cases() {
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .unread = control_notes},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .bare_marks = {"-", "."}},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
        .reader_heading = "Error reading the PCR file:", .unread = control_notes},

@@ -75,6 +75,10 @@ TEST(FindFMT, CodesOfMalformedLines) {
       {"- 5", "I", 12},       {"1 2", "IQ", 6},      {"abcd 5", "2I", 10}, {"E5", "F", 11},
       {"E5", "I", 5},         {".5", "I", 3},        {"1..5", "F", 4},     {"1.5E--3", "F", 4},
       {"1.5E- 3", "F", 12},   {"1.5-E3", "FF", 11},  {"ab \tc", "22", 8},  {"1 2", "II", 9},
+      // a sign or a point alone holds no number, at the end of the line too
+      {"1.5 -", "FF", 12},    {"1.5 +", "FF", 12},   {"1 -", "II", 12},    {"1.5 .", "FF", 12},
+      {". 2", "FF", 12},      {"-. 2", "FF", 12},    {".E5", "F", 12},     {"1.5 -.", "FF", 12},
+      {".-5", "FF", 12},
   };
   for (const auto& c : cases) {
     const described d = describe(c.line, c.fields, std::string_view(c.fields) == "II" ? 6 : 40);

@@ -96,6 +96,12 @@ TEST(OperatorTexts, Failures) {
       // Too few components: the last one is not read again for the missing rows.
       {"x,y", true, " Blank operator field"},
       {"x,y", false, " Blank operator field"},
+      // A sign stands before one term: two in a row, or one that ends a component, are no term.
+      {"1/2+x,y,1/2--z", true, " The above operator is wrong: 1/2+x,y,1/2--z"},
+      {"x,y,---z", true, " The above operator is wrong: x,y,---z"},
+      {"x,+-y,z", true, " The above operator is wrong: x,+-y,z"},
+      {"x-,y,z", true, " The above operator is wrong: x-,y,z"},
+      {"x,y,z+", true, " The above operator is wrong: x,y,z+"},
   };
   for (const error_case& c : cases) {
     cs::mat3<int> r;

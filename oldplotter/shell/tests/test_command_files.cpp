@@ -221,14 +221,19 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_TRUE(run("FILE a.xy 1\nSAVE_AS_XY 1 abc\n"));
   EXPECT_EQ(lp::message, "! The argument of SAVE_AS_XY is not a finite number ! (job.cmd, line 2)");
   // A number that no finite real holds is refused; a word that is no number keeps the command's fallback.
+  // So is a word that begins as a number but does not read whole as one.
   for (const std::string line : {"WAVE NaN", "WAVE -Inf", "SHIFT_X Inf", "OFFSET_Y 1e39", "MULTIPLY_Y -1d40",
-                                 "PLOT NaN 20", "FIT_SINGLE_PEAK 10 Infinity"}) {
+                                 "PLOT NaN 20", "FIT_SINGLE_PEAK 10 Infinity", "WAVE 1.2.3", "WAVE 1/0",
+                                 "MULTIPLY_Y 1.2.3", "SHIFT_X -", "OFFSET_X .", "PLOT 10 2O"}) {
     EXPECT_TRUE(run("FILE a.xy 1\n" + line + "\n")) << line;
     EXPECT_EQ(lp::message, "! The argument of " + line.substr(0, line.find(' ')) +
                                " is not a finite number ! (job.cmd, line 2)");
   }
+  EXPECT_FALSE(run("RESET\n"));
   EXPECT_FALSE(run("FILE a.xy 1\nWAVE abc\n"));
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(lp::nb_patterns), 1.540598f);
+  EXPECT_FALSE(run("FILE a.xy 1\nWAVE +1.2E0\n"));
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(lp::nb_patterns), 1.2f);
 }
 
 TEST(LumeoPermutReal, PutsTwoRealsInOrder) {

@@ -69,14 +69,23 @@ void stop_on_run_error() {
 
 // The run files that could not be written (a full disk) kept their old
 // contents, and those that could not be made were said as the job went: the
-// run names the first and ends in failure for both.
+// run names the first, then every file it could not write, and ends in
+// failure for both; its other files are written.
 void stop_on_write_failures() {
   const std::vector<runtime_units::write_failure> failures = runtime_units::take_write_failures();
   const std::vector<std::string> not_made = run_messages::Take_Outputs_Not_Written();
   if (failures.empty() && not_made.empty()) return;
-  for (const runtime_units::write_failure& f : failures)
+  std::string names;
+  for (const runtime_units::write_failure& f : failures) {
     Put_Message(" => Error writing file: " + f.name + " (" + f.reason + ")");
-  run_messages::Stop_Warning(" => The run could not write its files: they are left as they were", 1);
+    names += (names.empty() ? "" : ", ") + f.name;
+  }
+  for (const std::string& name : not_made) names += (names.empty() ? "" : ", ") + name;
+  std::string kept;
+  if (!failures.empty())
+    kept = failures.size() == 1 ? " (" + failures.front().name + " keeps what it held before)"
+                                : " (those whose writing failed keep what they held before)";
+  run_messages::Stop_Warning(" => The run could not write " + names + kept + "; its other files are written", 1);
 }
 
 void stop_with_reader_lines(const char* heading) {

@@ -34,9 +34,9 @@ void Input_Output_Failure(int unit, int iostat, const std::string& iomsg) {
   Stop_Program();
 }
 
-void Output_Not_Written(std::string_view text) {
+void Output_Not_Written(std::string_view text, std::string_view file) {
   Put_Message(text);
-  outputs_not_written.emplace_back(text);
+  outputs_not_written.emplace_back(file);
 }
 
 std::vector<std::string> Take_Outputs_Not_Written() { return std::exchange(outputs_not_written, {}); }

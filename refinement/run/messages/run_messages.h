@@ -65,10 +65,10 @@ void Write_Cpu_Time(int mode);
 // file that the run was replacing keeps its old contents.
 [[noreturn]] void Stop_Program();
 // Says, as a message line, that an output of the job could not be made (the
-// text names it and why) and keeps the text: the end of the job fails the run
-// for it, after its other outputs are written.
-void Output_Not_Written(std::string_view text);
-// The texts of the outputs that could not be made since the last call; the list is emptied.
+// text names it and why) and keeps the file's name: the end of the job fails
+// the run for it, after its other outputs are written.
+void Output_Not_Written(std::string_view text, std::string_view file);
+// The names of the outputs that could not be made since the last call; the list is emptied.
 std::vector<std::string> Take_Outputs_Not_Written();
 // Writes one record to a unit; a unit that cannot be written ends the program.
 void Write_Record(int unit, std::string_view record);

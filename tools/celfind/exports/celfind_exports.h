@@ -36,8 +36,9 @@ void locate_settings_file();
 void read_settings_file();
 // Sets the switch when the value after "=" begins with "y" or "Y".
 void read_yes_no_value(std::string_view line, bool& flag);
-// Writes settings_file from the current settings.
-void write_settings_file();
+// Writes settings_file from the current settings; false, said on the screen
+// with the file and why, when it could not be written.
+bool write_settings_file();
 
 // ------------------------------------------------------- the current solution
 

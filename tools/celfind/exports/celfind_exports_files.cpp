@@ -101,6 +101,18 @@ void read_yes_no_value(std::string_view line, bool& flag) {
   if (!item.empty() && (item[0] == 'y' || item[0] == 'Y')) flag = true;
 }
 
+namespace {
+
+void set_default_settings() {
+  irf_file.clear();
+  pcr_setting_given = false;
+  create_PCR_input_file = true;
+  create_CRY_input_file = true;
+  create_expo_input_file = false;
+}
+
+}  // namespace
+
 void locate_settings_file() {
   settings_file = "celfind04.ini";
   if (runtime_system::file_exists(settings_file)) return read_settings_file();
@@ -111,15 +123,19 @@ void locate_settings_file() {
     settings_file = folder + "/celfind04.ini";
   }
   if (runtime_system::file_exists(settings_file)) return read_settings_file();
-  irf_file.clear();
-  pcr_setting_given = false;
-  create_PCR_input_file = true;
-  create_CRY_input_file = true;
-  create_expo_input_file = false;
+  set_default_settings();
 }
 
 void read_settings_file() {
-  if (!open_old(settings_unit, settings_file)) return;
+  std::string iomsg;
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  if (runtime_units::open(settings_unit, settings_file, options, &iomsg) != runtime_iostat::iostat_ok) {
+    write_screen_line(" => The settings file " + settings_file + " cannot be read (" + trim(iomsg) +
+                      "): the default settings are taken");
+    return set_default_settings();
+  }
   const auto find = [](const char* name, std::string& line) {
     runtime_units::rewind(settings_unit);
     std::string key = name;
@@ -154,10 +170,14 @@ void read_settings_file() {
   runtime_units::close(settings_unit);
 }
 
-void write_settings_file() {
-  if (!open_new(settings_unit, settings_file)) {
-    write_screen_line(" => The settings file " + settings_file + " cannot be written");
-    return;
+bool write_settings_file() {
+  std::string iomsg;
+  runtime_units::open_options options;
+  options.status = "replace";
+  options.action = "write";
+  if (runtime_units::open(settings_unit, settings_file, options, &iomsg) != runtime_iostat::iostat_ok) {
+    write_screen_line(" => The settings file " + settings_file + " cannot be written: " + trim(iomsg));
+    return false;
   }
   const auto put = [](std::string_view text) { runtime_units::write_line(settings_unit, trim(text)); };
   put("! Setting file for CELFIND04 (Linux/Windows console)");
@@ -181,7 +201,9 @@ void write_settings_file() {
     put("!structure=struct");
     put("!cell_content=C4 H9 O6 N1");
   }
-  runtime_units::close(settings_unit);
+  if (runtime_units::close(settings_unit, "keep", &iomsg) == runtime_iostat::iostat_ok) return true;
+  write_screen_line(" => The settings file " + settings_file + " was not written: " + trim(iomsg));
+  return false;
 }
 
 // ------------------------------------------------------ structure-solution file

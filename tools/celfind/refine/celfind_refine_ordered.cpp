@@ -41,12 +41,19 @@ bool write_text(std::string_view text) {
          runtime_iostat::iostat_ok;
 }
 
-// The ordered listing that cannot be made fails the run, after its other files.
-void fail(const char* message) {
+// The ordered listing that cannot be made fails the run, after its other
+// files; the second line names the file and why.
+void fail(const char* message, const std::string& about) {
   celfind_console::write_screen_line("");
   celfind_console::write_screen_line(message);
-  runtime_units::close(ordered_unit);
+  celfind_console::write_screen_line(about);
+  runtime_units::abandon_unit(ordered_unit);
   celfind_shared::stop_run(1);
+}
+
+std::string reason(const std::string& iomsg) {
+  const std::string text = latx_string_utilities::trim(iomsg);
+  return text.empty() ? std::string() : ": " + text;
 }
 
 }  // namespace
@@ -69,8 +76,9 @@ void WRITE_ORDERED_LISTING() {
   out.status = "replace";
   out.access = "stream";
   out.action = "write";
-  if (runtime_units::open(ordered_unit, ordered, out) != runtime_iostat::iostat_ok) {
-    fail(" Error in writing at end of task !");
+  std::string iomsg;
+  if (runtime_units::open(ordered_unit, ordered, out, &iomsg) != runtime_iostat::iostat_ok) {
+    fail(" Error in writing at end of task !", " => The file " + ordered + " cannot be written" + reason(iomsg));
     runtime_units::close(OUT_UNIT);
     return;
   }
@@ -80,11 +88,12 @@ void WRITE_ORDERED_LISTING() {
   auto copy = [&](std::int64_t first, std::int64_t last) {
     if (last < first) return true;
     if (first < 1 || last > static_cast<std::int64_t>(text.size())) {
-      fail(" Error in reading at end of task !");
+      fail(" Error in reading at end of task !", " => The listing " + listing + " cannot be read back whole, so " +
+                                                     ordered + " is not written");
       return false;
     }
     if (!write_text(std::string_view(text.data() + first - 1, static_cast<std::size_t>(last - first + 1)))) {
-      fail(" Error in writing at end of task !");
+      fail(" Error in writing at end of task !", " => The file " + ordered + " cannot be written");
       return false;
     }
     return true;
@@ -105,7 +114,9 @@ void WRITE_ORDERED_LISTING() {
   }
   if (ok && TRAILER_LAST >= TRAILER_FIRST + 3) ok = copy(TRAILER_FIRST + 3, TRAILER_LAST);
   runtime_units::close(OUT_UNIT);
-  if (ok) runtime_units::close(ordered_unit);
+  if (!ok) return;
+  if (runtime_units::close(ordered_unit, "keep", &iomsg) != runtime_iostat::iostat_ok)
+    fail(" Error in writing at end of task !", " => The file " + ordered + " was not written" + reason(iomsg));
 }
 
 }  // namespace celfind_refine

@@ -195,8 +195,10 @@ int indexing_main() {
     if (!run_stopped) celfind_exports::write_cry_files(root);
   }
   if (run_stopped) return stop_status;
-  celfind_exports::write_settings_file();
-  return celfind_exports::input_ended ? 1 : 0;
+  // The settings not saved are the next run's answers lost: the run fails,
+  // its results all written.
+  const bool settings_saved = celfind_exports::write_settings_file();
+  return celfind_exports::input_ended || !settings_saved ? 1 : 0;
 }
 
 }  // namespace celfind_run

@@ -420,12 +420,14 @@ TEST(Celfind06, EndOfInputAtTheInstrumentChoiceIsAFailure) {
 
 // A result file that cannot be made (a folder stands in its place: the
 // ordered listing, a cell file, the summary of the cells) is said and fails
-// the run, where it said the file had been created and ended normally.
+// the run, where it said the file had been created and ended normally; so
+// does the settings file, whose answers the next run would otherwise lose.
 TEST(Celfind06, AResultFileThatCannotBeMadeFailsTheRun) {
   const std::pair<const char*, const char*> cases[] = {
-      {"pb.ord", " Error in writing at end of task !"},
+      {"pb.ord", " Error in writing at end of task !\n => The file pb.ord cannot be written: "},
       {"pb_1.cry", " ! ERROR OPENING THE pb_1.cry FILE !"},
       {"pb_celfind_cell.sum", " ! ERROR OPENING THE pb_celfind_cell.sum FILE !"},
+      {"celfind04.ini", " => The settings file celfind04.ini cannot be written: "},
   };
   for (const auto& [blocked, said] : cases) {
     SCOPED_TRACE(blocked);

@@ -141,7 +141,8 @@ TEST(Pcrmake, ACifThatCannotBeReadFailsAndLeavesTheControlFileAsItWas) {
 TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
   copy_fixture("pbso4-start.cif");
   std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
-  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z"}) {
+  for (const char* op : {"1/2+x,y,1/1.2.3-z", "1/2+x,y,1/2.5-z", "1/2+x,y,1/-z", "1/2+x,y,1/2--z", "1/2+x,y,---z",
+                         "1/2+x,y,1/2-z,x", "1/2+x,y,1/2-z,"}) {
     std::string text = cif;
     text.replace(text.find("1/2+x,y,1/2-z"), 13, op);
     std::ofstream(suite_testing::scratch_path() / "bad.cif") << text;
@@ -553,19 +554,36 @@ TEST(Bodyfix, WithoutAMoleculeOrWithTooManyArgumentsNothingIsConverted) {
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "out.tpcr"));
 }
 
-// A molecule block after the first that cannot be read ends the list of
-// molecules and is said; the end of the file ends it without a word.
-TEST(Bodyfix, AnUnreadableLaterMoleculeIsSaid) {
+// A molecule block that cannot be read, the first or a later one, stops the
+// run naming the file and the line, and nothing is written; the end of the
+// file ends the list of molecules without a word.
+TEST(Bodyfix, AnUnreadableMoleculeStopsTheRunNamingItsLine) {
   const std::string atoms = "O 0 0 0 0 0 0 1.0 1.0\nH2 H 0.2 0 0 1 0 0 1.0 1.0\nH3 H 0 0.2 0 1 2 0 1.0 1.0\n";
   const std::string first = "CELL 5 5 5 90 90 90\nMOLE 3 W1 F\nO1 " + atoms;
-  for (const bool bad : {false, true}) {
-    std::ofstream(suite_testing::scratch_path() / "two.cfl")
-        << first << (bad ? "  MOLE two W2 F\n" : "MOLE 3 W2 F\n") << "O2 " + atoms;
-    std::string console;
-    EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 0) << console;
-    EXPECT_NE(console.find(bad ? " => Number of molecules read:  1" : " => Number of molecules read:  2"), std::string::npos)
-        << console;
-    EXPECT_EQ(console.find("  Error in read_molecule: ") != std::string::npos, bad) << console;
+  std::ofstream(suite_testing::scratch_path() / "two.cfl") << first << "MOLE 3 W2 F\nO2 " + atoms;
+  std::string console;
+  EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 0) << console;
+  EXPECT_NE(console.find(" => Number of molecules read:  2"), std::string::npos) << console;
+  EXPECT_EQ(console.find("  Error in read_molecule: "), std::string::npos) << console;
+  const struct {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {first + "  MOLE two W2 F\nO2 " + atoms, " => Error in two.cfl, line 6: molecule #2 cannot be read"},
+      {first + "MOLE 3 W2 F\nO2 O NaN 0 0 0 0 0 1.0 1.0\n" + atoms.substr(atoms.find('\n') + 1),
+       " => Error in two.cfl, line 7: molecule #2 cannot be read"},
+      {"CELL 5 5 5 90 90 90\nMOLE 3 W1 F\nO1 O 0 0 0 0 0 0 1.0 1.0\nH2 H 1.2.3 0 0 1 0 0 1.0 1.0\n",
+       " => Error in two.cfl, line 4: molecule #1 cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove(suite_testing::scratch_path() / "two.tpcr");
+    std::ofstream(suite_testing::scratch_path() / "two.cfl") << c.text;
+    EXPECT_EQ(run(BODYFIX_PROGRAM, {"two.cfl", "two"}, &console), 1) << console;
+    EXPECT_NE(console.find("  Error in read_molecule: "), std::string::npos) << console;
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    EXPECT_EQ(console.find("Program finished"), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "two.tpcr"));
   }
 }
 

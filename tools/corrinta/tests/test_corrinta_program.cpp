@@ -445,6 +445,35 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
        "   0   1   0       4.0.0       40.00    1    1.0000   30.0000    0.9000    0.1000\n",
        {" => Line 5 of the SXD file in.hkl: the reflection cannot be read with the format (3i4,2f12.2,i5,4f10.4): ",
         "4.0.0"}},
+      // A field that is a sign or a point alone holds no number; an exponent overrides the
+      // implied decimals, so that 1e39 is beyond a real's range, not 1e35.
+      {"an intensity written -", head + "HKL_T 0\n", "   1   0   0  100.00    5.00\n   0   1   0       -    5.00\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
+      {"a sigma written .", head + "HKL_T 0\n", "   1   0   0  100.00    5.00\n   0   1   0  100.00       .\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
+      {"an intensity written +", head + "HKL_T 0\n", "   1   0   0  100.00    5.00\n   0   1   0       +    5.00\n",
+       {" => Line 2 of the reflection file in.hkl is a reflection whose numbers cannot be read"}},
+      {"an SXD wavelength written -", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0      400.00       40.00    1         -   30.0000    0.9000    0.1000\n",
+       {" => Line 5 of the SXD file in.hkl: the reflection cannot be read with the format (3i4,2f12.2,i5,4f10.4): "
+        "the field F10.4 '-' holds no number"}},
+      {"an SXD sigma written -", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0      400.00           -    1    1.0000   30.0000    0.9000    0.1000\n",
+       {"the field F12.2 '-' holds no number"}},
+      {"an SXD absorption of 1e39", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0      400.00       40.00    1    1.0000   30.0000      1e39    0.1000\n",
+       {"the field F10.4 '1e39' holds a real number beyond range"}},
+      {"an SXD two-theta of 1e39", head + "HKL_T 7\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0      400.00       40.00    1    1.0000      1e39    0.9000    0.1000\n",
+       {"the field F10.4 '1e39' holds a real number beyond range"}},
       {"an unreadable TWIN_mat", head + "HKL_T 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 x 0 1 0 0 0 1\nTWIN_end\n", plain,
        {" => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
         " => Line 10 of bad.red: TWIN_mat 1 0 x 0 1 0 0 0 1"}},
@@ -458,6 +487,19 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
     for (const char* ext : {".out", ".int", ".rej"})
       EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
   }
+}
+
+// The fixed fields of a reflection file: implied decimals where the field has
+// no point, a written point or exponent overriding them, a blank field zero.
+TEST(CorrintaProgram, AnExponentOrAPointOverridesTheImpliedDecimals) {
+  write("fix.red", "TITLE x\nINPFIL fix.hkl\nOUTFIL fix\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T 0\n");
+  write("fix.hkl", "   1   0   0   725e0   1.5e1\n   0   1   0   12345    50.0\n   0   0   1  2.5e+2       7\n");
+  const Program_Run run = corrinta({"fix"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string reflex = read_file(scratch_file("fix.int"));
+  for (const char* record : {"   1   0   0      725.0000       15.0000", "   0   1   0      123.4500       50.0000",
+                             "   0   0   1      250.0000        0.0700"})
+    EXPECT_NE(reflex.find(record), std::string::npos) << record << "\n" << reflex;
 }
 
 // Flipping ratios (data type 8): q = 1 - Qz^2/|Q|^2 of the normal-beam

@@ -6,6 +6,7 @@
 // directive to the next.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -91,6 +92,19 @@ void read_ub_file(Run_Options& o, std::string_view value) {
 // The numor blocks of -num; false when refused. following is the argument
 // after this one (empty when none).
 bool read_numors(Run_Options& o, std::string_view value, std::string_view following) {
+  // A numor is a whole number: a word that does not read whole as one
+  // ("102601.5", "1/0") is refused, never taken in part.
+  for (std::string rest(value), word; !strings::is_blank(rest);) {
+    strings::cutst(rest, nullptr, &word);
+    int numor = 0;
+    const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+    const auto [end, failure] = std::from_chars(first, word.data() + word.size(), numor);
+    if (failure != std::errc() || end != word.data() + word.size()) {
+      Error_Message("The Numor number \"" + word + "\" of the argument \"-num " + strings::trim(value) +
+                    "\" is not a whole number");
+      return false;
+    }
+  }
   const Numbers n = numbers_of(value);
   if (n.count == 0) return false;
   if (n.count == 5 || n.count == 7 || n.count == 9) {

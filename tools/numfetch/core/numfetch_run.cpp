@@ -130,6 +130,15 @@ int read_numors(const Run_Options& o, int nmin, int nmax) {
     std::string path = o.data_dir + text;
     const bool plain = !text.empty() && runtime_system::file_exists(path);
     const bool packed = !text.empty() && !plain && runtime_system::file_exists(path + ".Z");
+    // A folder in the numor's place is no missing numor: it is one that cannot be read.
+    if (!plain && !packed && !text.empty() &&
+        (runtime_system::directory_exists(path) || runtime_system::directory_exists(path + ".Z"))) {
+      const std::string blocked = runtime_system::directory_exists(path) ? path : path + ".Z";
+      Error_Message("The Numor " + blocked + " cannot be read: it is a folder");
+      --n_read;
+      ++damaged;
+      continue;
+    }
     if (!plain && !packed) {
       Error_Message("The Numor " + path + " doesn't exist");
       --n_read;
@@ -355,13 +364,16 @@ int numfetch_main(const std::string& command_line, const std::string& second_arg
       Error_Message(" Need the name of the file for Instructions!!");
       return End_Prompt(1);
     }
-    if (!runtime_system::file_exists(directives_file)) {
+    if (!runtime_units::inquire_file(directives_file).exists) {
       Error_Message(" File with instructions to run the program not found!");
+      Error_Message(" The file " + directives_file + " does not exist");
       return End_Prompt(1);
     }
-    if (runtime_units::open(directives_unit, directives_file, {.status = "old", .action = "read"}) !=
+    std::string reason;
+    if (runtime_units::open(directives_unit, directives_file, {.status = "old", .action = "read"}, &reason) !=
         runtime_iostat::iostat_ok) {
       Error_Message(" Problems when try to open the file with instructions to run the program!");
+      Error_Message(" The file " + directives_file + " cannot be read: " + strings::trim(reason));
       return End_Prompt(1);
     }
   }

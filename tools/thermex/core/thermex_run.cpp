@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <utility>
 #include <span>
 #include <string>
@@ -295,6 +298,28 @@ std::string structure_fault() {
   return {};
 }
 
+// The fault of the species of the ATOM lines, empty when each charge written
+// in a species reads whole: after the symbol's letters, a sign with at most
+// one digit ("Pb+2", "O-") or a digit and a sign ("Fe3+"). The reader takes
+// a charge from the first digit beside the sign alone, so that "Pb+2..5"
+// would be Pb+2 and "Pb+NaN" an atom without charge.
+std::string species_fault() {
+  static const std::regex charge(R"(([+-]([0-9](\.0*)?)?|[0-9](\.0*)?[+-]))");
+  for (int n = 1; n <= st::Cfl_Lines.nlines; ++n) {
+    std::istringstream words(st::Cfl_Lines.line(n));
+    std::string keyword, label, species;
+    if (!(words >> keyword >> label >> species) || latx_string_utilities::u_case(keyword) != "ATOM") continue;
+    if (species.find_first_of("+-") == std::string::npos) continue;
+    const std::size_t letters = std::min<std::size_t>(
+        species.size(), std::find_if_not(species.begin(), species.end(), [](unsigned char c) { return std::isalpha(c); }) -
+                            species.begin());
+    if (!std::regex_match(species.substr(letters), charge))
+      return " => Line " + std::to_string(n) + ": the species " + species + " of atom " + label +
+             " holds a charge that does not read whole";
+  }
+  return {};
+}
+
 // The fault of the refinable parameters, empty when their values and bounds are finite numbers.
 std::string parameters_fault() {
   for (int n = 1; n <= rc::Num_Refinable; ++n)
@@ -449,6 +474,7 @@ int Thermex_Main() {
   if (latx_structure_files::err_strfiles)
     return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
   if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
+  if (const std::string fault = species_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);
   latx_crystallographic_symmetry::write_spacegroup(st::SpG, listing_unit);
   latx_atoms::Write_Atom_List(st::Atoms, std::nullopt, listing_unit);
@@ -541,6 +567,7 @@ int Thermex_Main() {
     }
   }
   if (active(10) || active(11)) written = thermex_outputs::Write_Prf_File(xx) && written;
+  bool cif_written = true;
   {
     // the title names the data block: a CIF block code holds no blank
     std::string block = latx_string_utilities::trim(adjustl(st::Cif_Title));
@@ -549,10 +576,14 @@ int Thermex_Main() {
     latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, block, st::Cell, st::SpG, st::Atoms);
     if (latx_structure_files::err_strfiles) {
       console(latx_string_utilities::trim(latx_structure_files::err_strfiles_mess));
-      written = false;
+      cif_written = written = false;
     }
   }
-  thermex_outputs::Write_Vesta();
+  // The VESTA file imports the CIF: without the CIF there is nothing for it to show.
+  if (cif_written)
+    thermex_outputs::Write_Vesta();
+  else
+    console(" => No file " + xx + ".vesta is written: the structure it imports, " + xx + "_gen.cif, was not written");
   // A result file that could not be created, or whose writing failed and kept
   // what it held before: the run says so and does not end as a normal one.
   for (const std::string& name : thermex_outputs::Take_Files_Not_Created()) {

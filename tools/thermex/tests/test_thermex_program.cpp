@@ -446,6 +446,11 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   const Case cases[] = {
       {"an atom line that cannot be read", "Atom  Pb    PB+2    0.18820", "Atom  Pb    PB+2    abc",
        " Error in bad.cfl: Error reading parameters of atom:Pb, field x: 'abc', line 12"},
+      // A charge written in a species reads whole, or the atom is refused.
+      {"a species charge written +2..5", "Atom  Pb    PB+2 ", "Atom  Pb    PB+2..5 ",
+       " => Line 12: the species PB+2..5 of atom Pb holds a charge that does not read whole in bad.cfl"},
+      {"a species charge written +NaN", "Atom  Pb    PB+2 ", "Atom  Pb    PB+NaN ",
+       " => Line 12: the species PB+NaN of atom Pb holds a charge that does not read whole in bad.cfl"},
       {"a DFIX distance of 1e308", "DFIX  1.4674", "DFIX  1e308",
        " => Error in DFIX line: 1e308  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
@@ -568,6 +573,16 @@ TEST(ThermexProgram, AResultFileThatCannotBeMadeFailsTheRun) {
     EXPECT_TRUE(fs::exists(dir / "dir_sol.cfl"));
     fs::remove_all(dir / blocked);
   }
+  // Without its CIF no VESTA file is written: it would import a file that is not there.
+  fs::remove(dir / "dir.vesta");
+  fs::remove(dir / "dir_gen.cif");
+  fs::create_directory(dir / "dir_gen.cif");
+  EXPECT_NE(run_thermex({"dir"}), 0) << console();
+  EXPECT_NE(console().find(" => No file dir.vesta is written: the structure it imports, dir_gen.cif, was not written"),
+            std::string::npos)
+      << console();
+  EXPECT_FALSE(fs::exists(dir / "dir.vesta"));
+  EXPECT_TRUE(fs::exists(dir / "dir.tdw"));
 }
 
 // The chain from the refinement program: qvrun, run on the PbSO4 neutron

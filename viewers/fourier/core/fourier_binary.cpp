@@ -67,9 +67,14 @@ void write_binary_map() {
 void write_map_exports() {
   namespace ge = latx_grid_export;
   // Each export that cannot be written fails the run with the writer's message.
+  // A message that names the file by its code alone gets its whole name.
   const auto written = [](const std::string& name) {
     if (!ge::err_grid_export) return;
-    run_failure(lsu::trim(ge::err_grid_export_mess));
+    std::string message = lsu::trim(ge::err_grid_export_mess);
+    const std::string code = lsu::trim(run.map_code);
+    if (message.find(name) == std::string::npos && message.ends_with(": " + code))
+      message.replace(message.size() - code.size(), code.size(), name);
+    run_failure(message);
     run_note("The file " + name + " is not written");
     ge::err_grid_export = false;
   };

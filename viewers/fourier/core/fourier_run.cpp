@@ -156,18 +156,21 @@ void read_command_line() {
 
 void open_run_files() {
   run.run_error = false;
-  if (!runtime_system::file_exists(run.input_file)) {
-    run_failure("Input Control File does not exist");
+  // A name that stands for something else than a file (a folder) exists but
+  // cannot be opened: that is said with the reason.
+  if (!runtime_units::inquire_file(run.input_file).exists) {
+    run_failure("Input Control File does not exist: " + trim(run.input_file));
     return;
   }
-  if (runtime_units::open(Input_Unit, run.input_file, {.status = "old", .position = "rewind", .action = "read"}) !=
-      runtime_iostat::iostat_ok) {
-    run_failure("Opening the Input Control File: " + trim(run.input_file));
+  std::string reason;
+  if (runtime_units::open(Input_Unit, run.input_file, {.status = "old", .position = "rewind", .action = "read"},
+                          &reason) != runtime_iostat::iostat_ok) {
+    run_failure("Opening the Input Control File: " + trim(run.input_file) + " (" + trim(reason) + ")");
     return;
   }
-  if (runtime_units::open(Listing_Unit, run.output_file, {.status = "replace", .action = "write"}) !=
+  if (runtime_units::open(Listing_Unit, run.output_file, {.status = "replace", .action = "write"}, &reason) !=
       runtime_iostat::iostat_ok) {
-    run_failure("Opening the Output File");
+    run_failure("Opening the Output File: " + trim(run.output_file) + " (" + trim(reason) + ")");
     return;
   }
   listing_open = true;

@@ -62,13 +62,40 @@ TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
     fs::create_directory(dir / blocked);
     EXPECT_EQ(run_job("", ""), 1);
     const std::string error = suite_testing::read_file(dir / "error.txt");
-    EXPECT_TRUE(error.starts_with(" => Message Error: Error opening the file: job")) << error;
+    EXPECT_TRUE(error.starts_with(" => Message Error: Error opening the file: " + std::string(blocked) + "\n")) << error;
     EXPECT_NE(suite_testing::read_file(dir / "job.fout").find("The file " + std::string(blocked) + " is not written"),
               std::string::npos);
     for (const char* name : {"job.vts", "job.pdb", "job.pgrid"})
       EXPECT_TRUE(std::string(name) == blocked || fs::is_regular_file(dir / name)) << name;
     fs::remove_all(dir / blocked);
   }
+}
+
+// A control file or listing that cannot be opened (missing, or a folder in its
+// place) is named with the message, and the run fails.
+TEST(FourierErrors, AJobOrListingThatCannotBeOpenedIsNamed) {
+  const fs::path dir = suite_testing::scratch_path();
+  const auto run = [&](const char* job) {
+    suite_testing::program_run how;
+    how.output = (dir / "screen.txt").string();
+    const suite_testing::in_scratch_dir here;
+    return suite_testing::run_program(FOURIER_PROGRAM, {job}, how);
+  };
+  EXPECT_EQ(run("none.inp"), 1);
+  EXPECT_NE(suite_testing::read_file(dir / "screen.txt").find(" => Message Error: Input Control File does not exist: none.inp\n"),
+            std::string::npos);
+  fs::create_directory(dir / "folder.inp");
+  EXPECT_EQ(run("folder.inp"), 1);
+  EXPECT_NE(suite_testing::read_file(dir / "screen.txt").find(" => Message Error: Opening the Input Control File: folder.inp ("),
+            std::string::npos)
+      << suite_testing::read_file(dir / "screen.txt");
+  ASSERT_EQ(run_job("", ""), 0);
+  fs::remove(dir / "job.fout");
+  fs::create_directory(dir / "job.fout");
+  EXPECT_EQ(run_job("", ""), 1);
+  EXPECT_TRUE(suite_testing::read_file(dir / "error.txt").starts_with(" => Message Error: Opening the Output File: job.fout ("))
+      << suite_testing::read_file(dir / "error.txt");
+  fs::remove_all(dir / "job.fout");
 }
 
 // Two atoms on one site (here an atom given twice) are no triangle with a

@@ -930,6 +930,13 @@ TEST_F(QvrunPbso4, AFullDiskEndsInFailureAndLeavesTheFilesItCouldNotWrite) {
     for (ssize_t n; (n = read(screen_pipe[0], buffer.data(), buffer.size())) > 0;) screen.append(buffer.data(), n);
     close(screen_pipe[0]);
     EXPECT_EQ(exit_status_of(child), 1) << c.limit;
+    // The last word names every file it could not write, and no other.
+    const std::size_t last = screen.find(" => The run could not write ");
+    ASSERT_NE(last, std::string::npos) << screen;
+    const std::string said = screen.substr(last, screen.find('\n', last) - last);
+    EXPECT_TRUE(said.ends_with("; its other files are written")) << said;
+    for (const std::string& file : c.failed) EXPECT_NE(said.find(file), std::string::npos) << said;
+    for (const std::string& file : c.written) EXPECT_EQ(said.find(file), std::string::npos) << said;
     for (const std::string& file : c.failed) {
       EXPECT_NE(screen.find(" => Error writing file: " + file + " (File too large)"), std::string::npos)
           << file << "\n" << screen;
@@ -953,7 +960,8 @@ TEST_F(QvrunPbso4, AnOutputThatCannotBeMadeFailsTheRun) {
   const std::string screen = Scratch("screen.log");
   EXPECT_NE(screen.find(" => Error opening the file: pbso41.tdw \"pbso41.tdw\" is a directory"), std::string::npos)
       << screen;
-  EXPECT_NE(screen.find(" => The run could not write its files: they are left as they were"), std::string::npos);
+  EXPECT_NE(screen.find(" => The run could not write pbso41.tdw; its other files are written"), std::string::npos)
+      << screen;
   for (const char* file : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
 }
 

@@ -24,6 +24,7 @@
 #define CORRINTA_REDUCTION_H
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_kvector_groups.h"
 #include "latx_math_3d.h"
+#include "runtime_format.h"
+#include "runtime_iostat.h"
 
 namespace corrinta_reduction {
 
@@ -190,6 +193,17 @@ void read_sxd_file();
 // intensity or sigma lies beyond Max_Intensity.
 void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
 
+// Reads a reflection line by a fixed format, as the run time reads it, with
+// the reflection files' own rule for the real fields on top: a field that
+// holds a sign, a point or an exponent without digits holds no number and is
+// refused (iostat_bad_field), and a field with an exponent but no point takes
+// its digits as written, the exponent overriding the implied decimals as a
+// point does ("   725e0" in f8.2 is 725). The message, when asked for, says
+// what was refused.
+template <class... Items>
+int read_reflection_line(std::string_view line, const runtime_format::parsed_format& fmt, std::string* message,
+                         Items&&... items);
+
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);
 // Two-theta in degrees of the indices from the cell and the wavelength; 180
@@ -245,6 +259,40 @@ void write_absence(int position);
 void write_reflection_file();
 // The summary of the run, listing then screen.
 void write_summary();
+
+}  // namespace corrinta_reduction
+
+namespace corrinta_reduction {
+
+namespace detail {
+
+inline void real_item_addresses(std::vector<float*>& v, float& x) { v.push_back(&x); }
+inline void real_item_addresses(std::vector<float*>& v, int&) { v.push_back(nullptr); }
+inline void real_item_addresses(std::vector<float*>& v, std::span<float> s) {
+  for (float& x : s) v.push_back(&x);
+}
+// The real fields of a line read whole by `fmt`, for read_reflection_line:
+// items holds the address of each real item and nullptr for the others, in
+// the order of the items; false with the message when a field holds no number.
+bool reread_real_fields(std::string_view line, const runtime_format::parsed_format& fmt,
+                        const std::vector<float*>& items, std::string& message);
+
+}  // namespace detail
+
+template <class... Items>
+int read_reflection_line(std::string_view line, const runtime_format::parsed_format& fmt, std::string* message,
+                         Items&&... items) {
+  std::string said;
+  int status = runtime_format::read_formatted(line, fmt, &said, items...);
+  if (status == runtime_iostat::iostat_ok || status == runtime_iostat::iostat_eor ||
+      status == runtime_iostat::iostat_end) {
+    std::vector<float*> addresses;
+    (detail::real_item_addresses(addresses, items), ...);
+    if (!detail::reread_real_fields(line, fmt, addresses, said)) status = runtime_iostat::iostat_bad_field;
+  }
+  if (message != nullptr) *message = said;
+  return status;
+}
 
 }  // namespace corrinta_reduction
 

@@ -57,6 +57,67 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
   stop_run();
 }
 
+namespace detail {
+
+namespace {
+
+bool real_edit(rf::edit kind) {
+  return kind == rf::edit::F || kind == rf::edit::E || kind == rf::edit::D || kind == rf::edit::ES ||
+         kind == rf::edit::EN || kind == rf::edit::G;
+}
+
+// The next data edit of the walk; nullptr at the end of a format without any.
+const rf::edit_descriptor* next_data_edit(rf::format_cursor& cursor) {
+  for (bool reverted = false;;) {
+    const rf::edit_descriptor* ed = cursor.next();
+    if (ed == nullptr) {
+      if (reverted) return nullptr;
+      cursor.revert();
+      reverted = true;
+      continue;
+    }
+    if (ed->kind <= rf::edit::A) return ed;
+  }
+}
+
+}  // namespace
+
+bool reread_real_fields(std::string_view line, const rf::parsed_format& fmt, const std::vector<float*>& items,
+                        std::string& message) {
+  // The fields' texts: every data edit read as text of its width.
+  rf::parsed_format as_text = fmt;
+  for (rf::edit_descriptor& ed : as_text.edits)
+    if (ed.kind < rf::edit::A && ed.w > 0) ed.kind = rf::edit::A;
+  std::vector<std::string> texts(items.size());
+  rf::read_formatted(line, as_text, nullptr, std::span<std::string>(texts));
+  rf::format_cursor cursor;
+  cursor.fmt = &fmt;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const rf::edit_descriptor* ed = next_data_edit(cursor);
+    if (ed == nullptr) return true;
+    if (items[i] == nullptr || !real_edit(ed->kind)) continue;
+    const std::string text = lsu::trim(lsu::adjustl(texts[i]));
+    if (text.empty()) continue;
+    const std::size_t exponent = text.find_first_of("EeDdQq+-", text[0] == '+' || text[0] == '-' ? 1 : 0);
+    const std::string_view significand = std::string_view(text).substr(0, exponent);
+    if (significand.find_first_of("0123456789") == std::string_view::npos) {
+      message = "the field " + rf::describe(*ed) + " '" + text + "' holds no number";
+      return false;
+    }
+    const bool point = significand.find('.') != std::string_view::npos;
+    if (exponent == std::string::npos || point || ed->d <= 0 || cursor.scale != 0 || cursor.blank_zero) continue;
+    float value = 0.0f;
+    if (!rf::read_fixed_real(text, 0, value)) {
+      message = "the field " + rf::describe(*ed) + " '" + text + "' holds a real number beyond range";
+      return false;
+    }
+    *items[i] = value;
+  }
+  return true;
+}
+
+}  // namespace detail
+
 namespace {
 
 // The lines of the reflection file, counted.
@@ -167,7 +228,8 @@ void read_shelx_like() {
   while (in.next(line)) {
     Raw_Reflection_Type& r = new_entry();
     int h = 0, k = 0, l = 0;
-    if (rf::read_formatted(line, "(3i4,2f8.2)", h, k, l, r.intensity, r.sigma) != iostat_ok) {
+    if (read_reflection_line(line, rf::cached_format("(3i4,2f8.2)"), nullptr, h, k, l, r.intensity, r.sigma) !=
+        iostat_ok) {
       give_back();
       return unreadable_line(in.line_number, line);
     }
@@ -218,8 +280,8 @@ void read_real_indices_by(const std::string& format, int type) {
     Raw_Reflection_Type& r = new_entry();
     vec3<float> h{};
     float theta = 0.0f;
-    if (rf::read_formatted(line, fmt, nullptr, r.numor, std::span<float>(h), r.intensity, r.sigma, theta, r.angle1,
-                           r.angle2, r.angle3) != iostat_ok) {
+    if (read_reflection_line(line, fmt, nullptr, r.numor, std::span<float>(h), r.intensity, r.sigma, theta, r.angle1,
+                             r.angle2, r.angle3) != iostat_ok) {
       give_back();
       return unreadable_line(in.line_number, line);
     }
@@ -245,8 +307,8 @@ void read_two_line_file() {
   while (in.next(line)) {
     Raw_Reflection_Type& r = new_entry();
     vec3<float> h{};
-    if (rf::read_formatted(line, format, r.numor, std::span<float>(h), r.intensity, r.sigma, r.angle1, r.angle2,
-                           r.angle3) != iostat_ok) {
+    if (read_reflection_line(line, rf::cached_format(format), nullptr, r.numor, std::span<float>(h), r.intensity,
+                             r.sigma, r.angle1, r.angle2, r.angle3) != iostat_ok) {
       give_back();
       return unreadable_line(in.line_number, line);
     }
@@ -288,8 +350,8 @@ void read_refinement_file() {
     int h = 0, k = 0, l = 0, code = 0;
     std::array<float, 4> angles{};
     // a format of fewer fields than these ends the record early: the fields it read stand
-    const int status = rf::read_formatted(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, code,
-                                          std::span<float>(angles));
+    const int status = read_reflection_line(line, fmt, nullptr, h, k, l, r.intensity, r.sigma, code,
+                                            std::span<float>(angles));
     if (status != iostat_ok && status != runtime_iostat::iostat_eor && status != iostat_end) {
       give_back();
       return unreadable_line(in.line_number, line);
@@ -312,8 +374,8 @@ void read_integer_indices_file() {
   while (in.next(line)) {
     Raw_Reflection_Type& r = new_entry();
     int h = 0, k = 0, l = 0;
-    if (rf::read_formatted(line, "(i6,3i4,2f10.2,4f8.2)", r.numor, h, k, l, r.intensity, r.sigma, r.two_theta,
-                           r.angle1, r.angle2, r.angle3) != iostat_ok) {
+    if (read_reflection_line(line, rf::cached_format("(i6,3i4,2f10.2,4f8.2)"), nullptr, r.numor, h, k, l, r.intensity,
+                             r.sigma, r.two_theta, r.angle1, r.angle2, r.angle3) != iostat_ok) {
       give_back();
       return unreadable_line(in.line_number, line);
     }
@@ -365,8 +427,8 @@ void read_flipping_ratios() {
   while (in.next(line)) {
     Raw_Reflection_Type& r = new_entry();
     vec3<float> h{};
-    if (rf::read_formatted(line, format, r.numor, std::span<float>(h), r.angle1, r.angle3, r.angle2, r.intensity,
-                           r.sigma) != iostat_ok) {
+    if (read_reflection_line(line, rf::cached_format(format), nullptr, r.numor, std::span<float>(h), r.angle1,
+                             r.angle3, r.angle2, r.intensity, r.sigma) != iostat_ok) {
       give_back();
       return unreadable_line(in.line_number, line);
     }

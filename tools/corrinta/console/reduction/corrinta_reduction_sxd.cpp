@@ -87,10 +87,10 @@ void read_sxd_file() {
     r = Raw_Reflection_Type{};
     int h = 0, k = 0, l = 0;
     std::string message;
-    const int status = with_k ? rf::read_formatted(line, fmt, &message, h, k, l, r.ivk, r.intensity, r.sigma, r.code,
-                                                   r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
-                              : rf::read_formatted(line, fmt, &message, h, k, l, r.intensity, r.sigma, r.code,
-                                                   r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
+    const int status = with_k ? read_reflection_line(line, fmt, &message, h, k, l, r.ivk, r.intensity, r.sigma, r.code,
+                                                     r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
+                              : read_reflection_line(line, fmt, &message, h, k, l, r.intensity, r.sigma, r.code,
+                                                     r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
     if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
       --reflection_count;
       if (status != iostat_ok) {

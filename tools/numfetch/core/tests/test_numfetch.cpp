@@ -271,6 +271,14 @@ TEST(Numfetch_Arguments, NumorBlocksAndSteps) {
       {"-ins J4Q" + dir + "-num 1 -dex 7", ""},
       {"-ins J4Q" + dir + "-num 1 -yc 2014", ""},
       {"no options at all", " => Message Error: Not valid arguments on the command line\n"},
+      {"-ins J4Q" + dir + "-num 102601.5 102602",
+       " => Message Error: The Numor number \"102601.5\" of the argument \"-num 102601.5 102602\" is not a whole number\n"},
+      {"-ins J4Q" + dir + "-num 1/0",
+       " => Message Error: The Numor number \"1/0\" of the argument \"-num 1/0\" is not a whole number\n"},
+      {"-ins J4Q" + dir + "-num 101 1e3",
+       " => Message Error: The Numor number \"1e3\" of the argument \"-num 101 1e3\" is not a whole number\n"},
+      {"-ins J4Q" + dir + "-num 101 99999999999",
+       " => Message Error: The Numor number \"99999999999\" of the argument \"-num 101 99999999999\" is not a whole number\n"},
   };
   for (const Refused& c : refused) {
     std::tie(r, out) = parse(c.line);
@@ -394,6 +402,19 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndTheOthersAreWritten) {
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "one_000102.xys"));
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000103.xys"));
+}
+
+// A folder in the place of a numor is no missing numor: it cannot be read,
+// and the run fails with the others written.
+TEST(Numfetch_Run, AFolderInTheNumorsPlaceFailsTheRun) {
+  const std::string dir = write_tree(2);
+  fs::remove(fs::path(dir) / "000102");
+  fs::create_directory(fs::path(dir) / "000102");
+  const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -cod one");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("The Numor " + dir + "/000102 cannot be read: it is a folder"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
+  EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
 }
 
 TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
@@ -558,8 +579,15 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   r = run_numfetch("-fil", "");
   EXPECT_NE(r.screen.find(" => Message Error:  Need the name of the file for Instructions!!\n"), std::string::npos);
   r = run_numfetch("-fil none.txt", "none.txt");
-  EXPECT_NE(r.screen.find(" => Message Error:  File with instructions to run the program not found!\n"),
-            std::string::npos);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Message Error:  File with instructions to run the program not found!\n"
+                          " => Message Error:  The file none.txt does not exist\n"),
+            std::string::npos)
+      << r.screen;
+  fs::create_directory(suite_testing::scratch_path() / "folder.txt");
+  r = run_numfetch("-fil folder.txt", "folder.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Message Error:  The file folder.txt cannot be read: "), std::string::npos) << r.screen;
 
   // The information table; its line of each numor on the screen too.
   r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -inf > ignored -what");
