@@ -148,38 +148,42 @@ std::optional<std::string> file_bytes(const std::string& name) {
 }
 
 // Writes the bytes as the file (through a temporary renamed into place);
-// false, with the file as it was, when that cannot be done.
-bool write_file_bytes(const std::string& name, const std::string& bytes) {
-  int unit = -1;
-  lsu::get_logunit(unit);
-  runtime_units::open_options options;
-  options.status = "replace";
-  options.action = "write";
-  options.access = "stream";
-  if (unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return false;
-  const bool written = runtime_units::write_bytes(unit, bytes) == runtime_iostat::iostat_ok;
-  const bool closed = runtime_units::close(unit) == runtime_iostat::iostat_ok;
-  return runtime_units::take_write_failures().empty() && written && closed;
+// false, with the file as it was and the reason in why, when that cannot be
+// done. The failure is this series' own: it is not left for the next job to
+// report as one of its files.
+bool write_file_bytes(const std::string& name, const std::string& bytes, std::string& why) {
+  const bool written = runtime_units::write_whole_file(name, bytes, &why) == runtime_iostat::iostat_ok;
+  runtime_units::take_write_failures();
+  return written;
 }
 
 // The control file of the series after a job that failed: the one the last
 // job that ran to its end left (or the starting one) is put back, and the
 // values the failed job wrote into it are kept under its data file's name
-// with the extension ".new".
+// with the extension ".new". A job whose cycles abort leaves the file as it
+// was: then there is nothing to put back.
 void put_back_start(const std::string& code, const std::optional<std::string>& start, const std::string& data_name,
                     const std::string& start_from) {
   const std::string pcr = code + ".pcr";
   const std::optional<std::string> left = file_bytes(pcr);
-  if (!start || left == start) {
-    log_line(" => The next job starts from the values of " + start_from);
+  if (start && left == start) {
+    log_line(" => " + pcr + " is unchanged: the next job starts from the values of " + start_from);
     return;
   }
-  if (left && write_file_bytes(data_name + ".new", *left))
+  if (!start) {
+    log_line(" => " + pcr + " could not be read before that job: the next job starts from the file as it stands");
+    return;
+  }
+  std::string why;
+  if (left && write_file_bytes(data_name + ".new", *left, why))
     log_line(" => The values of that job are kept in the file " + data_name + ".new");
-  if (write_file_bytes(pcr, *start))
+  else if (left)
+    log_line(" => The values of that job could not be kept in the file " + data_name + ".new (" + trim(why) + ")");
+  if (write_file_bytes(pcr, *start, why))
     log_line(" => " + pcr + " is put back: the next job starts from the values of " + start_from);
   else
-    log_line(" => " + pcr + " could not be put back: the next job starts from the values of that job");
+    log_line(" => " + pcr + " could not be put back (" + trim(why) + "): the next job starts from " +
+             (left ? "the values of that job" : "the file as it stands"));
 }
 
 void write_log_banner() {
@@ -340,6 +344,7 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
     run_files::Data_File_Name(1) = lsu::fit_width(name, run_files::Name_Width);
     if (shell.Multi_Pattern_Input || file_exists(name + extension)) {
       run_control::Job_Converged = true;
+      run_control::Job_Chi2 = 0.0f;
       const bool ok = run_job();
       const bool converged = ok && run_control::Job_Converged;
       ++processed;
@@ -354,8 +359,9 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
                trim(run_files::Data_File_Ext(1));
         line.resize(59, ' ');  // a longer name is overwritten from column 60
       }
-      screen(line + ": Chi2 = " + format_line("(e12.3)", run_control::Job_Chi2) +
-             (!ok ? "  FAILED" : converged ? "" : "  NOT CONVERGED"));
+      // A job that failed has no Chi2: its field says so.
+      screen(line + ": Chi2 = " + (!ok ? "      FAILED" : format_line("(e12.3)", run_control::Job_Chi2)) +
+             (!ok || converged ? "" : "  NOT CONVERGED"));
       delete_file(code + ".out");
       delete_file(code + ".sum");
       const std::string job_data = trim(run_files::Data_File_Name(1));

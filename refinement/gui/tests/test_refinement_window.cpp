@@ -558,6 +558,33 @@ TEST_F(Wqvrun, SequentialModeFromTheOptionsDialog) {
   EXPECT_EQ(rw::Gui_End(), 0);
 }
 
+// A job of a series that fails (a data file of three points: a singular
+// matrix) shows FAILED in its row's Chi2 field, where the text pane shows the
+// values of the other rows, and is counted.
+TEST_F(Wqvrun, AFailedJobOfASeriesIsMarkedInItsRow) {
+  const In_Directory here(Scratch("gui"));
+  for (const char* name : {"pb1.CWN", "pb3.CWN"}) fs::copy_file("PBSO4.CWN", name);
+  std::ofstream("pb2.CWN") << "BANK 1 3 1 CONST 3000 5 0 0\n 1   220 1   214 1   219\n";
+  const kt::Responder responder(std::vector<kt::Response>{{.kind = kt::RespondBox}});
+  rw::Gui_Start({"seq", "pbso4", "pb.CWN", "1", "3", "nnnnn"});
+  ASSERT_EQ(responder.seen().size(), 1u);
+  EXPECT_EQ(responder.seen()[0].text, " Singular Matrix!!");
+  const std::string shown = kt::EditorText(run_messages::Text_Window);
+  const auto row = [&](const std::string& data) {
+    const std::size_t at = shown.rfind('\n', shown.find("## Quarvel processing " + data)) + 1;
+    return shown.substr(at, shown.find_first_of("\r\n", at) - at);
+  };
+  static const std::regex good(R"( +\d+\.\d{3})");
+  for (const char* data : {"pb1.CWN", "pb3.CWN"}) {
+    const std::string line = row(data);
+    EXPECT_TRUE(std::regex_match(line.substr(line.find(": Chi2 = ") + 9), good)) << line;
+  }
+  EXPECT_TRUE(row("pb2.CWN").ends_with(": Chi2 =       FAILED")) << shown;
+  EXPECT_EQ(row("pb2.CWN").size(), row("pb1.CWN").size()) << shown;
+  EXPECT_NE(shown.find(" => Number of failed jobs:       1"), std::string::npos) << shown;
+  EXPECT_EQ(Quit(), 1) << "a series with a failed job";
+}
+
 // A series whose command line has no numbers stops with its message and box.
 TEST_F(Wqvrun, ASequentialCommandLineWithoutNumbersStops) {
   const In_Directory here(Scratch("gui"));

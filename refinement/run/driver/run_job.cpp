@@ -53,6 +53,7 @@ using run_messages::Put_Message;
 
 constexpr int Listing_Unit = 7;
 constexpr int Summary_Unit = 8;
+constexpr int Control_Unit = 1;  // the control file, read by the set-up and rewritten by the final calculations
 constexpr const char* Program_Name = "Quarvel.2k";
 constexpr const char* Build_Version = "(Version 5.80 - Zur2016-Vestrand)";
 
@@ -512,6 +513,7 @@ void Set_Up_Job(std::optional<int> plot_request) {
 
 bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
   run_control::Job_Converged = true;
+  run_control::Job_Chi2 = 0.0f;  // a job whose cycles abort leaves none
   lsq_state::Last_Cycle = 0;
   Set_Up_Job(plot_request);
   int abort_flag = 0;
@@ -530,8 +532,15 @@ bool Run_Job(int /*control_choice*/, std::optional<int> plot_request) {
       runtime_format::format_line("(A,I4,A)", " => NOT CONVERGED: the refinement reached its last cycle (NCY =",
                                   control_model::Job_Options.NCY, ") before the convergence test was met");
   if (!run_control::Job_Converged) Put_Message(not_converged);
-  run_control::Job_Chi2 = lsq_state::Stats_All(1).Pattern_Chi2;
-  if (abort_flag == 0) final_output::Final_Calculations(16);
+  if (abort_flag == 0) {
+    run_control::Job_Chi2 = lsq_state::Stats_All(1).Pattern_Chi2;
+    final_output::Final_Calculations(16);
+  } else {
+    // The final calculations, which rewrite and close the control file, are
+    // not made: its unit is let go as it is, the file unchanged, so that the
+    // next job of a series, or its driver, finds it free.
+    runtime_units::abandon_unit(Control_Unit);
+  }
   if (extinction::Extinction_Warning) Put_Message(extinction::Extinction_Warning_Text);
   run_messages::Write_Cpu_Time(2);
 

@@ -160,20 +160,27 @@ TEST_F(QvrunFront, AFailedJobIsMarkedAndEndsWithAFailureStatus) {
 // Each job of a series starts from the control file that the last job that
 // ran its cycles to the end left, converged or not, or from the starting
 // one: a job that failed passes nothing on, the values it wrote kept under
-// its data file's name. The exit status tells a series with a failed job (1) from one whose
+// its data file's name. The log says which control file the next job starts
+// from. The exit status tells a series with a failed job (1) from one whose
 // jobs all ran but not all converged (2).
 TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatRanToItsEnd) {
+  const std::string put_back = " => run.pcr is put back: the next job starts from the values of ";
+  const std::string unchanged = " => run.pcr is unchanged: the next job starts from the values of ";
   const struct {
     std::set<std::string> unconverged, failing;
+    bool failed_job_writes;  // a failed job rewrites the control file before it fails
     int status;
     std::vector<std::string> starts;
     std::vector<std::string> kept;  // data files with a .new
+    std::string log;                // the log's line after the failed job
   } cases[] = {
-      {{}, {}, 0, {"start", "values of t1", "values of t2"}, {}},
-      {{"t2"}, {}, 2, {"start", "values of t1", "values of t2"}, {}},
-      {{}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {"t2"}},
-      {{"t1"}, {"t2"}, 1, {"start", "values of t1", "values of t1"}, {"t2"}},
-      {{}, {"t1"}, 1, {"start", "start", "values of t2"}, {"t1"}},
+      {{}, {}, true, 0, {"start", "values of t1", "values of t2"}, {}, ""},
+      {{"t2"}, {}, true, 2, {"start", "values of t1", "values of t2"}, {}, ""},
+      {{}, {"t2"}, true, 1, {"start", "values of t1", "values of t1"}, {"t2"}, put_back + "the job of data file t1.dat"},
+      {{"t1"}, {"t2"}, true, 1, {"start", "values of t1", "values of t1"}, {"t2"}, put_back + "the job of data file t1.dat"},
+      {{}, {"t1"}, true, 1, {"start", "start", "values of t2"}, {"t1"}, put_back + "the starting control file run.pcr"},
+      {{}, {"t2"}, false, 1, {"start", "values of t1", "values of t1"}, {}, unchanged + "the job of data file t1.dat"},
+      {{}, {"t1"}, false, 1, {"start", "start", "values of t2"}, {}, unchanged + "the starting control file run.pcr"},
   };
   for (const auto& c : cases) {
     const suite_testing::in_scratch_dir here;
@@ -186,8 +193,11 @@ TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatRanToItsEnd) {
     const auto job = [&] {
       const std::string data = trim(run_files::Data_File_Name(1));
       starts.push_back(read_file("run.pcr"));
+      if (c.failing.contains(data)) {
+        if (c.failed_job_writes) std::ofstream("run.pcr") << "values of " << data;
+        return false;
+      }
       std::ofstream("run.pcr") << "values of " << data;
-      if (c.failing.contains(data)) return false;
       run_control::Job_Converged = !c.unconverged.contains(data);
       return true;
     };
@@ -199,7 +209,31 @@ TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatRanToItsEnd) {
     const std::string log = read_file("run.log");
     for (const std::string& data : c.unconverged)
       EXPECT_NE(log.find(" => The job of data file " + data + ".dat did NOT CONVERGE"), std::string::npos) << log;
+    if (!c.log.empty()) EXPECT_NE(log.find(c.log + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not"), std::string::npos) << log;
   }
+}
+
+// A control file that cannot be put back after a failed job (the job left a
+// folder in its place) is said to be so, with the reason, and what the next
+// job starts from.
+TEST_F(QvrunFront, AControlFileThatCannotBePutBackIsSaidSo) {
+  const suite_testing::in_scratch_dir here;
+  for (const char* name : {"t1.dat", "t2.dat"}) std::ofstream(name) << "1 2\n";
+  std::ofstream("run.pcr") << "start";
+  const auto job = [] {
+    fs::remove("run.pcr");
+    fs::create_directory("run.pcr");
+    return false;
+  };
+  EXPECT_EQ(qvrun_front::Qvrun_Main({"seq", "run", "t.dat", "1", "1", "nnnnn", "n"}, job), 1);
+  const std::string log = read_file("run.log");
+  const std::size_t at = log.find(" => run.pcr could not be put back (");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  EXPECT_NE(line.find("run.pcr"), line.rfind("run.pcr")) << "the reason names the file: " << line;
+  EXPECT_TRUE(line.ends_with("): the next job starts from the file as it stands")) << line;
+  EXPECT_FALSE(fs::exists("t1.new"));
 }
 
 // The data code and extension come from the file's own name, whatever

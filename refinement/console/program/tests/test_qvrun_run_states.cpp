@@ -280,7 +280,7 @@ TEST_F(QvrunRunStates, ASequentialSeriesGoesOnAfterAFailedJobAndEndsWithAFailure
 
   EXPECT_EQ(Run({"seq", "pbt", "pbt.dat", "1", "3", "y", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
   const std::string screen = Scratch("screen.log");
-  static const std::regex failed_line(R"(## Quarvel processing pbt2\.dat +: Chi2 = +\S+ +FAILED)");
+  static const std::regex failed_line(R"(## Quarvel processing pbt2\.dat +: Chi2 = +FAILED\n)");
   EXPECT_TRUE(std::regex_search(screen, failed_line)) << screen;
   for (const char* ok : {"pbt1.dat", "pbt3.dat"}) {
     const std::string line = screen.substr(screen.find(std::string("processing ") + ok));
@@ -349,6 +349,58 @@ TEST_F(QvrunRunStates, JobsOfASeriesThatDoNotConvergeAreMarkedAndCarryTheirValue
   EXPECT_NEAR(std::stod(m[1]), by_hand[2], 1e-4 * by_hand[2]);
   // and nothing else of the file changes: its data file, its output flags
   EXPECT_EQ(last.substr(last.find('\n')), chained.substr(chained.find('\n')));
+}
+
+// A series of three copies of the PbSO4 pattern around a data file of three
+// points, whose job fails on a singular matrix, first or after a good job:
+// its row shows no Chi2 (none of another job), the log says the control file
+// is unchanged and whose values the next job starts from, and the series ends
+// with the control file of the good jobs chained by hand.
+TEST_F(QvrunRunStates, AFailedJobOfASeriesPassesNothingOn) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string start = Scratch("pbso4.pcr");
+  std::vector<std::string> by_hand;  // the control file after 1, 2, 3 runs
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    by_hand.push_back(Scratch("pbso4.pcr"));
+  }
+  for (const char* name : {"pb1.CWN", "pb3.CWN", "pb4.CWN"}) fs::copy_file(dir / "PBSO4.CWN", dir / name);
+  std::ofstream(dir / "pb2.CWN") << "BANK 1 3 1 CONST 3000 5 0 0\n 1   220 1   214 1   219\n";
+  const struct {
+    const char* first;
+    std::size_t good_jobs;
+    std::string start_from;
+  } cases[] = {
+      {"1", 3, "the job of data file pb1.CWN"},
+      {"2", 2, "the starting control file pbso4.pcr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::ofstream(dir / "pbso4.pcr") << start;
+    EXPECT_EQ(Run({"seq", "pbso4", "pb.CWN", c.first, "4", "n", "n", "n", "n", "n", "n"}), 1) << Scratch("screen.log");
+    const std::string screen = Scratch("screen.log");
+    static const std::regex job_line(R"(## Quarvel processing pb(\d)\.CWN +: Chi2 = +(\S+)\n)");
+    std::vector<std::string> numbers, chi2;
+    for (std::sregex_iterator it(screen.begin(), screen.end(), job_line), end; it != end; ++it) {
+      numbers.push_back((*it)[1]);
+      chi2.push_back((*it)[2]);
+    }
+    ASSERT_EQ(numbers.size(), c.good_jobs + 1) << screen;
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+      if (numbers[k] == "2")
+        EXPECT_EQ(chi2[k], "FAILED") << screen;
+      else
+        EXPECT_GT(std::stod(chi2[k]), 100.0) << screen;
+    EXPECT_NE(screen.find(" => Number of failed jobs:         1"), std::string::npos) << screen;
+    const std::string log = Scratch("pbso4.log");
+    EXPECT_NE(log.find(" => The job of data file pb2.CWN FAILED"), std::string::npos) << log;
+    EXPECT_NE(log.find(" => pbso4.pcr is unchanged: the next job starts from the values of " + c.start_from),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("put back"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "pb2.new"));
+    EXPECT_EQ(Scratch("pbso4.pcr"), by_hand[c.good_jobs - 1]);
+  }
 }
 
 }  // namespace

@@ -245,4 +245,44 @@ TEST(WqvrunProgram, ItWritesTheControlFileOfQvrunAndASecondRunKeepsIt) {
   }
 }
 
+// A series whose second data file (three points) makes its job fail on a
+// singular matrix, the stop box of that job answered OK: the program counts
+// the failed job and ends with status 1, its log says the control file is
+// unchanged and that the next job starts from the first job's values, and the
+// control file it leaves is that of the three good jobs chained by qvrun.
+TEST(WqvrunProgram, AFailedJobOfASeriesPassesNothingOn) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::current_path(dir);
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"}) fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, dir / file);
+  fs::create_directories(dir / "home");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  unsetenv("QUARVEL");
+  const std::string start = read_file(dir / "pbso4.pcr");
+  int status = -1;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << read_file(dir / "screen.log");
+  }
+  const std::string by_hand = read_file(dir / "pbso4.pcr");
+  std::ofstream(dir / "pbso4.pcr") << start;
+  for (const char* name : {"pb1.CWN", "pb3.CWN", "pb4.CWN"}) fs::copy_file(dir / "PBSO4.CWN", dir / name);
+  std::ofstream(dir / "pb2.CWN") << "BANK 1 3 1 CONST 3000 5 0 0\n 1   220 1   214 1   219\n";
+  std::ofstream(dir / "script.txt") << "timeout 120\nwait dialog \"Stop/Warning Box\"\nbutton \"Stop/Warning Box\" 1\n"
+                                       "wait window 0\ncommand 0 40004\nwait exit\n";
+  setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+  ASSERT_TRUE(runtime_system::execute_program_to_file(WQVRUN_PROGRAM, {"seq", "pbso4", "pb.CWN", "1", "4", "nnnnn"},
+                                                      "screen.log", &status));
+  unsetenv("GUI_EVENT_SCRIPT");
+  EXPECT_EQ(status, 1) << read_file(dir / "screen.log");
+  const std::string log = read_file(dir / "pbso4.log");
+  EXPECT_NE(log.find("Singular matrix!!"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => The job of data file pb2.CWN FAILED"), std::string::npos) << log;
+  EXPECT_NE(log.find(" => pbso4.pcr is unchanged: the next job starts from the values of the job of data file pb1.CWN\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("put back"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "pb2.new"));
+  EXPECT_EQ(read_file(dir / "pbso4.pcr"), by_hand);
+}
+
 }  // namespace
