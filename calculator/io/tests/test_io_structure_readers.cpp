@@ -409,17 +409,33 @@ TEST_F(Structure_Readers, ConnectivityBondsReachTheCifResults) {
   EXPECT_NE(cif.find("_chemical_formula_weight"), std::string::npos) << cif;
 }
 
-// The results CIF with its bonds, whose bond loop (items "_geom_bond_atom_site_label_1", ...)
-// comes before the atom-site loop, reads back with its atoms: the instruction file made of it
-// holds them where they were.
+// The results CIF with its bonds reads back with its atoms when its bond loop (items
+// "_geom_bond_atom_site_label_1", ...) comes before the atom-site loop, as other programs
+// write it: the instruction file made of it holds them where they were.
 TEST_F(Structure_Readers, TheResultsCifWithItsBondsReadsBackWithItsAtoms) {
   fs::remove("tabulon.cif");
   run_tabulon("ACTA\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\n"
               "CONN Na1 2.9\n");
-  const std::string cif = suite_testing::read_file("tabulon.cif");
-  ASSERT_NE(cif.find("_geom_bond_atom_site_label_1"), std::string::npos) << cif;
+  std::string cif = suite_testing::read_file("tabulon.cif");
+  const std::size_t bonds_item = cif.find("_geom_bond_atom_site_label_1"), atoms_item = cif.find("_atom_site_label");
+  ASSERT_NE(bonds_item, std::string::npos) << cif;
+  ASSERT_NE(atoms_item, std::string::npos) << cif;
+  // The bond loop, from its "loop_" to the next loop or item, moved ahead of the atom-site loop.
+  const std::size_t bonds = cif.rfind("loop_", bonds_item), atoms = cif.rfind("loop_", atoms_item);
+  std::size_t end = bonds_item;
+  for (std::size_t line = cif.find('\n', bonds_item); line != std::string::npos; line = cif.find('\n', line + 1)) {
+    end = line + 1;
+    if (cif.compare(end, 5, "loop_") == 0 || cif.compare(end, 1, "_") == 0) break;
+    end = cif.size();
+  }
+  if (bonds > atoms) {
+    const std::string loop = cif.substr(bonds, end - bonds);
+    cif.erase(bonds, end - bonds);
+    cif.insert(atoms, loop + "\n");
+  }
   ASSERT_LT(cif.find("_geom_bond_atom_site_label_1"), cif.find("_atom_site_fract_x")) << cif;
-  fs::rename("tabulon.cif", "bonds.cif");
+  std::ofstream("bonds.cif", std::ios::binary) << cif;
+  fs::remove("tabulon.cif");
   const std::string screen = run_tabulon("READ_CIF bonds.cif\nCREATE_INS\n");
   EXPECT_EQ(screen.find("No atoms founded"), std::string::npos) << screen;
   const std::string ins = suite_testing::read_file("bonds_CIF.INS");
