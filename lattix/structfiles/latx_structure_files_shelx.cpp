@@ -2,7 +2,9 @@
 // and UNIT, FVAR, LATT, SYMM, TITL), the atom lines with their parameter
 // codes, the structure reader, and the instruction-file writer.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
 #include <span>
 #include <sstream>
 #include <vector>
@@ -473,6 +475,54 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
     i = next;
   }
   return taken;
+}
+
+namespace {
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_letter_or_digit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// A SHELX atom name: one to four letters and digits, a letter first (SHELX
+// reads a longer word as a name and a number, and "_" or "$" after a name
+// as a residue or an operator).
+bool is_shelx_name(const std::string& label) {
+  return !label.empty() && label.size() <= 4 && is_letter(label[0]) &&
+         std::all_of(label.begin(), label.end(), is_letter_or_digit);
+}
+
+}  // namespace
+
+std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, std::span<const std::string> elements) {
+  std::vector<std::string> names(labels.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string label = lsu::trim(labels[i]);
+    if (!is_shelx_name(label)) continue;
+    names[i] = label;
+    taken.insert(lsu::u_case(label));
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::string& name = names[i];
+    if (!name.empty()) continue;
+    std::string kept;
+    for (char c : lsu::trim(labels[i]))
+      if (is_letter_or_digit(c)) kept += c;
+    if (kept.empty() || !is_letter(kept[0])) {
+      std::string element;
+      if (i < elements.size())
+        for (char c : elements[i])
+          if (is_letter(c)) element += c;
+      kept = (element.empty() ? std::string("X") : element) + kept;
+    }
+    name = kept.substr(0, 4);
+    for (int digits = 1, limit = 10; taken.contains(lsu::u_case(name)) && digits <= 3; ++digits, limit *= 10)
+      for (int n = 1; n < limit; ++n) {
+        name = kept.substr(0, static_cast<std::size_t>(4 - digits)) + std::to_string(n);
+        if (!taken.contains(lsu::u_case(name))) break;
+      }
+    taken.insert(lsu::u_case(name));
+  }
+  return names;
 }
 
 namespace {
