@@ -511,23 +511,27 @@ TEST_F(QvrunWideValues, PackedProfileOfAThousandMillionCounts) {
   EXPECT_GT(exponent_fields, 10);
 }
 
-// The listings of a time-of-flight refinement of a scale of 2.5E10, a Sig-1
-// of 200000 and a background origin of 500000 microseconds, and of the
-// simulation before it: no field of the listing, the summary, the
-// run-parameter file or the screen fills with asterisks, and the profile
-// block of the run-parameter file keeps its columns, each value whole and
-// after a blank.
+// The listings of a time-of-flight refinement that takes a scale of 2.5E10
+// to the simulation's 5E10, with a Sig-1 of 200000 and a background origin
+// of 500000 microseconds, and of the simulation before it: no field of the
+// listing, the summary, the run-parameter file or the screen fills with
+// asterisks, the profile block of the run-parameter file keeps its columns,
+// each value whole and after a blank, and the listings give the values it
+// gives.
 TEST_F(QvrunWideValues, ListingsOfATimeOfFlightRefinementGiveEveryValueWhole) {
   std::string range = "100000.0 250.0 1000000.0 range of the simulation\n";
   for (int i = 0; i < 3601; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
   Write("range.dat", range + "\n");
   Write("sim.pcr", tof_control_file("-3", "0", " 0", "0.5000E+11"));
   ASSERT_EQ(Run_Qvrun({"sim", "range.dat"}, "sim.log"), 0) << Scratch("sim.log");
-  // refined without cycles at half the scale, the simulation as its data, Rpa 1
+  // the scale refined from half the simulation's, the simulation as its data, Rpa 1
   std::string control = tof_control_file("-1", "0", " 0", "0.2500E+11");
   const std::size_t switches = control.find('\n', control.find("!Ipr Ppl")) + 1;
   control.replace(switches, control.find('\n', switches) - switches,
                   "   0   0   1   0   1   0   0   0   0   3   0   1   0   0   0   0   0");
+  replace(control, "       0    !Number of refined parameters", "       1    !Number of refined parameters");
+  replace(control, "    0.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2",
+          "   11.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2");
   Write("ref.pcr", control);
   ASSERT_EQ(Run_Qvrun({"ref", "sim.sim"}), 0) << Scratch("screen.log");
 
@@ -549,12 +553,14 @@ TEST_F(QvrunWideValues, ListingsOfATimeOfFlightRefinementGiveEveryValueWhole) {
     const std::size_t width = key == "SCAL " ? 14 : key == "HUVW " ? 9 : 0;
     if (width != 0 && !rpa.contains(key)) rpa[key] = fixed_fields(line.substr(5), width);
   }
+  // the refined scale: the simulation's, with a deviation
   ASSERT_EQ(rpa["SCAL "].size(), 2u);
-  EXPECT_NEAR(rpa["SCAL "][0], 2.5e10, 2e3);  // within the rounding of a 32-bit real
-  EXPECT_EQ(rpa["SCAL "][1], 0.0);
+  EXPECT_NEAR(rpa["SCAL "][0], 5.0e10, 5.0e7);
+  EXPECT_GT(rpa["SCAL "][1], 0.0);
   EXPECT_EQ(rpa["HUVW "], (std::vector<double>{0.0, 0.0, 200000.0, 0.0, 0.0, 0.0}));
 
-  // the values of the listing and the summary, each whole
+  // the values of the listing and the summary, each whole: the starting
+  // values, the refined scale with its deviation as the run-parameter file gives them
   const std::string listing = Scratch("ref.out"), summary = Scratch("ref.sum");
   const auto after = [](const std::string& text, const std::string& label) {
     const std::size_t at = text.find(label);
@@ -562,8 +568,12 @@ TEST_F(QvrunWideValues, ListingsOfATimeOfFlightRefinementGiveEveryValueWhole) {
     return at == std::string::npos ? std::vector<double>{} : numbers(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
   };
   EXPECT_EQ(after(listing, " => Origin of polynomial at 2theta/TOF/E(KeV): "), (std::vector<double>{500000.0}));
-  EXPECT_NEAR(after(listing, " => Overall scale factor: ").at(0), 2.5e10, 2e3);
-  EXPECT_NEAR(after(summary, " => Overall scale factor : ").at(0), 2.5e10, 2e3);
+  EXPECT_NEAR(after(listing, " => Overall scale factor: ").at(0), 2.5e10, 2e3);  // within the rounding of a 32-bit real
+  EXPECT_NEAR(after(listing, "   -> Symbolic Name:       Scale_ph1_pat1").at(0), 2.5e10, 2e3);
+  const std::vector<double> scale = after(summary, " => Overall scale factor : ");
+  ASSERT_EQ(scale.size(), 2u);
+  EXPECT_NEAR(scale[0], rpa["SCAL "][0], 1e-7 * scale[0]);
+  EXPECT_NEAR(scale[1], rpa["SCAL "][1], 1e-7 * scale[0]);
   EXPECT_EQ(after(listing, " => T.O.F. Gaussian variances Sig-2, Sig-1, Sig-0: "), (std::vector<double>{0.0, 200000.0, 0.0}));
   const std::size_t sigmas = summary.find(" => T.O.F. FWHM sig-2,1,0: ");
   ASSERT_NE(sigmas, std::string::npos);
