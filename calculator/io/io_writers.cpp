@@ -3,8 +3,6 @@
 // templates. Each creates its file in the current folder, replacing one of
 // that name, and reports it.
 #include <algorithm>
-#include <cctype>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -13,11 +11,13 @@
 #include "calc_shell.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 
 namespace calc_io {
 
 namespace cs = calc_state;
+namespace lsf = latx_structure_files;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
 using calc_shell::commit_output;
@@ -141,51 +141,14 @@ void write_symm_lines(std::ostream& out) {
     out << "SYMM " << lsu::fit_width(text, 50) << "\n";
 }
 
-bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool is_letter_or_digit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
-// A SHELX atom name: one to four letters and digits, a letter first (SHELX
-// reads a longer word as a name and a number, and "_" or "$" after a name
-// as a residue or an operator).
-bool is_shelx_name(const std::string& label) {
-  return !label.empty() && label.size() <= 4 && is_letter(label[0]) && std::all_of(label.begin(), label.end(), is_letter_or_digit);
-}
-
-// The SHELX names of the atoms, SHELX comparing them in any case: a label
-// that is a SHELX name stays; another keeps its first four letters and
-// digits (its element before them when it does not begin with a letter),
-// and where that name is taken, its first three, two or one followed by the
-// first number that gives a free name.
+// The SHELX names of the atoms, from their labels and elements.
 std::vector<std::string> shelx_atom_names() {
-  std::vector<std::string> names(std::size_t(std::max(cs::nb_atoms, 0)));
-  std::set<std::string> taken;
+  std::vector<std::string> labels, elements;
   for (int i = 1; i <= cs::nb_atoms; ++i) {
-    const std::string label = lsu::trim(cs::current_atoms(i).label);
-    if (!is_shelx_name(label)) continue;
-    names[std::size_t(i - 1)] = label;
-    taken.insert(lsu::u_case(label));
+    labels.push_back(cs::current_atoms(i).label);
+    elements.push_back(remove_ion_charge(cs::current_atoms(i).type));
   }
-  for (int i = 1; i <= cs::nb_atoms; ++i) {
-    std::string& name = names[std::size_t(i - 1)];
-    if (!name.empty()) continue;
-    std::string kept;
-    for (char c : lsu::trim(cs::current_atoms(i).label))
-      if (is_letter_or_digit(c)) kept += c;
-    if (kept.empty() || !is_letter(kept[0])) {
-      std::string element;
-      for (char c : remove_ion_charge(cs::current_atoms(i).type))
-        if (is_letter(c)) element += c;
-      kept = (element.empty() ? std::string("X") : element) + kept;
-    }
-    name = kept.substr(0, 4);
-    for (int digits = 1, limit = 10; taken.contains(lsu::u_case(name)) && digits <= 3; ++digits, limit *= 10)
-      for (int n = 1; n < limit; ++n) {
-        name = kept.substr(0, std::size_t(4 - digits)) + std::to_string(n);
-        if (!taken.contains(lsu::u_case(name))) break;
-      }
-    taken.insert(lsu::u_case(name));
-  }
-  return names;
+  return lsf::SHELX_Atom_Names(labels, elements);
 }
 
 }  // namespace

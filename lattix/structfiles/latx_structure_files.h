@@ -318,6 +318,15 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
 // instruction or atom continued with "=". The other lines belong to no SHELX
 // item (a program may keep its own keywords there).
 std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines);
+// The SHELX names of atoms of the given labels and element symbols (one of
+// each per atom), SHELX comparing names in any case: a label that is a SHELX
+// name (one to four letters and digits, a letter first) stays; another keeps
+// its first four letters and digits ("_" and "$", which SHELX reads as the
+// marks of a residue and an operator, dropped), with the letters of its
+// element ("X" without one) before them when it does not begin with a
+// letter, and where that name is taken, its first three, two or one
+// followed by the first number that gives a free name.
+std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, std::span<const std::string> elements);
 // Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
 // or 2 (refinement of the atoms); the file is left open on its unit.
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,

@@ -2,7 +2,9 @@
 // and UNIT, FVAR, LATT, SYMM, TITL), the atom lines with their parameter
 // codes, the structure reader, and the instruction-file writer.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
 #include <span>
 #include <sstream>
 #include <vector>
@@ -37,7 +39,30 @@ constexpr std::array<std::string_view, 88> instructions{
     "STIR", "SUMP", "SWAT", "SYMM", "TEMP", "TEXP", "TIME", "TITL", "TREF", "TWIN", "TWST", "UNIT", "VECT", "WGHT",
     "WIGL", "WPDB", "XNPD", "ZERR"};
 
-// The numbers after a keyword (at most N).
+// The first line of n_ini..n_end whose first word is the instruction, in any
+// case; 0 when there is none. An instruction is the first word of its line:
+// the word inside a title or a remark ("TITL unit cell of NaCl", "REM CELL
+// from the powder data") is none.
+int instruction_line(std::span<const std::string> lines, int n_ini, int n_end, std::string_view key) {
+  const std::string wanted = lsu::u_case(key);
+  for (int i = std::max(n_ini, 1); i <= detail::window_end(lines, n_end); ++i) {
+    const std::string line = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
+    if (lsu::u_case(line.substr(0, line.find_first_of(" \t"))) == wanted) return i;
+  }
+  return 0;
+}
+
+// The text after the instruction on its first line of the window, n_ini
+// moved to that line; blank without one.
+void instruction_text(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view key,
+                      std::string& rest) {
+  const int line = instruction_line(lines, n_ini, n_end, key);
+  int first = line;
+  lsu::read_key_strval(lines, first, line, key, rest);
+  if (line > 0) n_ini = line;
+}
+
+// The numbers after an instruction (at most N).
 template <std::size_t N>
 struct Key_Numbers {
   std::array<float, N> reals{};
@@ -45,10 +70,17 @@ struct Key_Numbers {
   int count = 0;
 };
 
+// The numbers after the instruction on its first line of the window, n_ini
+// moved to that line when they read; `rest` receives the lower-cased rest of
+// the line.
 template <std::size_t N>
-Key_Numbers<N> key_numbers(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view key) {
+Key_Numbers<N> key_numbers(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view key,
+                           std::string* rest = nullptr) {
   Key_Numbers<N> v;
-  lsu::read_key_value(lines, n_ini, n_end, key, v.reals, v.ints, v.count);
+  const int line = instruction_line(lines, n_ini, n_end, key);
+  int first = line;
+  lsu::read_key_value(lines, first, line, key, v.reals, v.ints, v.count, std::nullopt, rest);
+  if (line > 0 && !lsu::err_string) n_ini = line;
   return v;
 }
 
@@ -307,7 +339,7 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   for (std::string& e : elements) lsu::set_text(e, "");
   std::fill(units.begin(), units.end(), 0.0f);
   std::string rest;
-  lsu::read_key_strval(lines, n_ini, n_end, "SFAC", rest);
+  instruction_text(lines, n_ini, n_end, "SFAC", rest);
   if (!lsu::is_blank(rest)) {
     const int width = line_width(lines);
     std::vector<std::string> symbols = sfac_symbols(rest, elements.size(), width);
@@ -323,9 +355,8 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
   }
   if (units.empty()) return;
   lsu::init_err_string();
-  Key_Numbers<15> u;
   std::string rest_of_unit(line_width(lines), ' ');
-  lsu::read_key_value(lines, n_ini, n_end, "UNIT", u.reals, u.ints, u.count, std::nullopt, &rest_of_unit);
+  const Key_Numbers<15> u = key_numbers<15>(lines, n_ini, n_end, "UNIT", &rest_of_unit);
   // The numbers end at a note ("! the contents"), a word that begins as no
   // number does; one that begins as a number but does not read is the fault.
   if (lsu::err_string) {
@@ -335,10 +366,7 @@ void Read_SHELX_Cont(std::span<const std::string> lines, int& n_ini, int n_end, 
     if (!lsu::begins_as_number(word)) lsu::init_err_string();
   }
   if (lsu::err_string) {
-    int line = std::max(n_ini, 1);
-    while (line < detail::window_end(lines, n_end) &&
-           !lsu::u_case(lsu::adjustl(lines[static_cast<std::size_t>(line - 1)])).starts_with("UNIT"))
-      ++line;
+    const int line = instruction_line(lines, n_ini, n_end, "UNIT");
     return set_error(" => The UNIT line " + runtime_format::free_form(line) + " cannot be read: " +
                      lsu::trim(lsu::err_string_mess));
   }
@@ -370,7 +398,7 @@ void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, 
   for (;;) {
     std::string text;
     int first = n_ini;
-    lsu::read_key_strval(lines, first, n_end, "SYMM", text);
+    instruction_text(lines, first, n_end, "SYMM", text);
     if (lsu::is_blank(text)) break;
     if (static_cast<std::size_t>(n_ops) < ops.size()) lsu::set_text(ops[static_cast<std::size_t>(n_ops)], columns(text, 1, 80));
     ++n_ops;
@@ -380,7 +408,7 @@ void Read_SHELX_Symm(std::span<const std::string> lines, int& n_ini, int n_end, 
 }
 
 void Read_SHELX_Titl(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title) {
-  lsu::read_key_strval(lines, n_ini, n_end, "TITL", title);
+  instruction_text(lines, n_ini, n_end, "TITL", title);
 }
 
 // Comment lines ("!") are passed over; an instruction line, a peak, or an
@@ -473,6 +501,54 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {
     i = next;
   }
   return taken;
+}
+
+namespace {
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_letter_or_digit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// A SHELX atom name: one to four letters and digits, a letter first (SHELX
+// reads a longer word as a name and a number, and "_" or "$" after a name
+// as a residue or an operator).
+bool is_shelx_name(const std::string& label) {
+  return !label.empty() && label.size() <= 4 && is_letter(label[0]) &&
+         std::all_of(label.begin(), label.end(), is_letter_or_digit);
+}
+
+}  // namespace
+
+std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, std::span<const std::string> elements) {
+  std::vector<std::string> names(labels.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const std::string label = lsu::trim(labels[i]);
+    if (!is_shelx_name(label)) continue;
+    names[i] = label;
+    taken.insert(lsu::u_case(label));
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::string& name = names[i];
+    if (!name.empty()) continue;
+    std::string kept;
+    for (char c : lsu::trim(labels[i]))
+      if (is_letter_or_digit(c)) kept += c;
+    if (kept.empty() || !is_letter(kept[0])) {
+      std::string element;
+      if (i < elements.size())
+        for (char c : elements[i])
+          if (is_letter(c)) element += c;
+      kept = (element.empty() ? std::string("X") : element) + kept;
+    }
+    name = kept.substr(0, 4);
+    for (int digits = 1, limit = 10; taken.contains(lsu::u_case(name)) && digits <= 3; ++digits, limit *= 10)
+      for (int n = 1; n < limit; ++n) {
+        name = kept.substr(0, static_cast<std::size_t>(4 - digits)) + std::to_string(n);
+        if (!taken.contains(lsu::u_case(name))) break;
+      }
+    taken.insert(lsu::u_case(name));
+  }
+  return names;
 }
 
 namespace {

@@ -1,14 +1,18 @@
 // The SHELX instruction file of phase 1: cell with the pattern's wavelength,
 // lattice, symmetry, species and cell contents, a fixed block of refinement
-// and Fourier instructions, and the atoms.
+// and Fourier instructions, the atoms under SHELX names, and HKLF.
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
+#include "latx_structure_files.h"
+#include "run_messages.h"
 #include "run_setup.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -36,6 +40,40 @@ int lattice_number(char letter) {
     case 'R': return 3;
     case 'F': return 4;
     default: return 0;
+  }
+}
+
+// The SHELX names of atoms 1..nat of phase 1: each label that is a SHELX
+// name (at most four letters and digits) as it is, the others made into
+// distinct ones; the letters of an atom's species stand before a label that
+// does not begin with a letter.
+std::vector<std::string> shelx_names(int nat, int pattern) {
+  std::vector<std::string> labels, elements;
+  for (int j = 1; j <= nat; ++j) {
+    labels.push_back(Atoms(j).Atom);
+    const int u = std::abs(scattering_species::ATOM_SPE(j, pattern));
+    // the species as an element is written: "Cl" for CL
+    std::string element = latx_string_utilities::l_case(
+        trim(u >= 1 && u <= 16 ? scattering_species::SPE_SYMB(u, pattern) : Atoms(j).Typ));
+    if (!element.empty()) element[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(element[0])));
+    elements.push_back(element);
+  }
+  return latx_structure_files::SHELX_Atom_Names(labels, elements);
+}
+
+// Each atom whose label the file gives another name, one line on the screen
+// and in the listing.
+void list_renamed_atoms(const std::vector<std::string>& names, const std::string& file) {
+  std::vector<std::string> lines;
+  for (int j = 1; j <= int(names.size()); ++j)
+    if (names[std::size_t(j - 1)] != trim(Atoms(j).Atom))
+      lines.push_back(" => Atom " + trim(Atoms(j).Atom) + " is " + names[std::size_t(j - 1)] + " in " + file);
+  if (lines.empty()) return;
+  lines.insert(lines.begin(), " => SHELX atom names hold at most four letters and digits:");
+  const bool listing = runtime_units::unit_opened(Listing_Unit);
+  for (const std::string& line : lines) {
+    run_messages::Put_Message(line);
+    if (listing) Put(Listing_Unit, line);
   }
 }
 
@@ -83,10 +121,11 @@ void Write_Ins_File(int pattern) {
   std::string unit = "UNIT ";
   for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::trunc(total[u])));
   put(unit);
-  for (const char* line : {"HKLF 3", "OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
+  for (const char* line : {"OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
                            "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
     put(line);
 
+  const std::vector<std::string> names = shelx_names(ph.Nat, pattern);
   // Site occupation factors 10 + occupancy on the scale of atom 1, whose site fraction is m1 / M.
   const float general = float(std::max(g.Multiplicity, 1));
   const float o1 = ph.Nat >= 1 ? Atoms(1).Atom_Par(5) : 0.0f;
@@ -95,7 +134,7 @@ void Write_Ins_File(int pattern) {
     const Atom_Type& a = Atoms(j);
     // An empty first site leaves no scale: the occupancy is then written as stored.
     const float sof = o1 != 0.0f && m1 != 0.0f ? 10.0f + a.Atom_Par(5) * m1 / (general * o1) : 10.0f + a.Atom_Par(5);
-    const std::string common = latx_string_utilities::fit_width(a.Atom, 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
+    const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
     if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
       latx_crystal_metrics::tensor6 beta{};
@@ -107,8 +146,11 @@ void Write_Ins_File(int pattern) {
       put(common + format_line("(F12.5)", a.Atom_Par(4) / 78.95683f));
     }
   }
+  // SHELX reads nothing after HKLF: it closes the instructions, after the atoms.
+  put("HKLF 3");
   put("END  ");
   runtime_units::close(Ins_Unit);
+  list_renamed_atoms(names, trim(Code_Name()) + ".ins");
 }
 
 }  // namespace structure_exports

@@ -8,6 +8,7 @@
 
 #include "control_model.h"
 #include "latx_math_general.h"
+#include "listing_fields.h"
 #include "lsq_state.h"
 #include "profile_background.h"
 #include "run_dimensions.h"
@@ -285,7 +286,7 @@ void List_Agreement_Factors(int p, bool Lprint, bool Lfinal, int cycle, std::spa
     write_formatted(Rpa_Unit, "(A,4G11.4,I8)", "RFAC ", a.cRp, a.cRwp, a.cRexp, a.cChi2, n - P);
     write_formatted(Rpa_Unit, "(A,4G11.4)", "DEVA ", a.Deviance, a.DevStar, a.DW, a.DWexp);
   }
-  write_both(Lfinal, Lfinal, "(A,F8.3)", " => N-sigma of the GoF: ", a.NsigGoF);
+  write_both(Lfinal, Lfinal, "(A,A)", " => N-sigma of the GoF: ", listing_fields::Fitted_Field(a.NsigGoF, 8, 3, 0));
 
   const char* title_b = " ==> RELIABILITY FACTORS FOR POINTS WITH BRAGG CONTRIBUTIONS FOR PATTERN:";
   if (Lprint) {
@@ -303,7 +304,7 @@ void List_Agreement_Factors(int p, bool Lprint, bool Lfinal, int cycle, std::spa
     write_formatted(Rpa_Unit, "(A,4G11.4,I8)", "RFBC ", b.cRp, b.cRwp, b.cRexp, b.cChi2, nb - P);
     write_formatted(Rpa_Unit, "(A,4G11.4)", "DEVB ", b.Deviance, b.DevStar, b.DW, b.DWexp);
   }
-  write_both(Lfinal, Lfinal, "(A,F12.3)", " => N-sigma of the GoF: ", b.NsigGoF);
+  write_both(Lfinal, Lfinal, "(A,A)", " => N-sigma of the GoF: ", listing_fields::Fitted_Field(b.NsigGoF, 12, 3, 0));
 }
 
 }  // namespace lsq_agreement

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "latx_math_general.h"
+#include "listing_fields.h"
 #include "observed_data.h"
 #include "run_control.h"
 #include "run_dimensions.h"
@@ -103,7 +104,7 @@ void global_parameters(int ip) {
   if (nba == -2) both(format_line("(a,f8.2)", " => Window for Fourier filtering :", pp.Window_Fourier));
   if (nba == 0 || nba == -3) {
     out(" => Background parameters and codes ==>");
-    out(format_line("(a,f8.3)", " => Origin of polynomial at 2theta/TOF/E(KeV): ", pp.Bkpos));
+    out(" => Origin of polynomial at 2theta/TOF/E(KeV): " + listing_fields::Fitted_Field(pp.Bkpos, 8, 3, 0));
     background_group(ip, 0);
     if (nba == -3) background_group(ip, 6, "(6e15.6)");
   } else if (nba == -4 || nba == -5) {

@@ -11,6 +11,7 @@
 #include "intensity_corrections.h"
 #include "latx_crystal_metrics.h"
 #include "latx_kvector_groups.h"
+#include "listing_fields.h"
 #include "lsq_restraints.h"
 #include "orbital_form_factors.h"
 #include "rigid_body_groups.h"
@@ -34,10 +35,13 @@ enum Slot {
   Ur = 46, EtaR0 = 49, Xr = 50, LSize = 51, Alph0t = 60
 };
 
-std::string values(const cm::Phase_Pattern_Type& pp, std::initializer_list<int> slots, bool codes,
-                   std::string_view f = "(f12.5)") {
+// The values or codes of the slots in (Fw.d) fields; a value too wide for its
+// field (a scale of 10^9, a time-of-flight variance of 10^5) takes fewer
+// decimals in it.
+std::string values(const cm::Phase_Pattern_Type& pp, std::initializer_list<int> slots, bool codes, int w = 12,
+                   int d = 5) {
   std::string line;
-  for (const int s : slots) line += format_line(f, codes ? pp.Prof_Code(s) : pp.Prof_Par(s));
+  for (const int s : slots) line += listing_fields::Fitted_Field(codes ? pp.Prof_Code(s) : pp.Prof_Par(s), w, d);
   return line;
 }
 
@@ -113,7 +117,7 @@ void single_crystal_lines(int ph, int ip, bool codes) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const auto values = [&](std::string_view text, std::span<const int> slots) {
     std::string line(text);
-    for (const int s : slots) line += format_line("(f12.5)", codes ? pp.Prof_Code(s) : pp.Prof_Par(s));
+    for (const int s : slots) line += listing_fields::Fitted_Field(codes ? pp.Prof_Code(s) : pp.Prof_Par(s), 12, 5);
     out(line);
   };
   const auto group = [&](std::string_view text, int first, int count) {
@@ -234,8 +238,8 @@ void microstructure(int ph, int ip) {
   if (p.ModS != 0) {
     out(format_line("(a,i4,a)", " => The ", p.ModS, "th model for hkl-dependent Shift is used"));
     Describe_Shift_Model(p.ModS);
-    out(" => Shift parameters: " + values(pp, {38, 39, 40}, false, "(f10.5)"));
-    out("              Codes : " + values(pp, {38, 39, 40}, true, "(f10.2)"));
+    out(" => Shift parameters: " + values(pp, {38, 39, 40}, false, 10, 5));
+    out("              Codes : " + values(pp, {38, 39, 40}, true, 10, 2));
     if (std::abs(p.ModS) == 1)
       out(format_line("(a,3f8.4)", " => Shift-cos(1) or Shift-sin(-1) axis: ", p.Shift_Axis(1), p.Shift_Axis(2), p.Shift_Axis(3)));
     if (p.ModS < -1) {

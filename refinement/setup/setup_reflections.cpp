@@ -8,6 +8,7 @@
 #include "control_reader.h"
 #include "integrated_intensities.h"
 #include "latx_crystal_metrics.h"
+#include "listing_fields.h"
 #include "orbital_form_factors.h"
 #include "parameter_names.h"
 #include "reflection_lists.h"
@@ -282,7 +283,8 @@ void Search_Settings_And_Names() {
   for (int i = 1; i <= nref && i <= wa::NAMPAR.extent(1); ++i) {
     std::string name = lsu::trim(wa::NAMPAR(i));
     name = std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + name;
-    out(format_line("(a,i4,a,a,f14.6)", " ->  Parameter number ", i, "   -> Symbolic Name: ", name, wa::VALX(i)));
+    out(format_line("(a,i4,a,a)", " ->  Parameter number ", i, "   -> Symbolic Name: ", name) +
+        listing_fields::Fitted_Field(wa::VALX(i), 14, 6));
   }
 }
 

@@ -213,6 +213,23 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
   }
 }
 
+// An instruction of a SHELX file is the first word of its line: a title that
+// speaks of the unit cell and a remark that names instructions with numbers
+// after them leave what READ_INS lists as the file without them gives.
+TEST(IoRuns, InstructionWordsInTitleAndRemarkAreNoInstructions) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.ins") << shelx_res;
+  const std::string plain = run_on("READ_INS job.ins\n");
+  ASSERT_NE(plain.find("    . CELL:     5.4321    7.6543   10.9876   90.0000  101.2340   90.0000\n"), std::string::npos) << plain;
+  const std::string text = replaced(shelx_res, "TITL job in P2(1)/c\n",
+                              "TITL unit cell of NaCl\nREM CELL 0.5 1 1 1 90 90 90, LATT -1, SYMM X,-Y,Z, SFAC Fe, UNIT 9, "
+                              "ZERR 9 from a cell search\n");
+  std::ofstream("job.ins") << text;
+  const std::string words = run_on("READ_INS job.ins\n");
+  EXPECT_NE(words.find("    . TITL: unit cell of NaCl\n"), std::string::npos) << words;
+  EXPECT_EQ(replaced(words, "TITL: unit cell of NaCl", "TITL: job in P2(1)/c"), plain);
+}
+
 // The calculator's own SIZE line in a SHELX file gives the crystal, listed
 // as the SIZE keyword lists it.
 TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {

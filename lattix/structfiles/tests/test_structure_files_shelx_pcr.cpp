@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,47 @@ TEST(ShelxReading, ItemReadersFollowTheFileOrder) {
   EXPECT_EQ(no, 2);  // counted; the second finds no room
   EXPECT_EQ(lsu::trim(ops[0]), "-X,Y,Z");
   EXPECT_EQ(n, 3);
+}
+
+// An instruction is the first word of its line, in any case: the same word
+// in a title or a remark is none, wherever the line stands.
+TEST(ShelxReading, InstructionWordsInTitlesAndRemarksAreNoInstructions) {
+  const char* remark = "REM CELL 1 2 3 4 5 6 7, LATT -1, SYMM X,-Y,Z, SFAC Fe, UNIT 9, ZERR 9: a cell search";
+  for (const bool remark_first : {true, false}) {
+    std::vector<std::string> lines = lines_of({"TITL unit cell of NaCl", "cell 0.71 5.64 5.64 5.64 90 90 90",
+                                               "ZERR 4 0.001 0.001 0.001 0 0 0", "LATT 4", "SFAC Na Cl", "UNIT 4 4",
+                                               "NA1 1 0 0 0 11 0.01", "CL1 2 0.5 0.5 0.5 11 0.02", "HKLF 4"});
+    lines.insert(lines.begin() + (remark_first ? 1 : 6), lsu::fit_width(remark, 132));
+    SCOPED_TRACE(remark_first ? "remark after the title" : "remark after UNIT");
+    const Crystal x = shelx(lines);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_FLOAT_EQ(x.cell.lengths[0], 5.64f);
+    EXPECT_FLOAT_EQ(x.cell.angles[2], 90.0f);
+    EXPECT_EQ(x.spg.Multiplicity, 8);  // F -1: the centring of LATT 4 and the inversion, no SYMM
+    ASSERT_EQ(x.atoms.natoms, 2);
+    EXPECT_EQ(lsu::trim(x.atoms.atoms(1).chem_symbol), "Na");
+    EXPECT_EQ(lsu::trim(x.atoms.atoms(2).chem_symbol), "Cl");
+
+    std::string title;
+    int n = 1;
+    sf::Read_SHELX_Titl(lines, n, static_cast<int>(lines.size()), title);
+    EXPECT_EQ(lsu::trim(title), "unit cell of NaCl");
+    std::array<float, 6> cell{}, sigmas{};
+    float lambda = 0;
+    int z = 0;
+    n = 1;
+    sf::Read_SHELX_Cell(lines, n, static_cast<int>(lines.size()), cell, &sigmas, &lambda, &z);
+    EXPECT_FLOAT_EQ(lambda, 0.71f);
+    EXPECT_EQ(z, 4);
+    std::array<std::string, 15> elements;
+    std::array<float, 15> units{};
+    int ne = 0;
+    n = 1;
+    sf::Read_SHELX_Cont(lines, n, static_cast<int>(lines.size()), ne, elements, units);
+    EXPECT_EQ(ne, 2);
+    EXPECT_FLOAT_EQ(units[0], 4.0f);
+    EXPECT_FLOAT_EQ(units[2], 0.0f);
+  }
 }
 
 TEST(ShelxReading, AtomLinesAndParameterCodes) {

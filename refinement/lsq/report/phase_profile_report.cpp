@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -18,12 +19,14 @@
 #include "cycle_report.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
+#include "listing_fields.h"
 #include "lsq_cell.h"
 #include "lsq_shifts.h"
 #include "phase_profile_internal.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
 #include "runtime_io.h"
+#include "runtime_units.h"
 #include "work_arrays.h"
 
 namespace lsq_report {
@@ -344,9 +347,10 @@ void cell(int Ipat, int Iph, Slot_Work& w) {
       hexagonal ? latx_math_3d::vec3<float>{} : latx_math_3d::vec3<float>{cov(4, 4), cov(5, 5), cov(6, 6)};
 }
 
-// Lines of a text and fields of (Fw.d), the values taken in turn, laid out
-// by the field writers: the blocks of profile slots in the listing and the
-// summary, heading by heading.
+// Lines of a text and fields of (Fw.d), the values taken in turn: the
+// blocks of profile slots in the listing and the summary, heading by
+// heading. A value too wide for its field (a scale of 10^9, a time-of-flight
+// variance of 10^5) takes fewer decimals in it.
 class Field_Lines {
  public:
   Field_Lines(int unit, const std::vector<float>& values) : unit_(unit), next_(values.data()) {}
@@ -354,18 +358,16 @@ class Field_Lines {
   // The text alone.
   void text(std::string_view text) { runtime_units::write_line(unit_, text); }
 
-  // The text (of at most 64 characters) and n <= 4 fields of width w <= 16.
+  // The text and n fields of width w.
   void line(std::string_view text, int n, int w, int d) {
-    char buffer[64 + 4 * 16];
-    char* end = buffer + text.copy(buffer, std::min<std::size_t>(text.size(), 64));
-    for (int k = 0; k < n; ++k) end = runtime_format::put_fixed(end, *next_++, w, d);
-    runtime_units::write_line(unit_, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    std::string record(text);
+    for (int k = 0; k < n; ++k) record += listing_fields::Fitted_Field(*next_++, w, d);
+    runtime_units::write_line(unit_, record);
   }
 
   // `count` lines of `indent` blanks and n fields each.
   void rows(int count, int indent, int n, int w, int d) {
-    static constexpr std::string_view blanks = "                                ";
-    for (int r = 0; r < count; ++r) line(blanks.substr(0, static_cast<std::size_t>(indent)), n, w, d);
+    for (int r = 0; r < count; ++r) line(std::string(static_cast<std::size_t>(indent), ' '), n, w, d);
   }
 
  private:
@@ -541,6 +543,30 @@ void list_profile(int Ipat, int Iph, const Slot_Work& w) {
   }
 }
 
+// The profile block of the run-parameter file: "SCAL " 2F14.9, "SHAP " 2F9.5,
+// "BOVE " 2F9.4, "HUVW " 6F9.4, "PREF " 4F9.4, "ASYM " 8F9.4, "XYPA " 4F9.4,
+// "STRA " 6F9.4, "SIZE " 4F9.4. The block ends where the items end, with the
+// key of the record they do not reach (a bare "STRA " without the isotropic
+// strain). A reader takes the values by their columns: one too wide for its
+// field keeps them, with fewer decimals.
+void rpa_profile_block(std::span<const float> items) {
+  struct Record {
+    std::string_view key;
+    std::size_t n;
+    int w, d;
+  };
+  static constexpr Record records[] = {{"SCAL ", 2, 14, 9}, {"SHAP ", 2, 9, 5}, {"BOVE ", 2, 9, 4},
+                                       {"HUVW ", 6, 9, 4},  {"PREF ", 4, 9, 4}, {"ASYM ", 8, 9, 4},
+                                       {"XYPA ", 4, 9, 4},  {"STRA ", 6, 9, 4}, {"SIZE ", 4, 9, 4}};
+  std::size_t next = 0;
+  for (const Record& r : records) {
+    const std::size_t n = std::min(r.n, items.size() - next);
+    runtime_units::write_line(Rpa_Unit, std::string(r.key) + listing_fields::Fitted_Fields(items.subspan(next, n), r.w, r.d));
+    next += n;
+    if (n < r.n) break;
+  }
+}
+
 // Section 10: the summary of the profile parameters with the profile block of
 // the run-parameter file, or the overall parameters of a single-crystal phase.
 void summarise_profile(int Ipat, int Iph, const Slot_Work& w) {
@@ -588,11 +614,7 @@ void summarise_profile(int Ipat, int Iph, const Slot_Work& w) {
   }
   // Without the isotropic strain the items end after XYPA: a bare "STRA " line closes the block.
   if (!str0) items.resize(28);
-  if (Job_Options.Rpa > 0)
-    write_formatted(Rpa_Unit,
-                    "('SCAL ',2F14.9/, 'SHAP ',2F9.5/,'BOVE ',2F9.4/, 'HUVW ',6F9.4/, 'PREF ',4F9.4/, "
-                    "'ASYM ',8F9.4/,'XYPA ',4F9.4/, 'STRA ',6F9.4/,'SIZE ',4F9.4)",
-                    items);
+  if (Job_Options.Rpa > 0) rpa_profile_block(items);
   items.clear();
   if (Lam2_UVW(Ipat)) {
     for (int l = 43; l <= 45; ++l) add_pair(items, Ipat, Iph, w, l);

@@ -511,4 +511,73 @@ TEST_F(QvrunWideValues, PackedProfileOfAThousandMillionCounts) {
   EXPECT_GT(exponent_fields, 10);
 }
 
+// The listings of a time-of-flight refinement that takes a scale of 2.5E10
+// to the simulation's 5E10, with a Sig-1 of 200000 and a background origin
+// of 500000 microseconds, and of the simulation before it: no field of the
+// listing, the summary, the run-parameter file or the screen fills with
+// asterisks, the profile block of the run-parameter file keeps its columns,
+// each value whole and after a blank, and the listings give the values it
+// gives.
+TEST_F(QvrunWideValues, ListingsOfATimeOfFlightRefinementGiveEveryValueWhole) {
+  std::string range = "100000.0 250.0 1000000.0 range of the simulation\n";
+  for (int i = 0; i < 3601; ++i) range += i % 10 == 9 ? "100\n" : "100 ";
+  Write("range.dat", range + "\n");
+  Write("sim.pcr", tof_control_file("-3", "0", " 0", "0.5000E+11"));
+  ASSERT_EQ(Run_Qvrun({"sim", "range.dat"}, "sim.log"), 0) << Scratch("sim.log");
+  // the scale refined from half the simulation's, the simulation as its data, Rpa 1
+  std::string control = tof_control_file("-1", "0", " 0", "0.2500E+11");
+  const std::size_t switches = control.find('\n', control.find("!Ipr Ppl")) + 1;
+  control.replace(switches, control.find('\n', switches) - switches,
+                  "   0   0   1   0   1   0   0   0   0   3   0   1   0   0   0   0   0");
+  replace(control, "       0    !Number of refined parameters", "       1    !Number of refined parameters");
+  replace(control, "    0.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2",
+          "   11.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2");
+  Write("ref.pcr", control);
+  ASSERT_EQ(Run_Qvrun({"ref", "sim.sim"}), 0) << Scratch("screen.log");
+
+  // a field of asterisks is a run of three or more; the banner of the listings is no field
+  for (const char* name : {"sim.out", "sim.sum", "sim.log", "ref.out", "ref.sum", "ref.rpa", "screen.log"}) {
+    const std::vector<std::string> lines = lines_of(Scratch(name));
+    ASSERT_FALSE(lines.empty()) << name;
+    for (const std::string& line : lines) {
+      const std::string text = line.substr(line.find_first_not_of(" =>") == std::string::npos ? line.size() : line.find_first_not_of(" =>"));
+      const bool banner = text.find_first_not_of('*') == std::string::npos || (text.rfind("** ", 0) == 0 && text.ends_with(" **"));
+      EXPECT_TRUE(banner || line.find("***") == std::string::npos) << name << ": " << line;
+    }
+  }
+
+  // the profile block of the run-parameter file by its columns: "SCAL " 2F14.9, "HUVW " 6F9.4
+  std::map<std::string, std::vector<double>> rpa;
+  for (const std::string& line : lines_of(Scratch("ref.rpa"))) {
+    const std::string key = line.substr(0, 5);
+    const std::size_t width = key == "SCAL " ? 14 : key == "HUVW " ? 9 : 0;
+    if (width != 0 && !rpa.contains(key)) rpa[key] = fixed_fields(line.substr(5), width);
+  }
+  // the refined scale: the simulation's, with a deviation
+  ASSERT_EQ(rpa["SCAL "].size(), 2u);
+  EXPECT_NEAR(rpa["SCAL "][0], 5.0e10, 5.0e7);
+  EXPECT_GT(rpa["SCAL "][1], 0.0);
+  EXPECT_EQ(rpa["HUVW "], (std::vector<double>{0.0, 0.0, 200000.0, 0.0, 0.0, 0.0}));
+
+  // the values of the listing and the summary, each whole: the starting
+  // values, the refined scale with its deviation as the run-parameter file gives them
+  const std::string listing = Scratch("ref.out"), summary = Scratch("ref.sum");
+  const auto after = [](const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    EXPECT_NE(at, std::string::npos) << label;
+    return at == std::string::npos ? std::vector<double>{} : numbers(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
+  };
+  EXPECT_EQ(after(listing, " => Origin of polynomial at 2theta/TOF/E(KeV): "), (std::vector<double>{500000.0}));
+  EXPECT_NEAR(after(listing, " => Overall scale factor: ").at(0), 2.5e10, 2e3);  // within the rounding of a 32-bit real
+  EXPECT_NEAR(after(listing, "   -> Symbolic Name:       Scale_ph1_pat1").at(0), 2.5e10, 2e3);
+  const std::vector<double> scale = after(summary, " => Overall scale factor : ");
+  ASSERT_EQ(scale.size(), 2u);
+  EXPECT_NEAR(scale[0], rpa["SCAL "][0], 1e-7 * scale[0]);
+  EXPECT_NEAR(scale[1], rpa["SCAL "][1], 1e-7 * scale[0]);
+  EXPECT_EQ(after(listing, " => T.O.F. Gaussian variances Sig-2, Sig-1, Sig-0: "), (std::vector<double>{0.0, 200000.0, 0.0}));
+  const std::size_t sigmas = summary.find(" => T.O.F. FWHM sig-2,1,0: ");
+  ASSERT_NE(sigmas, std::string::npos);
+  EXPECT_EQ(numbers(lines_of(summary.substr(sigmas))[1]), (std::vector<double>{200000.0, 0.0}));
+}
+
 }  // namespace
