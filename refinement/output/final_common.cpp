@@ -7,6 +7,7 @@
 #include "final_output.h"
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
+#include "listing_fields.h"
 #include "profile_background.h"
 #include "resolution_file.h"
 #include "run_files.h"
@@ -85,21 +86,6 @@ std::string written(double value, int d) {
       latx_string_utilities::adjustl(runtime_format::format_line("(F60." + std::to_string(d) + ")", value)));
 }
 
-// The shortest exponent form of the value in at most `room` characters with
-// the most digits, "1.234E9", "-5.6E-7"; empty when none fits.
-std::string exponent_form(double value, int room) {
-  if (value == 0.0) return "0.";
-  const int e = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  for (int d = std::max(room, 0); d >= 0; --d) {
-    int power = e;
-    std::string mantissa = written(value / std::pow(10.0, power), d);
-    if (std::fabs(std::stod(mantissa)) >= 10.0) mantissa = written(value / std::pow(10.0, ++power), d);
-    const std::string text = mantissa + "E" + std::to_string(power);
-    if (static_cast<int>(text.size()) <= room) return text;
-  }
-  return {};
-}
-
 }  // namespace
 
 int Fitted_Width(int w, int d, std::span<const float> values, int blanks) {
@@ -116,14 +102,7 @@ int Fitted_Integer_Width(int w, std::span<const long long> values, int blanks) {
 }
 
 std::string Fixed_Width_Field(float value, int w, int d, int blanks) {
-  const auto in_field = [w](const std::string& text) { return std::string(w - text.size(), ' ') + text; };
-  if (!std::isfinite(value)) return runtime_format::format_line("(F" + std::to_string(w) + "." + std::to_string(d) + ")", value);
-  for (int k = d; k >= 0; --k)
-    if (const std::string text = written(value, k); static_cast<int>(text.size()) <= w - blanks) return in_field(text);
-  if (const std::string text = written(value, 0); static_cast<int>(text.size()) <= w) return in_field(text);
-  if (const std::string text = exponent_form(value, w - blanks); !text.empty()) return in_field(text);
-  if (const std::string text = exponent_form(value, w); !text.empty()) return in_field(text);
-  return std::string(static_cast<std::size_t>(w), '*');
+  return listing_fields::Fitted_Field(value, w, d, blanks);
 }
 
 std::string Fixed_Width_Fields(std::span<const float> values, int w, int d, int blanks) {
