@@ -55,6 +55,30 @@ TEST(OperatorTexts, ReadThenWrittenGivesTheSameOperator) {
   }
 }
 
+// The text of an operator of a group whose origin is moved by fifths and
+// eighths: a translation that four decimals give exactly is written so, one
+// that they would not give back as a fraction (y+0.6333 was written for
+// 19/30, 3e-5 off, so that a control file's group was no group), and a
+// decimal that is no such fraction as before.
+TEST(OperatorTexts, TranslationsOffTheTwentyFourthsReadBack) {
+  const text_case cases[] = {
+      {"-y+13/40,x-y+11/40,z", "-y+0.3250,x-y+0.2750,z"},
+      {"z+7/24,x+3/40,y+19/30", "z+7/24,x+0.0750,y+19/30"},
+      {"-x+1/4,z+7/60,y+23/60", "-x+1/4,z+7/60,y+23/60"},
+      {"x-1/30,y+1/90,z", "x+29/30,y+1/90,z"},
+      {"x+0.1234,y,z", "x+0.1234,y,z"},
+  };
+  for (const text_case& c : cases) {
+    const cs::Sym_Oper_Type o = op(c.input);
+    std::string written(50, ' ');
+    cs::get_symsymbi(o.Rot_Mat, o.Transl, written);
+    written = latx_string_utilities::trim(written);
+    EXPECT_EQ(written, c.written) << c.input;
+    const cs::Sym_Oper_Type back = op(written);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back.Transl[k], o.Transl[k], 1.0e-7f) << c.input;
+  }
+}
+
 TEST(OperatorTexts, ReadsRotationRowsAndTranslation) {
   cs::mat3<int> r;
   cs::vec3<float> t;
