@@ -5,7 +5,8 @@
 // on translations counted in units 1/d of a cell edge, in a table of 24
 // operators: d is 12, or the least multiple of 12 that every translation of
 // the generators is a multiple of 1/d of (a group whose origin is shifted
-// by (1/8, 1/5, 1/3) has translations in 120ths).
+// by (1/8, 1/5, 1/3) has translations in 120ths); generators that make no
+// group in those units are expanded again in twelfths.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,21 +42,29 @@ constexpr std::string_view lattice_letters = "PABCIRFZ";
 constexpr std::array<vec3<int>, 6> standard_vectors{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
 constexpr std::string_view standard_flags = "ABCIRR";
 
-// The largest denominator of one translation component taken as exact, the
-// largest unit denominator, and how near a component must lie to a fraction
-// of such a denominator.
-constexpr int max_component_denominator = 120;
-constexpr int max_denominator = 5040;
-constexpr double fraction_tolerance = 1.0e-5;
+// A translation component is taken as the fraction p/q when it lies within
+// 1e-5 of one with q up to 120 (a decimal of four or five places such as
+// 0.0750 or 0.13333), or within the precision of its number of one with q up
+// to 999 (1/150 as read); a decimal of three places written for a twelfth
+// (0.333) is neither, no such fraction lying as near a twelfth. The unit
+// denominator stays below a bound that keeps the products of the table's
+// entries (rotation entries up to 10000) inside int.
+constexpr int near_denominator = 120;
+constexpr double near_tolerance = 1.0e-5;
+constexpr int exact_denominator = 999;
+constexpr double exact_tolerance = 1.0e-7;
+constexpr long max_denominator = 50400;
 // A component this near a twelfth (a decimal such as 0.3333) counts as that twelfth.
 constexpr double twelfth_tolerance = 2.0e-3;
 
-// The least denominator q of a fraction within the tolerance of v; 12 for a
-// value near a twelfth only; 0 when there is none.
+// The least denominator q of a fraction that the component is taken as; 12
+// for a value near a twelfth only; 0 when there is none.
 int denominator_of(float value) {
   const double v = value - std::floor(value);
-  for (int q = 1; q <= max_component_denominator; ++q)
-    if (std::abs(q * v - std::round(q * v)) <= q * fraction_tolerance) return q;
+  for (int q = 1; q <= near_denominator; ++q)
+    if (std::abs(q * v - std::round(q * v)) <= q * near_tolerance) return q;
+  for (int q = near_denominator + 1; q <= exact_denominator; ++q)
+    if (std::abs(q * v - std::round(q * v)) <= q * exact_tolerance) return q;
   return std::abs(12.0 * v - std::round(12.0 * v)) <= 12.0 * twelfth_tolerance ? 12 : 0;
 }
 
@@ -299,12 +308,11 @@ void put_cosets_first(std::vector<twelfths_op>& table, const twelfths_op& invers
   table.insert(table.end(), partners.begin(), partners.end());
 }
 
-}  // namespace
-
-void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
-                       std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
-                       std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
-                       std::string& lattice_letter, int* centring_count, latx::barray2<float>* centring_vectors) {
+// The generation in units 1/d.
+void generate(int d, int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+              std::span<mat3<int>> rotations, std::span<vec3<float>> translations, std::string& lattice_symbol,
+              vec3<float>& centre_coordinates, int& generator_count, std::string& lattice_letter, int* centring_count,
+              latx::barray2<float>* centring_vectors) {
   system_number = 0;
   centre_code = 1;
   lattice_number = 0;
@@ -320,7 +328,6 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   std::vector<generator> g(n);
   for (std::size_t k = 0; k < n; ++k) g[k] = {rotations[k], translations[k]};
 
-  const int d = unit_denominator(std::span<const vec3<float>>(translations.data(), n));
   pair_generators(g, d);
   std::vector<vec3<float>> vectors;
   const std::string flags = collect_translations(g, vectors, d);
@@ -390,6 +397,36 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   std::string family(1, ' ');
   get_crystal_system_r_op(operator_count, rotations, system_number, family);
   lattice_symbol = std::string(1, family[0]) + lattice_letters[lattice_number - 1];
+}
+
+}  // namespace
+
+// Generators whose translations are exact fractions off the twelfths are
+// expanded in the units of their denominator; when they make no group there
+// (decimals written for twelfths, 0.33 for 1/3, whose powers do not close),
+// they are expanded again in twelfths, each translation rounded to them.
+void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+                       std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
+                       std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
+                       std::string& lattice_letter, int* centring_count, latx::barray2<float>* centring_vectors) {
+  const std::size_t capacity = std::min(rotations.size(), translations.size());
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(operator_count, 0)), capacity);
+  const int d = unit_denominator(std::span<const vec3<float>>(translations.data(), n));
+  if (d != 12) {
+    const std::vector<mat3<int>> given_rotations(rotations.begin(), rotations.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::vector<vec3<float>> given_translations(translations.begin(),
+                                                      translations.begin() + static_cast<std::ptrdiff_t>(n));
+    const int given_count = operator_count;
+    generate(d, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
+             centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
+    if (!err_symm) return;
+    std::copy(given_rotations.begin(), given_rotations.end(), rotations.begin());
+    std::copy(given_translations.begin(), given_translations.end(), translations.begin());
+    operator_count = given_count;
+    init_err_symm();
+  }
+  generate(12, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
+           centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
 }
 
 }  // namespace latx_crystallographic_symmetry

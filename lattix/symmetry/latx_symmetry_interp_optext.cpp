@@ -30,23 +30,20 @@ std::string fraction_text(float v, std::size_t width) {
   return trim(latx_string_utilities::fit_width(f, width));
 }
 
-// The largest denominator of a translation written as a fraction that the
-// fractions of fraction_text do not hold.
-constexpr int max_translation_denominator = 120;
-
 // The translation component v as text: the fraction of fraction_text, or, where
 // that is a decimal that does not give v back (0.6333 for 19/30, as an origin
-// moved by fifths and eighths gives), the fraction p/q that v is within the
-// precision of its number, for q up to 120.
+// moved by fifths and eighths gives), the fraction p/q, q up to 999, that v
+// lies within 1e-6 of (the precision of a translation reduced to the cell),
+// the least such q.
 std::string translation_text(float v) {
   const std::string f = fraction_text(v, 25);
   if (f.find('.') == std::string::npos || !std::isfinite(v)) return f;
   const double a = std::fabs(static_cast<double>(v));
-  const double precision = 1.0e-6 * std::max(1.0, a);
-  if (std::fabs(std::round(a * 1.0e4) / 1.0e4 - a) <= precision) return f;
-  for (int q = 2; q <= max_translation_denominator; ++q) {
+  const double scale = std::max(1.0, a);
+  if (std::fabs(std::round(a * 1.0e4) / 1.0e4 - a) <= 1.0e-6 * scale) return f;
+  for (int q = 2; q <= 999; ++q) {
     const double p = std::round(a * q);
-    if (std::fabs(p / q - a) <= precision)
+    if (std::fabs(p / q - a) <= 1.0e-6 * scale)
       return (v > 0.0f ? "+" : "-") + std::to_string(static_cast<long long>(p)) + "/" + std::to_string(q);
   }
   return f;

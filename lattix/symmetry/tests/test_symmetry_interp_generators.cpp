@@ -211,6 +211,12 @@ TEST(OperatorsFromGenerators, LatticeAndCentreFromTheGenerators) {
   EXPECT_EQ(g.texts(), "x,y,z; -x+1/3,-y+1/5,z; x,-y+1/5,-z; -x+1/3,y,-z");
   g = gener({"-x+0.2617,-y,z"});
   EXPECT_EQ(g.text(2), "-x+1/4,-y,z");
+  g = gener({"-y+2/75,x+1/150,z"});  // P 4 with its origin at (1/100, 1/60, 0)
+  EXPECT_EQ(g.texts(), "x,y,z; -y+2/75,x+1/150,z; -x+0.0200,-y+1/30,z; y+149/150,-x+2/75,z");
+  // Decimals written for twelfths whose powers close only in twelfths.
+  g = gener({"-y,x-y,z+0.33"});
+  EXPECT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(g.texts(), "x,y,z; -y,x-y,z+1/3; -x+y,-x,z+2/3");
 }
 
 TEST(OperatorsFromGenerators, GeneratorsOfEqualOrOppositeRotations) {
