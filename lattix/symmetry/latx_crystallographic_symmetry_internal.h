@@ -54,21 +54,34 @@ inline constexpr vec3<float> vector_r2{third, two_thirds, two_thirds};
 
 // ------------------------------------------------------------------ twelfths
 
-// An operator with its translation in twelfths of the cell edges.
+// An operator with its translation in twelfths of the cell edges (or in the
+// units of the denominator its user works in).
 struct twelfths_op {
   mat3<int> rot{};
   vec3<int> t{};
   friend bool operator==(const twelfths_op&, const twelfths_op&) = default;
 };
 
-// Component of a twelfths value in 0..11.
-inline int reduced(int v) { return ((v % 12) + 12) % 12; }
-inline vec3<int> reduced(const vec3<int>& t) { return {reduced(t[0]), reduced(t[1]), reduced(t[2])}; }
+// The helpers below count translations in twelfths of the cell edges, or in
+// the units 1/d of a denominator d given, a multiple of 12 (a group whose
+// origin is shifted by eighths or fifths has translations in 120ths).
+
+// Component of a value in units 1/d, in 0..d-1.
+inline int reduced(int v, int d = 12) { return ((v % d) + d) % d; }
+inline vec3<int> reduced(const vec3<int>& t, int d = 12) { return {reduced(t[0], d), reduced(t[1], d), reduced(t[2], d)}; }
 
 // 12 t rounded to integers, halves away from zero.
 inline vec3<int> twelfths(const vec3<float>& t) {
   return {static_cast<int>(std::lround(12.0f * t[0])), static_cast<int>(std::lround(12.0f * t[1])),
           static_cast<int>(std::lround(12.0f * t[2]))};
+}
+
+// d t rounded to integers, halves away from zero.
+inline vec3<int> in_units(const vec3<float>& t, int d) {
+  if (d == 12) return twelfths(t);
+  const double f = d;
+  return {static_cast<int>(std::lround(f * t[0])), static_cast<int>(std::lround(f * t[1])),
+          static_cast<int>(std::lround(f * t[2]))};
 }
 
 // The matrix applied to a vector.
@@ -91,15 +104,16 @@ inline twelfths_op product(const twelfths_op& a, const twelfths_op& b) {
 }
 
 // Takes the centring translations of a conventional lattice (P, A, B, C, I,
-// R or F) off a translation in 0..11 where its components allow.
-inline void lattice_reduce(char lattice, vec3<int>& t) {
+// R or F) off a translation in 0..d-1 where its components allow.
+inline void lattice_reduce(char lattice, vec3<int>& t, int d = 12) {
   int& x = t[0];
   int& y = t[1];
   int& z = t[2];
-  auto pair_down = [](int& u, int& v) {
-    if (u < 6 || v < 6) return false;
-    u -= 6;
-    v -= 6;
+  const int half = d / 2, third = d / 3, two_thirds = 2 * d / 3;
+  auto pair_down = [half](int& u, int& v) {
+    if (u < half || v < half) return false;
+    u -= half;
+    v -= half;
     return true;
   };
   switch (lattice) {
@@ -107,11 +121,12 @@ inline void lattice_reduce(char lattice, vec3<int>& t) {
     case 'B': pair_down(x, z); break;
     case 'C': pair_down(x, y); break;
     case 'I':
-      if (x >= 6 && y >= 6 && z >= 6) t = {x - 6, y - 6, z - 6};
+      if (x >= half && y >= half && z >= half) t = {x - half, y - half, z - half};
       break;
     case 'R':
-      if (x >= 8 && y >= 4 && z >= 4) t = {x - 8, y - 4, z - 4};
-      else if (x >= 4 && x < 8 && y >= 8 && z >= 8) t = {x - 4, y - 8, z - 8};
+      if (x >= two_thirds && y >= third && z >= third) t = {x - two_thirds, y - third, z - third};
+      else if (x >= third && x < two_thirds && y >= two_thirds && z >= two_thirds)
+        t = {x - third, y - two_thirds, z - two_thirds};
       break;
     case 'F':
       if (!pair_down(y, z) && !pair_down(x, y)) pair_down(x, z);
@@ -120,20 +135,23 @@ inline void lattice_reduce(char lattice, vec3<int>& t) {
   }
 }
 
-// The vector (twelfths, 0..11) is a centring translation of a conventional
+// The vector (units 1/d, 0..d-1) is a centring translation of a conventional
 // lattice (never for P).
-inline bool centring_test(char lattice, const vec3<int>& v) {
+inline bool centring_test(char lattice, const vec3<int>& v, int d = 12) {
   const int x = v[0], y = v[1], z = v[2];
-  auto zero_or_half = [](int u, int w) { return (u == 0 && w == 0) || (u == 6 && w == 6); };
+  const int half = d / 2, third = d / 3, two_thirds = 2 * d / 3;
+  auto zero_or_half = [half](int u, int w) { return (u == 0 && w == 0) || (u == half && w == half); };
   switch (lattice) {
     case 'A': return zero_or_half(y, z);
     case 'B': return zero_or_half(x, z);
     case 'C': return zero_or_half(x, y);
     case 'I': return zero_or_half(x, y) && y == z;
-    case 'R': return v == vec3<int>{0, 0, 0} || v == vec3<int>{8, 4, 4} || v == vec3<int>{4, 8, 8};
+    case 'R':
+      return v == vec3<int>{0, 0, 0} || v == vec3<int>{two_thirds, third, third} ||
+             v == vec3<int>{third, two_thirds, two_thirds};
     case 'F':
-      if (y == 6) return z == 6 || x == 6 || (x == 0 && z == 0);
-      if (y == 0) return z == 0 || x == 0 || (x == 6 && z == 6);
+      if (y == half) return z == half || x == half || (x == 0 && z == 0);
+      if (y == 0) return z == 0 || x == 0 || (x == half && z == half);
       return zero_or_half(x, z);
     default: return false;
   }
@@ -142,13 +160,13 @@ inline bool centring_test(char lattice, const vec3<int>& v) {
 // p repeats the table entry e: equal, or equal rotations with translations
 // whose sum or difference is accepted as a centring translation.
 template <class Accepts>
-bool repeats(const twelfths_op& p, const twelfths_op& e, Accepts&& accepts) {
+bool repeats(const twelfths_op& p, const twelfths_op& e, Accepts&& accepts, int d = 12) {
   if (p == e) return true;
   if (p.rot != e.rot) return false;
   vec3<int> sum{}, difference{};
   for (int i = 0; i < 3; ++i) {
-    sum[i] = (p.t[i] + e.t[i]) % 12;
-    difference[i] = reduced(p.t[i] - e.t[i]);
+    sum[i] = (p.t[i] + e.t[i]) % d;
+    difference[i] = reduced(p.t[i] - e.t[i], d);
   }
   return accepts(sum) || accepts(difference);
 }

@@ -2,10 +2,16 @@
 // few generators (rotation and translation each) make, with its lattice
 // centring (from the generators that are pure translations), its centre of
 // symmetry and its crystal system. Products are formed in exact arithmetic
-// on translations in twelfths of a cell edge, in a table of 24 operators.
+// on translations counted in units 1/d of a cell edge, in a table of 24
+// operators: d is 12, or the least multiple of 12 that every translation of
+// the generators is a multiple of 1/d of (a group whose origin is shifted
+// by (1/8, 1/5, 1/3) has translations in 120ths); generators that make no
+// group in those units are expanded again in twelfths.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +26,8 @@ namespace {
 
 using internal::lattice_reduce;
 using internal::negated;
+using internal::in_units;
 using internal::reduced;
-using internal::twelfths;
 using internal::twelfths_op;
 using latx_math_3d::column;
 using namespace latx_math_3d::vector_arithmetic;
@@ -36,24 +42,67 @@ constexpr std::string_view lattice_letters = "PABCIRFZ";
 constexpr std::array<vec3<int>, 6> standard_vectors{{{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
 constexpr std::string_view standard_flags = "ABCIRR";
 
+// A translation component is taken as the fraction p/q when it lies within
+// 1e-5 of one with q up to 120 (a decimal of four or five places such as
+// 0.0750 or 0.13333), or within the precision of its number of one with q up
+// to 999 (1/150 as read); a decimal of three places written for a twelfth
+// (0.333) is neither, no such fraction lying as near a twelfth. The unit
+// denominator stays below a bound that keeps the products of the table's
+// entries (rotation entries up to 10000) inside int.
+constexpr int near_denominator = 120;
+constexpr double near_tolerance = 1.0e-5;
+constexpr int exact_denominator = 999;
+constexpr double exact_tolerance = 1.0e-7;
+constexpr long max_denominator = 50400;
+// A component this near a twelfth (a decimal such as 0.3333) counts as that twelfth.
+constexpr double twelfth_tolerance = 2.0e-3;
+
+// The least denominator q of a fraction that the component is taken as; 12
+// for a value near a twelfth only; 0 when there is none.
+int denominator_of(float value) {
+  const double v = value - std::floor(value);
+  for (int q = 1; q <= near_denominator; ++q)
+    if (std::abs(q * v - std::round(q * v)) <= q * near_tolerance) return q;
+  for (int q = near_denominator + 1; q <= exact_denominator; ++q)
+    if (std::abs(q * v - std::round(q * v)) <= q * exact_tolerance) return q;
+  return std::abs(12.0 * v - std::round(12.0 * v)) <= 12.0 * twelfth_tolerance ? 12 : 0;
+}
+
+// The unit denominator of the generators' translations: the least common
+// multiple of 12 and the denominators of their components; 12 (translations
+// rounded to twelfths) when a component is no such fraction or the multiple
+// grows past its bound.
+int unit_denominator(std::span<const vec3<float>> translations) {
+  long d = 12;
+  for (const vec3<float>& t : translations)
+    for (const float c : t) {
+      const int q = denominator_of(c);
+      if (q == 0) return 12;
+      d = std::lcm(d, static_cast<long>(q));
+      if (d > max_denominator) return 12;
+    }
+  return static_cast<int>(d);
+}
+
 mat3<int> scaled_identity(int s) {
   mat3<int> m;
   for (int i = 1; i <= 3; ++i) m(i, i) = s;
   return m;
 }
 
-vec3<float> fractions(const vec3<int>& t) {
-  return {static_cast<float>(t[0]) / 12.0f, static_cast<float>(t[1]) / 12.0f, static_cast<float>(t[2]) / 12.0f};
+vec3<float> fractions(const vec3<int>& t, int d) {
+  const float f = static_cast<float>(d);
+  return {static_cast<float>(t[0]) / f, static_cast<float>(t[1]) / f, static_cast<float>(t[2]) / f};
 }
 
 bool bounded(const mat3<int>& r) {
   return std::all_of(r.e.begin(), r.e.end(), [](int a) { return std::abs(a) <= max_entry; });
 }
 
-// The product a b with its translation reduced into 0..11.
-twelfths_op reduced_product(const twelfths_op& a, const twelfths_op& b) {
+// The product a b with its translation reduced into 0..d-1.
+twelfths_op reduced_product(const twelfths_op& a, const twelfths_op& b, int d) {
   twelfths_op p = internal::product(a, b);
-  p.t = reduced(p.t);
+  p.t = reduced(p.t, d);
   return p;
 }
 
@@ -65,16 +114,17 @@ struct generator {
   void remove() { *this = generator{}; }
 };
 
-// The lattice of the group: its number and the centring vectors in twelfths.
+// The lattice of the group: its number and the centring vectors in units 1/d.
 struct lattice_state {
+  int d = 12;                       // the unit denominator, a multiple of 12
   int number = 1;                   // 1 to 8 over "PABCIRFZ"
-  std::vector<vec3<int>> centring;  // twelfths, 0..11, without the null vector
+  std::vector<vec3<int>> centring;  // units 1/d, 0..d-1, without the null vector
 
   // Reduces t by the centring; true when t is then a whole-cell translation.
   bool reduce(vec3<int>& t) const {
     const char letter = lattice_letters[number - 1];
     if (letter == 'Z') return reduce_z(t);
-    lattice_reduce(letter, t);
+    lattice_reduce(letter, t, d);
     switch (letter) {
       case 'A': return t[1] == 0 && t[2] == 0;
       case 'B': return t[0] == 0 && t[2] == 0;
@@ -89,15 +139,15 @@ struct lattice_state {
   bool reduce_z(vec3<int>& t) const {
     vec3<int> least = t;
     for (const vec3<int>& c : centring)
-      least = std::min(least, reduced(t - c));
+      least = std::min(least, reduced(t - c, d));
     t = least;
     return t == vec3<int>{0, 0, 0};
   }
 
-  // The vector (twelfths, 0..11) differs from the null vector by a centring translation.
+  // The vector (units 1/d, 0..d-1) differs from the null vector by a centring translation.
   bool accepts(const vec3<int>& v) const {
     const char letter = lattice_letters[number - 1];
-    if (letter != 'Z') return internal::centring_test(letter, v);
+    if (letter != 'Z') return internal::centring_test(letter, v, d);
     return v == vec3<int>{0, 0, 0} || std::find(centring.begin(), centring.end(), v) != centring.end();
   }
 };
@@ -105,36 +155,39 @@ struct lattice_state {
 // Generators with equal rotations leave a pure translation, the difference
 // of their translations (g after the inverse of i); generators with opposite
 // rotations leave an inversion.
-void pair_generators(std::vector<generator>& g) {
+void pair_generators(std::vector<generator>& g, int d) {
   const mat3<int> identity = scaled_identity(1), inversion = scaled_identity(-1);
   auto special = [&](const generator& x) { return x.removed() || x.rot == identity || x.rot == inversion; };
   for (std::size_t i = 0; i < g.size(); ++i)
     for (std::size_t k = i + 1; k < g.size(); ++k) {
       if (special(g[i]) || special(g[k])) continue;
-      const vec3<int> a = twelfths(g[i].t), b = twelfths(g[k].t);
+      const vec3<int> a = in_units(g[i].t, d), b = in_units(g[k].t, d);
       if (g[i].rot == g[k].rot) {
-        const vec3<int> d = reduced(b - a);
-        if (d == vec3<int>{0, 0, 0}) g[k].remove();
-        else g[k] = {identity, fractions(d)};
+        const vec3<int> difference = reduced(b - a, d);
+        if (difference == vec3<int>{0, 0, 0}) g[k].remove();
+        else g[k] = {identity, fractions(difference, d)};
       } else if (g[i].rot == negated(g[k].rot)) {
-        const vec3<int> s = reduced(a + b);
-        g[k] = {inversion, reduced(b - a) == vec3<int>{0, 0, 0}
+        const vec3<int> s = reduced(a + b, d);
+        g[k] = {inversion, reduced(b - a, d) == vec3<int>{0, 0, 0}
                                ? vec3<float>{0.0f, 0.0f, 0.0f}
-                               : fractions(s)};
+                               : fractions(s, d)};
       }
     }
 }
 
 // Takes the pure translations out of the generators: their vectors and the
 // lattice flags they set ("PABCIRFZ").
-std::string collect_translations(std::vector<generator>& g, std::vector<vec3<float>>& vectors) {
+std::string collect_translations(std::vector<generator>& g, std::vector<vec3<float>>& vectors, int d) {
   std::string flags = "P";
   for (generator& f : g) {
     if (f.rot != scaled_identity(1)) continue;
-    const vec3<int> tw = twelfths(f.t);
-    if (tw != vec3<int>{0, 0, 0}) {
+    const vec3<int> u = in_units(f.t, d);
+    if (u != vec3<int>{0, 0, 0}) {
       vectors.push_back(f.t);
-      const auto s = std::find(standard_vectors.begin(), standard_vectors.end(), tw);
+      const int scale = d / 12;
+      const auto s = std::find_if(standard_vectors.begin(), standard_vectors.end(), [&](const vec3<int>& v) {
+        return u == vec3<int>{scale * v[0], scale * v[1], scale * v[2]};
+      });
       flags += s == standard_vectors.end() ? 'Z' : standard_flags[s - standard_vectors.begin()];
     }
     f.remove();
@@ -143,7 +196,7 @@ std::string collect_translations(std::vector<generator>& g, std::vector<vec3<flo
 }
 
 // The lattice that the flags make; a Z lattice is completed from the vectors.
-lattice_state decide_lattice(const std::string& collected, std::vector<vec3<float>>& vectors, char& letter) {
+lattice_state decide_lattice(const std::string& collected, std::vector<vec3<float>>& vectors, char& letter, int d) {
   auto has = [&](char c) { return collected.find(c) != std::string::npos; };
   bool p = true, a = has('A'), b = has('B'), c = has('C'), i = has('I'), r = has('R'), f = false, z = has('Z');
   if (a + b + c >= 2) {
@@ -161,6 +214,7 @@ lattice_state decide_lattice(const std::string& collected, std::vector<vec3<floa
       {{2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f}, {1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f}},
       {{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}}}};
   lattice_state lattice;
+  lattice.d = d;
   const std::array<bool, 7> set{p, a, b, c, i, r, f};
   for (int k = 0; k < 7; ++k)
     if (set[k]) {
@@ -180,7 +234,7 @@ lattice_state decide_lattice(const std::string& collected, std::vector<vec3<floa
     vectors.resize(count);
     for (int j = 1; j <= count; ++j) vectors[j - 1] = column(columns, j);
   }
-  for (const vec3<float>& v : vectors) lattice.centring.push_back(reduced(twelfths(v)));
+  for (const vec3<float>& v : vectors) lattice.centring.push_back(reduced(in_units(v, d), d));
   return lattice;
 }
 
@@ -195,7 +249,7 @@ bool append(std::vector<twelfths_op>& table, const twelfths_op& w, int limit) {
 bool known(const twelfths_op& w, const std::vector<twelfths_op>& table, const lattice_state& lattice) {
   auto accepts = [&lattice](const vec3<int>& v) { return lattice.accepts(v); };
   return std::any_of(table.begin(), table.end(),
-                     [&](const twelfths_op& k) { return internal::repeats(w, k, accepts); });
+                     [&](const twelfths_op& k) { return internal::repeats(w, k, accepts, lattice.d); });
 }
 
 // The powers of each generator entry that the table lacks.
@@ -207,7 +261,7 @@ bool add_powers(std::vector<twelfths_op>& table, std::size_t generators, const l
     const int order = kind == -3 ? 6 : kind == -1 ? 2 : std::abs(kind);
     twelfths_op w{scaled_identity(1), {0, 0, 0}};
     for (int k = 1; k < order; ++k) {
-      w = reduced_product(w, g);
+      w = reduced_product(w, g, lattice.d);
       if (!bounded(w.rot)) return false;
       if (known(w, table, lattice)) continue;
       twelfths_op candidate = w;
@@ -225,7 +279,7 @@ bool close_table(std::vector<twelfths_op>& table, const lattice_state& lattice, 
     start = table.size();
     for (std::size_t i = 0; i < start; ++i)
       for (std::size_t j = i; j < start; ++j) {
-        twelfths_op w = reduced_product(table[i], table[j]);
+        twelfths_op w = reduced_product(table[i], table[j], lattice.d);
         if (!bounded(w.rot)) return false;
         lattice.reduce(w.t);
         if (!known(w, table, lattice) && !append(table, w, limit)) return false;
@@ -243,9 +297,9 @@ void put_cosets_first(std::vector<twelfths_op>& table, const twelfths_op& invers
   std::vector<twelfths_op> kept, partners;
   for (const twelfths_op& e : table) {
     const bool partner = std::any_of(kept.begin(), kept.end(), [&](const twelfths_op& k) {
-      twelfths_op p = reduced_product(inversion, k);
+      twelfths_op p = reduced_product(inversion, k, lattice.d);
       lattice.reduce(p.t);
-      return internal::repeats(e, p, accepts);
+      return internal::repeats(e, p, accepts, lattice.d);
     });
     (partner ? partners : kept).push_back(e);
   }
@@ -254,12 +308,11 @@ void put_cosets_first(std::vector<twelfths_op>& table, const twelfths_op& invers
   table.insert(table.end(), partners.begin(), partners.end());
 }
 
-}  // namespace
-
-void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
-                       std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
-                       std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
-                       std::string& lattice_letter, int* centring_count, latx::barray2<float>* centring_vectors) {
+// The generation in units 1/d.
+void generate(int d, int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+              std::span<mat3<int>> rotations, std::span<vec3<float>> translations, std::string& lattice_symbol,
+              vec3<float>& centre_coordinates, int& generator_count, std::string& lattice_letter, int* centring_count,
+              latx::barray2<float>* centring_vectors) {
   system_number = 0;
   centre_code = 1;
   lattice_number = 0;
@@ -275,11 +328,11 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
   std::vector<generator> g(n);
   for (std::size_t k = 0; k < n; ++k) g[k] = {rotations[k], translations[k]};
 
-  pair_generators(g);
+  pair_generators(g, d);
   std::vector<vec3<float>> vectors;
-  const std::string flags = collect_translations(g, vectors);
+  const std::string flags = collect_translations(g, vectors, d);
   char letter = 'P';
-  const lattice_state lattice = decide_lattice(flags, vectors, letter);
+  const lattice_state lattice = decide_lattice(flags, vectors, letter, d);
   lattice_number = lattice.number;
   latx_string_utilities::set_text(lattice_letter, std::string(1, letter));
   if (centring_count && centring_vectors) {
@@ -295,7 +348,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
 
   for (generator& f : g) {
     if (f.rot != scaled_identity(-1)) continue;
-    if (twelfths(f.t) == vec3<int>{0, 0, 0}) {
+    if (in_units(f.t, d) == vec3<int>{0, 0, 0}) {
       centre_code = 2;
     } else if (centre_code != 2) {
       centre_code = 0;
@@ -314,7 +367,7 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
 
   const int limit = static_cast<int>(std::min<std::size_t>(max_table, capacity));
   std::vector<twelfths_op> table{{scaled_identity(1), {0, 0, 0}}};
-  for (const generator& f : g) table.push_back({f.rot, reduced(twelfths(f.t))});
+  for (const generator& f : g) table.push_back({f.rot, reduced(in_units(f.t, d), d)});
   if (static_cast<int>(table.size()) > limit || !add_powers(table, g.size(), lattice, limit)) {
     set_err_symm(" Dimension of Table exceeded (I)");
     return;
@@ -333,17 +386,47 @@ void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number
     operator_count /= 2;
     if (centre_code == 1) {
       centre_code = inversion.t == vec3<int>{0, 0, 0} ? 2 : 0;
-      if (centre_code == 0) centre_coordinates = fractions(inversion.t);
+      if (centre_code == 0) centre_coordinates = fractions(inversion.t, d);
       for (float& c : centre_coordinates) c *= 0.5f;
     }
   }
   for (std::size_t k = 0; k < table.size(); ++k) {
     rotations[k] = table[k].rot;
-    translations[k] = fractions(table[k].t);
+    translations[k] = fractions(table[k].t, d);
   }
   std::string family(1, ' ');
   get_crystal_system_r_op(operator_count, rotations, system_number, family);
   lattice_symbol = std::string(1, family[0]) + lattice_letters[lattice_number - 1];
+}
+
+}  // namespace
+
+// Generators whose translations are exact fractions off the twelfths are
+// expanded in the units of their denominator; when they make no group there
+// (decimals written for twelfths, 0.33 for 1/3, whose powers do not close),
+// they are expanded again in twelfths, each translation rounded to them.
+void get_so_from_gener(int& system_number, int& centre_code, int& lattice_number, int& operator_count,
+                       std::span<mat3<int>> rotations, std::span<vec3<float>> translations,
+                       std::string& lattice_symbol, vec3<float>& centre_coordinates, int& generator_count,
+                       std::string& lattice_letter, int* centring_count, latx::barray2<float>* centring_vectors) {
+  const std::size_t capacity = std::min(rotations.size(), translations.size());
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(operator_count, 0)), capacity);
+  const int d = unit_denominator(std::span<const vec3<float>>(translations.data(), n));
+  if (d != 12) {
+    const std::vector<mat3<int>> given_rotations(rotations.begin(), rotations.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::vector<vec3<float>> given_translations(translations.begin(),
+                                                      translations.begin() + static_cast<std::ptrdiff_t>(n));
+    const int given_count = operator_count;
+    generate(d, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
+             centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
+    if (!err_symm) return;
+    std::copy(given_rotations.begin(), given_rotations.end(), rotations.begin());
+    std::copy(given_translations.begin(), given_translations.end(), translations.begin());
+    operator_count = given_count;
+    init_err_symm();
+  }
+  generate(12, system_number, centre_code, lattice_number, operator_count, rotations, translations, lattice_symbol,
+           centre_coordinates, generator_count, lattice_letter, centring_count, centring_vectors);
 }
 
 }  // namespace latx_crystallographic_symmetry

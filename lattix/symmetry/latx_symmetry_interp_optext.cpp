@@ -30,6 +30,25 @@ std::string fraction_text(float v, std::size_t width) {
   return trim(latx_string_utilities::fit_width(f, width));
 }
 
+// The translation component v as text: the fraction of fraction_text, or, where
+// that is a decimal that does not give v back (0.6333 for 19/30, as an origin
+// moved by fifths and eighths gives), the fraction p/q, q up to 999, that v
+// lies within 1e-6 of (the precision of a translation reduced to the cell),
+// the least such q.
+std::string translation_text(float v) {
+  const std::string f = fraction_text(v, 25);
+  if (f.find('.') == std::string::npos || !std::isfinite(v)) return f;
+  const double a = std::fabs(static_cast<double>(v));
+  const double scale = std::max(1.0, a);
+  if (std::fabs(std::round(a * 1.0e4) / 1.0e4 - a) <= 1.0e-6 * scale) return f;
+  for (int q = 2; q <= 999; ++q) {
+    const double p = std::round(a * q);
+    if (std::fabs(p / q - a) <= 1.0e-6 * scale)
+      return (v > 0.0f ? "+" : "-") + std::to_string(static_cast<long long>(p)) + "/" + std::to_string(q);
+  }
+  return f;
+}
+
 std::string without_blanks(std::string s) {
   std::erase(s, ' ');
   return s;
@@ -45,7 +64,7 @@ std::string row_text(const mat3<int>& r, int i, const float* t, std::string_view
     else if (k == -1) row += std::string("-") + letter;
     else if (k != 0) row += (k > 0 ? "+" : "") + without_blanks(runtime_format::format_line("(I3)", k)) + letter;
   }
-  if (t && std::fabs(*t) > text_tolerance) row += fraction_text(*t, 25);
+  if (t && std::fabs(*t) > text_tolerance) row += translation_text(*t);
   if (!row.empty() && row.front() == '+') row.erase(0, 1);
   return row;
 }

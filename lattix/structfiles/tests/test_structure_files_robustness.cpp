@@ -167,6 +167,9 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
       {cif_with({"_symmetry_space_group_name_H-M 'Qx 9'"}), "Qx 9"},
       {cif_with({"_symmetry_space_group_name_Hall '-Q 9'"}), "-Q 9"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), "do not form a group"},
+      // P 3 with its origin at (1/8, 1/8, 0), one translation a fifth where an eighth belongs
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-y+1/4,x-y+1/8,z'", "'-x+y+1/5,-x+1/4,z'"}),
+       "do not form a group"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x,y,w'"}), "x,y,w"},
       {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"},
       // a symbol is read only in quotes; the message names the one written
@@ -618,6 +621,63 @@ TEST(CifSpaceGroups, EverySettingReadFromItsOperators) {
         }
       }
       EXPECT_TRUE(found) << "row " << h << " " << symbol << ": " << x.spg.SymopSymb(i);
+    }
+  }
+}
+
+// Every setting of the settings table with its origin moved by (1/8, 1/5, 1/3),
+// given by its operators alone (each (R, t + s - R s), its translation in
+// 120ths), reads as the moved group: its translations are no multiples of
+// 1/12, which were rounded to twelfths (a wrong group read without a word,
+// or "Dimension of Table exceeded").
+TEST(CifSpaceGroups, EverySettingWithItsOriginMovedReadFromItsOperators) {
+  const int s[3] = {15, 24, 40};  // the shift in 120ths
+  const char* letters = "xyz";
+  latx_symmetry_tables::set_spgr_info();
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const std::string symbol = lsu::trim(latx_symmetry_tables::Spgr_Info(h).Spg_HM);
+    sf::Space_Group_Type table;
+    latx_crystallographic_symmetry::Set_SpaceGroup(symbol, table);
+    ASSERT_GT(table.Multiplicity, 0) << "row " << h << " " << symbol;
+    std::vector<std::string> lines = lines_of({"data_t", "_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_",
+                                                "_symmetry_equiv_pos_as_xyz"});
+    std::vector<std::array<int, 3>> moved(static_cast<std::size_t>(table.Multiplicity) + 1);
+    for (int i = 1; i <= table.Multiplicity; ++i) {
+      const auto& op = table.SymOp(i);
+      std::string text;
+      for (int r = 1; r <= 3; ++r) {
+        int t = static_cast<int>(std::lround(120.0 * op.Transl[r - 1])) + s[r - 1];
+        for (int c = 1; c <= 3; ++c) {
+          const int e = op.Rot_Mat(r, c);
+          t -= e * s[c - 1];
+          if (e != 0) text += (e > 0 ? "+" : "-") + std::string(1, letters[c - 1]);
+        }
+        t = ((t % 120) + 120) % 120;
+        moved[static_cast<std::size_t>(i)][r - 1] = t;
+        if (t != 0) text += "+" + std::to_string(t) + "/120";
+        if (r < 3) text += ",";
+      }
+      lines.push_back("'" + text + "'");
+    }
+    for (const char* l : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                          "_atom_site_fract_z", "A 0.1234 0.2345 0.3456"})
+      lines.push_back(l);
+    const Crystal x = read_cif(lines);
+    ASSERT_FALSE(sf::err_strfiles) << "row " << h << " " << symbol << ": " << sf::err_strfiles_mess;
+    ASSERT_EQ(x.spg.Multiplicity, table.Multiplicity) << "row " << h << " " << symbol;
+    EXPECT_EQ(x.atoms.atoms(1).site_mult, table.Multiplicity) << "row " << h << " " << symbol;
+    for (int i = 1; i <= x.spg.Multiplicity; ++i) {
+      int found = 0;
+      for (int j = 1; j <= table.Multiplicity; ++j) {
+        const auto& a = x.spg.SymOp(i);
+        bool same = a.Rot_Mat == table.SymOp(j).Rot_Mat;
+        for (int k = 0; k < 3 && same; ++k) {
+          const double d = a.Transl[k] - moved[static_cast<std::size_t>(j)][k] / 120.0;
+          same = std::abs(d - std::round(d)) < 1e-5;
+        }
+        found += same;
+      }
+      EXPECT_EQ(found, 1) << "row " << h << " " << symbol << ": " << x.spg.SymopSymb(i);
     }
   }
 }

@@ -1,7 +1,9 @@
 // Operator texts: reading, writing from real matrices and the generator check.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
@@ -52,6 +54,38 @@ TEST(OperatorTexts, ReadThenWrittenGivesTheSameOperator) {
     const std::string written = text_of(o);
     EXPECT_EQ(written, c.written) << c.input;
     EXPECT_TRUE(cs::equal_symop(op(written), o)) << c.input;
+  }
+}
+
+// The text of an operator of a group whose origin is moved by fifths and
+// eighths: a translation that four decimals give exactly is written so, one
+// that they would not give back as a fraction (y+0.6333 was written for
+// 19/30, 3e-5 off, so that a control file's group was no group), and a
+// decimal that is no such fraction as before.
+TEST(OperatorTexts, TranslationsOffTheTwentyFourthsReadBack) {
+  const text_case cases[] = {
+      {"-y+13/40,x-y+11/40,z", "-y+0.3250,x-y+0.2750,z"},
+      {"z+7/24,x+3/40,y+19/30", "z+7/24,x+0.0750,y+19/30"},
+      {"-x+1/4,z+7/60,y+23/60", "-x+1/4,z+7/60,y+23/60"},
+      {"x-1/30,y+1/90,z", "x+29/30,y+1/90,z"},
+      {"-y+2/75,x+1/150,z", "-y+2/75,x+1/150,z"},
+      {"x+0.1234,y,z", "x+0.1234,y,z"},
+  };
+  const auto read = [](std::string_view text) {
+    cs::Sym_Oper_Type o;
+    cs::read_xsym(text, 1, o.Rot_Mat, &o.Transl);
+    EXPECT_FALSE(cs::err_symm) << text;
+    for (float& t : o.Transl) t -= std::floor(t);
+    return o;
+  };
+  for (const text_case& c : cases) {
+    const cs::Sym_Oper_Type o = read(c.input);
+    std::string written(50, ' ');
+    cs::get_symsymbi(o.Rot_Mat, o.Transl, written);
+    written = latx_string_utilities::trim(written);
+    EXPECT_EQ(written, c.written) << c.input;
+    const cs::Sym_Oper_Type back = read(written);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back.Transl[k], o.Transl[k], 1.0e-7f) << c.input;
   }
 }
 

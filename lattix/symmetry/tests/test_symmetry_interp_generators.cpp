@@ -3,6 +3,8 @@
 // of the working table.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,62 @@ TEST(OperatorsFromGenerators, InversionMadeByTheGeneratorsHalvesTheList) {
   }
 }
 
+// The operator (R, t) with the origin moved by s: (R, t + s - R s).
+cs::Sym_Oper_Type moved(const cs::Sym_Oper_Type& op, const std::array<double, 3>& s) {
+  cs::Sym_Oper_Type m = op;
+  for (int i = 1; i <= 3; ++i) {
+    double t = op.Transl[i - 1] + s[i - 1];
+    for (int j = 1; j <= 3; ++j) t -= op.Rot_Mat(i, j) * s[j - 1];
+    m.Transl[i - 1] = static_cast<float>(t - std::floor(t));
+  }
+  return m;
+}
+
+// Groups of Hall symbols with their origin moved by (1/8, 1/5, 1/3): the
+// translations of the moved generators are multiples of 1/120, not of 1/12
+// (a three-fold axis -y+13/40,x-y+11/40,z), and the group they make is the
+// moved group, exactly; before, the translations were rounded to twelfths
+// and the group came out wrong, or overran the table.
+TEST(OperatorsFromGenerators, GroupsWithTheirOriginMoved) {
+  const std::array<double, 3> s{1.0 / 8.0, 1.0 / 5.0, 1.0 / 3.0};
+  for (const char* symbol : {"P 1", "-C 2yc", "-P 2ac 2n", "I 4bw 2bw", "-I 4ad", "P 3", "P 31 2\"", "-R 3 2\"",
+                             "-P 6 2", "-F 4vw 2vw 3", "-I 4bd 2c 3"}) {
+    SCOPED_TRACE(symbol);
+    const reduced_group h = hall(symbol);
+    ASSERT_FALSE(h.failed) << h.message;
+    std::vector<cs::Sym_Oper_Type> generators;
+    for (int k = 2; k <= h.generators + 1 && k <= h.count; ++k)
+      generators.push_back(moved({h.rotations[k - 1], h.translations[k - 1]}, s));
+    if (h.centre != 1) {
+      const float c = h.centre == 0 ? 2.0f : 0.0f;
+      generators.push_back(moved({{{-1, 0, 0, 0, -1, 0, 0, 0, -1}},
+                                  {c * h.centre_position[0], c * h.centre_position[1], c * h.centre_position[2]}},
+                                 s));
+    }
+    for (std::size_t l = 1; l < h.centring.size(); ++l) generators.push_back({{{1, 0, 0, 0, 1, 0, 0, 0, 1}}, h.centring[l]});
+    if (generators.empty()) generators.push_back({{{1, 0, 0, 0, 1, 0, 0, 0, 1}}, {}});
+
+    generated_group g;
+    g.count = static_cast<int>(generators.size());
+    for (int k = 0; k < g.count; ++k) {
+      g.rotations[k] = generators[k].Rot_Mat;
+      g.translations[k] = generators[k].Transl;
+    }
+    cs::latsym("P");
+    cs::get_so_from_gener(g.system, g.centre, g.lattice, g.count, g.rotations, g.translations, g.lattice_symbol,
+                          g.centre_position, g.generators, g.letter, &g.centring_count, &g.centring_vectors);
+    take_state(g);
+    ASSERT_FALSE(g.failed) << g.message;
+    EXPECT_EQ(g.count, h.count);
+    EXPECT_EQ(g.lattice_symbol, h.lattice_symbol);
+    std::vector<cs::Sym_Oper_Type> expected;
+    for (const cs::Sym_Oper_Type& op : complete(h)) expected.push_back(moved(op, s));
+    const std::vector<cs::Sym_Oper_Type> all = complete(g);
+    EXPECT_TRUE(is_group(all));
+    EXPECT_TRUE(same_group(all, expected));
+  }
+}
+
 TEST(OperatorsFromGenerators, LatticeAndCentreFromTheGenerators) {
   generated_group g = gener({"-x,-y,-z"});
   EXPECT_EQ(g.texts(), "x,y,z");
@@ -144,9 +202,21 @@ TEST(OperatorsFromGenerators, LatticeAndCentreFromTheGenerators) {
   g = gener({"x,y,z", "-y,x,z", "-y,x,z"});
   EXPECT_EQ(g.generators, 1);
   EXPECT_EQ(g.count, 4);
-  // Translations off the twelfths are rounded to them.
+  // Translations that are fractions off the twelfths are kept (13/50); a
+  // decimal near a twelfth is that twelfth, and a translation that is no
+  // fraction of a denominator up to 120 is rounded to twelfths.
   g = gener({"-x+0.26,-y,z"});
+  EXPECT_EQ(g.text(2), "-x+0.2600,-y,z");
+  g = gener({"-x+0.3333,-y+1/5,z", "x,-y+1/5,-z"});  // P 2 2 2 with its origin at (1/6, 1/10, 0)
+  EXPECT_EQ(g.texts(), "x,y,z; -x+1/3,-y+1/5,z; x,-y+1/5,-z; -x+1/3,y,-z");
+  g = gener({"-x+0.2617,-y,z"});
   EXPECT_EQ(g.text(2), "-x+1/4,-y,z");
+  g = gener({"-y+2/75,x+1/150,z"});  // P 4 with its origin at (1/100, 1/60, 0)
+  EXPECT_EQ(g.texts(), "x,y,z; -y+2/75,x+1/150,z; -x+0.0200,-y+1/30,z; y+149/150,-x+2/75,z");
+  // Decimals written for twelfths whose powers close only in twelfths.
+  g = gener({"-y,x-y,z+0.33"});
+  EXPECT_FALSE(g.failed) << g.message;
+  EXPECT_EQ(g.texts(), "x,y,z; -y,x-y,z+1/3; -x+y,-x,z+2/3");
 }
 
 TEST(OperatorsFromGenerators, GeneratorsOfEqualOrOppositeRotations) {

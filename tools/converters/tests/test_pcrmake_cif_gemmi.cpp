@@ -17,6 +17,7 @@
 #include "control_defaults.h"
 #include "control_model.h"
 #include "control_reader.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
 #include "runtime_iostat.h"
@@ -205,10 +206,33 @@ Listing listing_of(const fs::path& out) {
     }
     if (table && w.size() > 10)
       l.reflections.push_back(w[2] + " " + w[3] + " " + w[4] + " " + w[5] + " " + w[7] + " " + w[8]);
-    else if (!table && w.size() == 11 && (w[0] == "Pb1" || w[0] == "S1" || w[0].starts_with("O")))
+    else if (!table && w.size() == 11 &&
+             (w[0] == "Pb1" || w[0] == "S1" || w[0].starts_with("O") || w[0].starts_with("Na")))
       l.sites.push_back(w[0] + " " + w[10]);
   }
   return l;
+}
+
+// The pattern calculated by qvrun (Job 2) from a control file that pcrmake
+// wrote, over the range of a data file written beside it.
+Listing calculated_listing(const std::string& code) {
+  const fs::path pcr = suite_testing::scratch_path() / (code + ".pcr");
+  std::string text = suite_testing::read_file(pcr);
+  const std::size_t job = text.find("!Job");
+  if (job == std::string::npos) {
+    ADD_FAILURE() << text;
+    return {};
+  }
+  const std::size_t values = text.find('\n', job) + 1;
+  EXPECT_EQ(text.substr(values, 4), "   0");
+  text[values + 3] = '2';
+  std::ofstream(pcr) << text;
+  std::ofstream(suite_testing::scratch_path() / (code + ".dat")) << "   10.0 0.05 120.0\n";
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  runtime_system::execute_program_to_file(QVRUN_PROGRAM, {code}, "qvrun.log", &status);
+  EXPECT_EQ(status, 0) << suite_testing::read_file("qvrun.log");
+  return listing_of(suite_testing::scratch_path() / (code + ".out"));
 }
 
 // PbSO4 in P n m a, and in the same group with its origin moved by
@@ -270,6 +294,214 @@ TEST(PcrmakeAsGemmiReads, GroupByOperatorsGivesThePatternOfTheTabulatedGroup) {
   EXPECT_EQ(listings[1].reflections, listings[0].reflections);
   EXPECT_EQ(listings[0].sites, (std::vector<std::string>{"Pb1 4", "S1 4", "O1 4", "O2 4", "O3 8"}));
   EXPECT_EQ(listings[1].sites, listings[0].sites);
+}
+
+// One operator: its rotation and its translation reduced into [0, 1).
+struct Operator {
+  latx_math_3d::mat3<int> rotation{};
+  std::array<double, 3> translation{};
+};
+
+bool same_operator(const Operator& a, const Operator& b, double tolerance) {
+  if (a.rotation != b.rotation) return false;
+  for (int k = 0; k < 3; ++k) {
+    const double d = a.translation[k] - b.translation[k];
+    if (std::abs(d - std::round(d)) > tolerance) return false;
+  }
+  return true;
+}
+
+// Each operator of one list is one of the other, and the lists have the same length.
+void expect_same_operators(const std::vector<Operator>& got, const std::vector<Operator>& expected, double tolerance) {
+  EXPECT_EQ(got.size(), expected.size());
+  for (const Operator& e : expected) {
+    const auto n = std::count_if(got.begin(), got.end(), [&](const Operator& g) { return same_operator(g, e, tolerance); });
+    EXPECT_EQ(n, 1) << "operator with translation " << e.translation[0] << " " << e.translation[1] << " "
+                    << e.translation[2];
+  }
+}
+
+Operator operator_of(const std::string& text) {
+  Operator op;
+  latx_math_3d::vec3<float> t{};
+  latx_crystallographic_symmetry::read_xsym(text, 1, op.rotation, &t);
+  EXPECT_FALSE(latx_crystallographic_symmetry::err_symm) << text;
+  for (int k = 0; k < 3; ++k) op.translation[k] = t[k] - std::floor(t[k]);
+  return op;
+}
+
+// A group as cctbx moves it: its operators, and a point of each Wyckoff
+// position before and after the move, with its multiplicity.
+struct MovedGroup {
+  int order = 0;
+  std::vector<std::string> operators;
+  struct Point {
+    std::array<double, 3> before{}, after{};
+    int multiplicity = 0;
+  };
+  std::vector<Point> points;
+};
+
+bool cctbx_moved_group(const std::string& symbol, const std::string& shift, MovedGroup& g) {
+  const std::string out = suite_testing::scratch_file("moved_group.txt");
+  const std::string command = "/usr/bin/python3 " + std::string(SUITE_TEST_DATA) + "/shifted_group.py '" + symbol +
+                              "' '" + shift + "' > " + out + " 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << symbol << ": " << suite_testing::read_file(out);
+    return false;
+  }
+  std::ifstream in(out);
+  for (std::string word; in >> word;) {
+    if (word == "order") {
+      in >> g.order;
+    } else if (word == "op") {
+      g.operators.emplace_back();
+      in >> g.operators.back();
+    } else if (word == "site") {
+      MovedGroup::Point p;
+      for (double& v : p.before) in >> v;
+      for (double& v : p.after) in >> v;
+      in >> p.multiplicity;
+      g.points.push_back(p);
+    }
+  }
+  return g.order > 0 && static_cast<int>(g.operators.size()) == g.order;
+}
+
+// The operators that tabulon lists (WRITE_SYM_OP) for the group of a CIF that
+// it reads (READ_CIF), from the matrices of the listing, whose translations
+// have three decimals.
+std::vector<Operator> tabulon_operators(const std::string& cif) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("tabulon.cfl") << "READ_CIF " << cif << "\nWRITE_SYM_OP\n";
+  std::ofstream("typed.txt");
+  const std::string command = "env HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
+                              " tabulon.cfl < typed.txt > screen.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file("screen.txt");
+  std::vector<Operator> ops;
+  std::istringstream in(suite_testing::read_file("tabulon.log"));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t p = line.find("* Matrix (r+t):");
+    if (p == std::string::npos) continue;
+    std::istringstream values(line.substr(p + 15));
+    Operator op;
+    for (int i = 1; i <= 3; ++i) {
+      double r[3], t;
+      values >> r[0] >> r[1] >> r[2] >> t;
+      for (int j = 1; j <= 3; ++j) op.rotation(i, j) = static_cast<int>(std::lround(r[j - 1]));
+      op.translation[i - 1] = t - std::floor(t);
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// A group of each crystal family, with and without centring and inversion,
+// its origin moved by (1/8, 1/5, 1/3) as cctbx moves it: the translations of
+// its operators are then no multiples of 1/12 (a three-fold axis -y+13/40,
+// x-y+11/40,z). A CIF that gives the moved group by its operators alone, with
+// a point of each Wyckoff position moved too, reads in pcrmake and in tabulon
+// as cctbx's moved group, operator for operator; the control file of pcrmake
+// gives it by its operator lines, and qvrun, calculating the patterns of that
+// file and of the file of the tabulated group, lists cctbx's multiplicity for
+// every site and the same reflections.
+TEST(PcrmakeAsGemmiReads, GroupsWithTheirOriginMovedReadAsCctbxMovesThem) {
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  const struct {
+    const char* symbol;
+    const char* cell;
+  } cases[] = {
+      {"P 1", "5 6 7 80 85 95"},
+      {"C 2/c", "9 6 7 90 105 90"},
+      {"P n m a", "8.48 5.398 6.958 90 90 90"},
+      {"I 41/a:1", "5 5 11 90 90 90"},
+      {"P 3", "5 5 7 90 90 120"},
+      {"P 31 2 1", "5 5 7 90 90 120"},
+      {"R -3 m:H", "5 5 14 90 90 120"},
+      {"P 6/m m m", "5 5 7 90 90 120"},
+      {"F d -3 m:2", "8 8 8 90 90 90"},
+  };
+  const std::string shift = "x+1/8,y+1/5,z+1/3";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    MovedGroup g;
+    ASSERT_TRUE(cctbx_moved_group(c.symbol, shift, g));
+    std::vector<Operator> expected;
+    for (const std::string& text : g.operators) expected.push_back(operator_of(text));
+    // the tabulated group by its symbol, the moved one by its operators alone
+    const auto write = [&](const std::string& code, bool moved) {
+      std::ofstream f(suite_testing::scratch_path() / (code + ".cif"));
+      std::istringstream cell(c.cell);
+      f << "data_" << code << "\n";
+      for (const char* item : {"length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"}) {
+        std::string v;
+        cell >> v;
+        f << "_cell_" << item << " " << v << "\n";
+      }
+      if (moved) {
+        f << "loop_\n_symmetry_equiv_pos_as_xyz\n";
+        for (const std::string& op : g.operators) f << "'" << op << "'\n";
+      } else {
+        f << "_symmetry_space_group_name_H-M '" << c.symbol << "'\n";
+      }
+      f << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n";
+      f.precision(8);
+      for (std::size_t k = 0; k < g.points.size(); ++k) {
+        const std::array<double, 3>& x = moved ? g.points[k].after : g.points[k].before;
+        f << "Na" << k + 1 << " Na " << std::fixed << x[0] << " " << x[1] << " " << x[2] << " 0.01\n";
+      }
+    };
+    write("tabulated", false);
+    write("moved", true);
+    std::string console;
+    for (const char* code : {"tabulated", "moved"}) {
+      fs::remove(suite_testing::scratch_path() / (std::string(code) + ".pcr"));
+      ASSERT_EQ(run_pcrmake(std::string(code) + ".cif", console), 0) << code << ": " << console;
+    }
+
+    // the group pcrmake reads, as its control file gives it
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("moved.pcr")));
+    const cm::Phase_Type& phase = cm::Phases(1);
+    EXPECT_EQ(phase.Isy, g.order == 1 ? 0 : -1);
+    ASSERT_EQ(phase.Space_Group.Multiplicity, g.order);
+    std::vector<Operator> read;
+    for (int k = 1; k <= phase.Space_Group.Multiplicity; ++k) {
+      const auto& op = phase.Space_Group.SymOp(k);
+      read.push_back({op.Rot_Mat, {op.Transl[0] - std::floor(op.Transl[0]), op.Transl[1] - std::floor(op.Transl[1]),
+                                   op.Transl[2] - std::floor(op.Transl[2])}});
+    }
+    expect_same_operators(read, expected, 2.0e-5);
+    expect_same_operators(tabulon_operators("moved.cif"), expected, 6.0e-4);
+
+    // the site multiplicities and the pattern of both control files
+    const Listing tabulated = calculated_listing("tabulated"), moved = calculated_listing("moved");
+    std::vector<std::string> sites;
+    for (std::size_t k = 0; k < g.points.size(); ++k)
+      sites.push_back("Na" + std::to_string(k + 1) + " " + std::to_string(g.points[k].multiplicity));
+    EXPECT_EQ(tabulated.sites, sites);
+    EXPECT_EQ(moved.sites, sites);
+    // the coordinates that the control files hold, in five decimals, are
+    // rounded differently in the two settings (0.62503 for 0.2917 + 1/3)
+    const auto lines = [](const Listing& l) {
+      std::vector<std::pair<std::string, double>> r;
+      for (const std::string& line : l.reflections) {
+        std::istringstream in(line);
+        int h, k, m, multiplicity;
+        double angle, intensity;
+        if (in >> h >> k >> m >> multiplicity >> angle >> intensity)
+          r.emplace_back(line.substr(0, line.rfind(' ')), intensity);
+      }
+      return r;
+    };
+    const auto a = lines(moved), b = lines(tabulated);
+    EXPECT_GT(b.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      ASSERT_EQ(a[k].first, b[k].first);
+      EXPECT_NEAR(a[k].second, b[k].second, 0.2 + 1.0e-3 * b[k].second) << a[k].first;
+    }
+  }
 }
 
 }  // namespace
