@@ -446,12 +446,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   }
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
-  if (ru::open(CIF_unit, calc_shell::output_path(archive), {.status = "replace"}) != 0) {
-    say("");
-    say("  !! Problem opening " + archive + " file !!");
-    say("");
-    return "";
-  }
+  if (!calc_shell::open_output(CIF_unit, archive, {.status = "replace"})) return "";
   create_archive_mode = true;
   line("#");
   line("#");
@@ -600,8 +595,8 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   line(frame_line());
   line(closed_line("#===END OF CIF FILE FOR " + lsu::u_case(job)));
   line(frame_line());
-  ru::close(CIF_unit);
   create_archive_mode = false;
+  if (!calc_shell::close_output(CIF_unit, archive)) return "";
   if (archive_messages) say("");
   say(calc_shell::output_announcement(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.",
                                      archive));

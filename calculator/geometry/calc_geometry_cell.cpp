@@ -245,7 +245,8 @@ void write_UB_matrix() {
   constexpr int work_unit = 46;
   const char* work_file = "tmp_ub.txt";
   ru::close(work_unit);
-  if (ru::open(work_unit, work_file, {.status = "replace"}) != 0) return;
+  std::string why;
+  if (ru::open(work_unit, work_file, {.status = "replace"}, &why) != 0) return calc_shell::report_unwritable_output(work_file, why);
   latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
   ru::close(work_unit);
   ru::open(work_unit, work_file, {.status = "old", .action = "read"});

@@ -349,7 +349,10 @@ void interactive_mode(std::string_view source) {
   const bool keyboard = source == "keyboard";
   if (keyboard) {
     ru::close(cs::typed_cfl_unit);
-    ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"});
+    // The typed lines are kept in tabulon.cfl; the session goes on without it.
+    std::string why;
+    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"}, &why) != 0)
+      report_unwritable_output("tabulon.cfl", why);
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
@@ -754,11 +757,17 @@ int tabulon_main() {
     } else if (c == "4") {
       // The keyword list goes to its document file through the log channel.
       ru::close(cs::log_unit);
-      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
+      std::string why;
+      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}, &why) != 0)
+        stop_on_log_open_error("TABULON_keys.txt", why);
       write_program_header();
       keys_on_line();
+      const bool kept = ru::close(cs::log_unit, "keep", &why) == 0;
       open_log(true);
-      for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      if (kept)
+        for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      else
+        report_unwritable_output("TABULON_keys.txt", why);
       write_program_header();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
       run_handler("start_menu_" + c);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_state.h"
+#include "runtime_units.h"
 
 namespace calc_shell {
 
@@ -41,6 +42,15 @@ std::string output_announcement(std::string_view line, std::string_view name);
 // replaces keeps its contents); false, said on the screen and counted as an
 // input error, when it could not be written.
 bool commit_output(const std::string& name, const std::ostringstream& text);
+// Says on the screen and in the log that an output file cannot be written,
+// with the system's reason, and counts an input error: the run fails.
+void report_unwritable_output(std::string_view name, std::string_view why);
+// Opens the unit on an output (under output_path); false, said by
+// report_unwritable_output, when it cannot be opened.
+bool open_output(int unit, const std::string& name, const runtime_units::open_options& options);
+// Closes the unit of an output, committing it; false, said by
+// report_unwritable_output, when what was written cannot be kept.
+bool close_output(int unit, std::string_view name);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends in failure, said once.
 int read_keyboard_line(std::string& text);
@@ -114,7 +124,9 @@ float sign_of_integer(int n);
 std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 void write_read_error_line(std::string_view text);
-[[noreturn]] void stop_on_log_open_error();
+// Says that the log channel cannot be opened on the file (tabulon.log, or a
+// document written through it), and why, and ends the program in failure.
+[[noreturn]] void stop_on_log_open_error(std::string_view file = "tabulon.log", std::string_view why = "");
 
 // ----------------------------------------------- parser checks and helpers
 
