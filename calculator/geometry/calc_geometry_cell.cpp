@@ -209,6 +209,7 @@ void volume_calculation(std::string_view mode) {
   if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume)) {
     write_screen_and_log(" => Bad cell parameters!");
     calc_shell::flag("CELL") = false;
+    ++cs::input_errors;
     return;
   }
   if (out && cs::results_output) list_cell();

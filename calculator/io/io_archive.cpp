@@ -514,6 +514,8 @@ void complete_archive_CIF() {
     ++cs::input_errors;
     return;
   }
+  // An archive whose numbers cannot all be read is not completed.
+  if (!calc_cifout::archive_numbers_readable(name)) return;
   // The archive read as a CIF input asks for the CIF output: the results
   // file opens with its header and the author block, the user's texts in
   // their CIF codes, as the completed archive then writes them too.

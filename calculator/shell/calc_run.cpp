@@ -357,6 +357,8 @@ void interactive_mode(std::string_view source) {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
   cfl_occupancy_is_site_factor = false;
+  cs::reading_file = keyboard ? std::string() : ru::inquire_unit(cs::keyword_unit).name;
+  cs::reading_line = 0;
   for (;;) {
     cs::current_keyword.clear();
     std::string line;
@@ -366,7 +368,7 @@ void interactive_mode(std::string_view source) {
       read_keyboard_line(line);
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
-    } else if (line.starts_with(cfl_generated_mark)) {
+    } else if (++cs::reading_line; line.starts_with(cfl_generated_mark)) {
       cfl_occupancy_is_site_factor = true;
     }
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
@@ -377,6 +379,7 @@ void interactive_mode(std::string_view source) {
                              line.compare(0, 4, "STOP") == 0)) ||
         line == "0" || line == "Q" || line == "X") {
       ru::close(cs::keyword_unit);
+      cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
       cfl_occupancy_is_site_factor = false;
       return;
@@ -399,6 +402,7 @@ void interactive_mode(std::string_view source) {
     if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
   }
   ru::close(cs::keyword_unit);
+  cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;
 }

@@ -244,9 +244,10 @@ void write_end_messages_and_stop() {
   write_screen_and_log(" ");
   write_screen_and_log("   All TABULON results are stored in TABULON.log file. ");
   write_screen_and_log(" ");
-  // The results CIF is completed first: a file that could not be written is not announced.
+  // The results CIF is completed first: a file that could not be written, or
+  // that a failed run does not keep, is not announced.
   run_if_registered("close_results_CIF");
-  if (flag("CREATE_CIF") && !cs::results_CIF_refused) {
+  if (flag("CREATE_CIF") && !cs::results_CIF_refused && normal_stop_status() == 0) {
     const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
@@ -497,9 +498,16 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
   }
 }
 
-void write_read_error_line(std::string_view text) {
-  // The three lines as they are, without the margin of the screen and log lines.
-  const std::string lines[] = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !", " "};
+void write_read_error_line(std::string_view text, std::string_view field, std::string_view value) {
+  // The lines as they are, without the margin of the screen and log lines.
+  std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  if (cs::reading_line > 0) {
+    std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
+    if (!field.empty()) place += ", field " + std::string(field);
+    if (!value.empty()) place += ": \"" + lsu::trim(value) + "\" is not a finite number in the range of a real";
+    lines.push_back(place);
+  }
+  lines.push_back(" ");
   for (const std::string& line : lines) std::cout << line << '\n';
   if (ru::unit_opened(cs::log_unit))
     for (const std::string& line : lines) ru::write_line(cs::log_unit, line);

@@ -123,7 +123,10 @@ float sign_of_integer(int n);
 // it tells, never comes from a folder such as "./" or "../data/".
 std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
-void write_read_error_line(std::string_view text);
+// The framed line that a keyword's value cannot be read, counted as an input
+// error; then, for a line of a file, the file, the line number and, when
+// given, the field and the value that could not be read.
+void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "");
 // Says that the log channel cannot be opened on the file (tabulon.log, or a
 // document written through it), and why, and ends the program in failure.
 [[noreturn]] void stop_on_log_open_error(std::string_view file = "tabulon.log", std::string_view why = "");
@@ -177,7 +180,8 @@ bool read_int(std::string_view word, int& value);
 
 void read_input_file_KEYWORDS();
 // The command keywords of the lines given (blank and comment lines passed over).
-void read_keyword_lines(const std::vector<std::string>& lines);
+// Lines of a file are numbered from 1 in the messages on their values.
+void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file = "");
 void identification_keywords(std::string_view line);
 // Every keyword word that identification_keywords knows, group by group.
 std::vector<std::string> command_keyword_aliases();
