@@ -291,7 +291,7 @@ void read_P4P(std::string_view file_name) {
   flag("CELL") = true;
 }
 
-void create_CIF_P4P_import(std::string_view mode) {
+bool create_CIF_P4P_import(std::string_view mode) {
   trace("create_CIF_P4P_import (" + lsu::trim(mode) + ")");
   const int unit = calc_cifout::CIF_unit;
   publish_CIF_values();
@@ -305,7 +305,7 @@ void create_CIF_P4P_import(std::string_view mode) {
     calc_cifout::write_CIF_file("P4P");
   }
   // A file that could not be created has been said and counted.
-  if (!ru::unit_opened(unit)) return;
+  if (!ru::unit_opened(unit)) return false;
   calc_cifout::write_CIF_file("UNIT_CELL_INFO");
   calc_cifout::write_CIF_file("CRYSTAL_SYSTEM");
   calc_cifout::write_CIF_file(cs::cell_esd_known ? "CELL_PARAM_ESD" : "CELL_PARAM");
@@ -323,7 +323,7 @@ void create_CIF_P4P_import(std::string_view mode) {
   const st::Device_Settings& d = st::device;
   if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
   else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");
-  ru::close(unit);
+  return calc_shell::close_output(unit, lsu::trim(mode) == "IMPORT" ? "import.cif" : "P4P.cif");
 }
 
 // --------------------------------------------- absorption and scan listings
@@ -702,9 +702,8 @@ void import_data_collection() {
     HKL_with_dir_cos = true;
   }
   READ_LS_FILES();
-  create_CIF_P4P_import("IMPORT");
   // An import.cif that could not be created has been said: the import fails.
-  if (!ru::unit_opened(calc_cifout::CIF_unit)) calc_shell::stop_program(1);
+  if (!create_CIF_P4P_import("IMPORT")) calc_shell::stop_program(1);
   const int errors_before_data = cs::input_errors;
   if (!RAW_file_name.empty()) {
     calc_reflections::allocate_HKL_arrays();
