@@ -115,7 +115,7 @@ void cell_keyword() {
       // The field of the line that gave the value: a short line stands for several.
       static const int given_by[4][6] = {{1, 1, 1, 0, 0, 0}, {1, 1, 2, 0, 0, 0}, {1, 2, 3, 0, 0, 0}, {1, 2, 3, 0, 4, 0}};
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
-      static const char* const names[7] = {"a", "b", "c", "alpha", "beta", "gamma", ""};
+      static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
       const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
       return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
     }

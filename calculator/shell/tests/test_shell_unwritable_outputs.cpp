@@ -43,6 +43,8 @@ const std::string pbso4 =
 
 const std::string with_content = pbso4 + "WAVE 1.5406\nCHEM Pb S O4\nZUNIT 4\n";
 
+const std::string reflections = "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nSPGR P 21/c\nFILE job.hkl\n";
+
 // Every file the program writes, each blocked in turn by a folder of its
 // name. The same run with nothing blocked ends well and writes the file.
 TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
@@ -73,6 +75,11 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
       {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL STL MIN=0.0 MAX=0.3 PAT PM2K\n", "PM2K_hkl.inp"},
       {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", "tabulon_pat.xy"},
       {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", "tabulon_pat.prf"},
+      {{"job.cfl"}, "READ_CIF pbso4.cif\nCREATE_CEL\n", "pbso4_cif.CEL"},
+      {{"job.cfl"}, "READ_CIF pbso4.cif\nCREATE_ACE\n", "pbso4_cif.ACE"},
+      {{"job.cfl"}, reflections + "MAT -1 0 0  0 -1 0  0 0 1\n", "job_trans.HKL"},
+      {{"job.cfl"}, reflections + "CHEM C12 H8\nZUNIT 4\nCREATE_SOLVE\n", "struct.cif"},
+      {{"job.cfl"}, reflections + "CHEM C12 H8\nZUNIT 4\nCREATE_SOLVE\n", "tabulon_SIR97.in"},
   };
   for (const auto& c : cases) {
     for (const bool blocked : {false, true}) {
@@ -80,6 +87,7 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
       empty_folder();
       fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "pbso4.cif");
       fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "archive.cif");
+      fs::copy_file(calculator_fixture("cifout", "job.hkl"), "job.hkl");
       if (!c.job.empty()) std::ofstream("job.cfl") << c.job;
       if (blocked) fs::create_directory(c.blocked);
       const int status = run_tabulon(c.args);
