@@ -2,6 +2,9 @@
 // and the obverse/reverse twin analysis of a rhombohedral reflection file
 // written as an HKLF 5 file.
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_reflections.h"
@@ -50,17 +53,20 @@ void transf_HKl_file() {
   if (ru::open(hkl_in_unit, path, {.status = "old", .action = "read"}) != 0) return open_failure(path);
   const std::string base = before_last_dot(lsu::trim(cs::hkl_file.name));
   const std::string trans = base + "_trans.HKL";
-  if (ru::open(hkl_trans_unit, sh::output_path(trans), {.status = "replace"}) != 0) {
-    ru::close(hkl_in_unit);
-    return open_failure(trans);
-  }
   // A matrix with fractions also sorts the reflections by whether their new
   // indices are whole numbers.
   const bool split = !cs::matrix_integral;
-  if (split) {
-    ru::open(hkl_ini1_unit, sh::output_path(base + "_ini_1.HKL"), {.status = "replace"});
-    ru::open(hkl_new2_unit, sh::output_path(base + "_new_2.HKL"), {.status = "replace"});
-    ru::open(hkl_ini2_unit, sh::output_path(base + "_ini_2.HKL"), {.status = "replace"});
+  std::vector<std::pair<int, std::string>> outputs = {{hkl_trans_unit, trans}};
+  if (split)
+    for (auto [unit, suffix] : {std::pair{hkl_ini1_unit, "_ini_1.HKL"}, {hkl_new2_unit, "_new_2.HKL"}, {hkl_ini2_unit, "_ini_2.HKL"}})
+      outputs.emplace_back(unit, base + suffix);
+  // Each output that cannot be created is said; then none is written.
+  bool opened = true;
+  for (const auto& [unit, name] : outputs) opened = sh::open_output(unit, name, {.status = "replace"}) && opened;
+  if (!opened) {
+    ru::close(hkl_in_unit);
+    for (const auto& o : outputs) ru::abandon_unit(o.first);
+    return;
   }
   int unreadable = 0;
   std::string record;
@@ -93,7 +99,9 @@ void transf_HKl_file() {
     }
   }
   ru::close(hkl_in_unit);
-  for (int u : {hkl_trans_unit, hkl_ini1_unit, hkl_new2_unit, hkl_ini2_unit}) ru::close(u);
+  bool kept = true;
+  for (const auto& [unit, name] : outputs) kept = sh::close_output(unit, name) && kept;
+  if (!kept) return;
   // The transformed file is read as the reflection file from now on: it is in place at once.
   sh::deliver_output(trans);
   calc_state::last_transformed_hkl_file = trans;
@@ -119,7 +127,7 @@ void transf_faces() {
   const std::string name = lsu::trim(cs::faces_file_name);
   const std::size_t dot = name.rfind('.');
   const std::string out_name = dot == std::string::npos ? "absorb_new.ins" : name.substr(0, dot) + "_new" + name.substr(dot);
-  if (ru::open(faces_unit, sh::output_path(out_name), {.status = "replace"}) != 0) return open_failure(out_name);
+  if (!sh::open_output(faces_unit, out_name, {.status = "replace"})) return;
   if (sh::flag("CELL")) {
     ru::write_line(faces_unit, "# The unit cell upon which faces are based:");
     std::string cell = "# CELL ";
@@ -136,7 +144,7 @@ void transf_faces() {
     ru::write_line(faces_unit, "FACE " + rf::format_line("(3(1X,I5),1X,F9.4)", int(h2[0]), int(h2[1]), int(h2[2]),
                                                         calc_state::face_dist[std::size_t(n)]));
   }
-  ru::close(faces_unit);
+  if (!sh::close_output(faces_unit, out_name)) return;
   out("");
   out(calc_shell::output_announcement(out_name + " has been created.", out_name));
   out("");
@@ -153,7 +161,7 @@ void twin_obverse_reverse() {
   const std::string file = lsu::trim(cs::hkl_file.name);
   const std::size_t dot = file.find('.');
   const std::string name = (dot == std::string::npos || dot == 0 ? "" : file.substr(0, dot)) + "_hklf5.hkl";
-  const bool written = ru::open(hklf5_unit, sh::output_path(name), {.status = "replace"}) == 0;
+  bool written = sh::open_output(hklf5_unit, name, {.status = "replace"});
   struct Sums {
     int n = 0;
     float i = 0.0f, i_sig = 0.0f;
@@ -188,7 +196,7 @@ void twin_obverse_reverse() {
       none.add(f2, sigma);
     }
   }
-  if (written) ru::close(hklf5_unit);
+  if (written) written = sh::close_output(hklf5_unit, name);
   out("");
   out("   ANALYSIS OF THE " + rf::format_line("(I8)", cr::n_ref) + " reflections:");
   const std::pair<const char*, const Sums*> classes[] = {
@@ -217,7 +225,6 @@ void twin_obverse_reverse() {
   out("");
   out("");
   if (written) out(calc_shell::output_announcement("   >>>>> " + name + " file has been created (HKLF5 format)", name));
-  else open_failure(name);
 }
 
 }  // namespace calc_calcs

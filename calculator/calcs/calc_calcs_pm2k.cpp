@@ -76,12 +76,7 @@ void write_cell_block(const std::string& system, const std::string& phase) {
 
 bool open_PM2K_file() {
   ru::close(pm2k_unit);
-  if (ru::open(pm2k_unit, calc_shell::output_path("PM2K_hkl.inp"), {.status = "replace"}) != 0) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("   >>> Error opening the PM2K_hkl.inp file <<<");
-    sh::write_screen_and_log("");
-    return false;
-  }
+  if (!sh::open_output(pm2k_unit, "PM2K_hkl.inp", {.status = "replace"})) return false;
   put("// Part of input file for PM2K ");
   put("");
   put("// add spectral components");
@@ -111,7 +106,7 @@ void write_PM2K_addPeak(int n, const vec3<int>& h, float r) {
 void close_PM2K_file() {
   if (!ru::unit_opened(pm2k_unit)) return;
   ru::write_line(pm2k_unit, "");
-  ru::close(pm2k_unit);
+  if (!sh::close_output(pm2k_unit, "PM2K_hkl.inp")) return;
   sh::write_screen_and_log("");
   sh::write_screen_and_log(sh::output_announcement(
       " ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K input file.",

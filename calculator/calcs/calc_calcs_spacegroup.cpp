@@ -42,9 +42,10 @@ std::string i3(int v) {
 // file is removed by the runtime afterwards, so none remains.
 template <class Writer>
 void echo_report(Writer&& write, bool show) {
-  if (ru::open(scratch_unit, "sg.out", {.status = "replace"}) != 0) {
+  std::string why;
+  if (ru::open(scratch_unit, "sg.out", {.status = "replace"}, &why) != 0) {
     sh::write_screen_and_log(" >>> Error opening the sg.out file <<<");
-    return;
+    return sh::report_unwritable_output("sg.out", why);
   }
   write(scratch_unit);
   ru::close(scratch_unit);

@@ -865,10 +865,14 @@ bool open_results_CIF(bool data_block) {
     CIF_output_on = ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .position = "append"}) == 0;
     return CIF_output_on;
   }
-  if (ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "replace"}) != 0) {
+  // A results file that cannot be created is said once; the run then fails.
+  if (cs::results_CIF_refused) return false;
+  std::string why;
+  if (ru::open(CIF_unit, calc_shell::output_path("tabulon.cif"), {.status = "replace"}, &why) != 0) {
     calc_shell::write_screen_and_log("");
     calc_shell::write_screen_and_log("  !! Problem opening tabulon.cif file !!");
-    calc_shell::write_screen_and_log("");
+    calc_shell::report_unwritable_output("tabulon.cif", why);
+    cs::results_CIF_refused = true;
     return false;
   }
   results_blocks.clear();
@@ -934,7 +938,8 @@ bool write_results_CIF() {
   }
   calc_geometry::write_geom_loops(CIF_unit);
   closing_results_file = false;
-  const bool ok = ru::close(CIF_unit) == 0;
+  const bool ok = calc_shell::close_output(CIF_unit, "tabulon.cif");
+  if (!ok) cs::results_CIF_refused = true;
   CIF_output_on = results_file_started = false;
   return ok;
 }

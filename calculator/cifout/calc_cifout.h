@@ -149,6 +149,11 @@ void get_space_group_from_CIF(std::string_view file);
 void embed_SHELX_files(std::string_view main_cif, bool include_hkl);
 // Copies the atom and geometry loops of the main CIF in fixed columns.
 void copy_archive_loops(std::string_view main_cif, bool format80);
+// Whether the numbers that an archive copies from the CIF (the cell, the
+// experiment and refinement items, the atom and geometry loops) are finite
+// numbers read whole, or unknown ("?", "."); each that is not is said with
+// the file and line and counted as an input error.
+bool archive_numbers_readable(const std::string& file);
 // Builds the archive CIF from the input CIFs; the name written, empty on failure.
 std::string create_archive_CIF(std::vector<std::string> inputs);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "calc_cifout.h"
@@ -413,6 +414,88 @@ void take_operator_lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool archive_numbers_readable(const std::string& file) {
+  namespace cv = latx_cif_values;
+  static const std::set<std::string, std::less<>> items = {
+      "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta",
+      "_cell_angle_gamma", "_cell_volume", "_cell_formula_units_z", "_cell_measurement_temperature",
+      "_cell_measurement_reflns_used", "_cell_measurement_theta_min", "_cell_measurement_theta_max",
+      "_chemical_formula_weight", "_exptl_crystal_density_diffrn", "_exptl_crystal_f_000",
+      "_exptl_crystal_size_max", "_exptl_crystal_size_mid", "_exptl_crystal_size_min",
+      "_exptl_absorpt_coefficient_mu", "_exptl_absorpt_correction_t_min", "_exptl_absorpt_correction_t_max",
+      "_diffrn_ambient_temperature", "_diffrn_radiation_wavelength", "_diffrn_reflns_av_r_equivalents",
+      "_diffrn_reflns_av_uneti/neti", "_diffrn_reflns_av_sigmai/neti", "_diffrn_reflns_number",
+      "_diffrn_reflns_limit_h_min", "_diffrn_reflns_limit_h_max", "_diffrn_reflns_limit_k_min",
+      "_diffrn_reflns_limit_k_max", "_diffrn_reflns_limit_l_min", "_diffrn_reflns_limit_l_max",
+      "_diffrn_reflns_theta_min", "_diffrn_reflns_theta_max", "_diffrn_reflns_theta_full",
+      "_diffrn_measured_fraction_theta_full", "_diffrn_measured_fraction_theta_max", "_reflns_number_total",
+      "_reflns_number_gt", "_refine_ls_extinction_coef", "_refine_ls_number_reflns", "_refine_ls_number_parameters",
+      "_refine_ls_number_restraints", "_refine_ls_r_factor_all", "_refine_ls_r_factor_gt", "_refine_ls_wr_factor_ref",
+      "_refine_ls_wr_factor_gt", "_refine_ls_goodness_of_fit_ref", "_refine_ls_restrained_s_all",
+      "_refine_ls_shift/su_max", "_refine_ls_shift/su_mean", "_refine_diff_density_max", "_refine_diff_density_min",
+      "_refine_diff_density_rms", "_refine_ls_abs_structure_flack"};
+  static const std::set<std::string, std::less<>> columns = {
+      "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_u_iso_or_equiv",
+      "_atom_site_b_iso_or_equiv", "_atom_site_occupancy", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
+      "_atom_site_aniso_u_33", "_atom_site_aniso_u_23", "_atom_site_aniso_u_13", "_atom_site_aniso_u_12",
+      "_geom_bond_distance", "_geom_angle", "_geom_torsion", "_geom_hbond_distance_dh", "_geom_hbond_distance_ha",
+      "_geom_hbond_distance_da", "_geom_hbond_angle_dha"};
+  const std::vector<std::string> lines = file_lines(file);
+  bool readable = true;
+  auto check = [&](std::size_t i, const std::string& tag, const cv::Cif_Word& word) {
+    float value = 0.0f, sigma = 0.0f;
+    if (cv::cif_number(word, value, sigma) != cv::Cif_Number::bad) return;
+    say("  > " + lsu::trim(file) + " line " + std::to_string(i + 1) + ": " + tag + " '" + word.text + "' is no number");
+    ++cs::input_errors;
+    readable = false;
+  };
+  std::vector<std::string> loop_tags;  // the columns of the loop being read
+  bool loop_header = false;
+  std::size_t next_value = 0;  // the place of the next value in the loop's rows
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(';')) {
+      // A text field is one value, never a number that is checked.
+      while (++i < lines.size() && !lines[i].starts_with(';')) {
+      }
+      if (!loop_tags.empty()) ++next_value;
+      loop_header = false;
+      continue;
+    }
+    std::vector<cv::Cif_Word> words;
+    if (!cv::cif_words(lines[i], words) || words.empty()) continue;
+    const std::string first = lsu::l_case(words[0].text);
+    if (!words[0].quoted && (first == "loop_" || first.starts_with("data_"))) {
+      loop_tags.clear();
+      loop_header = first == "loop_";
+      next_value = 0;
+      continue;
+    }
+    if (!words[0].quoted && first.starts_with('_')) {
+      if (loop_header) {
+        loop_tags.push_back(first);
+        continue;
+      }
+      loop_tags.clear();
+      if (!items.contains(first)) continue;
+      if (words.size() > 1) {
+        check(i, first, words[1]);
+      } else if (std::vector<cv::Cif_Word> next; i + 1 < lines.size() && !lines[i + 1].starts_with(';') &&
+                                                 cv::cif_words(lines[i + 1], next) && !next.empty() &&
+                                                 !next[0].text.starts_with('_')) {
+        check(++i, first, next[0]);
+      }
+      continue;
+    }
+    loop_header = false;
+    if (loop_tags.empty()) continue;
+    for (const cv::Cif_Word& word : words) {
+      const std::string& tag = loop_tags[next_value++ % loop_tags.size()];
+      if (columns.contains(tag)) check(i, tag, word);
+    }
+  }
+  return readable;
+}
+
 std::string create_archive_CIF(std::vector<std::string> inputs) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_archive_CIF");
   // The data-collection CIF is added when at most one name is given; the
@@ -444,14 +527,14 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
     say("");
     return "";
   }
+  // An input whose numbers cannot all be read makes no archive.
+  bool readable = true;
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    if (exists[i]) readable = archive_numbers_readable(inputs[i]) && readable;
+  if (!readable) return "";
   const bool include_hkl = st::options.include_hkl_file;
   const std::string archive = include_hkl ? "tabulon_archive_hkl.cif" : "tabulon_archive.cif";
-  if (ru::open(CIF_unit, calc_shell::output_path(archive), {.status = "replace"}) != 0) {
-    say("");
-    say("  !! Problem opening " + archive + " file !!");
-    say("");
-    return "";
-  }
+  if (!calc_shell::open_output(CIF_unit, archive, {.status = "replace"})) return "";
   create_archive_mode = true;
   line("#");
   line("#");
@@ -600,8 +683,8 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   line(frame_line());
   line(closed_line("#===END OF CIF FILE FOR " + lsu::u_case(job)));
   line(frame_line());
-  ru::close(CIF_unit);
   create_archive_mode = false;
+  if (!calc_shell::close_output(CIF_unit, archive)) return "";
   if (archive_messages) say("");
   say(calc_shell::output_announcement(include_hkl ? "   >>> TABULON_ARCHIVE_hkl.cif file has been created." : "   >>> TABULON_ARCHIVE.cif file has been created.",
                                      archive));

@@ -138,7 +138,7 @@ void write_atoms_list_cart() {
   say("");
   say(" Cartesian frame type : " + lsu::trim(frame.substr(1)));
   say("");
-  const bool shape = cs::CONN_SHAPE && ru::open(shape_unit, calc_shell::output_path("tabulon_shape.dat"), {.status = "replace"}) == 0;
+  const bool shape = cs::CONN_SHAPE && calc_shell::open_output(shape_unit, "tabulon_shape.dat", {.status = "replace"});
   if (shape) {
     auto out = [](std::string_view text) { ru::write_line(shape_unit, lsu::trim(text)); };
     out("! Input file for SHAPE, created by TABULON (TC, ZOLTA, OVLA)");
@@ -159,8 +159,7 @@ void write_atoms_list_cart() {
     say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,3F12.6)", i, a4(a.label), a4(a.type), X[0], X[1], X[2]));
     if (shape) ru::write_line(shape_unit, rf::format_line("(A4,2X,3F12.6)", a4(a.label), X[0], X[1], X[2]));
   }
-  if (!shape) return;
-  ru::close(shape_unit);
+  if (!shape || !calc_shell::close_output(shape_unit, "tabulon_shape.dat")) return;
   say("");
   say(calc_shell::output_announcement("   > tabulon_shape.dat for SHAPE has been created.", "tabulon_shape.dat"));
   say("");
@@ -282,7 +281,8 @@ void write_cell_listing() {
   // A scratch file of the listing, read back at once and removed: it is no
   // output of the run, so it is written where it is read, never held.
   const char* name = "latx_cell.out";
-  if (ru::open(shape_unit, name, {.status = "replace"}) != 0) return;
+  std::string why;
+  if (ru::open(shape_unit, name, {.status = "replace"}, &why) != 0) return calc_shell::report_unwritable_output(name, why);
   lcm::write_crystal_cell(cell, shape_unit);
   ru::close(shape_unit);
   if (ru::open(shape_unit, name, {.status = "old", .action = "read"}) == 0) {

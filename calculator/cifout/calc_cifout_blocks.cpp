@@ -53,7 +53,7 @@ std::vector<std::string> words_of(std::string_view text) {
 void open_own_file(const char* name) {
   suspend_results_CIF();
   ru::close(CIF_unit);
-  ru::open(CIF_unit, calc_shell::output_path(name), {.status = "replace"});
+  calc_shell::open_output(CIF_unit, name, {.status = "replace"});
 }
 
 // The names of the folders one, two and three levels above the current one.
@@ -364,10 +364,7 @@ void create_struct_CIF_for_solve() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_struct_CIF_for_solve");
   // struct.cif has a unit of its own: the results file stays open on the CIF unit.
   constexpr int unit = 23;
-  if (ru::open(unit, calc_shell::output_path("struct.cif"), {.status = "replace"}) != 0) {
-    calc_shell::write_screen_and_log(" > struct.cif cannot be created !");
-    return;
-  }
+  if (!calc_shell::open_output(unit, "struct.cif", {.status = "replace"})) return;
   auto out = [](std::string_view text) { write_line_to_unit(unit, text); };
   auto entry = [&](std::string_view tag, std::string_view value) { out(lsu::fit_width(tag, 39) + t(value)); };
   const std::string hkl = t(cs::hkl_file.name);
@@ -446,7 +443,7 @@ void create_struct_CIF_for_solve() {
       {"_computing_molecular_graphics", 26}};
   for (const auto& [tag, k] : programs) entry(tag, c[std::size_t(k)]);
   entry("_computing_publication_material", "'" + t(c[28]) + "'");
-  ru::close(unit);
+  if (!calc_shell::close_output(unit, "struct.cif")) return;
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> struct.cif file has been created", "struct.cif"));
   calc_shell::write_screen_and_log("");

@@ -142,10 +142,7 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   // The results file gives the CIF unit up while this file is written.
   const bool results_open = CIF_output_on;
   suspend_results_CIF();
-  if (ru::open(CIF_unit, calc_shell::output_path(name), {.status = "replace", .action = "write"}) != 0) {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("  !! Problem opening " + name + " file !!");
-    calc_shell::write_screen_and_log("");
+  if (!calc_shell::open_output(CIF_unit, name, {.status = "replace", .action = "write"})) {
     if (results_open) open_results_CIF();
     return "";
   }
@@ -157,8 +154,9 @@ std::string write_CIF_PYMOL_file(std::string_view file_name, std::string_view ex
   ru::write_line(CIF_unit, "");
   put(CIF_unit, "#END");
   put(CIF_unit, std::string(55, '#'));
-  ru::close(CIF_unit);
+  const bool kept = calc_shell::close_output(CIF_unit, name);
   if (results_open) open_results_CIF();
+  if (!kept) return "";
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log(calc_shell::output_announcement("   >> " + name + " CIF file for Pymol has been created.", name));
   calc_shell::write_screen_and_log("");

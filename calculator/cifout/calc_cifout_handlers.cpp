@@ -90,9 +90,10 @@ void open_archive_CIF_output() {
   else if (d.device_D8_VENTURE_Cu) flag("REF_D8V_CU") = true;
   else if (d.device_D8_VENTURE_Mo) flag("REF_D8V_MO") = true;
   else if (d.device_KCCD) flag("REF_KCCD") = true;
-  auto fail = [](const char* file) {
+  auto fail = [](const std::string& file, const std::string& why) {
     calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log(std::string(" Error opening ") + file + " file. Program will be stopped.");
+    calc_shell::write_screen_and_log(" Error opening " + file + " file. Program will be stopped.");
+    if (!why.empty()) calc_shell::write_screen_and_log(" " + why);
     calc_shell::write_screen_and_log("");
     ++cs::input_errors;
     calc_shell::stop_program(1);
@@ -101,11 +102,12 @@ void open_archive_CIF_output() {
   suspend_results_CIF();
   command_line_hkl_choice();
   const std::string archive = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
-  if (runtime_units::open(CIF_unit, calc_shell::output_path(archive)) != 0) fail("archive_tabulon.cif");
+  std::string why;
+  if (runtime_units::open(CIF_unit, calc_shell::output_path(archive), {}, &why) != 0) fail(archive, why);
   runtime_units::close(CIF_unit);
   // A new results file holds its header, then the author block, whose
   // data_global is the block of the results.
-  if (!open_results_CIF(false)) fail("tabulon.cif");
+  if (!open_results_CIF(false)) fail("tabulon.cif", "");
   if (results_open) return;
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "verif_CIF_character");
   set_accented_characters_table();

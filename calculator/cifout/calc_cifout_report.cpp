@@ -5,6 +5,7 @@
 // structure picture and the end of the report. The HTML lines are those of
 // the report's own layout (named entities, <br> and <hr>); the values of the
 // CIF in them have their markup characters as entities.
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -680,9 +681,9 @@ struct Report_Files {
 Report_Files create_report_header(const std::string& cif, const std::string& base, bool html, bool txt, bool latex) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_report_header");
   Report_Files open;
-  open.html = html && ru::open(report_html_unit, calc_shell::output_path(base + ".html"), {.status = "replace"}) == 0;
-  open.txt = txt && ru::open(report_txt_unit, calc_shell::output_path(base + ".txt"), {.status = "replace"}) == 0;
-  open.latex = latex && ru::open(report_latex_unit, calc_shell::output_path(base + ".ltx"), {.status = "replace"}) == 0;
+  open.html = html && calc_shell::open_output(report_html_unit, base + ".html", {.status = "replace"});
+  open.txt = txt && calc_shell::open_output(report_txt_unit, base + ".txt", {.status = "replace"});
+  open.latex = latex && calc_shell::open_output(report_latex_unit, base + ".ltx", {.status = "replace"});
   if (open.html) write_HTML_head(report_html_unit, cif);
   if (open.latex) {
     open.logos = latex_preambule(report_latex_unit, cif);
@@ -722,16 +723,14 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
              lsu::trim(st::identity.email) + "</A></p>");
     w(u, "</BODY>");
     w(u, "</HTML>");
-    ru::close(u);
-    written.push_back(base + ".html");
+    if (calc_shell::close_output(u, base + ".html")) written.push_back(base + ".html");
   }
   if (open.txt) {
     const int u = report_txt_unit;
     write_TXT_table_1(u);
     write_report_atom_tables(u, Report_Form::TXT, lines);
     write_report_geometry_tables(u, Report_Form::TXT, lines);
-    ru::close(u);
-    written.push_back(base + ".txt");
+    if (calc_shell::close_output(u, base + ".txt")) written.push_back(base + ".txt");
   }
   if (open.latex) {
     const int u = report_latex_unit;
@@ -741,8 +740,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
     write_report_geometry_tables(u, Report_Form::LATEX, lines);
     write_report_picture(u, Report_Form::LATEX, picture);
     latex_end(u);
-    ru::close(u);
-    written.push_back(base + ".ltx");
+    if (calc_shell::close_output(u, base + ".ltx")) written.push_back(base + ".ltx");
     for (int i = 0; i < 2; ++i)
       if (open.logos[std::size_t(i)]) report_logo_copies.push_back(i == 0 ? st::options.report_logo_1 : st::options.report_logo_2);
   }
@@ -754,7 +752,8 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
         calc_shell::write_screen_and_log(calc_shell::output_announcement("    >>> " + f + " file has been created.", f));
         calc_shell::write_screen_and_log("");
       }
-  if (want_html) {
+  auto was_written = [&](const std::string& f) { return std::find(written.begin(), written.end(), f) != written.end(); };
+  if (want_html && was_written(base + ".html")) {
     if (st::applications.BROWSER_found) {
       st::launch_browser(base + ".html");
       calc_shell::write_screen_and_log("");
@@ -766,7 +765,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
       calc_shell::write_screen_and_log("");
     }
   }
-  if (want_latex) {
+  if (want_latex && was_written(base + ".ltx")) {
     if (st::applications.PDFLATEX_found) {
       st::laucnh_pdflatex(base + ".ltx");
       calc_shell::write_screen_and_log("");

@@ -209,6 +209,7 @@ void volume_calculation(std::string_view mode) {
   if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume)) {
     write_screen_and_log(" => Bad cell parameters!");
     calc_shell::flag("CELL") = false;
+    ++cs::input_errors;
     return;
   }
   if (out && cs::results_output) list_cell();
@@ -245,7 +246,8 @@ void write_UB_matrix() {
   constexpr int work_unit = 46;
   const char* work_file = "tmp_ub.txt";
   ru::close(work_unit);
-  if (ru::open(work_unit, work_file, {.status = "replace"}) != 0) return;
+  std::string why;
+  if (ru::open(work_unit, work_file, {.status = "replace"}, &why) != 0) return calc_shell::report_unwritable_output(work_file, why);
   latx_sxtal_geometry::Write_Cell_From_UB(cs::ub_matrix, work_unit);
   ru::close(work_unit);
   ru::open(work_unit, work_file, {.status = "old", .action = "read"});

@@ -743,7 +743,7 @@ void calcul_connect() {
                                          vec3<float>{esd[3], esd[4], esd[5]});
   constexpr int shape_unit = 47;
   const std::string shape_file = "shape_" + central + ".dat";
-  bool shape = cs::CONN_SHAPE && ru::open(shape_unit, calc_shell::output_path(shape_file), {.status = "replace"}) == 0;
+  bool shape = cs::CONN_SHAPE && calc_shell::open_output(shape_unit, shape_file, {.status = "replace"});
   if (shape) {
     ru::write_line(shape_unit, "! Input file for SHAPE, created by TABULON");
     ru::write_line(shape_unit, "$ " + lsu::trim(cs::current_title));
@@ -773,8 +773,7 @@ void calcul_connect() {
     else line(rf::format_line("(5x,a,f15.5,a)", " >> Polyedron volume = ", volume, " A3"));
     empty_line();
   }
-  if (shape) {
-    ru::close(shape_unit);
+  if (shape && calc_shell::close_output(shape_unit, shape_file)) {
     empty_line();
     write_screen_and_log(calc_shell::output_announcement("   > " + shape_file + " for SHAPE has been created (cartesian frame type: " +
                                                   lsu::trim(cs::cartesian_frame_text.substr(1)) + ").",
@@ -835,8 +834,11 @@ void calcul_connectivity_atom() {
   trace(3, "construct Atm_list");
   const latx_atoms::Atom_List_Type atoms = atom_list();
   ru::close(scratch_unit);
-  if (ru::open(scratch_unit, scratch_name, {.status = "replace"}) != 0)
-    return write_screen_and_log("   >>> Error opening the nexdist.out file <<<");
+  std::string why;
+  if (ru::open(scratch_unit, scratch_name, {.status = "replace"}, &why) != 0) {
+    write_screen_and_log("   >>> Error opening the nexdist.out file <<<");
+    return calc_shell::report_unwritable_output(scratch_name, why);
+  }
   latx_geometry::Calc_Distances_Angles_Sigma(cs::CONN_dmax, cs::CONN_ANG ? cs::CONN_dmax : 0.0f, cell, cs::current_space_group,
                                              atoms, scratch_unit);
   calc_PDB(atoms, cs::CONN_dmax, scratch_unit);

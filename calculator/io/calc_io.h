@@ -212,8 +212,9 @@ inline const std::string hkl_format_default = "(3I4,2F8.2,I4,6F8.5)";
 void read_P4P(std::string_view file_name);
 // The records of a P4P file into the current structure; file_read_ok tells success.
 void READ_P4P_FILE(std::string_view file_name);
-// Writes P4P.cif (mode "P4P") or the header blocks of import.cif ("IMPORT").
-void create_CIF_P4P_import(std::string_view mode);
+// Writes P4P.cif (mode "P4P") or the header blocks of import.cif ("IMPORT");
+// false, said, when the file cannot be written.
+bool create_CIF_P4P_import(std::string_view mode);
 // The SADABS or TWINABS listing of the import: version, mu, point group, counts
 // and transmission lines.
 void READ_SADABS_FILE();

@@ -316,11 +316,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const bool results = ru::open(results_unit, calc_shell::output_path("tabulon.cif"), {.status = "old", .action = "read"}) == 0;
   ru::close(output_unit);
   const std::string output = st::options.include_hkl_file ? "archive_tabulon_hkl.cif" : "archive_tabulon.cif";
-  if (ru::open(output_unit, calc_shell::output_path(output), {.status = "replace"}) != 0) {
-    write_screen_and_log("  > " + output + " cannot be created.");
-    ++cs::input_errors;
-    return;
-  }
+  if (!calc_shell::open_output(output_unit, output, {.status = "replace"})) return;
 
   // Facts of the archive, each from its own scan.
   int count = 0, loop_line = 0;
@@ -493,7 +489,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   }
   out(separator);
   ru::close(results_unit);
-  ru::close(output_unit);
+  if (!calc_shell::close_output(output_unit, output)) return;
   write_screen_and_log("");
   write_screen_and_log(calc_shell::output_announcement("   >> " + output + " file has been created.", output));
   write_screen_and_log("");
@@ -518,6 +514,8 @@ void complete_archive_CIF() {
     ++cs::input_errors;
     return;
   }
+  // An archive whose numbers cannot all be read is not completed.
+  if (!calc_cifout::archive_numbers_readable(name)) return;
   // The archive read as a CIF input asks for the CIF output: the results
   // file opens with its header and the author block, the user's texts in
   // their CIF codes, as the completed archive then writes them too.

@@ -355,7 +355,7 @@ void read_P4P(std::string_view file_name) {
   flag("CELL") = true;
 }
 
-void create_CIF_P4P_import(std::string_view mode) {
+bool create_CIF_P4P_import(std::string_view mode) {
   trace("create_CIF_P4P_import (" + lsu::trim(mode) + ")");
   const int unit = calc_cifout::CIF_unit;
   publish_CIF_values();
@@ -368,12 +368,8 @@ void create_CIF_P4P_import(std::string_view mode) {
   } else {
     calc_cifout::write_CIF_file("P4P");
   }
-  if (!ru::unit_opened(unit)) {
-    between_blank_lines("  > " + std::string(lsu::trim(mode) == "IMPORT" ? "import.cif" : "P4P.cif") +
-                        " cannot be created.");
-    ++cs::input_errors;
-    return;
-  }
+  // A file that could not be created has been said and counted.
+  if (!ru::unit_opened(unit)) return false;
   calc_cifout::write_CIF_file("UNIT_CELL_INFO");
   calc_cifout::write_CIF_file("CRYSTAL_SYSTEM");
   calc_cifout::write_CIF_file(cs::cell_esd_known ? "CELL_PARAM_ESD" : "CELL_PARAM");
@@ -391,7 +387,7 @@ void create_CIF_P4P_import(std::string_view mode) {
   const st::Device_Settings& d = st::device;
   if (d.device_APEX || d.device_X2S) calc_cifout::write_CIF_file("APEX");
   else if (d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo) calc_cifout::write_CIF_file("D8V");
-  ru::close(unit);
+  return calc_shell::close_output(unit, lsu::trim(mode) == "IMPORT" ? "import.cif" : "P4P.cif");
 }
 
 // --------------------------------------------- absorption and scan listings
@@ -597,7 +593,7 @@ bool read_shelx_line(const std::string& line, Reflection& r) {
 
 bool open_import_for_append() {
   ru::close(calc_cifout::CIF_unit);
-  return ru::open(calc_cifout::CIF_unit, calc_shell::output_path("import.cif"), {.position = "append"}) == 0;
+  return calc_shell::open_output(calc_cifout::CIF_unit, "import.cif", {.position = "append"});
 }
 
 }  // namespace
@@ -641,7 +637,7 @@ void READ_SHELX_HKL(std::string_view mode) {
   if (skipped > 0) between_blank_lines("  > " + std::to_string(skipped) + " lines of " + hkl_input_file + " are not reflections and are left out.");
   calc_cifout::write_CIF_banner("END OF CIF FILE");
   ru::close(hkl_unit);
-  ru::close(unit);
+  calc_shell::close_output(unit, "import.cif");
 }
 
 void READ_RAW_FILE(std::string_view mode) {
@@ -703,17 +699,13 @@ void READ_RAW_FILE(std::string_view mode) {
   if (shelx_output) {
     const std::size_t dot = raw.find('.');
     const std::string out = (dot == std::string::npos || dot == 0 ? std::string() : raw.substr(0, dot)) + "_raw.HKL";
-    if (ru::open(output_unit, calc_shell::output_path(out), {.status = "replace"}) != 0) {
-      between_blank_lines("  > " + out + " cannot be created.");
-      ++cs::input_errors;
-      return;
-    }
+    if (!calc_shell::open_output(output_unit, out, {.status = "replace"})) return;
     for (int n = 1; n <= cr::n_ref; ++n) {
       const Reflection r = held(n);
       ru::write_line(output_unit, rf::format_line("(3I4,2F8.2,I4,6F8.5)", r.h, r.k, r.l, r.F2, r.sigma, r.batch, r.cos[0],
                                                   r.cos[1], r.cos[2], r.cos[3], r.cos[4], r.cos[5]));
     }
-    ru::close(output_unit);
+    if (!calc_shell::close_output(output_unit, out)) return;
     write_screen_and_log("");
     write_screen_and_log(calc_shell::output_announcement(" >> " + out + " file (SHELX format) has been created.", out));
     if (power > 0) write_screen_and_log(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", power));
@@ -730,7 +722,7 @@ void READ_RAW_FILE(std::string_view mode) {
   loop_header(unit, true);
   for (int n = 1; n <= cr::n_ref; ++n) loop_rows(unit, held(n), true);
   calc_cifout::write_CIF_banner("END OF CIF FILE");
-  ru::close(unit);
+  calc_shell::close_output(unit, "import.cif");
 }
 
 // ------------------------------------------------- command-line import
@@ -774,13 +766,16 @@ void import_data_collection() {
     HKL_with_dir_cos = true;
   }
   READ_LS_FILES();
-  create_CIF_P4P_import("IMPORT");
+  // An import.cif that could not be created has been said: the import fails.
+  if (!create_CIF_P4P_import("IMPORT")) calc_shell::stop_program(1);
+  const int errors_before_data = cs::input_errors;
   if (!RAW_file_name.empty()) {
     calc_reflections::allocate_HKL_arrays();
     READ_RAW_FILE("2");
   }
   else READ_SHELX_HKL("data");
-  between_blank_lines(calc_shell::output_announcement("    >>> import.cif file has been created.", "import.cif"));
+  if (cs::input_errors == errors_before_data)
+    between_blank_lines(calc_shell::output_announcement("    >>> import.cif file has been created.", "import.cif"));
   // The import ends here: what it read is in import.cif, and its log is removed.
   ru::close(cs::log_unit);
   std::error_code ignored;

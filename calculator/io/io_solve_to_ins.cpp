@@ -159,10 +159,8 @@ void create_INS_file_from_solve() {
   const int shelx_Z = cs::z_unit_integer;
   READ_CIF_INPUT_FILE(cif, "NO_OUT");
   if (ru::open(res_unit, res, {.status = "old", .action = "read"}) != 0) return;
-  if (ru::open(ins_unit, calc_shell::output_path(output), {.status = "replace"}) != 0) {
+  if (!calc_shell::open_output(ins_unit, output, {.status = "replace"})) {
     ru::close(res_unit);
-    write_screen_and_log("  > " + output + " cannot be created.");
-    ++cs::input_errors;
     return;
   }
   auto out = [](const std::string& text) { ru::write_line(ins_unit, text); };
@@ -228,7 +226,7 @@ void create_INS_file_from_solve() {
     out("END");
   }
   ru::close(res_unit);
-  ru::close(ins_unit);
+  if (!calc_shell::close_output(ins_unit, output)) return;
   if (skipped > 0) write_screen_and_log(rf::format_line("(A,I3,A)", "   ", skipped, " atoms have been skipped (too large Uiso)."));
   else write_screen_and_log("  >> No skipped atoms due to large Uiso.");
   write_screen_and_log("");

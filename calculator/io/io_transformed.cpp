@@ -266,11 +266,7 @@ bool carried_group_cards(const std::vector<std::string>& carried, sym::Space_Gro
 
 void create_TRANSF_INS() {
   trace("create_TRANSF_INS");
-  if (ru::open(ins_unit, calc_shell::output_path("TABULO_transf.ins"), {.status = "replace"}) != 0) {
-    write_screen_and_log("  > TABULO_transf.ins cannot be created.");
-    ++cs::input_errors;
-    return;
-  }
+  if (!calc_shell::open_output(ins_unit, "TABULO_transf.ins", {.status = "replace"})) return;
   const sym::Space_Group_Type& g = cs::current_space_group;
   ru::write_line(ins_unit, "TITL new space group: " + lsu::trim(g.HM_Symb));
   write_cell_lines();
@@ -285,7 +281,7 @@ void create_TRANSF_INS() {
   for (int i = 2; i <= shelx.nb_lines; ++i) ru::write_line(ins_unit, lsu::trim(shelx.lines[std::size_t(i - 1)]));
   write_fvar();
   write_atoms();
-  ru::close(ins_unit);
+  if (!calc_shell::close_output(ins_unit, "TABULO_transf.ins")) return;
   write_screen_and_log("");
   write_screen_and_log(calc_shell::output_announcement("   >> The TABULO_transf.ins file has been created.", "TABULO_transf.ins"));
   write_screen_and_log("");
@@ -293,11 +289,7 @@ void create_TRANSF_INS() {
 
 void create_NEW_ins() {
   trace("create_NEW_ins");
-  if (ru::open(ins_unit, calc_shell::output_path("TABULO_new.ins"), {.status = "replace"}) != 0) {
-    write_screen_and_log("  > TABULO_new.ins cannot be created.");
-    ++cs::input_errors;
-    return;
-  }
+  if (!calc_shell::open_output(ins_unit, "TABULO_new.ins", {.status = "replace"})) return;
   const auto& M = cs::current_matrix;
   std::string title = "TITL  after transformation with matrix: ";
   for (int i = 1; i <= 3; ++i)
@@ -338,7 +330,7 @@ void create_NEW_ins() {
   write_sfac_unit();
   write_fvar();
   write_atoms();
-  ru::close(ins_unit);
+  if (!calc_shell::close_output(ins_unit, "TABULO_new.ins")) return;
   write_screen_and_log("");
   write_screen_and_log(calc_shell::output_announcement("  TABULO_new.INS file has been created ", "TABULO_new.ins"));
   write_screen_and_log("");

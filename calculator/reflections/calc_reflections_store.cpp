@@ -48,9 +48,7 @@ bool& hkl_file_read() { return cs::hkl_file.read_done; }
 
 bool create_output(int unit, const std::string& name) {
   ru::close(unit);
-  if (ru::open(unit, calc_shell::output_path(name), {.status = "replace"}) == 0) return true;
-  message("   >>> Error opening the " + lsu::trim(name) + " file <<<");
-  return false;
+  return calc_shell::open_output(unit, lsu::trim(name), {.status = "replace"});
 }
 
 std::string file_stem(const std::string& name) {

@@ -187,12 +187,7 @@ void write_HTML_css(int unit, std::string_view mode) {
 
 void create_TABULON_HTML() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "create_TABULON_HTML");
-  if (ru::open(guide_unit, calc_shell::output_path("tabulon.html"), {.status = "replace"}) != 0) {
-    calc_shell::write_screen_and_log("");
-    calc_shell::write_screen_and_log("  !! Problem opening tabulon.html file !!");
-    calc_shell::write_screen_and_log("");
-    return;
-  }
+  if (!calc_shell::open_output(guide_unit, "tabulon.html", {.status = "replace"})) return;
   const std::string version = lsu::trim(st::identity.version);
   w("<!-- Tabulon user's guide (HTML file) created by Tabulon.exe");
   w("     Web site : " + lsu::trim(st::identity.web_site));
@@ -353,7 +348,7 @@ void create_TABULON_HTML() {
   w("<p class='retrait_2'>last updated: <i>ZEK / ZOLTA - " + version + "</i></P>");
   w("</BODY>");
   w("</HTML>");
-  ru::close(guide_unit);
+  if (!calc_shell::close_output(guide_unit, "tabulon.html")) return;
   calc_shell::write_screen_and_log("");
   calc_shell::write_screen_and_log("   The Tabulon user's guide (tabulon.html) in HTML format has been created.");
   calc_shell::write_screen_and_log("");

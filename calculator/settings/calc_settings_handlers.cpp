@@ -58,10 +58,15 @@ void say(std::initializer_list<std::string_view> lines) {
 void write_document(const char* file, void (*body)()) {
   namespace ru = runtime_units;
   ru::close(cs::log_unit);
-  if (ru::open(cs::log_unit, file, {.status = "replace"}) != 0) calc_shell::stop_on_log_open_error();
+  std::string why;
+  if (ru::open(cs::log_unit, file, {.status = "replace"}, &why) != 0) calc_shell::stop_on_log_open_error(file, why);
   calc_help::write_program_header();
   body();
-  ru::close(cs::log_unit);
+  if (ru::close(cs::log_unit, "keep", &why) != 0) {
+    calc_shell::open_log(true);
+    calc_shell::report_unwritable_output(file, why);
+    return;
+  }
   calc_shell::open_log(true);
 }
 
@@ -126,7 +131,8 @@ std::vector<std::string> later_arguments() {
 [[noreturn]] void command_line_document(const char* file, void (*body)()) {
   namespace ru = runtime_units;
   ru::close(cs::log_unit);
-  if (ru::open(cs::log_unit, file, {.status = "replace"}) != 0) calc_shell::stop_on_log_open_error();
+  std::string why;
+  if (ru::open(cs::log_unit, file, {.status = "replace"}, &why) != 0) calc_shell::stop_on_log_open_error(file, why);
   calc_help::write_program_header();
   body();
   calc_shell::stop_program(0);
@@ -183,7 +189,7 @@ void command_line_keys() { command_line_document("TABULON_KEYS.txt", calc_shell:
   calc_help::create_TABULON_HTML();
   calc_shell::write_screen_and_log(" ");
   calc_shell::write_screen_and_log(" ");
-  calc_shell::stop_program(0);
+  calc_shell::stop_program(calc_shell::normal_stop_status());
 }
 
 void expert_help() {

@@ -41,14 +41,30 @@ void take_site_occupation_factor(cs::Atom_Entry& atom) {
   if (m > 0) atom.occ = atom.atom_occ_file * float(group.Multiplicity) / float(m);
 }
 
-// A word as a number; a standard deviation in parentheses is dropped.
+// Whether a word that ends in a standard deviation in parentheses gives it
+// as a number that is not negative: "(12)", never "(1.2.3)", "(1/0)" or "(NaN)".
+bool esd_readable(const std::string& word) {
+  const std::size_t open = word.find('(');
+  if (open == std::string::npos) return true;
+  const std::size_t close = word.find(')', open);
+  float sigma = 0.0f;
+  return close + 1 == word.size() && read_real(word.substr(open + 1, close - open - 1), sigma) && sigma >= 0.0f;
+}
+
+// A word as a number; a standard deviation in parentheses, which must be a
+// number too, is dropped.
 bool number(const std::string& word, float& value, bool* esd = nullptr) {
   const std::size_t open = word.find('(');
-  if (open != std::string::npos && word.find(')') != std::string::npos) {
-    if (esd) *esd = true;
-    return read_real(word.substr(0, open), value);
-  }
-  return read_real(word, value);
+  if (open == std::string::npos) return read_real(word, value);
+  if (!esd_readable(word)) return false;
+  if (esd) *esd = true;
+  return read_real(word.substr(0, open), value);
+}
+
+// The name of a field of a keyword line, counted from 1 after the keyword.
+std::string field_name(int i, std::initializer_list<const char*> names) {
+  const std::string n = std::to_string(i);
+  return i >= 1 && i <= int(names.size()) ? n + " (" + names.begin()[i - 1] + ")" : n;
 }
 
 bool minimum(int n, const char* count, const char* name) {
@@ -95,7 +111,14 @@ void cell_keyword() {
   std::array<float, 7> v{};
   const int count = cs::cfl_nb_arg == 7 ? 7 : 6;
   for (int i = 0; i < count; ++i)
-    if (!number(a[std::size_t(i)], v[std::size_t(i)], &cs::cell_esd_known)) return write_read_error_line("CELL");
+    if (!number(a[std::size_t(i)], v[std::size_t(i)], &cs::cell_esd_known)) {
+      // The field of the line that gave the value: a short line stands for several.
+      static const int given_by[4][6] = {{1, 1, 1, 0, 0, 0}, {1, 1, 2, 0, 0, 0}, {1, 2, 3, 0, 0, 0}, {1, 2, 3, 0, 4, 0}};
+      const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
+      static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+      const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
+      return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
+    }
   int first = 0;
   if (count == 7) {
     cs::current_wavelength = v[0];
@@ -127,7 +150,8 @@ void wave_keyword() {
   if (!minimum(1, "0", "WAVE")) return;
   if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
   else cs::anode_known = false;
-  if (!cs::anode_known && !number(carg(1), cs::current_wavelength)) return write_read_error_line("WAVE");
+  if (!cs::anode_known && !number(carg(1), cs::current_wavelength))
+    return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
   // The wavelength as given is echoed; then a value within the lock of an
   // anode line takes that line. A neutron or electron beam keeps its kind:
   // the lock, which makes the beam X-rays, is for an X-ray wavelength only.
@@ -173,18 +197,20 @@ void atom_keyword() {
   std::getline(in, rest);
   atom.label = lsu::fit_width(carg(1), 8);
   atom.type = lsu::fit_width(carg(2), 4);
+  // A line with a number that cannot be read adds no atom.
+  auto refuse = [](int field) {
+    --cs::nb_atoms;
+    write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ"}),
+                          cs::cfl_typed_arg_string(field));
+  };
   for (int i = 3; i <= cs::cfl_nb_arg && i <= 24; ++i) {
     std::string w = carg(i);
-    if (w.find('(') != std::string::npos && w.find(')') != std::string::npos)
-      cs::cfl_arg_string(i) = w.substr(0, w.find('('));
+    if (w.find('(') == std::string::npos) continue;
+    if (!esd_readable(w)) return refuse(i);
+    cs::cfl_arg_string(i) = w.substr(0, w.find('('));
   }
   int f = 0;
   count_fields(rest, f);
-  // A line with a number that cannot be read adds no atom.
-  auto refuse = [] {
-    --cs::nb_atoms;
-    write_read_error_line("ATOM");
-  };
   if (rest.find('/') != std::string::npos) {
     const int errors = cs::input_errors;
     GET_ATOM_COORD(rest);
@@ -192,9 +218,9 @@ void atom_keyword() {
     f = 5;
   } else {
     for (int i = 0; i < 3; ++i)
-      if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return refuse();
-    if (f > 3 && !read_real(carg(6), atom.biso)) return refuse();
-    if (f > 4 && !read_real(carg(7), atom.occ)) return refuse();
+      if (!read_real(carg(3 + i), atom.x[std::size_t(i)])) return refuse(3 + i);
+    if (f > 3 && !read_real(carg(6), atom.biso)) return refuse(6);
+    if (f > 4 && !read_real(carg(7), atom.occ)) return refuse(7);
     if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
   }
   for (float x : atom.x)
@@ -312,8 +338,11 @@ void READ_CFL_INPUT_FILE(int unit) {
   if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
   cs::cfl_reading_unit = unit;
   cfl_occupancy_is_site_factor = false;
+  cs::reading_file = ru::inquire_unit(unit).name;
+  cs::reading_line = 0;
   std::string line;
   while (ru::read_line(unit, line) == 0) {
+    ++cs::reading_line;
     if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
@@ -326,6 +355,7 @@ void READ_CFL_INPUT_FILE(int unit) {
     // A line that neither parser knows is skipped, silently in batch mode.
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
   }
+  cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;
   ru::close(unit);

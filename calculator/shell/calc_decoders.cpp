@@ -23,7 +23,8 @@ bool read_real(std::string_view word, float& value) {
   const std::string d = w;
   const double v = std::strtod(d.c_str(), &end);
   if (end == d.c_str() || (*end != '\0' && *end != ',')) return false;
-  if (!std::isfinite(v)) return false;
+  // A value beyond the range of a real would be read as an infinity.
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
   value = static_cast<float>(v);
   return true;
 }

@@ -1406,7 +1406,7 @@ void read_input_file_KEYWORDS() {
       lines.push_back(line);
     }
   }
-  read_keyword_lines(lines);
+  read_keyword_lines(lines, cs::input_file_name);
   // The closing checks of a keyword file: the beam of a formula given
   // without one, the Z of a chemical formula.
   if (!flag("BEAM") && (flag("SFAC") || flag("CONT") || flag("CHEM"))) INCIDENT_BEAM();
@@ -1418,13 +1418,18 @@ void read_input_file_KEYWORDS() {
   }
 }
 
-void read_keyword_lines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
+void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file) {
+  cs::reading_file = lsu::trim(file);
+  cs::reading_line = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!file.empty()) cs::reading_line = int(i + 1);
     cs::typed_line = lsu::trim(lsu::adjustl(lsu::fit_width(line, 256)));
     cs::input_line = lsu::u_case(cs::typed_line);
     if (cs::input_line.empty() || cs::input_line[0] == '!' || cs::input_line[0] == '#') continue;
     identification_keywords(cs::input_line);
   }
+  cs::reading_line = 0;
 }
 
 void identification_keywords(std::string_view line_view) {

@@ -349,11 +349,16 @@ void interactive_mode(std::string_view source) {
   const bool keyboard = source == "keyboard";
   if (keyboard) {
     ru::close(cs::typed_cfl_unit);
-    ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"});
+    // The typed lines are kept in tabulon.cfl; the session goes on without it.
+    std::string why;
+    if (ru::open(cs::typed_cfl_unit, "tabulon.cfl", {.status = "replace"}, &why) != 0)
+      report_unwritable_output("tabulon.cfl", why);
   } else {
     cs::cfl_reading_unit = cs::keyword_unit;
   }
   cfl_occupancy_is_site_factor = false;
+  cs::reading_file = keyboard ? std::string() : ru::inquire_unit(cs::keyword_unit).name;
+  cs::reading_line = 0;
   for (;;) {
     cs::current_keyword.clear();
     std::string line;
@@ -363,7 +368,7 @@ void interactive_mode(std::string_view source) {
       read_keyboard_line(line);
     } else if (ru::read_line(cs::keyword_unit, line) != 0) {
       break;
-    } else if (line.starts_with(cfl_generated_mark)) {
+    } else if (++cs::reading_line; line.starts_with(cfl_generated_mark)) {
       cfl_occupancy_is_site_factor = true;
     }
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
@@ -374,6 +379,7 @@ void interactive_mode(std::string_view source) {
                              line.compare(0, 4, "STOP") == 0)) ||
         line == "0" || line == "Q" || line == "X") {
       ru::close(cs::keyword_unit);
+      cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
       cfl_occupancy_is_site_factor = false;
       return;
@@ -396,6 +402,7 @@ void interactive_mode(std::string_view source) {
     if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
   }
   ru::close(cs::keyword_unit);
+  cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;
 }
@@ -754,11 +761,17 @@ int tabulon_main() {
     } else if (c == "4") {
       // The keyword list goes to its document file through the log channel.
       ru::close(cs::log_unit);
-      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}) != 0) stop_on_log_open_error();
+      std::string why;
+      if (ru::open(cs::log_unit, "TABULON_keys.txt", {.status = "replace"}, &why) != 0)
+        stop_on_log_open_error("TABULON_keys.txt", why);
       write_program_header();
       keys_on_line();
+      const bool kept = ru::close(cs::log_unit, "keep", &why) == 0;
       open_log(true);
-      for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      if (kept)
+        for (const char* line : {" ", " ", "   TABULON keys stored in TABULON_keys.txt file. ", " "}) write_screen_and_log(line);
+      else
+        report_unwritable_output("TABULON_keys.txt", why);
       write_program_header();
     } else if (c == "3" || c == "5" || c == "6" || c == "7") {
       run_handler("start_menu_" + c);

@@ -145,11 +145,29 @@ std::string output_announcement(std::string_view line, std::string_view name) {
 bool commit_output(const std::string& name, const std::ostringstream& text) {
   std::string why;
   if (ru::write_whole_file(output_path(name), text.view(), &why) == 0) return true;
+  report_unwritable_output(name, why);
+  return false;
+}
+
+void report_unwritable_output(std::string_view name, std::string_view why) {
   write_screen_and_log("");
-  write_screen_and_log("  > The file " + name + " can not be created !");
-  write_screen_and_log("    " + why);
+  write_screen_and_log("  > The file " + lsu::trim(name) + " can not be created !");
+  if (!lsu::is_blank(why)) write_screen_and_log("    " + lsu::trim(why));
   write_screen_and_log("");
   ++cs::input_errors;
+}
+
+bool open_output(int unit, const std::string& name, const runtime_units::open_options& options) {
+  std::string why;
+  if (ru::open(unit, output_path(name), options, &why) == 0) return true;
+  report_unwritable_output(name, why);
+  return false;
+}
+
+bool close_output(int unit, std::string_view name) {
+  std::string why;
+  if (ru::close(unit, "keep", &why) == 0) return true;
+  report_unwritable_output(name, why);
   return false;
 }
 
@@ -226,7 +244,10 @@ void write_end_messages_and_stop() {
   write_screen_and_log(" ");
   write_screen_and_log("   All TABULON results are stored in TABULON.log file. ");
   write_screen_and_log(" ");
-  if (flag("CREATE_CIF")) {
+  // The results CIF is completed first: a file that could not be written, or
+  // that a failed run does not keep, is not announced.
+  run_if_registered("close_results_CIF");
+  if (flag("CREATE_CIF") && !cs::results_CIF_refused && normal_stop_status() == 0) {
     const bool with_hkl = cs::Include_HKL_File && cs::Include_HKL_File();
     write_screen_and_log(" ");
     write_screen_and_log(" ");
@@ -263,7 +284,8 @@ void open_log(bool append) {
   ru::open_options options;
   options.status = append ? "unknown" : "replace";
   if (append) options.position = "append";
-  if (ru::open(cs::log_unit, "tabulon.log", options) != 0) stop_on_log_open_error();
+  std::string why;
+  if (ru::open(cs::log_unit, "tabulon.log", options, &why) != 0) stop_on_log_open_error("tabulon.log", why);
 }
 
 // ------------------------------------------------------------- utilities
@@ -476,18 +498,32 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
   }
 }
 
-void write_read_error_line(std::string_view text) {
-  // The three lines as they are, without the margin of the screen and log lines.
-  const std::string lines[] = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !", " "};
+void write_read_error_line(std::string_view text, std::string_view field, std::string_view value) {
+  // The lines as they are, without the margin of the screen and log lines.
+  std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  if (cs::reading_line > 0) {
+    std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
+    if (!field.empty()) place += ", field " + std::string(field);
+    if (!value.empty()) place += ": \"" + lsu::trim(value) + "\" is not a finite number in the range of a real";
+    lines.push_back(place);
+  }
+  lines.push_back(" ");
   for (const std::string& line : lines) std::cout << line << '\n';
   if (ru::unit_opened(cs::log_unit))
     for (const std::string& line : lines) ru::write_line(cs::log_unit, line);
   ++cs::input_errors;
 }
 
-void stop_on_log_open_error() {
-  std::cout << "  \n  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n"
-            << "  !! Program will be stopped. !!\n  \n";
+void stop_on_log_open_error(std::string_view file, std::string_view why) {
+  // The log itself may be what cannot be opened: the lines go to the screen.
+  const std::string name = lsu::trim(file);
+  std::cout << "  \n";
+  if (name == "tabulon.log")
+    std::cout << "  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n";
+  else
+    std::cout << "  !! Problem opening " << name << " file !!\n";
+  if (!lsu::is_blank(why)) std::cout << "  !! " << lsu::trim(why) << " !!\n";
+  std::cout << "  !! Program will be stopped. !!\n  \n";
   stop_program(1);
 }
 
@@ -523,6 +559,7 @@ void init_global_defaults() {
   cs::keyboard_input = false;
   cs::debug_state = {};
   cs::results_output = true;
+  cs::results_CIF_refused = false;
   cs::skip_start_menu = true;
   cs::current_cell = {};
   cs::cell_esd_known = cs::ub_matrix_known = false;
@@ -632,10 +669,14 @@ void write_program_header() {
 
 void open_debug_file() {
   ru::close(cs::debug_unit);
-  if (ru::open(cs::debug_unit, "tabulon_debug.txt", {.status = "replace"}) != 0) {
+  std::string why;
+  if (ru::open(cs::debug_unit, "tabulon_debug.txt", {.status = "replace"}, &why) != 0) {
+    // The run goes on without its trace, and ends in failure.
     write_screen_and_log("");
     write_screen_and_log("  !! Problem opening tabulon_debug.txt file !!");
+    write_screen_and_log("  !! " + lsu::trim(why) + " !!");
     write_screen_and_log("");
+    ++cs::input_errors;
     cs::debug_state = {};
     ru::close(cs::debug_unit);
     return;

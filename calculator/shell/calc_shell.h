@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_state.h"
+#include "runtime_units.h"
 
 namespace calc_shell {
 
@@ -41,6 +42,15 @@ std::string output_announcement(std::string_view line, std::string_view name);
 // replaces keeps its contents); false, said on the screen and counted as an
 // input error, when it could not be written.
 bool commit_output(const std::string& name, const std::ostringstream& text);
+// Says on the screen and in the log that an output file cannot be written,
+// with the system's reason, and counts an input error: the run fails.
+void report_unwritable_output(std::string_view name, std::string_view why);
+// Opens the unit on an output (under output_path); false, said by
+// report_unwritable_output, when it cannot be opened.
+bool open_output(int unit, const std::string& name, const runtime_units::open_options& options);
+// Closes the unit of an output, committing it; false, said by
+// report_unwritable_output, when what was written cannot be kept.
+bool close_output(int unit, std::string_view name);
 // A line read from the keyboard, repeated until it is not blank; its trimmed length.
 // At the end of the keyboard input the program ends in failure, said once.
 int read_keyboard_line(std::string& text);
@@ -113,8 +123,13 @@ float sign_of_integer(int n);
 // it tells, never comes from a folder such as "./" or "../data/".
 std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
-void write_read_error_line(std::string_view text);
-[[noreturn]] void stop_on_log_open_error();
+// The framed line that a keyword's value cannot be read, counted as an input
+// error; then, for a line of a file, the file, the line number and, when
+// given, the field and the value that could not be read.
+void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "");
+// Says that the log channel cannot be opened on the file (tabulon.log, or a
+// document written through it), and why, and ends the program in failure.
+[[noreturn]] void stop_on_log_open_error(std::string_view file = "tabulon.log", std::string_view why = "");
 
 // ----------------------------------------------- parser checks and helpers
 
@@ -165,7 +180,8 @@ bool read_int(std::string_view word, int& value);
 
 void read_input_file_KEYWORDS();
 // The command keywords of the lines given (blank and comment lines passed over).
-void read_keyword_lines(const std::vector<std::string>& lines);
+// Lines of a file are numbered from 1 in the messages on their values.
+void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file = "");
 void identification_keywords(std::string_view line);
 // Every keyword word that identification_keywords knows, group by group.
 std::vector<std::string> command_keyword_aliases();

@@ -387,6 +387,12 @@ inline std::string P4P_lattice_letter = "?";
 // Failures a batch run ends with: input errors and calculations not available yet.
 inline int input_errors = 0;
 inline int unavailable_calls = 0;
+// The keyword line being read: its file and its number there (0 for a typed
+// line), which the messages on its values name.
+inline std::string reading_file;
+inline int reading_line = 0;
+// The results CIF (tabulon.cif) could not be written: said once, and never announced.
+inline bool results_CIF_refused = false;
 // The start menu has been entered: a session at the keyboard, whose normal
 // stops (the menu's 0, a typed XX or QUIT) end in success whatever commands
 // it refused on the way.

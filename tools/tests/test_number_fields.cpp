@@ -427,6 +427,19 @@ std::vector<Sweep_Case> sweep_cases() {
        .unread = unread_cif_items},
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
        .args = {"job.res"}, .listings = {"tabulon.log"}},
+      // The cell with its standard deviations and the atoms of a keyword file.
+      {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
+       .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
+       .listings = {"tabulon.log"}},
+      // The numbers that an archive copies from its CIF. It writes the
+      // operators and the atom types of its own group and formula, and no
+      // multiplicity of the sites: it reads none of the operators' numbers,
+      // the counts of the atom types and the multiplicities (whose archive,
+      // made in a folder of another name, is not compared with the one of
+      // the CIF as given).
+      {.name = "tabulon_archive", .program = TABULON_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
+       .target = "pbso4-start.cif", .args = {"create_archive", "pbso4-start.cif"}, .listings = {"tabulon.log"},
+       .skip = "^\\s*(#|'|_chemical)", .labels = R"(^\s*$|^\s*[A-Z][a-z]?\s+$|Uiso\s+\S+\s+$)"},
   };
 }
 

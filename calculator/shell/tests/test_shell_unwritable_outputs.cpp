@@ -1,0 +1,189 @@
+// The calculator run where one of its outputs cannot be written (a folder
+// stands in the file's place): it names that file, ends in failure and
+// announces no file that it did not write. And the numbers of its inputs that
+// are no finite values: refused naming the file, the line and the field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+#include "tabulon_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon_runs::empty_folder;
+using tabulon_runs::run_tabulon;
+
+fs::path calculator_fixture(const char* module, const char* name) {
+  return fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path() / module / "tests" / "data" / name;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+const std::string pbso4 =
+    "TITLE PbSO4\n"
+    "CELL   8.46685(12) 5.38953(8) 6.94872(11)  90.000   90.000   90.000\n"
+    "SPGR   P n m a\n"
+    "ATOM   Pb    Pb    0.18738    0.25000    0.16728    1.510\n"
+    "ATOM   S     S     0.06480    0.25000    0.68241    0.459\n"
+    "ATOM   O1    O    -0.09249    0.25000    0.59558    2.116\n"
+    "ATOM   O2    O     0.19404    0.25000    0.54368    1.617\n"
+    "ATOM   O3    O     0.08081    0.02706    0.80929    1.432\n";
+
+const std::string with_content = pbso4 + "WAVE 1.5406\nCHEM Pb S O4\nZUNIT 4\n";
+
+const std::string reflections = "CELL 5.4321 7.6543 10.9876 90 101.234 90\nWAVE 0.71073\nSPGR P 21/c\nFILE job.hkl\n";
+
+// Every file the program writes, each blocked in turn by a folder of its
+// name. The same run with nothing blocked ends well and writes the file.
+TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
+  const struct {
+    std::vector<std::string> args;
+    std::string job;      // the keyword file job.cfl, when the run has one
+    std::string blocked;  // the output blocked by a folder
+  } cases[] = {
+      {{"keys"}, "", "TABULON_KEYS.txt"},
+      {{"man"}, "", "TABULON_manual.txt"},
+      {{"news"}, "", "TABULON_news.txt"},
+      {{"cla"}, "", "TABULON_cla.txt"},
+      {{"html"}, "", "tabulon.html"},
+      {{"report", "pbso4.cif"}, "", "pbso4_structural_report.html"},
+      {{"report_txt", "pbso4.cif"}, "", "pbso4_structural_report.txt"},
+      {{"report_latex", "pbso4.cif"}, "", "pbso4_structural_report.ltx"},
+      {{"create_archive", "pbso4.cif"}, "", "tabulon_archive.cif"},
+      {{"archive.cif"}, "", "archive_tabulon.cif"},
+      {{"job.cfl"}, pbso4, "tabulon.log"},
+      {{"job.cfl", "debug"}, pbso4, "tabulon_debug.txt"},
+      {{"job.cfl"}, pbso4 + "CREATE_CIF\nDIST 3.0 1.0\n", "tabulon.cif"},
+      {{"job.cfl"}, pbso4 + "CREATE_CFL\n", "tabulon_.CFL"},
+      {{"job.cfl"}, pbso4 + "CREATE_TDW\n", "tabulon.TDW"},
+      {{"job.cfl"}, pbso4 + "CREATE_INS\n", "tabulon.ins"},
+      {{"job.cfl"}, pbso4 + "CREATE_PCR\n", "tabulon.pcr"},
+      {{"job.cfl"}, with_content + "CREATE_TIDY\n", "tabulon_tidy.dat"},
+      {{"job.cfl"}, pbso4 + "CONN S O 2.0 SHAPE\n", "shape_S.dat"},
+      {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL STL MIN=0.0 MAX=0.3 PAT PM2K\n", "PM2K_hkl.inp"},
+      {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", "tabulon_pat.xy"},
+      {{"job.cfl"}, pbso4 + "WAVE 1.5406\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT\n", "tabulon_pat.prf"},
+      {{"job.cfl"}, "READ_CIF pbso4.cif\nCREATE_CEL\n", "pbso4_cif.CEL"},
+      {{"job.cfl"}, "READ_CIF pbso4.cif\nCREATE_ACE\n", "pbso4_cif.ACE"},
+      {{"job.cfl"}, reflections + "MAT -1 0 0  0 -1 0  0 0 1\n", "job_trans.HKL"},
+      {{"job.cfl"}, reflections + "CHEM C12 H8\nZUNIT 4\nCREATE_SOLVE\n", "struct.cif"},
+      {{"job.cfl"}, reflections + "CHEM C12 H8\nZUNIT 4\nCREATE_SOLVE\n", "tabulon_SIR97.in"},
+  };
+  for (const auto& c : cases) {
+    for (const bool blocked : {false, true}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "pbso4.cif");
+      fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "archive.cif");
+      fs::copy_file(calculator_fixture("cifout", "job.hkl"), "job.hkl");
+      if (!c.job.empty()) std::ofstream("job.cfl") << c.job;
+      if (blocked) fs::create_directory(c.blocked);
+      const int status = run_tabulon(c.args);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (!blocked) {
+        EXPECT_EQ(status, 0) << c.blocked << "\n" << screen;
+        EXPECT_TRUE(fs::is_regular_file(c.blocked)) << c.blocked;
+        continue;
+      }
+      EXPECT_EQ(status, 1) << c.blocked << "\n" << screen;
+      EXPECT_TRUE(fs::is_directory(c.blocked) && fs::is_empty(c.blocked)) << c.blocked;
+      // The file is named with the reason, and no line says that it was written.
+      EXPECT_NE(screen.find("\"" + c.blocked + "\" is a directory"), std::string::npos) << c.blocked << "\n" << screen;
+      std::istringstream lines(screen);
+      for (std::string line; std::getline(lines, line);) {
+        const std::string l = lower(line);
+        if (l.find(lower(c.blocked)) == std::string::npos) continue;
+        EXPECT_EQ(l.find("has been created"), std::string::npos) << c.blocked << ": " << line;
+        EXPECT_EQ(l.find("stored in"), std::string::npos) << c.blocked << ": " << line;
+      }
+    }
+  }
+}
+
+// A number of a keyword file that is not a finite value in the range of a
+// real, or a standard deviation that is no number: the line is refused, the
+// file, the line and the field named, and the run fails.
+TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* said;
+  } cases[] = {
+      {"8.46685(12)", "1e39(12)", "job.cfl, line 2, field 1 (a): \"1e39(12)\""},
+      {"5.38953(8)", "5.38953(1.2.3)", "job.cfl, line 2, field 2 (b): \"5.38953(1.2.3)\""},
+      {"6.94872(11)", "6.94872(1/0)", "job.cfl, line 2, field 3 (c): \"6.94872(1/0)\""},
+      {"8.46685(12)", "8.46685(NaN)", "job.cfl, line 2, field 1 (a): \"8.46685(NaN)\""},
+      {"90.000   90.000   90.000", "90.000   90.000   -Inf", "job.cfl, line 2, field 6 (gamma): \"-Inf\""},
+      {"0.16728    1.510", "0.16728    1e39", "job.cfl, line 4, field 6 (Biso): \"1e39\""},
+      {"0.18738", "1e39", "job.cfl, line 4, field 3 (x): \"1e39\""},
+      {"0.25000    0.68241", "0.25000(NaN)    0.68241", "job.cfl, line 5, field 4 (y): \"0.25000(NaN)\""},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::string job = pbso4 + "CREATE_CIF\n";
+    job.replace(job.find(c.from), std::string(c.from).size(), c.to);
+    std::ofstream("job.cfl") << job;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << c.to;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said), std::string::npos) << c.to << "\n" << screen;
+    EXPECT_EQ(screen.find("Infinity"), std::string::npos) << c.to;
+    EXPECT_FALSE(fs::exists("tabulon.cif")) << c.to;
+  }
+  // The keyword file as given reads.
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("job.cfl") << pbso4;
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+}
+
+// The numbers that an archive copies from its CIF, and that the completion of
+// archive.cif keeps: one that is no finite number makes no archive.
+TEST(UnwritableOutputs, ArchivesRefuseACifNumberThatIsNoFiniteValue) {
+  const std::string cif = suite_testing::read_file(calculator_fixture("io", "pbso4-start.cif"));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* said;
+  } cases[] = {
+      {"_cell_length_a  8.48", "_cell_length_a  NaN(2)", ": _cell_length_a 'NaN(2)' is no number"},
+      {"_cell_length_a  8.48", "_cell_length_a  Inf(2)", ": _cell_length_a 'Inf(2)' is no number"},
+      {"_cell_angle_beta   90", "_cell_angle_beta   1.2.3(2)", ": _cell_angle_beta '1.2.3(2)' is no number"},
+      {"_cell_volume  318.503", "_cell_volume  1e39", ": _cell_volume '1e39' is no number"},
+      {"0.06300     0.25000", "0.06300     -Inf", ": _atom_site_fract_y '-Inf' is no number"},
+  };
+  for (const auto& c : cases) {
+    for (const char* job : {"create_archive", "archive.cif"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::string text = cif;
+      ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+      text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+      const bool create = std::string(job) == "create_archive";
+      const std::string input = create ? "struct.cif" : "archive.cif";
+      std::ofstream(input) << text;
+      EXPECT_EQ(run_tabulon(create ? std::vector<std::string>{job, input} : std::vector<std::string>{job}), 1)
+          << job << " " << c.to;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      const std::size_t line = std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find(c.to)), '\n') + 1;
+      EXPECT_NE(screen.find(input + " line " + std::to_string(line) + c.said), std::string::npos)
+          << job << " " << c.to << "\n" << screen;
+      for (const char* archive : {"tabulon_archive.cif", "archive_tabulon.cif"})
+        EXPECT_FALSE(fs::exists(archive)) << job << " " << c.to;
+    }
+  }
+}
+
+}  // namespace
