@@ -1,9 +1,7 @@
 #include "refinement_sequential.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "control_model.h"
 #include "gui_kit.h"
@@ -14,6 +12,7 @@
 #include "run_job.h"
 #include "run_messages.h"
 #include "run_messages_gui.h"
+#include "run_series.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
 #include "runtime_units.h"
@@ -193,60 +192,6 @@ void copy_results(const std::array<bool, 5>& save) {
   }
 }
 
-// The bytes of a file; nothing when it cannot be read.
-std::optional<std::string> file_bytes(const std::string& name) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(name, error);
-  int unit = -1;
-  lsu::get_logunit(unit);
-  runtime_units::open_options options;
-  options.status = "old";
-  options.action = "read";
-  options.access = "stream";
-  if (error || unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  const int status = runtime_units::read_bytes(unit, bytes);
-  runtime_units::close(unit);
-  if (status != runtime_iostat::iostat_ok) return std::nullopt;
-  return bytes;
-}
-
-// Writes the bytes as the file; false, with the file as it was and the reason
-// in why, when that cannot be done (a failure the next job does not report).
-bool write_file_bytes(const std::string& name, const std::string& bytes, std::string& why) {
-  const bool written = runtime_units::write_whole_file(name, bytes, &why) == runtime_iostat::iostat_ok;
-  runtime_units::take_write_failures();
-  return written;
-}
-
-// The control file after a job that failed, as the console series leaves it:
-// the one the last job that ran to its end left (or the starting one) is put
-// back when the failed job changed it, its values kept under the data file's
-// name with the extension ".new".
-void put_back_start(const std::string& code, const std::optional<std::string>& start, const std::string& data_name,
-                    const std::string& start_from) {
-  const std::string pcr = code + ".pcr";
-  const std::optional<std::string> left = file_bytes(pcr);
-  if (start && left == start) {
-    log_line(" => " + pcr + " is unchanged: the next job starts from the values of " + start_from);
-    return;
-  }
-  if (!start) {
-    log_line(" => " + pcr + " could not be read before that job: the next job starts from the file as it stands");
-    return;
-  }
-  std::string why;
-  if (left && write_file_bytes(data_name + ".new", *left, why))
-    log_line(" => The values of that job are kept in the file " + data_name + ".new");
-  else if (left)
-    log_line(" => The values of that job could not be kept in the file " + data_name + ".new (" + trim(why) + ")");
-  if (write_file_bytes(pcr, *start, why))
-    log_line(" => " + pcr + " is put back: the next job starts from the values of " + start_from);
-  else
-    log_line(" => " + pcr + " could not be put back (" + trim(why) + "): the next job starts from " +
-             (left ? "the values of that job" : "the file as it stands"));
-}
-
 // Step 11.4: the line of a job in the text window. A job that failed has no
 // Chi2: its field, which the text pane shows whole, says so.
 void put_summary_line(bool ok) {
@@ -367,7 +312,7 @@ bool Run_Sequential_Mode(std::string& arguments) {
   // Each job starts from the values of the last job that ran its cycles to
   // the end, converged or not (the starting control file before any did); a
   // job that failed passes nothing on.
-  std::optional<std::string> start = file_bytes(code + ".pcr");
+  std::optional<std::string> start = run_series::File_Bytes(code + ".pcr");
   std::string start_from = "the starting control file " + code + ".pcr";
   const int step = s.last < s.first ? -1 : 1;
   int failed_jobs = 0;
@@ -392,10 +337,10 @@ bool Run_Sequential_Mode(std::string& arguments) {
         log_line(" => The job of data file " + data_name + " FAILED: its cycles were aborted, no result file of it is kept");
       failed_jobs += ok ? 0 : 1;
       if (ok) {
-        start = file_bytes(code + ".pcr");
+        start = run_series::File_Bytes(code + ".pcr");
         start_from = "the job of data file " + data_name;
       } else {
-        put_back_start(code, start, lsu::trim(rf::Data_File_Name(1)), start_from);
+        run_series::Put_Back_Start(code, start, lsu::trim(rf::Data_File_Name(1)), start_from, log_line);
       }
       log_line(std::string(80, '-'));
     }

@@ -9,6 +9,7 @@
 #include "run_dimensions.h"
 #include "run_files.h"
 #include "run_messages.h"
+#include "run_series.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "shell_settings.h"
@@ -127,63 +128,6 @@ void copy_results(const std::string& code, const Save_Switches& save) {
       const std::string k = std::to_string(j);
       copy_if_present(code + "_" + k + ".dis", data_name(1) + "_" + k + ".dis");
     }
-}
-
-// The bytes of a file; nothing when it cannot be read.
-std::optional<std::string> file_bytes(const std::string& name) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(name, error);
-  int unit = -1;
-  lsu::get_logunit(unit);
-  runtime_units::open_options options;
-  options.status = "old";
-  options.action = "read";
-  options.access = "stream";
-  if (error || unit < 0 || runtime_units::open(unit, name, options) != runtime_iostat::iostat_ok) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  const int status = runtime_units::read_bytes(unit, bytes);
-  runtime_units::close(unit);
-  if (status != runtime_iostat::iostat_ok) return std::nullopt;
-  return bytes;
-}
-
-// Writes the bytes as the file (through a temporary renamed into place);
-// false, with the file as it was and the reason in why, when that cannot be
-// done. The failure is this series' own: it is not left for the next job to
-// report as one of its files.
-bool write_file_bytes(const std::string& name, const std::string& bytes, std::string& why) {
-  const bool written = runtime_units::write_whole_file(name, bytes, &why) == runtime_iostat::iostat_ok;
-  runtime_units::take_write_failures();
-  return written;
-}
-
-// The control file of the series after a job that failed: the one the last
-// job that ran to its end left (or the starting one) is put back, and the
-// values the failed job wrote into it are kept under its data file's name
-// with the extension ".new". A job whose cycles abort leaves the file as it
-// was: then there is nothing to put back.
-void put_back_start(const std::string& code, const std::optional<std::string>& start, const std::string& data_name,
-                    const std::string& start_from) {
-  const std::string pcr = code + ".pcr";
-  const std::optional<std::string> left = file_bytes(pcr);
-  if (start && left == start) {
-    log_line(" => " + pcr + " is unchanged: the next job starts from the values of " + start_from);
-    return;
-  }
-  if (!start) {
-    log_line(" => " + pcr + " could not be read before that job: the next job starts from the file as it stands");
-    return;
-  }
-  std::string why;
-  if (left && write_file_bytes(data_name + ".new", *left, why))
-    log_line(" => The values of that job are kept in the file " + data_name + ".new");
-  else if (left)
-    log_line(" => The values of that job could not be kept in the file " + data_name + ".new (" + trim(why) + ")");
-  if (write_file_bytes(pcr, *start, why))
-    log_line(" => " + pcr + " is put back: the next job starts from the values of " + start_from);
-  else
-    log_line(" => " + pcr + " could not be put back (" + trim(why) + "): the next job starts from " +
-             (left ? "the values of that job" : "the file as it stands"));
 }
 
 void write_log_banner() {
@@ -335,7 +279,7 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
   // Each job starts from the values of the last job that ran its cycles to
   // the end, converged or not: the control file as that job left it (the
   // starting one before any did). A job that failed passes nothing on.
-  std::optional<std::string> start = file_bytes(code + ".pcr");
+  std::optional<std::string> start = run_series::File_Bytes(code + ".pcr");
   std::string start_from = "the starting control file " + code + ".pcr";
   const int step = last < first ? -1 : 1;
   int processed = 0, failed_jobs = 0, unconverged_jobs = 0;
@@ -381,10 +325,10 @@ int Run_Sequential_Mode(const std::string& text, const Job_Routine& run_job) {
                  " the next job starts from its values");
       }
       if (ok) {
-        start = file_bytes(code + ".pcr");
+        start = run_series::File_Bytes(code + ".pcr");
         start_from = "the job of data file " + job_file;
       } else {
-        put_back_start(code, start, job_data, start_from);
+        run_series::Put_Back_Start(code, start, job_data, start_from, log_line);
       }
       log_line(std::string(80, '-'));
     }
