@@ -252,12 +252,23 @@ std::string form_words() {
 
 // A number in a field `width` wide with `decimals` decimals, or with as many more as it needs to
 // be read back as the same number to the precision it is held in (a coordinate read as 0.18738 is
-// not written back as 0.1874); the field widens with them.
+// not written back as 0.1874); the field widens with them. The values of a line are read apart
+// at blanks, so a number that would fill its field (100.000 in seven columns) or overflow it is
+// written in a field as much wider as it takes to begin with a blank.
 std::string number(float value, int width, int decimals) {
   const float close = 4.0f * std::numeric_limits<float>::epsilon() * std::abs(value);
+  const auto fitted = [value](int w, int d) {
+    const auto fixed = [value, d](int columns) {
+      return format_line("(f" + std::to_string(columns) + "." + std::to_string(d) + ")", value);
+    };
+    std::string text = fixed(w);
+    for (const int widest = w + 40; (text.front() != ' ' || text.find('*') != std::string::npos) && w < widest;)
+      text = fixed(++w);
+    return text;
+  };
   std::string text;
   for (int more = 0; more <= 4; ++more) {
-    text = format_line("(f" + std::to_string(width + more) + "." + std::to_string(decimals + more) + ")", value);
+    text = fitted(width + more, decimals + more);
     if (std::abs(std::strtof(text.c_str(), nullptr) - value) <= close) break;
   }
   return text;
