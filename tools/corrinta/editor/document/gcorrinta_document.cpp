@@ -34,6 +34,14 @@ std::string after_first_blank(const std::string& line) {
   return blank == std::string::npos ? std::string() : lsu::adjustl(line.substr(blank));
 }
 
+// The nine values of a matrix by rows.
+std::array<float, 9> by_rows(const cc::mat3<float>& m) {
+  std::array<float, 9> v{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
+  return v;
+}
+
 // Stops the reading with a message and the error flag.
 bool reading_failed(const std::string& message) {
   latx_gui_messages::Error_Message(message);
@@ -59,6 +67,7 @@ void clear_red_document() {
   lsu::set_text(file_name, "", 256);
   lsu::set_text(code, "", 40);
   kept_lines.clear();
+  read_values.clear();
 }
 
 std::string code_of(const std::string& name) {
@@ -107,6 +116,9 @@ bool read_red_file(const std::string& name) {
     // The values stand from column 6, where the reduction program reads them
     // ("WARN 2" holds its value in column 6).
     const std::string_view at6 = cc::from_column(text, 6);
+    const auto keep_text = [&](std::span<const float> values) {
+      read_values[key] = {std::vector<float>(values.begin(), values.end()), line};
+    };
     if (key == "TITLE") {
       lsu::set_text(d.title, lsu::adjustl(at6), 80);
     } else if (key == "INPFI") {
@@ -119,32 +131,38 @@ bool read_red_file(const std::string& name) {
       d.cell_lengths = {p[0], p[1], p[2]};
       d.cell_angles = {p[3], p[4], p[5]};
       d.cell_given = true;
+      keep_text(p);
     } else if (key == "SPGR ") {
       lsu::set_text(d.space_group, lsu::adjustl(at6), 60);
     } else if (key == "WAVE ") {
       if (!cc::read_reals(at6, std::span<float>(&d.wavelength, 1))) return bad_value(key);
       d.wavelength_given = true;
+      keep_text(std::span<const float>(&d.wavelength, 1));
     } else if (key == "HKL_T") {
       if (!cc::read_integer(at6, d.hkl_type)) return bad_value(key);
     } else if (key == "TRANS") {
       if (!cc::read_matrix(after_first_blank(text), d.trans)) return bad_value(key);
       d.trans_given = true;
+      keep_text(by_rows(d.trans));
     } else if (key == "NFRDL") {
       d.friedel = false;
     } else if (key == "SCALE") {
       if (!cc::read_reals(at6, std::span<float>(&d.scale, 1))) return bad_value(key);
       d.scale_given = true;
+      keep_text(std::span<const float>(&d.scale, 1));
     } else if (key == "POWDE") {
       d.powder = true;
     } else if (key == "EPSIL") {
       if (!cc::read_reals(at6, std::span<float>(&d.epsilon, 1))) return bad_value(key);
       d.epsilon_given = true;
+      keep_text(std::span<const float>(&d.epsilon, 1));
     } else if (key == "KVEC ") {
       if (!cc::read_reals(at6, d.kvec)) {
         ru::close(Red_Unit);
         return reading_failed("Error reading the propagation vector!");
       }
       d.kvec_given = true;
+      keep_text(d.kvec);
     } else if (key == "DOMAI") {
       d.k_domains = true;
     } else if (key == "WARN ") {
@@ -183,11 +201,15 @@ bool read_red_file(const std::string& name) {
 namespace {
 
 // The nine values of a matrix by rows in fixed-point fields of width 12 with 4 decimals.
-std::string matrix_fields(const cc::mat3<float>& m) {
-  std::array<float, 9> v{};
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
-  return rf::format_line("(9f12.4)", v);
+std::string matrix_fields(const cc::mat3<float>& m) { return rf::format_line("(9f12.4)", by_rows(m)); }
+
+// The line of `key`: the line as read while the document holds the values read, else `formatted`.
+std::string value_line(const std::string& key, std::span<const float> values, const std::string& formatted) {
+  const auto read = read_values.find(key);
+  if (read == read_values.end() || !std::equal(values.begin(), values.end(), read->second.values.begin(),
+                                               read->second.values.end()))
+    return formatted;
+  return read->second.text;
 }
 
 }  // namespace
@@ -205,17 +227,23 @@ bool write_red_file(const std::string& name) {
   put("TITLE " + lsu::trim(d.title));
   put("INPFIL " + lsu::trim(d.input_file));
   put("OUTFIL " + code_of(path));
-  if (d.cell_given)
-    put("CELL " + lsu::trim(rf::format_line("(3f12.6,3f12.4)", d.cell_lengths, d.cell_angles)));
+  if (d.cell_given) {
+    const std::array<float, 6> cell{d.cell_lengths[0], d.cell_lengths[1], d.cell_lengths[2],
+                                    d.cell_angles[0],  d.cell_angles[1],  d.cell_angles[2]};
+    put(value_line("CELL ", cell, "CELL " + lsu::trim(rf::format_line("(3f12.6,3f12.4)", d.cell_lengths, d.cell_angles))));
+  }
   if (!lsu::is_blank(d.space_group)) put("SPGR " + lsu::trim(d.space_group));
-  if (d.wavelength_given) put("WAVE " + rf::format_line("(f12.5)", d.wavelength));
+  if (d.wavelength_given)
+    put(value_line("WAVE ", std::span<const float>(&d.wavelength, 1), "WAVE " + rf::format_line("(f12.5)", d.wavelength)));
   put("HKL_T " + rf::format_line("(i4)", d.hkl_type));
-  if (d.trans_given) put("TRANSF " + matrix_fields(d.trans));
+  if (d.trans_given) put(value_line("TRANS", by_rows(d.trans), "TRANSF " + matrix_fields(d.trans)));
   if (!d.friedel) put("NFRDL ");
-  if (d.scale_given) put("SCALE " + rf::format_line("(g12.4)", d.scale));
+  if (d.scale_given)
+    put(value_line("SCALE", std::span<const float>(&d.scale, 1), "SCALE " + rf::format_line("(g12.4)", d.scale)));
   if (d.powder) put("POWDER ");
-  if (d.epsilon_given) put("EPSIL " + rf::format_line("(f12.4)", d.epsilon));
-  if (d.kvec_given) put("KVEC " + rf::format_line("(3f12.4)", d.kvec));
+  if (d.epsilon_given)
+    put(value_line("EPSIL", std::span<const float>(&d.epsilon, 1), "EPSIL " + rf::format_line("(f12.4)", d.epsilon)));
+  if (d.kvec_given) put(value_line("KVEC ", d.kvec, "KVEC " + rf::format_line("(3f12.4)", d.kvec)));
   if (d.k_domains) put("DOMAIN ");
   for (const std::string& kept : kept_lines) put(kept);
   if (d.twin) {

@@ -89,7 +89,8 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
 }
 
 // The keys are found anywhere; the WARN and statistics lines and the comments, which the form has
-// no field for, are written back as they were read, after the other keywords.
+// no field for, are written back as they were read, after the other keywords; the lines of values,
+// unchanged, as they were read too.
 TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFieldFor) {
   write("hand.red",
         "  ! written by hand\n"
@@ -117,9 +118,8 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFiel
   ASSERT_TRUE(gd::write_red_file(scratch_file("hand.red")));
   EXPECT_EQ(read_file(scratch_file("hand.red")),
             "TITLE Hand made\nINPFIL in.int\nOUTFIL hand\nHKL_T    3\n"
-            "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
-            "      1.0000\n"
-            "KVEC       0.5000      0.5000      0.0000\n"
+            "TRANS 0 1 0 1 0 0 0 0 1\n"
+            "kvec 0.5 0.5 0\n"
             "! written by hand\nWARN  0.5\nSTATISTICS\n"
             "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
             "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
