@@ -42,6 +42,25 @@ std::array<float, 9> by_rows(const cc::mat3<float>& m) {
   return v;
 }
 
+// The matrix lines of a twin block as read, with the matrices the law holds from them: the
+// transformation and UB lines by their items, the domain matrices as TWIN_mat1, TWIN_mat2, ...
+// (the items are told apart as the twin-law reader tells them).
+void keep_twin_matrix_lines(const std::vector<std::string>& block, const cc::Twin_Law_Type& t) {
+  int domain = 0;
+  for (const std::string& line : block) {
+    const std::string text = lsu::trim(lsu::adjustl(line));
+    const std::string item = text.substr(0, std::min<std::size_t>(8, text.size()));
+    const auto keep = [&](const std::string& key, const cc::mat3<float>& m) {
+      const std::array<float, 9> v = by_rows(m);
+      read_values[key] = {std::vector<float>(v.begin(), v.end()), line};
+    };
+    if (item == "TWIN_trf") keep(item, t.ub_transform);
+    else if (item == "TWIN_ubm") keep(item, t.ub_matrix);
+    else if (item == "TWIN_mat" && ++domain <= t.domain_count) keep(item + std::to_string(domain), t.domain_direct(domain));
+    else if (item == "TWIN_end") break;
+  }
+}
+
 // Stops the reading with a message and the error flag.
 bool reading_failed(const std::string& message) {
   latx_gui_messages::Error_Message(message);
@@ -177,12 +196,19 @@ bool read_red_file(const std::string& name) {
       d.statistics = true;
       kept_lines.push_back(text);
     } else if (key == "TWIN ") {
-      const std::string error = cc::read_twin_law(next_line, d.twin_law, cc::Reader::editor);
+      std::vector<std::string> block;
+      const cc::line_source twin_line = [&](std::string& l) {
+        if (!next_line(l)) return false;
+        block.push_back(l);
+        return true;
+      };
+      const std::string error = cc::read_twin_law(twin_line, d.twin_law, cc::Reader::editor);
       if (!error.empty()) {
         ru::close(Red_Unit);
         return reading_failed(error);
       }
       d.twin = true;
+      keep_twin_matrix_lines(block, d.twin_law);
     }
   }
   ru::close(Red_Unit);
@@ -250,9 +276,11 @@ bool write_red_file(const std::string& name) {
     put("TWIN ");
     put("TWIN_nam " + lsu::trim(t.twin_name));
     put("TWIN_typ " + rf::format_line("(i4)", t.twin_type));
-    if (t.trf_given) put("TWIN_trf " + matrix_fields(t.ub_transform));
-    for (int n = 1; n <= t.domain_count; ++n) put("TWIN_mat " + matrix_fields(t.domain_direct(n)));
-    if (t.ub_given) put("TWIN_ubm " + matrix_fields(t.ub_matrix));
+    if (t.trf_given) put(value_line("TWIN_trf", by_rows(t.ub_transform), "TWIN_trf " + matrix_fields(t.ub_transform)));
+    for (int n = 1; n <= t.domain_count; ++n)
+      put(value_line("TWIN_mat" + std::to_string(n), by_rows(t.domain_direct(n)),
+                     "TWIN_mat " + matrix_fields(t.domain_direct(n))));
+    if (t.ub_given) put(value_line("TWIN_ubm", by_rows(t.ub_matrix), "TWIN_ubm " + matrix_fields(t.ub_matrix)));
     put("TWIN_mac " + lsu::trim(t.diffractometer));
     if (t.spg_given) put("TWIN_spg " + lsu::trim(t.domain_space_group));
     put("TWIN_end ");

@@ -39,7 +39,8 @@ inline int error_flag = 0;                   // 0 none; 1 a form entry rejected;
 // The lines read that the form has no field for (WARN, STATI, comments and
 // unknown keys), as read, in their order.
 inline std::vector<std::string> kept_lines;
-// The numeric lines read (CELL, WAVE, TRANSF, SCALE, EPSIL, KVEC), by key, as the file gave them,
+// The numeric lines read (CELL, WAVE, TRANSF, SCALE, EPSIL, KVEC and the twin block's matrix
+// lines, TWIN_mat by its domain), by key, as the file gave them,
 // with their values: a save writes such a line as read while the document holds its values, so
 // that it keeps every digit; a value edited is written in the editor's fields.
 struct Read_Values {

@@ -329,10 +329,13 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
                            "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n";
   const std::string bare = "TITLE no wavelength\nINPFIL pbso4_all.hkl\nOUTFIL bare\nCELL 8.48 5.398 6.958 90 90 90\n"
                            "SPGR P n m a\nHKL_T 0\n";
-  // Values of more digits than the editor's fields show, which the reduction would use rounded.
+  // Values of more digits than the editor's fields show, which the reduction would use rounded,
+  // a twin matrix among them.
   const std::string fine = "TITLE fine values\nINPFIL pbso4_all.hkl\nOUTFIL fine\n"
                            "CELL 8.4801234 5.3980005 6.958 90 90 90.00001\nSPGR P n m a\nWAVE 0.712345\nHKL_T 0\n"
-                           "TRANSF 1 0 0 0 1 0 0 0 1.0000001\nSCALE 1.2345678\nEPSIL 0.00005\n";
+                           "TRANSF 1 0 0 0 1 0 0 0 1.0000001\nSCALE 1.2345678\nEPSIL 0.00005\n"
+                           "TWIN\nTWIN_nam a made-up law\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+                           "TWIN_mat 0.3333333 0 0 0 -1 0 0 0 -1\nTWIN_end\n";
   const std::vector<Case> cases = {
       {"pbso4", read_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4.red"), true, true},
       {"fine", fine, false, true},
@@ -366,7 +369,7 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
     std::istringstream lines(c.text);
     for (std::string line; std::getline(lines, line);) {
       if (line.starts_with("CELL") || line.starts_with("WAVE") || line.starts_with("TRANSF") || line.starts_with("SCALE") ||
-          line.starts_with("EPSIL")) {
+          line.starts_with("EPSIL") || line.starts_with("TWIN_mat")) {
         EXPECT_NE(saves[0].find("\n" + line + "\n"), std::string::npos) << c.code << ": " << line << "\n" << saves[0];
       }
     }
