@@ -274,6 +274,14 @@ std::string number(float value, int width, int decimals) {
   return text;
 }
 
+// A whole number in a field `width` wide, widened as a real is by number to begin with a blank.
+std::string whole(int value, int width) {
+  std::string text = format_line("(i" + std::to_string(width) + ")", value);
+  while (text.front() != ' ' || text.find('*') != std::string::npos)
+    text = format_line("(i" + std::to_string(++width) + ")", value);
+  return text;
+}
+
 const char* const kind_lines[] = {" Fourier fobs",           " Fourier fcalc",          " Fourier difference",
                                   " Fourier patterson fosq", " Fourier patterson fcsq", " Fourier aabb",
                                   " Fourier user"};
@@ -340,7 +348,7 @@ bool write_control_file(const std::string& file) {
   put(" !---- Fourier Calculations ----!");
   put(kind_lines[std::clamp(job.fourier_type, 1, 7) - 1]);
   if (job.grid[0] > 0 && job.grid[1] > 0 && job.grid[2] > 0)
-    put(" Grid " + format_line("(3i4)", job.grid[0], job.grid[1], job.grid[2]));
+    put(" Grid " + whole(job.grid[0], 4) + whole(job.grid[1], 4) + whole(job.grid[2], 4));
   put(" F000 " + number(job.f000, 10, 4) + number(job.f000_factor, 10, 4));
   if (std::abs(job.s_min) > 0.0001f || std::abs(job.s_max) > 0.0001f)
     put(" Reflec Srange " + number(job.s_min, 10, 4) + number(job.s_max, 10, 4));
@@ -360,7 +368,7 @@ bool write_control_file(const std::string& file) {
   }
   if (job.npeaks_wanted != 0) {
     put(" !---- Search Peaks ----!");
-    put(" Scan " + format_line("(i6)", job.npeaks_wanted));
+    put(" Scan " + whole(job.npeaks_wanted, 6));
     put(" ");
   }
   put(" !---- End of Directives ----!");
