@@ -431,7 +431,10 @@ void store_all() {
   Output_Pattern_Page("S");
   Output_Phase_Page("S");
   WDialogSelect(Dialog_Id);
-  Job_Options.Pcr = df::Menu_Option(Pcr_List) == 2 ? 2 : 1;
+  // The list shows 1 as its first item and every other value as its second:
+  // a value other than 1 left on the second item stays as the file gave it.
+  const int pcr_item = df::Menu_Option(Pcr_List) == 2 ? 2 : 1;
+  if (pcr_item != (Job_Options.Pcr == 1 ? 1 : 2)) Job_Options.Pcr = pcr_item;
   store_classic_format(df::Check_State(Classic_Box) != 0);
   if (df::Check_State(Rpa_Box)) Job_Options.Rpa = 1;
   if (df::Check_State(Cif_Box)) Job_Options.Rpa = -1;

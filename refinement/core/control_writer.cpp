@@ -40,8 +40,12 @@ void write_weighting_line(int p) {
 
 // The written Aut: 0 when a profile-matching phase calculates no intensities
 // in some pattern; the number of refined parameters is then written 0 too.
+// The editor keeps such a phase's Irf as read (the run, not the editor, has
+// made its reflection file), so it keeps Aut as held as well: Aut 0 with no
+// refined parameters would leave the next run refining nothing.
 int written_aut() {
   if (!Job_Options.Aut) return 0;
+  if (For_Editor) return 1;
   for (int k = 1; k <= Job_Options.Nph; ++k)
     if (Phases(k).Jbt == 2)
       for (int p = 1; p <= rd::NUM_PATT; ++p)

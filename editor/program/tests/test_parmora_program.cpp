@@ -664,6 +664,7 @@ TEST(ParmoraProgram, WhatIsSavedReadsBack) {
 struct Run_Result {
   int status = 0;
   std::string rewritten;
+  std::string new_file;  // CODE.new, which a job that keeps its control file has the run write
   std::map<int, std::pair<std::string, std::string>> varied;
   std::vector<std::string> chi2;
 };
@@ -677,6 +678,7 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
   Run_Result r;
   r.status = run_qvrun(dir, code);
   r.rewritten = suite_testing::read_file(dir / (code + ".pcr"));
+  if (fs::exists(dir / (code + ".new"))) r.new_file = suite_testing::read_file(dir / (code + ".new"));
   const std::string listing = suite_testing::read_file(dir / (code + ".out"));
   r.varied = varied_parameters(listing);
   std::istringstream lines(listing);
@@ -691,10 +693,12 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
 // read; or, where the writer lays out the job in its own way, it opens and
 // saves again to itself, and the refinement program runs it as it runs the
 // file as read: the same parameters from the same values, the same chi-square
-// and the same rewritten file. A job that numbers its refined parameters
-// itself keeps doing so: the PbSO4 stage with "VARY xyz" on its phase line
-// refines its 5 parameters, not the 16 of the instruction, and the Laue job
-// its 1 (its VARY line asks for 6).
+// and the same rewritten file, or the same CODE.new beside the file it leaves
+// alone. A job that numbers its refined parameters itself keeps doing so: the
+// PbSO4 stage with "VARY xyz" on its phase line refines its 5 parameters, not
+// the 16 of the instruction, and the Laue job its 1 (its VARY line asks for
+// 6); a profile-matching job that leaves the numbering to the program keeps
+// that too, and refines its 13.
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -783,6 +787,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
                    "Atoms of phase 3", "Profile parameters of phase 3", "Background coefficients of pattern 2",
                    "Instrumental of pattern 2", "Instrumental of pattern 3"}},
+      {.name = "profile matching", .file = data / "pbso4-matching.pcr", .data = {"PBSO4.CWN"},
+       .dialogs = {"Background coefficients", "Constraints"}, .refined = 13},
+      {.name = "new file", .file = runs / "cw_neutron.pcr", .data = {"cw.dat"},
+       .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints"}},
+      {.name = "new file, intensities", .file = runs / "sxtal.pcr", .data = {"sxtal.int"},
+       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false},
       {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
        .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1},
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
@@ -838,7 +848,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     EXPECT_EQ(second.status, first.status) << job.name;
     EXPECT_EQ(second.varied, first.varied) << job.name;
     EXPECT_EQ(second.chi2, first.chi2) << job.name;
-    EXPECT_EQ(second.rewritten, first.rewritten) << job.name;
+    // A job that has the run leave its control file alone keeps it so.
+    if (first.rewritten == read)
+      EXPECT_EQ(second.rewritten, saved) << job.name;
+    else
+      EXPECT_EQ(second.rewritten, first.rewritten) << job.name;
+    EXPECT_EQ(second.new_file, first.new_file) << job.name;
     if (job.refined >= 0) {
       EXPECT_EQ(second.varied.size(), static_cast<std::size_t>(job.refined)) << job.name;
     }

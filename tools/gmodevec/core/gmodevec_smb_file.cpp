@@ -196,7 +196,8 @@ void read_smb_file() {
         refuse(line_number, line, "the k-vector needs three numbers and the zone label");
       }
     } else if (key == "BASI") {
-      form.polar = line.find("AXIAL") == std::string::npos ? 1 : 0;
+      // Modevec takes the vectors as axial when the line holds "AXI" anywhere (BASIR AXI, AXIAL).
+      form.polar = line.find("AXI") == std::string::npos ? 1 : 0;
       form.cel = line.find("CEL") == std::string::npos ? 0 : 1;
     } else if (key == "ATOM") {
       form.subl = 0;

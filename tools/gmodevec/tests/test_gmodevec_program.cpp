@@ -201,12 +201,14 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
 
 // Each symmetry job opened and saved without an edit, then opened and saved again: the two saves
 // are one file, and Modevec gives the same listing, blocks and screen for the saved job as for
-// the job as read (whose hand-written layout the form's writer lays out in its own columns).
+// the job as read (whose hand-written layout the form's writer lays out in its own columns; a
+// basis line of axial vectors in the short form Modevec reads stays one of axial vectors).
 TEST(GmodevecProgram, AnUneditedSaveKeepsTheJob) {
   const suite_testing::in_scratch_dir here;
   // (A job that gives its irreps by a LITTLE_GROUP block is not among them: the form holds no such
   // block, says so as it reads the file and asks before a save leaves it out.)
-  for (const fs::path& job : {fs::path(EXAMPLES_DIR) / "irreps/lamno3.smb", fs::path(SUITE_TEST_DATA) / "pnma_mn.smb"}) {
+  for (const fs::path& job : {fs::path(EXAMPLES_DIR) / "irreps/lamno3.smb", fs::path(SUITE_TEST_DATA) / "pnma_mn.smb",
+                              fs::path(SUITE_TEST_DATA) / "pnma_mn_short.smb"}) {
     const std::string code = job.stem().string(), smb = code + ".smb";
     SCOPED_TRACE(code);
     const fs::path dir = suite_testing::scratch_path() / code;
@@ -240,6 +242,7 @@ TEST(GmodevecProgram, AnUneditedSaveKeepsTheJob) {
     EXPECT_EQ(results[0][0], "0") << results[0][3];
     EXPECT_NE(results[0][1].find("GAMMA"), std::string::npos) << results[0][1];
     EXPECT_EQ(results[1], results[0]);
+    EXPECT_NE(results[1][1].find("Calculation for axial vectors"), std::string::npos);
   }
 }
 

@@ -252,14 +252,33 @@ std::string form_words() {
 
 // A number in a field `width` wide with `decimals` decimals, or with as many more as it needs to
 // be read back as the same number to the precision it is held in (a coordinate read as 0.18738 is
-// not written back as 0.1874); the field widens with them.
+// not written back as 0.1874); the field widens with them. The values of a line are read apart
+// at blanks, so a number that would fill its field (100.000 in seven columns) or overflow it is
+// written in a field as much wider as it takes to begin with a blank.
 std::string number(float value, int width, int decimals) {
   const float close = 4.0f * std::numeric_limits<float>::epsilon() * std::abs(value);
+  const auto fitted = [value](int w, int d) {
+    const auto fixed = [value, d](int columns) {
+      return format_line("(f" + std::to_string(columns) + "." + std::to_string(d) + ")", value);
+    };
+    std::string text = fixed(w);
+    for (const int widest = w + 40; (text.front() != ' ' || text.find('*') != std::string::npos) && w < widest;)
+      text = fixed(++w);
+    return text;
+  };
   std::string text;
   for (int more = 0; more <= 4; ++more) {
-    text = format_line("(f" + std::to_string(width + more) + "." + std::to_string(decimals + more) + ")", value);
+    text = fitted(width + more, decimals + more);
     if (std::abs(std::strtof(text.c_str(), nullptr) - value) <= close) break;
   }
+  return text;
+}
+
+// A whole number in a field `width` wide, widened as a real is by number to begin with a blank.
+std::string whole(int value, int width) {
+  std::string text = format_line("(i" + std::to_string(width) + ")", value);
+  while (text.front() != ' ' || text.find('*') != std::string::npos)
+    text = format_line("(i" + std::to_string(++width) + ")", value);
   return text;
 }
 
@@ -329,7 +348,7 @@ bool write_control_file(const std::string& file) {
   put(" !---- Fourier Calculations ----!");
   put(kind_lines[std::clamp(job.fourier_type, 1, 7) - 1]);
   if (job.grid[0] > 0 && job.grid[1] > 0 && job.grid[2] > 0)
-    put(" Grid " + format_line("(3i4)", job.grid[0], job.grid[1], job.grid[2]));
+    put(" Grid " + whole(job.grid[0], 4) + whole(job.grid[1], 4) + whole(job.grid[2], 4));
   put(" F000 " + number(job.f000, 10, 4) + number(job.f000_factor, 10, 4));
   if (std::abs(job.s_min) > 0.0001f || std::abs(job.s_max) > 0.0001f)
     put(" Reflec Srange " + number(job.s_min, 10, 4) + number(job.s_max, 10, 4));
@@ -349,7 +368,7 @@ bool write_control_file(const std::string& file) {
   }
   if (job.npeaks_wanted != 0) {
     put(" !---- Search Peaks ----!");
-    put(" Scan " + format_line("(i6)", job.npeaks_wanted));
+    put(" Scan " + whole(job.npeaks_wanted, 6));
     put(" ");
   }
   put(" !---- End of Directives ----!");

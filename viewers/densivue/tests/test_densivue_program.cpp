@@ -355,13 +355,15 @@ TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
 // opened and saved the same way: the two saves are one file, and fourier gives the same listing,
 // map, peaks and exports for the saved job as for the job as read (a List dist line of two
 // distances stays without the angle limit that a third number would set; a job that names no
-// column order keeps fourier's own).
+// column order keeps fourier's own; a grid division, an F000 or a distance wider than its field
+// is written in a wider one, apart from the value before it).
 TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
   const fs::path fourier_data = FOURIER_TEST_DATA;
   const std::vector<std::pair<fs::path, fs::path>> jobs = {
       {fs::path(EXAMPLES_DIR) / "fourier/pbso4.inp", fs::path(EXAMPLES_DIR) / "fourier/pbso4.fou"},
       {fourier_data / "two_atoms.inp", fourier_data / "two_atoms.fou"},
       {fourier_data / "exports/small.inp", fourier_data / "exports/small.fou"},
+      {fs::path(DENSIVUE_TEST_DATA) / "wide_values.inp", fourier_data / "two_atoms.fou"},
   };
   const suite_testing::in_scratch_dir here;
   const fs::path dir = suite_testing::scratch_path();

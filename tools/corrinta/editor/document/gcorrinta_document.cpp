@@ -34,6 +34,33 @@ std::string after_first_blank(const std::string& line) {
   return blank == std::string::npos ? std::string() : lsu::adjustl(line.substr(blank));
 }
 
+// The nine values of a matrix by rows.
+std::array<float, 9> by_rows(const cc::mat3<float>& m) {
+  std::array<float, 9> v{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
+  return v;
+}
+
+// The matrix lines of a twin block as read, with the matrices the law holds from them: the
+// transformation and UB lines by their items, the domain matrices as TWIN_mat1, TWIN_mat2, ...
+// (the items are told apart as the twin-law reader tells them).
+void keep_twin_matrix_lines(const std::vector<std::string>& block, const cc::Twin_Law_Type& t) {
+  int domain = 0;
+  for (const std::string& line : block) {
+    const std::string text = lsu::trim(lsu::adjustl(line));
+    const std::string item = text.substr(0, std::min<std::size_t>(8, text.size()));
+    const auto keep = [&](const std::string& key, const cc::mat3<float>& m) {
+      const std::array<float, 9> v = by_rows(m);
+      read_values[key] = {std::vector<float>(v.begin(), v.end()), line};
+    };
+    if (item == "TWIN_trf") keep(item, t.ub_transform);
+    else if (item == "TWIN_ubm") keep(item, t.ub_matrix);
+    else if (item == "TWIN_mat" && ++domain <= t.domain_count) keep(item + std::to_string(domain), t.domain_direct(domain));
+    else if (item == "TWIN_end") break;
+  }
+}
+
 // Stops the reading with a message and the error flag.
 bool reading_failed(const std::string& message) {
   latx_gui_messages::Error_Message(message);
@@ -59,6 +86,7 @@ void clear_red_document() {
   lsu::set_text(file_name, "", 256);
   lsu::set_text(code, "", 40);
   kept_lines.clear();
+  read_values.clear();
 }
 
 std::string code_of(const std::string& name) {
@@ -107,6 +135,9 @@ bool read_red_file(const std::string& name) {
     // The values stand from column 6, where the reduction program reads them
     // ("WARN 2" holds its value in column 6).
     const std::string_view at6 = cc::from_column(text, 6);
+    const auto keep_text = [&](std::span<const float> values) {
+      read_values[key] = {std::vector<float>(values.begin(), values.end()), line};
+    };
     if (key == "TITLE") {
       lsu::set_text(d.title, lsu::adjustl(at6), 80);
     } else if (key == "INPFI") {
@@ -119,32 +150,38 @@ bool read_red_file(const std::string& name) {
       d.cell_lengths = {p[0], p[1], p[2]};
       d.cell_angles = {p[3], p[4], p[5]};
       d.cell_given = true;
+      keep_text(p);
     } else if (key == "SPGR ") {
       lsu::set_text(d.space_group, lsu::adjustl(at6), 60);
     } else if (key == "WAVE ") {
       if (!cc::read_reals(at6, std::span<float>(&d.wavelength, 1))) return bad_value(key);
       d.wavelength_given = true;
+      keep_text(std::span<const float>(&d.wavelength, 1));
     } else if (key == "HKL_T") {
       if (!cc::read_integer(at6, d.hkl_type)) return bad_value(key);
     } else if (key == "TRANS") {
       if (!cc::read_matrix(after_first_blank(text), d.trans)) return bad_value(key);
       d.trans_given = true;
+      keep_text(by_rows(d.trans));
     } else if (key == "NFRDL") {
       d.friedel = false;
     } else if (key == "SCALE") {
       if (!cc::read_reals(at6, std::span<float>(&d.scale, 1))) return bad_value(key);
       d.scale_given = true;
+      keep_text(std::span<const float>(&d.scale, 1));
     } else if (key == "POWDE") {
       d.powder = true;
     } else if (key == "EPSIL") {
       if (!cc::read_reals(at6, std::span<float>(&d.epsilon, 1))) return bad_value(key);
       d.epsilon_given = true;
+      keep_text(std::span<const float>(&d.epsilon, 1));
     } else if (key == "KVEC ") {
       if (!cc::read_reals(at6, d.kvec)) {
         ru::close(Red_Unit);
         return reading_failed("Error reading the propagation vector!");
       }
       d.kvec_given = true;
+      keep_text(d.kvec);
     } else if (key == "DOMAI") {
       d.k_domains = true;
     } else if (key == "WARN ") {
@@ -159,12 +196,19 @@ bool read_red_file(const std::string& name) {
       d.statistics = true;
       kept_lines.push_back(text);
     } else if (key == "TWIN ") {
-      const std::string error = cc::read_twin_law(next_line, d.twin_law, cc::Reader::editor);
+      std::vector<std::string> block;
+      const cc::line_source twin_line = [&](std::string& l) {
+        if (!next_line(l)) return false;
+        block.push_back(l);
+        return true;
+      };
+      const std::string error = cc::read_twin_law(twin_line, d.twin_law, cc::Reader::editor);
       if (!error.empty()) {
         ru::close(Red_Unit);
         return reading_failed(error);
       }
       d.twin = true;
+      keep_twin_matrix_lines(block, d.twin_law);
     }
   }
   ru::close(Red_Unit);
@@ -183,11 +227,15 @@ bool read_red_file(const std::string& name) {
 namespace {
 
 // The nine values of a matrix by rows in fixed-point fields of width 12 with 4 decimals.
-std::string matrix_fields(const cc::mat3<float>& m) {
-  std::array<float, 9> v{};
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = m(i, j);
-  return rf::format_line("(9f12.4)", v);
+std::string matrix_fields(const cc::mat3<float>& m) { return rf::format_line("(9f12.4)", by_rows(m)); }
+
+// The line of `key`: the line as read while the document holds the values read, else `formatted`.
+std::string value_line(const std::string& key, std::span<const float> values, const std::string& formatted) {
+  const auto read = read_values.find(key);
+  if (read == read_values.end() || !std::equal(values.begin(), values.end(), read->second.values.begin(),
+                                               read->second.values.end()))
+    return formatted;
+  return read->second.text;
 }
 
 }  // namespace
@@ -205,26 +253,34 @@ bool write_red_file(const std::string& name) {
   put("TITLE " + lsu::trim(d.title));
   put("INPFIL " + lsu::trim(d.input_file));
   put("OUTFIL " + code_of(path));
-  if (d.cell_given)
-    put("CELL " + lsu::trim(rf::format_line("(3f12.6,3f12.4)", d.cell_lengths, d.cell_angles)));
+  if (d.cell_given) {
+    const std::array<float, 6> cell{d.cell_lengths[0], d.cell_lengths[1], d.cell_lengths[2],
+                                    d.cell_angles[0],  d.cell_angles[1],  d.cell_angles[2]};
+    put(value_line("CELL ", cell, "CELL " + lsu::trim(rf::format_line("(3f12.6,3f12.4)", d.cell_lengths, d.cell_angles))));
+  }
   if (!lsu::is_blank(d.space_group)) put("SPGR " + lsu::trim(d.space_group));
-  if (d.wavelength_given) put("WAVE " + rf::format_line("(f12.5)", d.wavelength));
+  if (d.wavelength_given)
+    put(value_line("WAVE ", std::span<const float>(&d.wavelength, 1), "WAVE " + rf::format_line("(f12.5)", d.wavelength)));
   put("HKL_T " + rf::format_line("(i4)", d.hkl_type));
-  if (d.trans_given) put("TRANSF " + matrix_fields(d.trans));
+  if (d.trans_given) put(value_line("TRANS", by_rows(d.trans), "TRANSF " + matrix_fields(d.trans)));
   if (!d.friedel) put("NFRDL ");
-  if (d.scale_given) put("SCALE " + rf::format_line("(g12.4)", d.scale));
+  if (d.scale_given)
+    put(value_line("SCALE", std::span<const float>(&d.scale, 1), "SCALE " + rf::format_line("(g12.4)", d.scale)));
   if (d.powder) put("POWDER ");
-  if (d.epsilon_given) put("EPSIL " + rf::format_line("(f12.4)", d.epsilon));
-  if (d.kvec_given) put("KVEC " + rf::format_line("(3f12.4)", d.kvec));
+  if (d.epsilon_given)
+    put(value_line("EPSIL", std::span<const float>(&d.epsilon, 1), "EPSIL " + rf::format_line("(f12.4)", d.epsilon)));
+  if (d.kvec_given) put(value_line("KVEC ", d.kvec, "KVEC " + rf::format_line("(3f12.4)", d.kvec)));
   if (d.k_domains) put("DOMAIN ");
   for (const std::string& kept : kept_lines) put(kept);
   if (d.twin) {
     put("TWIN ");
     put("TWIN_nam " + lsu::trim(t.twin_name));
     put("TWIN_typ " + rf::format_line("(i4)", t.twin_type));
-    if (t.trf_given) put("TWIN_trf " + matrix_fields(t.ub_transform));
-    for (int n = 1; n <= t.domain_count; ++n) put("TWIN_mat " + matrix_fields(t.domain_direct(n)));
-    if (t.ub_given) put("TWIN_ubm " + matrix_fields(t.ub_matrix));
+    if (t.trf_given) put(value_line("TWIN_trf", by_rows(t.ub_transform), "TWIN_trf " + matrix_fields(t.ub_transform)));
+    for (int n = 1; n <= t.domain_count; ++n)
+      put(value_line("TWIN_mat" + std::to_string(n), by_rows(t.domain_direct(n)),
+                     "TWIN_mat " + matrix_fields(t.domain_direct(n))));
+    if (t.ub_given) put(value_line("TWIN_ubm", by_rows(t.ub_matrix), "TWIN_ubm " + matrix_fields(t.ub_matrix)));
     put("TWIN_mac " + lsu::trim(t.diffractometer));
     if (t.spg_given) put("TWIN_spg " + lsu::trim(t.domain_space_group));
     put("TWIN_end ");

@@ -5,7 +5,8 @@
 // The editor reads every line by its key (TITLE, INPFIL and OUTFIL
 // included, wherever they stand) and writes the file in one layout: TITLE,
 // INPFIL, OUTFIL, then the keywords that the document sets, in a fixed
-// order, numbers in fixed-width fields. The lines that the reduction program
+// order, numbers in fixed-width fields (a numeric line whose values are
+// unedited as it was read). The lines that the reduction program
 // reads but the form has no field for (WARN, and a line whose key is STATI)
 // are kept as they were read and written back after the other keywords, so
 // that a save never drops them; a kept WARN line whose value is no number,
@@ -18,6 +19,7 @@
 #ifndef GCORRINTA_DOCUMENT_H
 #define GCORRINTA_DOCUMENT_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ inline int error_flag = 0;                   // 0 none; 1 a form entry rejected;
 // The lines read that the form has no field for (WARN, STATI, comments and
 // unknown keys), as read, in their order.
 inline std::vector<std::string> kept_lines;
+// The numeric lines read (CELL, WAVE, TRANSF, SCALE, EPSIL, KVEC and the twin block's matrix
+// lines, TWIN_mat by its domain), by key, as the file gave them,
+// with their values: a save writes such a line as read while the document holds its values, so
+// that it keeps every digit; a value edited is written in the editor's fields.
+struct Read_Values {
+  std::vector<float> values;
+  std::string text;
+};
+inline std::map<std::string, Read_Values> read_values;
 
 // ---------------------------------------------------------------- routines
 

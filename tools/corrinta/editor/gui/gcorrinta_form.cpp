@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <vector>
 
 #include "gcorrinta_document.h"
 #include "gcorrinta_main.h"
@@ -175,10 +177,31 @@ namespace {
 // (its 1.0); empty for one it gave, and for a new document, whose save gives both.
 std::string wavelength_not_given, scale_not_given;
 
+// The texts the number fields and the rows of the domain grid showed when the form was filled. A
+// field that still shows its text is not read again: the document keeps the value it holds, to
+// the last digit the file gave, where the field shows it rounded to its width.
+std::map<int, std::string> shown;
+std::vector<std::string> shown_rows;
+
+void note_shown(std::initializer_list<int> fields) {
+  for (const int field : fields) shown[field] = field_text(field);
+}
+
+bool unedited(int field) {
+  const auto it = shown.find(field);
+  return it != shown.end() && field_text(field) == it->second;
+}
+
 // The real of a field, false when it holds none, or still shows `not_given`: a value the file left out.
-bool given_entry(int field, const std::string& not_given, float& value) {
+bool given_entry(int field, const std::string& not_given, bool given, float& value) {
   if (!not_given.empty() && field_text(field) == not_given) return false;
+  if (given && unedited(field)) return true;
   return real_entry(field, value);
+}
+
+// A matrix entry as matrix_entry, the matrix held kept while its field is unedited.
+bool kept_matrix_entry(int field, cc::mat3<float>& m, bool& given) {
+  return (given && unedited(field)) || matrix_entry(field, m, given);
 }
 
 }  // namespace
@@ -202,6 +225,9 @@ void fill_red_form() {
   wavelength_not_given = read && !d.wavelength_given ? field_text(Wavelength_Field) : "";
   scale_not_given = read && !d.scale_given ? field_text(Scale_Field) : "";
   WDialogPutString(Kvector_Field, d.kvec_given ? rf::format_line("(3f10.4)", d.kvec) : "");
+  shown.clear();
+  shown_rows.clear();
+  note_shown({Cell_Field, Wavelength_Field, Transformation_Field, Scale_Field, Kvector_Field});
   kvector_present = d.kvec_given;
   if (!d.k_domains)
     WDialogPutCheckBox(Kdomains_Box, 0);
@@ -221,11 +247,16 @@ void fill_red_form() {
   if (t.spg_given) WDialogPutString(Domain_Group_Field, lsu::trim(t.domain_space_group));
   if (t.ub_given) WDialogPutString(Ub_Field, matrix_text(t.ub_matrix, "(9f10.4)"));
   if (t.trf_given) WDialogPutString(Ub_Transform_Field, matrix_text(t.ub_transform, "(9f10.4)"));
+  note_shown({Ub_Field, Ub_Transform_Field});
   WDialogPutInteger(Domains_Spin, t.domain_count);
   if (t.domain_count > 0) {
     label_domain_rows(t.domain_count);
-    for (int n = 1; n <= t.domain_count; ++n)
+    for (int n = 1; n <= t.domain_count; ++n) {
       WGridPutCellString(Domain_Grid, 1, n, matrix_text(t.domain_direct(n), "(9f10.4)"));
+      std::string row;
+      WGridGetCellString(Domain_Grid, 1, n, row);
+      shown_rows.push_back(row);
+    }
   }
 }
 
@@ -239,27 +270,31 @@ bool get_red_form() {
   WDialogGetCheckBox(Powder_Box, tick);
   d.powder = tick == 1;
   std::vector<float> v;
-  if (!numbers_of(field_text(Cell_Field), 6, v)) return rejected("Bad Cell Parameters were introduced!");
-  d.cell_lengths = {v[0], v[1], v[2]};
-  d.cell_angles = {v[3], v[4], v[5]};
-  d.cell_given = true;
+  if (!(d.cell_given && unedited(Cell_Field))) {
+    if (!numbers_of(field_text(Cell_Field), 6, v)) return rejected("Bad Cell Parameters were introduced!");
+    d.cell_lengths = {v[0], v[1], v[2]};
+    d.cell_angles = {v[3], v[4], v[5]};
+    d.cell_given = true;
+  }
   lsu::set_text(d.space_group, field_text(Space_Group_Field), 60);
-  d.wavelength_given = given_entry(Wavelength_Field, wavelength_not_given, d.wavelength);
+  d.wavelength_given = given_entry(Wavelength_Field, wavelength_not_given, d.wavelength_given, d.wavelength);
   lsu::set_text(d.input_file, field_text(File_Field), 256);
   int option = 0;
   WDialogGetMenu(Format_List, option);
   d.hkl_type = option - 1;
-  if (!matrix_entry(Transformation_Field, d.trans, d.trans_given))
+  if (!kept_matrix_entry(Transformation_Field, d.trans, d.trans_given))
     return rejected("Incorrect Transformation Matrix!");
   WDialogGetCheckBox(Friedel_Box, tick);
   d.friedel = tick == 1;
-  d.scale_given = given_entry(Scale_Field, scale_not_given, d.scale);
+  d.scale_given = given_entry(Scale_Field, scale_not_given, d.scale_given, d.scale);
   const std::string kvec = field_text(Kvector_Field);
   if (lsu::is_blank(kvec)) {
     d.kvec_given = false;
   } else {
-    if (!numbers_of(kvec, 3, v)) return rejected("Incorrect Propagation Vector!");
-    d.kvec = {v[0], v[1], v[2]};
+    if (!(d.kvec_given && unedited(Kvector_Field))) {
+      if (!numbers_of(kvec, 3, v)) return rejected("Incorrect Propagation Vector!");
+      d.kvec = {v[0], v[1], v[2]};
+    }
     d.kvec_given = true;
     WDialogGetCheckBox(Kdomains_Box, tick);
     d.k_domains = tick == 1;
@@ -280,13 +315,15 @@ bool get_red_form() {
   for (int n = 1; n <= t.domain_count; ++n) {
     std::string row;
     WGridGetCellString(Domain_Grid, 1, n, row);
+    if (n <= static_cast<int>(shown_rows.size()) && row == shown_rows[static_cast<std::size_t>(n - 1)]) continue;
     t.domain_direct(n) = cc::mat3<float>{};
     if (lsu::is_blank(row)) continue;
     if (!numbers_of(row, 9, v)) return rejected("Bad TWIN Matrix parameters!");
     t.domain_direct(n) = cc::matrix_by_rows(std::span<const float, 9>(v.data(), 9));
   }
-  if (!matrix_entry(Ub_Field, t.ub_matrix, t.ub_given)) return rejected("Bad UB Matrix parameters!");
-  if (!matrix_entry(Ub_Transform_Field, t.ub_transform, t.trf_given)) return rejected("Bad UB-Tranf Vector parameters!");
+  if (!kept_matrix_entry(Ub_Field, t.ub_matrix, t.ub_given)) return rejected("Bad UB Matrix parameters!");
+  if (!kept_matrix_entry(Ub_Transform_Field, t.ub_transform, t.trf_given))
+    return rejected("Bad UB-Tranf Vector parameters!");
   d.twin = true;
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "suite_scripted.h"
@@ -177,8 +178,7 @@ TEST(GcorrintaProgram, ASaveKeepsTheLinesTheFormHasNoFieldFor) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(read_file(suite_testing::scratch_file("again.red")),
               "TITLE kept\nINPFIL pbso4_all.hkl\nOUTFIL again\n"
-              "CELL     8.480000    5.398000    6.958000     90.0000     90.0000     90.0000\n"
-              "SPGR P n m a\nWAVE      0.80000\nHKL_T    0\n" + c.kept);
+              "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T    0\n" + c.kept);
   }
 }
 
@@ -314,7 +314,8 @@ std::vector<std::string> corrinta_results(const fs::path& folder, const std::str
 }
 
 // Each reduction file opened and saved without an edit, then opened and saved again: the two saves
-// are one file, the examples' own layout is kept line for line, and Corrinta reduces the saved
+// are one file, the examples' own layout is kept line for line, a line of values keeps the text
+// the file gave (digits beyond those the form shows among them), and Corrinta reduces the saved
 // file as it reduces the file as read. A file without the wavelength or the scale, which the form
 // shows as 1.0, is saved without them: Corrinta asks for the wavelength the file does not give.
 TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
@@ -328,8 +329,16 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
                            "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n";
   const std::string bare = "TITLE no wavelength\nINPFIL pbso4_all.hkl\nOUTFIL bare\nCELL 8.48 5.398 6.958 90 90 90\n"
                            "SPGR P n m a\nHKL_T 0\n";
+  // Values of more digits than the editor's fields show, which the reduction would use rounded,
+  // a twin matrix among them.
+  const std::string fine = "TITLE fine values\nINPFIL pbso4_all.hkl\nOUTFIL fine\n"
+                           "CELL 8.4801234 5.3980005 6.958 90 90 90.00001\nSPGR P n m a\nWAVE 0.712345\nHKL_T 0\n"
+                           "TRANSF 1 0 0 0 1 0 0 0 1.0000001\nSCALE 1.2345678\nEPSIL 0.00005\n"
+                           "TWIN\nTWIN_nam a made-up law\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+                           "TWIN_mat 0.3333333 0 0 0 -1 0 0 0 -1\nTWIN_end\n";
   const std::vector<Case> cases = {
       {"pbso4", read_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4.red"), true, true},
+      {"fine", fine, false, true},
       {"every", read_file(std::string(EDITOR_TEST_DATA) + "/every.red"), true, false},
       {"twin", read_file(std::string(EDITOR_TEST_DATA) + "/twin.red"), true, false},
       {"hand", hand, false, true},
@@ -356,6 +365,14 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
     }
     for (const char* keyword : {"WAVE", "SCALE"})
       EXPECT_EQ(saves[0].find(keyword) == std::string::npos, c.text.find(keyword) == std::string::npos) << c.code << " " << keyword;
+    // A value line of the file is saved as the file gave it.
+    std::istringstream lines(c.text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("CELL") || line.starts_with("WAVE") || line.starts_with("TRANSF") || line.starts_with("SCALE") ||
+          line.starts_with("EPSIL") || line.starts_with("TWIN_mat")) {
+        EXPECT_NE(saves[0].find("\n" + line + "\n"), std::string::npos) << c.code << ": " << line << "\n" << saves[0];
+      }
+    }
     const std::vector<std::string> results = corrinta_results(as_read, c.code);
     EXPECT_EQ(results[0] == "0", c.reduces) << c.code << results[1];
     EXPECT_EQ(corrinta_results(folder, c.code), results) << c.code;

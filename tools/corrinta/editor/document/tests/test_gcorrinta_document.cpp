@@ -89,7 +89,8 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
 }
 
 // The keys are found anywhere; the WARN and statistics lines and the comments, which the form has
-// no field for, are written back as they were read, after the other keywords.
+// no field for, are written back as they were read, after the other keywords; the lines of values,
+// unchanged, as they were read too.
 TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFieldFor) {
   write("hand.red",
         "  ! written by hand\n"
@@ -117,14 +118,35 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFiel
   ASSERT_TRUE(gd::write_red_file(scratch_file("hand.red")));
   EXPECT_EQ(read_file(scratch_file("hand.red")),
             "TITLE Hand made\nINPFIL in.int\nOUTFIL hand\nHKL_T    3\n"
-            "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000"
-            "      1.0000\n"
-            "KVEC       0.5000      0.5000      0.0000\n"
+            "TRANS 0 1 0 1 0 0 0 0 1\n"
+            "kvec 0.5 0.5 0\n"
             "! written by hand\nWARN  0.5\nSTATISTICS\n"
             "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
-            "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000"
-            "      1.0000\n"
+            "TWIN_mat 1 0 0 0 1 0 0 0 1  ! trailing comment\n"
             "TWIN_mac D9\nTWIN_end \n");
+}
+
+// A line of values is written as the file gave it while the document holds the values read
+// from it, digits beyond the editor's fields among them; a value changed is written in the
+// editor's field, and the lines of the values left alone stay as they were.
+TEST(GcorrintaDocument, ALineOfValuesKeepsItsTextUntilAValueOfItChanges) {
+  const std::string wave = "WAVE 0.712345", scale = "SCALE 1.2345678  ! from the monitor";
+  const std::string first = "TWIN_mat 1 0 0 0 1 0 0 0 1", second = "TWIN_mat 0.3333333 0 0 0 1 0 0 0 -1";
+  write("fine.red", "TITLE fine\nINPFIL in.int\nOUTFIL fine\n" + wave + "\nHKL_T 1\n" + scale +
+                        "\nTWIN\nTWIN_typ 1\n" + first + "\n" + second + "\nTWIN_end\n");
+  ASSERT_TRUE(load("fine.red"));
+  ASSERT_TRUE(gd::write_red_file(scratch_file("fine.red")));
+  std::string saved = read_file(scratch_file("fine.red"));
+  for (const std::string& line : {wave, scale, first, second})
+    EXPECT_NE(saved.find("\n" + line + "\n"), std::string::npos) << line << "\n" << saved;
+  gd::document.wavelength = 0.8f;
+  gd::document.twin_law.domain_direct(2)(3, 3) = 1.0f;
+  ASSERT_TRUE(gd::write_red_file(scratch_file("fine.red")));
+  saved = read_file(scratch_file("fine.red"));
+  for (const std::string& line : {std::string("WAVE      0.80000"), scale, first,
+                                  std::string("TWIN_mat       0.3333      0.0000      0.0000      0.0000      1.0000      "
+                                              "0.0000      0.0000      0.0000      1.0000")})
+    EXPECT_NE(saved.find("\n" + line + "\n"), std::string::npos) << line << "\n" << saved;
 }
 
 // WARN lines without a number load and are kept, with one warning naming each of them; a WARN
