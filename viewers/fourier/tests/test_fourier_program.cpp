@@ -789,6 +789,16 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {{"    0   0   1 ", "2147483647   0   1 "}},
        {" => Line 3 of two_atoms.fou: an index beyond 524287, the largest a grid of 1048576 points takes"}},
+      // A count, an index or a grid size written as a real is not taken by its integer part.
+      {"an index of 1.5", {}, {{"    0   1  -2 ", "    0   1.5 -2 "}},
+       {" => Line 5 of two_atoms.fou: an index, number 2, \"1.5\", is not a whole number"}},
+      {"a peak count of 1.5", {{"End", "Scan 1.5\nEnd"}}, {},
+       {" => Message Error: You need indicate the number of peaks to found...", "number 1, \"1.5\", is not a whole number in: Scan 1.5"}},
+      {"a grid of 8.5 points", {{"End", "Grid 8 8.5 8\nEnd"}}, {},
+       {" => Message Error: In Grid values", "number 2, \"8.5\", is not a whole number in: Grid 8 8.5 8"}},
+      // A reflection line cut short is no header once the reflections have begun.
+      {"a reflection cut short", {}, {{"    0   1   1      8.3866      8.3866     42.8761", "    0   1   1      8.38"}},
+       {" => Line 8 of two_atoms.fou: 4 numbers, a reflection needs 6: 0   1   1      8.38"}},
       {"a grid beyond 2^20 points",
        {{"End", "Grid 2147483647 8 8\nEnd"}},
        {},
