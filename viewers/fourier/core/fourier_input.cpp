@@ -129,6 +129,10 @@ void read_f000(const Control_Line& c) {
 
 void read_spgr(const Control_Line& c) {
   const std::string rest = after_word(c.lower);
+  // A group given by its number is given by a whole number: "62.5" is not group 62.
+  if (const Numbers v = numbers_of(rest); v.n == 1 && v.fault.empty())
+    if (const std::string bad = fractional_value(v, rest, {0}); !bad.empty())
+      return value_failure(c, "The number of a space group is a whole number from 1 to 230", bad);
   run.spg_symbol = lsu::fit_width(lsu::u_case(rest.substr(0, std::min<std::size_t>(12, rest.size()))), 20);
   latx_crystallographic_symmetry::Set_SpaceGroup(trim(run.spg_symbol), run.spg);
   if (latx_crystallographic_symmetry::err_symm)

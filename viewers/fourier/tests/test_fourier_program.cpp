@@ -794,6 +794,9 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {" => Line 5 of two_atoms.fou: an index, number 2, \"1.5\", is not a whole number"}},
       {"a peak count of 1.5", {{"End", "Scan 1.5\nEnd"}}, {},
        {" => Message Error: You need indicate the number of peaks to found...", "number 1, \"1.5\", is not a whole number in: Scan 1.5"}},
+      {"a group number of 62.5", {{"Spgr P 1", "Spgr 62.5"}}, {},
+       {" => Message Error: The number of a space group is a whole number from 1 to 230",
+        "number 1, \"62.5\", is not a whole number in: Spgr 62.5"}},
       {"a grid of 8.5 points", {{"End", "Grid 8 8.5 8\nEnd"}}, {},
        {" => Message Error: In Grid values", "number 2, \"8.5\", is not a whole number in: Grid 8 8.5 8"}},
       // A reflection line cut short is no header once the reflections have begun.
