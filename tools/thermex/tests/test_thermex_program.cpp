@@ -456,7 +456,15 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
        " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
-       " => Unable to set Simulated Annealing conditions (Error in line: TemParM"},
+       " => Unable to set Simulated Annealing conditions (Error in line: TemParM T_ini anneal num_temps num_therm) "
+       "(line 37: value 2, 'Inf', is not a finite number) in bad.cfl"},
+      {"a count of Monte Carlo cycles of 10.5", "ALGOR_T   0  1  10 ", "ALGOR_T   0  1  10.5 ",
+       "(line 38: value 3, '10.5', is not a whole number) in bad.cfl"},
+      {"an ALGOR_T line cut short", "ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  10",
+       "(line 38: 3 values, it needs 5) in bad.cfl"},
+      // A sigma that begins as a number is no atom name.
+      {"a DFIX sigma of 1e39", "DFIX  1.4674  0.005", "DFIX  1.4674  1e39",
+       " => DFIX, line 20: its sigma, '1e39', is not a finite number in bad.cfl"},
       {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
        " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
