@@ -500,6 +500,19 @@ int Thermex_Main() {
   }
   const std::string xx = trim(st::Run_Code);
 
+  // A job file that cannot be read ends the run before the listing is made,
+  // so that the listing of an earlier run is not replaced by a banner.
+  const std::string cfl = xx + ".cfl";
+  std::string input_fault;
+  if (runtime_system::directory_exists(cfl)) input_fault = " File: " + cfl + " is a directory!";
+  else if (!runtime_system::file_exists(cfl)) input_fault = " File: " + xx + ".cif (or .cfl) does'nt exist!";
+  else if (std::error_code error; std::filesystem::file_size(cfl, error) == 0 && !error)
+    input_fault = " File: " + cfl + " is empty!";
+  if (!input_fault.empty()) {
+    console(input_fault);
+    return Wait_Enter_To_Finish(1);
+  }
+
   runtime_units::open_options listing_options;
   listing_options.status = "replace";
   listing_options.action = "write";
@@ -519,7 +532,6 @@ int Thermex_Main() {
     runtime_units::close(listing_unit);
     return Wait_Enter_To_Finish(1);
   };
-  if (!runtime_system::file_exists(xx + ".cfl")) return fail(" File: " + xx + ".cif (or .cfl) does'nt exist!");
 
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);

@@ -431,6 +431,19 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_EQ(run_thermex({"nothere"}), 1);
   EXPECT_NE(console().find(" File: nothere.cif (or .cfl) does'nt exist!"), std::string::npos);
   EXPECT_NE(console().find(" => Press <Enter> to finish ..."), std::string::npos);
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "nothere.out"));
+  // A folder or an empty file in place of the job file is said to be one, and
+  // the listing of an earlier run is left as it was.
+  fs::create_directories(suite_testing::scratch_path() / "folder.cfl");
+  std::ofstream(suite_testing::scratch_path() / "empty.cfl");
+  for (const auto& [code, said] : {std::pair{"folder", " File: folder.cfl is a directory!"},
+                                   std::pair{"empty", " File: empty.cfl is empty!"}}) {
+    std::ofstream(suite_testing::scratch_path() / (std::string(code) + ".out")) << "an earlier listing\n";
+    EXPECT_EQ(run_thermex({code}), 1);
+    EXPECT_NE(console().find(said), std::string::npos) << console();
+    EXPECT_EQ(console().find("does'nt exist"), std::string::npos) << console();
+    EXPECT_EQ(read_file(suite_testing::scratch_path() / (std::string(code) + ".out")), "an earlier listing\n");
+  }
 
   write_fixture("pbso4.cfl", "nosa.cfl", {{"SIM_ANN", "! no annealing block"}});
   EXPECT_EQ(run_thermex({"nosa"}), 1);
