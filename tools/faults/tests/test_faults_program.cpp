@@ -605,6 +605,15 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
 // and then, apart from it, the rod; the second gives the l range; then one
 // value for each of the nint((l1 - l0)/dl + 1) points, none when dl goes the
 // other way by at least one step (the engine's scan turns it, the count does not).
+// A folder in place of the input is said to be one, not a file of nothing.
+TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
+  std::filesystem::create_directories("folder.flts");
+  EXPECT_EQ(run_faults({"folder.flts"}), 1);
+  EXPECT_NE(contents("screen.txt").find(" => ERROR in folder.flts: ERROR :  The file folder.flts is a directory"),
+            std::string::npos)
+      << contents("screen.txt");
+}
+
 TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
   const struct {
     const char* streak;
