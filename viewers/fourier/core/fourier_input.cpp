@@ -96,7 +96,7 @@ bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_v
 // The numbers are those of the text.
 std::string fractional_value(const Numbers& v, std::string text, std::initializer_list<int> places) {
   for (const int k : places)
-    if (k < v.n && (!std::isfinite(v.r[k]) || static_cast<float>(v.i[k]) != v.r[k])) {
+    if (k < v.n && (!std::isfinite(v.r[k]) || std::trunc(v.r[k]) != v.r[k])) {
       std::string word;
       for (int w = 0; w <= k; ++w) word = take_word(text);
       return "number " + std::to_string(k + 1) + ", \"" + word + "\", is not a whole number";
