@@ -301,6 +301,25 @@ std::string restraint_sigma_fault(const latx_structure_files::File_List_Type& li
   return {};
 }
 
+// The first VARY or FIX line (GVARY, GFIX too) with a word that begins as a
+// number but is no finite number (a limit of 1e308), as a message naming its
+// line: the reader of the codes takes such a word for an atom label and would
+// say that the label is not found. Empty when there is none.
+std::string code_value_fault(const latx_structure_files::File_List_Type& lines) {
+  for (int l = 1; l <= lines.nlines; ++l) {
+    const std::string line = adjustl(lines.line(l));
+    const std::string key = u_case(line.substr(0, line.find(' ')));
+    if (key != "VARY" && key != "FIX" && key != "GVARY" && key != "GFIX") continue;
+    for (const std::string& word : words_after_keyword(line)) {
+      if (!latx_string_utilities::begins_as_number(word)) continue;
+      float value = 0.0f;
+      if (runtime_format::read_list(word, value) != runtime_iostat::iostat_ok || !std::isfinite(value))
+        return " => " + key + ", line " + std::to_string(l) + ": the value '" + word + "' is not a finite number";
+    }
+  }
+  return {};
+}
+
 // The value of a TEMPARM or ALGOR_T line that the annealing conditions could
 // not take, as "line L: ..." (its line, and the value and why, or the count of
 // its values); empty when the line is not there.
@@ -568,11 +587,11 @@ int Thermex_Main() {
         if (i <= costs::Bvs_Atoms.Num_Atoms) costs::Bvs_Atoms.Atoms(i).free_vars[latx_bond_valence::exclusion_slot] = value;
       }
   }
-  if (const std::string fault = restraint_sigma_fault(st::Cfl_Lines); !fault.empty())
-    return fail(fault + " in " + xx + ".cfl");
-  if (st::Restr_File_Given)
-    if (const std::string fault = restraint_sigma_fault(st::Restr_Lines); !fault.empty())
-      return fail(fault + " in " + st::Restr_File);
+  for (const auto check : {restraint_sigma_fault, code_value_fault}) {
+    if (const std::string fault = check(st::Cfl_Lines); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
+    if (st::Restr_File_Given)
+      if (const std::string fault = check(st::Restr_Lines); !fault.empty()) return fail(fault + " in " + st::Restr_File);
+  }
   rc::Clear_Refinement_Codes(&st::Atoms);
   rc::Read_Refinement_Codes(st::Cfl_Lines, 1, st::Cfl_Lines.nlines, st::Atoms, st::SpG);
   if (rc::Refcode_Err_Flag) return fail(" => " + trim(adjustl(rc::Refcode_Err_Text)) + " in " + xx + ".cfl");

@@ -481,7 +481,7 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
        " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
-       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"},
+       " => VARY, line 31: the value '1e308' is not a finite number in bad.cfl"},
       {"a DFIX distance written 1.46.74", "DFIX  1.4674", "DFIX  1.46.74",
        " => Error in DFIX line: 1.46.74  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       // A value that is there but cannot be read is refused, not passed over for the one before.
