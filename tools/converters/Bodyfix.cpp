@@ -6,6 +6,7 @@
 //
 // Usage: Bodyfix [input[.cfl] [output]]
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <fstream>
 #include <array>
@@ -133,6 +134,67 @@ int stopped_line() {
   return total - left;
 }
 
+// The words of a text, split at blanks.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos; at = text.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// Follows the molecule blocks of the file line by line, as the molecule reader
+// takes them, and refuses a connectivity index of an atom line (its fourth to
+// sixth number) that is not a whole number: the reader would take the integer
+// part of 1.5 for atom 1. Lines that begin with "!" are passed over, as the
+// reader passes them, and a note from "!" on is no field.
+void check_atom_indices() {
+  std::ifstream file(Cfl_File);
+  int atoms_left = 0, lines_to_pass = 0;
+  bool centre_next = false;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string adjusted = left_adjusted(line);
+    if (adjusted.starts_with('!')) continue;
+    const std::string text = adjusted.substr(0, adjusted.find('!'));
+    std::vector<std::string> words = words_of(text);
+    if (lines_to_pass > 0) {
+      --lines_to_pass;
+    } else if (centre_next) {
+      // The MOLEX line of the centre and the angles: its eighth word says
+      // which tensors follow, each a line of values and a line of codes,
+      // after the line of the codes of the centre and the angles.
+      centre_next = false;
+      const std::string tensors = words.size() >= 8 ? lsu::u_case(words[7]) : std::string();
+      lines_to_pass = 1;
+      for (std::size_t k = 0; k < 3 && k < tensors.size(); ++k) lines_to_pass += tensors[k] == "TLS"[k] ? 2 : 0;
+    } else if (atoms_left > 0) {
+      --atoms_left;
+      if (!words.empty() && lsu::u_case(words.back()).starts_with("VARY")) {
+        words.pop_back();
+        lines_to_pass = 1;
+      }
+      for (std::size_t k = 5; k < 8 && k < words.size(); ++k) {
+        std::array<float, 1> real{};
+        std::array<int, 1> integer{};
+        int count = 0;
+        lsu::getnum(words[k], real, integer, count);
+        const bool fraction = !lsu::err_string && count == 1 && std::isfinite(real[0]) && std::trunc(real[0]) != real[0];
+        lsu::init_err_string();
+        if (fraction)
+          bad_line(number, "connectivity index " + std::to_string(k - 4) + " of atom " + words[0] + ", \"" + words[k] +
+                               "\", is not a whole number");
+      }
+    } else if (lsu::u_case(text).starts_with("MOLE") && words.size() >= 2) {
+      atoms_left = std::atoi(words[1].c_str());
+      centre_next = lsu::u_case(text).starts_with("MOLEX");
+    }
+  }
+}
+
 void read_input() {
   runtime_units::open_options in;
   in.status = "old";
@@ -175,6 +237,7 @@ void read_input() {
     }
   }
   lmc::Init_Err_Molecule();
+  check_atom_indices();
   // The whole file again, by line number: every XYZ_Frame and CELL line must
   // be usable, and the last CELL line is the cell.
   runtime_units::rewind(In_Unit);

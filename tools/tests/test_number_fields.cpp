@@ -64,6 +64,10 @@ struct Sweep_Case {
   // too, and refused as a number written 1.2.3 is, where the program's
   // readers tell them from a number.
   std::vector<std::string> bare_marks{};
+  // Fields that hold whole numbers (a count, an index, a connectivity): their
+  // line before them matches `whole`. Each is written 1.5 too, which must be
+  // refused as no whole number, not taken by its integer part.
+  std::string whole{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -92,6 +96,9 @@ constexpr int Run_Seconds = 30;
 // A number glued to a slash with more after it, which a list-directed read
 // would end at the slash: like 1.2.3, no value of any field.
 const char* const Glued_Slash = "1/0";
+
+// A real that is not whole, written where a whole number is read.
+const char* const Fraction = "1.5";
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -289,6 +296,9 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   if (status == 0 && (value == Partial_Number || value == Glued_Slash || bare_mark) && c.partial_refused &&
       (c.labels.empty() || !std::regex_search(line.substr(0, f.first), std::regex(c.labels, std::regex::icase))))
     return fault("ends well on a number written " + value);
+  if (status == 0 && value == Fraction && !c.whole.empty() &&
+      std::regex_search(line.substr(0, f.first), std::regex(c.whole, std::regex::icase)))
+    return fault("ends well on a whole number written " + value);
   if (status == 0) return {};
   if (!left.empty()) {
     std::string names;
@@ -334,6 +344,13 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     for (const char* v : Infinities) runs.push_back({f, v});
   for (const Field& f : fields)
     for (const std::string& v : c.bare_marks) runs.push_back({f, v});
+  if (!c.whole.empty())
+    for (const Field& f : fields)
+      if (std::regex_search(lines[static_cast<std::size_t>(f.line - 1)].substr(0, f.first),
+                            std::regex(c.whole, std::regex::icase)))
+        runs.push_back({f, Fraction});
+  EXPECT_TRUE(c.whole.empty() || std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.value == Fraction; }))
+      << "no field's line matches " << c.whole;
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
   {
@@ -393,7 +410,7 @@ std::vector<Sweep_Case> sweep_cases() {
        .reader_heading = "Error reading the PCR file:", .unread = control_notes},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
-       .args = {"pbso4.inp"}, .listings = {".fout"}},
+       .args = {"pbso4.inp"}, .listings = {".fout"}, .whole = "^Scan\\s+$"},
       {.name = "Corrinta", .program = CORRINTA_PROGRAM,
        .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"},
        .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
@@ -409,7 +426,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
        .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
-       .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"}},
+       .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"},
+       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$"},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
        .args = {"cscl"}, .listings = {"_pdf.out"}},
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
@@ -417,7 +435,8 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
        .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
-       .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"}},
+       .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"},
+       .whole = "^[A-Z]\\w*\\s+[A-Z][a-z]?\\s+(\\S+\\s+){3}(\\d+\\s+){0,2}$"},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
        .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",

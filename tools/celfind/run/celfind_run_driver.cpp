@@ -126,6 +126,9 @@ int indexing_main() {
   const std::string root = name.substr(0, static_cast<std::size_t>(run_files.root_length));
   if (!open_file(input_unit, name, "old")) {
     celfind_console::stop_on_file_error(name, 0);
+    write_screen_line(runtime_system::directory_exists(name) ? " => " + name + " is a directory"
+                      : runtime_system::file_exists(name)    ? " => " + name + " cannot be read"
+                                                             : " => " + name + " does not exist");
     return stop_status;
   }
   const std::string listing = root + ".ind", ucp = root + ".ucp";

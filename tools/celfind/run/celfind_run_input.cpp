@@ -40,12 +40,21 @@ bool next_line(std::string& line) {
   return true;
 }
 
-// The reading-error report of the current line; ends the run.
+// The reading-error report of the current line; ends the run. Without the
+// content, the file ended before the next line: one that holds no line at all
+// is said to be empty, not to be a file that could not be opened.
 void read_error(bool with_content) {
-  if (with_content)
+  const std::string name = latx_string_utilities::trim(run_files.input_name);
+  if (with_content) {
     stop_on_file_error(run_files.input_name, run_files.input_line_no, std::string_view(run_files.line_buffer));
-  else
+  } else if (run_files.input_line_no == 0) {
+    write_screen_line(" ! ERROR READING THE " + name + " FILE !");
+    write_screen_line(" => The file " + name + " is empty");
+    celfind_shared::stop_run(1);
+  } else {
     stop_on_file_error(run_files.input_name, run_files.input_line_no);
+    write_screen_line(" => The file " + name + " ends after line " + std::to_string(run_files.input_line_no));
+  }
 }
 
 template <class... Items>

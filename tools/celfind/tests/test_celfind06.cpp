@@ -592,11 +592,25 @@ TEST(Celfind06, ControlFileOfTheSolutionRefinesToFiniteValues) {
   EXPECT_LT(strongest, integral);
 }
 
-TEST(Celfind06, MissingInputFileEndsWithFailure) {
+// An input that is missing, a folder, empty or a header alone fails the run
+// with the reason, and no opening error is said of a file that was opened.
+TEST(Celfind06, AnInputThatCannotBeReadEndsWithItsReason) {
   suite_testing::in_scratch_dir here;
-  int status = 0;
-  ASSERT_TRUE(runtime_system::execute_program(CELFIND06_PROGRAM, {"absent.cfd"}, true, &status));
-  EXPECT_NE(status, 0);
+  fs::create_directories("folder.cfd");
+  std::ofstream("empty.cfd");
+  std::ofstream("header.cfd") << "# a header\n# and no lines\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"absent.cfd", " ! ERROR OPENING THE absent.cfd FILE !\n => absent.cfd does not exist\n"},
+      {"folder.cfd", " ! ERROR OPENING THE folder.cfd FILE !\n => folder.cfd is a directory\n"},
+      {"empty.cfd", " ! ERROR READING THE empty.cfd FILE !\n => The file empty.cfd is empty\n"},
+      {"header.cfd", " ! ERROR READING THE header.cfd FILE AT LINE  2!\n => The file header.cfd ends after line 2\n"},
+  };
+  for (const auto& [input, said] : cases) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(run_with_input(CELFIND06_PROGRAM, {input}, "", "screen.txt"), 1);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(said), std::string::npos) << screen;
+  }
 }
 
 }  // namespace

@@ -650,3 +650,38 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connectivity index written as a real that is not whole stops the run
+// naming the file, the line and the atom, where its integer part was taken;
+// one written 1.0 is the index 1, and the reals of a line of refinement codes
+// after VARY, or of a note, are no indices.
+TEST(Bodyfix, AConnectivityIndexThatIsNoWholeNumberStopsTheRun) {
+  const std::string head = "CELL 5 5 5 90 90 90\nMOLE 3 W1 F\n! label type x y z connectivity\n";
+  const std::string o = "O1 O 0 0 0 0 0 0 1.0 1.0\n";
+  const std::string frame = "XYZ_Frame 0 0 0  0.2 0 0  0 0.2 0\n";
+  const struct {
+    std::string atoms;
+    int status;
+    const char* said;
+  } cases[] = {
+      {o + "H2 H 0.2 0 0 1.5 0 0 1.0 1.0\nH3 H 0 0.2 0 1 2 0 1.0 1.0\n", 1,
+       " => Error in w.cfl, line 5: connectivity index 1 of atom H2, \"1.5\", is not a whole number"},
+      {o + "H2 H 0.2 0 0 1 0 0 1.0 1.0 VARY\n 0.5 0.5 0.5 0.5 0.5\nH3 H 0 0.2 0 1 2.25 0 1.0 1.0 ! 1.5\n", 1,
+       " => Error in w.cfl, line 7: connectivity index 2 of atom H3, \"2.25\", is not a whole number"},
+      {o + "H2 H 0.2 0 0 1.0 0 0 1.0 1.0 VARY\n 0.5 0.5 0.5 0.5 0.5\nH3 H 0 0.2 0 1 2 0 1.0 1.0 ! 1.5\n", 0,
+       " => Program finished ... see output file: w.tpcr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove(suite_testing::scratch_path() / "w.tpcr");
+    std::ofstream(suite_testing::scratch_path() / "w.cfl") << head << c.atoms << frame;
+    std::string console;
+    EXPECT_EQ(run(BODYFIX_PROGRAM, {"w.cfl", "w"}, &console), c.status) << console;
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    EXPECT_EQ(fs::exists(suite_testing::scratch_path() / "w.tpcr"), c.status == 0);
+  }
+}
+
+}  // namespace

@@ -379,6 +379,19 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
   const Program_Run missing = corrinta({"none"});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.screen.find(" => File: none.red not found!"), std::string::npos);
+  // A folder in place of the control file or of the reflection file is named as one, not as missing.
+  fs::create_directories(scratch_file("folder.red"));
+  fs::create_directories(scratch_file("folder.hkl"));
+  const Program_Run folder = corrinta({"folder"});
+  EXPECT_NE(folder.status, 0);
+  EXPECT_NE(folder.screen.find(" => File: folder.red cannot be read: \"folder.red\" is a directory"), std::string::npos)
+      << folder.screen;
+  write("bad.red", "TITLE x\nINPFIL folder.hkl\nOUTFIL bad\nSPGR P 1\n");
+  const Program_Run hkl = corrinta({"bad"});
+  EXPECT_NE(hkl.status, 0);
+  EXPECT_NE(hkl.screen.find(" => File: folder.hkl cannot be read: \"folder.hkl\" is a directory"), std::string::npos)
+      << hkl.screen;
+  EXPECT_EQ(hkl.screen.find("not found"), std::string::npos) << hkl.screen;
 }
 
 // Values that are not finite numbers, indices that a transformation takes
@@ -596,6 +609,8 @@ TEST(CorrintaProgram, StopsAfterTheFilesAreMadeLeaveThemEmptyButForTheSxdHeader)
        {" => Total number of reflections read:      2",
         " => The number of reflections is TOO LOW! ... there is a problem!", " => Last read line: HKL_T 1"},
        ""},
+      {"an empty reflection file", head + cell + "WAVE 1.0\nHKL_T 1\n", "",
+       {" => The number of reflections is TOO LOW! ... there is a problem!", " => The file in.hkl is empty"}, ""},
       {"one SXD reflection", head + cell + "HKL_T 7\n", sxd_head + sxd_line,
        {" => Total number of reflections read:      1", " => The number of reflections is TOO LOW! ... there is a problem!"},
        padded(sxd_head)},

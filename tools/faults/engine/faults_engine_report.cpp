@@ -2,6 +2,7 @@
 // the radiation and instrument, the layers with their atoms and scattering
 // data, the composition, the stacking, the transitions and the calculation,
 // written into the run's listing.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,14 @@ void write_instrument(const report& r) {
     case LORENTZ: r.format("(1X,A,G12.5)", "Full width half-maximum = ", fwhm); break;
     case PS_VGT:
       r.line(" Pseudo-Voigt parameters:   u,       v,       w,       x,      Dg,          Dl");
-      r.format("(21X,4(2X,F7.3),2(4X,F9.3))", prof_u, prof_v, prof_w, prof_x, prof_dg, prof_dl);
+    {
+      // Dg and Dl are sizes that may be large (100000, the usual "no size
+      // broadening"): each in 13 columns, as 4 blanks and 9 columns give a
+      // value that fits there, and with an exponent beyond 8 digits.
+      const auto size_format = [](double v) { return std::fabs(v) < 9.9e7 ? "1X,F12.3" : "1X,ES12.5"; };
+      r.format(std::string("(21X,4(2X,F7.3),") + size_format(prof_dg) + "," + size_format(prof_dl) + ")", prof_u,
+               prof_v, prof_w, prof_x, prof_dg, prof_dl);
+    }
       break;
     case PV_GSS:
     case PV_LRN:

@@ -129,6 +129,12 @@ TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
   const std::string screen = contents("screen.txt");
   EXPECT_NE(screen.find(" => FAULTS ended normally...."), std::string::npos) << screen;
   EXPECT_NE(contents("truth1.out").find("Total CPU-time"), std::string::npos);
+  // The listing holds the sizes Dg and Dl of 100000 that the model gives.
+  EXPECT_NE(contents("truth1.out").find("\n                         0.010   -0.005    0.005    0.000   100000.000   "
+                                        "100000.000\n"),
+            std::string::npos)
+      << contents("truth1.out");
+  EXPECT_EQ(contents("truth1.out").find("****"), std::string::npos);
 
   dp::Diffraction_Pattern pattern;
   dp::Read_Pattern_File("truth1.dat", pattern, "free");
@@ -159,6 +165,18 @@ TEST_F(FaultsProgram, SimulatesPowderPatternThatReadsBackWithViewerFiles) {
   EXPECT_NE(vesta.find("truth1_flts.cif"), std::string::npos);
   EXPECT_NE(vesta.find("  1  Zn  S   0 2.5  0  1  1  0  1"), std::string::npos) << vesta;
   EXPECT_NE(vesta.find("POLYS  1"), std::string::npos);
+}
+
+// Sizes Dg and Dl beyond eight digits are written with an exponent in their
+// 13 columns, not as asterisks.
+TEST_F(FaultsProgram, SizeBroadeningBeyondItsFieldIsWrittenWithAnExponent) {
+  std::string text = simulation;
+  const std::string sizes = "0.0 100000 100000";
+  text.replace(text.find(sizes), sizes.size(), "0.0 2.5 1e12");
+  std::ofstream("sizes.flts") << text;
+  ASSERT_EQ(run_faults({"sizes.flts"}), 0) << contents("screen.txt");
+  EXPECT_NE(contents("sizes1.out").find("    0.000        2.500  1.00000E+12\n"), std::string::npos)
+      << contents("sizes1.out");
 }
 
 // Counts of 1e8 and more fill a field of F12.2 to its first column (or
@@ -587,6 +605,15 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
 // and then, apart from it, the rod; the second gives the l range; then one
 // value for each of the nint((l1 - l0)/dl + 1) points, none when dl goes the
 // other way by at least one step (the engine's scan turns it, the count does not).
+// A folder in place of the input is said to be one, not a file of nothing.
+TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
+  std::filesystem::create_directories("folder.flts");
+  EXPECT_EQ(run_faults({"folder.flts"}), 1);
+  EXPECT_NE(contents("screen.txt").find(" => ERROR in folder.flts: ERROR :  The file folder.flts is a directory"),
+            std::string::npos)
+      << contents("screen.txt");
+}
+
 TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
   const struct {
     const char* streak;

@@ -69,6 +69,10 @@ bool find_input_file() {
   }
   if (runtime_system::file_exists(Input_File)) return true;
   rec::write_console("  => Error opening the input file of code: " + lsu::trim(File_Code));
+  const std::string name = lsu::trim(Input_File);
+  if (runtime_system::directory_exists(name)) rec::write_console("  => " + name + " is a directory");
+  else if (dot == std::string::npos) rec::write_console("  => Neither " + code + ".cfl nor " + name + " exists");
+  else rec::write_console("  => " + name + " does not exist");
   return false;
 }
 
@@ -193,9 +197,18 @@ int modevec_main() {
   input.status = "old";
   input.action = "read";
   input.position = "rewind";
-  if (const int ier = runtime_units::open(rec::Input_Unit, Input_File, input); ier != runtime_iostat::iostat_ok) {
+  std::string reason;
+  if (const int ier = runtime_units::open(rec::Input_Unit, Input_File, input, &reason); ier != runtime_iostat::iostat_ok) {
     rec::write_console(format_line("(a,i0)", "  IER: ", ier));
     rec::write_console(" => Error opening the input file of code: " + lsu::trim(File_Code));
+    rec::write_console(" => " + lsu::trim(reason));
+    return 1;
+  }
+
+  if (n == 0) {
+    runtime_units::close(rec::Input_Unit);
+    rec::write_console(" => Error opening the input file of code: " + lsu::trim(File_Code));
+    rec::write_console(" => " + lsu::trim(Input_File) + " is empty");
     return 1;
   }
 

@@ -1,6 +1,7 @@
 // Modevec run as a program on input files: the code of the run, the files it
 // reads and writes, the exit status of normal and failed runs.
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -143,6 +144,30 @@ TEST(Modevec, FailsWithoutWritingWhenTheInputIsMissing) {
   EXPECT_NE(run_modevec({"nothing.cfl"}), 0);
   EXPECT_FALSE(fs::exists(scratch("nothing.mvb")));
   EXPECT_FALSE(fs::exists(scratch("nothing.qv")));
+}
+
+// An input that is missing, a folder or empty is said to be so after the line
+// that names the code, and nothing is written.
+TEST(Modevec, AnInputThatCannotBeReadIsNamedWithItsReason) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::create_directories(dir / "folder.smb");
+  std::ofstream(dir / "empty.smb");
+  const std::pair<const char*, std::string> cases[] = {
+      {"absent", "  => Error opening the input file of code: absent\n  => Neither absent.cfl nor absent.smb exists\n"},
+      {"absent.smb", "  => Error opening the input file of code: absent\n  => absent.smb does not exist\n"},
+      {"folder", "  => Error opening the input file of code: folder\n  => folder.smb is a directory\n"},
+      {"empty", " => Error opening the input file of code: empty\n => empty.smb is empty\n"},
+  };
+  for (const auto& [code, said] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {code},
+                                         {.output = (dir / "screen.txt").string(), .directory = dir.string()}),
+              1);
+    EXPECT_NE(read_file(dir / "screen.txt").find(said), std::string::npos) << read_file(dir / "screen.txt");
+    const std::string stem = std::string(code).substr(0, std::string(code).find('.'));
+    EXPECT_FALSE(fs::exists(dir / (stem + ".mvb")));
+    EXPECT_FALSE(fs::exists(dir / (stem + ".qv")));
+  }
 }
 
 // Without KVEC the run fails after the reader's listing; without atoms it

@@ -124,7 +124,13 @@ int overlatt_main(const std::vector<std::string>& arguments) {
       runtime_units::open(input_unit, st.input_file, input_options) != runtime_iostat::iostat_ok) {
     std::string shown = st.input_file;
     if (!folder.empty() && shown.rfind(folder, 0) == 0) shown = shown.substr(folder.size());
-    mess(" => Warning! ... File: " + latx_string_utilities::trim(shown) + " not found! ... press <enter> to close");
+    // A name that is there but cannot be opened (a folder) is said to be what it is.
+    const std::string why = !st.input_file.empty() && runtime_system::directory_exists(st.input_file)
+                                ? " is a directory!"
+                            : !st.input_file.empty() && runtime_units::inquire_file(st.input_file).exists
+                                ? " cannot be read!"
+                                : " not found!";
+    mess(" => Warning! ... File: " + latx_string_utilities::trim(shown) + why + " ... press <enter> to close");
     window_module::wait_enter();
     return 1;
   }

@@ -47,6 +47,9 @@ constexpr const char* Half_Vector =
     "0.01\n"
     "n\n";
 
+// The input of a case that is a folder, not a file.
+constexpr const char* Folder = "(a folder)";
+
 TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
   struct run_case {
     const char* what;
@@ -89,13 +92,15 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
        {" => There is no SOLUTION!"}},
       {"no cell line", "No cell\n3 0.05 5 1 3 0\n", 1, {}},
       {"no input file", nullptr, 1, {}},
+      {"a folder in place of the input", Folder, 1, {}},
   };
   const fs::path dir = suite_testing::scratch_path();
   for (const run_case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(dir / "job.sat");
+    fs::remove_all(dir / "job.sat");
     fs::remove(dir / "job.sup");
-    if (c.input) std::ofstream(dir / "job.sat") << c.input;
+    if (c.input == Folder) fs::create_directories(dir / "job.sat");
+    else if (c.input) std::ofstream(dir / "job.sat") << c.input;
     const std::string picture = (dir / "window.png").string();
     const std::string script = "timeout 60\n"
                                "wait window 0\n"
@@ -105,7 +110,11 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
     const suite_testing::scripted_run run = suite_testing::run_scripted(OVERLATT_PROGRAM, script, {"job"}, {});
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
-    EXPECT_EQ(fs::exists(dir / "job.sup"), c.input != nullptr);
+    EXPECT_EQ(fs::exists(dir / "job.sup"), c.input != nullptr && c.input != Folder);
+    // A folder is said to be one: its window is not the window of a missing file.
+    if (!c.input) fs::copy_file(picture, dir / "missing.png", fs::copy_options::overwrite_existing);
+    if (c.input == Folder)
+      EXPECT_NE(QImage(QString::fromStdString(picture)), QImage(QString::fromStdString((dir / "missing.png").string())));
     const std::string listing = "\n" + suite_testing::read_file(dir / "job.sup");
     std::size_t at = 0;
     for (const std::string& line : c.listing) {

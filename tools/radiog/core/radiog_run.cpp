@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "latx_string_utilities.h"
@@ -56,7 +57,10 @@ int Radiog_Main() {
     if (const std::size_t dot = code.rfind('.'); dot != std::string::npos) code.resize(dot);
   }
   const std::string cfl_file = lsu::trim(code) + ".cfl";
+  if (runtime_system::directory_exists(cfl_file)) rp::radiog_abort(" File: " + cfl_file + " is a directory!");
   if (!runtime_system::file_exists(cfl_file)) rp::radiog_abort(" File: " + cfl_file + " doesn't exist!");
+  if (std::error_code error; std::filesystem::file_size(cfl_file, error) == 0 && !error)
+    rp::radiog_abort(" File: " + cfl_file + " is empty!");
   const std::size_t cut = code.find("_new");
   const std::string job_code = lsu::trim(cut == std::string::npos ? code : code.substr(0, cut));
 

@@ -259,6 +259,15 @@ TEST(RadiogProgram, MissingJobFileEndsWithItsMessageAndAFailureStatus) {
   EXPECT_NE(console.find(" File: absent.cfl doesn't exist!"), std::string::npos) << console;
   EXPECT_NE(console.find(" => Radiog aborted!"), std::string::npos);
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "absent_pdf.out"));
+  // A folder or an empty file in its place is said to be one, not missing.
+  fs::create_directories(suite_testing::scratch_path() / "folder.cfl");
+  std::ofstream(suite_testing::scratch_path() / "empty.cfl");
+  for (const auto& [code, said] : {std::pair{"folder", " File: folder.cfl is a directory!"},
+                                   std::pair{"empty", " File: empty.cfl is empty!"}}) {
+    EXPECT_EQ(run_radiog({code}, console), 1);
+    EXPECT_NE(console.find(said), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / (std::string(code) + "_pdf.out")));
+  }
 }
 
 }  // namespace

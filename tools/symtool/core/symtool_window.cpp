@@ -3,6 +3,7 @@
 #include "symtool_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gui_kit.h"
@@ -81,6 +82,21 @@ void handle_push_button(int control) {
 void build_group() {
   const std::string symbol = field_text(Space_Group_Field, 40);
   if (str::is_blank(symbol)) return;
+  // A group given by its number is given by a whole number: "62.5" is no
+  // group, not group 62.
+  const std::string given = str::trim(symbol);
+  if (given.find(' ') == std::string::npos && str::begins_as_number(given)) {
+    std::array<float, 1> real{};
+    std::array<int, 1> integer{};
+    int count = 0;
+    str::getnum(given, real, integer, count);
+    const bool whole = !str::err_string && count == 1 && std::trunc(real[0]) == real[0];
+    str::init_err_string();
+    if (!whole) {
+      latx_gui_messages::Error_Message("The number of a space group is a whole number from 1 to 230, not " + given);
+      return;
+    }
+  }
   // Built aside, so that a symbol refused leaves the group on display whole.
   sym::Space_Group_Type built;
   sym::Set_SpaceGroup(str::trim(symbol), built);

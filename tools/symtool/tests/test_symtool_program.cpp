@@ -82,7 +82,7 @@ TEST(SymtoolProgram, BuildsListsAndRefusesThroughItsWindow) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 7);  // nothing else written
 }
 
-// Each text is typed into its field and its button pressed: a refused one must show the error
+// Each text is typed into its field and its button pressed (a group refused leaves P 21/c): a refused one must show the error
 // box (the script fails on a box that does not come), an accepted one lists its orbit.
 TEST(SymtoolProgram, RefusesCoordinatesWithoutThreeNumbersAndCellsThatCannotExist) {
   struct Case {
@@ -91,7 +91,10 @@ TEST(SymtoolProgram, RefusesCoordinatesWithoutThreeNumbersAndCellsThatCannotExis
     bool refused;
   };
   constexpr int orbit = 1040, metrics = 1051, point = 1042, angles = 1048;
+  constexpr int group = 1008, build = 1009;
   const std::vector<Case> cases = {
+      {group, build, "62.5", true},           // a group number that is not whole: not group 62
+      {group, build, "1e400", true},
       {point, orbit, ",;,;,;", true},          // separators and null values only
       {point, orbit, "1/0,0,0", true},         // a slash ends a list-directed read
       {point, orbit, "1/2 0 0", true},         // a fraction is not a number of the free form

@@ -274,6 +274,77 @@ std::string restraint_fault(const latx::barray1<Record>& list, int count, std::s
   return {};
 }
 
+// The words of a line after its keyword, up to a "!".
+std::vector<std::string> words_after_keyword(std::string_view line) {
+  std::istringstream in(std::string(line.substr(0, line.find('!'))));
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+// The first restraint line (DFIX, AFIX, TFIX) whose second value, the sigma,
+// begins as a number but is no finite number, as a message naming its line:
+// the restraint reader takes such a word for the first atom name and would
+// say that the atoms are not found. Empty when there is none.
+std::string restraint_sigma_fault(const latx_structure_files::File_List_Type& lines) {
+  for (int l = 1; l <= lines.nlines; ++l) {
+    const std::string line = adjustl(lines.line(l));
+    const std::string key = u_case(line.substr(0, std::min<std::size_t>(4, line.size())));
+    if (key != "DFIX" && key != "AFIX" && key != "TFIX") continue;
+    const std::vector<std::string> words = words_after_keyword(line);
+    if (words.size() < 2 || !latx_string_utilities::begins_as_number(words[1])) continue;
+    float sigma = 0.0f;
+    if (runtime_format::read_list(words[1], sigma) != runtime_iostat::iostat_ok || !std::isfinite(sigma))
+      return " => " + key + ", line " + std::to_string(l) + ": its sigma, '" + words[1] + "', is not a finite number";
+  }
+  return {};
+}
+
+// The first VARY or FIX line (GVARY, GFIX too) with a word that begins as a
+// number but is no finite number (a limit of 1e308), as a message naming its
+// line: the reader of the codes takes such a word for an atom label and would
+// say that the label is not found. Empty when there is none.
+std::string code_value_fault(const latx_structure_files::File_List_Type& lines) {
+  for (int l = 1; l <= lines.nlines; ++l) {
+    const std::string line = adjustl(lines.line(l));
+    const std::string key = u_case(line.substr(0, line.find(' ')));
+    if (key != "VARY" && key != "FIX" && key != "GVARY" && key != "GFIX") continue;
+    for (const std::string& word : words_after_keyword(line)) {
+      if (!latx_string_utilities::begins_as_number(word)) continue;
+      float value = 0.0f;
+      if (runtime_format::read_list(word, value) != runtime_iostat::iostat_ok || !std::isfinite(value))
+        return " => " + key + ", line " + std::to_string(l) + ": the value '" + word + "' is not a finite number";
+    }
+  }
+  return {};
+}
+
+// The value of a TEMPARM or ALGOR_T line that the annealing conditions could
+// not take, as "line L: ..." (its line, and the value and why, or the count of
+// its values); empty when the line is not there.
+std::string anneal_line_fault(const latx_structure_files::File_List_Type& lines, std::string_view keyword,
+                              std::string_view kinds) {
+  const int l = line_of(lines, keyword);
+  if (l == 0) return {};
+  const std::vector<std::string> words = words_after_keyword(adjustl(lines.line(l)));
+  const std::string where = "line " + std::to_string(l) + ": ";
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    if (k >= words.size())
+      return where + std::to_string(words.size()) + " values, it needs " + std::to_string(kinds.size());
+    const std::string field = "value " + std::to_string(k + 1) + ", '" + words[k] + "', ";
+    if (kinds[k] == 'i') {
+      int whole = 0;
+      if (runtime_format::read_list(words[k], whole) != runtime_iostat::iostat_ok) return where + field + "is not a whole number";
+    } else {
+      float real = 0.0f;
+      if (runtime_format::read_list(words[k], real) != runtime_iostat::iostat_ok || !std::isfinite(real))
+        return where + field + "is not a finite number";
+    }
+  }
+  return where + std::string(keyword);
+}
+
 // The fault of the restraints read, empty when there is none.
 std::string restraints_fault() {
   for (const std::string& fault : {restraint_fault(rc::Dist_Restraints, rc::Num_Dist_Restraints, "DFIX"),
@@ -448,6 +519,19 @@ int Thermex_Main() {
   }
   const std::string xx = trim(st::Run_Code);
 
+  // A job file that cannot be read ends the run before the listing is made,
+  // so that the listing of an earlier run is not replaced by a banner.
+  const std::string cfl = xx + ".cfl";
+  std::string input_fault;
+  if (runtime_system::directory_exists(cfl)) input_fault = " File: " + cfl + " is a directory!";
+  else if (!runtime_system::file_exists(cfl)) input_fault = " File: " + xx + ".cif (or .cfl) does'nt exist!";
+  else if (std::error_code error; std::filesystem::file_size(cfl, error) == 0 && !error)
+    input_fault = " File: " + cfl + " is empty!";
+  if (!input_fault.empty()) {
+    console(input_fault);
+    return Wait_Enter_To_Finish(1);
+  }
+
   runtime_units::open_options listing_options;
   listing_options.status = "replace";
   listing_options.action = "write";
@@ -467,7 +551,6 @@ int Thermex_Main() {
     runtime_units::close(listing_unit);
     return Wait_Enter_To_Finish(1);
   };
-  if (!runtime_system::file_exists(xx + ".cfl")) return fail(" File: " + xx + ".cif (or .cfl) does'nt exist!");
 
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
@@ -503,6 +586,11 @@ int Thermex_Main() {
         st::Atoms.atoms(i).free_vars[latx_bond_valence::exclusion_slot] = value;
         if (i <= costs::Bvs_Atoms.Num_Atoms) costs::Bvs_Atoms.Atoms(i).free_vars[latx_bond_valence::exclusion_slot] = value;
       }
+  }
+  for (const auto check : {restraint_sigma_fault, code_value_fault}) {
+    if (const std::string fault = check(st::Cfl_Lines); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
+    if (st::Restr_File_Given)
+      if (const std::string fault = check(st::Restr_Lines); !fault.empty()) return fail(fault + " in " + st::Restr_File);
   }
   rc::Clear_Refinement_Codes(&st::Atoms);
   rc::Read_Refinement_Codes(st::Cfl_Lines, 1, st::Cfl_Lines.nlines, st::Atoms, st::SpG);
@@ -541,7 +629,12 @@ int Thermex_Main() {
     // A message that points at a line of the input names its file too.
     const std::string message = trim(sa::Anneal_Message);
     const bool names_a_line = message.ends_with(")") && message.find(" (line ") != std::string::npos;
-    return fail(names_a_line ? message + " in " + xx + ".cfl" : message);
+    if (names_a_line) return fail(message + " in " + xx + ".cfl");
+    // A TEMPARM or ALGOR_T line that could not be read: its file, its line and the value at fault.
+    std::string fault;
+    if (message.find("TemParM") != std::string::npos) fault = anneal_line_fault(st::Cfl_Lines, "TEMPARM", "rri");
+    else if (message.find("Algor_T") != std::string::npos) fault = anneal_line_fault(st::Cfl_Lines, "ALGOR_T", "iiiir");
+    return fail(fault.empty() ? message : message + " (" + fault + ") in " + xx + ".cfl");
   }
   if (const std::string fault = conditions_fault(cond); !fault.empty()) {
     console(" => Error setting Simulated Annealing conditions");

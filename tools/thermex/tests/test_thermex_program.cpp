@@ -431,6 +431,19 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
   EXPECT_EQ(run_thermex({"nothere"}), 1);
   EXPECT_NE(console().find(" File: nothere.cif (or .cfl) does'nt exist!"), std::string::npos);
   EXPECT_NE(console().find(" => Press <Enter> to finish ..."), std::string::npos);
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "nothere.out"));
+  // A folder or an empty file in place of the job file is said to be one, and
+  // the listing of an earlier run is left as it was.
+  fs::create_directories(suite_testing::scratch_path() / "folder.cfl");
+  std::ofstream(suite_testing::scratch_path() / "empty.cfl");
+  for (const auto& [code, said] : {std::pair{"folder", " File: folder.cfl is a directory!"},
+                                   std::pair{"empty", " File: empty.cfl is empty!"}}) {
+    std::ofstream(suite_testing::scratch_path() / (std::string(code) + ".out")) << "an earlier listing\n";
+    EXPECT_EQ(run_thermex({code}), 1);
+    EXPECT_NE(console().find(said), std::string::npos) << console();
+    EXPECT_EQ(console().find("does'nt exist"), std::string::npos) << console();
+    EXPECT_EQ(read_file(suite_testing::scratch_path() / (std::string(code) + ".out")), "an earlier listing\n");
+  }
 
   write_fixture("pbso4.cfl", "nosa.cfl", {{"SIM_ANN", "! no annealing block"}});
   EXPECT_EQ(run_thermex({"nosa"}), 1);
@@ -456,11 +469,19 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a DFIX distance of 1e30", "DFIX  1.4674", "DFIX  1e30",
        " => DFIX restraint 1 (S O1): its target and sigma give no finite cost in bad.cfl"},
       {"a TEMPARM factor of Inf", "TEMPARM   100.0  0.75", "TEMPARM   100.0  Inf",
-       " => Unable to set Simulated Annealing conditions (Error in line: TemParM"},
+       " => Unable to set Simulated Annealing conditions (Error in line: TemParM T_ini anneal num_temps num_therm) "
+       "(line 37: value 2, 'Inf', is not a finite number) in bad.cfl"},
+      {"a count of Monte Carlo cycles of 10.5", "ALGOR_T   0  1  10 ", "ALGOR_T   0  1  10.5 ",
+       "(line 38: value 3, '10.5', is not a whole number) in bad.cfl"},
+      {"an ALGOR_T line cut short", "ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  10",
+       "(line 38: 3 values, it needs 5) in bad.cfl"},
+      // A sigma that begins as a number is no atom name.
+      {"a DFIX sigma of 1e39", "DFIX  1.4674  0.005", "DFIX  1.4674  1e39",
+       " => DFIX, line 20: its sigma, '1e39', is not a finite number in bad.cfl"},
       {"a cost weight of Inf", "dis-restr 1.0", "dis-restr Inf",
        " => OPTI, line 18: Bad real number (not finite, or beyond range) for item 1 of list input: 'inf'"},
       {"a parameter limit of 1e308", "vary xyz 0.0 1.0", "vary xyz 0.0 1e308",
-       " => Atom label not found for 0.0 1e308 0.1 1 (line 31) in bad.cfl"},
+       " => VARY, line 31: the value '1e308' is not a finite number in bad.cfl"},
       {"a DFIX distance written 1.46.74", "DFIX  1.4674", "DFIX  1.46.74",
        " => Error in DFIX line: 1.46.74  0.005  S  O1_1.455 (line 20) in bad.cfl"},
       // A value that is there but cannot be read is refused, not passed over for the one before.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "fourier_internal.h"
 #include "fourier_run.h"
@@ -90,6 +91,19 @@ bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_v
   return false;
 }
 
+// Which of the numbers at the given places (from 0) is not a whole number ("1.5" where a count, an
+// index or a grid size is read, which must not be taken by its integer part); empty when all are.
+// The numbers are those of the text.
+std::string fractional_value(const Numbers& v, std::string text, std::initializer_list<int> places) {
+  for (const int k : places)
+    if (k < v.n && (!std::isfinite(v.r[k]) || std::trunc(v.r[k]) != v.r[k])) {
+      std::string word;
+      for (int w = 0; w <= k; ++w) word = take_word(text);
+      return "number " + std::to_string(k + 1) + ", \"" + word + "\", is not a whole number";
+    }
+  return {};
+}
+
 // The fault of six cell parameters, empty when they make a cell (the library's cell check).
 std::string cell_fault(const Numbers& v) {
   return latx_crystal_metrics::cell_fault({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]});
@@ -115,6 +129,10 @@ void read_f000(const Control_Line& c) {
 
 void read_spgr(const Control_Line& c) {
   const std::string rest = after_word(c.lower);
+  // A group given by its number is given by a whole number: "62.5" is not group 62.
+  if (const Numbers v = numbers_of(rest); v.n == 1 && v.fault.empty())
+    if (const std::string bad = fractional_value(v, rest, {0}); !bad.empty())
+      return value_failure(c, "The number of a space group is a whole number from 1 to 230", bad);
   run.spg_symbol = lsu::fit_width(lsu::u_case(rest.substr(0, std::min<std::size_t>(12, rest.size()))), 20);
   latx_crystallographic_symmetry::Set_SpaceGroup(trim(run.spg_symbol), run.spg);
   if (latx_crystallographic_symmetry::err_symm)
@@ -240,6 +258,7 @@ void read_reflection_limits(const Control_Line& c) {
 void read_grid(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 3 || v.stopped_at_number) return numbers_failure(c, "In Grid values", v);
+  if (const std::string bad = fractional_value(v, after_word(c.lower), {0, 1, 2}); !bad.empty()) return value_failure(c, "In Grid values", bad);
   run.grid = {v.i[0], v.i[1], v.i[2]};
   run.have_grid = 1;
 }
@@ -296,6 +315,8 @@ void read_file_line(const Control_Line& c) {
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 1 || v.stopped_at_number) return numbers_failure(c, "You need indicate the number of peaks to found...", v);
+  if (const std::string bad = fractional_value(v, after_word(c.lower), {0}); !bad.empty())
+    return value_failure(c, "You need indicate the number of peaks to found...", bad);
   // A count of 0 is refused by the peak search itself; a negative count is no count at all.
   if (v.i[0] < 0) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
   run.npeaks_wanted = v.i[0];
@@ -521,6 +542,17 @@ void read_reflection_file() {
                 "column " + std::to_string(v.n + 1) + ", \"" + v.stopped_at + "\", is not a number: " + text);
       break;
     }
+    // Once reflections have begun, a line of numbers alone that is short of
+    // the columns is a reflection cut short, not a header; a line of zeros
+    // ends the list.
+    if (run.nref > 0 && v.fault.empty() && v.n < std::max(5, columns_needed) &&
+        std::any_of(v.r.begin(), v.r.begin() + v.n, [](float x) { return x != 0.0f; })) {
+      run_failure("In the Reflections File");
+      line_note(file, number,
+                std::to_string(v.n) + " numbers, a reflection needs " + std::to_string(std::max(5, columns_needed)) +
+                    ": " + text);
+      break;
+    }
     if (v.n < 5) {
       if (++headers <= 3) continue;
       run_failure("In the Reflections File...");
@@ -545,6 +577,11 @@ void read_reflection_file() {
       line_note(file, number,
                 "an index beyond " + std::to_string(max_index) + ", the largest a grid of " +
                     std::to_string(2 * max_index + 2) + " points takes: " + text);
+      break;
+    }
+    if (const std::string bad = fractional_value(v, text, {run.col_h - 1, run.col_k - 1, run.col_l - 1}); !bad.empty()) {
+      run_failure("In the Reflections File");
+      line_note(file, number, "an index, " + bad + ": " + text);
       break;
     }
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;

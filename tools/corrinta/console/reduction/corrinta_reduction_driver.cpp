@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
 #include "corrinta_reduction.h"
 #include "latx_console_messages.h"
@@ -261,10 +262,14 @@ void ask_settings() {
   settings.warn = 0.25f;
 }
 
-// Opens a file of the run; stops with the message of a missing file when it cannot be read.
+// Opens a file of the run; stops with the message of a missing file when it
+// is not there, and with the reason (a directory, no permission) when it is
+// there but cannot be read.
 void open_for_reading(int unit, const std::string& name) {
-  if (ru::open(unit, name, {.status = "old", .action = "read"}) != 0) {
-    screen(" => File: " + name + " not found!");
+  std::string message;
+  if (ru::open(unit, name, {.status = "old", .action = "read"}, &message) != 0) {
+    screen(ru::inquire_file(name).exists ? " => File: " + name + " cannot be read: " + message
+                                         : " => File: " + name + " not found!");
     stop_run();
   }
 }
@@ -322,6 +327,9 @@ void read_phase() {
   if (reflection_count < 3) {
     screen(" => The number of reflections is TOO LOW! ... there is a problem!");
     screen(" => Last read line: " + trimmed(line_buffer));
+    std::error_code error;
+    if (std::filesystem::file_size(trimmed(settings.input_file), error) == 0 && !error)
+      screen(" => The file " + trimmed(settings.input_file) + " is empty");
     stop_run_keeping_outputs();
   }
 }

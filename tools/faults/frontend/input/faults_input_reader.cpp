@@ -11,6 +11,7 @@
 #include "faults_input.h"
 #include "faults_input_internal.h"
 #include "latx_string_utilities.h"
+#include "runtime_system.h"
 
 namespace faults_input {
 
@@ -215,6 +216,10 @@ void READ_INPUT_FILE(std::string_view name, bool& status) {
   const std::string file = lsu::trim(name);
   if (!runtime_units::inquire_file(file).exists) {
     fail(status, "ERROR :  The file " + file + " doesn't exist");
+    return;
+  }
+  if (runtime_system::directory_exists(file)) {
+    fail(status, "ERROR :  The file " + file + " is a directory");
     return;
   }
   n_flts_lines = load_lines(file, flts_lines);
