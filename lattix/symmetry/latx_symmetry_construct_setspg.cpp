@@ -130,6 +130,11 @@ bool choose_mode(bool has_gen_list, const bool* Use_Hall, build_state& s) {
   int count = 0;
   strings::getnum(s.symbol, reals, ints, count);
   if (count == 1) {
+    // A number is the group's number only when it is a whole number ("62.5" is none).
+    if (static_cast<float>(ints[0]) != reals[0]) {
+      set_err_symm(" Number of Space Group is not a whole number: " + strings::trim(s.symbol));
+      return false;
+    }
     if (ints[0] < 1 || ints[0] > 230) {
       set_err_symm(" Number of Space Group out of limits");
       return false;

@@ -540,6 +540,7 @@ TEST(SetSpaceGroup, FailuresLeaveTheResetRecord) {
   const std::vector<failure> cases{
       {"0", {}, {}, "Number of Space Group out of limits"},
       {"231", {}, {}, "Number of Space Group out of limits"},
+      {"62.5", {}, {}, "Number of Space Group is not a whole number: 62.5"},
       {" ", {}, "FIX", "Generators should be provided if FIX option is Used"},
       {" ", {}, "GEN", "Generators should be provided in GEN calling Set_SpaceGroup"},
       {" ", std::vector<std::string>{"x,y,x"}, "GEN",
