@@ -234,6 +234,17 @@ void atom_keyword() {
     if (f > 4 && !read_real(carg(7), atom.occ)) return refuse(7);
     if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
   }
+  // B and the occupancy are written in eight columns of five decimals
+  // (F8.5) by the structure files: a value they cannot hold is no B or
+  // occupancy of an atom.
+  for (const int field : {6, 7}) {
+    const float v = field == 6 ? atom.biso : atom.occ;
+    if (f > field - 3 && !(v > -10.0f && v < 100.0f)) {
+      --cs::nb_atoms;
+      return write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ"}),
+                                   cs::cfl_typed_arg_string(field), "is outside -10 to 100, the values that their columns hold");
+    }
+  }
   for (float x : atom.x)
     if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
       --cs::nb_atoms;

@@ -505,13 +505,16 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
   }
 }
 
-void write_read_error_line(std::string_view text, std::string_view field, std::string_view value) {
+void write_read_error_line(std::string_view text, std::string_view field, std::string_view value,
+                           std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
   std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
   if (cs::reading_line > 0) {
     std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
     if (!field.empty()) place += ", field " + std::string(field);
-    if (!value.empty()) place += ": \"" + lsu::trim(value) + "\" is not a decimal number in the range of a real";
+    if (!value.empty())
+      place += ": \"" + lsu::trim(value) + "\" " +
+               (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
     lines.push_back(place);
   }
   lines.push_back(" ");

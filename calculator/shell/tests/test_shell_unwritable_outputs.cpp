@@ -139,8 +139,9 @@ TEST(UnwritableOutputs, InputsThatAreFoldersAreSaidToBeFolders) {
 }
 
 // A number of a keyword file that is not a finite value in the range of a
-// real, or a standard deviation that is no number: the line is refused, the
-// file, the line and the field named, and the run fails.
+// real, a standard deviation that is no number, or a B or an occupancy that
+// the structure files cannot hold: the line is refused, the file, the line
+// and the field named, and the run fails.
 TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   const struct {
     const char* from;
@@ -160,6 +161,11 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
       {"5.38953(8)", "0x1p3(8)", "job.cfl, line 2, field 2 (b): \"0x1p3(8)\""},
       {"0.16728    1.510", "0.16728    infinity", "job.cfl, line 4, field 6 (Biso): \"infinity\""},
       {"0.18738", "1e", "job.cfl, line 4, field 3 (x): \"1e\""},
+      // A B or an occupancy that the eight columns (F8.5) of the structure files cannot hold.
+      {"0.16728    1.510", "0.16728    9999999999",
+       "job.cfl, line 4, field 6 (Biso): \"9999999999\" is outside -10 to 100"},
+      {"0.16728    1.510", "0.16728    -10", "job.cfl, line 4, field 6 (Biso): \"-10\" is outside -10 to 100"},
+      {"0.16728    1.510", "0.16728    1.510  100", "job.cfl, line 4, field 7 (Occ): \"100\" is outside -10 to 100"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -210,28 +216,27 @@ TEST(UnwritableOutputs, ARefusedCellEndsTheReadingOfItsFile) {
 }
 
 // The echo of an atom line keeps its ten columns a value: one too wide for
-// F9.6 takes fewer decimals, and past none its exponent form, never asterisks.
+// F9.6 takes fewer decimals, never asterisks.
 TEST(UnwritableOutputs, AtomEchoGivesAValueTooWideForItsColumnsFewerDecimals) {
   const struct {
-    const char* b;
+    const char* z;
     const char* echo;
   } cases[] = {
-      {"1.432", "  1.432000"},
+      {"0.80929", "  0.809290"},
       {"123.456", " 123.45600"},
-      {"-12345.678", " -12345.68"},
-      {"9999999999", "  1.00E+10"},
+      {"-999.5", " -999.5000"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
     std::string job = pbso4;
-    job.replace(job.find("1.432"), 5, c.b);
+    job.replace(job.find("0.80929"), 7, c.z);
     std::ofstream("job.cfl") << job;
-    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.b;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.z;
     const std::string screen = suite_testing::read_file("screen.txt");
-    EXPECT_NE(screen.find("  > ATOM: O3      O     0.080810  0.027060  0.809290" + std::string(c.echo) + "\n"),
+    EXPECT_NE(screen.find("  > ATOM: O3      O     0.080810  0.027060" + std::string(c.echo) + "  1.432000\n"),
               std::string::npos)
-        << c.b << "\n" << screen;
+        << c.z << "\n" << screen;
   }
 }
 
