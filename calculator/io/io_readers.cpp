@@ -799,6 +799,16 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
+    // The structure files write B in eight columns of five decimals: a Uiso
+    // of a B of 100 A2 or more is no displacement of an atom (a negative U
+    // is a riding atom's factor).
+    if (!is_anisotropic(cs::current_atoms(i)) && !(b < 100.0f)) {
+      write_screen_and_log("");
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its U, " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, is a B of 100 A2 or more");
+      write_screen_and_log(" > Program will be stopped");
+      calc_shell::stop_program(1);
+    }
     if (b < 0.0f) b = 1.0f;
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }

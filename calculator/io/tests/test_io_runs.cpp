@@ -185,6 +185,8 @@ const std::string shelx_res =
 // or in one it keeps, stops the run naming the file, the line and the
 // number; the instructions whose words are not all numbers (restraints on
 // atoms, the operators of SYMM and EQIV, comments) are taken as they stand.
+// So does a real where a whole number stands, an atom line that the reader
+// cannot take, and a U beyond what a B of the structure files holds.
 TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
   const struct {
     const char* from;
@@ -213,6 +215,9 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
        "and z at least"},
       {"21.00000    0.02100", "21.00000    0.02100 0.1 0.2",
        "Error in job.res at line 12: the atom line of C1 gives 8 numbers, where an atom line gives 4 to 7 numbers or 11"},
+      // A U that the structure files cannot write as a B; a negative one is a riding atom's factor.
+      {"0.02100\n", "9999.0\n", "Atom C1 of job.res: its U, 9999.00 A2, is a B of 100 A2 or more"},
+      {"0.02100\n", "-1.2\n", ""},
       // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.
       {"L.S. 10", "MAT 1 0 0 0 1 0 0 0 1\nL.S. 10", ""},
       {"21.00000    0.02100", "21.00000 =\n   0.02100", ""},
