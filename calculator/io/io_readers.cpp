@@ -333,11 +333,11 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
 }
 
 // A line that no SHELX item takes but that begins as an atom line does, a
-// name and then numbers only ("O3 3 0.08081 0.02", cut short), is an atom
-// that the file would lose: the run stops, naming the file and the line. An
-// atom line holds its name, SFAC number, x, y and z, then its occupancy, its
-// U or its six Uij; the calculator keywords that a SHELX file may carry are
-// no atom lines.
+// name, a SFAC number and then numbers only ("O3 3 0.08081 0.02", cut
+// short), is an atom that the file would lose: the run stops, naming the
+// file and the line. An atom line holds its name, SFAC number, x, y and z,
+// then its occupancy, its U or its six Uij; the calculator keywords that a
+// SHELX file may carry are no atom lines.
 void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view file_name) {
   const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
   static const std::vector<std::string> keywords = calc_shell::command_keyword_aliases();
@@ -353,8 +353,14 @@ void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 2 || !name_like(words[0])) continue;
-    if (std::find(keywords.begin(), keywords.end(), lsu::u_case(words[0])) != keywords.end()) continue;
+    // The SFAC number of an atom is a whole number from 1.
+    int sfac = 0;
+    if (words.size() < 2 || !name_like(words[0]) || !calc_shell::read_int(words[1], sfac) || sfac < 1) continue;
+    // Instructions of newer SHELX releases that the reader passes over.
+    static const std::array<std::string, 2> passed_over = {"BEDE", "LONE"};
+    const std::string first = lsu::u_case(words[0]);
+    if (std::find(passed_over.begin(), passed_over.end(), first) != passed_over.end()) continue;
+    if (std::find(keywords.begin(), keywords.end(), first) != keywords.end()) continue;
     if (!std::all_of(words.begin() + 1, words.end(), [](const std::string& w) { return lsu::begins_as_number(w); }))
       continue;
     const std::size_t numbers = words.size() - 1;
