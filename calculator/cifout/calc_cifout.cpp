@@ -393,9 +393,8 @@ std::string measurement_number(std::string_view tag, const char* format) {
 bool text_gives_value(const std::string& text, double value) {
   const std::size_t bracket = text.find('(');
   const std::string number = lsu::trim(text.substr(0, bracket));
-  char* end = nullptr;
-  const double read = std::strtod(number.c_str(), &end);
-  if (end == number.c_str()) return false;
+  if (!calc_shell::decimal_number(number)) return false;
+  const double read = std::strtod(number.c_str(), nullptr);
   const std::size_t dot = number.find('.');
   const int decimals = dot == std::string::npos ? 0 : int(number.size() - dot - 1);
   const double unit = std::pow(10.0, -decimals);

@@ -4,6 +4,7 @@
 // and listed.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <span>
@@ -241,9 +242,17 @@ bool number_like(std::string_view w) {
   return k < w.size() && (digit(w[k]) || (w[k] == '.' && k + 1 < w.size() && digit(w[k + 1])));
 }
 
+// Whether a word is an infinity or a NaN as a reader of C would take it
+// ("inf", "-Infinity", "NaN"): a value in a number's place that is none.
+bool infinity_or_nan(std::string_view w) {
+  if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+  const std::string u = lsu::u_case(w);
+  return u == "INF" || u == "INFINITY" || u == "NAN";
+}
+
 // The number texts of a symmetry operator ("-X, 1/2+Y, 0.5-Z"): its runs of
 // digits, points and fraction bars; the first that is no number or fraction
-// read whole, or nothing.
+// read whole, or that follows a letter, or nothing.
 std::string unreadable_in_operator(std::string_view op) {
   for (std::size_t i = 0; i < op.size();) {
     const std::size_t stop = std::min(op.size(), op.find_first_not_of("0123456789./", i));
@@ -252,6 +261,12 @@ std::string unreadable_in_operator(std::string_view op) {
       continue;
     }
     const std::string run(op.substr(i, stop - i));
+    // A number written straight after a letter ("0x10", "X0.5") is no term of an operator.
+    if (i > 0 && std::isalpha(static_cast<unsigned char>(op[i - 1]))) {
+      std::size_t from = i - 1;
+      while (from > 0 && (std::isalnum(static_cast<unsigned char>(op[from - 1])) || op[from - 1] == '.')) --from;
+      return std::string(op.substr(from, stop - from));
+    }
     const std::size_t bar = run.find('/');
     float v = 0.0f;
     int a = 0, b = 0;
@@ -282,6 +297,8 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
     std::string rest;
     std::getline(in, rest);
     std::string bad;
+    // LATT's lattice number and the Z of ZERR are whole numbers.
+    bool whole = false;
     if (instruction == "SYMM") {
       bad = unreadable_in_operator(rest);
     } else if (instruction == "EQIV") {
@@ -298,15 +315,60 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
           instruction == "CELL" || instruction == "ZERR" || instruction == "LATT" || instruction == "FVAR";
       std::istringstream words(rest);
       float v = 0.0f;
-      for (std::string w; bad.empty() && words >> w;) {
+      int count = 0;
+      for (std::string w; bad.empty() && words >> w; ++count) {
         if (w.ends_with('=')) w.pop_back();
-        if ((numbers_only || number_like(w)) && !w.empty() && !calc_shell::read_real(w, v)) bad = w;
+        if ((numbers_only || number_like(w) || infinity_or_nan(w)) && !w.empty() && !calc_shell::read_real(w, v)) bad = w;
+        if (bad.empty() && (instruction == "LATT" || (instruction == "ZERR" && count == 0)) && v != std::trunc(v))
+          bad = w, whole = true;
       }
     }
     if (bad.empty()) continue;
     write_screen_and_log("");
     write_screen_and_log(" > Error in " + lsu::trim(file_name) + " at line " + std::to_string(i + 1) + ": the number '" +
-                         bad + "' of " + key + " cannot be read");
+                         bad + "' of " + key + (whole ? " is no whole number" : " cannot be read"));
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
+}
+
+// A line that no SHELX item takes but that begins as an atom line does, a
+// name, a SFAC number and then numbers only ("O3 3 0.08081 0.02", cut
+// short), is an atom that the file would lose: the run stops, naming the
+// file and the line. An atom line holds its name, SFAC number, x, y and z,
+// then its occupancy, its U or its six Uij; the calculator keywords that a
+// SHELX file may carry are no atom lines.
+void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view file_name) {
+  const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
+  static const std::vector<std::string> keywords = calc_shell::command_keyword_aliases();
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto name_like = [&](const std::string& w) {
+    return !w.empty() && w.size() <= 4 && letter(w[0]) &&
+           std::all_of(w.begin(), w.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (taken[i]) continue;
+    std::string text = lsu::trim(lsu::adjustl(lines[i]));
+    if (const std::size_t bang = text.find('!'); bang != std::string::npos) text = lsu::trim(text.substr(0, bang));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    // The SFAC number of an atom is a whole number from 1.
+    int sfac = 0;
+    if (words.size() < 2 || !name_like(words[0]) || !calc_shell::read_int(words[1], sfac) || sfac < 1) continue;
+    // Instructions of newer SHELX releases that the reader passes over.
+    static const std::array<std::string, 2> passed_over = {"BEDE", "LONE"};
+    const std::string first = lsu::u_case(words[0]);
+    if (std::find(passed_over.begin(), passed_over.end(), first) != passed_over.end()) continue;
+    if (std::find(keywords.begin(), keywords.end(), first) != keywords.end()) continue;
+    if (!std::all_of(words.begin() + 1, words.end(), [](const std::string& w) { return lsu::begins_as_number(w); }))
+      continue;
+    const std::size_t numbers = words.size() - 1;
+    write_screen_and_log("");
+    write_screen_and_log(" > Error in " + lsu::trim(file_name) + " at line " + std::to_string(i + 1) + ": the atom line of " +
+                         words[0] + " gives " + std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") +
+                         (numbers < 4 ? ", where an atom takes its SFAC number, x, y and z at least"
+                                      : ", where an atom line gives 4 to 7 numbers or 11"));
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
@@ -582,6 +644,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   const bool listing = m != "NO_OUT";
   lsf::File_List_Type fl;
   read_lines_or_stop(file_name, fl);
+  // A tab parts the words of an instruction or atom line as a blank does.
+  for (int i = 1; i <= fl.nlines; ++i) std::replace(fl.line(i).begin(), fl.line(i).end(), '\t', ' ');
   int n = fl.nlines;
   if (!read_Q_peaks) {
     for (int i = 1; i <= fl.nlines; ++i)
@@ -596,6 +660,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   }
   const auto lines = lines_of(fl).first(std::size_t(n));
   check_shelx_numbers(lines, file_name);
+  check_shelx_atom_lines(lines, file_name);
   int nl = 1;
   std::string title;
   lsf::Read_SHELX_Titl(lines, nl, n, title);
@@ -740,6 +805,16 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;
+    // The structure files write B in eight columns of five decimals: a Uiso
+    // of a B of 100 A2 or more is no displacement of an atom (a negative U
+    // is a riding atom's factor).
+    if (!is_anisotropic(cs::current_atoms(i)) && !(b < 100.0f)) {
+      write_screen_and_log("");
+      write_screen_and_log(" > Atom " + lsu::trim(atoms.atoms(i).label) + " of " + lsu::trim(file_name) + ": its U, " +
+                           lsu::trim(lsu::adjustl(rf::format_line("(G14.6)", ueq))) + " A2, is a B of 100 A2 or more");
+      write_screen_and_log(" > Program will be stopped");
+      calc_shell::stop_program(1);
+    }
     if (b < 0.0f) b = 1.0f;
     if (!is_anisotropic(cs::current_atoms(i))) cs::current_atoms(i).biso = b;
   }

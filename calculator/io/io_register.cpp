@@ -126,6 +126,8 @@ void read_cel_keyword() {
 void read_calculator_keywords_of_SHELX_file(const std::string& name) {
   lsf::File_List_Type file;
   lsf::Read_File_Lines(name, file);
+  // A tab parts words as a blank does, as the structure was read.
+  for (int i = 1; i <= file.nlines; ++i) std::replace(file.line(i).begin(), file.line(i).end(), '\t', ' ');
   const std::span<const std::string> lines(file.line.data(), std::size_t(std::max(file.nlines, 0)));
   const std::vector<bool> shelx = lsf::SHELX_Lines_Read(lines);
   std::vector<std::string> keywords;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "calc_settings.h"
@@ -45,10 +46,9 @@ bool first_real(std::string_view value, float& x) {
   const std::string text = lsu::adjustl(value);
   std::string word = text.substr(0, text.find_first_of(" ,"));
   if (word.ends_with('/')) word.pop_back();
-  if (word.empty()) return false;
-  char* stop = nullptr;
-  const double v = std::strtod(word.c_str(), &stop);
-  if (stop != word.c_str() + word.size() || !std::isfinite(v)) return false;
+  if (!calc_shell::decimal_number(word)) return false;
+  const double v = std::strtod(word.c_str(), nullptr);
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
   x = static_cast<float>(v);
   return true;
 }

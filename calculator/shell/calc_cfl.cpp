@@ -1,6 +1,7 @@
 // The reader of .cfl files and the parser of the structure and experiment
 // keywords: cell, size, wavelength, beam, space group, Z, content, atoms,
 // reflections, vectors, supercell and symmetry operators.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -67,6 +68,15 @@ std::string field_name(int i, std::initializer_list<const char*> names) {
   return i >= 1 && i <= int(names.size()) ? n + " (" + names.begin()[i - 1] + ")" : n;
 }
 
+// A value of the atom echo in its ten columns, (1X,F9.6): a value too wide
+// for them takes fewer decimals, and past none its exponent form.
+std::string echo_field(float value) {
+  for (int d = 6; d >= 0; --d)
+    if (std::string text = rf::format_line("(1X,F9." + std::to_string(d) + ")", value); text.find('*') == std::string::npos)
+      return text;
+  return rf::format_line("(1X,ES9.2)", value);
+}
+
 bool minimum(int n, const char* count, const char* name) {
   if (cs::cfl_nb_arg >= n) return true;
   warn_keyword_arguments(count, name);
@@ -117,6 +127,7 @@ void cell_keyword() {
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
       static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
       const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
+      cs::refused_cell_line = cs::reading_line;
       return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
     }
   int first = 0;
@@ -223,6 +234,17 @@ void atom_keyword() {
     if (f > 4 && !read_real(carg(7), atom.occ)) return refuse(7);
     if (f > 4 && cfl_occupancy_is_site_factor) take_site_occupation_factor(atom);
   }
+  // B and the occupancy are written in eight columns of five decimals
+  // (F8.5) by the structure files: a value they cannot hold is no B or
+  // occupancy of an atom.
+  for (const int field : {6, 7}) {
+    const float v = field == 6 ? atom.biso : atom.occ;
+    if (f > field - 3 && !(v > -10.0f && v < 100.0f)) {
+      --cs::nb_atoms;
+      return write_read_error_line("ATOM", field_name(field, {"label", "type", "x", "y", "z", "Biso", "Occ"}),
+                                   cs::cfl_typed_arg_string(field), "is outside -10 to 100, the values that their columns hold");
+    }
+  }
   for (float x : atom.x)
     if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
       --cs::nb_atoms;
@@ -235,7 +257,7 @@ void atom_keyword() {
     }
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
-  for (int i = 0; i < std::min(f, 5); ++i) echo += rf::format_line("(1X,F9.6)", values[i]);
+  for (int i = 0; i < std::min(f, 5); ++i) echo += echo_field(values[i]);
   write_screen_and_log(" ");
   write_screen_and_log(echo);
 }
@@ -343,6 +365,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   std::string line;
   while (ru::read_line(unit, line) == 0) {
     ++cs::reading_line;
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
@@ -354,7 +377,9 @@ void READ_CFL_INPUT_FILE(int unit) {
     identification_keywords(cs::input_line);
     // A line that neither parser knows is skipped, silently in batch mode.
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
+    if (cs::refused_cell_line > 0) break;
   }
+  say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;

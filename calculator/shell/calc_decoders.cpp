@@ -2,6 +2,7 @@
 // chemical formulas, matrix check) and the argument helpers of the parsers.
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "calc_shell.h"
@@ -15,14 +16,33 @@ namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
 namespace rf = runtime_format;
 
+bool decimal_number(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && digit(text[i])) ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') ++i, mantissa += digits();
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 bool read_real(std::string_view word, float& value) {
-  const std::string w = lsu::trim(lsu::adjustl(word));
-  if (w.empty() || w.find('/') != std::string::npos) return false;
-  // A free-format read of one value: it must be a number and the whole word.
-  char* end = nullptr;
-  const std::string d = w;
-  const double v = std::strtod(d.c_str(), &end);
-  if (end == d.c_str() || (*end != '\0' && *end != ',')) return false;
+  std::string w = lsu::trim(lsu::adjustl(word));
+  // A free-format read of one value: it must be a number and the whole word,
+  // which a comma may close.
+  if (w.ends_with(',')) w.pop_back();
+  if (!decimal_number(w)) return false;
+  const double v = std::strtod(w.c_str(), nullptr);
   // A value beyond the range of a real would be read as an infinity.
   if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
   value = static_cast<float>(v);
@@ -31,7 +51,8 @@ bool read_real(std::string_view word, float& value) {
 
 bool read_int(std::string_view word, int& value) {
   float v = 0.0f;
-  if (!read_real(word, v) || v != std::trunc(v)) return false;
+  // A whole number beyond the range of an int is no count or index.
+  if (!read_real(word, v) || v != std::trunc(v) || std::fabs(v) >= 2147483648.0f) return false;
   value = static_cast<int>(v);
   return true;
 }

@@ -1422,7 +1422,9 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
   cs::reading_file = lsu::trim(file);
   cs::reading_line = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    // A tab parts the words of a keyword line as a blank does.
+    std::string line = lines[i];
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (!file.empty()) cs::reading_line = int(i + 1);
     cs::typed_line = lsu::trim(lsu::adjustl(lsu::fit_width(line, 256)));
     cs::input_line = lsu::u_case(cs::typed_line);

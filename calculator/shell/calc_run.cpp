@@ -1,5 +1,6 @@
 // The main program and its command line, the start menu, batch mode with its
 // fixed order of handlers, interactive mode and the interactive dispatcher.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -199,8 +200,8 @@ void read_keywords_from_file(std::string name) {
     if (extension == "cif") check_CIF_input_file(cs::input_file_name);
     return run_handler("reading a structure file");
   }
-  if (ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}) != 0) {
-    message(" >>> " + lsu::trim(cs::input_file_name) + " does not exist !");
+  if (std::string why; ru::open(cs::keyword_unit, cs::input_file_name, {.status = "old", .action = "read"}, &why) != 0) {
+    message(" >>> " + lsu::trim(cs::input_file_name) + " cannot be read" + (why.empty() ? "" : ": " + lsu::trim(why)) + " !");
     ++cs::input_errors;
     return;
   }
@@ -371,6 +372,8 @@ void interactive_mode(std::string_view source) {
     } else if (++cs::reading_line; line.starts_with(cfl_generated_mark)) {
       cfl_occupancy_is_site_factor = true;
     }
+    // A tab parts the words of a keyword line as a blank does.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
     cs::typed_line = lsu::trim(lsu::adjustl(line));
@@ -400,7 +403,9 @@ void interactive_mode(std::string_view source) {
     IDENTIFICATION_CFL_KEYWORDS(line);
     identification_keywords(line);
     if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
+    if (cs::refused_cell_line > 0) break;
   }
+  say_lines_not_read_after_refused_cell();
   ru::close(cs::keyword_unit);
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;

@@ -465,8 +465,15 @@ void check_file_exist(std::string& name, bool& exists, std::string_view mode) {
 }
 
 void report_missing_file(std::string_view name) {
+  // A name that is there but no file is said for what it is.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(runtime_system::native_path(lsu::trim(name)), ec);
+  const std::string what = fs::is_directory(status) ? " is a directory, not a file !"
+                           : fs::exists(status)     ? " is not a regular file !"
+                                                    : " does not exist !";
   write_screen_and_log("");
-  write_screen_and_log(" >>> " + lsu::trim(name) + " does not exist !");
+  write_screen_and_log(" >>> " + lsu::trim(name) + what);
   write_screen_and_log("");
 }
 
@@ -498,13 +505,16 @@ void split_folder_path(std::string_view path, std::string& folder_a, std::string
   }
 }
 
-void write_read_error_line(std::string_view text, std::string_view field, std::string_view value) {
+void write_read_error_line(std::string_view text, std::string_view field, std::string_view value,
+                           std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
   std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
   if (cs::reading_line > 0) {
     std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
     if (!field.empty()) place += ", field " + std::string(field);
-    if (!value.empty()) place += ": \"" + lsu::trim(value) + "\" is not a finite number in the range of a real";
+    if (!value.empty())
+      place += ": \"" + lsu::trim(value) + "\" " +
+               (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
     lines.push_back(place);
   }
   lines.push_back(" ");
@@ -514,11 +524,19 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
   ++cs::input_errors;
 }
 
+void say_lines_not_read_after_refused_cell() {
+  if (cs::refused_cell_line == 0) return;
+  write_screen_and_log("   >> The lines of " + lsu::trim(cs::reading_file) + " after line " +
+                       std::to_string(cs::refused_cell_line) + " are not read: they would be taken with no cell");
+  write_screen_and_log(" ");
+}
+
 void stop_on_log_open_error(std::string_view file, std::string_view why) {
   // The log itself may be what cannot be opened: the lines go to the screen.
   const std::string name = lsu::trim(file);
   std::cout << "  \n";
-  if (name == "tabulon.log")
+  // Another run holding the log is the likely cause only when the system gives none.
+  if (name == "tabulon.log" && lsu::is_blank(why))
     std::cout << "  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n";
   else
     std::cout << "  !! Problem opening " << name << " file !!\n";

@@ -125,8 +125,12 @@ std::size_t name_dot(std::string_view path);
 void split_folder_path(std::string_view path, std::string& folder_a, std::string& folder_b);
 // The framed line that a keyword's value cannot be read, counted as an input
 // error; then, for a line of a file, the file, the line number and, when
-// given, the field and the value that could not be read.
-void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "");
+// given, the field and the value that could not be read, and why (by
+// default: it is no decimal number in the range of a real).
+void write_read_error_line(std::string_view text, std::string_view field = "", std::string_view value = "",
+                           std::string_view why = "");
+// Says, after a cell of a file was refused, that the rest of the file is not read.
+void say_lines_not_read_after_refused_cell();
 // Says that the log channel cannot be opened on the file (tabulon.log, or a
 // document written through it), and why, and ends the program in failure.
 [[noreturn]] void stop_on_log_open_error(std::string_view file = "tabulon.log", std::string_view why = "");
@@ -172,6 +176,10 @@ void CHECK_MATRICE(const calc_state::mat3<float>& M);
 void decode_abc_coefficient(std::string_view axis_text, int i, char letter, calc_state::mat3<float>& M);
 // Fills the fraction table (35 fractions, their negatives and values).
 void set_fractions_table();
+// Whether a text is a decimal number written whole: a sign, digits with at
+// most one point (one digit at least) and an exponent after E; never a
+// hexadecimal number, an infinity or a NaN.
+bool decimal_number(std::string_view text);
 // A number read from a word in free format; false when the word is not one.
 bool read_real(std::string_view word, float& value);
 bool read_int(std::string_view word, int& value);

@@ -391,6 +391,9 @@ inline int unavailable_calls = 0;
 // line), which the messages on its values name.
 inline std::string reading_file;
 inline int reading_line = 0;
+// The line of the file being read whose cell was refused (0 for none): what
+// follows it would be read against no cell, so the file is read no further.
+inline int refused_cell_line = 0;
 // The results CIF (tabulon.cif) could not be written: said once, and never announced.
 inline bool results_CIF_refused = false;
 // The start menu has been entered: a session at the keyboard, whose normal

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "control_defaults.h"
@@ -45,6 +46,26 @@ std::string Error_Text(180, ' ');
 latx_crystal_metrics::Cell_Type Work_Cell;
 
 void say(std::string_view line) { runtime_units::write_line(6, line); }
+
+// Why the file that the run reads cannot be read, said after its name: it is
+// missing, a folder, or a file that the system does not open for reading
+// (with the system's reason); empty when it can be read.
+std::string unreadable(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(runtime_system::native_path(name), ec);
+  if (fs::is_directory(status)) return "is a directory, not a file";
+  if (!fs::exists(status)) return "does not exist";
+  constexpr int Probe_Unit = 3;
+  runtime_units::open_options options;
+  options.status = "old";
+  options.action = "read";
+  std::string message;
+  if (runtime_units::open(Probe_Unit, name, options, &message) != runtime_iostat::iostat_ok)
+    return "cannot be read: " + lsu::trim(message);
+  runtime_units::close(Probe_Unit);
+  return {};
+}
 
 [[noreturn]] void stop(std::string_view line, int status) {
   say(line);
@@ -126,6 +147,12 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   }
   const std::string ext = lsu::fit_width(file.substr(dot + 1, 3), 3);
   const std::string lower = lsu::l_case(ext);
+  const bool known = lower == "cfl" || lower == "cif" || lower == "pcr" || lower == "ins" || lower == "res";
+  if (const std::string why = known ? unreadable(file) : std::string(); !why.empty()) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, "The file " + file + " " + why);
+    return;
+  }
   bool read = false;
   if (lower == "cfl" || lower == "cif" || lower == "pcr") {
     lsf::Read_Structure_File(file, Work_Cell, spg, atoms, ext);
@@ -285,6 +312,12 @@ int main(int argc, char** argv) {
     if (runtime_format::read_list(runtime_system::get_command_argument(2), irf) != runtime_iostat::iostat_ok)
       stop(" => Bad number for the IRF file !", 1);
   }
+  // The control file names the resolution file for the refinement to read:
+  // one that cannot be read is not written into it.
+  if (irf != 0 && !lsu::is_blank(resolution_file))
+    if (const std::string why = unreadable(lsu::trim(resolution_file)); !why.empty())
+      stop(" => ERROR: the resolution file " + lsu::trim(resolution_file) + " " + why + ": the control file " + base +
+               ".pcr is not written", 1);
 
   control_reader::Ask_Data_File = false;
   control_defaults::Reset_Control_Defaults();

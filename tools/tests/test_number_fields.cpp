@@ -443,13 +443,15 @@ std::vector<Sweep_Case> sweep_cases() {
        .args = {"water"}, .listings = {".tpcr"}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
-       .unread = unread_cif_items},
+       .unread = unread_cif_items, .bare_marks = {"0x10"}},
+      // Its readers take decimal numbers alone: a hexadecimal number, which a
+      // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
       // The cell with its standard deviations and the atoms of a keyword file.
       {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
        .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
-       .listings = {"tabulon.log"}},
+       .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
       // The numbers that an archive copies from its CIF. It writes the
       // operators and the atom types of its own group and formula, and no
       // multiplicity of the sites: it reads none of the operators' numbers,
@@ -458,7 +460,8 @@ std::vector<Sweep_Case> sweep_cases() {
       // the CIF as given).
       {.name = "tabulon_archive", .program = TABULON_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"create_archive", "pbso4-start.cif"}, .listings = {"tabulon.log"},
-       .skip = "^\\s*(#|'|_chemical)", .labels = R"(^\s*$|^\s*[A-Z][a-z]?\s+$|Uiso\s+\S+\s+$)"},
+       .skip = "^\\s*(#|'|_chemical)", .labels = R"(^\s*$|^\s*[A-Z][a-z]?\s+$|Uiso\s+\S+\s+$)",
+       .bare_marks = {"0x10"}},
   };
 }
 
@@ -571,6 +574,15 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .variant = {{"job.res", "101.234  90.000\n", "101.234  90.000 ! monoclinic\n"},
                    {"job.res", "UNIT 8 16 8\n", "UNIT 8 16 8 ! the contents\n"},
                    {"job.res", "FVAR       0.54321\n", "FVAR       0.54321 ! scale\n"}}},
+      // A tab between the values of SHELX instructions and atom lines, and of keyword lines.
+      {.name = "tabulon_tabs", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .args = {"job.res"},
+       .edits = {},
+       .variant = {{"job.res", "ZERR    4.00   0.0005", "ZERR   \t4.00  \t0.0005"},
+                   {"job.res", "C1    1    0.234567", "C1    1   \t0.234567"}}},
+      {.name = "tabulon_structure_example_tabs", .program = TABULON_PROGRAM,
+       .files = {examples / "structure" / "pbso4.cfl"}, .args = {"pbso4.cfl"}, .edits = {},
+       .variant = {{"pbso4.cfl", "8.46685(12) 5.38953(8)", "8.46685(12)\t5.38953(8)"},
+                   {"pbso4.cfl", "0.08081    0.02706", "0.08081   \t0.02706"}}},
       // A header line of the observed pattern that begins with a number.
       {.name = "qvrun_free_format_data", .program = QVRUN_PROGRAM,
        .files = {fixtures / "qvrun/pbso4f.pcr", fixtures / "qvrun/pbso4f.dat"}, .args = {"pbso4f"}, .edits = {},

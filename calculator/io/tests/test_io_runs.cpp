@@ -42,6 +42,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 // The formula of _chemical_formula_sum is its text whatever quotes it: the
 // weight is the file's own _chemical_formula_weight, the density that of its
 // cell (4 x 303.26 / (0.6022 x 318.50 A3) = 6.324 g/cm3).
@@ -179,6 +185,8 @@ const std::string shelx_res =
 // or in one it keeps, stops the run naming the file, the line and the
 // number; the instructions whose words are not all numbers (restraints on
 // atoms, the operators of SYMM and EQIV, comments) are taken as they stand.
+// So does a real where a whole number stands, an atom line that the reader
+// cannot take, and a U beyond what a B of the structure files holds.
 TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
   const struct {
     const char* from;
@@ -196,6 +204,23 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
       {"L.S. 10", "EQIV $1 1-x, 1.5.5-y, -z\nL.S. 10",
        "Error in job.res at line 8: the number '1.5.5' of EQIV cannot be read"},
       {"L.S. 10", "EQIV $1 1-x, 1/2+y, 1/2-z\nDFIX 1.54 0.02 C1 O1_$1\nREM 1.2.3 in a comment\nL.S. 10 ! ten 1.2.3", ""},
+      // A lattice number and a Z are whole numbers; a number is decimal.
+      {"LATT 1", "LATT 1.5", "Error in job.res at line 4: the number '1.5' of LATT is no whole number"},
+      {"LATT 1", "LATT 0x1", "Error in job.res at line 4: the number '0x1' of LATT cannot be read"},
+      {"ZERR    4.00", "ZERR    4.5", "Error in job.res at line 3: the number '4.5' of ZERR is no whole number"},
+      {"0.045300", "inf", "Error in job.res at line 9: the number 'inf' of WGHT cannot be read"},
+      // An atom line that the reader cannot take is not dropped without a word.
+      {"0.345678    0.456789    21.00000    0.02100", "0.34",
+       "Error in job.res at line 12: the atom line of C1 gives 3 numbers, where an atom takes its SFAC number, x, y "
+       "and z at least"},
+      {"21.00000    0.02100", "21.00000    0.02100 0.1 0.2",
+       "Error in job.res at line 12: the atom line of C1 gives 8 numbers, where an atom line gives 4 to 7 numbers or 11"},
+      // A U that the structure files cannot write as a B; a negative one is a riding atom's factor.
+      {"0.02100\n", "9999.0\n", "Atom C1 of job.res: its U, 9999.00 A2, is a B of 100 A2 or more"},
+      {"0.02100\n", "-1.2\n", ""},
+      // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.
+      {"L.S. 10", "MAT 1 0 0 0 1 0 0 0 1\nL.S. 10", ""},
+      {"21.00000    0.02100", "21.00000 =\n   0.02100", ""},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -210,6 +235,24 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
     } else {
       EXPECT_NE(out.find("     >> SPACE GROUP : P 1 21/c 1"), std::string::npos) << c.to << "\n" << out;
     }
+  }
+}
+
+// A SHELX file and a keyword file with CRLF line ends read as they do with
+// LF alone: the run says and writes the same.
+TEST(IoRuns, CrlfLineEndsReadAsLineEnds) {
+  const std::string keywords = "TITLE PbSO4\nCELL 8.46685 5.38953 6.94872 90 90 90\nSPGR P n m a\n"
+                               "ATOM Pb Pb 0.18738 0.25 0.16728 1.51\nATOM O3 O 0.08081 0.02706 0.80929 1.432\n";
+  for (const auto& [name, text] : {std::pair<std::string, std::string>{"job.res", shelx_res}, {"job.cfl", keywords}}) {
+    std::string screens[2];
+    for (int crlf = 0; crlf < 2; ++crlf) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(name, std::ios::binary) << (crlf ? replaced_all(text, "\n", "\r\n") : text);
+      EXPECT_EQ(run_tabulon({name}), 0) << name << (crlf ? " with CRLF" : "");
+      screens[crlf] = suite_testing::read_file("screen.txt");
+    }
+    EXPECT_EQ(screens[1], screens[0]) << name;
+    EXPECT_EQ(screens[1].find('\r'), std::string::npos) << name;
   }
 }
 

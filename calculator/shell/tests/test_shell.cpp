@@ -175,6 +175,34 @@ TEST(Shell, CellFromAFileRecordsItsKind) {
   sh::register_handler("reading the cell from a file", previous);
 }
 
+// The one reader of a number word: a decimal number read whole (a comma may
+// close it, as in free format), in the range of a real; a whole one for an int.
+TEST(Shell, NumberWordsReadOnlyAsWholeDecimalNumbers) {
+  const struct {
+    const char* word;
+    bool real;
+    float value;
+    bool whole;
+  } cases[] = {
+      {"1", true, 1.0f, true},        {"-1.5", true, -1.5f, false}, {".5", true, 0.5f, false},
+      {"5.", true, 5.0f, true},       {"+2E3", true, 2000.0f, true}, {"1e-3", true, 0.001f, false},
+      {"7,", true, 7.0f, true},       {" 3 ", true, 3.0f, true},     {"0x10", false, 0, false},
+      {"0x1p3", false, 0, false},     {"inf", false, 0, false},      {"-Infinity", false, 0, false},
+      {"nan", false, 0, false},       {"1e39", false, 0, false},     {"1e", false, 0, false},
+      {"1.2.3", false, 0, false},     {"1/0", false, 0, false},      {"+-1", false, 0, false},
+      {"-", false, 0, false},         {".", false, 0, false},        {"1,5", false, 0, false},
+      {"1d3", false, 0, false},       {"3e9", true, 3.0e9f, false},
+  };
+  for (const auto& c : cases) {
+    float v = -99.0f;
+    EXPECT_EQ(sh::read_real(c.word, v), c.real) << c.word;
+    if (c.real) EXPECT_FLOAT_EQ(v, c.value) << c.word;
+    int n = -99;
+    EXPECT_EQ(sh::read_int(c.word, n), c.whole) << c.word;
+    if (c.whole) EXPECT_EQ(n, int(c.value)) << c.word;
+  }
+}
+
 TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   testing::internal::CaptureStdout();
   struct Formula {

@@ -101,6 +101,7 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
       EXPECT_TRUE(fs::is_directory(c.blocked) && fs::is_empty(c.blocked)) << c.blocked;
       // The file is named with the reason, and no line says that it was written.
       EXPECT_NE(screen.find("\"" + c.blocked + "\" is a directory"), std::string::npos) << c.blocked << "\n" << screen;
+      EXPECT_EQ(screen.find("other instances"), std::string::npos) << c.blocked << "\n" << screen;
       std::istringstream lines(screen);
       for (std::string line; std::getline(lines, line);) {
         const std::string l = lower(line);
@@ -112,9 +113,35 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
   }
 }
 
+// An input that is a folder is said to be one, not to be missing, and the
+// run fails.
+TEST(UnwritableOutputs, InputsThatAreFoldersAreSaidToBeFolders) {
+  const struct {
+    std::vector<std::string> args;
+    std::string job;     // job.cfl, when the run has one
+    std::string folder;  // the input that is a folder
+  } cases[] = {
+      {{"job.cfl"}, "", "job.cfl"},
+      {{"job.ins"}, "", "job.ins"},
+      {{"job.cif"}, "", "job.cif"},
+      {{"job.cfl"}, "READ_INS struct.ins\n", "struct.ins"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    if (!c.job.empty()) std::ofstream("job.cfl") << c.job;
+    fs::create_directory(c.folder);
+    EXPECT_EQ(run_tabulon(c.args), 1) << c.folder;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(" >>> " + c.folder + " is a directory, not a file !"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("does not exist"), std::string::npos) << screen;
+  }
+}
+
 // A number of a keyword file that is not a finite value in the range of a
-// real, or a standard deviation that is no number: the line is refused, the
-// file, the line and the field named, and the run fails.
+// real, a standard deviation that is no number, or a B or an occupancy that
+// the structure files cannot hold: the line is refused, the file, the line
+// and the field named, and the run fails.
 TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   const struct {
     const char* from;
@@ -129,6 +156,16 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
       {"0.16728    1.510", "0.16728    1e39", "job.cfl, line 4, field 6 (Biso): \"1e39\""},
       {"0.18738", "1e39", "job.cfl, line 4, field 3 (x): \"1e39\""},
       {"0.25000    0.68241", "0.25000(NaN)    0.68241", "job.cfl, line 5, field 4 (y): \"0.25000(NaN)\""},
+      // Decimal numbers only: no hexadecimal form, no infinity written out.
+      {"8.46685(12)", "0x10", "job.cfl, line 2, field 1 (a): \"0x10\""},
+      {"5.38953(8)", "0x1p3(8)", "job.cfl, line 2, field 2 (b): \"0x1p3(8)\""},
+      {"0.16728    1.510", "0.16728    infinity", "job.cfl, line 4, field 6 (Biso): \"infinity\""},
+      {"0.18738", "1e", "job.cfl, line 4, field 3 (x): \"1e\""},
+      // A B or an occupancy that the eight columns (F8.5) of the structure files cannot hold.
+      {"0.16728    1.510", "0.16728    9999999999",
+       "job.cfl, line 4, field 6 (Biso): \"9999999999\" is outside -10 to 100"},
+      {"0.16728    1.510", "0.16728    -10", "job.cfl, line 4, field 6 (Biso): \"-10\" is outside -10 to 100"},
+      {"0.16728    1.510", "0.16728    1.510  100", "job.cfl, line 4, field 7 (Occ): \"100\" is outside -10 to 100"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -147,6 +184,60 @@ TEST(UnwritableOutputs, NumbersThatAreNoFiniteValuesAreRefusedWhereTheyStand) {
   empty_folder();
   std::ofstream("job.cfl") << pbso4;
   EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+}
+
+// A cell that is refused ends the reading of its file: the group and the
+// atoms after it would be taken with no cell. A refused atom line is one
+// atom less, and the lines after it are read.
+TEST(UnwritableOutputs, ARefusedCellEndsTheReadingOfItsFile) {
+  for (const char* cell : {"CELL   NaN 5.38953(8) 6.94872(11)  90.000   90.000   90.000\n",
+                           "CELL   8.46685(12) -inf 6.94872(11)  90.000   90.000   90.000\n"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::string job = pbso4;
+    job.replace(job.find("CELL"), job.find("SPGR") - job.find("CELL"), cell);
+    std::ofstream("job.cfl") << job;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("The lines of job.cfl after line 2 are not read"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SPGR"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("> ATOM:"), std::string::npos) << screen;
+  }
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::string job = pbso4;
+  job.replace(job.find("0.18738"), 7, "0x1");
+  std::ofstream("job.cfl") << job;
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 1);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("job.cfl, line 4, field 3 (x): \"0x1\""), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  > ATOM: O3      O     0.080810  0.027060  0.809290  1.432000\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("> ATOM: Pb"), std::string::npos) << screen;
+}
+
+// The echo of an atom line keeps its ten columns a value: one too wide for
+// F9.6 takes fewer decimals, never asterisks.
+TEST(UnwritableOutputs, AtomEchoGivesAValueTooWideForItsColumnsFewerDecimals) {
+  const struct {
+    const char* z;
+    const char* echo;
+  } cases[] = {
+      {"0.80929", "  0.809290"},
+      {"123.456", " 123.45600"},
+      {"-999.5", " -999.5000"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::string job = pbso4;
+    job.replace(job.find("0.80929"), 7, c.z);
+    std::ofstream("job.cfl") << job;
+    EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << c.z;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("  > ATOM: O3      O     0.080810  0.027060" + std::string(c.echo) + "  1.432000\n"),
+              std::string::npos)
+        << c.z << "\n" << screen;
+  }
 }
 
 // The numbers that an archive copies from its CIF, and that the completion of

@@ -242,8 +242,10 @@ TEST(Pcrmake, IsotropicBBelowTheSmallestIsOne) {
 
 TEST(Pcrmake, AResolutionCodeZeroesTheStartingWidths) {
   copy_fixture("pbso4-start.cif");
+  std::ofstream(suite_testing::scratch_path() / "d1a.irf") << "! resolution function\n";
   ASSERT_EQ(run(PCRMAKE_PROGRAM, {"pbso4-start.cif", "3", "d1a.irf"}), 0);
   const std::string pcr = read_file(suite_testing::scratch_path() / "pbso4-start.pcr");
+  EXPECT_NE(pcr.find("!  Resolution file for Pattern#   1\nd1a.irf\n"), std::string::npos) << pcr;
   const std::size_t u = pcr.find("!       U         V          W           X");
   ASSERT_NE(u, std::string::npos);
   const std::size_t next = pcr.find('\n', u) + 1;
@@ -260,6 +262,39 @@ TEST(Pcrmake, RejectsArgumentsItCannotUse) {
   EXPECT_NE(run(PCRMAKE_PROGRAM, {"a.cif", "two"}, &console), 0);
   EXPECT_NE(console.find(" => Bad number for the IRF file !"), std::string::npos);
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "a.pcr"));
+}
+
+// A structure or resolution file that is missing or a folder is named with
+// what is wrong with it, the run fails, and no control file names it.
+TEST(Pcrmake, FilesThatCannotBeReadAreNamedAndMakeNoControlFile) {
+  copy_fixture("pbso4-start.cif");
+  fs::create_directory(suite_testing::scratch_path() / "folder.cif");
+  fs::create_directory(suite_testing::scratch_path() / "folder.irf");
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+    const char* control_file;
+  } cases[] = {
+      {{"nosuch.cif"}, " => ERROR: The file nosuch.cif does not exist\n", "nosuch.pcr"},
+      {{"folder.cif"}, " => ERROR: The file folder.cif is a directory, not a file\n", "folder.pcr"},
+      {{"pbso4-start.cif", "1", "nosuch.irf"},
+       " => ERROR: the resolution file nosuch.irf does not exist: the control file pbso4-start.pcr is not written\n",
+       "pbso4-start.pcr"},
+      {{"pbso4-start.cif", "1", "folder.irf"},
+       " => ERROR: the resolution file folder.irf is a directory, not a file: the control file pbso4-start.pcr is not "
+       "written\n",
+       "pbso4-start.pcr"},
+  };
+  for (const auto& c : cases) {
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, c.args, &console), 1) << c.said;
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    EXPECT_EQ(console.find("contains nothing"), std::string::npos) << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / c.control_file)) << c.said;
+  }
+  // A code of 0 reads no resolution file: the name given after it is not looked for.
+  EXPECT_EQ(run(PCRMAKE_PROGRAM, {"pbso4-start.cif", "0", "nosuch.irf"}), 0);
+  EXPECT_EQ(read_file(suite_testing::scratch_path() / "pbso4-start.pcr").find("nosuch.irf"), std::string::npos);
 }
 
 // The edits a user makes to pcrmake's X-ray template to refine the neutron
