@@ -557,8 +557,10 @@ void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, 
 }
 
 // Only a found symmetry item starts the scan of the operator rows.
-void Read_CIF_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_ops,
+void Read_CIF_Symm(std::span<const std::string> given, int& n_ini, int n_end, int& n_ops,
                    std::span<std::string> ops) {
+  const std::vector<std::string> plain = detail::cif_blanks_for_tabs(given);
+  const std::span<const std::string> lines(plain);
   n_ops = 0;
   for (std::string& op : ops) lsu::set_text(op, "");
   const Symmetry_Rows r = symmetry_rows(lines, n_ini, n_end);
@@ -587,8 +589,10 @@ void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& 
   if (single_item_number(lines, n_ini, n_end, "_cell_formula_units_Z", value)) z = detail::count_of(value);
 }
 
-void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
+void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code, std::optional<int> phase) {
+  const std::vector<std::string> plain = detail::cif_blanks_for_tabs(given);
+  const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   const int n = std::min(nlines, static_cast<int>(lines.size()));

@@ -247,7 +247,9 @@ bool read_aniso_loop(std::span<const std::string> lines, int first, int& n_ini, 
 
 }  // namespace
 
-void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {
+void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, int& natoms, Atom_List_Type& atoms) {
+  const std::vector<std::string> plain = detail::cif_blanks_for_tabs(given);
+  const std::span<const std::string> lines(plain);
   natoms = 0;
   const int last = detail::window_end(lines, n_end);
   // The atom-site loop is the one that holds the fractional coordinates,

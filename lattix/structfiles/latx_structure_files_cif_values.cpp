@@ -45,6 +45,14 @@ bool cif_line_holds(std::string_view line, std::string_view item) {
   return lsu::text_index(lsu::l_case(text), lsu::l_case(lsu::adjustl(item))) > 0;
 }
 
+std::vector<std::string> cif_blanks_for_tabs(std::span<const std::string> lines) {
+  const std::vector<bool> inside = cif_text_field_lines(lines, static_cast<int>(lines.size()));
+  std::vector<std::string> plain(lines.begin(), lines.end());
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    if (i >= inside.size() || !inside[i]) std::replace(plain[i].begin(), plain[i].end(), '\t', ' ');
+  return plain;
+}
+
 int find_cif_item(std::span<const std::string> lines, int first, int last, std::string_view item,
                   std::string& rest) {
   lsu::set_text(rest, "");
@@ -52,8 +60,11 @@ int find_cif_item(std::span<const std::string> lines, int first, int last, std::
   for (int i = std::max(first, 1); i <= static_cast<int>(inside.size()); ++i) {
     if (inside[static_cast<std::size_t>(i - 1)] || !cif_line_holds(lines[static_cast<std::size_t>(i - 1)], item))
       continue;
-    int at = i;
-    lsu::read_key_str(lines, at, i, item, rest);
+    // A tab is white space in CIF: the value after a tab is the item's as after a blank.
+    std::string line = lines[static_cast<std::size_t>(i - 1)];
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    int at = 1;
+    lsu::read_key_str(std::span<const std::string>(&line, 1), at, 1, item, rest);
     return i;
   }
   return 0;

@@ -80,6 +80,9 @@ int open_text_field(std::span<const std::string> lines, int first, int last);
 // holds an item or starts a loop. A ";" line left open to the last line opens
 // none.
 std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int last);
+// The lines with each tab outside the text fields turned into a blank: a tab
+// is white space in CIF, as a blank is, wherever the readers split words.
+std::vector<std::string> cif_blanks_for_tabs(std::span<const std::string> lines);
 
 // The line mentions the item name as the keyword search finds it: anywhere,
 // letter case ignored, the line neither blank nor beginning with "!".

@@ -1,6 +1,7 @@
 // Structure files that were read wrong while success was reported: real CIF
 // and SHELX files (tests/data/robustness, see SOURCES there) and small
 // inline cases.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -280,6 +281,36 @@ TEST(CifLoops, LongRowsManyColumnsAndLabelBytes) {
   ASSERT_EQ(latin1.atoms.natoms, 3);
   EXPECT_EQ(lsu::trim(latin1.atoms.atoms(2).label), "\xD6" "1");
   EXPECT_FLOAT_EQ(latin1.atoms.atoms(2).x[1], 0.5f);
+}
+
+// A tab is white space in CIF: items, operator rows and atom rows laid out
+// with tabs read as the same file laid out with blanks.
+TEST(CifLoops, TabsSeparateAsBlanksDo) {
+  const std::vector<std::string> blanks = {
+      "data_tabs", "_cell_length_a 5.64", "_cell_length_b 5.64", "_cell_length_c 7.10", "_cell_angle_alpha 90",
+      "_cell_angle_beta 90", "_cell_angle_gamma 120", "loop_", "_space_group_symop_operation_xyz", "x,y,z",
+      "-y,x-y,z", "-x+y,-x,z", "loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+      "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "Si1 Si 0.47 0.00 0.00 0.012",
+      "O1 O 0.41 0.27 0.12 0.020"};
+  std::vector<std::string> tabs;
+  for (std::string line : blanks) {
+    std::replace(line.begin(), line.end(), ' ', '\t');
+    tabs.push_back("\t" + line);
+  }
+  const Crystal b = read_cif(blanks);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  const Crystal t = read_cif(tabs);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(t.spg.Multiplicity, 3);
+  EXPECT_EQ(t.spg.Multiplicity, b.spg.Multiplicity);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(t.cell.lengths[k], b.cell.lengths[k]);
+  EXPECT_FLOAT_EQ(t.cell.angles[2], 120.0f);
+  ASSERT_EQ(t.atoms.natoms, 2);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(lsu::trim(t.atoms.atoms(i).label), lsu::trim(b.atoms.atoms(i).label));
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(t.atoms.atoms(i).x[k], b.atoms.atoms(i).x[k]);
+    EXPECT_FLOAT_EQ(t.atoms.atoms(i).u_eq, b.atoms.atoms(i).u_eq);
+  }
 }
 
 // ------------------------------------------------------------ CIF text fields
