@@ -141,4 +141,58 @@ TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
   }
 }
 
+
+// A field that holds a lone sign, a GSAS record cut short before the bank's
+// last one and an XYSigma line cut before its deviation stop the run naming
+// the file and the line (the first read as 0 and the others shifted the
+// points after them, or gave one point a deviation of 1, and the run went on).
+TEST(QvrunDataFiles, LoneSignsAndCutLinesStopTheRun) {
+  const std::string gsas = gsas_file(Damage::none), xy = xy_file(Damage::none);
+  // The file's line k (from 1), and the file with that line replaced.
+  const auto line_of = [](const std::string& text, int k) {
+    std::size_t at = 0;
+    for (int n = 1; n < k; ++n) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  const auto with_line = [&](const std::string& text, int k, const std::string& replacement) {
+    const std::string old = line_of(text, k);
+    std::string changed = text;
+    return changed.replace(changed.find(old), old.size(), replacement);
+  };
+  std::string lone = line_of(gsas, 4);
+  lone.replace(10, 6, "     -");  // the count of point 12
+  const struct {
+    const char* what;
+    int ins;
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"GSAS lone sign", 12, with_line(gsas, 4, lone),
+       "line 4: columns 11-16, \"-\""},
+      {"GSAS record cut short", 12, with_line(gsas, 3, line_of(gsas, 3).substr(0, 22)),
+       "a record of the bank is cut short - line 3: it holds 3 of its 10 points, and data follow at line 4"},
+      {"XYSigma line without its deviation", 10, with_line(xy, 13, "   31.00     826"),
+       "line 13: 2 values, the points before it give a deviation: \"31.00     826\""},
+      {"XYSigma lone sign", 10, with_line(xy, 13, "   31.00       -   28.74"), "line 13: \"31.00       -   28.74\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Job job;
+    job.ncy = 1;
+    Pattern& p = job.patterns[0];
+    p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 1.0, p.thmax = 60.0, p.ins = c.ins;
+    p.data = "counts.dat";
+    job.phases = {Atom_At_Origin("I m -3 m", "Fe", "FE", 0.4, 2.0 / 96.0, {2.8665, 2.8665, 2.8665, 90, 90, 90})};
+    job.phases[0].uvw = {0.5, -0.5, 0.5};
+    Write_Job("data", job);
+    std::ofstream(suite_testing::scratch_file("counts.dat")) << c.file;
+    const int status = Run_Qvrun({"data"});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(status, 0) << screen;
+    EXPECT_NE(screen.find(" => Error reading the data file: counts.dat"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.says), std::string::npos) << c.says << "\n" << screen;
+    EXPECT_EQ(screen.find("R-Factors"), std::string::npos) << screen;
+  }
+}
+
 }  // namespace
