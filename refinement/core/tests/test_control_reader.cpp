@@ -472,6 +472,14 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
        {}, "Fractional coordinate of atom Pb is beyond +-1000", 40},
       {"cell edge beyond a real", edited(cell, "   8.4e99   5.398000   6.958000"), {},
        "Bad real number (not finite, or beyond range) in field F9.0 at column 1: '   8.4e99'", 56},
+      // parameters that make no cell, or one whose reciprocal metric is beyond a real
+      {"cell edge of 0", edited(cell, "   8.480000   0.0   6.958000"), {},
+       "The cell parameters of this line make no cell: b = 0.000000 is not a length above 0", 56},
+      {"cell edge of 1e-30", edited(cell, "   8.480000   1e-30   6.958000"), {},
+       "The cell parameters of this line make no cell: its metric or its reciprocal cell is beyond the range of a real",
+       56},
+      {"angles that close no cell", edited(cell + "  90.000000  90.000000  90.000000", cell + "  60.0  60.0  179.0"), {},
+       "The cell parameters of this line make no cell: the three angles close no cell", 56},
       {"plot range", edited("      10.000      155.000       1", "      10.000      abc       1"), {},
        "Plot range line: Bad real number for item 2 of list input: 'abc'", 62},
       // phase commands and the optional lines of symmetry modes
