@@ -16,6 +16,7 @@
 #include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_iostat.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
 
@@ -50,6 +51,28 @@ int bank_of(int p) {
         lsu::trim(rf::Data_File_Ext(q)) == lsu::trim(rf::Data_File_Ext(p)))
       ++bank;
   return bank;
+}
+
+// Why the data file of a pattern, named and extended as before the opener
+// tried its names, cannot be opened, as the run time says: without an
+// extension, of the name with ".dat" (the first name tried) and of the bare
+// name when something stands under it (a folder, say).
+std::string open_failure(const std::string& name, const std::string& ext) {
+  const auto reason = [](const std::string& file) {
+    std::string why;
+    runtime_units::open_options options{.status = "old", .action = "read"};
+    if (runtime_units::open(Data_Unit, file, options, &why) == runtime_iostat::iostat_ok) {
+      runtime_units::close(Data_Unit);
+      return std::string();
+    }
+    return why;
+  };
+  std::string why = reason(name + (ext.empty() ? ".dat" : ext));
+  if (ext.empty() && (runtime_system::file_exists(name) || runtime_system::directory_exists(name))) {
+    const std::string bare = reason(name);
+    if (!bare.empty()) why += (why.empty() ? "" : "; ") + bare;
+  }
+  return why;
 }
 
 void clear_reader_error() {
@@ -199,8 +222,16 @@ void Read_Pattern_Data(int Ipat) {
   pp.NPTS = 0;
   const int before = rf::Run_Error_Flag;
   rf::Run_Error_Flag = 0;
+  const std::string name = lsu::trim(rf::Data_File_Name(Ipat)), ext = lsu::trim(rf::Data_File_Ext(Ipat));
   rf::Open_File_By_Code(5, Ipat, 0);
-  if (rf::Run_Error_Flag != 0) run_messages::Stop_Warning(lsu::trim(rf::Run_Error_Text), 1);
+  if (rf::Run_Error_Flag != 0) {
+    // The opener's line names the code of the names it tried; the next one the file and why.
+    run_messages::Put_Message(lsu::trim(rf::Run_Error_Text));
+    const std::string why = open_failure(name, ext);
+    run_messages::Stop_Warning(" The data file of pattern " + std::to_string(Ipat) + " cannot be opened" +
+                                   (why.empty() ? std::string() : ": " + why),
+                               1);
+  }
   rf::Run_Error_Flag = before;
 
   ldp::Diffraction_Pattern pat;

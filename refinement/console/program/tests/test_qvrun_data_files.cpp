@@ -195,4 +195,59 @@ TEST(QvrunDataFiles, LoneSignsAndCutLinesStopTheRun) {
   }
 }
 
+
+// The data file named on the command line: a control file of the layout
+// without file names reads it, and one that cannot be opened (missing, or a
+// folder) stops the run with the opener's line and the file and why; a
+// control file that names its data files reads those and says that the name
+// given is not read (both once ended well, the name given passed over).
+TEST(QvrunDataFiles, TheDataFileOfTheCommandLine) {
+  for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
+    fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file,
+                  fs::copy_options::overwrite_existing);
+  fs::create_directories(suite_testing::scratch_path() / "dd");
+  const struct {
+    const char* argument;
+    const char* opener;  // the opener's line
+    const char* why;
+  } refused[] = {
+      {"NOSUCH.gss", "CODEFIL=NOSUCH Unit: 4", "cannot be opened: file \"NOSUCH.gss\" does not exist"},
+      {"dd", "CODEFIL=dd Unit: 4", "cannot be opened: file \"dd.dat\" does not exist; \"dd\" is a directory"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.argument);
+    const int status = Run_Qvrun({"srtio3_gem", c.argument});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(status, 0) << screen;
+    EXPECT_NE(screen.find(std::string(" ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with ") + c.opener),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(std::string("The data file of pattern 1 ") + c.why), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("R-Factors"), std::string::npos) << screen;
+  }
+
+  Job job;
+  job.ncy = 1;
+  Pattern& p = job.patterns[0];
+  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 1.0, p.thmax = 60.0, p.ins = 12;
+  p.data = "counts.dat";
+  job.phases = {Atom_At_Origin("I m -3 m", "Fe", "FE", 0.4, 2.0 / 96.0, {2.8665, 2.8665, 2.8665, 90, 90, 90})};
+  job.phases[0].uvw = {0.5, -0.5, 0.5};
+  Write_Job("data", job);
+  std::ofstream(suite_testing::scratch_file("counts.dat")) << gsas_file(Damage::none);
+  for (const char* argument : {"NOSUCH.dat", "dd"}) {
+    SCOPED_TRACE(argument);
+    const int status = Run_Qvrun({"data", argument});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_EQ(status, 0) << screen;
+    EXPECT_NE(screen.find("R-Factors"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(" => The control file names its data files (pattern 1: counts.dat): the data file ") +
+                          argument + " of the command line is not read"),
+              std::string::npos)
+        << screen;
+  }
+  ASSERT_EQ(Run_Qvrun({"data", "counts.dat"}), 0);
+  EXPECT_EQ(Scratch("screen.log").find("is not read"), std::string::npos);
+}
+
 }  // namespace
