@@ -108,7 +108,9 @@ void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
     for (int k = 0; k < m; ++k) {
       const std::size_t column = 8 * static_cast<std::size_t>(k);
       const std::string field = lsu::fit_width(column < line.size() ? line.substr(column) : "", 8);
-      if (!runtime_format::read_fixed_real(field, decimals, values[k]))
+      // a lone sign or point holds no number, though a fixed-field read takes it for 0
+      const bool mark = !lsu::is_blank(field) && field.find_first_of("0123456789") == std::string::npos;
+      if (mark || !runtime_format::read_fixed_real(field, decimals, values[k]))
         stop(runtime_format::format_line("(a,i0,a,i0,a,i0,3a)", " Error in Intensity file, line ", line_number,
                                          ", columns ", column + 1, "-", column + 8, ": \"",
                                          lsu::trim(lsu::adjustl(field)), "\" is not a number"));

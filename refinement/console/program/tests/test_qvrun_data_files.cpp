@@ -142,12 +142,12 @@ TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
 }
 
 
-// A field that holds a lone sign, a GSAS record cut short before the bank's
+// A field that holds a lone sign (GSAS, BNBL, XYSigma), a GSAS record cut short before the bank's
 // last one and an XYSigma line cut before its deviation stop the run naming
 // the file and the line (the first read as 0 and the others shifted the
 // points after them, or gave one point a deviation of 1, and the run went on).
 TEST(QvrunDataFiles, LoneSignsAndCutLinesStopTheRun) {
-  const std::string gsas = gsas_file(Damage::none), xy = xy_file(Damage::none);
+  const std::string gsas = gsas_file(Damage::none), xy = xy_file(Damage::none), bnbl = bnbl_file(Damage::none);
   // The file's line k (from 1), and the file with that line replaced.
   const auto line_of = [](const std::string& text, int k) {
     std::size_t at = 0;
@@ -173,6 +173,8 @@ TEST(QvrunDataFiles, LoneSignsAndCutLinesStopTheRun) {
        "a record of the bank is cut short - line 3: it holds 3 of its 10 points, and data follow at line 4"},
       {"XYSigma line without its deviation", 10, with_line(xy, 13, "   31.00     826"),
        "line 13: 2 values, the points before it give a deviation: \"31.00     826\""},
+      {"BNBL lone sign", 4, with_line(bnbl, 4, line_of(bnbl, 4).replace(8, 8, "       -")),
+       "line 4, columns 9-16: \"-\" is not a number"},
       {"XYSigma lone sign", 10, with_line(xy, 13, "   31.00       -   28.74"), "line 13: \"31.00       -   28.74\""},
   };
   for (const auto& c : cases) {
