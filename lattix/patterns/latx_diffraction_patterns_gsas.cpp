@@ -112,8 +112,9 @@ template <std::size_t W>
 // the file's line bank_line) announced, or those present when the data end
 // (the end of the file, a blank line or the next bank) before the points do:
 // Pattern_Note then says so, and no missing point stands on the grid with no
-// counts. A record holds as many points as its text reaches. Returns 0
-// (error raised, with the line) when a field is not a number or the bank
+// counts. A record holds as many points as its text reaches, and only the
+// last one may hold fewer than a record takes. Returns 0 (error raised, with
+// the line) when a field is not a number, a record is cut short or the bank
 // holds no data.
 // The layout is a template argument, so that each field's width is a
 // constant of the reading loop.
@@ -123,19 +124,48 @@ int read_values(int unit, int npts, int bank_line, std::vector<float>& values) {
   static_assert(layout.widths[0] + layout.widths[1] + layout.widths[2] == layout.columns);
   values.assign(static_cast<std::size_t>(npts) * layout.values, 0.0f);
   int got = 0;
+  int short_record = 0;  // the line of a record that held fewer points than a record takes
+  int short_points = 0;  // and its points
   std::string line;
   while (got < npts && detail::read_text(unit, line, record_width)) {
     const int width = lsu::len_trim(line);
     if (width == 0 || is_bank_line(line)) break;
+    // Only the last record of the bank may hold fewer points than a record takes:
+    // data after a short one would stand on the grid points of others.
+    if (short_record > 0) {
+      detail::fail_at_line(" Error in Intensity file, a record of the bank is cut short", short_record,
+                           "it holds " + std::to_string(short_points) + " of its " + std::to_string(layout.points) +
+                               " points, and data follow at line " + std::to_string(detail::lines_read));
+      return 0;
+    }
     // Every field of the record is read, as the whole record's format reads it.
     const int on_line = std::min({layout.points, (width + layout.columns - 1) / layout.columns, npts - got});
+    if (on_line < layout.points && got + on_line < npts) {
+      short_record = detail::lines_read;
+      short_points = on_line;
+    }
+    // The record's text reaches into the last value of its last point.
+    constexpr int last_width = layout.widths[layout.values - 1];
+    if (width <= on_line * layout.columns - last_width) {
+      detail::fail_at_line(" Error in Intensity file, a record of the bank is cut short", detail::lines_read,
+                           "it ends at column " + std::to_string(width) + ", before the last value of point " +
+                               std::to_string(on_line));
+      return 0;
+    }
     const std::string_view record(line);
     float* out = values.data() + static_cast<std::ptrdiff_t>(got) * layout.values;
     const auto field = [&]<std::size_t V, bool Keep>(std::size_t column) {
       constexpr auto w = static_cast<std::size_t>(layout.widths[V]);
       float x = 0.0f;
+      // A field with text but no digit (a lone sign or point) holds no number,
+      // though a fixed-field read takes it for 0; a blank field is 0.
+      const auto holds_number = [](std::string_view text) {
+        return text.find_first_not_of(' ') == std::string_view::npos ||
+               text.find_first_of("0123456789") != std::string_view::npos;
+      };
       if (!count_field<w>(record.data() + column, x) &&
-          !runtime_format::read_fixed_real(record.substr(column, w), 0, x)) {
+          (!holds_number(record.substr(column, w)) ||
+           !runtime_format::read_fixed_real(record.substr(column, w), 0, x))) {
         detail::fail_at_line(" Error in Intensity file, a data field of the bank is not a number", detail::lines_read,
                              "columns " + std::to_string(column + 1) + "-" + std::to_string(column + w) + ", \"" +
                                  detail::shifted(record.substr(column, w)) + "\"");

@@ -189,7 +189,9 @@ void Read_Pattern_J4P(int unit, Diffraction_Pattern& pattern) {
     for (std::size_t k = 0; k < 20; ++k) {
       const std::size_t column = 8 * (k / 2) + (k % 2 == 0 ? 0 : 2), width = k % 2 == 0 ? 2 : 6;
       const std::string field = lsu::fit_width(column < record.size() ? record.substr(column) : "", width);
-      if (!runtime_format::read_fixed_real(field, 0, ten[k])) {
+      // a lone sign or point holds no number, though a fixed-field read takes it for 0
+      const bool mark = !lsu::is_blank(field) && field.find_first_of("0123456789") == std::string::npos;
+      if (mark || !runtime_format::read_fixed_real(field, 0, ten[k])) {
         detail::fail_at_line(instr_message, detail::lines_read,
                              "columns " + std::to_string(column + 1) + "-" + std::to_string(column + width) + ", \"" +
                                  detail::shifted(field) + "\", is not a number");

@@ -225,14 +225,17 @@ std::optional<float> nearest_float(std::uint64_t m, int e) {
 // is plain numbers separated by blanks, each [sign] digits [. digits]
 // [exponent] as FindFMT takes a real field, with the value that its format
 // reads (the float nearest to the decimal written); nothing for any other
-// line. What follows the fourth number is not looked at.
-std::optional<std::array<float, 4>> plain_numbers(std::string_view line) {
+// line. What follows the fourth number is not looked at. count, when given,
+// receives the count of numbers read (at most four).
+std::optional<std::array<float, 4>> plain_numbers(std::string_view line, int* count = nullptr) {
   std::array<float, 4> values{};
   std::size_t i = 0;
   const std::size_t n = line.size();
+  if (count) *count = 0;
   for (float& value : values) {
     while (i < n && line[i] == ' ') ++i;
     if (i == n) return values;
+    if (count) ++*count;
     const std::size_t start = i;
     const bool negative = line[i] == '-';
     if (line[i] == '+' || line[i] == '-') ++i;
@@ -325,6 +328,23 @@ bool first_line_is_point(const file_lines& lines) {
          (first_number(text(third)) > first_number(text(second)));
 }
 
+// The count of the fields of a FindFMT format "(f8.0,f6.0,f1.0,f1.0)" that
+// lie on a line of the given trimmed length: the fields present cover the
+// line up to its end, those that it lacks come after it.
+int fields_on_line(std::string_view format, int length) {
+  int count = 0;
+  int end = 0;
+  for (std::size_t at = format.find('f'); at != std::string_view::npos; at = format.find('f', at + 1)) {
+    int width = 0;
+    for (std::size_t k = at + 1; k < format.size() && format[k] >= '0' && format[k] <= '9'; ++k)
+      width = 10 * width + (format[k] - '0');
+    end += width;
+    if (end > length) break;
+    ++count;
+  }
+  return count;
+}
+
 // Takes the next data line of the points and its first four numbers,
 // passing over blank lines and lines beginning with "!" or "#", as FindFMT
 // with the fields "ffff" and the format it builds for the line read them:
@@ -332,8 +352,9 @@ bool first_line_is_point(const file_lines& lines) {
 // error state of FindFMT end as they would. False at the end of the lines
 // (FindFMT then meets the end of the unit: error -1) or with the error state
 // of FindFMT or of the formatted read set.
+// count receives the count of the line's numbers, at most four.
 bool read_point_line(file_lines& lines, int unit, std::string& line, std::string& format,
-                     std::array<float, 4>& values, bool& read_error) {
+                     std::array<float, 4>& values, int& count, bool& read_error) {
   read_error = false;
   std::string_view data;
   for (;;) {
@@ -346,7 +367,7 @@ bool read_point_line(file_lines& lines, int unit, std::string& line, std::string
     if (!lsu::is_blank(data) && data[0] != '!' && data[0] != '#') break;
     lsu::inc_linenum(1);
   }
-  if (const std::optional<std::array<float, 4>> plain = plain_numbers(data); plain) {
+  if (const std::optional<std::array<float, 4>> plain = plain_numbers(data, &count); plain) {
     lsu::inc_linenum(1);
     lsu::findfmt_error = 0;
     values = *plain;
@@ -358,6 +379,7 @@ bool read_point_line(file_lines& lines, int unit, std::string& line, std::string
   values = {};
   read_error = runtime_format::read_formatted(line, lsu::trim(format), values[0], values[1], values[2], values[3]) !=
                runtime_iostat::iostat_ok;
+  count = fields_on_line(format, lsu::len_trim(line));
   return !read_error;
 }
 
@@ -429,10 +451,16 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
   int n = 0;
   std::string line(line_width, ' ');
   std::string format(line_width, ' ');
+  // Whether the first point line gives a deviation: a line of a file whose
+  // points have theirs that lacks it (a cut line), or the other way round,
+  // would take a deviation unlike those of the other points.
+  const int sigma_column = gr ? 4 : 3;
+  bool deviations = false;
   while (n < n0) {
     std::array<float, 4> fields{};
+    int count = 0;
     bool read_error = false;
-    if (!read_point_line(lines, unit, line, format, fields, read_error)) {
+    if (!read_point_line(lines, unit, line, format, fields, count, read_error)) {
       if (lsu::findfmt_error == -1) {  // the end of the file ends the points; it is no error of the caller's
         lsu::findfmt_error = 0;
         break;
@@ -447,6 +475,16 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern, const bool* gr
     const float s = gr ? fields[3] : fields[2];
     const float c = gr ? 0.0f : fields[3];
     if (j > 10 && std::abs(x) < 1.0e-6f && y < 1.0e-6f && s < 1.0e-6f) break;
+    if (j == 1) deviations = count >= sigma_column;
+    if (count < 2 || (count >= sigma_column) != deviations) {
+      const std::string what = count < 2 ? "a point takes X and Y"
+                               : deviations ? "the points before it give a deviation"
+                                            : "the points before it give none";
+      detail::fail_at_line(" Error reading X,Y, Sigma Ycalc in profile DATA file", lines.line(),
+                           std::to_string(count) + (count == 1 ? " value, " : " values, ") + what + ": \"" +
+                               detail::shifted(lines.at(lines.line() - 1)).substr(0, 24) + "\"");
+      return;
+    }
     p.x(j) = x * h.x_factor;
     p.y(j) = y * h.y_factor;
     if (!gr) p.ycalc(j) = c * h.y_factor;

@@ -281,7 +281,7 @@ void treatmcharfield(int& code, std::string_view line, int length, int& position
   code = 48 + taken;
 }
 
-// The leading part takes blanks, signs and one tab (turned into a blank);
+// The leading part takes blanks, one sign and one tab (turned into a blank);
 // then the number itself.
 void treatnumerfield(int& code, std::string& line, int length, int& position, int& width) {
   findfmt_error = 0;
@@ -298,6 +298,8 @@ void treatnumerfield(int& code, std::string& line, int length, int& position, in
     if (c == ' ') {
       if (sign) return field_error(12, position);
     } else if (is_sign(c)) {
+      // "+-80" holds a sign after a sign, as in the number itself.
+      if (sign) return field_error(4, position);
       sign = true;
     } else if (c == '\t') {
       if (taken > 0 || position == 0) {

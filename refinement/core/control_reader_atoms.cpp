@@ -25,6 +25,47 @@ using namespace detail;
 namespace rd = run_dimensions;
 namespace m3 = latx_math_3d;
 
+// ------------------------------------------------------------------ line length
+
+// The count of the fields of the line just read (Current_Line) that the line
+// itself holds: its format's items that end within the line's text. The
+// items that FindFMT adds for fields beyond the end of the line come after it.
+int fields_on_line() {
+  const std::string format = lsu::trim(Current_Format);
+  const int length = lsu::len_trim(Current_Line);
+  int column = 0;
+  int count = 0;
+  for (std::size_t at = 1; at < format.size();) {
+    const std::size_t end = std::min(format.find_first_of(",)", at), format.size());
+    const std::string_view item = std::string_view(format).substr(at, end - at);
+    const bool skip = item.starts_with("tr");
+    int width = 0;
+    for (std::size_t k = skip ? 2 : 1; k < item.size() && item[k] >= '0' && item[k] <= '9'; ++k)
+      width = 10 * width + (item[k] - '0');
+    column += width;
+    if (!skip) {
+      if (column > length) break;
+      ++count;
+    }
+    at = end + 1;
+  }
+  return count;
+}
+
+// The atom line just read reaches its field `needed` (from 1), the atom's
+// occupancy: the coordinates, the displacement and the occupancy have no
+// default, and a line cut before them is refused naming the first field it
+// lacks. The fields are named in `names`, from the first.
+bool holds_fields(int needed, std::initializer_list<const char*> names) {
+  const int present = fields_on_line();
+  if (present >= needed) return true;
+  lsu::findfmt_error = 100;
+  report_value(runtime_format::format_line("(a,i0,a)", " => The atom line ends before its field ", present + 1,
+                                           std::string(" (") + names.begin()[present] + ")"),
+               Current_Line, lsu::findfmt_line);
+  return false;
+}
+
 // ------------------------------------------------------------------ warnings
 
 void warn(std::string_view start, const Atom_Type& a, std::string_view end) {
@@ -250,7 +291,8 @@ bool read_nuclear_atoms(int phase, int offset, int nat) {
   const bool profile_matching = iabs(Phases(phase).Jbt) == 2;
   for (int i = 1; i <= nat; ++i) {
     Atom_Type& a = Atoms(offset + i);
-    if (!read_line("64fffffiiii", a.Atom, a.Typ, std::span<float>(&a.Atom_Par(1), 5), a.In, a.Fin, a.N_t, a.Spc))
+    if (!read_line("64fffffiiii", a.Atom, a.Typ, std::span<float>(&a.Atom_Par(1), 5), a.In, a.Fin, a.N_t, a.Spc) ||
+        !holds_fields(7, {"Atom", "Typ", "X", "Y", "Z", "Biso", "Occ"}))
       return false;
     take_comment(a);
     if (!check_coordinates(a, phase, false, "Fractional coordidate")) return false;
@@ -266,7 +308,9 @@ bool read_magnetic_atoms(int phase, int offset, int nat) {
   for (int i = 1; i <= nat; ++i) {
     Atom_Type& a = Atoms(offset + i);
     a.N_t = 1;
-    if (!read_line("64iiffffffff", a.Atom, a.Typ, a.Mag, a.Vek, std::span<float>(&a.Atom_Par(1), 8))) return false;
+    if (!read_line("64iiffffffff", a.Atom, a.Typ, a.Mag, a.Vek, std::span<float>(&a.Atom_Par(1), 8)) ||
+        !holds_fields(9, {"Atom", "Typ", "Mag", "Vek", "X", "Y", "Z", "Biso", "Occ"}))
+      return false;
     take_comment(a);
     if (ph.Nvk == 0) a.Vek = 0;
     if (!read_slots(a, 1, 8, 8, true)) return false;
@@ -287,7 +331,8 @@ bool read_mixed_atoms(int phase, int offset, int nat) {
   Phase_Type& ph = Phases(phase);
   for (int i = 1; i <= nat; ++i) {
     Atom_Type& a = Atoms(offset + i);
-    if (!read_line("64iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, std::span<float>(&a.Atom_Par(1), 5), a.N_t, a.Spc))
+    if (!read_line("64iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, std::span<float>(&a.Atom_Par(1), 5), a.N_t, a.Spc) ||
+        !holds_fields(9, {"Atom", "Typ", "Mag", "Vek", "X", "Y", "Z", "Biso", "Occ"}))
       return false;
     if (ph.Nvk == 0) a.Vek = 0;
     take_comment(a);

@@ -11,6 +11,7 @@
 #include "control_model.h"
 #include "control_reader.h"
 #include "control_reader_internal.h"
+#include "latx_crystal_metrics.h"
 #include "run_dimensions.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -141,12 +142,37 @@ bool check_hkl_cell(int i, int n) {
   return true;
 }
 
+// What makes the six parameters no cell: lengths above 0 and angles that
+// close a cell (cell_fault), whose metric and reciprocal cell are finite
+// reals (a length of 1e-30 gives a reciprocal metric beyond them); empty
+// for a cell.
+std::string cell_trouble(const Phase_Pattern_Type& kp) {
+  const latx_crystal_metrics::vec3<float> lengths{kp.Prof_Par(6), kp.Prof_Par(7), kp.Prof_Par(8)};
+  const latx_crystal_metrics::vec3<float> angles{kp.Prof_Par(9), kp.Prof_Par(10), kp.Prof_Par(11)};
+  if (std::string fault = latx_crystal_metrics::cell_fault(lengths, angles); !fault.empty()) return fault;
+  latx_crystal_metrics::Cell_Type cell;
+  latx_crystal_metrics::set_crystal_cell(lengths, angles, cell, "A");
+  bool finite = !latx_crystal_metrics::crys_error_flag && std::isfinite(cell.volume) && cell.volume > 0.0f &&
+                std::isfinite(cell.rec_volume) && cell.rec_volume > 0.0f;
+  for (int r = 1; r <= 3; ++r) {
+    finite = finite && std::isfinite(cell.rec_lengths[r - 1]) && std::isfinite(cell.rec_angles[r - 1]);
+    for (int c = 1; c <= 3; ++c) finite = finite && std::isfinite(cell.GD(r, c)) && std::isfinite(cell.GR(r, c));
+  }
+  latx_crystal_metrics::init_err_crys();
+  return finite ? std::string() : "its metric or its reciprocal cell is beyond the range of a real";
+}
+
 bool read_cell_group(int i, int n) {
   Phase_Pattern_Type& kp = Phase_Patterns(i, n);
   if (!read_line("ffffff", std::span<float>(&kp.Prof_Par(6), 6))) return false;
   if (const std::size_t hash = Current_Line.find('#'); hash != std::string::npos && n == 1)
     lsu::assign_text(Phases(i).Cell_Info, Current_Line.substr(hash));
   if (iabs(Phases(i).Jbt) == 3 && !lsu::is_blank(kp.File_Hkl) && !check_hkl_cell(i, n)) return false;
+  if (const std::string trouble = cell_trouble(kp); !trouble.empty()) {
+    lsu::findfmt_error = 100;
+    report_value(" => The cell parameters of this line make no cell: " + trouble, Current_Line, lsu::findfmt_line);
+    return false;
+  }
   return read_line("ffffff", std::span<float>(&kp.Prof_Code(6), 6));
 }
 

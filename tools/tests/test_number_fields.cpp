@@ -404,7 +404,7 @@ std::vector<Sweep_Case> sweep_cases() {
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .bare_marks = {"-", "."}},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .bare_marks = {"-", ".", "+-1"}},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
        .reader_heading = "Error reading the PCR file:", .unread = control_notes},

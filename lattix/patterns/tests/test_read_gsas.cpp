@@ -268,6 +268,24 @@ TEST(GsasReader, DamagedFilesAreRefused) {
        " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"1x0\""},
       {"NaN intensity", "t\n" + bank + " 1   100 1   NaN 1   100 1   100\n",
        " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"NaN\""},
+      // a lone sign or point holds no number, though a fixed-field read takes it for 0
+      {"lone sign as an intensity", "t\n" + bank + " 1   100 1     - 1   100 1   100\n",
+       " Error in Intensity file, a data field of the bank is not a number - line 3: columns 11-16, \"-\""},
+      {"lone sign as a count", "t\n" + bank + " -   100 1   100 1   100 1   100\n",
+       " Error in Intensity file, a data field of the bank is not a number - line 3: columns 1-2, \"-\""},
+      {"lone point as a deviation", "t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n   100.0    10.0   200.0       .\n",
+       " Error in Intensity file, a data field of the bank is not a number - line 3: columns 25-32, \".\""},
+      // a record cut short: before the bank's last one, or inside the last value of a point
+      {"short record before the last", "t\nBANK 1 14 2 CONST 1000 5 0 0\n 1   100 1   101 1   1\n"
+       " 1   103 1   104 1   105 1   106 1   107 1   108 1   109 1   110 1   111 1   112\n",
+       " Error in Intensity file, a record of the bank is cut short - line 3: it holds 3 of its 10 points, and data "
+       "follow at line 4"},
+      {"last record cut before an intensity", "t\n" + bank + " 1   100 1   100 1\n",
+       " Error in Intensity file, a record of the bank is cut short - line 3: it ends at column 18, before the "
+       "last value of point 3"},
+      {"last record cut before a deviation", "t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n   100.0    10.0   200.0\n",
+       " Error in Intensity file, a record of the bank is cut short - line 3: it ends at column 24, before the "
+       "last value of point 2"},
       {"no points", "t\nBANK 1 0 1 CONST 1000 5 0 0\n", " Error in Intensity file, check your instr parameter!"},
       {"point count not a number", "t\nBANK 1 four 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},

@@ -108,6 +108,12 @@ TEST(InstrumentReaders, J4pLayout) {
                        "J4P"),
             " Error in Intensity file, check your instr parameter! - line 5: the line ends before column 80, in pair 5 "
             "of its 10");
+  // A lone sign in the intensity of pair 2 of the first pair line holds no number.
+  std::string lone = head + pair_lines("(i2,f6.0)", 190, 1, 100.0f) + marker;
+  const std::size_t first_pairs = lone.find('\n', head.size() - 1) + 1;
+  lone.replace(first_pairs + 10, 6, "     -");
+  EXPECT_EQ(read_error(write_file("lone.j4p", lone), "J4P"),
+            " Error in Intensity file, check your instr parameter! - line 5: columns 11-16, \"-\", is not a number");
   EXPECT_EQ(read_error(write_file("c.j4p", j4p_file(0.05f, 1, 1.0f)), "J4P"),
             " Error in Intensity file, Number of points negative or zero!");
   EXPECT_EQ(read_error(write_file("d.j4p", j4p_file(0.0f, 1, 1.0f)), "J4P"),

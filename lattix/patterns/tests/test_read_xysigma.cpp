@@ -171,6 +171,21 @@ TEST(XYSigmaReader, DamagedFilesAreRefused) {
        " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: \"2 x 3\""},
       {"NaN", "nan.dat", "title\n1 2 3\n2 NaN 3\n",
        " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: \"2 NaN 3\""},
+      // a point line without the deviation that the points before it give (a cut line), or the other way round
+      {"deviation missing", "cut.dat", "title\n10.1 40 6.3\n10.2  42\n10.3 44 6.6\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: 2 values, the points before it give a "
+       "deviation: \"10.2  42\""},
+      {"deviation where the others have none", "two.dat", "title\n10.1 40\n10.2 42\n10.3 44 6.6\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 4: 3 values, the points before it give none: "
+       "\"10.3 44 6.6\""},
+      {"abscissa alone", "alone.dat", "title\n10.1 40 6.3\n10.2\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: 1 value, a point takes X and Y: \"10.2\""},
+      {"tab before a cut line", "tab.dat", "title\n10.1 40 6.3\n10.2\t42\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: 2 values, the points before it give a "
+       "deviation: \"10.2\t42\""},
+      {"G(r) without the deviation", "cut.gr", "#L r(A) G(r)\n1.00 0.5 0.01 0.02\n1.01 0.7 0.01\n",
+       " Error reading X,Y, Sigma Ycalc in profile DATA file - line 3: 3 values, the points before it give a "
+       "deviation: \"1.01 0.7 0.01\""},
       {"G(r) without points", "none.gr", "# x\n#L r(A) G(r)\n",
        " Error in Intensity/Profile file, Number of points negative or zero!"},
   };
@@ -217,10 +232,11 @@ TEST(XYSigmaReader, PointsAreReadAsTheFieldReaderReadsThem) {
     const int kind = pick(random);
     std::string line = kind < 3 ? "! comment" : kind < 5 ? "" : kind < 7 ? "# comment" : "";
     if (kind >= 7) {
-      const int fields = 2 + pick(random) % 4;
+      const int fields = 3 + pick(random) % 3;  // every point with its deviation
       line = std::string(pick(random) % 3, ' ');
       for (int f = 0; f < fields; ++f) line += (f > 0 ? std::string(1 + pick(random) % 3, ' ') : "") + number();
-      if (kind < 9) line[line.find(' ') == std::string::npos ? 0 : line.find(' ')] = '\t';
+      // a tab between two values (one in column 1 is no field separator)
+      if (kind < 9) line[line.find(' ', line.find_first_not_of(' '))] = '\t';
       if (kind == 9) line = "1.5-2.5 3";
     }
     lines.push_back(line);

@@ -79,6 +79,8 @@ TEST(FindFMT, CodesOfMalformedLines) {
       {"1.5 -", "FF", 12},    {"1.5 +", "FF", 12},   {"1 -", "II", 12},    {"1.5 .", "FF", 12},
       {". 2", "FF", 12},      {"-. 2", "FF", 12},    {".E5", "F", 12},     {"1.5 -.", "FF", 12},
       {".-5", "FF", 12},
+      // a sign after a sign, before the number as inside it
+      {"+-80", "F", 4},       {"1.5 -+10", "FF", 4}, {"--1", "I", 4},
   };
   for (const auto& c : cases) {
     const described d = describe(c.line, c.fields, std::string_view(c.fields) == "II" ? 6 : 40);

@@ -119,6 +119,8 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
   bool interactive = cmd.empty();
   bool one_run = started_with_arguments;
 
+  std::string given_data;  // the data file that the command line names (name, extension), when it names one
+  std::string given_name, given_ext;
   bool failed = false;  // a job of the program failed, or its input could not be taken
   int series = 0;       // the status of a sequential series
   const auto sequential = [&](const std::string& text) {
@@ -167,6 +169,7 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     }
     if (const auto dot = name_code.rfind('.'); dot != std::string::npos) name_code = name_code.substr(0, dot);
     std::string ext;
+    given_data = trim(data_name);
     if (trim(data_name).empty()) {
       data_name = name_code;
     } else if (const auto dot = data_name.rfind('.'); dot != std::string::npos) {
@@ -175,6 +178,10 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     }
     set_code(name_code);
     set_data_file(1, data_name, ext);
+    if (!given_data.empty()) {
+      given_name = trim(data_name);
+      given_ext = trim(ext);
+    }
     const std::string options = trim(cmd);
     if (!options.empty()) {
       if (options == "lprompt") {
@@ -220,6 +227,14 @@ int Qvrun_Main(const std::vector<std::string>& arguments, const Job_Routine& run
     std::string answer = "s";
     while (answer == "s" || answer == "S") {
       if (!run_job()) failed = true;
+      // A control file that names its data files has them read, whatever the
+      // command line names: say so rather than pass over the name given.
+      if (!given_data.empty()) {
+        const std::string used = trim(run_files::Data_File_Name(1)), used_ext = trim(run_files::Data_File_Ext(1));
+        if (used != given_name || (!given_ext.empty() && used_ext != given_ext))
+          Put_Message(" => The control file names its data files (pattern 1: " + used + used_ext +
+                      "): the data file " + given_data + " of the command line is not read");
+      }
       Put_Message(" ");
       Put_Message(" => Data Files : ");
       for (int p = 1; p <= run_dimensions::NUM_PATT; ++p)

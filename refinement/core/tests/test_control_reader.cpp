@@ -472,6 +472,14 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
        {}, "Fractional coordinate of atom Pb is beyond +-1000", 40},
       {"cell edge beyond a real", edited(cell, "   8.4e99   5.398000   6.958000"), {},
        "Bad real number (not finite, or beyond range) in field F9.0 at column 1: '   8.4e99'", 56},
+      // parameters that make no cell, or one whose reciprocal metric is beyond a real
+      {"cell edge of 0", edited(cell, "   8.480000   0.0   6.958000"), {},
+       "The cell parameters of this line make no cell: b = 0.000000 is not a length above 0", 56},
+      {"cell edge of 1e-30", edited(cell, "   8.480000   1e-30   6.958000"), {},
+       "The cell parameters of this line make no cell: its metric or its reciprocal cell is beyond the range of a real",
+       56},
+      {"angles that close no cell", edited(cell + "  90.000000  90.000000  90.000000", cell + "  60.0  60.0  179.0"), {},
+       "The cell parameters of this line make no cell: the three angles close no cell", 56},
       {"plot range", edited("      10.000      155.000       1", "      10.000      abc       1"), {},
        "Plot range line: Bad real number for item 2 of list input: 'abc'", 62},
       // phase commands and the optional lines of symmetry modes
@@ -506,6 +514,48 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       << error_report();
   EXPECT_EQ(Head.Patt_Flag(2), 1);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
+}
+
+// An atom line cut before the occupancy, in a nuclear, a magnetic and a mixed
+// phase, is refused naming the first field it lacks (the coordinates,
+// displacement and occupancy it lacked were once taken as 0); a line that
+// stops after the occupancy reads, the integers after it taking 0.
+TEST_F(Control_Reader, AtomLinesCutBeforeTheOccupancyAreRefused) {
+  const std::string pb = "Pb     PB      0.18750  0.25000  0.16700  1.40000   0.50000   0   0   0    0  # lead site";
+  const std::string mn = "Mn1    MMN2   1  0 0.00000 0.00000 0.00000 0.50000 1.00000   4.500   0.000   0.000";
+  const std::string fe = "Fe1    MFE3      1  0   0.00000   0.00000   0.00000   0.50000   0.50000    3    0";
+  const struct {
+    const char* fixture;
+    const std::string& line;
+    std::size_t kept;     // characters of the line kept
+    const char* message;  // empty: the line reads
+  } cases[] = {
+      {"nuclear.pcr", pb, 31, "The atom line ends before its field 5 (Z)"},
+      {"nuclear.pcr", pb, 49, "The atom line ends before its field 7 (Occ)"},
+      {"nuclear.pcr", pb, 2, "The atom line ends before its field 2 (Typ)"},
+      {"nuclear.pcr", pb, 58, ""},
+      {"magnetic.pcr", mn, 42, "The atom line ends before its field 8 (Biso)"},
+      {"magnetic.pcr", mn, 58, ""},
+      {"mixed.pcr", fe, 61, "The atom line ends before its field 9 (Occ)"},
+  };
+  for (const auto& c : cases) {
+    const std::string cut = c.line.substr(0, c.kept);
+    SCOPED_TRACE(cut);
+    const int code = read_text(fixture_edited(c.fixture, c.line, cut));
+    const std::string report = error_report();
+    if (*c.message == '\0') {
+      ASSERT_EQ(code, 0) << report;
+      continue;
+    }
+    EXPECT_NE(code, 0);
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    EXPECT_NE(report.find("'" + cut + "'"), std::string::npos) << report;
+    EXPECT_NE(report.find("Please check your input file at line:"), std::string::npos) << report;
+  }
+  // The line that stops after its occupancy keeps its values.
+  ASSERT_EQ(read_text(fixture_edited("nuclear.pcr", pb, pb.substr(0, 58))), 0) << error_report();
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(5), 0.5f);
+  EXPECT_EQ(Atoms(1).N_t, 0);
 }
 
 TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {

@@ -16,6 +16,7 @@
 #include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_iostat.h"
+#include "runtime_system.h"
 #include "runtime_units.h"
 #include "work_arrays.h"
 
@@ -52,6 +53,28 @@ int bank_of(int p) {
   return bank;
 }
 
+// Why the data file of a pattern, named and extended as before the opener
+// tried its names, cannot be opened, as the run time says: without an
+// extension, of the name with ".dat" (the first name tried) and of the bare
+// name when something stands under it (a folder, say).
+std::string open_failure(const std::string& name, const std::string& ext) {
+  const auto reason = [](const std::string& file) {
+    std::string why;
+    runtime_units::open_options options{.status = "old", .action = "read"};
+    if (runtime_units::open(Data_Unit, file, options, &why) == runtime_iostat::iostat_ok) {
+      runtime_units::close(Data_Unit);
+      return std::string();
+    }
+    return why;
+  };
+  std::string why = reason(name + (ext.empty() ? ".dat" : ext));
+  if (ext.empty() && (runtime_system::file_exists(name) || runtime_system::directory_exists(name))) {
+    const std::string bare = reason(name);
+    if (!bare.empty()) why += (why.empty() ? "" : "; ") + bare;
+  }
+  return why;
+}
+
 void clear_reader_error() {
   ldp::Err_Pattern = false;
   lsu::assign_text(ldp::Err_Pattern_Mess, "");
@@ -85,7 +108,9 @@ void read_bnbl(int unit, ldp::Diffraction_Pattern& pat) {
     for (int k = 0; k < m; ++k) {
       const std::size_t column = 8 * static_cast<std::size_t>(k);
       const std::string field = lsu::fit_width(column < line.size() ? line.substr(column) : "", 8);
-      if (!runtime_format::read_fixed_real(field, decimals, values[k]))
+      // a lone sign or point holds no number, though a fixed-field read takes it for 0
+      const bool mark = !lsu::is_blank(field) && field.find_first_of("0123456789") == std::string::npos;
+      if (mark || !runtime_format::read_fixed_real(field, decimals, values[k]))
         stop(runtime_format::format_line("(a,i0,a,i0,a,i0,3a)", " Error in Intensity file, line ", line_number,
                                          ", columns ", column + 1, "-", column + 8, ": \"",
                                          lsu::trim(lsu::adjustl(field)), "\" is not a number"));
@@ -199,8 +224,16 @@ void Read_Pattern_Data(int Ipat) {
   pp.NPTS = 0;
   const int before = rf::Run_Error_Flag;
   rf::Run_Error_Flag = 0;
+  const std::string name = lsu::trim(rf::Data_File_Name(Ipat)), ext = lsu::trim(rf::Data_File_Ext(Ipat));
   rf::Open_File_By_Code(5, Ipat, 0);
-  if (rf::Run_Error_Flag != 0) run_messages::Stop_Warning(lsu::trim(rf::Run_Error_Text), 1);
+  if (rf::Run_Error_Flag != 0) {
+    // The opener's line names the code of the names it tried; the next one the file and why.
+    run_messages::Put_Message(lsu::trim(rf::Run_Error_Text));
+    const std::string why = open_failure(name, ext);
+    run_messages::Stop_Warning(" The data file of pattern " + std::to_string(Ipat) + " cannot be opened" +
+                                   (why.empty() ? std::string() : ": " + why),
+                               1);
+  }
   rf::Run_Error_Flag = before;
 
   ldp::Diffraction_Pattern pat;

@@ -141,4 +141,115 @@ TEST(QvrunDataFiles, CutOrDamagedFilesStopTheRunNamingTheLine) {
   }
 }
 
+
+// A field that holds a lone sign (GSAS, BNBL, XYSigma), a GSAS record cut short before the bank's
+// last one and an XYSigma line cut before its deviation stop the run naming
+// the file and the line (the first read as 0 and the others shifted the
+// points after them, or gave one point a deviation of 1, and the run went on).
+TEST(QvrunDataFiles, LoneSignsAndCutLinesStopTheRun) {
+  const std::string gsas = gsas_file(Damage::none), xy = xy_file(Damage::none), bnbl = bnbl_file(Damage::none);
+  // The file's line k (from 1), and the file with that line replaced.
+  const auto line_of = [](const std::string& text, int k) {
+    std::size_t at = 0;
+    for (int n = 1; n < k; ++n) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  const auto with_line = [&](const std::string& text, int k, const std::string& replacement) {
+    const std::string old = line_of(text, k);
+    std::string changed = text;
+    return changed.replace(changed.find(old), old.size(), replacement);
+  };
+  std::string lone = line_of(gsas, 4);
+  lone.replace(10, 6, "     -");  // the count of point 12
+  const struct {
+    const char* what;
+    int ins;
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"GSAS lone sign", 12, with_line(gsas, 4, lone),
+       "line 4: columns 11-16, \"-\""},
+      {"GSAS record cut short", 12, with_line(gsas, 3, line_of(gsas, 3).substr(0, 22)),
+       "a record of the bank is cut short - line 3: it holds 3 of its 10 points, and data follow at line 4"},
+      {"XYSigma line without its deviation", 10, with_line(xy, 13, "   31.00     826"),
+       "line 13: 2 values, the points before it give a deviation: \"31.00     826\""},
+      {"BNBL lone sign", 4, with_line(bnbl, 4, line_of(bnbl, 4).replace(8, 8, "       -")),
+       "line 4, columns 9-16: \"-\" is not a number"},
+      {"XYSigma lone sign", 10, with_line(xy, 13, "   31.00       -   28.74"), "line 13: \"31.00       -   28.74\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Job job;
+    job.ncy = 1;
+    Pattern& p = job.patterns[0];
+    p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 1.0, p.thmax = 60.0, p.ins = c.ins;
+    p.data = "counts.dat";
+    job.phases = {Atom_At_Origin("I m -3 m", "Fe", "FE", 0.4, 2.0 / 96.0, {2.8665, 2.8665, 2.8665, 90, 90, 90})};
+    job.phases[0].uvw = {0.5, -0.5, 0.5};
+    Write_Job("data", job);
+    std::ofstream(suite_testing::scratch_file("counts.dat")) << c.file;
+    const int status = Run_Qvrun({"data"});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(status, 0) << screen;
+    EXPECT_NE(screen.find(" => Error reading the data file: counts.dat"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.says), std::string::npos) << c.says << "\n" << screen;
+    EXPECT_EQ(screen.find("R-Factors"), std::string::npos) << screen;
+  }
+}
+
+
+// The data file named on the command line: a control file of the layout
+// without file names reads it, and one that cannot be opened (missing, or a
+// folder) stops the run with the opener's line and the file and why; a
+// control file that names its data files reads those and says that the name
+// given is not read (both once ended well, the name given passed over).
+TEST(QvrunDataFiles, TheDataFileOfTheCommandLine) {
+  for (const char* file : {"srtio3_gem.pcr", "gem05984_bank2.gss"})
+    fs::copy_file(fs::path(QVRUN_TEST_DATA) / file, suite_testing::scratch_path() / file,
+                  fs::copy_options::overwrite_existing);
+  fs::create_directories(suite_testing::scratch_path() / "dd");
+  const struct {
+    const char* argument;
+    const char* opener;  // the opener's line
+    const char* why;
+  } refused[] = {
+      {"NOSUCH.gss", "CODEFIL=NOSUCH Unit: 4", "cannot be opened: file \"NOSUCH.gss\" does not exist"},
+      {"dd", "CODEFIL=dd Unit: 4", "cannot be opened: file \"dd.dat\" does not exist; \"dd\" is a directory"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.argument);
+    const int status = Run_Qvrun({"srtio3_gem", c.argument});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(status, 0) << screen;
+    EXPECT_NE(screen.find(std::string(" ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with ") + c.opener),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(std::string("The data file of pattern 1 ") + c.why), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("R-Factors"), std::string::npos) << screen;
+  }
+
+  Job job;
+  job.ncy = 1;
+  Pattern& p = job.patterns[0];
+  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 20.0, p.step = 1.0, p.thmax = 60.0, p.ins = 12;
+  p.data = "counts.dat";
+  job.phases = {Atom_At_Origin("I m -3 m", "Fe", "FE", 0.4, 2.0 / 96.0, {2.8665, 2.8665, 2.8665, 90, 90, 90})};
+  job.phases[0].uvw = {0.5, -0.5, 0.5};
+  Write_Job("data", job);
+  std::ofstream(suite_testing::scratch_file("counts.dat")) << gsas_file(Damage::none);
+  for (const char* argument : {"NOSUCH.dat", "dd"}) {
+    SCOPED_TRACE(argument);
+    const int status = Run_Qvrun({"data", argument});
+    const std::string screen = Scratch("screen.log");
+    EXPECT_EQ(status, 0) << screen;
+    EXPECT_NE(screen.find("R-Factors"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(" => The control file names its data files (pattern 1: counts.dat): the data file ") +
+                          argument + " of the command line is not read"),
+              std::string::npos)
+        << screen;
+  }
+  ASSERT_EQ(Run_Qvrun({"data", "counts.dat"}), 0);
+  EXPECT_EQ(Scratch("screen.log").find("is not read"), std::string::npos);
+}
+
 }  // namespace
