@@ -619,7 +619,10 @@ void run_command_file(const std::string& name) {
         break;
       default:
         if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end()) {
+          const bool failed_before = lp::run_failed;
           routine->second(*entry, arguments);
+          if (lp::run_failed && !failed_before)
+            macros::show_message("! " + std::string(entry->keyword) + " failed" + where + " !", title);
           if (!lp::ok) return;
           break;
         }

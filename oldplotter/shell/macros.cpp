@@ -7,7 +7,10 @@
 #include "runtime_format.h"
 #include "second_kit.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -372,6 +375,32 @@ void warning_no_file() { show_message("! No data on screen!", "LUMEO WARNING !")
 
 void wait(float seconds) {
   if (seconds > 0.0f) std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+}
+
+bool field_without_digit(std::string_view field) {
+  bool marks = false;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') return false;
+    if (c != ' ' && c != '\t') marks = true;
+  }
+  return marks;
+}
+
+std::size_t first_field_without_digit(std::string_view record, const std::vector<std::size_t>& widths) {
+  std::size_t first = 0;
+  for (const std::size_t width : widths) {
+    if (first >= record.size()) break;
+    if (field_without_digit(record.substr(first, width))) return first + 1;
+    first += width;
+  }
+  return 0;
+}
+
+std::string write_failure_reason(const std::string& name, int error_number) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(trimmed(name), ignored)) return "is a directory";
+  const int error = error_number != 0 ? error_number : errno;
+  return error != 0 ? std::string(std::strerror(error)) : std::string("the system refused the write");
 }
 
 void gestion_des_erreurs(const std::string& file_name, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace macros {
@@ -128,6 +129,18 @@ void show_warning(const std::string& text);
 
 // The warning of the commands that need data on the screen and find none.
 void warning_no_file();
+
+// True when a number field of a fixed-column record holds no digit but is not blank: a sign or a
+// point alone, which the fixed-field rules would read as 0 (a blank field is 0 by those rules).
+bool field_without_digit(std::string_view field);
+
+// The first column (from 1) of a field without a digit among the consecutive fields of the
+// widths at the start of the record; 0 when there is none.
+std::size_t first_field_without_digit(std::string_view record, const std::vector<std::size_t>& widths);
+
+// Why a file cannot be written: "is a directory" when a folder stands in its place, else the
+// system's reason for the error given (errno when none is given).
+std::string write_failure_reason(const std::string& name, int error_number = 0);
 
 // Reports the status ier of the last read of the file: ok false and a message when it failed.
 void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");

@@ -160,6 +160,25 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   EXPECT_EQ(count(xy, "\n") - count(xy, "\n!") - 1, 6001) << "one line per point after the header";
   EXPECT_NE(xy.find("\n    10.0000      179.00000       13.37909\n"), std::string::npos);
   EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
+
+  // A count field that holds a sign or a point alone is no count: refused at its line and column,
+  // where it was read as 0.
+  const std::string pattern = suite_testing::read_file(dir / "PBSO4.XRA");
+  const std::size_t first_count = pattern.find("     179     147");
+  ASSERT_NE(first_count, std::string::npos);
+  for (const char* bare : {"       -", "       .", "      +.", "  -     "}) {
+    fs::remove(dir / "PBSO4_XRA.XY");
+    std::string changed = pattern;
+    changed.replace(first_count, 8, bare);
+    std::ofstream(dir / "PBSO4.XRA", std::ios::binary) << changed;
+    const Lumeo_Run refused = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(refused.status, 1) << bare << ": " << refused.errors;
+    EXPECT_NE(refused.errors.find("ERROR in file PBSO4.XRA Error reading the data of the bank: columns 3-8"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find("is not a number (line 3)"), std::string::npos) << refused.errors;
+    EXPECT_FALSE(fs::exists(dir / "PBSO4_XRA.XY")) << bare;
+  }
 }
 
 // An ISIS file of three banks whose second holds a line that is no point: the file ends there, the
