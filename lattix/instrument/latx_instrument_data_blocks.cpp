@@ -45,23 +45,42 @@ struct field_place {
   int line;
 };
 
+// Raises the error of a field, naming its place (noted for the numor reader
+// as the first bad field).
+void field_error(field_place place, int position, int width, const std::string& what) {
+  const std::string message = "line " + std::to_string(place.line) + ", columns " + std::to_string(position) + "-" +
+                              std::to_string(position + width - 1) + " of the " + place.kind + " block: " + what;
+  if (detail::bad_field.empty()) detail::bad_field = message;
+  detail::fail(" " + message);
+}
+
+// True when a field that is not blank holds no digit: a sign or a point
+// alone, which the fixed-field rules would read as 0.
+bool without_digit(std::string_view field) {
+  return !lsu::is_blank(field) &&
+         std::none_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // One fixed field of a line read by the descriptor; a blank field is 0. A
-// field holding another text gives 0 too, and raises the error naming its
-// place and text (noted for the numor reader as the first bad field).
+// field holding another text (a sign or a point alone among them) gives 0
+// too, and raises the error naming its place and text.
 template <class T>
 T field_value(std::string_view line, int position, int width, const char* descriptor, field_place place) {
   T value{};
   const std::string field = detail::columns(line, position, position + width - 1);
   if (lsu::is_blank(field)) return value;
-  if (runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))
+  if (!without_digit(field) &&
+      runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))
     return value;
-  value = T{};
-  const std::string message = "line " + std::to_string(place.line) + ", columns " + std::to_string(position) + "-" +
-                              std::to_string(position + width - 1) + " of the " + place.kind + " block: '" +
-                              lsu::trim(lsu::adjustl(field)) + "' is not a number";
-  if (detail::bad_field.empty()) detail::bad_field = message;
-  detail::fail(" " + message);
+  field_error(place, position, width, "'" + lsu::trim(lsu::adjustl(field)) + "' is not a number");
   return T{};
+}
+
+// The length of a line without its line end.
+int held_length(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
+  return static_cast<int>(end);
 }
 
 // The ten I8 fields of a block's header line (line first + 1).
@@ -119,15 +138,28 @@ void read_values(std::span<const std::string> lines, int first, int last, int t,
   for (int k = start; k <= last && next <= n; ++k) {
     const std::string_view line = block_line(lines, k, first, last);
     const int fields = k == last ? on_last : per_line;
-    for (int f = 0; f < fields && next <= n; ++f)
-      values(next++) = field_value<T>(line, width * f + 1, width, descriptor,
-                                      {kinds[static_cast<std::size_t>(kind - 1)], k});
+    const field_place place{kinds[static_cast<std::size_t>(kind - 1)], k};
+    for (int f = 0; f < fields && next <= n; ++f) {
+      // The values of a line are written whole: a line that ends before the last column of one
+      // of them is cut, and its values are not taken in part, nor as zeros where none is left.
+      if (held_length(line) < width * (f + 1)) {
+        field_error(place, width * f + 1, width, "the line ends before this value: the numor file is cut");
+        next += fields - f;
+        break;
+      }
+      values(next++) = field_value<T>(line, width * f + 1, width, descriptor, place);
+    }
   }
   // A block whose lines end before the values its header announces comes from
   // a cut file: the values it lacks are not zeros.
-  if (next <= n)
-    detail::fail(std::string(" The Block ") + kinds[static_cast<std::size_t>(kind - 1)] + "-Type ends after " +
-                 std::to_string(next - 1) + " of its " + std::to_string(n) + " values: the numor file is cut");
+  if (next <= n) {
+    const std::string message = std::string("The Block ") + kinds[static_cast<std::size_t>(kind - 1)] +
+                                "-Type ends after " + std::to_string(next - 1) + " of its " + std::to_string(n) +
+                                " values (line " + std::to_string(std::min(last, static_cast<int>(lines.size()))) +
+                                "): the numor file is cut";
+    if (detail::bad_field.empty()) detail::bad_field = message;
+    detail::fail(" " + message);
+  }
 }
 
 // The marker test of a reader: false, with the bad-block message raised, when
