@@ -7,7 +7,11 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "runtime_format.h"
+#include "runtime_iostat.h"
 
 namespace macros {
 
@@ -134,9 +138,18 @@ void warning_no_file();
 // point alone, which the fixed-field rules would read as 0 (a blank field is 0 by those rules).
 bool field_without_digit(std::string_view field);
 
-// The first column (from 1) of a field without a digit among the consecutive fields of the
-// widths at the start of the record; 0 when there is none.
-std::size_t first_field_without_digit(std::string_view record, const std::vector<std::size_t>& widths);
+// True when one of the number fields that the format (I, F, E, D, G, ES and EN edits, with X and
+// A edits, repeat counts and groups) reads from the record holds no digit but a sign or a point:
+// a field that a formatted read would take as 0.
+bool field_without_digit(std::string_view record, std::string_view format);
+
+// A formatted read of the record that refuses, as a bad field, a number field holding a sign or a
+// point alone, which the fixed-field rules read as 0.
+template <class... Items>
+int read_fields(std::string_view record, std::string_view format, Items&&... items) {
+  if (field_without_digit(record, format)) return runtime_iostat::iostat_bad_field;
+  return runtime_format::read_formatted(record, format, std::forward<Items>(items)...);
+}
 
 // Why a file cannot be written: "is a directory" when a folder stands in its place, else the
 // system's reason for the error given (errno when none is given).

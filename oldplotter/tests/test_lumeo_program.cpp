@@ -131,6 +131,40 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
 }
 
+// Each file that a command writes, with a folder in its place: the command names the file and
+// the reason, and the run fails there; the files of the commands before it are written.
+TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream out(dir / "scan.dat");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 40; ++i) out << 20.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  const std::vector<std::string> outputs = {"scan_dat.XY", "scan_INSTRM0.dat", "scan.EPS", "scan.BMP"};
+  const struct {
+    std::string blocked, said;
+  } cases[] = {
+      {"scan_dat.XY", "! The file scan_dat.XY cannot be written: is a directory !"},
+      {"scan_INSTRM0.dat", "! The file scan_INSTRM0.dat cannot be written: is a directory !"},
+      {"scan.EPS", "! Error opening the scan.EPS file: is a directory !"},
+      {"scan.BMP", "! Error opening the scan.BMP file: is a directory !"},
+  };
+  std::ofstream(dir / "all.cmd") << "FILE scan.dat 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nPS\nBMP\n";
+  for (const auto& c : cases) {
+    for (const std::string& name : outputs) fs::remove_all(dir / name);
+    fs::create_directory(dir / c.blocked);
+    const Lumeo_Run run = lumeo({"all.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 1) << c.blocked << ": " << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    for (const std::string& name : outputs) {
+      if (name == c.blocked) break;
+      EXPECT_TRUE(fs::is_regular_file(dir / name)) << name << " before " << c.blocked;
+    }
+    EXPECT_FALSE(fs::exists(dir / (c.blocked + ".part")));
+  }
+  for (const std::string& name : outputs) fs::remove_all(dir / name);
+}
+
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
