@@ -436,6 +436,8 @@ void run_command_file(const std::string& name) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = line.substr(0, 256);
+    // A tab between the keyword and its arguments separates them as a blank does.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     // Keywords are compared without regard to case; the arguments (file names) stay as written.
     std::vector<std::string> words;
     if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) {

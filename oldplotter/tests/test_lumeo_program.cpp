@@ -122,6 +122,13 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
   EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
 
+  // Tabs between the keywords and their arguments, and CRLF line ends, read as blanks and LF do.
+  fs::rename(dir / "scan_dat.XY", dir / "blanks.XY");
+  std::ofstream(dir / "tabs.cmd", std::ios::binary) << "FILE\tscan.dat\t1\r\nSAVE_AS_XY\t20.5\t21\r\n";
+  const Lumeo_Run tabs = lumeo({"tabs.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(tabs.status, 0) << tabs.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "scan_dat.XY"), suite_testing::read_file(dir / "blanks.XY"));
+
   // A file read again is saved whole, not in the range the line before gave; before any file is
   // read a save does nothing.
   fs::remove(dir / "scan_dat.XY");
