@@ -169,7 +169,21 @@ TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
     }
     EXPECT_FALSE(fs::exists(dir / (c.blocked + ".part")));
   }
+  // The log kept by the settings, blocked by a folder: said once, the run fails, the folder stays
+  // and the commands still write their files.
   for (const std::string& name : outputs) fs::remove_all(dir / name);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  fs::create_directory(dir / "lumeo.log");
+  const Lumeo_Run logged = lumeo({"all.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(logged.status, 1) << logged.errors;
+  EXPECT_EQ(count(logged.errors, "! The log file " + (dir / "lumeo.log").string() + " cannot be written: is a directory !"),
+            1)
+      << logged.errors;
+  EXPECT_TRUE(fs::is_directory(dir / "lumeo.log"));
+  for (const std::string& name : outputs) EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+  for (const std::string& name : outputs) fs::remove_all(dir / name);
+  fs::remove_all(dir / "lumeo.log");
+  fs::remove(dir / "lumeo.set");
 }
 
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
