@@ -374,7 +374,7 @@ void cwl_profile_fitting(int& ier) {
     return;
   }
   if (!load_data()) {
-    abandon_result_units();
+    close_result_units();
     ier = 1;
     return;
   }
@@ -393,7 +393,7 @@ void cwl_profile_fitting(int& ier) {
   if (nobs < 2) {
     message(" => Too few points in the X range", "Lumeo message: profile fitting", true);
     log_line(" => Profile fitting: too few points in the X range !");
-    abandon_result_units();
+    close_result_units();
     ier = 1;
     return;
   }
@@ -417,7 +417,7 @@ void cwl_profile_fitting(int& ier) {
       // A singular normal matrix or a refused input: the solver's message, the start values kept.
       message(trimmed(lsq::lsq_error_message), "Lumeo message: profile fitting", true);
       log_line(" => " + trimmed(lsq::lsq_error_message));
-      abandon_result_units();
+      close_result_units();
       ier = 1;
       return;
     }
