@@ -77,12 +77,12 @@ TEST(NumorBlocks, MissingValuesAreAnErrorAndWrongMarkersFail) {
   std::vector<std::string> lines = numor_lines(w);
   lid::Read_I_Block(lines, 1, 3);
   EXPECT_TRUE(lid::Err_Instrm);
-  EXPECT_EQ(message(), " The Block I-Type ends after 5 of its 25 values (line 3): the numor file is cut");
+  EXPECT_EQ(message(), " The Block I-Type (line 2) ends after 5 of its 25 values: the numor file is cut");
   EXPECT_EQ(lid::Block_Int(5), 5);  // the only value line is the last line: it gives its first 5 fields
   // A block that ends right after its header.
   lid::Read_I_Block(lines, 1, 2);
   EXPECT_TRUE(lid::Err_Instrm);
-  EXPECT_EQ(message(), " The Block I-Type ends after 0 of its 25 values (line 2): the numor file is cut");
+  EXPECT_EQ(message(), " The Block I-Type (line 2) ends after 0 of its 25 values: the numor file is cut");
 
   // Each reader called on a line that is not its marker.
   lid::Read_F_Block(lines, 1, 3);
@@ -157,7 +157,7 @@ TEST(NumorBlocks, TextBlocks) {
   EXPECT_EQ(lid::Num_Text, 2);
   // The block cut before its second text line.
   lid::Read_R_Block(lines, 1, 3, numor, v3);
-  EXPECT_EQ(lid::Err_Instrm_Mess.substr(0, 45), "  Impossible to read a line for this block!" + std::string(2, ' '));
+  EXPECT_EQ(lid::Err_Instrm_Mess.substr(0, 43), "  Impossible to read a line for this block!");
   EXPECT_EQ(numor, 12345);
 
   // A block of 88 characters: longer texts get the value lines joined by line

@@ -151,7 +151,7 @@ TEST(PowderNumors, J4qLayouts) {
   read(cut_file, "J4Q");
   EXPECT_TRUE(lid::Err_Instrm);
   EXPECT_EQ(message(), " The numor " + cut_file +
-                           " is damaged: The Block F-Type ends after 7 of its 12 values (line 32): the numor file is cut");
+                           " is damaged: The Block F-Type (line 30) ends after 7 of its 12 values: the numor file is cut");
 }
 
 // J5Q: n_frames frames of two angles and 4 cells; frame `short_frame` has one value too few.
