@@ -178,8 +178,9 @@ void install() {
   }
   const auto from_file = [](const lc::keyword_entry& entry, const std::vector<std::string>& args) {
     // Two numbers after the keyword are the X range of the fit, in either order; words that are no
-    // numbers there are refused, not passed over for the range plotted before.
-    if (args.size() >= 2) {
+    // numbers there are refused, not passed over for the range plotted before. A note ("!") may
+    // follow the keyword or the range.
+    if (args.size() >= 2 && !args[0].starts_with('!') && !args[1].starts_with('!')) {
       float low = 0.0f, high = 0.0f;
       if (runtime_format::read_list(args[0], low) != 0 || runtime_format::read_list(args[1], high) != 0) {
         refuse("! The X limits of " + std::string(entry.keyword) + ", \"" + args[0] + "\" and \"" + args[1] +

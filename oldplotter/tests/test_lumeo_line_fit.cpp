@@ -359,7 +359,7 @@ TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
   write_pattern(dir / "pattern.dat");
   // The two limits in either order give the same range.
   std::string first_summary;
-  for (const char* range : {"29.6 30.7", "30.7 29.6"}) {
+  for (const char* range : {"29.6 30.7", "30.7 29.6", "29.6 30.7 ! the first doublet"}) {
     for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
     std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU " << range << "\n";
     const run_result run = run_lumeo({"fit.cmd"}, "");
