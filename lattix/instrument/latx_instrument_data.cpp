@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "latx_instrument_data_internal.h"
@@ -57,12 +58,16 @@ std::string terminated(std::string_view name) {
 bool load_numor_lines(std::string_view path, std::vector<std::string>& lines) {
   lines.clear();
   release_frame_file(path);
-  int n = 0;
-  lsu::number_lines(path, n);
-  if (n < 1) return false;
-  lines.assign(static_cast<std::size_t>(n), std::string(numor_line_width, ' '));
-  lsu::reading_lines(path, n, lines);
-  return true;
+  // Each line as the file holds it (its line end dropped), not padded: a value
+  // line that ends before its last value is a cut file, which the block reader
+  // must be able to tell from a line of blank fields.
+  std::ifstream in{std::filesystem::path(runtime_system::native_path(lsu::trim(path)))};
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return !lines.empty();
 }
 
 namespace {

@@ -45,23 +45,51 @@ struct field_place {
   int line;
 };
 
+// Raises the error of a field, naming its place (noted for the numor reader
+// as the first bad field).
+void field_error(field_place place, int position, int width, const std::string& what) {
+  const std::string message = "line " + std::to_string(place.line) + ", columns " + std::to_string(position) + "-" +
+                              std::to_string(position + width - 1) + " of the " + place.kind + " block: " + what;
+  if (detail::bad_field.empty()) detail::bad_field = message;
+  detail::fail(" " + message);
+}
+
+// True when a field that is not blank holds no digit: a sign or a point
+// alone, which the fixed-field rules would read as 0.
+bool without_digit(std::string_view field) {
+  return !lsu::is_blank(field) &&
+         std::none_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // One fixed field of a line read by the descriptor; a blank field is 0. A
-// field holding another text gives 0 too, and raises the error naming its
-// place and text (noted for the numor reader as the first bad field).
+// field holding another text (a sign or a point alone among them) gives 0
+// too, and raises the error naming its place and text.
 template <class T>
 T field_value(std::string_view line, int position, int width, const char* descriptor, field_place place) {
   T value{};
   const std::string field = detail::columns(line, position, position + width - 1);
   if (lsu::is_blank(field)) return value;
-  if (runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))
+  if (!without_digit(field) &&
+      runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))
     return value;
-  value = T{};
-  const std::string message = "line " + std::to_string(place.line) + ", columns " + std::to_string(position) + "-" +
-                              std::to_string(position + width - 1) + " of the " + place.kind + " block: '" +
-                              lsu::trim(lsu::adjustl(field)) + "' is not a number";
-  if (detail::bad_field.empty()) detail::bad_field = message;
-  detail::fail(" " + message);
+  field_error(place, position, width, "'" + lsu::trim(lsu::adjustl(field)) + "' is not a number");
   return T{};
+}
+
+// The length of a line without its line end.
+int held_length(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
+  return static_cast<int>(end);
+}
+
+// Raises the error of a line that holds text after the fields of its layout
+// (a value pushed out of its columns), from the column after them.
+void text_after_fields(std::string_view line, int fields_end, field_place place, const std::string& fields) {
+  const int length = held_length(line);
+  if (length <= fields_end || lsu::is_blank(line.substr(static_cast<std::size_t>(fields_end))))
+    return;
+  field_error(place, fields_end + 1, length - fields_end, "text after " + fields);
 }
 
 // The ten I8 fields of a block's header line (line first + 1).
@@ -70,7 +98,18 @@ std::array<int, 10> header_values(std::span<const std::string> lines, int first,
   const std::string_view line = block_line(lines, first + 1, first, last);
   const field_place place{kinds[static_cast<std::size_t>(kind - 1)], first + 1};
   for (int k = 0; k < 10; ++k) h[static_cast<std::size_t>(k)] = field_value<int>(line, 8 * k + 1, 8, "(i8)", place);
+  text_after_fields(line, 80, place, "the ten fields of the block's header");
   return h;
+}
+
+// The count in field k (from 0) of a block's header; a negative count is an
+// error naming its place, and counts none.
+int header_count(const std::array<int, 10>& h, std::size_t k, int first, int kind) {
+  const int count = h[k];
+  if (count >= 0) return count;
+  field_error({kinds[static_cast<std::size_t>(kind - 1)], first + 1}, 8 * static_cast<int>(k) + 1, 8,
+              "the count " + std::to_string(count) + " is negative");
+  return 0;
 }
 
 // A count from a header, cut to what the numor could hold at most.
@@ -89,6 +128,7 @@ void start_block() {
 // beyond the block raises the message and ends the copying (false).
 bool read_text_lines(std::span<const std::string> lines, int first, int last, int t, bool check,
                      std::string_view beyond_message) {
+  const int announced = t;
   t = bounded_count(t, lines, 1);
   Num_Text = t;
   if (t < 1) return true;
@@ -96,7 +136,12 @@ bool read_text_lines(std::span<const std::string> lines, int first, int last, in
   for (int i = 1; i <= t; ++i) {
     const int k = first + 1 + i;
     if (check && k > last) {
-      detail::fail(beyond_message);
+      // The header line that announces the text lines is named with the count.
+      const std::string message = std::string(beyond_message) + " (line " + std::to_string(first + 1) +
+                                  " announces " + std::to_string(announced) + " text lines, the block holds " +
+                                  std::to_string(std::max(last - first - 1, 0)) + ")";
+      if (detail::bad_field.empty()) detail::bad_field = lsu::trim(message);
+      detail::fail(message);
       return false;
     }
     lsu::assign_text(Block_Text(i), block_line(lines, k, first, last));
@@ -109,6 +154,7 @@ bool read_text_lines(std::span<const std::string> lines, int first, int last, in
 template <class T>
 void read_values(std::span<const std::string> lines, int first, int last, int t, int n, int per_line, int width,
                  const char* descriptor, int kind, latx::barray1<T>& values, int& count) {
+  const int announced = n;
   n = bounded_count(n, lines, per_line);
   if (n < 1) return;
   values.allocate(latx::bounds{1, n});
@@ -119,15 +165,35 @@ void read_values(std::span<const std::string> lines, int first, int last, int t,
   for (int k = start; k <= last && next <= n; ++k) {
     const std::string_view line = block_line(lines, k, first, last);
     const int fields = k == last ? on_last : per_line;
-    for (int f = 0; f < fields && next <= n; ++f)
-      values(next++) = field_value<T>(line, width * f + 1, width, descriptor,
-                                      {kinds[static_cast<std::size_t>(kind - 1)], k});
+    const field_place place{kinds[static_cast<std::size_t>(kind - 1)], k};
+    bool whole = true;
+    for (int f = 0; f < fields && next <= n; ++f) {
+      // The values of a line are written whole: a line that ends before the last column of one
+      // of them is cut, and its values are not taken in part, nor as zeros where none is left.
+      if (held_length(line) < width * (f + 1)) {
+        field_error(place, width * f + 1, width, "the line ends before this value: the numor file is cut");
+        next += fields - f;
+        whole = false;
+        break;
+      }
+      values(next++) = field_value<T>(line, width * f + 1, width, descriptor, place);
+    }
+    // Text after the values is a value pushed out of its columns; the last line of a block that
+    // lacks values is a cut file, said below.
+    if (whole && !(k == last && next <= n))
+      text_after_fields(line, width * fields, place, "the line's " + std::to_string(fields) + " values");
   }
   // A block whose lines end before the values its header announces comes from
   // a cut file: the values it lacks are not zeros.
-  if (next <= n)
-    detail::fail(std::string(" The Block ") + kinds[static_cast<std::size_t>(kind - 1)] + "-Type ends after " +
-                 std::to_string(next - 1) + " of its " + std::to_string(n) + " values: the numor file is cut");
+  if (next <= n) {
+    // Named by its header line, which announces the values.
+    const std::string message = std::string("The Block ") + kinds[static_cast<std::size_t>(kind - 1)] +
+                                "-Type (line " + std::to_string(first + 1) + ") ends after " +
+                                std::to_string(next - 1) + " of its " + std::to_string(announced) +
+                                " values: the numor file is cut";
+    if (detail::bad_field.empty()) detail::bad_field = message;
+    detail::fail(" " + message);
+  }
 }
 
 // The marker test of a reader: false, with the bad-block message raised, when
@@ -183,7 +249,8 @@ void Read_R_Block(std::span<const std::string> lines, int first, int last, int& 
   const std::array<int, 10> h = header_values(lines, first, last, kind_r);
   numor = h[0];
   value_3 = h[2];
-  read_text_lines(lines, first, last, h[1], true, "  Impossible to read a line for this block!");
+  read_text_lines(lines, first, last, header_count(h, 1, first, kind_r), true,
+                  "  Impossible to read a line for this block!");
 }
 
 void Read_A_Block(std::span<const std::string> lines, int first, int last, int& n_chars, std::string& text,
@@ -194,11 +261,11 @@ void Read_A_Block(std::span<const std::string> lines, int first, int last, int& 
   text.assign(width, ' ');
   if (!has_marker(lines, first, last, kind_a)) return;
   const std::array<int, 10> h = header_values(lines, first, last, kind_a);
-  n_chars = h[0];
-  const int t = h[1];
+  n_chars = header_count(h, 0, first, kind_a);
+  const int t = header_count(h, 1, first, kind_a);
   read_text_lines(lines, first, last, t, true, " Impossible to read a line for this block!");
   if (n_chars < 1) return;
-  const int value_lines = (n_chars + 79) / 80;
+  const int value_lines = bounded_count(n_chars / 80 + (n_chars % 80 != 0), lines, 1);
   for (int j = 1; j <= value_lines && first + 1 + std::max(t, 0) + j <= last; ++j) {
     std::string joined = lsu::trim(text);
     joined += lsu::fit_width(block_line(lines, first + 1 + std::max(t, 0) + j, first, last), detail::numor_line_width);
@@ -218,7 +285,8 @@ void Read_S_Block(std::span<const std::string> lines, int first, int last, int& 
   value_3 = h[2];
   value_4 = h[3];
   value_6 = h[5];
-  read_text_lines(lines, first, last, h[4], true, " Impossible to read a line for this block!");
+  read_text_lines(lines, first, last, header_count(h, 4, first, kind_s), true,
+                  " Impossible to read a line for this block!");
 }
 
 void Read_F_Block(std::span<const std::string> lines, int first, int last) {
@@ -227,8 +295,9 @@ void Read_F_Block(std::span<const std::string> lines, int first, int last) {
   Num_Real = 0;
   if (!has_marker(lines, first, last, kind_f)) return;
   const std::array<int, 10> h = header_values(lines, first, last, kind_f);
-  read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 5, 16, "(e16.8)", kind_f, Block_Real, Num_Real);
+  const int t = header_count(h, 1, first, kind_f);
+  read_text_lines(lines, first, last, t, false, {});
+  read_values(lines, first, last, t, header_count(h, 0, first, kind_f), 5, 16, "(e16.8)", kind_f, Block_Real, Num_Real);
 }
 
 void Read_I_Block(std::span<const std::string> lines, int first, int last) {
@@ -237,8 +306,9 @@ void Read_I_Block(std::span<const std::string> lines, int first, int last) {
   Num_Int = 0;
   if (!has_marker(lines, first, last, kind_i)) return;
   const std::array<int, 10> h = header_values(lines, first, last, kind_i);
-  read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 10, 8, "(i8)", kind_i, Block_Int, Num_Int);
+  const int t = header_count(h, 1, first, kind_i);
+  read_text_lines(lines, first, last, t, false, {});
+  read_values(lines, first, last, t, header_count(h, 0, first, kind_i), 10, 8, "(i8)", kind_i, Block_Int, Num_Int);
 }
 
 void Read_J_Block(std::span<const std::string> lines, int first, int last) {
@@ -247,8 +317,9 @@ void Read_J_Block(std::span<const std::string> lines, int first, int last) {
   Num_Int = 0;
   if (!has_marker(lines, first, last, kind_j)) return;
   const std::array<int, 10> h = header_values(lines, first, last, kind_j);
-  read_text_lines(lines, first, last, h[1], false, {});
-  read_values(lines, first, last, h[1], h[0], 8, 10, "(i10)", kind_j, Block_Int, Num_Int);
+  const int t = header_count(h, 1, first, kind_j);
+  read_text_lines(lines, first, last, t, false, {});
+  read_values(lines, first, last, t, header_count(h, 0, first, kind_j), 8, 10, "(i10)", kind_j, Block_Int, Num_Int);
 }
 
 void Read_V_Block(std::span<const std::string> lines, int first, int last) {

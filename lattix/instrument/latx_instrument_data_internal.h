@@ -45,8 +45,8 @@ bool is_marker(std::string_view line, char kind);
 // The name with a separator appended when it is not blank and does not end in one.
 std::string terminated(std::string_view name);
 
-// The lines of a file as numor lines (80 characters each); false, with an
-// empty list, when the file is missing or empty. A connection the module
+// The lines of a file as numor lines, each as long as the file holds it;
+// false, with an empty list, when the file is missing or empty. A connection the module
 // keeps to the file is closed first.
 bool load_numor_lines(std::string_view path, std::vector<std::string>& lines);
 

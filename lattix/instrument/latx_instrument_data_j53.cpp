@@ -76,6 +76,7 @@ void set_fblock(Numor_Value_List<float>& list) {
 void Read_J53_Numor(std::string_view file_path, J53_Numor_Type& record) {
   record = J53_Numor_Type{};
   init_err_instrm();
+  detail::bad_field.clear();
   const std::string path = lsu::trim(file_path);
   std::vector<std::string> lines;
   if (!detail::load_numor_lines(path, lines)) {
@@ -115,6 +116,8 @@ void Read_J53_Numor(std::string_view file_path, J53_Numor_Type& record) {
     lsu::assign_text(record.count_items.names(1), " N. of Counts");
     for (int i = 1; i <= Num_Int; ++i) record.count_items.values(i) = Block_Int(i);
   }
+  // A field that no block could read fails the whole numor, whichever block came after it.
+  detail::fail_on_bad_field(path);
 }
 
 }  // namespace latx_instrument_data

@@ -46,8 +46,14 @@ void create_bmp_file(const std::string& mode) {
   bmp_file_name = name;
   // The file must be creatable; the bitmap is written to a scratch name and renamed into place.
   const std::string scratch = name + ".part";
-  if (!std::ofstream(scratch)) {
-    macros::show_message("! Error opening the " + macros::trimmed(name) + " file !", "Lumeo message:");
+  std::error_code error;
+  errno = 0;
+  if (std::filesystem::is_directory(name, error) || !std::ofstream(scratch)) {
+    macros::show_message("! Error opening the " + macros::trimmed(name) + " file: " +
+                             macros::write_failure_reason(std::filesystem::is_directory(name, error) ? name : scratch) +
+                             " !",
+                         "Lumeo message:");
+    std::filesystem::remove(scratch, error);
     return;
   }
   const auto& frame = lp::main_window_frame;
@@ -61,11 +67,11 @@ void create_bmp_file(const std::string& mode) {
   const int dib = sk::bitmap_to_dib(bitmap);
   const bool saved = sk::save_dib(dib, scratch) != 0;
   sk::free_global(dib);
-  std::error_code error;
   if (saved) std::filesystem::rename(scratch, name, error);
   if (!saved || error) {
+    const std::string reason = error ? ": " + macros::write_failure_reason(name, error.value()) : std::string();
     std::filesystem::remove(scratch, error);
-    macros::show_message("! Unable to save as Bitmap file !", "Lumeo message:");
+    macros::show_message("! Unable to save as Bitmap file " + macros::trimmed(name) + reason + " !", "Lumeo message:");
     return;
   }
   // The file the bitmap viewer opens.

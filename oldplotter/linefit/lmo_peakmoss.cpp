@@ -62,6 +62,14 @@ void write_lines(int unit, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) ru::write_line(unit, line);
 }
 
+bool open_result(int unit, const std::string& name, const ru::open_options& options) {
+  std::string reason;
+  if (ru::open(unit, name, options, &reason) == 0) return true;
+  message("! The file " + trimmed(name) + " cannot be written: " + trimmed(reason) + " !", "Lumeo message:", true);
+  log_line(" => The file " + trimmed(name) + " cannot be written: " + trimmed(reason));
+  return false;
+}
+
 std::optional<std::string> before_last_point(const std::string& path) {
   const std::string name = trimmed(path);
   const auto point = name.rfind('.');
@@ -130,11 +138,13 @@ namespace {
 
 // ---------------------------------------------------------------- result files
 
-// Opens a result file for appending; its header lines are written when it is created.
-void open_appended(int unit, const std::string& name, const std::vector<std::string>& header) {
+// Opens a result file for appending; its header lines are written when it is created. False,
+// with the message, when it cannot be written.
+bool open_appended(int unit, const std::string& name, const std::vector<std::string>& header) {
   const bool exists = std::filesystem::exists(name);
-  ru::open(unit, name, {.status = "unknown", .position = "append"});
+  if (!open_result(unit, name, {.status = "unknown", .position = "append"})) return false;
   if (!exists) write_lines(unit, header);
+  return true;
 }
 
 std::vector<std::string> out_banner(const char* version) {
@@ -212,9 +222,35 @@ std::vector<std::string> rst_header() {
   return lines;
 }
 
-void close_result_units() {
-  for (const int unit : {unit_out, unit_ref, unit_irf, unit_rst, unit_ipc})
-    if (ru::unit_opened(unit)) ru::close(unit);
+constexpr std::array<int, 7> result_units = {unit_out, unit_ref, unit_irf, unit_rst, unit_ipc, unit_new, unit_pmf};
+
+// Closes the result files; false, with the message, when one of them could not be written whole.
+bool close_result_units() {
+  bool written = true;
+  for (const int unit : result_units) {
+    if (!ru::unit_opened(unit)) continue;
+    std::string reason;
+    if (ru::close(unit, "keep", &reason) != 0) {
+      message("! A result file of the fit cannot be written: " + trimmed(reason) + " !", "Lumeo message:", true);
+      written = false;
+    }
+  }
+  return written;
+}
+
+// The result files of a fit that fails: none of them is kept, those it appends to keep what they
+// held before.
+void abandon_result_units() {
+  for (const int unit : result_units) ru::abandon_unit(unit);
+}
+
+// True when the fit's agreement, its parameters, their deviations and the calculated profile are
+// all finite numbers.
+bool finite_results(float chi2, const std::vector<float>& ycalc) {
+  if (!std::isfinite(chi2)) return false;
+  for (int k = 1; k <= cw::vs.npar; ++k)
+    if (!std::isfinite(cw::vs.value(k)) || !std::isfinite(cw::vs.sigma(k))) return false;
+  return std::all_of(ycalc.begin(), ycalc.end(), [](float y) { return std::isfinite(y); });
 }
 
 }  // namespace
@@ -289,18 +325,25 @@ void cwl_profile_fitting(int& ier) {
   log_line(" > fit_file_name : " + trimmed(fit_file_name));
   log_line(" > file_code     : " + trimmed(cw::file_code));
   const std::string code = cw::file_code;
-  open_appended(unit_ref, code + "_PF.REF", {});
-  if (create_irf)
-    open_appended(
+  // Every result file is opened before the fit runs: a fit whose results cannot all be written
+  // writes none of them.
+  bool opened = open_appended(unit_ref, code + "_PF.REF", {});
+  if (opened && create_irf)
+    opened = open_appended(
         unit_irf, code + "_PF.IRF",
         {"! Resolution function (IRESO=8) : 2theta(deg.)  HG(deg.)   HL(deg.)     S_L    D_L",
          format_line("(5X,I3,A)", fit_npeaks, "      ! <<== include number of points in the following list")});
-  if (create_ipc && irf_loaded && lp::X_space == 1) {
+  if (opened && create_ipc && irf_loaded && lp::X_space == 1) {
     ipc_appended = std::filesystem::exists(code + "_PF.IPC");
-    open_appended(unit_ipc, code + "_PF.IPC", {});
+    opened = open_appended(unit_ipc, code + "_PF.IPC", {});
   }
-  if (lp::X_space == 1) open_appended(unit_rst, code + "_PF.RST", rst_header());
-  ru::open(unit_out, code + "_PF.OUT", {.status = "replace"});
+  if (opened && lp::X_space == 1) opened = open_appended(unit_rst, code + "_PF.RST", rst_header());
+  if (opened) opened = open_result(unit_out, code + "_PF.OUT", {.status = "replace"});
+  if (!opened) {
+    abandon_result_units();
+    ier = 1;
+    return;
+  }
   write_lines(unit_out, out_banner("(version 3.0 October 1998) "));
   write_lines(unit_out, window_lines());
   cw::Npeak = fit_npeaks;
@@ -393,15 +436,37 @@ void cwl_profile_fitting(int& ier) {
         sk::message_box("Continue ?", "Profile fitting", sk::BoxYesNo + sk::BoxIconQuestion) != sk::ResultYes)
       break;
   }
+  if (!finite_results(chi2, ycalc)) {
+    // A fit that diverged: no result holds a number that is not one.
+    const auto limit = [](float x) { return trimmed(macros::left_adjusted(format_line("(F12.4)", x))); };
+    message("! The fit of " + trimmed(fit_file_name) + " between " + limit(cw::Ang_init) + " and " + limit(cw::Ang_fin) +
+                " diverged (its Chi2 or a parameter is not a finite number): no result file is written !",
+            "Lumeo message: profile fitting", true);
+    log_line(" => Profile fitting: the fit diverged, no result file is written !");
+    abandon_result_units();
+    ier = 1;
+    return;
+  }
   if (chi2 < 1.0e-6f) {
     ier = 1;
     close_result_units();
     return;
   }
-  cwl_output_files(nobs, x, yobs, ycalc, cw::Inst, chi2);
-  const bool window_done = cwl_pmf_output_window(chi2, nobs, yobs, ycalc, w), irf_written = create_irf;
-  close_result_units();
-  if (!window_done) return;
+  if (!cwl_output_files(nobs, x, yobs, ycalc, cw::Inst, chi2)) {
+    abandon_result_units();
+    ier = 1;
+    return;
+  }
+  const bool irf_written = create_irf;
+  if (!cwl_pmf_output_window(chi2, nobs, yobs, ycalc, w)) {
+    abandon_result_units();
+    ier = 1;
+    return;
+  }
+  if (!close_result_units()) {
+    ier = 1;
+    return;
+  }
   if (irf_written) {
     log_line(" Create IRF file  :");
     log_line("  > fit_file_name : " + trimmed(fit_file_name));

@@ -64,8 +64,9 @@ int cwl_dialog_box_peakmoss_parameters();
 
 // ---------------------------------------------------------------- results
 
-// The refined parameter file <code>_PF.new and the profile file <name>_PF.PMF.
-void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<float>& yobs,
+// The refined parameter file <code>_PF.new and the profile file <name>_PF.PMF, left open on their
+// units; false, with the message, when one of them cannot be written.
+bool cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<float>& yobs,
                       const std::vector<float>& ycalc, int inst, float chi2);
 
 // The result window and the result lines of <code>_PF.REF, .IRF and .RST; false when it stopped

@@ -10,6 +10,7 @@
 
 #include "latx_optimization_lsq.h"
 #include "lumeo_params.h"
+#include "runtime_units.h"
 #include "second_kit.h"
 
 namespace lmo_peakmoss {
@@ -25,6 +26,10 @@ void log_line(const std::string& line);
 void message(const std::string& text, const std::string& title, bool failure = false);
 
 void write_lines(int unit, const std::vector<std::string>& lines);
+
+// Opens a result file of the fit on its unit; false, with the message naming the file and the
+// reason (a failure of the run), when it cannot be written.
+bool open_result(int unit, const std::string& name, const runtime_units::open_options& options);
 
 // The path before the last "." of its file name; nothing when the name has none.
 std::optional<std::string> before_last_point(const std::string& path);

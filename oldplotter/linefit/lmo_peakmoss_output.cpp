@@ -82,16 +82,18 @@ bool tch_widths(float h, float eta, float& hg, float& hl) {
     hg = latx_math_general::brent_root(fgau, 0.0f, h, 1.0e-6f, &bracketed);
   }
   if (!bracketed) {
-    message(" Wrong values to apply T.C.H. formulae !!", "Lumeo message:");
+    message(" Wrong values to apply T.C.H. formulae !!", "Lumeo message:", true);
     lp::ok = false;
   }
   return bracketed;
 }
 
-void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<float>& yobs,
+bool cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<float>& yobs,
                       const std::vector<float>& ycalc, int inst, float chi2) {
   const auto& v = cw::vs;
-  ru::open(unit_new, cw::file_code + "_PF.new", {.status = "replace"});
+  if (!open_result(unit_new, cw::file_code + "_PF.new", {.status = "replace"}) ||
+      !open_result(unit_pmf, profile_file_name(fit_file_name), {.status = "replace"}))
+    return false;
   ru::write_line(unit_new, " => TITLE: " + trimmed(file_base_name));
   ru::write_line(unit_new,
                  "! Ang_init   Ang_fin  Nbac Npeak  Ncyc  Inte  Inst  Jobt  Cont Weight Corr Constr  Percent   IRF");
@@ -121,9 +123,7 @@ void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<f
                                          v.value(k + 3), v.code(k), v.code(k + 1), v.code(k + 2), v.code(k + 3)));
   }
   ru::write_line(unit_new, format_line("(A,G14.6)", "!  Chi2 = ", chi2));
-  ru::close(unit_new);
 
-  ru::open(unit_pmf, profile_file_name(fit_file_name), {.status = "replace"});
   // The parameter file's title in file mode, else the plot's title.
   const std::string title = fit_from_pik ? trimmed(cw::title) : fit_title();
   ru::write_line(unit_pmf,
@@ -150,7 +150,7 @@ void cwl_output_files(int nobs, const std::vector<float>& x, const std::vector<f
     }
     ru::write_line(unit_pmf, line);
   }
-  ru::close(unit_pmf);
+  return true;
 }
 
 std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
@@ -170,6 +170,17 @@ std::array<double, 3> agreement_factors(int nobs, const std::vector<float>& yobs
 bool cwl_pmf_output_window(float chi2, int nobs, const std::vector<float>& yobs, const std::vector<float>& ycalc,
                            const std::vector<float>& w) {
   const auto& v = cw::vs;
+  // The widths, shapes and heights derived from the parameters are results too.
+  for (int j = 1; j <= cw::Npeak; ++j) {
+    const peak_result r = derive(j);
+    for (const float value : {r.pos, r.sd_pos, r.intensity, r.sd_intensity, r.H, r.sd_H, r.eta, r.sd_eta, r.imax})
+      if (!std::isfinite(value)) {
+        message("! The fit of " + trimmed(fit_file_name) + " gives peak " + std::to_string(j) +
+                    " a width, shape or height that is not a finite number: no result file is written !",
+                "Lumeo message: profile fitting", true);
+        return false;
+      }
+  }
   cw::file_code = before_last_point(fit_file_name).value_or(cw::file_code);
   ru::write_line(unit_ref, "");
   ru::write_line(unit_ref, " => TITLE: " + trimmed(fit_file_name));

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cw_diffraction_pv.h"
@@ -175,9 +177,19 @@ void install() {
     };
   }
   const auto from_file = [](const lc::keyword_entry& entry, const std::vector<std::string>& args) {
-    float low = 0.0f, high = 0.0f;
-    if (args.size() >= 2 && runtime_format::read_list(args[0] + " " + args[1], low, high) == 0)
+    // Two numbers after the keyword are the X range of the fit, in either order; words that are no
+    // numbers there are refused, not passed over for the range plotted before. A note ("!") may
+    // follow the keyword or the range.
+    if (args.size() >= 2 && !args[0].starts_with('!') && !args[1].starts_with('!')) {
+      float low = 0.0f, high = 0.0f;
+      if (runtime_format::read_list(args[0], low) != 0 || runtime_format::read_list(args[1], high) != 0) {
+        refuse("! The X limits of " + std::string(entry.keyword) + ", \"" + args[0] + "\" and \"" + args[1] +
+               "\", are not two numbers !");
+        return;
+      }
+      if (low > high) std::swap(low, high);
       lg::x_axis_min = low, lg::x_axis_max = high;
+    }
     fit_single_peak_procedure(entry.from);
   };
   lc::command_file_routines[lc::file_command::fit_single_peak] = from_file;

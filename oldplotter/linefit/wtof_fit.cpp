@@ -3,6 +3,7 @@
 #include "wtof_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -108,16 +109,42 @@ std::vector<std::string> start_values(bool log) {
   return lines;
 }
 
-void close_units() {
-  for (const int unit : {unit_out, unit_ref})
-    if (ru::unit_opened(unit)) ru::close(unit);
+constexpr std::array<int, 4> result_units = {unit_out, unit_ref, unit_new, unit_prf};
+
+// Closes the result files; false, with the message, when one of them could not be written whole.
+bool close_units() {
+  bool written = true;
+  for (const int unit : result_units) {
+    if (!ru::unit_opened(unit)) continue;
+    std::string reason;
+    if (ru::close(unit, "keep", &reason) != 0) {
+      pm::message("! A result file of the fit cannot be written: " + trimmed(reason) + " !", "Lumeo message:", true);
+      written = false;
+    }
+  }
+  return written;
 }
 
-void fit_failed(int& fail, const std::string& text, const std::string& log_text) {
+// A fit that fails keeps its listing, which says why; one whose results cannot all be written or
+// are no finite numbers (abandon) keeps none of its files, and the summary it appends to keeps
+// what it held.
+void fit_failed(int& fail, const std::string& text, const std::string& log_text, bool abandon = false) {
   if (!text.empty()) pm::message(text, "Lumeo message: Profile fitting", true);
   if (!log_text.empty()) pm::log_line(log_text);
-  close_units();
+  if (abandon)
+    for (const int unit : result_units) ru::abandon_unit(unit);
+  else
+    close_units();
   fail = 1;
+}
+
+// True when the fit's agreement, its parameters, their deviations and the calculated profile are
+// all finite numbers.
+bool finite_results(float chi2, const std::vector<float>& ycalc) {
+  if (!std::isfinite(chi2)) return false;
+  for (int k = 1; k <= tof::vs_tof.npar; ++k)
+    if (!std::isfinite(tof::vs_tof.value(k)) || !std::isfinite(tof::vs_tof.sigma(k))) return false;
+  return std::all_of(ycalc.begin(), ycalc.end(), [](float y) { return std::isfinite(y); });
 }
 
 }  // namespace
@@ -147,8 +174,9 @@ void tof_profile_fitting(int& fail) {
   }
   file_code = pm::before_last_point(pm::fit_file_name).value_or("lmo");
   const std::string ref = file_code + "_PF.REF";
-  ru::open(unit_ref, ref, {.status = std::filesystem::exists(ref) ? "old" : "new", .position = "append"});
-  ru::open(unit_out, file_code + "_PF.OUT", {.status = "replace"});
+  if (!pm::open_result(unit_ref, ref, {.status = std::filesystem::exists(ref) ? "old" : "new", .position = "append"}) ||
+      !pm::open_result(unit_out, file_code + "_PF.OUT", {.status = "replace"}))
+    return fit_failed(fail, "", "", true);
   pm::write_lines(unit_out, listing_head(false));
   tof::Npeak = pm::fit_npeaks;
   latx::barray1<std::string> scroll_lines(std::max(cond.ncyc, 1) + 2);
@@ -220,10 +248,18 @@ void tof_profile_fitting(int& fail) {
         sk::message_box("Continue ?", "Profile fitting", sk::BoxYesNo + sk::BoxIconQuestion) != sk::ResultYes)
       break;
   }
+  if (!finite_results(chi2, ycalc))
+    return fit_failed(fail,
+                      "! The fit of " + trimmed(pm::fit_file_name) +
+                          " diverged (its Chi2 or a parameter is not a finite number): no result file is written !",
+                      " => Profile fitting: the fit diverged, no result file is written !", true);
   if (chi2 < 1.0e-5f) return fit_failed(fail, "", "");
-  tof_output_files(n, x, yobs, ycalc);
+  if (!tof_output_files(n, x, yobs, ycalc)) return fit_failed(fail, "", "", true);
   const bool window_done = tof_pmf_output_window(chi2, n, yobs, ycalc, w);
-  close_units();
+  if (!close_units()) {
+    fail = 1;
+    return;
+  }
   if (window_done && Cont != 1 && !pm::fit_from_pik && !pm::peaks_from_search && !lp::command_file_run)
     tof_fit_final_plot(x, yobs, ycalc, n, fail);
 }

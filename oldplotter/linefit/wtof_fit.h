@@ -95,8 +95,9 @@ void install_picking();
 
 // ---------------------------------------------------------------- results
 
-// The refined parameter file <code>_PF.new and the profile file <code>_TOF.prf.
-void tof_output_files(int n, const std::vector<float>& x, const std::vector<float>& yobs,
+// The refined parameter file <code>_PF.new and the profile file <code>_TOF.prf, left open on
+// their units; false, with the message, when one of them cannot be written.
+bool tof_output_files(int n, const std::vector<float>& x, const std::vector<float>& yobs,
                       const std::vector<float>& ycalc);
 
 // The result window "Time of flight data profile refinement:" and the peak table of <code>_PF.REF;

@@ -73,13 +73,14 @@ std::vector<std::string> parameter_file_lines(const std::string& title_text) {
   return lines;
 }
 
-void tof_output_files(int n, const std::vector<float>& x, const std::vector<float>& yobs,
+bool tof_output_files(int n, const std::vector<float>& x, const std::vector<float>& yobs,
                       const std::vector<float>& ycalc) {
   // The data-format code of the data: that of the fitted pattern, or of the parameter file.
   if (const int inst = pm::inst_of_format(pm::fit_data_format); inst >= 0) Inst = inst;
-  ru::open(unit_new, file_code + "_PF.new", {.status = "replace"});
+  if (!pm::open_result(unit_new, file_code + "_PF.new", {.status = "replace"}) ||
+      !pm::open_result(unit_prf, file_code + "_TOF.prf", {.status = "replace"}))
+    return false;
   pm::write_lines(unit_new, parameter_file_lines(pm::file_base_name));
-  ru::close(unit_new);
 
   float ymin = yobs[0], ymax = yobs[0];
   for (int i = 0; i < n; ++i) ymin = std::min(ymin, yobs[i]), ymax = std::max(ymax, yobs[i]);
@@ -87,7 +88,6 @@ void tof_output_files(int n, const std::vector<float>& x, const std::vector<floa
   const std::string tab = "\t";
   const float shift = ymin - 0.2f * (ymax - ymin);
   const int tick = static_cast<int>(ymin - 0.1f * (ymax - ymin));
-  ru::open(unit_prf, file_code + "_TOF.prf", {.status = "replace"});
   ru::write_line(unit_prf, "TITLE: " + trimmed(pm::file_base_name));
   ru::write_line(unit_prf, format_line("(I3,I7,5F12.5,I5)", 1, n, 1.0f, 1.0f, 0.0f, tof::d_to_tof, 0.0f, 1));
   ru::write_line(unit_prf, format_line("(3I5)", tof::Npeak, 0, 0));
@@ -104,7 +104,7 @@ void tof_output_files(int n, const std::vector<float>& x, const std::vector<floa
     else
       ru::write_line(unit_prf, format_line(other, x[i], tab, yobs[i], tab, ycalc[i], tab, diff, tab, bkg));
   }
-  ru::close(unit_prf);
+  return true;
 }
 
 bool tof_pmf_output_window(float chi2, int n, const std::vector<float>& yobs, const std::vector<float>& ycalc,

@@ -92,7 +92,7 @@ bool read_scan(const std::vector<std::string>& lines, std::size_t f, scan& out) 
     const std::string* point = line(8 + i);
     if (type == 0) {
       float q[3] = {0, 0, 0}, counts = 0.0f, monitor = 0.0f;
-      if (point && runtime_format::read_formatted(*point, "(3F7.3,F6.0,F7.0)", q[0], q[1], q[2], counts, monitor) != 0)
+      if (point && macros::read_fields(*point, "(3F7.3,F6.0,F7.0)", q[0], q[1], q[2], counts, monitor) != 0)
         return problem();
       // A missing point line has no monitor either.
       if (!point || monitor < 0.01f)

@@ -257,7 +257,7 @@ void data_q84_q24() {
     if (trimmed(line).empty()) continue;
     int label = 0;
     float v[8] = {};
-    if (runtime_format::read_formatted(line, "(I3,8F9.0)", label, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) != 0)
+    if (macros::read_fields(line, "(I3,8F9.0)", label, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) != 0)
       return failure("Error reading the counts (line " + std::to_string(data_unit.number()) + ")");
     y.insert(y.end(), v, v + 8);
   }

@@ -49,7 +49,7 @@ bool column_real(const std::string& record, std::size_t first, std::size_t width
                  float& value) {
   const std::string text = first - 1 < record.size() ? record.substr(first - 1, width) : std::string();
   value = 0.0f;
-  return runtime_format::read_formatted(text, descriptor, value) == 0 && std::isfinite(value);
+  return macros::read_fields(text, descriptor, value) == 0 && std::isfinite(value);
 }
 
 // The data of a bank end without an error where the file ends or the next

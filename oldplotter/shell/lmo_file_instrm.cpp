@@ -161,7 +161,7 @@ bool read_ten_fields(const char* descriptor, int n, const std::string& what, std
   line.resize(std::max<std::size_t>(line.size(), 80), ' ');
   for (int j = 1; j <= 10 && static_cast<int>(values.size()) < n; ++j) {
     float value = 0.0f;
-    if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), descriptor, value) != 0 || !std::isfinite(value)) {
+    if (macros::read_fields(line.substr(8 * j - 8, 8), descriptor, value) != 0 || !std::isfinite(value)) {
       data_failure("Error reading the " + what + " (line " + std::to_string(data_unit.number()) + ")");
       return false;
     }
@@ -186,7 +186,7 @@ bool read_counter_records(int n, int width, std::vector<float>& y, std::vector<f
     line.resize(std::max<std::size_t>(line.size(), 10 * pair), ' ');
     for (int j = 1; j <= 10 && static_cast<int>(y.size()) < n; ++j) {
       float c = 0.0f, intensity = 0.0f;
-      if (runtime_format::read_formatted(line.substr(pair * (j - 1), pair), descriptor, c, intensity) != 0 ||
+      if (macros::read_fields(line.substr(pair * (j - 1), pair), descriptor, c, intensity) != 0 ||
           !std::isfinite(c) || !std::isfinite(intensity)) {
         data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) + ")");
         return false;
@@ -231,7 +231,7 @@ void lecture_fichier_instrm5() {
   float r1 = 0.0f, r2 = 0.0f, monitor_a = 0.0f, monitor_b = 0.0f;
   if (!data_unit.read(line)) return data_failure("Error reading line 4");
   line.resize(std::max<std::size_t>(line.size(), 52), ' ');
-  if (runtime_format::read_formatted(line, "(I6,1X,2F10.3,I5,2F10.1)", unused, r1, r2, k, monitor_a, monitor_b) != 0 ||
+  if (macros::read_fields(line, "(I6,1X,2F10.3,I5,2F10.1)", unused, r1, r2, k, monitor_a, monitor_b) != 0 ||
       !std::isfinite(monitor_a) || !std::isfinite(monitor_b))
     return data_failure("Error reading line 4");
   if (!read_grid_triple("Error reading the \"2Theta_min step 2Theta_max\" line")) return;
@@ -260,7 +260,7 @@ void lecture_fichier_instrm6() {
   plot_title = trimmed(line);
   float m1 = 0.0f, m2 = 0.0f;
   const auto fixed = [&](const char* format, const std::string& message, auto&... values) {
-    if (data_unit.read(line) && runtime_format::read_formatted(line, format, values...) == 0 &&
+    if (data_unit.read(line) && macros::read_fields(line, format, values...) == 0 &&
         (std::isfinite(values) && ...))
       return true;
     data_failure(message);
@@ -282,7 +282,7 @@ void lecture_fichier_instrm6() {
     line.resize(std::max<std::size_t>(line.size(), 80), ' ');
     std::array<float, 20> record{};
     for (int j = 1; j <= 10; ++j)
-      if (runtime_format::read_formatted(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", record[2 * j - 2],
+      if (macros::read_fields(line.substr(8 * j - 8, 8), "(F2.0,F6.0)", record[2 * j - 2],
                                          record[2 * j - 1]) != 0 ||
           !std::isfinite(record[2 * j - 2]) || !std::isfinite(record[2 * j - 1]))
         return data_failure("Error reading the counters and intensities (line " + std::to_string(data_unit.number()) +
@@ -331,7 +331,7 @@ void lecture_fichier_instrm11() {
     line.resize(std::max<std::size_t>(line.size(), 80), ' ');
     for (int j = 1; j <= 5 && static_cast<int>(y.size()) < n; ++j) {
       float time = 0.0f, count = 0.0f;
-      if (runtime_format::read_formatted(line.substr(16 * j - 16, 16), "(F6.0,F10.0)", time, count) != 0 ||
+      if (macros::read_fields(line.substr(16 * j - 16, 16), "(F6.0,F10.0)", time, count) != 0 ||
           !std::isfinite(time) || !std::isfinite(count))
         return data_failure("Error reading the times and counts (line " + std::to_string(data_unit.number()) + ")");
       t.push_back(time);
@@ -409,7 +409,7 @@ void lecture_fichier_instrm3() {
     return grid_failure("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
   int n = 0;
   if (!data_unit.read(line) ||
-      runtime_format::read_formatted(line.substr(0, std::min<std::size_t>(line.size(), 4)), "(I4)", n) != 0)
+      macros::read_fields(line.substr(0, std::min<std::size_t>(line.size(), 4)), "(I4)", n) != 0)
     return data_failure("Error reading line 5");
   if (n > lp::Max_Points) return increase_maxpoints(lp::Max_Points);
   if (n < 2) return grid_failure("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");

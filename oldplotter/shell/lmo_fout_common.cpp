@@ -10,6 +10,7 @@
 #include "second_kit_dialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -108,8 +109,9 @@ void written(const std::string& name) {
   if (lp::write_log_file) menu_module::write_log_file(" > " + name + " written");
 }
 
-bool failed(const std::string& name, const std::string& caption = "Lumeo message:") {
-  macros::show_message("! The file " + name + " cannot be written !", caption);
+bool failed(const std::string& name, const std::string& caption = "Lumeo message:", const std::string& reason = "") {
+  macros::show_message("! The file " + name + " cannot be written" + (reason.empty() ? "" : ": " + reason) + " !",
+                       caption);
   lp::ok = false;
   return false;
 }
@@ -122,16 +124,22 @@ namespace lmo_fout {
 
 bool commit_file(const std::string& name, const std::string& text, const std::string& caption) {
   const std::string partial = name + ".part";
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return detail::failed(name, caption, macros::write_failure_reason(name));
   bool done = false;
+  int system_error = 0;
   {
+    errno = 0;
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     done = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+    if (!done) system_error = errno;
   }
-  std::error_code error;
   if (done) std::filesystem::rename(partial, name, error);
   if (!done || error) {
+    const std::string reason = error ? macros::write_failure_reason(name, error.value())
+                                     : macros::write_failure_reason(partial, system_error);
     std::filesystem::remove(partial, error);
-    return detail::failed(name, caption);
+    return detail::failed(name, caption, reason);
   }
   detail::written(name);
   return true;

@@ -199,12 +199,12 @@ void data_panalytical_jcp() {
       for (int m = 0; m < records; ++m) {
         if (!data_unit.read(line)) return erroneous_format();
         float x = 0.0f;
-        if (runtime_format::read_formatted(line.substr(0, 9), "(F9.3)", x) != 0)
+        if (macros::read_fields(line.substr(0, 9), "(F9.3)", x) != 0)
           return value_failure("Error reading the XYDATA line", data_unit.number());
         for (int k = 0; k < 5 && m * 5 + k < count; ++k) {
           float y = 0.0f;
           const std::string field = line.size() > 10u + 11u * k ? line.substr(10 + 11 * k, 11) : std::string();
-          if (runtime_format::read_formatted(field, "(F11.3)", y) != 0 || !std::isfinite(y))
+          if (macros::read_fields(field, "(F11.3)", y) != 0 || !std::isfinite(y))
             return value_failure("Error reading the XYDATA line", data_unit.number());
           s.x.push_back(x + static_cast<float>(k) * step), s.y.push_back(y);
         }

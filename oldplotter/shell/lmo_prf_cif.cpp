@@ -54,7 +54,7 @@ template <class T>
 bool field(const std::string& line, std::size_t first, std::size_t width, const char* descriptor, T& value) {
   const std::string text = first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
   T read{};
-  if (runtime_format::read_formatted(text, descriptor, read) != 0) return false;
+  if (macros::read_fields(text, descriptor, read) != 0) return false;
   if constexpr (std::is_floating_point_v<T>)
     if (!std::isfinite(read)) return false;
   value = read;
@@ -421,9 +421,9 @@ void lecture_fichier_prf_1() {
   float thmax = 0.0f, thmin = 0.0f, step = 0.0f;
   int ivers = 0, more = 0;
   if (!data_unit.read(line) ||
-      runtime_format::read_formatted(line, "(2F8.3,F8.6,2I8)", thmax, thmin, step, ivers, more) != 0)
+      macros::read_fields(line, "(2F8.3,F8.6,2I8)", thmax, thmin, step, ivers, more) != 0)
     return read_failure("Error reading: THMAX,THMIN,STEP,IVERS" + line_text(data_unit.number()));
-  if (!data_unit.read(line) || runtime_format::read_formatted(line, "(I3,I7,5F10.5)", f.nphase, f.npts, f.lambda1,
+  if (!data_unit.read(line) || macros::read_fields(line, "(I3,I7,5F10.5)", f.nphase, f.npts, f.lambda1,
                                                               f.lambda2, f.glb1, f.glb8, f.glb9) != 0)
     return read_failure("Error reading: Nphase, NPTS, Lambda1, ...." + line_text(data_unit.number()));
   if (!count_limits(f, data_unit.number())) return;
@@ -456,7 +456,7 @@ void lecture_fichier_prf_1() {
   if (!check_counts(f, regions)) return;
   for (int r = 0; r < regions; ++r) {
     float low = 0.0f, high = 0.0f;
-    if (!data_unit.read(line) || runtime_format::read_formatted(line, "(2F8.2)", low, high) != 0)
+    if (!data_unit.read(line) || macros::read_fields(line, "(2F8.2)", low, high) != 0)
       return read_failure("Error reading excluded regions" + line_text(data_unit.number()));
     f.regions.emplace_back(corrected(low, 0), corrected(high, 0));
   }
@@ -500,12 +500,12 @@ void lecture_fichier_prf_3() {
   line = line.substr(0, 128);
   const int fields = macros::nombre_de_colonnes(line);
   if (fields == 7) {
-    if (runtime_format::read_formatted(line, "(I3,I7,5F12.5)", f.nphase, f.npts, f.lambda1, f.lambda2, f.glb1, f.glb8,
+    if (macros::read_fields(line, "(I3,I7,5F12.5)", f.nphase, f.npts, f.lambda1, f.lambda2, f.glb1, f.glb8,
                                        f.glb9) != 0)
       return read_failure("Error reading NPHASE,NPTS,LAMDA1,LAMDA2, GLB1,GLB8,GLB9" + line_text(2));
     f.space = f.glb8 > 10.0f ? 1 : 0;
   } else if (fields == 8) {
-    if (runtime_format::read_formatted(line, "(I3,I7,5F12.5,I5)", f.nphase, f.npts, f.lambda1, f.lambda2, f.glb1,
+    if (macros::read_fields(line, "(I3,I7,5F12.5,I5)", f.nphase, f.npts, f.lambda1, f.lambda2, f.glb1,
                                        f.glb8, f.glb9, f.space) != 0 ||
         f.space < 0 || f.space > 2)
       return read_failure("Error reading NPHASE,NPTS,LAMDA1,LAMDA2, GLB1,GLB8,GLB9, space code" + line_text(2));
@@ -533,7 +533,7 @@ void lecture_fichier_prf_3() {
   if (total(f.nkv) > 0 && !read_vectors(f)) return;
   for (int r = 0; r < regions; ++r) {
     float low = 0.0f, high = 0.0f;
-    if (!data_unit.read(line) || runtime_format::read_formatted(line, "(2F14.5)", low, high) != 0)
+    if (!data_unit.read(line) || macros::read_fields(line, "(2F14.5)", low, high) != 0)
       return read_failure("Error reading excluded regions" + line_text(data_unit.number()));
     f.regions.emplace_back(corrected(low, f.space), corrected(high, f.space));
   }

@@ -492,12 +492,12 @@ bool read_jana(jana_profile& f) {
     int phase = 0;
     int status = 0;
     if (!two_waves)
-      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1);
+      status = macros::read_fields(line, format, std::span<int>(indices), skipped, phase, p1, s1);
     else if (group == 2)
-      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1, e1, p2,
+      status = macros::read_fields(line, format, std::span<int>(indices), skipped, phase, p1, s1, e1, p2,
                                               s2, e2);
     else
-      status = runtime_format::read_formatted(line, format, std::span<int>(indices), skipped, phase, p1, s1, t1, e1,
+      status = macros::read_fields(line, format, std::span<int>(indices), skipped, phase, p1, s1, t1, e1,
                                               p2, s2, t2, e2);
     if (status != 0 || !std::isfinite(p1) || !std::isfinite(s1) || !std::isfinite(p2) || !std::isfinite(s2))
       return failure("Error reading h, k, l indices!");
@@ -666,13 +666,13 @@ bool read_xnd_reflections(const std::string& name, curve_profile& f) {
     const auto field = [&](std::size_t first, std::size_t width) {
       return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
     };
-    if (runtime_format::read_formatted(field(7, 1), "(I1)", phase) != 0)
+    if (macros::read_fields(field(7, 1), "(I1)", phase) != 0)
       return failure("Error reading phase index!", i + 1);
-    if (runtime_format::read_formatted(field(9, 9), "(3I3)", h, k, l) != 0)
+    if (macros::read_fields(field(9, 9), "(3I3)", h, k, l) != 0)
       return failure("Error reading h, k, l indices!", i + 1);
-    if (runtime_format::read_formatted(field(20, 1), "(I1)", wave) != 0)
+    if (macros::read_fields(field(20, 1), "(I1)", wave) != 0)
       return failure("Error reading wavelength index!", i + 1);
-    if (runtime_format::read_formatted(field(22, 8), "(F8.0)", position) != 0 || !std::isfinite(position))
+    if (macros::read_fields(field(22, 8), "(F8.0)", position) != 0 || !std::isfinite(position))
       return failure("Error reading Bragg position !", i + 1);
     lp::reflection_record r;
     r.phase = phase + 1, r.lambda_index = wave, r.h = h, r.k = k, r.l = l;
@@ -817,7 +817,7 @@ void lecture_fichier_rietan2000_pat() {
       if (!begin()) return;
       const bool read = block("Error reading \"h k l\" line !", [&](const std::string& text) {
         int h = 0, k = 0, l = 0;
-        if (runtime_format::read_formatted(text, "(I3,2I4)", h, k, l) != 0)
+        if (macros::read_fields(text, "(I3,2I4)", h, k, l) != 0)
           return failure("Error reading \"h k l\" line !");
         labels.push_back(runtime_format::format_line("(A1,3I3,A1)", std::string("("), h, k, l, std::string(")")));
         return true;

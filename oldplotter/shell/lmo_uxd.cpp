@@ -11,6 +11,7 @@
 #include "second_kit_windows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <fstream>
 #include <cmath>
@@ -421,9 +422,11 @@ void constant_time_normalization(const std::string& option) {
   }
   show_normalisation_summary(text, scans);
   {
+    errno = 0;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!(out << text) || !out.flush()) {
-      macros::show_message("! The file " + output + " cannot be written !", "Lumeo message:");
+      macros::show_message("! The file " + output + " cannot be written: " + macros::write_failure_reason(output) + " !",
+                           "Lumeo message:");
       lp::ok = false;
       return;
     }

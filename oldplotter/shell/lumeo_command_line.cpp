@@ -436,6 +436,8 @@ void run_command_file(const std::string& name) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = line.substr(0, 256);
+    // A tab between the keyword and its arguments separates them as a blank does.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     // Keywords are compared without regard to case; the arguments (file names) stay as written.
     std::vector<std::string> words;
     if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) {
@@ -619,7 +621,10 @@ void run_command_file(const std::string& name) {
         break;
       default:
         if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end()) {
+          const bool failed_before = lp::run_failed;
           routine->second(*entry, arguments);
+          if (lp::run_failed && !failed_before)
+            macros::show_message("! " + std::string(entry->keyword) + " failed" + where + " !", title);
           if (!lp::ok) return;
           break;
         }

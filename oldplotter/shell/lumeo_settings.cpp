@@ -628,8 +628,11 @@ void read_lumeo_set(bool first) {
   }
   // A run of the program begins its log afresh.
   if (first) {
+    // A folder in the log's place is no log of an earlier run: it stays, and the log is said
+    // to be unwritable when it is written.
     std::error_code error;
-    std::filesystem::remove(trimmed(lp::log_file_name), error);
+    if (!std::filesystem::is_directory(trimmed(lp::log_file_name), error))
+      std::filesystem::remove(trimmed(lp::log_file_name), error);
   }
   std::vector<std::string> lines;
   if (section(title_window, lines) && !lines.empty()) {

@@ -7,7 +7,11 @@
 #include "runtime_format.h"
 #include "second_kit.h"
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -372,6 +376,92 @@ void warning_no_file() { show_message("! No data on screen!", "LUMEO WARNING !")
 
 void wait(float seconds) {
   if (seconds > 0.0f) std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+}
+
+bool field_without_digit(std::string_view field) {
+  bool marks = false;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') return false;
+    if (c != ' ' && c != '\t') marks = true;
+  }
+  return marks;
+}
+
+namespace {
+
+// The columns (first from 0, width) of the number fields of the edits of a format from at, up to
+// the parenthesis that closes the group; column is where the next edit begins.
+void number_columns(std::string_view format, std::size_t& at, std::size_t& column,
+                    std::vector<std::pair<std::size_t, std::size_t>>& fields) {
+  const auto number = [&]() {
+    std::size_t n = 0;
+    bool any = false;
+    while (at < format.size() && std::isdigit(static_cast<unsigned char>(format[at]))) n = 10 * n + (format[at++] - '0'), any = true;
+    return any ? n : std::size_t{0};
+  };
+  while (at < format.size()) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[at])));
+    if (c == ')') {
+      ++at;
+      return;
+    }
+    if (c == ',' || c == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t repeat = number();
+    if (repeat == 0) repeat = 1;
+    const char edit = at < format.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(format[at]))) : ' ';
+    if (edit == '(') {
+      const std::size_t start = ++at;
+      for (std::size_t r = 0; r < repeat; ++r) {
+        at = start;
+        number_columns(format, at, column, fields);
+      }
+      continue;
+    }
+    ++at;
+    if (edit == 'X') {
+      column += repeat;
+      continue;
+    }
+    if (edit == 'E' && at < format.size() && std::toupper(static_cast<unsigned char>(format[at])) == 'S') ++at;
+    if (edit == 'E' && at < format.size() && std::toupper(static_cast<unsigned char>(format[at])) == 'N') ++at;
+    const std::size_t width = number();
+    if (at < format.size() && format[at] == '.') {
+      ++at;
+      number();
+    }
+    while (at < format.size() && std::toupper(static_cast<unsigned char>(format[at])) == 'E') {
+      ++at;
+      number();
+    }
+    const bool numeric = edit == 'I' || edit == 'F' || edit == 'E' || edit == 'D' || edit == 'G';
+    for (std::size_t r = 0; r < repeat; ++r) {
+      if (numeric && width > 0) fields.emplace_back(column, width);
+      column += width;
+    }
+  }
+}
+
+}  // namespace
+
+bool field_without_digit(std::string_view record, std::string_view format) {
+  std::vector<std::pair<std::size_t, std::size_t>> fields;
+  std::size_t at = format.find('(');
+  at = at == std::string_view::npos ? 0 : at + 1;
+  std::size_t column = 0;
+  number_columns(format, at, column, fields);
+  for (const auto& [first, width] : fields)
+    if (first < record.size() && field_without_digit(record.substr(first, width))) return true;
+  return false;
+}
+
+std::string write_failure_reason(const std::string& name, int error_number) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(trimmed(name), ignored)) return "is a directory";
+  const int error = error_number != 0 ? error_number : errno;
+  return error != 0 ? std::string(std::strerror(error)) : std::string("the system refused the write");
 }
 
 void gestion_des_erreurs(const std::string& file_name, const std::string& text) {

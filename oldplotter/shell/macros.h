@@ -6,7 +6,12 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "runtime_format.h"
+#include "runtime_iostat.h"
 
 namespace macros {
 
@@ -128,6 +133,27 @@ void show_warning(const std::string& text);
 
 // The warning of the commands that need data on the screen and find none.
 void warning_no_file();
+
+// True when a number field of a fixed-column record holds no digit but is not blank: a sign or a
+// point alone, which the fixed-field rules would read as 0 (a blank field is 0 by those rules).
+bool field_without_digit(std::string_view field);
+
+// True when one of the number fields that the format (I, F, E, D, G, ES and EN edits, with X and
+// A edits, repeat counts and groups) reads from the record holds no digit but a sign or a point:
+// a field that a formatted read would take as 0.
+bool field_without_digit(std::string_view record, std::string_view format);
+
+// A formatted read of the record that refuses, as a bad field, a number field holding a sign or a
+// point alone, which the fixed-field rules read as 0.
+template <class... Items>
+int read_fields(std::string_view record, std::string_view format, Items&&... items) {
+  if (field_without_digit(record, format)) return runtime_iostat::iostat_bad_field;
+  return runtime_format::read_formatted(record, format, std::forward<Items>(items)...);
+}
+
+// Why a file cannot be written: "is a directory" when a folder stands in its place, else the
+// system's reason for the error given (errno when none is given).
+std::string write_failure_reason(const std::string& name, int error_number = 0);
 
 // Reports the status ier of the last read of the file: ok false and a message when it failed.
 void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");

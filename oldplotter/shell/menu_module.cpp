@@ -17,6 +17,7 @@
 #include "runtime_system.h"
 
 #include <filesystem>
+#include <cerrno>
 #include <fstream>
 #include <map>
 
@@ -486,9 +487,18 @@ int effacer_ecran(int) {
 
 void write_log_file(const std::string& text) {
   const std::string t = trimmed(text);
-  if (std::ofstream out(trimmed(lp::log_file_name), std::ios::app); out) {
+  // The log that cannot be written is said once (a failure of a command file's run).
+  static std::string refused_log;
+  const std::string log_name = trimmed(lp::log_file_name);
+  errno = 0;
+  if (std::ofstream out(log_name, std::ios::app); out) {
     if (!t.empty() && t[0] == '>') out << " \n";
     out << " " << t << "\n";
+  } else if (refused_log != log_name) {
+    refused_log = log_name;
+    macros::show_message("! The log file " + log_name + " cannot be written: " +
+                             macros::write_failure_reason(log_name) + " !",
+                         "Lumeo message:");
   }
   if (lp::command_file_run) return;  // a run without a window shows no log window
   if (!sk::window_exists(log_window)) {

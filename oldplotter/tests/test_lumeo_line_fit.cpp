@@ -356,17 +356,86 @@ TEST(LumeoLineFit, AResolutionFileIsReadAndItsCurvesArePlotted) {
 // doublet alone inside it, fitted to the truth, and the results beside the data.
 TEST(LumeoLineFit, ACommandFileFitsTheDoubletInTheRangeItGives) {
   const fs::path dir = suite_testing::scratch_path();
-  for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
   write_pattern(dir / "pattern.dat");
-  std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU 29.6 30.7\n";
-  const run_result run = run_lumeo({"fit.cmd"}, "");
-  ASSERT_EQ(run.status, 0) << run.errors;
-  const auto lines = summary_lines(dir / "pattern_PF.RST");
-  ASSERT_EQ(lines.size(), 1u) << suite_testing::read_file(dir / "pattern_PF.RST");
-  ASSERT_EQ(lines[0].size(), 9u);
-  EXPECT_NEAR(lines[0][0], truth[0].position, 3.0 * lines[0][1]);
-  EXPECT_NEAR(lines[0][3], truth[0].intensity, 3.0 * lines[0][4]);
-  EXPECT_NEAR(lines[0][5], fwhm, 3.0 * lines[0][6]);
+  // The two limits in either order give the same range.
+  std::string first_summary;
+  for (const char* range : {"29.6 30.7", "30.7 29.6", "29.6 30.7 ! the first doublet"}) {
+    for (const char* name : {"pattern_PF.RST", "lumeo.set"}) fs::remove(dir / name);
+    std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU " << range << "\n";
+    const run_result run = run_lumeo({"fit.cmd"}, "");
+    ASSERT_EQ(run.status, 0) << range << ": " << run.errors;
+    const auto lines = summary_lines(dir / "pattern_PF.RST");
+    ASSERT_EQ(lines.size(), 1u) << suite_testing::read_file(dir / "pattern_PF.RST");
+    ASSERT_EQ(lines[0].size(), 9u);
+    EXPECT_NEAR(lines[0][0], truth[0].position, 3.0 * lines[0][1]);
+    EXPECT_NEAR(lines[0][3], truth[0].intensity, 3.0 * lines[0][4]);
+    EXPECT_NEAR(lines[0][5], fwhm, 3.0 * lines[0][6]);
+    if (first_summary.empty())
+      first_summary = suite_testing::read_file(dir / "pattern_PF.RST");
+    else
+      EXPECT_EQ(suite_testing::read_file(dir / "pattern_PF.RST"), first_summary) << range;
+  }
+}
+
+// A command file's fit that cannot be made (limits that are no numbers, a range with no point or
+// too few) or whose result files cannot all be written (a folder in the place of one) says why,
+// naming the line or the file, fails the run and writes none of its results: the summaries it
+// appends to keep what an earlier fit wrote.
+TEST(LumeoLineFit, ACommandFileFitThatCannotBeMadeOrWrittenFailsAndWritesNoResult) {
+  const fs::path dir = suite_testing::scratch_path();
+  write_pattern(dir / "pattern.dat");
+  const std::vector<std::string> results = {"pattern_PF.OUT", "pattern_PF.new", "pattern_PF.REF", "pattern_PF.RST",
+                                            "pattern_PF.PMF"};
+  struct fit_case {
+    std::string range, blocked, said;
+  };
+  const std::vector<fit_case> cases = {
+      {"+-29.6 30.7", "", "\"+-29.6\" and \"30.7\", are not two numbers"},
+      {"29.6 abc", "", "\"abc\", are not two numbers"},
+      {"29.6 30.7x", "", "The argument of FIT_SINGLE_DOUBLET_CU is not a finite number"},
+      {"40 41", "", "No point of the pattern in the plotted range"},
+      {"30.0 30.01", "", "Too few points in the plotted range"},
+      {"29.6 30.7", "pattern_PF.OUT", "The file pattern_PF.OUT cannot be written: \"pattern_PF.OUT\" is a directory"},
+      {"29.6 30.7", "pattern_PF.new", "The file pattern_PF.new cannot be written: \"pattern_PF.new\" is a directory"},
+      {"29.6 30.7", "pattern_PF.REF", "The file pattern_PF.REF cannot be written: \"pattern_PF.REF\" is a directory"},
+      {"29.6 30.7", "pattern_PF.RST", "The file pattern_PF.RST cannot be written: \"pattern_PF.RST\" is a directory"},
+      {"29.6 30.7", "pattern_PF.PMF", "The file pattern_PF.PMF cannot be written: \"pattern_PF.PMF\" is a directory"},
+  };
+  const std::string earlier = "! the summary of an earlier fit\n";
+  for (const fit_case& c : cases) {
+    for (const std::string& name : results) fs::remove_all(dir / name);
+    if (!c.blocked.empty()) fs::create_directory(dir / c.blocked);
+    for (const char* appended : {"pattern_PF.REF", "pattern_PF.RST"})
+      if (c.blocked != appended) std::ofstream(dir / appended) << earlier;
+    std::ofstream(dir / "fit.cmd") << "FILE pattern.dat 1\nFIT_SINGLE_DOUBLET_CU " << c.range << "\n";
+    const run_result run = run_lumeo({"fit.cmd"}, "");
+    EXPECT_EQ(run.status, 1) << c.range << " " << c.blocked << ": " << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("(fit.cmd, line 2)"), std::string::npos) << run.errors;
+    for (const std::string& name : results) {
+      if (name == c.blocked) continue;
+      if (name == "pattern_PF.REF" || name == "pattern_PF.RST")
+        EXPECT_EQ(suite_testing::read_file(dir / name), earlier) << name << " after " << c.range << " " << c.blocked;
+      else
+        EXPECT_FALSE(fs::exists(dir / name)) << name << " after " << c.range << " " << c.blocked;
+    }
+  }
+  for (const std::string& name : results) fs::remove_all(dir / name);
+}
+
+// The doublet fit of the PbSO4 X-ray pattern from its first point on, far beyond the doublet,
+// diverges: the run says so and fails, and no result holds a number that is not one.
+TEST(LumeoLineFit, ADoubletFitThatDivergesFailsWithoutResults) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "wide.cmd") << "FILE PBSO4.XRA 11\nFIT_SINGLE_DOUBLET_CU 1e-50 30.2\n";
+  const run_result run = run_lumeo({"wide.cmd"}, "");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.errors.find("The fit of PBSO4.XRA between 10.0000 and 30.2000 diverged"), std::string::npos)
+      << run.errors;
+  for (const char* name : {"PBSO4_PF.OUT", "PBSO4_PF.new", "PBSO4_PF.REF", "PBSO4_PF.RST", "PBSO4_PF.PMF"})
+    EXPECT_FALSE(fs::exists(dir / name)) << name;
 }
 
 // The summary that a command file's fit of one peak begins names the data file on its second line.

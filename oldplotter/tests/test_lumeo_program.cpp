@@ -122,6 +122,13 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   const std::string grid = suite_testing::read_file(dir / "scan_INSTRM0.dat");
   EXPECT_NE(grid.find("\n      20.000000       0.067241      21.950001"), std::string::npos) << grid;
 
+  // Tabs between the keywords and their arguments, and CRLF line ends, read as blanks and LF do.
+  fs::rename(dir / "scan_dat.XY", dir / "blanks.XY");
+  std::ofstream(dir / "tabs.cmd", std::ios::binary) << "FILE\tscan.dat\t1\r\nSAVE_AS_XY\t20.5\t21\r\n";
+  const Lumeo_Run tabs = lumeo({"tabs.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(tabs.status, 0) << tabs.errors;
+  EXPECT_EQ(suite_testing::read_file(dir / "scan_dat.XY"), suite_testing::read_file(dir / "blanks.XY"));
+
   // A file read again is saved whole, not in the range the line before gave; before any file is
   // read a save does nothing.
   fs::remove(dir / "scan_dat.XY");
@@ -129,6 +136,54 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   const Lumeo_Run again = lumeo({"again.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(again.status, 0) << again.errors;
   EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
+}
+
+// Each file that a command writes, with a folder in its place: the command names the file and
+// the reason, and the run fails there; the files of the commands before it are written.
+TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  {
+    std::ofstream out(dir / "scan.dat");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 40; ++i) out << 20.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  const std::vector<std::string> outputs = {"scan_dat.XY", "scan_INSTRM0.dat", "scan.EPS", "scan.BMP"};
+  const struct {
+    std::string blocked, said;
+  } cases[] = {
+      {"scan_dat.XY", "! The file scan_dat.XY cannot be written: is a directory !"},
+      {"scan_INSTRM0.dat", "! The file scan_INSTRM0.dat cannot be written: is a directory !"},
+      {"scan.EPS", "! Error opening the scan.EPS file: is a directory !"},
+      {"scan.BMP", "! Error opening the scan.BMP file: is a directory !"},
+  };
+  std::ofstream(dir / "all.cmd") << "FILE scan.dat 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nPS\nBMP\n";
+  for (const auto& c : cases) {
+    for (const std::string& name : outputs) fs::remove_all(dir / name);
+    fs::create_directory(dir / c.blocked);
+    const Lumeo_Run run = lumeo({"all.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 1) << c.blocked << ": " << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    for (const std::string& name : outputs) {
+      if (name == c.blocked) break;
+      EXPECT_TRUE(fs::is_regular_file(dir / name)) << name << " before " << c.blocked;
+    }
+    EXPECT_FALSE(fs::exists(dir / (c.blocked + ".part")));
+  }
+  // The log kept by the settings, blocked by a folder: said once, the run fails, the folder stays
+  // and the commands still write their files.
+  for (const std::string& name : outputs) fs::remove_all(dir / name);
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  fs::create_directory(dir / "lumeo.log");
+  const Lumeo_Run logged = lumeo({"all.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(logged.status, 1) << logged.errors;
+  EXPECT_EQ(count(logged.errors, "! The log file " + (dir / "lumeo.log").string() + " cannot be written: is a directory !"),
+            1)
+      << logged.errors;
+  EXPECT_TRUE(fs::is_directory(dir / "lumeo.log"));
+  for (const std::string& name : outputs) EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+  for (const std::string& name : outputs) fs::remove_all(dir / name);
+  fs::remove_all(dir / "lumeo.log");
+  fs::remove(dir / "lumeo.set");
 }
 
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {
@@ -160,6 +215,25 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   EXPECT_EQ(count(xy, "\n") - count(xy, "\n!") - 1, 6001) << "one line per point after the header";
   EXPECT_NE(xy.find("\n    10.0000      179.00000       13.37909\n"), std::string::npos);
   EXPECT_NE(xy.find("\n   160.0000"), std::string::npos);
+
+  // A count field that holds a sign or a point alone is no count: refused at its line and column,
+  // where it was read as 0.
+  const std::string pattern = suite_testing::read_file(dir / "PBSO4.XRA");
+  const std::size_t first_count = pattern.find("     179     147");
+  ASSERT_NE(first_count, std::string::npos);
+  for (const char* bare : {"       -", "       .", "      +.", "  -     "}) {
+    fs::remove(dir / "PBSO4_XRA.XY");
+    std::string changed = pattern;
+    changed.replace(first_count, 8, bare);
+    std::ofstream(dir / "PBSO4.XRA", std::ios::binary) << changed;
+    const Lumeo_Run refused = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(refused.status, 1) << bare << ": " << refused.errors;
+    EXPECT_NE(refused.errors.find("ERROR in file PBSO4.XRA Error reading the data of the bank: columns 3-8"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_NE(refused.errors.find("is not a number (line 3)"), std::string::npos) << refused.errors;
+    EXPECT_FALSE(fs::exists(dir / "PBSO4_XRA.XY")) << bare;
+  }
 }
 
 // An ISIS file of three banks whose second holds a line that is no point: the file ends there, the

@@ -190,6 +190,32 @@ TEST(LumeoTofFit, ParameterFileFitsTheSyntheticPeaksAndItsProfileIsDrawn) {
 // The picking: two background points and the tops of the two peaks, anywhere inside the axes
 // (the dialog then takes the exact start values); the right click opens the parameter dialog,
 // whose OK runs the fit and draws its final plot.
+// A result file of the fit with a folder in its place: the box names it and the reason, and none
+// of the fit's files is written, the summary it appends to keeping what it held.
+TEST(LumeoTofFit, AResultFileThatCannotBeWrittenLeavesNoResults) {
+  const fs::path dir = suite_testing::scratch_path();
+  write_pattern(dir / "tof.dat");
+  std::ofstream(dir / "peaks.pik") << pik;
+  const std::vector<std::string> results = {"tof_PF.REF", "tof_PF.new", "tof_TOF.prf", "tof_PF.OUT"};
+  for (const std::string& blocked : {std::string("tof_TOF.prf"), std::string("tof_PF.OUT")}) {
+    for (const std::string& name : results) fs::remove_all(dir / name);
+    fs::remove(dir / "lumeo.set");
+    fs::create_directory(dir / blocked);
+    if (blocked != "tof_PF.REF") std::ofstream(dir / "tof_PF.REF") << "! an earlier fit\n";
+    const bool after_fit = blocked == "tof_TOF.prf";
+    const run_result run = run_lumeo(std::string("timeout 30\nwait window 0\ncommand 0 615\nfile peaks.pik\nfile tof.dat\n") +
+                                     (after_fit ? "button \"Lumeo message: Profile fitting\" 1\n" : "") +
+                                     "wait dialog \"Lumeo message:\"\nbutton \"Lumeo message:\" 1\n"
+                                     "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n");
+    EXPECT_EQ(run.status, 0) << blocked << ": " << run.errors;
+    EXPECT_TRUE(fs::is_directory(dir / blocked));
+    EXPECT_EQ(suite_testing::read_file(dir / "tof_PF.REF"), "! an earlier fit\n") << blocked;
+    for (const std::string& name : results)
+      if (name != blocked && name != "tof_PF.REF") EXPECT_FALSE(fs::exists(dir / name)) << name << " beside " << blocked;
+    fs::remove_all(dir / blocked);
+  }
+}
+
 TEST(LumeoTofFit, PeaksPickedWithTheMouseAreFittedFromTheParameterDialog) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* name : {"tof_PF.REF", "tof_PF.new", "lmo_fit.cal", "obs_calc.xy", "peaks.xy", "lumeo.set"})

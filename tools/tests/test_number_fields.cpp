@@ -444,6 +444,13 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
        .unread = unread_cif_items, .bare_marks = {"0x10"}},
+      // The fields of a numor's blocks: the headers, the instrument's integers and reals and the
+      // counts (the block markers and the texts hold none, and the J4Q reader does not read the
+      // S block, line 10).
+      {.name = "Numfetch", .program = NUMFETCH_PROGRAM, .files = {fixtures / "numfetch" / "102601"},
+       .target = "102601", .args = {"-ins", "J4Q", "-dir", ".", "-num", "102601", "-cod", "small"},
+       .listings = {"numfetch.log"}, .skip = R"(^\s*(([A-Z])\2{9}|J4Q|PbSO4))", .titles = {10},
+       .bare_marks = {"-", "."}},
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",

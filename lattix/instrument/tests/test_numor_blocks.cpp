@@ -77,12 +77,12 @@ TEST(NumorBlocks, MissingValuesAreAnErrorAndWrongMarkersFail) {
   std::vector<std::string> lines = numor_lines(w);
   lid::Read_I_Block(lines, 1, 3);
   EXPECT_TRUE(lid::Err_Instrm);
-  EXPECT_EQ(message(), " The Block I-Type ends after 5 of its 25 values: the numor file is cut");
+  EXPECT_EQ(message(), " The Block I-Type (line 2) ends after 5 of its 25 values: the numor file is cut");
   EXPECT_EQ(lid::Block_Int(5), 5);  // the only value line is the last line: it gives its first 5 fields
   // A block that ends right after its header.
   lid::Read_I_Block(lines, 1, 2);
   EXPECT_TRUE(lid::Err_Instrm);
-  EXPECT_EQ(message(), " The Block I-Type ends after 0 of its 25 values: the numor file is cut");
+  EXPECT_EQ(message(), " The Block I-Type (line 2) ends after 0 of its 25 values: the numor file is cut");
 
   // Each reader called on a line that is not its marker.
   lid::Read_F_Block(lines, 1, 3);
@@ -120,10 +120,28 @@ TEST(NumorBlocks, AFieldThatHoldsNoNumberIsAnErrorNamingItsPlace) {
                                        "             NaN  1.00000000E+00"};
   lid::Read_F_Block(reals, 1, 3);
   EXPECT_EQ(message(), " line 3, columns 1-16 of the F block: 'NaN' is not a number");
-  const std::vector<std::string> blank{marker, format_line("(10i8)", 3, 0), format_line("(i8)", 7)};
+  const std::vector<std::string> blank{marker, format_line("(10i8)", 3, 0), format_line("(i8)", 7) + std::string(16, ' ')};
   lid::Read_I_Block(blank, 1, 3);
   EXPECT_FALSE(lid::Err_Instrm);
   EXPECT_EQ(lid::Block_Int(2), 0);
+  // A sign or a point alone is no number, where the fixed-field rules read it as 0.
+  for (const char* bare : {"       -", "       .", "      +.", "  -     "}) {
+    const std::vector<std::string> marks{marker, format_line("(10i8)", 3, 0), format_line("(i8)", 7) + bare + "       9"};
+    lid::Read_I_Block(marks, 1, 3);
+    EXPECT_TRUE(lid::Err_Instrm) << bare;
+    EXPECT_EQ(message(), " line 3, columns 9-16 of the I block: '" + latx_string_utilities::trim(latx_string_utilities::adjustl(bare)) +
+                             "' is not a number");
+  }
+  // A value line that ends before its last value is cut: its values are not taken in part, nor as
+  // zeros when none of them is left.
+  const std::vector<std::string> cut_inside{std::string(80, 'F'), format_line("(10i8)", 3, 0),
+                                            "  0.22600000E+03  0.222"};
+  lid::Read_F_Block(cut_inside, 1, 3);
+  EXPECT_TRUE(lid::Err_Instrm);
+  EXPECT_EQ(message(), " line 3, columns 17-32 of the F block: the line ends before this value: the numor file is cut");
+  const std::vector<std::string> cut_between{marker, format_line("(10i8)", 3, 0), format_line("(2i8)", 1, 2)};
+  lid::Read_I_Block(cut_between, 1, 3);
+  EXPECT_EQ(message(), " line 3, columns 17-24 of the I block: the line ends before this value: the numor file is cut");
 }
 
 TEST(NumorBlocks, TextBlocks) {
@@ -139,7 +157,7 @@ TEST(NumorBlocks, TextBlocks) {
   EXPECT_EQ(lid::Num_Text, 2);
   // The block cut before its second text line.
   lid::Read_R_Block(lines, 1, 3, numor, v3);
-  EXPECT_EQ(lid::Err_Instrm_Mess.substr(0, 45), "  Impossible to read a line for this block!" + std::string(2, ' '));
+  EXPECT_EQ(lid::Err_Instrm_Mess.substr(0, 43), "  Impossible to read a line for this block!");
   EXPECT_EQ(numor, 12345);
 
   // A block of 88 characters: longer texts get the value lines joined by line

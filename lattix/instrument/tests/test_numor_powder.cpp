@@ -147,9 +147,11 @@ TEST(PowderNumors, J4qLayouts) {
   w.f(reals(12, {}));
   std::string cut = w.text();
   cut.erase(cut.rfind('\n', cut.size() - 2) + 1);
-  read(write_file("cut", cut), "J4Q");
+  const std::string cut_file = write_file("cut", cut);
+  read(cut_file, "J4Q");
   EXPECT_TRUE(lid::Err_Instrm);
-  EXPECT_EQ(message(), " The Block F-Type ends after 7 of its 12 values: the numor file is cut");
+  EXPECT_EQ(message(), " The numor " + cut_file +
+                           " is damaged: The Block F-Type (line 30) ends after 7 of its 12 values: the numor file is cut");
 }
 
 // J5Q: n_frames frames of two angles and 4 cells; frame `short_frame` has one value too few.

@@ -375,6 +375,33 @@ TEST_F(LumeoFiles, TimesAndCountsOfVariableTimeFiles) {
   EXPECT_EQ(lp::nb_patterns, 1);
 }
 
+// A count or an angle field of the fixed-column formats that holds a sign or a point alone is no
+// number: the file is refused at its line, where the fields were read as 0, and the store stays.
+TEST_F(LumeoFiles, ASignOrAPointAloneInAFixedFieldIsRefused) {
+  ASSERT_TRUE(read("held.xy", "1 5\n2 6\n3 7\n", 1)) << lp::message;
+  const std::string q84 = "Q8.4 title\nl2\nl3\n     1  1.000     2.000    ";
+  const std::string j5q = "J5Q title\n                   0.050\n  10.000\n2000.0001000.000\n";
+  const std::string variable = "1\n2\n3\n4\n1 0.5 2\n";
+  const struct {
+    int format;
+    std::string text, message;
+  } cases[] = {
+      {3, "5.0 0.5 6.0\n 1   100 1     - 1   100\n", "Error reading the counters and intensities (line 2)"},
+      {3, "5.0 0.5 6.0\n 1   100 .   100 1   100\n", "Error reading the counters and intensities (line 2)"},
+      {5, "1.0 0.5 2.0\n     100       -     300\n", "Error reading the intensities"},
+      {6, q84 + "0         -     500.0\n1 0.5 2\n4 9 0\n", "Error reading line 4"},
+      {7, "J5Q title\n                      +.\n", "Error reading the \"Step\" parameter"},
+      {7, j5q + " 2   400 2     -\n 1 -1000\n", "Error reading the counters and intensities (line 5)"},
+      {10, variable + "     1        10     -        10     3        10\n", "Error reading the times and counts (line 6)"},
+      {10, variable + "     1        10     2         .     3        10\n", "Error reading the times and counts (line 6)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(read("bare.dat", c.text, c.format)) << c.text;
+    EXPECT_NE(lp::message.find(c.message), std::string::npos) << c.text << ": " << lp::message;
+    EXPECT_EQ(lp::nb_patterns, 1) << c.text;
+  }
+}
+
 // A real three-column file read as format 1 gives the points of the library's
 // reader of X, Y and sigma; that reader takes the first line as the title, this
 // one as the first point.

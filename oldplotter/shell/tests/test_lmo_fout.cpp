@@ -178,7 +178,7 @@ TEST_F(LumeoWriters, AWriteThatFailsLeavesWhatWasThere) {
   lp::run_failed = false;
   lo::save_as_xy_file("CMD", "", 1.0f);
   EXPECT_FALSE(lp::ok);
-  EXPECT_EQ(lp::message, "! The file a_xy.XY cannot be written !");
+  EXPECT_EQ(lp::message, "! The file a_xy.XY cannot be written: is a directory !");
   EXPECT_TRUE(fs::is_directory("a_xy.XY"));
   EXPECT_FALSE(fs::exists("a_xy.XY.part"));
   EXPECT_TRUE(lp::run_failed);

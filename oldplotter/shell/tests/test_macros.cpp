@@ -27,6 +27,33 @@ TEST(LumeoMacros, ShortestTextOfANumber) {
   EXPECT_EQ(macros::format_ecriture(-2.75f, 2), "(F5.2)");
 }
 
+// The number fields of a fixed-column record that hold a sign or a point alone, found at the
+// columns of the format's edits: skipped columns (X), texts (A), repeat counts and groups.
+TEST(LumeoMacros, FieldsWithoutADigitAtTheColumnsOfTheFormat) {
+  const struct {
+    const char* record;
+    const char* format;
+    bool bare;
+  } cases[] = {
+      {"  1.5  2.5", "(2F5.1)", false},  {"  1.5    -", "(2F5.1)", true},   {"  1.5    .", "(F5.1,F5.0)", true},
+      {"  1.5   +.", "(2F5.1)", true},   {"  1.5     ", "(2F5.1)", false},  {"-   7", "(1X,I4)", false},
+      {"-      7", "(A4,I4)", false},   {"   7   -", "(A4,I4)", true},    {"  12  -", "(I4)", false},
+      {"   1   2  1.0 3  2.0 4", "(2I4,2(F5.1,I2))", false},
+      {"   1   2  1.0 -  2.0 4", "(2I4,2(F5.1,I2))", true},
+      {"   1   2  1.0 3    . 4", "(2I4,2(F5.1,I2))", true},
+      {"  0.10000000E+05               -", "(2E16.8)", true},
+      {"                       - 7", "(16X,F8.3,I2)", true},
+      {"          -     1.000", "(16X,F8.3)", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(macros::field_without_digit(c.record, c.format), c.bare) << "'" << c.record << "' " << c.format;
+  // A record read through the check: a bare field is a bad field, others read as the format says.
+  float a = 0.0f, b = 0.0f;
+  EXPECT_EQ(macros::read_fields("  1.5    -", "(2F5.1)", a, b), runtime_iostat::iostat_bad_field);
+  EXPECT_EQ(macros::read_fields("  1.5   25", "(2F5.1)", a, b), 0);
+  EXPECT_FLOAT_EQ(b, 2.5f);
+}
+
 TEST(LumeoMacros, ValueAndStandardDeviation) {
   const struct {
     const char* text;

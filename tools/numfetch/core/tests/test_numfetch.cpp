@@ -4,6 +4,8 @@
 // J5Q integration on numor records made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -402,6 +404,37 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndTheOthersAreWritten) {
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "one_000102.xys"));
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000103.xys"));
+  // A count that holds a sign or a point alone, and a count line cut inside a value or after one:
+  // no count is taken from them (a lone sign was read as 0, a cut value in part).
+  struct damage {
+    std::string count, said;
+  };
+  const std::string line = std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+  const std::size_t column = at - text.rfind('\n', at);
+  const std::string columns = std::to_string(column) + "-" + std::to_string(column + 15);
+  const std::vector<damage> damages = {
+      {"               -", "line " + line + ", columns " + columns + " of the F block: '-' is not a number"},
+      {"               .", "line " + line + ", columns " + columns + " of the F block: '.' is not a number"},
+      {"  0.2", "line " + line + ", columns " + columns + " of the F block: the line ends before this value"},
+  };
+  for (const damage& d : damages) {
+    std::string changed = text;
+    if (d.count.size() == 16) {
+      changed.replace(at, 16, d.count);
+    } else {
+      const std::size_t end = changed.find('\n', at);
+      changed.replace(at, end - at, d.count);
+    }
+    std::ofstream(damaged) << changed;
+    fs::remove(suite_testing::scratch_path() / "sum_0001.xys");
+    r = run_numfetch("-ins J4Q -dir data -num 101 103 -add -nor 1000 -cod sum");
+    EXPECT_EQ(r.status, 1) << d.count;
+    EXPECT_NE(r.screen.find(" => Message Error:  The numor data/000102 is damaged: " + d.said), std::string::npos)
+        << r.screen;
+    const auto kept = xys_points(suite_testing::scratch_file("sum_0001.xys"));
+    ASSERT_EQ(kept.size(), 5u);
+    for (int c = 1; c <= 5; ++c) EXPECT_NEAR(kept[c - 1][1], (40.0 + 2 * c) * 1000.0 / 4000.0, 1e-3) << c;
+  }
 }
 
 // A folder in the place of a numor is no missing numor: it cannot be read,
