@@ -430,6 +430,12 @@ std::vector<Sweep_Case> sweep_cases() {
        .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$"},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
        .args = {"cscl"}, .listings = {"_pdf.out"}},
+#ifdef LUMEO_PROGRAM
+      // lumeo's command file of the doublet fit: the format of its pattern and the fit's range.
+      {.name = "lumeo_doublet", .program = LUMEO_PROGRAM,
+       .files = {examples / "pbso4" / "doublet.cmd", examples / "pbso4" / "PBSO4.XRA"}, .target = "doublet.cmd",
+       .args = {"doublet.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"}},
+#endif
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
        .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}},
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
