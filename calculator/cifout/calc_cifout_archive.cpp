@@ -158,15 +158,6 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
 
 namespace {
 
-// The fields of a row: blank-separated, quoted values whole and unquoted.
-std::vector<std::string> row_fields(std::string_view row) {
-  std::vector<latx_cif_values::Cif_Word> words;
-  latx_cif_values::cif_words(row, words);
-  std::vector<std::string> fields;
-  for (const auto& w : words) fields.push_back(w.text);
-  return fields;
-}
-
 // Field i in a column of the width, whole (quoted again when it needs it).
 std::string column(const std::vector<std::string>& f, std::size_t i, std::size_t width) {
   return i < f.size() ? calc_shell::cif_column(f[i], width) : std::string(width, ' ');
@@ -276,7 +267,8 @@ std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
     for (auto& w : words) {
       const std::string low = lsu::l_case(w.text);
       if (!w.quoted && low == "loop_") {
-        loops.push_back({.line = i + 1});
+        loops.emplace_back();
+        loops.back().line = i + 1;
         state = header;
       } else if (!w.quoted && (low.starts_with("data_") || low.starts_with("save_") || low == "global_" ||
                                low == "stop_")) {
@@ -301,6 +293,22 @@ int archive_loop_of(const Input_Loop& loop) {
   for (int k = 0; k < 7; ++k)
     if (k != 2 && first.starts_with(lsu::l_case(Archive_Loops[k].prefix))) return k;
   return -1;
+}
+
+// Whether the items of the name hold numbers: those the archive's loops
+// carry as numbers.
+bool number_item(const std::string& name) {
+  static const std::set<std::string, std::less<>> items = {
+      "_atom_type_scat_dispersion_real", "_atom_type_scat_dispersion_imag", "_atom_type_number_in_cell",
+      "_atom_type_scat_length_neutron", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+      "_atom_site_u_iso_or_equiv", "_atom_site_b_iso_or_equiv", "_atom_site_occupancy",
+      "_atom_site_symmetry_multiplicity", "_atom_site_site_symmetry_order", "_atom_site_aniso_u_11",
+      "_atom_site_aniso_u_22", "_atom_site_aniso_u_33", "_atom_site_aniso_u_12", "_atom_site_aniso_u_13",
+      "_atom_site_aniso_u_23", "_atom_site_aniso_b_11", "_atom_site_aniso_b_22", "_atom_site_aniso_b_33",
+      "_atom_site_aniso_b_12", "_atom_site_aniso_b_13", "_atom_site_aniso_b_23", "_geom_bond_distance", "_geom_angle",
+      "_geom_torsion", "_geom_hbond_distance_dh", "_geom_hbond_distance_ha", "_geom_hbond_distance_da",
+      "_geom_hbond_angle_dha"};
+  return items.contains(lsu::l_case(name));
 }
 
 // A value in a column of the width; a text field (a value of several lines)
@@ -420,25 +428,36 @@ void copy_archive_loops(std::string_view main_cif, bool format80) {
     std::vector<std::vector<std::string>> table(rows);
     for (std::size_t r = 0; r < rows; ++r)
       for (std::size_t c : order) table[r].push_back(loop.values[r * n + c]);
-    // The dispersion corrections are numbers read whole, or unknown: one
-    // that is not is an input error of the run.
-    if (kind == 0)
-      for (std::size_t c = 0; c < names.size(); ++c) {
-        const std::string name = lsu::l_case(names[c]);
-        if (name != "_atom_type_scat_dispersion_real" && name != "_atom_type_scat_dispersion_imag") continue;
-        for (std::size_t r = 0; r < rows; ++r) {
-          float value = 0.0f, sigma = 0.0f;
-          if (latx_cif_values::cif_number({table[r][c]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
-          say("  > " + file + " line " + std::to_string(loop.value_lines[r * n + order[c]]) + ": " + names[c] + " '" +
-              table[r][c] + "' is no number");
-          ++cs::input_errors;
-        }
+    // The numbers of the loop are numbers read whole, or unknown: one that
+    // is not is an input error of the run.
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      if (!number_item(names[c])) continue;
+      for (std::size_t r = 0; r < rows; ++r) {
+        float value = 0.0f, sigma = 0.0f;
+        if (latx_cif_values::cif_number({table[r][c]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
+        say("  > " + file + " line " + std::to_string(loop.value_lines[r * n + order[c]]) + ": " + names[c] + " '" +
+            table[r][c] + "' is no number");
+        ++cs::input_errors;
       }
+    }
     // The widths of the columns of a loop that has not the archive's layout.
     std::vector<std::size_t> widths(names.size(), 0);
     for (const auto& f : table)
       for (std::size_t c = 0; c < f.size(); ++c)
         widths[c] = std::max(widths[c], calc_shell::cif_column(f[c], 0).size() + 1);
+    // Without the fixed columns, atom-site and aniso rows in the archive's
+    // order, each alone on its line, are copied as read.
+    bool as_read = !format80 && (kind == 1 || kind == 2);
+    for (std::size_t c = 0; as_read && c < n; ++c) as_read = order[c] == c;
+    for (std::size_t r = 0; as_read && r < rows; ++r)
+      as_read = loop.value_lines[r * n] == loop.value_lines[r * n + n - 1] &&
+                (r == 0 || loop.value_lines[r * n] != loop.value_lines[r * n - 1]) &&
+                (r + 1 == rows || loop.value_lines[r * n + n] != loop.value_lines[r * n + n - 1]);
+    if (as_read) {
+      for (std::size_t r = 0; r < rows; ++r) line(lsu::trim(lines[loop.value_lines[r * n] - 1]));
+      ru::write_line(CIF_unit, "");
+      continue;
+    }
     for (const std::vector<std::string>& f : table) {
       if (!fixed_layout || (!format80 && (kind == 1 || kind == 2))) {
         std::string out;
