@@ -1,6 +1,7 @@
 // The archive CIF of a structure determination: the space group of the main
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -157,15 +158,6 @@ void embed_SHELX_files(std::string_view main_cif, bool include_hkl) {
 
 namespace {
 
-// The fields of a row: blank-separated, quoted values whole and unquoted.
-std::vector<std::string> row_fields(std::string_view row) {
-  std::vector<latx_cif_values::Cif_Word> words;
-  latx_cif_values::cif_words(row, words);
-  std::vector<std::string> fields;
-  for (const auto& w : words) fields.push_back(w.text);
-  return fields;
-}
-
 // Field i in a column of the width, whole (quoted again when it needs it).
 std::string column(const std::vector<std::string>& f, std::size_t i, std::size_t width) {
   return i < f.size() ? calc_shell::cif_column(f[i], width) : std::string(width, ' ');
@@ -195,43 +187,156 @@ std::string numbers(const std::vector<std::string>& f, std::size_t from, std::si
   return out;
 }
 
-struct Loop_Marker {
-  const char* marker;
+// The seven loops that the archive copies: the item names that mark a loop
+// of each (its category's prefix), its message, and the archive's header,
+// the SHELXL layout of its items.
+struct Archive_Loop {
+  const char* prefix;
   const char* message;
+  std::vector<const char*> names;
 };
 
-const Loop_Marker Markers[] = {
-    {"_atom_type_scat_source", "  > _atom_type_                            features extracted from "},
-    {"_atom_site_disorder_group", "  > _atom_site_                            features extracted from "},
-    {"_atom_site_aniso_U_12", "  > _atom_type_aniso_                      features extracted from "},
-    {"_geom_bond_publ_flag", "  > _geom_bond_                            features extracted from "},
-    {"_geom_angle_publ_flag", "  > _geom_angle_                           features extracted from "},
-    {"_geom_torsion_publ_flag", "  > _geom_torsion_                         features extracted from "},
-    {"_geom_hbond_site_symmetry_A", "  > _geom_hbond_                           features extracted from "},
+const Archive_Loop Archive_Loops[] = {
+    {"_atom_type_", "  > _atom_type_                            features extracted from ",
+     {"_atom_type_symbol", "_atom_type_description", "_atom_type_scat_dispersion_real",
+      "_atom_type_scat_dispersion_imag", "_atom_type_scat_source"}},
+    {"_atom_site_", "  > _atom_site_                            features extracted from ",
+     {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+      "_atom_site_U_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity",
+      "_atom_site_calc_flag", "_atom_site_refinement_flags", "_atom_site_disorder_assembly",
+      "_atom_site_disorder_group"}},
+    {"_atom_site_aniso_", "  > _atom_type_aniso_                      features extracted from ",
+     {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+      "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"}},
+    {"_geom_bond_", "  > _geom_bond_                            features extracted from ",
+     {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+      "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"}},
+    {"_geom_angle", "  > _geom_angle_                           features extracted from ",
+     {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3", "_geom_angle",
+      "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"}},
+    {"_geom_torsion", "  > _geom_torsion_                         features extracted from ",
+     {"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2", "_geom_torsion_atom_site_label_3",
+      "_geom_torsion_atom_site_label_4", "_geom_torsion", "_geom_torsion_site_symmetry_1",
+      "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3", "_geom_torsion_site_symmetry_4",
+      "_geom_torsion_publ_flag"}},
+    {"_geom_hbond_", "  > _geom_hbond_                           features extracted from ",
+     {"_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H", "_geom_hbond_atom_site_label_A",
+      "_geom_hbond_distance_DH", "_geom_hbond_distance_HA", "_geom_hbond_distance_DA", "_geom_hbond_angle_DHA",
+      "_geom_hbond_site_symmetry_A"}},
 };
 
-// The columns of the _atom_site_ loop header that the layout needs.
+// The atom-site header of a loop of the refinement flags of each kind.
+const std::vector<const char*> Atom_Site_Names_15 = {
+    "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+    "_atom_site_U_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_site_symmetry_order",
+    "_atom_site_calc_flag", "_atom_site_refinement_flags_posn", "_atom_site_refinement_flags_adp",
+    "_atom_site_refinement_flags_occupancy", "_atom_site_disorder_assembly", "_atom_site_disorder_group"};
+
+// One loop of a CIF as its header names it: the item names as written, the
+// values in file order (a text field whole, lines joined by new lines) and
+// the line each value stands on.
+struct Input_Loop {
+  std::size_t line = 0;  // of its "loop_", from 1
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  std::vector<std::size_t> value_lines;
+};
+
+// The loops of the CIF lines. A loop's values run from its last item name to
+// the next item name, "loop_", data block or save frame, whatever lines they
+// stand on.
+std::vector<Input_Loop> input_loops(const std::vector<std::string>& lines) {
+  std::vector<Input_Loop> loops;
+  enum { outside, header, values } state = outside;
+  auto add = [&](std::string value, std::size_t at) {
+    if (state == outside) return;
+    state = values;
+    loops.back().values.push_back(std::move(value));
+    loops.back().value_lines.push_back(at);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(';')) {
+      const std::size_t first = i + 1;
+      std::string text = lines[i].substr(1);
+      while (++i < lines.size() && !lines[i].starts_with(';')) text += "\n" + lines[i];
+      add(text, first);
+      continue;
+    }
+    std::vector<latx_cif_values::Cif_Word> words;
+    latx_cif_values::cif_words(lines[i], words);
+    for (auto& w : words) {
+      const std::string low = lsu::l_case(w.text);
+      if (!w.quoted && low == "loop_") {
+        loops.emplace_back();
+        loops.back().line = i + 1;
+        state = header;
+      } else if (!w.quoted && (low.starts_with("data_") || low.starts_with("save_") || low == "global_" ||
+                               low == "stop_")) {
+        state = outside;
+      } else if (!w.quoted && low.starts_with('_')) {
+        if (state == header) loops.back().names.push_back(w.text);
+        else state = outside;
+      } else {
+        add(std::move(w.text), i + 1);
+      }
+    }
+  }
+  return loops;
+}
+
+// Which of the archive's loops a loop of the input is, by its first item
+// name; -1 for none.
+int archive_loop_of(const Input_Loop& loop) {
+  if (loop.names.empty()) return -1;
+  const std::string first = lsu::l_case(loop.names.front());
+  if (first.starts_with("_atom_site_aniso_")) return 2;
+  for (int k = 0; k < 7; ++k)
+    if (k != 2 && first.starts_with(lsu::l_case(Archive_Loops[k].prefix))) return k;
+  return -1;
+}
+
+// Whether the items of the name hold numbers: those the archive's loops
+// carry as numbers.
+bool number_item(const std::string& name) {
+  static const std::set<std::string, std::less<>> items = {
+      "_atom_type_scat_dispersion_real", "_atom_type_scat_dispersion_imag", "_atom_type_number_in_cell",
+      "_atom_type_scat_length_neutron", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+      "_atom_site_u_iso_or_equiv", "_atom_site_b_iso_or_equiv", "_atom_site_occupancy",
+      "_atom_site_symmetry_multiplicity", "_atom_site_site_symmetry_order", "_atom_site_aniso_u_11",
+      "_atom_site_aniso_u_22", "_atom_site_aniso_u_33", "_atom_site_aniso_u_12", "_atom_site_aniso_u_13",
+      "_atom_site_aniso_u_23", "_atom_site_aniso_b_11", "_atom_site_aniso_b_22", "_atom_site_aniso_b_33",
+      "_atom_site_aniso_b_12", "_atom_site_aniso_b_13", "_atom_site_aniso_b_23", "_geom_bond_distance", "_geom_angle",
+      "_geom_torsion", "_geom_hbond_distance_dh", "_geom_hbond_distance_ha", "_geom_hbond_distance_da",
+      "_geom_hbond_angle_dha"};
+  return items.contains(lsu::l_case(name));
+}
+
+// A value in a column of the width; a text field (a value of several lines)
+// stands on lines of its own.
+std::string value_column(const std::string& value, std::size_t width) {
+  if (value.find('\n') != std::string::npos) return "\n;" + value + "\n;\n";
+  return calc_shell::cif_column(value, width);
+}
+
+// The columns of the atom-site header that the fixed layout needs (from 1, 0
+// for none): a name counts at the first header item that holds it.
 struct Atom_Site_Columns {
   int count = 0, flags = 0, flags_occupancy = 0, occupancy = 0, symmetry = 0;
 };
 
-Atom_Site_Columns atom_site_columns(const std::vector<std::string>& lines) {
+Atom_Site_Columns atom_site_columns(const std::vector<std::string>& names) {
   Atom_Site_Columns c;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lsu::trim(lsu::adjustl(lines[i])) != "_atom_site_label") continue;
-    int symmetry_order = 0;
-    for (std::size_t j = i; j < lines.size() && lsu::adjustl(lines[j]).starts_with("_atom_site_"); ++j) {
-      const std::string name = lsu::trim(lsu::adjustl(lines[j]));
-      const int k = ++c.count;
-      if (!c.flags && name.find("_atom_site_refinement_flags") != std::string::npos) c.flags = k;
-      if (!c.flags_occupancy && name.find("_atom_site_refinement_flags_occupancy") != std::string::npos) c.flags_occupancy = k;
-      if (!c.occupancy && name.find("_atom_site_occupancy") != std::string::npos) c.occupancy = k;
-      if (!c.symmetry && name.find("_atom_site_symmetry_multiplicity") != std::string::npos) c.symmetry = k;
-      if (!symmetry_order && name.find("_atom_site_site_symmetry_order") != std::string::npos) symmetry_order = k;
-    }
-    if (!c.symmetry) c.symmetry = symmetry_order;
-    break;
+  int symmetry_order = 0;
+  for (const std::string& item : names) {
+    const std::string name = lsu::l_case(item);
+    const int k = ++c.count;
+    if (!c.flags && name.find("_atom_site_refinement_flags") != std::string::npos) c.flags = k;
+    if (!c.flags_occupancy && name.find("_atom_site_refinement_flags_occupancy") != std::string::npos) c.flags_occupancy = k;
+    if (!c.occupancy && name.find("_atom_site_occupancy") != std::string::npos) c.occupancy = k;
+    if (!c.symmetry && name.find("_atom_site_symmetry_multiplicity") != std::string::npos) c.symmetry = k;
+    if (!symmetry_order && name.find("_atom_site_site_symmetry_order") != std::string::npos) symmetry_order = k;
   }
+  if (!c.symmetry) c.symmetry = symmetry_order;
   return c;
 }
 
@@ -262,85 +367,116 @@ std::string atom_site_row(const std::vector<std::string>& f, const Atom_Site_Col
 
 }  // namespace
 
+// The seven loops of the main CIF, each under the archive's header: the
+// values are mapped by their item names, whatever the order and number of
+// the input's columns. The items of the archive's header that the input
+// holds come first, in the archive's order, then the input's other items of
+// the loop, in its order; an item the input lacks is not written. A loop
+// whose items are those of the archive's header, all of them, is laid out in
+// the archive's fixed columns; any other in columns as wide as its values. A
+// loop whose values do not fill whole rows cannot be mapped: it is named, it
+// fails the run and is not written.
 void copy_archive_loops(std::string_view main_cif, bool format80) {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "copy_archive_loops");
-  const std::vector<std::string> lines = file_lines(lsu::trim(main_cif));
-  const Atom_Site_Columns columns = atom_site_columns(lines);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int loop = -1;
-    for (int m = 0; m < 7 && loop < 0; ++m)
-      if (lines[i].find(Markers[m].marker) != std::string::npos) loop = m;
-    if (loop < 0) continue;
-    if (archive_messages) say(Markers[loop].message + lsu::trim(main_cif));
-    auto header = [](std::initializer_list<const char*> names) {
-      line("loop_");
-      for (const char* n : names) line(std::string("    ") + n);
-    };
-    switch (loop) {
-      case 0: header({"_atom_type_symbol", "_atom_type_description", "_atom_type_scat_dispersion_real",
-                      "_atom_type_scat_dispersion_imag", "_atom_type_scat_source"}); break;
-      case 1:
-        line("loop_");
-        if (columns.count == 15)
-          for (const char* n : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
-                                "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type",
-                                "_atom_site_occupancy", "_atom_site_site_symmetry_order", "_atom_site_calc_flag",
-                                "_atom_site_refinement_flags_posn", "_atom_site_refinement_flags_adp",
-                                "_atom_site_refinement_flags_occupancy", "_atom_site_disorder_assembly",
-                                "_atom_site_disorder_group"})
-            line(std::string("    ") + n);
-        else
-          for (const char* n : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
-                                "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type",
-                                "_atom_site_occupancy", "_atom_site_symmetry_multiplicity", "_atom_site_calc_flag",
-                                "_atom_site_refinement_flags", "_atom_site_disorder_assembly", "_atom_site_disorder_group"})
-            line(std::string("    ") + n);
-        break;
-      case 2: header({"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
-                      "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"}); break;
-      case 3:
-        write_CIF_file("MOLECULAR_GEOMETRY");
-        header({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
-                "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"});
-        break;
-      case 4: header({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
-                      "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3",
-                      "_geom_angle_publ_flag"}); break;
-      case 5: header({"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2",
-                      "_geom_torsion_atom_site_label_3", "_geom_torsion_atom_site_label_4", "_geom_torsion",
-                      "_geom_torsion_site_symmetry_1", "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3",
-                      "_geom_torsion_site_symmetry_4", "_geom_torsion_publ_flag"}); break;
-      default: header({"_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H", "_geom_hbond_atom_site_label_A",
-                       "_geom_hbond_distance_DH", "_geom_hbond_distance_HA", "_geom_hbond_distance_DA",
-                       "_geom_hbond_angle_DHA", "_geom_hbond_site_symmetry_A"});
+  const std::string file = lsu::trim(main_cif);
+  const std::vector<std::string> lines = file_lines(file);
+  for (const Input_Loop& loop : input_loops(lines)) {
+    const int kind = archive_loop_of(loop);
+    if (kind < 0) continue;
+    const std::size_t n = loop.names.size();
+    if (archive_messages) say(Archive_Loops[kind].message + file);
+    if (loop.values.size() % n != 0) {
+      say("  > " + file + " line " + std::to_string(loop.line) + ": the loop of " + loop.names.front() + " holds " +
+          std::to_string(loop.values.size()) + " values, which do not make rows of its " + std::to_string(n) +
+          " items: it is not copied");
+      ++cs::input_errors;
+      continue;
     }
-    for (++i; i < lines.size() && !lsu::is_blank(lines[i]); ++i) {
-      const std::string& row = lines[i];
-      const std::vector<std::string> f = row_fields(row);
-      switch (loop) {
+    // The input's column of each archive item, then the input's other items.
+    std::vector<std::string> lower;
+    for (const std::string& name : loop.names) lower.push_back(lsu::l_case(name));
+    const auto column_of = [&](const char* name) {
+      const auto at = std::find(lower.begin(), lower.end(), lsu::l_case(name));
+      return at == lower.end() ? -1 : int(at - lower.begin());
+    };
+    std::vector<const char*> standard = Archive_Loops[kind].names;
+    if (kind == 1) {
+      const auto held = [&](const std::vector<const char*>& names) {
+        return std::count_if(names.begin(), names.end(), [&](const char* name) { return column_of(name) >= 0; });
+      };
+      if (held(Atom_Site_Names_15) > held(standard)) standard = Atom_Site_Names_15;
+    }
+    std::vector<std::string> names;
+    std::vector<std::size_t> order;
+    std::vector<bool> used(n, false);
+    for (const char* name : standard)
+      if (const int c = column_of(name); c >= 0 && !used[std::size_t(c)]) {
+        names.push_back(name);
+        order.push_back(std::size_t(c));
+        used[std::size_t(c)] = true;
+      }
+    const bool fixed_layout = names.size() == standard.size() && n == standard.size();
+    for (std::size_t c = 0; c < n; ++c)
+      if (!used[c]) {
+        names.push_back(loop.names[c]);
+        order.push_back(c);
+      }
+    if (kind == 3) write_CIF_file("MOLECULAR_GEOMETRY");
+    line("loop_");
+    for (const std::string& name : names) line("    " + name);
+    const std::size_t rows = loop.values.size() / n;
+    std::vector<std::vector<std::string>> table(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+      for (std::size_t c : order) table[r].push_back(loop.values[r * n + c]);
+    // The numbers of the loop are numbers read whole, or unknown: one that
+    // is not is an input error of the run.
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      if (!number_item(names[c])) continue;
+      for (std::size_t r = 0; r < rows; ++r) {
+        float value = 0.0f, sigma = 0.0f;
+        if (latx_cif_values::cif_number({table[r][c]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
+        say("  > " + file + " line " + std::to_string(loop.value_lines[r * n + order[c]]) + ": " + names[c] + " '" +
+            table[r][c] + "' is no number");
+        ++cs::input_errors;
+      }
+    }
+    // The widths of the columns of a loop that has not the archive's layout.
+    std::vector<std::size_t> widths(names.size(), 0);
+    for (const auto& f : table)
+      for (std::size_t c = 0; c < f.size(); ++c)
+        widths[c] = std::max(widths[c], calc_shell::cif_column(f[c], 0).size() + 1);
+    // Without the fixed columns, atom-site and aniso rows in the archive's
+    // order, each alone on its line, are copied as read.
+    bool as_read = !format80 && (kind == 1 || kind == 2);
+    for (std::size_t c = 0; as_read && c < n; ++c) as_read = order[c] == c;
+    for (std::size_t r = 0; as_read && r < rows; ++r)
+      as_read = loop.value_lines[r * n] == loop.value_lines[r * n + n - 1] &&
+                (r == 0 || loop.value_lines[r * n] != loop.value_lines[r * n - 1]) &&
+                (r + 1 == rows || loop.value_lines[r * n + n] != loop.value_lines[r * n + n - 1]);
+    if (as_read) {
+      for (std::size_t r = 0; r < rows; ++r) line(lsu::trim(lines[loop.value_lines[r * n] - 1]));
+      ru::write_line(CIF_unit, "");
+      continue;
+    }
+    for (const std::vector<std::string>& f : table) {
+      if (!fixed_layout || (!format80 && (kind == 1 || kind == 2))) {
+        std::string out;
+        for (std::size_t c = 0; c < f.size(); ++c) out += value_column(f[c], widths[c]);
+        line(lsu::trim(out));
+        continue;
+      }
+      switch (kind) {
         case 0: {
-          if (i + 1 >= lines.size()) break;
-          // The dispersion corrections are numbers read whole, or unknown:
-          // one that is not is an input error of the run.
-          for (std::size_t k = 2; k < std::min<std::size_t>(f.size(), 4); ++k) {
-            float value = 0.0f, sigma = 0.0f;
-            if (latx_cif_values::cif_number({f[k]}, value, sigma) != latx_cif_values::Cif_Number::bad) continue;
-            say("  > " + lsu::trim(main_cif) + " line " + std::to_string(i + 1) + ": " +
-                (k == 2 ? "_atom_type_scat_dispersion_real" : "_atom_type_scat_dispersion_imag") + " '" + f[k] +
-                "' is no number");
-            ++cs::input_errors;
-          }
-          const std::string source = lsu::trim(lsu::adjustl(lines[++i]));
-          const std::string real = f.size() > 2 ? f[2] : "?";
+          const std::string& real = f[2];
           // A correction wider than its column is written whole, a blank after it.
           std::string out = column(f, 0, 4) + column(f, 1, 4);
           out += real.starts_with('-') ? calc_shell::cif_column(real, 8) + " " + column(f, 3, 8)
                                        : " " + calc_shell::cif_column(real, 8) + column(f, 3, 8);
-          line(out + source);
+          line(out + value_column(f[4], 0));
           break;
         }
-        case 1: line(format80 ? atom_site_row(f, columns) : row); break;
-        case 2: line(format80 ? column(f, 0, 4) + numbers(f, 1, 6, 0) : row); break;
+        case 1: line(atom_site_row(f, atom_site_columns(names))); break;
+        case 2: line(column(f, 0, 4) + numbers(f, 1, 6, 0)); break;
         case 3: line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 12) + column(f, 3, 12) + column(f, 4, 12)); break;
         case 4:
           line(column(f, 0, 5) + column(f, 1, 5) + column(f, 2, 5) + numbers(f, 3, 1, 100) + column(f, 4, 8) +

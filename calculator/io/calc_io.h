@@ -269,6 +269,12 @@ inline bool is_anisotropic(const calc_state::Atom_Entry& a) { return a.adp_type.
 // occupancy times the site multiplicity over the general multiplicity (the
 // occupancy of SHELX and control files).
 float site_occupation_factor(int i);
+
+// Whether the current group is built again, operator for operator, from the
+// current space-group symbol; when it is not (a group read from a list of
+// operators that no table setting gives), the files for other programs give
+// the group by its operators.
+bool symbol_gives_current_group();
 // The species of the current atoms and their numbers in the cell (multiplicity
 // times chemical occupancy), for a structure file that gives no content.
 void content_from_atoms();

@@ -10,6 +10,7 @@
 
 #include "calc_io.h"
 #include "calc_shell.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 
@@ -151,9 +152,17 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   std::ostringstream out;
   out << "!  File for Tridraw (created by TABULON)\n";
   out << "TITLE   " << lsu::trim(cs::current_title) << "\n";
-  const std::string group = lsu::trim(cs::current_space_group_symbol);
-  if (TDW_MOLE) out << "! next line is commented : only the asymetric unit cell is drawn\n!SPACEG  " << group << "\n";
-  else out << "SPACEG  " << group << "\n";
+  // A group with no symbol of the tables goes by its operators, one GENR
+  // line each, from which the viewer builds the group. With MOLE the group
+  // lines are comments: only the asymmetric unit is drawn.
+  const std::string mark = TDW_MOLE ? "!" : "";
+  if (TDW_MOLE) out << "! next line is commented : only the asymetric unit cell is drawn\n";
+  if (symbol_gives_current_group()) {
+    out << mark << "SPACEG  " << lsu::trim(cs::current_space_group_symbol) << "\n";
+  } else {
+    const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
+    for (int k = 1; k <= g.Multiplicity; ++k) out << mark << "GENR " << lsu::trim(g.SymopSymb(k)) << "\n";
+  }
   const auto& c = cs::current_cell.par;
   out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", c[0], c[1], c[2], c[3], c[4], c[5]) << "   DISPLAY MULTIPLE\n";
   if (TDW_MOLE) {

@@ -3,6 +3,7 @@
 // templates. Each creates its file in the current folder, replacing one of
 // that name, and reports it.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -60,6 +61,38 @@ std::string output_name(std::string_view input, std::string_view kind, std::stri
   return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
 }
 
+bool symbol_gives_current_group() {
+  namespace lcs = latx_crystallographic_symmetry;
+  const lcs::Space_Group_Type& held = cs::current_space_group;
+  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  if (held.Multiplicity <= 0) return true;
+  if (symbol.empty()) return false;
+  // The trial leaves the symmetry module's error state as it found it.
+  const bool error_before = lcs::err_symm;
+  const std::string message_before = lcs::err_symm_mess;
+  lcs::Space_Group_Type g;
+  lcs::Set_SpaceGroup(symbol, g);
+  const bool built = !lcs::err_symm && g.Multiplicity == held.Multiplicity;
+  lcs::err_symm = error_before;
+  lcs::err_symm_mess = message_before;
+  if (!built) return false;
+  // Translations compared modulo whole cell edges.
+  const auto same = [](const lcs::Sym_Oper_Type& a, const lcs::Sym_Oper_Type& b) {
+    if (a.Rot_Mat != b.Rot_Mat) return false;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float d = a.Transl[k] - b.Transl[k];
+      if (std::abs(d - std::round(d)) > 1.0e-3f) return false;
+    }
+    return true;
+  };
+  for (int i = 1; i <= held.Multiplicity; ++i) {
+    bool found = false;
+    for (int j = 1; j <= g.Multiplicity && !found; ++j) found = same(held.SymOp(i), g.SymOp(j));
+    if (!found) return false;
+  }
+  return true;
+}
+
 // -------------------------------------------------------------------- CFL
 
 void create_CFL_file(std::string_view input_file_name, std::string_view file_kind) {
@@ -85,7 +118,14 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     }
     out << sfac << "\n" << unit << "\n";
   }
-  if (flag("SPGR")) out << "SPGR " << lsu::trim(cs::current_space_group_symbol) << "\n";
+  if (flag("SPGR") && symbol_gives_current_group()) {
+    out << "SPGR " << lsu::trim(cs::current_space_group_symbol) << "\n";
+  } else if (flag("SPGR")) {
+    // A group with no symbol of the tables: its full operator list, one SYMM
+    // line each, which the structure-file readers build the group from.
+    const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
+    for (int k = 1; k <= g.Multiplicity; ++k) out << "SYMM " << lsu::trim(g.SymopSymb(k)) << "\n";
+  }
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);

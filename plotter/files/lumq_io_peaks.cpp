@@ -28,6 +28,25 @@ namespace rf = runtime_format;
 
 namespace {
 
+// The instrument line of a celfind06 input, whose reader takes the format
+// code from the three columns after the colon: the code that begins the
+// format label (" 10" of " 10  - XYSIGMA") right-aligned there, the rest of
+// the label after it; a label that begins with no code gives -99, the code
+// of no known format.
+std::string celfind_instrument_line(const std::string& label) {
+  const std::string text = lsu::trim(lsu::adjustl(label));
+  const std::size_t end = text.find(' ');
+  const std::string word = text.substr(0, end);
+  int code = -99;
+  const bool integer = !word.empty() && word.size() <= 3 &&
+                       std::all_of(word.begin() + (word[0] == '-' ? 1 : 0), word.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; }) &&
+                       word != "-";
+  if (integer) code = std::stoi(word);
+  const std::string rest = integer ? (end == std::string::npos ? std::string() : text.substr(end)) : "  - " + text;
+  return lsu::trim(rf::format_line("(A,I3)", "! INSTRM:", code) + (text.empty() ? std::string() : rest));
+}
+
 constexpr int file_unit = 9;
 const char* const peaks_write_failure = "Unable to write peaks data file!";
 
@@ -299,7 +318,7 @@ bool celfind_lines(Lines& lines) {
   lines = {"# Input file for WCELFIND06",
            "# created by Lumeo-2006:" + date_stamp(),
            "! DATA FILE: " + lsu::trim(lpr::profile_refl(1).source_name),
-           "! INSTRM: " + lsu::trim(lpr::profiles(1).instr_name),
+           celfind_instrument_line(lpr::profiles(1).instr_name),
            "! WAVE: " + rf::format_line("(3(1X,F8.5))", w.lambda1, w.lambda2, w.ratio),
            " " + lsu::trim(title),
            commented(rf::format_line("(8(1X,I3))", n, itype, systems_on), "! N,ITYPE,JC,JT,JH,JO,JM,JTR"),

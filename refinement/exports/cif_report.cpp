@@ -428,7 +428,8 @@ void atom_sites_and_geometry(const Report& r, int p) {
   const float general = static_cast<float>(std::max(ph.Space_Group.Multiplicity, 1));
   const float scale = run_setup::First_Site_Occupation(p);
   const auto type_of = [&](const Atom_Type& a) {
-    return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3));
+    return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
+                           jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
   };
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);

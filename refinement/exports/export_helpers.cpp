@@ -121,7 +121,16 @@ std::string Refined_Text(float value, int n) { return Value_Text(value, n != 0 ?
 
 void Append_Text(std::string& record, std::string_view t) { record = trim(record) + " " + trim(t); }
 
-std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species) {
+std::string Magnetic_Form_Factor_Element(const std::string& typ) {
+  const std::string t = lsu::u_case(lsu::trim(typ));
+  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const bool form_factor = t.size() >= 3 && t.size() <= 4 && (t[0] == 'M' || t[0] == 'J') && t.back() >= '0' &&
+                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, letter);
+  return form_factor ? t.substr(1, t.size() - 2) : std::string();
+}
+
+std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species,
+                            bool magnetic_phase) {
   const std::string t = latx_string_utilities::fit_width(typ, 4);
   std::string symbol = latx_string_utilities::fit_width(t, 6);
   bool two = false;
@@ -132,6 +141,11 @@ std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bo
     }
   if (magnetic_species) {
     symbol = latx_string_utilities::fit_width(t.substr(1, 2), 6);
+    two = true;
+  } else if (const std::string element = magnetic_phase ? Magnetic_Form_Factor_Element(t) : std::string();
+             !element.empty()) {
+    // A form factor is no chemical species: the element it belongs to is.
+    symbol = latx_string_utilities::fit_width(element, 6);
     two = true;
   }
   if (two && symbol[1] >= '0' && symbol[1] <= '9') symbol[1] = ' ';

@@ -29,8 +29,14 @@ std::string Refined_Text(float value, int n);
 void Append_Text(std::string& record, std::string_view t);
 // The CIF atom type symbol of an atom: pseudo-atoms take the label's first two
 // characters, a moment-bearing atom of a nuclear and magnetic phase characters
-// 2 and 3 of its species; upper then lower case, a digit in the second place blanked.
-std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species);
+// 2 and 3 of its species, and an atom of another magnetic phase whose species
+// is a magnetic form factor (MFE3) the element of that form factor; upper then
+// lower case, a digit in the second place blanked.
+std::string Cif_Type_Symbol(const std::string& label, const std::string& typ, bool magnetic_species,
+                            bool magnetic_phase = false);
+// The element of a magnetic form-factor name (M or J, letters, a digit: MFE3,
+// JCO2), in capitals; empty for any other species.
+std::string Magnetic_Form_Factor_Element(const std::string& typ);
 // The texts of CIF values and block names (final_output.h).
 using final_output::Cif_Block_Name;
 using final_output::Cif_Quoted;

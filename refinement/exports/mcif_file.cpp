@@ -139,7 +139,9 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
   const float general = float(std::max(mg.multiplicity, 1));
   const float scale = run_setup::First_Site_Occupation(phase);
   const auto type_of = [&](const Atom_Type& a) {
-    return Cif_Type_Symbol(a.Atom, a.Typ, std::abs(ph.Jbt) == 10 && (a.N_t == 1 || a.N_t == 3));
+    const int jbt = std::abs(ph.Jbt);
+    return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
+                           jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
   };
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);

@@ -111,11 +111,8 @@ std::string Viewer_Species(const std::string& typ) {
 }
 
 std::string Viewer_Magnetic_Species(const std::string& typ) {
-  const std::string t = lsu::u_case(lsu::trim(typ));
-  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  const bool form_factor = t.size() >= 3 && t.size() <= 4 && (t[0] == 'M' || t[0] == 'J') && t.back() >= '0' &&
-                           t.back() <= '9' && std::all_of(t.begin() + 1, t.end() - 1, letter);
-  return Viewer_Species(form_factor ? t.substr(1) : typ);
+  const std::string element = Magnetic_Form_Factor_Element(typ);
+  return Viewer_Species(element.empty() ? typ : element);
 }
 
 std::string Viewer_Display_Text(const std::string& atom_text, std::initializer_list<const char*> stops) {

@@ -225,4 +225,58 @@ TEST(ArchiveRun, DispersionCorrectionsAreNumbersReadWhole) {
             "");
 }
 
+// The loops of a main CIF in another layout than SHELXL's are mapped by their
+// item names: an atom-site loop of eight items, an aniso loop in the order
+// 11 22 33 12 13 23, an atom-type loop of three items and rows split over
+// lines give an archive whose atoms, U's and types (gemmi) are those of the
+// input, the items of the input that the archive's header lacks kept under
+// their own names. A loop whose values do not make whole rows is named and
+// fails the run.
+TEST(ArchiveRun, LoopsAreMappedByTheirItemNames) {
+  const std::string main_cif =
+      "data_bi2te3\n_cell_length_a 4.3835\n_cell_length_b 4.3835\n_cell_length_c 30.487\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'R -3 m'\n"
+      "loop_\n_atom_type_symbol\n_atom_type_scat_length_neutron\n_atom_type_scat_source\n"
+      "Bi 0.8532 'Sears (1992)'\nTe 0.58 'Sears (1992)'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n"
+      "Bi1 Bi 0 0 0.4001 1 0.010 Uani\nTe1 Te 0 0 0 1 0.009(1) Uiso\nTe2 Te\n 0 0 0.2095 1 0.011 Uani\n"
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+      "Bi1 0.0100 0.0100 0.0120 0.0050 0 0\nTe2 0.0110 0.0110 0.0130 0.0055 0.0001 0.0002\n";
+  suite_testing::in_scratch_dir here;
+  std::ofstream("hexa.cif") << main_cif;
+  ASSERT_EQ(run_tabulon({"create_archive", "hexa.cif"}), 0) << read_file("screen.txt");
+  const std::string archive = read_file("tabulon_archive.cif");
+  // The archive's order of the aniso items, the values under their names.
+  EXPECT_NE(archive.find("    _atom_site_aniso_U_23\n    _atom_site_aniso_U_13\n    _atom_site_aniso_U_12\n"),
+            std::string::npos)
+      << archive;
+  if (suite_testing::have_python_module("gemmi")) {
+    EXPECT_EQ(python_check(
+                  "import gemmi, sys\n"
+                  "a = gemmi.cif.read_file('hexa.cif').sole_block()\n"
+                  "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                  "for cat, tags in (('_atom_site_', ['label', 'type_symbol', 'fract_x', 'fract_y', 'fract_z',\n"
+                  "                                   'occupancy', 'U_iso_or_equiv', 'adp_type']),\n"
+                  "                  ('_atom_site_aniso_', ['label', 'U_11', 'U_22', 'U_33', 'U_12', 'U_13', 'U_23']),\n"
+                  "                  ('_atom_type_', ['symbol', 'scat_length_neutron', 'scat_source'])):\n"
+                  "    x = [[gemmi.cif.as_string(v) for v in r] for r in a.find(cat, tags)]\n"
+                  "    y = [[gemmi.cif.as_string(v) for v in r] for r in b.find(cat, tags)]\n"
+                  "    assert len(x) > 1 and x == y, (cat, x, y)\n",
+                  (fs::current_path() / "tabulon_archive.cif").string()),
+              "");
+  }
+  // A row cut short: a bond loop of three items holding five values.
+  std::ofstream("hexa.cif") << main_cif + "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n"
+                                          "_geom_bond_distance\nBi1 Te1 3.07\nBi1 Te2\n";
+  fs::remove("tabulon_archive.cif");
+  EXPECT_NE(run_tabulon({"create_archive", "hexa.cif"}), 0);
+  EXPECT_NE(read_file("screen.txt").find("hexa.cif line 38: the loop of _geom_bond_atom_site_label_1 holds 5 values, "
+                                         "which do not make rows of its 3 items"),
+            std::string::npos)
+      << read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("tabulon_archive.cif"));
+}
+
 }  // namespace

@@ -11,14 +11,19 @@
 // weight 303.26, Z 4).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "latx_crystallographic_symmetry.h"
+#include "latx_structure_files.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
 
@@ -394,4 +399,86 @@ TEST(IoRuns, CifTitleThatNoLineClosesHidesNoItemAfterIt) {
       << out;
   EXPECT_NE(out.find("    . SPACE GROUP: P n m a\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("is missing"), std::string::npos) << out;
+}
+
+namespace sym_check {
+
+namespace lcs = latx_crystallographic_symmetry;
+
+// The operators of a group as rotation and translation texts brought into
+// [0, 1), sorted: two groups of the same operators give the same list.
+std::vector<std::string> operator_set(const lcs::Space_Group_Type& g) {
+  std::vector<std::string> set;
+  for (int k = 1; k <= g.Multiplicity; ++k) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(k);
+    std::ostringstream text;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) text << op.Rot_Mat(i, j) << ' ';
+    for (float t : op.Transl) text << std::lround(12.0 * (t - std::floor(t + 1e-4))) % 12 << ' ';
+    set.push_back(text.str());
+  }
+  std::sort(set.begin(), set.end());
+  return set;
+}
+
+lcs::Space_Group_Type group_of_file(const std::string& name) {
+  latx_crystal_metrics::Cell_Type cell;
+  lcs::Space_Group_Type g;
+  latx_atoms::Atom_List_Type atoms;
+  latx_structure_files::init_err_strfiles();
+  latx_structure_files::Read_Structure_File(name, cell, g, atoms, name.ends_with(".cif") ? "cif" : "cfl");
+  EXPECT_FALSE(latx_structure_files::err_strfiles) << name << ": " << latx_structure_files::err_strfiles_mess;
+  return g;
+}
+
+}  // namespace sym_check
+
+// A group read from operators that no table setting gives (P 21/c with its
+// origin moved by a/4) is written by its operators: SYMM lines in the CFL
+// file, which the structure-file reader builds the same group from and the
+// calculator reads back without an error, and GENR lines in the viewer file.
+// A group of the tables keeps its symbol.
+TEST(IoRuns, GroupWithoutTableSymbolIsWrittenByItsOperators) {
+  const std::string head = "data_x\n_cell_length_a 5.5\n_cell_length_b 6.6\n_cell_length_c 7.7\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 104.5\n_cell_angle_gamma 90\n";
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nNi1 Ni 0.25 0 0 0.005\n"
+                            "Cl1 Cl 0.31 0.42 0.13 0.01\n";
+  const struct {
+    const char* name;
+    std::string group;
+    bool by_operators;
+  } cases[] = {
+      {"shifted", "loop_\n_space_group_symop_operation_xyz\n'x,y,z'\n'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y,-z'\n"
+                  "'x,-y+1/2,z+1/2'\n", true},
+      {"tabulated", "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n", false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("shift.cif") << head << c.group << atoms;
+    ASSERT_EQ(run_tabulon({}, "READ_CIF shift.cif\nCREATE_CFL\nCREATE_TDW\nEND\n"), 0) << c.name;
+    const std::string cfl = suite_testing::read_file("shift_CIF.CFL"), tdw = suite_testing::read_file("shift_CIF.TDW");
+    EXPECT_EQ(cfl.find("Unknown"), std::string::npos) << c.name << "\n" << cfl;
+    EXPECT_EQ(tdw.find("Unknown"), std::string::npos) << c.name << "\n" << tdw;
+    EXPECT_EQ(cfl.find("\nSYMM -x+1/2,-y,-z\n") != std::string::npos, c.by_operators) << c.name << "\n" << cfl;
+    EXPECT_EQ(cfl.find("\nSPGR P 1 21/c 1\n") != std::string::npos, !c.by_operators) << c.name << "\n" << cfl;
+    EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("shift_CIF.CFL")),
+              sym_check::operator_set(sym_check::group_of_file("shift.cif")))
+        << c.name << "\n" << cfl;
+    // The viewer builds its group from the GENR texts as generators.
+    std::vector<std::string> generators;
+    std::istringstream lines(tdw);
+    for (std::string l; std::getline(lines, l);)
+      if (l.starts_with("GENR ")) generators.push_back(l.substr(5));
+    EXPECT_EQ(generators.size(), c.by_operators ? 4u : 0u) << c.name << "\n" << tdw;
+    if (c.by_operators) {
+      latx_crystallographic_symmetry::Space_Group_Type g;
+      latx_crystallographic_symmetry::Set_SpaceGroup(" ", g, std::span<const std::string>(generators),
+                                                     int(generators.size()), "GEN");
+      EXPECT_EQ(sym_check::operator_set(g), sym_check::operator_set(sym_check::group_of_file("shift.cif")));
+    }
+    // The calculator reads its own CFL file back.
+    EXPECT_EQ(run_tabulon({"shift_CIF.CFL"}), 0) << c.name << "\n" << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(suite_testing::read_file("screen.txt").find("Erroneous"), std::string::npos) << c.name;
+  }
 }

@@ -266,6 +266,34 @@ TEST_F(PeakFiles, TheIndexingInputWithItsCommentsInColumn55) {
   EXPECT_EQ(lines[10], "      20.50000        1000.000         100.000");
 }
 
+// celfind06 reads the format code from the three columns after the colon
+// of the instrument line: the code that begins the format label stands
+// there, right-aligned, whatever its width; a label without a code gives -99.
+TEST_F(PeakFiles, TheIndexingInputGivesTheFormatCodeInTheColumnsItsReaderReads) {
+  const struct {
+    const char *label, *line;
+  } cases[] = {{" 10  - XYSIGMA", "! INSTRM: 10  - XYSIGMA"},
+               {"  3  - J4Q", "! INSTRM:  3  - J4Q"},
+               {"  0  - Free format  ", "! INSTRM:  0  - Free format"},
+               {"XYSIGMA", "! INSTRM:-99  - XYSIGMA"},
+               {"", "! INSTRM:-99"}};
+  const std::string path = suite_testing::scratch_file("x.cfd");
+  for (const auto& c : cases) {
+    lsu::assign_text(lpr::profiles(1).instr_name, c.label);
+    std::filesystem::remove(path);
+    int status = 0;
+    std::string message;
+    {
+      Responder responder({{.kind = gui::testing::RespondDialog, .button = 1}, file(path)});
+      lio::Save_Peaks_File("CelfindFormat", status, message);
+    }
+    ASSERT_EQ(status, 0) << message;
+    const std::vector<std::string> lines = lines_of(path);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[3], c.line) << c.label;
+  }
+}
+
 TEST_F(PeakFiles, ThePropagationVectorInputTakesCellAndGroupFromTheTitle) {
   lsu::assign_text(lpr::profiles(1).scat_var, "2theta");
   lsu::assign_text(lpr::profiles(1).title, "Fe2O3 CELL: 5.03 5.03 13.75 90 90 120 SPGR: R -3 c");

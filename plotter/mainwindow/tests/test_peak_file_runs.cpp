@@ -1,6 +1,7 @@
 // Calculations > Peak detection > Save peaks: after the indexing inputs (.cfd, .ito, .inp) or the
 // propagation-vector input (.sat) is written its program is offered and started on the written
-// file on Yes only; ITO and TREOR are found on the search path, ITO on its copy "ito_inp.dat".
+// file on Yes only; ITO and TREOR are found on the search path, ITO on its copy "ito_inp.dat";
+// celfind06 reads the written input with the format code of the plotted pattern.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include "lumq_preferences.h"
 #include "lumq_profiles.h"
 #include "plotter_fixture.h"
+#include "runtime_system.h"
 
 namespace {
 
@@ -108,6 +110,33 @@ TEST_F(Plotter, TheIndexingAndPropagationInputsOfferTheirProgramAndStartItOnYes)
   }
   setenv("PATH", old_path.c_str(), 1);
   lcs::NPeaks = 0;
+}
+
+// The indexing input saved by the program reads in celfind06 with the
+// format code of the plotted file: XYSIGMA, code 10, where the code stood a
+// column late and read as 1.
+TEST_F(Plotter, TheIndexingInputReadsInCelfindWithTheFormatCodeOfThePattern) {
+  write("p.xy", {"p", "10 1", "20 2", "30 1", "40 2", "50 1"});
+  start({"p.xy"});
+  ASSERT_TRUE(command(40096));  // calculation mode with peaks
+  const float positions[] = {12.5f, 25.0f, 28.1f, 33.7f, 38.2f, 41.9f};
+  lcs::NPeaks = 6;
+  for (int i = 1; i <= 6; ++i) lcs::Peaks(i) = {positions[i - 1], 100.0f, 1.0f};
+  const std::string path = suite_testing::scratch_file("p.cfd");
+  {
+    gt::Responder answers({{.kind = gt::RespondDialog, .button = 1},
+                           {.kind = gt::RespondFile, .paths = {path}},
+                           {.kind = gt::RespondBox, .button = 2}});
+    ASSERT_TRUE(command(40098));
+    ASSERT_EQ(answers.seen().size(), 3u);
+  }
+  lcs::NPeaks = 0;
+  std::ofstream(suite_testing::scratch_file("celfind04.ini")) << "create_PCR_input_file=n\ncreate_CRY_input_file=n\n";
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(CELFIND06_PROGRAM, {"p.cfd"}, "celfind.txt", &status));
+  EXPECT_EQ(status, 0) << suite_testing::read_file("celfind.txt");
+  EXPECT_NE(suite_testing::read_file("p.ucp").find("\n   . INSTRM: 10\n"), std::string::npos)
+      << suite_testing::read_file("p.cfd") << suite_testing::read_file("p.ucp");
 }
 
 }  // namespace

@@ -228,6 +228,38 @@ TEST(ExportsCifRuns, P1MagneticCifNamesItsBlockAndEverySiteOnce) {
   expect_every_cif_parses();
 }
 
+// The structure CIF of a magnetic phase that is no magnetic-group phase
+// gives its atoms the element of their magnetic form factors (MFE3 is Fe,
+// MCO2 Co, MMN2 Mn): gemmi takes each for an element, and the calculator
+// reads the file with those species.
+TEST(ExportsCifRuns, MagneticFormFactorsGiveTheirElementsInTheStructureCif) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const struct {
+    const char* code;
+    std::vector<const char*> species;
+  } cases[] = {{"p1_long_labels", {"Fe"}}, {"magnetic_two_kinds", {"Co", "Mn"}}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(run_qvrun(c.code, std::string(c.code) + ".dat"))
+        << suite_testing::read_file(suite_testing::scratch_path() / "screen.log");
+    const std::string check = "import gemmi, sys\n"
+                              "d = gemmi.cif.read_file(sys.argv[1])\n"
+                              "s = [gemmi.cif.as_string(v) for b in d for v in b.find_values('_atom_site_type_symbol')]\n"
+                              "assert s == " + python_list(c.species) + ", s\n"
+                              "assert all(gemmi.Element(x).atomic_number > 0 for x in s), s\n";
+    const std::string cif = std::string(c.code) + ".cif";
+    EXPECT_EQ(suite_testing::python_check(check, suite_testing::scratch_file(cif)), "") << c.code;
+    suite_testing::in_scratch_dir here;
+    std::ofstream("read.cfl") << "READ_CIF " << cif << "\nATOM_LIST\n";
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(TABULON_PROGRAM, {"read.cfl"}, "tabulon.txt", &status));
+    const std::string listing = suite_testing::read_file("tabulon.txt");
+    EXPECT_EQ(status, 0) << c.code << "\n" << listing;
+    EXPECT_EQ(listing.find("incorrect atomic symbol"), std::string::npos) << c.code << "\n" << listing;
+    EXPECT_NE(listing.find(std::string(" ") + c.species.front() + "       0."), std::string::npos)
+        << c.code << "\n" << listing;
+  }
+}
+
 // A control file of the suite's tests or examples, run with every CIF output on.
 struct Sweep_Run {
   const char* folder;  // from the root of the source tree; every file of it is copied

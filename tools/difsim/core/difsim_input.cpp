@@ -1,10 +1,12 @@
 // Choice, reading and writing of Difsim's input file, and its template.
 #include "difsim_input.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "difsim_settings.h"
 #include "gui_kit.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -155,6 +157,37 @@ bool write_lines(const std::string& file, const std::vector<std::string>& lines)
   return true;
 }
 
+// Whether the group's Hermann-Mauguin symbol builds it again, operator for
+// operator (translations taken modulo whole cell edges).
+bool symbol_gives_group(const latx_crystallographic_symmetry::Space_Group_Type& held) {
+  namespace lcs = latx_crystallographic_symmetry;
+  const std::string symbol = trim(held.HM_Symb);
+  if (held.Multiplicity <= 0) return true;
+  if (symbol.empty() || lsu::u_case(symbol) == "UNKNOWN") return false;
+  const bool error_before = lcs::err_symm;
+  const std::string message_before = lcs::err_symm_mess;
+  lcs::Space_Group_Type g;
+  lcs::Set_SpaceGroup(symbol, g);
+  const bool built = !lcs::err_symm && g.Multiplicity == held.Multiplicity;
+  lcs::err_symm = error_before;
+  lcs::err_symm_mess = message_before;
+  if (!built) return false;
+  const auto same = [](const lcs::Sym_Oper_Type& a, const lcs::Sym_Oper_Type& b) {
+    if (a.Rot_Mat != b.Rot_Mat) return false;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float d = a.Transl[k] - b.Transl[k];
+      if (std::abs(d - std::round(d)) > 1.0e-3f) return false;
+    }
+    return true;
+  };
+  for (int i = 1; i <= held.Multiplicity; ++i) {
+    bool found = false;
+    for (int j = 1; j <= g.Multiplicity && !found; ++j) found = same(held.SymOp(i), g.SymOp(j));
+    if (!found) return false;
+  }
+  return true;
+}
+
 // The calculation lines shared by the written input file and the template.
 std::vector<std::string> instrument_lines() {
   const auto& s = settings;
@@ -227,8 +260,16 @@ std::vector<std::string> pattern_input_lines() {
       "Title " + trim(s.title),
       format_line("(a,3f10.4,3f10.2)", "Cell ", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
                   c.angles[2]),
-      "Spgr " + trim(s.spg.HM_Symb),
-      s.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays"};
+  };
+  // A group with no symbol of the tables (one read from a list of operators)
+  // is written by its operators, one Symm line each, from which the
+  // structure-file reader builds it again.
+  if (symbol_gives_group(s.spg)) {
+    lines.push_back("Spgr " + trim(s.spg.HM_Symb));
+  } else {
+    for (int k = 1; k <= s.spg.Multiplicity; ++k) lines.push_back("Symm " + trim(s.spg.SymopSymb(k)));
+  }
+  lines.push_back(s.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays");
   for (std::string& line : instrument_lines()) lines.push_back(std::move(line));
   if (s.save_reflections) lines.push_back("Reflist ");
   if (s.supercell_active) {

@@ -2,7 +2,8 @@
 // writes and loads the template, calculates its pattern, starts the plotter
 // (a stand-in beside it) on the pattern file, shows the listing and
 // exits, its window within a screen of 1366 by 768; a file it saved reads back
-// whatever its title holds.
+// whatever its title holds, and a group given by operators alone is saved by
+// its operators.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -222,6 +223,34 @@ TEST(DifsimProgram, ACifOpensWithTheBOfEveryAtomAndOneOfTooManyAtomsIsRefused) {
   EXPECT_NE(kept.find("Spgr P m -3 m"), std::string::npos) << kept;
   EXPECT_NE(kept.find("\nAtom Sr"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("Na1"), std::string::npos) << kept;
+}
+
+// A CIF whose group is given by operators alone, that no table setting gives
+// (P 21/c with its origin moved by a/4), is saved with one Symm line per
+// operator, not a blank Spgr line; the saved file opens again and is saved
+// with the same operators.
+TEST(DifsimProgram, AGroupGivenByOperatorsIsSavedByItsOperators) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "shift.cif")
+      << "data_shift\n_cell_length_a 5.5\n_cell_length_b 6.6\n_cell_length_c 7.7\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 104.5\n_cell_angle_gamma 90\nloop_\n_space_group_symop_operation_xyz\n'x,y,z'\n"
+         "'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y,-z'\n'x,-y+1/2,z+1/2'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+         "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+         "Ni1 Ni 0.25 0 0 0.005\nCl1 Cl 0.31 0.42 0.13 0.01\n";
+  const std::string operators = "Symm x,y,z\nSymm -x+1/2,y+1/2,-z+1/2\nSymm -x+1/2,-y,-z\nSymm x,-y+1/2,z+1/2\n";
+  for (const char* input : {"shift.cif", "shift.cfl"}) {
+    const std::string script = std::string("timeout 120\nwait window 0\ncommand 0 40002\nfile ") + input +
+                               "\ncommand 0 40003\ncommand 0 40008\nwait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    EXPECT_EQ(run.status, 0) << input << run.output;
+    const std::string saved = suite_testing::read_file(dir / "shift.cfl");
+    EXPECT_NE(saved.find(operators), std::string::npos) << input << "\n" << saved;
+    EXPECT_EQ(saved.find("Spgr"), std::string::npos) << input << "\n" << saved;
+    EXPECT_NE(saved.find("\nAtom Ni1"), std::string::npos) << input << "\n" << saved;
+  }
 }
 
 }  // namespace
