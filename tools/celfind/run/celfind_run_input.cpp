@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,9 @@ job_settings_type& js = job_settings;
 
 // The largest cell edge (A) and volume (A**3) a search may be given.
 constexpr float max_edge = 1000.0f, max_volume = 1.0e6f;
+// The largest wavelength (A) taken: the files written give it in F9.6, and
+// no pattern of a longer one is indexed by cells of the edges above.
+constexpr float max_wave = 99.9999f;
 observed_lines_type& ol = observed_lines;
 
 // Reads the next line of the input; false at the end of the file.
@@ -93,6 +97,33 @@ bool sound_reals(std::initializer_list<checked_real> values) {
 }
 
 constexpr float no_limit = std::numeric_limits<float>::max();
+
+// Why an observed position (theta, 2theta, d or Q, as ITYPE gives them) has
+// no reflection at the wavelength; empty when it has one.
+std::string position_fault(float X, float lambda) {
+  const std::string at = " at the wavelength " + latx_string_utilities::trim(runtime_format::free_form(lambda));
+  double d = 0;
+  switch (js.ITYPE) {
+    case 1:
+      if (!(X > 0.0f && X < 90.0f)) return "not a theta between 0 and 90 degrees";
+      d = lambda / (2 * std::sin(X * std::numbers::pi / 180));
+      break;
+    case 2:
+      if (!(X > 0.0f && X < 180.0f)) return "not a 2theta between 0 and 180 degrees";
+      d = lambda / (2 * std::sin(X * std::numbers::pi / 360));
+      break;
+    case 3:
+      if (!(X >= lambda / 2)) return "no d-spacing of a reflection" + at + " (at least lambda/2)";
+      d = X;
+      break;
+    default:
+      if (!(X > 0.0f && X <= 4 / (lambda * lambda))) return "no Q of a reflection" + at + " (above 0, at most 4/lambda**2)";
+      d = 1 / std::sqrt(static_cast<double>(X));
+      break;
+  }
+  if (!(d > 0) || !std::isfinite(static_cast<float>(d))) return "a d-spacing beyond the range of a real" + at;
+  return {};
+}
 
 bool reopen_input() {
   runtime_units::close(input_unit);
@@ -185,7 +216,7 @@ bool convert_lines() {
     }
     if (!(d > 0) || !std::isfinite(d) || !std::isfinite(ol.obs_2theta(i))) {
       write_screen_line(" => The observed position " + latx_string_utilities::trim(format_line("(G14.6)", X)) +
-                        " has no reflection at the wavelength " + format_line("(F9.6)", lambda));
+                        " has no reflection at the wavelength " + latx_string_utilities::trim(runtime_format::free_form(lambda)));
       stop_run(1);
       return false;
     }
@@ -224,6 +255,12 @@ void read_indexing_input() {
   if (!next_line(line)) return read_error(false);
   if (line.rfind("! WAVE:", 0) == 0) {
     if (!read_values(line.substr(7), js.lambda1, js.lambda2, js.lambda_ratio)) return read_error(true);
+    if (!sound_reals({{"lambda1", js.lambda1, max_wave}, {"lambda2", js.lambda2, max_wave},
+                      {"ratio", js.lambda_ratio, 999.9999f}}))
+      return;
+    for (const auto& [name, value] : {std::pair<std::string_view, float>{"lambda1", js.lambda1}, {"lambda2", js.lambda2},
+                                      {"ratio", js.lambda_ratio}})
+      if (value < 0.0f) return refuse_value(name, value, "below 0");
     js.wave_line_given = -1;
     write_condensed(format_line("(A,3(1X,F8.5))", "   . WAVE:  ", js.lambda1, js.lambda2, js.lambda_ratio));
   }
@@ -254,7 +291,7 @@ void read_indexing_input() {
                     {"BEMAX", js.BEMAX, 180.0f}}))
     return;
   if (!next_line(line) || !read_values(line, js.WAVE, js.POIMOL, js.DENS, js.DELDEN)) return read_error(true);
-  if (!sound_reals({{"WAVE", js.WAVE, no_limit}, {"POIMOL", js.POIMOL, no_limit}, {"DENS", js.DENS, no_limit},
+  if (!sound_reals({{"WAVE", js.WAVE, max_wave}, {"POIMOL", js.POIMOL, no_limit}, {"DENS", js.DENS, no_limit},
                     {"DELDEN", js.DELDEN, no_limit}}))
     return;
   if (js.wave_line_given == 0) {
@@ -348,6 +385,8 @@ void read_indexing_input() {
     if (!sound_reals({{"position", position, no_limit}, {"error", error, no_limit}, {"extra column 1", extra1, no_limit},
                       {"extra column 2", extra2, no_limit}}))
       return;
+    if (const std::string fault = position_fault(position, lambda); !fault.empty())
+      return refuse_value("position", position, fault);
     ++n;
     ol.obs_d(n) = position;
     ol.obs_d_err(n) = error;
