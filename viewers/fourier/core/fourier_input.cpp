@@ -2,7 +2,10 @@
 // reflection file and the atom file.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <system_error>
 #include <initializer_list>
 
 #include "fourier_internal.h"
@@ -38,6 +41,15 @@ const std::string default_title = " !****  Fourier Maps Calculations Program ***
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
 
+// A line with its tabs made blanks: a tab between the values of a line parts them as a blank does.
+std::string blanks_for_tabs(std::string line) {
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  return line;
+}
+
+// The largest fractional coordinate taken, as the suite's structure readers take them.
+constexpr float max_coordinate = 1000.0f;
+
 // One control line, in its own case and lower-cased, with its number.
 struct Control_Line {
   std::string own;
@@ -50,7 +62,7 @@ bool next_line(std::string& line, bool& failed) {
   const int status = runtime_units::read_line(Input_Unit, line);
   failed = status != iostat_ok && status != iostat_end;
   if (status != iostat_ok) return false;
-  line = trim(lsu::adjustl(lsu::fit_width(line, control_width)));
+  line = trim(lsu::adjustl(lsu::fit_width(blanks_for_tabs(line), control_width)));
   return true;
 }
 
@@ -83,6 +95,15 @@ std::string infinite_value(const Numbers& v, int n) {
   return {};
 }
 
+// Which of x, y and z (the first three numbers) lies beyond +-1000 cells, a coordinate that no
+// structure reader of the suite takes; empty when none does.
+std::string coordinate_beyond(const Numbers& v) {
+  for (int k = 0; k < std::min(3, v.n); ++k)
+    if (std::abs(v.r[k]) > max_coordinate)
+      return std::string(1, "xyz"[k]) + " = " + trim(runtime_format::free_form(v.r[k])) + " is beyond +-1000";
+  return {};
+}
+
 // Checks that the n numbers of the line are finite; false after the error with the message.
 bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_view text) {
   const std::string bad = infinite_value(v, n);
@@ -91,17 +112,47 @@ bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_v
   return false;
 }
 
-// Which of the numbers at the given places (from 0) is not a whole number ("1.5" where a count, an
-// index or a grid size is read, which must not be taken by its integer part); empty when all are.
-// The numbers are those of the text.
-std::string fractional_value(const Numbers& v, std::string text, std::initializer_list<int> places) {
-  for (const int k : places)
-    if (k < v.n && (!std::isfinite(v.r[k]) || std::trunc(v.r[k]) != v.r[k])) {
-      std::string word;
-      for (int w = 0; w <= k; ++w) word = take_word(text);
-      return "number " + std::to_string(k + 1) + ", \"" + word + "\", is not a whole number";
-    }
+// The whole numbers at the given places (from 0) of a text whose numbers are v, read from their
+// words: "1E2" is 100 and ".5e1" is 5, not the integer part of their mantissas. The fault names the
+// first that is no whole number ("1.5" where a count, an index or a grid size is read, which must
+// not be taken by its integer part) or that lies beyond the range of an integer ("2147483648");
+// empty when all are whole, their values then in `whole` at their places.
+std::string whole_values(const Numbers& v, std::string text, std::initializer_list<int> places,
+                         std::array<int, 15>& whole) {
+  std::array<std::string, 15> words;
+  for (int w = 0; w < v.n; ++w) words[w] = take_word(text);
+  for (const int k : places) {
+    if (k >= v.n) continue;
+    const std::string& word = words[k];
+    const std::string described = "number " + std::to_string(k + 1) + ", \"" + word + "\", ";
+    double x = 0;
+    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), x);
+    if (fault != std::errc() || end != word.data() + word.size() || !std::isfinite(x) || std::trunc(x) != x)
+      return described + "is not a whole number";
+    if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())
+      return described + "is beyond the range of a whole number";
+    whole[k] = static_cast<int>(x);
+  }
   return {};
+}
+
+// True when a value can be written in the listing's field of the format ("(f10.3)"), which shows
+// asterisks for a value too wide for it.
+bool fits_listing(float value, std::string_view format) {
+  return std::isfinite(value) && runtime_format::format_line(format, value).find('*') == std::string::npos;
+}
+
+// Checks that the cell made of the parameters has a metric of finite numbers (a cell whose edges
+// are finite may have a volume or a metric beyond the range of a real); the fault, empty when so.
+std::string cell_metric_fault(const latx_crystal_metrics::Cell_Type& cell) {
+  bool finite = std::isfinite(cell.volume) && std::isfinite(cell.rec_volume) && cell.volume > 0.0f &&
+                cell.rec_volume > 0.0f;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      finite = finite && std::isfinite(cell.GD(i, j)) && std::isfinite(cell.GR(i, j)) &&
+               std::isfinite(cell.Cr_Orth_cel(i, j)) && std::isfinite(cell.Orth_Cr_cel(i, j));
+  for (int k = 0; k < 3; ++k) finite = finite && cell.rec_lengths[k] > 0.0f && std::isfinite(cell.rec_lengths[k]);
+  return finite ? std::string() : "a cell whose volume or metric is beyond the range of a real";
 }
 
 // The fault of six cell parameters, empty when they make a cell (the library's cell check).
@@ -116,6 +167,8 @@ void read_cell(const Control_Line& c) {
     return value_failure(c, "Cell Parameters in Input File", fault);
   latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
   if (latx_crystal_metrics::crys_error_flag) return line_failure(c, trim(latx_crystal_metrics::crys_error_message));
+  if (const std::string fault = cell_metric_fault(run.cell); !fault.empty())
+    return value_failure(c, "Cell Parameters in Input File", fault);
   run.have_cell = 1;
 }
 
@@ -123,6 +176,12 @@ void read_f000(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n > 2 || v.stopped_at_number) return numbers_failure(c, "F000 Parameters in Input File", v);
   if (!finite_values(c, v, v.n, "F000 Parameters in Input File")) return;
+  // The listing writes both in F10.3.
+  for (int k = 0; k < v.n; ++k)
+    if (!fits_listing(v.r[k], "(f10.3)"))
+      return value_failure(c, "F000 Parameters in Input File",
+                           std::string(k == 0 ? "F000" : "the scale") + " = " + trim(runtime_format::free_form(v.r[k])) +
+                               " is beyond what the listing writes (F10.3)");
   run.f000 = v.n >= 1 ? v.r[0] : 0.0f;
   if (v.n == 2) run.scale = v.r[1];
 }
@@ -130,8 +189,9 @@ void read_f000(const Control_Line& c) {
 void read_spgr(const Control_Line& c) {
   const std::string rest = after_word(c.lower);
   // A group given by its number is given by a whole number: "62.5" is not group 62.
+  std::array<int, 15> whole{};
   if (const Numbers v = numbers_of(rest); v.n == 1 && v.fault.empty())
-    if (const std::string bad = fractional_value(v, rest, {0}); !bad.empty())
+    if (const std::string bad = whole_values(v, rest, {0}, whole); !bad.empty())
       return value_failure(c, "The number of a space group is a whole number from 1 to 230", bad);
   run.spg_symbol = lsu::fit_width(lsu::u_case(rest.substr(0, std::min<std::size_t>(12, rest.size()))), 20);
   latx_crystallographic_symmetry::Set_SpaceGroup(trim(run.spg_symbol), run.spg);
@@ -151,6 +211,8 @@ void read_atom(const Control_Line& c) {
   // A note may follow the numbers; a number that does not read whole (an occupancy "1.2.3") is an error.
   if (v.n < 3 || v.stopped_at_number) return numbers_failure(c, "Coordinates of the atom are wrong", v);
   if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
+  if (const std::string bad = coordinate_beyond(v); !bad.empty())
+    return value_failure(c, "Coordinates of the atom are wrong", bad);
   run.have_atoms = 1;
   if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
     run_note("You have exceeded the maximum number of atoms, skipping...");
@@ -258,8 +320,10 @@ void read_reflection_limits(const Control_Line& c) {
 void read_grid(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 3 || v.stopped_at_number) return numbers_failure(c, "In Grid values", v);
-  if (const std::string bad = fractional_value(v, after_word(c.lower), {0, 1, 2}); !bad.empty()) return value_failure(c, "In Grid values", bad);
-  run.grid = {v.i[0], v.i[1], v.i[2]};
+  std::array<int, 15> whole{};
+  if (const std::string bad = whole_values(v, after_word(c.lower), {0, 1, 2}, whole); !bad.empty())
+    return value_failure(c, "In Grid values", bad);
+  run.grid = {whole[0], whole[1], whole[2]};
   run.have_grid = 1;
 }
 
@@ -315,11 +379,12 @@ void read_file_line(const Control_Line& c) {
 void read_scan(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
   if (v.n != 1 || v.stopped_at_number) return numbers_failure(c, "You need indicate the number of peaks to found...", v);
-  if (const std::string bad = fractional_value(v, after_word(c.lower), {0}); !bad.empty())
+  std::array<int, 15> whole{};
+  if (const std::string bad = whole_values(v, after_word(c.lower), {0}, whole); !bad.empty())
     return value_failure(c, "You need indicate the number of peaks to found...", bad);
   // A count of 0 is refused by the peak search itself; a negative count is no count at all.
-  if (v.i[0] < 0) return value_failure(c, "The number of peaks to find must be positive", std::to_string(v.i[0]));
-  run.npeaks_wanted = v.i[0];
+  if (whole[0] < 0) return value_failure(c, "The number of peaks to find must be positive", std::to_string(whole[0]));
+  run.npeaks_wanted = whole[0];
   run.do_scan = 1;
 }
 
@@ -458,7 +523,7 @@ void read_atom_file() {
       run_note("Line " + std::to_string(number) + " of " + file + " cannot be read");
       break;
     }
-    std::string rest = lsu::fit_width(line, 80);
+    std::string rest = lsu::fit_width(blanks_for_tabs(line), 80);
     if (lsu::is_blank(rest)) continue;
     std::string word = take_word(rest);
     if (continuation > 0 && numbers_of(word).n > 0) {
@@ -484,7 +549,8 @@ void read_atom_file() {
       v.n = 3;
       continuation = 3;
     }
-    const std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
+    std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
+    if (bad.empty()) bad = coordinate_beyond(v);
     if (v.n < 3 || !bad.empty()) {
       run_failure("In coordinates of the atom");
       line_note(file, number, (bad.empty() ? "" : bad + " in: ") + line);
@@ -499,6 +565,8 @@ void read_atom_file() {
 
 void read_reflection_file() {
   run.nref = 0;
+  run.largest_value = 0.0f;
+  run.largest_value_line = run.largest_value_column = 0;
   const std::string file = trim(run.reflection_file);
   if (run.have_form == 0) {
     run.col_h = 1, run.col_k = 2, run.col_l = 3, run.col_fo = 4, run.col_fc = 5, run.col_phase = 6;
@@ -524,7 +592,7 @@ void read_reflection_file() {
       run_note("Line " + std::to_string(number) + " of " + file + " cannot be read");
       break;
     }
-    const std::string text = trim(lsu::adjustl(line));
+    const std::string text = trim(lsu::adjustl(blanks_for_tabs(line)));
     if (text.empty() || text[0] == '!' || text[0] == '#') continue;
     if (++lines >= 6 && text.find("Phase") != std::string::npos) break;
     const Numbers v = numbers_of(text);
@@ -570,7 +638,6 @@ void read_reflection_file() {
       line_note(file, number, bad + ": " + text);
       break;
     }
-    const latx_math_3d::vec3<int> h{v.i[run.col_h - 1], v.i[run.col_k - 1], v.i[run.col_l - 1]};
     if (std::max({std::abs(v.r[run.col_h - 1]), std::abs(v.r[run.col_k - 1]), std::abs(v.r[run.col_l - 1])}) >
         static_cast<float>(max_index)) {
       run_failure("In the Reflections File");
@@ -579,11 +646,32 @@ void read_reflection_file() {
                     std::to_string(2 * max_index + 2) + " points takes: " + text);
       break;
     }
-    if (const std::string bad = fractional_value(v, text, {run.col_h - 1, run.col_k - 1, run.col_l - 1}); !bad.empty()) {
+    std::array<int, 15> whole{};
+    if (const std::string bad = whole_values(v, text, {run.col_h - 1, run.col_k - 1, run.col_l - 1}, whole);
+        !bad.empty()) {
       run_failure("In the Reflections File");
       line_note(file, number, "an index, " + bad + ": " + text);
       break;
     }
+    const latx_math_3d::vec3<int> h{whole[run.col_h - 1], whole[run.col_k - 1], whole[run.col_l - 1]};
+    // The amplitudes and coefficients are listed in F14.5.
+    bool listed = true;
+    for (const int column : {run.col_fo, run.col_fc, run.col_sigma, run.col_a, run.col_b})
+      if (column > 0 && !fits_listing(v.r[column - 1], "(f14.5)")) {
+        run_failure("In the Reflections File");
+        line_note(file, number,
+                  "column " + std::to_string(column) + ", " + trim(runtime_format::free_form(v.r[column - 1])) +
+                      ", is beyond what the listing of amplitudes writes (F14.5): " + text);
+        listed = false;
+        break;
+      }
+    if (!listed) break;
+    for (const int column : {run.col_fo, run.col_fc, run.col_a, run.col_b})
+      if (column > 0 && std::abs(v.r[column - 1]) > std::abs(run.largest_value)) {
+        run.largest_value = v.r[column - 1];
+        run.largest_value_line = number;
+        run.largest_value_column = column;
+      }
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     if (run.nref >= max_reflections) {
       run_note("You have more than " + std::to_string(max_reflections) + " reflections");

@@ -70,6 +70,16 @@ bool finite_map() {
   return std::all_of(run.rho.begin(), run.rho.end(), [](float v) { return std::isfinite(v); });
 }
 
+// True when the densities of the map fit the listing, which writes its peaks in F10.4 and its
+// extremes in F12.3: a density beyond them is no density of a crystal, but that of amplitudes,
+// a scale or an F000 out of all measure.
+bool listable_map() {
+  const auto fits = [](float v) {
+    return runtime_format::format_line("(f10.4)", v).find('*') == std::string::npos;
+  };
+  return fits(run.rho_max) && fits(run.rho_min);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- messages
@@ -314,6 +324,18 @@ int fourier_main() {
     run_failure("The density map holds values that are not finite numbers: no map is written");
     run_note("The values of " + trim(run.mem_map ? run.mem_file : run.reflection_file) + ", with the scale and F000 of " +
              trim(run.input_file) + ", go beyond the range of a real");
+    run.map_ready = false;
+  } else if (!run.run_error && !listable_map()) {
+    run_failure("The density map reaches values beyond what the listing writes (F10.4): no map is written");
+    if (!run.mem_map && run.largest_value_line > 0)
+      run_note("The largest value of " + trim(run.reflection_file) + ", " +
+               trim(runtime_format::free_form(run.largest_value)) + ", is at line " +
+               std::to_string(run.largest_value_line) + ", column " + std::to_string(run.largest_value_column) +
+               "; see too the scale and F000 of " + trim(run.input_file));
+    else
+      run_note("The values of " + trim(run.mem_map ? run.mem_file : run.reflection_file) + ", with the scale and F000 of " +
+               trim(run.input_file) + ", give densities from " + trim(runtime_format::free_form(run.rho_min)) + " to " +
+               trim(runtime_format::free_form(run.rho_max)));
     run.map_ready = false;
   }
   const bool computed = !run.run_error && run.map_ready;

@@ -103,6 +103,10 @@ struct Fourier_Run_Type {
   std::array<int, 3> hkl_max{};
   float f000 = 0.0f, scale = 1.0f;
   int nref_used = 0;
+  // The largest amplitude or coefficient read from the reflection file, with
+  // its line and column: the note of a map too large for the listing names it.
+  float largest_value = 0.0f;
+  int largest_value_line = 0, largest_value_column = 0;
   float rho_min = 0.0f, rho_max = 0.0f, rho_mean = 0.0f, rho_sigma = 0.0f;
   std::array<float, 6> map_limits{};  // xmin, xmax, ymin, ymax, zmin, zmax
   std::array<float, 3> grid_step{};
