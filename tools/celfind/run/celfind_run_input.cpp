@@ -29,11 +29,17 @@ constexpr float r = pi / 180.0f;
 
 job_settings_type& js = job_settings;
 
-// The largest cell edge (A) and volume (A**3) a search may be given.
-constexpr float max_edge = 1000.0f, max_volume = 1.0e6f;
+// The largest cell edge (A) and volume (A**3) a search may be given: the
+// listing writes them in F6.2 and F8.2.
+constexpr float max_edge = 999.99f, max_volume = 99999.99f;
+// The largest tolerance in 2theta (degrees) and figure of merit asked for
+// (the listing writes the latter in F5.1).
+constexpr float max_eps = 180.0f, max_fom = 999.9f;
 // The largest wavelength (A) taken: the files written give it in F9.6, and
 // no pattern of a longer one is indexed by cells of the edges above.
 constexpr float max_wave = 99.9999f;
+// The largest observed position and error taken: the listing writes them in F10.3 (F10.4 for d).
+constexpr float max_listed = 99999.0f;
 observed_lines_type& ol = observed_lines;
 
 // Reads the next line of the input; false at the end of the file.
@@ -77,19 +83,20 @@ void refuse_value(std::string_view field, T value, std::string_view rule) {
 struct checked_real {
   std::string_view field;
   float value;
-  float limit;  // the largest value the quantity can take
+  float limit;  // the largest magnitude the quantity can take
 };
 
-// True when every value of the current line is finite and not above its
-// limit; otherwise the run ends naming the first that is not.
+// True when every value of the current line is finite and not beyond its
+// limit either way; otherwise the run ends naming the first that is not.
 bool sound_reals(std::initializer_list<checked_real> values) {
   for (const checked_real& v : values) {
     if (!std::isfinite(v.value)) {
       refuse_value(v.field, v.value, "not a finite number");
       return false;
     }
-    if (v.value > v.limit) {
-      refuse_value(v.field, v.value, "above " + runtime_format::free_form(v.limit));
+    if (std::fabs(v.value) > v.limit) {
+      refuse_value(v.field, v.value,
+                   (v.value > 0 ? "above " : "below -") + latx_string_utilities::trim(runtime_format::free_form(v.limit)));
       return false;
     }
   }
@@ -331,7 +338,7 @@ void read_indexing_input() {
     default: return read_error(false);
   }
   if (!ok) return read_error(true);
-  if (!sound_reals({{"EPS", js.EPS, no_limit}, {"FOM", js.FOM, no_limit}, {"ZERO", js.ZERO_search, no_limit}})) return;
+  if (!sound_reals({{"EPS", js.EPS, max_eps}, {"FOM", js.FOM, max_fom}, {"ZERO", js.ZERO_search, no_limit}})) return;
   if (std::abs(static_cast<double>(js.N_IMP)) > max_lines)
     return refuse_value("N_IMP", js.N_IMP, "more unindexed lines than can be observed");
   if (js.CELFIND06_OPTION != 0) js.CELFIND06_OPTION = 1;
@@ -382,7 +389,7 @@ void read_indexing_input() {
                             : read_values(line, position, extra1, extra2);
     }
     if (!read) return read_error(true);
-    if (!sound_reals({{"position", position, no_limit}, {"error", error, no_limit}, {"extra column 1", extra1, no_limit},
+    if (!sound_reals({{"position", position, max_listed}, {"error", error, max_listed}, {"extra column 1", extra1, no_limit},
                       {"extra column 2", extra2, no_limit}}))
       return;
     if (const std::string fault = position_fault(position, lambda); !fault.empty())
