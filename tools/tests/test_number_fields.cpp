@@ -68,6 +68,14 @@ struct Sweep_Case {
   // line before them matches `whole`. Each is written 1.5 too, which must be
   // refused as no whole number, not taken by its integer part.
   std::string whole{};
+  // Numbers at the edges of a real's range or beyond an integer's, written in
+  // each field too, which the readers must refuse where they are no sound
+  // value of the field. A run that takes one (or any other value) ends well
+  // only without a number too wide for its field, which the formatter writes
+  // as asterisks: no line of its outputs may show three asterisks or more but
+  // the lines that the run of the input as given writes (headings, rules; two
+  // are a mark of fourier's, a peak close to no atom).
+  std::vector<std::string> extremes{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -99,6 +107,10 @@ const char* const Glued_Slash = "1/0";
 
 // A real that is not whole, written where a whole number is read.
 const char* const Fraction = "1.5";
+
+// The extremes of the rows that sweep them: below the smallest normal real,
+// at the largest, with a signed exponent, and one past the largest integer.
+const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "1E+5", "2147483648"};
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -179,6 +191,16 @@ std::string non_finite_word(const std::string& text, const std::string& input) {
       }
     }
   }
+  return {};
+}
+
+// The first line of a text that shows a run of asterisks and is no line of
+// the text written by the run of the input as given; empty when there is none.
+std::string asterisk_line(const std::string& text, const std::string& as_given) {
+  const std::vector<std::string> given = lines_of(as_given);
+  for (const std::string& line : lines_of(text))
+    if (line.find("***") != std::string::npos && std::find(given.begin(), given.end(), line) == given.end())
+      return line.substr(0, 160);
   return {};
 }
 
@@ -287,6 +309,10 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
       if (contents.find('\0') != std::string::npos) continue;
       if (const std::string bad = non_finite_word(contents, inputs.at(c.target)); !bad.empty())
         return fault("ends well but writes a non-finite number in " + name + ": " + bad);
+      if (!c.extremes.empty())
+        if (const auto given = as_given.find(name); given != as_given.end())
+          if (const std::string bad = asterisk_line(without_clock_lines(contents), given->second); !bad.empty())
+            return fault("ends well but writes a number too wide for its field in " + name + ": " + bad);
     } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
       left.push_back(name);
     }
@@ -344,6 +370,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     for (const char* v : Infinities) runs.push_back({f, v});
   for (const Field& f : fields)
     for (const std::string& v : c.bare_marks) runs.push_back({f, v});
+  for (const Field& f : fields)
+    for (const std::string& v : c.extremes) runs.push_back({f, v});
   if (!c.whole.empty())
     for (const Field& f : fields)
       if (std::regex_search(lines[static_cast<std::size_t>(f.line - 1)].substr(0, f.first),
@@ -410,12 +438,18 @@ std::vector<Sweep_Case> sweep_cases() {
        .reader_heading = "Error reading the PCR file:", .unread = control_notes},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
-       .args = {"pbso4.inp"}, .listings = {".fout"}, .whole = "^Scan\\s+$"},
+       .args = {"pbso4.inp"}, .listings = {".fout"}, .whole = "^Scan\\s+$", .extremes = Extremes},
+      // The reflection file of the same job, cut to its first reflections.
+      {.name = "fourier_reflections", .program = FOURIER_PROGRAM,
+       .files = {examples / "fourier" / "pbso4.inp", fixtures / "fourier" / "pbso4.fou"}, .target = "pbso4.fou",
+       .args = {"pbso4.inp"}, .listings = {".fout"}, .skip = "^\\s*(!|#|TITLE|TITL|COMM|Phase)",
+       .whole = "^\\s*(-?\\d+\\s+){0,2}$", .extremes = Extremes},
       {.name = "Corrinta", .program = CORRINTA_PROGRAM,
        .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"},
        .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
       {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
-       .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"}},
+       .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"},
+       .skip = "^\\s*(#|! DATA|! INSTRM)", .extremes = Extremes},
       {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
        .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
