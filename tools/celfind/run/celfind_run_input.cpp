@@ -38,7 +38,9 @@ constexpr float max_eps = 180.0f, max_fom = 999.9f;
 // The largest wavelength (A) taken: the files written give it in F9.6, and
 // no pattern of a longer one is indexed by cells of the edges above.
 constexpr float max_wave = 99.9999f;
-// The largest observed position and error taken: the listing writes them in F10.3 (F10.4 for d).
+// The largest observed position (a d-spacing, where the others have their
+// bounds from the wavelength) and error taken: the listing writes them in
+// F10.3 (F10.4 for d).
 constexpr float max_listed = 99999.0f;
 observed_lines_type& ol = observed_lines;
 
@@ -389,11 +391,13 @@ void read_indexing_input() {
                             : read_values(line, position, extra1, extra2);
     }
     if (!read) return read_error(true);
-    if (!sound_reals({{"position", position, max_listed}, {"error", error, max_listed}, {"extra column 1", extra1, no_limit},
+    if (!sound_reals({{"position", position, no_limit}, {"error", error, max_listed}, {"extra column 1", extra1, no_limit},
                       {"extra column 2", extra2, no_limit}}))
       return;
     if (const std::string fault = position_fault(position, lambda); !fault.empty())
       return refuse_value("position", position, fault);
+    if (position > max_listed)
+      return refuse_value("position", position, "above " + latx_string_utilities::trim(runtime_format::free_form(max_listed)));
     ++n;
     ol.obs_d(n) = position;
     ol.obs_d_err(n) = error;

@@ -324,13 +324,29 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
     int line;  // the line of the input replaced, from 1
     const char* text;
     const char* message;
+    int other_line = 0;  // a second line replaced, for a position read as ITYPE gives it
+    const char* other_text = "";
   };
   const bad_case cases[] = {
       {3, "-1 2 1 1 1 1 0 0", " => N = -1: at least one observed line is used"},
       {3, "6 2 1 1 1 1 0 -1", " => JTR = -1: a crystal system is searched (1) or not (0)"},
       {4, "25 NaN 25 0 2500 90 125", " => Line content: 25 NaN 25 0 2500 90 125"},
       {4, "25 25 25 0 Inf 90 125", " => Line content: 25 25 25 0 Inf 90 125"},
-      {4, "1e30 25 25 0 2500 90 125", " => AMAX = 1.000000E+30: above 1000.000"},
+      {4, "1e30 25 25 0 2500 90 125", " => AMAX = 1.000000E+30: above 999.9900"},
+      // Limits that the listing could not write.
+      {4, "25 25 25 0 1E+5 90 125", " => VOLMAX = 100000.0: above 99999.99"},
+      {4, "25 25 25 -2147483648 2500 90 125", " => VOLMIN = -2.147484E+09: below -99999.99"},
+      {5, "3.4e38 0 0 0", " => WAVE = 3.400000E+38: above 99.99990"},
+      {6, "0.03 2000", " => FOM = 2000.000: above 999.9000"},
+      // Positions with no reflection at the wavelength.
+      {9, "3.4e38", " => position = 3.400000E+38: not a 2theta between 0 and 180 degrees"},
+      {9, "1E+5", " => position = 100000.0: not a 2theta between 0 and 180 degrees"},
+      {9, "1e-45", " => position = 1.401298E-45: a d-spacing beyond the range of a real at the wavelength 1.540598"},
+      {9, "95", " => position = 95.00000: not a theta between 0 and 90 degrees", 3, "6 1 1 1 1 1 0 0"},
+      {9, "0.7", " => position = 0.7000000: no d-spacing of a reflection at the wavelength 1.540598 (at least lambda/2)",
+       3, "6 3 1 1 1 1 0 0"},
+      {7, "2.5", " => position = 2.500000: no Q of a reflection at the wavelength 1.540598 (above 0, at most 4/lambda**2)",
+       3, "6 4 1 1 1 1 0 0"},
       {4, "25 25 25 0 2500 90 200", " => BEMAX = 200.0000: above 180.0000"},
       {5, "NaN 0 0 0", " => Line content: NaN 0 0 0"},
       {6, "0.03 10 -2147483648 0 0", " => N_IMP = -2147483648: more unindexed lines than can be observed"},
@@ -344,6 +360,7 @@ TEST(Celfind06, NumbersThatCannotBeStopTheRunNamingTheFileLineAndField) {
   for (const bad_case& c : cases) {
     std::vector<std::string> lines = good;
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    if (c.other_line > 0) lines[static_cast<std::size_t>(c.other_line - 1)] = c.other_text;
     {
       std::ofstream input("bad.cfd");
       for (const std::string& l : lines) input << l << "\n";

@@ -807,6 +807,21 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {" => Message Error: The FFT grid must be a power of two from 8 to 1048576 along each axis",
         " => The grid along a would be 2147483647 points"}},
+      // Finite numbers that are no sound value of their field, or that the listing could not write.
+      {"a cell edge whose metric overflows", {{"4.0 4.0 4.0", "3.4e38 4.0 4.0"}}, {},
+       {" => Message Error: Cell Parameters in Input File",
+        " => Line 2 of job.inp: a cell whose volume or metric is beyond the range of a real in: Cell 3.4e38 4.0 4.0"}},
+      {"an atom coordinate of 3.4e38", {{"0.3 0.2 0.1", "3.4e38 0.2 0.1"}}, {},
+       {" => Line 5 of job.inp: x = 3.400000E+38 is beyond +-1000 in: Atom O1 3.4e38 0.2 0.1"}},
+      {"a peak count beyond the range of an integer", {{"End", "Scan 2147483648\nEnd"}}, {},
+       {" => Line 8 of job.inp: number 1, \"2147483648\", is beyond the range of a whole number in: Scan 2147483648"}},
+      {"an F000 too wide for the listing", {{"End", "F000 2147483648\nEnd"}}, {},
+       {" => Message Error: F000 Parameters in Input File", " => Line 8 of job.inp: F000 = 2.147484E+09 is beyond what"}},
+      {"an amplitude too wide for the listing", {}, {{"   2  -2     11.3871", "   2  -2     3.4e38"}},
+       {" => Line 10 of two_atoms.fou: column 4, 3.400000E+38, is beyond what the listing of amplitudes writes (F14.5)"}},
+      {"amplitudes whose map is too large for the listing", {}, {{"   2  -2     11.3871", "   2  -2     1e6"}},
+       {" => Message Error: The density map reaches values beyond what the listing writes (F10.4): no map is written",
+        " => The largest value of two_atoms.fou, 1000000., is at line 10, column 4"}},
       {"a distance search that cannot be held",
        {{"End", "List dist 0.6 1e12\nEnd"}},
        {},
@@ -851,6 +866,33 @@ TEST(FourierInput, NotesAfterTheValuesAndAHeaderThatBeginsWithANumberRead) {
   // The inputs themselves differ; what the run wrote does not.
   for (const char* input : {"job.inp", "two_atoms.fou"}) noted[input] = plain.at(input);
   EXPECT_EQ(noted, plain);
+}
+
+// A whole number in exponent form is read for its value ("1E1" is 10, ".5e1" is 5, not the integer
+// part of the mantissa), and a tab between the values of a line parts them as a blank does: the run
+// writes what the run of the plain job writes.
+TEST(FourierInput, WholeNumbersInExponentFormAndTabsBetweenValuesRead) {
+  const auto outputs = [](const std::vector<Edit>& control, const std::vector<Edit>& reflections) {
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    two_atoms_job(control, reflections);
+    EXPECT_EQ(fourier_in_scratch("job"), 0) << suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "job.inp" || name == "two_atoms.fou") continue;
+      std::string text;
+      for (const std::string& line : lines_of(entry.path()))
+        if (!std::regex_search(line, std::regex("date|time|seconds", std::regex::icase))) text += line + "\n";
+      files[name] = text;
+    }
+    return files;
+  };
+  const std::map<std::string, std::string> plain = outputs({{"End", "Scan 10\nGrid 16 16 16\nEnd"}}, {});
+  ASSERT_TRUE(plain.count("job.pks"));
+  EXPECT_EQ(outputs({{"End", "Scan 1E1\nGrid .16e2 1.6e1 16.\nEnd"}}, {}), plain);
+  EXPECT_EQ(outputs({{"End", "Scan 10\nGrid 16 16 16\nEnd"}, {"Atom O1 0.3 0.2 0.1", "Atom\tO1\t0.3\t0.2 0.1"}},
+                    {{"    0   0   2     11.3871", "0\t0\t2\t11.3871"}}),
+            plain);
 }
 
 // The lines of the listing that begin " => ": the run's messages and notes.
