@@ -346,10 +346,18 @@ void read_form(const Control_Line& c) {
   run.have_form = 1;
 }
 
-// Opens a data file for reading from its start; false when it does not exist or cannot be opened.
-bool open_data_file(int unit, const std::string& name) {
-  return runtime_system::file_exists(name) &&
-         runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}) == iostat_ok;
+// Opens a data file for reading from its start; false when it does not exist or cannot be opened,
+// with the reason (" (does not exist)", " (\"x\" is a directory)") for the message.
+bool open_data_file(int unit, const std::string& name, std::string& reason) {
+  if (!runtime_units::inquire_file(name).exists) {
+    reason = " (does not exist)";
+    return false;
+  }
+  std::string why;
+  if (runtime_units::open(unit, name, {.status = "old", .position = "rewind", .action = "read"}, &why) == iostat_ok)
+    return true;
+  reason = " (" + trim(why) + ")";
+  return false;
 }
 
 void read_file_line(const Control_Line& c) {
@@ -361,13 +369,14 @@ void read_file_line(const Control_Line& c) {
     if (!name.empty()) run.binary_file = lsu::fit_width(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name, 150);
   } else if (which == "fou ") {
     if (!name.empty()) run.reflection_file = lsu::fit_width(name, 150);
-    if (!open_data_file(Reflection_Unit, trim(run.reflection_file)))
-      return line_failure(c, "Opening the HKL - F's Data File: " + trim(run.reflection_file));
+    if (std::string reason; !open_data_file(Reflection_Unit, trim(run.reflection_file), reason))
+      return line_failure(c, "Opening the HKL - F's Data File: " + trim(run.reflection_file) + reason);
     run.file_kind = run.file_kind == 2 || run.file_kind == 3 ? 3 : 1;
   } else if (which == "atom") {
     if (!name.empty()) {
       if (run.atoms.natoms > 0) return line_failure(c, "Atom command incompatible with atoms file");
-      if (!open_data_file(Atom_Unit, name)) return line_failure(c, "Opening the ATM Data File: " + name);
+      if (std::string reason; !open_data_file(Atom_Unit, name, reason))
+        return line_failure(c, "Opening the ATM Data File: " + name + reason);
       run.atom_file = lsu::fit_width(name, 150);
     }
     run.file_kind = run.file_kind == 1 ? 3 : 2;

@@ -36,7 +36,7 @@ TEST(FourierErrors, ReachStandardErrorAsWellAsTheListing) {
     const char* error;
   } cases[] = {
       {"Spgr P n m a", "Spgr Q 9 z", " => Message Error:  Unknown space-group symbol: Q 9 Z\n"},
-      {"pbso4.fou", "missing.fou", " => Message Error: Opening the HKL - F's Data File: missing.fou\n"},
+      {"pbso4.fou", "missing.fou", " => Message Error: Opening the HKL - F's Data File: missing.fou (does not exist)\n"},
       {"Cell      8.4669    5.3895    6.9487   90.0000   90.0000   90.0000", "Cell 8.4 5.3",
        " => Message Error: Cell Parameters in Input File\n"},
   };

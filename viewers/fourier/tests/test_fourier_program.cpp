@@ -917,7 +917,8 @@ TEST(FourierBadInput, ARefusedControlLineGivesItsMessageAndItsLineOnly) {
       {"List foo", {" => Message Error: In List command...", " => Line 4 of job.inp: List foo"}},
       {"File foo", {" => Message Error: In File command...", " => Line 4 of job.inp: File foo"}},
       {"File fou nofile.fou",
-       {" => Message Error: Opening the HKL - F's Data File: nofile.fou", " => Line 4 of job.inp: File fou nofile.fou"}},
+       {" => Message Error: Opening the HKL - F's Data File: nofile.fou (does not exist)",
+        " => Line 4 of job.inp: File fou nofile.fou"}},
       {"Fourier fobs mem nomem.den",
        {" => Message Error: File with Maximum Entropy Density doesn't exist!",
         " => Line 4 of job.inp: Fourier fobs mem nomem.den"}},
@@ -940,6 +941,22 @@ TEST(FourierBadInput, ARefusedControlLineGivesItsMessageAndItsLineOnly) {
     EXPECT_EQ(listing_messages(listing), c.messages) << listing;
     EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
     EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "job.pks"));
+  }
+}
+
+// A folder in place of the reflection or atom file is said to be one, not to be missing.
+TEST(FourierBadInput, AFolderInPlaceOfADataFileIsSaidToBeOne) {
+  for (const char* line : {"File fou folder.fou", "File atom folder.atm"}) {
+    SCOPED_TRACE(line);
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    two_atoms_job({{"Spgr P 1", "Spgr P 1\n" + std::string(line)}}, {});
+    fs::create_directory(suite_testing::scratch_path() / "folder.fou");
+    fs::create_directory(suite_testing::scratch_path() / "folder.atm");
+    EXPECT_EQ(fourier_in_scratch("job"), 1);
+    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    const std::string name = std::string(line).substr(std::string(line).rfind(' ') + 1);
+    EXPECT_NE(listing.find(name + " (\"" + name + "\" is a directory)"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" => Line 4 of job.inp: " + std::string(line)), std::string::npos) << listing;
   }
 }
 
