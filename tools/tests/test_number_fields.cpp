@@ -449,7 +449,7 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
       {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
        .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"},
-       .skip = "^\\s*(#|! DATA|! INSTRM)", .extremes = Extremes},
+       .skip = "^\\s*(#|! DATA)", .extremes = Extremes},
       {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
        .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,

@@ -255,6 +255,12 @@ void read_indexing_input() {
     std::string field = line.substr(9, 3);
     celfind_console::remove_character(field, ' ');
     if (!read_values(field, js.INSTRM)) return read_error(true);
+    // The code stands in its three columns; one that runs on past them
+    // ("2147483647") is not the number its first columns make.
+    if (line.size() > 12 && line[11] != ' ' && line[12] != ' ') {
+      write_screen_line(" => INSTRM: the format code runs on past its three columns");
+      return read_error(true);
+    }
     write_condensed(format_line("(A,I3)", "   . INSTRM:", js.INSTRM));
   } else {
     js.INSTRM = -99;
