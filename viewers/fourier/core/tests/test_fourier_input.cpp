@@ -110,7 +110,7 @@ TEST(FourierControlFile, AnErrorStopsTheReadingAndNamesItsLine) {
       {"Form h k l zz\n", "In the format instructions", "Line 1"},
       {"Scan\n", "You need indicate the number of peaks to found...", "Line 1"},
       {"Tran matr 1 0 0\n0 1\n0 0 1\n", "Invalid format for transformation U matrix", "Line 2 of map.inp: 0 1"},
-      {"File fou missing.fou\n", "Opening the HKL - F's Data File: missing.fou", "Line 1"},
+      {"File fou missing.fou\n", "Opening the HKL - F's Data File: missing.fou (does not exist)", "Line 1"},
       {"Atom Fe 0 0 0\nFile atom a.atm\n", "Atom command incompatible with atoms file", "Line 2"},
       {"Fourier fobs mem none.mem\n", "File with Maximum Entropy Density doesn't exist!", "Line 1"},
   };
