@@ -663,24 +663,6 @@ void read_reflection_file() {
       break;
     }
     const latx_math_3d::vec3<int> h{whole[run.col_h - 1], whole[run.col_k - 1], whole[run.col_l - 1]};
-    // The amplitudes and coefficients are listed in F14.5.
-    bool listed = true;
-    for (const int column : {run.col_fo, run.col_fc, run.col_sigma, run.col_a, run.col_b})
-      if (column > 0 && !fits_listing(v.r[column - 1], "(f14.5)")) {
-        run_failure("In the Reflections File");
-        line_note(file, number,
-                  "column " + std::to_string(column) + ", " + trim(runtime_format::free_form(v.r[column - 1])) +
-                      ", is beyond what the listing of amplitudes writes (F14.5): " + text);
-        listed = false;
-        break;
-      }
-    if (!listed) break;
-    for (const int column : {run.col_fo, run.col_fc, run.col_a, run.col_b})
-      if (column > 0 && std::abs(v.r[column - 1]) > std::abs(run.largest_value)) {
-        run.largest_value = v.r[column - 1];
-        run.largest_value_line = number;
-        run.largest_value_column = column;
-      }
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     if (run.nref >= max_reflections) {
       run_note("You have more than " + std::to_string(max_reflections) + " reflections");
@@ -703,6 +685,27 @@ void read_reflection_file() {
       f.fc = f.fo;
       f.phase = negative ? 180.0f : 0.0f;
     }
+    // The listing writes the amplitudes in F14.5: one too wide for it is no amplitude of a crystal.
+    // An Fcal made of A and B is named by the larger of them.
+    const auto fc_read = run.col_fc > 0               ? std::pair{f.fc, run.col_fc}
+                         : std::abs(f.a) >= std::abs(f.b) ? std::pair{f.a, run.col_a}
+                                                          : std::pair{f.b, run.col_b};
+    if (const auto [value, column] = !fits_listing(f.fo, "(f14.5)") ? std::pair{f.fo, run.col_fo}
+                                     : !fits_listing(f.fc, "(f14.5)") ? fc_read
+                                                                     : std::pair{0.0f, 0};
+        column > 0) {
+      run_failure("In the Reflections File");
+      line_note(file, number,
+                "column " + std::to_string(column) + ", " + trim(runtime_format::free_form(value)) +
+                    ", is beyond what the listing of amplitudes writes (F14.5): " + text);
+      break;
+    }
+    for (const int column : {run.col_fo, run.col_fc, run.col_a, run.col_b})
+      if (column > 0 && std::abs(v.r[column - 1]) > std::abs(run.largest_value)) {
+        run.largest_value = v.r[column - 1];
+        run.largest_value_line = number;
+        run.largest_value_column = column;
+      }
     f.mult = latx_reflections_utilities::hkl_multi(h, run.spg, false);
     f.s = latx_reflections_utilities::hs_i(h, run.cell);
     f.weight = 1.0f;
