@@ -17,6 +17,27 @@ using macros::trimmed;
 using runtime_format::format_line;
 using namespace detail;
 
+namespace {
+
+// A value in an Fw.d field, or in one as much wider as it takes to begin with a blank: the
+// line fits read these files back as values apart at blanks, so a background of 15221.239258
+// in twelve columns would run into the value before it, and one of a million would be asterisks.
+std::string field(float value, int width, int decimals) {
+  std::string text;
+  for (int w = width; w <= width + 40; ++w) {
+    text = format_line("(F" + std::to_string(w) + "." + std::to_string(decimals) + ")", value);
+    if (text.front() == ' ' && text.find('*') == std::string::npos) break;
+  }
+  return text;
+}
+
+template <class... V>
+std::string fields(int width, int decimals, V... values) {
+  return (field(static_cast<float>(values), width, decimals) + ...);
+}
+
+}  // namespace
+
 void save_as_peakmoss_cwl_file(const cwl_fit& fit) {
   lp::ok = false;
   const int peaks = fit.selected_peaks;
@@ -37,15 +58,14 @@ void save_as_peakmoss_cwl_file(const cwl_fit& fit) {
   text += format_line("(2F10.4,8I6)", fit.first_angle, fit.last_angle, peaks, cycles, 1, fit.first_option,
                       fit.data_format, fit.wavelength_option, fit.second_option, 0) +
           "\n";
-  text += format_line("(8F12.6)", fit.lambda1, fit.lambda2, P(11), P(12), P(3), P(4),
-                      peaks > 0 ? widths / static_cast<float>(peaks) : 0.0f, P(9)) +
+  text += fields(12, 6, fit.lambda1, fit.lambda2, P(11), P(12), P(3), P(4),
+                 peaks > 0 ? widths / static_cast<float>(peaks) : 0.0f, P(9)) +
           "\n";
   text += format_line("(24X,2I10,4I8)", F(11), F(12), F(3), F(4), 1, F(9)) + "\n";
   for (int k = 0; k < peaks; ++k) {
     const int at = 12 + 4 * k;
-    text += format_line("(F14.6,F14.2,2F14.6,4I3)", P(at + 1), P(at + 2), P(at + 3), P(at + 4), F(at + 1), F(at + 2),
-                        F(at + 3), F(at + 4)) +
-            "\n";
+    text += field(P(at + 1), 14, 6) + field(P(at + 2), 14, 2) + fields(14, 6, P(at + 3), P(at + 4)) +
+            format_line("(4I3)", F(at + 1), F(at + 2), F(at + 3), F(at + 4)) + "\n";
   }
   commit_file("old_peakmoss_CWL.pik", text);
 }
@@ -53,26 +73,26 @@ void save_as_peakmoss_cwl_file(const cwl_fit& fit) {
 void save_as_peakmoss_tof_file(const tof_fit& fit) {
   std::string text = "TITLE: " + trimmed(fit.title) + "\n";
   text += "!    TOF_init       TOF_fin      Nbac Npeak  Ncyc  Inst  Jobt  Cont Weight Corr Constr Percent \n";
-  text += format_line("(2F15.4,11I6)", fit.tof_init, fit.tof_fin, static_cast<int>(fit.background.size()),
+  text += fields(15, 4, fit.tof_init, fit.tof_fin) +
+          format_line("(11I6)", static_cast<int>(fit.background.size()),
                       static_cast<int>(fit.peaks.size()), fit.cycles, fit.data_format, fit.job_type, 0, fit.weighting,
                       fit.correlation, 0, static_cast<int>(std::lround(fit.percentage))) +
           "\n";
-  text += format_line("(F14.6,A)", fit.d_to_tof, "  <=  d to T.O.F. coefficient") + "\n";
+  text += field(fit.d_to_tof, 14, 6) + "  <=  d to T.O.F. coefficient\n";
   text += "!  Global Profile Parameters:\n";
   static const char* const labels[6] = {" <= Global-Alpha &  Flag  ", " <= Global-Beta  &   ''   ",
                                         " <= Sig-2        &   ''   ", " <= Sig-1        &   ''   ",
                                         " <= Sig-0        &   ''   ", " <= Global-Eta   &   ''   "};
   for (int k = 0; k < 6; ++k)
-    text += format_line("(F14.4,4X,I2,5X,A)", fit.global[k], fit.global_flags[k], labels[k]) + "\n";
+    text += field(fit.global[k], 14, 4) + format_line("(4X,I2,5X,A)", fit.global_flags[k], labels[k]) + "\n";
   text += "!  Background Parameters:\n";
   text += "!       TOF        Background   Flag \n";
-  for (const auto& b : fit.background) text += format_line("(2F14.4,I6)", b.position, b.value, b.flag) + "\n";
+  for (const auto& b : fit.background) text += fields(14, 4, b.position, b.value) + format_line("(I6)", b.flag) + "\n";
   text += "!  Reflection Parameters:\n";
   text += "!    TOF-Bragg     Intensity   Shift-sigma   Shift-alpha    Shift-beta     Shift-Eta   Flags\n";
   for (const auto& p : fit.peaks)
-    text += format_line("(6F14.4,2X,6I2)", p.position, p.intensity, p.shifts[0], p.shifts[1], p.shifts[2], p.shifts[3],
-                        p.flags[0], p.flags[1], p.flags[2], p.flags[3], p.flags[4], p.flags[5]) +
-            "\n";
+    text += fields(14, 4, p.position, p.intensity, p.shifts[0], p.shifts[1], p.shifts[2], p.shifts[3]) +
+            format_line("(2X,6I2)", p.flags[0], p.flags[1], p.flags[2], p.flags[3], p.flags[4], p.flags[5]) + "\n";
   commit_file("old_peakmoss_TOF.pik", text);
 }
 

@@ -3,6 +3,10 @@
 // line-fit parameter reader of the suite's other plotter.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "lmo_fout.h"
 #include "lumeo_params.h"
 #include "lumq_linefit_model.h"
@@ -43,6 +47,48 @@ TEST_F(LumeoPikFiles, ConstantWavelengthParameters) {
   fit.p.resize(15);
   lo::save_as_peakmoss_cwl_file(fit);
   EXPECT_FALSE(lp::ok);
+}
+
+// Backgrounds of real counts fill or pass the twelve columns of their field: each value still
+// stands apart after a blank, as the plotter's reader takes them, and none is asterisks.
+TEST_F(LumeoPikFiles, WideValuesStandApartAfterABlank) {
+  lo::cwl_fit fit{.title = "counts", .first_angle = 20.0f, .last_angle = 40.0f, .selected_peaks = 1,
+                  .cycles = 10, .data_format = 10, .wavelength_option = 1, .lambda1 = 1.5406f, .lambda2 = 1.5444f};
+  fit.p.assign(16, 0.0f);
+  fit.flags.assign(16, 0);
+  fit.p[10] = 15221.239258f, fit.p[11] = 1.5e6f;
+  fit.p[12] = 30.0f, fit.p[13] = 2.5e12f;
+  lo::save_as_peakmoss_cwl_file(fit);
+  ASSERT_TRUE(lp::ok) << lp::message;
+  const auto lines = lines_of("old_peakmoss_CWL.pik");
+  ASSERT_EQ(lines.size(), 5u);
+  for (const std::size_t k : {2u, 4u}) EXPECT_EQ(lines[k].find('*'), std::string::npos) << lines[k];
+  std::istringstream globals(lines[2]);
+  std::vector<double> v;
+  for (double x; globals >> x;) v.push_back(x);
+  ASSERT_EQ(v.size(), 8u) << lines[2];
+  EXPECT_NEAR(v[2], 15221.239258, 1e-2);
+  EXPECT_NEAR(v[3], 1.5e6, 1e-1);
+  std::istringstream peak(lines[4]);
+  double position = 0, intensity = 0;
+  peak >> position >> intensity;
+  EXPECT_DOUBLE_EQ(position, 30.0);
+  EXPECT_NEAR(intensity, 2.5e12, 1e7) << lines[4];
+
+  lo::tof_fit tof{.title = "tof", .tof_init = 5000.0f, .tof_fin = 1.5e6f, .cycles = 20, .data_format = 12,
+                  .job_type = 1, .weighting = 0, .correlation = 40, .percentage = 10.0f, .d_to_tof = 7543.25f};
+  tof.global = {0.5f, 0.025f, 1.5f, 20.0f, 3.0f, 0.1f};
+  tof.global_flags = {1, 0, 1, 1, 0, 1};
+  tof.background = {{1.2e6f, 3.0e9f, 1}};
+  tof.peaks = {{1.25e6f, 4.0e10f, {0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}}};
+  lo::save_as_peakmoss_tof_file(tof);
+  ASSERT_TRUE(lp::ok) << lp::message;
+  for (const std::string& line : lines_of("old_peakmoss_TOF.pik")) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+  const auto t = lines_of("old_peakmoss_TOF.pik");
+  std::istringstream range(t[2]);
+  double first = 0, last = 0;
+  range >> first >> last;
+  EXPECT_DOUBLE_EQ(last, 1.5e6) << t[2];
 }
 
 TEST_F(LumeoPikFiles, TimeOfFlightParametersReadBackByTheLineFitReader) {
