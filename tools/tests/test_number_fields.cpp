@@ -68,6 +68,12 @@ struct Sweep_Case {
   // line before them matches `whole`. Each is written 1.5 too, which must be
   // refused as no whole number, not taken by its integer part.
   std::string whole{};
+  // Whether each field is written in the forms at the ends of the range of
+  // a float too (1e-45, 3.4e38, 1E+5), and a run that ends well, on these
+  // or any other value, must write no field of asterisks that the run of
+  // the input as given does not write: a value too wide for its column is
+  // written in one that holds it, or refused.
+  bool extremes = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -100,6 +106,12 @@ const char* const Glued_Slash = "1/0";
 // A real that is not whole, written where a whole number is read.
 const char* const Fraction = "1.5";
 
+// Numbers at the ends of the range of a float: the least it holds (whose
+// inverse it does not), one near the largest (whose square it does not), and
+// one that is wide for a fixed column, in the form of an exponent.
+const char* const Extremes[] = {"1e-45", "3.4e38", "1E+5"};
+
+
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -112,6 +124,20 @@ std::vector<std::string> lines_of(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// The first line of a text with a field of asterisks ("**") that is no line
+// of the other text, nor of the input (an echo or a banner); empty for none.
+std::string asterisk_line(const std::string& text, const std::string& other, const std::string& input) {
+  const std::vector<std::string> known = lines_of(other);
+  for (const std::string& line : lines_of(text)) {
+    if (line.find("**") == std::string::npos) continue;
+    if (std::find(known.begin(), known.end(), line) != known.end()) continue;
+    const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+    if (input.find(line.substr(first, last - first + 1)) != std::string::npos) continue;
+    return line.substr(0, 160);
+  }
+  return {};
 }
 
 // The numbers standing alone on the lines of a text: not part of a word
@@ -287,6 +313,13 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
       if (contents.find('\0') != std::string::npos) continue;
       if (const std::string bad = non_finite_word(contents, inputs.at(c.target)); !bad.empty())
         return fault("ends well but writes a non-finite number in " + name + ": " + bad);
+      const auto given = as_given.find(name);
+      if (c.extremes)
+        if (const std::string bad = asterisk_line(without_clock_lines(contents),
+                                                  given == as_given.end() ? std::string() : given->second,
+                                                  inputs.at(c.target));
+            !bad.empty())
+          return fault("ends well but writes a field of asterisks in " + name + ": " + bad);
     } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
       left.push_back(name);
     }
@@ -344,6 +377,9 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     for (const char* v : Infinities) runs.push_back({f, v});
   for (const Field& f : fields)
     for (const std::string& v : c.bare_marks) runs.push_back({f, v});
+  if (c.extremes)
+    for (const Field& f : fields)
+      for (const char* v : Extremes) runs.push_back({f, v});
   if (!c.whole.empty())
     for (const Field& f : fields)
       if (std::regex_search(lines[static_cast<std::size_t>(f.line - 1)].substr(0, f.first),
@@ -439,12 +475,12 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
        .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}},
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
-       .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
+       .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}, .extremes = true},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
        .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"},
        .whole = "^[A-Z]\\w*\\s+[A-Z][a-z]?\\s+(\\S+\\s+){3}(\\d+\\s+){0,2}$"},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
-       .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
+       .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}, .extremes = true},
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
        .args = {"water"}, .listings = {".tpcr"}},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
@@ -460,11 +496,11 @@ std::vector<Sweep_Case> sweep_cases() {
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = true},
       // The cell with its standard deviations and the atoms of a keyword file.
       {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
        .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
-       .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
+       .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = true},
       // The numbers that an archive copies from its CIF. It writes the
       // operators and the atom types of its own group and formula, and no
       // multiplicity of the sites: it reads none of the operators' numbers,
@@ -474,7 +510,7 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "tabulon_archive", .program = TABULON_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"create_archive", "pbso4-start.cif"}, .listings = {"tabulon.log"},
        .skip = "^\\s*(#|'|_chemical)", .labels = R"(^\s*$|^\s*[A-Z][a-z]?\s+$|Uiso\s+\S+\s+$)",
-       .bare_marks = {"0x10"}},
+       .bare_marks = {"0x10"}, .extremes = true},
   };
 }
 

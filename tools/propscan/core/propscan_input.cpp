@@ -363,6 +363,12 @@ void read_satellite_input(int& error) {
         refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " is not a finite number above 0");
         return;
       }
+      // The positions are converted through the inverse of the first value.
+      if (!std::isfinite(2.0f / first)) {
+        refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " (" +
+                              strings::trim(runtime_format::free_form(first)) + ") is so small that its inverse is beyond the range of a real");
+        return;
+      }
       if (!std::isfinite(in.tolerance) || in.tolerance < 0.0f) {
         refused(error, i, "the tolerance of " + word + " is not a finite number of 0 or more");
         return;

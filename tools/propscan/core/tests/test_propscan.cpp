@@ -242,6 +242,8 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
       {"CELL 1e-45 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
       {"CELL 3.4e38 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
       {"CELL 1e20 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the metric"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1e-45 0.1\n2THETA_LIST 1\n 20\n",
+       " => Error in run.sat, line 2: the wavelength of CWTOL (1.401298E-45) is so small that its inverse is beyond"},
       {"CELL 4 4 4 90 90 90\nCWTOL 1.54 3.4e38\n",
        " => Error in run.sat, line 2: the tolerance of CWTOL (3.400000E+38) is not below 180 degrees 2theta"},
       {"CELL 4 4 4 90 90 90\nTOFTOL 1 3e38\nTOF_LIST 1\n 100\n",
