@@ -337,7 +337,7 @@ void read_satellite_input(int& error) {
       in.short_output = in.long_output = false;
     } else if (word == "NSOL") {
       if (unreadable(rest, in.nsol)) {
-        refused(error, i, "the number of solutions of NSOL is not a number");
+        refused(error, i, "the number of solutions of NSOL is not a whole number in the range of an integer");
         return;
       }
       if (!values(rest, in.nsol)) in.nsol = 10;

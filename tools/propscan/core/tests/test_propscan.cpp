@@ -242,6 +242,9 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
       {"CELL 1e-45 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
       {"CELL 3.4e38 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
       {"CELL 1e20 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the metric"},
+      {"CELL 4 4 4 90 90 90\nNSOL 5.\n",
+       " => Error in run.sat, line 2: the number of solutions of NSOL is not a whole number in the range of an integer"},
+      {"CELL 4 4 4 90 90 90\nNSOL 2147483648\n", " => Error in run.sat, line 2: the number of solutions of NSOL is not a whole"},
       {"CELL 4 4 4 90 90 90\nCWTOL 1e-45 0.1\n2THETA_LIST 1\n 20\n",
        " => Error in run.sat, line 2: the wavelength of CWTOL (1.401298E-45) is so small that its inverse is beyond"},
       {"CELL 4 4 4 90 90 90\nCWTOL 1.54 3.4e38\n",
@@ -289,6 +292,15 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.screen.find(" => The input file folder.sat is a directory, not a file\n"), std::string::npos)
       << folder.screen;
+  {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::create_directory("listing.kup");
+  }
+  const Run_Result listing = run_propscan("CELL 4 4 4 90 90 90\n2THETA_LIST 1\n 10\n", "listing", "listing.sat");
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_NE(listing.screen.find(" => The output file listing.kup cannot be created: \"listing.kup\" is a directory\n"),
+            std::string::npos)
+      << listing.screen;
   const Run_Result missing = run_propscan("", "other");
   EXPECT_NE(missing.screen.find(" => Warning! ... File: other.sat, not found! \n"), std::string::npos);
 }
