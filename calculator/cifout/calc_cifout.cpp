@@ -261,7 +261,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     else if (e < 10.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 2) + "." + std::to_string(d) + ")", e)));
     else if (e < 100.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 3) + "." + std::to_string(d) + ")", e)));
   }
-  const std::string value = rf::format_line("(F10." + std::to_string(d) + ")", v);
+  const std::string value = calc_shell::fixed_field(v, 10, d);
   without_esd = lsu::fit_width(Cell_Labels[index], 36) + value;
   with_esd = esd_text == "?" ? without_esd : without_esd + "(" + esd_text + ")";
 }

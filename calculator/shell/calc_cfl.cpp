@@ -88,9 +88,17 @@ bool minimum(int n, const char* count, const char* name) {
 void cell_taken() {
   write_screen_and_log("");
   const auto& p = cs::current_cell.par;
-  write_screen_and_log(rf::format_line("(A,6F12.5)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
   const auto& e = cs::current_cell.esd;
-  write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
+  std::string values = "  > CELL PARAMETERS: ", esds(21, ' ');
+  // A value too wide for its twelve columns is echoed in its exponent form there.
+  const auto echo = [](float v) {
+    const std::string text = rf::format_line("(F12.5)", v);
+    return text.find('*') == std::string::npos ? text : rf::format_line("(ES12.4)", v);
+  };
+  for (std::size_t i = 0; i < 6; ++i) values += echo(p[i]), esds += echo(e[i]);
+  write_screen_and_log(values);
+  write_screen_and_log(esds);
+  cs::cell_place = cs::reading_line > 0 ? lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line) : "";
   flag("CELL") = true;
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
@@ -245,15 +253,13 @@ void atom_keyword() {
                                    cs::cfl_typed_arg_string(field), "is outside -10 to 100, the values that their columns hold");
     }
   }
-  for (float x : atom.x)
-    if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(atom.x[std::size_t(i)]) > latx_math_general::max_fractional_coordinate) {
       --cs::nb_atoms;
-      write_screen_and_log(" ");
-      write_screen_and_log("   >> A coordinate of atom " + lsu::trim(atom.label) + " is no position of a cell: " +
-                           rf::format_line("(G14.6)", x) + " !");
-      write_screen_and_log(" ");
-      ++cs::input_errors;
-      return;
+      return write_read_error_line(
+          "ATOM", field_name(3 + i, {"label", "type", "x", "y", "z"}), cs::cfl_typed_arg_string(3 + i),
+          "is no fractional coordinate of atom " + lsu::trim(atom.label) + " in a cell: its size is above " +
+              std::to_string(int(latx_math_general::max_fractional_coordinate)));
     }
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
