@@ -201,6 +201,9 @@ std::vector<std::string> command_keyword_aliases();
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
 void READ_CFL_INPUT_FILE(int unit);
+// The SYMM lines read since the last other line, with no space group given,
+// made the group when they are a whole one (the end of a run of SYMM lines).
+void settle_symm_lines();
 // The comment line that the structure-file writers put at the head of a CFL
 // file. In a file that holds it the occupancy of an ATOM line is the site
 // occupation factor (the chemical occupancy times m/M, the site over the
