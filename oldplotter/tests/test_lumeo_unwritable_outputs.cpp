@@ -90,6 +90,14 @@ const std::string peak_search =
 const std::string picked = "mouse 0 click 0.45 0.5\nmouse 0 click 0.55 0.4\nmouse 0 click 0.5 0.5 right\n";
 const std::string microstructure_plot =
     "command 0 105\nfile small.mic\nbutton \"- Select microstructural plot -\" 3\n";
+// A tetragonal cell of 4, 5 and 6 angstroms in P 4/m, 2theta up to 180 degrees.
+const std::string hkl_parameters = [] {
+  const std::string d = "\"Enter HKL generation parameters:\"";
+  std::string text;
+  for (const auto& [field, value] : {std::pair{4, "4"}, {6, "5"}, {8, "6"}, {16, "1.5406"}, {18, "0"}, {20, "180"}})
+    text += "text " + d + " " + std::to_string(field) + " " + value + "\n";
+  return text + "option " + d + " 22 221\n";
+}();
 // The background points that the search leaves pending, not saved at the exit.
 const std::string no_background = "button \"\" 2\n";
 
@@ -160,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "command 0 411\nbutton \"Input parameters for CELFIND\" 51\n"
                         "button \"Lumeo message: CELFIND input file\" 1\n",
                     "a.cfd", no_background},
+        // The background points of the search, kept beside the data file for celfind06.
+        writer_case{"celfind_background_411", peak_search + "command 0 411\n" + box, "a_background.xy",
+                    no_background},
         writer_case{"treor_412",
                     peak_search +
                         "command 0 412\nbutton \"Input parameters for TREOR\" 22\n"
@@ -177,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "command 0 1001\ntext \"Lumeo: create buffer file\" 2 *.xy\n"
                     "button \"Lumeo: create buffer file\" 3\nbutton \"Lumeo\" 1\n",
                     "data_xy.buf"},
-        writer_case{"no_blank_lines_1009", "command 0 1009\nfile a.xy\nbutton \"Lumeo\" 1\n", "a_noemptylines.xy"}),
+        writer_case{"hkl_list_1006",
+                    "command 0 1006\n" + hkl_parameters + "button \"Enter HKL generation parameters:\" 23\n" + box,
+                    "gen_hkl.out"},
+        writer_case{"no_blank_lines_1009", "command 0 1009\nfile a.xy\nbutton \"Lumeo\" 1\n", "a_noemptylines.xy"},
+        // The folder and file of the last session, kept at the exit.
+        writer_case{"exit_16385", "", "lumeo.dir", box}),
     [](const testing::TestParamInfo<writer_case>& info) { return std::string(info.param.name); });
 
 // An earlier file of each name survives a write that fails midway: the files the writers put in
