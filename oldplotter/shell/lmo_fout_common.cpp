@@ -141,7 +141,8 @@ bool append_file(const std::string& name, const std::string& text) {
   if (std::filesystem::exists(name)) {
     errno = 0;
     std::ifstream in(name, std::ios::binary);
-    if (!in || std::filesystem::is_directory(name)) return failed(name, "Lumeo message:", macros::write_failure_reason(name));
+    if (!in || std::filesystem::is_directory(name))
+      return failed(name, "Lumeo message:", macros::write_failure_reason(name));
     old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return commit_file(name, old + text);

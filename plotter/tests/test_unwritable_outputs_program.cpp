@@ -58,7 +58,8 @@ struct writer_case {
 
 const std::vector<writer_case>& writers() {
   static const std::vector<writer_case> cases = {
-      {"XY data file (40209)", "command 0 40209\nwait dialog 183\nbutton 183 1\nfile p\n", "p.xys", "Overwrite XY file?"},
+      {"XY data file (40209)", "command 0 40209\nwait dialog 183\nbutton 183 1\nfile p\n", "p.xys",
+       "Overwrite XY file?"},
       {"free-format file (40208)", "command 0 40208\nfile p\n", "p.dat", "Overwrite DAT file?"},
       {"buffer file (40009)", "command 0 40009\nfile p\n", "p.buf", "Over Write BUF file?"},
       {"peaks as an ITO input (40160)",
