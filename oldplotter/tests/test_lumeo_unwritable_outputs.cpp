@@ -176,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "command 0 412\nbutton \"Input parameters for TREOR\" 22\n"
                         "button \"Lumeo message: TREOR input file\" 1\n",
                     "a.inp", no_background},
+        writer_case{"integration_611", "command 0 611\n" + box, "a_INT"},
         writer_case{"williamson_hall_509", microstructure_plot + "command 0 509\nfile back\n" + box, "back.WHP"},
         writer_case{"size_strain_511", microstructure_plot + "command 0 510\ncommand 0 511\nfile back\n" + box,
                     "back.ASS"},
