@@ -48,14 +48,14 @@ void fail(const std::string& message) {
 }
 
 // Writes the header of a result file and its lines, put in place whole; false when it cannot be
-// written, the error the message that names the file and says why.
+// written, the error the open error followed by the sentence that names the file and says why.
 bool write_file(const std::string& name, const Diffraction_Pattern& profile, const std::string& columns,
-                const std::vector<std::string>& lines) {
+                const std::vector<std::string>& lines, const std::string& open_error) {
   std::vector<std::string> text = {"! Data file: " + lsu::trim(profile.source_file),
                                    "! Format:    " + lsu::trim(profile.instr_name), columns};
   text.insert(text.end(), lines.begin(), lines.end());
   if (const std::string failure = lumq_checked_write::write_lines(name, text); !failure.empty()) {
-    fail(failure);
+    fail(open_error + " " + failure);
     return false;
   }
   return true;
@@ -225,7 +225,9 @@ void automatic_search(const Diffraction_Pattern& profile, float xmin, float xmax
   if (background_mode) {
     std::vector<std::string> lines;
     for (int k = 0; k < nb; ++k) lines.push_back(f15_5(bgr_pos[k]) + f15_5(bgr_val[k]));
-    if (!write_file("background.xy", profile, "! position      background_value", lines)) return;
+    if (!write_file("background.xy", profile, "! position      background_value", lines,
+                    " Problem opening the 'background.xy' file"))
+      return;
     result.N = nb;
     result.Pos.deallocate();
     result.Int.deallocate();
@@ -282,7 +284,9 @@ void automatic_search(const Diffraction_Pattern& profile, float xmin, float xmax
 
   std::vector<std::string> lines;
   for (const Candidate& p : kept) lines.push_back(f15_5(p.pos) + f15_5(p.intensity) + f15_5(p.background));
-  if (!write_file("peak.aps", profile, "! peak_position   peak_intensity   background", lines)) return;
+  if (!write_file("peak.aps", profile, "! peak_position   peak_intensity   background", lines,
+                  " Problem opening the 'peak.aps' file: please check the file properties."))
+    return;
   const int np = static_cast<int>(kept.size());
   result.N = np;
   for (latx::barray1<float>* a : {&result.Pos, &result.Int, &result.Bgr}) {

@@ -350,8 +350,9 @@ void Read_Preferences_File(const std::string& path, bool& failed, std::string& m
 void Write_Preferences_File(bool& failed, std::string& message, const std::string& scope) {
   failed = true;
   const std::string path = write_path(scope);
-  message = lumq_checked_write::write_lines(path, file_lines());
-  failed = !message.empty();
+  const std::string failure = lumq_checked_write::write_lines(path, file_lines());
+  failed = !failure.empty();
+  if (failed) message = "Unable to write setting file: " + failure;
 }
 
 }  // namespace lumq_preferences

@@ -151,7 +151,7 @@ void Save_Buffer_File() {
     lines.push_back(lsu::trim(r.source_dir) + li::Dir_Separator + lsu::trim(r.source_name));
   }
   if (const std::string failure = lumq_checked_write::write_lines(name, lines); !failure.empty())
-    Error_Message(failure);
+    Error_Message("Unable to write buffer file! " + failure);
 }
 
 }  // namespace lumq_io_files

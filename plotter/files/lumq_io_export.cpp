@@ -58,11 +58,11 @@ std::string chosen_output(const char* filter, const char* extension, const char*
   return name;
 }
 
-// Writes the lines to the file, put in place whole; false, after the message that says which
-// file and why, when it cannot be written.
-bool written(const std::string& path, const std::vector<std::string>& lines) {
+// Writes the lines to the file, put in place whole; false, after the message (the kind's text,
+// then which file and why), when it cannot be written.
+bool written(const std::string& path, const std::vector<std::string>& lines, const std::string& kind_failure) {
   const std::string failure = lumq_checked_write::write_lines(path, lines);
-  if (!failure.empty()) Error_Message(failure);
+  if (!failure.empty()) Error_Message(kind_failure + " " + failure);
   return failure.empty();
 }
 
@@ -163,7 +163,7 @@ void Save_FreeFormat_File() {
                                                     lsu::trim(p.title))};
   for (std::string& line : rf::format_records(intensity_format(resampled), resampled))
     lines.push_back(std::move(line));
-  written(path, lines);
+  written(path, lines, "Unable to write Free Format Pattern File!");
 }
 
 void Save_XYS_File() {
@@ -210,7 +210,7 @@ void Save_XYS_File() {
     const float background = static_cast<float>(a * x + b);
     lines.push_back(rf::format_line(xys_format, x, p.y(i) - background, deviation(p, i)));
   }
-  written(path, lines);
+  written(path, lines, "Unable to write XY Pattern File!");
 }
 
 }  // namespace lumq_io_files
