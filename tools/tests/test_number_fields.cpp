@@ -606,6 +606,10 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
        .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1 2 1 2 1 2 ! three cells\n"},
                    {"zns.flts", " Symm  -1\n", " Symm  -1 ! centric\n"}}},
+      // Commas between the layer numbers of an explicit sequence, free format's separator.
+      {.name = "faults_commas", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"}, .args = {"zns.flts"},
+       .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
+       .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1, 2, 1,2 ,1 2 ! three cells, no more\n"}}},
       // Notes after the values of a given irrep's matrix and of the block's header.
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM, .files = {project / "tools/modevec/tests/data/p212121_given.smb"},
        .args = {"p212121_given"}, .edits = {},
