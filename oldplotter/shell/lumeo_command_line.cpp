@@ -403,11 +403,28 @@ namespace {
 
 constexpr float threshold = 1.0e-6f;
 
+// Whether every X or Y value of the last pattern read stays finite once
+// multiplied by factor (multiply) or with value added (shift, offset).
+bool stays_finite(const latx::barray2<float>& values, float value, bool multiply) {
+  const int pattern = lp::nb_patterns;
+  if (pattern < 1 || pattern > lp::Max_Patterns) return true;
+  for (int i = 1; i <= lp::nombre_de_points(pattern); ++i)
+    if (!std::isfinite(multiply ? values(i, pattern) * value : values(i, pattern) + value)) return false;
+  return true;
+}
+
 // Multiplies the X or Y values of the last pattern read.
 void multiply(latx::barray2<float>& values, float factor) {
   const int pattern = lp::nb_patterns;
   if (pattern < 1 || pattern > lp::Max_Patterns) return;
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
+}
+
+// The failure of a command whose argument makes a value of the pattern beyond the range of a real.
+void overflowing_argument(std::string_view keyword, const std::string& where) {
+  macros::show_message("! The argument of " + std::string(keyword) +
+                           " makes a value of the pattern beyond the range of a real !" + where,
+                       title);
 }
 
 // The failure of a command whose argument is given but is no finite number.
@@ -583,6 +600,8 @@ void run_command_file(const std::string& name) {
                         : entry->command == file_command::shift_y  ? lp::shift_y
                         : entry->command == file_command::offset_x ? lp::offset_x
                                                                    : lp::offset_y;
+        const bool on_x = entry->command == file_command::shift_x || entry->command == file_command::offset_x;
+        if (!stays_finite(on_x ? lp::X : lp::Y, value, false)) return overflowing_argument(entry->keyword, where);
         target = value;
         if (std::fabs(value) > threshold) {
           if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end())
@@ -595,7 +614,11 @@ void run_command_file(const std::string& name) {
       case file_command::multiply_x:
       case file_command::multiply_y:
         if (!read_value(slots[0], value)) value = 999.0f;
-        if (std::fabs(value) > threshold) multiply(entry->command == file_command::multiply_x ? lp::X : lp::Y, value);
+        if (std::fabs(value) > threshold) {
+          latx::barray2<float>& values = entry->command == file_command::multiply_x ? lp::X : lp::Y;
+          if (!stays_finite(values, value, true)) return overflowing_argument(entry->keyword, where);
+          multiply(values, value);
+        }
         break;
       case file_command::wave: {
         float wavelength = lp::reference_wavelengths[0];
