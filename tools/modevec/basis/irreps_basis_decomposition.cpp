@@ -55,7 +55,11 @@ std::string character_row(const auto& value) {
   std::string row(10, ' ');
   for (int g = 1; g <= rec::N_Oper; ++g) {
     const std::complex<float> z = value(g);
-    row += format_line("(1x,2f4.1)", z.real(), z.imag());
+    // A character too wide for its columns is written in a field of its width.
+    std::string columns = format_line("(1x,2f4.1)", z.real(), z.imag());
+    for (int width = 6; width <= 48 && columns.find('*') != std::string::npos; ++width)
+      columns = format_line("(1x,2f" + std::to_string(width) + ".1)", z.real(), z.imag());
+    row += columns;
   }
   return row;
 }
