@@ -46,12 +46,20 @@ bool ends_with_case(const std::string& text, const std::string& end) {
 // True when the text begins as a number but is none that a finite real holds
 // read whole: NaN, an infinity, a value beyond the range of a real (1e39), or
 // a word that only part of reads as one ("1.2.3", "1/0", "-"). A word that is
-// no number at all is not one of them: it keeps its command's fallback.
-bool non_finite_number(const std::string& text) {
+// no number at all is not one of them: it keeps its command's fallback. With
+// signs, a word that begins with a sign or a point ("+-1") is a number too: the
+// factors and shifts, whose fallback would take it for none, and which no
+// reader of their own names.
+bool non_finite_number(const std::string& text, bool signs) {
   std::string word = trimmed(text);
-  if (!latx_string_utilities::begins_as_number(word)) return false;
+  if (word.empty()) return false;
+  if (!latx_string_utilities::begins_as_number(word) &&
+      !(signs && std::string_view("+-.").find(word.front()) != std::string_view::npos))
+    return false;
   std::replace_if(word.begin(), word.end(), [](char c) { return c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }, 'e');
-  const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+  // from_chars takes no plus sign: one is passed over, but not before a second sign.
+  const bool plus = word.front() == '+' && !(signs && word.size() > 1 && (word[1] == '+' || word[1] == '-'));
+  const char* first = word.data() + (plus ? 1 : 0);
   const char* const end = word.data() + word.size();
   double x = 0.0;
   const auto [stop, failure] = std::from_chars(first, end, x);
@@ -485,7 +493,8 @@ void run_command_file(const std::string& name) {
     // The numbers of a command (a wavelength, a shift, a factor, limits) that are numbers but no finite
     // ones are refused; a word that is no number keeps each command's own fallback.
     for (std::size_t a = 0; a < std::min<std::size_t>(arguments.size(), numeric_arguments(entry->command)); ++a)
-      if (non_finite_number(arguments[a])) return unreadable_argument(entry->keyword, where);
+      if (non_finite_number(arguments[a], numeric_arguments(entry->command) == 1))
+        return unreadable_argument(entry->keyword, where);
     float value = 0.0f;
     switch (entry->command) {
       case file_command::file: {

@@ -475,6 +475,11 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "lumeo_doublet", .program = LUMEO_PROGRAM,
        .files = {examples / "pbso4" / "doublet.cmd", examples / "pbso4" / "PBSO4.XRA"}, .target = "doublet.cmd",
        .args = {"doublet.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"}},
+      // Its arithmetic on a pattern: a factor or offset whose result no float holds is refused.
+      {.name = "lumeo_arithmetic", .program = LUMEO_PROGRAM,
+       .files = {fixtures / "arithmetic.cmd", examples / "pbso4" / "PBSO4.XRA"}, .target = "arithmetic.cmd",
+       .args = {"arithmetic.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"},
+       .extremes = Extremes},
 #endif
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
        .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}},
