@@ -192,6 +192,7 @@ void check_atom_indices() {
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::replace(line.begin(), line.end(), '\t', ' ');
     const std::string adjusted = left_adjusted(line);
     if (adjusted.starts_with('!')) continue;
     const std::string text = adjusted.substr(0, adjusted.find('!'));
@@ -265,7 +266,8 @@ void read_input() {
       bad_line(stopped_line(), "molecule #" + std::to_string(i) + " cannot be read");
     }
     while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
-      const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
+      std::replace(line.begin(), line.end(), '\t', ' ');
+    const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
       const std::string lower = lsu::l_case(adjusted);
       if (lower.starts_with("xyz_frame")) {
         std::array<float, 9> p{};
@@ -290,6 +292,7 @@ void read_input() {
   std::vector<std::pair<int, std::array<float, 9>>> frames;
   int cell_line = 0;
   for (int number = 1; runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok; ++number) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
     const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
     const std::string lower = lsu::l_case(adjusted);
     if (lower.starts_with("xyz_frame")) {

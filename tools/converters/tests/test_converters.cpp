@@ -733,4 +733,22 @@ TEST(Bodyfix, AConnectivityIndexThatIsNoWholeNumberStopsTheRun) {
   }
 }
 
+// A tab between the values of a line separates them as a blank does: the
+// molecule with tabs in its CELL, atom and frame lines gives the same lines.
+TEST(Bodyfix, TabsBetweenValuesReadAsBlanks) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string tabbed = Molecule_File;
+  for (const char* from : {"CELL 10.0", "0.10 0.10 0.10 0 0 0", "XYZ_Frame 0.19"})
+    for (std::size_t at = tabbed.find(from); at != std::string::npos; at = tabbed.find(from, at + 1)) {
+      const std::size_t blank = tabbed.find(' ', at);
+      tabbed[blank] = '\t';
+    }
+  ASSERT_NE(tabbed.find("O1  O  0.10\t0.10"), std::string::npos);
+  std::ofstream(dir / "blanks.cfl") << Molecule_File;
+  std::ofstream(dir / "tabs.cfl") << tabbed;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"blanks"}), 0);
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"tabs"}), 0);
+  EXPECT_EQ(suite_testing::read_file(dir / "tabs.tpcr"), suite_testing::read_file(dir / "blanks.tpcr"));
+}
+
 }  // namespace

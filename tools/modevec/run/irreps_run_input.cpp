@@ -1,5 +1,6 @@
 // The keyword input of the irreps program: every line is read once, in file
 // order, and the KVEC line runs the group and irreps steps.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -185,6 +186,8 @@ void Read_Input(int n) {
   for (int i = 1; i <= n && runtime_units::read_line(rec::Input_Unit, record) == runtime_iostat::iostat_ok; ++i) {
     if (record.size() > static_cast<std::size_t>(rec::Line_Width))
       record.resize(static_cast<std::size_t>(rec::Line_Width));
+    // A tab between the words of a line separates them as a blank does.
+    std::replace(record.begin(), record.end(), '\t', ' ');
     lines.push_back(lsu::trim(lsu::adjustl(record)));
   }
   runtime_units::close(rec::Input_Unit);
