@@ -591,7 +591,7 @@ void run_command_file(const std::string& name) {
           return;
         }
         lp::selected_pattern = lp::nb_patterns + 1;
-        lmo_fout::save_as_xy_file("CMD", "SUBSTRACT", factor);
+        lmo_fout::save_as_xy_file("CMD", "SUBSTRACT", factor, where);
         lp::extra_pattern = 0;
         lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
         if (!lp::ok) return;
@@ -640,7 +640,7 @@ void run_command_file(const std::string& name) {
       case file_command::save_as_xy:
         if (count == 2 && !(read_value(slots[0], lmo_fout::save_x_start) && read_value(slots[1], lmo_fout::save_x_end)))
           return unreadable_argument(entry->keyword, where);
-        lmo_fout::save_as_xy_file("CMD", "", 1.0f);
+        lmo_fout::save_as_xy_file("CMD", "", 1.0f, where);
         if (!lp::ok) return;
         break;
       case file_command::normalise:

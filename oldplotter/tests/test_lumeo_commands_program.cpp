@@ -103,6 +103,16 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
     EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;
     EXPECT_FALSE(fs::exists(dir / "a_dat.XY")) << file;
   }
+  // A factor of the difference that takes its values beyond the range of a real writes no file.
+  fs::remove(dir / "a-b.xy");
+  std::ofstream(dir / "huge.cmd") << "SUBSTRACT a.dat b.dat 1 3.4e38\n";
+  const run_result huge = run_lumeo({"huge.cmd"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.errors.find("! A value to save in a-b.xy is beyond the range of a real once multiplied by "
+                             "3.400000E+38 ! (huge.cmd, line 1)"),
+            std::string::npos)
+      << huge.errors;
+  EXPECT_FALSE(fs::exists(dir / "a-b.xy"));
   // A blank line ends a command file as its end does: one whose first line is blank does nothing.
   fs::remove(dir / "a_dat.XY");
   std::ofstream(dir / "blank.cmd") << "\nFILE a.dat 1\nSAVE_AS_XY\n";
