@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "latx_bounded_array.h"
@@ -152,6 +153,7 @@ struct Job_Options_Type {
   float Eps = 0.1f;        // convergence threshold
   float R_at = 1.0f, R_an = 1.0f, R_pr = 1.0f, R_gl = 1.0f;  // relaxation factors
   int Plot_Pattern = 1;    // pattern shown by the plot
+  bool Plot_Line_In_File = false;  // the file gave the plotted pattern and its range
   int N_Refined = 0;       // "Number of refined parameters"
   bool Codes_Decoded = false;  // the code arrays hold multipliers and the Lcode arrays numbers
   int Nconfg = 0, Nsolu = 0, Num_Ref = 0, Nscalef = 0;  // Monte Carlo search
@@ -215,6 +217,7 @@ struct Pattern_Type {
   bool Shift_Form_Flag = false;  // Job 1 or 3, or Ilo 3 or -2
   // output-flag line
   int Ipr = 0, Ppl = 0, Ioc = 1, Ls1 = 0, Ls2 = 0, Ls3 = 0, Prf = 1, Ins = 0, Hkl = 0, Fou = 0, Ana = 0;
+  std::optional<int> Ls2_In_File;  // Ls2 as the file gave it, before the plot rules marked it
   // instrument line
   latx::barray1<float> Lambda = filled(2, 0.0f);        // Lambda1, Lambda2
   latx::barray1<float> Lambda_Ratio = filled(2, 0.0f);  // intensity ratios; the file's Ratio is entry 2
@@ -437,6 +440,10 @@ struct Phase_Pattern_Type {
   int Irf = 0, Npr = 0, Jtyp = 0, Nsp_Ref = 0, Ph_Shift = 0;
   float Brind = 0.0f, RMua = 0.0f, RMub = 0.0f, RMuc = 0.0f;
   matrix<float, 4, 5> PO_Axis{};  // preferred-orientation directions; direction 1 is Pr1, Pr2, Pr3
+  // values of the file that the reader's rules may replace, as the file gave them
+  std::optional<int> Irf_In_File;
+  std::optional<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
+  std::optional<float> Shape1_In_File;             // slot 17 of the scale line
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
   std::string File_Hkl = std::string(Name_Width, ' ');
   latx::barray1<float> Prof_Par = filled(Prof_Slots, 0.0f);

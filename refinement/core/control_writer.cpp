@@ -153,7 +153,7 @@ void write_output_flags() {
     const Pattern_Type& p = Patterns(1);
     const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(1);
     put("(A,A)", "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3", " NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
-    put("(17I4)", Ipr, Ppl, Ioc, job.Mat, job.Pcr, Ls1, p.Ls2, Ls3, NLI, p.Prf, p.Ins, job.Rpa, job.Sym, Hkl, Fou,
+    put("(17I4)", Ipr, Ppl, Ioc, job.Mat, job.Pcr, Ls1, written_ls2(1), Ls3, NLI, p.Prf, p.Ins, job.Rpa, job.Sym, Hkl, Fou,
         job.Sho, Ana);
     if (Ipr == -2) {
       line("!  File name (or filecode) of the *.spr file containing profile points information");
@@ -166,7 +166,7 @@ void write_output_flags() {
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
       const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(k);
-      put("(11I4,A,I2)", Ipr, Ppl, Ioc, Ls1, p.Ls2, Ls3, p.Prf, p.Ins, Hkl, Fou, Ana, "  !-> Patt#:", k);
+      put("(11I4,A,I2)", Ipr, Ppl, Ioc, Ls1, written_ls2(k), Ls3, p.Prf, p.Ins, Hkl, Fou, Ana, "  !-> Patt#:", k);
       if (Ipr == -2) {
         line("!  File name of the *.spr file containing profile points information");
         line(Pattern_Inputs(k).Spr_File);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <optional>
+#include <array>
 #include <ranges>
 #include <span>
 #include <string>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 
 #include "control_model.h"
+#include "control_reader.h"
 #include "core_numbers.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -46,6 +49,38 @@ inline int decimals_for(double x, float esd) {
   const int needed = static_cast<int>(std::ceil(-std::log10(0.2 * esd) - 1e-9));
   const int integer_digits = std::abs(x) >= 1.0 ? static_cast<int>(std::floor(std::log10(std::abs(x)))) + 1 : 0;
   return std::min(needed, 9 - integer_digits);
+}
+
+// The value written for one that the file gave and the rules of the reading
+// may have replaced: for the editor, the file's own while the rules make of it
+// what the model holds (the user left it), so that a file opened and saved
+// unchanged keeps its values and the next run reads the same; else the model's.
+// (A reference: the model's value keeps the deviation noted at its address.)
+template <class T, class Rule>
+const T& as_in_file(const std::optional<T>& in_file, const T& held, Rule rule) {
+  return For_Editor && in_file && rule(*in_file) == held ? *in_file : held;
+}
+
+inline int written_ls2(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Ls2_In_File, pat.Ls2, [p](int v) { return control_reader::Ls2_As_Read(p, v); });
+}
+
+inline int written_irf(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Irf_In_File, kp.Irf, [k, p](int v) { return control_reader::Irf_As_Read(k, p, v); });
+}
+
+inline std::array<float, 3> written_pr(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  const std::array<float, 3> held{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)};
+  return as_in_file(kp.Pr_In_File, held, control_reader::Pr_As_Read);
+}
+
+inline const float& written_shape1(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Shape1_In_File, kp.Prof_Par(17),
+                    [k, p](float v) { return control_reader::Shape1_As_Read(k, p, v); });
 }
 
 // One record, as it is.
