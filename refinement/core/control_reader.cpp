@@ -403,6 +403,8 @@ bool read_job_lines() {
     if (!read_line("iiiiiiiiiiiiiiiiiii", p1.Job, p1.Npr, job.Nph, p1.Nba, p1.Nex, p1.Nsc, p1.Nor, job.Dum, p1.Iwg,
                    p1.Ilo, job.Ias, p1.Res, p1.Ste, job.Nre, job.Cry, p1.Uni, p1.Cor, opt, aut))
       return false;
+    job.Dum_In_File = job.Dum;
+    job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
@@ -410,6 +412,8 @@ bool read_job_lines() {
     if (p1.Iwg == 3 && !read_weighting_lines(1, 0.1f)) return false;
   } else {
     if (!read_line("iiiiiii", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut)) return false;
+    job.Dum_In_File = job.Dum;
+    job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
@@ -758,6 +762,24 @@ int Ls2_As_Read(int p, int in_file) {
   if (p == job.Plot_Pattern && ls2 == 0) ls2 = 4;
   return ls2;
 }
+
+namespace {
+
+bool profile_matching_phase() {
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (iabs(Phases(k).Jbt) == 2) return true;
+  return false;
+}
+
+}  // namespace
+
+int Dum_As_Read(int in_file) {
+  int dum = Job_Options.Cry != 0 ? 0 : in_file;
+  if (dum == 0 && profile_matching_phase()) dum = 1;
+  return dum;
+}
+
+int Ias_As_Read(int in_file) { return profile_matching_phase() ? 1 : in_file; }
 
 int Irf_As_Read(int k, int p, int in_file) {
   const Phase_Type& ph = Phases(k);

@@ -84,7 +84,10 @@ std::string Where_Read(const void* item);
 // in place of 0), the direction Pr1, Pr2, Pr3 (none is 0 0 1) and the Shape1
 // of the scale line of phase k in pattern p (profile 5 needs one). A writer of
 // the model may give the file's value back where these make the model's of it:
-// the next reading then holds the same.
+// the next reading then holds the same. So also for the job's Dum and Ias (a
+// profile-matching phase asks for 1, a single-crystal job clears Dum).
+int Dum_As_Read(int in_file);
+int Ias_As_Read(int in_file);
 int Ls2_As_Read(int p, int in_file);
 int Irf_As_Read(int k, int p, int in_file);
 std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);

@@ -65,7 +65,7 @@ void write_job_lines() {
   if (one_pattern_layout()) {
     const Pattern_Type& p = Patterns(1);
     put("(A,A)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
-    put("(19I4)", p.Job, p.Npr, job.Nph, written_nba(1), p.Nex, p.Nsc, p.Nor, job.Dum, p.Iwg, p.Ilo, job.Ias, p.Res,
+    put("(19I4)", p.Job, p.Npr, job.Nph, written_nba(1), p.Nex, p.Nsc, p.Nor, written_dum(), p.Iwg, p.Ilo, written_ias(), p.Res,
         p.Ste, job.Nre, job.Cry, p.Uni, p.Cor, opt, aut);
     if (p.Iwg == 3) write_weighting_line(1);
     return;
@@ -75,7 +75,7 @@ void write_job_lines() {
   line(lsu::trim(flags) + " <- Flags for patterns (1:refined, 0: excluded)");
   put("(A,90F6.3)", "W_PAT  ", std::span<const float>(&Head.W_PAT(1), rd::NUM_PATT));
   line("!Nph Dum Ias Nre Cry Opt Aut");
-  put("(17I4)", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut);
+  put("(17I4)", job.Nph, written_dum(), written_ias(), job.Nre, job.Cry, opt, aut);
   put("(A,A)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const Pattern_Type& p = Patterns(k);

@@ -57,8 +57,18 @@ inline int decimals_for(double x, float esd) {
 // unchanged keeps its values and the next run reads the same; else the model's.
 // (A reference: the model's value keeps the deviation noted at its address.)
 template <class T, class Rule>
-const T& as_in_file(const std::optional<T>& in_file, const T& held, Rule rule) {
-  return For_Editor && in_file && rule(*in_file) == held ? *in_file : held;
+const T& as_in_file(const control_model::In_File<T>& in_file, const T& held, Rule rule) {
+  return For_Editor && in_file.value && rule(*in_file.value) == held ? *in_file.value : held;
+}
+
+inline int written_dum() {
+  const control_model::Job_Options_Type& job = control_model::Job_Options;
+  return as_in_file(job.Dum_In_File, job.Dum, control_reader::Dum_As_Read);
+}
+
+inline int written_ias() {
+  const control_model::Job_Options_Type& job = control_model::Job_Options;
+  return as_in_file(job.Ias_In_File, job.Ias, control_reader::Ias_As_Read);
 }
 
 inline int written_ls2(int p) {

@@ -338,7 +338,7 @@ void write_file_tail() {
   write_linear_restraints();
   const int plotted = std::clamp(job.Plot_Pattern, 1, rd::Max_Patterns);
   // The editor keeps the plot line of a file that gave one, as it keeps the file's Ls2.
-  if (job.Rpa == 2 || iabs(written_ls2(plotted)) == 4 || (For_Editor && job.Plot_Line_In_File)) {
+  if (job.Rpa == 2 || iabs(written_ls2(plotted)) == 4 || (For_Editor && job.Plot_Line_In_File.value)) {
     line("!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");
     put("(2F12.3,I8)", Patterns(plotted).Plot_Min, Patterns(plotted).Plot_Max, job.Plot_Pattern);
   }

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -18,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -687,6 +689,34 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
   return r;
 }
 
+// The values of a control file, line by line: its lines other than blank and
+// comment lines, each as its words, a number as the number it writes (0.2000
+// and 0.20000 are one value); a line of them.
+std::vector<std::string> values_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream words(l);
+    std::string word, values;
+    while (words >> word) {
+      if (values.empty() && (word[0] == '!' || word[0] == '#')) break;
+      std::size_t used = 0;
+      double number = 0.0;
+      try {
+        number = std::stod(word, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      std::ostringstream v;
+      if (used == word.size()) v << std::setprecision(9) << number;
+      else v << word;
+      values += (values.empty() ? "" : " ") + v.str();
+    }
+    if (!values.empty()) lines.push_back(values);
+  }
+  return lines;
+}
+
 // Every dialog of the main window's panel, and each one that their buttons
 // open, confirmed by OK without a change in a job of each kind: the file saved
 // after it is the file saved with no dialog opened. That file is the file as
@@ -698,7 +728,12 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
 // PbSO4 stage with "VARY xyz" on its phase line refines its 5 parameters, not
 // the 16 of the instruction, and the Laue job its 1 (its VARY line asks for
 // 6); a profile-matching job that leaves the numbering to the program keeps
-// that too, and refines its 13.
+// that too, and refines its 13. The file saved holds the values of the file
+// read, where the reading completes or marks them: the Laue job's Ls2 0 (its
+// pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
+// Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
+// Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
+// so are the Dum and Ias 0 of the profile-matching job (1 when read).
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -776,30 +811,38 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     bool calculate = false; // without data: the refinement program calculates its pattern
     bool runs = true;
     int refined = -1;  // the parameters it refines, where the job's VARY instructions would refine others
+    // saved with every value of its lines as read (the others have their codewords numbered, their
+    // pattern weights summed to 1 or their lines in the writer's own forms)
+    bool values_kept = false;
+    std::vector<std::string> kept = {};  // value lines of the file read that the file saved holds (values_of)
   };
   const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA;
   const std::vector<std::string> crystal = {"Background coefficients", "Atoms of a crystal phase", "Constraints"};
   const std::vector<Job> jobs = {
       {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
       {.name = "x-ray", .file = examples / "pbso4x.pcr", .data = {"PBSO4.XRA", "INST_XRY.PRM"}, .dialogs = crystal},
-      {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5},
+      {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5,
+       .values_kept = true},
       {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"},
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
                    "Atoms of phase 3", "Profile parameters of phase 3", "Background coefficients of pattern 2",
                    "Instrumental of pattern 2", "Instrumental of pattern 3"}},
+      // (its Nph Dum Ias Nre Cry Opt Aut: Dum and Ias 0, read as 1 for the profile-matching phase)
       {.name = "profile matching", .file = data / "pbso4-matching.pcr", .data = {"PBSO4.CWN"},
-       .dialogs = {"Background coefficients", "Constraints"}, .refined = 13},
+       .dialogs = {"Background coefficients", "Constraints"}, .refined = 13, .kept = {"1 0 0 0 0 0 1"}},
       {.name = "new file", .file = runs / "cw_neutron.pcr", .data = {"cw.dat"},
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints"}},
       {.name = "new file, intensities", .file = runs / "sxtal.pcr", .data = {"sxtal.int"},
        .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false},
       {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
-       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1},
+       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1,
+       .values_kept = true},
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
        .dialogs = {"Simulated Annealing", "Atoms of a crystal phase", "Integrated intensities", "Constraints"},
        .powder = false},
       {.name = "magnetic", .file = data / "magnetic.pcr",
-       .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true},
+       .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true,
+       .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
        .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
       {.name = "modes", .file = data / "modes.pcr",
@@ -829,6 +872,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     };
     const std::string saved = saved_after("unedited", "", read);
     ASSERT_FALSE(saved.empty()) << job.name;
+    if (job.values_kept) {
+      EXPECT_EQ(values_of(saved), values_of(read)) << job.name << "\n" << saved;
+    }
+    const std::vector<std::string> values_saved = values_of(saved);
+    for (const std::string& line : job.kept)
+      EXPECT_NE(std::find(values_saved.begin(), values_saved.end(), line), values_saved.end()) << job.name << ": " << line;
     std::vector<std::string> offered = every;
     if (job.powder) offered.insert(offered.end(), powder.begin(), powder.end());
     offered.insert(offered.end(), job.dialogs.begin(), job.dialogs.end());
