@@ -457,6 +457,7 @@ struct Phase_Pattern_Type {
   matrix<float, 4, 5> PO_Axis{};  // preferred-orientation directions; direction 1 is Pr1, Pr2, Pr3
   // values of the file that the reader's rules may replace, as the file gave them
   In_File<int> Irf_In_File;
+  In_File<int> Jtyp_In_File;  // where a line gives it (the reading takes the pattern's Job)
   In_File<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
   In_File<float> Shape1_In_File;             // slot 17 of the scale line
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;

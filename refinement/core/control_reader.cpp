@@ -795,6 +795,8 @@ int Irf_As_Read(int k, int p, int in_file) {
   return irf;
 }
 
+int Jtyp_As_Read(int, int p, int) { return Patterns(p).Job; }
+
 std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file) {
   std::array<float, 3> pr = in_file;
   if (std::abs(pr[0]) + std::abs(pr[1]) + std::abs(pr[2]) < 0.01f) pr[2] = 1.0f;

@@ -90,6 +90,7 @@ int Dum_As_Read(int in_file);
 int Ias_As_Read(int in_file);
 int Ls2_As_Read(int p, int in_file);
 int Irf_As_Read(int k, int p, int in_file);
+int Jtyp_As_Read(int k, int p, int in_file);  // the pattern's Job, whatever the line gives
 std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);
 float Shape1_As_Read(int k, int p, float in_file);
 

@@ -254,6 +254,7 @@ bool read_single_control_lines(int k, int& field3) {
     if (!read_line("iiiiiiffffiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, kp.Brind, kp.RMua, kp.RMub,
                    kp.RMuc, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains))
       return false;
+    kp.Jtyp_In_File = kp.Jtyp;
     if (ph.N_Domains != 0) Job_Options.Dom_Present = true;
     kp.Jtyp = Patterns(1).Job;
   }
@@ -334,6 +335,7 @@ bool read_multi_control_lines(int k, int& field3) {
     if (kp.Cont == 0) continue;
     if (!read_line("iiiii", kp.Irf, kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift) || !check_intensities(k, p, true))
       return false;
+    kp.Jtyp_In_File = kp.Jtyp;
     kp.Jtyp = Patterns(p).Job;
     if (!read_line("fffffff", kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1), kp.Brind, kp.RMua, kp.RMub,
                    kp.RMuc))

@@ -81,6 +81,11 @@ inline int written_irf(int k, int p) {
   return as_in_file(kp.Irf_In_File, kp.Irf, [k, p](int v) { return control_reader::Irf_As_Read(k, p, v); });
 }
 
+inline int written_jtyp(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Jtyp_In_File, kp.Jtyp, [k, p](int v) { return control_reader::Jtyp_As_Read(k, p, v); });
+}
+
 inline std::array<float, 3> written_pr(int k, int p) {
   const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
   const std::array<float, 3> held{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)};

@@ -73,7 +73,7 @@ void write_control_lines(int k) {
     if (ph.More != 0) {
       put("(A,A)", "!Jvi Jdi Hel Sol Mom Ter  Brind", "   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
       put("(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, kp.Brind, kp.RMua, kp.RMub, kp.RMuc,
-          kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
+          written_jtyp(k, 1), kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
       line("!");
     }
     return;
@@ -93,7 +93,7 @@ void write_control_lines(int k) {
     if (kp.Cont == 0) continue;
     if (iabs(ph.Jbt) == 2 && (!For_Editor || (kp.Irf == 0 && Patterns(p).Job >= 2))) kp.Irf = 2;
     put("(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", p);
-    put("(2I4,I5,2I7)", written_irf(k, p), kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift);
+    put("(2I4,I5,2I7)", written_irf(k, p), kp.Npr, written_jtyp(k, p), kp.Nsp_Ref, kp.Ph_Shift);
     put("(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", p);
     const std::array<float, 3> pr = written_pr(k, p);
     put("(7F7.3)", pr[0], pr[1], pr[2], kp.Brind, kp.RMua, kp.RMub, kp.RMuc);

@@ -477,10 +477,10 @@ TEST(ParmoraProgram, OpenAndSaveKeepsTheNamesOfTheLimits) {
 // The simulated-annealing options of the PbSO4 annealing job edited through
 // the General Information dialog, both dialogs confirmed, the file saved:
 // the annealing line holds the edit and every other value of the job stands
-// as read, its Aut 0 too, but for the two items that the reading of a control
-// file sets for a stated reason: Npr 0 for a job that is not a powder
-// profile and Ls2 4 for the pattern of the plot window. Opened and saved
-// again, the file stays as it is.
+// as read, its Aut 0 and its Ls2 0 too (the reading marks the pattern of the
+// plot window 4), but for Npr, which the reading of a control file sets to 0
+// for a job that is not a powder profile. Opened and saved again, the file
+// stays as it is.
 TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyTheirLine) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(ANNEALING_JOB, dir / "anneal.pcr");
@@ -498,7 +498,7 @@ TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyThei
   const std::string saved = suite_testing::read_file(dir / "anneal.pcr");
   EXPECT_NE(saved.find("\n  9.50000   0.8500  0.00300      120        2        0         4711\n"), std::string::npos) << saved;
   for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   0\n",
-                           "\n   0   0   1   0   1   0   4   0   0   1   0   0   0   0   0   0   0\n",
+                           "\n   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n",
                            "\n      20       3       0       1       0\n", "\n   8      0.0000      1.0000      0.1000   1  Z_O2",
                            "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0"})
     EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
@@ -600,7 +600,7 @@ TEST(ParmoraProgram, WhatIsSavedReadsBack) {
       {"further parameters", "molecule.pcr",
        notebook + "button 263 1396\nwait dialog 172\ntext 172 1274 2\ncell 172 1350 1 2 Cd\ncell 172 1350 2 2 -3.5\n"
                   "button 172 1\nbutton 104 1\n",
-       {" 1.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
+       {" 0.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
                                              "Cd                 -3.500000      0.000000\n"}},
       {"further parameter name too long", "molecule.pcr",
        notebook + "button 263 1396\nwait dialog 172\ncell 172 1350 1 1 Tls_T11_long\nbutton 172 1\n" + error +
@@ -733,7 +733,8 @@ std::vector<std::string> values_of(const std::string& text) {
 // pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
 // Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
 // Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
-// so are the Dum and Ias 0 of the profile-matching job (1 when read).
+// so are the Dum and Ias 0 of the profile-matching job (1 when read) and the
+// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1).
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;

@@ -933,6 +933,9 @@ TEST_F(Control_Reader, ValuesReplacedByTheRulesOfTheReadingKeepWhatTheFileGave) 
         if (kp.Irf_In_File.value) {
           EXPECT_EQ(control_reader::Irf_As_Read(k, p, *kp.Irf_In_File.value), kp.Irf) << where;
         }
+        if (kp.Jtyp_In_File.value) {
+          EXPECT_EQ(control_reader::Jtyp_As_Read(k, p, *kp.Jtyp_In_File.value), kp.Jtyp) << where;
+        }
         if (kp.Pr_In_File.value) {
           EXPECT_EQ(control_reader::Pr_As_Read(*kp.Pr_In_File.value),
                     (std::array<float, 3>{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)}))
