@@ -41,6 +41,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
@@ -117,6 +118,20 @@ struct Series_Given_Type {
 
 // -------------------------------------------------------------------- file head
 
+// What the file gave for a value that the rules of the reading may replace
+// (an editor writes it back while the user leaves the value). A note of where
+// the value came from, not a value of the job: two models that hold the same
+// job compare equal whichever files they were read from.
+template <class T>
+struct In_File {
+  std::optional<T> value;
+  In_File& operator=(const T& v) {
+    value = v;
+    return *this;
+  }
+  friend bool operator==(const In_File&, const In_File&) { return true; }
+};
+
 struct Head_Type {
   std::string Title = std::string(150, ' ');  // first line of the control file
   bool Debug_Pcr = false;                      // the title asks for the debug listing (print_pcr)
@@ -125,6 +140,7 @@ struct Head_Type {
   bool Single_Layout = true;                   // the file has no NPATT line
   latx::barray1<int> Patt_Flag = filled(Max_Patterns, 1);     // 1 refined, 0 excluded
   latx::barray1<float> W_PAT = filled(Max_Patterns, 1.0f);    // weight of each pattern
+  In_File<std::vector<float>> W_PAT_In_File;  // the weights as the file gave them, before their sum was made 1
   friend bool operator==(const Head_Type&, const Head_Type&) = default;
 };
 
@@ -138,20 +154,6 @@ struct Content_Type {
   latx::barray1<int> Z = filled(16, 0);
   latx::barray1<std::string> Symbol = blank_texts(16, 2);
   friend bool operator==(const Content_Type&, const Content_Type&) = default;
-};
-
-// What the file gave for a value that the rules of the reading may replace
-// (an editor writes it back while the user leaves the value). A note of where
-// the value came from, not a value of the job: two models that hold the same
-// job compare equal whichever files they were read from.
-template <class T>
-struct In_File {
-  std::optional<T> value;
-  In_File& operator=(const T& v) {
-    value = v;
-    return *this;
-  }
-  friend bool operator==(const In_File&, const In_File&) { return true; }
 };
 
 struct Job_Options_Type {
@@ -233,6 +235,7 @@ struct Pattern_Type {
   // output-flag line
   int Ipr = 0, Ppl = 0, Ioc = 1, Ls1 = 0, Ls2 = 0, Ls3 = 0, Prf = 1, Ins = 0, Hkl = 0, Fou = 0, Ana = 0;
   In_File<int> Ls2_In_File;  // Ls2 as the file gave it, before the plot rules marked it
+  In_File<float> Wdt_In_File, muR2_In_File;  // of the wavelength line
   // instrument line
   latx::barray1<float> Lambda = filled(2, 0.0f);        // Lambda1, Lambda2
   latx::barray1<float> Lambda_Ratio = filled(2, 0.0f);  // intensity ratios; the file's Ratio is entry 2
@@ -460,6 +463,7 @@ struct Phase_Pattern_Type {
   In_File<int> Jtyp_In_File;  // where a line gives it (the reading takes the pattern's Job)
   In_File<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
   In_File<float> Shape1_In_File;             // slot 17 of the scale line
+  In_File<float> Brind_In_File;
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
   std::string File_Hkl = std::string(Name_Width, ' ');
   latx::barray1<float> Prof_Par = filled(Prof_Slots, 0.0f);

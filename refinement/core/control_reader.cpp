@@ -336,6 +336,7 @@ void ask_data_file() {
 // Step 8: the weights divided by their sum over the patterns refined; left
 // as read, with a warning, when that sum is not positive.
 void normalise_pattern_weights() {
+  Head.W_PAT_In_File = std::vector<float>(&Head.W_PAT(1), &Head.W_PAT(1) + rd::NUM_PATT);
   double sum = 0.0;
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Head.Patt_Flag(p) != 0) sum += Head.W_PAT(p);
@@ -714,6 +715,7 @@ void read_whole_file(std::optional<int> mode) {
   Head.Single_Layout = true;
   rd::NUM_PATT = 1;
   Head.W_PAT(1) = 1.0f;
+  Head.W_PAT_In_File.value.reset();
   Head.Patt_Flag.fill(1);
   Head.Chi2_Previous = 1.0e8f;
   Head.Debug_Unit = 0;
@@ -773,6 +775,16 @@ bool profile_matching_phase() {
 
 }  // namespace
 
+std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file) {
+  std::vector<float> w = in_file;
+  double sum = 0.0;
+  for (std::size_t p = 1; p <= w.size(); ++p)
+    if (p <= static_cast<std::size_t>(rd::Max_Patterns) && Head.Patt_Flag(static_cast<int>(p)) != 0) sum += w[p - 1];
+  if (!(sum > 0.0) || !std::isfinite(sum)) return w;
+  for (float& v : w) v = static_cast<float>(v / sum);
+  return w;
+}
+
 int Dum_As_Read(int in_file) {
   int dum = Job_Options.Cry != 0 ? 0 : in_file;
   if (dum == 0 && profile_matching_phase()) dum = 1;
@@ -802,6 +814,8 @@ std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file) {
   if (std::abs(pr[0]) + std::abs(pr[1]) + std::abs(pr[2]) < 0.01f) pr[2] = 1.0f;
   return pr;
 }
+
+float Brind_As_Read(float in_file) { return in_file < 1.0e-15f ? 1.0f : in_file; }
 
 float Shape1_As_Read(int k, int p, float in_file) {
   const int npr = Phase_Patterns(k, p).Npr;

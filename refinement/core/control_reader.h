@@ -87,12 +87,19 @@ std::string Where_Read(const void* item);
 // the next reading then holds the same. So also for the job's Dum and Ias (a
 // profile-matching phase asks for 1, a single-crystal job clears Dum).
 int Dum_As_Read(int in_file);
+// The pattern weights of the W_PAT line (their sum over the refined patterns
+// made 1), the peak range Wdt of a wavelength line (3 at least) and its
+// 2nd-muR (the first muR for a pattern of two wavelengths that gives none).
+std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file);
+float Wdt_As_Read(float in_file);
+float muR2_As_Read(int p, float in_file);
 int Ias_As_Read(int in_file);
 int Ls2_As_Read(int p, int in_file);
 int Irf_As_Read(int k, int p, int in_file);
 int Jtyp_As_Read(int k, int p, int in_file);  // the pattern's Job, whatever the line gives
 std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);
 float Shape1_As_Read(int k, int p, float in_file);
+float Brind_As_Read(float in_file);  // 1 for none
 
 // The optional VARY and FIX lines after the instrument line of pattern p.
 void Read_Pattern_Commands(int p);

@@ -255,6 +255,7 @@ bool read_single_control_lines(int k, int& field3) {
                    kp.RMuc, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains))
       return false;
     kp.Jtyp_In_File = kp.Jtyp;
+    kp.Brind_In_File = kp.Brind;
     if (ph.N_Domains != 0) Job_Options.Dom_Present = true;
     kp.Jtyp = Patterns(1).Job;
   }
@@ -341,6 +342,7 @@ bool read_multi_control_lines(int k, int& field3) {
                    kp.RMuc))
       return false;
     note_in_file(kp);
+    kp.Brind_In_File = kp.Brind;
   }
   return true;
 }
@@ -409,7 +411,7 @@ void settle_patterns(int k) {
     if (Patterns(p).Int) kp.Irf = 4;
     const std::array<float, 3> pr = Pr_As_Read({kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)});
     for (int c = 1; c <= 3; ++c) kp.PO_Axis(c, 1) = pr[static_cast<std::size_t>(c - 1)];
-    if (kp.Brind < 1.0e-15f) kp.Brind = 1.0f;
+    kp.Brind = Brind_As_Read(kp.Brind);
     if (kp.Npr == 0) kp.Npr = Patterns(p).Npr;
     if (kp.Jtyp == 0 && ph.More == 0) kp.Jtyp = Patterns(p).Job;
   }

@@ -73,7 +73,7 @@ void write_job_lines() {
   const std::string flags = runtime_format::format_line(
       "(A,I5,6X,90I2)", "NPATT  ", rd::NUM_PATT, std::span<const int>(&Head.Patt_Flag(1), rd::NUM_PATT));
   line(lsu::trim(flags) + " <- Flags for patterns (1:refined, 0: excluded)");
-  put("(A,90F6.3)", "W_PAT  ", std::span<const float>(&Head.W_PAT(1), rd::NUM_PATT));
+  put("(A,90F6.3)", "W_PAT  ", written_w_pat());
   line("!Nph Dum Ias Nre Cry Opt Aut");
   put("(17I4)", job.Nph, written_dum(), written_ias(), job.Nre, job.Cry, opt, aut);
   put("(A,A)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
@@ -263,8 +263,8 @@ void write_wavelength_block(int p) {
   const float mur = pat.Iabscor == 4 ? -pat.muR(1) : pat.muR(1);
   put("(A,A,I2)", "! Lambda1  Lambda2    Ratio",
       "    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt#", p);
-  put("(2F9.6,F9.5,F9.3,3F8.4,F8.2,1X,F9.4,F8.4)", pat.Lambda(1), pat.Lambda(2), ratio, pat.Bkpos, pat.Wdt, pat.Cthm,
-      mur, pat.AsyLim, pat.Rpolarz, pat.muR(2));
+  put("(2F9.6,F9.5,F9.3,3F8.4,F8.2,1X,F9.4,F8.4)", pat.Lambda(1), pat.Lambda(2), ratio, pat.Bkpos, written_wdt(p),
+      pat.Cthm, mur, pat.AsyLim, pat.Rpolarz, written_mur2(p));
   write_pattern_commands(pat, true);
 }
 

@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
+#include "run_dimensions.h"
 #include "core_numbers.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -61,6 +63,21 @@ const T& as_in_file(const control_model::In_File<T>& in_file, const T& held, Rul
   return For_Editor && in_file.value && rule(*in_file.value) == held ? *in_file.value : held;
 }
 
+inline std::vector<float> written_w_pat() {
+  const std::vector<float> held(&control_model::Head.W_PAT(1), &control_model::Head.W_PAT(1) + run_dimensions::NUM_PATT);
+  return as_in_file(control_model::Head.W_PAT_In_File, held, control_reader::W_PAT_As_Read);
+}
+
+inline const float& written_wdt(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Wdt_In_File, pat.Wdt, control_reader::Wdt_As_Read);
+}
+
+inline const float& written_mur2(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.muR2_In_File, pat.muR(2), [p](float v) { return control_reader::muR2_As_Read(p, v); });
+}
+
 inline int written_dum() {
   const control_model::Job_Options_Type& job = control_model::Job_Options;
   return as_in_file(job.Dum_In_File, job.Dum, control_reader::Dum_As_Read);
@@ -90,6 +107,11 @@ inline std::array<float, 3> written_pr(int k, int p) {
   const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
   const std::array<float, 3> held{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)};
   return as_in_file(kp.Pr_In_File, held, control_reader::Pr_As_Read);
+}
+
+inline const float& written_brind(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Brind_In_File, kp.Brind, control_reader::Brind_As_Read);
 }
 
 inline const float& written_shape1(int k, int p) {

@@ -734,7 +734,8 @@ std::vector<std::string> values_of(const std::string& text) {
 // Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
 // Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
 // so are the Dum and Ias 0 of the profile-matching job (1 when read) and the
-// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1).
+// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), and the
+// weights and wavelength lines of a job of two patterns.
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -817,7 +818,7 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     bool values_kept = false;
     std::vector<std::string> kept = {};  // value lines of the file read that the file saved holds (values_of)
   };
-  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA;
+  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA, core = CORE_DATA;
   const std::vector<std::string> crystal = {"Background coefficients", "Atoms of a crystal phase", "Constraints"};
   const std::vector<Job> jobs = {
       {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
@@ -838,6 +839,11 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
        .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1,
        .values_kept = true},
+      // (its data files are too short for a run; its weights 2 and 6, and the wavelength lines with a Wdt 2 and a
+      // 2nd-muR 0, which the reading makes 3 and the first muR, are saved as they were)
+      {.name = "two patterns", .file = core / "multi.pcr", .data = {"multi_n.dat", "multi_x.xy"},
+       .dialogs = {"Atoms of a crystal phase"}, .runs = false,
+       .kept = {"W_PAT 2 6", "1.909 1.909 0 70 2 0 0 80 0 0", "1.54056 1.54439 -0.5 40 10 0.91 -1.2 40 0 0"}},
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
        .dialogs = {"Simulated Annealing", "Atoms of a crystal phase", "Integrated intensities", "Constraints"},
        .powder = false},

@@ -921,8 +921,17 @@ TEST_F(Control_Reader, ValuesReplacedByTheRulesOfTheReadingKeepWhatTheFileGave) 
     ASSERT_TRUE(Job_Options.Dum_In_File.value && Job_Options.Ias_In_File.value) << fixture;
     EXPECT_EQ(control_reader::Dum_As_Read(*Job_Options.Dum_In_File.value), Job_Options.Dum) << fixture;
     EXPECT_EQ(control_reader::Ias_As_Read(*Job_Options.Ias_In_File.value), Job_Options.Ias) << fixture;
+    if (Head.W_PAT_In_File.value) {
+      EXPECT_EQ(control_reader::W_PAT_As_Read(*Head.W_PAT_In_File.value),
+                std::vector<float>(&Head.W_PAT(1), &Head.W_PAT(1) + rd::NUM_PATT))
+          << fixture;
+    }
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
       const Pattern_Type& pat = Patterns(p);
+      if (pat.Wdt_In_File.value) {
+        EXPECT_EQ(control_reader::Wdt_As_Read(*pat.Wdt_In_File.value), pat.Wdt) << fixture << " " << p;
+        EXPECT_EQ(control_reader::muR2_As_Read(p, *pat.muR2_In_File.value), pat.muR(2)) << fixture << " " << p;
+      }
       ASSERT_TRUE(pat.Ls2_In_File.value) << fixture << " " << p;
       EXPECT_EQ(control_reader::Ls2_As_Read(p, *pat.Ls2_In_File.value), pat.Ls2) << fixture << " " << p;
     }
@@ -932,6 +941,9 @@ TEST_F(Control_Reader, ValuesReplacedByTheRulesOfTheReadingKeepWhatTheFileGave) 
         const std::string where = std::string(fixture) + " phase " + std::to_string(k) + " pattern " + std::to_string(p);
         if (kp.Irf_In_File.value) {
           EXPECT_EQ(control_reader::Irf_As_Read(k, p, *kp.Irf_In_File.value), kp.Irf) << where;
+        }
+        if (kp.Brind_In_File.value) {
+          EXPECT_EQ(control_reader::Brind_As_Read(*kp.Brind_In_File.value), kp.Brind) << where;
         }
         if (kp.Jtyp_In_File.value) {
           EXPECT_EQ(control_reader::Jtyp_As_Read(k, p, *kp.Jtyp_In_File.value), kp.Jtyp) << where;
@@ -956,6 +968,18 @@ TEST_F(Control_Reader, ValuesReplacedByTheRulesOfTheReadingKeepWhatTheFileGave) 
       EXPECT_FLOAT_EQ(magnetic.PO_Axis(3, 1), 1.0f);
       EXPECT_EQ(*magnetic.Shape1_In_File.value, 0.0f);
       EXPECT_FLOAT_EQ(magnetic.Prof_Par(17), 1.0e-5f);
+    }
+    if (std::string(fixture) == "multi.pcr") {
+      // weights 2 and 6, made 0.25 and 0.75; the Wdt 2 of the neutrons made 3, the X-rays' 2nd-muR 0 their
+      // muR and the phase's Brind 0 in the neutron pattern 1
+      EXPECT_EQ(*Head.W_PAT_In_File.value, (std::vector<float>{2.0f, 6.0f}));
+      EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+      EXPECT_EQ(*Patterns(1).Wdt_In_File.value, 2.0f);
+      EXPECT_FLOAT_EQ(Patterns(1).Wdt, 3.0f);
+      EXPECT_EQ(*Patterns(2).muR2_In_File.value, 0.0f);
+      EXPECT_FLOAT_EQ(Patterns(2).muR(2), 1.2f);
+      EXPECT_EQ(*Phase_Patterns(1, 1).Brind_In_File.value, 0.0f);
+      EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Brind, 1.0f);
     }
     if (std::string(fixture) == "laue.pcr") {
       EXPECT_EQ(*Patterns(1).Ls2_In_File.value, 0);
