@@ -39,7 +39,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
@@ -116,6 +118,20 @@ struct Series_Given_Type {
 
 // -------------------------------------------------------------------- file head
 
+// What the file gave for a value that the rules of the reading may replace
+// (an editor writes it back while the user leaves the value). A note of where
+// the value came from, not a value of the job: two models that hold the same
+// job compare equal whichever files they were read from.
+template <class T>
+struct In_File {
+  std::optional<T> value;
+  In_File& operator=(const T& v) {
+    value = v;
+    return *this;
+  }
+  friend bool operator==(const In_File&, const In_File&) { return true; }
+};
+
 struct Head_Type {
   std::string Title = std::string(150, ' ');  // first line of the control file
   bool Debug_Pcr = false;                      // the title asks for the debug listing (print_pcr)
@@ -124,6 +140,7 @@ struct Head_Type {
   bool Single_Layout = true;                   // the file has no NPATT line
   latx::barray1<int> Patt_Flag = filled(Max_Patterns, 1);     // 1 refined, 0 excluded
   latx::barray1<float> W_PAT = filled(Max_Patterns, 1.0f);    // weight of each pattern
+  In_File<std::vector<float>> W_PAT_In_File;  // the weights as the file gave them, before their sum was made 1
   friend bool operator==(const Head_Type&, const Head_Type&) = default;
 };
 
@@ -152,6 +169,8 @@ struct Job_Options_Type {
   float Eps = 0.1f;        // convergence threshold
   float R_at = 1.0f, R_an = 1.0f, R_pr = 1.0f, R_gl = 1.0f;  // relaxation factors
   int Plot_Pattern = 1;    // pattern shown by the plot
+  In_File<bool> Plot_Line_In_File;  // true: the file gave the plotted pattern and its range
+  In_File<int> Dum_In_File, Ias_In_File;  // Dum and Ias as the file gave them
   int N_Refined = 0;       // "Number of refined parameters"
   bool Codes_Decoded = false;  // the code arrays hold multipliers and the Lcode arrays numbers
   int Nconfg = 0, Nsolu = 0, Num_Ref = 0, Nscalef = 0;  // Monte Carlo search
@@ -215,6 +234,8 @@ struct Pattern_Type {
   bool Shift_Form_Flag = false;  // Job 1 or 3, or Ilo 3 or -2
   // output-flag line
   int Ipr = 0, Ppl = 0, Ioc = 1, Ls1 = 0, Ls2 = 0, Ls3 = 0, Prf = 1, Ins = 0, Hkl = 0, Fou = 0, Ana = 0;
+  In_File<int> Ls2_In_File;  // Ls2 as the file gave it, before the plot rules marked it
+  In_File<float> Wdt_In_File, muR2_In_File;  // of the wavelength line
   // instrument line
   latx::barray1<float> Lambda = filled(2, 0.0f);        // Lambda1, Lambda2
   latx::barray1<float> Lambda_Ratio = filled(2, 0.0f);  // intensity ratios; the file's Ratio is entry 2
@@ -437,6 +458,12 @@ struct Phase_Pattern_Type {
   int Irf = 0, Npr = 0, Jtyp = 0, Nsp_Ref = 0, Ph_Shift = 0;
   float Brind = 0.0f, RMua = 0.0f, RMub = 0.0f, RMuc = 0.0f;
   matrix<float, 4, 5> PO_Axis{};  // preferred-orientation directions; direction 1 is Pr1, Pr2, Pr3
+  // values of the file that the reader's rules may replace, as the file gave them
+  In_File<int> Irf_In_File;
+  In_File<int> Jtyp_In_File;  // where a line gives it (the reading takes the pattern's Job)
+  In_File<std::array<float, 3>> Pr_In_File;  // Pr1, Pr2, Pr3
+  In_File<float> Shape1_In_File;             // slot 17 of the scale line
+  In_File<float> Brind_In_File;
   int naxes = 0, N_Int_steps = 0, Num_ScaleFact = 0;
   std::string File_Hkl = std::string(Name_Width, ' ');
   latx::barray1<float> Prof_Par = filled(Prof_Slots, 0.0f);

@@ -336,6 +336,7 @@ void ask_data_file() {
 // Step 8: the weights divided by their sum over the patterns refined; left
 // as read, with a warning, when that sum is not positive.
 void normalise_pattern_weights() {
+  Head.W_PAT_In_File = std::vector<float>(&Head.W_PAT(1), &Head.W_PAT(1) + rd::NUM_PATT);
   double sum = 0.0;
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Head.Patt_Flag(p) != 0) sum += Head.W_PAT(p);
@@ -403,6 +404,8 @@ bool read_job_lines() {
     if (!read_line("iiiiiiiiiiiiiiiiiii", p1.Job, p1.Npr, job.Nph, p1.Nba, p1.Nex, p1.Nsc, p1.Nor, job.Dum, p1.Iwg,
                    p1.Ilo, job.Ias, p1.Res, p1.Ste, job.Nre, job.Cry, p1.Uni, p1.Cor, opt, aut))
       return false;
+    job.Dum_In_File = job.Dum;
+    job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
     if (p1.Uni == 10 && job.Cry == 0) job.Cry = 1;
@@ -410,6 +413,8 @@ bool read_job_lines() {
     if (p1.Iwg == 3 && !read_weighting_lines(1, 0.1f)) return false;
   } else {
     if (!read_line("iiiiiii", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut)) return false;
+    job.Dum_In_File = job.Dum;
+    job.Ias_In_File = job.Ias;
     job.Opt = opt == 1;
     job.Aut = aut == 1;
     for (int p = 1; p <= rd::NUM_PATT; ++p) {
@@ -582,6 +587,7 @@ bool read_output_flags() {
     if (!read_line("iiiiiiiiiiiiiiiii", p1.Ipr, p1.Ppl, p1.Ioc, job.Mat, job.Pcr, p1.Ls1, p1.Ls2, p1.Ls3, job.NLI,
                    p1.Prf, p1.Ins, job.Rpa, job.Sym, p1.Hkl, p1.Fou, job.Sho, p1.Ana))
       return false;
+    p1.Ls2_In_File = p1.Ls2;
     if (!after_output_flags(1)) return false;
   } else {
     if (!read_line("iiiiii", job.Mat, job.Pcr, job.NLI, job.Rpa, job.Sym, job.Sho)) return false;
@@ -591,6 +597,7 @@ bool read_output_flags() {
                      pat.Fou, pat.Ana) ||
           !after_output_flags(p))
         return false;
+      pat.Ls2_In_File = pat.Ls2;
     }
   }
   return true;
@@ -671,17 +678,15 @@ bool read_tail() {
       Patterns(n).Plot_Min = xmin;
       Patterns(n).Plot_Max = xmax;
       taken = true;
+      job.Plot_Line_In_File = true;
     }
   }
   if (rd::NUM_PATT == 1) {
     if (taken) job.Plot_Pattern = 1;
-    bool integrated = false;
-    for (int k = 1; k <= job.Nph; ++k) integrated = integrated || Phase_Patterns(k, 1).Irf == 4;
-    if (job.Cry == 0 && integrated) Patterns(1).Ls2 = 0;
     if (job.Cry != 0 && Phase_Patterns(1, 1).Irf == 0) Phase_Patterns(1, 1).Irf = 4;
   }
   if (job.Plot_Pattern < 1 || job.Plot_Pattern > rd::NUM_PATT) job.Plot_Pattern = 1;
-  if (Patterns(job.Plot_Pattern).Ls2 == 0) Patterns(job.Plot_Pattern).Ls2 = 4;
+  for (int p = 1; p <= rd::NUM_PATT; ++p) Patterns(p).Ls2 = Ls2_As_Read(p, Patterns(p).Ls2);
   return true;
 }
 
@@ -710,6 +715,7 @@ void read_whole_file(std::optional<int> mode) {
   Head.Single_Layout = true;
   rd::NUM_PATT = 1;
   Head.W_PAT(1) = 1.0f;
+  Head.W_PAT_In_File.value.reset();
   Head.Patt_Flag.fill(1);
   Head.Chi2_Previous = 1.0e8f;
   Head.Debug_Unit = 0;
@@ -745,6 +751,77 @@ void Read_Control_File(std::optional<int> mode) {
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
+}
+
+int Ls2_As_Read(int p, int in_file) {
+  const Job_Options_Type& job = Job_Options;
+  int ls2 = in_file;
+  if (rd::NUM_PATT == 1 && p == 1 && job.Cry == 0) {
+    bool integrated = false;
+    for (int k = 1; k <= job.Nph; ++k) integrated = integrated || Phase_Patterns(k, 1).Irf == 4;
+    if (integrated) ls2 = 0;
+  }
+  if (p == job.Plot_Pattern && ls2 == 0) ls2 = 4;
+  return ls2;
+}
+
+namespace {
+
+bool profile_matching_phase() {
+  for (int k = 1; k <= Job_Options.Nph; ++k)
+    if (iabs(Phases(k).Jbt) == 2) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file) {
+  std::vector<float> w = in_file;
+  double sum = 0.0;
+  for (std::size_t p = 1; p <= w.size(); ++p)
+    if (p <= static_cast<std::size_t>(rd::Max_Patterns) && Head.Patt_Flag(static_cast<int>(p)) != 0) sum += w[p - 1];
+  if (!(sum > 0.0) || !std::isfinite(sum)) return w;
+  for (float& v : w) v = static_cast<float>(v / sum);
+  return w;
+}
+
+int Dum_As_Read(int in_file) {
+  int dum = Job_Options.Cry != 0 ? 0 : in_file;
+  if (dum == 0 && profile_matching_phase()) dum = 1;
+  return dum;
+}
+
+int Ias_As_Read(int in_file) { return profile_matching_phase() ? 1 : in_file; }
+
+int Irf_As_Read(int k, int p, int in_file) {
+  const Phase_Type& ph = Phases(k);
+  const int cry = Job_Options.Cry;
+  int irf = in_file;
+  if (Patterns(p).Int) irf = 4;
+  if (iabs(ph.Jbt) == 1 && irf == -4) irf = 4;
+  if (cry != 0 && cry != 4 && iabs(irf) != 4) irf = 4;
+  // the tail of a magnetic phase, after its profile block
+  if (ph.Nvk != 0 && iabs(ph.Jbt) == 1 && irf == 0) irf = -1;
+  // the plot rules of a one-pattern file, after the last phase
+  if (rd::NUM_PATT == 1 && k == 1 && p == 1 && cry != 0 && irf == 0) irf = 4;
+  return irf;
+}
+
+int Jtyp_As_Read(int, int p, int) { return Patterns(p).Job; }
+
+std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file) {
+  std::array<float, 3> pr = in_file;
+  if (std::abs(pr[0]) + std::abs(pr[1]) + std::abs(pr[2]) < 0.01f) pr[2] = 1.0f;
+  return pr;
+}
+
+float Brind_As_Read(float in_file) { return in_file < 1.0e-15f ? 1.0f : in_file; }
+
+float Shape1_As_Read(int k, int p, float in_file) {
+  const int npr = Phase_Patterns(k, p).Npr;
+  if (npr < 4 || npr == 7) return 0.0f;
+  if (npr == 5 && in_file < 1.0e-5f) return 1.0e-5f;
+  return in_file;
 }
 
 std::string Where_Read(const void* item) {

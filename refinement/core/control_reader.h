@@ -31,6 +31,7 @@
 #ifndef CONTROL_READER_H
 #define CONTROL_READER_H
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,30 @@ void Read_Control_File(std::optional<int> mode = std::nullopt);
 // empty for a value that the line reader did not read. For the refusals of
 // values that the run checks after the reading.
 std::string Where_Read(const void* item);
+
+// What the reading makes of a value that the file gives, by the rules that
+// complete or mark it, in the model as it stands: the Ls2 of pattern p (the
+// plotted pattern is marked 4), the Irf of phase k in pattern p (integrated
+// patterns and Cry ask for 4, a magnetic phase with propagation vectors for -1
+// in place of 0), the direction Pr1, Pr2, Pr3 (none is 0 0 1) and the Shape1
+// of the scale line of phase k in pattern p (profile 5 needs one). A writer of
+// the model may give the file's value back where these make the model's of it:
+// the next reading then holds the same. So also for the job's Dum and Ias (a
+// profile-matching phase asks for 1, a single-crystal job clears Dum).
+int Dum_As_Read(int in_file);
+// The pattern weights of the W_PAT line (their sum over the refined patterns
+// made 1), the peak range Wdt of a wavelength line (3 at least) and its
+// 2nd-muR (the first muR for a pattern of two wavelengths that gives none).
+std::vector<float> W_PAT_As_Read(const std::vector<float>& in_file);
+float Wdt_As_Read(float in_file);
+float muR2_As_Read(int p, float in_file);
+int Ias_As_Read(int in_file);
+int Ls2_As_Read(int p, int in_file);
+int Irf_As_Read(int k, int p, int in_file);
+int Jtyp_As_Read(int k, int p, int in_file);  // the pattern's Job, whatever the line gives
+std::array<float, 3> Pr_As_Read(const std::array<float, 3>& in_file);
+float Shape1_As_Read(int k, int p, float in_file);
+float Brind_As_Read(float in_file);  // 1 for none
 
 // The optional VARY and FIX lines after the instrument line of pattern p.
 void Read_Pattern_Commands(int p);

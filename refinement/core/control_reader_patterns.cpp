@@ -36,6 +36,8 @@ bool read_wavelength_line(int p) {
   if (!read_line("ffffffffff", lambda1, lambda2, ratio, pat.Bkpos, pat.Wdt, cthm, pat.muR(1), pat.AsyLim, rpolarz,
                  pat.muR(2)))
     return false;
+  pat.Wdt_In_File = pat.Wdt;
+  pat.muR2_In_File = pat.muR(2);
   const resolution_file::Resolution_Type& irf = resolution_file::Resolution_Data(p);
   const bool from_file = pat.Res != 0;
   if (!(from_file && irf.Irf_Lambda_Given)) {
@@ -54,8 +56,8 @@ bool read_wavelength_line(int p) {
   pat.Ratio_Neg = pat.Lambda_Ratio(2) < 0.0f ? 1 : 0;
   pat.Lambda_Ratio(2) = std::abs(pat.Lambda_Ratio(2));
   pat.Lambda_Ratio(1) = 1.0f;
-  if (pat.Lambda_Ratio(2) > 0.0f && pat.Lambda_Ratio(2) < 1.0f && pat.muR(2) < 1.0e-9f) pat.muR(2) = pat.muR(1);
-  pat.Wdt = std::max(pat.Wdt, 3.0f);
+  pat.muR(2) = muR2_As_Read(p, pat.muR(2));
+  pat.Wdt = Wdt_As_Read(pat.Wdt);
   Read_Pattern_Commands(p);
   if (pat.Has_Vary && contains(pat.Vary_Line, "ratio")) {
     pat.Glb_Par(Lambda_Ratio_Slot) = pat.Lambda_Ratio(2);
@@ -381,5 +383,13 @@ bool read_pattern_lines() {
 }
 
 }  // namespace detail
+
+float Wdt_As_Read(float in_file) { return std::max(in_file, 3.0f); }
+
+float muR2_As_Read(int p, float in_file) {
+  const Pattern_Type& pat = Patterns(p);
+  if (pat.Lambda_Ratio(2) > 0.0f && pat.Lambda_Ratio(2) < 1.0f && in_file < 1.0e-9f) return pat.muR(1);
+  return in_file;
+}
 
 }  // namespace control_reader

@@ -234,6 +234,12 @@ bool check_intensities(int k, int p, bool multi) {
   return false;
 }
 
+// The values of the control lines that the rules of the reading may replace, as the file gives them.
+void note_in_file(Phase_Pattern_Type& kp) {
+  kp.Irf_In_File = kp.Irf;
+  kp.Pr_In_File = std::array<float, 3>{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)};
+}
+
 // Step 5: the control lines in the one-pattern layout.
 bool read_single_control_lines(int k, int& field3) {
   Phase_Type& ph = Phases(k);
@@ -241,12 +247,15 @@ bool read_single_control_lines(int k, int& field3) {
   if (!read_line("iiifffiiiiifiii", ph.Nat, ph.Dis, field3, kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1),
                  ph.Jbt, kp.Irf, ph.Isy, ph.Str, ph.Furth, ph.ATZ, ph.Nvk, kp.Npr, ph.More))
     return false;
+  note_in_file(kp);
   kp.Jtyp = Patterns(1).Job;
   if (!check_intensities(k, 1, false)) return false;
   if (ph.More != 0) {
     if (!read_line("iiiiiiffffiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, kp.Brind, kp.RMua, kp.RMub,
                    kp.RMuc, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains))
       return false;
+    kp.Jtyp_In_File = kp.Jtyp;
+    kp.Brind_In_File = kp.Brind;
     if (ph.N_Domains != 0) Job_Options.Dom_Present = true;
     kp.Jtyp = Patterns(1).Job;
   }
@@ -327,10 +336,13 @@ bool read_multi_control_lines(int k, int& field3) {
     if (kp.Cont == 0) continue;
     if (!read_line("iiiii", kp.Irf, kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift) || !check_intensities(k, p, true))
       return false;
+    kp.Jtyp_In_File = kp.Jtyp;
     kp.Jtyp = Patterns(p).Job;
     if (!read_line("fffffff", kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1), kp.Brind, kp.RMua, kp.RMub,
                    kp.RMuc))
       return false;
+    note_in_file(kp);
+    kp.Brind_In_File = kp.Brind;
   }
   return true;
 }
@@ -397,9 +409,9 @@ void settle_patterns(int k) {
   for (int p = 1; p <= rd::NUM_PATT; ++p) {
     Phase_Pattern_Type& kp = Phase_Patterns(k, p);
     if (Patterns(p).Int) kp.Irf = 4;
-    if (std::abs(kp.PO_Axis(1, 1)) + std::abs(kp.PO_Axis(2, 1)) + std::abs(kp.PO_Axis(3, 1)) < 0.01f)
-      kp.PO_Axis(3, 1) = 1.0f;
-    if (kp.Brind < 1.0e-15f) kp.Brind = 1.0f;
+    const std::array<float, 3> pr = Pr_As_Read({kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)});
+    for (int c = 1; c <= 3; ++c) kp.PO_Axis(c, 1) = pr[static_cast<std::size_t>(c - 1)];
+    kp.Brind = Brind_As_Read(kp.Brind);
     if (kp.Npr == 0) kp.Npr = Patterns(p).Npr;
     if (kp.Jtyp == 0 && ph.More == 0) kp.Jtyp = Patterns(p).Job;
   }

@@ -56,6 +56,7 @@ bool read_scale_group(int i, int n) {
     if (!read_line("ffffffi", v(1), v(17), v(2), v(18), v(19), v(20), ph.Strain_Model) ||
         !read_line("ffffff", c(1), c(17), c(2), c(18), c(19), c(20)))
       return false;
+    kp.Shape1_In_File = v(17);
     if (kp.Npr < 4) {
       v(17) = 0.0f;
       for (int s = 17; s <= 20; ++s) c(s) = 0.0f;

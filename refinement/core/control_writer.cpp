@@ -65,7 +65,7 @@ void write_job_lines() {
   if (one_pattern_layout()) {
     const Pattern_Type& p = Patterns(1);
     put("(A,A)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
-    put("(19I4)", p.Job, p.Npr, job.Nph, written_nba(1), p.Nex, p.Nsc, p.Nor, job.Dum, p.Iwg, p.Ilo, job.Ias, p.Res,
+    put("(19I4)", p.Job, p.Npr, job.Nph, written_nba(1), p.Nex, p.Nsc, p.Nor, written_dum(), p.Iwg, p.Ilo, written_ias(), p.Res,
         p.Ste, job.Nre, job.Cry, p.Uni, p.Cor, opt, aut);
     if (p.Iwg == 3) write_weighting_line(1);
     return;
@@ -73,9 +73,9 @@ void write_job_lines() {
   const std::string flags = runtime_format::format_line(
       "(A,I5,6X,90I2)", "NPATT  ", rd::NUM_PATT, std::span<const int>(&Head.Patt_Flag(1), rd::NUM_PATT));
   line(lsu::trim(flags) + " <- Flags for patterns (1:refined, 0: excluded)");
-  put("(A,90F6.3)", "W_PAT  ", std::span<const float>(&Head.W_PAT(1), rd::NUM_PATT));
+  put("(A,90F6.3)", "W_PAT  ", written_w_pat());
   line("!Nph Dum Ias Nre Cry Opt Aut");
-  put("(17I4)", job.Nph, job.Dum, job.Ias, job.Nre, job.Cry, opt, aut);
+  put("(17I4)", job.Nph, written_dum(), written_ias(), job.Nre, job.Cry, opt, aut);
   put("(A,A)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
   for (int k = 1; k <= rd::NUM_PATT; ++k) {
     const Pattern_Type& p = Patterns(k);
@@ -153,7 +153,7 @@ void write_output_flags() {
     const Pattern_Type& p = Patterns(1);
     const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(1);
     put("(A,A)", "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3", " NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
-    put("(17I4)", Ipr, Ppl, Ioc, job.Mat, job.Pcr, Ls1, p.Ls2, Ls3, NLI, p.Prf, p.Ins, job.Rpa, job.Sym, Hkl, Fou,
+    put("(17I4)", Ipr, Ppl, Ioc, job.Mat, job.Pcr, Ls1, written_ls2(1), Ls3, NLI, p.Prf, p.Ins, job.Rpa, job.Sym, Hkl, Fou,
         job.Sho, Ana);
     if (Ipr == -2) {
       line("!  File name (or filecode) of the *.spr file containing profile points information");
@@ -166,7 +166,7 @@ void write_output_flags() {
     for (int k = 1; k <= rd::NUM_PATT; ++k) {
       const Pattern_Type& p = Patterns(k);
       const auto [Ipr, Ppl, Ioc, Ls1, Ls3, Hkl, Fou, Ana] = pattern_flags(k);
-      put("(11I4,A,I2)", Ipr, Ppl, Ioc, Ls1, p.Ls2, Ls3, p.Prf, p.Ins, Hkl, Fou, Ana, "  !-> Patt#:", k);
+      put("(11I4,A,I2)", Ipr, Ppl, Ioc, Ls1, written_ls2(k), Ls3, p.Prf, p.Ins, Hkl, Fou, Ana, "  !-> Patt#:", k);
       if (Ipr == -2) {
         line("!  File name of the *.spr file containing profile points information");
         line(Pattern_Inputs(k).Spr_File);
@@ -263,8 +263,8 @@ void write_wavelength_block(int p) {
   const float mur = pat.Iabscor == 4 ? -pat.muR(1) : pat.muR(1);
   put("(A,A,I2)", "! Lambda1  Lambda2    Ratio",
       "    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt#", p);
-  put("(2F9.6,F9.5,F9.3,3F8.4,F8.2,1X,F9.4,F8.4)", pat.Lambda(1), pat.Lambda(2), ratio, pat.Bkpos, pat.Wdt, pat.Cthm,
-      mur, pat.AsyLim, pat.Rpolarz, pat.muR(2));
+  put("(2F9.6,F9.5,F9.3,3F8.4,F8.2,1X,F9.4,F8.4)", pat.Lambda(1), pat.Lambda(2), ratio, pat.Bkpos, written_wdt(p),
+      pat.Cthm, mur, pat.AsyLim, pat.Rpolarz, written_mur2(p));
   write_pattern_commands(pat, true);
 }
 

@@ -6,13 +6,18 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <optional>
+#include <array>
 #include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "control_model.h"
+#include "control_reader.h"
+#include "run_dimensions.h"
 #include "core_numbers.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -46,6 +51,73 @@ inline int decimals_for(double x, float esd) {
   const int needed = static_cast<int>(std::ceil(-std::log10(0.2 * esd) - 1e-9));
   const int integer_digits = std::abs(x) >= 1.0 ? static_cast<int>(std::floor(std::log10(std::abs(x)))) + 1 : 0;
   return std::min(needed, 9 - integer_digits);
+}
+
+// The value written for one that the file gave and the rules of the reading
+// may have replaced: for the editor, the file's own while the rules make of it
+// what the model holds (the user left it), so that a file opened and saved
+// unchanged keeps its values and the next run reads the same; else the model's.
+// (A reference: the model's value keeps the deviation noted at its address.)
+template <class T, class Rule>
+const T& as_in_file(const control_model::In_File<T>& in_file, const T& held, Rule rule) {
+  return For_Editor && in_file.value && rule(*in_file.value) == held ? *in_file.value : held;
+}
+
+inline std::vector<float> written_w_pat() {
+  const std::vector<float> held(&control_model::Head.W_PAT(1), &control_model::Head.W_PAT(1) + run_dimensions::NUM_PATT);
+  return as_in_file(control_model::Head.W_PAT_In_File, held, control_reader::W_PAT_As_Read);
+}
+
+inline const float& written_wdt(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Wdt_In_File, pat.Wdt, control_reader::Wdt_As_Read);
+}
+
+inline const float& written_mur2(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.muR2_In_File, pat.muR(2), [p](float v) { return control_reader::muR2_As_Read(p, v); });
+}
+
+inline int written_dum() {
+  const control_model::Job_Options_Type& job = control_model::Job_Options;
+  return as_in_file(job.Dum_In_File, job.Dum, control_reader::Dum_As_Read);
+}
+
+inline int written_ias() {
+  const control_model::Job_Options_Type& job = control_model::Job_Options;
+  return as_in_file(job.Ias_In_File, job.Ias, control_reader::Ias_As_Read);
+}
+
+inline int written_ls2(int p) {
+  const control_model::Pattern_Type& pat = control_model::Patterns(p);
+  return as_in_file(pat.Ls2_In_File, pat.Ls2, [p](int v) { return control_reader::Ls2_As_Read(p, v); });
+}
+
+inline int written_irf(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Irf_In_File, kp.Irf, [k, p](int v) { return control_reader::Irf_As_Read(k, p, v); });
+}
+
+inline int written_jtyp(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Jtyp_In_File, kp.Jtyp, [k, p](int v) { return control_reader::Jtyp_As_Read(k, p, v); });
+}
+
+inline std::array<float, 3> written_pr(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  const std::array<float, 3> held{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)};
+  return as_in_file(kp.Pr_In_File, held, control_reader::Pr_As_Read);
+}
+
+inline const float& written_brind(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Brind_In_File, kp.Brind, control_reader::Brind_As_Read);
+}
+
+inline const float& written_shape1(int k, int p) {
+  const control_model::Phase_Pattern_Type& kp = control_model::Phase_Patterns(k, p);
+  return as_in_file(kp.Shape1_In_File, kp.Prof_Par(17),
+                    [k, p](float v) { return control_reader::Shape1_As_Read(k, p, v); });
 }
 
 // One record, as it is.

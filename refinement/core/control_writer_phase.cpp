@@ -67,13 +67,13 @@ void write_control_lines(int k) {
   if (one_pattern_layout()) {
     const Phase_Pattern_Type& kp = Phase_Patterns(k, 1);
     put("(A,A)", "!Nat Dis " + label + " Pr1 Pr2 Pr3 Jbt", " Irf Isy Str Furth       ATZ    Nvk Npr More");
-    put("(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1),
-        ph.Jbt, kp.Irf, ph.Isy, ph.Str, ph.Furth, ph.ATZ, written_nvk(ph), kp.Npr, ph.More);
+    const std::array<float, 3> pr = written_pr(k, 1);
+    put("(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, pr[0], pr[1], pr[2], ph.Jbt, written_irf(k, 1), ph.Isy, ph.Str, ph.Furth, ph.ATZ, written_nvk(ph), kp.Npr, ph.More);
     line("!");
     if (ph.More != 0) {
       put("(A,A)", "!Jvi Jdi Hel Sol Mom Ter  Brind", "   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
-      put("(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, kp.Brind, kp.RMua, kp.RMub, kp.RMuc,
-          kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
+      put("(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, written_brind(k, 1), kp.RMua, kp.RMub, kp.RMuc,
+          written_jtyp(k, 1), kp.Nsp_Ref, kp.Ph_Shift, ph.N_Domains);
       line("!");
     }
     return;
@@ -93,9 +93,10 @@ void write_control_lines(int k) {
     if (kp.Cont == 0) continue;
     if (iabs(ph.Jbt) == 2 && (!For_Editor || (kp.Irf == 0 && Patterns(p).Job >= 2))) kp.Irf = 2;
     put("(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", p);
-    put("(2I4,I5,2I7)", kp.Irf, kp.Npr, kp.Jtyp, kp.Nsp_Ref, kp.Ph_Shift);
+    put("(2I4,I5,2I7)", written_irf(k, p), kp.Npr, written_jtyp(k, p), kp.Nsp_Ref, kp.Ph_Shift);
     put("(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", p);
-    put("(7F7.3)", kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1), kp.Brind, kp.RMua, kp.RMub, kp.RMuc);
+    const std::array<float, 3> pr = written_pr(k, p);
+    put("(7F7.3)", pr[0], pr[1], pr[2], written_brind(k, p), kp.RMua, kp.RMub, kp.RMuc);
   }
   line("!");
 }
@@ -336,7 +337,8 @@ void write_file_tail() {
   write_search_settings();
   write_linear_restraints();
   const int plotted = std::clamp(job.Plot_Pattern, 1, rd::Max_Patterns);
-  if (job.Rpa == 2 || iabs(Patterns(plotted).Ls2) == 4) {
+  // The editor keeps the plot line of a file that gave one, as it keeps the file's Ls2.
+  if (job.Rpa == 2 || iabs(written_ls2(plotted)) == 4 || (For_Editor && job.Plot_Line_In_File.value)) {
     line("!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");
     put("(2F12.3,I8)", Patterns(plotted).Plot_Min, Patterns(plotted).Plot_Max, job.Plot_Pattern);
   }

@@ -452,7 +452,7 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
   put("(A,I3)", "!-------> Profile Parameters for Pattern #", n);
   if (pat.Uni == 1) {
     put("(A,A)", "!  Scale       Extinc      Bov     Str1", "     Str2     Str3    Strain-Model");
-    put("(G12.5,5F9.4,I8/F12.5,5F9.2)", v(1), v(17), v(2), str[0], str[1], str[2], ph.Strain_Model, c(1), c(17), c(2),
+    put("(G12.5,5F9.4,I8/F12.5,5F9.2)", v(1), written_shape1(k, n), v(2), str[0], str[1], str[2], ph.Strain_Model, c(1), c(17), c(2),
         str[3], str[4], str[5]);
     put("(A,A)", "!     Sig-2      Sig-1      Sig-0        Xt  ", "       Yt         Z1      Z0      Size-Model");
     if (pat.Res != 0) {
@@ -475,7 +475,7 @@ void write_profile_layout(int k, int n, const Phase_Pattern_Type& kp) {
     put("(5F10.3/5F10.2)", slots(v, 46, 5), slots(c, 46, 5));
   } else {
     put("(A,A)", "!  Scale        Shape1      Bov      Str1", "      Str2      Str3   Strain-Model");
-    put("(G12.5,5F10.5,I8/F12.5,5F10.3)", v(1), v(17), v(2), str[0], str[1], str[2], ph.Strain_Model, c(1), c(17),
+    put("(G12.5,5F10.5,I8/F12.5,5F10.3)", v(1), written_shape1(k, n), v(2), str[0], str[1], str[2], ph.Strain_Model, c(1), c(17),
         c(2), str[3], str[4], str[5]);
     if (kp.Npr == 11)
       put("(A,A)", "!       Ul        Vl         Wl          Xl  ", "       Y        GauSiz    LorSiz Size-Model");

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -18,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -475,10 +477,10 @@ TEST(ParmoraProgram, OpenAndSaveKeepsTheNamesOfTheLimits) {
 // The simulated-annealing options of the PbSO4 annealing job edited through
 // the General Information dialog, both dialogs confirmed, the file saved:
 // the annealing line holds the edit and every other value of the job stands
-// as read, its Aut 0 too, but for the two items that the reading of a control
-// file sets for a stated reason: Npr 0 for a job that is not a powder
-// profile and Ls2 4 for the pattern of the plot window. Opened and saved
-// again, the file stays as it is.
+// as read, its Aut 0 and its Ls2 0 too (the reading marks the pattern of the
+// plot window 4), but for Npr, which the reading of a control file sets to 0
+// for a job that is not a powder profile. Opened and saved again, the file
+// stays as it is.
 TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyTheirLine) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(ANNEALING_JOB, dir / "anneal.pcr");
@@ -496,7 +498,7 @@ TEST(ParmoraProgram, AnnealingOptionsEditedThroughTheGeneralDialogChangeOnlyThei
   const std::string saved = suite_testing::read_file(dir / "anneal.pcr");
   EXPECT_NE(saved.find("\n  9.50000   0.8500  0.00300      120        2        0         4711\n"), std::string::npos) << saved;
   for (const char* kept : {"\n   0   0   1   0   0   0   0   0   0   0   0   0   0   8   3   0   0   0   0\n",
-                           "\n   0   0   1   0   1   0   4   0   0   1   0   0   0   0   0   0   0\n",
+                           "\n   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n",
                            "\n      20       3       0       1       0\n", "\n   8      0.0000      1.0000      0.1000   1  Z_O2",
                            "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0"})
     EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
@@ -598,7 +600,7 @@ TEST(ParmoraProgram, WhatIsSavedReadsBack) {
       {"further parameters", "molecule.pcr",
        notebook + "button 263 1396\nwait dialog 172\ntext 172 1274 2\ncell 172 1350 1 2 Cd\ncell 172 1350 2 2 -3.5\n"
                   "button 172 1\nbutton 104 1\n",
-       {" 1.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
+       {" 0.0   4   0   0   0   2   ", "\n! TLS parameters: \nTls_T11             0.010000      0.000000\n"
                                              "Cd                 -3.500000      0.000000\n"}},
       {"further parameter name too long", "molecule.pcr",
        notebook + "button 263 1396\nwait dialog 172\ncell 172 1350 1 1 Tls_T11_long\nbutton 172 1\n" + error +
@@ -687,6 +689,34 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
   return r;
 }
 
+// The values of a control file, line by line: its lines other than blank and
+// comment lines, each as its words, a number as the number it writes (0.2000
+// and 0.20000 are one value); a line of them.
+std::vector<std::string> values_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream words(l);
+    std::string word, values;
+    while (words >> word) {
+      if (values.empty() && (word[0] == '!' || word[0] == '#')) break;
+      std::size_t used = 0;
+      double number = 0.0;
+      try {
+        number = std::stod(word, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      std::ostringstream v;
+      if (used == word.size()) v << std::setprecision(9) << number;
+      else v << word;
+      values += (values.empty() ? "" : " ") + v.str();
+    }
+    if (!values.empty()) lines.push_back(values);
+  }
+  return lines;
+}
+
 // Every dialog of the main window's panel, and each one that their buttons
 // open, confirmed by OK without a change in a job of each kind: the file saved
 // after it is the file saved with no dialog opened. That file is the file as
@@ -698,7 +728,14 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
 // PbSO4 stage with "VARY xyz" on its phase line refines its 5 parameters, not
 // the 16 of the instruction, and the Laue job its 1 (its VARY line asks for
 // 6); a profile-matching job that leaves the numbering to the program keeps
-// that too, and refines its 13.
+// that too, and refines its 13. The file saved holds the values of the file
+// read, where the reading completes or marks them: the Laue job's Ls2 0 (its
+// pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
+// Irf 0 and Pr1-Pr3 0 0 0 of its magnetic phase (-1 and 0 0 1 when read) and the
+// Shape1 0 of its profile 5 (0.00001 when read) are saved as they were, and
+// so are the Dum and Ias 0 of the profile-matching job (1 when read) and the
+// Jtyp 0 of the numbered job's phase (read as its pattern's Job, 1), and the
+// weights and wavelength lines of a job of two patterns.
 TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
   struct Dialog {
     const char* name;
@@ -776,30 +813,43 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     bool calculate = false; // without data: the refinement program calculates its pattern
     bool runs = true;
     int refined = -1;  // the parameters it refines, where the job's VARY instructions would refine others
+    // saved with every value of its lines as read (the others have their codewords numbered, their
+    // pattern weights summed to 1 or their lines in the writer's own forms)
+    bool values_kept = false;
+    std::vector<std::string> kept = {};  // value lines of the file read that the file saved holds (values_of)
   };
-  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA;
+  const fs::path examples = fs::path(EDITOR_EXAMPLES) / "pbso4", data = EDITOR_DATA, runs = RUN_DATA, core = CORE_DATA;
   const std::vector<std::string> crystal = {"Background coefficients", "Atoms of a crystal phase", "Constraints"};
   const std::vector<Job> jobs = {
       {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
       {.name = "x-ray", .file = examples / "pbso4x.pcr", .data = {"PBSO4.XRA", "INST_XRY.PRM"}, .dialogs = crystal},
-      {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5},
+      {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5,
+       .values_kept = true},
       {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"},
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
                    "Atoms of phase 3", "Profile parameters of phase 3", "Background coefficients of pattern 2",
                    "Instrumental of pattern 2", "Instrumental of pattern 3"}},
+      // (its Nph Dum Ias Nre Cry Opt Aut: Dum and Ias 0, read as 1 for the profile-matching phase)
       {.name = "profile matching", .file = data / "pbso4-matching.pcr", .data = {"PBSO4.CWN"},
-       .dialogs = {"Background coefficients", "Constraints"}, .refined = 13},
+       .dialogs = {"Background coefficients", "Constraints"}, .refined = 13, .kept = {"1 0 0 0 0 0 1"}},
       {.name = "new file", .file = runs / "cw_neutron.pcr", .data = {"cw.dat"},
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints"}},
       {.name = "new file, intensities", .file = runs / "sxtal.pcr", .data = {"sxtal.int"},
        .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false},
       {.name = "laue", .file = runs / "laue.pcr", .data = {"laue_1.int", "laue_2.int"},
-       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1},
+       .dialogs = {"Atoms of a crystal phase", "Integrated intensities", "Constraints"}, .powder = false, .refined = 1,
+       .values_kept = true},
+      // (its data files are too short for a run; its weights 2 and 6, and the wavelength lines with a Wdt 2 and a
+      // 2nd-muR 0, which the reading makes 3 and the first muR, are saved as they were)
+      {.name = "two patterns", .file = core / "multi.pcr", .data = {"multi_n.dat", "multi_x.xy"},
+       .dialogs = {"Atoms of a crystal phase"}, .runs = false,
+       .kept = {"W_PAT 2 6", "1.909 1.909 0 70 2 0 0 80 0 0", "1.54056 1.54439 -0.5 40 10 0.91 -1.2 40 0 0"}},
       {.name = "annealing", .file = ANNEALING_JOB, .data = {"annealing1.hkl"},
        .dialogs = {"Simulated Annealing", "Atoms of a crystal phase", "Integrated intensities", "Constraints"},
        .powder = false},
       {.name = "magnetic", .file = data / "magnetic.pcr",
-       .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true},
+       .dialogs = {"Background coefficients", "Atoms of a magnetic phase", "Constraints"}, .calculate = true,
+       .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
        .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
       {.name = "modes", .file = data / "modes.pcr",
@@ -829,6 +879,12 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
     };
     const std::string saved = saved_after("unedited", "", read);
     ASSERT_FALSE(saved.empty()) << job.name;
+    if (job.values_kept) {
+      EXPECT_EQ(values_of(saved), values_of(read)) << job.name << "\n" << saved;
+    }
+    const std::vector<std::string> values_saved = values_of(saved);
+    for (const std::string& line : job.kept)
+      EXPECT_NE(std::find(values_saved.begin(), values_saved.end(), line), values_saved.end()) << job.name << ": " << line;
     std::vector<std::string> offered = every;
     if (job.powder) offered.insert(offered.end(), powder.begin(), powder.end());
     offered.insert(offered.end(), job.dialogs.begin(), job.dialogs.end());

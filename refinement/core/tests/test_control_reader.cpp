@@ -905,3 +905,85 @@ TEST_F(Control_Reader, BasisFunctionsOfTwoPhasesKeepTheirOwnRepresentations) {
   EXPECT_TRUE(zero(Irrep_Basis.Bas_Real));
   EXPECT_TRUE(zero(Irrep_Basis.Bas_Imag));
 }
+
+// The values that the rules of the reading may replace keep what the file gave,
+// and the rules of the writer's check make of it what the reading made: for
+// every fixture, the file's Ls2, Irf, Pr1 to Pr3 and Shape1 give the model's. In
+// the magnetic job the rules replace four of them (the plotted pattern's Ls2 0,
+// the magnetic phase's Irf 0 and direction 0 0 0, profile 5's Shape1 0); in the
+// Laue job its Ls2, marked 4 after it was put to 0 for the integrated phase.
+TEST_F(Control_Reader, ValuesReplacedByTheRulesOfTheReadingKeepWhatTheFileGave) {
+  copy_fixtures({"multi_n.dat", "multi_x.xy", "tof.irf", "laue_1.int", "laue_2.int"});
+  for (const char* fixture : {"nuclear.pcr", "multi.pcr", "tof.pcr", "magnetic.pcr", "molecule.pcr", "operators.pcr",
+                              "restraints.pcr", "special.pcr", "modes.pcr", "mixed.pcr", "magnetic_lines.pcr",
+                              "laue.pcr", "annealing.pcr", "domains.pcr", "broadening.pcr", "backgrounds.pcr"}) {
+    ASSERT_EQ(read_fixture(fixture), 0) << fixture << "\n" << error_report();
+    ASSERT_TRUE(Job_Options.Dum_In_File.value && Job_Options.Ias_In_File.value) << fixture;
+    EXPECT_EQ(control_reader::Dum_As_Read(*Job_Options.Dum_In_File.value), Job_Options.Dum) << fixture;
+    EXPECT_EQ(control_reader::Ias_As_Read(*Job_Options.Ias_In_File.value), Job_Options.Ias) << fixture;
+    if (Head.W_PAT_In_File.value) {
+      EXPECT_EQ(control_reader::W_PAT_As_Read(*Head.W_PAT_In_File.value),
+                std::vector<float>(&Head.W_PAT(1), &Head.W_PAT(1) + rd::NUM_PATT))
+          << fixture;
+    }
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
+      const Pattern_Type& pat = Patterns(p);
+      if (pat.Wdt_In_File.value) {
+        EXPECT_EQ(control_reader::Wdt_As_Read(*pat.Wdt_In_File.value), pat.Wdt) << fixture << " " << p;
+        EXPECT_EQ(control_reader::muR2_As_Read(p, *pat.muR2_In_File.value), pat.muR(2)) << fixture << " " << p;
+      }
+      ASSERT_TRUE(pat.Ls2_In_File.value) << fixture << " " << p;
+      EXPECT_EQ(control_reader::Ls2_As_Read(p, *pat.Ls2_In_File.value), pat.Ls2) << fixture << " " << p;
+    }
+    for (int k = 1; k <= Job_Options.Nph; ++k)
+      for (int p = 1; p <= rd::NUM_PATT; ++p) {
+        const Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+        const std::string where = std::string(fixture) + " phase " + std::to_string(k) + " pattern " + std::to_string(p);
+        if (kp.Irf_In_File.value) {
+          EXPECT_EQ(control_reader::Irf_As_Read(k, p, *kp.Irf_In_File.value), kp.Irf) << where;
+        }
+        if (kp.Brind_In_File.value) {
+          EXPECT_EQ(control_reader::Brind_As_Read(*kp.Brind_In_File.value), kp.Brind) << where;
+        }
+        if (kp.Jtyp_In_File.value) {
+          EXPECT_EQ(control_reader::Jtyp_As_Read(k, p, *kp.Jtyp_In_File.value), kp.Jtyp) << where;
+        }
+        if (kp.Pr_In_File.value) {
+          EXPECT_EQ(control_reader::Pr_As_Read(*kp.Pr_In_File.value),
+                    (std::array<float, 3>{kp.PO_Axis(1, 1), kp.PO_Axis(2, 1), kp.PO_Axis(3, 1)}))
+              << where;
+        }
+        if (kp.Shape1_In_File.value) {
+          EXPECT_EQ(control_reader::Shape1_As_Read(k, p, *kp.Shape1_In_File.value), kp.Prof_Par(17)) << where;
+        }
+        EXPECT_EQ(kp.Irf_In_File.value.has_value(), kp.Cont != 0) << where;
+      }
+    if (std::string(fixture) == "magnetic.pcr") {
+      const Phase_Pattern_Type& magnetic = Phase_Patterns(1, 1);
+      EXPECT_EQ(*Patterns(1).Ls2_In_File.value, 0);
+      EXPECT_EQ(Patterns(1).Ls2, 4);
+      EXPECT_EQ(*magnetic.Irf_In_File.value, 0);
+      EXPECT_EQ(magnetic.Irf, -1);
+      EXPECT_EQ(*magnetic.Pr_In_File.value, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+      EXPECT_FLOAT_EQ(magnetic.PO_Axis(3, 1), 1.0f);
+      EXPECT_EQ(*magnetic.Shape1_In_File.value, 0.0f);
+      EXPECT_FLOAT_EQ(magnetic.Prof_Par(17), 1.0e-5f);
+    }
+    if (std::string(fixture) == "multi.pcr") {
+      // weights 2 and 6, made 0.25 and 0.75; the Wdt 2 of the neutrons made 3, the X-rays' 2nd-muR 0 their
+      // muR and the phase's Brind 0 in the neutron pattern 1
+      EXPECT_EQ(*Head.W_PAT_In_File.value, (std::vector<float>{2.0f, 6.0f}));
+      EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+      EXPECT_EQ(*Patterns(1).Wdt_In_File.value, 2.0f);
+      EXPECT_FLOAT_EQ(Patterns(1).Wdt, 3.0f);
+      EXPECT_EQ(*Patterns(2).muR2_In_File.value, 0.0f);
+      EXPECT_FLOAT_EQ(Patterns(2).muR(2), 1.2f);
+      EXPECT_EQ(*Phase_Patterns(1, 1).Brind_In_File.value, 0.0f);
+      EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Brind, 1.0f);
+    }
+    if (std::string(fixture) == "laue.pcr") {
+      EXPECT_EQ(*Patterns(1).Ls2_In_File.value, 0);
+      EXPECT_EQ(Patterns(1).Ls2, 4);
+    }
+  }
+}
