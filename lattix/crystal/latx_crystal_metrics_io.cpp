@@ -13,7 +13,12 @@ namespace latx_crystal_metrics {
 namespace {
 
 using latx_crystal_internal::row;
-using runtime_format::format_line;
+// A listing: a number too wide for its field (an edge of 1E+5 in its
+// metric) is written in a form that fits, not as asterisks.
+template <class... Items>
+std::string format_line(std::string_view format, const Items&... items) {
+  return runtime_format::format_listing_line(format, items...);
+}
 using runtime_units::write_line;
 
 // Row i of two matrices side by side, the first in 3fw.p, the second in 3fw.q.
