@@ -108,7 +108,7 @@ void READ_INSTRUMENTAL(bool& ok) {
       // a second wavelength of 0 is none.
       if (!(r.lambda1 > 0.0f))
         return fail(ok, "ERROR in the wavelength instruction: lambda1 must be above 0, not " +
-                            k.written.substr(0, k.written.find_first_of(" ,")));
+                            k.written.substr(0, k.written.find_first_of(" ,\t\r")));
       if (r.lambda2 < 0.0f || r.ratio < 0.0f)
         return fail(ok, "ERROR in the wavelength instruction: lambda2 and the ratio must be 0 or above");
       wavelength = true;
