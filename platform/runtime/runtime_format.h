@@ -189,6 +189,11 @@ struct record_writer {
   int pos = 0;                       // position in record, from 0
   bool data_seen = false;            // a data edit was used since the last reversion
   bool failed = false;               // the format cannot go on
+  // A finite number too wide for its field is written in the field with
+  // fewer decimals, else in exponent form, else in a field as wide as it
+  // needs after a blank, in place of the field of asterisks: for listings
+  // that people read, whose columns no program reads back.
+  bool fit_wide = false;
   std::string field;                 // the field being laid out
   std::string digits;                // decimal digits of a real
 
@@ -311,6 +316,27 @@ int write_records(const parsed_format& fmt, record_writer::sink_function sink, v
   return w.sink_status;
 }
 
+// write_records for a listing: a finite number too wide for its field is
+// written in a form that fits (record_writer::fit_wide), not as asterisks.
+template <write_item... Items>
+int write_listing_records(const parsed_format& fmt, record_writer::sink_function sink, void* context,
+                          const Items&... items) {
+  init_err_format();
+  if (fmt.iostat != runtime_iostat::iostat_ok) {
+    err_format = true;
+    err_format_mess = fmt.message;
+    return fmt.iostat;
+  }
+  writer_lease lease(fmt);
+  record_writer& w = *lease;
+  w.fit_wide = true;
+  w.sink = sink;
+  w.sink_context = context;
+  (put_item(w, items), ...);
+  w.finish();
+  return w.sink_status;
+}
+
 // The records of a write joined by '\n' (normally a single record).
 template <write_item... Items>
 std::string format_line(const parsed_format& fmt, const Items&... items) {
@@ -331,6 +357,29 @@ std::string format_line(const parsed_format& fmt, const Items&... items) {
 template <write_item... Items>
 std::string format_line(std::string_view format, const Items&... items) {
   return format_line(cached_format(format), items...);
+}
+
+// format_line for a listing: a finite number too wide for its field is
+// written in a form that fits (record_writer::fit_wide), not as asterisks.
+template <write_item... Items>
+std::string format_listing_line(const parsed_format& fmt, const Items&... items) {
+  init_err_format();
+  if (fmt.iostat != runtime_iostat::iostat_ok) {
+    err_format = true;
+    err_format_mess = fmt.message;
+    return {};
+  }
+  writer_lease lease(fmt, true);
+  record_writer& w = *lease;
+  w.fit_wide = true;
+  (put_item(w, items), ...);
+  w.finish();
+  return w.joined;
+}
+
+template <write_item... Items>
+std::string format_listing_line(std::string_view format, const Items&... items) {
+  return format_listing_line(cached_format(format), items...);
 }
 
 // Appends the field that "(Fw.d)" lays out for x (w >= 0, d >= 0), without

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -514,6 +515,7 @@ record_writer::record_writer(const parsed_format& fmt, bool join_records) : join
 }
 
 void record_writer::restart(const parsed_format& fmt, bool join_records) {
+  fit_wide = false;
   cursor = format_cursor{};
   cursor.fmt = &fmt;
   join = join_records;
@@ -694,6 +696,15 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
   if (ed->kind != edit::I && ed->kind != edit::G) return mismatch(*ed, "An integer");
+  if (fit_wide) {
+    i_field(field, negative, magnitude, ed->w, ed->kind == edit::I ? ed->d : -1, cursor.sign_plus);
+    if (ed->w > 0 && field.find('*') != std::string::npos) {
+      // the digits whole after a blank, in a wider field
+      i_field(field, negative, magnitude, 0, -1, false);
+      field.insert(0, 1, ' ');
+    }
+    return place(field);
+  }
   if (ed->kind == edit::I && ed->w > 0 && ed->d < 0 && static_cast<std::size_t>(pos) >= record.size()) {
     // Iw at or beyond the end of the record: the digits go straight into it.
     blank_buffer buffer;
@@ -708,9 +719,61 @@ void record_writer::put_integer(bool negative, std::uint64_t magnitude) {
   place(field);
 }
 
+namespace {
+
+// The characters of x with d decimals, without blanks.
+std::string bare_fixed(std::string& digits, double x, int d) {
+  std::string text;
+  f_field(text, digits, x, 0, d, 0, false, true);
+  return text;
+}
+
+// x in exponent form in at most `room` characters with the most digits of
+// its mantissa ("1.234E9", "-5.6E-7"), which an F field reads; empty when
+// none fits.
+std::string exponent_form(std::string& digits, double x, int room) {
+  const int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  for (int d = std::max(room, 0); d >= 0; --d) {
+    int power = e;
+    std::string mantissa = bare_fixed(digits, x / std::pow(10.0, power), d);
+    // rounding may carry the mantissa to 10
+    if (std::fabs(std::strtod(mantissa.c_str(), nullptr)) >= 10.0)
+      mantissa = bare_fixed(digits, x / std::pow(10.0, ++power), d);
+    std::string text = mantissa + "E" + std::to_string(power);
+    if (static_cast<int>(text.size()) <= room) return text;
+  }
+  return {};
+}
+
+// Fw.d of a finite x that it would give as asterisks, laid out to fit: fewer
+// decimals after a blank, then the exponent form after a blank, then either
+// without the blank; past those the exponent form in ten characters after a
+// blank, in a field wider than w.
+void fitted_field(std::string& out, std::string& digits, double x, int w, int d) {
+  const auto in_field = [&](const std::string& text) {
+    out.assign(static_cast<std::size_t>(w) - text.size(), ' ');
+    out += text;
+  };
+  for (int k = d - 1; k >= 0; --k)
+    if (const std::string text = bare_fixed(digits, x, k); static_cast<int>(text.size()) <= w - 1) return in_field(text);
+  if (x != 0.0) {
+    if (const std::string text = exponent_form(digits, x, w - 1); !text.empty()) return in_field(text);
+    if (const std::string text = exponent_form(digits, x, w); !text.empty()) return in_field(text);
+  }
+  if (const std::string text = bare_fixed(digits, x, 0); static_cast<int>(text.size()) <= w) return in_field(text);
+  out = " " + exponent_form(digits, x, 10);
+}
+
+}  // namespace
+
 void record_writer::put_real(double x, bool single) {
   const edit_descriptor* ed = next_data();
   if (ed == nullptr) return;
+  if (fit_wide && ed->kind == edit::F && std::isfinite(x) && ed->w > 0 && ed->d >= 0) {
+    f_field(field, digits, x, ed->w, ed->d, cursor.scale, cursor.sign_plus);
+    if (field.find('*') != std::string::npos) fitted_field(field, digits, x, ed->w, ed->d);
+    return place(field);
+  }
   if (ed->kind == edit::F && cursor.scale == 0 && ed->w > 0 && static_cast<std::size_t>(pos) >= record.size()) {
     // Fw.d at or beyond the end of the record: the usual field goes straight into it.
     if (char text[16]; !cursor.sign_plus && short_fixed(text, x, ed->w, ed->d)) {

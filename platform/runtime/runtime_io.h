@@ -5,6 +5,7 @@
 #ifndef RUNTIME_IO_H
 #define RUNTIME_IO_H
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,25 @@ inline int write_unit_record(void* unit, std::string_view record) {
   return runtime_units::write_line(*static_cast<const int*>(unit), record);
 }
 
+// The units that hold listings, which people read and no program reads
+// back: a formatted write on them gives a finite number too wide for its
+// field in a form that fits, not as asterisks.
+inline std::set<int>& listing_units() {
+  static std::set<int> units;
+  return units;
+}
+inline void set_listing_unit(int unit, bool listing = true) {
+  if (listing)
+    listing_units().insert(unit);
+  else
+    listing_units().erase(unit);
+}
+
 template <class... Items>
 int write_formatted(int unit, const runtime_format::parsed_format& fmt, const Items&... items) {
   if (fmt.iostat != runtime_iostat::iostat_ok) return fmt.iostat;
+  if (!listing_units().empty() && listing_units().contains(unit))
+    return runtime_format::write_listing_records(fmt, write_unit_record, &unit, items...);
   return runtime_format::write_records(fmt, write_unit_record, &unit, items...);
 }
 

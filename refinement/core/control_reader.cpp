@@ -734,7 +734,7 @@ void read_whole_file(std::optional<int> mode) {
   lsu::init_findfmt(counter);
   if (!read_job_and_files(mode) || !read_pattern_lines()) return;
   Read_Pattern_Globals();
-  if (failed() || rf::Run_Error_Flag != 0) return;
+  if (failed() || rf::Run_Error_Flag != 0 || !wavelengths_diffract()) return;
   symmetry_constraints::Symmetry_Constraints(false);
   if (!read_tail()) return;
   if (Head.Debug_Unit > 0) runtime_units::close(Head.Debug_Unit);

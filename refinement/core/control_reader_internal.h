@@ -219,6 +219,9 @@ bool number_after(std::string_view text, std::string_view word, int& n);
 // the wavelength, cycle, range, background-point, excluded-region and
 // scattering-factor lines of every pattern;
 bool read_pattern_lines();
+// whether each wavelength read, checked once the cells of the phases are
+// read, is one that a reflection of them diffracts (false with the error set);
+bool wavelengths_diffract();
 // the space-group line of phase k and what follows it;
 bool read_space_group(int k);
 // the per-phase tail of the profile block (propagation vectors, chirality);

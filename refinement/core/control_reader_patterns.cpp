@@ -4,6 +4,7 @@
 // scattering factors.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "control_model.h"
@@ -29,6 +30,30 @@ constexpr int Max_Histogram_Points = 60;  // points of an incident-spectrum hist
 
 bool one_pattern_layout() { return Head.Single_Layout && rd::NUM_PATT == 1; }
 
+// The wavelength line of each constant-wavelength pattern whose wavelengths
+// it gave, by pattern: its number and its record, for the check of the
+// wavelengths against the cells of the phases, which come later in the file.
+struct Wavelength_Line {
+  int line = 0;
+  std::string record;
+  bool doublet = false;  // the second wavelength has a share of the intensity
+};
+std::map<int, Wavelength_Line> Wavelength_Lines;
+
+// Refuses a wavelength of the line just read that no diffraction has: 0 or
+// below (the second one only where the ratio gives it intensity).
+bool sound_wavelengths(const Pattern_Type& pat, bool doublet) {
+  for (int k = 1; k <= (doublet ? 2 : 1); ++k) {
+    if (pat.Lambda(k) > 0.0f) continue;
+    lsu::findfmt_error = 100;
+    report_value(" => Lambda" + std::to_string(k) + " (field " + std::to_string(k) + ") of the wavelength line is " +
+                     lsu::trim(runtime_format::free_form(pat.Lambda(k))) + ": a wavelength is above 0",
+                 Current_Line, lsu::findfmt_line);
+    return false;
+  }
+  return true;
+}
+
 // W1: the wavelength line of a constant-wavelength pattern.
 bool read_wavelength_line(int p) {
   Pattern_Type& pat = Patterns(p);
@@ -44,6 +69,8 @@ bool read_wavelength_line(int p) {
     pat.Lambda(1) = lambda1;
     pat.Lambda(2) = lambda2;
     pat.Lambda_Ratio(2) = ratio;
+    if (!sound_wavelengths(pat, ratio != 0.0f)) return false;
+    Wavelength_Lines[p] = {lsu::findfmt_line, lsu::trim(Current_Line), ratio != 0.0f};
   }
   if (!(from_file && irf.Irf_Cthm_Given)) pat.Cthm = cthm;
   if (!(from_file && irf.Irf_Rpolarz_Given)) pat.Rpolarz = rpolarz;
@@ -81,6 +108,7 @@ bool read_origin_line(int p) {
 }
 
 bool read_instrument_lines() {
+  Wavelength_Lines.clear();
   if (Job_Options.Cry != 0 && Patterns(1).Uni != 10) {
     For_Each_Pattern([](Pattern_Type& pat) {
       pat.Lambda_Ratio(1) = 1.0f;
@@ -374,6 +402,36 @@ void Read_Laue_Lines(int p) {
 }
 
 namespace detail {
+
+bool wavelengths_diffract() {
+  // A reflection of spacing d diffracts a wavelength below 2d; no spacing of
+  // integer indices exceeds the longest edge of its cell. Satellites of
+  // propagation vectors and reflections given by a file may lie farther:
+  // with such a phase the wavelengths are left to the run.
+  float longest = 0.0f;
+  for (int k = 1; k <= Job_Options.Nph; ++k) {
+    if (Phases(k).Nvk != 0) return true;
+    for (int p = 1; p <= rd::NUM_PATT; ++p) {
+      const Phase_Pattern_Type& kp = Phase_Patterns(k, p);
+      if (kp.Irf != 0) return true;
+      longest = std::max({longest, kp.Cell_Par(1), kp.Cell_Par(2), kp.Cell_Par(3)});
+    }
+  }
+  if (!(longest > 0.0f)) return true;
+  for (const auto& [p, w] : Wavelength_Lines)
+    for (int k = 1; k <= (w.doublet ? 2 : 1); ++k) {
+      const float lambda = Patterns(p).Lambda(k);
+      if (lambda < 2.0f * longest) continue;
+      lsu::findfmt_error = 100;
+      report_value(" => Lambda" + std::to_string(k) + " (field " + std::to_string(k) + ") is " +
+                       lsu::trim(runtime_format::free_form(lambda)) + " A, not below " +
+                       lsu::trim(runtime_format::free_form(2.0f * longest)) +
+                       ", twice the longest cell edge: no reflection diffracts it",
+                   w.record, w.line);
+      return false;
+    }
+  return true;
+}
 
 bool read_pattern_lines() {
   if (!read_instrument_lines() || !read_cycle_lines() || !read_background_points()) return false;

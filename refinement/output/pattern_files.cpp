@@ -270,7 +270,11 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
                                           runtime_format::format_line("(I5)", pat.Uni));
   reflection_count_lines(p, merged ? 5 : 6, true);
   if (nvk_total != 0) propagation_vector_lines();
-  for (int e = 1; e <= pat.Nex; ++e) put(Prf_Unit, "(2F14.5)", pat.Excl_Low(e), pat.Excl_High(e));
+  // the excluded regions in (2F14.5), fewer decimals where a limit would not fit after a blank
+  for (int e = 1; e <= pat.Nex; ++e) {
+    const float limits[2] = {pat.Excl_Low(e), pat.Excl_High(e)};
+    runtime_units::write_line(Prf_Unit, Fixed_Width_Fields(limits, 14, 5));
+  }
   const char* first = pat.Uni == 0 ? " 2Theta" : pat.Uni == 1 ? " T.O.F." : pat.Uni == 2 ? " Energy" : nullptr;
   if (first) {
     const std::string tab(1, '\t');

@@ -6,6 +6,7 @@
 
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "runtime_io.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -211,6 +212,8 @@ void Open_File_By_Code(int code, int n, int k) {
       }
       Opened_Unit = 8;
       open_reported(8, {f.C + ".sum"}, Replace_Write);
+      runtime_io::set_listing_unit(unit);
+      runtime_io::set_listing_unit(8);
       break;
     case 3: open_reported(unit, {f.C + ".sym"}, Replace_Write); break;
     case 4: open_appended(unit, f.C + ".rpa"); break;

@@ -17,7 +17,12 @@ namespace run_setup::detail {
 
 namespace cm = control_model;
 namespace lsu = latx_string_utilities;
-using runtime_format::format_line;
+// The set-up writes listings: a number too wide for its field is written
+// in a form that fits, not as asterisks.
+template <class... Items>
+std::string format_line(std::string_view format, const Items&... items) {
+  return runtime_format::format_listing_line(format, items...);
+}
 
 // Writes a line to an open unit; nothing when the unit is not open.
 inline void put_on(int unit, std::string_view line) {

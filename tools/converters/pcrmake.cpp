@@ -86,6 +86,30 @@ bool finite_atom(const latx_atoms::Atom_Record_Type& a) {
          finite(a.occ) && finite(a.biso);
 }
 
+// The cell edges that a control file takes from a structure: from 1e-5 to
+// 1000 A, the range of the cell dialogs of the suite. A longer edge (a
+// length of 3.4e38 that a 32-bit real holds) or a shorter one (which the
+// cell line's six decimals write as 0) would be written into a control file
+// that the refinement refuses or cannot index.
+constexpr float Min_Cell_Length = 1.0e-5f, Max_Cell_Length = 1000.0f;
+
+// What is wrong with the edges of the cell read, named as the file of the
+// extension names them (the CIF items, the a, b, c of a CELL line); empty
+// when each lies within the range above.
+std::string cell_length_fault(const std::string& extension) {
+  static const char* const cif_items[] = {"_cell_length_a", "_cell_length_b", "_cell_length_c"};
+  static const char* const letters[] = {"a", "b", "c"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float v = Work_Cell.lengths[k];
+    if (v >= Min_Cell_Length && v <= Max_Cell_Length) continue;
+    const std::string item = extension == "cif" ? std::string("The cell length ") + cif_items[k]
+                                                : std::string("The cell length ") + letters[k] + " of the CELL line";
+    return item + " = " + lsu::trim(runtime_format::free_form(v)) + " is " +
+           (v > Max_Cell_Length ? "beyond 1000 A" : "below 0.00001 A") + ": no cell edge of a refinement";
+  }
+  return {};
+}
+
 // Whether the group's symbol builds the group again, each operator the same
 // up to a lattice translation: a control file that gives the group by its
 // symbol alone gives it whole.
@@ -164,6 +188,11 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
   if (read && lsf::err_strfiles) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
+    return;
+  }
+  if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, file + ": " + fault);
     return;
   }
   cm::Phase_Type& phase = cm::Phases(i);

@@ -74,7 +74,8 @@ struct Sweep_Case {
   // only without a number too wide for its field, which the formatter writes
   // as asterisks: no line of its outputs may show three asterisks or more but
   // the lines that the run of the input as given writes (headings, rules; two
-  // are a mark of fourier's, a peak close to no atom).
+  // are a mark of fourier's, a peak close to no atom). A run that refuses one
+  // writes no such line in the listing it leaves either.
   std::vector<std::string> extremes{};
 };
 
@@ -321,6 +322,14 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
             return fault("ends well but writes a number too wide for its field in " + name + ": " + bad);
     } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
       left.push_back(name);
+    } else if (!c.extremes.empty() && input == inputs.end()) {
+      // the listing of a refused run says why in numbers that fit too
+      const auto given = as_given.find(name);
+      if (const std::string bad = asterisk_line(without_clock_lines(contents),
+                                                given == as_given.end() ? std::string() : given->second,
+                                                inputs.at(c.target));
+          !bad.empty())
+        return fault("refuses but writes a number too wide for its field in its listing " + name + ": " + bad);
     }
   }
   // A number that only part of can be read is no value of any field: taking it is taking a part of it.
@@ -438,10 +447,11 @@ std::vector<Sweep_Case> sweep_cases() {
   return {
       {.name = "qvrun_neutron", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4.pcr", pbso4 / "PBSO4.CWN"},
        .target = "pbso4.pcr", .args = {"pbso4"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .bare_marks = {"-", ".", "+-1"}},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .bare_marks = {"-", ".", "+-1"},
+       .extremes = Extremes},
       {.name = "qvrun_xray", .program = QVRUN_PROGRAM, .files = {fixtures / "qvrun/pbso4x.pcr", pbso4 / "PBSO4.XRA"},
        .target = "pbso4x.pcr", .args = {"pbso4x"}, .listings = {".out", ".sum"}, .titles = {1},
-       .reader_heading = "Error reading the PCR file:", .unread = control_notes},
+       .reader_heading = "Error reading the PCR file:", .unread = control_notes, .extremes = Extremes},
       {.name = "fourier", .program = FOURIER_PROGRAM,
        .files = {examples / "fourier" / "pbso4.inp", examples / "fourier" / "pbso4.fou"}, .target = "pbso4.inp",
        .args = {"pbso4.inp"}, .listings = {".fout"}, .whole = "^Scan\\s+$", .extremes = Extremes},

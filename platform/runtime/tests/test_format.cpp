@@ -677,3 +677,38 @@ TEST(ListRead, SlashEndsTheReadOnlyApartFromANumber) {
 }
 
 }  // namespace
+
+// A listing's line gives a finite number too wide for its field in the
+// field with fewer decimals, else in exponent form, each after a blank where
+// one fits, and past those in a wider field after a blank; a number that fits
+// and a value that is not finite are written as format_line writes them.
+TEST(FormatListingLine, ANumberTooWideForItsFieldIsWrittenInAFormThatFits) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* plain;    // format_line
+    const char* listing;  // format_listing_line
+    double within = 1e-3;  // of the value, what the digits written keep
+  };
+  const Case cases[] = {
+      {"(F8.5)", 1.909, " 1.90900", " 1.90900"},
+      {"(F8.5)", 100.5, "********", " 100.500"},
+      {"(F8.5)", 1.0e5, "********", " 100000."},
+      {"(F10.5)", 3.4e38, "**********", " 3.4000E38"},
+      {"(F5.2)", 129.94, "*****", " 130.", 0.01},
+      {"(F5.2)", -1.2e9, "*****", "-1.E9", 0.2},
+      {"(F4.1)", -3.4e38, "****", " -3.4000E38"},
+      {"(F8.3)", std::numeric_limits<double>::quiet_NaN(), "     NaN", "     NaN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_line(c.format, c.value), c.plain) << c.format << " " << c.value;
+    EXPECT_EQ(format_listing_line(c.format, c.value), c.listing) << c.format << " " << c.value;
+    if (std::string(c.listing).find_first_of("0123456789") != std::string::npos)
+      EXPECT_NEAR(std::stod(c.listing), c.value, c.within * std::abs(c.value)) << c.listing;
+  }
+  EXPECT_EQ(format_line("(A,I3,A)", "<", 2147483647, ">"), "<***>");
+  EXPECT_EQ(format_listing_line("(A,I3,A)", "<", 2147483647, ">"), "< 2147483647>");
+  EXPECT_EQ(format_listing_line("(A,I3,F6.2)", "<", 12, 3.25), "< 12  3.25");
+  // the writer of the next line lays out as it did
+  EXPECT_EQ(format_line("(F5.2)", 1.0e5), "*****");
+}

@@ -155,6 +155,53 @@ TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
   }
 }
 
+// A cell edge that no refinement has (3.4e38, which a 32-bit real holds,
+// written out whole in 39 digits; an edge that the cell line's six decimals
+// write as 0) is refused naming the file and the item; edges from 1e-5 to
+// 1000 A are taken. An angle of 0 is 90 degrees, as the cell module takes it.
+TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
+  copy_fixture("pbso4-start.cif");
+  const std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
+  const auto with = [&](const std::string& item, const std::string& value) {
+    std::string text = cif;
+    const std::size_t at = text.find(item + "  ");
+    text.replace(at, text.find('\n', at) - at, item + "  " + value);
+    std::ofstream(suite_testing::scratch_path() / "bad.cif") << text;
+  };
+  struct Case {
+    const char* item;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"_cell_length_a", "3.4e38", "_cell_length_a = 3.400000E+38 is beyond 1000 A"},
+      {"_cell_length_b", "1000.5", "_cell_length_b = 1000.500 is beyond 1000 A"},
+      {"_cell_length_c", "1e-45", "_cell_length_c = 1.401298E-45 is below 0.00001 A"},
+  };
+  for (const Case& c : cases) {
+    with(c.item, c.value);
+    std::string console;
+    EXPECT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 1) << c.value;
+    // An edge whose metric no real holds is refused by the CIF reader's own cell check first.
+    EXPECT_TRUE(console.find(std::string(" => ERROR: bad.cif: The cell length ") + c.message) != std::string::npos ||
+                console.find(" => ERROR: bad.cif: => No usable cell: the cell volume or its inverse is zero or "
+                             "beyond the range of a real") != std::string::npos)
+        << console;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr")) << c.value;
+  }
+  for (const char* value : {"1000", "0.00001"}) {
+    with("_cell_length_a", value);
+    std::string console;
+    ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 0) << console;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("bad.pcr")));
+    EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Cell_Par(1), std::stof(value));
+  }
+  with("_cell_angle_gamma", "0");
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}), 0);
+  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("bad.pcr")));
+  EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Cell_Par(6), 90.0f);
+}
+
 // A CFL structure of the buffer file whose CELL line is not six numbers
 // read whole is refused, its line and what is wrong named; with six it is a phase.
 TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {

@@ -196,9 +196,13 @@ bool GETSPC(integrator integrate, std::string_view) {
   constexpr double max_rods = 100000.0;
   const double rods = (2.0 * std::floor(h_reach) + 1.0) * (2.0 * std::floor(k_reach) + 1.0);
   if (!(rods <= max_rods)) {
-    say(runtime_format::format_line("(A,ES10.3,A,I0,A)", " => ERROR: the cell gives", rods,
-                                    " rods h, k within the 2theta range, more than the ", static_cast<int>(max_rods),
-                                    " that can be integrated"));
+    if (std::isfinite(rods))
+      say(runtime_format::format_line("(A,ES10.3,A,I0,A)", " => ERROR: the cell gives", rods,
+                                      " rods h, k within the 2theta range, more than the ", static_cast<int>(max_rods),
+                                      " that can be integrated"));
+    else
+      say(runtime_format::format_line("(A,I0,A)", " => ERROR: the cell gives more rods h, k within the 2theta range than the ",
+                                      static_cast<int>(max_rods), " that can be integrated"));
     return false;
   }
   const int h_max = static_cast<int>(h_reach), k_max = static_cast<int>(k_reach);

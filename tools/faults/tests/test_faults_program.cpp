@@ -524,6 +524,13 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
        " => ERROR in bad.flts, line 38: the input is refused for the reason above"},
       {"an atom type that data.sfc lacks", "Atom S  2  1/3 2/3 0.12", "Atom SE 2  1/3 2/3 0.12",
        " ERROR: Data for atom 'SE  ' NOT FOUND IN FILE '"},
+      // A wavelength of 0 or below (1e-400 reads as 0) is refused at its line, not divided by.
+      {"a wavelength that reads as 0", " Wavelength  1.5406\n", " Wavelength  1e-400\n",
+       " => ERROR in bad.flts, line 5: ERROR in the wavelength instruction: lambda1 must be above 0, not 1e-400"},
+      {"a negative wavelength", " Wavelength  1.5406\n", " Wavelength  -1.5406\n",
+       " => ERROR in bad.flts, line 5: ERROR in the wavelength instruction: lambda1 must be above 0, not -1.5406"},
+      {"a negative second wavelength", " Wavelength  1.5406\n", " Wavelength  1.5406 -1.5444 0.5\n",
+       " => ERROR in bad.flts, line 5: ERROR in the wavelength instruction: lambda2 and the ratio must be 0 or above"},
       {"a cell too wide to integrate", " Cell  3.1 3.1 5.2 120\n", " Cell  3000 3000 5.2 120\n",
        " => ERROR: the cell gives 8.886E+06 rods h, k within the 2theta range, more than the 100000 that can be"},
       {"an atom z of 1e11", "Atom S  2  1/3 2/3 0.12", "Atom S  2  1/3 2/3 1e11",

@@ -1003,4 +1003,56 @@ TEST_F(QvrunPbso4, AnOpenFailureSaysWhy) {
   EXPECT_NE(screen.find(": Permission denied)"), std::string::npos) << screen;
 }
 
+// The lines of a listing that show a run of asterisks, a number too wide for
+// its field, but for the banner's rules of asterisks alone.
+std::vector<std::string> asterisk_lines(const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(" =>");
+    const bool rule = first == std::string::npos || line.find_first_not_of('*', first) == std::string::npos;
+    if (!rule && line.find("***") != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// A wavelength that no reflection of the cell diffracts (not below twice
+// its longest edge, 2 x 8.48 A) or that is not above 0 is refused by the
+// reader naming its line and field; one that diffracts, however poorly it
+// fits the pattern, runs, and its listing and summary give every number
+// whole, the standard deviations of a refinement that goes astray among
+// them. A refused occupancy leaves a listing without asterisks too.
+TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWhole) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = pcr;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+  };
+  struct Refused {
+    const char* lambda;
+    const char* message;
+  };
+  for (const Refused& r : {Refused{"3.4e38  ", " => Lambda1 (field 1) is 3.400000E+38 A, not below 16.96000, twice the longest"},
+                           Refused{"16.96000", " => Lambda1 (field 1) is 16.96000 A, not below 16.96000, twice the longest"},
+                           Refused{"-1.90900", " => Lambda1 (field 1) of the wavelength line is -1.909000: a wavelength is above 0"},
+                           Refused{"0.000000", " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"}}) {
+    with(" 1.909000 1.909000", std::string(" ") + r.lambda + " 1.909000");
+    EXPECT_EQ(Run({"pbso4"}), 1) << r.lambda;
+    const std::string screen = Scratch("screen.log");
+    EXPECT_NE(screen.find(r.message), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" => Please check your input file at line:     18 !"), std::string::npos) << screen;
+  }
+  for (const char* lambda : {"0.500000", "5.000000", "7.000000"}) {
+    with(" 1.909000 1.909000", std::string(" ") + lambda + " 1.909000");
+    Run({"pbso4"});
+    for (const char* listing : {"pbso4.out", "pbso4.sum"})
+      EXPECT_EQ(asterisk_lines(Scratch(listing)), std::vector<std::string>{}) << lambda << " " << listing;
+  }
+  with("0.79000   0.50000", "0.79000   3.4e38 ");
+  EXPECT_EQ(Run({"pbso4"}), 1);
+  EXPECT_EQ(asterisk_lines(Scratch("pbso4.out")), std::vector<std::string>{});
+  EXPECT_NE(Scratch("pbso4.out").find("0.79000 3.4000E38"), std::string::npos);
+}
+
 }  // namespace

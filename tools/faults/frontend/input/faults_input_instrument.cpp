@@ -104,6 +104,13 @@ void READ_INSTRUMENTAL(bool& ok) {
       } else {
         return fail(ok, "ERROR reading wavelength instruction");
       }
+      // A wavelength of 0 (1e-400 reads as 0) or below reaches no reflection;
+      // a second wavelength of 0 is none.
+      if (!(r.lambda1 > 0.0f))
+        return fail(ok, "ERROR in the wavelength instruction: lambda1 must be above 0, not " +
+                            k.written.substr(0, k.written.find_first_of(" ,\t\r")));
+      if (r.lambda2 < 0.0f || r.ratio < 0.0f)
+        return fail(ok, "ERROR in the wavelength instruction: lambda2 and the ratio must be 0 or above");
       wavelength = true;
     } else if (k.keyword == "ABERRATIONS") {
       const bool read = read_values(k.value, r.zero_shift, r.sycos, r.sysin);
