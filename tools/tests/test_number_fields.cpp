@@ -461,9 +461,9 @@ std::vector<Sweep_Case> sweep_cases() {
        .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"},
-       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$"},
+       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
-       .args = {"cscl"}, .listings = {"_pdf.out"}},
+       .args = {"cscl"}, .listings = {"_pdf.out"}, .extremes = Extremes},
 #ifdef LUMEO_PROGRAM
       // lumeo's command file of the doublet fit: the format of its pattern and the fit's range.
       {.name = "lumeo_doublet", .program = LUMEO_PROGRAM,
@@ -471,7 +471,7 @@ std::vector<Sweep_Case> sweep_cases() {
        .args = {"doublet.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"}},
 #endif
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
-       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}},
+       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}, .extremes = Extremes},
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
        .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
