@@ -631,6 +631,15 @@ int Thermex_Main() {
     return Wait_Enter_To_Finish(1);
   };
 
+  // The lines are read first, a tab between values taken as a blank as in
+  // every free-format line: the structure reader and the keyword readers
+  // split the values at blanks only. The structure is then read from them.
+  st::Cfl_Lines = latx_structure_files::File_List_Type{};
+  latx_structure_files::init_err_strfiles();
+  latx_structure_files::Read_File_Lines(xx + ".cfl", st::Cfl_Lines);
+  if (latx_structure_files::err_strfiles)
+    return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
+  for (std::string& line : st::Cfl_Lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   if (latx_structure_files::err_strfiles)
