@@ -402,16 +402,17 @@ std::string structure_fault() {
   const std::string cell_line = " => CELL, line " + std::to_string(nth_keyword_line(st::Cfl_Lines, "CELL", 1)) + ": ";
   if (const std::string fault = latx_crystal_metrics::cell_fault(c.lengths, c.angles); !fault.empty())
     return cell_line + fault;
-  // The result files write an edge with five decimals and the volume in the
-  // fourteen columns of F14.4 (the CIF): an edge below 0.001 A keeps fewer than
-  // three figures there, and is no edge of a crystal.
+  // The result files write an edge with five decimals: an edge below 0.001 A
+  // keeps fewer than three figures there, and is no edge of a crystal.
   static const char* const edges[] = {"a", "b", "c"};
   for (int k = 0; k < 3; ++k)
     if (c.lengths[k] < 0.001f)
       return cell_line + edges[k] + " = " + value_text(c.lengths[k]) + " is below 0.001 A, the shortest edge the results hold";
   if (!finite_metric(c)) return cell_line + "its metric or its reciprocal cell is beyond the range of a real";
-  if (!(c.volume < 1.0e9f))
-    return cell_line + "its volume, " + value_text(c.volume) + " A**3, is not below 1E+09 A**3, what the results hold";
+  // The listing gives the metric in fixed fields: a cell they cannot hold
+  // (an edge of 100000 A has a GD of 1E+10) is none that the run can list.
+  if (const std::string fault = latx_crystal_metrics::metric_listing_fault(c); !fault.empty())
+    return cell_line + fault + " in the listing of the cell";
   for (int i = 1; i <= st::Atoms.natoms; ++i) {
     const auto& a = st::Atoms.atoms(i);
     const std::string where = " => ATOM " + trim(a.label) + ", line " +
