@@ -246,8 +246,8 @@ void Write_Anneal_State_Vector(int unit, const Anneal_State_Vector_Type& vs, std
     // A boundary condition (any integer, periodic when not 0) too wide for its field widens it.
     write_line(unit, format_line("(i6,3x,a8,3f12.5)", i, fit_width(adjustl(vs.name(i)), 8), vs.value(i), vs.low_lim(i),
                                  vs.high_lim(i)) +
-                         wide_integer(vs.bcond(i), 7) + format_line("(f12.5)", vs.step(i)) + wide_integer(vs.code(i), 7) +
-                         format_line("(f12.5)", vs.best_conf(i)));
+                         wide_integer(vs.bcond(i), 7) + format_line("(f12.5)", vs.step(i)) +
+                         wide_integer(vs.code(i), 7) + format_line("(f12.5)", vs.best_conf(i)));
 }
 
 void Write_Anneal_Multi_State_Vector(int unit, const Anneal_Multi_State_Vector_Type& mvs, std::string_view title,
@@ -264,7 +264,8 @@ void Write_Anneal_Multi_State_Vector(int unit, const Anneal_Multi_State_Vector_T
   for (int i = 1; i <= mvs.NPAR; ++i) {
     std::string row = format_line("(i6,3x,a12,2f12.5)", i, fit_width(adjustl(mvs.name(i)), 12), mvs.low_lim(i),
                                   mvs.high_lim(i)) +
-                      wide_integer(mvs.bcond(i), 6) + wide_integer(mvs.code(i), 6) + format_line("(f12.5)", mvs.best_conf(i));
+                      wide_integer(mvs.bcond(i), 6) + wide_integer(mvs.code(i), 6) +
+                      format_line("(f12.5)", mvs.best_conf(i));
     for (int j = 1; j <= nc; ++j) row += format_line("(2f12.5)", mvs.value(i, j), mvs.step(i, j));
     write_line(unit, row);
   }

@@ -234,9 +234,10 @@ struct Search {
       r.dead[c] = true;
       if (local) {
         r.average_cost[c] = polish(k, r.average_cost[c]);
-        both(unit, format_line("(a,i3,a)", " => Configuration #", k,
-                               " do not change anymore => dead in the algorithm after local optimization! Final cost: ") +
-                       wide_fixed(r.average_cost[c], 8, 2));
+        both(unit,
+             format_line("(a,i3,a)", " => Configuration #", k,
+                         " do not change anymore => dead in the algorithm after local optimization! Final cost: ") +
+                 wide_fixed(r.average_cost[c], 8, 2));
         become_best_if_better(k, r.average_cost[c]);
       } else {
         both(unit, format_line("(a,i3,a)", " => Configuration #", k, " do not change anymore => dead in the algorithm!"));

@@ -116,7 +116,8 @@ std::string metric_listing_fault(const Cell_Type& cell) {
     if (std::isfinite(q.value) && text.find('*') == std::string::npos) continue;
     std::string field(q.format);
     for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "its " + q.name + ", " + runtime_format::free_form(q.value).substr(runtime_format::free_form(q.value).find_first_not_of(' ')) +
+    const std::string value = runtime_format::free_form(q.value);
+    return "its " + q.name + ", " + value.substr(value.find_first_not_of(' ')) +
            (std::isfinite(q.value) ? ", is too wide for its field " + field : ", is beyond the range of a real");
   }
   return {};

@@ -276,7 +276,9 @@ namespace {
 // first wider width whose text fits and begins with a blank.
 template <class T>
 std::string widened(T value, const std::string& descriptor, int width, const std::string& decimals) {
-  const auto text = [&](int w) { return runtime_format::format_line("(" + descriptor + std::to_string(w) + decimals + ")", value); };
+  const auto text = [&](int w) {
+    return runtime_format::format_line("(" + descriptor + std::to_string(w) + decimals + ")", value);
+  };
   std::string t = text(width);
   if (t.find('*') == npos) return t;
   for (int w = width + 1; w <= 80; ++w) {

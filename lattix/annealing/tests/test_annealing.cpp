@@ -408,7 +408,8 @@ TEST(SingleConfiguration, WideTemperaturesAndCountsAreWrittenWhole) {
   EXPECT_EQ(all.find("**"), std::string::npos) << all;
   for (const char* text : {" =>              Initial Temperature:  250000.000\n",
                            " =>   Number of thermalization cycles:  12345\n",
-                           " =>     Initial Seed selected by user:  2147483647\n", " => NT:   1 Temp: 250000.000 (%Acc):",
+                           " =>     Initial Seed selected by user:  2147483647\n",
+                           " => NT:   1 Temp: 250000.000 (%Acc):",
                            " => NT:   2 Temp: 225000.000 (%Acc):"})
     EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
 }

@@ -312,7 +312,8 @@ bool sound_structure(int j) {
     why = "the CELL gives no cell volume";
   } else if (!finite_metric(cells(j))) {
     const std::vector<int> cell = keyword_lines(first, last, "CELL");
-    return refuse(cell.empty() ? first : cell.front(), "CELL: its metric or its reciprocal cell is beyond the range of a real");
+    return refuse(cell.empty() ? first : cell.front(),
+                  "CELL: its metric or its reciprocal cell is beyond the range of a real");
   } else if (const std::string fault = latx_crystal_metrics::metric_listing_fault(cells(j)); !fault.empty()) {
     // The listing gives the metric in fixed fields: a cell they cannot hold is none that the run can list.
     const std::vector<int> cell = keyword_lines(first, last, "CELL");

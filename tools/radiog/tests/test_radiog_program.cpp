@@ -242,7 +242,8 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"empty super-cell", nacl_job + "SUPCEL 2 0 2 N\n", "Error in bad.cfl, line 8: SUPCEL needs multipliers"},
       // The listing gives the metric in fixed fields, which this cell would fill with asterisks.
       {"cell edge of 2^31 - 1", replaced("CELL 5.64", "CELL 2147483647"),
-       "Error in bad.cfl, line 4: CELL: its a, 2.147484E+09, is too wide for its field (F12.4) in the listing of the cell"},
+       "Error in bad.cfl, line 4: CELL: its a, 2.147484E+09, is too wide for its field (F12.4) in the listing of the "
+       "cell"},
       {"cell edge of 5000", replaced("CELL 5.64", "CELL 5000"),
        "Error in bad.cfl, line 4: CELL: its GD(1,1), 2.500000E+07, is too wide for its field (F12.4) in the listing of "
        "the cell"},

@@ -276,7 +276,8 @@ std::string restraint_fault(const latx::barray1<Record>& list, int count, std::s
     std::string atoms;
     for (const int n : r.Atom_Nums)
       atoms += " " + (n >= 1 && n <= st::Atoms.natoms ? trim(st::Atoms.atoms(n).label) : std::string("?"));
-    const std::string which = " => " + std::string(keyword) + " restraint " + std::to_string(i) + " (" + trim(adjustl(atoms)) + ")";
+    const std::string which =
+        " => " + std::string(keyword) + " restraint " + std::to_string(i) + " (" + trim(adjustl(atoms)) + ")";
     if (!(std::isfinite(r.Obs_Value) && std::isfinite(r.Sigma) && r.Sigma > 0.0f && std::fabs(ratio) < 1.0e15))
       return which + ": its target and sigma give no finite cost";
     if (format_line(target_format, r.Obs_Value).find('*') != std::string::npos)
@@ -407,7 +408,8 @@ std::string structure_fault() {
   static const char* const edges[] = {"a", "b", "c"};
   for (int k = 0; k < 3; ++k)
     if (c.lengths[k] < 0.001f)
-      return cell_line + edges[k] + " = " + value_text(c.lengths[k]) + " is below 0.001 A, the shortest edge the results hold";
+      return cell_line + edges[k] + " = " + value_text(c.lengths[k]) +
+             " is below 0.001 A, the shortest edge the results hold";
   if (!finite_metric(c)) return cell_line + "its metric or its reciprocal cell is beyond the range of a real";
   // The listing gives the metric in fixed fields: a cell they cannot hold
   // (an edge of 100000 A has a GD of 1E+10) is none that the run can list.
@@ -425,7 +427,8 @@ std::string structure_fault() {
     // or occupancy of an atom.
     for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}})
       if (!(v > -10.0f && v < 100.0f))
-        return where + "its " + name + ", " + value_text(v) + ", is outside -10 to 100, the values that its columns hold";
+        return where + "its " + name + ", " + value_text(v) +
+               ", is outside -10 to 100, the values that its columns hold";
   }
   return {};
 }
