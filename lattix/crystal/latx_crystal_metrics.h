@@ -173,11 +173,6 @@ void get_cryst_family(const Cell_Type& cell, std::string& family, std::string& s
 
 // Lists the cell "Metric information" on the unit (standard output by default).
 void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit = std::nullopt);
-// What of a cell made by set_crystal_cell the listing of write_crystal_cell
-// cannot write, as "its GR(1,1), 1.0E+10, is too wide for its field (F12.6)"
-// (a value beyond a real, or too wide for its fixed field, which the listing
-// would give as asterisks); empty when the listing writes it whole.
-std::string metric_listing_fault(const Cell_Type& cell);
 // Writes the 297-byte cell record to an open unformatted unit.
 void write_bin_crystal_cell(const Cell_Type& cell, int unit);
 // Reads the cell record back; ok is false on any read failure.

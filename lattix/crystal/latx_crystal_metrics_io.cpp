@@ -1,9 +1,5 @@
 // The listing "Metric information" of a cell and its unformatted record.
-#include <cctype>
-#include <cmath>
 #include <string>
-#include <utility>
-#include <vector>
 #include <string_view>
 
 #include "latx_crystal_internal.h"
@@ -82,45 +78,6 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
   write_reciprocal_parameters(cell, lun);
   write_line(lun, "");
   write_matrices(cell, lun);
-}
-
-std::string metric_listing_fault(const Cell_Type& cell) {
-  struct Quantity {
-    std::string name;
-    float value;
-    const char* format;
-  };
-  std::vector<Quantity> quantities;
-  static const char* const axes[] = {"a", "b", "c"};
-  static const char* const angles[] = {"alpha", "beta", "gamma"};
-  for (int k = 0; k < 3; ++k) {
-    quantities.push_back({axes[k], cell.lengths[k], "(f12.4)"});
-    quantities.push_back({angles[k], cell.angles[k], "(f12.3)"});
-    quantities.push_back({std::string(axes[k]) + "*", cell.rec_lengths[k], "(f12.6)"});
-    quantities.push_back({std::string(angles[k]) + "*", cell.rec_angles[k], "(f12.3)"});
-  }
-  quantities.push_back({"volume", cell.volume, "(f12.4)"});
-  quantities.push_back({"reciprocal volume", cell.rec_volume, "(f12.8)"});
-  const std::pair<const char*, const mat3<float>*> wide[] = {{"GD", &cell.GD}, {"Cr_Orth_cel", &cell.Cr_Orth_cel},
-                                                             {"BL_Minv", &cell.BL_Minv}};
-  const std::pair<const char*, const mat3<float>*> fine[] = {{"GR", &cell.GR}, {"Orth_Cr_cel", &cell.Orth_Cr_cel},
-                                                             {"BL_M", &cell.BL_M}};
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      const std::string at = "(" + std::to_string(i) + "," + std::to_string(j) + ")";
-      for (const auto& [name, m] : wide) quantities.push_back({name + at, (*m)(i, j), "(f12.4)"});
-      for (const auto& [name, m] : fine) quantities.push_back({name + at, (*m)(i, j), "(f12.6)"});
-    }
-  for (const Quantity& q : quantities) {
-    const std::string text = format_line(q.format, q.value);
-    if (std::isfinite(q.value) && text.find('*') == std::string::npos) continue;
-    std::string field(q.format);
-    for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string value = runtime_format::free_form(q.value);
-    return "its " + q.name + ", " + value.substr(value.find_first_not_of(' ')) +
-           (std::isfinite(q.value) ? ", is too wide for its field " + field : ", is beyond the range of a real");
-  }
-  return {};
 }
 
 void write_bin_crystal_cell(const Cell_Type& cell, int unit) {

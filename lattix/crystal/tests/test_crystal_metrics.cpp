@@ -272,23 +272,3 @@ TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
   }
   EXPECT_EQ(cells, 12);
 }
-
-// The metric listing holds the cells of crystals; a cell whose metric a fixed
-// field cannot hold is named by its first such quantity.
-TEST(MetricListingFault, NamesTheFirstQuantityTooWideForTheListing) {
-  const struct {
-    vec3<float> lengths, angles;
-    const char* fault;
-  } cases[] = {
-      {{8.48f, 5.398f, 6.958f}, {90, 90, 90}, ""},
-      {{3000, 5, 5}, {90, 90, 90}, ""},
-      {{100000, 5, 5}, {90, 90, 90}, "its GD(1,1), 1.000000E+10, is too wide for its field (F12.4)"},
-      {{1.0e-4f, 5, 5}, {90, 90, 90}, "its GR(1,1), 1.000000E+08, is too wide for its field (F12.6)"},
-      {{1.0e-6f, 5, 5}, {90, 90, 90}, "its a*, 1000000., is too wide for its field (F12.6)"},
-  };
-  for (const auto& c : cases) {
-    Cell_Type cell;
-    set_crystal_cell(c.lengths, c.angles, cell);
-    EXPECT_EQ(metric_listing_fault(cell), c.fault) << c.lengths[0];
-  }
-}

@@ -314,10 +314,6 @@ bool sound_structure(int j) {
     const std::vector<int> cell = keyword_lines(first, last, "CELL");
     return refuse(cell.empty() ? first : cell.front(),
                   "CELL: its metric or its reciprocal cell is beyond the range of a real");
-  } else if (const std::string fault = latx_crystal_metrics::metric_listing_fault(cells(j)); !fault.empty()) {
-    // The listing gives the metric in fixed fields: a cell they cannot hold is none that the run can list.
-    const std::vector<int> cell = keyword_lines(first, last, "CELL");
-    return refuse(cell.empty() ? first : cell.front(), "CELL: " + fault + " in the listing of the cell");
   } else if (atoms(j).natoms < 1) {
     why = "no ATOM lines";
   } else if (spgs(j).Multiplicity < 1) {

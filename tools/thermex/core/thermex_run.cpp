@@ -411,10 +411,9 @@ std::string structure_fault() {
       return cell_line + edges[k] + " = " + value_text(c.lengths[k]) +
              " is below 0.001 A, the shortest edge the results hold";
   if (!finite_metric(c)) return cell_line + "its metric or its reciprocal cell is beyond the range of a real";
-  // The listing gives the metric in fixed fields: a cell they cannot hold
-  // (an edge of 100000 A has a GD of 1E+10) is none that the run can list.
-  if (const std::string fault = latx_crystal_metrics::metric_listing_fault(c); !fault.empty())
-    return cell_line + fault + " in the listing of the cell";
+  // The CIF of the result writes the volume in fourteen columns (F14.4).
+  if (!(c.volume < 1.0e9f))
+    return cell_line + "its volume, " + value_text(c.volume) + " A**3, is not below 1E+09 A**3, what the results hold";
   for (int i = 1; i <= st::Atoms.natoms; ++i) {
     const auto& a = st::Atoms.atoms(i);
     const std::string where = " => ATOM " + trim(a.label) + ", line " +

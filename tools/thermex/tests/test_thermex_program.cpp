@@ -503,11 +503,7 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       {"a cell edge of 3.4e38", "Cell  8.480", "Cell  3.4e38",
        " => CELL, line 10: its metric or its reciprocal cell is beyond the range of a real in bad.cfl"},
       {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
-       " => CELL, line 10: its a, 2.147484E+09, is too wide for its field (F12.4) in the listing of the cell in "
-       "bad.cfl"},
-      {"a cell edge of 100000", "Cell  8.480", "Cell  100000",
-       " => CELL, line 10: its GD(1,1), 1.000000E+10, is too wide for its field (F12.4) in the listing of the cell in "
-       "bad.cfl"},
+       " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
       {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
        " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is outside -10 to 100, the values that its columns hold in "
        "bad.cfl"},
