@@ -40,6 +40,11 @@ void remove_symm_op_term(std::string& text, int position, int length = 12);
 void decode_symm_op_string(const mat3<float>& R, const vec3<float>& t, std::array<std::string, 3>& texts);
 // Writes the texts of every operator of the current operator list from its matrices.
 void get_op_text();
+// With no space group given, the SYMM lines read that are a whole group (the
+// identity among them, every product of two of them among them, modulo whole
+// cells) made the current space group, its operators the current list; true
+// when they were. Lines that make no group stay operators to list and apply.
+bool take_group_of_symm_lines();
 
 // ------------------------------------------- reciprocal-space values
 

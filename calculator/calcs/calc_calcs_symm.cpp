@@ -1,11 +1,17 @@
-// The SYMM keyword: both forms of every typed operator, and the operators
-// applied to the atoms (APPLY_OP).
+// The SYMM keyword: both forms of every typed operator, the group that the
+// SYMM lines make when no space group is given, and the operators applied to
+// the atoms (APPLY_OP).
+#include <cmath>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -83,6 +89,51 @@ void apply_symm() {
     }
   }
   sh::write_screen_and_log("");
+}
+
+bool take_group_of_symm_lines() {
+  namespace lcs = latx_crystallographic_symmetry;
+  if (sh::flag("SPGR") || cs::nb_symm_op < 1) return false;
+  if (cs::symm_op_as_matrix) get_op_text();
+  else get_op_mat();
+  std::vector<std::string> texts;
+  for (int k = 1; k <= cs::nb_symm_op; ++k) {
+    const auto& t = cs::symm_op_list(k).text;
+    texts.push_back(lsu::trim(t[0]) + "," + lsu::trim(t[1]) + "," + lsu::trim(t[2]));
+  }
+  // The trial leaves the symmetry module's error state as it found it.
+  const bool error_before = lcs::err_symm;
+  const std::string message_before = lcs::err_symm_mess;
+  lcs::Space_Group_Type g;
+  lcs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), int(texts.size()), "GEN");
+  const bool generated = !lcs::err_symm && g.Multiplicity == cs::nb_symm_op;
+  lcs::err_symm = error_before;
+  lcs::err_symm_mess = message_before;
+  if (!generated) return false;
+  // The lines are the group when each operator of the group generated from
+  // them is one of the lines (translations modulo whole cell edges): the
+  // identity among them, and no product missing.
+  for (int j = 1; j <= g.Multiplicity; ++j) {
+    const lcs::Sym_Oper_Type& op = g.SymOp(j);
+    bool found = false;
+    for (int k = 1; k <= cs::nb_symm_op && !found; ++k) {
+      const cs::Symm_Op_Entry& line = cs::symm_op_list(k);
+      found = line.rot == op.Rot_Mat;
+      for (std::size_t i = 0; i < 3 && found; ++i) {
+        const float d = line.transl[i] - op.Transl[i];
+        found = std::abs(d - std::round(d)) <= 1.0e-3f;
+      }
+    }
+    if (!found) return false;
+  }
+  cs::current_space_group = g;
+  cs::current_space_group_symbol = lsu::fit_width(lsu::trim(g.HM_Symb), 20);
+  sh::flag("SPGR") = true;
+  install_current_group_operators();
+  sh::write_screen_and_log("");
+  sh::write_screen_and_log(g.SG_Num != 0 ? "     >> Space group deduced from the SYMM lines: " + lsu::trim(g.HM_Symb)
+                                         : std::string("     >> Space group built from the SYMM lines (not a tabulated setting)"));
+  return true;
 }
 
 void decode_sym_op() {

@@ -2,6 +2,7 @@
 // with its block codes and the results file tabulon.cif.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
@@ -261,7 +262,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
     else if (e < 10.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 2) + "." + std::to_string(d) + ")", e)));
     else if (e < 100.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 3) + "." + std::to_string(d) + ")", e)));
   }
-  const std::string value = rf::format_line("(F10." + std::to_string(d) + ")", v);
+  const std::string value = calc_shell::fixed_field(v, 10, d);
   without_esd = lsu::fit_width(Cell_Labels[index], 36) + value;
   with_esd = esd_text == "?" ? without_esd : without_esd + "(" + esd_text + ")";
 }
@@ -890,6 +891,21 @@ bool open_results_CIF(bool data_block) {
 
 bool write_results_CIF() {
   if (cs::debug_state.level_2) calc_shell::write_debug_trace(2, "write_results_CIF");
+  // Atoms with no space group known (none given, a refused one, SYMM lines
+  // that make no group) have no symmetry to be written with: the structure
+  // such a file describes is not the one read, and the file is not written.
+  if (cs::nb_atoms > 0 && cs::current_space_group.Multiplicity < 1) {
+    calc_shell::write_screen_and_log("");
+    calc_shell::write_screen_and_log("  >>> No space group is known: tabulon.cif is not written <<<");
+    calc_shell::write_screen_and_log("");
+    ++cs::input_errors;
+    cs::results_CIF_refused = true;
+    if (CIF_output_on) ru::abandon_unit(CIF_unit);
+    else if (results_file_started) std::remove(calc_shell::output_path("tabulon.cif").c_str());
+    CIF_output_on = results_file_started = false;
+    pending_structure_blocks.clear();
+    return false;
+  }
   if (!open_results_CIF()) return false;
   closing_results_file = true;
   const std::set<std::string> asked = pending_structure_blocks;

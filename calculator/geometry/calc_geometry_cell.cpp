@@ -7,6 +7,7 @@
 #include "calc_geometry.h"
 #include "calc_geometry_internal.h"
 #include "calc_shell.h"
+#include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_math_general.h"
 #include "latx_reflections_utilities.h"
@@ -148,18 +149,18 @@ void list_cell() {
     empty_line();
     with_esd(7, "      . unit cell volume = ", " A3", " A3");
   } else {
-    for (int i = 0; i < 6; ++i) line(rf::format_line("(A,F12.5,A)", labels[i], p[std::size_t(i)], i < 3 ? " A" : " deg."));
+    for (int i = 0; i < 6; ++i) line(labels[i] + calc_shell::fixed_field(p[std::size_t(i)], 12, 5) + (i < 3 ? " A" : " deg."));
     empty_line();
-    line(rf::format_line("(A,F15.2,A)", "                 . unit cell volume : ", cell_volume, " A3"));
+    line("                 . unit cell volume : " + calc_shell::fixed_field(cell_volume, 15, 2) + " A3");
   }
   empty_line();
   line("            >>> Reciprocal cell parameters:  ");
   const char* rlabels[6] = {"                 .     a* = ", "                 .     b* = ", "                 .     c* = ",
                             "                 .  alfa* = ", "                 .  beta* = ", "                 . gamma* = "};
   for (int i = 0; i < 6; ++i)
-    line(rf::format_line("(A,F10.5,A)", rlabels[i], reciprocal_cell[std::size_t(i)], i < 3 ? " (A-1)" : " (deg)"));
+    line(rlabels[i] + calc_shell::fixed_field(reciprocal_cell[std::size_t(i)], 10, 5) + (i < 3 ? " (A-1)" : " (deg)"));
   empty_line();
-  line(rf::format_line("(A,F10.5,A)", "                 . reciprocal volume = ", reciprocal_cell_volume, " A-3"));
+  line("                 . reciprocal volume = " + calc_shell::fixed_field(reciprocal_cell_volume, 10, 5) + " A-3");
   empty_line();
 }
 
@@ -177,6 +178,22 @@ void volume_calculation(std::string_view mode) {
   }
   using latx_math_general::cosd_sp;
   using latx_math_general::sind_sp;
+  // Parameters that are no numbers of a cell, lengths above 0 and angles
+  // between 0 and 180 degrees, make none.
+  static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  std::string fault;
+  for (std::size_t i = 0; i < 6 && fault.empty(); ++i)
+    if (!std::isfinite(p[i]) || !(p[i] > 0.0f) || (i >= 3 && !(p[i] < 180.0f)))
+      fault = std::string(names[i]) + " = " + lsu::trim(rf::free_form(p[i])) +
+              (i < 3 ? " is not a length above 0" : " is not an angle between 0 and 180 degrees");
+  const auto refuse = [&](const std::string& why) {
+    write_screen_and_log(" => Bad cell parameters!");
+    if (!cs::cell_place.empty()) write_screen_and_log("   >> " + cs::cell_place + " (CELL): " + why);
+    else write_screen_and_log("   >> " + why);
+    calc_shell::flag("CELL") = false;
+    ++cs::input_errors;
+  };
+  if (!fault.empty()) return refuse(fault);
   float ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
   if (2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg < -1.0f) {
     for (int i = 3; i < 6; ++i) p[std::size_t(i)] = 180.0f - p[std::size_t(i)];
@@ -205,13 +222,16 @@ void volume_calculation(std::string_view mode) {
   int flag = 0;
   inverse_matrix_3x3(direct_cart_matrix, inverse, flag);
   inverse_matrix_3x3(reciprocal_cart_matrix, inverse, flag);
-  // A cell of no volume is refused as well: its quantities would be infinite.
-  if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume)) {
-    write_screen_and_log(" => Bad cell parameters!");
-    calc_shell::flag("CELL") = false;
-    ++cs::input_errors;
-    return;
-  }
+  // A cell of no volume is refused as well: its quantities would be infinite;
+  // and so is one whose reciprocal cell or metric floats cannot hold.
+  if (const std::string metric = latx_crystal_metrics::cell_metric_fault(dl, da); !metric.empty()) return refuse(metric);
+  if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume))
+    return refuse("the parameters close no cell of a volume above 0");
+  const auto finite = [](const auto& values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+  };
+  if (!finite(reciprocal_cell) || !std::isfinite(reciprocal_cell_volume))
+    return refuse("the reciprocal cell is beyond the range of a real");
   if (out && cs::results_output) list_cell();
   for (int i = 0; i < 6; ++i) CIF_cell_text[std::size_t(i)] = lsu::trim(lsu::adjustl(rf::list_directed(p[std::size_t(i)])));
   if (out && cs::ub_matrix_known) write_UB_matrix();

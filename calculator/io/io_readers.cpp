@@ -298,7 +298,7 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
     std::getline(in, rest);
     std::string bad;
     // LATT's lattice number and the Z of ZERR are whole numbers.
-    bool whole = false;
+    bool whole = false, lattice = false;
     if (instruction == "SYMM") {
       bad = unreadable_in_operator(rest);
     } else if (instruction == "EQIV") {
@@ -321,12 +321,18 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
         if ((numbers_only || number_like(w) || infinity_or_nan(w)) && !w.empty() && !calc_shell::read_real(w, v)) bad = w;
         if (bad.empty() && (instruction == "LATT" || (instruction == "ZERR" && count == 0)) && v != std::trunc(v))
           bad = w, whole = true;
+        // A lattice type is 1 to 7, negative for a group without a centre.
+        if (bad.empty() && instruction == "LATT" && count == 0 && !(std::abs(v) >= 1.0f && std::abs(v) <= 7.0f))
+          bad = w, lattice = true;
       }
     }
     if (bad.empty()) continue;
     write_screen_and_log("");
     write_screen_and_log(" > Error in " + lsu::trim(file_name) + " at line " + std::to_string(i + 1) + ": the number '" +
-                         bad + "' of " + key + (whole ? " is no whole number" : " cannot be read"));
+                         bad + "' of " + key +
+                         (lattice ? " is no lattice type (1 to 7, or -1 to -7)"
+                          : whole ? " is no whole number"
+                                  : " cannot be read"));
     write_screen_and_log(" > Program will be stopped");
     calc_shell::stop_program(1);
   }
@@ -689,15 +695,24 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   // The structure now comes from a SHELX file: its cell angles go to the CIF
   // results with the three decimals of the file.
   if (m != "CELL") calc_cifout::SHELX_input = true;
+  cs::cell_place = lsu::trim(file_name);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lsu::u_case(lsu::adjustl(lines[i])).starts_with("CELL")) {
+      cs::cell_place += ", line " + std::to_string(i + 1);
+      break;
+    }
   calc_geometry::volume_calculation("no_out");
   flag("CELL") = flag("WAVE") = flag("ZUNIT") = true;
   if (listing) {
     write_screen_and_log(" ");
     write_screen_and_log("  . TITL: " + lsu::trim(cs::current_title));
     write_screen_and_log(" ");
-    write_screen_and_log(rf::format_line("(A,6F10.4)", "  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
-    write_screen_and_log(rf::format_line("(A,6F10.4)", std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]));
-    write_screen_and_log(rf::format_line("(A,F10.5)", "  . WAVE: ", lambda));
+    std::string values = "  . CELL: ", deviations(10, ' ');
+    for (std::size_t i = 0; i < 6; ++i)
+      values += calc_shell::fixed_field(cell[i], 10, 4), deviations += calc_shell::fixed_field(esd[i], 10, 4);
+    write_screen_and_log(values);
+    write_screen_and_log(deviations);
+    write_screen_and_log("  . WAVE: " + calc_shell::fixed_field(lambda, 10, 5));
     write_screen_and_log(rf::format_line("(A,I3)", "  . Z:    ", z));
   }
   if (m == "CELL") return;
@@ -802,6 +817,66 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     }
   }
   store_atoms(atoms, record, false, file_name);
+  // The words of an atom's line and of the lines it continues on (after a
+  // "="), each with its line number (from 1): the messages on its values
+  // quote the field as written.
+  struct Atom_Word {
+    std::string text;
+    std::size_t line = 0, field = 0;
+  };
+  const auto atom_words = [&](const std::string& label) {
+    std::vector<Atom_Word> words;
+    const std::string wanted = lsu::u_case(lsu::trim(label));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::istringstream first_words(lines[i]);
+      std::string first;
+      if (!(first_words >> first) || lsu::u_case(first) != wanted) continue;
+      for (std::size_t j = i; j < lines.size(); ++j) {
+        std::string text = lines[j];
+        if (const std::size_t bang = text.find('!'); bang != std::string::npos) text.erase(bang);
+        std::istringstream in(text);
+        bool more = false;
+        std::size_t field = 0;
+        for (std::string w; in >> w;) {
+          more = w == "=" || w.ends_with('=');
+          if (w.ends_with('=')) w.pop_back();
+          if (!w.empty()) words.push_back({w, j + 1, ++field});
+        }
+        if (!more) break;
+      }
+      break;
+    }
+    return words;
+  };
+  const auto stop_on_atom = [&](int i, std::size_t word, const char* name, const std::string& what) {
+    const std::string label = lsu::trim(atoms.atoms(i).label);
+    const std::vector<Atom_Word> words = atom_words(label);
+    std::string place = lsu::trim(file_name);
+    if (word < words.size())
+      place += ", line " + std::to_string(words[word].line) + ", field " + std::to_string(words[word].field) + " (" +
+               name + "): \"" + words[word].text + "\"";
+    write_screen_and_log("");
+    write_screen_and_log(" > Atom " + label + " of " + place + ": " + what);
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  };
+  for (int i = 1; i <= cs::nb_atoms && i <= atoms.natoms; ++i) {
+    const cs::Atom_Entry& e = cs::current_atoms(i);
+    // The occupancies and the displacements are written in eight columns of
+    // five decimals by the structure files, as B: a value they cannot hold,
+    // or one whose equivalent U no float holds, is none of an atom.
+    for (const float v : {e.atom_occ_file, e.occ})
+      if (!(v > -10.0f && v < 100.0f))
+        stop_on_atom(i, 5, "sof", "its occupancy is outside -10 to 100, the values that their columns hold");
+    if (!is_anisotropic(e)) continue;
+    // U11, U22, U33, U12, U13, U23 as held, the words of U11 ... U12 in the file's order.
+    static const char* const u_names[6] = {"U11", "U22", "U33", "U12", "U13", "U23"};
+    static const std::size_t u_words[6] = {6, 7, 8, 11, 10, 9};
+    for (std::size_t k = 0; k < 6; ++k)
+      if (!(std::abs(eight_pi2 * e.u_ij[k]) < 100.0f))
+        stop_on_atom(i, u_words[k], u_names[k], "it is the size of a B of 100 A2 or more");
+    if (!std::isfinite(atoms.atoms(i).u_eq)) stop_on_atom(i, 99, "", "its Ueq is beyond the range of a real");
+  }
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const float ueq = atoms.atoms(i).u_eq;
     float b = eight_pi2 * ueq;

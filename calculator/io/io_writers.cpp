@@ -61,6 +61,22 @@ std::string output_name(std::string_view input, std::string_view kind, std::stri
   return stem_to_first_dot(in) + "_" + lsu::trim(kind) + std::string(ending);
 }
 
+namespace {
+
+// Whether a group is known for a structure file to be written: with none
+// (none given, a refused one, a file whose group is unknown, SYMM lines that
+// make no group) there is no symmetry to write, and the file is not written.
+bool group_known_for(const std::string& file) {
+  if (cs::current_space_group.Multiplicity >= 1) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  >>> No space group is known: " + file + " is not written <<<");
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
+}
+
+}  // namespace
+
 bool symbol_gives_current_group() {
   namespace lcs = latx_crystallographic_symmetry;
   const lcs::Space_Group_Type& held = cs::current_space_group;
@@ -197,16 +213,8 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   trace("create_INS_file");
   const std::string in = lsu::trim(input_name);
   INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
-  // SHELX reads a file without LATT as centrosymmetric: with no group known
-  // (none given, a refused one, a file whose group is unknown) there is no
-  // symmetry to write, and no file is written.
-  if (cs::current_space_group.Multiplicity < 1) {
-    write_screen_and_log("");
-    write_screen_and_log("  >>> No space group is known: " + INS_output_file + " is not written <<<");
-    write_screen_and_log("");
-    ++cs::input_errors;
-    return;
-  }
+  // SHELX reads a file without LATT as centrosymmetric.
+  if (!group_known_for(INS_output_file)) return;
   std::ostringstream out;
   out << "TITL " << lsu::trim(cs::current_title) << "\n";
   out << shelx_cell_line() << "\n";
@@ -244,6 +252,8 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
   trace("create_PCR_file");
   const std::string in = lsu::trim(input_name);
   PCR_output_file = in == "tabulon.pcr" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".PCR";
+  // A phase without its space group symbol is no control file.
+  if (!group_known_for(PCR_output_file)) return;
   current_pattern = cs::current_beam.beam_xrays ? x_pattern : n_pattern;
   const Pattern_Set& s = current_pattern;
   std::ostringstream out;

@@ -23,6 +23,10 @@ namespace {
 
 std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
 
+// SYMM lines read with no space group given, whose group is settled at the
+// first other line (or at the end of the input).
+bool symm_lines_pending = false;
+
 // The chemical occupancy of an atom whose line gave the site occupation
 // factor: the factor times M/m in the space group given so far (the writers
 // put the group ahead of the atoms); without a group it is kept as it is.
@@ -32,14 +36,19 @@ void take_site_occupation_factor(cs::Atom_Entry& atom) {
   if (!flag("SPGR")) return;
   static std::string symbol;
   static lcs::Space_Group_Type group;
-  if (const std::string s = lsu::trim(cs::current_space_group_symbol); s != symbol) {
+  const lcs::Space_Group_Type& held = cs::current_space_group;
+  const std::string s = lsu::trim(cs::current_space_group_symbol);
+  // A group of no table (built from SYMM lines) is the one held.
+  const bool built = held.SG_Num == 0 && held.Multiplicity > 0 && s == lsu::trim(held.HM_Symb);
+  if (!built && s != symbol) {
     symbol = s;
     group = {};
     lcs::Set_SpaceGroup(symbol, group);
     if (lcs::err_symm) group.Multiplicity = 0;
   }
-  const int m = group.Multiplicity > 0 ? lcs::get_multip_pos(atom.x, group) : 0;
-  if (m > 0) atom.occ = atom.atom_occ_file * float(group.Multiplicity) / float(m);
+  const lcs::Space_Group_Type& g = built ? held : group;
+  const int m = g.Multiplicity > 0 ? lcs::get_multip_pos(atom.x, g) : 0;
+  if (m > 0) atom.occ = atom.atom_occ_file * float(g.Multiplicity) / float(m);
 }
 
 // Whether a word that ends in a standard deviation in parentheses gives it
@@ -88,9 +97,17 @@ bool minimum(int n, const char* count, const char* name) {
 void cell_taken() {
   write_screen_and_log("");
   const auto& p = cs::current_cell.par;
-  write_screen_and_log(rf::format_line("(A,6F12.5)", "  > CELL PARAMETERS: ", p[0], p[1], p[2], p[3], p[4], p[5]));
   const auto& e = cs::current_cell.esd;
-  write_screen_and_log(rf::format_line("(21X,6F12.5)", e[0], e[1], e[2], e[3], e[4], e[5]));
+  std::string values = "  > CELL PARAMETERS: ", esds(21, ' ');
+  // A value too wide for its twelve columns is echoed in its exponent form there.
+  const auto echo = [](float v) {
+    const std::string text = rf::format_line("(F12.5)", v);
+    return text.find('*') == std::string::npos ? text : rf::format_line("(ES12.4)", v);
+  };
+  for (std::size_t i = 0; i < 6; ++i) values += echo(p[i]), esds += echo(e[i]);
+  write_screen_and_log(values);
+  write_screen_and_log(esds);
+  cs::cell_place = cs::reading_line > 0 ? lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line) : "";
   flag("CELL") = true;
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
@@ -245,15 +262,13 @@ void atom_keyword() {
                                    cs::cfl_typed_arg_string(field), "is outside -10 to 100, the values that their columns hold");
     }
   }
-  for (float x : atom.x)
-    if (std::abs(x) > latx_math_general::max_fractional_coordinate) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(atom.x[std::size_t(i)]) > latx_math_general::max_fractional_coordinate) {
       --cs::nb_atoms;
-      write_screen_and_log(" ");
-      write_screen_and_log("   >> A coordinate of atom " + lsu::trim(atom.label) + " is no position of a cell: " +
-                           rf::format_line("(G14.6)", x) + " !");
-      write_screen_and_log(" ");
-      ++cs::input_errors;
-      return;
+      return write_read_error_line(
+          "ATOM", field_name(3 + i, {"label", "type", "x", "y", "z"}), cs::cfl_typed_arg_string(3 + i),
+          "is no fractional coordinate of atom " + lsu::trim(atom.label) + " in a cell: its size is above " +
+              std::to_string(int(latx_math_general::max_fractional_coordinate)));
     }
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
@@ -341,6 +356,7 @@ void symm_keyword() {
     }
     flag("SYMM") = cs::symm_op_as_matrix = true;
     cs::symm_op_as_text = false;
+    symm_lines_pending = !flag("SPGR");
     return;
   }
   std::string packed;
@@ -352,9 +368,16 @@ void symm_keyword() {
   op.text[2] = lsu::fit_width(last == std::string::npos ? "" : packed.substr(last + 1), 12);
   flag("SYMM") = cs::symm_op_as_text = true;
   cs::symm_op_as_matrix = false;
+  symm_lines_pending = !flag("SPGR");
 }
 
 }  // namespace
+
+void settle_symm_lines() {
+  if (!symm_lines_pending) return;
+  symm_lines_pending = false;
+  run_if_registered("take_group_of_symm_lines");
+}
 
 void READ_CFL_INPUT_FILE(int unit) {
   if (cs::debug_state.level_2) write_debug_trace(2, "READ_CFL_INPUT_FILE");
@@ -379,6 +402,7 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
     if (cs::refused_cell_line > 0) break;
   }
+  settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
   cs::cfl_reading_unit = 0;
@@ -431,6 +455,8 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
       if (k == a) return true;
     return false;
   };
+  // The SYMM lines end at another keyword; an SPGR line gives the group itself.
+  if (!is({"SYMM", "SYM", "SYMMETRY_OPERATOR", "SPGR", "SG", "SPACE_GROUP"})) settle_symm_lines();
   if (is({"ACTA", "CIF", "CREATE_CIF"})) {
     flag("CREATE_CIF") = true;
   } else if (is({"CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS"})) {

@@ -149,7 +149,7 @@ void GET_ATOM_COORD(std::string text) {
   for (int i = 0; i < 3; ++i) {
     const std::string word = take_word(text);
     if (!fraction_or_number(word, atom_fractions(), atom.x[static_cast<std::size_t>(i)])) {
-      write_read_error_line("ATOM");
+      write_read_error_line("ATOM", std::to_string(i + 3) + " (" + "xyz"[i] + ")", word);
       return;
     }
   }
@@ -157,9 +157,8 @@ void GET_ATOM_COORD(std::string text) {
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
   if (words.size() == 1 || words.size() == 2) {
-    bool ok = read_real(words[0], atom.biso);
-    if (words.size() == 2) ok = read_real(words[1], atom.occ) && ok;
-    if (!ok) write_read_error_line("ATOM");
+    if (!read_real(words[0], atom.biso)) return write_read_error_line("ATOM", "6 (Biso)", words[0]);
+    if (words.size() == 2 && !read_real(words[1], atom.occ)) return write_read_error_line("ATOM", "7 (Occ)", words[1]);
   }
 }
 

@@ -381,6 +381,7 @@ void interactive_mode(std::string_view source) {
     if ((line.size() > 3 && (line.compare(0, 4, "EXIT") == 0 || line.compare(0, 4, "QUIT") == 0 ||
                              line.compare(0, 4, "STOP") == 0)) ||
         line == "0" || line == "Q" || line == "X") {
+      settle_symm_lines();
       ru::close(cs::keyword_unit);
       cs::reading_line = 0;
       cs::cfl_reading_unit = 0;
@@ -405,6 +406,7 @@ void interactive_mode(std::string_view source) {
     if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
     if (cs::refused_cell_line > 0) break;
   }
+  settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   ru::close(cs::keyword_unit);
   cs::reading_line = 0;

@@ -370,6 +370,16 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
   latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
 }
 
+std::string fixed_field(double value, int w, int d) {
+  std::string text;
+  for (int width = w; width <= w + 64; ++width) {
+    text = runtime_format::format_line("(F" + std::to_string(width) + "." + std::to_string(d) + ")", value);
+    // A widened field keeps a blank before the value, as the others have.
+    if (text.find('*') == std::string::npos) return width == w ? text : " " + text;
+  }
+  return text;
+}
+
 std::string cif_column(std::string_view value, std::size_t width) {
   std::string v = lsu::trim(lsu::adjustl(value));
   if (v.empty()) v = "?";

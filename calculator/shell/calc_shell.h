@@ -100,6 +100,10 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
 // the width, with one blank after it when it fills the width, so that a long
 // value never runs into the next one nor loses its end.
 std::string cif_column(std::string_view value, std::size_t width);
+// A real in the fixed form Fw.d, or, when it is too wide for w columns, in
+// the fewest columns past w that hold it with its d decimals and a blank
+// before it: never the asterisks of a field too narrow.
+std::string fixed_field(double value, int w, int d);
 bool is_yes_answer(std::string_view text);
 bool is_no_answer(std::string_view text);
 bool is_multiple(int n, int m);
@@ -197,6 +201,9 @@ std::vector<std::string> command_keyword_aliases();
 // them knew its keyword; otherwise the unknown keyword is reported.
 bool report_unknown_keyword();
 void READ_CFL_INPUT_FILE(int unit);
+// The SYMM lines read since the last other line, with no space group given,
+// made the group when they are a whole one (the end of a run of SYMM lines).
+void settle_symm_lines();
 // The comment line that the structure-file writers put at the head of a CFL
 // file. In a file that holds it the occupancy of an ATOM line is the site
 // occupation factor (the chemical occupancy times m/M, the site over the

@@ -394,6 +394,9 @@ inline int reading_line = 0;
 // The line of the file being read whose cell was refused (0 for none): what
 // follows it would be read against no cell, so the file is read no further.
 inline int refused_cell_line = 0;
+// Where the cell in use was given ("pbso4.cfl, line 3"; empty for a typed line),
+// which the refusal of a cell that makes no cell names.
+inline std::string cell_place;
 // The results CIF (tabulon.cif) could not be written: said once, and never announced.
 inline bool results_CIF_refused = false;
 // The start menu has been entered: a session at the keyboard, whose normal

@@ -2,6 +2,7 @@
 // and its standard deviation, the orthogonalisation matrix and its derivatives.
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "latx_crystal_internal.h"
@@ -82,6 +83,10 @@ vec3<float> kept_angles(const vec3<float>& angles) {
 }
 
 bool takes_cell(const vec3<float>& lengths, const vec3<float>& angles) {
+  if (!cell_metric_fault(lengths, angles).empty()) {
+    fail_bad_cell();
+    return false;
+  }
   mat3<float> m;
   get_cryst_orthog_matrix(lengths, kept_angles(angles), m, std::nullopt);
   if (!singular_orthogonalisation(m)) return true;
@@ -93,6 +98,30 @@ bool takes_cell(const vec3<float>& lengths, const vec3<float>& angles) {
 
 void init_err_crys() {
   latx::clear_error(crys_error_flag, crys_error_message);
+}
+
+std::string cell_metric_fault(const vec3<float>& lengths, const vec3<float>& angles) {
+  const auto finite = [](std::initializer_list<float> values) {
+    for (float v : values)
+      if (!std::isfinite(v)) return false;
+    return true;
+  };
+  const vec3<float> kept = detail::kept_angles(angles);
+  if (!finite({lengths[0], lengths[1], lengths[2], kept[0], kept[1], kept[2]}))
+    return "a parameter of the cell is beyond the range of a real";
+  if (!(kept[0] < 180.0f && kept[1] < 180.0f && kept[2] < 180.0f)) return "an angle of the cell is not below 180 degrees";
+  vec3<float> rec_lengths, rec_angles;
+  float volume = 0.0f, rec_volume = 0.0f;
+  recip(lengths, kept, rec_lengths, rec_angles, volume, rec_volume);
+  if (!(volume != 0.0f) || !finite({volume, rec_volume}))
+    return "the cell volume or its inverse is zero or beyond the range of a real";
+  if (!finite({rec_lengths[0], rec_lengths[1], rec_lengths[2], rec_angles[0], rec_angles[1], rec_angles[2]}))
+    return "the reciprocal cell is beyond the range of a real";
+  const mat3<float> gd = metrics(lengths, kept), gr = metrics(rec_lengths, rec_angles);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      if (!finite({gd(i, j), gr(i, j)})) return "the metric of the cell is beyond the range of a real";
+  return {};
 }
 
 std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles) {
@@ -108,13 +137,16 @@ std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles) {
   for (int k = 0; k < 3; ++k) c[k] = angles[k] < 1.0e-5f ? 0.0 : std::cos(angles[k] * std::numbers::pi / 180.0);
   if (!(1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2] > 1.0e-6))
     return "the three angles close no cell";
-  return {};
+  return cell_metric_fault(lengths, angles);
 }
 
 void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cell_Type& cell,
                       std::optional<std::string_view> frame, std::optional<vec3<float>> lengths_std,
                       std::optional<vec3<float>> angles_std) {
   init_err_crys();
+  // Parameters whose volume, reciprocal cell or metric a float cannot hold
+  // leave the cell as it was.
+  if (!cell_metric_fault(lengths, angles).empty()) return fail_bad_cell();
   if (lengths_std && angles_std) {
     cell.lengths_std = *lengths_std;
     cell.angles_std = *angles_std;

@@ -99,6 +99,14 @@ void init_err_crys();
 // cell". The readers of cell lines check with it before they set the cell.
 std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles);
 
+// What keeps six parameters from giving a cell that floats can hold, empty
+// when they do: a parameter that is not finite, an angle (as set_crystal_cell
+// keeps it) not below 180 degrees, or a volume, reciprocal cell or metric
+// tensor that is zero or beyond the range of a real (an edge of 1e-45 A, or
+// of 1e20 A, whose square overflows). cell_fault ends with this check, and
+// set_crystal_cell refuses such parameters as " Bad cell parameters ".
+std::string cell_metric_fault(const vec3<float>& lengths, const vec3<float>& angles);
+
 // Fills every field of cell from its six parameters (angles below 1e-5 become
 // 90); frame "A"/"a" puts x along a, any other text or none z along c; the
 // deviations are stored only when both triplets are given.

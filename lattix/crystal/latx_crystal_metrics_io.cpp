@@ -1,6 +1,9 @@
 // The listing "Metric information" of a cell and its unformatted record.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
@@ -13,8 +16,41 @@ namespace latx_crystal_metrics {
 namespace {
 
 using latx_crystal_internal::row;
-using runtime_format::format_line;
 using runtime_units::write_line;
+
+// The format with the width of each Fw.d descriptor made larger by extra.
+std::string widened(std::string_view format, int extra) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = format[i];
+    out += format[i++];
+    if ((c != 'f' && c != 'F') || i >= format.size() || !std::isdigit(static_cast<unsigned char>(format[i]))) continue;
+    int width = 0;
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) width = 10 * width + (format[i++] - '0');
+    out += std::to_string(width + extra);
+  }
+  return out;
+}
+
+// A line in the format or, when a value is too wide for its field (written
+// as asterisks; those of the texts, "a*=", are none), in the format whose
+// fields are widened to hold every value with a blank before it.
+template <class... Items>
+std::string format_line(std::string_view format, const Items&... items) {
+  const auto stars = [](std::string_view text) { return std::count(text.begin(), text.end(), '*'); };
+  std::ptrdiff_t in_texts = 0;
+  const auto count_text = [&](const auto& item) {
+    if constexpr (std::is_convertible_v<decltype(item), std::string_view>) in_texts += stars(std::string_view(item));
+  };
+  (count_text(items), ...);
+  std::string line = runtime_format::format_line(format, items...);
+  if (stars(line) == in_texts) return line;
+  for (int extra = 1; extra <= 64; ++extra) {
+    line = runtime_format::format_line(widened(format, extra + 1), items...);
+    if (stars(line) == in_texts) break;
+  }
+  return line;
+}
 
 // Row i of two matrices side by side, the first in 3fw.p, the second in 3fw.q.
 void write_matrix_rows(int unit, std::string_view fmt, const mat3<float>& left, const mat3<float>& right) {

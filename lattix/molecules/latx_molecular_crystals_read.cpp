@@ -1,5 +1,6 @@
 // Reading of molecule blocks (MOLE, MOLEX) and free-atom blocks (ATOM) of the
 // library's keyword files, from a text unit or from lines held in memory.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -305,8 +306,11 @@ void read_molecule(const Line_Source& next, const Reader_Texts& texts, Molecule_
 }  // namespace
 
 void Read_Molecule_From_Unit(int Unit, Molecule_Type& Molecule) {
+  // A tab between the words of a line separates them as a blank does.
   const Line_Source next = [Unit](std::string& line) {
-    return runtime_units::read_line(Unit, line) == runtime_iostat::iostat_ok;
+    if (runtime_units::read_line(Unit, line) != runtime_iostat::iostat_ok) return false;
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    return true;
   };
   // An atom line takes two characters at the least (a label and its line end).
   std::int64_t left = 0;

@@ -1,6 +1,7 @@
 // CIF files as the library writes them: a structure in one of three forms
 // (single-crystal or powder submission form, or structural data only), and
 // the opening of a powder-profile block.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,31 +55,22 @@ void u_values(const Atom_Record_Type& a, const Cell_Type& cell, cm::tensor6& u, 
   }
 }
 
-// The occupancies written: chemical occupancies relative to the first site
-// (or to the first two atoms when they share it). Divisions that have no
-// value (an unbuilt group, a zero multiplicity or a zero first site) are skipped.
+// The occupancies written: the chemical occupancy of each atom, its stored
+// occupancy (site fraction m / M times the chemical one) over the site
+// fraction of its own site, and its deviation likewise, whatever the first
+// site holds: a reader that expands the sites gets the cell contents. A
+// division that has no value (an unbuilt group, a zero multiplicity) leaves
+// the stored occupancy.
 void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, std::vector<float>& occ,
                          std::vector<float>& occ_std) {
   const int n = atoms.natoms;
-  occ.assign(static_cast<std::size_t>(n), 0.0f);
-  occ_std.assign(static_cast<std::size_t>(n), 0.0f);
+  occ.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
+  occ_std.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   for (int i = 1; i <= n; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     const float d = spg.Multiplicity > 0 ? static_cast<float>(a.site_mult) / static_cast<float>(spg.Multiplicity) : 0.0f;
-    occ[i - 1] = d > 0.0f ? a.occ / d : a.occ;
-    occ_std[i - 1] = d > 0.0f ? a.occ_std / d : a.occ_std;
-  }
-  if (n == 0) return;
-  float t = occ[0];
-  if (n >= 2) {
-    const auto& x1 = atoms.atoms(1).x;
-    const auto& x2 = atoms.atoms(2).x;
-    if (std::abs(x1[0] - x2[0]) + std::abs(x1[1] - x2[1]) + std::abs(x1[2] - x2[2]) < 0.001f) t = occ[0] + occ[1];
-  }
-  if (t == 0.0f || !std::isfinite(t)) return;
-  for (int i = 0; i < n; ++i) {
-    occ[static_cast<std::size_t>(i)] /= t;
-    occ_std[static_cast<std::size_t>(i)] /= t;
+    occ[static_cast<std::size_t>(i - 1)] = d > 0.0f ? a.occ / d : a.occ;
+    occ_std[static_cast<std::size_t>(i - 1)] = d > 0.0f ? a.occ_std / d : a.occ_std;
   }
 }
 

@@ -11,7 +11,6 @@
 #include "second_kit.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace lmo_bmp {
 
@@ -44,18 +43,6 @@ void create_bmp_file(const std::string& mode) {
     name = mode.substr(0, 3) == "CMD" ? command_file_name() : bmp_file_name;
   }
   bmp_file_name = name;
-  // The file must be creatable; the bitmap is written to a scratch name and renamed into place.
-  const std::string scratch = name + ".part";
-  std::error_code error;
-  errno = 0;
-  if (std::filesystem::is_directory(name, error) || !std::ofstream(scratch)) {
-    macros::show_message("! Error opening the " + macros::trimmed(name) + " file: " +
-                             macros::write_failure_reason(std::filesystem::is_directory(name, error) ? name : scratch) +
-                             " !",
-                         "Lumeo message:");
-    std::filesystem::remove(scratch, error);
-    return;
-  }
   const auto& frame = lp::main_window_frame;
   const int width = static_cast<int>(ls::screen_width * frame[2] / frame[3]);
   const int height = static_cast<int>(ls::screen_height);
@@ -65,15 +52,10 @@ void create_bmp_file(const std::string& mode) {
   lmo_plot::plot_patterns(record);
   sk::end_bitmap_draw(record);
   const int dib = sk::bitmap_to_dib(bitmap);
-  const bool saved = sk::save_dib(dib, scratch) != 0;
+  const std::string bytes = sk::dib_bmp_bytes(dib);
   sk::free_global(dib);
-  if (saved) std::filesystem::rename(scratch, name, error);
-  if (!saved || error) {
-    const std::string reason = error ? ": " + macros::write_failure_reason(name, error.value()) : std::string();
-    std::filesystem::remove(scratch, error);
-    macros::show_message("! Unable to save as Bitmap file " + macros::trimmed(name) + reason + " !", "Lumeo message:");
-    return;
-  }
+  const std::string reason = bytes.empty() ? "the bitmap cannot be made" : macros::write_whole_file(name, bytes);
+  if (!reason.empty()) return macros::report_unwritten_file(name, reason);
   // The file the bitmap viewer opens.
   lumeo_outside::bmp_file_name = name;
   if (!mode.empty()) return;

@@ -1,13 +1,11 @@
 #pragma once
-// The writing of an export file of lumeo's plot: the text goes to a scratch name beside the file
-// and is renamed into place, so that an export that fails leaves nothing of itself.
+// The writing of an export file of lumeo's plot: the text is put in place whole by the run time's
+// checked writer, so that an export that fails leaves nothing of itself.
 #include "macros.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace lmo_export_file {
@@ -19,31 +17,13 @@ inline std::string with_extension(const std::string& name, const std::string& ex
   return file.find('.') == std::string::npos ? name + extension : name;
 }
 
-// Writes the file through `write`; false, after the message, when it cannot be created or written.
+// Writes the file through `write`, put in place whole; false, after the message, when it cannot be
+// written (an earlier file of that name is then kept).
 inline bool write_file(const std::string& name, const std::function<void(std::ostream&)>& write) {
-  const std::string scratch = name + ".part";
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) {
-    macros::show_message("! Error opening the " + name + " file: " + macros::write_failure_reason(name) + " !",
-                         "Lumeo message:");
-    return false;
-  }
-  errno = 0;
-  std::ofstream out(scratch);
-  if (!out) {
-    macros::show_message("! Error opening the " + name + " file: " + macros::write_failure_reason(scratch) + " !",
-                         "Lumeo message:");
-    return false;
-  }
-  write(out);
-  out.close();
-  const int written = out ? 0 : errno;
-  if (out) std::filesystem::rename(scratch, name, error);
-  if (!out || error) {
-    const std::string reason = error ? macros::write_failure_reason(name, error.value())
-                                     : macros::write_failure_reason(scratch, written);
-    std::filesystem::remove(scratch, error);
-    macros::show_message("! Error writing the " + name + " file: " + reason + " !", "Lumeo message:");
+  std::ostringstream text;
+  write(text);
+  if (const std::string reason = macros::write_whole_file(name, text.view()); !reason.empty()) {
+    macros::report_unwritten_file(name, reason);
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "runtime_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <numeric>
 
@@ -342,12 +343,15 @@ void integration_command() {
     name = file + "_INT";
   if (!macros::trimmed(directory).empty()) name = lp::join_path(directory, name);
   if (integration_results.is_open()) integration_results.close();
+  errno = 0;
   integration_results.open(name);
   const std::string header =
       "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part";
   if (integration_results) {
     integration_results << header << "\n";
     if (lp::write_log_file) menu_module::write_log_file(header);
+  } else {
+    macros::report_unwritten_file(name, macros::write_failure_reason(name));
   }
   menu_module::new_status();
   if (sk::window_exists(menu_module::main_window)) sk::set_status_bar(menu_module::status_bar_items);

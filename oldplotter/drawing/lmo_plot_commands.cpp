@@ -169,11 +169,16 @@ void print_plot() {
   log_line("> Print current plot");
   if (lp::nb_patterns == 0) return lmo_info::warning_no_file();
   sk::PrinterRecord printer;
-  if (sk::start_print(printer) == 0) return;
+  if (sk::start_print(printer) == 0) {
+    if (!printer.error.empty()) macros::report_unwritten_file(printer.path, printer.error);
+    return;
+  }
   lmo_grad::printing = true;
   plot_patterns(printer.target);
   lmo_grad::printing = false;
-  sk::end_print(printer);
+  if (sk::end_print(printer) == 0)
+    return macros::report_unwritten_file(printer.path, macros::unwritten_reason(printer.path, printer.error));
+  log_line(" > " + printer.path + " written");
 }
 
 // Command 115: a text file chosen by the user in a window of its own.

@@ -53,19 +53,12 @@ void write_background_window(int nbg) {
   lmo_info::write_background_window(nbg);
 }
 
-// The lines of a small result file, replacing an old one; false when it cannot be written.
+// The lines of a small result file, replacing an old one whole; false when it cannot be written.
 bool write_file(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::trunc);
-  if (!out) {
-    message(" Problem opening the '" + name + "' file: please check file properties.",
-            "Lumeo message: Automatic peaks search procedure:");
-    return false;
-  }
-  for (const std::string& line : lines) out << line << '\n';
-  out.flush();
-  if (!out) {
-    message(" Problem writing in the '" + name + "' file: please check file properties !",
-            "Lumeo message: Automatic peaks search procedure:");
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  if (const std::string reason = macros::write_whole_file(name, text); !reason.empty()) {
+    macros::report_unwritten_file(name, reason, "Lumeo message: Automatic peaks search procedure:");
     return false;
   }
   return true;

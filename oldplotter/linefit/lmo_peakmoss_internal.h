@@ -124,8 +124,8 @@ void show_result_file(const std::string& name, int format);
 // The next curve of the store, set up with its name, legend, points and features; 0 when full.
 int add_curve(const std::string& path, const std::string& legend, int points, lumeo_params::style_record features);
 
-// The lines as a text file, replacing an old one; false, with the message "Cannot write the
-// NAME file", when it cannot be written whole.
+// The lines as a text file, replacing an old one whole; false, with the message "Cannot write the
+// NAME file: REASON", when it cannot be written.
 bool write_text_file(const std::string& name, const std::vector<std::string>& lines);
 
 // A two-column curve file: the title lines, then the points; false when it cannot be written.

@@ -198,11 +198,11 @@ int add_curve(const std::string& path, const std::string& legend, int points, lp
 }
 
 bool write_text_file(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::trunc);
-  for (const std::string& line : lines) out << line << '\n';
-  out.flush();
-  if (!out) message("Cannot write the " + name + " file", "Lumeo message:", true);
-  return static_cast<bool>(out);
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  const std::string reason = macros::write_whole_file(name, text);
+  if (!reason.empty()) message("Cannot write the " + name + " file: " + reason, "Lumeo message:", true);
+  return reason.empty();
 }
 
 bool write_curve(const std::string& path, const std::vector<std::string>& head, const std::vector<float>& x,

@@ -93,9 +93,10 @@ int seq_count(const seq_run_fields& run, int width);
 std::string seq_command_line(const std::string& program, const std::string& control_code, const seq_run_fields& run,
                              const std::string& save, const std::string& mode = "cyc", bool no_wait = false);
 // Writes the list file gathering the result files ending in suffix ("_1.hkl" ...) of the data
-// files of the series, labelled kind ("HKL", "DIS", "MIC"); false when it cannot be written.
+// files of the series, labelled kind ("HKL", "DIS", "MIC"), put in place whole; false, with why
+// in reason when asked, when it cannot be written.
 bool write_seq_list(const std::string& list_file, const std::string& kind, const std::string& suffix,
-                    const seq_run_fields& run, int width);
+                    const seq_run_fields& run, int width, std::string* reason = nullptr);
 
 // The sequential-run dialog; false when cancelled or left incomplete (with its message).
 bool get_qvseq_arguments(seq_run_choices& choices);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "latx_string_utilities.h"
@@ -132,8 +133,8 @@ std::string seq_command_line(const std::string& program, const std::string& code
 }
 
 bool write_seq_list(const std::string& list_file, const std::string& kind, const std::string& suffix,
-                    const seq_run_fields& run, int width) {
-  std::ofstream out(list_file);
+                    const seq_run_fields& run, int width, std::string* reason) {
+  std::ostringstream out;
   out << "# Sequential Quarvel: \n# Number of data files: " << rf::format_line("(I5)", run.found) << "\n";
   const int step = run.last < run.first ? -1 : 1;
   for (int n = run.first;; n += step) {
@@ -152,8 +153,9 @@ bool write_seq_list(const std::string& list_file, const std::string& kind, const
     }
     if (n == run.last) break;
   }
-  out.close();
-  return static_cast<bool>(out);
+  const std::string why = macros::write_whole_file(list_file, out.view());
+  if (reason != nullptr) *reason = why;
+  return why.empty();
 }
 
 bool get_qvseq_arguments(seq_run_choices& choices) {
@@ -250,8 +252,8 @@ std::string gather(const std::string& extension, const std::string& kind, int wi
                                                   : seq_run.code + "_seq.mic";
     // The list of the first phase found is the one plotted.
     if (first_suffix.empty()) first_suffix = suffix, list_file = name;
-    if (!write_seq_list(name, kind, suffix, seq_run, width))
-      macros::show_message("! The list file " + name + " cannot be written !", seq_title);
+    if (std::string reason; !write_seq_list(name, kind, suffix, seq_run, width, &reason))
+      macros::report_unwritten_file(name, reason, seq_title);
     else
       log_line(" > " + name + " written");
   }
@@ -320,11 +322,11 @@ void run_qv_seq() {
   if (seq_run.script) {
     seq_run.script_name = "SEQ_" + code + ".bat";
     const bool temperatures = !trimmed(seq_run.temperature_file).empty();
-    std::ofstream out(seq_run.script_name);
-    out << (temperatures ? command : seq_command_line(program, code, seq_run, choices.save, "seq")) << "\n";
-    out.close();
-    if (!out)
-      macros::show_message("! The script file " + seq_run.script_name + " cannot be written !", seq_title);
+    const std::string reason = macros::write_whole_file(
+        seq_run.script_name,
+        (temperatures ? command : seq_command_line(program, code, seq_run, choices.save, "seq")) + "\n");
+    if (!reason.empty())
+      macros::report_unwritten_file(seq_run.script_name, reason, seq_title);
     else
       macros::show_message(seq_run.script_name + " script file has been created.", seq_title, false);
   }

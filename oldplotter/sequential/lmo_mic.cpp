@@ -292,11 +292,11 @@ void lecture_mic_file() {
 
 bool write_mic_file(const std::string& file_name) {
   const int p = std::max(lmo_file::num_file_on_screen, 1);
-  std::ofstream out(file_name);
-  if (p > lp::nb_patterns || !out) {
-    macros::show_message("! The file " + trimmed(file_name) + " cannot be written !", title);
+  if (p > lp::nb_patterns) {
+    macros::show_message("! The file " + trimmed(file_name) + " cannot be written: no pattern is shown !", title);
     return false;
   }
+  std::ostringstream out;
   out << "! data file: " << trimmed(lp::data_file_features(p).short_name) << "\n";
   out << (lmo_box::size_strain_plot ? "! (beta_star / d_star)**2) = f[beta_star / (d_star**2)]"
                                     : "! beta_star (A-1) = f[d_star(A-1)]")
@@ -311,11 +311,11 @@ bool write_mic_file(const std::string& file_name) {
     }
     out << "\n";
   }
-  out.close();
-  if (!out) {
-    macros::show_message("! The file " + trimmed(file_name) + " cannot be written !", title);
+  if (const std::string reason = macros::write_whole_file(trimmed(file_name), out.view()); !reason.empty()) {
+    macros::report_unwritten_file(file_name, reason, title);
     return false;
   }
+  log_line(" > " + trimmed(file_name) + " written");
   return true;
 }
 
@@ -329,7 +329,10 @@ void save_as_mic_file() {
                               ass ? "*.ASS" : "*.WHP"))
     return;
   std::string short_name, directory;
-  macros::get_name_directory(name, short_name, directory);
+  macros::get_name_directory(trimmed(name), short_name, directory);
+  // A name typed without its extension gets the one the open command lists.
+  macros::test_extension(short_name, ass ? ".ASS" : ".WHP");
+  name = directory + short_name;
   if (!directory.empty()) lp::last_dir = directory;
   lp::current_file = name;
   write_mic_file(name);

@@ -77,10 +77,7 @@ std::optional<std::pair<std::string, std::string>> read_quarvel_dir() {
 
 bool write_quarvel_dir(const std::string& directory, const std::string& code) {
   if (!lp::quarvel_dir_defined || !runtime_system::file_exists(lp::quarvel_dir_file)) return true;
-  std::ofstream out(lp::quarvel_dir_file, std::ios::trunc);
-  out << trimmed(directory) << "\n" << trimmed(code) << "\n";
-  out.close();
-  return static_cast<bool>(out);
+  return macros::write_whole_file(lp::quarvel_dir_file, trimmed(directory) + "\n" + trimmed(code) + "\n").empty();
 }
 
 void lecture_lignes_commentaires(const std::string& file_name) {

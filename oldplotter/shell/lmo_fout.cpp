@@ -43,7 +43,15 @@ std::string get_yformat(float factor) {
   return "F" + format_line("(I2)", 18 - n) + "." + format_line("(I1)", 8 - n);
 }
 
-void save_as_xy_file(const std::string& mode, const std::string& operation, float factor) {
+// The factor of the remark of a saved file in ten columns, or in as many as it takes.
+std::string factor_field(float factor) {
+  std::string field = format_line("(F10.4)", factor);
+  for (int width = 11; width <= 48 && field.find('*') != std::string::npos; ++width)
+    field = format_line("(F" + std::to_string(width) + ".4)", factor);
+  return field;
+}
+
+void save_as_xy_file(const std::string& mode, const std::string& operation, float factor, const std::string& where) {
   const bool command = mode == "CMD";
   const bool difference = command && operation == "SUBSTRACT";
   // The difference of patterns 1 and 2 is the selected pattern, after them.
@@ -99,12 +107,12 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
       line("! File 2 : " + trimmed(lp::data_file_features(2).file_name));
       line("! File_1 - file_2 data");
       if (factor > eps_small)
-        line("! REM : data (and sigmas) have been multiplied by " + format_line("(F10.4)", factor));
+        line("! REM : data (and sigmas) have been multiplied by " + factor_field(factor));
     } else {
       line("! Initial file:   " + trimmed(lp::data_file_features(p).file_name));
       line("! Initial format: " + format_line("(I3)", lp::data_file_features(p).format_number));
       if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
-      if (factor > eps_small) line("! REM : data have been multiplied by " + format_line("(F10.4)", factor));
+      if (factor > eps_small) line("! REM : data have been multiplied by " + factor_field(factor));
       line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
       line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
     }
@@ -115,11 +123,20 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
   // value would not fit it (a time of flight of 100000 or more, ten million counts).
   const auto deviation = [&](int i) { return both_sigmas ? difference_sigma(i) : sigma_of(i, p) * factor; };
   column_range xs, ys;
+  bool finite = true;
   for (int i = 1; i <= lp::nombre_de_points(p); ++i) {
     const float x = lp::X(i, p);
     if (x < save_x_start || x > save_x_end) continue;
     xs.add(x), ys.add(lp::Y(i, p) * factor);
-    if (sigmas) ys.add(deviation(i));
+    finite = finite && std::isfinite(x) && std::isfinite(lp::Y(i, p) * factor);
+    if (sigmas) ys.add(deviation(i)), finite = finite && std::isfinite(deviation(i));
+  }
+  if (!finite) {
+    macros::show_message("! A value to save in " + name + " is beyond the range of a real" +
+                             (factor != 1.0f ? " once multiplied by " + trimmed(runtime_format::free_form(factor)) : "") +
+                             " !" + where,
+                         "Lumeo message:");
+    return;
   }
   const std::string d = get_yformat(factor);
   const int d_decimals = std::stoi(d.substr(d.find('.') + 1));

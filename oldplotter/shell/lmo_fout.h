@@ -36,8 +36,11 @@ std::string get_yformat(float factor);
 
 // The current pattern as X, Y (and sigma) in the save range; mode "CMD" from a
 // command file (operation "SUBSTRACT" names the file after patterns 1 and 2).
-// Sets lp::ok.
-void save_as_xy_file(const std::string& mode, const std::string& operation, float factor);
+// Sets lp::ok. A value to save that is beyond the range of a real (a factor
+// too large for the data) is refused, the message ending with where (the
+// command file and line), and nothing is written.
+void save_as_xy_file(const std::string& mode, const std::string& operation, float factor,
+                     const std::string& where = "");
 
 // The current pattern resampled by cubic spline on a regular grid in the
 // refinement program's INSTRM=0 layout. Sets lp::ok.

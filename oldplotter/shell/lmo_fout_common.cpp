@@ -110,8 +110,10 @@ void written(const std::string& name) {
 }
 
 bool failed(const std::string& name, const std::string& caption = "Lumeo message:", const std::string& reason = "") {
-  macros::show_message("! The file " + name + " cannot be written" + (reason.empty() ? "" : ": " + reason) + " !",
-                       caption);
+  if (reason.empty())
+    macros::show_message("! The file " + name + " cannot be written !", caption);
+  else
+    macros::report_unwritten_file(name, reason, caption);
   lp::ok = false;
   return false;
 }
@@ -123,24 +125,8 @@ bool failed(const std::string& name, const std::string& caption = "Lumeo message
 namespace lmo_fout {
 
 bool commit_file(const std::string& name, const std::string& text, const std::string& caption) {
-  const std::string partial = name + ".part";
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return detail::failed(name, caption, macros::write_failure_reason(name));
-  bool done = false;
-  int system_error = 0;
-  {
-    errno = 0;
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    done = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
-    if (!done) system_error = errno;
-  }
-  if (done) std::filesystem::rename(partial, name, error);
-  if (!done || error) {
-    const std::string reason = error ? macros::write_failure_reason(name, error.value())
-                                     : macros::write_failure_reason(partial, system_error);
-    std::filesystem::remove(partial, error);
+  if (const std::string reason = macros::write_whole_file(name, text); !reason.empty())
     return detail::failed(name, caption, reason);
-  }
   detail::written(name);
   return true;
 }
@@ -153,8 +139,10 @@ bool append_file(const std::string& name, const std::string& text) {
   // The old content and the new block are put in place together.
   std::string old;
   if (std::filesystem::exists(name)) {
+    errno = 0;
     std::ifstream in(name, std::ios::binary);
-    if (!in) return failed(name);
+    if (!in || std::filesystem::is_directory(name))
+      return failed(name, "Lumeo message:", macros::write_failure_reason(name));
     old.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return commit_file(name, old + text);
@@ -187,7 +175,9 @@ bool ask_yes(const std::string& text, const std::string& caption) {
 }
 
 bool may_replace(const std::string& name, bool command) {
-  if (command || !std::filesystem::exists(name)) return true;
+  // A folder in the file's place is no file to replace: the write says so.
+  std::error_code error;
+  if (command || !std::filesystem::exists(name, error) || std::filesystem::is_directory(name, error)) return true;
   return ask_yes("The file " + name + " exists: replace it ?", "Lumeo message:");
 }
 

@@ -210,18 +210,20 @@ void save_selected_points(picked_points list) {
     std::string text;
     if (plot_type == 1 && cw && converted) text += "#\n# Wave (A): " + wave_fields(r) + "\n#\n";
     text += header + "\n#" + std::string(80, '-') + "\n";
-    log_line("! PIC file: " + lp::current_file);
-    log_line(header);
-    log_line(std::string(80, '-'));
+    std::vector<std::string> lines;
     for (int i = 1; i <= lp::nombre_de_points(s); ++i) {
       std::string line = " " + format_line("(I3)", i);
       for (const float v : pic_values(plot_type, lp::X(i, s), lp::Y(i, s), lambda, p1))
         line += values_line({v}, 1);
-      line = trimmed(line);
-      text += line + "\n";
-      log_line(line);
+      lines.push_back(trimmed(line));
+      text += lines.back() + "\n";
     }
-    append_file(pic_file_name, text);
+    // The points are kept, and the question comes again, when the file cannot be written.
+    if (!append_file(pic_file_name, text)) return;
+    log_line("! PIC file: " + lp::current_file);
+    log_line(header);
+    log_line(std::string(80, '-'));
+    for (const std::string& line : lines) log_line(line);
   }
   drop(list);
 }

@@ -11,9 +11,7 @@
 #include "second_kit_windows.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
-#include <fstream>
 #include <cmath>
 #include <vector>
 
@@ -421,15 +419,10 @@ void constant_time_normalization(const std::string& option) {
     }
   }
   show_normalisation_summary(text, scans);
-  {
-    errno = 0;
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    if (!(out << text) || !out.flush()) {
-      macros::show_message("! The file " + output + " cannot be written: " + macros::write_failure_reason(output) + " !",
-                           "Lumeo message:");
-      lp::ok = false;
-      return;
-    }
+  if (const std::string reason = macros::write_whole_file(output, text); !reason.empty()) {
+    macros::report_unwritten_file(output, reason);
+    lp::ok = false;
+    return;
   }
   if (lp::write_log_file) menu_module::write_log_file(" > " + output + " written");
   lp::ok = true;

@@ -46,12 +46,20 @@ bool ends_with_case(const std::string& text, const std::string& end) {
 // True when the text begins as a number but is none that a finite real holds
 // read whole: NaN, an infinity, a value beyond the range of a real (1e39), or
 // a word that only part of reads as one ("1.2.3", "1/0", "-"). A word that is
-// no number at all is not one of them: it keeps its command's fallback.
-bool non_finite_number(const std::string& text) {
+// no number at all is not one of them: it keeps its command's fallback. With
+// signs, a word that begins with a sign or a point ("+-1") is a number too: the
+// factors and shifts, whose fallback would take it for none, and which no
+// reader of their own names.
+bool non_finite_number(const std::string& text, bool signs) {
   std::string word = trimmed(text);
-  if (!latx_string_utilities::begins_as_number(word)) return false;
+  if (word.empty()) return false;
+  if (!latx_string_utilities::begins_as_number(word) &&
+      !(signs && std::string_view("+-.").find(word.front()) != std::string_view::npos))
+    return false;
   std::replace_if(word.begin(), word.end(), [](char c) { return c == 'd' || c == 'D' || c == 'q' || c == 'Q'; }, 'e');
-  const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+  // from_chars takes no plus sign: one is passed over, but not before a second sign.
+  const bool plus = word.front() == '+' && !(signs && word.size() > 1 && (word[1] == '+' || word[1] == '-'));
+  const char* first = word.data() + (plus ? 1 : 0);
   const char* const end = word.data() + word.size();
   double x = 0.0;
   const auto [stop, failure] = std::from_chars(first, end, x);
@@ -403,11 +411,28 @@ namespace {
 
 constexpr float threshold = 1.0e-6f;
 
+// Whether every X or Y value of the last pattern read stays finite once
+// multiplied by factor (multiply) or with value added (shift, offset).
+bool stays_finite(const latx::barray2<float>& values, float value, bool multiply) {
+  const int pattern = lp::nb_patterns;
+  if (pattern < 1 || pattern > lp::Max_Patterns) return true;
+  for (int i = 1; i <= lp::nombre_de_points(pattern); ++i)
+    if (!std::isfinite(multiply ? values(i, pattern) * value : values(i, pattern) + value)) return false;
+  return true;
+}
+
 // Multiplies the X or Y values of the last pattern read.
 void multiply(latx::barray2<float>& values, float factor) {
   const int pattern = lp::nb_patterns;
   if (pattern < 1 || pattern > lp::Max_Patterns) return;
   for (int i = 1; i <= lp::nombre_de_points(pattern); ++i) values(i, pattern) *= factor;
+}
+
+// The failure of a command whose argument makes a value of the pattern beyond the range of a real.
+void overflowing_argument(std::string_view keyword, const std::string& where) {
+  macros::show_message("! The argument of " + std::string(keyword) +
+                           " makes a value of the pattern beyond the range of a real !" + where,
+                       title);
 }
 
 // The failure of a command whose argument is given but is no finite number.
@@ -468,7 +493,8 @@ void run_command_file(const std::string& name) {
     // The numbers of a command (a wavelength, a shift, a factor, limits) that are numbers but no finite
     // ones are refused; a word that is no number keeps each command's own fallback.
     for (std::size_t a = 0; a < std::min<std::size_t>(arguments.size(), numeric_arguments(entry->command)); ++a)
-      if (non_finite_number(arguments[a])) return unreadable_argument(entry->keyword, where);
+      if (non_finite_number(arguments[a], numeric_arguments(entry->command) == 1))
+        return unreadable_argument(entry->keyword, where);
     float value = 0.0f;
     switch (entry->command) {
       case file_command::file: {
@@ -565,7 +591,7 @@ void run_command_file(const std::string& name) {
           return;
         }
         lp::selected_pattern = lp::nb_patterns + 1;
-        lmo_fout::save_as_xy_file("CMD", "SUBSTRACT", factor);
+        lmo_fout::save_as_xy_file("CMD", "SUBSTRACT", factor, where);
         lp::extra_pattern = 0;
         lp::nb_patterns = 0, lmo_file::nb_files_on_screen = 0;
         if (!lp::ok) return;
@@ -583,6 +609,8 @@ void run_command_file(const std::string& name) {
                         : entry->command == file_command::shift_y  ? lp::shift_y
                         : entry->command == file_command::offset_x ? lp::offset_x
                                                                    : lp::offset_y;
+        const bool on_x = entry->command == file_command::shift_x || entry->command == file_command::offset_x;
+        if (!stays_finite(on_x ? lp::X : lp::Y, value, false)) return overflowing_argument(entry->keyword, where);
         target = value;
         if (std::fabs(value) > threshold) {
           if (const auto routine = command_file_routines.find(entry->command); routine != command_file_routines.end())
@@ -595,7 +623,11 @@ void run_command_file(const std::string& name) {
       case file_command::multiply_x:
       case file_command::multiply_y:
         if (!read_value(slots[0], value)) value = 999.0f;
-        if (std::fabs(value) > threshold) multiply(entry->command == file_command::multiply_x ? lp::X : lp::Y, value);
+        if (std::fabs(value) > threshold) {
+          latx::barray2<float>& values = entry->command == file_command::multiply_x ? lp::X : lp::Y;
+          if (!stays_finite(values, value, true)) return overflowing_argument(entry->keyword, where);
+          multiply(values, value);
+        }
         break;
       case file_command::wave: {
         float wavelength = lp::reference_wavelengths[0];
@@ -608,7 +640,7 @@ void run_command_file(const std::string& name) {
       case file_command::save_as_xy:
         if (count == 2 && !(read_value(slots[0], lmo_fout::save_x_start) && read_value(slots[1], lmo_fout::save_x_end)))
           return unreadable_argument(entry->keyword, where);
-        lmo_fout::save_as_xy_file("CMD", "", 1.0f);
+        lmo_fout::save_as_xy_file("CMD", "", 1.0f, where);
         if (!lp::ok) return;
         break;
       case file_command::normalise:

@@ -231,22 +231,11 @@ std::string program_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes lines over a file through a temporary, so that a failed write keeps the old file.
+// Writes lines over a file, put in place whole, so that a failed write keeps the old file.
 bool replace_lines(const std::string& file, const std::vector<std::string>& lines) {
-  const std::string temporary = file + ".tmp";
-  {
-    std::ofstream out(temporary);
-    for (const std::string& line : lines) out << trimmed(line) << "\n";
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  std::string text;
+  for (const std::string& line : lines) text += trimmed(line) + "\n";
+  return macros::write_whole_file(file, text).empty();
 }
 
 // The structure-solution program: its settings file is pointed at the working directory, then
@@ -673,25 +662,15 @@ void remove_empty_lines() {
       directory + (point == std::string::npos ? name + "_noemptylines"
                                               : name.substr(0, point) + "_noemptylines" + name.substr(point));
   std::ifstream in(file);
-  const std::string temporary = new_name + ".tmp";
-  bool written = false;
-  {
-    std::ofstream out(temporary);
-    for (std::string line; in && out && std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      line = trimmed(line.substr(0, 256));
-      if (!line.empty()) out << line << "\n";
-    }
-    out.flush();
-    written = out && !in.bad();
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = trimmed(line.substr(0, 256));
+    if (!line.empty()) text += line + "\n";
   }
-  std::error_code error;
-  if (written) std::filesystem::rename(temporary, new_name, error);
-  if (!written || error) {
-    std::filesystem::remove(temporary, error);
-    macros::show_message("! " + new_name + " cannot be written !", "Lumeo");
-    return;
-  }
+  if (in.bad()) return macros::show_message("! " + file + " cannot be read !", "Lumeo");
+  if (const std::string reason = macros::write_whole_file(new_name, text); !reason.empty())
+    return macros::report_unwritten_file(new_name, reason, "Lumeo");
   macros::show_message(new_name + " has been created (all empty lines have been removed).", "Lumeo", false);
 }
 

@@ -387,12 +387,11 @@ void reinitialisation() {
   }
   if (second_kit::window_exists(menu_module::main_window)) second_kit::release_mouse_events(menu_module::main_window);
   if (!macros::trimmed(last_dir).empty() && !macros::trimmed(prog_dir).empty()) {
-    std::ofstream out(lumeo_dir_file);
-    if (out) {
-      out << macros::trimmed(last_dir) << "\n";
-      if (!macros::trimmed(last_file).empty())
-        out << macros::trimmed(last_file) << "\n" << runtime_format::format_line("(I4)", current_format) << "\n";
-    }
+    std::string text = macros::trimmed(last_dir) + "\n";
+    if (!macros::trimmed(last_file).empty())
+      text += macros::trimmed(last_file) + "\n" + runtime_format::format_line("(I4)", current_format) + "\n";
+    if (const std::string reason = macros::write_whole_file(lumeo_dir_file, text); !reason.empty())
+      macros::report_unwritten_file(lumeo_dir_file, reason, "Lumeo message: ");
   }
   menu_module::effacer_ecran();
   deallocate_arrays();

@@ -101,12 +101,14 @@ std::string create_buffer_file() {
   extension = trimmed(extension);
   const std::string buffer = "data_" + extension.substr(2) + ".buf";
   const std::vector<std::string> files = sk::get_directory_list(extension);
-  int count = 0;
-  if (!files.empty()) {
-    std::ofstream out(buffer);
-    for (const std::string& file : files) out << file << "\n";
-    out.flush();
-    if (out) count = static_cast<int>(files.size());
+  const int count = static_cast<int>(files.size());
+  if (count > 0) {
+    std::string text;
+    for (const std::string& file : files) text += file + "\n";
+    if (const std::string reason = macros::write_whole_file(buffer, text); !reason.empty()) {
+      macros::report_unwritten_file(buffer, reason, "Lumeo");
+      return {};
+    }
   }
   if (count == 0) {
     sk::delete_file(buffer);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -786,7 +787,6 @@ void write_program_sections(std::ostream& out) {
 
 bool write_lumeo_set() {
   const std::string target = trimmed(lp::setting_file);
-  const std::string temporary = target + ".tmp";
   namespace rf = runtime_format;
   const auto flag = [](bool value) { return std::string(value ? "Y" : "N"); };
   const auto colour_text = [](int colour) {
@@ -794,8 +794,8 @@ bool write_lumeo_set() {
     text.resize(16, ' ');
     return text;
   };
+  std::ostringstream out;
   {
-    std::ofstream out(temporary);
     const auto put = [&](const std::string& line) { out << line << "\n"; };
     const std::string stars(47, '*'), side = "*" + std::string(45, ' ') + "*";
     std::string name = "L u m e o   s e t t i n g s";
@@ -941,26 +941,21 @@ bool write_lumeo_set() {
     put(""), put("");
     put("[EXCLUDED REGION COLOR]");
     put(" " + macros::get_rgb_color(excluded_region_color));
-    out.flush();
-    if (!out) {
-      std::error_code error;
-      std::filesystem::remove(temporary, error);
-      macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !",
-                           "Lumeo message: ");
-      return false;
-    }
   }
+  // The settings replaced become the backup once the new ones are in place.
   std::error_code error;
-  const std::string backup = (target.size() > 4 ? target.substr(0, target.size() - 4) : target) + ".bak";
-  if (std::filesystem::exists(target))
-    std::filesystem::copy_file(target, backup, std::filesystem::copy_options::overwrite_existing, error);
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    macros::show_message("! The settings file " + target + " cannot be written: it is left as it was !",
-                         "Lumeo message: ");
+  const bool replaced = std::filesystem::is_regular_file(target, error);
+  std::string previous;
+  if (replaced) {
+    std::ifstream in(target, std::ios::binary);
+    previous.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (const std::string reason = macros::write_whole_file(target, out.view()); !reason.empty()) {
+    macros::report_unwritten_file(target, reason, "Lumeo message: ");
     return false;
   }
+  const std::string backup = (target.size() > 4 ? target.substr(0, target.size() - 4) : target) + ".bak";
+  if (replaced) macros::write_whole_file(backup, previous);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "lumeo_params.h"
 #include "menu_module.h"
 #include "runtime_format.h"
+#include "runtime_units.h"
 #include "second_kit.h"
 
 #include <cctype>
@@ -462,6 +463,27 @@ std::string write_failure_reason(const std::string& name, int error_number) {
   if (std::filesystem::is_directory(trimmed(name), ignored)) return "is a directory";
   const int error = error_number != 0 ? error_number : errno;
   return error != 0 ? std::string(std::strerror(error)) : std::string("the system refused the write");
+}
+
+std::string unwritten_reason(const std::string& name, const std::string& message) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(trimmed(name), ignored)) return "is a directory";
+  // The run time names the file before the system's reason: "cannot create "x": reason".
+  const auto colon = message.rfind(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+std::string write_whole_file(const std::string& name, std::string_view text) {
+  std::string why;
+  if (runtime_units::write_whole_file(name, text, &why) == 0) return {};
+  return unwritten_reason(name, why.empty() ? "the system refused the write" : why);
+}
+
+void report_unwritten_file(const std::string& name, const std::string& reason, const std::string& caption) {
+  const std::string text = "! The file " + trimmed(name) + " cannot be written: " + reason + " !";
+  // A command file's run logs its failures itself.
+  if (lp::write_log_file && !lp::command_file_run) menu_module::write_log_file(" => " + text);
+  show_message(text, caption);
 }
 
 void gestion_des_erreurs(const std::string& file_name, const std::string& text) {

@@ -155,6 +155,21 @@ int read_fields(std::string_view record, std::string_view format, Items&&... ite
 // system's reason for the error given (errno when none is given).
 std::string write_failure_reason(const std::string& name, int error_number = 0);
 
+// Why the run time could not write the file, from its message: "is a directory" when a folder
+// stands in its place, else the system's reason that ends the message.
+std::string unwritten_reason(const std::string& name, const std::string& message);
+
+// Puts the text in place as the whole contents of the file through the run time's checked writer:
+// an earlier file of that name is replaced only once the whole text is written, and a file that
+// cannot be written whole is not left in place. Empty when written, else why it was not (as
+// unwritten_reason gives it).
+std::string write_whole_file(const std::string& name, std::string_view text);
+
+// Says that the file cannot be written and why, in a box with the caption (on standard error in
+// a command file's run, which then fails), and logs it when logging is on.
+void report_unwritten_file(const std::string& name, const std::string& reason,
+                           const std::string& caption = "Lumeo message:");
+
 // Reports the status ier of the last read of the file: ok false and a message when it failed.
 void gestion_des_erreurs(const std::string& file_name, const std::string& text = "");
 

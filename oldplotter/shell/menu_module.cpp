@@ -524,17 +524,14 @@ int shutdown_check(int window) {
   lmo_fout::save_pending_points();
   if (!trimmed(lp::last_dir).empty() && !trimmed(lp::prog_dir).empty()) {
     lp::lumeo_dir_file = lp::join_path(lp::prog_dir, "lumeo.dir");
-    std::ofstream out(lp::lumeo_dir_file);
-    if (out) {
-      out << trimmed(lp::last_dir) << "\n";
-      if (!trimmed(lp::last_file).empty()) {
-        std::string name, directory;
-        macros::get_name_directory(lp::last_file, name, directory);
-        out << name << "\n" << runtime_format::format_line("(I4)", lp::current_format) << "\n";
-      }
+    std::string text = trimmed(lp::last_dir) + "\n";
+    if (!trimmed(lp::last_file).empty()) {
+      std::string name, directory;
+      macros::get_name_directory(lp::last_file, name, directory);
+      text += name + "\n" + runtime_format::format_line("(I4)", lp::current_format) + "\n";
     }
-    if (!out)
-      macros::show_message(" Lumeo.dir can not be updated: please check the file properties !!", "Lumeo message: ");
+    if (const std::string reason = macros::write_whole_file(lp::lumeo_dir_file, text); !reason.empty())
+      macros::report_unwritten_file(lp::lumeo_dir_file, reason, "Lumeo message: ");
   }
   for (const char* scratch : {"bragg.hkl", "info.hkl"}) {
     std::error_code error;

@@ -85,13 +85,34 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
   std::ofstream(dir / "empty.cmd");
   std::ofstream(dir / "range.cmd") << "FILE a.dat 1\nSAVE_AS_XY -Inf 20\n";
   std::ofstream(dir / "wave.cmd") << "FILE a.dat 1\nWAVE NaN\nSAVE_AS_XY\n";
-  for (const auto& [file, said] : {std::pair<const char*, const char*>{"empty.cmd", "holds no command"},
-                                   {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"},
-                                   {"wave.cmd", "WAVE is not a finite number ! (wave.cmd, line 2)"}}) {
+  // Factors and shifts that are finite numbers but take a value of the pattern beyond the range of a real.
+  std::ofstream(dir / "times_y.cmd") << "FILE a.dat 1\nMULTIPLY_Y 3.4e38\nSAVE_AS_XY\n";
+  std::ofstream(dir / "times_x.cmd") << "FILE a.dat 1\nMULTIPLY_X -3.4e38\nSAVE_AS_XY\n";
+  std::ofstream(dir / "offset.cmd") << "FILE a.dat 1\nOFFSET_Y 3.4e38\nOFFSET_Y 3.4e38\nSAVE_AS_XY\n";
+  const char* const overflow = " makes a value of the pattern beyond the range of a real ! (";
+  for (const auto& [file, said] :
+       {std::pair<std::string, std::string>{"empty.cmd", "holds no command"},
+        {"range.cmd", "SAVE_AS_XY is not a finite number ! (range.cmd, line 2)"},
+        {"wave.cmd", "WAVE is not a finite number ! (wave.cmd, line 2)"},
+        {"times_y.cmd", std::string("MULTIPLY_Y") + overflow + "times_y.cmd, line 2)"},
+        {"times_x.cmd", std::string("MULTIPLY_X") + overflow + "times_x.cmd, line 2)"},
+        {"offset.cmd", std::string("OFFSET_Y") + overflow + "offset.cmd, line 3)"}}) {
+    fs::remove(dir / "a_dat.XY");
     const run_result refused = run_lumeo({file});
     EXPECT_EQ(refused.status, 1) << file;
     EXPECT_NE(refused.errors.find(said), std::string::npos) << refused.errors;
+    EXPECT_FALSE(fs::exists(dir / "a_dat.XY")) << file;
   }
+  // A factor of the difference that takes its values beyond the range of a real writes no file.
+  fs::remove(dir / "a-b.xy");
+  std::ofstream(dir / "huge.cmd") << "SUBSTRACT a.dat b.dat 1 3.4e38\n";
+  const run_result huge = run_lumeo({"huge.cmd"});
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_NE(huge.errors.find("! A value to save in a-b.xy is beyond the range of a real once multiplied by "
+                             "3.400000E+38 ! (huge.cmd, line 1)"),
+            std::string::npos)
+      << huge.errors;
+  EXPECT_FALSE(fs::exists(dir / "a-b.xy"));
   // A blank line ends a command file as its end does: one whose first line is blank does nothing.
   fs::remove(dir / "a_dat.XY");
   std::ofstream(dir / "blank.cmd") << "\nFILE a.dat 1\nSAVE_AS_XY\n";

@@ -153,8 +153,8 @@ TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
   } cases[] = {
       {"scan_dat.XY", "! The file scan_dat.XY cannot be written: is a directory !"},
       {"scan_INSTRM0.dat", "! The file scan_INSTRM0.dat cannot be written: is a directory !"},
-      {"scan.EPS", "! Error opening the scan.EPS file: is a directory !"},
-      {"scan.BMP", "! Error opening the scan.BMP file: is a directory !"},
+      {"scan.EPS", "! The file scan.EPS cannot be written: is a directory !"},
+      {"scan.BMP", "! The file scan.BMP cannot be written: is a directory !"},
   };
   std::ofstream(dir / "all.cmd") << "FILE scan.dat 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nPS\nBMP\n";
   for (const auto& c : cases) {

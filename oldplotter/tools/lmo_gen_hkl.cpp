@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 #include "latx_crystal_metrics.h"
@@ -170,12 +171,11 @@ bool write_hkl_lists() {
   const std::string dir = std::filesystem::current_path().string();
   m.out_file = dir + "/gen_hkl.out";
   m.txt_file = dir + "/gen_hkl_out.txt";
-  std::ofstream out(m.out_file), txt(m.txt_file);
-  if (!out || !txt) return false;
+  std::ostringstream out, txt;
   const std::string symbol = padded(m.SpG.HM_Symb, 20);
   const std::string title = padded(m.title, 32);
-  for (const auto& [f, mark] : {std::pair<std::ofstream*, const char*>{&out, " "}, {&txt, "!"}}) {
-    std::ofstream& o = *f;
+  for (const auto& [f, mark] : {std::pair<std::ostringstream*, const char*>{&out, " "}, {&txt, "!"}}) {
+    std::ostringstream& o = *f;
     const std::string k = mark;
     o << k << "HKL list generation:\n" << k << "-------------------\n" << k << "\n";
     o << k << "Title:       " << title << "\n";
@@ -198,9 +198,12 @@ bool write_hkl_lists() {
         << "\n";
     txt << rf::format_line("(F7.3,3X,A,3I4,A)", tt, "(", r.h[0], r.h[1], r.h[2], ")") << "\n";
   }
-  out.close();
-  txt.close();
-  return out.good() && txt.good();
+  for (const auto& [name, text] : {std::pair{m.out_file, out.view()}, std::pair{m.txt_file, txt.view()}})
+    if (const std::string reason = macros::write_whole_file(name, text); !reason.empty()) {
+      macros::report_unwritten_file(name, reason);
+      return false;
+    }
+  return true;
 }
 
 void hkl_generation() {
@@ -214,12 +217,7 @@ void hkl_generation() {
   get_hkl_generation_parameters(ok);
   if (ok != 1) return;
   verif_cell_parameters();
-  if (!write_hkl_lists()) {
-    macros::show_message("! The hkl list cannot be written in the folder " +
-                             std::filesystem::current_path().string() + " !",
-                         "Lumeo message:");
-    return;
-  }
+  if (!write_hkl_lists()) return;
   m.list_window = sk::create_window({.title = "HKL list: " + trimmed(m.out_file),
                                      .x = 0.5,
                                      .y = 0.05,

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -64,10 +66,13 @@ void install() {
     // The background points kept for the data file, where celfind06 reads them beside it.
     const int p = std::max(lumeo_params::selected_pattern, 1);
     const std::string name = macros::trimmed(lumeo_params::data_file_features(p).file_name);
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && std::filesystem::exists("background.xy")) {
-      std::error_code ignored;
-      std::filesystem::copy_file("background.xy", name.substr(0, dot) + "_background.xy",
-                                 std::filesystem::copy_options::overwrite_existing, ignored);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && std::filesystem::is_regular_file("background.xy")) {
+      std::ifstream in("background.xy", std::ios::binary);
+      const std::string points{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const std::string kept = name.substr(0, dot) + "_background.xy";
+      if (const std::string reason = macros::write_whole_file(kept, points); !reason.empty())
+        return macros::report_unwritten_file(kept, reason);
     }
     dialog_box_celfind06();
   });

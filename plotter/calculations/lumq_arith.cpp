@@ -11,6 +11,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_graphics.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -283,29 +284,12 @@ void Difference_Profiles(int& status, std::string& message) {
 }
 
 bool Write_Efficiency_File(std::span<const float> shift, std::span<const float> efficiency, std::string& message) {
-  int unit = 0;
-  lsu::get_logunit(unit);
-  std::string reason;
-  if (unit < 0 || runtime_units::open(unit, Efficiency_File,
-                                      {.status = "replace", .position = "rewind", .action = "write"}, &reason) != 0) {
-    message = std::string("ERROR opening the file ") + Efficiency_File;
-    return false;
-  }
-  bool written = true;
-  for (std::size_t j = 0; j < efficiency.size() && written; ++j)
-    written = runtime_units::write_line(unit, runtime_format::format_line("(i5,2f14.5)", static_cast<int>(j + 1),
-                                                                         j < shift.size() ? shift[j] : 0.0f,
-                                                                         efficiency[j])) == 0;
-  if (!written) {
-    runtime_units::close(unit, "delete");
-    message = std::string("ERROR writing the file ") + Efficiency_File;
-    return false;
-  }
-  if (runtime_units::close(unit) != 0) {
-    message = std::string("ERROR writing the file ") + Efficiency_File;
-    return false;
-  }
-  return true;
+  std::vector<std::string> lines;
+  for (std::size_t j = 0; j < efficiency.size(); ++j)
+    lines.push_back(runtime_format::format_line("(i5,2f14.5)", static_cast<int>(j + 1),
+                                                j < shift.size() ? shift[j] : 0.0f, efficiency[j]));
+  message = lumq_checked_write::write_lines(Efficiency_File, lines);
+  return message.empty();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -46,22 +47,15 @@ void fail(const std::string& message) {
   lsu::assign_text(Search_Error_Mess, message);
 }
 
-// Writes the header of a result file and its lines; false when it cannot be opened or written.
+// Writes the header of a result file and its lines, put in place whole; false when it cannot be
+// written, the error the open error followed by the sentence that names the file and says why.
 bool write_file(const std::string& name, const Diffraction_Pattern& profile, const std::string& columns,
-                const std::vector<std::string>& lines, const std::string& open_error, const std::string& write_error) {
-  int unit = 0;
-  lsu::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, name, {.status = "replace", .action = "write"}) != 0) {
-    fail(open_error);
-    return false;
-  }
-  bool written = runtime_units::write_line(unit, "! Data file: " + lsu::trim(profile.source_file)) == 0 &&
-                 runtime_units::write_line(unit, "! Format:    " + lsu::trim(profile.instr_name)) == 0 &&
-                 runtime_units::write_line(unit, columns) == 0;
-  for (std::size_t k = 0; written && k < lines.size(); ++k) written = runtime_units::write_line(unit, lines[k]) == 0;
-  if (runtime_units::close(unit) != 0) written = false;
-  if (!written) {
-    fail(write_error);
+                const std::vector<std::string>& lines, const std::string& open_error) {
+  std::vector<std::string> text = {"! Data file: " + lsu::trim(profile.source_file),
+                                   "! Format:    " + lsu::trim(profile.instr_name), columns};
+  text.insert(text.end(), lines.begin(), lines.end());
+  if (const std::string failure = lumq_checked_write::write_lines(name, text); !failure.empty()) {
+    fail(open_error + " " + failure);
     return false;
   }
   return true;
@@ -232,8 +226,7 @@ void automatic_search(const Diffraction_Pattern& profile, float xmin, float xmax
     std::vector<std::string> lines;
     for (int k = 0; k < nb; ++k) lines.push_back(f15_5(bgr_pos[k]) + f15_5(bgr_val[k]));
     if (!write_file("background.xy", profile, "! position      background_value", lines,
-                    " Problem opening the 'background.xy' file",
-                    " Problem writing in the 'background.xy' file: please check file properties ! "))
+                    " Problem opening the 'background.xy' file"))
       return;
     result.N = nb;
     result.Pos.deallocate();
@@ -292,8 +285,7 @@ void automatic_search(const Diffraction_Pattern& profile, float xmin, float xmax
   std::vector<std::string> lines;
   for (const Candidate& p : kept) lines.push_back(f15_5(p.pos) + f15_5(p.intensity) + f15_5(p.background));
   if (!write_file("peak.aps", profile, "! peak_position   peak_intensity   background", lines,
-                  " Problem opening the 'peak.aps' file: please check the file properties. ",
-                  " Problem writing in the 'peak.aps' file: please check the file properties. "))
+                  " Problem opening the 'peak.aps' file: please check the file properties."))
     return;
   const int np = static_cast<int>(kept.size());
   result.N = np;

@@ -8,6 +8,7 @@
 #include "gui_kit.h"
 #include "latx_string_utilities.h"
 #include "latx_system_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_initialize.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
@@ -349,19 +350,9 @@ void Read_Preferences_File(const std::string& path, bool& failed, std::string& m
 void Write_Preferences_File(bool& failed, std::string& message, const std::string& scope) {
   failed = true;
   const std::string path = write_path(scope);
-  int unit = 0;
-  lsu::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, path, {.status = "replace", .action = "write"}) != 0) {
-    message = "Unable to write setting file";
-    return;
-  }
-  for (const std::string& line : file_lines()) runtime_units::write_line(unit, line);
-  std::string why;
-  if (runtime_units::close(unit, "keep", &why) != 0) {
-    message = "Unable to write setting file: " + why;
-    return;
-  }
-  failed = false;
+  const std::string failure = lumq_checked_write::write_lines(path, file_lines());
+  failed = !failure.empty();
+  if (failed) message = "Unable to write setting file: " + failure;
 }
 
 }  // namespace lumq_preferences

@@ -11,6 +11,7 @@
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
+#include "lumq_checked_write.h"
 #include "lumq_dialogs_runs.h"
 #include "lumq_initialize.h"
 #include "lumq_main_state.h"
@@ -171,9 +172,9 @@ bool read_dialog(std::string& file) {
 bool write_cfl(const std::string& file, bool imported) {
   int unit = 0;
   lsu::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, file, {.status = "replace", .action = "write"}) != 0) {
-    if (unit >= 0) runtime_units::close(unit);
-    Error_Message("The CFL file " + file + " cannot be written");
+  std::string why;
+  if (unit < 0 || runtime_units::open(unit, file, {.status = "replace", .action = "write"}, &why) != 0) {
+    Error_Message(lumq_checked_write::failure(file, unit < 0 ? "no unit is free" : why));
     return false;
   }
   const auto line = [unit](const std::string& text) { runtime_units::write_line(unit, text); };
@@ -189,8 +190,8 @@ bool write_cfl(const std::string& file, bool imported) {
   line("PHASE_01   1.00");
   lsf::Write_CFL(unit, Pdf_Cell, Pdf_SpG, Pdf_Atoms);
   line(rf::format_line("(a,2f9.4)", "DELTAS", Pdf_Delta1, Pdf_Delta2));
-  const bool written = runtime_units::close(unit) == 0;
-  if (!written) Error_Message("The CFL file " + file + " cannot be written");
+  const bool written = runtime_units::close(unit, "keep", &why) == 0;
+  if (!written) Error_Message(lumq_checked_write::failure(file, why));
   return written;
 }
 

@@ -10,6 +10,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_initialize.h"
 #include "lumq_main_state.h"
 #include "lumq_preferences.h"
@@ -252,15 +253,9 @@ void Run_Sequential_Refinement(std::string& args, int& status, std::string& mess
         // The name typed without the button: the script is named after it.
         if (lsu::trim(Seq_Script_Name).empty() && !text(pcr_field).empty())
           Seq_Script_Name = text(pcr_field) + (lsu::trim(li::OS_Code) == "WIND" ? "_QVseq.bat" : "_QVseq.sh");
-        int unit = 0;
-        lsu::get_logunit(unit);
-        if (unit >= 0 && runtime_units::open(unit, lsu::trim(Seq_Script_Name), {.status = "replace", .action = "write"}) == 0) {
-          runtime_units::write_line(unit, "qvrun " + lsu::trim(args));
-          runtime_units::close(unit);
-        } else {
-          if (unit >= 0) runtime_units::close(unit);
-          Error_Message("The script " + lsu::trim(Seq_Script_Name) + " cannot be written");
-        }
+        const std::string failure =
+            lumq_checked_write::write_text(lsu::trim(Seq_Script_Name), "qvrun " + lsu::trim(args) + "\n");
+        if (!failure.empty()) Error_Message(failure);
       }
       status = 0;
       message = " ";

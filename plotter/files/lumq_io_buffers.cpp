@@ -1,4 +1,5 @@
 // Buffer files: lists of data files loaded as one series.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "latx_diffraction_patterns.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_io_files_internal.h"
@@ -133,30 +135,23 @@ void Save_Buffer_File() {
   gui::WSelectFile("Buffer Data File (*.buf)|*.buf|", gui::SelectSave, name, "Save Buffer Data File");
   if (gui::WCommonDialogResult() != 1) return;
   name = lsu::trim(name);
-  if (runtime_system::file_exists(name)) {
+  // A name typed without its extension gets ".buf".
+  const std::size_t folder_end = name.find_last_of("/\\");
+  if (name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos) name += ".buf";
+  std::error_code error;
+  if (runtime_system::file_exists(name) && !std::filesystem::is_directory(name, error)) {
     gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 1, "The file exist,\rDo you want overwrite it?",
                      "Over Write BUF file?");
     if (gui::WDialogExitButton() != 1) return;
   }
-  int unit = 0;
-  lsu::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, name, {.status = "replace", .action = "write"}) != 0) {
-    Error_Message("Unable to write buffer file!");
-    return;
-  }
-  bool written = true;
+  std::vector<std::string> lines;
   for (int i = 1; i <= lpr::nprof; ++i) {
     const lpr::Profile_Refl_Type& r = lpr::profile_refl(i);
     if (lsu::trim(r.kind) != "DATA") continue;
-    written = written && runtime_units::write_line(unit, lsu::trim(r.source_dir) + li::Dir_Separator +
-                                                             lsu::trim(r.source_name)) == 0;
+    lines.push_back(lsu::trim(r.source_dir) + li::Dir_Separator + lsu::trim(r.source_name));
   }
-  if (!written) {
-    runtime_units::close(unit, "delete");
-    Error_Message("Unable to write buffer file!");
-    return;
-  }
-  if (runtime_units::close(unit) != 0) Error_Message("Unable to write buffer file!");
+  if (const std::string failure = lumq_checked_write::write_lines(name, lines); !failure.empty())
+    Error_Message("Unable to write buffer file! " + failure);
 }
 
 }  // namespace lumq_io_files

@@ -2,6 +2,7 @@
 // data file.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "latx_gui_messages.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_io_files.h"
 #include "lumq_profiles.h"
 #include "runtime_format.h"
@@ -46,7 +48,9 @@ std::string chosen_output(const char* filter, const char* extension, const char*
   // Only the name itself counts, not a "." in the name of a folder.
   const std::size_t folder_end = name.find_last_of("/\\");
   if (name.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos) name += extension;
-  if (runtime_system::file_exists(name)) {
+  // A folder in the file's place is no file to replace: the write says so.
+  std::error_code error;
+  if (runtime_system::file_exists(name) && !std::filesystem::is_directory(name, error)) {
     gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 1, "The file exist,\rDo you want overwrite it?",
                      overwrite_title);
     if (gui::WDialogExitButton() != 1) return {};
@@ -54,18 +58,12 @@ std::string chosen_output(const char* filter, const char* extension, const char*
   return name;
 }
 
-// Writes the lines to the file; false when it could not be opened or written.
-bool written(const std::string& path, const std::vector<std::string>& lines) {
-  int unit = 0;
-  lsu::get_logunit(unit);
-  if (unit < 0 || runtime_units::open(unit, path, {.status = "replace", .action = "write"}) != 0) return false;
-  bool ok = true;
-  for (const std::string& line : lines) ok = ok && runtime_units::write_line(unit, line) == 0;
-  if (!ok) {
-    runtime_units::close(unit, "delete");
-    return false;
-  }
-  return runtime_units::close(unit) == 0;
+// Writes the lines to the file, put in place whole; false, after the message (the kind's text,
+// then which file and why), when it cannot be written.
+bool written(const std::string& path, const std::vector<std::string>& lines, const std::string& kind_failure) {
+  const std::string failure = lumq_checked_write::write_lines(path, lines);
+  if (!failure.empty()) Error_Message(kind_failure + " " + failure);
+  return failure.empty();
 }
 
 // The characters of v written with d decimals, without leading blanks.
@@ -165,7 +163,7 @@ void Save_FreeFormat_File() {
                                                     lsu::trim(p.title))};
   for (std::string& line : rf::format_records(intensity_format(resampled), resampled))
     lines.push_back(std::move(line));
-  if (!written(path, lines)) Error_Message("Unable to write Free Format Pattern File!");
+  written(path, lines, "Unable to write Free Format Pattern File!");
 }
 
 void Save_XYS_File() {
@@ -212,7 +210,7 @@ void Save_XYS_File() {
     const float background = static_cast<float>(a * x + b);
     lines.push_back(rf::format_line(xys_format, x, p.y(i) - background, deviation(p, i)));
   }
-  if (!written(path, lines)) Error_Message("Unable to write XY Pattern File!");
+  written(path, lines, "Unable to write XY Pattern File!");
 }
 
 }  // namespace lumq_io_files

@@ -2,13 +2,16 @@
 // the inputs of the ITO and TREOR indexing programs, and the background points.
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui_kit.h"
 #include "latx_string_utilities.h"
 #include "lumq_calc_state.h"
+#include "lumq_checked_write.h"
 #include "lumq_initialize.h"
 #include "lumq_io_files.h"
 #include "lumq_io_files_internal.h"
@@ -47,7 +50,6 @@ std::string celfind_instrument_line(const std::string& label) {
   return lsu::trim(rf::format_line("(A,I3)", "! INSTRM:", code) + (text.empty() ? std::string() : rest));
 }
 
-constexpr int file_unit = 9;
 const char* const peaks_write_failure = "Unable to write peaks data file!";
 
 // The writer of a file kind: every line of it.
@@ -63,8 +65,17 @@ void save_lines(std::string& name, const char* filter, const char* title, const 
     message = "Cancelled";
     return;
   }
-  const std::string path = lsu::trim(name);
-  if (runtime_system::file_exists(path)) {
+  std::string path = lsu::trim(name);
+  // A name typed without its extension gets the first one of the filter ("...|*.sat|"), when it
+  // names one.
+  const std::string_view patterns = std::string_view(filter).substr(std::string_view(filter).find('|') + 1);
+  const std::string_view first = patterns.substr(0, patterns.find_first_of(";|"));
+  const std::size_t folder_end = path.find_last_of("/\\");
+  const bool bare = path.find('.', folder_end == std::string::npos ? 0 : folder_end + 1) == std::string::npos;
+  if (bare && first.starts_with("*.") && first != "*.*") path += std::string(first.substr(1));
+  // A folder in the file's place is no file to replace: the write says so.
+  std::error_code error;
+  if (runtime_system::file_exists(path) && !std::filesystem::is_directory(path, error)) {
     gui::WMessageBox(gui::BoxYesNo, gui::IconQuestion, 1, "The file exist,\rDo you want overwrite it?",
                      "Over Write this file?");
     if (gui::WDialogExitButton() != 1) {
@@ -72,16 +83,8 @@ void save_lines(std::string& name, const char* filter, const char* title, const 
       return;
     }
   }
-  if (runtime_units::open(file_unit, path, {.status = "replace", .action = "write"}) != 0) {
-    runtime_units::close(file_unit);
-    message = write_failure;
-    return;
-  }
-  bool written = true;
-  for (const std::string& line : lines) written = runtime_units::write_line(file_unit, line) == 0 && written;
-  if (runtime_units::close(file_unit) != 0) written = false;
-  if (!written) {
-    message = write_failure;
+  if (const std::string failure = lumq_checked_write::write_lines(path, lines); !failure.empty()) {
+    message = std::string(write_failure) + " " + failure;
     return;
   }
   status = 0;

@@ -7,6 +7,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_calc_state.h"
 #include "lumq_det2d.h"
 #include "lumq_generic_graphs.h"
@@ -142,13 +143,10 @@ bool detail::completed(bool failed, const std::string& message) {
 
 void detail::exit_program() {
   lsu::assign_text(li::Last_Work_Dir, runtime_system::current_directory());
-  int unit = 0;
-  lsu::get_logunit(unit);
-  if (unit >= 0 && !lsu::is_blank(li::Settings_Dir) &&
-      runtime_units::open(unit, lsu::trim(li::Settings_Dir) + li::Dir_Separator + "lumeo.dir",
-                          {.status = "replace", .action = "write"}) == 0) {
-    runtime_units::write_line(unit, lsu::trim(li::Last_Work_Dir));
-    runtime_units::close(unit);
+  if (!lsu::is_blank(li::Settings_Dir)) {
+    const std::string failure = lumq_checked_write::write_text(
+        lsu::trim(li::Settings_Dir) + li::Dir_Separator + "lumeo.dir", lsu::trim(li::Last_Work_Dir) + "\n");
+    if (!failure.empty()) latx_gui_messages::Error_Message(failure);
   }
   lio::Save_Recent_Files();
   gui::WindowCloseMain();

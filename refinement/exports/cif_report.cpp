@@ -426,18 +426,17 @@ void atom_sites_and_geometry(const Report& r, int p) {
   const int offset = Atom_Offset(p);
   const int jbt = std::abs(ph.Jbt);
   const float general = static_cast<float>(std::max(ph.Space_Group.Multiplicity, 1));
-  const float scale = run_setup::First_Site_Occupation(p);
   const auto type_of = [&](const Atom_Type& a) {
     return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
                            jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
   };
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
-    // Occupancy on the chemical scale: site fraction and the phase's first-site occupancy removed.
+    // The chemical occupancy: the control file's occupancy is the site fraction
+    // m / M times it, whatever the first site holds.
     const float rr = static_cast<float>(run_setup::Mult(offset + i)) / general;
-    const float div = rr * scale;
-    const float occ = div != 0.0f ? a.Atom_Par(5) / rr / scale : a.Atom_Par(5);
-    const float socc = div != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr / scale : 0.0f;
+    const float occ = rr != 0.0f ? a.Atom_Par(5) / rr : a.Atom_Par(5);
+    const float socc = rr != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr : 0.0f;
     std::string record = " " + latx_string_utilities::fit_width(a.Atom, 6);
     const std::string symbol = type_of(a);
     for (int k = 1; k <= 3; ++k) {

@@ -1,8 +1,8 @@
 // Files for other programs: the structure-drawing file of a phase and the
 // control template of the Fourier map programs.
 #include <cmath>
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "control_model.h"
 #include "exports_internal.h"
@@ -123,25 +123,13 @@ void Write_Fourier_Template(int pattern) {
     put("  ! Atoms in the asymmetric unit ");
     const auto& g = ph.Space_Group;
     const float general = float(std::max(g.Multiplicity, 1));
-    std::vector<float> o(ph.Nat + 1, 0.0f);
+    // The chemical occupancy of each atom: the control file's occupancy is the
+    // site fraction m / M times it, whatever the first site holds.
     for (int j = 1; j <= ph.Nat; ++j) {
       const Atom_Type& a = Atoms(j);
       const int m = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
-      o[j] = m > 0 ? a.Atom_Par(5) / (float(m) / general) : 0.0f;
-    }
-    float s = o[1];
-    if (ph.Nat >= 2) {
-      const Atom_Type& a1 = Atoms(1);
-      const Atom_Type& a2 = Atoms(2);
-      if (std::abs(a1.Atom_Par(1) - a2.Atom_Par(1)) + std::abs(a1.Atom_Par(2) - a2.Atom_Par(2)) +
-              std::abs(a1.Atom_Par(3) - a2.Atom_Par(3)) < 0.001f)
-        s += o[2];
-    }
-    // A first site without occupancy gives no reference: the chemical occupancies are written as they are.
-    if (s == 0.0f) s = 1.0f;
-    for (int j = 1; j <= ph.Nat; ++j) {
-      const Atom_Type& a = Atoms(j);
-      put("Atom  " + latx_string_utilities::fit_width(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), o[j] / s));
+      const float occ = m > 0 ? a.Atom_Par(5) / (float(m) / general) : 0.0f;
+      put("Atom  " + latx_string_utilities::fit_width(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), occ));
     }
   }
   put("");

@@ -137,7 +137,6 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
          "    _atom_site_adp_type              # Not in version 2.0.1"});
   const int offset = Atom_Offset(phase);
   const float general = float(std::max(mg.multiplicity, 1));
-  const float scale = run_setup::First_Site_Occupation(phase);
   const auto type_of = [&](const Atom_Type& a) {
     const int jbt = std::abs(ph.Jbt);
     return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
@@ -152,11 +151,11 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     std::string adp;
     // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
     Append_Text(row, Atom_U_Iso(a, cell, uiso, su, adp) ? Value_Text(uiso, su) : std::string(" ?"));
-    // Occupancy on the chemical scale; with an empty first site (scale 0) the stored value is written.
+    // The chemical occupancy: the control file's occupancy is the site fraction
+    // m / M times it, whatever the first site holds.
     const float r = float(run_setup::Mult(offset + i)) / general;
-    const bool scaled = r != 0.0f && scale != 0.0f;
-    float occ = scaled ? a.Atom_Par(5) / r / scale : a.Atom_Par(5);
-    const float socc = a.Atom_Lcode(5) != 0 ? (scaled ? Refined_Sigma(a.Atom_Lcode(5)) / r / scale : Refined_Sigma(a.Atom_Lcode(5))) : 0.0f;
+    float occ = r != 0.0f ? a.Atom_Par(5) / r : a.Atom_Par(5);
+    const float socc = a.Atom_Lcode(5) != 0 ? (r != 0.0f ? Refined_Sigma(a.Atom_Lcode(5)) / r : Refined_Sigma(a.Atom_Lcode(5))) : 0.0f;
     if (std::abs(occ - 1.0f) <= 0.001f) occ = 1.0f;
     Append_Text(row, Value_Text(occ, socc));
     Append_Text(row, adp);

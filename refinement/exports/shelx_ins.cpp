@@ -13,7 +13,6 @@
 #include "latx_crystallographic_symmetry.h"
 #include "latx_structure_files.h"
 #include "run_messages.h"
-#include "run_setup.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
@@ -126,14 +125,12 @@ void Write_Ins_File(int pattern) {
     put(line);
 
   const std::vector<std::string> names = shelx_names(ph.Nat, pattern);
-  // Site occupation factors 10 + occupancy on the scale of atom 1, whose site fraction is m1 / M.
-  const float general = float(std::max(g.Multiplicity, 1));
-  const float o1 = ph.Nat >= 1 ? Atoms(1).Atom_Par(5) : 0.0f;
-  const float m1 = ph.Nat >= 1 ? float(run_setup::Mult(1)) : 0.0f;
+  // An occupancy of the control file is the site fraction m / M times the
+  // chemical occupancy, as a SHELX site occupation factor is: 10 + Occ fixes
+  // it, whatever atom 1 holds, and agrees with the cell contents of UNIT.
   for (int j = 1; j <= ph.Nat; ++j) {
     const Atom_Type& a = Atoms(j);
-    // An empty first site leaves no scale: the occupancy is then written as stored.
-    const float sof = o1 != 0.0f && m1 != 0.0f ? 10.0f + a.Atom_Par(5) * m1 / (general * o1) : 10.0f + a.Atom_Par(5);
+    const float sof = 10.0f + a.Atom_Par(5);
     const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
     if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {

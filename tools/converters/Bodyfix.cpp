@@ -37,6 +37,10 @@ using latx_math_3d::vec3;
 
 constexpr int Max_Molecules = 10;
 constexpr int In_Unit = 21, Out_Unit = 22;
+// The largest coordinate that the structure readers of the suite take.
+constexpr double Max_Coordinate = 1000.0;
+// The longest cell edge taken, in angstroms.
+constexpr float Max_Cell_Edge = 1000.0f;
 
 std::string Cfl_File, Tpcr_File;
 bool Input_Missing = false;
@@ -49,6 +53,36 @@ bool Cell_Given = false;
 lmc::Molecule_Type Mol_Frac, Mol_Sph, Mol_Cart, Mol_Zmat;
 int Conversion_Error = 0;
 int Failed_Molecules = 0;  // molecules whose frame or a conversion failed: the run fails
+
+// The format with the width of each numeric edit descriptor (Fw.d, Iw) made
+// larger by extra.
+std::string widened_format(std::string_view format, int extra) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[i])));
+    out += format[i++];
+    if ((c != 'F' && c != 'I') || i >= format.size() || !std::isdigit(static_cast<unsigned char>(format[i]))) continue;
+    int width = 0;
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) width = 10 * width + (format[i++] - '0');
+    out += std::to_string(width + extra);
+  }
+  return out;
+}
+
+// A line in the format or, when a value is too wide for its field (which the
+// formatter writes as asterisks), in the format whose numeric fields are
+// widened enough to hold every value with a blank before it: the columns move
+// and a free-format reader of the control file still takes each value apart.
+template <class... Items>
+std::string fitted_line(std::string_view format, const Items&... items) {
+  std::string line = runtime_format::format_line(format, items...);
+  if (line.find('*') == std::string::npos) return line;
+  for (int extra = 1; extra <= 64; ++extra) {
+    line = runtime_format::format_line(widened_format(format, extra + 1), items...);
+    if (line.find('*') == std::string::npos) break;
+  }
+  return line;
+}
 
 void say(std::string_view line) { runtime_units::write_line(6, line); }
 void tpcr(std::string_view line) { runtime_units::write_line(Out_Unit, line); }
@@ -146,17 +180,19 @@ std::vector<std::string> words_of(std::string_view text) {
 }
 
 // Follows the molecule blocks of the file line by line, as the molecule reader
-// takes them, and refuses a connectivity index of an atom line (its fourth to
-// sixth number) that is not a whole number: the reader would take the integer
-// part of 1.5 for atom 1. Lines that begin with "!" are passed over, as the
+// takes them, and refuses what an atom line holds that is no sound value: a
+// coordinate beyond +-1000, a connectivity index (its fourth to sixth number)
+// that is not a whole number (the reader would take the integer part of 1.5
+// for atom 1) or no atom of the block, a Biso or occupancy outside -10 to 100. Lines that begin with "!" are passed over, as the
 // reader passes them, and a note from "!" on is no field.
 void check_atom_indices() {
   std::ifstream file(Cfl_File);
-  int atoms_left = 0, lines_to_pass = 0;
+  int atoms_left = 0, atoms = 0, lines_to_pass = 0;
   bool centre_next = false;
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::replace(line.begin(), line.end(), '\t', ' ');
     const std::string adjusted = left_adjusted(line);
     if (adjusted.starts_with('!')) continue;
     const std::string text = adjusted.substr(0, adjusted.find('!'));
@@ -177,19 +213,30 @@ void check_atom_indices() {
         words.pop_back();
         lines_to_pass = 1;
       }
-      for (std::size_t k = 5; k < 8 && k < words.size(); ++k) {
+      for (std::size_t k = 2; k < 10 && k < words.size(); ++k) {
         std::array<float, 1> real{};
         std::array<int, 1> integer{};
         int count = 0;
         lsu::getnum(words[k], real, integer, count);
-        const bool fraction = !lsu::err_string && count == 1 && std::isfinite(real[0]) && std::trunc(real[0]) != real[0];
+        const bool read = !lsu::err_string && count == 1 && std::isfinite(real[0]);
         lsu::init_err_string();
-        if (fraction)
-          bad_line(number, "connectivity index " + std::to_string(k - 4) + " of atom " + words[0] + ", \"" + words[k] +
-                               "\", is not a whole number");
+        if (!read) continue;  // the molecule reader names a word that is no number
+        // The word itself, in double: a float rounds -2147483649 into the range of an integer.
+        const double v = std::strtod(words[k].c_str(), nullptr);
+        const std::string what = " of atom " + words[0] + ", \"" + words[k] + "\", ";
+        if (k < 5 && std::fabs(v) > Max_Coordinate)
+          bad_line(number, "coordinate " + std::to_string(k - 1) + what + "is beyond +-1000");
+        if (k >= 5 && k < 8 && std::trunc(v) != v)
+          bad_line(number, "connectivity index " + std::to_string(k - 4) + what + "is not a whole number");
+        if (k >= 5 && k < 8 && !(v >= 0.0 && v <= atoms))
+          bad_line(number, "connectivity index " + std::to_string(k - 4) + what + "is no atom of the molecule (0 to " +
+                               std::to_string(atoms) + ")");
+        if (k >= 8 && !(v >= -10.0 && v <= 100.0))
+          bad_line(number, std::string(k == 8 ? "Biso" : "occupancy") + what + "is not from -10 to 100");
       }
     } else if (lsu::u_case(text).starts_with("MOLE") && words.size() >= 2) {
       atoms_left = std::atoi(words[1].c_str());
+      atoms = atoms_left;
       centre_next = lsu::u_case(text).starts_with("MOLEX");
     }
   }
@@ -219,7 +266,8 @@ void read_input() {
       bad_line(stopped_line(), "molecule #" + std::to_string(i) + " cannot be read");
     }
     while (runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok) {
-      const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
+      std::replace(line.begin(), line.end(), '\t', ' ');
+    const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
       const std::string lower = lsu::l_case(adjusted);
       if (lower.starts_with("xyz_frame")) {
         std::array<float, 9> p{};
@@ -244,16 +292,28 @@ void read_input() {
   std::vector<std::pair<int, std::array<float, 9>>> frames;
   int cell_line = 0;
   for (int number = 1; runtime_units::read_line(In_Unit, line) == runtime_iostat::iostat_ok; ++number) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
     const std::string adjusted = left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 132)));
     const std::string lower = lsu::l_case(adjusted);
     if (lower.starts_with("xyz_frame")) {
       std::array<float, 9> p{};
       if (!finite_numbers(adjusted, 9, p)) bad_line(number, "XYZ_Frame needs nine finite numbers, the points P1, P2, P3");
+      for (std::size_t k = 0; k < p.size(); ++k)
+        if (std::fabs(p[k]) > Max_Coordinate)
+          bad_line(number, "XYZ_Frame: coordinate " + std::to_string(k % 3 + 1) + " of P" + std::to_string(k / 3 + 1) +
+                               " is beyond +-1000");
       frames.emplace_back(number, p);
     } else if (lower.starts_with("cel")) {
       cell_line = number;
       std::array<float, 6> c{};
       if (!cell_numbers(adjusted, c)) bad_line(number, "CELL needs six finite numbers a, b, c, alpha, beta, gamma");
+      if (const std::string fault = lcm::cell_fault({c[0], c[1], c[2]}, {c[3], c[4], c[5]}); !fault.empty())
+        bad_line(number, "CELL is not a cell: " + fault);
+      // The listings of the molecule hold its distances in cells up to 1000 A.
+      for (int k = 0; k < 3; ++k)
+        if (c[k] > Max_Cell_Edge)
+          bad_line(number, std::string("CELL: ") + "abc"[k] + " = " + lsu::trim(runtime_format::free_form(c[k])) +
+                               " is beyond the 1000 A of a cell that holds a rigid body");
       lcm::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, Cell, "A");
       if (lcm::crys_error_flag) bad_line(number, "CELL is not a cell: " + lsu::trim(lcm::crys_error_message));
       Cell_Given = true;
@@ -342,23 +402,23 @@ void write_section(const lmc::Molecule_Type& R, std::string_view title, float p6
   if (n < 1) return;  // a record without atoms has no lines
   const std::vector<std::string> labels = rigid_body_labels(R, n);
   const auto frac = [&](int i) { return vec3<float>{Mol_Frac.Coord(1, i), Mol_Frac.Coord(2, i), Mol_Frac.Coord(3, i)}; };
-  tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,F9.5,F9.3,F9.3,I3)", labels[0], R.Atom_Type(1),
+  tpcr(fitted_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,F9.5,F9.3,F9.3,I3)", labels[0], R.Atom_Type(1),
                                    frac(1), Mol_Frac.Biso(1), Mol_Frac.Occ(1), p6, R.Orient_Angles[1],
                                    R.Orient_Angles[0], 0));
   tpcr(runtime_format::format_line("(11X,8F9.2)", std::array<float, 8>{}));
-  tpcr(runtime_format::format_line("(2X,F9.5,2F9.3,3F9.5,F9.3,F9.3,I6,I6)", R.Coord(1, 1), R.Coord(2, 1), R.Coord(3, 1),
+  tpcr(fitted_line("(2X,F9.5,2F9.3,3F9.5,F9.3,F9.3,I6,I6)", R.Coord(1, 1), R.Coord(2, 1), R.Coord(3, 1),
                                    R.Centre, R.Orient_Angles[2], 0.0f, 1, kind));
   tpcr(runtime_format::format_line("(2X,7F9.2)", std::array<float, 7>{}));
   for (int i = 2; i <= n; ++i) {
     const std::string columns =
         zmatrix ? std::string(8, ' ') +
-                      runtime_format::format_line("(3I4)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i)) +
+                      fitted_line("(3I4)", R.Connect(1, i), R.Connect(2, i), R.Connect(3, i)) +
                       std::string(7, ' ')  // a trailing 7X would end the record before the I3
                 : std::string(20, ' ') + " 0 0 0 ";
-    tpcr(runtime_format::format_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", labels[static_cast<std::size_t>(i - 1)], R.Atom_Type(i), frac(i),
+    tpcr(fitted_line("(A4,1X,A4,2X,3F9.5,F9.5,F9.5,A,I3)", labels[static_cast<std::size_t>(i - 1)], R.Atom_Type(i), frac(i),
                                      R.Biso(i), R.Occ(i), columns, 0));
     tpcr(runtime_format::format_line("(11X,5F9.2)", std::array<float, 5>{}));
-    tpcr(runtime_format::format_line("(2X,F9.5,2F9.3)", R.Coord(1, i), R.Coord(2, i), R.Coord(3, i)));
+    tpcr(fitted_line("(2X,F9.5,2F9.3)", R.Coord(1, i), R.Coord(2, i), R.Coord(3, i)));
     tpcr(runtime_format::format_line("(2X,3F9.2)", std::array<float, 3>{}));
   }
 }
@@ -409,7 +469,7 @@ void convert_with_frame(int i) {
        "Fractional to Cartesian");
   const std::array<const vec3<float>*, 3> points{&P1[k], &P2[k], &P3[k]};
   for (int r = 1; r <= 3; ++r)
-    tpcr(runtime_format::format_line("(10X,3F10.5,10X,3F10.5,10X,3F10.5)", frame(r, 1), frame(r, 2), frame(r, 3),
+    tpcr(fitted_line("(10X,3F10.5,10X,3F10.5,10X,3F10.5)", frame(r, 1), frame(r, 2), frame(r, 3),
                                      *points[static_cast<std::size_t>(r - 1)], Cell.Cr_Orth_cel(r, 1),
                                      Cell.Cr_Orth_cel(r, 2), Cell.Cr_Orth_cel(r, 3)));
   m.Centre = P3[k];

@@ -126,6 +126,21 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The first line of a text with a run of three asterisks or more (a number too wide for its
+// field; two are a mark of fourier's, a peak close to no atom) that is no line of the other text
+// (the run of the input as given), nor of the input (an echo or a banner); empty for none.
+std::string asterisk_line(const std::string& text, const std::string& other, const std::string& input) {
+  const std::vector<std::string> known = lines_of(other);
+  for (const std::string& line : lines_of(text)) {
+    if (line.find("***") == std::string::npos) continue;
+    if (std::find(known.begin(), known.end(), line) != known.end()) continue;
+    const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
+    if (input.find(line.substr(first, last - first + 1)) != std::string::npos) continue;
+    return line.substr(0, 160);
+  }
+  return {};
+}
+
 // The numbers standing alone on the lines of a text: not part of a word
 // ("Pb2+", "P21", "x1"), of a fraction ("1/2") or of a file name.
 std::vector<Field> number_fields(const std::string& text, const std::string& skip, const std::vector<int>& titles) {
@@ -191,16 +206,6 @@ std::string non_finite_word(const std::string& text, const std::string& input) {
       }
     }
   }
-  return {};
-}
-
-// The first line of a text that shows a run of asterisks and is no line of
-// the text written by the run of the input as given; empty when there is none.
-std::string asterisk_line(const std::string& text, const std::string& as_given) {
-  const std::vector<std::string> given = lines_of(as_given);
-  for (const std::string& line : lines_of(text))
-    if (line.find("***") != std::string::npos && std::find(given.begin(), given.end(), line) == given.end())
-      return line.substr(0, 160);
   return {};
 }
 
@@ -311,7 +316,8 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
         return fault("ends well but writes a non-finite number in " + name + ": " + bad);
       if (!c.extremes.empty())
         if (const auto given = as_given.find(name); given != as_given.end())
-          if (const std::string bad = asterisk_line(without_clock_lines(contents), given->second); !bad.empty())
+          if (const std::string bad = asterisk_line(without_clock_lines(contents), given->second, inputs.at(c.target));
+              !bad.empty())
             return fault("ends well but writes a number too wide for its field in " + name + ": " + bad);
     } else if (!ends_with_any(name, c.listings) && input == inputs.end()) {
       left.push_back(name);
@@ -451,11 +457,11 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"},
        .skip = "^\\s*(#|! DATA)", .extremes = Extremes},
       {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
-       .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)"},
+       .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)", .extremes = Extremes},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
        .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)",
-       .labels = "^(OPER|IRR|PHA)\\s+$"},
+       .labels = "^(OPER|IRR|PHA)\\s+$", .extremes = Extremes},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
        .labels = "^\\s*LAYER\\s+$"},
@@ -469,18 +475,23 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "lumeo_doublet", .program = LUMEO_PROGRAM,
        .files = {examples / "pbso4" / "doublet.cmd", examples / "pbso4" / "PBSO4.XRA"}, .target = "doublet.cmd",
        .args = {"doublet.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"}},
+      // Its arithmetic on a pattern: a factor or offset whose result no float holds is refused.
+      {.name = "lumeo_arithmetic", .program = LUMEO_PROGRAM,
+       .files = {fixtures / "arithmetic.cmd", examples / "pbso4" / "PBSO4.XRA"}, .target = "arithmetic.cmd",
+       .args = {"arithmetic.cmd"}, .listings = {"lumeo.log"}, .bare_marks = {"-", ".", "+-1", "0x10"},
+       .extremes = Extremes},
 #endif
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
        .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}, .extremes = Extremes},
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
-       .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}},
+       .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}, .extremes = Extremes},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
        .target = "so4.cfl", .args = {"so4"}, .listings = {".tpcr"},
-       .whole = "^[A-Z]\\w*\\s+[A-Z][a-z]?\\s+(\\S+\\s+){3}(\\d+\\s+){0,2}$"},
+       .whole = "^[A-Z]\\w*\\s+[A-Z][a-z]?\\s+(\\S+\\s+){3}(\\d+\\s+){0,2}$", .extremes = Extremes},
       {.name = "Propscan", .program = PROPSCAN_PROGRAM, .files = {fixtures / "satellites.sat"},
-       .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}},
+       .target = "satellites.sat", .args = {"satellites"}, .listings = {".kup"}, .extremes = Extremes},
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {fixtures / "water.cfl"}, .target = "water.cfl",
-       .args = {"water"}, .listings = {".tpcr"}},
+       .args = {"water"}, .listings = {".tpcr"}, .extremes = Extremes},
       {.name = "pcrmake", .program = PCRMAKE_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"pbso4-start.cif"}, .listings = {}, .skip = "^\\s*(#|_symmetry_equiv|'|_chemical)",
        .unread = unread_cif_items, .bare_marks = {"0x10"}},
@@ -494,11 +505,11 @@ std::vector<Sweep_Case> sweep_cases() {
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes},
       // The cell with its standard deviations and the atoms of a keyword file.
       {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
        .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
-       .listings = {"tabulon.log"}, .bare_marks = {"0x10"}},
+       .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes},
       // The numbers that an archive copies from its CIF. It writes the
       // operators and the atom types of its own group and formula, and no
       // multiplicity of the sites: it reads none of the operators' numbers,
@@ -508,7 +519,7 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "tabulon_archive", .program = TABULON_PROGRAM, .files = {fixtures / "pbso4-start.cif"},
        .target = "pbso4-start.cif", .args = {"create_archive", "pbso4-start.cif"}, .listings = {"tabulon.log"},
        .skip = "^\\s*(#|'|_chemical)", .labels = R"(^\s*$|^\s*[A-Z][a-z]?\s+$|Uiso\s+\S+\s+$)",
-       .bare_marks = {"0x10"}},
+       .bare_marks = {"0x10"}, .extremes = Extremes},
   };
 }
 
@@ -600,6 +611,10 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
        .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1 2 1 2 1 2 ! three cells\n"},
                    {"zns.flts", " Symm  -1\n", " Symm  -1 ! centric\n"}}},
+      // Commas between the layer numbers of an explicit sequence, free format's separator.
+      {.name = "faults_commas", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"}, .args = {"zns.flts"},
+       .edits = {{"zns.flts", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2 1 2 1 2\n"}},
+       .variant = {{"zns.flts", " 1 2 1 2 1 2\n", " 1, 2, 1,2 ,1 2 ! three cells, no more\n"}}},
       // Notes after the values of a given irrep's matrix and of the block's header.
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM, .files = {project / "tools/modevec/tests/data/p212121_given.smb"},
        .args = {"p212121_given"}, .edits = {},

@@ -200,8 +200,8 @@ for r in angles:
 }
 
 // The operator loop of the results CIF is that of the group in use when the
-// run ends: the second of two groups, none after a refused one (and no empty
-// loop, which gemmi refuses).
+// run ends: the second of two groups; after a refused one the atoms have no
+// group, and the file is not written.
 TEST(CifReadBack, OperatorLoopIsThatOfTheLastGroup) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const struct {
@@ -214,16 +214,17 @@ TEST(CifReadBack, OperatorLoopIsThatOfTheLastGroup) {
     suite_testing::in_scratch_dir here;
     tabulon_runs::empty_folder();
     run_tabulon({}, "ACTA\nCELL 6 7 8 90 90 90\nSPGR P 21/c\nATOM C1 C 0.1 0.2 0.3\nSPGR " + c.second + "\nexit\n0\n");
-    std::ofstream("count.txt") << c.operators << "\n";
+    if (c.operators == 0) {
+      EXPECT_FALSE(fs::exists("tabulon.cif"));
+      EXPECT_NE(read_file("screen.txt").find(">>> No space group is known: tabulon.cif is not written <<<"), std::string::npos)
+          << read_file("screen.txt");
+      continue;
+    }
     const char* check = R"(import gemmi, sys
 b = gemmi.cif.read_file(sys.argv[1]).sole_block()
 ops = [gemmi.cif.as_string(o) for o in b.find_loop('_space_group_symop_operation_xyz')]
-want = int(open('count.txt').read())
-assert len(ops) == want, ops
-if want:
-    assert gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o) for o in ops])).hm == 'P n m a', ops
-else:
-    assert b.find_value('_space_group_name_H-M_alt') == '?'
+assert len(ops) == 8, ops
+assert gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o) for o in ops])).hm == 'P n m a', ops
 )";
     EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("screen.txt");
   }
@@ -299,6 +300,65 @@ assert ops(sys.argv[1], '_symmetry_equiv_pos_as_xyz') == ops('gudmundite.cif', '
   ASSERT_EQ(run_job("ACTA\nREAD_INS gudmundite_CIF.INS\n"), 0) << read_file("screen.txt");
   EXPECT_EQ(read_file("screen.txt").find(">> Unknown space group !!"), std::string::npos) << read_file("screen.txt");
   EXPECT_EQ(python_check(results_check, "tabulon.cif"), "");
+}
+
+// The CFL file of that group holds its operators as SYMM lines, no SPGR:
+// read back, lines that are a whole group are the group (gemmi: the eight
+// operators of the CIF, 24 sites in the cell, an occupancy of the CFL on the
+// centre of symmetry taken on that group), while lines that make no group
+// stay operators to list and apply, and the files that need a group are not
+// written, the run failing.
+TEST(CifReadBack, SymmLinesOfAWholeGroupAreTheGroupOfTheCfl) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fixture("gudmundite.cif"), "gudmundite.cif");
+  ASSERT_EQ(run_job("READ_CIF gudmundite.cif\nCREATE_CFL\n"), 0) << read_file("screen.txt");
+  const std::string cfl = read_file("gudmundite_CIF.CFL");
+  ASSERT_EQ(cfl.find("\nSPGR"), std::string::npos) << cfl;
+  std::vector<std::string> symm;
+  for (std::size_t at = cfl.find("\nSYMM "); at != std::string::npos; at = cfl.find("\nSYMM ", at + 1))
+    symm.push_back(cfl.substr(at + 1, cfl.find('\n', at + 1) - at - 1));
+  ASSERT_EQ(symm.size(), 8u) << cfl;
+  const char* check = R"(import gemmi, sys
+ops = lambda b, tag: {gemmi.Op(gemmi.cif.as_string(o)).wrap().triplet() for o in b.find_loop(tag)}
+given = ops(gemmi.cif.read_file('gudmundite.cif').sole_block(), '_symmetry_equiv_pos_as_xyz')
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+written = ops(b, '_space_group_symop_operation_xyz')
+assert written == given, written
+g = gemmi.GroupOps([gemmi.Op(t) for t in written])
+s = gemmi.make_small_structure_from_block(b)
+cell = set()
+for site in s.sites:
+    for op in g:
+        x = op.apply_to_xyz([site.fract.x, site.fract.y, site.fract.z])
+        cell.add((site.label,) + tuple(round(v % 1.0, 4) % 1.0 for v in x))
+labels = [x.label for x in s.sites]
+want = {'FE1': 8, 'SB1': 8, 'S1': 8, 'FE9': 4}
+assert {k: sum(1 for c in cell if c[0] == k) for k in labels} == {k: want[k] for k in labels}, cell
+assert all(abs(x.occ - 1.0) < 1e-4 for x in s.sites), [(x.label, x.occ) for x in s.sites]
+)";
+  ASSERT_EQ(run_job(cfl + "ACTA\n"), 0) << read_file("screen.txt");
+  EXPECT_NE(read_file("screen.txt").find(">> Space group built from the SYMM lines (not a tabulated setting)"), std::string::npos)
+      << read_file("screen.txt");
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "");
+  // A full site on the centre of symmetry (m/M = 4/8 in the CFL file) is one atom.
+  ASSERT_EQ(run_job(cfl + "ATOM Fe9 Fe 0.0 0.0 0.0 0.5 0.5\nACTA\n"), 0) << read_file("screen.txt");
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "");
+
+  // Three of the lines, no group: each applied to the atoms, and no file
+  // without symmetry.
+  fs::remove("tabulon.cif");
+  ASSERT_NE(run_job("CELL 10.026 5.936 6.689 90 90 90\n" + symm[0] + "\n" + symm[1] + "\n" + symm[2] +
+                    "\nATOM Fe1 Fe 0.2737 0.0008 0.2977\nAPPLY_OP\nCREATE_INS\nCREATE_PCR\nACTA\n"),
+            0);
+  const std::string screen = read_file("screen.txt");
+  EXPECT_EQ(screen.find("Space group built from the SYMM lines"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("ATOM:    FE1_3"), std::string::npos) << screen;
+  for (const char* file : {"tabulon.ins", "tabulon.pcr", "tabulon.cif"}) {
+    EXPECT_NE(screen.find(std::string(">>> No space group is known: ") + file + " is not written <<<"), std::string::npos)
+        << file << "\n" << screen;
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
 }
 
 // Every origin-choice-2 setting of the table: the results CIF names the

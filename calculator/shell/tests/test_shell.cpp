@@ -553,6 +553,15 @@ TEST(Shell, ShelxLinesThatCannotBeReadEndInFailure) {
        "The UNIT line 7 of negative.res cannot be taken: the number of H atoms, -16, is no count of atoms"},
       {"huge.res", with("UNIT 8 16 8", "UNIT 1e20 16 8"),
        "The UNIT line 7 of huge.res cannot be taken: the number of C atoms, 1e20, is beyond 10 atoms per A3"},
+      // Values beyond those of an atom or a lattice, which were listed as asterisks or Infinity with success.
+      {"latt.res", with("LATT 1", "LATT 2147483647"),
+       "Error in latt.res at line 4: the number '2147483647' of LATT is no lattice type (1 to 7, or -1 to -7)"},
+      {"sof.res", with("11.00000    0.02100", "2147483647    0.02100"),
+       "Atom C1 of sof.res, line 15, field 6 (sof): \"2147483647\": its occupancy is outside -10 to 100"},
+      {"u23.res", with("0.02567    0.00123", "0.02567    3.4e38"),
+       "Atom O1 of u23.res, line 14, field 2 (U23): \"3.4e38\": it is the size of a B of 100 A2 or more"},
+      {"cell.res", with("CELL 0.71073   5.4321", "CELL 0.71073   1e-45"),
+       "cell.res, line 2 (CELL): the cell volume or its inverse is zero or beyond the range of a real"},
   });
 }
 
@@ -566,7 +575,7 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"matrix.cfl", "CELL 5 6 7 90 100 90\nSPGR P 21/c\nMAT 1 0 0 2147483647 1 0 0 0 1\n",
        "Element (2,1) of the matrix,   0.214748E+10, is beyond 1000 in magnitude"},
       {"far.cfl", "CELL 5 6 7\nATOM C1 C 1e11 0 0\nATOM C2 C 0.1 0.2 0.3\nBARY C1 C2\n",
-       "A coordinate of atom C1 is no position of a cell:   0.100000E+12"},
+       "far.cfl, line 2, field 3 (x): \"1e11\" is no fractional coordinate of atom C1 in a cell: its size is above 1000"},
       {"infinite.cfl", "CELL 5 5 5\nWAVE 0.71073\nSPGR P 1\nFILE infinite.hkl\n",
        "Reflection       1 of infinite.hkl cannot be read: Bad real number (not finite, or beyond range)"},
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
@@ -575,6 +584,62 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"content.cfl", "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCONT C 1e20 H 48\nZ 4\n",
        "The cell content of C, 1.000000E+20 atoms, is no count of atoms in a cell of 1000.00 A3"},
   });
+}
+
+// Whether a line of the output, other than those of the banner framed in
+// asterisks, holds the asterisks of a field too narrow for its value.
+bool asterisks_outside_banner(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] != '*' && line.find("**") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A cell whose volume, reciprocal cell or metric floats cannot hold, or whose
+// angle is none, is refused naming its line and why: an edge of 1e-45 A gave
+// a* = Infinity with success, an angle of 3.4e38 degrees a cell listed with
+// asterisks. The atom lines name the field they cannot take.
+TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
+  const std::string atoms = "SPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\n";
+  expect_failure_of({
+      {"tiny.cfl", "CELL 1e-45 5.4 6.9 90 90 90\n" + atoms,
+       "tiny.cfl, line 1 (CELL): the cell volume or its inverse is zero or beyond the range of a real"},
+      {"huge.cfl", "CELL 3.4e38 5.4 6.9 90 90 90\n" + atoms,
+       "huge.cfl, line 1 (CELL): the cell volume or its inverse is zero or beyond the range of a real"},
+      {"long.cfl", "CELL 1e20 5.4 6.9 90 90 90\n" + atoms,
+       "long.cfl, line 1 (CELL): the metric of the cell is beyond the range of a real"},
+      {"angle.cfl", "CELL 8.4 5.4 6.9 3.4e38 90 90\n" + atoms,
+       "angle.cfl, line 1 (CELL): alpha = 3.400000E+38 is not an angle between 0 and 180 degrees"},
+      {"negative.cfl", "CELL 8.4 5.4 6.9 90 -90 90\n" + atoms,
+       "negative.cfl, line 1 (CELL): beta = -90.00000 is not an angle between 0 and 180 degrees"},
+      {"slash.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 0.1 0.2 0.3 1/0\n",
+       "slash.cfl, line 2, field 6 (Biso): \"1/0\" is not a decimal number"},
+      {"fraction.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 1/3 0.2.3 0.3 1.0\n",
+       "fraction.cfl, line 2, field 4 (y): \"0.2.3\" is not a decimal number"},
+  });
+  for (const char* angle : {"3.4e38", "-90"}) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("angle.cfl") << "CELL 8.4 5.4 6.9 " << angle << " 90 90\n" << atoms;
+    ASSERT_NE(std::system((std::string(TABULON_PROGRAM) + " angle.cfl < /dev/null > out.txt 2>&1").c_str()), 0);
+    EXPECT_FALSE(asterisks_outside_banner(suite_testing::read_file("out.txt"))) << angle;
+  }
+}
+
+// A cell too wide for the fixed columns of its listing, sound all the same,
+// is listed in columns that hold it: a = 1E+5 was written as asterisks.
+TEST(Shell, AWideCellIsListedWithoutAsterisks) {
+  for (const char* cell : {"1E+5 5.38953(8) 6.94872(11)", "1e5 5.38953 6.94872", "8.4 5.4 1e6(2)"}) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("wide.cfl") << "CELL " << cell << " 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nWRITE_CELL\n";
+    ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " wide.cfl < /dev/null > out.txt 2>&1").c_str()), 0) << cell;
+    const std::string out = suite_testing::read_file("out.txt");
+    EXPECT_FALSE(asterisks_outside_banner(out)) << out;
+    EXPECT_EQ(out.find("Infinity"), std::string::npos) << out;
+    EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? " 1000000.0000 A" : " 100000.0000"), std::string::npos) << out;
+  }
 }
 
 // A structure file named on the command line is read once (a CIF and a

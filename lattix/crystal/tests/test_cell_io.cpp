@@ -49,6 +49,24 @@ TEST(CellListing, CubicCellLines) {
   EXPECT_EQ(lines[33].substr(36), std::string(6, ' ') + "      5.0000      0.0000      0.0000");
 }
 
+// A value too wide for its field is written in a wider one with a blank
+// before it, the other lines as they are: no asterisks but those of the texts.
+TEST(CellListing, AValueTooWideForItsFieldWidensItsLine) {
+  const auto path = temp_path("wide.txt");
+  ASSERT_EQ(runtime_units::open(33, path.string(), {.status = "replace"}), 0);
+  write_crystal_cell(make_cell(5, 5, 2.0e7f, 90, 90, 90), 33);
+  runtime_units::close(33);
+  const std::vector<std::string> lines = read_lines(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(lines[6], "         a =         5.0000      b =         5.0000      c =  20000000.0000");
+  EXPECT_EQ(lines[7], "     alpha =       90.000   beta =       90.000  gamma =       90.000");
+  EXPECT_EQ(lines[8], "                        Direct Cell Volume = 500000000.0000");
+  EXPECT_EQ(lines[10], " => Reciprocal cell parameters:");
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("**"), std::string::npos) << line;
+}
+
 TEST(CellListing, FrameLineTestsUpperCaseOnly) {
   for (const char* frame : {"A", "a"}) {
     const auto path = temp_path("frame.txt");

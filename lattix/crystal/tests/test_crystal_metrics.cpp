@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,10 @@ TEST(CellFault, NamesTheFirstParameterAtFaultAndPassesCellsOfPositiveVolume) {
       {{5, 5, 5}, {90, 90, nan}, "gamma is beyond the range of a real"},
       {{5, 5, 5}, {120, 120, 120}, "the three angles close no cell"},
       {{5, 5, 5}, {30, 30, 90}, "the three angles close no cell"},
+      {{1e-45f, 5.39f, 6.95f}, {90, 90, 90}, "the cell volume or its inverse is zero or beyond the range of a real"},
+      {{3.4e38f, 5.39f, 6.95f}, {90, 90, 90}, "the cell volume or its inverse is zero or beyond the range of a real"},
+      {{1e20f, 5.39f, 6.95f}, {90, 90, 90}, "the metric of the cell is beyond the range of a real"},
+      {{1e5f, 5.39f, 6.95f}, {90, 90, 90}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(cell_fault(c.lengths, c.angles), c.fault) << c.fault;
   for (float alpha = 10; alpha < 180; alpha += 20)
@@ -161,6 +166,33 @@ TEST(CellFault, NamesTheFirstParameterAtFaultAndPassesCellsOfPositiveVolume) {
         EXPECT_FALSE(crys_error_flag) << alpha << " " << beta << " " << gamma;
         EXPECT_GT(cell.volume, 0.0f) << alpha << " " << beta << " " << gamma;
       }
+}
+
+// Parameters whose volume, reciprocal cell or metric floats cannot hold make no cell for
+// set_crystal_cell either: the error is raised and the cell kept as it was, where it took a
+// reciprocal edge of Infinity.
+TEST(CellRecord, ParametersBeyondTheRangeOfFloatsAreABadCell) {
+  const struct {
+    vec3<float> lengths, angles;
+  } cases[] = {
+      {{1e-45f, 5.39f, 6.95f}, {90, 90, 90}},  {{3.4e38f, 5.39f, 6.95f}, {90, 90, 90}},
+      {{1e20f, 5.39f, 6.95f}, {90, 90, 90}},   {{1e-20f, 1e-20f, 5}, {90, 90, 90}},
+      {{5, 5, 5}, {90, 3.4e38f, 90}},          {{5, 5, 5}, {90, 90, std::numeric_limits<float>::infinity()}},
+  };
+  for (const auto& c : cases) {
+    Cell_Type cell = make_cell(5, 5, 5, 90, 90, 90);
+    set_crystal_cell(c.lengths, c.angles, cell);
+    EXPECT_TRUE(crys_error_flag) << c.lengths[0] << " " << c.angles[1];
+    EXPECT_EQ(trimmed(crys_error_message), " Bad cell parameters");
+    EXPECT_FLOAT_EQ(cell.lengths[0], 5.0f);
+    EXPECT_FLOAT_EQ(cell.rec_lengths[0], 0.2f);
+    EXPECT_TRUE(cell_fault(c.lengths, c.angles).size() > 0);
+  }
+  // A wide cell that floats hold is a cell.
+  Cell_Type cell;
+  set_crystal_cell({1e5f, 5.39f, 6.95f}, {90, 90, 90}, cell);
+  EXPECT_FALSE(crys_error_flag);
+  EXPECT_FLOAT_EQ(cell.rec_lengths[0], 1e-5f);
 }
 
 TEST(CellVolume, BothDeviationRoutinesAgree) {

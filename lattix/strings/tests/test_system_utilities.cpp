@@ -66,7 +66,8 @@ TEST(WriteDateStamp, TextAndUnit) {
 
 // The stamp is the local date and time, day first: with the zone pinned at
 // five and a half hours east of Greenwich, it is the clock's time moved by that
-// much (the date taken before and after the call, in case midnight passes).
+// much (the date taken before and after the call, in case midnight passes; a
+// second either side, as time() may read a coarser clock than the stamp's).
 TEST(WriteDateStamp, LocalDateDayFirstAndTime) {
   const char* saved = std::getenv("TZ");
   const std::string old_zone = saved ? saved : "";
@@ -80,10 +81,10 @@ TEST(WriteDateStamp, LocalDateDayFirstAndTime) {
     std::strftime(out, sizeof out, format, &tm);
     return std::string(out);
   };
-  const std::time_t before = std::time(nullptr);
+  const std::time_t before = std::time(nullptr) - 1;
   std::string text;
   sys::Write_Date_Stamp(std::nullopt, &text);
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = std::time(nullptr) + 1;
   if (saved) setenv("TZ", old_zone.c_str(), 1); else unsetenv("TZ");
   tzset();
   ASSERT_EQ(text.size(), 40u) << text;

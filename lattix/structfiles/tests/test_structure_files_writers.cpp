@@ -650,3 +650,79 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
         << group;
   }
 }
+
+// The structure CIF writes each atom's chemical occupancy, its stored one (m / M
+// of its site times the chemical one) over the fraction m / M of its own site,
+// the deviation likewise, whatever the first site holds: a La/Ca site on the
+// mirror of P n m a with a third of it vacant (La 0.5, Ca 1/6), given first,
+// and an atom alone on a half-occupied site; occupancies taken relative to the
+// first site (the first two atoms sharing it) gave 0.75 and 0.25, and 1.0 to
+// the atom alone.
+// gemmi reads the cell contents, the suite's reader the stored occupancies.
+TEST(StructureWriters, CifOccupanciesAreEachAtomsOwnWhateverTheFirstSiteHolds) {
+  struct Site {
+    const char *label, *symbol;
+    float x, y, z, occ, occ_std;
+    int mult;
+  };
+  const struct {
+    const char* name;
+    std::vector<Site> sites;
+    std::vector<std::string> rows;  // occupancy texts
+    const char* cell_contents;
+  } cases[] = {
+      {"shared",
+       {{"La", "La", 0.02f, 0.25f, 0.99f, 0.25f, 0.005f, 4},
+        {"Ca", "Ca", 0.02f, 0.25f, 0.99f, 0.0833333f, 0.005f, 4},
+        {"O1", "O", 0.1f, 0.2f, 0.3f, 1.0f, 0.0f, 8}},
+       {"0.500(10)", "0.167(10)", "1.00000"},
+       "{'La': 2, 'Ca': 0.6667, 'O': 8}"},
+      {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"0.50000"}, "{'Pb': 2}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Crystal w;
+    latx_crystallographic_symmetry::Set_SpaceGroup("P n m a", w.spg);
+    latx_crystal_metrics::set_crystal_cell({5.4f, 7.7f, 5.5f}, {90.0f, 90.0f, 90.0f}, w.cell);
+    latx_atoms::Allocate_Atom_List(static_cast<int>(c.sites.size()), w.atoms);
+    for (std::size_t i = 0; i < c.sites.size(); ++i) {
+      latx_atoms::Atom_Record_Type& a = w.atoms.atoms(static_cast<int>(i) + 1);
+      const Site& s = c.sites[i];
+      a.label = lsu::fit_width(s.label, 20);
+      a.chem_symbol = lsu::fit_width(s.symbol, 2);
+      a.scat_symbol = lsu::fit_width(s.symbol, 4);
+      a.x = {s.x, s.y, s.z};
+      a.occ = s.occ;
+      a.occ_std = s.occ_std;
+      a.site_mult = s.mult;
+      a.biso = 0.5f;
+    }
+    const std::string name = scratch((std::string(c.name) + ".cif").c_str());
+    sf::Write_CIF_Structure(name, 2, c.name, w.cell, w.spg, w.atoms);
+    std::vector<std::string> written;
+    bool in_loop = false;
+    for (const std::string& l : file_text(name)) {
+      if (l.starts_with("    _atom_site_type_symbol")) in_loop = true;
+      else if (in_loop && !l.empty() && l[0] == ' ' && l.size() > 1 && l[1] != ' ') {
+        std::istringstream words(l);
+        std::string label, x, y, z, u, occ;
+        words >> label >> x >> y >> z >> u >> occ;
+        written.push_back(occ);
+      } else if (in_loop) in_loop = false;
+    }
+    EXPECT_EQ(written, c.rows);
+    const Crystal back = read(name, "CIF");
+    ASSERT_EQ(back.atoms.natoms, w.atoms.natoms);
+    for (int i = 1; i <= w.atoms.natoms; ++i)
+      EXPECT_NEAR(back.atoms.atoms(i).occ, w.atoms.atoms(i).occ, 5e-4) << i;
+    if (!suite_testing::have_python_module("gemmi")) continue;
+    const std::string check = std::string("import gemmi, sys\nwant = ") + c.cell_contents + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1]).sole_block())
+counts = {}
+for site in s.get_all_unit_cell_sites():
+    counts[site.element.name] = counts.get(site.element.name, 0) + site.occ
+assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 2e-3 for k in want), counts
+)";
+    EXPECT_EQ(suite_testing::python_check(check, name), "");
+  }
+}

@@ -37,7 +37,7 @@ TEST_F(LumeoBitmap, TheBitmapFileHoldsThePlotPixelForPixel) {
   // A folder that cannot hold the file is reported and leaves nothing.
   lmo_file::data_file_name = (dir / "missing" / "run.dat").string();
   lmo_bmp::create_bmp_file("CMD");
-  EXPECT_NE(lp::message.find("! Error opening the "), std::string::npos) << lp::message;
+  EXPECT_NE(lp::message.find("cannot be written: No such file or directory !"), std::string::npos) << lp::message;
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 

@@ -199,7 +199,7 @@ TEST_F(LumeoPostScript, ThePageShowsTheCurveWhereTheLayoutPutsIt) {
   // A folder that cannot hold the file is reported and leaves nothing.
   lp::current_file = (dir / "missing" / "run.dat").string();
   lmo_ps::create_postscript_file("CMD");
-  EXPECT_NE(lp::message.find("! Error opening the "), std::string::npos) << lp::message;
+  EXPECT_NE(lp::message.find("cannot be written: No such file or directory !"), std::string::npos) << lp::message;
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 

@@ -240,8 +240,9 @@ TEST_F(LumeoOutside, BlankLinesThatCannotBeWrittenAreSaidSo) {
   std::filesystem::create_directories(dir_ / "notes_noemptylines.txt" / "in_the_way");
   gui::testing::Responder answers({{.kind = gui::testing::RespondFile, .paths = {(dir_ / "notes.txt").string()}}});
   lo::remove_empty_lines();
-  EXPECT_EQ(lp::message, "! " + (dir_ / "notes_noemptylines.txt").string() + " cannot be written !");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "notes_noemptylines.txt.tmp"));
+  EXPECT_EQ(lp::message,
+            "! The file " + (dir_ / "notes_noemptylines.txt").string() + " cannot be written: is a directory !");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "notes_noemptylines.txt" / "in_the_way"));
 }
 
 // A user program given by its path, with the run mode of its slot.

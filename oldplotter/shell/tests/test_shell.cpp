@@ -3,6 +3,10 @@
 // command number, the outside programs and the REDO button.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "gui_testing.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
@@ -449,12 +453,28 @@ TEST_F(LumeoShell, SettingsThatCannotBeWrittenLeaveTheFileAndItsBackup) {
   lp::setting_file = (dir_ / "lumeo.set").string();
   Write("lumeo.set", "good settings\n");
   Write("lumeo.bak", "older settings\n");
-  fs::create_directories(dir_ / "lumeo.set.tmp");  // the temporary file cannot be made
   lp::command_file_run = true;
-  lumeo_settings::write_lumeo_set();
+  {
+    // No file of more than 100 bytes may be written: the settings stop midway.
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{}, small{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    small = limit;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    lumeo_settings::write_lumeo_set();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, ignored);
+  }
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.set"), "good settings\n");
   EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.bak"), "older settings\n");
-  EXPECT_NE(lp::message.find("cannot be written"), std::string::npos) << lp::message;
+  EXPECT_EQ(lp::message, "! The file " + (dir_ / "lumeo.set").string() + " cannot be written: File too large !");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".lumeo.set"), std::string::npos) << entry.path();
+  // Written, the settings replaced are the backup.
+  lumeo_settings::write_lumeo_set();
+  EXPECT_EQ(suite_testing::read_file(dir_ / "lumeo.bak"), "good settings\n");
+  EXPECT_NE(suite_testing::read_file(dir_ / "lumeo.set").find("[OPTIONS]"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- menus and toolbars

@@ -8,8 +8,10 @@
 #include "gui_kit.h"
 #include "gui_kit_figures_internal.h"
 #include "gui_kit_internal.h"
+#include "runtime_units.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -44,12 +46,19 @@ struct Target {
 // The last number given to a target's pen and brush.
 std::uint64_t last_style = 0;
 
+// A printer's page: the PDF is made in memory and put in place whole as the print ends.
+struct PdfPrinter {
+  QBuffer buffer;
+  std::unique_ptr<QPdfWriter> writer;
+  std::string path;
+};
+
 struct Drawing {
   std::map<int, FontData> fonts;
   std::map<int, QImage> bitmaps;                   // bitmaps and their copies
   std::map<int, Target> targets;
   std::map<int, std::unique_ptr<QPainter>> painters;  // of bitmap records and printers
-  std::map<int, std::unique_ptr<QPdfWriter>> printers;
+  std::map<int, std::unique_ptr<PdfPrinter>> printers;
   std::map<int, detail::Picture> pending;         // of bitmap records, not yet on their bitmaps
   int painting_window = 0;                         // the window whose paint routine runs
   detail::Picture* painting = nullptr;
@@ -640,6 +649,16 @@ int save_dib(int dib, const std::string& file) {
   return found != drawing.bitmaps.end() && !path.isEmpty() && found->second.save(path, "BMP") ? 1 : 0;
 }
 
+std::string dib_bmp_bytes(int dib) {
+  FlushBitmap(dib);
+  const auto found = drawing.bitmaps.find(dib);
+  if (found == drawing.bitmaps.end()) return {};
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (!found->second.save(&buffer, "BMP")) return {};
+  return buffer.data().toStdString();
+}
+
 void free_global(int dib) { drawing.bitmaps.erase(dib); }
 
 // ---------------------------------------------------------------- printing
@@ -647,6 +666,7 @@ void free_global(int dib) { drawing.bitmaps.erase(dib); }
 int start_print(PrinterRecord& printer) {
   initialize_realwin();
   end_print(printer);
+  printer.error.clear();
   std::string file = gui::detail::TrimRight(printer.file);
   if (file.empty()) {
     gui::WSelectFile("PDF files|*.pdf|", gui::SelectSave + gui::SelectPrompt, file, "Print to a PDF file");
@@ -654,28 +674,46 @@ int start_print(PrinterRecord& printer) {
   }
   QString path = QString::fromStdString(file).replace('\\', '/');
   if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
-  auto writer = std::make_unique<QPdfWriter>(path);
-  writer->setResolution(kPrintResolution);
-  writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                    printer.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+  printer.path = path.toStdString();
+  auto pdf = std::make_unique<PdfPrinter>();
+  pdf->path = printer.path;
+  pdf->buffer.open(QIODevice::WriteOnly);
+  pdf->writer = std::make_unique<QPdfWriter>(&pdf->buffer);
+  pdf->writer->setResolution(kPrintResolution);
+  pdf->writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                         printer.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
   auto painter = std::make_unique<QPainter>();
-  if (!painter->begin(writer.get())) return 0;
+  if (!painter->begin(pdf->writer.get())) {
+    printer.error = "the page cannot be started";
+    return 0;
+  }
   printer.target = detail::NewHandle();
   Target target;
   target.kind = Target::OnPrinter;
   drawing.targets[printer.target] = target;
   drawing.painters[printer.target] = std::move(painter);
-  drawing.printers[printer.target] = std::move(writer);
+  drawing.printers[printer.target] = std::move(pdf);
   return 1;
 }
 
-void end_print(PrinterRecord& printer) {
-  if (printer.target == 0) return;
+int end_print(PrinterRecord& printer) {
+  if (printer.target == 0) return 0;
   drawing.painters.erase(printer.target);  // ends the painter, which writes the page
-  drawing.printers.erase(printer.target);
+  const auto found = drawing.printers.find(printer.target);
+  int written = 0;
+  if (found != drawing.printers.end()) {
+    PdfPrinter& pdf = *found->second;
+    pdf.writer.reset();
+    const QByteArray& bytes = pdf.buffer.data();
+    std::string why;
+    written = runtime_units::write_whole_file(pdf.path, std::string_view(bytes.constData(), bytes.size()), &why) == 0;
+    if (!written) printer.error = why;
+    drawing.printers.erase(found);
+  }
   drawing.targets.erase(printer.target);
   printer.target = 0;
+  return written;
 }
 
 }  // namespace second_kit

@@ -48,6 +48,8 @@ struct PrinterRecord {
   std::string file = {};
   bool landscape = false;
   int target = 0;            // kit: the drawing target while printing
+  std::string path = {};     // kit: the file the page goes to, once chosen
+  std::string error = {};    // kit: why the file could not be written, after end_print
 };
 
 // ---------------------------------------------------------------- fonts
@@ -124,16 +126,21 @@ int bitmap_to_dib(int bitmap);
 // Writes the copy as a BMP file; 0 on failure.
 int save_dib(int dib, const std::string& file);
 
+// The bytes of the copy as a BMP file; empty for an unknown copy.
+std::string dib_bmp_bytes(int dib);
+
 // Releases a copy.
 void free_global(int dib);
 
 // ---------------------------------------------------------------- printing
 
 // Opens the printer: a PDF file, asked for when the record names none; the printer's target goes
-// into the record. Returns 0 when the user cancelled or the file cannot be written.
+// into the record; the page is made in memory, the file written at end_print. Returns 0 when the
+// user cancelled (or, with the reason in the record's error, the page cannot be started).
 int start_print(PrinterRecord& printer);
 
-// Ends the page and closes the file.
-void end_print(PrinterRecord& printer);
+// Ends the page and puts the file in place whole; 0, with the reason in the record's error, when
+// it cannot be written (an earlier file of that name is then kept).
+int end_print(PrinterRecord& printer);
 
 }  // namespace second_kit

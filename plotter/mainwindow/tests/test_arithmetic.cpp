@@ -328,7 +328,7 @@ TEST_F(Arithmetic, NormalisingFactorsAndAFailedSaveLeaveTheProfiles) {
     });
     ASSERT_TRUE(command(40162));
     ASSERT_EQ(box.seen().size(), 1u);
-    EXPECT_EQ(box.seen()[0].text, "ERROR opening the file lumeo-2006.eff");
+    EXPECT_EQ(box.seen()[0].text, "The file lumeo-2006.eff cannot be written: is a directory");
   }
   EXPECT_NEAR(lpr::profiles(c).y(20), 1000.0f, 1e-3);
   EXPECT_NEAR(lpr::profiles(c).ymax, 1000.0f, 1e-3);

@@ -476,7 +476,7 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       {"cell edge of 0", edited(cell, "   8.480000   0.0   6.958000"), {},
        "The cell parameters of this line make no cell: b = 0.000000 is not a length above 0", 56},
       {"cell edge of 1e-30", edited(cell, "   8.480000   1e-30   6.958000"), {},
-       "The cell parameters of this line make no cell: its metric or its reciprocal cell is beyond the range of a real",
+       "The cell parameters of this line make no cell: the metric of the cell is beyond the range of a real",
        56},
       {"angles that close no cell", edited(cell + "  90.000000  90.000000  90.000000", cell + "  60.0  60.0  179.0"), {},
        "The cell parameters of this line make no cell: the three angles close no cell", 56},

@@ -2,13 +2,16 @@
 // every atom under a SHELX name (at most four letters and digits, no two
 // alike, a label that is such a name kept), of its species, at its place,
 // with its occupancy and displacement, and each renamed atom listed on the
-// screen and in the listing with the name of its atom line.
+// screen and in the listing with the name of its atom line; and the site
+// occupation factors of partly occupied and special sites, atom 1 among them,
+// giving the cell contents of UNIT.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "occupancy_cases.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -16,24 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using occupancy_cases::run_qvrun_simulation;
+
 TEST(ExportsShelxRuns, AtomsOfLongLabelsAreReadByCctbxUnderShelxNames) {
   if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(SUITE_TEST_DATA) / "shelx_names.pcr", dir / "shelx_names.pcr", fs::copy_options::overwrite_existing);
-  {
-    std::ofstream data(dir / "shelx_names.dat");
-    data << "   10.0 0.05 120.0 the range of the simulation\n";
-    for (int i = 1; i <= 2201; ++i) data << (i % 10 == 0 ? "100\n" : "100 ");
-    data << "\n";
-  }
-  {
-    suite_testing::in_scratch_dir here;
-    int status = -1;
-    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"shelx_names", "shelx_names.dat"}, "screen.log",
-                                                        &status) &&
-                status == 0)
-        << suite_testing::read_file(dir / "screen.log");
-  }
+  run_qvrun_simulation(dir, "shelx_names");
+  if (HasFatalFailure()) return;
   // label, species, x y z, occupancy, U (Biso / 8 pi^2, or U11 U22 U33 U12 U13 U23
   // of the betas: beta_ij a^2 / (2 pi^2) in the cubic cell of 5.64 A) of the control file
   const char* check = R"(import math, sys
@@ -84,6 +77,34 @@ assert names[2] == 'NA10' and names[6] == 'CL1', names
     EXPECT_NE(ins.find("\n" + name + std::string(6 - name.size(), ' ') + " "), std::string::npos) << name << "\n" << ins;
   }
   for (const char* kept : {"Na10", "Cl1"}) EXPECT_EQ(listing.find(std::string(" => Atom ") + kept + " is "), std::string::npos);
+}
+
+// The site occupation factors of the PbSO4 cases give the cell contents in
+// UNIT and for cctbx, whatever atom 1 holds.
+TEST(ExportsShelxRuns, SiteOccupationFactorsGiveTheCellContentsWhateverAtom1Holds) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  for (const occupancy_cases::occupancy_case& c : occupancy_cases::cases()) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path();
+    occupancy_cases::write_control_file(dir, c, 0, 2);
+    run_qvrun_simulation(dir, c.name);
+    if (HasFatalFailure()) return;
+    const fs::path ins = dir / (std::string(c.name) + ".ins");
+    EXPECT_NE(suite_testing::read_file(ins).find(std::string("\n") + c.unit + "\n"), std::string::npos)
+        << suite_testing::read_file(ins);
+    // cctbx's SHELX reader: the chemical occupancy of each site times its multiplicity
+    const std::string check = std::string(R"(import sys
+from cctbx import xray
+xs = xray.structure.from_shelx(filename=sys.argv[1])
+assert xs.space_group().order_z() == 8, xs.space_group_info()
+counts = {}
+for s in xs.scatterers():
+    counts[s.scattering_type] = counts.get(s.scattering_type, 0) + s.occupancy * s.multiplicity()
+want = )") + c.cell_contents + R"(
+assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), (counts, want)
+)";
+    EXPECT_EQ(suite_testing::python_check(check, ins.string()), "");
+  }
 }
 
 }  // namespace

@@ -660,9 +660,23 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0(2) 10.0(2) 10.0 90 90",
        " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
-       " => Error in wat.cfl, line 2: CELL is not a cell:  Bad cell parameters"},
+       " => Error in wat.cfl, line 2: CELL is not a cell: the three angles close no cell"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 3.4e38",
+       " => Error in wat.cfl, line 2: CELL is not a cell: gamma = 3.400000E+38 is not an angle from 0 to 180 degrees"},
+      {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 1E+5 10.0 90 90 90",
+       " => Error in wat.cfl, line 2: CELL: b = 100000.0 is beyond the 1000 A of a cell that holds a rigid body"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 1/0",
        " => Error in wat.cfl, line 2: CELL needs six finite numbers"},
+      // Atom values that floats hold but no structure has.
+      {"O1  O  0.10", "O1  O  3.4e38",
+       " => Error in wat.cfl, line 4: coordinate 1 of atom O1, \"3.4e38\", is beyond +-1000"},
+      {"H1  H  0.19 0.10 0.10 1 0 0", "H1  H  0.19 0.10 0.10 -2147483649 0 0",
+       " => Error in wat.cfl, line 5: connectivity index 1 of atom H1, \"-2147483649\", is no atom of the molecule (0 to 3)"},
+      {"H2  H  0.10 0.19 0.13 1 2 0 1.5", "H2  H  0.10 0.19 0.13 1 2 0 3.4e38",
+       " => Error in wat.cfl, line 6: Biso of atom H2, \"3.4e38\", is not from -10 to 100"},
+      {"H2  H  0.10 0.19 0.13 1 2 0 1.5 1.0", "H2  H  0.10 0.19 0.13 1 2 0 1.5 100.5",
+       " => Error in wat.cfl, line 6: occupancy of atom H2, \"100.5\", is not from -10 to 100"},
+      {"XYZ_Frame 0.19", "XYZ_Frame 2000", " => Error in wat.cfl, line 7: XYZ_Frame: coordinate 1 of P1 is beyond +-1000"},
       {"XYZ_Frame 0.19", "XYZ_Frame nan", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
       {"XYZ_Frame 0.19", "XYZ_Frame 1/2", " => Error in wat.cfl, line 7: XYZ_Frame needs nine finite numbers"},
       // P2 on the line through P1 and P3, and a frame with no cell to place it in: no frame at all.
@@ -717,6 +731,24 @@ TEST(Bodyfix, AConnectivityIndexThatIsNoWholeNumberStopsTheRun) {
     EXPECT_NE(console.find(c.said), std::string::npos) << console;
     EXPECT_EQ(fs::exists(suite_testing::scratch_path() / "w.tpcr"), c.status == 0);
   }
+}
+
+// A tab between the values of a line separates them as a blank does: the
+// molecule with tabs in its CELL, atom and frame lines gives the same lines.
+TEST(Bodyfix, TabsBetweenValuesReadAsBlanks) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string tabbed = Molecule_File;
+  for (const char* from : {"CELL 10.0", "0.10 0.10 0.10 0 0 0", "XYZ_Frame 0.19"})
+    for (std::size_t at = tabbed.find(from); at != std::string::npos; at = tabbed.find(from, at + 1)) {
+      const std::size_t blank = tabbed.find(' ', at);
+      tabbed[blank] = '\t';
+    }
+  ASSERT_NE(tabbed.find("O1  O  0.10\t0.10"), std::string::npos);
+  std::ofstream(dir / "blanks.cfl") << Molecule_File;
+  std::ofstream(dir / "tabs.cfl") << tabbed;
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"blanks"}), 0);
+  ASSERT_EQ(run(BODYFIX_PROGRAM, {"tabs"}), 0);
+  EXPECT_EQ(suite_testing::read_file(dir / "tabs.tpcr"), suite_testing::read_file(dir / "blanks.tpcr"));
 }
 
 }  // namespace

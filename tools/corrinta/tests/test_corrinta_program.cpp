@@ -362,7 +362,7 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "SPGR P 1\nWAVE 0\n", " => Error in the control file bad.red, line 5: WAVE needs a wavelength above 0"},
       // Finite edges whose metric is not: a^2 of 1e40 is beyond a real.
       {head + "SPGR P 1\nCELL 1e20 5 5 90 90 90\n",
-       " => Error in the control file bad.red, line 5: CELL: the metric of this cell is beyond the range of a real number"},
+       " => Error in the control file bad.red, line 5: CELL: the metric of the cell is beyond the range of a real"},
       {head + "SPGR P 1\nCELL 5 5 5.0.0 90 90 90\n",
        " => Error in the control file bad.red, line 5: CELL needs 6 numbers (a, b, c, alpha, beta, gamma)"},
       {"TITLE x\nINPFIL fr.hkl\n", " => Error in the control file bad.red: it ends before line 3"},

@@ -32,6 +32,9 @@ using runtime_format::format_line;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
 
+// The most reflections a calculation lists.
+constexpr double max_reflections = 10'000'000;
+
 void failed(const std::string& message) {
   latx_gui_messages::Error_Message(message);
   settings.command_state = 1;
@@ -233,6 +236,16 @@ void Calculate_Powder_Pattern() {
     working_atoms = s.atoms;
     multiplicity = 2 * s.spg.Num_Red_Ops;
   }
+  // The reflections up to the limit are bounded by the volume of the sphere of
+  // radius 2 s in the reciprocal space; a wavelength or cell that would give
+  // more than can be listed is refused, not calculated on a list cut short.
+  const double bound = 8.0 * std::pow(static_cast<double>(s.max_sinthl), 3) * 1.05 * 4.0 * M_PI / 3.0 *
+                       static_cast<double>(cell->volume) * 2.0 / multiplicity;
+  if (!(bound <= max_reflections))
+    return failed("Up to sin(Theta)/Lambda = " + trim(runtime_format::free_form(s.max_sinthl)) + " the cell holds " +
+                  (std::isfinite(bound) ? "about " + trim(format_line("(es10.2)", bound)) : std::string("too many")) +
+                  " reflections, more than the " + std::to_string(static_cast<long>(max_reflections)) +
+                  " that can be listed: check the wavelength and the cell!");
   const int maxref = latx_reflections_utilities::get_maxnumref(s.max_sinthl, cell->volume, std::nullopt, multiplicity);
   latx_reflections_utilities::hkl_uni_refllist(*cell, *group, true, 0.0f, s.max_sinthl, "s", maxref, reflections);
   const bool neutrons = s.radiation == 1;

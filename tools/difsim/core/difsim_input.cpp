@@ -2,7 +2,9 @@
 #include "difsim_input.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
+#include <tuple>
 
 #include "difsim_settings.h"
 #include "gui_kit.h"
@@ -39,10 +41,38 @@ std::string_view value_columns(std::string_view line, std::size_t first) {
   return from_column(line, first).substr(0, 81 - first);
 }
 
-// Items read in free format from a text; false when they cannot all be read.
+// How the values of a keyword line read: all of them; not all there (the line
+// ends before the last, and the keyword's fall-back applies); or refused, a
+// value being there that is no finite number or not of its kind.
+enum class Values { read, missing, refused };
+
+// The values of a keyword line read in free format (blanks or commas between
+// them), up to a note that begins with "!"; the items take them only when all
+// of them read. When refused, `fault` names the field and its text.
 template <class... Items>
-bool read_items(std::string_view text, Items&... items) {
-  return runtime_format::read_list(text, items...) == runtime_iostat::iostat_ok;
+Values read_values(std::string_view text, std::initializer_list<const char*> names, std::string& fault,
+                   Items&... items) {
+  text = text.substr(0, text.find('!'));
+  runtime_format::list_reader r(text, nullptr);
+  std::tuple<Items...> read{items...};
+  const char* const* name = names.begin();
+  const char* field = "";
+  bool going = true;
+  const auto take = [&](auto& item) {
+    if (!going) return;
+    field = *name++;
+    going = runtime_format::get_item(r, item);
+  };
+  std::apply([&](auto&... item) { (take(item), ...); }, read);
+  // A slash ends the values, those after it keep theirs, as free format has it.
+  if (!going && r.iostat == runtime_iostat::iostat_end) return Values::missing;
+  if (!going && r.iostat != runtime_iostat::iostat_ok) {
+    fault = "field " + std::string(field) + ": '" + r.value + "' is not " +
+            (r.message.starts_with("Bad integer") ? "a whole number" : "a finite number");
+    return Values::refused;
+  }
+  std::tie(items...) = read;
+  return Values::read;
 }
 
 // The part of a chosen path after its last separator.
@@ -73,39 +103,68 @@ void make_isotropic(const latx_crystal_metrics::Cell_Type& cell, latx_atoms::Ato
   }
 }
 
-// Applies one keyword line (key upper-cased, of its first seven columns) to the state.
-void apply_keyword(const std::string& key, const std::string& line) {
+// The first value of a keyword line, as written.
+std::string first_value(std::string_view values) {
+  const std::string text = lsu::adjustl(values);
+  return text.substr(0, text.find_first_of(" ,!"));
+}
+
+// Applies one keyword line (key upper-cased, of its first seven columns) to
+// the state. A value that is there but is no number of its kind is refused,
+// as is a wavelength not above 0: what is wrong, naming the keyword and the
+// field, empty when the line is taken. Values not all there take the
+// keyword's fall-back.
+std::string apply_keyword(const std::string& key, const std::string& line) {
   auto& s = settings;
   // The values start one column after a keyword of seven letters, at column 7 after a shorter one.
   const std::string_view values = value_columns(line, key.size() == 7 ? 8 : 7);
+  std::string fault;
+  const auto refused = [&](Values read) { return read == Values::refused ? key + " " + fault : std::string(); };
   if (key == "TITLE") {
     lsu::assign_text(s.title, lsu::adjustl(from_column(line, 6)));
   } else if (key == "JOBTYPE") {
     const std::string job = lsu::adjustl(from_column(line, 8));
     s.radiation = !job.empty() && (job[0] == 'N' || job[0] == 'n') ? 1 : 0;
   } else if (key == "LAMBDA") {
-    if (!read_items(values, s.lambda)) s.lambda = 1.56f;
+    float lambda = 0.0f;
+    const Values read = read_values(values, {"lambda"}, fault, lambda);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::read && !(lambda > 0.0f))
+      return key + " field lambda: " + first_value(values) + " is not a wavelength above 0";
+    s.lambda = read == Values::read ? lambda : 1.56f;
   } else if (key == "UVWX") {
-    if (!read_items(values, s.U, s.V, s.W, s.X)) {
+    const Values read = read_values(values, {"U", "V", "W", "X"}, fault, s.U, s.V, s.W, s.X);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::missing) {
       s.U = 0.02f;
       s.V = -0.02f;
       s.W = 0.12f;
       s.X = 0.0015f;
     }
   } else if (key == "PATTERN") {
-    if (!read_items(values, s.tth_min, s.step, s.tth_max)) {
+    const Values read =
+        read_values(values, {"2theta min", "step", "2theta max"}, fault, s.tth_min, s.step, s.tth_max);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::missing) {
       s.tth_min = 1.0f;
       s.step = 0.05f;
       s.tth_max = 140.0f;
     }
   } else if (key == "BACKGD") {
-    if (!read_items(values, s.background)) s.background = 20.0f;
+    const Values read = read_values(values, {"level"}, fault, s.background);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::missing) s.background = 20.0f;
   } else if (key == "SIZE_LG") {
-    if (!read_items(values, s.lorentzian_size, s.gaussian_size)) s.lorentzian_size = s.gaussian_size = 4900.0f;
+    const Values read =
+        read_values(values, {"Lorentzian size", "Gaussian size"}, fault, s.lorentzian_size, s.gaussian_size);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::missing) s.lorentzian_size = s.gaussian_size = 4900.0f;
   } else if (key == "SUPCEL") {
     int n1 = 0, n2 = 0, n3 = 0;
     std::string save(1, ' ');
-    if (read_items(values, n1, n2, n3, save)) {
+    const Values read = read_values(values, {"N1", "N2", "N3", "save"}, fault, n1, n2, n3, save);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::read) {
       s.N1 = n1;
       s.N2 = n2;
       s.N3 = n3;
@@ -113,25 +172,31 @@ void apply_keyword(const std::string& key, const std::string& line) {
       if (save[0] == 'Y') s.save_atom_list = true;
     }
   } else if (key == "RANDOMB") {
-    if (!read_items(values, s.random_distortion)) s.random_distortion = 0.5f;
+    const Values read = read_values(values, {"D"}, fault, s.random_distortion);
+    if (read == Values::refused) return refused(read);
+    if (read == Values::missing) s.random_distortion = 0.5f;
   } else if (key == "REFLIST") {
     s.save_reflections = true;
   } else if (key == "POWFILE") {
     const std::string name = lsu::adjustl(from_column(line, 8)).substr(0, 80);
     lsu::assign_text(s.output_file, lsu::is_blank(name) ? default_output() : name);
   }
+  return {};
 }
 
-// Difsim's keywords of the CFL lines, up to the first atom line.
-void scan_keywords(const lsf::File_List_Type& lines) {
+// Difsim's keywords of the CFL lines, up to the first atom line: what is
+// wrong with the first line refused, with its number, empty when all are taken.
+std::string scan_keywords(const lsf::File_List_Type& lines) {
   for (int i = 1; i <= lines.nlines; ++i) {
     const std::string& line = lines.line(i);
     // The keyword is the first word of the seven columns, so that the values may follow one blank.
     const std::string first_columns = lsu::u_case(lsu::adjustl(line)).substr(0, 7);
     const std::string key = first_columns.substr(0, first_columns.find(' '));
-    if (key.starts_with("ATOM")) return;
-    apply_keyword(key, line);
+    if (key.starts_with("ATOM")) return {};
+    if (std::string fault = apply_keyword(key, line); !fault.empty())
+      return "line " + std::to_string(i) + ", " + fault;
   }
+  return {};
 }
 
 // The full file name and its kind ("CIF" or "CFL"); an empty kind when the extension is not known.
@@ -243,12 +308,19 @@ void Read_Pattern_Input() {
     return;
   }
   make_isotropic(cell, atoms);
+  // A keyword line refused leaves the state as it was before the file.
+  const difsim_settings::Pattern_Settings before = s;
   s.cell = cell;
   s.spg = std::move(spg);
   s.atoms = std::move(atoms);
   if (kind == "CFL") {
     s.input_lines = lines;
-    scan_keywords(lines);
+    if (const std::string fault = scan_keywords(lines); !fault.empty()) {
+      s = before;
+      latx_gui_messages::Error_Message("Error in " + trim(file) + ", " + fault);
+      s.command_state = 1;
+      return;
+    }
   }
   difsim_settings::Set_Max_Sinthl();
 }

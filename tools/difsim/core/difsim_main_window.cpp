@@ -202,6 +202,12 @@ void Read_Pattern_Dialog() {
     angles[i] = grid_real(Fld_Cell, i + 4);
   }
   if (read_failed("Problems reading cell parameters!")) return;
+  // Parameters that make no cell are refused, not passed over for the cell held before.
+  if (const std::string fault = latx_crystal_metrics::cell_fault(lengths, angles); !fault.empty()) {
+    latx_gui_messages::Error_Message("Problems reading cell parameters: " + fault);
+    s.command_state = 1;
+    return;
+  }
   latx_crystal_metrics::set_crystal_cell(lengths, angles, s.cell);
   // Each step reads into locals and stores them only once it has read cleanly: a failing step leaves
   // the state as it was, the steps before it stay stored.
@@ -256,6 +262,11 @@ void Read_Pattern_Dialog() {
   double value = 0.0;
   gui::WDialogGetReal(Fld_Lambda, value);
   if (read_failed("Problem reading wavelength value!")) return;
+  if (!(value > 0.0)) {
+    latx_gui_messages::Error_Message("The wavelength must be above 0!");
+    s.command_state = 1;
+    return;
+  }
   s.lambda = static_cast<float>(value);
   int button = 0;
   gui::WDialogGetRadioButton(Fld_Xrays, button);

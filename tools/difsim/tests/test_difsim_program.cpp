@@ -18,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "suite_scripted.h"
 
@@ -251,6 +253,97 @@ TEST(DifsimProgram, AGroupGivenByOperatorsIsSavedByItsOperators) {
     EXPECT_EQ(saved.find("Spgr"), std::string::npos) << input << "\n" << saved;
     EXPECT_NE(saved.find("\nAtom Ni1"), std::string::npos) << input << "\n" << saved;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A small job of Difsim's keywords: lead sulphate, its five atoms.
+const std::string pbso4_job = "Title  PbSO4\n"
+                              "Cell    8.4800   5.3980   6.9580   90.000   90.000   90.000\n"
+                              "Spgr  P n m a\n"
+                              "Jobtype   neutrons\n"
+                              "Lambda  1.909\n"
+                              "UVWX   0.0354  -0.076  0.0652  0.002\n"
+                              "Pattern  10.0  0.05  155.9\n"
+                              "Backgd   0.0\n"
+                              "Size_LG  3000  2000\n"
+                              "Atom Pb  Pb   0.18820  0.25000  0.16700  0.79000   0.50000\n"
+                              "Atom S   S    0.06300  0.25000  0.68600  0.79000   0.50000\n"
+                              "Atom O1  O   -0.09500  0.25000  0.60000  0.79000   0.50000\n"
+                              "Atom O2  O    0.18100  0.25000  0.54300  0.79000   0.50000\n"
+                              "Atom O3  O    0.08500  0.02600  0.80600  0.79000   1.00000\n";
+
+// The job with the line that begins with `key` replaced.
+std::string job_with(const std::string& key, const std::string& line) {
+  std::string text = pbso4_job;
+  const std::size_t at = text.find("\n" + key) + 1;
+  text.replace(at, text.find('\n', at) - at, line);
+  return text;
+}
+
+// Difsim opens the job and calculates its pattern, a stand-in plotter beside it.
+suite_testing::scripted_run open_and_calculate(const fs::path& dir, const std::string& job, int seconds) {
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "lumeo-2006") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(dir / "bin" / "lumeo-2006", fs::perms::owner_all);
+  std::ofstream(dir / "job.cfl") << job;
+  const std::string script = "timeout " + std::to_string(seconds) +
+                             "\nwait window 0\ncommand 0 40002\nfile job.cfl\ncommand 0 40009\ncommand 0 40008\nwait exit\n";
+  return suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+}
+
+// A value of a keyword line that is there but cannot be read whole, or is not
+// finite, a wavelength not above 0 and a cell that floats cannot hold stop the
+// job at the error box, whose text names the file, line and field: no pattern
+// is calculated on a value the file does not hold, and the run, ending on the
+// box (the script cannot choose Calculate), ends with the script's status 3. Answered, the box leaves the program
+// going, and Exit ends it well, nothing written.
+TEST(DifsimProgram, AKeywordValueThatIsNoNumberStopsTheJobAtTheErrorBox) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  const suite_testing::scripted_run stopped = open_and_calculate(dir, job_with("Lambda", "Lambda  NaN"), 5);
+  EXPECT_EQ(stopped.status, 3) << stopped.output;
+  EXPECT_FALSE(fs::exists(dir / "job_dfsm.dat") || fs::exists(dir / "job.powder"));
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Lambda", "Lambda  1/0"},      {"Lambda", "Lambda  -0.0"},
+      {"Lambda", "Lambda  12a"},      {"Pattern", "Pattern  10.0  1.2.3  155.9"},
+      {"Pattern", "Pattern  10.0  0.05  Inf"}, {"UVWX", "UVWX   0.0354  NaN  0.0652  0.002"},
+      {"Backgd", "Backgd   1/0"},     {"Size_LG", "Size_LG  3000  12a"},
+      {"Cell", "Cell    1e-45   5.3980   6.9580   90.000   90.000   90.000"},
+  };
+  for (const auto& [key, line] : cases) {
+    std::ofstream(dir / "job.cfl") << job_with(key, line);
+    const std::string script = "timeout 60\nwait window 0\ncommand 0 40002\nfile job.cfl\n"
+                               "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\ncommand 0 40008\nwait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    EXPECT_EQ(run.status, 0) << line << run.output;
+    EXPECT_FALSE(fs::exists(dir / "job_dfsm.dat") || fs::exists(dir / "job.powder")) << line;
+  }
+}
+
+// What the keyword lines may hold beside their numbers still reads: a note
+// after the values, commas between them, and values left out, which take the
+// keyword's fall-back; the listing shows the values the pattern was made with.
+TEST(DifsimProgram, KeywordLinesWithNotesCommasAndValuesLeftOutStillRead) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::string text = job_with("UVWX", "UVWX   0.0354, -0.076, 0.0652, 0.002");
+  text.replace(text.find("Lambda  1.909"), 13, "Lambda  2.36 ! PG filter");
+  text.replace(text.find("Size_LG  3000  2000"), 19, "Size_LG  3000 ! no Gaussian size");
+  text.replace(text.find("Backgd   0.0"), 12, "Backgd");
+  const suite_testing::scripted_run run = open_and_calculate(dir, text, 120);
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string listing = suite_testing::read_file(dir / "job.powder");
+  for (const char* line : {" => Lambda:    2.36000\n", " => Resolution parameters UVWX:    0.03540  -0.07600   0.06520   0.00200\n",
+                           " => Lorentzian and Gaussian sizes:    4900.00   4900.00\n",
+                           " => Background level:   20.00000 counts\n"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing.substr(listing.find(" => CALC"));
+  const std::string pattern = suite_testing::read_file(dir / "job_dfsm.dat");
+  EXPECT_TRUE(pattern.starts_with("!PbSO4")) << pattern.substr(0, 200);
 }
 
 }  // namespace

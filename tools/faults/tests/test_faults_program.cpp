@@ -252,6 +252,37 @@ assert group is not None and listed == [op.triplet() for op in group.operations(
   EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
 }
 
+// The CIF file of the stacked crystal gives each atom its occupancy, whatever
+// the first one holds: with Zn half occupied the four layers of SEQ 4 1 2 1 2
+// read, by gemmi, as 2 Zn and 4 S, where occupancies scaled on the first atom
+// gave 4 Zn and 8 S (every S at 2.0).
+TEST_F(FaultsProgram, TheStackedCrystalCifGivesTheCellContentsWhateverTheFirstAtomHolds) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const struct {
+    const char *name, *zn_occupancy, *chemical, *cell_contents;
+  } cases[] = {{"full", "1.0", "[1.0, 1.0] * 4", "{'Zn': 4, 'S': 4}"},
+               {"half", "0.5", "[0.5, 1.0] * 4", "{'Zn': 2, 'S': 4}"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = simulation;
+    const std::string zn = " Atom Zn  1  0 0 0  0.5 1.0\n";
+    text.replace(text.find(zn), zn.size(), std::string(" Atom Zn  1  0 0 0  0.5 ") + c.zn_occupancy + "\n");
+    std::ofstream(std::string(c.name) + ".flts") << text;
+    ASSERT_EQ(run_faults({std::string(c.name) + ".flts"}), 0) << contents("screen.txt");
+    const std::string check = std::string("import gemmi, sys\nchemical = ") + c.chemical +
+                              "\nwant = " + c.cell_contents + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1]).sole_block())
+occ = [site.occ for site in s.sites]
+assert len(occ) == len(chemical) and all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)), occ
+counts = {}
+for site in s.get_all_unit_cell_sites():
+    counts[site.element.name] = counts.get(site.element.name, 0) + site.occ
+assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), counts
+)";
+    EXPECT_EQ(suite_testing::python_check(check, std::string(c.name) + "1_flts.cif"), "");
+  }
+}
+
 // A result file that cannot be written (a folder stands in its place) is said
 // on the screen, and the job ends abnormally; the VESTA file, which imports
 // the CIF, is not written without it.
@@ -515,6 +546,9 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
       {"a word of an explicit sequence that is no layer", " RECURSIVE\n INFINITE\n",
        " EXPLICIT\n SPECIFIC\n ! the layers in turn\n 1 2 1/2 1\n",
        " => ERROR in bad.flts, line 28: ERROR reading the explicit sequence: 1/2 is not a layer number: 1 2 1/2 1"},
+      {"a word of a sequence with commas that is no layer", " RECURSIVE\n INFINITE\n",
+       " EXPLICIT\n SPECIFIC\n 1, 2, 1/2, 1\n",
+       " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: 1/2 is not a layer number: 1, 2, 1/2, 1"},
       {"a layer number of 2.5", " RECURSIVE\n INFINITE\n", " EXPLICIT\n SPECIFIC\n 1 2.5 1\n",
        " => ERROR in bad.flts, line 27: ERROR reading the explicit sequence: a layer number is not an integer: 1 2.5 1"},
       {"a viewer sequence that cannot be read", " TDW_CMD  SEQ 4 1 2 1 2", " TDW_CMD  SEQ 4 1 2.1.2 1 2",

@@ -25,9 +25,14 @@ cplx perm(int g) { return {rec::Char_P_Re(g), rec::Char_P_Im(g)}; }
 // console warnings for a value that is not an integer or not real.
 int multiplicity(cplx sum, int n, const char* non_integer, const char* imaginary) {
   const float N = static_cast<float>(sum.real() / n);
-  if (!latx_math_general::zbelongn(N)) rec::write_console(format_line("(a,f8.5)", non_integer, N));
+  // A value too wide for the field of the warning is written in a field of its width.
+  const auto warning = [](const char* text, float value) {
+    const std::string line = format_line("(a,f8.5)", text, value);
+    return line.find('*') == std::string::npos ? line : format_line("(a,1x,f0.5)", text, value);
+  };
+  if (!latx_math_general::zbelongn(N)) rec::write_console(warning(non_integer, N));
   const double im = sum.imag() / n;
-  if (std::fabs(im) > 0.0002) rec::write_console(format_line("(a,f8.5)", imaginary, static_cast<float>(im)));
+  if (std::fabs(im) > 0.0002) rec::write_console(warning(imaginary, static_cast<float>(im)));
   return static_cast<int>(std::lround(N));
 }
 
@@ -50,7 +55,11 @@ std::string character_row(const auto& value) {
   std::string row(10, ' ');
   for (int g = 1; g <= rec::N_Oper; ++g) {
     const std::complex<float> z = value(g);
-    row += format_line("(1x,2f4.1)", z.real(), z.imag());
+    // A character too wide for its columns is written in a field of its width.
+    std::string columns = format_line("(1x,2f4.1)", z.real(), z.imag());
+    for (int width = 6; width <= 48 && columns.find('*') != std::string::npos; ++width)
+      columns = format_line("(1x,2f" + std::to_string(width) + ".1)", z.real(), z.imag());
+    row += columns;
   }
   return row;
 }

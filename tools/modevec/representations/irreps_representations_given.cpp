@@ -22,6 +22,9 @@ namespace rec = irreps_records;
 
 namespace {
 
+// The largest matrix element (and phase) that the irreps may give.
+constexpr float Max_Matrix_Value = 1000.0f;
+
 // The text from column col of a line (empty past its end).
 std::string from_column(const std::string& line, std::size_t col) {
   return col - 1 < line.size() ? line.substr(col - 1) : std::string();
@@ -139,6 +142,19 @@ void Read_Irreps_Block(const std::vector<std::string>& lines, int header) {
           block_fail(" => Error reading " + lsu::trim(line));
           return;
         }
+        // A matrix element, or its phase in turns, beyond the bound of the
+        // suite's matrix readers makes characters and multiplicities that no
+        // representation of a finite group has, or none a float holds.
+        for (const float v : values)
+          if (!(std::fabs(v) <= Max_Matrix_Value)) {
+            rec::write_both(rec::input_error(static_cast<int>(next), "the matrix of irrep " + std::to_string(r) +
+                                                                         " for operator " + std::to_string(o) + ": " +
+                                                                         (part == 1 ? "the value " : "the phase ") +
+                                                                         lsu::trim(runtime_format::free_form(v)) +
+                                                                         " is beyond +-1000"));
+            block_fail(" => Error reading " + lsu::trim(line));
+            return;
+          }
         for (int i = 1; i <= d; ++i)
           for (int j = 1; j <= d; ++j) {
             const float v = values[static_cast<std::size_t>((i - 1) * d + (j - 1))];

@@ -1,5 +1,6 @@
 // The keyword input of the irreps program: every line is read once, in file
 // order, and the KVEC line runs the group and irreps steps.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -29,6 +30,9 @@ namespace {
 // The fractions that a component of k close to them is taken for.
 constexpr std::array<float, 11> K_Fractions{0.5f,     1.0f / 3, 2.0f / 3, 0.25f,  0.75f, 1.0f / 6,
                                             5.0f / 6, 0.125f,   0.375f,   0.625f, 0.875f};
+
+// The bound of the components of a propagation vector (excluded).
+constexpr float Max_K_Component = 10.0f;
 
 // The text from column col (counted from 1) of a line, empty past its end.
 std::string from_column(const std::string& line, std::size_t col) {
@@ -94,6 +98,15 @@ void kvec_line(const std::string& line, int number, const std::vector<std::strin
     if (!std::isfinite(k[c])) {
       fail(rec::input_error(number, "the component " + std::to_string(c + 1) +
                                         " of the propagation vector of KVEC is not a finite number"));
+      return;
+    }
+  // A component is a fraction of a reciprocal lattice vector: one of 10 or
+  // more stands for a vector of the first zones that the user means, and the
+  // listings hold components below 10.
+  for (int c = 0; c < 3; ++c)
+    if (!(std::fabs(k[c]) < Max_K_Component)) {
+      fail(rec::input_error(number, "the component " + std::to_string(c + 1) + " of the propagation vector of KVEC, " +
+                                        lsu::trim(runtime_format::free_form(k[c])) + ", is not between -10 and 10"));
       return;
     }
   for (float& c : k)
@@ -173,6 +186,8 @@ void Read_Input(int n) {
   for (int i = 1; i <= n && runtime_units::read_line(rec::Input_Unit, record) == runtime_iostat::iostat_ok; ++i) {
     if (record.size() > static_cast<std::size_t>(rec::Line_Width))
       record.resize(static_cast<std::size_t>(rec::Line_Width));
+    // A tab between the words of a line separates them as a blank does.
+    std::replace(record.begin(), record.end(), '\t', ' ');
     lines.push_back(lsu::trim(lsu::adjustl(record)));
   }
   runtime_units::close(rec::Input_Unit);

@@ -183,11 +183,12 @@ void Check_Sublattice(int site) {
   if (count == n) return;
   rec::write_listing("");
   rec::write_listing("");
-  rec::write_listing(format_line("(a,i2)", " Fatal error: analysis for site ", site));
+  // The reason goes to the screen too, before the word that the run failed.
+  rec::write_both(format_line("(a,i2)", " Fatal error: analysis for site ", site));
   for (int j = 1; j <= n; ++j) {
     if (matched[static_cast<std::size_t>(j)]) continue;
     const vec3<float>& x = rec::Site_Atom_Pos(j, site);
-    rec::write_listing(format_line("(a,3f8.4,a,3f8.4,a)", " => The atom at (", x[0], x[1], x[2],
+    rec::write_both(format_line("(a,3f8.4,a,3f8.4,a)", " => The atom at (", x[0], x[1], x[2],
                                    ") does not belong to the same sublattice as that of (", x1[0], x1[1], x1[2], ")"));
   }
   rec::write_console(" => The program has finished with errors!");

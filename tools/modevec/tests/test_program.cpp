@@ -170,6 +170,44 @@ TEST(Modevec, AnInputThatCannotBeReadIsNamedWithItsReason) {
   }
 }
 
+// A site whose atoms are no sublattice of the group ends the run in failure
+// with the reason on the screen, not only in the listing.
+TEST(Modevec, SaysOnTheScreenWhyASiteIsNoSublattice) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string input = read_file(fs::path(SUITE_TEST_DATA) / "p212121_given.smb");
+  const std::size_t at = input.find("pos 0.1 0.2 0.3");
+  ASSERT_NE(at, std::string::npos);
+  input.replace(at, 15, "pos 0.0 0.2 0.3");
+  write_file((dir / "offsite.smb").string(), input);
+  EXPECT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {"offsite"},
+                                       {.output = (dir / "screen.txt").string(), .directory = dir.string()}),
+            1);
+  const std::string screen = read_file(dir / "screen.txt");
+  const std::size_t reason = screen.find(" => The atom at (  0.4000  0.8000  0.8000) does not belong to the same "
+                                         "sublattice as that of (  0.0000  0.2000  0.3000)");
+  ASSERT_NE(reason, std::string::npos) << screen;
+  EXPECT_LT(reason, screen.find(" => The program has finished with errors!")) << screen;
+}
+
+// A tab after a keyword or between values separates them as a blank does.
+TEST(Modevec, TabsBetweenWordsReadAsBlanks) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string input = read_file(fs::path(SUITE_TEST_DATA) / "pnma_mn_4c.cfl");
+  write_file((dir / "blanks.cfl").string(), input);
+  for (const char* from : {"KVEC 0 0 0", "ATOM Mn Mn 0.1"})
+    for (std::size_t at = input.find(from), end = at + std::string(from).size(); at < end; ++at)
+      if (input[at] == ' ') input[at] = '\t';
+  ASSERT_NE(input.find("KVEC\t0\t0\t0"), std::string::npos);
+  write_file((dir / "tabs.cfl").string(), input);
+  for (const char* code : {"blanks", "tabs"})
+    ASSERT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {code}, {.directory = dir.string()}), 0) << code;
+  std::string tabs = read_file(dir / "tabs.mvb"), blanks = read_file(dir / "blanks.mvb");
+  // The title and the file names are the same but for the name of the input.
+  EXPECT_EQ(tabs.size(), blanks.size());
+  EXPECT_NE(tabs.find(" => Propagation vector:   0.0000  0.0000  0.0000"), std::string::npos);
+  EXPECT_NE(tabs.find("       Sk(2): (-u,0,v)"), std::string::npos) << tabs;
+}
+
 // Without KVEC the run fails after the reader's listing; without atoms it
 // ends normally after the irreps.
 TEST(Modevec, ReportsWhatTheInputLacks) {

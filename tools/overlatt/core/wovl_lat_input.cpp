@@ -8,12 +8,39 @@
 #include "runtime_units.h"
 #include "wovl_lat.h"
 
+#include <cctype>
 #include <cmath>
+#include <string_view>
 #include <numbers>
 
 namespace overlatt_var {
 
 using runtime_format::format_line;
+
+// The format with the width of each Fw.d and Iw descriptor made larger by extra.
+std::string widened_format(std::string_view format, int extra) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[i])));
+    out += format[i++];
+    if ((c != 'F' && c != 'I') || i >= format.size() || !std::isdigit(static_cast<unsigned char>(format[i]))) continue;
+    int width = 0;
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) width = 10 * width + (format[i++] - '0');
+    out += std::to_string(width + extra);
+  }
+  return out;
+}
+
+// A line in the format or, when a value is too wide for its field (written
+// as asterisks; the texts hold none), in the format whose fields are widened
+// to hold every value with a blank before it.
+template <class... Items>
+std::string fitted_line(std::string_view format, const Items&... items) {
+  std::string line = format_line(format, items...);
+  for (int extra = 1; extra <= 64 && line.find('*') != std::string::npos; ++extra)
+    line = format_line(widened_format(format, extra + 1), items...);
+  return line;
+}
 using window_module::mess;
 
 namespace {
@@ -163,6 +190,8 @@ bool input_data() {
     return refuse_input("Idat = " + std::to_string(st.Idat) +
                         ": the observations are given as 2theta in degrees (1) or as d* = 1/d (2)");
   if (!(st.TOL > 0.0f)) return refuse_input("TOL = " + shown(st.TOL) + ": the tolerance must be above 0");
+  if (st.Idat == 1 && !(st.TOL < 180.0f))
+    return refuse_input("TOL = " + shown(st.TOL) + ": the tolerance in 2theta must be below 180 degrees");
 
   if (!next_line(line)) return close_with(" => Error reading cell parameters & Wavelength... press <enter> to close");
   if (!read_values(line, "cell parameters & Wavelength", st.a, st.b, st.c, st.alpha, st.beta, st.gamma, st.lambda))
@@ -171,6 +200,8 @@ bool input_data() {
       !fault.empty())
     return refuse_input("cell parameters: " + fault);
   if (!(st.lambda > 0.0f)) return refuse_input("Lambda = " + shown(st.lambda) + ": the wavelength must be above 0");
+  if (!std::isfinite(1.0f / st.lambda))
+    return refuse_input("Lambda = " + shown(st.lambda) + ": the inverse of the wavelength is beyond the range of a real");
 
   for (int i = 1; i <= st.NOBS; ++i) {
     if (!next_line(line))
@@ -194,11 +225,18 @@ bool input_data() {
       st.s_err(i) = st.TOL;
       st.tth_obs(i) = 2.0f * std::asin(st.lambda * value / 2.0f) / to_rad;
     }
+    // A position whose d* a float holds as 0, or whose d* or error it cannot hold, compares with nothing.
+    if (!(st.s_obs(i) > 0.0f && std::isfinite(st.s_obs(i)) && std::isfinite(st.s_err(i))))
+      return refuse_input(what + " = " + shown(value) + ": its d* = 1/d or its error is zero or beyond the range of a real");
   }
 
   float sum = 0.0f;
   for (int i = 1; i <= st.NOBS; ++i) sum += st.s_err(i) / st.s_obs(i);
   st.r_expected = 100.0f * sum;
+  if (!std::isfinite(st.r_expected)) {
+    st.input_line = 2;
+    return refuse_input("TOL = " + shown(st.TOL) + ": the expected R-factor of the tolerance is beyond the range of a real");
+  }
 
   if (st.Kvt == 0) {
     if (!next_line(line)) return close_with(" => IaMax, IbMax & IcMax... press <enter> to close");
@@ -222,29 +260,29 @@ bool input_data() {
   // The run header.
   write_banner();
   put(" => Title: " + st.title);
-  put(format_line("(A,I5)", " => NO. of observations:", st.NOBS));
+  put(fitted_line("(A,I5)", " => NO. of observations:", st.NOBS));
   if (st.Idat == 1)
-    put(format_line("(A,F8.4)", " => Angular tolerance (degrees 2theta):", st.TOL));
+    put(fitted_line("(A,F8.4)", " => Angular tolerance (degrees 2theta):", st.TOL));
   else
-    put(format_line("(A,F8.6)", " => Tolerance in 1/d=2sin(theta)/Lambda (1/angstroms):", st.s_err(1)));
+    put(fitted_line("(A,F8.6)", " => Tolerance in 1/d=2sin(theta)/Lambda (1/angstroms):", st.s_err(1)));
   put(" => Cell parameters & Lambda:");
-  put(format_line("(A,F10.4,A,F10.4,A,F10.4)", "              a=", st.a, "    b=", st.b, "      c=", st.c));
-  put(format_line("(A,F10.4,A,F10.4,A,F10.4)", "          alpha=", st.alpha, " beta=", st.beta, "  gamma=",
+  put(fitted_line("(A,F10.4,A,F10.4,A,F10.4)", "              a=", st.a, "    b=", st.b, "      c=", st.c));
+  put(fitted_line("(A,F10.4,A,F10.4,A,F10.4)", "          alpha=", st.alpha, " beta=", st.beta, "  gamma=",
                   st.gamma));
-  put(format_line("(A,F8.5)", "     Wavelength=", st.lambda));
+  put(fitted_line("(A,F8.5)", "     Wavelength=", st.lambda));
   put("");
   put("");
-  put(format_line("(A,I2)", " => Number of solutions to be retained: ", st.Nsol));
+  put(fitted_line("(A,I2)", " => Number of solutions to be retained: ", st.Nsol));
   put(" => Input superstructure reflections:");
   put("");
   put("    2*Theta      Dstar      Error");
   for (int i = 1; i <= st.NOBS; ++i)
-    put(format_line("(5X,F6.2,5X,F6.4,5X,F6.4,I5)", st.tth_obs(i), st.s_obs(i), st.s_err(i), i));
+    put(fitted_line("(5X,F6.2,5X,F6.4,5X,F6.4,I5)", st.tth_obs(i), st.s_obs(i), st.s_err(i), i));
   put("");
   put(" => The R_factor used below is defined as:");
   put("    R_factor= Sum[abs{Sobs-Scal(closest)}/Sobs]    S=2sin(Theta)/Lambda=1/d");
-  put(format_line("(A,I3,A)", "    (where the sum is extended to", st.NOBS, " terms)"));
-  const std::string expected = format_line("(A,F6.4)", " => The expected maximum R-factor for a solution is: ", st.r_expected);
+  put(fitted_line("(A,I3,A)", "    (where the sum is extended to", st.NOBS, " terms)"));
+  const std::string expected = fitted_line("(A,F6.4)", " => The expected maximum R-factor for a solution is: ", st.r_expected);
   put(expected);
   mess("");
   mess(expected);

@@ -88,6 +88,25 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
        "38.239\n50.995\n2 2 2\n",
        0,
        {" => The best cell is: 2a x 2b x 2c   (F.O.M. =  83278.7 )"}},
+      // Values that floats hold but that give no sound search: each is refused at its line.
+      {"a tolerance of 180 degrees or more", "Wide\n3 3.4e38 5 1 3 0\n3.9 3.9 3.9 90 90 90 1.5406\n19.698\n38.239\n50.995\n2 2 2\n",
+       1, {" => Error in job.sat, line 2: TOL = 3.400000E+38: the tolerance in 2theta must be below 180 degrees"}},
+      {"a d* tolerance whose expected R-factor overflows",
+       "Wide\n3 3.4e38 5 2 3 0\n4 4 4 90 90 90 1.5406\n0.125\n0.2795085\n0.375\n1 1 1\n", 1,
+       {" => Error in job.sat, line 2: TOL = 3.400000E+38: the expected R-factor of the tolerance is beyond the range of "
+        "a real"}},
+      {"a wavelength whose inverse overflows", "Short\n3 0.05 5 1 3 0\n3.9 3.9 3.9 90 90 90 1e-45\n19.698\n", 1,
+       {" => Error in job.sat, line 3: Lambda = 1.401298E-45: the inverse of the wavelength is beyond the range of a real"}},
+      {"a 2theta whose d* is 0", "Low\n3 0.05 5 1 3 0\n3.9 3.9 3.9 90 90 90 1.5406\n1e-45\n38.239\n50.995\n2 2 2\n", 1,
+       {" => Error in job.sat, line 4: observation 1 = 1.401298E-45: its d* = 1/d or its error is zero or beyond the "
+        "range of a real"}},
+      {"a cell whose volume overflows", "Huge\n3 0.05 5 1 3 0\n3.4e38 3.9 3.9 90 90 90 1.5406\n19.698\n", 1,
+       {" => Error in job.sat, line 3: cell parameters: the cell volume or its inverse is zero or beyond the range of a "
+        "real"}},
+      // A wavelength too wide for its field is listed in a field of its width.
+      {"a wavelength too wide for its field",
+       "Long\n3 0.05 5 1 3 0\n3.9 3.9 3.9 90 90 90 3.4e38\n19.698\n38.239\n50.995\n2 2 2\n", 1,
+       {"     Wavelength=339999995214436424907732413799364296704.00000", " => There is no SOLUTION!"}},
       {"no cell indexes the observations", "No cell\n1 0.001 3 2 1 0\n4 5 6 90 90 90 1.54\n0.01\n1 1 1\n", 1,
        {" => There is no SOLUTION!"}},
       {"no cell line", "No cell\n3 0.05 5 1 3 0\n", 1, {}},

@@ -17,11 +17,15 @@
 #ifndef PROPSCAN_H
 #define PROPSCAN_H
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "latx_bounded_array.h"
+#include "runtime_format.h"
 
 namespace propscan {
 
@@ -110,6 +114,28 @@ void insert_solution(float R, float& Rbest, const std::array<float, 3>& k, bool 
 bool search_propagation_vector();
 // The result report (screen and listing).
 void write_propagation_report();
+
+// The format with the width of each of its numeric edit descriptors (Fw.d,
+// Iw, ESw.d, ...) made larger by extra; a width of 0 stays.
+std::string widened_format(std::string_view format, int extra);
+
+// A line of the listing or the screen in the format, or, when a value is too
+// wide for its field, in the format whose fields are widened just enough to
+// hold every value: the columns move, and no field is written as asterisks.
+template <class... Items>
+std::string fitted_line(std::string_view format, const Items&... items) {
+  // The asterisks of the texts ("d*") are no sign of a field too narrow.
+  const auto stars = [](std::string_view text) { return std::count(text.begin(), text.end(), '*'); };
+  std::ptrdiff_t in_texts = 0;
+  const auto count_text = [&](const auto& item) {
+    if constexpr (std::is_convertible_v<decltype(item), std::string_view>) in_texts += stars(std::string_view(item));
+  };
+  (count_text(items), ...);
+  std::string line = runtime_format::format_line(format, items...);
+  for (int extra = 1; extra <= 64 && stars(line) > in_texts; ++extra)
+    line = runtime_format::format_line(widened_format(format, extra), items...);
+  return line;
+}
 
 // The program for its command-line arguments; returns the exit status (0
 // after a search, 1 when the input had errors).

@@ -1,11 +1,13 @@
 // The main program of Propscan and the reading of its ".sat" input.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
+#include "latx_crystal_metrics.h"
 #include "latx_string_utilities.h"
 #include "propscan.h"
 #include "runtime_format.h"
@@ -17,7 +19,6 @@ namespace propscan {
 namespace {
 
 namespace strings = latx_string_utilities;
-using runtime_format::format_line;
 
 constexpr float to_rad = 0.017453292f;       // pi/180
 constexpr float half_to_rad = 0.008726646f;  // pi/360
@@ -57,6 +58,9 @@ bool failed_at(int& error, std::size_t i, std::string_view message) {
   return failed(error, std::string(message) + " (" + input_file + ", line " + std::to_string(i + 1) + ")");
 }
 
+// The line (from 0) of the tolerance in use, -1 while it is the default.
+int tolerance_line = -1;
+
 bool finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -77,7 +81,7 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
   if (!values(rest, n) || n < 1)
     return failed_at(error, i, " => Error reading the number of observation in " + std::string(keyword));
   if (n > max_obs)
-    return failed(error, format_line("(A,I0,A,A,A,I0,A)", " => Too many observations (", n, ") in ",
+    return failed(error, fitted_line("(A,I0,A,A,A,I0,A)", " => Too many observations (", n, ") in ",
                                      std::string(keyword), ": at most ", max_obs, " can be given"));
   if (type == 5 && in.dtt1 == 0.0f)
     return failed(error, " => A TOF_LIST needs the dtt1 constant of a TOFTOL line before it");
@@ -85,15 +89,18 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
   in.nobs = n;
   for (int k = 1; k <= n; ++k) {
     if (i + k >= lines.size())
-      return failed(error, format_line("(A,A,A,I0,A)", " => The list ", std::string(keyword), " ends before its ", n,
+      return failed(error, fitted_line("(A,A,A,I0,A)", " => The list ", std::string(keyword), " ends before its ", n,
                                        " values"));
     float v = 0.0f;
     if (!values(lines[i + k], v))
-      return failed_at(error, i + k, format_line("(A,I0,A,A)", " => Error reading the value of observation ", k,
+      return failed_at(error, i + k, fitted_line("(A,I0,A,A)", " => Error reading the value of observation ", k,
                                                  " in ", std::string(keyword)));
     if (!std::isfinite(v) || v <= 0.0f)
       return refused(error, i + k, "observation " + std::to_string(k) + " of " + std::string(keyword) +
                                        " is not a finite number above 0");
+    if (type == 1 && !(v < 180.0f))
+      return refused(error, i + k, "observation " + std::to_string(k) + " of " + std::string(keyword) + " (" +
+                                       strings::trim(runtime_format::free_form(v)) + ") is not an angle 2theta below 180 degrees");
     in.raw(k) = v;
   }
   const std::size_t first_line = i;
@@ -141,10 +148,19 @@ bool read_list(Satellite_Input_Type& in, const std::vector<std::string>& lines, 
         in.dstar(k) = in.dtt1 / v;
         in.dstar_error(k) = t * in.dtt1 / (v * v);
     }
-    if (!finite({in.position(k), in.dstar(k), in.dstar_error(k)}))
-      return refused(error, first_line + static_cast<std::size_t>(reverse ? n + 1 - k : k),
-                     "observation " + std::to_string(reverse ? n + 1 - k : k) + " of " + std::string(keyword) + " (" +
-                         runtime_format::free_form(v) + ") lies beyond the reach of the wavelength");
+    const int given = reverse ? n + 1 - k : k;
+    const std::size_t line = first_line + static_cast<std::size_t>(given);
+    const std::string observation = "observation " + std::to_string(given) + " of " + std::string(keyword) + " (" +
+                                    strings::trim(runtime_format::free_form(v)) + ")";
+    if (!finite({in.position(k), in.dstar(k)}))
+      return refused(error, line, observation + " lies beyond the reach of the wavelength");
+    if (!std::isfinite(in.dstar_error(k)))
+      return refused(error, line, observation + " with the tolerance " + strings::trim(runtime_format::free_form(t)) +
+                                      " gives an error of d* beyond the range of a real");
+    // A d* that a float holds as 0, or so small that its relative error is
+    // no number, gives no R-factor.
+    if (!(in.dstar(k) > 0.0f) || !std::isfinite(100.0f * in.dstar_error(k) / in.dstar(k)))
+      return refused(error, line, observation + " gives no d* above 0 that its R-factor term can be taken of");
   }
   return true;
 }
@@ -158,39 +174,39 @@ void write_listing(const Satellite_Input_Type& in) {
   kup("   (Propagation-vector search, Quarvel suite, version 2025)");
   kup("");
   kup(" => Title: " + strings::fit_width(in.title, 132));
-  kup(format_line("(A,I5)", " => NO. of observations:", in.nobs));
-  if (in.cw) kup(format_line("(A,F8.4)", " => Angular tolerance (degrees 2theta):", in.tolerance));
-  if (in.tof) kup(format_line("(A,F12.4)", " => TOF tolerance (micro-seconds):", in.tolerance));
+  kup(fitted_line("(A,I5)", " => NO. of observations:", in.nobs));
+  if (in.cw) kup(fitted_line("(A,F8.4)", " => Angular tolerance (degrees 2theta):", in.tolerance));
+  if (in.tof) kup(fitted_line("(A,F12.4)", " => TOF tolerance (micro-seconds):", in.tolerance));
   kup(" => Cell parameters");
-  kup(format_line("(A,F10.4,A,F10.4,A,F10.4)", "              a=", in.cell[0], "    b=", in.cell[1], "      c=",
+  kup(fitted_line("(A,F10.4,A,F10.4,A,F10.4)", "              a=", in.cell[0], "    b=", in.cell[1], "      c=",
                   in.cell[2]));
-  kup(format_line("(A,F10.4,A,F10.4,A,F10.4)", "          alpha=", in.cell[3], " beta=", in.cell[4], "  gamma=",
+  kup(fitted_line("(A,F10.4,A,F10.4,A,F10.4)", "          alpha=", in.cell[3], " beta=", in.cell[4], "  gamma=",
                   in.cell[5]));
-  if (in.cw) kup(format_line("(A,F8.5)", "     Wavelength=", in.wavelength));
-  if (in.tof) kup(format_line("(A,F12.3)", "     TOF = dtt1 * d,  dtt1=", in.dtt1));
+  if (in.cw) kup(fitted_line("(A,F8.5)", "     Wavelength=", in.wavelength));
+  if (in.tof) kup(fitted_line("(A,F12.3)", "     TOF = dtt1 * d,  dtt1=", in.dtt1));
   kup("");
-  kup(format_line("(A,I2)", " => Number of solutions to be retained: ", in.nsol));
+  kup(fitted_line("(A,I2)", " => Number of solutions to be retained: ", in.nsol));
   kup(" => Input superstructure reflections:");
   kup("");
   if (in.cw) {
     kup("     2*Theta      Dstar      Error(Dstar)");
     for (int i = 1; i <= in.nobs; ++i)
-      kup(format_line("(5X,F7.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
+      kup(fitted_line("(5X,F7.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
   } else {
     kup("             TOF       Dstar      Error(Dstar)");
     for (int i = 1; i <= in.nobs; ++i)
-      kup(format_line("(5X,F12.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
+      kup(fitted_line("(5X,F12.3,4X,F7.4,4X,F7.4,I5)", in.position(i), in.dstar(i), in.dstar_error(i), i));
   }
   kup("");
   kup(" => The R_factor used below is defined as:");
   kup("    R_factor= Sum[abs{Sobs-Scal(closest)}/Sobs]    S=2sin(Theta)/Lambda=1/d");
-  kup(format_line("(A,I3,A)", "    (where the sum is extended to", in.nobs, " terms)"));
-  const std::string expected = format_line("(A,F10.4)", " => The expected maximum R-factor for a solution is: ",
+  kup(fitted_line("(A,I3,A)", "    (where the sum is extended to", in.nobs, " terms)"));
+  const std::string expected = fitted_line("(A,F10.4)", " => The expected maximum R-factor for a solution is: ",
                                            in.expected_r);
   kup(expected);
   screen(expected);
   kup("");
-  kup(format_line("(A,I2,A,I2)", " => Lattice = ", in.lattice_code, " => Harmonic index = ", in.harmonic));
+  kup(fitted_line("(A,I2,A,I2)", " => Lattice = ", in.lattice_code, " => Harmonic index = ", in.harmonic));
   static const char* const lattices[] = {" => Primitive lattice",  " => Rhombohedral lattice on hexagonal indices",
                                          " => F-Centered lattice", " => I-Centered lattice",
                                          " => C-Centered lattice", " => A-Centered lattice",
@@ -199,9 +215,9 @@ void write_listing(const Satellite_Input_Type& in) {
   if (!in.commensurate_only) {
     kup("");
     kup(" => Propagation vector to be searched between:");
-    kup(format_line("(A,2F8.4,A)", "     (Kxmin, Kxmax) =  (", in.kmin[0], in.kmax[0], ")"));
-    kup(format_line("(A,2F8.4,A)", "     (Kymin, Kymax) =  (", in.kmin[1], in.kmax[1], ")"));
-    kup(format_line("(A,2F8.4,A)", "     (Kzmin, Kzmax) =  (", in.kmin[2], in.kmax[2], ")"));
+    kup(fitted_line("(A,2F8.4,A)", "     (Kxmin, Kxmax) =  (", in.kmin[0], in.kmax[0], ")"));
+    kup(fitted_line("(A,2F8.4,A)", "     (Kymin, Kymax) =  (", in.kmin[1], in.kmax[1], ")"));
+    kup(fitted_line("(A,2F8.4,A)", "     (Kzmin, Kzmax) =  (", in.kmin[2], in.kmax[2], ")"));
     kup("");
   }
   kup("");
@@ -252,17 +268,37 @@ void cpu_times(int unit, double t) {
   runtime_units::write_line(unit, "");
   runtime_units::write_line(unit, "                  Total CPU-Time ");
   runtime_units::write_line(unit, "");
-  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-seconds: ", static_cast<float>(t)));
-  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-minutes: ", static_cast<float>(t / 60.0)));
-  runtime_units::write_line(unit, format_line("(A,F14.2)", "             CPU-hours  : ", static_cast<float>(t / 3600.0)));
+  runtime_units::write_line(unit, fitted_line("(A,F14.2)", "             CPU-seconds: ", static_cast<float>(t)));
+  runtime_units::write_line(unit, fitted_line("(A,F14.2)", "             CPU-minutes: ", static_cast<float>(t / 60.0)));
+  runtime_units::write_line(unit, fitted_line("(A,F14.2)", "             CPU-hours  : ", static_cast<float>(t / 3600.0)));
 }
 
 }  // namespace
+
+std::string widened_format(std::string_view format, int extra) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[i])));
+    out += format[i++];
+    const bool numeric = c == 'F' || c == 'I' || c == 'E' || c == 'G' || c == 'D' || c == 'S' || c == 'N';
+    if (!numeric || i >= format.size() || !std::isdigit(static_cast<unsigned char>(format[i]))) continue;
+    int width = 0;
+    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) width = 10 * width + (format[i++] - '0');
+    out += std::to_string(width == 0 ? 0 : width + extra);
+  }
+  return out;
+}
 
 void read_satellite_input(int& error) {
   error = 0;
   Satellite_Input_Type& in = satellite_input;
   in = Satellite_Input_Type{};
+  tolerance_line = -1;
+  std::error_code ec;
+  if (std::filesystem::is_directory(runtime_system::native_path(input_file), ec)) {
+    failed(error, " => The input file " + input_file + " is a directory, not a file");
+    return;
+  }
   if (!runtime_system::file_exists(input_file)) {
     failed(error, " => Warning! ... File: " + input_file + ", not found! ");
     return;
@@ -278,7 +314,10 @@ void read_satellite_input(int& error) {
 
   bool cell_given = false, list_given = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = strings::adjustl(strings::u_case(lines[i]));
+    // A tab is a blank of the line, after its keyword as between its values.
+    std::string upper = strings::u_case(lines[i]);
+    std::replace(upper.begin(), upper.end(), '\t', ' ');
+    const std::string line = strings::adjustl(upper);
     const auto blank = line.find(' ');
     const std::string word = line.substr(0, blank);
     const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
@@ -298,7 +337,7 @@ void read_satellite_input(int& error) {
       in.short_output = in.long_output = false;
     } else if (word == "NSOL") {
       if (unreadable(rest, in.nsol)) {
-        refused(error, i, "the number of solutions of NSOL is not a number");
+        refused(error, i, "the number of solutions of NSOL is not a whole number in the range of an integer");
         return;
       }
       if (!values(rest, in.nsol)) in.nsol = 10;
@@ -324,10 +363,23 @@ void read_satellite_input(int& error) {
         refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " is not a finite number above 0");
         return;
       }
+      // The positions are converted through the inverse of the first value.
+      if (!std::isfinite(2.0f / first)) {
+        refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " (" +
+                              strings::trim(runtime_format::free_form(first)) + ") is so small that its inverse is beyond the range of a real");
+        return;
+      }
       if (!std::isfinite(in.tolerance) || in.tolerance < 0.0f) {
         refused(error, i, "the tolerance of " + word + " is not a finite number of 0 or more");
         return;
       }
+      // A window of 180 degrees 2theta or more holds every position.
+      if (cw && !(in.tolerance < 180.0f)) {
+        refused(error, i, "the tolerance of CWTOL (" + strings::trim(runtime_format::free_form(in.tolerance)) +
+                              ") is not below 180 degrees 2theta");
+        return;
+      }
+      tolerance_line = static_cast<int>(i);
       in.cw = cw;
       in.tof = !cw;
     } else if (word == "CELL") {
@@ -337,6 +389,12 @@ void read_satellite_input(int& error) {
       }
       if (!sound_cell(in.cell)) {
         refused(error, i, "the cell parameters are not a, b, c above 0 and the angles of a cell, all finite");
+        return;
+      }
+      if (const std::string fault = latx_crystal_metrics::cell_fault({in.cell[0], in.cell[1], in.cell[2]},
+                                                                     {in.cell[3], in.cell[4], in.cell[5]});
+          !fault.empty()) {
+        refused(error, i, "the cell parameters make no cell: " + fault);
         return;
       }
       cell_given = true;
@@ -371,17 +429,25 @@ void read_satellite_input(int& error) {
     }
   }
   if (!cell_given) {
-    failed(error, " => No unit cell parameters have been provided!");
+    failed(error, " => No unit cell parameters have been provided! (" + input_file + " has no CELL line)");
     return;
   }
   if (!list_given) {
-    failed(error, " => No list of satellite peak positions has been provided!");
+    failed(error, " => No list of satellite peak positions has been provided! (" + input_file + " has no list)");
     return;
   }
   float sum = 0.0f;
   for (int i = 1; i <= in.nobs; ++i) sum += in.dstar_error(i) / in.dstar(i);
   in.expected_r = 100.0f * sum;
   in.r_threshold = 2.0f * in.expected_r;
+  // Windows so wide that the R-factor a solution is judged by is no number.
+  if (!std::isfinite(in.r_threshold)) {
+    const std::string why = "the tolerance " + strings::trim(runtime_format::free_form(in.tolerance)) +
+                            " gives an expected R-factor beyond the range of a real";
+    if (tolerance_line >= 0) refused(error, static_cast<std::size_t>(tolerance_line), why);
+    else failed(error, " => Error in " + input_file + ": " + why);
+    return;
+  }
   write_listing(in);
 }
 
@@ -398,8 +464,10 @@ int propscan_main(const std::vector<std::string>& arguments) {
     const double start = runtime_system::cpu_time();
     if (same_file(input_file, output_file)) {
       screen(" => The output file " + output_file + " would replace the input file: choose another name");
-    } else if (runtime_units::open(kup_unit, output_file, {.status = "replace"}) != runtime_iostat::iostat_ok) {
-      screen(" => The output file " + output_file + " cannot be created");
+    } else if (std::string why; runtime_units::open(kup_unit, output_file, {.status = "replace"}, &why) !=
+                                   runtime_iostat::iostat_ok) {
+      screen(" => The output file " + output_file + " cannot be created" +
+             (strings::is_blank(why) ? std::string() : ": " + strings::trim(why)));
     } else {
       int error = 0;
       read_satellite_input(error);

@@ -34,7 +34,6 @@ const std::array<std::array<float, 3>, 90> special_k_vectors = {{
 
 namespace {
 
-using runtime_format::format_line;
 using k_vector = std::array<float, 3>;
 
 constexpr float to_rad = 0.017453292f;
@@ -91,14 +90,18 @@ bool set_up(const Satellite_Input_Type& in, Search_State& st, Metric& m) {
                           std::max(d * V * sgs / (a * c * sb), d * V * sas / (a * c * sb)),
                           std::max(d * V * sbs / (a * b * sa), d * V * sas / (a * b * sa))};
   // A limit beyond the parent table would fill it with one row of far parents.
+  if (!std::all_of(std::begin(reach), std::end(reach), [](float x) { return std::isfinite(x); })) {
+    both(" => The cell and the largest d* give no finite index limits H,K,L");
+    return false;
+  }
   if (!std::all_of(std::begin(reach), std::end(reach), [](float x) { return x >= 0.0f && x <= max_parents; })) {
-    both(format_line("(A,3ES10.2,A,I0,A)", " => The cell and the largest d* give index limits H,K,L =", reach[0],
+    both(fitted_line("(A,3ES10.2,A,I0,A)", " => The cell and the largest d* give index limits H,K,L =", reach[0],
                      reach[1], reach[2], ", beyond the ", max_parents, " parent reflections that can be held"));
     return false;
   }
   const int H = static_cast<int>(reach[0]), K = static_cast<int>(reach[1]), L = static_cast<int>(reach[2]);
   kup("");
-  kup(format_line("(A,3I3)", " => Calculated H,K,L(MAX) =", H, K, L));
+  kup(fitted_line("(A,3I3)", " => Calculated H,K,L(MAX) =", H, K, L));
 
   // With a harmonic order both orders of every parent must fit the table of
   // calculated positions.
@@ -109,7 +112,7 @@ bool set_up(const Satellite_Input_Type& in, Search_State& st, Metric& m) {
       for (int l = -L; l <= L && static_cast<int>(st.parents.size()) < room; ++l)
         if (lattice_allows(in.lattice_code, h, k, l)) st.parents.push_back({h, k, l});
   st.n_parents = static_cast<int>(st.parents.size());
-  kup(format_line("(A,I8)", " => Total number of generated parent reflections: ", st.n_parents));
+  kup(fitted_line("(A,I8)", " => Total number of generated parent reflections: ", st.n_parents));
   return true;
 }
 
@@ -133,7 +136,7 @@ int calculate(const Metric& m, Search_State& st, const k_vector& k, int harmonic
 // A line of a tested vector: on the screen "... k =(" and "R-F:", in the
 // listing "...   k =(" and "R-Factor:".
 std::string k_line(const char* head, int c, const k_vector& k, bool listing, float R) {
-  return format_line("(A,I8,A,3F7.4,A,F8.4)", head, c, listing ? "   k =(" : " k =(", k[0], k[1], k[2],
+  return fitted_line("(A,I8,A,3F7.4,A,F8.4)", head, c, listing ? "   k =(" : " k =(", k[0], k[1], k[2],
                      listing ? ")    R-Factor: " : ")  R-F: ", R);
 }
 
@@ -246,7 +249,7 @@ bool search_propagation_vector() {
     N[i] = range[i] < 1e-6f ? 0 : in.ndiv[i];
   }
   const long total = static_cast<long>(N[0] + 1) * (N[1] + 1) * (N[2] + 1);
-  const std::string points = format_line("(A,I12)", " =>  Total number of points in the grid :", total);
+  const std::string points = fitted_line("(A,I12)", " =>  Total number of points in the grid :", total);
   screen(points);
   kup("");
   kup(points);
@@ -254,7 +257,7 @@ bool search_propagation_vector() {
   const char* axes[] = {"I from", "J from", "K from"};
   const char* names[] = {"  for (Kxmin, Kxmax) = (", "  for (Kymin, Kymax) = (", "  for (Kzmin, Kzmax) = ("};
   for (int i = 0; i < 3; ++i)
-    kup(format_line("(5X,A,I5,A,I9,A,2F8.4,A)", axes[i], 0, " to", N[i], names[i], in.kmin[i], in.kmax[i], ")"));
+    kup(fitted_line("(5X,A,I5,A,I9,A,2F8.4,A)", axes[i], 0, " to", N[i], names[i], in.kmin[i], in.kmax[i], ")"));
   kup("");
 
   // A coordinate of the grid; a division count of 0 (given for an axis of
@@ -274,7 +277,7 @@ bool search_propagation_vector() {
         ++st.candidates;
         const float R = satellite_r_factor(in.nobs);
         const float percent = 100.0f * static_cast<float>(visited) / static_cast<float>(total);
-        const std::string line = format_line("(F7.2,A,I8,A,3F7.4,A,F8.4,A,F8.4)", percent, "%  S:", st.candidates,
+        const std::string line = fitted_line("(F7.2,A,I8,A,3F7.4,A,F8.4,A,F8.4)", percent, "%  S:", st.candidates,
                                              " k =(", k[0], k[1], k[2], ")  R-F: ", R, "   R-best:", st.r_best);
         const bool solution = R <= in.r_threshold;
         if (in.long_output) {
@@ -299,24 +302,24 @@ void write_propagation_report() {
   const Satellite_Input_Type& in = satellite_input;
   const Search_State& st = search_state;
   if (st.solutions == 0) {
-    both(format_line("(A,F12.4)", " => No solution found within the given tolerance: Error <", in.tolerance));
+    both(fitted_line("(A,F12.4)", " => No solution found within the given tolerance: Error <", in.tolerance));
     return;
   }
   screen("");
   kup("");
-  both(format_line("(A,I2,A,I2,A)", " => List of the best ", in.nsol, " solutions for ", in.nobs, " satellites"));
+  both(fitted_line("(A,I2,A,I2,A)", " => List of the best ", in.nsol, " solutions for ", in.nobs, " satellites"));
   screen("");
   kup("");
   both("       Kx          Ky          Kz         R-factor ");
   for (int p = 0; p < in.nsol && st.solution_r[p] <= 29.0f; ++p)
-    both(format_line("(3F12.6,F14.6)", st.solution_k[p][0], st.solution_k[p][1], st.solution_k[p][2],
+    both(fitted_line("(3F12.6,F14.6)", st.solution_k[p][0], st.solution_k[p][1], st.solution_k[p][2],
                      st.solution_r[p]));
   if (st.special_index > 0) {
     const k_vector& ks = special_k_vectors[st.special_index - 1];
     screen("");
     kup("");
-    both(format_line("(A,3F8.4,A)", " => A probable solution is the special kvector ks =(", ks[0], ks[1], ks[2], ")"));
-    both(format_line("(A,F12.4)", " => The corresponding R-factor is: ", st.special_r));
+    both(fitted_line("(A,3F8.4,A)", " => A probable solution is the special kvector ks =(", ks[0], ks[1], ks[2], ")"));
+    both(fitted_line("(A,F12.4)", " => The corresponding R-factor is: ", st.special_r));
     screen("");
     kup("");
   }
@@ -324,7 +327,7 @@ void write_propagation_report() {
   kup("");
   kup(" => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:");
   kup("");
-  kup(format_line("(4X,A,F7.4,4X,A,F7.4,4X,A,F7.4)", "       Kx=", k[0], "Ky=", k[1], "Kz=", k[2]));
+  kup(fitted_line("(4X,A,F7.4,4X,A,F7.4,4X,A,F7.4)", "       Kx=", k[0], "Ky=", k[1], "Kz=", k[2]));
   kup("");
   if (in.cw) {
     kup("     H  K  L   n     D*(cal)     D*(obs)    2Th(cal)    2Th(obs)  2Th(obs-cal) ");
@@ -341,20 +344,20 @@ void write_propagation_report() {
     const float ds = st.best_calculated[j - 1];
     if (in.cw) {
       const float tth = 114.59156f * std::asin(in.wavelength * ds / 2.0f);
-      kup(format_line("(3X,3I3,I4,4X,F8.4,4X,F8.4,4X,F8.4,4X,F8.4,4X,F8.4)", H[0], H[1], H[2], n, ds, in.dstar(i),
+      kup(fitted_line("(3X,3I3,I4,4X,F8.4,4X,F8.4,4X,F8.4,4X,F8.4,4X,F8.4)", H[0], H[1], H[2], n, ds, in.dstar(i),
                       tth, in.position(i), in.position(i) - tth));
     } else {
       const float tof = in.dtt1 / ds;
-      kup(format_line("(3X,3I3,I4,4X,F8.4,4X,F8.4,2X,F12.3,2X,F12.3,2X,F12.3)", H[0], H[1], H[2], n, ds, in.dstar(i),
+      kup(fitted_line("(3X,3I3,I4,4X,F8.4,4X,F8.4,2X,F12.3,2X,F12.3,2X,F12.3)", H[0], H[1], H[2], n, ds, in.dstar(i),
                       tof, in.position(i), in.position(i) - tof));
     }
   }
   kup("");
-  kup(format_line("(A,F8.4,A)", " =>  Best R-factor:", st.r_best, " %  for propagation vector: "));
-  kup(format_line("(A,3F8.4,A)", "                                   k  = (", k[0], k[1], k[2], ") "));
+  kup(fitted_line("(A,F8.4,A)", " =>  Best R-factor:", st.r_best, " %  for propagation vector: "));
+  kup(fitted_line("(A,3F8.4,A)", "                                   k  = (", k[0], k[1], k[2], ") "));
   if (in.harmonic != 0) {
     const float f = static_cast<float>(in.harmonic);
-    kup(format_line("(A,I2,A,3F8.4,A)", "     and its harmonic of order ", in.harmonic, ", kn = (", f * k[0], f * k[1],
+    kup(fitted_line("(A,I2,A,3F8.4,A)", "     and its harmonic of order ", in.harmonic, ", kn = (", f * k[0], f * k[1],
                     f * k[2], ") "));
   }
 }

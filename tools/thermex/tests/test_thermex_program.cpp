@@ -852,3 +852,50 @@ assert listed == set(op.triplet() for op in group.operations()), (sorted(listed)
     EXPECT_EQ(suite_testing::python_check(check, suite_testing::scratch_file("choice_gen.cif") + " '" + c.name + "'"), "");
   }
 }
+
+// The structure CIF gives each atom its chemical occupancy, whatever atom 1
+// holds: lead sulphate with Pb half occupied reads, by gemmi, as 2 Pb, 4 S and
+// 16 O in the cell, where occupancies scaled on atom 1 gave 4 Pb, 8 S and
+// 32 O (every other atom at 2.0); the suite's reader takes the file back to
+// the occupancies of the solution file.
+TEST(ThermexProgram, TheStructureCifGivesTheCellContentsWhateverAtom1Holds) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  struct Case {
+    const char* name;
+    const char* pb_line;  // the ATOM line of Pb
+    const char* chemical;
+    const char* cell_contents;
+  };
+  const Case cases[] = {
+      {"full", "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5\n", "[1, 1, 1, 1, 1]",
+       "{'Pb': 4, 'S': 4, 'O': 16}"},
+      {"half", "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.25\n", "[0.5, 1, 1, 1, 1]",
+       "{'Pb': 2, 'S': 4, 'O': 16}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_fixture("pbso4.cfl", std::string(c.name) + ".cfl",
+                  {{"Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5\n", c.pb_line}});
+    ASSERT_EQ(run_thermex({c.name}), 0) << console();
+    const fs::path dir = suite_testing::scratch_path();
+    const std::string check = std::string("import gemmi, sys\nchemical = ") + c.chemical +
+                              "\nwant = " + c.cell_contents + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1]).sole_block())
+occ = [site.occ for site in s.sites]
+assert len(occ) == len(chemical) and all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)), occ
+counts = {}
+for site in s.get_all_unit_cell_sites():
+    counts[site.element.name] = counts.get(site.element.name, 0) + site.occ
+assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), counts
+)";
+    EXPECT_EQ(suite_testing::python_check(check, (dir / (std::string(c.name) + "_gen.cif")).string()), "");
+    const Structure solution = read_structure(dir / (std::string(c.name) + "_sol.cfl"));
+    Structure from_cif;
+    latx_structure_files::Read_Structure_File((dir / (std::string(c.name) + "_gen.cif")).string(), from_cif.cell,
+                                              from_cif.spg, from_cif.atoms, "CIF");
+    ASSERT_FALSE(latx_structure_files::err_strfiles) << latx_structure_files::err_strfiles_mess;
+    ASSERT_EQ(from_cif.atoms.natoms, solution.atoms.natoms);
+    for (int i = 1; i <= solution.atoms.natoms; ++i)
+      EXPECT_NEAR(from_cif.atoms.atoms(i).occ, solution.atoms.atoms(i).occ, 1e-5) << solution.atoms.atoms(i).label;
+  }
+}

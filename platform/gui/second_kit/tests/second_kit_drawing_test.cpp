@@ -216,6 +216,14 @@ TEST_F(SecondKitDrawing, BitmapWrittenAsBmpReadsBackWithTheSamePixels) {
 
   EXPECT_EQ(save_dib(dib, file), 0);  // released
   EXPECT_EQ(save_dib(bitmap_to_dib(bitmap), suite_testing::scratch_file("missing/folder/x.bmp")), 0);
+  // The bytes of the copy are those of its BMP file.
+  const int copy = bitmap_to_dib(bitmap);
+  const std::string bytes = dib_bmp_bytes(copy);
+  ASSERT_EQ(save_dib(copy, suite_testing::scratch_file("bytes.bmp")), 1);
+  EXPECT_EQ(bytes, suite_testing::read_file(suite_testing::scratch_file("bytes.bmp")));
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  free_global(copy);
+  EXPECT_EQ(dib_bmp_bytes(copy), "");
   EXPECT_EQ(create_bitmap(0, 10), 0);
 }
 
@@ -225,12 +233,22 @@ TEST_F(SecondKitDrawing, PrintingWritesAPdfPage) {
   ASSERT_NE(printer.target, 0);
   Plot(printer.target);
   EXPECT_GT(get_text_extent(printer.target, "2 Theta (deg.)"), 0.0);
-  end_print(printer);
+  EXPECT_EQ(end_print(printer), 1);
   EXPECT_EQ(printer.target, 0);
   QFile pdf(QString::fromStdString(suite_testing::scratch_file("plot.pdf")));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
   EXPECT_GT(pdf.size(), 500);
+
+  // A page whose file cannot be written (a folder in its place) gives its reason and leaves the
+  // folder as it was.
+  std::filesystem::create_directories(suite_testing::scratch_file("folder.pdf"));
+  PrinterRecord blocked{.file = suite_testing::scratch_file("folder")};
+  ASSERT_EQ(start_print(blocked), 1);
+  Plot(blocked.target);
+  EXPECT_EQ(end_print(blocked), 0);
+  EXPECT_NE(blocked.error.find("is a directory"), std::string::npos) << blocked.error;
+  EXPECT_TRUE(std::filesystem::is_empty(suite_testing::scratch_file("folder.pdf")));
 
   const kt::Responder responder({{.kind = kt::RespondFile, .confirm = false}});
   PrinterRecord asked;

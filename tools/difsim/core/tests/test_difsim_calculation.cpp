@@ -184,6 +184,25 @@ TEST_F(DifsimCalculation, NoAtomsOrNoRangeIsSaidAndNothingWritten) {
   EXPECT_TRUE(nothing_written());
 }
 
+// A wavelength so short that the range holds more reflections than can be
+// listed is said, and nothing is written: not a pattern of the background
+// alone, calculated on a list cut to nothing.
+TEST_F(DifsimCalculation, ARangeOfMoreReflectionsThanCanBeListedIsSaid) {
+  for (const float lambda : {0.01f, 1.0e-20f, 1.0e-45f}) {
+    settings.lambda = lambda;
+    ds::Set_Max_Sinthl();
+    const std::string said = calculate();
+    EXPECT_NE(said.find("reflections, more than the 10000000 that can be listed"), std::string::npos)
+        << lambda << ": " << said;
+    EXPECT_EQ(settings.command_state, 1);
+    EXPECT_FALSE(fs::exists("pbso4_dfsm.dat") || fs::exists("pbso4.powder")) << lambda;
+  }
+  settings.lambda = 0.3f;
+  ds::Set_Max_Sinthl();
+  EXPECT_EQ(calculate(), "");
+  EXPECT_GT(dc::reflections.nref, 10000);
+}
+
 TEST_F(DifsimCalculation, SupercellAtomsAreLabelledByTheirCellAndFullyOccupied) {
   settings.supercell_active = true;
   settings.N1 = 2;

@@ -137,7 +137,11 @@ TEST_F(DifsimInput, KeywordsAreReadFromTheirColumnsUpToTheFirstAtomLine) {
   const std::vector<std::pair<std::string, std::function<bool()>>> cases = {
       {"Jobtype   X-rays", [] { return settings.radiation == 0; }},
       {"JOBTYPE Neutr", [] { return settings.radiation == 1; }},
-      {"Lambda abc", [] { return settings.lambda == 1.56f; }},
+      {"Lambda", [] { return settings.lambda == 1.56f; }},
+      {"Lambda ! no value", [] { return settings.lambda == 1.56f; }},
+      {"Lambda 2.36 ! PG filter", [] { return settings.lambda == 2.36f; }},
+      {"UVWX  0.1,0.2, 0.3 ,0.004", [] { return settings.U == 0.1f && settings.W == 0.3f && settings.X == 0.004f; }},
+      {"Size_LG 800 ! the Gaussian size left out", [] { return settings.gaussian_size == 4900.0f; }},
       {"UVWX 1.5 -0.1 0.2 0.003", [] { return settings.U == 0.5f && settings.X == 0.003f; }},
       {"UVWX  0.1 0.2", [] { return settings.U == 0.02f && settings.W == 0.12f; }},
       {"SupCel    2   2   2    Y", [] { return settings.supercell_active && settings.save_atom_list && settings.N3 == 2; }},
@@ -156,6 +160,48 @@ TEST_F(DifsimInput, KeywordsAreReadFromTheirColumnsUpToTheFirstAtomLine) {
     EXPECT_EQ(read_input("case.cfl"), "") << line;
     EXPECT_TRUE(holds()) << line;
   }
+}
+
+// A value of a keyword line that is there but is no finite number (or no
+// whole number where one is read), and a wavelength not above 0, are refused
+// with the file, line, keyword and field: the file is not taken, and the state
+// held before it stays. A cell that floats cannot hold is refused by the
+// structure reader with its line.
+TEST_F(DifsimInput, AKeywordValueThatIsNoNumberIsRefused) {
+  write_file("sample.cfl", srtio3);
+  ASSERT_EQ(read_input("sample.cfl"), "");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Lambda  NaN", "line 3, LAMBDA field lambda: 'NaN' is not a finite number"},
+      {"Lambda  Inf", "line 3, LAMBDA field lambda: 'Inf' is not a finite number"},
+      {"Lambda  12a", "line 3, LAMBDA field lambda: '12a' is not a finite number"},
+      {"Lambda  1.2.3", "line 3, LAMBDA field lambda: '1.2.3' is not a finite number"},
+      {"Lambda  1/0", "line 3, LAMBDA field lambda: '1/0' is not a finite number"},
+      {"Lambda  -0.0", "line 3, LAMBDA field lambda: -0.0 is not a wavelength above 0"},
+      {"Lambda  -1.5 ! negative", "line 3, LAMBDA field lambda: -1.5 is not a wavelength above 0"},
+      {"UVWX   0.0354 1/0 0.0652 0.002", "line 3, UVWX field V: '1/0' is not a finite number"},
+      {"Pattern  10.0 NaN 155.9", "line 3, PATTERN field step: 'NaN' is not a finite number"},
+      {"Pattern  10.0 0.05 1e39", "line 3, PATTERN field 2theta max: '1e39' is not a finite number"},
+      {"Backgd   12a", "line 3, BACKGD field level: '12a' is not a finite number"},
+      {"Size_LG  3000 -Inf", "line 3, SIZE_LG field Gaussian size: '-Inf' is not a finite number"},
+      {"RandomB  1.2.3", "line 3, RANDOMB field D: '1.2.3' is not a finite number"},
+      {"SupCel 2 1.5 2 Y", "line 3, SUPCEL field N2: '1.5' is not a whole number"},
+  };
+  for (const auto& [line, message] : cases) {
+    write_file("case.cfl", "Cell 4 4 4 90 90 90\nSpgr P 1\n" + line + "\nAtom Fe Fe 0 0 0 0.5 1\n");
+    EXPECT_EQ(read_input("case.cfl"), "Error in case.cfl, " + message) << line;
+    EXPECT_EQ(settings.command_state, 1) << line;
+    EXPECT_EQ(settings.atoms.natoms, 3) << line;
+    EXPECT_FLOAT_EQ(settings.lambda, 1.54f) << line;
+    EXPECT_FLOAT_EQ(settings.step, 0.02f) << line;
+    EXPECT_FLOAT_EQ(settings.V, -0.1f) << line;
+  }
+  write_file("cell.cfl", "Cell 1e-45 5.398 6.958 90 90 90\nSpgr P 1\nAtom Fe Fe 0 0 0 0.5 1\n");
+  const std::string cell = read_input("cell.cfl");
+  EXPECT_TRUE(cell.starts_with("Error in cell.cfl: ")) << cell;
+  EXPECT_NE(cell.find("line 1"), std::string::npos) << cell;
+  EXPECT_NE(cell.find("the cell volume or its inverse is zero or beyond the range of a real"), std::string::npos)
+      << cell;
+  EXPECT_EQ(settings.atoms.natoms, 3);
 }
 
 TEST_F(DifsimInput, TheReaderIsChosenByTheLastExtension) {

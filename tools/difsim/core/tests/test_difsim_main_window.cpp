@@ -164,6 +164,41 @@ TEST_F(DifsimWindow, EachFieldThatCannotBeReadIsNamed) {
   }
 }
 
+// Values typed that read as numbers but make no cell, or no wavelength, are
+// refused by the calculation with what is wrong: the cell held before is not
+// used in their place.
+TEST_F(DifsimWindow, ACellOrWavelengthTypedThatIsNoneIsRefused) {
+  std::ofstream("srtio3.cfl") << "Title  SrTiO3\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\n"
+                                 "Atom Sr Sr 0.5 0.5 0.5 0.44 1\nAtom Ti Ti 0 0 0 0.34 1\nAtom O O 0.5 0 0 0.53 3\n";
+  const struct {
+    const char* message;
+    int field, column;
+    const char* typed;
+  } cases[] = {
+      {"Problems reading cell parameters: the cell volume or its inverse is zero or beyond the range of a real",
+       dr::Fld_Cell, 1, "1e-45"},
+      {"Problems reading cell parameters: b = 0.000000 is not a length above 0", dr::Fld_Cell, 2, "0"},
+      {"The wavelength must be above 0!", dr::Fld_Lambda, 0, "-0.0"},
+  };
+  for (const auto& c : cases) {
+    {
+      kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("srtio3.cfl")}}});
+      EXPECT_TRUE(command(dr::Cmd_Open));
+    }
+    gui::WDialogSelect(dr::Main_Dialog);
+    if (c.column == 0)
+      gui::WDialogPutString(c.field, c.typed);
+    else
+      gui::WGridPutCellString(c.field, c.column, 1, c.typed);
+    kt::Responder boxes({kt::Response{}});
+    EXPECT_TRUE(command(dr::Cmd_Calculate));
+    ASSERT_EQ(boxes.seen().size(), 1u) << c.message;
+    EXPECT_EQ(boxes.seen()[0].text, c.message);
+    EXPECT_FALSE(fs::exists("srtio3_dfsm.dat")) << c.message;
+    EXPECT_NEAR(settings.cell.lengths[0], 3.905f, 1e-5f);
+  }
+}
+
 // On a screen of 1366 by 768 the window and every dialog lie on the screen with all their fields
 // in view.
 TEST_F(DifsimWindow, WindowAndDialogsFitASmallScreen) {

@@ -2,6 +2,7 @@
 // layer types equal to earlier ones), the STACKING section (explicit or
 // recursive stacking) and the TRANSITIONS section (probabilities, stacking
 // vectors and uncertainty factors of every pair of layer types).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -194,14 +195,16 @@ void READ_STACKING(bool& ok) {
         for (++i; i < hdr_transitions; ++i) {
           const std::string line = detail::raw_line(i);
           if (lsu::is_blank(line) || detail::is_comment(detail::prepared(line))) continue;
-          // The layer numbers of a sequence line end at a note ("! three
-          // layers"), a word that begins as no number does; a word that
-          // begins as a number but does not read whole is no layer number.
+          // The layer numbers of a sequence line, separated by blanks or
+          // commas as free format has it, end at a note ("! three layers"),
+          // a word that begins as no number does; a word that begins as a
+          // number but does not read whole is no layer number.
           const detail::at_line reading_sequence(i);
           std::vector<float> reals(max_sequence);
           std::vector<int> ints(max_sequence);
           int numbers = 0;
-          const std::string words = lsu::trim(line);
+          std::string words = lsu::trim(line);
+          std::replace(words.begin(), words.end(), ',', ' ');
           lsu::getnum(words, reals, ints, numbers);
           if (lsu::err_string) {
             std::string rest = words, word;
@@ -217,7 +220,7 @@ void READ_STACKING(bool& ok) {
                                   lsu::trim(lsu::adjustl(line)));
           }
           if (count + numbers > max_sequence) return fail(ok, "ERROR :  The explicit sequence holds more than 5000 layers");
-          runtime_format::list_reader reader(line, nullptr);
+          runtime_format::list_reader reader(words, nullptr);
           for (int m = 0; m < numbers; ++m) {
             int layer = 0;
             if (!runtime_format::get_item(reader, layer) || reader.iostat != runtime_iostat::iostat_ok)

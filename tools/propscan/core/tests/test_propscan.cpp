@@ -3,6 +3,7 @@
 // its keywords say, and bad input is refused with its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -126,12 +127,19 @@ TEST(PropscanProgram, TheBestListAndTheListingOfARefusedRun) {
       "TITLE PbSO4: the X-ray peaks that the cell halved along a leaves unindexed\nSPGR P\n"
       "CELL 4.240 5.398 6.958 90 90 90\nCWTOL 1.54060 0.06\nNSOL 5\n2THETA_LIST 9\n 23.2884\n 27.6636\n"
       " 32.3257\n 34.1735\n 41.0729\n 43.7166\n 48.3540\n 50.8381\n 53.7594\nK_RANGE 0 1 0 1 0 1\nK_DIV 20 20 20\n";
+  const std::string best =
+      " => List of the best  5 solutions for  9 satellites\n\n       Kx          Ky          Kz         R-factor \n"
+      "    0.500000    1.000000    1.000000      0.781511\n    0.500000    1.000000    0.000000      0.781511\n"
+      "    0.500000    0.000000    1.000000      0.781511\n    0.500000    0.000000    0.000000      0.781511\n"
+      "    0.500000    0.000000    0.000000      0.781511\n\n";
+  // The example with a tab for every blank, and with CR LF line ends: the same search.
+  std::string tabs = example, crlf;
+  std::replace(tabs.begin(), tabs.end(), ' ', '\t');
+  for (const char c : example) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const std::vector<Case> cases = {
-      {"example", example, 0,
-       " => List of the best  5 solutions for  9 satellites\n\n       Kx          Ky          Kz         R-factor \n"
-       "    0.500000    1.000000    1.000000      0.781511\n    0.500000    1.000000    0.000000      0.781511\n"
-       "    0.500000    0.000000    1.000000      0.781511\n    0.500000    0.000000    0.000000      0.781511\n"
-       "    0.500000    0.000000    0.000000      0.781511\n\n"},
+      {"example", example, 0, best},
+      {"tabs", tabs, 0, best},
+      {"crlf", crlf, 0, best},
       {"no list", "CELL 4 4 4 90 90 90\n", 1, ""},
       {"no input file", "", 1, ""},
   };
@@ -175,7 +183,7 @@ TEST(Propscan, ReadsAndConvertsTheInput) {
   EXPECT_NEAR(in.dstar(1), 2.0 * std::sin(5.0 * M_PI / 180.0) / 1.54, 1e-6);
   EXPECT_NEAR(in.dstar_error(1), 0.3 * M_PI / 180.0 * std::cos(5.0 * M_PI / 180.0) / 1.54, 1e-6);
   EXPECT_NE(r.kup.find(" => I-Centered lattice\n"), std::string::npos);
-  EXPECT_NE(r.kup.find(" => Number of solutions to be retained: **\n"), std::string::npos);
+  EXPECT_NE(r.kup.find(" => Number of solutions to be retained: 120\n"), std::string::npos);
   EXPECT_NE(r.kup.find("     I from    0 to        0  for (Kxmin, Kxmax) = (  0.5000  0.5000)\n"),
             std::string::npos);
   EXPECT_NE(r.kup.find("      10.000     0.1132     0.0034    1\n"), std::string::npos);
@@ -229,6 +237,31 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
       {"CELL 4 4 4 90 90 90\nK_RANGE 0 1 0 nan 0 1\n", " => Error reading the k-vectors range values (run.sat, line 2)"},
       {"CELL 4 4 4 90 90 90\nK_DIV 2147483647 1 1\n",
        " => Error in run.sat, line 2: the divisions of the k-vector ranges must lie between 0 and 100000"},
+      // Values whose results floats cannot hold: the listing took index limits of NaN, an R-factor
+      // of Infinity and asterisks, with success for the tolerance and the observation.
+      {"CELL 1e-45 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
+      {"CELL 3.4e38 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the cell volume"},
+      {"CELL 1e20 4 4 90 90 90\n", " => Error in run.sat, line 1: the cell parameters make no cell: the metric"},
+      {"CELL 4 4 4 90 90 90\nNSOL 5.\n",
+       " => Error in run.sat, line 2: the number of solutions of NSOL is not a whole number in the range of an integer"},
+      {"CELL 4 4 4 90 90 90\nNSOL 2147483648\n", " => Error in run.sat, line 2: the number of solutions of NSOL is not a whole"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1e-45 0.1\n2THETA_LIST 1\n 20\n",
+       " => Error in run.sat, line 2: the wavelength of CWTOL (1.401298E-45) is so small that its inverse is beyond"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1.54 3.4e38\n",
+       " => Error in run.sat, line 2: the tolerance of CWTOL (3.400000E+38) is not below 180 degrees 2theta"},
+      {"CELL 4 4 4 90 90 90\nTOFTOL 1 3e38\nTOF_LIST 1\n 100\n",
+       " => Error in run.sat, line 2: the tolerance 3.000000E+38 gives an expected R-factor beyond the range of a real"},
+      {"CELL 4 4 4 90 90 90\nTOFTOL 6000 3e38\nTOF_LIST 1\n 100\n",
+       " => Error in run.sat, line 4: observation 1 of TOF_LIST (100.0000) with the tolerance 3.000000E+38 gives an "
+       "error of d* beyond the range of a real"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 2\n 1e-45\n 20\n",
+       " => Error in run.sat, line 4: observation 1 of 2THETA_LIST (1.401298E-45) gives no d* above 0"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 2\n 10\n 3.4e38\n",
+       " => Error in run.sat, line 5: observation 2 of 2THETA_LIST (3.400000E+38) is not an angle 2theta below 180"},
+      {"CELL 4 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 1\n 1E+5\n",
+       " => Error in run.sat, line 4: observation 1 of 2THETA_LIST (100000.0) is not an angle 2theta below 180"},
+      {"CELL 4 4 4 90 90 90\n", " => No list of satellite peak positions has been provided! (run.sat has no list)"},
+      {"\n\n\n", " => No unit cell parameters have been provided! (run.sat has no CELL line)"},
   };
   for (const Case& c : cases) {
     const Run_Result r = run_propscan(c.text);
@@ -238,15 +271,36 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
     EXPECT_EQ(r.kup, "") << c.text;
   }
   // A cell so large that the index limits of the parents would overflow: the input is listed, the search refused.
-  const Run_Result wide = run_propscan("CELL 1e30 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 1\n 20\n");
+  // Its edge, too wide for the columns of the listing, is written in columns that hold it.
+  const Run_Result wide = run_propscan("CELL 1e6 4 4 90 90 90\nCWTOL 1.54 0.1\n2THETA_LIST 1\n 20\n");
   EXPECT_EQ(wide.status, 1);
-  EXPECT_NE(wide.kup.find(" => The cell and the largest d* give index limits H,K,L =  2.26E+29  9.02E-01  9.02E-01, "
+  EXPECT_NE(wide.kup.find(" => The cell and the largest d* give index limits H,K,L =  2.26E+05  9.02E-01  9.02E-01, "
                           "beyond the 50000 parent reflections that can be held"),
             std::string::npos)
       << wide.kup;
+  EXPECT_NE(wide.kup.find("a=1000000.0000    b=      4.0000"), std::string::npos) << wide.kup;
+  EXPECT_EQ(wide.kup.find("**", wide.kup.find("PROGRAM PROPSCAN") + 100), std::string::npos) << wide.kup;
   EXPECT_EQ(wide.kup.find("Total CPU-Time"), std::string::npos);
   const Run_Result empty = run_propscan("");
   EXPECT_NE(empty.screen.find(" => The file run.sat contains nothing\n"), std::string::npos);
+  // A folder in place of the input is said to be one.
+  {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::create_directory("folder.sat");
+  }
+  const Run_Result folder = run_propscan("", "folder", "");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.screen.find(" => The input file folder.sat is a directory, not a file\n"), std::string::npos)
+      << folder.screen;
+  {
+    suite_testing::in_scratch_dir here;
+    std::filesystem::create_directory("listing.kup");
+  }
+  const Run_Result listing = run_propscan("CELL 4 4 4 90 90 90\n2THETA_LIST 1\n 10\n", "listing", "listing.sat");
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_NE(listing.screen.find(" => The output file listing.kup cannot be created: \"listing.kup\" is a directory\n"),
+            std::string::npos)
+      << listing.screen;
   const Run_Result missing = run_propscan("", "other");
   EXPECT_NE(missing.screen.find(" => Warning! ... File: other.sat, not found! \n"), std::string::npos);
 }

@@ -1,0 +1,110 @@
+// PbSO4's atoms in P n m a (M = 8), Pb and S on the mirror (m = 4), O3 at a
+// general position, with the occupancies of the control file (m / M times the
+// chemical one), the chemical occupancies and the atoms of each species in
+// the cell. Atom 1 is half occupied at a general position, half occupied on
+// the mirror, and full on the mirror: an occupancy scaled on atom 1 doubled
+// the cell in the first two. And the one-cycle simulation that qvrun runs of
+// them, writing the files its output switches ask for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace occupancy_cases {
+
+struct site {
+  const char *label, *type;
+  float x, y, z, occ;
+};
+
+struct occupancy_case {
+  const char* name;
+  std::vector<site> atoms;
+  const char* chemical;       // the chemical occupancies of the atoms, a Python list
+  const char* cell_contents;  // species: atoms in the cell, a Python dict
+  const char* unit;           // the UNIT line of a SHELX file, species in the order of SFAC
+};
+
+inline const std::vector<occupancy_case>& cases() {
+  static const site o3_half{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 0.5f},
+      o3_full{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 1.0f}, pb_full{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.5f},
+      pb_half{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.25f}, s_half{"S", "S", 0.0654f, 0.25f, 0.6845f, 0.25f},
+      o3_three_quarters{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 0.75f};
+  static const std::vector<occupancy_case> all = {
+      {"half_general", {o3_half, pb_full}, "[0.5, 1.0]", "{'O': 4, 'Pb': 4}", "UNIT    4   4"},
+      {"half_special", {pb_half, o3_full}, "[0.5, 1.0]", "{'Pb': 2, 'O': 8}", "UNIT    2   8"},
+      {"full_special", {pb_full, s_half, o3_three_quarters}, "[1.0, 0.5, 0.75]", "{'Pb': 4, 'S': 2, 'O': 6}",
+       "UNIT    4   2   6"},
+  };
+  return all;
+}
+
+// Writes the control file of case c (Job -1, 10 to 120 degrees), with the
+// output switches Rpa and Fou given, in the folder.
+inline void write_control_file(const std::filesystem::path& dir, const occupancy_case& c, int rpa, int fou) {
+  std::ofstream pcr(dir / (std::string(c.name) + ".pcr"));
+  pcr << "COMM PbSO4 atoms, " << c.name << "\n"
+      << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+      << "  -1   5   1   0   0   0   0   1   0   0   0   0   0   0   0   0   0   0   1\n"
+      << "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
+      << "   0   0   1   0   1   0   4   0   0   0   0  " << rpa << "   0   0   " << fou << "   0   0\n"
+      << "! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR\n"
+      << " 1.540000 1.540000  0.00000   40.000  8.0000  0.0000  0.0000    0.00    0.0000  0.0000\n"
+      << "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n"
+      << "  1  0.10  1.00  1.00  1.00  1.00     10.0000   0.050000   120.0000   0.000   0.000\n"
+      << "       0    !Number of refined parameters\n"
+      << "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE\n"
+      << "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
+      << "!   Background coefficients/codes\n"
+      << "      50.000       0.000       0.000       0.000       0.000       0.000\n"
+      << "        0.00        0.00        0.00        0.00        0.00        0.00\n"
+      << "PbSO4\n"
+      << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+      << "   " << c.atoms.size() << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
+      << "P n m a                  <--Space group symbol\n"
+      << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  for (const site& a : c.atoms)
+    pcr << a.label << std::string(7 - std::string(a.label).size(), ' ') << a.type
+        << std::string(6 - std::string(a.type).size(), ' ') << "  " << a.x << "  " << a.y << "  " << a.z
+        << "  1.00000  " << a.occ << "   0   0   0    0\n"
+        << "                  0.00     0.00     0.00     0.00      0.00\n";
+  pcr << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
+      << "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n"
+      << "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+      << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
+      << "   0.150000  -0.450000   0.400000   0.000000   0.000000   0.000000   0.000000    0\n"
+      << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
+      << "!     a          b         c        alpha      beta       gamma\n"
+      << "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+      << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+      << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n"
+      << "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+      << "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+      << "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n"
+      << "      10.000     120.000       1\n";
+}
+
+// Runs qvrun on the control file `name`.pcr beside its simulated data (Job -1,
+// 10 to 120 degrees), in the scratch folder.
+inline void run_qvrun_simulation(const std::filesystem::path& dir, const std::string& name) {
+  {
+    std::ofstream data(dir / (name + ".dat"));
+    data << "   10.0 0.05 120.0 the range of the simulation\n";
+    for (int i = 1; i <= 2201; ++i) data << (i % 10 == 0 ? "100\n" : "100 ");
+    data << "\n";
+  }
+  suite_testing::in_scratch_dir here;
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {name, name + ".dat"}, "screen.log", &status) &&
+              status == 0)
+      << suite_testing::read_file(dir / "screen.log");
+}
+
+}  // namespace occupancy_cases

@@ -1,0 +1,160 @@
+// The occupancies that qvrun writes for other programs are the chemical ones
+// of each site (the control file's occupancy over the site fraction m / M),
+// whatever atom 1 holds: the structure CIF read by gemmi and by tabulon, the
+// Fourier template, and the magnetic CIF, each giving the cell contents.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "occupancy_cases.h"
+#include "runtime_system.h"
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The atoms of each species in the cell of a gemmi small structure `s`, the
+// occupancies summed over every site of the cell.
+const char* cell_contents_py = R"(
+def cell_contents(s):
+    counts = {}
+    for site in s.get_all_unit_cell_sites():
+        counts[site.element.name] = counts.get(site.element.name, 0) + site.occ
+    return counts
+
+def assert_close(got, want):
+    assert set(got) == set(want) and all(abs(got[k] - want[k]) < 1e-3 for k in want), (got, want)
+)";
+
+// The occupancy column of tabulon's atom list of the file (atoms in order).
+std::string tabulon_occupancies(const fs::path& dir, const std::string& cif) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream(dir / "read.cfl") << "READ_CIF " << cif << "\nATOM_LIST\n";
+  int status = -1;
+  if (!runtime_system::execute_program_to_file(TABULON_PROGRAM, {"read.cfl"}, "tabulon.txt", &status) || status != 0)
+    return "tabulon failed: " + suite_testing::read_file(dir / "tabulon.txt");
+  std::istringstream listing(suite_testing::read_file(dir / "tabulon.txt"));
+  std::string line, occupancies;
+  bool in_list = false;
+  while (std::getline(listing, line)) {
+    if (line.find("> ATOMS LIST:") != std::string::npos) in_list = true;
+    std::istringstream words(line);
+    int number = 0;
+    std::string name, label, x, y, z, beq, occ;
+    if (in_list && words >> number >> name >> label >> x >> y >> z >> beq >> occ) occupancies += occ + " ";
+  }
+  return occupancies;
+}
+
+TEST(ExportsOccupancyRuns, StructureCifAndFourierTemplateGiveTheCellContentsWhateverAtom1Holds) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  for (const occupancy_cases::occupancy_case& c : occupancy_cases::cases()) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path();
+    occupancy_cases::write_control_file(dir, c, -1, 3);
+    occupancy_cases::run_qvrun_simulation(dir, c.name);
+    if (HasFatalFailure()) return;
+    const std::string want = std::string("chemical = ") + c.chemical + "\nwant = " + c.cell_contents + "\n";
+    const std::string cif_check = std::string("import gemmi, sys\n") + cell_contents_py + want + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['PbSO4'])
+occ = [site.occ for site in s.sites]
+assert len(occ) == len(chemical) and all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)), (occ, chemical)
+assert_close(cell_contents(s), want)
+)";
+    EXPECT_EQ(suite_testing::python_check(cif_check, (dir / (std::string(c.name) + ".cif")).string()), "");
+    // the suite's reader takes the file back to the occupancies of the control file
+    std::string control;
+    for (const occupancy_cases::site& a : c.atoms) {
+      std::ostringstream value;
+      value.setf(std::ios::fixed);
+      value.precision(5);
+      value << a.occ;
+      control += value.str() + " ";
+    }
+    EXPECT_EQ(tabulon_occupancies(dir, std::string(c.name) + ".cif"), control);
+    // the template's cell, group and atoms, made a gemmi structure
+    const std::string template_check = std::string("import gemmi, sys\n") + cell_contents_py + want + R"(
+s = gemmi.SmallStructure()
+occ = []
+for line in open(sys.argv[1]).read().split('\n'):
+    w = line.split()
+    if w and w[0] == 'Cell':
+        s.cell = gemmi.UnitCell(*map(float, w[1:7]))
+    elif w and w[0] == 'Spgr':
+        s.spacegroup_hm = line[5:].strip()
+    elif w and w[0] == 'Atom':
+        site = gemmi.SmallStructure.Site()
+        site.label = w[1]
+        site.element = gemmi.Element(w[1].rstrip('0123456789'))
+        site.fract = gemmi.Fractional(*map(float, w[2:5]))
+        site.occ = float(w[5])
+        occ.append(site.occ)
+        s.add_site(site)
+s.setup_cell_images()
+assert s.find_spacegroup().hm == 'P n m a', s.spacegroup_hm
+assert len(occ) == len(chemical) and all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)), (occ, chemical)
+assert_close(cell_contents(s), want)
+)";
+    EXPECT_EQ(suite_testing::python_check(template_check, (dir / (std::string(c.name) + ".inp")).string()), "");
+  }
+}
+
+// La0.7Ca0.3MnO3 in Pn'ma' with its La/Ca site (atoms 1 and 2, on the mirror)
+// half occupied: the magnetic CIF and the structure CIF give La 1.4, Ca 0.6,
+// Mn 4 and O 12 in the cell, where a scale on that site doubled every other.
+TEST(ExportsOccupancyRuns, MagneticCifOfAHalfOccupiedFirstSiteGivesTheCellContents) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path dir = suite_testing::scratch_path();
+  std::string control = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "lcmo_magnetic_group.pcr");
+  for (const auto& [full, half] : {std::pair<std::string, std::string>{"0.35000    0", "0.17500    0"},
+                                   std::pair<std::string, std::string>{"0.15000    0", "0.07500    0"}}) {
+    const std::size_t at = control.find(full);
+    ASSERT_NE(at, std::string::npos) << full;
+    control.replace(at, full.size(), half);
+  }
+  std::ofstream(dir / "lcmo_half.pcr") << control;
+  std::ofstream(dir / "sim_in.dat") << "   10.0 0.05 120.0\n";
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"lcmo_half"}, "screen.log", &status) &&
+                status == 0)
+        << suite_testing::read_file(dir / "screen.log");
+  }
+  const std::string want = std::string(cell_contents_py) +
+                           "chemical = [0.35, 0.15, 1.0, 1.0, 1.0]\n"
+                           "want = {'La': 1.4, 'Ca': 0.6, 'Mn': 4, 'O': 12}\n";
+  // The magnetic CIF's sites under its own operators, their time reversal dropped.
+  const std::string magnetic_check = "import gemmi, sys\n" + want + R"(
+b = gemmi.cif.read_file(sys.argv[1])[-1]
+n = gemmi.cif.as_number
+ops = [gemmi.Op(gemmi.cif.as_string(t).rsplit(',', 1)[0]) for t in b.find_values('_space_group_symop.magn_operation_xyz')]
+centres = [gemmi.Op(gemmi.cif.as_string(t).rsplit(',', 1)[0]) for t in b.find_values('_space_group_symop.magn_centering_xyz')]
+occ = [n(v) for v in b.find_values('_atom_site_occupancy')]
+assert all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)) and len(occ) == len(chemical), (occ, chemical)
+counts = {}
+for i, symbol in enumerate(b.find_values('_atom_site_type_symbol')):
+    xyz = [n(b.find_values('_atom_site_fract_' + c)[i]) for c in 'xyz']
+    images = set()
+    for op in ops:
+        for centre in centres or [gemmi.Op('x,y,z')]:
+            p = centre.apply_to_xyz(op.apply_to_xyz(xyz))
+            images.add(tuple(round(v % 1.0, 4) % 1.0 for v in p))
+    counts[gemmi.cif.as_string(symbol)] = counts.get(gemmi.cif.as_string(symbol), 0) + len(images) * occ[i]
+assert_close(counts, want)
+)";
+  EXPECT_EQ(suite_testing::python_check(magnetic_check, (dir / "lcmo_half1.mcif").string()), "");
+  const std::string structure_check = "import gemmi, sys\n" + want + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])[-1])
+occ = [site.occ for site in s.sites]
+assert all(abs(o - w) < 1e-5 for o, w in zip(occ, chemical)) and len(occ) == len(chemical), (occ, chemical)
+assert_close(cell_contents(s), want)
+)";
+  EXPECT_EQ(suite_testing::python_check(structure_check, (dir / "lcmo_half.cif").string()), "");
+}
+
+}  // namespace
