@@ -253,7 +253,8 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 1.0", "0.0 0.0 0.0 0.5 100"),
        "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100"},
       {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
-       "Error in bad.cfl, line 4: CELL: its metric or its reciprocal cell is beyond the range of a real"},
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "
+       "zero or beyond the range of a real"},
   };
   for (const bad_case& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "bad.cfl") << c.job;

@@ -499,9 +499,13 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
       // Numbers that would give results beyond a real or too wide for their
       // fields are refused by line and field before the annealing starts.
       {"a cell edge of 1e-45", "Cell  8.480", "Cell  1e-45",
-       " => CELL, line 10: a = 1.401298E-45 is below 0.001 A, the shortest edge the results hold in bad.cfl"},
+       " Error in bad.cfl: Bad Cell Parameters... line 10: the cell volume or its inverse is zero or beyond the range "
+       "of a real"},
+      {"a cell edge of 1e-10", "Cell  8.480", "Cell  1e-10",
+       " => CELL, line 10: a = 1.000000E-10 is below 0.001 A, the shortest edge the results hold in bad.cfl"},
       {"a cell edge of 3.4e38", "Cell  8.480", "Cell  3.4e38",
-       " => CELL, line 10: its metric or its reciprocal cell is beyond the range of a real in bad.cfl"},
+       " Error in bad.cfl: Bad Cell Parameters... line 10: the cell volume or its inverse is zero or beyond the range "
+       "of a real"},
       {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
        " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
       {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
