@@ -26,6 +26,8 @@ using latx_string_utilities::fit_width;
 using latx_string_utilities::is_blank;
 using latx_string_utilities::trim;
 using latx_string_utilities::u_case;
+using latx_string_utilities::wide_fixed;
+using latx_string_utilities::wide_integer;
 using runtime_format::format_line;
 using runtime_units::write_line;
 
@@ -180,21 +182,22 @@ void Write_Anneal_Conditions(int unit, const Anneal_Conditions_Type& cond) {
   write_line(unit, "     ====================================");
   write_line(unit, "");
   write_line(unit, " =>               Cost Function name: " + trim(cond.cost_name));
-  write_line(unit, format_line("(a,f8.3)", " =>              Initial Temperature: ", cond.T_ini));
-  write_line(unit, format_line("(a,f8.3)", " =>                 Annealing Factor: ", cond.anneal));
-  write_line(unit, format_line("(a,i4)", " =>   Maximum number of Temperatures: ", cond.num_temps));
+  // A value too wide for its field widens it (wide_fixed), where it gave asterisks.
+  write_line(unit, " =>              Initial Temperature: " + wide_fixed(cond.T_ini, 8, 3));
+  write_line(unit, " =>                 Annealing Factor: " + wide_fixed(cond.anneal, 8, 3));
+  write_line(unit, " =>   Maximum number of Temperatures: " + wide_integer(cond.num_temps, 4));
   write_line(unit, cond.nalgor == 0 || cond.nalgor == 1 ? " => Corana's variable step algorithm  "
                                                         : " => Const. step conventional algorithm ");
-  write_line(unit, format_line("(a,i4)", " =>  Number of Montecarlo cycles/Temp: ", cond.nm_cycl));
-  write_line(unit, format_line("(a,i4)", " =>   Number of thermalization cycles: ", cond.num_therm));
+  write_line(unit, " =>  Number of Montecarlo cycles/Temp: " + wide_integer(cond.nm_cycl, 4));
+  write_line(unit, " =>   Number of thermalization cycles: " + wide_integer(cond.num_therm, 4));
   if (cond.num_conf < 2) {
     write_line(unit, " => Conventional SAnn single configuration ");
   } else {
     write_line(unit, format_line("(a,i8)", " => Number of paralell configurations: ", cond.num_conf));
-    write_line(unit, format_line("(a,f8.3)", " =>   Cost threshold for good configs: ", cond.threshold));
+    write_line(unit, " =>   Cost threshold for good configs: " + wide_fixed(cond.threshold, 8, 3));
   }
   if (cond.seed != 0)
-    write_line(unit, format_line("(a,i8)", " =>     Initial Seed selected by user: ", cond.seed));
+    write_line(unit, " =>     Initial Seed selected by user: " + wide_integer(cond.seed, 8));
   else
     write_line(unit, " => Random Seed selected from system clock ");
   write_line(unit, cond.initial_conf != 0 ? " =>    Initial configuration as given  " : " =>    Initial random configuration ");
@@ -240,8 +243,11 @@ void Write_Anneal_State_Vector(int unit, const Anneal_State_Vector_Type& vs, std
   write_line(unit, "");
   write_line(unit, "   Num    Name       Value     Low_lim    High_Lim    BCond      Step    Code   BestConf");
   for (int i = 1; i <= vs.NPAR; ++i)
-    write_line(unit, format_line("(i6,3x,a8,3f12.5,2(i7,f12.5))", i, fit_width(adjustl(vs.name(i)), 8), vs.value(i),
-                                 vs.low_lim(i), vs.high_lim(i), vs.bcond(i), vs.step(i), vs.code(i), vs.best_conf(i)));
+    // A boundary condition (any integer, periodic when not 0) too wide for its field widens it.
+    write_line(unit, format_line("(i6,3x,a8,3f12.5)", i, fit_width(adjustl(vs.name(i)), 8), vs.value(i), vs.low_lim(i),
+                                 vs.high_lim(i)) +
+                         wide_integer(vs.bcond(i), 7) + format_line("(f12.5)", vs.step(i)) +
+                         wide_integer(vs.code(i), 7) + format_line("(f12.5)", vs.best_conf(i)));
 }
 
 void Write_Anneal_Multi_State_Vector(int unit, const Anneal_Multi_State_Vector_Type& mvs, std::string_view title,
@@ -256,8 +262,10 @@ void Write_Anneal_Multi_State_Vector(int unit, const Anneal_Multi_State_Vector_T
   for (int j = 1; j <= nc; ++j) header += format_line("(a,i2)", "      Value&Step Conf#", j);
   write_line(unit, header);
   for (int i = 1; i <= mvs.NPAR; ++i) {
-    std::string row = format_line("(i6,3x,a12,2f12.5,2i6,f12.5)", i, fit_width(adjustl(mvs.name(i)), 12),
-                                  mvs.low_lim(i), mvs.high_lim(i), mvs.bcond(i), mvs.code(i), mvs.best_conf(i));
+    std::string row = format_line("(i6,3x,a12,2f12.5)", i, fit_width(adjustl(mvs.name(i)), 12), mvs.low_lim(i),
+                                  mvs.high_lim(i)) +
+                      wide_integer(mvs.bcond(i), 6) + wide_integer(mvs.code(i), 6) +
+                      format_line("(f12.5)", mvs.best_conf(i));
     for (int j = 1; j <= nc; ++j) row += format_line("(2f12.5)", mvs.value(i, j), mvs.step(i, j));
     write_line(unit, row);
   }
@@ -266,7 +274,7 @@ void Write_Anneal_Multi_State_Vector(int unit, const Anneal_Multi_State_Vector_T
   write_line(unit, "  ==> Cost Function values of the different configurations");
   write_line(unit, "");
   std::string costs;
-  for (int j = 1; j <= nc; ++j) costs += format_line("(a,i2,a,f10.4)", "      Cost#", j, ":", mvs.cost(j));
+  for (int j = 1; j <= nc; ++j) costs += format_line("(a,i2,a)", "      Cost#", j, ":") + wide_fixed(mvs.cost(j), 10, 4);
   write_line(unit, costs);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "latx_console_messages.h"
+#include "latx_module_error.h"
 #include "latx_random_deviates.h"
 #include "latx_simulated_annealing.h"
 #include "latx_simulated_annealing_internal.h"
@@ -24,6 +25,8 @@ using namespace latx_simulated_annealing_internal;
 using latx_console_messages::Write_Scroll_Text;
 using latx_random_deviates::random_uniform;
 using latx_string_utilities::trim;
+using latx_string_utilities::wide_fixed;
+using latx_string_utilities::wide_integer;
 using runtime_format::format_line;
 using runtime_units::write_line;
 
@@ -81,7 +84,7 @@ struct Search {
     if (viewer_file && Write_TDW) Write_TDW(*viewer_file, std::span<const float>(mvs.best_conf.data(), np_sav), r.best_cost);
   }
 
-  void set_up() {
+  bool set_up() {
     const std::array<int, 1> seeds{cond.seed};
     Init_Random_Seed(seeds);
     if (run_log) start_run_log(*run_log, cond, npar(), mvs.name);
@@ -107,6 +110,15 @@ struct Search {
       std::copy_n(column(mvs.value, k).begin(), np_sav, r.working[idx(k)].begin());
     }
     for (int k = 1; k <= nconf(); ++k) cost_proc(r.working[idx(k)], r.current_cost[idx(k)]);
+    // A starting cost beyond the range of a real stops the search before anything of it is written.
+    for (int k = 1; k <= nconf(); ++k)
+      if (!std::isfinite(r.current_cost[idx(k)])) {
+        latx::raise_error(Anneal_Error, Anneal_Message,
+                          format_line("(a,i0,a)", " => The cost of the starting configuration ", k,
+                                      " is beyond the range of a real: check CELL, the atoms, the VARY limits and the "
+                                      "weights; the annealing stops"));
+        return false;
+      }
     r.best_number = 1;
     for (int k = 2; k <= nconf(); ++k)
       if (r.current_cost[idx(k)] < r.current_cost[idx(r.best_number)]) r.best_number = k;
@@ -125,6 +137,7 @@ struct Search {
       both(unit, format_line("(a,i2,a,g12.5)", " => Initial configuration cost(", k, "): ", r.current_cost[idx(k)]));
     both(unit, " => Initial Best configuration state vector: ");
     for (int i = 1; i <= npar(); ++i) both(unit, format_line("(i6,a,f16.5)", i, mvs.name(i), mvs.best_conf(i)));
+    return true;
   }
 
   void moves(int k) {
@@ -221,9 +234,10 @@ struct Search {
       r.dead[c] = true;
       if (local) {
         r.average_cost[c] = polish(k, r.average_cost[c]);
-        both(unit, format_line("(a,i3,a,f8.2)", " => Configuration #", k,
-                               " do not change anymore => dead in the algorithm after local optimization! Final cost: ",
-                               r.average_cost[c]));
+        both(unit,
+             format_line("(a,i3,a)", " => Configuration #", k,
+                         " do not change anymore => dead in the algorithm after local optimization! Final cost: ") +
+                 wide_fixed(r.average_cost[c], 8, 2));
         become_best_if_better(k, r.average_cost[c]);
       } else {
         both(unit, format_line("(a,i3,a)", " => Configuration #", k, " do not change anymore => dead in the algorithm!"));
@@ -243,16 +257,17 @@ struct Search {
       }
     }
     if (local && !r.dead[c] && cond.threshold > r.average_cost[c]) {
-      both(unit, format_line("(a,i3,a,f8.2)", " => Local Optimization of Configuration #", k, "   Average Cost: ",
-                             r.average_cost[c]));
+      both(unit, format_line("(a,i3,a)", " => Local Optimization of Configuration #", k, "   Average Cost: ") +
+                     wide_fixed(r.average_cost[c], 8, 2));
       if (r.average_cost[c] > r.current_cost[c]) {
         r.average_cost[c] = r.current_cost[c];
         r.mean[c] = r.working[c];
       }
       const float f = polish(k, r.average_cost[c]);
       r.dead[c] = true;
-      both(unit, format_line("(a,i3,a,f8.2)", " => Configuration #", k,
-                             " dead, because it has been locally optimized (cost < Threshold). Final cost: ", f));
+      both(unit, format_line("(a,i3,a)", " => Configuration #", k,
+                             " dead, because it has been locally optimized (cost < Threshold). Final cost: ") +
+                     wide_fixed(f, 8, 2));
       become_best_if_better(k, f);
     }
   }
@@ -302,7 +317,7 @@ struct Search {
   void run() {
     Check_Anneal_Multi_Input(cond, mvs);
     if (Anneal_Error) return Write_Scroll_Text(Anneal_Message);
-    set_up();
+    if (!set_up()) return Write_Scroll_Text(Anneal_Message);
     const int counted = std::max(cond.nm_cycl - cond.num_therm, 1);
     T = cond.T_ini / cond.anneal;
     for (int nt = 1; nt <= cond.num_temps; ++nt) {
@@ -314,8 +329,9 @@ struct Search {
         r.square_sum[idx(k)].fill(0.0);
       }
       T *= cond.anneal;
-      const std::string temp_line = format_line("(a,f9.5,a,i5,a,i8)", "  => New Temp:", T, "  NT: ", nt,
-                                                "       Number of function evaluations:", r.evaluations);
+      // A temperature too wide for its field widens it, where it gave asterisks.
+      const std::string temp_line = "  => New Temp:" + wide_fixed(T, 9, 5) + "  NT: " + wide_integer(nt, 5) +
+                                    "       Number of function evaluations:" + wide_integer(r.evaluations, 8);
       Write_Scroll_Text(temp_line);
       write_line(unit, "");
       write_line(unit, trim(temp_line));

@@ -25,6 +25,8 @@ using namespace latx_simulated_annealing_internal;
 using latx_console_messages::Write_Scroll_Text;
 using latx_random_deviates::random_uniform;
 using latx_string_utilities::trim;
+using latx_string_utilities::wide_fixed;
+using latx_string_utilities::wide_integer;
 using runtime_format::format_line;
 using runtime_units::write_line;
 
@@ -104,12 +106,12 @@ void opening_lines(int unit, const Anneal_Conditions_Type& cond, const Anneal_St
 void local_optimisation(const Anneal_Cost_Proc& cost_proc, const Anneal_Conditions_Type& cond,
                         Anneal_State_Vector_Type& vs, int unit, float mean_cost,
                         std::optional<std::string_view> viewer_file) {
-  both(unit, format_line("(a,f8.2,a,f8.2)", " => Local Optimization of the best configuration because <Cost> = ",
-                         mean_cost, " is less than threshold ", cond.threshold));
+  both(unit, " => Local Optimization of the best configuration because <Cost> = " + wide_fixed(mean_cost, 8, 2) +
+                 " is less than threshold " + wide_fixed(cond.threshold, 8, 2));
   Local_Random_Search(cost_proc, vs, std::span<float>(vs.best_conf.data(), np_sav), run.best_cost,
                       std::span<const float>(vs.low_lim.data(), np_sav), std::span<const float>(vs.high_lim.data(), np_sav),
                       std::span<const int>(vs.bcond.data(), np_sav));
-  both(unit, format_line("(a,f8.2)", " => Final configuration locally optimized. Final cost: ", run.best_cost));
+  both(unit, " => Final configuration locally optimized. Final cost: " + wide_fixed(run.best_cost, 8, 2));
   std::copy(vs.best_conf.begin(), vs.best_conf.end(), vs.value.begin());
   vs.cost = run.current_cost = run.best_cost;
   improve_viewer(viewer_file, vs, run.best_cost);
@@ -163,6 +165,13 @@ void Simanneal_Gen(const Anneal_Cost_Proc& cost_proc, Anneal_Conditions_Type& co
   run.best_cost = run.current_cost;
   std::copy(run.current.begin(), run.current.end(), vs.best_conf.begin());
   vs.cost = run.current_cost;
+  // A starting cost beyond the range of a real stops the search before anything of it is written.
+  if (!std::isfinite(run.current_cost)) {
+    latx::raise_error(Anneal_Error, Anneal_Message,
+                      " => The cost of the starting configuration is beyond the range of a real: check CELL, the atoms, "
+                      "the VARY limits and the weights; the annealing stops");
+    return Write_Scroll_Text(Anneal_Message);
+  }
   opening_lines(unit, cond, vs);
 
   const int counted = std::max(cond.nm_cycl - cond.num_therm, 1);
@@ -214,8 +223,9 @@ void Simanneal_Gen(const Anneal_Cost_Proc& cost_proc, Anneal_Conditions_Type& co
     }
     mean_step /= static_cast<float>(npar);
 
-    const std::string temp_line = format_line("(a,i4,2(a,f8.3),a,f10.5,a,g14.7)", " => NT:", nt, " Temp:", run.T,
-                                              " (%Acc):", acceptance, "  <Step>:", mean_step,
+    // A temperature too wide for its field widens it, where it gave asterisks.
+    const std::string temp_line = " => NT:" + wide_integer(nt, 4) + " Temp:" + wide_fixed(run.T, 8, 3) +
+                                  format_line("(a,f8.3,a,f10.5,a,g14.7)", " (%Acc):", acceptance, "  <Step>:", mean_step,
                                               "  <" + trim(cond.cost_name) + ">:", mean_cost);
     Write_Scroll_Text(temp_line);
     write_line(unit, "");

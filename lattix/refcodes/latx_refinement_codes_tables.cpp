@@ -52,8 +52,15 @@ void heading(int unit, std::string_view title, int count, int blank_lines, std::
 
 void parameter_row(int unit, const Coded_Field& f) {
   const int n = f.code;
-  write_line(unit, format_line(row_format, f.name, n, trim(Param_Names(n)), Param_Values(n), Param_Bounds(1, n),
-                               Param_Bounds(2, n), Param_Bounds(3, n), Param_Bound_Cond(n), f.mult, Param_Atom(n)));
+  std::string row = format_line(row_format, f.name, n, trim(Param_Names(n)), Param_Values(n), Param_Bounds(1, n),
+                                Param_Bounds(2, n), Param_Bounds(3, n), Param_Bound_Cond(n), f.mult, Param_Atom(n));
+  // A boundary condition (any integer, periodic when not 0) too wide for its
+  // two columns (from column 97) widens them, where it gave asterisks.
+  constexpr std::size_t condition_column = 96;
+  if (row.size() >= condition_column + 2 && row.compare(condition_column, 2, "**") == 0)
+    row = row.substr(0, condition_column) + latx_string_utilities::wide_integer(Param_Bound_Cond(n), 2) +
+          row.substr(condition_column + 2);
+  write_line(unit, row);
 }
 
 // The fields of an atom record in the order of the parameter table.
@@ -348,10 +355,12 @@ void Write_Restraints_ObsCalc(const Atom_List_Type& atoms, std::optional<int> un
       restraint(i, cells, obs, calc, sigma);
       const float deviation = sigma > 0.0f ? (obs - calc) / sigma : 0.0f;
       cost += deviation * deviation;
-      write_line(lun, format_line("(i6,4x,a,4f12.5)", i, cells, obs, calc, sigma, deviation));
+      // A deviation or a cost too wide for its field widens it, where it gave asterisks.
+      write_line(lun, format_line("(i6,4x,a,3f12.5)", i, cells, obs, calc, sigma) +
+                          latx_string_utilities::wide_fixed(deviation, 12, 5));
     }
     write_line(lun, "");
-    write_line(lun, format_line("(a,f12.5)", cost_text, cost));
+    write_line(lun, std::string(cost_text) + latx_string_utilities::wide_fixed(cost, 12, 5));
   };
   block(60, "   Distance Restraints: Atoms, Dobs, Dcalc, Sigma, delt/Sigma",
         " Rest#    Atom1         Atom2              Dobs        Dcalc       Sigma   (Do-Dc)/Sigma",

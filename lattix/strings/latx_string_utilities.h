@@ -77,6 +77,13 @@ std::string trim(std::string_view text);
 std::string adjustl(std::string_view text);
 // The text blank-padded or cut to the width.
 std::string fit_width(std::string_view text, std::size_t width);
+// A real written as (Fw.d) would write it, or, where that would give
+// asterisks, in as many more columns as it takes to begin with a blank: a
+// listing field that a large value widens rather than fills with asterisks.
+std::string wide_fixed(double value, int width, int decimals);
+std::string wide_fixed(float value, int width, int decimals);
+// An integer written as (Iw) would write it, or widened as wide_fixed.
+std::string wide_integer(long long value, int width);
 // Assigns source to target with the target's width (record fields, and the
 // outputs whose width is the caller's by rule 3 above).
 void assign_text(std::string& target, std::string_view source);

@@ -270,4 +270,34 @@ void read_fract(std::string_view str, float& value) {
   }
 }
 
+namespace {
+
+// The text of a field of the descriptor ("f", "i") at its width, or at the
+// first wider width whose text fits and begins with a blank.
+template <class T>
+std::string widened(T value, const std::string& descriptor, int width, const std::string& decimals) {
+  const auto text = [&](int w) {
+    return runtime_format::format_line("(" + descriptor + std::to_string(w) + decimals + ")", value);
+  };
+  std::string t = text(width);
+  if (t.find('*') == npos) return t;
+  for (int w = width + 1; w <= 80; ++w) {
+    t = text(w);
+    if (t.find('*') == npos && !t.empty() && t.front() == ' ') return t;
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string wide_fixed(double value, int width, int decimals) {
+  return widened(value, "f", width, "." + std::to_string(decimals));
+}
+
+std::string wide_fixed(float value, int width, int decimals) {
+  return widened(value, "f", width, "." + std::to_string(decimals));
+}
+
+std::string wide_integer(long long value, int width) { return widened(value, "i", width, ""); }
+
 }  // namespace latx_string_utilities

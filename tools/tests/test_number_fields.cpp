@@ -477,9 +477,9 @@ std::vector<Sweep_Case> sweep_cases() {
        .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"},
-       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$"},
+       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
-       .args = {"cscl"}, .listings = {"_pdf.out"}},
+       .args = {"cscl"}, .listings = {"_pdf.out"}, .extremes = Extremes},
 #ifdef LUMEO_PROGRAM
       // lumeo's command file of the doublet fit: the format of its pattern and the fit's range.
       {.name = "lumeo_doublet", .program = LUMEO_PROGRAM,
@@ -492,7 +492,7 @@ std::vector<Sweep_Case> sweep_cases() {
        .extremes = Extremes},
 #endif
       {.name = "Radiog_example", .program = RADIOG_PROGRAM, .files = {examples / "pdf" / "pbso4.cfl"},
-       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}},
+       .target = "pbso4.cfl", .args = {"pbso4"}, .listings = {"_pdf.out"}, .extremes = Extremes},
       {.name = "Propscan_example", .program = PROPSCAN_PROGRAM, .files = {examples / "propagation" / "pbso4.sat"},
        .target = "pbso4.sat", .args = {"pbso4"}, .listings = {".kup"}, .extremes = Extremes},
       {.name = "Bodyfix_example", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"},
@@ -663,13 +663,22 @@ std::vector<Still_Reads_Case> still_reads_cases() {
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .args = {"cscl"}, .edits = {},
        .variant = {{"cscl.cfl", "PDF_RANGE 0.1 0.05 6.0\n", "PDF_RANGE 0.1 0.05 6.0 ! r in A\n"},
                    {"cscl.cfl", "90 90 90\n", "90 90 90 ! cubic\n"},
-                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"}}},
+                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"},
+                   // A tab between values is a blank.
+                   {"cscl.cfl", "CELL 4.12 4.12 4.12 90 90 90", "CELL\t4.12\t4.12 4.12\t90 90 90"},
+                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 1.0", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t1.0"},
+                   {"cscl.cfl", "PDF_RANGE 0.1 0.05", "PDF_RANGE\t0.1\t0.05"}}},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .args = {"pbso4_thermex"}, .edits = {},
        .variant = {{"pbso4_thermex.cfl", "90.0  90.0  90.0\n", "90.0  90.0  90.0 ! orthorhombic\n"},
                    {"pbso4_thermex.cfl", "0.16700  1.40  0.5\n", "0.16700  1.40  0.5 ! lead\n"},
                    {"pbso4_thermex.cfl", "DMAX  3.4\n", "DMAX  3.4 ! A\n"},
-                   {"pbso4_thermex.cfl", "TEMPARM   100.0  0.75  3\n", "TEMPARM   100.0  0.75  3 ! cooling\n"}}},
+                   {"pbso4_thermex.cfl", "TEMPARM   100.0  0.75  3\n", "TEMPARM   100.0  0.75  3 ! cooling\n"},
+                   // A tab between values is a blank.
+                   {"pbso4_thermex.cfl", "Cell  8.480  5.398", "Cell\t8.480\t5.398"},
+                   {"pbso4_thermex.cfl", "Atom  Pb    PB+2    0.18820  0.25000", "Atom\tPb\tPB+2\t0.18820\t0.25000"},
+                   {"pbso4_thermex.cfl", "TEMPARM   100.0  0.75", "TEMPARM\t100.0\t0.75"},
+                   {"pbso4_thermex.cfl", "DFIX  1.4674  0.005  S  O1_1.455", "DFIX\t1.4674\t0.005\tS\tO1_1.455"}}},
       // Notes after the cell and the frame points of a rigid body.
       {.name = "Bodyfix", .program = BODYFIX_PROGRAM, .files = {examples / "rigidbody" / "so4.cfl"}, .args = {"so4"},
        .edits = {},

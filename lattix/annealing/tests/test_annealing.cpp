@@ -354,3 +354,62 @@ TEST(Searches, NoParametersIsRefused) {
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(listing.close_and_read().empty());
 }
+
+// A starting cost beyond the range of a real stops either search with its
+// message before any line of the search is written (no "cost: NaN").
+TEST(Searches, AStartingCostThatIsNotFiniteStopsBeforeAnyListing) {
+  const Anneal_Cost_Proc nan_cost = [](std::span<const float>, float& c) { c = std::nanf(""); };
+  Anneal_State_Vector_Type vs;
+  set_vector(vs, 2, 0.0f, 1.0f, 0.05f, 0, 0.5f);
+  Anneal_Conditions_Type cond = conditions(3, 5, 1, 7);
+  Listing listing;
+  Simanneal_Gen(nan_cost, cond, vs, listing.unit);
+  EXPECT_TRUE(Anneal_Error);
+  EXPECT_NE(Anneal_Message.find("The cost of the starting configuration is beyond the range of a real"),
+            std::string::npos);
+  EXPECT_TRUE(listing.close_and_read().empty());
+
+  Anneal_Multi_State_Vector_Type mvs;
+  latx::barray1<int> bc(2);
+  latx::barray2<float> limits(3, 2);
+  latx::barray1<std::string> names(2);
+  latx::barray1<float> values(2);
+  for (int i = 1; i <= 2; ++i) {
+    limits(2, i) = 1.0f;
+    limits(3, i) = 0.1f;
+    names(i) = "p" + std::to_string(i);
+  }
+  Set_Anneal_Multi_State_Vector(2, 2, bc, limits, names, values, mvs);
+  cond = conditions(3, 5, 2, 8);
+  Listing multi;
+  SimAnneal_MultiConf(nan_cost, cond, mvs, multi.unit);
+  EXPECT_TRUE(Anneal_Error);
+  EXPECT_NE(Anneal_Message.find("The cost of the starting configuration 1 is beyond the range of a real"),
+            std::string::npos);
+  EXPECT_TRUE(multi.close_and_read().empty());
+}
+
+// Temperatures, counts and a seed too wide for their fields widen them: the
+// listing of the conditions and of each temperature shows them whole.
+TEST(SingleConfiguration, WideTemperaturesAndCountsAreWrittenWhole) {
+  Anneal_State_Vector_Type vs;
+  set_vector(vs, 2, 0.0f, 1.0f, 0.05f, 0, 0.5f);
+  Anneal_Conditions_Type cond = conditions(2, 5, 1, 2147483647);
+  cond.T_ini = 250000.0f;
+  cond.num_therm = 12345;
+  const Anneal_Cost_Proc cost = [](std::span<const float> v, float& c) { c = bowl(v, 2); };
+  Listing listing;
+  Write_Anneal_Conditions(listing.unit, cond);
+  Simanneal_Gen(cost, cond, vs, listing.unit);
+  const std::vector<std::string> out = listing.close_and_read();
+  EXPECT_FALSE(Anneal_Error);
+  std::string all;
+  for (const std::string& l : out) all += l + "\n";
+  EXPECT_EQ(all.find("**"), std::string::npos) << all;
+  for (const char* text : {" =>              Initial Temperature:  250000.000\n",
+                           " =>   Number of thermalization cycles:  12345\n",
+                           " =>     Initial Seed selected by user:  2147483647\n",
+                           " => NT:   1 Temp: 250000.000 (%Acc):",
+                           " => NT:   2 Temp: 225000.000 (%Acc):"})
+    EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+}

@@ -284,3 +284,24 @@ TEST(ReadFract, LeavesAnEarlierFailureStanding) {
   EXPECT_EQ(lsu::trim(lsu::err_string_mess), "earlier");
   EXPECT_FLOAT_EQ(value, 0.5f);
 }
+
+// A value that fits its field is written as the format writes it; one that
+// would give asterisks widens the field to begin with a blank, and reads back.
+TEST(WideFields, FitOrWidenToBeginWithABlank) {
+  const struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } reals[] = {{100.0, 8, 3, " 100.000"},        {9999.999, 8, 3, "9999.999"},
+               {100000.0, 8, 3, " 100000.000"},  {-12345.5, 8, 2, " -12345.50"},
+               {2147483647.0, 12, 5, " 2147483647.00000"}};
+  for (const auto& r : reals) {
+    EXPECT_EQ(lsu::wide_fixed(r.value, r.width, r.decimals), r.text) << r.value;
+    EXPECT_NEAR(std::stod(lsu::wide_fixed(r.value, r.width, r.decimals)), r.value, 0.01) << r.value;
+  }
+  EXPECT_EQ(lsu::wide_fixed(3.4e4f, 8, 3), " 34000.000");
+  EXPECT_EQ(lsu::wide_integer(35, 4), "  35");
+  EXPECT_EQ(lsu::wide_integer(9999, 4), "9999");
+  EXPECT_EQ(lsu::wide_integer(2147483647, 8), " 2147483647");
+  EXPECT_EQ(lsu::wide_integer(-100000, 4), " -100000");
+}

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "radiog_pdf.h"
@@ -271,6 +272,35 @@ bool normalise_fractions() {
 // error state naming the file and the lines of the phase, when it is not one
 // that G(r) can be computed from (the reader's message names the line of a
 // CELL or ATOM line it refuses).
+// True when the cell's metric and its reciprocal cell are finite reals (an
+// edge of 1e-45 makes a reciprocal metric beyond them, one of 3.4e38 a direct one).
+bool finite_metric(const Cell_Type& c) {
+  bool finite = std::isfinite(c.volume) && c.volume > 0.0f && std::isfinite(c.rec_volume) && c.rec_volume > 0.0f;
+  for (int r = 1; r <= 3; ++r) {
+    finite = finite && std::isfinite(c.rec_lengths[r - 1]) && std::isfinite(c.rec_angles[r - 1]);
+    for (int k = 1; k <= 3; ++k)
+      finite = finite && std::isfinite(c.GD(r, k)) && std::isfinite(c.GR(r, k)) && std::isfinite(c.Cr_Orth_cel(r, k));
+  }
+  return finite;
+}
+
+// The lines from first to last whose first word is the keyword, in any case.
+std::vector<int> keyword_lines(int first, int last, std::string_view keyword) {
+  std::vector<int> found;
+  for (int h = first; h <= last; ++h) {
+    const std::string line = left_adjusted(cfl_lines.line(h));
+    const std::string word = lsu::u_case(line.substr(0, line.find(' ')));
+    if (word == keyword) found.push_back(h);
+  }
+  return found;
+}
+
+// The structure of phase j as the structure reader left it: false, with the
+// error state naming the file and the lines of the phase, when it is not one
+// that G(r) can be computed from (the reader's message names the line of a
+// CELL or ATOM line it refuses; a B or an occupancy outside -10 to 100, the
+// values that the columns of the structure files hold, is refused naming its
+// line and field: a B of 3.4e38 made every pair width infinite).
 bool sound_structure(int j) {
   const int first = phase_line[static_cast<std::size_t>(j)], last = phase_line[static_cast<std::size_t>(j + 1)] - 1;
   const std::string where = "Error in " + job_file + ", phase " + std::to_string(j) + " (lines " +
@@ -280,14 +310,31 @@ bool sound_structure(int j) {
     why = lsu::trim(lsu::adjustl(lsf::err_strfiles_mess));
   } else if (!(cells(j).volume > 0.0f) || !std::isfinite(cells(j).volume)) {
     why = "the CELL gives no cell volume";
+  } else if (!finite_metric(cells(j))) {
+    const std::vector<int> cell = keyword_lines(first, last, "CELL");
+    return refuse(cell.empty() ? first : cell.front(),
+                  "CELL: its metric or its reciprocal cell is beyond the range of a real");
   } else if (atoms(j).natoms < 1) {
     why = "no ATOM lines";
   } else if (spgs(j).Multiplicity < 1) {
     why = "no space group";
   }
-  if (why.empty()) return true;
-  fail_reading(where + why);
-  return false;
+  if (!why.empty()) {
+    fail_reading(where + why);
+    return false;
+  }
+  const std::vector<int> atom_lines = keyword_lines(first, last, "ATOM");
+  for (int i = 1; i <= atoms(j).natoms; ++i) {
+    const latx_atoms::Atom_Record_Type& a = atoms(j).atoms(i);
+    const int h = i <= static_cast<int>(atom_lines.size()) ? atom_lines[static_cast<std::size_t>(i - 1)] : first;
+    for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}})
+      if (a.thermal_kind == "isotr" || std::string_view(name) != "Biso")
+        if (!(v > -10.0f && v < 100.0f))
+          return refuse(h, "ATOM " + lsu::trim(a.label) + ": its " + name + ", " +
+                               lsu::trim(lsu::adjustl(runtime_format::free_form(v))) +
+                               ", is outside -10 to 100, the values that its columns hold");
+  }
+  return true;
 }
 
 }  // namespace
@@ -302,6 +349,9 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     console(lsu::trim(lsf::err_strfiles_mess));
     return false;
   }
+  // A tab between values is a blank, as in every free-format line: the
+  // structure reader and the keyword tables split the values at blanks only.
+  for (std::string& line : cfl_lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   if (!count_blocks()) return false;
   listing(" => Initial information taken from '" + lsu::trim(code) + "." + radiog_text::lower_case_unquoted(mode) +
           "' file");

@@ -241,7 +241,20 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
        "Error in bad.cfl, line 3: DAMP: Bad real number (not finite, or beyond range) for item 1 of list input: '-INF'"},
       {"empty super-cell", nacl_job + "SUPCEL 2 0 2 N\n", "Error in bad.cfl, line 8: SUPCEL needs multipliers"},
       {"cell edge of 2^31 - 1", replaced("CELL 5.64", "CELL 2147483647"), "The pairs up to r =    8.00 A in the cell  2.1475E+09  5.6400E+00  5.6400E+00 need 6.50E+19 trials"},
+      // A cell that the listing holds, with more pairs up to rmax than a search can make.
+      {"pairs beyond the search", replaced("0.01 8.0", "0.01 3000.0"),
+       "The pairs up to r = 3000.00 A in the cell  5.6400E+00  5.6400E+00  5.6400E+00 need 1.98E+10 trials"},
       {"radiation", replaced("JOBTYPE X", "JOBTYPE electrons"), "Don't understand the radiation type"},
+      // A B that made every pair width infinite, values that the atom columns
+      // cannot hold, and an edge whose reciprocal metric is beyond a real.
+      {"a Biso of 3.4e38", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 3.4e38"),
+       "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is outside -10 to 100, the values that its columns "
+       "hold"},
+      {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 1.0", "0.0 0.0 0.0 0.5 100"),
+       "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100"},
+      {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "
+       "zero or beyond the range of a real"},
   };
   for (const bad_case& c : cases) {
     std::ofstream(suite_testing::scratch_path() / "bad.cfl") << c.job;
@@ -250,6 +263,7 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
     EXPECT_NE(console.find(" => " + c.message), std::string::npos) << c.what << "\n" << console;
     EXPECT_NE(console.find(" => Radiog aborted!"), std::string::npos) << c.what;
     EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.xys")) << c.what;
+    EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad_pairs.lst")) << c.what;
   }
 }
 

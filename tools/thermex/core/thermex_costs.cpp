@@ -240,7 +240,8 @@ void set_up_bond_valence() {
 
 void cost_line(int unit, std::string_view text, int c, bool final) {
   std::string line = format_line("(a,f8.4)", text, Cost_Weights(c));
-  if (final) line += format_line("(a,f12.4)", "  Final Cost: ", Cost_Values(c));
+  // A cost too wide for its field widens it, where it gave asterisks.
+  if (final) line += "  Final Cost: " + latx_string_utilities::wide_fixed(Cost_Values(c), 12, 4);
   write_line(unit, line);
 }
 

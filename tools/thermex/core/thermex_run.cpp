@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -43,6 +44,7 @@ using latx_string_utilities::fit_width;
 using latx_string_utilities::is_blank;
 using latx_string_utilities::trim;
 using latx_string_utilities::u_case;
+using latx_string_utilities::wide_fixed;
 using runtime_format::format_line;
 using runtime_units::write_line;
 namespace rc = latx_refinement_codes;
@@ -255,21 +257,35 @@ void anti_bump_listing() {
                               costs::Anti_Bump_Species1(i), costs::Anti_Bump_Species2(i)));
 }
 
+// A number as the messages give it back: its shortest form.
+std::string value_text(float v) { return trim(adjustl(runtime_format::free_form(v))); }
+
 void cost_function(std::span<const float> v, float& cost) { costs::General_Cost_Function(v, cost); }
 
 // The first restraint of a list whose target or sigma is not a finite number, or whose weighted
 // square (target / sigma)^2 is beyond what a cost can hold, as a message; empty when all can be costed.
+// The listing of the restraints writes the target and the sigma in the fields
+// of the formats given (F8.4 and F6.3 for a distance, F12.4 and F7.4 for an
+// angle): a value too wide for them is refused as no sound target or sigma.
 template <class Record>
-std::string restraint_fault(const latx::barray1<Record>& list, int count, std::string_view keyword) {
+std::string restraint_fault(const latx::barray1<Record>& list, int count, std::string_view keyword,
+                            std::string_view target_format, std::string_view sigma_format) {
   for (int i = 1; i <= count; ++i) {
     const Record& r = list(i);
     const double ratio = static_cast<double>(r.Obs_Value) / r.Sigma;
-    if (std::isfinite(r.Obs_Value) && std::isfinite(r.Sigma) && r.Sigma > 0.0f && std::fabs(ratio) < 1.0e15) continue;
     std::string atoms;
     for (const int n : r.Atom_Nums)
       atoms += " " + (n >= 1 && n <= st::Atoms.natoms ? trim(st::Atoms.atoms(n).label) : std::string("?"));
-    return " => " + std::string(keyword) + " restraint " + std::to_string(i) + " (" + trim(adjustl(atoms)) + ")" +
-           ": its target and sigma give no finite cost";
+    const std::string which =
+        " => " + std::string(keyword) + " restraint " + std::to_string(i) + " (" + trim(adjustl(atoms)) + ")";
+    if (!(std::isfinite(r.Obs_Value) && std::isfinite(r.Sigma) && r.Sigma > 0.0f && std::fabs(ratio) < 1.0e15))
+      return which + ": its target and sigma give no finite cost";
+    if (format_line(target_format, r.Obs_Value).find('*') != std::string::npos)
+      return which + ": its target, " + value_text(r.Obs_Value) + ", is too wide for the restraint listing " +
+             std::string(target_format);
+    if (format_line(sigma_format, r.Sigma).find('*') != std::string::npos)
+      return which + ": its sigma, " + value_text(r.Sigma) + ", is too wide for the restraint listing " +
+             std::string(sigma_format);
   }
   return {};
 }
@@ -347,24 +363,71 @@ std::string anneal_line_fault(const latx_structure_files::File_List_Type& lines,
 
 // The fault of the restraints read, empty when there is none.
 std::string restraints_fault() {
-  for (const std::string& fault : {restraint_fault(rc::Dist_Restraints, rc::Num_Dist_Restraints, "DFIX"),
-                                   restraint_fault(rc::Angle_Restraints, rc::Num_Angle_Restraints, "AFIX"),
-                                   restraint_fault(rc::Torsion_Restraints, rc::Num_Torsion_Restraints, "TFIX")})
+  for (const std::string& fault :
+       {restraint_fault(rc::Dist_Restraints, rc::Num_Dist_Restraints, "DFIX", "(f8.4)", "(f6.3)"),
+        restraint_fault(rc::Angle_Restraints, rc::Num_Angle_Restraints, "AFIX", "(f12.4)", "(f7.4)"),
+        restraint_fault(rc::Torsion_Restraints, rc::Num_Torsion_Restraints, "TFIX", "(f12.4)", "(f7.4)")})
     if (!fault.empty()) return fault;
   return {};
 }
 
-// The fault of the structure read, empty when its cell makes a cell and its atoms' numbers are finite.
+// True when the cell's metric, its reciprocal cell and the matrices made of
+// them are finite reals (an edge of 1e-45 or 1e-30 makes a reciprocal metric
+// beyond them, and an edge of 3.4e38 a direct one).
+bool finite_metric(const latx_crystal_metrics::Cell_Type& c) {
+  bool finite = std::isfinite(c.volume) && c.volume > 0.0f && std::isfinite(c.rec_volume) && c.rec_volume > 0.0f;
+  for (int r = 1; r <= 3; ++r) {
+    finite = finite && std::isfinite(c.rec_lengths[r - 1]) && std::isfinite(c.rec_angles[r - 1]);
+    for (int k = 1; k <= 3; ++k)
+      finite = finite && std::isfinite(c.GD(r, k)) && std::isfinite(c.GR(r, k)) && std::isfinite(c.Cr_Orth_cel(r, k)) &&
+               std::isfinite(c.Orth_Cr_cel(r, k));
+  }
+  return finite;
+}
+
+// The number of the n-th line (from 1) whose first word is the keyword, in any case; 0 when there is none.
+int nth_keyword_line(const latx_structure_files::File_List_Type& lines, std::string_view keyword, int n) {
+  for (int l = 1; l <= lines.nlines; ++l) {
+    std::istringstream words(lines.line(l));
+    std::string first;
+    if (words >> first && u_case(first) == keyword && --n == 0) return l;
+  }
+  return 0;
+}
+
+// The fault of the structure read, empty when its cell makes a cell and its
+// atoms' numbers are finite and within what the result files hold, as a
+// message that names the line and the field.
 std::string structure_fault() {
   const auto& c = st::Cell;
+  const std::string cell_line = " => CELL, line " + std::to_string(nth_keyword_line(st::Cfl_Lines, "CELL", 1)) + ": ";
   if (const std::string fault = latx_crystal_metrics::cell_fault(c.lengths, c.angles); !fault.empty())
-    return " => CELL: " + fault;
-  if (!(std::isfinite(c.volume) && c.volume > 0.0f)) return " => CELL: the cell parameters make no cell";
+    return cell_line + fault;
+  // The result files write an edge with five decimals: an edge below 0.001 A
+  // keeps fewer than three figures there, and is no edge of a crystal.
+  static const char* const edges[] = {"a", "b", "c"};
+  for (int k = 0; k < 3; ++k)
+    if (c.lengths[k] < 0.001f)
+      return cell_line + edges[k] + " = " + value_text(c.lengths[k]) +
+             " is below 0.001 A, the shortest edge the results hold";
+  if (!finite_metric(c)) return cell_line + "its metric or its reciprocal cell is beyond the range of a real";
+  // The CIF of the result writes the volume in fourteen columns (F14.4).
+  if (!(c.volume < 1.0e9f))
+    return cell_line + "its volume, " + value_text(c.volume) + " A**3, is not below 1E+09 A**3, what the results hold";
   for (int i = 1; i <= st::Atoms.natoms; ++i) {
     const auto& a = st::Atoms.atoms(i);
+    const std::string where = " => ATOM " + trim(a.label) + ", line " +
+                              std::to_string(nth_keyword_line(st::Cfl_Lines, "ATOM", i)) + ": ";
     if (!(std::isfinite(a.x[0]) && std::isfinite(a.x[1]) && std::isfinite(a.x[2]) && std::isfinite(a.occ) &&
           std::isfinite(a.biso)))
-      return " => ATOM " + trim(a.label) + ": its coordinates, displacement or occupancy are not finite numbers";
+      return where + "its coordinates, displacement or occupancy are not finite numbers";
+    // B and the occupancy are written in the eight columns of the atom
+    // listings and structure files (F8.5): a value they cannot hold is no B
+    // or occupancy of an atom.
+    for (const auto& [name, v] : {std::pair<const char*, float>{"Biso", a.biso}, {"occupancy", a.occ}})
+      if (!(v > -10.0f && v < 100.0f))
+        return where + "its " + name + ", " + value_text(v) +
+               ", is outside -10 to 100, the values that its columns hold";
   }
   return {};
 }
@@ -391,12 +454,19 @@ std::string species_fault() {
   return {};
 }
 
-// The fault of the refinable parameters, empty when their values and bounds are finite numbers.
+// The fault of the refinable parameters, empty when their values and bounds
+// are finite numbers that the listing of the parameters holds (F8.4: -99.9999
+// to 999.9999).
 std::string parameters_fault() {
-  for (int n = 1; n <= rc::Num_Refinable; ++n)
-    for (const float v : {rc::Param_Values(n), rc::Param_Bounds(1, n), rc::Param_Bounds(2, n), rc::Param_Bounds(3, n)})
+  for (int n = 1; n <= rc::Num_Refinable; ++n) {
+    for (const float v : {rc::Param_Values(n), rc::Param_Bounds(1, n), rc::Param_Bounds(2, n), rc::Param_Bounds(3, n)}) {
       if (!std::isfinite(v))
         return " => The limits or the step of the parameter " + trim(rc::Param_Names(n)) + " are not finite numbers";
+      if (format_line("(f8.4)", v).find('*') != std::string::npos)
+        return " => VARY: the value, limits or step of the parameter " + trim(rc::Param_Names(n)) + " (" +
+               value_text(v) + ") are outside -100 to 1000, the values that the listing of the parameters holds";
+    }
+  }
   return {};
 }
 
@@ -408,6 +478,18 @@ std::string conditions_fault(const sa::Anneal_Conditions_Type& cond) {
                                                   {"THRESHO: the threshold", cond.threshold}};
   for (const auto& [what, value] : values)
     if (!std::isfinite(value)) return std::string(" => ") + what + " is not a finite number";
+  // The temperatures of the run as the annealing takes them (a temperature
+  // not above 0 is 5, a factor not above 0.001 is 0.9): the run starts from
+  // T/anneal and lists T with three decimals, so that a temperature below
+  // 0.001 is listed as 0 and one whose schedule leaves the range of a real
+  // makes every temperature infinite.
+  const std::string where = " => TEMPARM, line " + std::to_string(line_of(st::Cfl_Lines, "TEMPARM")) + ": ";
+  const double t = cond.T_ini > 0.0f ? cond.T_ini : 5.0, anneal = cond.anneal > 0.001f ? cond.anneal : 0.9;
+  if (t < 0.001) return where + "the starting temperature " + value_text(cond.T_ini) + " is below 0.001";
+  const double last = std::log10(t) + std::max(cond.num_temps - 1, 0) * std::log10(anneal);
+  if (!(t / anneal < std::numeric_limits<float>::max()) || !(last < std::log10(std::numeric_limits<float>::max())))
+    return where + "the temperatures that start at " + value_text(cond.T_ini) + " with the factor " +
+           value_text(cond.anneal) + " go beyond the range of a real";
   return {};
 }
 
@@ -443,7 +525,7 @@ bool anneal_and_write(sa::Anneal_Conditions_Type& cond) {
     sa::Write_Anneal_State_Vector(listing_unit, vs, "FINAL STATE");
     latx_atoms::Copy_Atom_List(st::Atoms, solution);
     return write_solution(xx + "_sol.cfl", solution,
-                          format_line("(a,f12.2)", "  Best Configuration found by Simanneal_Gen,  cost=", vs.cost));
+                          "  Best Configuration found by Simanneal_Gen,  cost=" + wide_fixed(vs.cost, 12, 2));
   }
   if (cond.num_conf < 1 || cond.num_conf > sa::np_conf) {
     sa::Anneal_Message =
@@ -472,8 +554,8 @@ bool anneal_and_write(sa::Anneal_Conditions_Type& cond) {
     rc::State_Vector_To_Atom_Params(solution, "V");
     const std::string name = xx + "_sol" + format_line("(i2.2)", i) + ".cfl";
     written = write_solution(name, solution,
-                             format_line("(a,i2,a,f12.2)", "  Configuration #", i, " found by SimAnneal_MultiConf,  cost=",
-                                         mvs.cost(i))) &&
+                             format_line("(a,i2,a)", "  Configuration #", i, " found by SimAnneal_MultiConf,  cost=") +
+                                 wide_fixed(mvs.cost(i), 12, 2)) &&
               written;
   }
   return written;
@@ -552,6 +634,15 @@ int Thermex_Main() {
     return Wait_Enter_To_Finish(1);
   };
 
+  // The lines are read first, a tab between values taken as a blank as in
+  // every free-format line: the structure reader and the keyword readers
+  // split the values at blanks only. The structure is then read from them.
+  st::Cfl_Lines = latx_structure_files::File_List_Type{};
+  latx_structure_files::init_err_strfiles();
+  latx_structure_files::Read_File_Lines(xx + ".cfl", st::Cfl_Lines);
+  if (latx_structure_files::err_strfiles)
+    return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
+  for (std::string& line : st::Cfl_Lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   if (latx_structure_files::err_strfiles)

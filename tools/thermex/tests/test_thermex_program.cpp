@@ -496,6 +496,36 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        "bad.cfl"},
       {"a DAMIN distance of 2.5.1", "DMAX  3.4", "DMAX  3.4\n   DAMIN  Pb O  2.5.1  4",
        " => DAMIN, line 20: Bad real number for item 3 of list input: '2.5.1'"},
+      // Numbers that would give results beyond a real or too wide for their
+      // fields are refused by line and field before the annealing starts.
+      {"a cell edge of 1e-45", "Cell  8.480", "Cell  1e-45",
+       " Error in bad.cfl: Bad Cell Parameters... line 10: the cell volume or its inverse is zero or beyond the range "
+       "of a real"},
+      {"a cell edge of 1e-10", "Cell  8.480", "Cell  1e-10",
+       " => CELL, line 10: a = 1.000000E-10 is below 0.001 A, the shortest edge the results hold in bad.cfl"},
+      {"a cell edge of 3.4e38", "Cell  8.480", "Cell  3.4e38",
+       " Error in bad.cfl: Bad Cell Parameters... line 10: the cell volume or its inverse is zero or beyond the range "
+       "of a real"},
+      {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
+       " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
+      {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
+       " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is outside -10 to 100, the values that its columns hold in "
+       "bad.cfl"},
+      {"a Biso of 150", "0.70  0.5", "150  0.5",
+       " => ATOM S, line 13: its Biso, 150.0000, is outside -10 to 100, the values that its columns hold in bad.cfl"},
+      {"a TEMPARM temperature of 3.4e38", "TEMPARM   100.0", "TEMPARM   3.4e38",
+       " => TEMPARM, line 37: the temperatures that start at 3.400000E+38 with the factor 0.7500000 go beyond the "
+       "range of a real in bad.cfl"},
+      {"a TEMPARM temperature of 1e-45", "TEMPARM   100.0", "TEMPARM   1e-45",
+       " => TEMPARM, line 37: the starting temperature 1.401298E-45 is below 0.001 in bad.cfl"},
+      {"a TEMPARM factor of 100000 over 35 temperatures", "TEMPARM   100.0  0.75", "TEMPARM   100.0  100000",
+       " => TEMPARM, line 37: the temperatures that start at 100.0000 with the factor 100000.0 go beyond the range "
+       "of a real in bad.cfl"},
+      {"a DFIX sigma of 150", "DFIX  1.4674  0.005", "DFIX  1.4674  150",
+       " => DFIX restraint 1 (S O1): its sigma, 150.0000, is too wide for the restraint listing (f6.3) in bad.cfl"},
+      {"a parameter limit of 2147483647", "vary xyz 0.0 1.0", "vary xyz 0.0 2147483647",
+       " => VARY: the value, limits or step of the parameter X_Pb (2.147484E+09) are outside -100 to 1000, the "
+       "values that the listing of the parameters holds in bad.cfl"},
       // The profile file bad.spr, written below, whose second point announces coefficients it lacks.
       {"a profile file short of its coefficients", "OPTI  bond-valence 0.2  dis-restr 1.0",
        "OPTI  powder_wprofile 1.0  dis-restr 0.1\nHKL-OBS  profile.int\nPROFILE-OBS  profile.spr",
@@ -516,7 +546,11 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
     EXPECT_EQ(run_thermex({"bad"}), 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
     EXPECT_FALSE(fs::exists(dir / "bad_sol.cfl"));
-    const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)");
+    // No number beyond a real, and no number too wide for its field (the banner's rules aside).
+    const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)|[^*\\n]\\*{3,}[^*\\n]");
+    // The console echoes values of the input ('Inf', PB+NaN): a result of NaN or Inf stands after a blank or a colon.
+    EXPECT_FALSE(std::regex_search(console(), std::regex("[:\\s](NaN|Inf|Infinity)(\\s|$)|[^*\\n]\\*{3,}[^*\\n]")))
+        << console();
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (!entry.path().filename().string().starts_with("bad") || entry.path().extension() == ".cfl") continue;
       EXPECT_FALSE(std::regex_search(read_file(entry.path()), non_finite)) << entry.path();
