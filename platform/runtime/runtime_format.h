@@ -526,6 +526,30 @@ bool get_complex_item(R& r, C& z) {
 // finite number. For readers that take many fixed fields of known columns.
 bool read_fixed_real(std::string_view field, int d, float& x);
 
+// One data field of a record as a format lays it out: its edit descriptor,
+// its first column (from 1) and its text, shorter than the width where the
+// record ends within the field and empty past its end.
+struct record_field {
+  edit_descriptor descriptor;
+  int column = 0;
+  std::string text;
+};
+
+// The first `count` data fields of a record by a parsed format, without
+// reading their values (fewer where the format holds fewer for one record):
+// for readers that check what a record holds in each field, a field left
+// blank or one that holds two words.
+std::vector<record_field> record_fields(std::string_view record, const parsed_format& fmt, std::size_t count);
+
+// What keeps a record from filling the numeric fields of a fixed format that
+// `names` name (in the order of the format; the fields past them are not
+// checked), empty when nothing does: a field left blank, or cut off where the
+// record ends early, which a read takes as 0 ("the line ends before the index
+// k (columns 5-8, I4)"); or a field that holds two words ("   0  -3" in an
+// F8.2), a record out of the columns of its format whose numbers a read would
+// take run together.
+std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names);
+
 // Reads items from the records of a source by a parsed format; returns an
 // iostat code (iostat_end when the records run out) and, when iomsg is given,
 // a message naming the field and its text.
@@ -595,6 +619,34 @@ template <class... Items>
   requires(read_arg<Items> && ...)
 int read_list(std::string_view record, Items&&... items) {
   return read_list(record, nullptr, items...);
+}
+
+// Reads items list-directed from the records of a source as read_list does,
+// and gives in `taken` how many items, counting each element of a range, took
+// a value one after the other from the first: fewer than the items when the
+// records end, a "/" ends the read or a null value leaves an item as it was.
+template <class T>
+bool get_counted_item(list_reader& r, T& x, int& taken, bool& whole) {
+  if constexpr (scalar_item<T> || std::same_as<T, std::string>) {
+    if (!get_item(r, x)) return false;
+    if (r.value_null) whole = false;
+    if (whole) ++taken;
+    return true;
+  } else {
+    for (auto& element : x)
+      if (!get_counted_item(r, element, taken, whole)) return false;
+    return true;
+  }
+}
+template <class... Items>
+  requires(read_arg<Items> && ...)
+int read_list_counted(const record_source& next_record, std::string* iomsg, int& taken, Items&&... items) {
+  list_reader r({}, &next_record);
+  taken = 0;
+  bool whole = true;
+  ((get_counted_item(r, items, taken, whole)) && ...);
+  if (iomsg) *iomsg = r.message;
+  return r.iostat;
 }
 
 // Reads items list-directed from the records of a source, going on to the

@@ -24,6 +24,7 @@
 #define CORRINTA_REDUCTION_H
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -192,6 +193,14 @@ void read_sxd_file();
 // values are not finite numbers, whose indices lie beyond Max_Index or whose
 // intensity or sigma lies beyond Max_Intensity.
 void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
+// Stops the run at a reflection line read by a fixed format that does not
+// fill the fields named (in the order of the format; those past them are not
+// checked): a field left blank or cut off where the line ends early, which
+// would read as 0, or one that holds two words, a line out of the columns of
+// the format whose numbers would be read run together.
+void check_fields(std::string_view line, const runtime_format::parsed_format& fmt,
+                  std::initializer_list<const char*> names, int line_number,
+                  const std::string& file_kind = "reflection file");
 
 // Reads a reflection line by a fixed format, as the run time reads it, with
 // the reflection files' own rule for the real fields on top: a field that
