@@ -333,6 +333,69 @@ std::string format_line(std::string_view format, const Items&... items) {
   return format_line(cached_format(format), items...);
 }
 
+// Lays out items by a format as format_line does, but for a numeric field
+// that its value would overflow (a row of asterisks): that field is widened,
+// in this record alone, to the width that writes the value with a blank
+// before it. For the lines of listings, read by eye, where a value too wide
+// for the layout's column is to be shown rather than lost.
+class widening_writer {
+ public:
+  explicit widening_writer(const parsed_format& format) : fmt_(format), w_(fmt_, true) {}
+  widening_writer(const widening_writer&) = delete;
+  widening_writer& operator=(const widening_writer&) = delete;
+
+  void put_integer(bool negative, std::uint64_t magnitude) { fit([&] { w_.put_integer(negative, magnitude); }); }
+  void put_real(double x, bool single) { fit([&] { w_.put_real(x, single); }); }
+  void put_complex(double re, double im, bool single) { put_real(re, single), put_real(im, single); }
+  void put_logical(bool b) { w_.put_logical(b); }
+  void put_text(std::string_view s) { w_.put_text(s); }
+
+  // The records joined by '\n'; empty when the format is malformed.
+  std::string line() {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return {};
+    w_.finish();
+    return w_.joined;
+  }
+
+ private:
+  static constexpr int widest_field = 64;
+
+  template <class Put>
+  void fit(Put put_value) {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return;
+    for (bool widened = false;;) {
+      const record_writer before = w_;
+      put_value();
+      const int at = w_.cursor.pc - 1;
+      if (w_.failed || at < 0) return;
+      edit_descriptor& ed = fmt_.edits[static_cast<std::size_t>(at)];
+      const bool numeric = ed.kind <= edit::G;
+      const int start = w_.pos - ed.w;
+      if (!numeric || ed.w <= 0 || ed.w >= widest_field || start < 0 ||
+          static_cast<std::size_t>(w_.pos) > w_.record.size())
+        return;
+      const std::string_view field(w_.record.data() + start, static_cast<std::size_t>(ed.w));
+      const bool overflow = field.find('*') != std::string_view::npos;
+      if (!overflow && (!widened || field.front() == ' ')) return;
+      w_ = before;
+      w_.cursor.fmt = &fmt_;
+      ++ed.w;
+      widened = true;
+    }
+  }
+
+  parsed_format fmt_;  // a copy whose fields may widen
+  record_writer w_;
+};
+
+// The line of the items by the format as widening_writer lays it out.
+template <write_item... Items>
+std::string format_line_widened(std::string_view format, const Items&... items) {
+  widening_writer w(cached_format(format));
+  (put_item(w, items), ...);
+  return w.line();
+}
+
 // Appends the field that "(Fw.d)" lays out for x (w >= 0, d >= 0), without
 // touching the module error state: for writers that build long records of
 // fixed fields one by one.
