@@ -13,7 +13,13 @@ namespace latx_crystal_metrics {
 namespace {
 
 using latx_crystal_internal::row;
-using runtime_format::format_line;
+// A value too wide for its column (the metric of a cell of 1E+5 A) is written
+// in that line's field widened to hold it after a blank, where the fixed
+// column gave asterisks.
+template <class... Items>
+std::string format_line(std::string_view format, const Items&... items) {
+  return runtime_format::format_line_widened(format, items...);
+}
 using runtime_units::write_line;
 
 // Row i of two matrices side by side, the first in 3fw.p, the second in 3fw.q.

@@ -160,6 +160,13 @@ struct Equivalence_Statistics {
 };
 inline Equivalence_Statistics statistics;
 
+// The descriptors of the intensity and sigma columns of the reflection file,
+// the layout's F14.4 (F10.6 for flipping ratios) or wider where the largest
+// value of the run would not fit after a blank; the file's format line says
+// how wide they are.
+inline std::string intensity_edit = "F14.4";
+inline std::string ratio_edit = "F10.6";
+
 inline bool twin_form_written = false;          // the reflection file took the twin form
 inline int twin_rejected_count = 0;             // independent reflections that no domain explains
 inline float twin_rejected_sum = 0.0f;          // and the sum of their intensities
@@ -215,6 +222,10 @@ int read_reflection_line(std::string_view line, const runtime_format::parsed_for
 
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);
+// What keeps a wavelength from giving a reflection of the run's cell, empty
+// when nothing does: one longer than twice the largest spacing of the cell
+// leaves every reflection beyond the limiting sphere.
+std::string wavelength_fault(float wavelength);
 // Two-theta in degrees of the indices from the cell and the wavelength; 180
 // beyond the limiting sphere.
 float two_theta_of(const vec3<float>& h);

@@ -403,6 +403,16 @@ void read_refinement_file() {
   lsu::set_text(line_buffer, line, 132);
   float wavelength = 0.0f;
   if (rf::read_list(line, wavelength) != iostat_ok) return unreadable_line(in.line_number, line);
+  // the wavelength that two-theta is recomputed with must give reflections of the cell
+  const std::string fault = !recompute_two_theta()    ? std::string()
+                            : !(wavelength > 0.0f) ? "a wavelength above 0 is needed"
+                                                   : wavelength_fault(wavelength);
+  if (!fault.empty()) {
+    screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
+           lsu::trim(settings.input_file) + ": " + fault);
+    screen(" =>   " + lsu::trim(line));
+    stop_run();
+  }
   settings.wavelength = wavelength;
   const rf::parsed_format& fmt = rf::cached_format(format);
   if (fmt.iostat != iostat_ok) {
