@@ -165,7 +165,7 @@ inline Equivalence_Statistics statistics;
 // value of the run would not fit after a blank; the file's format line says
 // how wide they are.
 inline std::string intensity_edit = "F14.4";
-inline std::string ratio_edit = "F10.6";
+inline std::string ratio_edit = "f10.6";
 
 inline bool twin_form_written = false;          // the reflection file took the twin form
 inline int twin_rejected_count = 0;             // independent reflections that no domain explains
@@ -200,6 +200,9 @@ void read_sxd_file();
 // values are not finite numbers, whose indices lie beyond Max_Index or whose
 // intensity or sigma lies beyond Max_Intensity.
 void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
+// Stops the run at a reflection whose sigma, after its floor, is too small
+// for its weight 1/sigma**2 to be a real (a sigma of 1e-45).
+void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line);
 // Stops the run at a reflection line read by a fixed format that does not
 // fill the fields named (in the order of the format; those past them are not
 // checked): a field left blank or cut off where the line ends early, which

@@ -199,7 +199,8 @@ void read_control_settings() {
     } else if (key == "WAVE ") {
       if (!cc::read_reals(value, std::span<float>(&settings.wavelength, 1)))
         control_value_error(line_number, key, "a number");
-      if (!(settings.wavelength > 0.0f)) control_value_error(line_number, key, "a wavelength above 0");
+      if (!(settings.wavelength >= std::numeric_limits<float>::min()))
+        control_value_error(line_number, key, "a wavelength above 0, within the range of a real");
       settings.wavelength_given = true;
       wave_line = line_number;
     } else if (key == "HKL_T") {

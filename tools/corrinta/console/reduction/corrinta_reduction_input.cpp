@@ -57,6 +57,15 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
   stop_run();
 }
 
+void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line) {
+  if (std::isfinite(1.0f / (r.sigma * r.sigma))) return;
+  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+         ": the sigma " + lsu::trim(lsu::adjustl(rf::free_form(r.sigma))) +
+         " (after its floor) is below the range of a real for its weight 1/sigma**2");
+  screen(" =>   " + lsu::trim(line));
+  stop_run();
+}
+
 namespace detail {
 
 namespace {
@@ -271,6 +280,7 @@ void read_shelx_like() {
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_d(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -318,6 +328,7 @@ void read_free_format() {
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, last);
     floors_d(r);
+    check_weight(r, in.line_number, last);
   }
 }
 
@@ -351,6 +362,7 @@ void read_real_indices_by(const std::string& format, int type) {
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -382,6 +394,7 @@ void read_two_line_file() {
       r.two_theta = two_theta_of(r.hkl);
       check_reflection(r, in.line_number, line);
       floors_e(r);
+      check_weight(r, in.line_number, line);
     } else {
       give_back();
     }
@@ -445,6 +458,7 @@ void read_refinement_file() {
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -471,6 +485,7 @@ void read_integer_indices_file() {
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -534,6 +549,7 @@ void read_flipping_ratios() {
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 

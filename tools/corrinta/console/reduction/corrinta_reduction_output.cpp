@@ -28,13 +28,13 @@ namespace {
 
 std::string code() { return lsu::trim(settings.output_code); }
 
-// The descriptor Fw.d of a column of the reflection file: w wide, or as wide
-// as writes each value whole after a blank.
-std::string column_edit(int w, int d, std::span<const float> values) {
+// The descriptor Fw.d of a column of the reflection file, written with the
+// letter given: w wide, or as wide as writes each value whole after a blank.
+std::string column_edit(char letter, int w, int d, std::span<const float> values) {
   const std::string format = "(F60." + std::to_string(d) + ")";
   for (const float v : values)
     w = std::max(w, static_cast<int>(lsu::trim(lsu::adjustl(rf::format_line(format, v))).size()) + 1);
-  return "F" + std::to_string(w) + "." + std::to_string(d);
+  return letter + std::to_string(w) + "." + std::to_string(d);
 }
 
 void reflex(std::string_view text) { ru::write_line(Reflex_Unit, text); }
@@ -166,7 +166,7 @@ void write_powder_form() {
     const float F = std::sqrt(g.intensity);
     values.insert(values.end(), {F, 0.5f * g.sigma / F});
   }
-  const std::string format = "(3i4,i6,2" + column_edit(14, 4, values) + ")";
+  const std::string format = "(3i4,i6,2" + column_edit('f', 14, 4, values) + ")";
   for (int i = 1; i <= independent_count; ++i) {
     const Independent_Reflection_Type& g = independent_reflection_table(i);
     const vec3<int> h = lru::get_hequiv_asu(rounded(raw_reflection_table(g.Ini).hkl), space_group);
@@ -369,8 +369,8 @@ void write_reflection_file() {
     const Independent_Reflection_Type& g = independent_reflection_table(i);
     values.insert(values.end(), {g.intensity * factor, g.sigma * factor});
   }
-  intensity_edit = column_edit(14, 4, values);
-  ratio_edit = column_edit(10, 6, values);
+  intensity_edit = column_edit('F', 14, 4, values);
+  ratio_edit = column_edit('f', 10, 6, values);
   if (settings.hkl_type == 7) check_sxd_columns();
   if (settings.powder)
     write_powder_form();

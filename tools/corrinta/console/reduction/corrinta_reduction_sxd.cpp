@@ -139,6 +139,7 @@ void read_sxd_file() {
     if (r.intensity < 1.0e-4f) r.intensity = 1.0e-4f;
     if (r.sigma < 1.0e-5f) r.sigma = std::sqrt(r.intensity);
     if (r.sigma <= 0.0f) r.sigma = 0.004f;
+    check_weight(r, line_number, line);
     r.hkl = hkl;
   }
 }
