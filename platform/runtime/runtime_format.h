@@ -610,8 +610,11 @@ std::vector<record_field> record_fields(std::string_view record, const parsed_fo
 // record ends early, which a read takes as 0 ("the line ends before the index
 // k (columns 5-8, I4)"); or a field that holds two words ("   0  -3" in an
 // F8.2), a record out of the columns of its format whose numbers a read would
-// take run together.
-std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names);
+// take run together, unless `whole_words` is false (a layout whose writers do
+// not keep its columns, whose numbers a read takes with their blanks
+// ignored).
+std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names,
+                           bool whole_words = true);
 
 // Reads items from the records of a source by a parsed format; returns an
 // iostat code (iostat_end when the records run out) and, when iomsg is given,

@@ -429,7 +429,8 @@ std::vector<record_field> record_fields(std::string_view record, const parsed_fo
   return fields;
 }
 
-std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names) {
+std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names,
+                           bool whole_words) {
   const std::vector<record_field> fields = record_fields(record, fmt, names.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const record_field& f = fields[i];
@@ -443,7 +444,7 @@ std::string unfilled_field(std::string_view record, const parsed_format& fmt, st
                  ? "the line ends before the " + name + " (" + columns + ")"
                  : "the " + name + " is missing: its field (" + columns + ") is blank";
     const std::string word = f.text.substr(first, f.text.find_last_not_of(" \t") + 1 - first);
-    if (word.find_first_of(" \t") != std::string::npos)
+    if (whole_words && word.find_first_of(" \t") != std::string::npos)
       return "the field of the " + name + " (" + columns + ") holds '" + word +
              "', two numbers where one is read: the line does not keep the columns of its format";
   }

@@ -51,14 +51,17 @@ const char* const Reflection_Fields[] = {"index h", "index k", "index l", "inten
 
 // Whether a line read by a fixed layout fills the fields of a reflection: the
 // three indices, and the intensity and sigma but on a line 0 0 0 (one that
-// ends a list, or stands in it with no intensity) or a blank line.
+// ends a list, or stands in it with no intensity) or a blank line. A field of
+// two numbers is refused in a SHELX file, whose writers keep its columns, and
+// not in a CIF loop, whose writers need not and whose fields are read with
+// their blanks ignored.
 bool fills_reflection(const std::string& line, const char* layout, const std::array<int, 3>& h,
-                      const std::string& name, std::size_t line_number) {
+                      const std::string& name, std::size_t line_number, bool whole_words) {
   if (str::is_blank(line)) return true;
   const runtime_format::parsed_format& fmt = runtime_format::cached_format(layout);
   const bool zero = h[0] == 0 && h[1] == 0 && h[2] == 0;
-  const std::string fault =
-      runtime_format::unfilled_field(line, fmt, std::span<const char* const>(Reflection_Fields, zero ? 3 : 5));
+  const std::string fault = runtime_format::unfilled_field(
+      line, fmt, std::span<const char* const>(Reflection_Fields, zero ? 3 : 5), whole_words);
   return fault.empty() || refuse_line(name, line_number, fault);
 }
 
@@ -132,7 +135,7 @@ bool read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type
       report_unreadable(name, i + 1);
       break;
     }
-    if (!fills_reflection(lines[i], "(3i4,2f8.2)", h, name, i + 1)) return false;
+    if (!fills_reflection(lines[i], "(3i4,2f8.2)", h, name, i + 1, true)) return false;
     add(list, h, intensity, sigma);
     list.max_intensity = std::max(list.max_intensity, intensity);
   }
@@ -178,7 +181,7 @@ bool read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& 
         report_unreadable(name, i + 1);
       break;
     }
-    if (!fills_reflection(lines[i], layout, h, name, i + 1)) return false;
+    if (!fills_reflection(lines[i], layout, h, name, i + 1, false)) return false;
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     first = false;
     add(list, h, intensity, sigma);
