@@ -626,6 +626,7 @@ TEST(CorrintaProgram, EndMarkersNotesAndTrailingBlankLinesStillRead) {
        "     3   0   0   1     50.00      2.00   14.34    8.00    1.00    2.00\n     0\n"},
       {"a KORB4 file of real indices with blank lines at its end", "9", korb + "\n  \n"},
       {"a free-format file over lines with a blank line", "1", "1 0 0\n100\n5\n\n0 1 0 200 6\n0 0 1 50 2\n"},
+      {"a free-format file ended by the line 0 0 0", "1", "1 0 0 100 5\n0 1 0 200 6\n0 0 1 50 2\n0 0 0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

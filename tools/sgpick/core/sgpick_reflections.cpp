@@ -154,7 +154,10 @@ bool read_free(const std::vector<std::string>& lines, Observed_Reflections_Type&
     float intensity = 0, sigma = 0;
     int taken = 0;
     const int status = runtime_format::read_list_counted(source, nullptr, taken, h[0], h[1], h[2], intensity, sigma);
-    if ((status == runtime_iostat::iostat_ok || status == runtime_iostat::iostat_end) &&
+    // a last line 0 0 0, the end line of a SHELX file, ends the list
+    const bool end_line = status == runtime_iostat::iostat_end && h == std::array<int, 3>{} && intensity == 0 &&
+                          sigma == 0;
+    if ((status == runtime_iostat::iostat_ok || status == runtime_iostat::iostat_end) && !end_line &&
         !took_entry(taken, status, Reflection_Fields, name, next))
       return false;
     if (status != runtime_iostat::iostat_ok || taken == 0) {

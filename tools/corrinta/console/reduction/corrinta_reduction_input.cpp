@@ -307,8 +307,10 @@ void read_free_format() {
       return unreadable_line(in.line_number, last);
     }
     // A reflection that the end of the file, a "/" or an empty value between
-    // commas leaves short of its five numbers is no reflection.
-    if (taken > 0 && taken < 5) {
+    // commas leaves short of its five numbers is no reflection; a last line
+    // 0 0 0, the end line of a SHELX file, ends the data.
+    const bool end_line = status == iostat_end && h == vec3<float>{} && r.intensity == 0.0f && r.sigma == 0.0f;
+    if (taken > 0 && taken < 5 && !end_line) {
       static const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
       screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
              lsu::trim(settings.input_file) + ": the reflection begun on line " + std::to_string(first_line) +
