@@ -193,7 +193,7 @@ void Write_Anneal_Conditions(int unit, const Anneal_Conditions_Type& cond) {
   if (cond.num_conf < 2) {
     write_line(unit, " => Conventional SAnn single configuration ");
   } else {
-    write_line(unit, format_line("(a,i8)", " => Number of paralell configurations: ", cond.num_conf));
+    write_line(unit, " => Number of paralell configurations: " + wide_integer(cond.num_conf, 8));
     write_line(unit, " =>   Cost threshold for good configs: " + wide_fixed(cond.threshold, 8, 3));
   }
   if (cond.seed != 0)

@@ -382,6 +382,69 @@ std::string format_listing_line(std::string_view format, const Items&... items) 
   return format_listing_line(cached_format(format), items...);
 }
 
+// Lays out items by a format as format_line does, but for a numeric field
+// that its value would overflow (a row of asterisks): that field is widened,
+// in this record alone, to the width that writes the value with a blank
+// before it. For the lines of listings, read by eye, where a value too wide
+// for the layout's column is to be shown rather than lost.
+class widening_writer {
+ public:
+  explicit widening_writer(const parsed_format& format) : fmt_(format), w_(fmt_, true) {}
+  widening_writer(const widening_writer&) = delete;
+  widening_writer& operator=(const widening_writer&) = delete;
+
+  void put_integer(bool negative, std::uint64_t magnitude) { fit([&] { w_.put_integer(negative, magnitude); }); }
+  void put_real(double x, bool single) { fit([&] { w_.put_real(x, single); }); }
+  void put_complex(double re, double im, bool single) { put_real(re, single), put_real(im, single); }
+  void put_logical(bool b) { w_.put_logical(b); }
+  void put_text(std::string_view s) { w_.put_text(s); }
+
+  // The records joined by '\n'; empty when the format is malformed.
+  std::string line() {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return {};
+    w_.finish();
+    return w_.joined;
+  }
+
+ private:
+  static constexpr int widest_field = 64;
+
+  template <class Put>
+  void fit(Put put_value) {
+    if (fmt_.iostat != runtime_iostat::iostat_ok) return;
+    for (bool widened = false;;) {
+      const record_writer before = w_;
+      put_value();
+      const int at = w_.cursor.pc - 1;
+      if (w_.failed || at < 0) return;
+      edit_descriptor& ed = fmt_.edits[static_cast<std::size_t>(at)];
+      const bool numeric = ed.kind <= edit::G;
+      const int start = w_.pos - ed.w;
+      if (!numeric || ed.w <= 0 || ed.w >= widest_field || start < 0 ||
+          static_cast<std::size_t>(w_.pos) > w_.record.size())
+        return;
+      const std::string_view field(w_.record.data() + start, static_cast<std::size_t>(ed.w));
+      const bool overflow = field.find('*') != std::string_view::npos;
+      if (!overflow && (!widened || field.front() == ' ')) return;
+      w_ = before;
+      w_.cursor.fmt = &fmt_;
+      ++ed.w;
+      widened = true;
+    }
+  }
+
+  parsed_format fmt_;  // a copy whose fields may widen
+  record_writer w_;
+};
+
+// The line of the items by the format as widening_writer lays it out.
+template <write_item... Items>
+std::string format_line_widened(std::string_view format, const Items&... items) {
+  widening_writer w(cached_format(format));
+  (put_item(w, items), ...);
+  return w.line();
+}
+
 // Appends the field that "(Fw.d)" lays out for x (w >= 0, d >= 0), without
 // touching the module error state: for writers that build long records of
 // fixed fields one by one.
@@ -575,6 +638,33 @@ bool get_complex_item(R& r, C& z) {
 // finite number. For readers that take many fixed fields of known columns.
 bool read_fixed_real(std::string_view field, int d, float& x);
 
+// One data field of a record as a format lays it out: its edit descriptor,
+// its first column (from 1) and its text, shorter than the width where the
+// record ends within the field and empty past its end.
+struct record_field {
+  edit_descriptor descriptor;
+  int column = 0;
+  std::string text;
+};
+
+// The first `count` data fields of a record by a parsed format, without
+// reading their values (fewer where the format holds fewer for one record):
+// for readers that check what a record holds in each field, a field left
+// blank or one that holds two words.
+std::vector<record_field> record_fields(std::string_view record, const parsed_format& fmt, std::size_t count);
+
+// What keeps a record from filling the numeric fields of a fixed format that
+// `names` name (in the order of the format; the fields past them are not
+// checked), empty when nothing does: a field left blank, or cut off where the
+// record ends early, which a read takes as 0 ("the line ends before the index
+// k (columns 5-8, I4)"); or a field that holds two words ("   0  -3" in an
+// F8.2), a record out of the columns of its format whose numbers a read would
+// take run together, unless `whole_words` is false (a layout whose writers do
+// not keep its columns, whose numbers a read takes with their blanks
+// ignored).
+std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names,
+                           bool whole_words = true);
+
 // Reads items from the records of a source by a parsed format; returns an
 // iostat code (iostat_end when the records run out) and, when iomsg is given,
 // a message naming the field and its text.
@@ -644,6 +734,34 @@ template <class... Items>
   requires(read_arg<Items> && ...)
 int read_list(std::string_view record, Items&&... items) {
   return read_list(record, nullptr, items...);
+}
+
+// Reads items list-directed from the records of a source as read_list does,
+// and gives in `taken` how many items, counting each element of a range, took
+// a value one after the other from the first: fewer than the items when the
+// records end, a "/" ends the read or a null value leaves an item as it was.
+template <class T>
+bool get_counted_item(list_reader& r, T& x, int& taken, bool& whole) {
+  if constexpr (scalar_item<T> || std::same_as<T, std::string>) {
+    if (!get_item(r, x)) return false;
+    if (r.value_null) whole = false;
+    if (whole) ++taken;
+    return true;
+  } else {
+    for (auto& element : x)
+      if (!get_counted_item(r, element, taken, whole)) return false;
+    return true;
+  }
+}
+template <class... Items>
+  requires(read_arg<Items> && ...)
+int read_list_counted(const record_source& next_record, std::string* iomsg, int& taken, Items&&... items) {
+  list_reader r({}, &next_record);
+  taken = 0;
+  bool whole = true;
+  ((get_counted_item(r, items, taken, whole)) && ...);
+  if (iomsg) *iomsg = r.message;
+  return r.iostat;
 }
 
 // Reads items list-directed from the records of a source, going on to the

@@ -1,6 +1,7 @@
 // Every number field of each console program's example input, replaced in
 // turn by NaN, -1, 2147483647, 1e308, "abc" and "1.2.3" (a number that only
-// part of can be read), run through the program
+// part of can be read), and for a file read by columns its line cut before
+// each field, run through the program
 // itself: no run may crash or hang, and each either refuses its input, with
 // a message that names the field (its text, its line or its keyword) and
 // without leaving any file but its listing, or ends well with outputs that
@@ -77,6 +78,11 @@ struct Sweep_Case {
   // are a mark of fourier's, a peak close to no atom). A run that refuses one
   // writes no such line in the listing it leaves either.
   std::vector<std::string> extremes{};
+  // Set where each line of the target must hold every field of its layout
+  // (a reflection file read by columns): the line cut just before each of
+  // its fields but the first, which a read would take for 0, must be refused
+  // with the line named.
+  bool short_lines = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -108,6 +114,9 @@ const char* const Glued_Slash = "1/0";
 
 // A real that is not whole, written where a whole number is read.
 const char* const Fraction = "1.5";
+
+// The mark of a run whose field's line is cut just before the field.
+const char* const Cut_Line = "<cut>";
 
 // The extremes of the rows that sweep them: below the smallest normal real,
 // at the largest, with a signed exponent, and one past the largest integer.
@@ -168,7 +177,10 @@ std::vector<Field> number_fields(const std::string& text, const std::string& ski
 std::string with_field(const std::string& text, const Field& f, const std::string& value) {
   std::vector<std::string> lines = lines_of(text);
   std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
-  line.replace(f.first, f.last - f.first, value);
+  if (value == Cut_Line)
+    line.erase(f.first);
+  else
+    line.replace(f.first, f.last - f.first, value);
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
@@ -292,6 +304,14 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   if (status >= 128 || status < 0) return fault("crashes (status " + std::to_string(status) + ")");
   if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
     return fault("a sanitizer reports a fault");
+  if (value == Cut_Line) {
+    if (status == 0) return fault("ends well on its line cut before the field");
+    std::string upper(console);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    if (!std::regex_search(upper, std::regex("LINE[: ]*" + std::to_string(f.line) + "([^0-9]|$)")))
+      return fault("refuses a line cut before a field without naming the line");
+    return {};
+  }
   if (!c.unread.empty() &&
       std::regex_search(line.substr(0, f.first) + "<>" + line.substr(f.last), std::regex(c.unread))) {
     if (status != 0) return fault("refuses a field it does not read");
@@ -387,6 +407,9 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     for (const std::string& v : c.bare_marks) runs.push_back({f, v});
   for (const Field& f : fields)
     for (const std::string& v : c.extremes) runs.push_back({f, v});
+  if (c.short_lines)
+    for (std::size_t k = 1; k < fields.size(); ++k)
+      if (fields[k].line == fields[k - 1].line) runs.push_back({fields[k], Cut_Line});
   if (!c.whole.empty())
     for (const Field& f : fields)
       if (std::regex_search(lines[static_cast<std::size_t>(f.line - 1)].substr(0, f.first),
@@ -462,7 +485,17 @@ std::vector<Sweep_Case> sweep_cases() {
        .whole = "^\\s*(-?\\d+\\s+){0,2}$", .extremes = Extremes},
       {.name = "Corrinta", .program = CORRINTA_PROGRAM,
        .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"},
-       .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}},
+       .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}, .whole = "^HKL_T\\s+$",
+       .extremes = Extremes},
+      // The reflection file of the same job, cut to its first reflections: h k l F2 sigma in the
+      // columns of (3i4,2f8.2), each line of which must hold all five. A line of text ends the
+      // data, and a run of fewer than three reflections keeps its three outputs as they stand
+      // (empty), its own rule.
+      {.name = "Corrinta_reflections", .program = CORRINTA_PROGRAM,
+       .files = {examples / "reduction" / "pbso4.red", fixtures / "corrinta" / "pbso4_all.hkl"},
+       .target = "pbso4_all.hkl", .args = {"pbso4"}, .listings = {".out", ".int", ".rej"},
+       .bare_marks = {"-", ".", "+-1", "0x10"}, .whole = "^\\s*(-?\\d+\\s+){0,2}$", .extremes = Extremes,
+       .short_lines = true},
       {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
        .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"},
        .skip = "^\\s*(#|! DATA)", .extremes = Extremes},
@@ -635,7 +668,9 @@ std::vector<Still_Reads_Case> still_reads_cases() {
        .files = {examples / "reduction" / "pbso4.red", examples / "reduction" / "pbso4_all.hkl"}, .args = {"pbso4"},
        .edits = {},
        .variant = {{"pbso4.red", "90.0000     90.0000     90.0000", "90.0000     90.0000     90.0000 ! orthorhombic"},
-                   {"pbso4.red", "WAVE      0.80000", "WAVE      0.80000 ! D9"}}},
+                   {"pbso4.red", "WAVE      0.80000", "WAVE      0.80000 ! D9"},
+                   // a batch number and a note after the fields of a reflection line
+                   {"pbso4_all.hkl", "   2  -4   1    7.25    0.38\n", "   2  -4   1    7.25    0.38   1 ! first\n"}}},
       // Notes after the values of an instruction line and of an observed line.
       {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
        .args = {"pbso4.cfd"}, .edits = {},

@@ -712,3 +712,79 @@ TEST(FormatListingLine, ANumberTooWideForItsFieldIsWrittenInAFormThatFits) {
   // the writer of the next line lays out as it did
   EXPECT_EQ(format_line("(F5.2)", 1.0e5), "*****");
 }
+namespace {
+
+using runtime_iostat::iostat_ok;
+
+// The fields of a record by a fixed format, the faults of a record that does
+// not fill them, and a list-directed read that tells how many items it took.
+TEST(RecordFields, FieldsAreTheColumnsOfTheFormat) {
+  const parsed_format& fmt = cached_format("(3I4,2X,F8.2)");
+  const std::vector<record_field> fields = record_fields("   1  -2   3    12.50", fmt, 5);
+  ASSERT_EQ(fields.size(), 4u);  // the format holds four fields
+  EXPECT_EQ(fields[1].column, 5);
+  EXPECT_EQ(fields[1].text, "  -2");
+  EXPECT_EQ(fields[3].column, 15);
+  EXPECT_EQ(fields[3].text, "  12.50");  // the record ends within the field
+  EXPECT_EQ(record_fields("   1", fmt, 5)[2].text, "");  // past the end of the record
+}
+
+TEST(RecordFields, AFieldBlankCutOffOrOfTwoWordsLeavesTheRecordUnfilled) {
+  const parsed_format& fmt = cached_format("(3i4,2f8.2)");
+  const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
+  const struct {
+    const char* record;
+    const char* fault;
+  } cases[] = {
+      {"   1   2   3  100.00    5.00", ""},
+      {"   1   2   3  100.00    5.00   1 note", ""},  // past the fields named
+      {"  -4", "the line ends before the index k (columns 5-8, I4)"},
+      {"   1   2   3  100.00", "the line ends before the sigma (columns 21-28, F8.2)"},
+      {"   1   2   3  100.00  ", "the sigma is missing: its field (columns 21-28, F8.2) is blank"},
+      {"   1   2   3            5.00", "the intensity is missing: its field (columns 13-20, F8.2) is blank"},
+      {"  2147483648   0  -3  297.75",
+       "the field of the intensity (columns 13-20, F8.2) holds '0  -3', two numbers where one is read: the line does "
+       "not keep the columns of its format"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unfilled_field(c.record, fmt, names), c.fault) << c.record;
+  // only the fields named are checked
+  EXPECT_EQ(unfilled_field("   0   0   0", fmt, std::span<const char* const>(names, 3)), "");
+}
+
+TEST(RecordFields, ACountedListReadTellsTheItemsThatTookAValue) {
+  const struct {
+    std::vector<std::string> records;
+    int status, taken;
+  } cases[] = {
+      {{"1 2 3 4 5"}, iostat_ok, 5},
+      {{"1 2", "3", "4 5 6"}, iostat_ok, 5},
+      {{"1 2 3"}, iostat_end, 3},  // the records end
+      {{"1 2 3 /"}, iostat_ok, 3},  // a slash ends the read
+      {{"1, ,3 4 5"}, iostat_ok, 1},  // a null value leaves the second as it was
+      {{""}, iostat_end, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t next = 0;
+    const record_source source = [&](std::string& record) {
+      if (next >= c.records.size()) return false;
+      record = c.records[next++];
+      return true;
+    };
+    std::array<float, 3> h{};
+    int i = 0;
+    float s = 0;
+    int taken = -1;
+    EXPECT_EQ(read_list_counted(source, nullptr, taken, std::span<float>(h), i, s), c.status) << c.records[0];
+    EXPECT_EQ(taken, c.taken) << c.records[0];
+  }
+}
+
+TEST(RecordFields, AWideningWriterWidensOnlyTheFieldThatWouldOverflow) {
+  EXPECT_EQ(format_line_widened("(i4,f8.2,f6.1)", 1, 12.5f, 3.0f), "   1   12.50   3.0");
+  // 1e9 in F8.2 takes 13 columns, and one blank before it
+  EXPECT_EQ(format_line_widened("(i4,f8.2,f6.1)", 1, 1.0e9f, 3.0f), "   1 1000000000.00   3.0");
+  EXPECT_EQ(format_line_widened("(a,i3)", "n =", 123456), "n = 123456");
+  EXPECT_EQ(format_line("(i4,f8.2)", 1, 1.0e9f), "   1********");
+}
+
+}  // namespace

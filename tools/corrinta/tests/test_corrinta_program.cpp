@@ -431,7 +431,24 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       {"an index of 1e10", head + "HKL_T 1\n", "1 0 0 100 5\n1e10 1 0 100 5\n0 0 1 50 2\n",
        {" => Line 2 of the reflection file in.hkl: the indices 1.000000E+10 1.000000 0.000000 lie beyond 9999"}},
       {"a scale that overflows", head + "HKL_T 1\nSCALE 1e38\n", plain,
-       {" => The scale factor   1.0000E+38 takes intensities beyond  1.0E+15: the run stops"}},
+       {" => The scale factor (SCALE of bad.red)   1.0000E+38 takes intensities beyond  1.0E+15: the run stops"}},
+      // A scale of 0 or below leaves no intensity or negative sigmas; one that takes the sigmas below
+      // the smallest normal real gives weights that overflow.
+      {"a scale of -0.0", head + "HKL_T 1\nSCALE -0.0\n", plain,
+       {" => Error in the control file bad.red, line 8: SCALE needs a scale factor above 0"}},
+      {"a scale of 1e-45", head + "HKL_T 1\nSCALE 1e-45\n", plain,
+       {" => The scale factor (SCALE of bad.red)   1.4013E-45 takes intensities or sigmas below the range of a "
+        "real: the run stops"}},
+      // No reflection of the cell lies within the limiting sphere of a wavelength longer than twice its
+      // largest spacing (2 x 7 A).
+      {"a wavelength of 1E+5", "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1E+5\nHKL_T 1\n",
+       plain,
+       {" => Error in the control file bad.red, line 6: WAVE: a wavelength of 100000.0 A is longer than twice the "
+        "largest spacing of the cell (14.00000 A): no reflection lies within the limiting sphere"}},
+      {"a reflection file's wavelength of 3.4e38", head + "HKL_T 3\n",
+       "title\n(3i4,2F14.4,i5,4f8.2)\n  3.4e38   0   0\n   1   0   0      100.0000        5.0000    1   11.00\n",
+       {" => Line 3 of the reflection file in.hkl: a wavelength of 3.400000E+38 A is longer than twice the largest "
+        "spacing of the cell (14.00000 A)"}},
       {"intensities whose squares overflow", head + "HKL_T 1\n", "1 0 0 3e38 1e37\n-1 0 0 3e38 1e37\n" + plain,
        {" => Line 1 of the reflection file in.hkl: the intensity 3.000000E+38 lies beyond 1.000000E+15, where its "
         "square leaves the range of a real"}},
@@ -513,6 +530,112 @@ TEST(CorrintaProgram, AnExponentOrAPointOverridesTheImpliedDecimals) {
   for (const char* record : {"   1   0   0      725.0000       15.0000", "   0   1   0      123.4500       50.0000",
                              "   0   0   1      250.0000        0.0700"})
     EXPECT_NE(reflex.find(record), std::string::npos) << record << "\n" << reflex;
+}
+
+// A reflection line that does not fill the fields of its layout stops the
+// run, naming the line and the field, in every layout read by columns and in
+// the free format: a field left blank or cut off where the line ends early
+// (a line "  -4", a file cut in the middle of a line), which would read as 0
+// and make up a reflection, a field holding two numbers of a line out of its
+// columns ("  2147483648   0  -3" read as 21 4748 3648), a blank line with
+// reflections after it, and a free-format reflection that the end of the file
+// or a slash leaves short. An earlier good output stays as it was.
+TEST(CorrintaProgram, AReflectionLineShortOfItsFieldsStopsTheRunNamingTheField) {
+  const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T ";
+  const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n";
+  const std::string korb = "     1   1   0   0    100.00      5.00   12.34    6.00    1.00    2.00\n"
+                           "     2   0   1   0    200.00      6.00   13.34    7.00    1.00    2.00\n";
+  const std::string sxd = "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+                          "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n";
+  const struct {
+    const char* what;
+    std::string type, reflections, message;
+  } cases[] = {
+      {"a line of h alone", "0", shelx + "  -4\n" + shelx,
+       " => Line 4 of the reflection file in.hkl: the line ends before the index k (columns 5-8, I4)"},
+      {"a line of h k l", "0", shelx + "   1   2   3\n" + shelx,
+       " => Line 4 of the reflection file in.hkl: the line ends before the intensity (columns 13-20, F8.2)"},
+      {"a file cut in the sigma", "0", shelx + "   1   1   0  100.00",
+       " => Line 4 of the reflection file in.hkl: the line ends before the sigma (columns 21-28, F8.2)"},
+      {"a blank intensity", "0", shelx + "   1   1   0            5.00\n",
+       " => Line 4 of the reflection file in.hkl: the intensity is missing: its field (columns 13-20, F8.2) is "
+       "blank"},
+      {"a line out of its columns", "0", "   1   0   0  100.00    5.00\n  2147483648   0  -3  297.75    3.25\n" + shelx,
+       " => Line 2 of the reflection file in.hkl: the field of the intensity (columns 13-20, F8.2) holds '0  -3', "
+       "two numbers where one is read: the line does not keep the columns of its format"},
+      {"a KORB4 line without its angles", "4", korb + "     3   1   1   0    100.00      5.00\n",
+       " => Line 3 of the reflection file in.hkl: the line ends before the theta (columns 39-46, F8.2)"},
+      {"a KORB4 line of real indices without its sigma", "9",
+       "     1    1.0000    2.0000    3.0000    100.00\n",
+       " => Line 1 of the reflection file in.hkl: the line ends before the sigma (columns 47-56, F10.2)"},
+      {"a two-line KORB4 reflection without its angles", "2",
+       "     1  1.000  0.000  0.000     10.00      1.00\nsecond\n",
+       " => Line 1 of the reflection file in.hkl: the line ends before the gamma (columns 48-55, F8.2)"},
+      {"a flipping ratio without its sigma", "8",
+       "       1   1.000   0.000   0.000  10.000  30.000   0.000      1.20\n",
+       " => Line 1 of the reflection file in.hkl: the line ends before the sigma (columns 67-76, F10.2)"},
+      {"a refinement reflection file's line of h k l", "3",
+       "title\n(3i4,2F14.4,i5,4f8.2)\n  0.84   0   0\n   1   0   0      100.0000        5.0000    1   11.00    5.50    "
+       "0.00    0.00\n   0   1   0\n",
+       " => Line 5 of the reflection file in.hkl: the line ends before the intensity (columns 13-26, F14.4)"},
+      {"a blank line before reflections", "9",
+       "     1    1.0000    0.0000    0.0000    100.00      5.00   12.34    6.00    1.00    2.00\n\n"
+       "     2    0.0000    1.0000    0.0000    200.00      6.00   13.34    7.00    1.00    2.00\n",
+       " => Line 2 of the reflection file in.hkl is blank, and line 3 after it holds a reflection"},
+      {"an SXD line without its Tbar", "7", sxd + "   0   1   0      400.00       40.00    1    1.0000   30.0000    0.9000\n",
+       " => Line 5 of the SXD file in.hkl: the line ends before the Tbar (columns 72-81, F10.4)"},
+      {"a free-format file cut after h k", "1", "1 0 0 100 5\n0 1 0 100 5\n0 0 1 50 2\n1 1",
+       " => Line 4 of the reflection file in.hkl: the reflection begun on line 4 has no index l: the file ends "
+       "before it"},
+      {"a free-format reflection ended by a slash", "1", "1 0 0 100 5\n0 1 0 100 /\n0 0 1 50 2\n",
+       " => Line 2 of the reflection file in.hkl: the reflection begun on line 2 has no sigma"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Program_Run run = reduce_after("bad", head + c.type + "\n", c.reflections, "kept\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.screen.find(c.message), std::string::npos) << c.message << "\n" << run.screen;
+    EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
+    for (const char* ext : {".out", ".int", ".rej"})
+      EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
+  }
+}
+
+// What the layouts allow beside full lines still reads: the end markers of
+// the SHELX and KORB4 files, short (a line 0 0 0, a scan number 0) or blank,
+// blank lines at the end of a file without end marker, a note after a line's
+// fields, a free-format reflection over several lines; each run reads the
+// reflections before the end.
+TEST(CorrintaProgram, EndMarkersNotesAndTrailingBlankLinesStillRead) {
+  const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL ok\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T ";
+  const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n";
+  const std::string korb = "     1    1.0000    0.0000    0.0000    100.00      5.00   12.34    6.00    1.00    2.00\n"
+                           "     2    0.0000    1.0000    0.0000    200.00      6.00   13.34    7.00    1.00    2.00\n"
+                           "     3    0.0000    0.0000    1.0000     50.00      2.00   14.34    8.00    1.00    2.00\n";
+  const struct {
+    const char* what;
+    std::string type, reflections;
+  } cases[] = {
+      {"a SHELX file ended by a short 0 0 0", "0", shelx + "   0   0   0\n   1   1   1   10.00    1.00\n"},
+      {"a SHELX file ended by a blank line", "0", shelx + "\n   1   1   1   10.00    1.00\n"},
+      {"a SHELX file with a batch number and a note", "0",
+       "   1   0   0  100.00    5.00   1 first\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n"},
+      {"a KORB4 file ended by a scan number 0", "4",
+       "     1   1   0   0    100.00      5.00   12.34    6.00    1.00    2.00\n"
+       "     2   0   1   0    200.00      6.00   13.34    7.00    1.00    2.00\n"
+       "     3   0   0   1     50.00      2.00   14.34    8.00    1.00    2.00\n     0\n"},
+      {"a KORB4 file of real indices with blank lines at its end", "9", korb + "\n  \n"},
+      {"a free-format file over lines with a blank line", "1", "1 0 0\n100\n5\n\n0 1 0 200 6\n0 0 1 50 2\n"},
+      {"a free-format file ended by the line 0 0 0", "1", "1 0 0 100 5\n0 1 0 200 6\n0 0 1 50 2\n0 0 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("ok.red", head + c.type + "\n");
+    write("in.hkl", c.reflections);
+    const Program_Run run = corrinta({"ok"});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find(" => Total number of reflections read:      3"), std::string::npos) << run.screen;
+  }
 }
 
 // Flipping ratios (data type 8): q = 1 - Qz^2/|Q|^2 of the normal-beam

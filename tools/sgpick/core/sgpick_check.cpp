@@ -195,8 +195,10 @@ Check_Result Select_Space_Groups() {
     }
     const int listed = n < 3 ? std::min(n, 1) : n - 1;
     for (int i = 0; i < listed; ++i)
-      out.file.push_back(format_line("(a,3i4,4f12.4,i4)", s("    "), refl.hkl[i][0], refl.hkl[i][1], refl.hkl[i][2],
-                                     refl.intensity[i], refl.sigma[i], refl.two_theta[i], refl.fwhm[i], refl.good[i]));
+      out.file.push_back(runtime_format::format_line_widened("(a,3i4,4f12.4,i4)", s("    "), refl.hkl[i][0],
+                                                             refl.hkl[i][1], refl.hkl[i][2], refl.intensity[i],
+                                                             refl.sigma[i], refl.two_theta[i], refl.fwhm[i],
+                                                             refl.good[i]));
   } else {
     out.file.push_back("       h   k   l   Intensity       Sigma    Goodness(1: good) ");
     for (int i = 0; i < n; ++i) {
@@ -204,8 +206,9 @@ Check_Result Select_Space_Groups() {
         refl.good[i] = 1;
         ++good_count;
       }
-      out.file.push_back(format_line("(a,3i4,2f12.4,i4)", s("    "), refl.hkl[i][0], refl.hkl[i][1], refl.hkl[i][2],
-                                     refl.intensity[i], refl.sigma[i], refl.good[i]));
+      out.file.push_back(runtime_format::format_line_widened("(a,3i4,2f12.4,i4)", s("    "), refl.hkl[i][0],
+                                                             refl.hkl[i][1], refl.hkl[i][2], refl.intensity[i],
+                                                             refl.sigma[i], refl.good[i]));
     }
   }
   const std::string spg_name = str::trim(st.code) + ".spg";
@@ -254,8 +257,8 @@ Check_Result Select_Space_Groups() {
   out.window("   ");
   out.both(format_line("(a,i5)", s(" => Number of good reflections  : "), good_count));
   out.file.insert(out.file.end() - 1, "");
-  out.both(format_line("(a,f12.4)", s("    Maximum intensity           : "), refl.max_intensity));
-  out.both(format_line("(a,f12.4)", s("    Minimum (for observed)      : "), threshold));
+  out.both(runtime_format::format_line_widened("(a,f12.4)", s("    Maximum intensity           : "), refl.max_intensity));
+  out.both(runtime_format::format_line_widened("(a,f12.4)", s("    Minimum (for observed)      : "), threshold));
   out.both(format_line("(a,i3)", s("    Number of Space Group tested: "), last - first + 1));
   out.window("   ");
   out.window("   ");

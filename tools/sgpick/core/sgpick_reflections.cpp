@@ -2,6 +2,7 @@
 #include "sgpick_reflections.h"
 
 #include <algorithm>
+#include <span>
 
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
@@ -36,6 +37,44 @@ void report_unreadable(const std::string& name, std::size_t line_number) {
                                      " cannot be read: the reflections before it are used");
 }
 
+// A reflection line that does not hold the numbers of a reflection (a field
+// left blank or cut off where the line ends, which would read as 0, or one
+// that holds two numbers out of its columns) refuses the file: the user is
+// told which line and which number.
+bool refuse_line(const std::string& name, std::size_t line_number, const std::string& fault) {
+  latx_gui_messages::Error_Message("Line " + std::to_string(line_number) + " of the reflection file " + name + ": " +
+                                   fault);
+  return false;
+}
+
+const char* const Reflection_Fields[] = {"index h", "index k", "index l", "intensity", "sigma"};
+
+// Whether a line read by a fixed layout fills the fields of a reflection: the
+// three indices, and the intensity and sigma but on a line 0 0 0 (one that
+// ends a list, or stands in it with no intensity) or a blank line. A field of
+// two numbers is refused in a SHELX file, whose writers keep its columns, and
+// not in a CIF loop, whose writers need not and whose fields are read with
+// their blanks ignored.
+bool fills_reflection(const std::string& line, const char* layout, const std::array<int, 3>& h,
+                      const std::string& name, std::size_t line_number, bool whole_words) {
+  if (str::is_blank(line)) return true;
+  const runtime_format::parsed_format& fmt = runtime_format::cached_format(layout);
+  const bool zero = h[0] == 0 && h[1] == 0 && h[2] == 0;
+  const std::string fault = runtime_format::unfilled_field(
+      line, fmt, std::span<const char* const>(Reflection_Fields, zero ? 3 : 5), whole_words);
+  return fault.empty() || refuse_line(name, line_number, fault);
+}
+
+// Whether a free-format read took every number of its entry: the end of the
+// file, a "/" or an empty value between commas leaves the rest without one.
+bool took_entry(int taken, int status, std::span<const char* const> names, const std::string& name,
+                std::size_t line_number) {
+  if (taken == 0 || taken >= static_cast<int>(names.size())) return true;
+  return refuse_line(name, line_number,
+                     std::string("the reflection has no ") + names[static_cast<std::size_t>(taken)] +
+                         (status == runtime_iostat::iostat_end ? ": the file ends before it" : ""));
+}
+
 void add(Observed_Reflections_Type& list, const std::array<int, 3>& h, float intensity, float sigma, float tt = 0,
          float fwhm = 0) {
   list.hkl.push_back(h);
@@ -68,12 +107,18 @@ void read_powder(const std::vector<std::string>& lines, Observed_Reflections_Typ
     record = lines[next++];
     return true;
   };
+  static const char* const entry[] = {"index h", "index k", "index l", "multiplicity", "intensity", "sigma",
+                                      "two-theta", "FWHM"};
   for (int i = 1; i <= count; ++i) {
     std::array<int, 3> h{};
-    int m = 0;
+    int m = 0, taken = 0;
     float intensity = 0, sigma = 0, tt = 0, fwhm = 0;
-    const int status = runtime_format::read_list(source, h[0], h[1], h[2], m, intensity, sigma, tt, fwhm);
-    if (status != runtime_iostat::iostat_ok) break;
+    const int status =
+        runtime_format::read_list_counted(source, nullptr, taken, h[0], h[1], h[2], m, intensity, sigma, tt, fwhm);
+    if ((status == runtime_iostat::iostat_ok || status == runtime_iostat::iostat_end) &&
+        !took_entry(taken, status, entry, name, next))
+      return;
+    if (status != runtime_iostat::iostat_ok || taken == 0) break;
     list.max_intensity = std::max(list.max_intensity, intensity);
     if (tt > st.max_angle + st.n_fwhm * fwhm) break;
     add(list, h, intensity, sigma, tt, fwhm);
@@ -81,7 +126,7 @@ void read_powder(const std::vector<std::string>& lines, Observed_Reflections_Typ
   ok = true;
 }
 
-void read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
+bool read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::array<int, 3> h{};
     float intensity = 0, sigma = 0;
@@ -90,12 +135,14 @@ void read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type
       report_unreadable(name, i + 1);
       break;
     }
+    if (!fills_reflection(lines[i], "(3i4,2f8.2)", h, name, i + 1, true)) return false;
     add(list, h, intensity, sigma);
     list.max_intensity = std::max(list.max_intensity, intensity);
   }
+  return true;
 }
 
-void read_free(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
+bool read_free(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
   std::size_t next = 0;
   const runtime_format::record_source source = [&](std::string& record) {
     if (next >= lines.size()) return false;
@@ -105,17 +152,25 @@ void read_free(const std::vector<std::string>& lines, Observed_Reflections_Type&
   while (next < lines.size()) {
     std::array<int, 3> h{};
     float intensity = 0, sigma = 0;
-    const int status = runtime_format::read_list(source, h[0], h[1], h[2], intensity, sigma);
-    if (status != runtime_iostat::iostat_ok) {
-      if (status != runtime_iostat::iostat_end) report_unreadable(name, next);
+    int taken = 0;
+    const int status = runtime_format::read_list_counted(source, nullptr, taken, h[0], h[1], h[2], intensity, sigma);
+    // a last line 0 0 0, the end line of a SHELX file, ends the list
+    const bool end_line = status == runtime_iostat::iostat_end && h == std::array<int, 3>{} && intensity == 0 &&
+                          sigma == 0;
+    if ((status == runtime_iostat::iostat_ok || status == runtime_iostat::iostat_end) && !end_line &&
+        !took_entry(taken, status, Reflection_Fields, name, next))
+      return false;
+    if (status != runtime_iostat::iostat_ok || taken == 0) {
+      if (status != runtime_iostat::iostat_ok && status != runtime_iostat::iostat_end) report_unreadable(name, next);
       break;
     }
     add(list, h, intensity, sigma);
     list.max_intensity = std::max(list.max_intensity, intensity);
   }
+  return true;
 }
 
-void read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
+bool read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& list, const std::string& name) {
   bool has_cosines = false;
   std::size_t i = Locate_Cif_Reflections(lines, has_cosines);
   bool first = true;
@@ -129,12 +184,14 @@ void read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& 
         report_unreadable(name, i + 1);
       break;
     }
+    if (!fills_reflection(lines[i], layout, h, name, i + 1, false)) return false;
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     first = false;
     add(list, h, intensity, sigma);
     list.max_intensity = std::max(list.max_intensity, intensity);
     i += has_cosines ? 2 : 1;
   }
+  return true;
 }
 
 }  // namespace
@@ -191,11 +248,11 @@ bool Read_Observed_Reflections(Observed_Reflections_Type& list) {
   if (st.powder)
     read_powder(lines, list, name, ok);
   else if (st.hkl_format == 2)
-    read_cif(lines, list, name);
+    ok = read_cif(lines, list, name);
   else if (st.hkl_format == 1)
-    read_free(lines, list, name);
+    ok = read_free(lines, list, name);
   else
-    read_shelx(lines, list, name);
+    ok = read_shelx(lines, list, name);
   return ok;
 }
 

@@ -83,6 +83,76 @@ TEST(SgpickProgram, ABrowsedCifWithoutAReadableCellLeavesTheDialogAsItWas) {
   EXPECT_NE(listing.find("pnma.hkl"), std::string::npos) << listing;
 }
 
+// A reflection line that does not hold the numbers of a reflection (the
+// SHELX line "  -4" or "   1   2   3", a free-format file cut after h k, an
+// entry ended by a slash) is refused in an error box: the check writes no
+// listing, where it listed the line as a reflection of intensity 0; the line
+// 0 0 0 that ends a SHELX file, short or whole, still reads.
+TEST(SgpickProgram, AReflectionLineShortOfItsNumbersIsRefused) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  const std::string reflections = suite_testing::read_file(fs::path(SGPICK_DATA) / "pnma.hkl");
+  const std::string refused = "timeout 60\n"
+                              "wait dialog 102\n"
+                              "button 102 1028\n"
+                              "button \"Error Message\" 1\n"
+                              "button 102 1029\n"
+                              "wait exit\n";
+  const std::string listed = "timeout 60\n"
+                             "wait dialog 102\n"
+                             "button 102 1028\n"
+                             "wait window \"Info Window\"\n"
+                             "button 102 1029\n"
+                             "wait exit\n";
+  const struct {
+    const char* what;
+    std::string form, reflections;
+    bool refuses;
+  } cases[] = {
+      {"a SHELX line of h alone", "", "  -4\n" + reflections, true},
+      {"a SHELX line of h k l", "", reflections + "   1   2   3\n", true},
+      {"a SHELX line out of its columns", "", "  2147483648   0  -3  297.75    3.25\n" + reflections, true},
+      {"a free-format file cut after h k", "HKL_F 1\n", "1 0 0 100 5\n0 1 0 100 5\n1 1", true},
+      {"a free-format entry ended by a slash", "HKL_F 1\n", "1 0 0 100 5\n0 1 0 100 /\n0 0 1 50 2\n", true},
+      {"a SHELX file ended by a short 0 0 0", "", reflections + "   0   0   0\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "cawo.spg");
+    std::ofstream(dir / "cawo.hkl") << c.reflections;
+    std::ofstream(dir / "cawo.cfl") << "TITL CaO test in P n m a\nFILE cawo.hkl\n" + c.form +
+                                           "SYST O\nCELL 7.2 5.6 9.1 90 90 90\n";
+    const suite_testing::scripted_run run = run_sgpick(c.refuses ? refused : listed, {"cawo"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(fs::exists(dir / "cawo.spg"), !c.refuses);
+  }
+}
+
+// An intensity at the top of a real's range is listed whole in a column
+// widened for it, where the listing held asterisks.
+TEST(SgpickProgram, AnIntensityTooWideForItsColumnIsListedWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::string reflections = suite_testing::read_file(fs::path(SGPICK_DATA) / "pnma.hkl");
+  reflections.replace(reflections.find(" 2751.15"), 8, "  3.4e38");
+  std::ofstream(dir / "pnma.hkl") << reflections;
+  std::ofstream(dir / "cawo.cfl") << "TITL CaO test in P n m a\nFILE pnma.hkl\nSYST O\nCELL 7.2 5.6 9.1 90 90 90\n";
+  const std::string script = "timeout 60\n"
+                             "wait dialog 102\n"
+                             "button 102 1028\n"
+                             "wait window \"Info Window\"\n"
+                             "button 102 1029\n"
+                             "wait exit\n";
+  const suite_testing::scripted_run run = run_sgpick(script, {"cawo"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string listing = suite_testing::read_file(dir / "cawo.spg");
+  EXPECT_EQ(listing.find("***"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    Maximum intensity           :  339999995214436424907732413799364296704.0000"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("       0   0   2 339999995214436424907732413799364296704.0000"), std::string::npos);
+}
+
 TEST(SgpickProgram, SettingsFileWithoutACrystalSystemEndsTheProgramWithAFailure) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;

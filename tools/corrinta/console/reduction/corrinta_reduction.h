@@ -24,6 +24,7 @@
 #define CORRINTA_REDUCTION_H
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -159,6 +160,13 @@ struct Equivalence_Statistics {
 };
 inline Equivalence_Statistics statistics;
 
+// The descriptors of the intensity and sigma columns of the reflection file,
+// the layout's F14.4 (F10.6 for flipping ratios) or wider where the largest
+// value of the run would not fit after a blank; the file's format line says
+// how wide they are.
+inline std::string intensity_edit = "F14.4";
+inline std::string ratio_edit = "f10.6";
+
 inline bool twin_form_written = false;          // the reflection file took the twin form
 inline int twin_rejected_count = 0;             // independent reflections that no domain explains
 inline float twin_rejected_sum = 0.0f;          // and the sum of their intensities
@@ -192,6 +200,17 @@ void read_sxd_file();
 // values are not finite numbers, whose indices lie beyond Max_Index or whose
 // intensity or sigma lies beyond Max_Intensity.
 void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string_view line);
+// Stops the run at a reflection whose sigma, after its floor, is too small
+// for its weight 1/sigma**2 to be a real (a sigma of 1e-45).
+void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line);
+// Stops the run at a reflection line read by a fixed format that does not
+// fill the fields named (in the order of the format; those past them are not
+// checked): a field left blank or cut off where the line ends early, which
+// would read as 0, or one that holds two words, a line out of the columns of
+// the format whose numbers would be read run together.
+void check_fields(std::string_view line, const runtime_format::parsed_format& fmt,
+                  std::initializer_list<const char*> names, int line_number,
+                  const std::string& file_kind = "reflection file");
 
 // Reads a reflection line by a fixed format, as the run time reads it, with
 // the reflection files' own rule for the real fields on top: a field that
@@ -206,6 +225,10 @@ int read_reflection_line(std::string_view line, const runtime_format::parsed_for
 
 // The nearest integers of the indices, halves away from zero.
 vec3<int> rounded(const vec3<float>& h);
+// What keeps a wavelength from giving a reflection of the run's cell, empty
+// when nothing does: one longer than twice the largest spacing of the cell
+// leaves every reflection beyond the limiting sphere.
+std::string wavelength_fault(float wavelength);
 // Two-theta in degrees of the indices from the cell and the wavelength; 180
 // beyond the limiting sphere.
 float two_theta_of(const vec3<float>& h);

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 #include "corrinta_reduction.h"
 #include "latx_console_messages.h"
 #include "latx_crystal_metrics.h"
 #include "latx_math_general.h"
+#include "latx_reflections_utilities.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_iostat.h"
@@ -99,6 +101,26 @@ bool computable_cell(const Cell_Type& c) {
          c.rec_volume > 0.0f;
 }
 
+}  // namespace
+
+std::string wavelength_fault(float wavelength) {
+  // sin(theta)/lambda of the shortest reciprocal vector: 1 / (2 d) of the
+  // largest spacing (the vectors of indices up to 3 hold it for any cell that
+  // is not extremely oblique)
+  float smallest = std::numeric_limits<float>::infinity();
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l)
+        if (h != 0 || k != 0 || l != 0)
+          smallest = std::min(smallest, latx_reflections_utilities::hs_r(vec3<float>{float(h), float(k), float(l)}, cell));
+  if (!(wavelength * smallest > 1.0f)) return {};
+  return "a wavelength of " + lsu::trim(rf::free_form(wavelength)) +
+         " A is longer than twice the largest spacing of the cell (" + lsu::trim(rf::free_form(1.0f / smallest)) +
+         " A): no reflection lies within the limiting sphere";
+}
+
+namespace {
+
 // Builds the space group of the symbol, or stops the run with the reason it cannot be built.
 void build_space_group(const std::string& symbol, Space_Group_Type& group) {
   if (lsu::is_blank(symbol)) {
@@ -116,6 +138,7 @@ void build_space_group(const std::string& symbol, Space_Group_Type& group) {
 void read_control_settings() {
   std::string line;
   int line_number = 1;
+  int wave_line = 0, cell_line = 0;  // the lines of the last WAVE and CELL
   for (int n = 2; n <= 3; ++n) {
     if (!next_line(Control_Unit, line)) {
       screen(" => Error in the control file " + control_file_name + ": it ends before line " + std::to_string(n) +
@@ -149,6 +172,8 @@ void read_control_settings() {
       index_change = true;
     } else if (key == "SCALE") {
       if (!cc::read_reals(value, std::span<float>(&settings.scale, 1))) control_value_error(line_number, key, "a number");
+      // a scale of 0 leaves no intensity to merge, and a negative one gives negative sigmas
+      if (!(settings.scale > 0.0f)) control_value_error(line_number, key, "a scale factor above 0");
       settings.scale_given = true;
     } else if (key == "STATI") {
       settings.statistics = true;
@@ -170,11 +195,14 @@ void read_control_settings() {
       if (!computable_cell(cell))
         control_value_fault(line_number, key, "the metric of this cell is beyond the range of a real number");
       settings.cell_given = true;
+      cell_line = line_number;
     } else if (key == "WAVE ") {
       if (!cc::read_reals(value, std::span<float>(&settings.wavelength, 1)))
         control_value_error(line_number, key, "a number");
-      if (!(settings.wavelength > 0.0f)) control_value_error(line_number, key, "a wavelength above 0");
+      if (!(settings.wavelength >= std::numeric_limits<float>::min()))
+        control_value_error(line_number, key, "a wavelength above 0, within the range of a real");
       settings.wavelength_given = true;
+      wave_line = line_number;
     } else if (key == "HKL_T") {
       if (!cc::read_integer(value, settings.hkl_type)) control_value_error(line_number, key, "an integer");
       if (settings.hkl_type < 0 || settings.hkl_type > 9)
@@ -202,6 +230,10 @@ void read_control_settings() {
     } else if (key == "DOMAI") {
       settings.k_domains = true;
     }
+  }
+  if (settings.cell_given && settings.wavelength_given) {
+    const std::string fault = wavelength_fault(settings.wavelength);
+    if (!fault.empty()) control_value_fault(std::max(wave_line, cell_line), "WAVE ", fault);
   }
   build_space_group(settings.space_group, space_group);
 }
@@ -345,17 +377,33 @@ std::string statistics_text() {
 // Steps 3 and 4 of the second half: the scale, and the settings that the listing reports.
 void scale_and_settings() {
   if (settings.scale_given) {
-    listing(rf::format_line("(a,f8.4,a)", " => A scale factor ", settings.scale,
-                            " has been applied to intensities and sigmas "));
+    // Checked whole before the listing tells of it: a scaled intensity beyond
+    // the range whose squares a real holds, or one or a sigma below the
+    // smallest normal real (whose weight 1/sigma**2 overflows), stops the run.
+    for (int i = 1; i <= reflection_count; ++i) {
+      const Raw_Reflection_Type& r = raw_reflection_table(i);
+      const float intensity = r.intensity * settings.scale, sigma = r.sigma * settings.scale;
+      const bool beyond = !(std::abs(intensity) <= Max_Intensity && std::abs(sigma) <= Max_Intensity);
+      const bool below = (r.intensity != 0.0f && !(std::abs(intensity) >= std::numeric_limits<float>::min())) ||
+                         !(std::abs(sigma) >= std::numeric_limits<float>::min()) ||
+                         !std::isfinite(1.0f / (sigma * sigma));
+      if (beyond || below) {
+        screen(rf::format_line("(a,es12.4,a)", " => The scale factor (SCALE of " + control_file_name + ") ",
+                               settings.scale, beyond ? " takes intensities beyond " +
+                                                            lsu::trim(rf::format_line("(es8.1)", Max_Intensity)) +
+                                                            ": the run stops"
+                                                      : " takes intensities or sigmas below the range of a real: "
+                                                        "the run stops"));
+        stop_run();
+      }
+    }
+    const bool fixed = settings.scale >= 1.0e-3f;
+    listing(rf::format_line_widened(fixed ? "(a,f8.4,a)" : "(a,es12.4,a)", " => A scale factor ", settings.scale,
+                                    " has been applied to intensities and sigmas "));
     for (int i = 1; i <= reflection_count; ++i) {
       Raw_Reflection_Type& r = raw_reflection_table(i);
       r.intensity *= settings.scale;
       r.sigma *= settings.scale;
-      if (!(std::abs(r.intensity) <= Max_Intensity && std::abs(r.sigma) <= Max_Intensity)) {
-        screen(rf::format_line("(a,es12.4,a,es8.1,a)", " => The scale factor ", settings.scale,
-                               " takes intensities beyond ", Max_Intensity, ": the run stops"));
-        stop_run();
-      }
     }
   }
   if (real_indices) {

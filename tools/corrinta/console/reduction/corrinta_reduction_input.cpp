@@ -57,6 +57,15 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
   stop_run();
 }
 
+void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line) {
+  if (std::isfinite(1.0f / (r.sigma * r.sigma))) return;
+  screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
+         ": the sigma " + lsu::trim(lsu::adjustl(rf::free_form(r.sigma))) +
+         " (after its floor) is below the range of a real for its weight 1/sigma**2");
+  screen(" =>   " + lsu::trim(line));
+  stop_run();
+}
+
 namespace detail {
 
 namespace {
@@ -141,6 +150,35 @@ void unreadable_line(int line_number, const std::string& line) {
          (reflection ? " is a reflection whose numbers cannot be read" : " cannot be read as a reflection: the data end there"));
   screen(" =>   " + lsu::trim(line));
   if (reflection) stop_run();
+}
+
+}  // namespace
+
+void check_fields(std::string_view line, const rf::parsed_format& fmt, std::initializer_list<const char*> names,
+                  int line_number, const std::string& file_kind) {
+  const std::string fault = rf::unfilled_field(line, fmt, std::span<const char* const>(names.begin(), names.size()));
+  if (fault.empty()) return;
+  screen(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " + lsu::trim(settings.input_file) +
+         ": " + fault);
+  screen(" =>   " + lsu::trim(line));
+  stop_run();
+}
+
+namespace {
+
+// A blank line where a layout without an end marker expects a reflection: the
+// data end there when nothing but blank lines follows it; a reflection after
+// it stops the run, since the blank line would read as a reflection 0 0 0.
+void blank_line_ends_data(Input_Lines& in) {
+  const int blank = in.line_number;
+  std::string line;
+  while (in.next(line))
+    if (!lsu::is_blank(line)) {
+      screen(" => Line " + std::to_string(blank) + " of the reflection file " + lsu::trim(settings.input_file) +
+             " is blank, and line " + std::to_string(in.line_number) + " after it holds a reflection: the index h "
+             "is missing");
+      stop_run();
+    }
 }
 
 // The next entry of the table: the count is raised first, and given back
@@ -233,11 +271,16 @@ void read_shelx_like() {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    if (lsu::is_blank(line)) return give_back();
+    check_fields(line, rf::cached_format("(3i4,2f8.2)"), {"index h", "index k", "index l"}, in.line_number);
     if (h == 0 && k == 0 && l == 0) return give_back();
+    check_fields(line, rf::cached_format("(3i4,2f8.2)"), {"index h", "index k", "index l", "intensity", "sigma"},
+                 in.line_number);
     r.hkl = integer_indices(h, k, l);
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_d(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -246,18 +289,37 @@ void read_free_format() {
   require_cell_and_wavelength();
   Input_Lines in;
   std::string last;
+  int first_line = 0;  // the line where the reflection being read begins
   const rf::record_source source = [&](std::string& line) {
     if (!in.next(line)) return false;
     last = line;
+    if (first_line == 0 && !lsu::is_blank(line)) first_line = in.line_number;
     return true;
   };
   for (;;) {
+    first_line = 0;
     Raw_Reflection_Type& r = new_entry();
     vec3<float> h{};
-    const int status = rf::read_list(source, std::span<float>(h), r.intensity, r.sigma);
-    if (status != iostat_ok) {
+    int taken = 0;
+    const int status = rf::read_list_counted(source, nullptr, taken, std::span<float>(h), r.intensity, r.sigma);
+    if (status != iostat_ok && status != iostat_end) {
       give_back();
-      if (status != iostat_end) unreadable_line(in.line_number, last);
+      return unreadable_line(in.line_number, last);
+    }
+    // A reflection that the end of the file, a "/" or an empty value between
+    // commas leaves short of its five numbers is no reflection; a last line
+    // 0 0 0, the end line of a SHELX file, ends the data.
+    const bool end_line = status == iostat_end && h == vec3<float>{} && r.intensity == 0.0f && r.sigma == 0.0f;
+    if (taken > 0 && taken < 5 && !end_line) {
+      static const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
+      screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
+             lsu::trim(settings.input_file) + ": the reflection begun on line " + std::to_string(first_line) +
+             " has no " + names[taken] + (status == iostat_end ? ": the file ends before it" : ""));
+      screen(" =>   " + lsu::trim(last));
+      stop_run();
+    }
+    if (status != iostat_ok || taken == 0) {
+      give_back();
       return;
     }
     if (!integer_test(h, 1)) {
@@ -268,6 +330,7 @@ void read_free_format() {
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, last);
     floors_d(r);
+    check_weight(r, in.line_number, last);
   }
 }
 
@@ -285,6 +348,13 @@ void read_real_indices_by(const std::string& format, int type) {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    if (lsu::is_blank(line)) {
+      give_back();
+      return blank_line_ends_data(in);
+    }
+    check_fields(line, fmt, {"scan number", "index h", "index k", "index l", "intensity", "sigma", "theta", "omega",
+                             "chi", "phi"},
+                 in.line_number);
     r.two_theta = theta;
     if (!integer_test(h, type)) {
       give_back();
@@ -294,6 +364,7 @@ void read_real_indices_by(const std::string& format, int type) {
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -312,12 +383,20 @@ void read_two_line_file() {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    if (lsu::is_blank(line)) {
+      give_back();
+      return blank_line_ends_data(in);
+    }
+    check_fields(line, rf::cached_format(format), {"scan number", "index h", "index k", "index l", "intensity", "sigma",
+                                                   "gamma", "nu", "phi"},
+                 in.line_number);
     const bool kept = integer_test(h, 2);
     if (kept) {
       r.hkl = h;
       r.two_theta = two_theta_of(r.hkl);
       check_reflection(r, in.line_number, line);
       floors_e(r);
+      check_weight(r, in.line_number, line);
     } else {
       give_back();
     }
@@ -339,6 +418,16 @@ void read_refinement_file() {
   lsu::set_text(line_buffer, line, 132);
   float wavelength = 0.0f;
   if (rf::read_list(line, wavelength) != iostat_ok) return unreadable_line(in.line_number, line);
+  // the wavelength that two-theta is recomputed with must give reflections of the cell
+  const std::string fault = !recompute_two_theta()    ? std::string()
+                            : !(wavelength > 0.0f) ? "a wavelength above 0 is needed"
+                                                   : wavelength_fault(wavelength);
+  if (!fault.empty()) {
+    screen(" => Line " + std::to_string(in.line_number) + " of the reflection file " +
+           lsu::trim(settings.input_file) + ": " + fault);
+    screen(" =>   " + lsu::trim(line));
+    stop_run();
+  }
   settings.wavelength = wavelength;
   const rf::parsed_format& fmt = rf::cached_format(format);
   if (fmt.iostat != iostat_ok) {
@@ -356,6 +445,13 @@ void read_refinement_file() {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    if (lsu::is_blank(line)) {
+      give_back();
+      return blank_line_ends_data(in);
+    }
+    check_fields(line, fmt, {"index h", "index k", "index l", "intensity", "sigma", "code", "two-theta", "omega", "chi",
+                             "phi"},
+                 in.line_number);
     r.two_theta = angles[0];
     r.angle1 = angles[1];
     r.angle2 = angles[2];
@@ -364,6 +460,7 @@ void read_refinement_file() {
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -379,11 +476,18 @@ void read_integer_indices_file() {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    const rf::parsed_format& fmt = rf::cached_format("(i6,3i4,2f10.2,4f8.2)");
+    if (lsu::is_blank(line)) return give_back();
+    check_fields(line, fmt, {"scan number"}, in.line_number);
     if (r.numor == 0) return give_back();
+    check_fields(line, fmt, {"scan number", "index h", "index k", "index l", "intensity", "sigma", "theta", "omega",
+                             "chi", "phi"},
+                 in.line_number);
     r.hkl = integer_indices(h, k, l);
     if (recompute_two_theta()) r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 
@@ -432,6 +536,13 @@ void read_flipping_ratios() {
       give_back();
       return unreadable_line(in.line_number, line);
     }
+    if (lsu::is_blank(line)) {
+      give_back();
+      return blank_line_ends_data(in);
+    }
+    check_fields(line, rf::cached_format(format), {"scan number", "index h", "index k", "index l", "omega", "gamma",
+                                                   "nu", "flipping ratio", "sigma"},
+                 in.line_number);
     if (!integer_test(h, 8)) {
       give_back();
       continue;
@@ -440,6 +551,7 @@ void read_flipping_ratios() {
     r.two_theta = two_theta_of(r.hkl);
     check_reflection(r, in.line_number, line);
     floors_e(r);
+    check_weight(r, in.line_number, line);
   }
 }
 

@@ -2,7 +2,10 @@
 // groups, the rejection file, the reflection file for the refinement program
 // in its four forms (with the domain averaging of propagation-vector runs)
 // and the summary.
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "corrinta_reduction.h"
 #include "latx_reflections_utilities.h"
@@ -24,6 +27,15 @@ std::string dubious_text(const Independent_Reflection_Type& r) {
 namespace {
 
 std::string code() { return lsu::trim(settings.output_code); }
+
+// The descriptor Fw.d of a column of the reflection file, written with the
+// letter given: w wide, or as wide as writes each value whole after a blank.
+std::string column_edit(char letter, int w, int d, std::span<const float> values) {
+  const std::string format = "(F60." + std::to_string(d) + ")";
+  for (const float v : values)
+    w = std::max(w, static_cast<int>(lsu::trim(lsu::adjustl(rf::format_line(format, v))).size()) + 1);
+  return letter + std::to_string(w) + "." + std::to_string(d);
+}
 
 void reflex(std::string_view text) { ru::write_line(Reflex_Unit, text); }
 
@@ -90,12 +102,38 @@ std::string sxd_record_format() {
   return (f + ",a)").substr(0, 50);
 }
 
+// Data type 7 writes its records by the file's own format, which the header
+// copied into the reflection file gives: a run stops before its records when
+// a mean intensity or sigma (with the domain averages' factor) is too wide for
+// its field there, as a SCALE may make it.
+void check_sxd_columns() {
+  const float factor = settings.kvec_given && settings.k_domains ? float(std::max(group_k.star_count, 1)) : 1.0f;
+  for (int i = 1; i <= independent_count; ++i) {
+    const Independent_Reflection_Type& g = independent_reflection_table(i);
+    const Raw_Reflection_Type& first = raw_reflection_table(g.Ini);
+    const vec3<int> h = rounded(first.hkl);
+    const std::string record =
+        settings.kvec_given
+            ? rf::format_line(sxd_record_format(), g.hkl, g.ivk, g.intensity * factor, g.sigma * factor, first.code,
+                              first.lambda, first.sxd_two_theta, first.absorption, first.tbar, std::string())
+            : rf::format_line(sxd_record_format(), h, g.intensity, g.sigma, first.code, first.lambda,
+                              first.sxd_two_theta, first.absorption, first.tbar, std::string());
+    if (record.find('*') == std::string::npos) continue;
+    screen(" => The intensity " + lsu::trim(rf::free_form(g.intensity * factor)) + " or sigma " +
+           lsu::trim(rf::free_form(g.sigma * factor)) + " of the reflection " + lsu::trim(rf::list_directed(h)) +
+           (settings.scale_given ? " (with SCALE of " + control_file_name + ")" : std::string()) +
+           " does not fit the columns of the format " + lsu::trim(sxd_format) + " of the SXD file " +
+           lsu::trim(settings.input_file) + ": the run stops");
+    stop_run();
+  }
+}
+
 // The header lines of the reflection file written here (none for data type 7).
 void write_header(std::string_view format, std::string_view flags) {
   if (settings.hkl_type == 7) return;
   reflex(settings.title);
   reflex(format);
-  reflex(rf::format_line("(f9.5,a)", settings.wavelength, flags));
+  reflex(rf::format_line_widened("(f9.5,a)", settings.wavelength, flags));
 }
 
 // A vector line; a component that its field shows as zero is written without a sign.
@@ -113,7 +151,8 @@ void write_k_record(const vec3<int>& H, int ivk, float intensity, float sigma, c
     reflex(rf::format_line(sxd_record_format(), H, ivk, intensity, sigma, first.code, first.lambda,
                            first.sxd_two_theta, first.absorption, first.tbar, tail));
   } else {
-    reflex(rf::format_line("(3i4,i5,2f14.4,i5,4f8.2,a)", H, ivk, intensity, sigma, 1, first.two_theta, first.angle1,
+    reflex(rf::format_line("(3i4,i5,2" + intensity_edit + ",i5,4f8.2,a)", H, ivk, intensity, sigma, 1, first.two_theta,
+                           first.angle1,
                            first.angle2, first.angle3, tail));
   }
 }
@@ -121,17 +160,23 @@ void write_k_record(const vec3<int>& H, int ivk, float intensity, float sigma, c
 void write_powder_form() {
   reflex(settings.title);
   reflex("Intensities to be read from Quarvel JBT=-3, IRF=2");
+  std::vector<float> values;
+  for (int i = 1; i <= independent_count; ++i) {
+    const Independent_Reflection_Type& g = independent_reflection_table(i);
+    const float F = std::sqrt(g.intensity);
+    values.insert(values.end(), {F, 0.5f * g.sigma / F});
+  }
+  const std::string format = "(3i4,i6,2" + column_edit('f', 14, 4, values) + ")";
   for (int i = 1; i <= independent_count; ++i) {
     const Independent_Reflection_Type& g = independent_reflection_table(i);
     const vec3<int> h = lru::get_hequiv_asu(rounded(raw_reflection_table(g.Ini).hkl), space_group);
-    const float F = std::sqrt(g.intensity);
-    reflex(rf::format_line("(3i4,i6,2f14.4)", h, lru::hkl_multi(h, space_group, settings.friedel), F,
-                           0.5f * g.sigma / F));
+    reflex(rf::format_line(format, h, lru::hkl_multi(h, space_group, settings.friedel), values[2 * (i - 1)],
+                           values[2 * (i - 1) + 1]));
   }
 }
 
 void write_propagation_vector_form() {
-  write_header("(3i4,i5,2F14.4,i5,4f8.2)", settings.hkl_type == 8 ? "   2   0" : "   0   0");
+  write_header("(3i4,i5,2" + intensity_edit + ",i5,4f8.2)", settings.hkl_type == 8 ? "   2   0" : "   0   0");
   if (settings.k_domains) return average_domains();
   reflex(rf::format_line("(i6,a)", group_k.star_count, "  ! Number of Propagation vectors (star_k)"));
   for (int j = 1; j <= group_k.star_count; ++j) write_vector_line(j, latx_math_3d::column(group_k.star_arms, j));
@@ -142,7 +187,9 @@ void write_propagation_vector_form() {
 }
 
 void write_twin_form() {
-  write_header(settings.hkl_type == 8 ? "(3i4,2f10.6,i5,f8.5,3f8.2,a)" : "(3i4,2F14.4,i5,4f8.2)", "   0   1");
+  write_header(settings.hkl_type == 8 ? "(3i4,2" + ratio_edit + ",i5,f8.5,3f8.2,a)"
+                                      : "(3i4,2" + intensity_edit + ",i5,4f8.2)",
+               "   0   1");
   const char* const text = " => Indices have been transformed according to TWIN commands ";
   listing("");
   listing(text);
@@ -159,23 +206,24 @@ void write_flipping_ratio(const Independent_Reflection_Type& g, const vec3<int>&
   const float q2 = latx_math_3d::dot_product(Q, Q);
   if (std::sqrt(q2) < 1.0e-5f) {
     ++zero_vector_count;
-    ru::write_line(Reject_Unit, rf::format_line("(3i4,2f12.3,4f8.2,i12,a)", h, g.intensity, g.sigma, first.two_theta,
+    ru::write_line(Reject_Unit, rf::format_line_widened("(3i4,2f12.3,4f8.2,i12,a)", h, g.intensity, g.sigma, first.two_theta,
                                                 first.angle1, first.angle2, first.angle3, first.numor,
                                                 "  rejected: gamma = nu = 0 gives no scattering vector"));
     return;
   }
-  reflex(rf::format_line("(3i4,2f10.6,i5,f8.5,3f8.2,a)", h, g.intensity, g.sigma, 1, 1.0f - Q[2] * Q[2] / q2, 0.0f,
+  reflex(rf::format_line("(3i4,2" + ratio_edit + ",i5,f8.5,3f8.2,a)", h, g.intensity, g.sigma, 1, 1.0f - Q[2] * Q[2] / q2, 0.0f,
                          0.0f, 0.0f, dubious_text(g)));
 }
 
 void write_plain_form() {
   if (settings.hkl_type == 8) {
     reflex(settings.title);
-    reflex("(3i4,2f10.6,i5,f8.5,3f8.2,a)");
+    reflex("(3i4,2" + ratio_edit + ",i5,f8.5,3f8.2,a)");
     reflex("! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf");
-    reflex(rf::format_line("(f9.5,a)", settings.wavelength, "    2       0      0.9400    0.9400    0      0       0"));
+    reflex(rf::format_line_widened("(f9.5,a)", settings.wavelength,
+                                   "    2       0      0.9400    0.9400    0      0       0"));
   } else {
-    write_header("(3i4,2F14.4,i5,4f8.2)", "   0   0");
+    write_header("(3i4,2" + intensity_edit + ",i5,4f8.2)", "   0   0");
   }
   for (int i = 1; i <= independent_count; ++i) {
     const Independent_Reflection_Type& g = independent_reflection_table(i);
@@ -187,7 +235,8 @@ void write_plain_form() {
     } else if (settings.hkl_type == 8) {
       write_flipping_ratio(g, h, first);
     } else {
-      reflex(rf::format_line("(3i4,2f14.4,i5,4f8.2,a)", lru::get_hequiv_asu(h, space_group), g.intensity, g.sigma, 1,
+      reflex(rf::format_line("(3i4,2" + intensity_edit + ",i5,4f8.2,a)", lru::get_hequiv_asu(h, space_group),
+                             g.intensity, g.sigma, 1,
                              first.two_theta, first.angle1, first.angle2, first.angle3, dubious_text(g)));
     }
   }
@@ -200,11 +249,11 @@ void summary_lines(void (*put)(std::string_view)) {
   put(rf::format_line("(a,i10)", " => Number of valid independent   reflections: ", independent_count));
   put(rf::format_line("(a,i10)", " => Number of obs. with equival.  reflections: ", statistics.with_equivalents));
   put(rf::format_line("(a,i10)", " => Number of rejected (absences) reflections: ", absent_count));
-  put(rf::format_line("(a,f10.2)", " => R-internal for equivalent reflections (%): ", statistics.r_internal));
-  put(rf::format_line("(a,f10.2)", " => R-weighted for equivalent reflections (%): ", statistics.r_weighted));
+  put(rf::format_line_widened("(a,f10.2)", " => R-internal for equivalent reflections (%): ", statistics.r_internal));
+  put(rf::format_line_widened("(a,f10.2)", " => R-weighted for equivalent reflections (%): ", statistics.r_weighted));
   if (independent_count > 0) {
-    put(rf::format_line("(a,f10.2)", " => Average Intensity of reflections         : ", statistics.average_intensity));
-    put(rf::format_line("(a,f10.2)", " => Average sigma for equivalent reflections : ", statistics.average_sigma));
+    put(rf::format_line_widened("(a,f10.2)", " => Average Intensity of reflections         : ", statistics.average_intensity));
+    put(rf::format_line_widened("(a,f10.2)", " => Average sigma for equivalent reflections : ", statistics.average_sigma));
   } else {
     put(" => Average Intensity of reflections         :  no reflections kept");
     put(" => Average sigma for equivalent reflections :  no reflections kept");
@@ -232,10 +281,10 @@ void write_reflection_line(int position) {
     int ivk = 0;
     vec3<int> H{};
     classify_by_star(r.hkl, ivk, H);
-    listing(rf::format_line("(i8,3f8.4,a,2f12.3,a,3i4,i5,i12,f10.4)", position, r.hkl, std::string(18, ' '),
+    listing(rf::format_line_widened("(i8,3f8.4,a,2f12.3,a,3i4,i5,i12,f10.4)", position, r.hkl, std::string(18, ' '),
                             r.intensity, r.sigma, "   ", H, ivk, r.numor, r.two_theta));
   } else {
-    listing(rf::format_line("(i8,3i4,a,2f12.3,i12,f10.4)", position, rounded(r.hkl), std::string(18, ' '), r.intensity,
+    listing(rf::format_line_widened("(i8,3i4,a,2f12.3,i12,f10.4)", position, rounded(r.hkl), std::string(18, ' '), r.intensity,
                             r.sigma, r.numor, r.two_theta));
   }
 }
@@ -244,17 +293,17 @@ void write_group_summary(int i) {
   const Independent_Reflection_Type& g = independent_reflection_table(i);
   const vec3<float>& h = raw_reflection_table(g.Ini).hkl;
   if (settings.kvec_given)
-    listing(rf::format_line("(a,3f8.4,3i7,2f12.3,a)", "   =>", h, g.NEqv, g.Ini, g.Fin, g.intensity, g.sigma,
+    listing(rf::format_line_widened("(a,3f8.4,3i7,2f12.3,a)", "   =>", h, g.NEqv, g.Ini, g.Fin, g.intensity, g.sigma,
                             dubious_text(g)));
   else
-    listing(rf::format_line("(a,3i4,i4,2i7,2f12.3,a)", "   =>   ", rounded(h), g.NEqv, g.Ini, g.Fin, g.intensity,
+    listing(rf::format_line_widened("(a,3i4,i4,2i7,2f12.3,a)", "   =>   ", rounded(h), g.NEqv, g.Ini, g.Fin, g.intensity,
                             g.sigma, dubious_text(g)));
   listing("");
 }
 
 void write_absence(int position) {
   const Raw_Reflection_Type& r = raw_reflection_table(position);
-  ru::write_line(Reject_Unit, rf::format_line("(3i4,2f12.3,4f8.2,i12)", rounded(r.hkl), r.intensity, r.sigma,
+  ru::write_line(Reject_Unit, rf::format_line_widened("(3i4,2f12.3,4f8.2,i12)", rounded(r.hkl), r.intensity, r.sigma,
                                               r.two_theta, r.angle1, r.angle2, r.angle3, r.numor));
 }
 
@@ -306,12 +355,23 @@ void average_domains() {
       write_k_record(q.hkl, q.ivk, intensity, sigma, first, dubious_text(q));
     else
       write_k_record(q.hkl, q.ivk, intensity, sigma, first,
-                     std::string(5, ' ') + rf::format_line("(f8.2,i5,a)", relative_spread, count, dubious_text(q)));
+                     std::string(5, ' ') + rf::format_line_widened("(f8.2,i5,a)", relative_spread, count, dubious_text(q)));
   }
   screen(rf::format_line("(a,i6)", " => Number of domain-averaged reflections    : ", records));
 }
 
 void write_reflection_file() {
+  // The columns of the intensities and sigmas: the means and sigmas of the
+  // groups, and the domain averages that take them up to the number of arms.
+  std::vector<float> values;
+  const float factor = settings.kvec_given && settings.k_domains ? float(std::max(group_k.star_count, 1)) : 1.0f;
+  for (int i = 1; i <= independent_count; ++i) {
+    const Independent_Reflection_Type& g = independent_reflection_table(i);
+    values.insert(values.end(), {g.intensity * factor, g.sigma * factor});
+  }
+  intensity_edit = column_edit('F', 14, 4, values);
+  ratio_edit = column_edit('f', 10, 6, values);
+  if (settings.hkl_type == 7) check_sxd_columns();
   if (settings.powder)
     write_powder_form();
   else if (settings.kvec_given)
@@ -336,7 +396,7 @@ void write_summary() {
   const std::string count_line =
       rf::format_line("(a,i10)", " => Number of domain rejected reflections    : ", twin_rejected_count);
   const std::string average_line =
-      rf::format_line("(a,f10.2)", " => Average intensity of domain rejected ref.: ", average);
+      rf::format_line_widened("(a,f10.2)", " => Average intensity of domain rejected ref.: ", average);
   listing(count_line);
   screen(count_line);
   listing(average_line);

@@ -91,6 +91,23 @@ void read_sxd_file() {
                                                      r.lambda, r.sxd_two_theta, r.absorption, r.tbar)
                               : read_reflection_line(line, fmt, &message, h, k, l, r.intensity, r.sigma, r.code,
                                                      r.lambda, r.sxd_two_theta, r.absorption, r.tbar);
+    // a blank line reads as the indices 0 0 0 that end the data
+    if (status == iostat_ok && !lsu::is_blank(line)) {
+      if (with_k)
+        check_fields(line, fmt, {"index h", "index k", "index l", "vector number"}, line_number, "SXD file");
+      else
+        check_fields(line, fmt, {"index h", "index k", "index l"}, line_number, "SXD file");
+    }
+    if (status == iostat_ok && !(h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
+      if (with_k)
+        check_fields(line, fmt, {"index h", "index k", "index l", "vector number", "Fsqr", "s(Fsqr)", "code",
+                                 "wavelength", "two-theta", "absorption", "Tbar"},
+                     line_number, "SXD file");
+      else
+        check_fields(line, fmt, {"index h", "index k", "index l", "Fsqr", "s(Fsqr)", "code", "wavelength",
+                                 "two-theta", "absorption", "Tbar"},
+                     line_number, "SXD file");
+    }
     if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
       --reflection_count;
       if (status != iostat_ok) {
@@ -122,6 +139,7 @@ void read_sxd_file() {
     if (r.intensity < 1.0e-4f) r.intensity = 1.0e-4f;
     if (r.sigma < 1.0e-5f) r.sigma = std::sqrt(r.intensity);
     if (r.sigma <= 0.0f) r.sigma = 0.004f;
+    check_weight(r, line_number, line);
     r.hkl = hkl;
   }
 }

@@ -273,9 +273,9 @@ void write_twin_records() {
       for (int d = nd; d > f; --d)
         if (c.state(d) == Contributes)
           runtime_units::write_line(Reflex_Unit,
-                                    rf::format_line("(3i4,2f14.4,i5)", rounded(c.h(d)), -1.0f, 0.0f, d));
+                                    rf::format_line("(3i4,2" + intensity_edit + ",i5)", rounded(c.h(d)), -1.0f, 0.0f, d));
       runtime_units::write_line(Reflex_Unit,
-                                rf::format_line("(3i4,2f14.4,i5,4f8.2,a)", rounded(c.h(f)), g.intensity, g.sigma, f,
+                                rf::format_line("(3i4,2" + intensity_edit + ",i5,4f8.2,a)", rounded(c.h(f)), g.intensity, g.sigma, f,
                                                 first.two_theta, first.angle1, first.angle2, first.angle3,
                                                 dubious_text(g)));
       continue;
@@ -288,7 +288,7 @@ void write_twin_records() {
     ++twin_rejected_count;
     twin_rejected_sum += g.intensity;
     runtime_units::write_line(Reject_Unit, "");
-    runtime_units::write_line(Reject_Unit, rf::format_line("(a,3f6.2,2f10.2,a)", " => Reflection:", first.hkl,
+    runtime_units::write_line(Reject_Unit, rf::format_line_widened("(a,3f6.2,2f10.2,a)", " => Reflection:", first.hkl,
                                                            g.intensity, g.sigma,
                                                            " has been rejected for the present TWIN LAW"));
     for (int d = 1; d <= nd; ++d) {

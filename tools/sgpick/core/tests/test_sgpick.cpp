@@ -216,6 +216,51 @@ TEST_F(Sgpick, ReadersOfTheFourKinds) {
   EXPECT_EQ(sr::Get_Cif_Value(cif, "symmetry"), "");
 }
 
+// A reflection line short of its numbers refuses the file with the line and
+// the number named, in each of the four kinds; a CIF loop line out of the
+// layout's columns still reads, its fields taken with their blanks ignored.
+TEST_F(Sgpick, AReflectionLineShortOfItsNumbersRefusesTheFile) {
+  sr::Observed_Reflections_Type list;
+  const std::string cif_head = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                               "_refln_F_squared_sigma\n";
+  const struct {
+    const char* what;
+    int format;
+    bool powder;
+    std::string text, message;
+  } cases[] = {
+      {"a SHELX line of h alone", 0, false, "   1   0   0  100.00    5.00\n  -4\n",
+       "Line 2 of the reflection file a.hkl: the line ends before the index k (columns 5-8, I4)"},
+      {"a SHELX line out of its columns", 0, false, "  2147483648   0  -3  297.75    3.25\n",
+       "Line 1 of the reflection file a.hkl: the field of the intensity (columns 13-20, F8.2) holds '0  -3', two "
+       "numbers where one is read: the line does not keep the columns of its format"},
+      {"a free-format file cut after h k", 1, false, "1 0 0 100 5\n1 1\n",
+       "Line 2 of the reflection file a.hkl: the reflection has no index l: the file ends before it"},
+      {"a CIF loop line of h k l", 2, false, cif_head + "   1    0    0    100.00     5.00\n   0    1    1\n",
+       "Line 8 of the reflection file a.hkl: the line ends before the intensity (columns 15-23, F9.2)"},
+      {"a powder entry cut after its intensity", 0, true,
+       "Pattern# 1\n  5  SPGr: P m -3 m\n1 0 0 6 10 1 6 0.5\n1 1 0 12 10 1 9 0.5\n1 1 1 8 10",
+       "Line 5 of the reflection file a.hkl: the reflection has no sigma: the file ends before it"},
+  };
+  st.reflection_file = "a.hkl";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    st.hkl_format = c.format;
+    st.powder = c.powder;
+    st.max_angle = 80;
+    write_file("a.hkl", c.text);
+    const auto box = AnswerNextMessageBox(1);
+    EXPECT_FALSE(sr::Read_Observed_Reflections(list));
+    EXPECT_EQ(box->text, c.message);
+  }
+  st.powder = false;
+  st.hkl_format = 2;
+  write_file("a.hkl", cif_head + "   1    0    0     100.00     5.00\n");
+  ASSERT_TRUE(sr::Read_Observed_Reflections(list));
+  ASSERT_EQ(list.n, 1);
+  EXPECT_FLOAT_EQ(list.intensity[0], 100.0f);
+}
+
 TEST_F(Sgpick, SingleCrystalReflectionsOfSgtbxRankTheirGroupFirst) {
   struct Case {
     std::string file;
