@@ -17,8 +17,13 @@ namespace {
 
 constexpr std::size_t work_width = 132;  // the least width of a line the readers see
 
-// The line blank-padded to the readers' width; a longer line is kept whole.
-std::string work_line(std::string_view line) { return lsu::fit_width(line, std::max(line.size(), work_width)); }
+// The line blank-padded to the readers' width; a longer line is kept whole. A tab is
+// white space between the words of every format read here, and the readers split at blanks.
+std::string work_line(std::string_view line) {
+  std::string text = lsu::fit_width(line, std::max(line.size(), work_width));
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return text;
+}
 
 // Every line of the file, whole; empty (error set) when it has none or cannot be read.
 std::vector<std::string> file_lines(std::string_view file_name) {

@@ -313,6 +313,39 @@ TEST(CifLoops, TabsSeparateAsBlanksDo) {
   }
 }
 
+// A CFL file whose words a tab separates, as an editor that keeps tabs writes it: read
+// as the file of blanks, where the CELL and ATOM lines were refused.
+TEST(CflFiles, TabsSeparateAsBlanksDo) {
+  const std::vector<std::string> blanks = {"TITLE PbSO4 with tabs", "CELL 8.4669 5.3895 6.9487 90 90 90",
+                                           "SPGR P n m a", "ATOM Pb Pb 0.18738 0.25 0.16728 1.51",
+                                           "ATOM O3 O 0.08081 0.02706 0.80929 1.43"};
+  const auto read = [](const std::string& name, const std::vector<std::string>& lines, bool tabs) {
+    const std::string path = scratch_file(name);
+    std::ofstream out(path);
+    for (std::string line : lines) {
+      if (tabs) std::replace(line.begin(), line.end(), ' ', '\t');
+      out << line << "\n";
+    }
+    out.close();
+    Crystal c;
+    sf::init_err_strfiles();
+    sf::Read_Structure_File(path, c.cell, c.spg, c.atoms, "cfl");
+    return c;
+  };
+  const Crystal b = read("blanks.cfl", blanks, false);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  const Crystal t = read("tabs.cfl", blanks, true);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_EQ(t.spg.Multiplicity, 8);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(t.cell.lengths[k], b.cell.lengths[k]);
+  ASSERT_EQ(t.atoms.natoms, 2);
+  EXPECT_EQ(multiplicities(t), multiplicities(b));
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(lsu::trim(t.atoms.atoms(i).label), lsu::trim(b.atoms.atoms(i).label));
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(t.atoms.atoms(i).x[k], b.atoms.atoms(i).x[k]);
+  }
+}
+
 // ------------------------------------------------------------ CIF text fields
 
 // A text field is one value: a line "data_a_fcf" in it (an embedded fcf, as
