@@ -178,8 +178,9 @@ struct Reader {
       job.have_refl = 1;
     } else if (key == "grid") {
       const Numbers v = numbers_of(rest);
-      if (v.n != 3) return stop();
-      job.grid = {v.i[0], v.i[1], v.i[2]};
+      std::array<int, 15> whole{};
+      if (v.n != 3 || !fourier_words::whole_values(v, rest, {0, 1, 2}, whole).empty()) return stop();
+      job.grid = {whole[0], whole[1], whole[2]};
       job.have_grid = 1;
     } else if (key == "form") {
       std::array<std::string, 15> words;
@@ -212,8 +213,9 @@ struct Reader {
       }
     } else if (key == "scan") {
       const Numbers v = numbers_of(rest);
-      if (v.n != 1) return stop();
-      job.npeaks_wanted = v.i[0];
+      std::array<int, 15> whole{};
+      if (v.n != 1 || !fourier_words::whole_values(v, rest, {0}, whole).empty()) return stop();
+      job.npeaks_wanted = whole[0];
       job.do_scan = 1;
     } else if (key == "list") {
       const std::string which = key_of(take_word(rest));

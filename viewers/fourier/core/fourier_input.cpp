@@ -32,6 +32,7 @@ using fourier_words::key_of;
 using fourier_words::Numbers;
 using fourier_words::numbers_of;
 using fourier_words::take_word;
+using fourier_words::whole_values;
 using runtime_iostat::iostat_end;
 using runtime_iostat::iostat_ok;
 
@@ -110,30 +111,6 @@ bool finite_values(const Control_Line& c, const Numbers& v, int n, std::string_v
   if (bad.empty()) return true;
   value_failure(c, text, bad);
   return false;
-}
-
-// The whole numbers at the given places (from 0) of a text whose numbers are v, read from their
-// words: "1E2" is 100 and ".5e1" is 5, not the integer part of their mantissas. The fault names the
-// first that is no whole number ("1.5" where a count, an index or a grid size is read, which must
-// not be taken by its integer part) or that lies beyond the range of an integer ("2147483648");
-// empty when all are whole, their values then in `whole` at their places.
-std::string whole_values(const Numbers& v, std::string text, std::initializer_list<int> places,
-                         std::array<int, 15>& whole) {
-  std::array<std::string, 15> words;
-  for (int w = 0; w < v.n; ++w) words[w] = take_word(text);
-  for (const int k : places) {
-    if (k >= v.n) continue;
-    const std::string& word = words[k];
-    const std::string described = "number " + std::to_string(k + 1) + ", \"" + word + "\", ";
-    double x = 0;
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), x);
-    if (fault != std::errc() || end != word.data() + word.size() || !std::isfinite(x) || std::trunc(x) != x)
-      return described + "is not a whole number";
-    if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())
-      return described + "is beyond the range of a whole number";
-    whole[k] = static_cast<int>(x);
-  }
-  return {};
 }
 
 // True when a value can be written in the listing's field of the format ("(f10.3)"), which shows

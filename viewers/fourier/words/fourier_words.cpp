@@ -2,6 +2,9 @@
 #include "fourier_words.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "latx_string_utilities.h"
 
@@ -50,6 +53,25 @@ std::size_t first_name_dot(std::string_view path) { return path.find('.', name_s
 std::size_t last_name_dot(std::string_view path) {
   const auto dot = path.rfind('.');
   return dot == std::string_view::npos || dot < name_start(path) ? std::string_view::npos : dot;
+}
+
+std::string whole_values(const Numbers& v, std::string text, std::initializer_list<int> places,
+                         std::array<int, 15>& whole) {
+  std::array<std::string, 15> words;
+  for (int w = 0; w < v.n; ++w) words[w] = take_word(text);
+  for (const int k : places) {
+    if (k >= v.n) continue;
+    const std::string& word = words[k];
+    const std::string described = "number " + std::to_string(k + 1) + ", \"" + word + "\", ";
+    double x = 0;
+    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), x);
+    if (fault != std::errc() || end != word.data() + word.size() || !std::isfinite(x) || std::trunc(x) != x)
+      return described + "is not a whole number";
+    if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())
+      return described + "is beyond the range of a whole number";
+    whole[k] = static_cast<int>(x);
+  }
+  return {};
 }
 
 }  // namespace fourier_words

@@ -6,6 +6,7 @@
 #define FOURIER_WORDS_H
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ struct Numbers {
 
 // The blank-separated numbers of a text, up to the first word that is not a number.
 Numbers numbers_of(std::string_view text);
+// The whole numbers at the given places (from 0) of a text whose numbers are v, read from their
+// words: "1E2" is 100 and ".5e1" is 5, not the integer part of their mantissas. The fault names the
+// first that is no whole number ("1.5" where a count, an index or a grid size is read, which must
+// not be taken by its integer part) or that lies beyond the range of an integer ("2147483648");
+// empty when all are whole, their values then in `whole` at their places.
+std::string whole_values(const Numbers& v, std::string text, std::initializer_list<int> places,
+                         std::array<int, 15>& whole);
 // The text after its first word, left-adjusted and trimmed.
 std::string after_word(std::string text);
 // Takes the first word off the text (left-adjusted and trimmed after it) and returns it.

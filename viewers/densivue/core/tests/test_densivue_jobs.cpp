@@ -94,6 +94,10 @@ TEST_F(Densivue, ControlFileReaderIgnoresWhatFourierRefusesAndStopsWhereAnItemIs
                {"List dist 2.6 0.6\n", false},
                {"Atom 12 0 0 0\n", true},
                {"Grid 8 8\n", true},
+               // Whole numbers read whole: not 8 for 8.5, nor 0 for the mantissa of .16e2.
+               {"Grid 8.5 8 8\n", true},
+               {"Grid 8 8 2147483648\n", true},
+               {"Scan 1.5\n", true},
                {"Reflec sran 0.1\n", true},
                {"Tran matr 1 0 0\n1 2\n", true}};
   for (const Case& c : cases) {
@@ -101,6 +105,11 @@ TEST_F(Densivue, ControlFileReaderIgnoresWhatFourierRefusesAndStopsWhereAnItemIs
     di::load_fourier_input("x.inp");
     EXPECT_EQ(ds::flags.error_flag, c.error) << c.lines;
   }
+  write_file("x.inp", "Grid .16e2 32 1E1\nScan .5e1\n");
+  di::load_fourier_input("x.inp");
+  EXPECT_FALSE(ds::flags.error_flag);
+  EXPECT_EQ(ds::job.grid, (std::array<int, 3>{16, 32, 10}));
+  EXPECT_EQ(ds::job.npeaks_wanted, 5);
   write_file("x.inp", "List dist 2.6 0.6\nFourier user\nForm h k l A B fo\n");
   di::load_fourier_input("x.inp");
   EXPECT_FLOAT_EQ(ds::job.dist_max, 2.6f);
