@@ -782,7 +782,7 @@ void Phase_Data(int ph) {
     out("    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION");
     out("  (If this is not the case, change the order of atoms to obtain correct values for the content of the unit cell)");
     if (mean < 0.9999999f) out("    The phase contains sites partially occupied");
-    else if (mean >= 1.0f)
+    else if (mean >= 1.0f && std::isfinite(Q))  // occupancies beyond a real are refused below
       out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", Q));
     if (p.Layer_Type >= 1 && p.Layer_Type <= 3 && cm::Cells.Phase_Cell_Set(ph)) {
       const float length = cm::Cells.Phase_Cell(ph).lengths[p.Layer_Type - 1];

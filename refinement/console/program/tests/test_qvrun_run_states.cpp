@@ -184,6 +184,13 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},
+      // one whose m/M factor is beyond them: the listing holds no infinite factor
+      {"an occupancy of 3.4e38",
+       {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
+         "Pb     PB      0.18820  0.25000  0.16700  0.79000   3.4e38 "}},
+       {"pbso4"},
+       "",
+       "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},
       // values the run checks after the reading: the refusal names where they were read
       {"a job type that is none",
        {{"   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
