@@ -41,7 +41,12 @@ class Script {
     timer_.start(5);
   }
   // 0 when every step ran and took effect, else the number (from 1) of the step that did not.
-  std::size_t failed_step() const { return ran_all_ ? 0 : failed_ ? failed_ : next_ + 1; }
+  // The last step may end the viewer before the timer comes round again: its effect holding is
+  // enough.
+  std::size_t failed_step() const {
+    if (ran_all_ || (!failed_ && next_ == steps_.size() && !steps_.empty() && steps_.back().done())) return 0;
+    return failed_ ? failed_ : next_ + 1;
+  }
 
  private:
   void tick() {
