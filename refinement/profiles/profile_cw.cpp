@@ -341,9 +341,10 @@ bool Axial_Pv_Factors(int p, float y, const Asymmetry& a, float* f) {
 namespace {
 
 void store_magnetic(int n, int p, float f2m) {
-  // The magnetic part sits in the top of BK, above the points of the pattern.
-  const int at = run_dimensions::MaxPOINT - run_dimensions::MaxREFLX + n;
-  if (at > cm::Patterns(p).NPTS && at >= 1 && at <= run_dimensions::MaxPOINT) wa::BK(at, p) = f2m;
+  // The magnetic part sits in the rows of BK kept for the reflections, above
+  // the points of the pattern or below point 1.
+  const int at = wa::Magnetic_Row(n);
+  if ((at < 1 || at > cm::Patterns(p).NPTS) && at <= wa::BK.ubound(1)) wa::BK(at, p) = f2m;
 }
 
 float magnetic_part(int n, int p, int iph, int Nsym, int Nat, int Iat0, int Cen, const latx_math_3d::vec3<float>& H,

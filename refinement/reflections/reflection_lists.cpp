@@ -293,8 +293,9 @@ void Sort_Reflections(int Ipat, int MaxREFLX, int code) {
     for (std::size_t i = 0; i < order.size(); ++i) v[i] = wa::REFS(lo + order[i], s, Ipat);
     for (std::size_t i = 0; i < order.size(); ++i) wa::REFS(lo + static_cast<int>(i), s, Ipat) = v[i];
   }
-  const int tail = run_dimensions::MaxPOINT - run_dimensions::MaxREFLX;  // magnetic F2 of reflection n at tail + n
-  if (tail >= 0) {
+  // the magnetic parts, in their rows of BK where these lie outside the points
+  const int tail = wa::Magnetic_Row(0);
+  if (tail + hi < 1 || tail + lo > cm::Patterns(Ipat).NPTS) {
     for (std::size_t i = 0; i < order.size(); ++i) v[i] = wa::BK(tail + lo + order[i], Ipat);
     for (std::size_t i = 0; i < order.size(); ++i) wa::BK(tail + lo + static_cast<int>(i), Ipat) = v[i];
   }

@@ -236,6 +236,8 @@ void Allocate_Work_Arrays() {
   Work_Arrays_Allocated = true;
 }
 
+int Magnetic_Row(int n) { return MaxPOINT - MaxREFLX + n; }
+
 void Deallocate_Work_Arrays() {
   free_array(NAMPAR);
   free_array(ILI);

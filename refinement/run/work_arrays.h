@@ -125,6 +125,10 @@ void Set_Sx_Info(int i, int p, std::string_view text);
 // The phase of Laue reflection row i of pattern p; phase 1 while none was set.
 int Phase_Code(int i, int p);
 void Set_Phase_Code(int i, int p, int phase);
+// The row of BK that keeps the magnetic part of the squared structure factor
+// of reflection n: MaxPOINT - MaxREFLX + n, below point 1 when MaxREFLX is
+// the larger (the run set-up stops a run whose points reach these rows).
+int Magnetic_Row(int n);
 // Gives Y two columns for a simulated-annealing job.
 void Allocate_Sa_Profile();
 // Reports the array that could not be allocated, frees everything and ends the program.

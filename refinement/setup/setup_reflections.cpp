@@ -344,9 +344,12 @@ void Least_Squares_Checks() {
     }
   for (int ip = 1; ip <= rd::NUM_PATT; ++ip) {
     int reflections = 0;
+    bool magnetic = false;  // a phase whose profile keeps the magnetic parts of its reflections
     for (int ph = 1; ph <= jo.Nph; ++ph) {
       cm::Phase_Pattern_Type& pp = cm::Phase_Patterns(ph, ip);
-      if (std::abs(cm::Phases(ph).Jbt) == 2) pp.Irf = 2;
+      const int jbt = std::abs(cm::Phases(ph).Jbt);
+      if (jbt == 2) pp.Irf = 2;
+      magnetic = magnetic || jbt == 10 || jbt == 15;
       reflections += pp.Nref_Int + pp.Nref;
     }
     // the magnetic parts of the reflections take the top entries of BK: only
@@ -356,6 +359,18 @@ void Least_Squares_Checks() {
       run_messages::Put_Message(format_line("(a,i0,a,i0,a,i0,a,i0)", " => Pattern #", ip, ": ", points, " points and ",
                                             reflections, " reflections reach MaxPOINT = ", rd::MaxPOINT));
       run_messages::Put_Message(" => Points and reflections of a pattern share MaxPOINT: raise MaxPOINT above their sum");
+      run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
+      stop(" Too many reflections or too many points! ");
+    }
+    // those rows are MaxPOINT - MaxREFLX + 1 onwards: with a MaxREFLX above
+    // MaxPOINT less the points, the points reach them
+    const int first = wa::Magnetic_Row(1), last = wa::Magnetic_Row(reflections);
+    if (magnetic && points > 0 && reflections > 0 && first <= points && last >= 1) {
+      run_messages::Put_Message(format_line("(a,i0,a,i0,a,i0)", " => Pattern #", ip, ": ", points,
+                                            " points reach the magnetic parts of its reflections, kept from "
+                                            "MaxPOINT - MaxREFLX + 1 = ", first));
+      run_messages::Put_Message(format_line("(a,i0,a)", " => raise MaxPOINT to ", points + rd::MaxREFLX,
+                                            " (points + MaxREFLX) or above"));
       run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
       stop(" Too many reflections or too many points! ");
     }

@@ -3,11 +3,14 @@
 // together: the run stops before its cycles, naming the limit and the file
 // that sets it, and leaves the control file as it was; its listing and
 // summary keep what the run wrote before the stop (they replace those of an
-// earlier run).
+// earlier run). And qvrun on a magnetic refinement, whose reflections keep
+// their magnetic parts beside the points, under dimension files that differ
+// from the standard one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "suite_testing.h"
@@ -51,6 +54,81 @@ TEST(Qvrun_Points_And_Reflections, MaxPointBelowPointsAndReflectionsStopsTheRun)
         EXPECT_NE(file.find(" => PCR file code: pbso4"), std::string::npos) << kept << "\n" << file;
         EXPECT_EQ(file.find("an earlier run"), std::string::npos) << kept;
       }
+    }
+  }
+}
+
+// The lines of a run's listing that do not tell the time, the memory or the
+// dimensions of the run.
+std::string listing_without_run_figures(const std::string& text) {
+  std::istringstream in(text);
+  std::string kept, line;
+  const auto run_figure = [&line] {
+    for (const char* figure : {"Date:", "Time:", "memory", "MaxPOINT=", "MaxREFLT="})
+      if (line.find(figure) != std::string::npos) return true;
+    return false;
+  };
+  while (std::getline(in, line))
+    if (!run_figure()) kept += line + "\n";
+  return kept;
+}
+
+// The Imag column of the listed reflection (1 0 1) of the ferromagnet, its
+// magnetic part.
+std::string magnetic_part_of_101(const std::string& out) {
+  const auto at = out.rfind("      6   1      1   0   1 ");
+  if (at == std::string::npos) return "";
+  std::istringstream line(out.substr(at, out.find('\n', at) - at));
+  std::string field;
+  for (int f = 0; f < 11 && line >> field;) ++f;  // No. Code H K L Mult Hw ETA 2theta Icalc Imag
+  return field;
+}
+
+// The ferromagnetic LCMO refined (scale and moment) with the standard
+// dimensions, with MaxPOINT below MaxREFLX (the magnetic parts then kept below
+// point 1) and with a MaxREFLX that would put them among the points, which
+// stops the run naming MaxPOINT.
+TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
+  const std::string data = std::string(SETUP_TEST_DATA) + "/";
+  const std::string control = suite_testing::read_file(data + "lcmo_magnetic.pcr");
+  const struct {
+    const char* dimensions;  // MaxPOINT and MaxREFLX; the pattern has 2201 points, 69 reflections
+    bool stops;
+  } cases[] = {{nullptr, false}, {"MaxPOINT = 3000 !\nMaxREFLX = 20000 !\n", false},
+               {"MaxPOINT = 3000 !\nMaxREFLX = 1000 !\n", true}};
+  std::string standard_out, standard_pcr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dimensions ? c.dimensions : "standard dimensions");
+    std::filesystem::remove(suite_testing::scratch_file("quarvel.dim"));
+    if (c.dimensions)
+      std::ofstream(suite_testing::scratch_file("quarvel.dim"))
+          << c.dimensions << "MaxPARAM = 500 !\nMaxOVERL = 2024 !\n";
+    std::ofstream(suite_testing::scratch_file("lcmo_magnetic.pcr")) << control;
+    std::filesystem::copy_file(data + "lcmo_magnetic.dat", suite_testing::scratch_file("lcmo_magnetic.dat"),
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string screen = suite_testing::scratch_file("screen.txt");
+    int status = -1;
+    {
+      const suite_testing::in_scratch_dir here;
+      status = suite_testing::run_program(QVRUN_PROGRAM, {"lcmo_magnetic"}, {.output = screen});
+    }
+    const std::string text = suite_testing::read_file(screen);
+    const std::string out = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.out"));
+    const std::string pcr = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.pcr"));
+    ASSERT_EQ(status != 0, c.stops) << text;
+    if (c.stops) {
+      EXPECT_NE(text.find("2201 points reach the magnetic parts of its reflections, kept from MaxPOINT - MaxREFLX + "
+                          "1 = 2001"), std::string::npos) << text;
+      EXPECT_NE(text.find("raise MaxPOINT to 3201"), std::string::npos) << text;
+      EXPECT_NE(text.find("in the file quarvel.dim"), std::string::npos) << text;
+      EXPECT_EQ(pcr, control);
+    } else if (!c.dimensions) {
+      standard_out = out, standard_pcr = pcr;
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << out;
+    } else {
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7");
+      EXPECT_EQ(listing_without_run_figures(out), listing_without_run_figures(standard_out));
+      EXPECT_EQ(pcr, standard_pcr);
     }
   }
 }
