@@ -390,6 +390,9 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   bool ended = false;  // by convergence, a finish request or a calculation without refinement
   if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
   control_writer::Clear_Standard_Deviations();
+  // the linear restraints at the starting values, which a run without a
+  // solved cycle (a calculation) writes back
+  lsq_restraints::Linear_Restraint_Values(lsq_state::Chi2);
   lsq_state::Last_Cycle = 0;
   for (int cycle = 1; cycle <= ncy; ++cycle) {
     lsq_state::Last_Cycle = cycle;

@@ -279,19 +279,27 @@ std::string Rotation_Text(int n) {
   return out;
 }
 
+void Linear_Restraint_Values(float chi2) {
+  lsq_state::Lin_Chi2 = 0.0f;
+  for (int i = 1; i <= Job_Options.NLI; ++i) {
+    auto& r = control_model::Lin_Restraints(i);
+    r.Lin_Calc = 0.0f;
+    for (int j = 1; j <= r.Lin_N_Coef; ++j)
+      if (const int p = r.Lin_Par(j); p >= 1 && p <= Job_Options.N_Refined)
+        r.Lin_Calc += r.Lin_Coef(j) * work_arrays::VALX(p);
+    const float delta = r.Lin_Value - r.Lin_Calc;
+    lsq_state::Lin_Chi2 += chi2 / (r.Lin_Sigma * r.Lin_Sigma) * delta * delta;
+  }
+}
+
 void Linear_Restraints(float chi2) {
   const int nli = Job_Options.NLI, npar = Job_Options.N_Refined;
-  lsq_state::Lin_Chi2 = 0.0f;
-  if (nli <= 0) return;
+  Linear_Restraint_Values(chi2);
   for (int i = 1; i <= nli; ++i) {
     const auto& r = control_model::Lin_Restraints(i);
     auto param = [&](int j) { return r.Lin_Par(j); };
     auto in_range = [&](int p) { return p >= 1 && p <= npar; };
-    float calc = 0.0f;
-    for (int j = 1; j <= r.Lin_N_Coef; ++j)
-      if (in_range(param(j))) calc += r.Lin_Coef(j) * work_arrays::VALX(param(j));
-    control_model::Lin_Restraints(i).Lin_Calc = calc;
-    const float delta = r.Lin_Value - calc;
+    const float delta = r.Lin_Value - r.Lin_Calc;
     const float w = chi2 / (r.Lin_Sigma * r.Lin_Sigma);
     for (int j = 1; j <= r.Lin_N_Coef; ++j) {
       const int p = param(j);
@@ -302,7 +310,6 @@ void Linear_Restraints(float chi2) {
         if (in_range(q) && q >= p) lsq_state::Add_Matrix_Element(p, q, w * r.Lin_Coef(j) * r.Lin_Coef(k));
       }
     }
-    lsq_state::Lin_Chi2 += w * delta * delta;
   }
 }
 

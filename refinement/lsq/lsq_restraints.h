@@ -25,6 +25,10 @@ bool Operator_In_Table(int n);
 // The rotation part s R of operator n as the images of (x, y, z), as
 // "-x,-y,z"; empty when n numbers no rotation of the table.
 std::string Rotation_Text(int n);
+// Sets Lin_Calc of every linear restraint to its value at the parameter
+// values of VALX (a term on a parameter outside 1..N_Refined counts nothing)
+// and Lin_Chi2 to the sum of their weighted squared residuals.
+void Linear_Restraint_Values(float chi2);
 // Adds the linear restraints of the run with weights chi2 / sigma^2.
 void Linear_Restraints(float chi2);
 // Adds the distance, angle and moment restraints of every phase.

@@ -11,6 +11,7 @@
 #include "lsq_agreement.h"
 #include "lsq_background.h"
 #include "lsq_cycles.h"
+#include "lsq_restraints.h"
 #include "lsq_shifts.h"
 #include "lsq_state.h"
 #include "profile_background.h"
@@ -466,9 +467,13 @@ void linear_restraint_sums(int unit) {
                   "    LR= Chi2*Sum{W(Vobs-Vcal)**2} =", Lin_Chi2, "    S2=      Sum{w(yobs-ycal)**2} =", Chi2_Sum);
 }
 
+// The linear restraints at the parameter values the cycle has just given
+// (after the last cycle, those the control file is written with): the value
+// of each restraint, its equation with those values, and their sums.
 void linear_restraints(const Report_Flags& flags) {
   const int nli = Job_Options.NLI;
   if (nli < 1) return;
+  lsq_restraints::Linear_Restraint_Values(lsq_state::Chi2);
   if (flags.Lprint) {
     write_formatted(Listing, "(/,/,A,/)", " ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm");
     for (int i = 1; i <= nli; ++i) {
@@ -482,8 +487,8 @@ void linear_restraints(const Report_Flags& flags) {
       for (int k = 1; k <= r.Lin_N_Coef; ++k) {
         const int p = r.Lin_Par(k);
         const bool ok = p >= 1 && p <= Job_Options.N_Refined;
-        const float before = ok ? work_arrays::VALX(p) - work_arrays::DVX(p) : 0.0f;
-        line += runtime_format::format_line("(f10.5,a,f10.5,a)", r.Lin_Coef(k), "*", before, "+");
+        line += runtime_format::format_line("(f10.5,a,f10.5,a)", r.Lin_Coef(k), "*", ok ? work_arrays::VALX(p) : 0.0f,
+                                            "+");
       }
       const std::size_t last = line.find_last_not_of(' ');
       line.resize(last == std::string::npos ? 0 : last);
