@@ -54,6 +54,19 @@ bool sound_wavelengths(const Pattern_Type& pat, bool doublet) {
   return true;
 }
 
+// Refuses an intensity ratio of the second wavelength to the first, the
+// Ratio of the line just read, that no doublet has: the second line is at
+// most as strong as the first (the sign of the ratio only says whether Lambda2
+// has U, V, W of its own).
+bool sound_ratio(float ratio) {
+  if (std::abs(ratio) <= 1.0f) return true;
+  lsu::findfmt_error = 100;
+  report_value(" => Ratio (field 3) of the wavelength line is " + lsu::trim(runtime_format::free_form(ratio)) +
+                   ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1",
+               Current_Line, lsu::findfmt_line);
+  return false;
+}
+
 // W1: the wavelength line of a constant-wavelength pattern.
 bool read_wavelength_line(int p) {
   Pattern_Type& pat = Patterns(p);
@@ -69,7 +82,7 @@ bool read_wavelength_line(int p) {
     pat.Lambda(1) = lambda1;
     pat.Lambda(2) = lambda2;
     pat.Lambda_Ratio(2) = ratio;
-    if (!sound_wavelengths(pat, ratio != 0.0f)) return false;
+    if (!sound_ratio(ratio) || !sound_wavelengths(pat, ratio != 0.0f)) return false;
     Wavelength_Lines[p] = {lsu::findfmt_line, lsu::trim(Current_Line), ratio != 0.0f};
   }
   if (!(from_file && irf.Irf_Cthm_Given)) pat.Cthm = cthm;

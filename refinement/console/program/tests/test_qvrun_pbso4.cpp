@@ -1017,11 +1017,13 @@ std::vector<std::string> asterisk_lines(const std::string& text) {
 }
 
 // A wavelength that no reflection of the cell diffracts (not below twice
-// its longest edge, 2 x 8.48 A) or that is not above 0 is refused by the
-// reader naming its line and field; one that diffracts, however poorly it
-// fits the pattern, runs, and its listing and summary give every number
-// whole, the standard deviations of a refinement that goes astray among
-// them. A refused occupancy leaves a listing without asterisks too.
+// its longest edge, 2 x 8.48 A) or that is not above 0, and an intensity ratio
+// of the second wavelength beyond -1 to 1 (one of 3.4e38 made the profile
+// infinite in cycle 1), are refused by the reader naming its line and field;
+// a wavelength that diffracts, however poorly it fits the pattern, runs, and
+// its listing and summary give every number whole, the standard deviations of
+// a refinement that goes astray among them. A refused occupancy leaves a
+// listing without asterisks too.
 TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWhole) {
   const std::string pcr = Scratch("pbso4.pcr");
   const auto with = [&](const std::string& from, const std::string& to) {
@@ -1030,19 +1032,33 @@ TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWh
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
   };
   struct Refused {
-    const char* lambda;
-    const char* message;
+    const char* line;  // Lambda1 Lambda2 Ratio
+    std::string message;
   };
-  for (const Refused& r : {Refused{"3.4e38  ", " => Lambda1 (field 1) is 3.400000E+38 A, not below 16.96000, twice the longest"},
-                           Refused{"16.96000", " => Lambda1 (field 1) is 16.96000 A, not below 16.96000, twice the longest"},
-                           Refused{"-1.90900", " => Lambda1 (field 1) of the wavelength line is -1.909000: a wavelength is above 0"},
-                           Refused{"0.000000", " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"}}) {
-    with(" 1.909000 1.909000", std::string(" ") + r.lambda + " 1.909000");
-    EXPECT_EQ(Run({"pbso4"}), 1) << r.lambda;
+  const std::string ratio = " => Ratio (field 3) of the wavelength line is ", between =
+      ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1";
+  for (const Refused& r :
+       {Refused{"3.4e38   1.909000  0.00000",
+                " => Lambda1 (field 1) is 3.400000E+38 A, not below 16.96000, twice the longest"},
+        Refused{"16.96000 1.909000  0.00000",
+                " => Lambda1 (field 1) is 16.96000 A, not below 16.96000, twice the longest"},
+        Refused{"-1.90900 1.909000  0.00000",
+                " => Lambda1 (field 1) of the wavelength line is -1.909000: a wavelength is above 0"},
+        Refused{"0.000000 1.909000  0.00000",
+                " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"},
+        Refused{"1.909000 1.909000  3.4e38 ", ratio + "3.400000E+38" + between},
+        Refused{"1.909000 1.909000  1.00010", ratio + "1.000100" + between},
+        Refused{"1.909000 1.909000 -1.50000", ratio + "-1.500000" + between}}) {
+    with(" 1.909000 1.909000  0.00000", std::string(" ") + r.line);
+    EXPECT_EQ(Run({"pbso4"}), 1) << r.line;
     const std::string screen = Scratch("screen.log");
     EXPECT_NE(screen.find(r.message), std::string::npos) << screen;
     EXPECT_NE(screen.find(" => Please check your input file at line:     18 !"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" => Control file: pbso4.pcr"), std::string::npos) << screen;
   }
+  // a second wavelength as strong as the first is a doublet still
+  with(" 1.909000 1.909000  0.00000", " 1.909000 1.909000  1.00000");
+  EXPECT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
   for (const char* lambda : {"0.500000", "5.000000", "7.000000"}) {
     with(" 1.909000 1.909000", std::string(" ") + lambda + " 1.909000");
     Run({"pbso4"});
