@@ -1011,6 +1011,67 @@ TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
   }
 }
 
+// A background of Chebychev polynomials (Nba -5, as the refinement program
+// reads it and as pcrmake writes it): the pattern page's Background button
+// opens its 24 coefficients, not a dialog of 5 points that refuses OK; the
+// 19th edited, the file saved holds that edit alone, and the refinement
+// program refines the PbSO4 example from it as from the file read with that
+// edit. The Background Type dialog offers no mode for it, so that OK keeps
+// it, and cubic splines chosen there make it a background of 10 points.
+TEST(ParmoraProgram, ChebychevBackgroundOpensItsCoefficients) {
+  const std::string example = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
+  const std::string job = "\n   1   5   0   2";
+  const std::string pair = "       0.000       0.000       0.000       0.000       0.000       0.000\n"
+                           "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  const std::string first_pair = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  ASSERT_NE(example.find(job), std::string::npos);
+  ASSERT_NE(example.find(first_pair), std::string::npos);
+  // The example with the background coefficient 19 given.
+  const auto chebychev = [&](const std::string& c19) {
+    std::string pcr = example;
+    pcr.replace(pcr.find(job), job.size(), "\n   1   5  -5   2");
+    const std::string fourth = "      " + c19 + pair.substr(11);
+    pcr.insert(pcr.find(first_pair) + first_pair.size(), pair + pair + fourth);
+    return pcr;
+  };
+  const std::string read = chebychev("0.000"), read_edited = chebychev("5.500");
+  const fs::path base = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : base.string();
+  const auto saved_after = [&](const std::string& name, const std::string& steps) {
+    const fs::path dir = base / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "cheb.pcr", std::ios::binary) << read;
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps << "command 0 40008\ncommand 0 40012\n"
+                                                                                   "wait exit\n";
+    std::string errors;
+    EXPECT_EQ(run_parmora(dir, "cheb.pcr", errors), 0) << name << ": " << errors;
+    return suite_testing::read_file(dir / "cheb.pcr");
+  };
+  const std::string unedited = saved_after("unedited", "");
+  const std::string background = "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 128\n";
+  const std::string edited = saved_after("coefficient 19", background + "cell 128 1042 1 2 5.5\ngrab dialog 128 " +
+                                                               shots + "/parmora_chebychev.png\nbutton 128 1\nbutton 104 1\n");
+  expect_picture(shots + "/parmora_chebychev.png");
+  EXPECT_EQ(changed_values(unedited, edited), std::vector<std::string>{"5.5"}) << edited;
+  const std::string mode = "button 181 1004\nwait dialog 107\nbutton 107 1133\nwait dialog 118\n";
+  EXPECT_EQ(saved_after("mode kept", mode + "button 118 1\nbutton 107 1\n"), unedited);
+  const std::string splines = saved_after("splines chosen", mode + "check 118 1175\nbutton 118 1\nbutton 107 1\n");
+  EXPECT_NE(splines.find("\n   1   5 -10   2"), std::string::npos) << splines;
+  for (const char* run : {"run as read", "run as saved"}) {
+    fs::create_directories(base / run);
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", base / run / "PBSO4.CWN");
+  }
+  const Run_Result first = run_job(base / "run as read", "cheb", read_edited, false);
+  const Run_Result second = run_job(base / "run as saved", "cheb", edited, false);
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(first.varied.size(), 5u) << "the scale, the zero and the first three coefficients";
+  EXPECT_EQ(second.varied, first.varied);
+  EXPECT_FALSE(first.chi2.empty());
+  EXPECT_EQ(second.chi2, first.chi2);
+}
+
 // Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase
 // added in the Phases dialog leaves Aut, the number of refined parameters and the phase line's
 // VARY instruction as they were; the positions refined by the atoms page's column button are
