@@ -1072,6 +1072,20 @@ TEST(ParmoraProgram, ChebychevBackgroundOpensItsCoefficients) {
   EXPECT_EQ(second.chi2, first.chi2);
 }
 
+// After File > New, without a pattern or a phase, the Refinement Information
+// notebook shows its first pattern page and its first phase page, all their
+// controls disabled.
+TEST(ParmoraProgram, NotebookOfANewFileShowsItsFirstPages) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40006\nbutton 181 1030\nwait dialog 104\n"
+                                       "wait dialog 124\nwait dialog 263\ngrab dialog 104 " << shots
+                                    << "/parmora_new_notebook.png\nbutton 104 2\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_new_notebook.png");
+}
+
 // Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase
 // added in the Phases dialog leaves Aut, the number of refined parameters and the phase line's
 // VARY instruction as they were; the positions refined by the atoms page's column button are
