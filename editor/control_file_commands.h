@@ -20,6 +20,12 @@ namespace control_file_commands {
 
 inline constexpr int Editor_Max_Patterns = 7;  // patterns of a model in the editor
 
+// The backgrounds of points by their signed Nba, as the reader takes them: 2
+// or more points joined by straight lines, or Min_Spline_Points or more by
+// cubic splines (Nba -6 or below; -5 is a Chebychev polynomial).
+inline constexpr int Min_Spline_Points = 6;
+inline bool Point_Background(int nba) { return nba >= 2 || nba <= -Min_Spline_Points; }
+
 // Reads <File_Code>.pcr into the model.
 void Load_Control_File();
 // Lets the user choose a control file and reads it.

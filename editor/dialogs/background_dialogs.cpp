@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
@@ -25,14 +26,15 @@ enum Mode_Field : int {
 
 enum Region_Field : int { Region_Count = 1181, Region_Grid = 1182 };
 
-void register_mode() {
-  const auto radio = [](int id, const char* caption, bool first = false) {
-    return DialogField{.id = id, .kind = FieldRadio, .caption = caption, .parent = 1100, .checked = first};
+// The dialog with the mode `chosen` (a radio button's id) selected; none for 0.
+void register_mode(int chosen) {
+  const auto radio = [chosen](int id, const char* caption) {
+    return DialogField{.id = id, .kind = FieldRadio, .caption = caption, .parent = 1100, .checked = id == chosen};
   };
   WDialogRegister(
       {.id = Background_Mode_Id, .title = "Background Information",
        .fields = {{.id = 1100, .kind = FieldGroup, .caption = "Background Mode"},
-                  radio(Poly6, " 6-Coefficients polynomial function", true),
+                  radio(Poly6, " 6-Coefficients polynomial function"),
                   radio(Poly12, "12-Coefficients polynomial function"),
                   radio(Debye, "Debye-like (12-coeff.)+ polynomial functions (6-coeff)"),
                   radio(Fourier_Cosine, "12-Coefficients Fourier-cosine series"),
@@ -85,16 +87,18 @@ void label_regions(int n) {
 }  // namespace
 
 void Background_Mode_Dialog(int& p) {
-  register_mode();
-  WDialogLoad(Background_Mode_Id);
   Pattern_Type& pat = Patterns(p);
+  const int nba = pat.Nba;
+  // Chebychev polynomials (Nba -5) are none of the modes offered: no button is
+  // chosen, and OK keeps them unless the user chooses one.
+  const int mode = nba == 0 ? Poly6 : nba == 1 ? From_File : nba >= 2 ? Linear : nba == -1 ? Debye
+                   : nba == -2 ? Fourier_Filter : nba == -3 ? Poly12 : nba == -4 ? Fourier_Cosine
+                   : control_file_commands::Point_Background(nba) ? Splines : 0;
+  register_mode(mode);
+  WDialogLoad(Background_Mode_Id);
   WDialogSetRange(Filter_Points, 0, 100000);
   WDialogSetSteps(Filter_Points, 0.5, 10);
   dialog_fields::Show_Real(Origin, pat.Bkpos, "(f10.3)");
-  const int nba = pat.Nba;
-  const int mode = nba == 0 ? Poly6 : nba == 1 ? From_File : nba >= 2 ? Linear : nba == -1 ? Debye
-                   : nba == -2 ? Fourier_Filter : nba == -3 ? Poly12 : nba == -4 ? Fourier_Cosine : Splines;
-  WDialogPutRadioButton(mode);
   mode_fields(mode);
   if (mode == Fourier_Filter) dialog_fields::Show_Real(Filter_Points, pat.Window_Fourier, "(f10.2)");
   const es::Accepting changes({MsgFieldChanged});
@@ -122,7 +126,7 @@ void Background_Mode_Dialog(int& p) {
           if (pat.Nba < 2) pat.Nba = 10;
           break;
         case Splines:
-          if (pat.Nba > -5) pat.Nba = -10;
+          if (pat.Nba > -control_file_commands::Min_Spline_Points) pat.Nba = -10;
           break;
         default: break;
       }

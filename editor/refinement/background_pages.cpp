@@ -1,10 +1,12 @@
 #include "background_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "codeword_grids.h"
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_settings.h"
@@ -23,6 +25,7 @@ namespace {
 
 using namespace gui;
 using namespace control_model;
+namespace cfc = control_file_commands;
 namespace cg = codeword_grids;
 namespace df = dialog_fields;
 namespace es = editor_state;
@@ -33,7 +36,6 @@ constexpr int Import = 1506;
 constexpr int Bgr_Unit = 12;
 constexpr const char* Undefined = "Some fields are undefined";
 // Cubic splines take 6 points at least: the control file reads Nba -5 as Chebychev polynomials.
-constexpr int Min_Spline_Points = 6;
 constexpr const char* Too_Few_Spline_Points = "You need 6 points as minimum";
 
 enum Points_Field : int { Point_Count = 1200, Point_Grid = 1201, Linear = 1198, Splines = 1199 };
@@ -70,10 +72,36 @@ std::vector<GridColumn> coefficient_columns() {
   return columns;
 }
 
-void register_coefficients() {
-  const auto grid = [](int id, int parent) {
-    return DialogField{.id = id, .kind = FieldGrid, .parent = parent, .height = 1, .columns = coefficient_columns(),
-                       .rows = 1, .row_labels = {"Coefficients"}};
+// The coefficients a background of its type shows: grid and row, coefficient 1..count and its first global slot.
+struct Coefficient_Block {
+  int grid, row, count, first_slot;
+};
+
+// The coefficients that the control file holds for each type: a Fourier-cosine
+// series takes up to 18, Chebychev polynomials up to 24, their rows after the
+// twelfth coefficient in the lower grid.
+std::vector<Coefficient_Block> layout(int nba) {
+  switch (nba) {
+    case 1: return {{Polynomial_Grid, 1, 4, 14}};
+    case 0: return {{Polynomial_Grid, 1, 6, 14}};
+    case -1: return {{Polynomial_Grid, 1, 6, 14}, {Debye_Grid, 1, 6, 26}, {Upper_Grid, 1, 6, 32}};
+    case -3: return {{Debye_Grid, 1, 6, 14}, {Upper_Grid, 1, 6, 20}};
+    case -4: return {{Debye_Grid, 1, 6, 14}, {Upper_Grid, 1, 6, 20}, {Polynomial_Grid, 1, 6, 26}};
+    case -5:
+      return {{Debye_Grid, 1, 6, 14}, {Upper_Grid, 1, 6, 20}, {Polynomial_Grid, 1, 6, 26}, {Polynomial_Grid, 2, 6, 32}};
+    default: return {};
+  }
+}
+
+// Dialog 128 with as many rows in each grid as the coefficients of the
+// layout take; rows numbered by their coefficients have labels of one width.
+void register_coefficients(const std::vector<Coefficient_Block>& blocks, bool numbered_rows) {
+  const auto grid = [&](int id, int parent) {
+    int rows = 1;
+    for (const Coefficient_Block& b : blocks)
+      if (b.grid == id) rows = std::max(rows, b.row);
+    return DialogField{.id = id, .kind = FieldGrid, .parent = parent, .height = rows, .columns = coefficient_columns(),
+                       .rows = rows, .row_labels = {"Coefficients"}, .row_label_width = numbered_rows ? 12 : 0};
   };
   WDialogRegister({.id = Coefficients_Id, .title = "Background Definition Parameters",
                    .fields = {{.id = Debye_Group, .kind = FieldGroup, .caption = "Debye Polynomial"},
@@ -85,22 +113,6 @@ void register_coefficients() {
                               {.id = 9, .kind = FieldPushButton, .caption = "Help"},
                               {.id = 1, .kind = FieldPushButton, .caption = "OK", .default_button = true},
                               {.id = 2, .kind = FieldPushButton, .caption = "Cancel"}}});
-}
-
-// The coefficients a background of its type shows: grid, coefficient 1..count and its first global slot.
-struct Coefficient_Block {
-  int grid, count, first_slot;
-};
-
-std::vector<Coefficient_Block> layout(int nba) {
-  switch (nba) {
-    case 1: return {{Polynomial_Grid, 4, 14}};
-    case 0: return {{Polynomial_Grid, 6, 14}};
-    case -1: return {{Polynomial_Grid, 6, 14}, {Debye_Grid, 6, 26}, {Upper_Grid, 6, 32}};
-    case -3:
-    case -4: return {{Debye_Grid, 6, 14}, {Upper_Grid, 6, 20}};
-    default: return {};
-  }
 }
 
 // The rows of the point grid, labelled.
@@ -193,7 +205,7 @@ void Background_Points_Dialog(int& p) {
           }
         }
       } else if (e.value2 == Splines && e.value1 == Splines) {
-        if (count < Min_Spline_Points)
+        if (count < cfc::Min_Spline_Points)
           latx_gui_messages::Error_Message(Too_Few_Spline_Points);
         else
           cubic_mode(true);
@@ -217,7 +229,7 @@ void Background_Points_Dialog(int& p) {
       const int count = std::min(df::Integer_Value(Point_Count), rd::Max_Bck_Points);
       const bool linear = df::Radio_Position(Linear) == 1;
       // Fewer points would be stored as another kind of background (Nba 1, -3, -5, ...).
-      if (count < (linear ? 2 : Min_Spline_Points)) {
+      if (count < (linear ? 2 : cfc::Min_Spline_Points)) {
         latx_gui_messages::Error_Message(linear ? "You need 2 points as minimum" : Too_Few_Spline_Points);
         return false;
       }
@@ -242,31 +254,44 @@ void Background_Points_Dialog(int& p) {
 }
 
 void Background_Coefficients_Dialog(int& p) {
-  register_coefficients();
-  WDialogLoad(Coefficients_Id);
   Pattern_Type& pat = Patterns(p);
   const int nba = pat.Nba;
-  const char* titles[] = {"12 Coefficients Fourier-Cosine series background: ", "12 Coefficients Polynomial Background: ",
-                          "", "Debye-like (12 Coeff.) + Polynomial Function: ", "6 Coefficients Polynomial Background: ",
-                          "Background read from file and transformed by 4 coefficients expression: "};
-  if (nba >= -4 && nba <= 1) WDialogSetTitle(std::string(titles[nba + 4]) + df::Pattern_Text(p));
   const std::vector<Coefficient_Block> blocks = layout(nba);
+  // The series of more than 12 coefficients number their rows by the coefficients they hold.
+  const bool numbered_rows = nba == -4 || nba == -5;
+  register_coefficients(blocks, numbered_rows);
+  WDialogLoad(Coefficients_Id);
+  const char* titles[] = {"24 Coefficients Chebychev polynomials background: ",
+                          "18 Coefficients Fourier-Cosine series background: ",
+                          "12 Coefficients Polynomial Background: ",
+                          "",
+                          "Debye-like (12 Coeff.) + Polynomial Function: ",
+                          "6 Coefficients Polynomial Background: ",
+                          "Background read from file and transformed by 4 coefficients expression: "};
+  if (nba >= -5 && nba <= 1) WDialogSetTitle(std::string(titles[nba + 5]) + df::Pattern_Text(p));
   for (const int g : {Polynomial_Grid, Debye_Grid, Upper_Grid}) {
     bool used = false;
     for (const Coefficient_Block& b : blocks) used = used || b.grid == g;
     if (!used) WDialogFieldState(g, FieldDisabled);
   }
-  if (nba == 1 || nba == -3 || nba == -4) WDialogPutString(Polynomial_Group, " ");
+  if (numbered_rows) {
+    int first = 1;
+    for (const Coefficient_Block& b : blocks) {
+      WGridLabelRow(b.grid, b.row, "Coeff. " + std::to_string(first) + "-" + std::to_string(first + b.count - 1));
+      first += b.count;
+    }
+  }
+  if (nba == 1 || nba == -3 || nba == -4 || nba == -5) WDialogPutString(Polynomial_Group, " ");
   if (nba == 0) WDialogPutString(Debye_Group, " ");
-  if (nba == -3 || nba == -4) WDialogPutString(Debye_Group, "Background Polynomial");
+  if (nba == -3 || nba == -4 || nba == -5) WDialogPutString(Debye_Group, "Background Polynomial");
   if (nba == 1)
     for (int c = 9; c <= 12; ++c) WGridStateColumn(Polynomial_Grid, c, FieldReadOnly);
   const auto show = [&](const char* state) {
     for (const Coefficient_Block& b : blocks)
       for (int j = 1; j <= b.count; ++j) {
         const int slot = b.first_slot + j - 1;
-        cg::Put_Grid_Refinable(b.grid, 2 * j - 1, 1, pat.Glb_Par(slot), state ? state : cg::Codeword_State(pat.Glb_Code(slot)),
-                               "(g12.5)");
+        cg::Put_Grid_Refinable(b.grid, 2 * j - 1, b.row, pat.Glb_Par(slot),
+                               state ? state : cg::Codeword_State(pat.Glb_Code(slot)), "(g12.5)");
       }
   };
   show(nullptr);
@@ -280,7 +305,7 @@ void Background_Coefficients_Dialog(int& p) {
       for (const Coefficient_Block& b : blocks)
         for (int j = 1; j <= b.count; ++j) {
           const int slot = b.first_slot + j - 1;
-          if (!cg::Get_Refinable(b.grid, 2 * j - 1, 1, pat.Glb_Par(slot), pat.Glb_Code(slot))) {
+          if (!cg::Get_Refinable(b.grid, 2 * j - 1, b.row, pat.Glb_Par(slot), pat.Glb_Code(slot))) {
             latx_gui_messages::Error_Message(Undefined);
             return false;
           }

@@ -50,6 +50,15 @@ void disable(std::initializer_list<int> fields) {
   for (const int field : fields) WDialogFieldState(field, FieldDisabled);
 }
 
+// The tab control on its first page, made the current dialog: a notebook
+// without patterns or phases has all their pages disabled, and the tab
+// control would show the last of them.
+void show_first_page(int tab, int page) {
+  WDialogSelect(Notebook);
+  WDialogPutTab(tab, page);
+  WDialogSelect(page);
+}
+
 }  // namespace
 
 void Register_Notebook_Pages() {
@@ -71,7 +80,7 @@ int Phase_Of_Page(int page) {
 
 void Refresh_Pattern_Page(int& p) {
   if (rd::NUM_PATT == 0) {
-    WDialogSelect(Pattern_Pages[0]);
+    show_first_page(Pattern_Tab, Pattern_Pages[0]);
     disable({Button_Background, Button_Instrumental, Button_Microabsorption, Reduction_Factor, Weight_Least_Squares,
              Weight_Likelihood, Weight_Unit});
     WDialogSelect(Notebook);
@@ -94,7 +103,7 @@ void Refresh_Pattern_Page(int& p) {
 
 void Refresh_Phase_Page(int& n) {
   if (Job_Options.Nph == 0) {
-    WDialogSelect(Phase_Pages[0]);
+    show_first_page(Phase_Tab, Phase_Pages[0]);
     disable({Button_Atoms, Button_Kvectors, Button_Profile, Button_Microstructure, Button_Hkl_Shifts, Button_Further});
     for (int i = 0; i < 7; ++i) WDialogFieldState(First_Pattern_Radio + i, FieldDisabled);
     WDialogSelect(Notebook);

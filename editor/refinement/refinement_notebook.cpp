@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "background_pages.h"
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_sections.h"
@@ -76,7 +77,7 @@ void pattern_button(int page, int button, int& pattern) {
   const int nba = Patterns(pattern).Nba;
   switch (button) {
     case Button_Background:
-      if (nba >= 2 || nba <= -5)
+      if (control_file_commands::Point_Background(nba))
         background_pages::Background_Points_Dialog(pattern);
       else if (nba != -2)
         background_pages::Background_Coefficients_Dialog(pattern);

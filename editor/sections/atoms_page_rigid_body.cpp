@@ -2,8 +2,11 @@
 // placed by a centre and three angles and made of atoms given by internal
 // coordinates. The model holds one flat list; the page splits it by the
 // numbers in the labels (an atom numbered 1 starts a block, 2 or more go on
-// with it, no number is a free atom) and on OK writes the free atoms first,
-// then the atoms of each block labelled by its name and their place in it.
+// with it, no number is a free atom). On OK a phase that keeps its atoms
+// keeps their order and labels; one whose atoms change is written free atoms
+// first, then the atoms of each block, those the page added or whose block
+// it renamed labelled by the block's name and their place in it. A block's
+// centre and angles are its first atom's, as the control file holds them.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -281,20 +284,30 @@ bool read_pairs(int grid, int first_column, int row, const int* slots, int n, At
 // The label of the j-th atom of a block: its name followed by j.
 std::string member_label(const std::string& name, int j) { return lsu::trim(name) + std::to_string(j); }
 
-// OK: the atom list the grids describe, free atoms first; false, after an
-// error box naming the area when `report`, when a cell cannot be read (the
-// page then stays open with the model as it was, so that the cell can be mended).
-bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report = true) {
+// OK: the atom list the grids describe, free atoms first, and in `origins`
+// the place of each in the phase as opened (0 for an atom the page added);
+// false, after an error box naming the area when `report`, when a cell cannot
+// be read (the page then stays open with the model as it was, so that the
+// cell can be mended). An atom of a block keeps its label while it keeps its
+// block and its place in it; the others are labelled by the block's name and
+// their place.
+bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report = true,
+                std::vector<int>* origins = nullptr) {
   static constexpr int Free_Slots[] = {1, 2, 3, 4, 5};
+  const auto take = [&](const Atom_Type& a, int origin) {
+    atoms.push_back(a);
+    if (origins) origins->push_back(origin);
+  };
   const int nfree = df::Integer_Value(Free_Count);
   for (int r = 1; r <= nfree; ++r) {
-    Atom_Type a = r <= static_cast<int>(p.free.size()) ? opened_atom(p, p.free[static_cast<std::size_t>(r - 1)]) : Atom_Type{};
+    const int origin = r <= static_cast<int>(p.free.size()) ? p.free[static_cast<std::size_t>(r - 1)] : 0;
+    Atom_Type a = origin > 0 ? opened_atom(p, origin) : Atom_Type{};
     if (!read_text(Free_Grid, 1, r, a.Atom) || !read_text(Free_Grid, 2, r, a.Typ) ||
         !read_pairs(Free_Grid, 3, r, Free_Slots, 5, a)) {
       if (report) latx_gui_messages::Error_Message("Some Cells are undefined in free atoms area");
       return false;
     }
-    atoms.push_back(a);
+    take(a, origin);
   }
   const int nblocks = df::Integer_Value(Block_Count);
   const std::vector<int> counts = block_counts();
@@ -304,23 +317,31 @@ bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report 
     std::string name;
     WGridGetCellString(Block_Grid, 1, b, name);
     name = lsu::trim(name).substr(0, 3);
-    Atom_Type record;
+    const bool had_first = opened && !opened->atoms.empty();
+    // The block's record is its first atom's, which the file holds it on: its
+    // codewords stay as read unless a box changes them.
+    Atom_Type record = had_first ? opened_atom(p, opened->atoms.front()) : Atom_Type{};
     bool read = read_pairs(Block_Grid, 3, b, Record_Slots, 6, record);
     for (int j = 1; j <= counts[static_cast<std::size_t>(b - 1)] && read; ++j) {
       ++row;
       const bool had = opened && j <= static_cast<int>(opened->atoms.size());
-      Atom_Type a = had ? opened_atom(p, opened->atoms[static_cast<std::size_t>(j - 1)]) : Atom_Type{};
-      if (!had && opened && !opened->atoms.empty()) {
+      const int origin = had ? opened->atoms[static_cast<std::size_t>(j - 1)] : 0;
+      Atom_Type a = had ? opened_atom(p, origin) : Atom_Type{};
+      if (!had && had_first) {
         a.Vek = opened_atom(p, opened->atoms.front()).Vek;
         a.Mag = opened_atom(p, opened->atoms.front()).Mag;
       }
-      lsu::assign_text(a.Atom, member_label(name, j));
+      if (!had || name != opened->name) lsu::assign_text(a.Atom, member_label(name, j));
       read = read_text(Internal_Grid, 1, row, a.Typ) && read_pairs(Internal_Grid, 2, row, Internal_Slots, 5, a);
-      for (const int s : Record_Slots) {
-        a.Atom_Par(s) = record.Atom_Par(s);
-        a.Atom_Code(s) = record.Atom_Code(s);
-      }
-      atoms.push_back(a);
+      // The further atoms keep their own slots 7 and 8 (in a Z-matrix block
+      // the atoms they are placed from) and take no codeword of the record,
+      // which would count as parameters of their own.
+      if (j == 1)
+        for (const int s : Record_Slots) {
+          a.Atom_Par(s) = record.Atom_Par(s);
+          a.Atom_Code(s) = record.Atom_Code(s);
+        }
+      take(a, origin);
     }
     if (!read) {
       if (report) latx_gui_messages::Error_Message("Some Cells are undefined in ridig blocks area");
@@ -332,10 +353,20 @@ bool read_atoms(const Rigid_Page& p, std::vector<Atom_Type>& atoms, bool report 
 
 bool write_back(const Rigid_Page& p) {
   std::vector<Atom_Type> atoms;
-  if (!read_atoms(p, atoms)) return false;
-  // Grids as they were filled leave the phase as it was: the list they describe
-  // puts the free atoms first and labels the block atoms anew.
+  std::vector<int> origins;
+  if (!read_atoms(p, atoms, /*report=*/true, &origins)) return false;
+  // Grids as they were filled leave the phase as it was.
   if (p.shown_read && atoms == p.shown) return true;
+  // Atoms that all stay, each in its block, keep the order they had: an edit
+  // of their values changes nothing else of the phase.
+  std::vector<int> kept = origins;
+  std::sort(kept.begin(), kept.end());
+  bool every_atom_kept = kept.size() == p.opened.size();
+  for (std::size_t i = 0; i < kept.size() && every_atom_kept; ++i) every_atom_kept = kept[i] == static_cast<int>(i) + 1;
+  if (every_atom_kept) {
+    const std::vector<Atom_Type> listed = atoms;
+    for (std::size_t i = 0; i < listed.size(); ++i) atoms[static_cast<std::size_t>(origins[i] - 1)] = listed[i];
+  }
   const int n = static_cast<int>(atoms.size());
   if (!apf::Make_Room(p.phase, n)) return false;
   Phases(p.phase).Nat = n;

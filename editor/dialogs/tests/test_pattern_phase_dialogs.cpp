@@ -137,11 +137,18 @@ TEST_F(PatternPhaseDialogs, BackgroundModeKeepsThePointsOfItsKind) {
     int chosen;  // 0: keep the selection
     int expected;
   };
+  // Chebychev polynomials (-5) are no mode of the dialog: they stay unless one is chosen, and
+  // cubic splines chosen for them are 10 points; 6 points are the fewest that splines take.
   for (const Case c : {Case{7, 0, 7}, Case{0, 1173, 10}, Case{0, 1175, -10}, Case{-4, 1175, -10}, Case{-12, 0, -12},
-                       Case{7, 1176, -3}, Case{5, 1172, 1}}) {
+                       Case{7, 1176, -3}, Case{5, 1172, 1}, Case{-5, 0, -5}, Case{-5, 1175, -10}, Case{-6, 1175, -6}}) {
     Patterns(1).Nba = c.nba;
     int p = 1;
-    const User user({[&] { return c.chosen == 0 || kt::ClickCheck(bd::Background_Mode_Id, c.chosen); },
+    const User user({[&] {
+                       if (c.nba == -5)
+                         for (const int mode : {1171, 1176, 1177, 1181, 1174, 1172, 1173, 1175})
+                           EXPECT_EQ(kt::FieldChecked(bd::Background_Mode_Id, mode), 0) << mode;
+                       return c.chosen == 0 || kt::ClickCheck(bd::Background_Mode_Id, c.chosen);
+                     },
                      press(bd::Background_Mode_Id, 1)});
     bd::Background_Mode_Dialog(p);
     EXPECT_EQ(Patterns(1).Nba, c.expected) << c.nba << " " << c.chosen;

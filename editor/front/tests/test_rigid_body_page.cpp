@@ -52,8 +52,11 @@ class RigidBodyPage : public editor_test_support::Editor_Test {
 // Through the notebook's Atoms button on the suite's rigid-body file (C1, C2,
 // C1a, N1, N2, O): the blocks C of three atoms (C1a goes on with C, as the
 // refinement program's reader has it) and N of two, and the free O. The
-// centre x of block N typed into its cell is written into both atoms of N;
-// the saved file reads back with it, O first and C1a named C3.
+// centre x of block N typed into its cell goes to N1, which holds the
+// block's centre and angles; the saved file reads back with it, its atoms
+// in their order with their labels, and the further atoms of the Z-matrix
+// block C placed from the atoms they were (C1a's slot 7, N2 of its
+// connectivity, stays 2, not the block's Theta).
 TEST_F(RigidBodyPage, OpensTheBlocksOfTheLabelsAndWritesThemBack) {
   ASSERT_EQ(Phases(1).Jbt, 4);
   {
@@ -84,19 +87,20 @@ TEST_F(RigidBodyPage, OpensTheBlocksOfTheLabelsAndWritesThemBack) {
     refinement_notebook::Refinement_Dialog();
   }
   EXPECT_EQ(Phases(1).Nat, 6);
-  EXPECT_FLOAT_EQ(Atoms(6).Atom_Par(12), 0.55f);
+  EXPECT_FLOAT_EQ(Atoms(4).Atom_Par(12), 0.55f);
   ASSERT_TRUE(control_file_commands::Save_Sequence("after.pcr"));
   ASSERT_EQ(read_with_reader("after.pcr"), 0) << editor_test_support::reader_report();
   ASSERT_EQ(Phases(1).Nat, 6);
-  const char* labels[] = {"O", "C1", "C2", "C3", "N1", "N2"};
+  const char* labels[] = {"C1", "C2", "C1a", "N1", "N2", "O"};
   for (int a = 1; a <= 6; ++a) EXPECT_EQ(label(a), labels[a - 1]) << a;
-  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(3), 0.3f);
-  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(7), 30.0f);
-  EXPECT_NE(Atoms(2).Atom_Code(13), 0.0f);
-  EXPECT_FLOAT_EQ(Atoms(4).Atom_Par(11), 120.0f);
-  EXPECT_FLOAT_EQ(Atoms(5).Atom_Par(12), 0.55f);
-  EXPECT_FLOAT_EQ(Atoms(5).Atom_Par(13), 0.1f);
-  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(10), 109.5f);
+  EXPECT_FLOAT_EQ(Atoms(6).Atom_Par(3), 0.3f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(7), 30.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(13), 41.0f);
+  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(11), 120.0f);
+  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(7), 2.0f);
+  EXPECT_FLOAT_EQ(Atoms(4).Atom_Par(12), 0.55f);
+  EXPECT_FLOAT_EQ(Atoms(4).Atom_Par(13), 0.1f);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Par(10), 109.5f);
 }
 
 // Once written in its own order (free atoms first, blocks labelled by their
@@ -110,9 +114,11 @@ TEST_F(RigidBodyPage, OkWithoutAChangeKeepsTheFileItWrote) {
 }
 
 // O1, Bz1, Bz2, Bz3, Fe: a block O of one atom, a block Bz of three, Fe free.
-// Every atom of a block gets the block's centre and angles; "Refine
-// Positions" refines them and the internal coordinates, not B; the Z-matrix
+// "Refine Positions" refines the blocks' centres and angles, which their
+// first atoms hold (the further atoms keep their own slots and take no
+// codeword of them), and the internal coordinates, not B; the Z-matrix
 // layout heads its columns for distances, angles and torsions and keeps B.
+// The atoms keep their order.
 TEST_F(RigidBodyPage, BlocksOfTheLabelsLayoutsAndColumnButtons) {
   phase_of({"O1", "Bz1", "Bz2", "Bz3", "Fe"});
   on_page({[] {
@@ -132,24 +138,25 @@ TEST_F(RigidBodyPage, BlocksOfTheLabelsLayoutsAndColumnButtons) {
            },
            press(Page, 1)});
   ASSERT_EQ(Phases(1).Nat, 5);
-  const char* labels[] = {"Fe", "O1", "Bz1", "Bz2", "Bz3"};
+  const char* labels[] = {"O1", "Bz1", "Bz2", "Bz3", "Fe"};
   for (int a = 1; a <= 5; ++a) EXPECT_EQ(label(a), labels[a - 1]) << a;
-  EXPECT_FLOAT_EQ(Atoms(1).Atom_Par(1), 0.51f);
-  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 1.0f);
-  for (int a = 3; a <= 5; ++a) {
+  EXPECT_FLOAT_EQ(Atoms(5).Atom_Par(1), 0.51f);
+  EXPECT_FLOAT_EQ(Atoms(5).Atom_Code(1), 1.0f);
+  for (int a = 2; a <= 4; ++a) {
     for (const int s : {12, 13, 14, 7, 8, 15}) {
-      EXPECT_FLOAT_EQ(Atoms(a).Atom_Par(s), 0.01f * static_cast<float>(20 + s)) << a << " " << s;
-      EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(s), 1.0f) << a << " " << s;
+      EXPECT_FLOAT_EQ(Atoms(a).Atom_Par(s), 0.01f * static_cast<float>(10 * a + s)) << a << " " << s;
+      EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(s), a == 2 ? 1.0f : 0.0f) << a << " " << s;
     }
     EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(9), 1.0f);
     EXPECT_FLOAT_EQ(Atoms(a).Atom_Code(4), 0.0f);
   }
-  EXPECT_FLOAT_EQ(Atoms(5).Atom_Par(4), 0.44f);
+  EXPECT_FLOAT_EQ(Atoms(4).Atom_Par(4), 0.44f);
 }
 
 // Counts: a block raised to two atoms gives an internal-coordinate row to
-// fill, written as Bz2; blocks set to 0 disable their grids and OK writes
-// the free atoms only; an empty cell keeps the page open and the model as
+// fill, written as Bz2 after the free atoms and Bz1 (the new atom takes
+// none of the block's record); blocks set to 0 disable their grids and OK
+// writes the free atoms only; an empty cell keeps the page open and the model as
 // it was; Cancel leaves the model after a count change.
 TEST_F(RigidBodyPage, CountsEmptyCellsAndCancel) {
   phase_of({"Bz1", "Fe"});
@@ -175,7 +182,8 @@ TEST_F(RigidBodyPage, CountsEmptyCellsAndCancel) {
   EXPECT_EQ(label(3), "Bz2");
   EXPECT_EQ(lsu::trim(Atoms(3).Typ), "H");
   EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(10), 109.0f);
-  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(12), Atoms(2).Atom_Par(12));
+  EXPECT_FLOAT_EQ(Atoms(3).Atom_Par(12), 0.0f);
+  EXPECT_FLOAT_EQ(Atoms(3).Atom_Code(12), 0.0f);
   on_page({[] { return kt::SetValue(Page, Block_Count, 0); },
            [] {
              EXPECT_EQ(kt::FieldState(Page, Block_Grid), gui::FieldDisabled);

@@ -118,7 +118,9 @@ TEST(ParmoraProgram, AtomsPagesOfOtherPhasesByTheirEventScripts) {
   };
   const std::string zeros = "\n                          0.00      0.00      0.00      0.00      0.00\n";
   const std::vector<Case> cases = {
-      {"molecule", 167, 1269, "\nC3     C ", "\nC1a    C "},
+      // (the centres and angles of the two blocks, the internal coordinates of their five atoms and the
+      // position of the free atom: 27 parameters besides the file's 4)
+      {"molecule", 167, 1269, "\n      31    !Number of refined parameters\n", "\n       4    !Number of refined"},
       {"modes", 115, 1060, "A1_GM4-", " 0.100000      0.000000\n"},
       {"mixed", 185, 1509, "\nFe1    MFE3 ", zeros},
   };
@@ -667,6 +669,7 @@ struct Run_Result {
   int status = 0;
   std::string rewritten;
   std::string new_file;  // CODE.new, which a job that keeps its control file has the run write
+  std::string profile;   // CODE.prf: the pattern observed and calculated
   std::map<int, std::pair<std::string, std::string>> varied;
   std::vector<std::string> chi2;
 };
@@ -681,6 +684,7 @@ Run_Result run_job(const fs::path& dir, const std::string& code, const std::stri
   r.status = run_qvrun(dir, code);
   r.rewritten = suite_testing::read_file(dir / (code + ".pcr"));
   if (fs::exists(dir / (code + ".new"))) r.new_file = suite_testing::read_file(dir / (code + ".new"));
+  if (fs::exists(dir / (code + ".prf"))) r.profile = suite_testing::read_file(dir / (code + ".prf"));
   const std::string listing = suite_testing::read_file(dir / (code + ".out"));
   r.varied = varied_parameters(listing);
   std::istringstream lines(listing);
@@ -914,6 +918,172 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       EXPECT_EQ(second.varied.size(), static_cast<std::size_t>(job.refined)) << job.name;
     }
   }
+}
+
+// The values of `after` that differ from those of `before` (values_of), line by line; "layout" when
+// the two do not hold as many lines and values.
+std::vector<std::string> changed_values(const std::string& before, const std::string& after) {
+  const std::vector<std::string> b = values_of(before), a = values_of(after);
+  if (a.size() != b.size()) return {"layout"};
+  std::vector<std::string> changed;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::istringstream was(b[i]), is(a[i]);
+    std::vector<std::string> old_words, new_words;
+    for (std::string w; was >> w;) old_words.push_back(w);
+    for (std::string w; is >> w;) new_words.push_back(w);
+    if (old_words.size() != new_words.size()) return {"layout"};
+    for (std::size_t k = 0; k < new_words.size(); ++k)
+      if (new_words[k] != old_words[k]) changed.push_back(new_words[k]);
+  }
+  return changed;
+}
+
+// One value edited on the atoms page of a rigid-body, a magnetic and a
+// symmetry-mode phase, the page and the notebook confirmed, the file saved:
+// the file saved is the one saved unedited with that value alone changed (the
+// rigid blocks keep their codewords, their tied parameter with its
+// multipliers and signs, the atoms their order and labels, the further
+// atoms of the Z-matrix block the atoms they are placed from), it saves
+// again as it is, and the refinement program calculates from it what it
+// calculates from the file read with that one value changed.
+TEST(ParmoraProgram, AnEditOfOneValueOfAnAtomsPageChangesThatValueAlone) {
+  struct Case {
+    const char* name;
+    const char* file;  // of the editor's test data
+    int page;
+    std::string cell;                // GRID COLUMN ROW TEXT of the page
+    std::string value;               // as values_of gives it
+    std::string read, read_edited;   // a text of the file read, and that text with the edit
+  };
+  const std::vector<Case> cases = {
+      {"free atom of a rigid-body phase", "molecule-tied.pcr", 167, "1361 9 1 0.7", "0.7",
+       "\nO      O       0.10000  0.20000  0.30000  0.50000", "\nO      O       0.10000  0.20000  0.30000  0.70000"},
+      {"centre of a rigid block", "molecule-tied.pcr", 167, "1407 3 2 0.55", "0.55", "  0.50000  0.10000  0.20000",
+       "  0.55000  0.10000  0.20000"},
+      {"internal coordinate", "molecule-tied.pcr", 167, "1408 2 2 1.6", "1.6", "\n    1.50000  109.500    0.000\n",
+       "\n    1.60000  109.500    0.000\n"},
+      {"magnetic atom", "magnetic.pcr", 178, "1357 11 1 0.7", "0.7", "0.00000 0.00000 0.00000 0.50000",
+       "0.00000 0.00000 0.00000 0.70000"},
+      {"magnetic moment", "magnetic.pcr", 178, "1358 5 2 12", "12", "-4.500   0.000  15.000", "-4.500   0.000  12.000"},
+      {"atom of a symmetry-mode phase", "modes.pcr", 115, "1028 9 1 0.7", "0.7",
+       "\nTi     TI      0.00000  0.00000  0.00000  0.50000", "\nTi     TI      0.00000  0.00000  0.00000  0.70000"},
+      {"mode amplitude", "modes.pcr", 115, "1066 2 2 0.2", "0.2", "A2_GM4-           0.000000",
+       "A2_GM4-           0.200000"},
+      {"polarisation vector", "modes.pcr", 115, "1065 7 1 0.6", "0.6", "  1.000000    0.500000", "  1.000000    0.600000"},
+  };
+  const fs::path base = suite_testing::scratch_path();
+  const std::string save = "command 0 40008\ncommand 0 40012\nwait exit\n";
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = base / std::to_string(++n);
+    const std::string code = fs::path(c.file).stem().string();
+    const std::string read = suite_testing::read_file(fs::path(EDITOR_DATA) / c.file);
+    ASSERT_NE(read.find(c.read), std::string::npos) << c.name;
+    ASSERT_EQ(read.find(c.read, read.find(c.read) + 1), std::string::npos) << c.name << ": not the value's text alone";
+    // The file saved from a folder of its own after the script's steps.
+    const auto saved_after = [&](const std::string& name, const std::string& steps, const std::string& given) {
+      fs::create_directories(dir / name);
+      std::ofstream(dir / name / c.file, std::ios::binary) << given;
+      std::ofstream(dir / name / "script.txt") << "timeout 60\nwait window 0\n" << steps << save;
+      std::string errors;
+      EXPECT_EQ(run_parmora(dir / name, c.file, errors), 0) << c.name << ", " << name << ": " << errors;
+      return suite_testing::read_file(dir / name / c.file);
+    };
+    const std::string page = std::to_string(c.page);
+    const std::string unedited = saved_after("unedited", "", read);
+    const std::string steps = "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog " + page + "\ncell " +
+                              page + " " + c.cell + "\nbutton " + page + " 1\nbutton 104 1\n";
+    const std::string edited = saved_after("edited", steps, read);
+    EXPECT_EQ(changed_values(unedited, edited), std::vector<std::string>{c.value}) << c.name << "\n" << edited;
+    EXPECT_EQ(saved_after("saved again", "", edited), edited) << c.name;
+    std::string read_with_the_edit = read;
+    read_with_the_edit.replace(read.find(c.read), c.read.size(), c.read_edited);
+    for (const char* run : {"run as read", "run as saved"}) fs::create_directories(dir / run);
+    const Run_Result first = run_job(dir / "run as read", code, read_with_the_edit, true);
+    const Run_Result second = run_job(dir / "run as saved", code, edited, true);
+    EXPECT_EQ(first.status, 0) << c.name;
+    EXPECT_EQ(second.status, 0) << c.name;
+    EXPECT_EQ(second.varied, first.varied) << c.name;
+    EXPECT_EQ(second.chi2, first.chi2) << c.name;
+    EXPECT_EQ(second.rewritten, first.rewritten) << c.name;
+    EXPECT_FALSE(first.profile.empty()) << c.name;
+    EXPECT_TRUE(second.profile == first.profile) << c.name << ": the patterns calculated differ";
+  }
+}
+
+// A background of Chebychev polynomials (Nba -5, as the refinement program
+// reads it and as pcrmake writes it): the pattern page's Background button
+// opens its 24 coefficients, not a dialog of 5 points that refuses OK; the
+// 19th edited, the file saved holds that edit alone, and the refinement
+// program refines the PbSO4 example from it as from the file read with that
+// edit. The Background Type dialog offers no mode for it, so that OK keeps
+// it, and cubic splines chosen there make it a background of 10 points.
+TEST(ParmoraProgram, ChebychevBackgroundOpensItsCoefficients) {
+  const std::string example = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
+  const std::string job = "\n   1   5   0   2";
+  const std::string pair = "       0.000       0.000       0.000       0.000       0.000       0.000\n"
+                           "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  const std::string first_pair = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  ASSERT_NE(example.find(job), std::string::npos);
+  ASSERT_NE(example.find(first_pair), std::string::npos);
+  // The example with the background coefficient 19 given.
+  const auto chebychev = [&](const std::string& c19) {
+    std::string pcr = example;
+    pcr.replace(pcr.find(job), job.size(), "\n   1   5  -5   2");
+    const std::string fourth = "      " + c19 + pair.substr(11);
+    pcr.insert(pcr.find(first_pair) + first_pair.size(), pair + pair + fourth);
+    return pcr;
+  };
+  const std::string read = chebychev("0.000"), read_edited = chebychev("5.500");
+  const fs::path base = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : base.string();
+  const auto saved_after = [&](const std::string& name, const std::string& steps) {
+    const fs::path dir = base / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "cheb.pcr", std::ios::binary) << read;
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << steps << "command 0 40008\ncommand 0 40012\n"
+                                                                                   "wait exit\n";
+    std::string errors;
+    EXPECT_EQ(run_parmora(dir, "cheb.pcr", errors), 0) << name << ": " << errors;
+    return suite_testing::read_file(dir / "cheb.pcr");
+  };
+  const std::string unedited = saved_after("unedited", "");
+  const std::string background = "button 181 1030\nwait dialog 104\nbutton 124 1125\nwait dialog 128\n";
+  const std::string edited = saved_after("coefficient 19", background + "cell 128 1042 1 2 5.5\ngrab dialog 128 " +
+                                                               shots + "/parmora_chebychev.png\nbutton 128 1\nbutton 104 1\n");
+  expect_picture(shots + "/parmora_chebychev.png");
+  EXPECT_EQ(changed_values(unedited, edited), std::vector<std::string>{"5.5"}) << edited;
+  const std::string mode = "button 181 1004\nwait dialog 107\nbutton 107 1133\nwait dialog 118\n";
+  EXPECT_EQ(saved_after("mode kept", mode + "button 118 1\nbutton 107 1\n"), unedited);
+  const std::string splines = saved_after("splines chosen", mode + "check 118 1175\nbutton 118 1\nbutton 107 1\n");
+  EXPECT_NE(splines.find("\n   1   5 -10   2"), std::string::npos) << splines;
+  for (const char* run : {"run as read", "run as saved"}) {
+    fs::create_directories(base / run);
+    fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", base / run / "PBSO4.CWN");
+  }
+  const Run_Result first = run_job(base / "run as read", "cheb", read_edited, false);
+  const Run_Result second = run_job(base / "run as saved", "cheb", edited, false);
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(first.varied.size(), 5u) << "the scale, the zero and the first three coefficients";
+  EXPECT_EQ(second.varied, first.varied);
+  EXPECT_FALSE(first.chi2.empty());
+  EXPECT_EQ(second.chi2, first.chi2);
+}
+
+// After File > New, without a pattern or a phase, the Refinement Information
+// notebook shows its first pattern page and its first phase page, all their
+// controls disabled.
+TEST(ParmoraProgram, NotebookOfANewFileShowsItsFirstPages) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("PARMORA_SHOTS") ? std::getenv("PARMORA_SHOTS") : dir.string();
+  std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\ncommand 0 40006\nbutton 181 1030\nwait dialog 104\n"
+                                       "wait dialog 124\nwait dialog 263\ngrab dialog 104 " << shots
+                                    << "/parmora_new_notebook.png\nbutton 104 2\ncommand 0 40012\nwait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "", errors), 0) << errors;
+  expect_picture(shots + "/parmora_new_notebook.png");
 }
 
 // Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase

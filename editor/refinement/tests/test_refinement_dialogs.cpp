@@ -107,6 +107,35 @@ TEST_F(RefinementDialogs, BackgroundCoefficientsByTheirType) {
   bp::Background_Coefficients_Dialog(p);
   EXPECT_FLOAT_EQ(pat.Glb_Par(32), 3.5f);
   EXPECT_FLOAT_EQ(pat.Glb_Code(32), 1.0f);
+  // A Fourier-cosine series of up to 18 coefficients and Chebychev polynomials of up to 24, as the
+  // control file holds them: past the twelfth they go on in the lower grid, its rows numbered by
+  // their coefficients; the last is shown and stored, and Fix All reaches it.
+  struct Series {
+    int nba, row;
+    std::string title, label;
+  };
+  const std::string on_pattern = " background: Pattern 1";
+  for (const Series& s : {Series{-4, 1, "18 Coefficients Fourier-Cosine series" + on_pattern, "Coeff. 13-18"},
+                          Series{-5, 2, "24 Coefficients Chebychev polynomials" + on_pattern, "Coeff. 19-24"}}) {
+    pat.Nba = s.nba;
+    const int last = 13 + 6 + 6 * (s.nba == -4 ? 2 : 3);
+    pat.Glb_Code(last) = 41.0f;
+    const User edit({[&] {
+                       EXPECT_EQ(kt::DialogTitle(bp::Coefficients_Id), s.title);
+                       EXPECT_EQ(kt::RowLabel(bp::Coefficients_Id, 1197, 1), "Coeff. 7-12");
+                       EXPECT_EQ(kt::RowLabel(bp::Coefficients_Id, 1042, s.row), s.label);
+                       EXPECT_EQ(kt::CellText(bp::Coefficients_Id, 1042, 11, s.row), std::to_string(last) + ".000");
+                       EXPECT_EQ(kt::CellChecked(bp::Coefficients_Id, 1042, 12, s.row), 1);
+                       return kt::EditCell(bp::Coefficients_Id, 1042, 11, s.row, "2.5");
+                     },
+                     press(bp::Coefficients_Id, 1)});
+    bp::Background_Coefficients_Dialog(p);
+    EXPECT_FLOAT_EQ(pat.Glb_Par(last), 2.5f) << s.nba;
+    EXPECT_FLOAT_EQ(pat.Glb_Code(last), 41.0f) << s.nba;
+    const User fix({press(bp::Coefficients_Id, cg::Fix_All), press(bp::Coefficients_Id, 1)});
+    bp::Background_Coefficients_Dialog(p);
+    EXPECT_FLOAT_EQ(pat.Glb_Code(last), 0.0f) << s.nba;
+  }
 }
 
 TEST_F(RefinementDialogs, InstrumentalAndMicroabsorption) {
