@@ -43,6 +43,12 @@ Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::stri
   return run;
 }
 
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
@@ -73,15 +79,23 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const Lumeo_Run good = lumeo({"good.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(good.status, 0) << good.errors;
 
+  // A misspelt keyword fails the run, named with its line and the keyword meant, and no line of
+  // the file is carried out; comment lines and blank lines between the commands pass.
+  std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "typo.cmd") << "FILE a.xy 1\nSAVE_AS_XY\nSAVE_AS_YX\n";
+  const Lumeo_Run typo = lumeo({"typo.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(typo.status, 1);
+  EXPECT_NE(typo.errors.find("! Unknown keyword SAVE_AS_YX (SAVE_AS_XY?) ! (typo.cmd, line 3)"), std::string::npos)
+      << typo.errors;
+  EXPECT_FALSE(fs::exists(dir / "a_xy.XY"));
+  std::ofstream(dir / "notes.cmd") << "# the pattern\nFILE a.xy 1\n\n   ! saved whole\nSAVE_AS_XY\n";
+  const Lumeo_Run notes = lumeo({"notes.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(notes.status, 0) << notes.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "a_xy.XY"), "\n    10.0"), 3);
+
   const Lumeo_Run missing = lumeo({"Missing.CMD"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("! Missing.CMD command file does not exist !"), std::string::npos) << missing.errors;
-}
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
