@@ -113,6 +113,27 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
   EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
 }
 
+// A pattern from 10 to 12.25 degrees changed to Q (command 507), whose first and last Q,
+// 0.7109122 and 0.8703139, the XY dialog shows rounded down to 0.71091 and 0.87031: OK on the
+// range offered saves every point.
+TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
+  const fs::path dir = fresh_folder("q_range");
+  {
+    std::ofstream out(dir / "a.xy");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 46; ++i) out << 10.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  const std::string xy = "\"Save data as XY file in a selected X range:\"";
+  const std::string script = "command 0 507\nbutton \"X space transformation\" 13\n"
+                             "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\n"
+                             "button \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
+  ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(saved[8], "     0.7109      100.00000");
+  EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+}
+
 // The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file
 // names each curve by its legend.
 TEST(LumeoSavedFiles, TheFilesNameTheScaleShownAndTheCurves) {
