@@ -71,7 +71,8 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
       << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
+  EXPECT_EQ(log.rfind("the log of an earlier run\n", 0), 0)
+      << "a command file's run adds its lines to the log, which a plotter that started it may keep\n" << log;
   EXPECT_NE(log.find("Error reading the counters and intensities (line 2)"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
 
@@ -112,6 +113,7 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
 
   std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
+  fs::remove(dir / "lumeo.log");
   const Lumeo_Run bad = lumeo({"bad.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.errors.find("Error reading X and Y data (line 2)"), std::string::npos) << bad.errors;
