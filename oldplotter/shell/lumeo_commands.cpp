@@ -429,6 +429,8 @@ bool carry_out(int command) {
     case 609:
       log_line("> Constant time normalization of data");
       lmo_file::constant_time_normalization(" ");
+      // The merged pattern read back in place of the scans is drawn.
+      if (lp::ok) show_new_plot();
       return true;
     // The reflections of 2M5 scans, one at a time.
     case 220:

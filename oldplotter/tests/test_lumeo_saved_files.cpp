@@ -4,6 +4,8 @@
 // difference of two files.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +134,34 @@ TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
   ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
   EXPECT_EQ(saved[8], "     0.7109      100.00000");
   EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+}
+
+// The constant-time normalisation of two UXD scans (command 609), 10 to 20 degrees at 1 s a step
+// and 19 to 30 degrees at 4 s: the window then shows the merged pattern read back, as it shows
+// that file opened by itself, no longer the two scans.
+TEST(LumeoSavedFiles, TheNormalisedScansAreDrawnInPlaceOfTheRawOnes) {
+  const fs::path dir = fresh_folder("normalised");
+  {
+    std::ofstream out(dir / "two.uxd");
+    out << "_STEPSIZE=0.25\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n";
+    for (int i = 1; i <= 41; ++i) out << 100 + i % 5 * 3 << "\n";
+    out << "; (Data for Range number 2)\n_START=19.0\n_STEPTIME=4.0\n_COUNTS\n";
+    for (int i = 1; i <= 45; ++i) out << 400 + i % 5 * 12 << "\n";
+  }
+  const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string(),
+                    alone = (dir / "alone.png").string();
+  ASSERT_EQ(run_lumeo(dir, {"two.uxd", "56"},
+                      "grab window 0 " + before + "\ncommand 0 609\nbutton \"Lumeo message:\" 1\ngrab window 0 " +
+                          after + "\n"),
+            0)
+      << suite_testing::read_file(dir / "output.txt");
+  ASSERT_EQ(run_lumeo(dir, {"two_INSTRM10.dat", "1"}, "grab window 0 " + alone + "\n"), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  const QImage raw(QString::fromStdString(before)), merged(QString::fromStdString(after)),
+      opened(QString::fromStdString(alone));
+  ASSERT_FALSE(merged.isNull());
+  EXPECT_NE(merged, raw);
+  EXPECT_EQ(merged, opened);
 }
 
 // The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file
