@@ -332,8 +332,7 @@ void run_qv_seq() {
   }
   if (!seq_run.run) return;
 
-  lp::last_command = started.substr(0, 256);
-  menu_module::update_toolbar_redo(lp::last_command);
+  lumeo_commands::keep_for_redo(started.substr(0, 256));
   log_line(" > " + started);
   int error = 0, status = 0;
   sk::spawn(started, true, &error, &status);

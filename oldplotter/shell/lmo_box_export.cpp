@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace lmo_box {
 
@@ -31,13 +33,28 @@ std::string fixed(float value, int w, int d) {
   return std::string(static_cast<std::size_t>(std::max(0, w - static_cast<int>(text.size()))), ' ') + text;
 }
 
+// The decimals of a number in the 16 characters of a field: d, or fewer where they would not
+// hold it.
+int shown_decimals(int w, int d, float value) {
+  while (fixed(value, w, d).size() > 16 && d > 0) --d;
+  return d;
+}
+
 // A number in fixed point as the 16-character text of a field: (Fw.d), wider where the value
 // needs it, with fewer decimals where even 16 characters would not hold it.
 std::string field(int w, int d, float value) {
-  std::string text = fixed(value, w, d);
-  while (text.size() > 16 && d > 0) text = fixed(value, w, --d);
+  std::string text = fixed(value, w, shown_decimals(w, d, value));
   text.resize(16, ' ');
   return text;
+}
+
+// A number read from a field is taken for the value that the dialog showed, in a field or a label,
+// when it lies within half the last decimal shown of it: the range offered, the data's own limits
+// rounded to the decimals shown (a minimum of 0.7109122 shown as 0.71091), is the range itself.
+void taken_as_shown(float& read, float value, int w, int d) {
+  const double half = 0.5 * std::pow(10.0, -shown_decimals(w, d, value)) +
+                      4.0 * std::numeric_limits<float>::epsilon() * std::fabs(value);
+  if (std::fabs(static_cast<double>(read) - value) <= half) read = value;
 }
 
 // A label around a number: the number keeps its leading blanks, the label loses its trailing ones.
@@ -125,6 +142,7 @@ int dialog_box_2theta_limits(int& layout) {
   const int points = lp::nombre_de_points(lmo_box0::current_pattern);
   export_x_min = lz::data_x_min, export_x_max = lz::data_x_max;
   export_x_step = points > 1 ? (lz::data_x_max - lz::data_x_min) / static_cast<float>(points - 1) : 0.0f;
+  const float offered_step = export_x_step;
   std::array<sk::DialogItem, 10> items;
   // Labels 140 units wide (at 100 they are cut), fields at x 155 and the dialog 230 wide.
   sk::set_dialog_item(items[0], sk::ItemStatic, {.caption = label("2theta_min (", 12, 6, lz::data_x_min, " deg.) :"),
@@ -151,6 +169,9 @@ int dialog_box_2theta_limits(int& layout) {
     if (ios != 0) return 0;
   }
   layout = items[6].state == 1 ? 1 : 0;
+  taken_as_shown(export_x_min, lz::data_x_min, 12, 6);
+  taken_as_shown(export_x_max, lz::data_x_max, 12, 6);
+  taken_as_shown(export_x_step, offered_step, 12, 6);
   if (export_x_min > export_x_max && refused("!! 2theta_min > 2theta_max !!")) return 0;
   // A step of 0 (a cleared field) would make a grid without end.
   if (export_x_step <= 0.0f && refused("!! Step in 2theta <= 0 !!")) return 0;
@@ -169,6 +190,7 @@ int dialog_box_2theta_limits(int& layout) {
 int dialog_box_2theta_limits_xy(int& header, int& esd) {
   namespace lz = lmo_zoom;
   if (export_x_min < eps && export_x_max < eps) export_x_min = lz::data_x_min, export_x_max = lz::data_x_max;
+  const float offered_min = export_x_min, offered_max = export_x_max;
   const std::string title = trimmed(lp::x_legend_text);
   const bool two_theta = !title.empty() && lp::axis_titles[0].starts_with(title);
   std::array<sk::DialogItem, 8> items;
@@ -197,6 +219,11 @@ int dialog_box_2theta_limits_xy(int& header, int& esd) {
   }
   header = items[4].state == 1 ? 1 : 0;
   esd = items[5].state == 1 ? 1 : 0;
+  for (const auto& [value, offered, limit] : {std::tuple{&export_x_min, offered_min, lz::data_x_min},
+                                              {&export_x_max, offered_max, lz::data_x_max}}) {
+    taken_as_shown(*value, limit, 10, 5);
+    taken_as_shown(*value, offered, 10, 5);
+  }
   if (export_x_min > export_x_max && refused("!! 2theta_min > 2theta_max !!")) return 0;
   if (export_x_min < lz::data_x_min && refused(" !! 2theta_min < " + field(10, 5, lz::data_x_min) + " !!"))
     return 0;

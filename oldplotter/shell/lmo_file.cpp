@@ -34,6 +34,12 @@ void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(line);
 }
 
+// The log's lines of a file that holds more points than MaxPoints.
+void maxpoints_logged() {
+  log_line(" => ! Increase MaxPoints in \"Lumeo.set\" to plot all data points ! ");
+  log_line(" ");
+}
+
 }  // namespace
 
 std::string without_directory(const std::string& path) {
@@ -143,9 +149,17 @@ void get_header_info(const std::string& line) {
 
 void increase_maxpoints(int npts) {
   macros::show_message("! NPTS = " + std::to_string(npts) + ". Please increase MaxPoints in \"lumeo.set !", title);
-  log_line(" => ! Increase MaxPoints in \"Lumeo.set\" to plot all data points ! ");
-  log_line(" ");
+  maxpoints_logged();
   lp::ok = false;
+}
+
+int points_kept(int npts) {
+  if (npts <= lp::Max_Points) return npts;
+  macros::show_message("! " + trimmed(data_file_name) + " holds " + std::to_string(npts) + " points: its first " +
+                           std::to_string(lp::Max_Points) + " are read. Please increase MaxPoints in \"lumeo.set\" !",
+                       title, false);
+  maxpoints_logged();
+  return lp::Max_Points;
 }
 
 void definition_legendes() {

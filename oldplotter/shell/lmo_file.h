@@ -127,6 +127,9 @@ void get_header_info(const std::string& line);
 
 // Reports that a file holds more points (npts) than MaxPoints; the read fails.
 void increase_maxpoints(int npts);
+// The points of a pattern of npts points that the store keeps: all of them, or the first
+// MaxPoints, which the message names with the file and npts (the read goes on).
+int points_kept(int npts);
 
 // Sets the axis legends from the X space.
 void definition_legendes();

@@ -85,10 +85,10 @@ struct counters {
 };
 
 // Puts the counters in place of the store, its arrays enlarged first when they are smaller than
-// the file needs (to the sizes given); false, with the message, when the store cannot hold them.
+// the file needs (to the sizes given), as many points of each as the store holds; false, with the
+// message, when the store cannot hold the counters.
 bool replace_store(const counters& c, int threshold, int patterns, int points) {
   const int n = static_cast<int>(c.y.size());
-  const int npts = n > 0 ? static_cast<int>(c.y[0].size()) : 0;
   if (threshold > 0 && lp::Max_Patterns < threshold) fresh_store(patterns, points, false);
   if (n > lp::Max_Patterns) {
     macros::show_message("!! " + std::to_string(n) + " counters: Max_Patterns = " + std::to_string(lp::Max_Patterns) +
@@ -97,10 +97,7 @@ bool replace_store(const counters& c, int threshold, int patterns, int points) {
     lp::ok = false;
     return false;
   }
-  if (npts > lp::Max_Points) {
-    increase_maxpoints(npts);
-    return false;
-  }
+  const int npts = n > 0 ? points_kept(static_cast<int>(c.y[0].size())) : 0;
   for (int k = 1; k <= n; ++k) {
     for (int i = 1; i <= npts; ++i) lp::X(i, k) = c.x[k - 1][i - 1], lp::Y(i, k) = c.y[k - 1][i - 1];
     lp::nombre_de_points(k) = npts;
@@ -118,23 +115,20 @@ bool replace_store(const counters& c, int threshold, int patterns, int points) {
   return true;
 }
 
-// A pattern of format 54 or 55 into the pattern the driver reserved.
+// A pattern of format 54 or 55 into the pattern the driver reserved, as far as the store holds it.
 bool store_scan(const std::vector<float>& x, const std::vector<float>& y) {
   const int n = static_cast<int>(y.size());
-  if (n > lp::Max_Points) {
-    increase_maxpoints(n);
-    return false;
-  }
   if (n < 2) {
     problem("! " + std::to_string(n) + " point(s) in the file: too few for a pattern !",
             "Lumeo message: " + trimmed(data_file_name), " => ! Too few points !");
     return false;
   }
-  const int p = lp::nb_patterns;
-  for (int i = 1; i <= n; ++i) lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = root_sigma(y[i - 1]);
-  lp::nombre_de_points(p) = n;
+  const int p = lp::nb_patterns, kept = points_kept(n);
+  for (int i = 1; i <= kept; ++i)
+    lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = root_sigma(y[i - 1]);
+  lp::nombre_de_points(p) = kept;
   lp::sigma_kind(p) = 0;
-  THmin = x.front(), THmax = x.back(), THstep = (THmax - THmin) / static_cast<float>(n - 1);
+  THmin = x.front(), THmax = x[kept - 1], THstep = (THmax - THmin) / static_cast<float>(kept - 1);
   lp::ok = true;
   return true;
 }

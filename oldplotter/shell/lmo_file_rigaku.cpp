@@ -32,10 +32,12 @@ bool number_of(const std::string& text, float& value) {
 }
 
 
+// Stores the points in pattern p, as far as the store holds them.
 void store(int p, const std::vector<float>& x, const std::vector<float>& y) {
-  for (int i = 1; i <= static_cast<int>(y.size()); ++i)
+  const int n = points_kept(static_cast<int>(y.size()));
+  for (int i = 1; i <= n; ++i)
     lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = root_sigma(y[i - 1]);
-  lp::nombre_de_points(p) = static_cast<int>(y.size());
+  lp::nombre_de_points(p) = n;
   lp::sigma_kind(p) = 0;
 }
 
@@ -135,7 +137,6 @@ void data_rigaku_txt() {
       if (!number_of(words[0], a) || !number_of(words[1], b))
         return failure("Error reading X and Y data", data_unit.number());
     }
-    if (static_cast<int>(x.size()) == lp::Max_Points) return increase_maxpoints(lp::Max_Points + 1);
     x.push_back(a), y.push_back(b);
   }
   if (x.size() < 2) {
@@ -144,8 +145,9 @@ void data_rigaku_txt() {
     return;
   }
   plot_title = title;
-  THmin = x.front(), THmax = x.back(), THstep = (THmax - THmin) / static_cast<float>(x.size() - 1);
   store(p, x, y);
+  const int n = lp::nombre_de_points(p);
+  THmin = x.front(), THmax = x[n - 1], THstep = (THmax - THmin) / static_cast<float>(n - 1);
   lp::ok = true;
 }
 

@@ -40,17 +40,10 @@ void value_failure(const std::string& message, std::size_t line) {
   lp::ok = false;
 }
 
-
-// The count declared by a file, refused above the limit of the store.
-bool count_fits(int count) {
-  if (count <= lp::Max_Points) return true;
-  increase_maxpoints(count);
-  return false;
-}
-
-// Stores the scan in pattern p; the standard deviations go to the reading column.
+// Stores the scan in pattern p, as far as the store holds it; the standard deviations go to the
+// reading column.
 void store_scan(int p, const scan& s) {
-  const int n = static_cast<int>(s.y.size());
+  const int n = points_kept(static_cast<int>(s.y.size()));
   for (int i = 1; i <= n; ++i) {
     lp::X(i, p) = s.x[i - 1], lp::Y(i, p) = s.y[i - 1];
     lp::sigma(i, 1) = s.s.empty() ? root_sigma(s.y[i - 1]) : s.s[i - 1];
@@ -128,7 +121,6 @@ void data_panalytical_udf() {
     }
   }
   if (!data) return erroneous_format();
-  if (!count_fits(count)) return;
   scan s;
   for (int i = 0; i < count; i += 8) {
     if (!data_unit.read(line)) {
@@ -192,7 +184,6 @@ void data_panalytical_jcp() {
       if (!number("## DELTAX=", 10, step)) return;
     } else if (starts(r, "## NPOINTS=")) {
       if (!read_values(value(11), count)) return value_failure("Error reading the \"## NPOINTS=\" line", at);
-      if (!count_fits(count)) return;
     } else if (starts(r, "## XYDATA= X++<Y..Y>")) {
       s = {};
       const int records = std::max(1, (count + 4) / 5);
@@ -256,7 +247,6 @@ void data_panalytical_csv() {
       if (!number("Scan step size", 15, step)) return;
     } else if (starts(r, "No. of points")) {
       if (!number("No. of points", 14, count)) return;
-      if (!count_fits(count)) return;
     } else if (starts(r, "[Scan points]")) {
       data = true;
       break;
@@ -323,7 +313,6 @@ void data_old_philips() {
       return;
     }
     const int c = n + 1;
-    if (!count_fits(c)) return;
     block b;
     b.pattern = pattern, b.s.monitor = time;
     b.thmin = 0.1f * first, b.thmax = 0.1f * last;
@@ -457,7 +446,6 @@ void data_panalytical_xrdml(const std::string& mode) {
     macros::read_words(values, words);
     const int c = static_cast<int>(words.size());
     if (c < 2) return erroneous_format();
-    if (!count_fits(c)) return;
     s.step = (s.xmax - s.xmin) / static_cast<float>(c - 1);
     for (int i = 0; i < c; ++i) {
       float y = 0.0f;

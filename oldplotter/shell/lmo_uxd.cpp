@@ -202,10 +202,6 @@ void data_socabim(const std::string& mode) {
         return line_failure(" Error at line #: " + runtime_format::format_line("(I6)", static_cast<int>(s.y.size())),
                             data_unit.number());
       const std::size_t from = two_theta ? 1 : 0;
-      if (s.y.size() + (fields.size() - from) > static_cast<std::size_t>(lp::Max_Points)) {
-        increase_maxpoints(static_cast<int>(s.y.size() + fields.size() - from));
-        return;
-      }
       for (std::size_t f = from; f < fields.size(); ++f) {
         if (separator && trimmed(fields[f]).empty()) continue;
         float y = 0.0f;
@@ -232,7 +228,7 @@ void data_socabim(const std::string& mode) {
   if (scans.empty()) return erroneous();
   for (std::size_t k = 0; k < scans.size(); ++k) {
     const uxd_scan& s = scans[k];
-    const int p = first_pattern + static_cast<int>(k), n = static_cast<int>(s.y.size());
+    const int p = first_pattern + static_cast<int>(k), n = points_kept(static_cast<int>(s.y.size()));
     float xmin = FLT_MAX, xmax = -FLT_MAX, ymin = FLT_MAX, ymax = -FLT_MAX;
     for (int i = 1; i <= n; ++i) {
       const float x = s.thmin + static_cast<float>(i - 1) * s.thstep, y = s.y[i - 1];
@@ -291,10 +287,6 @@ void data_baxs_dql() {
     if (first == std::string::npos || first == last || !number_of(line.substr(0, first), a) ||
         !number_of(line.substr(first + 1, last - first - 1), b))
       return line_failure("Error reading the X and Y of the line", data_unit.number());
-    if (static_cast<int>(x.size()) == lp::Max_Points) {
-      increase_maxpoints(lp::Max_Points + 1);
-      return;
-    }
     x.push_back(a), y.push_back(b);
   }
   if (x.empty()) {
@@ -302,9 +294,10 @@ void data_baxs_dql() {
     lp::ok = false;
     return;
   }
-  for (int i = 1; i <= static_cast<int>(x.size()); ++i)
+  const int n = points_kept(static_cast<int>(x.size()));
+  for (int i = 1; i <= n; ++i)
     lp::X(i, p) = x[i - 1], lp::Y(i, p) = y[i - 1], lp::sigma(i, 1) = std::sqrt(std::fabs(y[i - 1]));
-  lp::nombre_de_points(p) = static_cast<int>(x.size());
+  lp::nombre_de_points(p) = n;
   lp::longueur_d_onde(p) = w;
   lp::ok = true;
 }

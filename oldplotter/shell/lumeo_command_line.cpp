@@ -20,6 +20,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace lumeo_commands {
 
@@ -440,6 +441,75 @@ void unreadable_argument(std::string_view keyword, const std::string& where) {
   macros::show_message("! The argument of " + std::string(keyword) + " is not a finite number !" + where, title);
 }
 
+// The number of edits that turn one word into the other: a character put in, taken out or
+// changed, or two neighbours exchanged (SAVE_AS_YX is one edit from SAVE_AS_XY).
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The keyword nearest to a word that is none, within two edits and fewer than half its letters;
+// empty when no keyword is that near.
+std::string nearest_keyword(const std::string& word) {
+  const std::string key = u_case(trimmed(word));
+  std::string nearest;
+  std::size_t best = std::min<std::size_t>(3, (key.size() + 1) / 2);
+  for (const keyword_entry& entry : keyword_table())
+    if (const std::size_t d = edit_distance(key, entry.keyword); d < best) best = d, nearest = entry.keyword;
+  return nearest;
+}
+
+// A line of a command file that holds a command: its number, its text, its words and its keyword.
+struct command_line {
+  int number;
+  std::string text;
+  std::vector<std::string> words;
+  const keyword_entry* entry;
+};
+
+// The lines of a command file that hold commands; none when a line is refused. Blank lines and
+// comment lines (their first character "!" or "#") are passed over. A line whose first word is
+// no keyword (a misspelt one, as a rule) is named with the nearest keyword, and fails the run
+// before any line is carried out: the lines after it may rely on what it was meant to do.
+std::optional<std::vector<command_line>> command_lines(std::istream& in, const std::string& name) {
+  std::vector<command_line> lines;
+  bool refused = false;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.substr(0, 256);
+    // A tab between the keyword and its arguments separates them as a blank does.
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    const std::string text = macros::left_adjusted(line);
+    if (trimmed(text).empty() || text[0] == '!' || text[0] == '#') continue;
+    // Keywords are compared without regard to case; the arguments (file names) stay as written.
+    std::vector<std::string> words;
+    macros::read_words(line, words);
+    const std::string word = words.empty() ? std::string() : trimmed(words[0]);
+    if (const keyword_entry* entry = word.empty() ? nullptr : find_keyword(word)) {
+      lines.push_back({number, line, std::move(words), entry});
+      continue;
+    }
+    const std::string nearest = nearest_keyword(word);
+    macros::show_message("! Unknown keyword " + (word.empty() ? trimmed(text) : word) +
+                             (nearest.empty() ? "" : " (" + nearest + "?)") + " ! (" + trimmed(name) + ", line " +
+                             std::to_string(number) + ")",
+                         title);
+    refused = true;
+  }
+  if (refused) return std::nullopt;
+  return lines;
+}
+
 }  // namespace
 
 void run_command_file(const std::string& name) {
@@ -452,23 +522,15 @@ void run_command_file(const std::string& name) {
     macros::show_message("! " + trimmed(name) + " command file cannot be read !", title);
     return;
   }
+  const std::optional<std::vector<command_line>> lines = command_lines(in, name);
+  if (!lines) return;
+  if (lines->empty()) {
+    macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
+    return;
+  }
   bool loaded = false;
   std::vector<std::string> slots(10);
-  int line_number = 0;
-  int commands = 0;
-  bool blank_line = false;  // a blank line ends the command file, as its end does
-  for (std::string line; std::getline(in, line);) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = line.substr(0, 256);
-    // A tab between the keyword and its arguments separates them as a blank does.
-    std::replace(line.begin(), line.end(), '\t', ' ');
-    // Keywords are compared without regard to case; the arguments (file names) stay as written.
-    std::vector<std::string> words;
-    if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) {
-      blank_line = true;
-      break;
-    }
+  for (const auto& [line_number, line, words, entry] : *lines) {
     const std::string keyword = u_case(words[0]);
     const std::string argument_text =
         macros::left_adjusted(line.size() > words[0].size() ? line.substr(words[0].size()) : std::string());
@@ -483,9 +545,6 @@ void run_command_file(const std::string& name) {
       for (std::size_t i = 0; i < slots.size() && i < arguments.size(); ++i) slots[i] = arguments[i];
     }
     lp::ok = loaded;
-    const keyword_entry* entry = find_keyword(keyword);
-    if (!entry) continue;  // comments and unknown keywords are skipped
-    ++commands;
     // The commands on the patterns read do nothing before a file is read.
     if (entry->needs_file && (!loaded || trimmed(lp::current_file).empty())) continue;
     if (lp::write_log_file) menu_module::write_log_file("> " + trimmed(line));
@@ -664,10 +723,6 @@ void run_command_file(const std::string& name) {
         break;
     }
   }
-  // A file that ends without a command is refused; one whose commands a blank line precedes does
-  // nothing.
-  if (commands == 0 && !blank_line)
-    macros::show_message("! " + trimmed(name) + " command file holds no command !", title);
 }
 
 }  // namespace lumeo_commands

@@ -106,11 +106,6 @@ void reset_command() {
   mm::update_toolbar_redo(lp::last_command);
 }
 
-void redo_command() {
-  log_line("> Execute REDO instruction: " + trimmed(lp::last_command));
-  if (!trimmed(lp::last_command).empty()) run_outside_program(lp::last_command);
-}
-
 // The user's web link k, or blank.
 std::string web_link(int k) { return trimmed(lp::web_site_address(k)); }
 
@@ -434,6 +429,8 @@ bool carry_out(int command) {
     case 609:
       log_line("> Constant time normalization of data");
       lmo_file::constant_time_normalization(" ");
+      // The merged pattern read back in place of the scans is drawn.
+      if (lp::ok) show_new_plot();
       return true;
     // The reflections of 2M5 scans, one at a time.
     case 220:
@@ -744,9 +741,33 @@ int rw_control(int command, int window, int wparam, int lparam) {
 
 // ---------------------------------------------------------------- outside programs
 
-void run_outside_program(const std::string& command_line) {
+void keep_for_redo(const std::string& command_line, bool refinement) {
   lp::last_command = trimmed(command_line);
+  lp::last_run_refinement = refinement, lp::last_run_console = false;
   mm::update_toolbar_redo(lp::last_command);
+}
+
+void redo_command() {
+  log_line("> Execute REDO instruction: " + trimmed(lp::last_command));
+  if (trimmed(lp::last_command).empty()) return;
+  const bool wait = !lp::last_run_console;
+  int error = 0, status = 0;
+  sk::spawn(lp::last_command, wait, &error, &status);
+  if (error) {
+    macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");
+    return;
+  }
+  if (wait && status != 0) {
+    macros::show_message("! The program " + lp::last_command + " ended in failure (exit status " +
+                             std::to_string(status) + ") !",
+                         "Lumeo message: ");
+    return;
+  }
+  if (lp::last_run_refinement && after_refinement_redo) after_refinement_redo();
+}
+
+void run_outside_program(const std::string& command_line) {
+  keep_for_redo(command_line);
   int error = 0;
   sk::spawn(lp::last_command, false, &error);
   if (error) macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");

@@ -58,6 +58,16 @@ void redraw_plot();
 // keeps it for the REDO button and shows it there; a program that cannot be started is reported.
 void run_outside_program(const std::string& command_line);
 
+// Keeps a command line for the REDO button and shows it there, with what it starts: a refinement
+// whose result is plotted after each run, or another program.
+void keep_for_redo(const std::string& command_line, bool refinement = false);
+
+// The REDO button: the command line kept run again and waited for (unless it runs on by itself),
+// its failure to start or its exit status other than 0 reported; after a refinement that ended
+// well, what after_refinement_redo does (the refinement link's plot of the result).
+void redo_command();
+inline std::function<void()> after_refinement_redo;
+
 // ---------------------------------------------------------------- command line
 
 // Decides from the program's arguments between the empty window, a command file and a data file.

@@ -38,10 +38,10 @@ void log_line(const std::string& line) {
   if (lp::write_log_file) menu_module::write_log_file(line);
 }
 
-// Starts a command line without waiting and keeps it for the REDO button.
-void start(const std::string& command, bool wait = false) {
-  lp::last_command = trimmed(command);
-  menu_module::update_toolbar_redo(lp::last_command);
+// Starts a command line, waiting for its end or not, and keeps it for the REDO button with what
+// it is: a refinement or another program.
+void start(const std::string& command, bool wait = false, bool refinement = false) {
+  lumeo_commands::keep_for_redo(command, refinement);
   int error = 0;
   sk::spawn(lp::last_command, wait, &error);
   if (error) macros::show_message("! The program " + lp::last_command + " cannot be started !", "Lumeo message: ");
@@ -350,7 +350,7 @@ void run_progr(int i) {
     return;
   if (lp::quarvel_progr(i) != 0) {
     // A refinement program of the user's: waited for, then its result is plotted.
-    start(command, true);
+    start(command, true, true);
     if (after_user_refinement)
       after_user_refinement();
     else
@@ -393,9 +393,10 @@ void select_exe_file_to_run(const std::string& kind) {
   const std::string file = pick(found->second[2], found->second[0], found->second[1], last);
   if (file.empty()) return;
   last = file;
-  start(kind == "cmd" ? "lumeo " + quoted_command(file) : quoted_command(file));
+  // Said first: a command file run by a second plotter writes its own lines to the same log.
   log_line(found->second[3]);
   log_line("          " + file);
+  start(kind == "cmd" ? "lumeo " + quoted_command(file) : quoted_command(file));
 }
 
 void open_dos_window() { start("x-terminal-emulator"); }

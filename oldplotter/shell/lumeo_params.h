@@ -111,6 +111,9 @@ inline std::string last_dir, prog_dir, quarvel_dir, lumeo_dir_file, quarvel_dir_
 inline std::string celfind_ini_file, treor_ini_file, log_file_name;
 inline bool prog_dir_defined = false, quarvel_dir_defined = false;
 inline std::string current_file, last_file, previous_file, last_command;
+// What the REDO button repeats, besides last_command: a refinement run from the plotter, whose
+// result is plotted once it has ended, and one that runs on without being waited for.
+inline bool last_run_refinement = false, last_run_console = false;
 inline int current_format = 1;
 inline bool command_line_plot = false, command_file_run = false;
 inline std::string command_file_extension = ".cmd";

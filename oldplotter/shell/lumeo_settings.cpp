@@ -627,8 +627,10 @@ void read_lumeo_set(bool first) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     file_lines.push_back(line.substr(0, 132));
   }
-  // A run of the program begins its log afresh.
-  if (first) {
+  // A run of the program with its window begins its log afresh. A command file's run adds its
+  // lines to the log: a plotter may have started it (Run Lumeo command file) and keeps its own
+  // lines there.
+  if (first && !lp::command_file_run) {
     // A folder in the log's place is no log of an earlier run: it stays, and the log is said
     // to be unwritable when it is written.
     std::error_code error;

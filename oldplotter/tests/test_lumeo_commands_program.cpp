@@ -113,13 +113,13 @@ TEST(LumeoCommandsProgram, SubstractSavesTheDifferenceOfTwoFilesTimesItsFactor) 
             std::string::npos)
       << huge.errors;
   EXPECT_FALSE(fs::exists(dir / "a-b.xy"));
-  // A blank line ends a command file as its end does: one whose first line is blank does nothing.
+  // Blank lines are passed over: the commands of a file whose first line is blank are carried out.
   fs::remove(dir / "a_dat.XY");
-  std::ofstream(dir / "blank.cmd") << "\nFILE a.dat 1\nSAVE_AS_XY\n";
+  std::ofstream(dir / "blank.cmd") << "\nFILE a.dat 1\n\nSAVE_AS_XY\n";
   const run_result blank = run_lumeo({"blank.cmd"});
   EXPECT_EQ(blank.status, 0);
   EXPECT_EQ(blank.errors.find("Lumeo"), std::string::npos) << blank.errors;
-  EXPECT_FALSE(fs::exists(dir / "a_dat.XY"));
+  EXPECT_TRUE(fs::exists(dir / "a_dat.XY"));
 }
 
 // A refinement profile (.prf) of one phase from 10 to 30 degrees with its peak and reflection at

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -43,6 +44,12 @@ Lumeo_Run lumeo(const std::vector<std::string>& arguments, std::vector<std::stri
   return run;
 }
 
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(fs::path(LUMEO_EXAMPLES) / "pbso4" / "PBSO4.XRA", dir / "PBSO4.XRA",
@@ -65,7 +72,8 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
       << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_NE(log.find(" > FILE PBSO4.XRA 3\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("earlier run"), std::string::npos) << "a run begins its log afresh";
+  EXPECT_EQ(log.rfind("the log of an earlier run\n", 0), 0)
+      << "a command file's run adds its lines to the log, which a plotter that started it may keep\n" << log;
   EXPECT_NE(log.find("Error reading the counters and intensities (line 2)"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "PBSO4.xy"));
 
@@ -73,15 +81,23 @@ TEST(LumeoProgram, CommandFileRunsWithoutAWindowAndReportsItsFailures) {
   const Lumeo_Run good = lumeo({"good.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(good.status, 0) << good.errors;
 
+  // A misspelt keyword fails the run, named with its line and the keyword meant, and no line of
+  // the file is carried out; comment lines and blank lines between the commands pass.
+  std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "typo.cmd") << "FILE a.xy 1\nSAVE_AS_XY\nSAVE_AS_YX\n";
+  const Lumeo_Run typo = lumeo({"typo.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(typo.status, 1);
+  EXPECT_NE(typo.errors.find("! Unknown keyword SAVE_AS_YX (SAVE_AS_XY?) ! (typo.cmd, line 3)"), std::string::npos)
+      << typo.errors;
+  EXPECT_FALSE(fs::exists(dir / "a_xy.XY"));
+  std::ofstream(dir / "notes.cmd") << "# the pattern\nFILE a.xy 1\n\n   ! saved whole\nSAVE_AS_XY\n";
+  const Lumeo_Run notes = lumeo({"notes.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  EXPECT_EQ(notes.status, 0) << notes.errors;
+  EXPECT_EQ(count(suite_testing::read_file(dir / "a_xy.XY"), "\n    10.0"), 3);
+
   const Lumeo_Run missing = lumeo({"Missing.CMD"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("! Missing.CMD command file does not exist !"), std::string::npos) << missing.errors;
-}
-
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
@@ -98,6 +114,7 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
 
   std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
+  fs::remove(dir / "lumeo.log");
   const Lumeo_Run bad = lumeo({"bad.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.errors.find("Error reading X and Y data (line 2)"), std::string::npos) << bad.errors;
@@ -184,6 +201,78 @@ TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
   for (const std::string& name : outputs) fs::remove_all(dir / name);
   fs::remove_all(dir / "lumeo.log");
   fs::remove(dir / "lumeo.set");
+}
+
+// Files of 12 points with MaxPoints 10 in the settings, in the formats whose readers keep the
+// first MaxPoints points of a longer pattern: each is read with its first 10 points, says so
+// naming the file and both counts, and the run goes on to save them.
+TEST(LumeoProgram, CommandFileKeepsTheFirstMaxPointsPointsOfALongerPattern) {
+  const fs::path dir = suite_testing::scratch_path() / "max_points";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "lumeo.set") << "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 4\n Max_Points = 10\n Max_Refl = 9\n";
+  // The 12 points: 2theta from 10 by 0.02 degrees, counts from 100.
+  const auto lines = [](const std::function<std::string(int, const std::string&)>& line) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) {
+      char x[16];
+      std::snprintf(x, sizeof x, "%.2f", 10.0 + 0.02 * i);
+      text += line(i, x);
+    }
+    return text;
+  };
+  const auto count_of = [](int i) { return std::to_string(100 + i); };
+  std::string udf_counts;
+  for (int i = 0; i < 12; ++i)
+    udf_counts += (i % 8 ? " " : "") + count_of(i).append(5, ' ') + (i % 8 == 7 || i == 11 ? "\n" : "");
+  std::string xrdml_counts;
+  for (int i = 0; i < 12; ++i) xrdml_counts += (i ? " " : "") + count_of(i);
+  const struct {
+    const char *file, *format, *saved;
+    std::string text;
+  } cases[] = {
+      {"a.csv", "13", "a_csv.XY",
+       "K-Alpha1 wavelength,1.5406\nNo. of points,12\n[Scan points]\nAngle,Intensity\n" +
+           lines([&](int i, const std::string& x) { return x + "," + count_of(i) + "\n"; })},
+      {"a.udf", "13", "a_udf.XY",
+       "LabdaAlpha1,1.5406,/\nDataAngleRange,10.0,10.22,/\nScanStepSize,0.02,/\nRawScan\n" + udf_counts},
+      {"a.xrdml", "13", "a_xrdml.XY",
+       "<xrdMeasurements>\n<kAlpha1 unit=\"Angstrom\">1.5406</kAlpha1>\n<startPosition>10.0</startPosition>\n"
+       "<endPosition>10.22</endPosition>\n<commonCountingTime unit=\"seconds\">1.0</commonCountingTime>\n"
+       "<intensities unit=\"counts\">" + xrdml_counts + "</intensities>\n</xrdMeasurements>\n"},
+      {"philips", "13", "philips.XY",
+       "11\n1\n1.0\n100\n102\n" + lines([&](int i, const std::string&) { return count_of(i) + "\n"; })},
+      {"a.txt", "15", "a_txt.XY", lines([&](int i, const std::string& x) { return x + "\t" + count_of(i) + "\n"; })},
+      {"a.dql", "9", "a_dql.XY",
+       "[Data]\nAngle,Counts,Esd\n" + lines([&](int i, const std::string& x) { return x + "," + count_of(i) + ",1\n"; })},
+      {"a.uxd", "9", "a_uxd.XY",
+       "_START=10.0\n_STEPSIZE=0.02\n_STEPTIME=1.0\n_COUNTS\n" +
+           lines([&](int i, const std::string&) { return count_of(i) + (i % 4 == 3 ? "\n" : " "); })},
+      {"a.2m4", "55", "a_2m4.XY",
+       "free text\nFILE 2m4 scan\n1\n2\n3\n4\n5\n6\n" +
+           lines([&](int i, const std::string&) { return std::to_string(1000 + 2 * i) + " 0 0 0 " + count_of(i) + "\n"; })},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / c.file) << c.text;
+    std::ofstream(dir / "long.cmd") << "FILE " << c.file << " " << c.format << "\nSAVE_AS_XY\n";
+    suite_testing::in_scratch_dir here;
+    fs::current_path(dir);
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>errors.txt", LUMEO_PROGRAM, "long.cmd"};
+    const int status = suite_testing::run_program(
+        "/bin/sh", args,
+        {.output = "output.txt", .unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+         .set = {"LUMEO=" + dir.string(), "HOME=" + dir.string()}, .timeout_seconds = 60});
+    const std::string errors = suite_testing::read_file(dir / "errors.txt");
+    EXPECT_EQ(status, 0) << c.file << ": " << errors;
+    EXPECT_NE(errors.find(std::string("! ") + c.file +
+                          " holds 12 points: its first 10 are read. Please increase MaxPoints in \"lumeo.set\" !"),
+              std::string::npos)
+        << errors;
+    std::istringstream saved(suite_testing::read_file(dir / c.saved));
+    int points = 0;
+    for (std::string line; std::getline(saved, line);) points += line.rfind('!', 0) != 0;
+    EXPECT_EQ(points, 10) << c.file;
+  }
 }
 
 TEST(LumeoProgram, CommandFileReadsAnXyyTable) {

@@ -4,6 +4,8 @@
 // difference of two files.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,55 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
 
   // In Q the legend's angstrom sign is the single byte of the files' code page.
   EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
+}
+
+// A pattern from 10 to 12.25 degrees changed to Q (command 507), whose first and last Q,
+// 0.7109122 and 0.8703139, the XY dialog shows rounded down to 0.71091 and 0.87031: OK on the
+// range offered saves every point.
+TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
+  const fs::path dir = fresh_folder("q_range");
+  {
+    std::ofstream out(dir / "a.xy");
+    out << "! WAVE = 1.5406\n";
+    for (int i = 0; i < 46; ++i) out << 10.0 + 0.05 * i << " " << 100 + i << "\n";
+  }
+  const std::string xy = "\"Save data as XY file in a selected X range:\"";
+  const std::string script = "command 0 507\nbutton \"X space transformation\" 13\n"
+                             "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\n"
+                             "button \"Lumeo message:\" 1\n";
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
+  ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
+  EXPECT_EQ(saved[8], "     0.7109      100.00000");
+  EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+}
+
+// The constant-time normalisation of two UXD scans (command 609), 10 to 20 degrees at 1 s a step
+// and 19 to 30 degrees at 4 s: the window then shows the merged pattern read back, as it shows
+// that file opened by itself, no longer the two scans.
+TEST(LumeoSavedFiles, TheNormalisedScansAreDrawnInPlaceOfTheRawOnes) {
+  const fs::path dir = fresh_folder("normalised");
+  {
+    std::ofstream out(dir / "two.uxd");
+    out << "_STEPSIZE=0.25\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n";
+    for (int i = 1; i <= 41; ++i) out << 100 + i % 5 * 3 << "\n";
+    out << "; (Data for Range number 2)\n_START=19.0\n_STEPTIME=4.0\n_COUNTS\n";
+    for (int i = 1; i <= 45; ++i) out << 400 + i % 5 * 12 << "\n";
+  }
+  const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string(),
+                    alone = (dir / "alone.png").string();
+  ASSERT_EQ(run_lumeo(dir, {"two.uxd", "56"},
+                      "grab window 0 " + before + "\ncommand 0 609\nbutton \"Lumeo message:\" 1\ngrab window 0 " +
+                          after + "\n"),
+            0)
+      << suite_testing::read_file(dir / "output.txt");
+  ASSERT_EQ(run_lumeo(dir, {"two_INSTRM10.dat", "1"}, "grab window 0 " + alone + "\n"), 0)
+      << suite_testing::read_file(dir / "output.txt");
+  const QImage raw(QString::fromStdString(before)), merged(QString::fromStdString(after)),
+      opened(QString::fromStdString(alone));
+  ASSERT_FALSE(merged.isNull());
+  EXPECT_NE(merged, raw);
+  EXPECT_EQ(merged, opened);
 }
 
 // The multicolumn file of a square-root scale names the Y legend of the plot, and the plot file

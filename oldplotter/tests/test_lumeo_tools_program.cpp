@@ -2,9 +2,11 @@
 // the hkl list written and shown, and the cell volume reported.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "suite_testing.h"
@@ -108,6 +110,81 @@ TEST(LumeoToolsProgram, RefinementRunIsWaitedForAndItsProfilePlotted) {
   EXPECT_NE(log.find("/pbso4.prf read: 2919 points, 216 reflections\n", redo), std::string::npos) << log;
   EXPECT_EQ(log.find("bad.prf"), std::string::npos) << log;
   EXPECT_EQ(suite_testing::read_file(shared / "quarvel.dir"), dir.string() + "/\nbad\n");
+}
+
+// A program of the user's written as a shell script; it can be run.
+void write_script(const fs::path& file, const std::string& lines) {
+  std::ofstream(file) << "#!/bin/sh\n" << lines;
+  fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// The text of the file once it holds the part n times, within five seconds.
+std::string once_written(const fs::path& file, const std::string& part, int n) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    text = suite_testing::read_file(file);
+    int found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    if (found >= n) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return text;
+}
+
+// The REDO button runs its program again and waits for its end before the next command: a
+// refinement program of the user's (a shell script around the suite's, that removes the old
+// profile first) has its new profile plotted again, and a slow program of the user's (a second
+// apart from start to end) runs twice in turn. A command file run by a second lumeo (Tools > Run
+// Lumeo command file, then REDO) adds its lines to the log of the first.
+TEST(LumeoToolsProgram, RedoWaitsForItsProgramAndPlotsTheResultOfARefinement) {
+  const fs::path dir = suite_testing::scratch_path() / "redo";
+  const fs::path shared = dir / "qvs";
+  fs::remove_all(dir);
+  fs::create_directories(shared);
+  pbso4_control_file(dir);
+  std::ofstream(shared / "quarvel.dir") << dir.string() << "/\npbso4\n";
+  write_script(dir / "refine.sh", "cd \"" + dir.string() + "\"\nrm -f pbso4.prf\n\"" + QVRUN_PROGRAM +
+                                      "\" pbso4 PBSO4.CWN > refine.out 2>&1\n");
+  write_script(dir / "slow.sh", "echo begin >> \"" + dir.string() + "/slow.txt\"\nsleep 1\necho end >> \"" +
+                                    dir.string() + "/slow.txt\"\n");
+  std::ofstream(dir / "a.xy") << "10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "job.cmd") << "FILE a.xy 1\nSAVE_AS_XY\n";
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n[RUN PROGRAMS]\n Refine = "
+                                   << (dir / "refine.sh").string() << "   ! Quarvel run of the user's ! Windows version\n"
+                                   << " Slow = " << (dir / "slow.sh").string()
+                                   << "   ! a slow program ! Windows version\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\n"
+                                       "wait window 0\n"
+                                       "command 0 1125\n"
+                                       "command 0 930\n"
+                                       "command 0 2023\n"
+                                       "command 0 931\n"
+                                       "command 0 2023\n"
+                                       "command 0 2023\n"
+                                       "command 0 1003\n"
+                                       "file job.cmd\n"
+                                       "command 0 2023\n"
+                                       "command 0 16385\n"
+                                       "button \"Lumeo message:\" 1\n"
+                                       "wait exit\n";
+  const int status = run_lumeo(dir, {"QUARVEL=" + shared.string()});
+  EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const std::string read = "/pbso4.prf read: 2919 points, 216 reflections\n";
+  const auto first_redo = log.find("> Execute REDO instruction: \"" + (dir / "refine.sh").string() + "\"");
+  ASSERT_NE(first_redo, std::string::npos) << log;
+  EXPECT_NE(log.rfind(read, first_redo), std::string::npos) << "the run of the menu plotted\n" << log;
+  EXPECT_NE(log.find(read, first_redo), std::string::npos) << "the run of the REDO button plotted\n" << log;
+  EXPECT_EQ(once_written(dir / "slow.txt", "end", 3), "begin\nbegin\nend\nend\nbegin\nend\n")
+      << "the menu's run is not waited for, the REDO button's are";
+  // The first lumeo's lines before and after those of the command file's runs.
+  const auto help = log.find("> Display Help Files in windows");
+  const auto chosen = log.find("> Selected and run Lumeo command file .CMD:");
+  const auto file = log.find("> FILE a.xy 1", chosen);
+  const auto quit = log.find("> Quit Lumeo");
+  EXPECT_TRUE(help < first_redo && first_redo < chosen && chosen < file && file < quit && quit != std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::exists(dir / "a_xy.XY"));
 }
 
 }  // namespace

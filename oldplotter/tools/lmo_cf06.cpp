@@ -268,7 +268,7 @@ void dialog_box_celfind06() {
   // The indexing program is a console program: lumeo waits for it and says how it ended.
   const std::string command =
       lumeo_outside::quoted_command(lumeo_settings::run_program_path("CELFIND"), celfind_input_file);
-  lp::last_command = command;
+  lumeo_commands::keep_for_redo(command);
   int error = 0, status = 0;
   sk::spawn(command, true, &error, &status);
   if (error)

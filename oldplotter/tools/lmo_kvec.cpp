@@ -156,7 +156,7 @@ void create_propscan_file() {
   if (sk::message_box("Run Propscan ?", "", sk::BoxYesNo | sk::BoxIconQuestion) == sk::ResultNo) return;
   // The suite's propagation-vector search, started without waiting for it.
   const std::string command = "Propscan \"" + propscan_file_name + "\"";
-  lp::last_command = command;
+  lumeo_commands::keep_for_redo(command);
   int error = 0;
   sk::spawn(command, false, &error);
   if (error)

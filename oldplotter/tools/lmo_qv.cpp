@@ -183,10 +183,9 @@ void run_quarvel() {
   if (ls::pcr_history) write_history(code, *control);
 
   const std::string program = trimmed(ls::run_program_path("QUARVEL"));
-  lp::last_command = "\"" + program + "\" " + trimmed(code) + (data_file.empty() ? "" : " " + trimmed(data_file));
-  mm::update_toolbar_redo(lp::last_command);
-  last_run_refinement = true;
-  last_run_console = false;
+  lumeo_commands::keep_for_redo(
+      "\"" + program + "\" " + trimmed(code) + (data_file.empty() ? "" : " " + trimmed(data_file)), true);
+  refinement_command = lp::last_command;
   if (start_refinement(program, code)) after_quarvel();
   run_started.reset();
 }
@@ -352,8 +351,7 @@ void launch_tridraw(const std::string& mode) {
       return;
     tdw_file_name = trimmed(name);
   }
-  lp::last_command = "tridraw " + trimmed(tdw_file_name);
-  mm::update_toolbar_redo(lp::last_command);
+  lumeo_commands::keep_for_redo("tridraw " + trimmed(tdw_file_name));
   int ignored = 0;
   sk::spawn(lp::last_command, false, &ignored);
 }

@@ -41,13 +41,13 @@ void install() {
   commands[1006] = logged(" > Hkl list generation:", hkl_generation);
   commands[1007] = logged("> Unit cell volume calculation", uc_volume);
   commands[1008] = logged("> Molecular weight calculation", molecular_weight);
-  // The redo button repeats a refinement run with its after-run chain; other commands as before.
+  // The redo button repeats the refinement run of the menu with its .new file copied again; every
+  // other command through the shell's REDO, a refinement of the user's with the after-run chain.
   commands[2023] = [] {
-    if (last_run_refinement) return redo_refinement();
-    lmo_box::log_line("> Execute REDO instruction: " + macros::trimmed(lumeo_params::last_command));
-    if (!macros::trimmed(lumeo_params::last_command).empty())
-      lumeo_commands::run_outside_program(lumeo_params::last_command);
+    if (last_run_refinement && lumeo_params::last_command == refinement_command) return redo_refinement();
+    lumeo_commands::redo_command();
   };
+  lumeo_commands::after_refinement_redo = after_quarvel;
   // The guides of the programs that read the files edited.
   lumeo_outside::edited_kind_guide = [](const std::string& kind) {
     if (kind == "*.pcr") quarvel_ins_affichage();

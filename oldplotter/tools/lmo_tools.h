@@ -9,6 +9,7 @@
 #include <string>
 
 #include "latx_crystallographic_symmetry.h"
+#include "lumeo_params.h"
 
 namespace lmo_tools {
 
@@ -93,9 +94,13 @@ inline std::string copy_source, copy_target;
 // The control file declares several patterns (NPATT), and how many.
 inline bool multi_pattern_run = false;
 inline int npatt_count = 1;
-// The last program started was the refinement program / a console program; the last run copied
-// a .new file; the last file step succeeded.
-inline bool last_run_refinement = false, last_run_console = false, new_copied = false, read_ok = false;
+// The last program started was the refinement program / a console program (the shell's flags of
+// the REDO button); the refinement run last copied a .new file; the last file step succeeded.
+inline bool& last_run_refinement = lumeo_params::last_run_refinement;
+inline bool& last_run_console = lumeo_params::last_run_console;
+inline bool new_copied = false, read_ok = false;
+// The command line of the last refinement that run_quarvel started.
+inline std::string refinement_command;
 
 // The command: a control file picked, its data file found, the run recorded in quarvel.dir (and
 // the history), the refinement program started and waited for, then after_quarvel. A run that

@@ -98,8 +98,8 @@ void Convert_D_To_2theta(Diffraction_Pattern& profile, Profile_Refl_Type& reflec
 // Q = 2 pi s and back, the order kept.
 void Convert_S_To_Q(Diffraction_Pattern& profile, Profile_Refl_Type& reflections);
 void Convert_Q_To_S(Diffraction_Pattern& profile, Profile_Refl_Type& reflections);
-// Reverses the order of the points: every array with a value per point (x, y, sigma, ycalc,
-// bgr, point_status, n_contrib) as far as it holds them; nothing else.
+// Reverses the order of the points: x, y and n_contrib, and sigma, ycalc, bgr and point_status
+// when the pattern holds them (by their flags); nothing else.
 void Reverse_Profile_Points(Diffraction_Pattern& profile);
 
 }  // namespace lumq_xspace

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_gui_messages.h"
@@ -29,11 +30,15 @@ void reverse_first(latx::barray1<T>& a, int n) {
   if (m > 1) std::reverse(a.data(), a.data() + m);
 }
 
-// Reverses the points in every array of the pattern with a value per point, so that each point
-// keeps its own values.
+// Reverses the points, so that each keeps its own values: x, y and n_contrib, and the arrays of
+// a value per point that the pattern's flags say it holds; the ycalc array of a pattern without a
+// calculated curve is left as it is.
 void reverse_points(Diffraction_Pattern& p) {
-  for (latx::barray1<float>* a : {&p.x, &p.y, &p.sigma, &p.ycalc, &p.bgr}) reverse_first(*a, p.npts);
-  for (latx::barray1<int>* a : {&p.point_status, &p.n_contrib}) reverse_first(*a, p.npts);
+  for (latx::barray1<float>* a : {&p.x, &p.y}) reverse_first(*a, p.npts);
+  for (const auto& [a, held] : {std::pair{&p.sigma, p.has_sigma}, {&p.ycalc, p.has_ycalc}, {&p.bgr, p.has_bgr}})
+    if (held) reverse_first(*a, p.npts);
+  if (p.has_status) reverse_first(p.point_status, p.npts);
+  reverse_first(p.n_contrib, p.npts);
 }
 
 // The least and greatest value of a whole array (the largest float and its negative when empty).

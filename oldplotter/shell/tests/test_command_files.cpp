@@ -167,8 +167,8 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_FLOAT_EQ(lp::Y(1, 1), 2.0f * 999.0f) << "a factor that does not read is 999";
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 0.7093f);
 
-  EXPECT_FALSE(run("WAVE\n\nWAVE 2.5\n"));
-  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.540598f) << "a blank line ends the file";
+  EXPECT_FALSE(run("WAVE\n\n  \nWAVE 2.5\n"));
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 2.5f) << "blank lines are passed over";
 
   EXPECT_FALSE(run("SHIFT_X 5.0E-7\nOFFSET_Y -0.0000009\n"));
   EXPECT_FLOAT_EQ(lp::shift_x, 5.0e-7f);
@@ -180,7 +180,7 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
 
   EXPECT_TRUE(run("FILE 1 2 3 4 5 6 7 8 9 10 11\nWAVE 3\n"));
   EXPECT_EQ(lp::message, " Too much arguments in the commandFILE !!");
-  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 1.540598f) << "the run ended at the line with too many arguments";
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(1), 2.5f) << "the run ended at the line with too many arguments";
 
   EXPECT_TRUE(run("SUBSTRACT a.xy b.xy\n"));
   EXPECT_EQ(lp::message, " ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !");
@@ -212,7 +212,7 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
   EXPECT_EQ(lp::message, "! none.cmd command file does not exist !");
 
   // A file of no command does nothing and says so; a range to save that does not read is refused.
-  for (const char* lines : {"", "! a comment only\n"}) {
+  for (const char* lines : {"", "! a comment only\n", "\n\n"}) {
     EXPECT_TRUE(run(lines)) << lines;
     EXPECT_EQ(lp::message, "! job.cmd command file holds no command !");
   }
@@ -229,6 +229,26 @@ TEST_F(LumeoCommandFiles, LinesOfACommandFile) {
     EXPECT_EQ(lp::message, "! The argument of " + line.substr(0, line.find(' ')) +
                                " is not a finite number ! (job.cmd, line 2)");
   }
+  // A word that is no keyword fails the run before any line of it is carried out, named with its
+  // line and the nearest keyword; comment lines pass.
+  const struct {
+    const char *lines, *message;
+  } unknown[] = {
+      {"WAVE 2\nSAVE_AS_YX\n", "! Unknown keyword SAVE_AS_YX (SAVE_AS_XY?) ! (job.cmd, line 2)"},
+      {"# note\n  ! note\n\nwave 2\ntransf_2theta_to_dd\n",
+       "! Unknown keyword transf_2theta_to_dd (TRANSF_2THETA_TO_D?) ! (job.cmd, line 5)"},
+      {"REM note\nWAVE 2\n", "! Unknown keyword REM ! (job.cmd, line 1)"},
+      {"WAVE 2\n,WAVE 3\n", "! Unknown keyword ,WAVE 3 ! (job.cmd, line 2)"},
+  };
+  for (const auto& c : unknown) {
+    lp::longueur_d_onde(lp::nb_patterns) = 1.0f;
+    EXPECT_TRUE(run(c.lines)) << c.lines;
+    EXPECT_EQ(lp::message, c.message);
+    EXPECT_FLOAT_EQ(lp::longueur_d_onde(lp::nb_patterns), 1.0f) << c.lines;
+  }
+  EXPECT_FALSE(run("# the wavelength\n  ! of the pattern\nWAVE 2\n"));
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(lp::nb_patterns), 2.0f);
+
   EXPECT_FALSE(run("RESET\n"));
   EXPECT_FALSE(run("FILE a.xy 1\nWAVE abc\n"));
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(lp::nb_patterns), 1.540598f);

@@ -116,6 +116,46 @@ TEST_F(LumeoExportRanges, TheXyRangeIsProposedAgain) {
   EXPECT_EQ(esd, 0);
 }
 
+// Limits that the fields round to their decimals (Q from 0.7109122 to 0.8490744 A-1 shown as
+// 0.71091 and 0.84907): the range as offered, or typed as shown, is the data's own range; a number
+// more than half the last decimal shown below the data is still refused.
+TEST_F(LumeoExportRanges, TheRangeOfferedIsTheDataRangeInTheDecimalsShown) {
+  lmo_zoom::data_x_min = 0.7109122f, lmo_zoom::data_x_max = 0.8490744f;
+  lp::nombre_de_points(1) = 40;
+  lp::x_legend_text = lp::axis_titles[3];
+  struct Case {
+    std::vector<std::pair<int, std::string>> texts;
+    bool ok;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, true, ""},
+      {{{2, "0.71091"}, {4, "0.84907"}}, true, ""},
+      {{{2, "0.7109"}}, false, " !! 2theta_min <    0.71091       !!"},
+      {{{2, "0.710906"}}, false, " !! 2theta_min <    0.71091       !!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.empty() ? "as offered" : c.texts[0].second);
+    lp::message.clear();
+    b::export_x_min = b::export_x_max = 0.0f;
+    int header = -1, esd = -1;
+    skt::ItemResponder responder({skt::ItemAnswer{.texts = c.texts, .clicks = {7}}});
+    b::dialog_box_2theta_limits_xy(header, esd);
+    EXPECT_EQ(lp::ok, c.ok);
+    EXPECT_EQ(lp::message, c.message);
+    if (!c.ok) continue;
+    EXPECT_EQ(b::export_x_min, lmo_zoom::data_x_min);
+    EXPECT_EQ(b::export_x_max, lmo_zoom::data_x_max);
+  }
+  int layout = -1;
+  skt::ItemResponder responder({skt::ItemAnswer{.clicks = {9}}});
+  b::dialog_box_2theta_limits(layout);
+  EXPECT_TRUE(lp::ok) << lp::message;
+  EXPECT_EQ(b::export_x_min, lmo_zoom::data_x_min);
+  EXPECT_EQ(b::export_x_max, lmo_zoom::data_x_max);
+  EXPECT_EQ(b::export_x_step, (lmo_zoom::data_x_max - lmo_zoom::data_x_min) / 39.0f) << "the step as offered, whole";
+}
+
 // Times of flight up to a million microseconds: the fields propose the range in full, so that OK
 // takes it as proposed, and the labels and refusals give the limits in full (they were asterisks).
 TEST_F(LumeoExportRanges, RangesOfTimesOfFlightAreWrittenWhole) {

@@ -135,7 +135,7 @@ TEST_F(LumeoResultDialogs, TheKindOfAGsasFileAskedWithAWindow) {
 }
 
 // The menu's normalisation of a multi-scan file: its summary in a text window, the merged file
-// read in place of the scans.
+// read in place of the scans and drawn.
 TEST_F(LumeoResultDialogs, MultiScanNormalisationFromTheMenu) {
   std::string text = "_STEPSIZE=0.25\n_START=10.0\n_STEPTIME=1.0\n_COUNTS\n";
   for (int i = 0; i < 41; ++i) text += "100\n";
@@ -149,13 +149,17 @@ TEST_F(LumeoResultDialogs, MultiScanNormalisationFromTheMenu) {
   ASSERT_TRUE(lp::ok) << lp::message;
   ASSERT_EQ(lp::nb_patterns, 2);
   lp::command_file_run = false;
+  int drawn_points = 0;
+  lumeo_commands::redraw_hook = [&drawn_points] { drawn_points = lp::nombre_de_points(lp::nb_patterns); };
   {
     gui::testing::Responder box({{.kind = gui::testing::RespondBox, .button = 1}});
     EXPECT_EQ(lumeo_commands::rw_control(609, menu_module::main_window, 0, 0), 1);
     ASSERT_EQ(box.seen().size(), 1u);
     EXPECT_EQ(box.seen()[0].text, " >> The scans_INSTRM10.dat file has been created.");
   }
+  lumeo_commands::redraw_hook = nullptr;
   lp::command_file_run = true;
+  EXPECT_EQ(drawn_points, 81) << "the plot is drawn again on the merged pattern";
   EXPECT_EQ(lp::nb_patterns, 1);
   EXPECT_EQ(lp::nombre_de_points(1), 81);
   ASSERT_TRUE(second_kit::window_exists(lf::normalisation_window));

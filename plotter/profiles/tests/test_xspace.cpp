@@ -153,6 +153,22 @@ TEST_F(Xspace, EveryColumnOfAPointMovesWithIt) {
   EXPECT_EQ(p.y(1), 100.0f);
 }
 
+// The points of a profile reversed, (1, 2, 3) giving (3, 2, 1) with each point's values; a ycalc
+// array that the profile does not hold (its flag off) is left as it was.
+TEST_F(Xspace, ReversalOfThePointsTakesOnlyTheArraysTheProfileHolds) {
+  for (const bool calculated : {true, false}) {
+    Diffraction_Pattern p = pattern("2theta", {1.0f, 2.0f, 3.0f});
+    p.has_ycalc = calculated;
+    lx::Reverse_Profile_Points(p);
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_EQ(p.x(k), 4.0f - k) << k;
+      EXPECT_EQ(p.y(k), 100.0f * (4 - k)) << k;
+      EXPECT_EQ(p.sigma(k), 10.0f * (4 - k)) << k;
+      EXPECT_EQ(p.ycalc(k), 1000.0f * (calculated ? 4 - k : k)) << calculated << ", point " << k;
+    }
+  }
+}
+
 TEST_F(Xspace, TimeOfFlightToDAndBack) {
   Diffraction_Pattern p = pattern("TOF", {1005.0f, 2020.0f, 4080.0f}, 1000.0f, 5.0f);
   Profile_Refl_Type r = reflections({2020.0f}, {{1005.0f, 4080.0f}});
