@@ -1017,13 +1017,17 @@ std::vector<std::string> asterisk_lines(const std::string& text) {
 }
 
 // A wavelength that no reflection of the cell diffracts (not below twice
-// its longest edge, 2 x 8.48 A) or that is not above 0, and an intensity ratio
+// its longest edge, 2 x 8.48 A) or that is not above 0, an intensity ratio
 // of the second wavelength beyond -1 to 1 (one of 3.4e38 made the profile
-// infinite in cycle 1), are refused by the reader naming its line and field;
-// a wavelength that diffracts, however poorly it fits the pattern, runs, and
-// its listing and summary give every number whole, the standard deviations of
-// a refinement that goes astray among them. A refused occupancy leaves a
-// listing without asterisks too.
+// infinite in cycle 1), and the other values of the wavelength line that no
+// instrument has (a background origin so near 0 or so far out that the
+// background polynomial overflows or goes flat, a peak range of 3.4e38
+// widths, a cosine beyond -1 to 1, a muR of 1E+5, or beyond 9.24 for Hewat's
+// correction, which grows with muR past it) are refused by the reader naming
+// its line and field; a wavelength that diffracts, however poorly it fits the
+// pattern, runs, and its listing and summary give every number whole, the
+// standard deviations of a refinement that goes astray among them. A refused
+// occupancy leaves a listing without asterisks too.
 TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWhole) {
   const std::string pcr = Scratch("pbso4.pcr");
   const auto with = [&](const std::string& from, const std::string& to) {
@@ -1032,29 +1036,63 @@ TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWh
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
   };
   struct Refused {
-    const char* line;  // Lambda1 Lambda2 Ratio
+    const char* line;  // Lambda1 Lambda2 Ratio Bkpos Wdt Cthm muR AsyLim Rpolarz 2nd-muR
     std::string message;
   };
   const std::string ratio = " => Ratio (field 3) of the wavelength line is ", between =
       ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1";
+  const std::string origin = ": a background origin above 0 lies between 0.01 and 1000 degrees",
+                    absorption = ": the absorption of the sample lies between -100 and 100",
+                    hewat = ": Hewat's correction holds up to 9.24 (muR < 0 takes Lobanov's)";
+  const std::string wavelengths =
+      "1.909000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000";
   for (const Refused& r :
-       {Refused{"3.4e38   1.909000  0.00000",
+       {Refused{"3.4e38   1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) is 3.400000E+38 A, not below 16.96000, twice the longest"},
-        Refused{"16.96000 1.909000  0.00000",
+        Refused{"16.96000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) is 16.96000 A, not below 16.96000, twice the longest"},
-        Refused{"-1.90900 1.909000  0.00000",
+        Refused{"-1.90900 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) of the wavelength line is -1.909000: a wavelength is above 0"},
-        Refused{"0.000000 1.909000  0.00000",
+        Refused{"0.000000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"},
-        Refused{"1.909000 1.909000  3.4e38 ", ratio + "3.400000E+38" + between},
-        Refused{"1.909000 1.909000  1.00010", ratio + "1.000100" + between},
-        Refused{"1.909000 1.909000 -1.50000", ratio + "-1.500000" + between}}) {
-    with(" 1.909000 1.909000  0.00000", std::string(" ") + r.line);
+        Refused{"1.909000 1.909000  3.4e38    80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "3.400000E+38" + between},
+        Refused{"1.909000 1.909000  1.00010   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "1.000100" + between},
+        Refused{"1.909000 1.909000 -1.50000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "-1.500000" + between},
+        Refused{"1.909000 1.909000  0.00000   1e-45  10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Bkpos (field 4) of the wavelength line is 1.401298E-45" + origin},
+        Refused{"1.909000 1.909000  0.00000   3.4e38 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Bkpos (field 4) of the wavelength line is 3.400000E+38" + origin},
+        Refused{"1.909000 1.909000  0.00000   80.000 3.4e38   0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Wdt (field 5) of the wavelength line is 3.400000E+38: the peak range is at most 10000"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  3.4e38  0.0000   60.00    0.0000  0.0000",
+                " => Cthm (field 6) of the wavelength line is 3.400000E+38: the cosine of the monochromator angle lies "
+                "between -1 and 1"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000 -1.0001  0.0000   60.00    0.0000  0.0000",
+                " => Cthm (field 6) of the wavelength line is -1.000100"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  0.0000 -1E+5     60.00    0.0000  0.0000",
+                " => muR (field 7) of the wavelength line is -100000.0" + absorption},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  0.0000  9.2500   60.00    0.0000  0.0000",
+                " => muR (field 7) of the wavelength line is 9.250000" + hewat},
+        Refused{"1.909000 1.950000  0.50000   80.000 10.0000  0.0000  0.5000   60.00    0.0000  1E+5  ",
+                " => 2nd-muR (field 10) of the wavelength line is 100000.0" + hewat}}) {
+    with(wavelengths, r.line);
     EXPECT_EQ(Run({"pbso4"}), 1) << r.line;
     const std::string screen = Scratch("screen.log");
     EXPECT_NE(screen.find(r.message), std::string::npos) << screen;
     EXPECT_NE(screen.find(" => Please check your input file at line:     18 !"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" => Control file: pbso4.pcr"), std::string::npos) << screen;
+  }
+  // within the bounds: an origin of 0 or below takes the middle of the range,
+  // a second muR beyond them where no second wavelength takes part is not read
+  for (const char* line : {"1.909000 1.909000  0.00000   -5.000 10000.0  1.0000 -20.000   60.00    0.0000  1E+5  ",
+                           "1.909000 1.909000  0.00000   0.0100 10.0000 -1.0000  9.2400   60.00    0.0000  0.0000",
+                           "1.909000 1.909000  0.00000  1000.00 10.0000  0.0000  0.0000   60.00    0.0000  0.0000"}) {
+    with(wavelengths, line);
+    Run({"pbso4"});
+    EXPECT_EQ(Scratch("screen.log").find(" of the wavelength line is "), std::string::npos) << Scratch("screen.log");
   }
   // a second wavelength as strong as the first is a doublet still
   with(" 1.909000 1.909000  0.00000", " 1.909000 1.909000  1.00000");
