@@ -691,6 +691,32 @@ void laue_parameters(int g, const std::array<float, 301>& s, const std::array<fl
   }
 }
 
+// The refined intensity ratio of the second wavelength of pattern g, whose
+// shift s the cycle has just given it, kept where the control-file reader
+// takes it, above 0 and at most 1 (its sign, whether Lambda2 has widths of its
+// own, is kept apart): a ratio taken past 1 stays at 1, one taken to 0 or below
+// keeps its previous value, and the listing says so. The pattern's ratio is
+// the refined one.
+void intensity_ratio_within_bounds(int g, float& ratio, float& s) {
+  auto& pat = Patterns(g);
+  const float previous = ratio - s;
+  if (ratio > 1.0f || ratio <= 0.0f) {
+    const float held = ratio > 1.0f ? 1.0f : previous;
+    const std::string text = runtime_format::format_line("(A,F10.6,A,F10.6)", " the ratio Lambda2/Lambda1 refined to ",
+                                                         ratio, " is held at ", held);
+    Put_Message(" Warning!" + text);
+    write_formatted(Listing, "(/,A,A,/,A)", " ----> Warning!", text,
+                    "       the intensity of Lambda2 over that of Lambda1 lies above 0 and at most 1");
+    s = held - previous;
+    ratio = held;
+    if (pat.Glb_Code(13) > 0.0f) {
+      work_arrays::VALX(pat.Glb_Lcode(13)) = held;
+      work_arrays::DVX(pat.Glb_Lcode(13)) = s;
+    }
+  }
+  pat.Lambda_Ratio(2) = ratio;
+}
+
 // Shifts of the global slots of pattern g; s and sigma per slot.
 void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
   auto& pat = Patterns(g);
@@ -708,7 +734,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   auto& P = pat.Glb_Par;
   if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
-  if (pat.Glb_Lcode(13) != 0 && P(13) > 0.0f) pat.Lambda_Ratio(2) = P(13);
+  if (pat.Glb_Lcode(13) != 0) intensity_ratio_within_bounds(g, P(13), s[13]);
   if (flags.Lprint) {
     write_formatted(Listing, "(/,' => Zero-point: ',3F10.4)", P(1), s[1], sigma[1]);
     if (pat.Glb_Lcode(9) != 0) write_formatted(Listing, "(A,3F10.6)", " => Refined wavelength: ", P(9), s[9], sigma[9]);
