@@ -39,6 +39,7 @@ using qvrun_test::Atom_Position;
 using qvrun_test::Last_Line;
 using qvrun_test::Last_Line_Numbers;
 using qvrun_test::Refined;
+using qvrun_test::Refined_Sigma;
 using suite_testing::read_file;
 
 // Starts qvrun in the directory with the arguments, its screen going to
@@ -380,6 +381,31 @@ TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
   EXPECT_NEAR(outcomes[1].r[1], outcomes[0].r[1], 0.01) << "Rwp";
   EXPECT_GT(outcomes[0].i111, 100.0);
   EXPECT_NEAR(outcomes[1].i111, outcomes[0].i111, 1e-3 * outcomes[0].i111);
+}
+
+// The zero point and background of the bundled control file refined from
+// zeros above the minimum (0.1, 0.2 degrees: every first shift negative) and
+// below it (-0.1) converge within its 25 cycles to the zero that the start at
+// 0 gives, within a standard deviation (a negative first shift was halved
+// every cycle, for want of a previous one: 0.0540 and 0.0603 after 25 cycles
+// without convergence, against 0.0503(21)).
+TEST_F(QvrunPbso4, TheZeroPointConvergesAsWellFromAboveAsFromBelow) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const std::string zero = "\n  0.00000    1.0  0.00000";
+  ASSERT_NE(pcr.find(zero), std::string::npos);
+  std::map<std::string, std::pair<double, double>> refined;
+  for (const char* start : {"0.00000", "0.10000", "0.20000", "-0.1000"}) {
+    std::string text = pcr;
+    text.replace(text.find(zero), zero.size(), "\n  " + std::string(start) + "    1.0  0.00000");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+    ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("screen.log").find("Convergence reached at this CYCLE"), std::string::npos) << start;
+    refined[start] = {Refined(Scratch("pbso4.out"), "Zero_pat1"), Refined_Sigma(Scratch("pbso4.out"), "Zero_pat1")};
+  }
+  const auto [z0, sigma] = refined["0.00000"];
+  EXPECT_NEAR(z0, 0.0503, 0.0005);
+  EXPECT_NEAR(sigma, 0.0021, 0.0002);
+  for (const auto& [start, value] : refined) EXPECT_NEAR(value.first, z0, sigma) << start;
 }
 
 // The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same
