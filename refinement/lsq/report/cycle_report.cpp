@@ -159,19 +159,15 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
       const auto& atom = Atoms(N);
       for (int k = first; k <= last; ++k) shift_once(N, k, Job_Options.R_an, w);
       if (rigid) {
-        // the factor of each of the seven parameters and whether it is an angle in radians
+        // the factor of each of the seven parameters
         std::array<float, 7> f{1, 1, 1, layer[0], layer[1], layer[2], 1};
-        std::array<bool, 7> angle{};
         const int rb = Lsq_Atoms(N).Rb_Coord;
-        if (atom.Vek > 0) {
-          if (rb != 0 && rb != 1 && rb != 2 && rb != 3) continue;
-          angle = {false, rb != 1, rb == 0 || rb == 3, false, false, false, true};
-        }
+        if (atom.Vek > 0 && rb != 0 && rb != 1 && rb != 2 && rb != 3) continue;
         std::array<float, 21> t{};
         std::array<float, 7> value{}, sig{};
         for (int j = 0; j < 7; ++j) {
           const int k = 9 + j;
-          const double c = angle[j] ? Degrees : f[j];
+          const double c = Angle_In_Radians(h, N, k) ? Degrees : f[j];
           t[3 * j] = static_cast<float>(atom.Atom_Par(k) * c);
           t[3 * j + 1] = static_cast<float>(w.Shift_A[k] * c);
           t[3 * j + 2] = static_cast<float>(w.Sigma_A[k] * c);
@@ -821,6 +817,12 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
 }
 
 }  // namespace
+
+bool Angle_In_Radians(int h, int N, int k) {
+  if (std::abs(Phases(h).Jbt) != 4 || Atoms(N).Vek <= 0) return false;
+  const int rb = Lsq_Atoms(N).Rb_Coord;
+  return k == 7 || k == 8 || k == 15 || (k == 10 && rb != 1) || (k == 11 && (rb == 0 || rb == 3));
+}
 
 float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags) {
   sigma = std::abs(m * std::sqrt(std::abs(work_arrays::RJAC(n, n))));
