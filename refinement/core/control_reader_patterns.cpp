@@ -202,7 +202,7 @@ bool read_cycle_lines() {
     }
   }
   if (job.Eps < 0.001f) job.Eps = 0.01f;
-  if (job.NCY < 2) job.NCY = 1;
+  if (job.NCY < 0) job.NCY = 0;
   return true;
 }
 

@@ -848,7 +848,9 @@ void Cycle_Report(int Cycle, int Conv_Code) {
   flags.Lfinal = Cycle == Job_Options.NCY || Conv_Code == 123;
   flags.Lprint = flags.Lfinal || Job_Options.Sho == 0;
   if (flags.Lprint) write_formatted(Listing, "(' ',120('+'),/,/,A,I4)", " => CYCLE No.: ", Cycle);
-  if (Conv_Code == 123) {
+  if (Conv_Code == 123 && Job_Options.NCY < 1) {
+    write_formatted(Listing, "(A)", " =>  NCY 0: the values of the control file, unshifted");
+  } else if (Conv_Code == 123) {
     Put_Message(" ");
     run_messages::Put_Message_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", Cycle, 0.0f, 1);
     write_formatted(Listing, "(A,/,A)", " =>  Convergence reached at this CYCLE !!!!",

@@ -408,6 +408,41 @@ TEST_F(QvrunPbso4, TheZeroPointConvergesAsWellFromAboveAsFromBelow) {
   for (const auto& [start, value] : refined) EXPECT_NEAR(value.first, z0, sigma) << start;
 }
 
+// NCY 0 refines nothing: the run calculates the pattern at the values of the
+// control file and lists them with their standard deviations, and writes them
+// back unshifted with NCY 0 (a cycle ran, shifted the zero and the
+// background, and the file came back with NCY 1); a calculation, which runs
+// one cycle whatever NCY, writes back the NCY the file gave.
+TEST_F(QvrunPbso4, NoCycleListsTheValuesOfTheFileAndEveryRunKeepsItsNcy) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = pcr;
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+  };
+  // the four columns after the "!NCY" heading of a control file
+  const auto ncy = [](const std::string& text) { return text.substr(text.find('\n', text.find("!NCY")) + 1, 4); };
+  with("\n 25  0.10  1.00", "\n  0  0.10  1.00");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), written = Scratch("pbso4.pcr");
+  EXPECT_EQ(screen.find("CYCLE:       2"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_EQ(ncy(written), "  0 ") << written;
+  EXPECT_NE(written.find("\n  0.00000   11.0  0.00000"), std::string::npos) << "the zero, unshifted\n" << written;
+  EXPECT_NE(written.find("\n     210.000       0.000       0.000"), std::string::npos) << "the background, unshifted";
+  const std::string listing = Scratch("pbso4.out");
+  EXPECT_EQ(Refined(listing, "Zero_pat1"), 0.0);
+  EXPECT_EQ(Refined(listing, "Bck_0_pat1"), 210.0);
+  EXPECT_GT(Refined_Sigma(listing, "Zero_pat1"), 0.0);
+  EXPECT_LT(Refined_Sigma(listing, "Zero_pat1"), 0.01);
+  // a calculation of the neutron pattern (Job 3)
+  with("\n   1   5   0   2   0", "\n   3   5   0   2   0");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  EXPECT_NE(Scratch("pbso4.out").find(" => Number of cycles:    1"), std::string::npos);
+  EXPECT_EQ(ncy(Scratch("pbso4.pcr")), " 25 ") << Scratch("pbso4.pcr");
+}
+
 // The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same
 // way with the same stage files: the published structure again, with the
 // cell of the X-ray data set.
