@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.txt", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
       {"j.cfl", "WRITE_WAVE\n", "  Wave has to be known for WRITE_WAVE keyword", "", ""},
       {"j.cfl", "NIGGLI\n", "CELL paramters has to be known", "", ""},
+      {"j.cfl", "CELL 5 5 5 90 45 45.000001\nNIGGLI\n",
+       "!! Niggli cell: The provided angles cannot set a unit cell! !!", "Original cell WAS", ""},
       {"j.cfl", "LST_ATOMS\n", " > No input atoms !", "", ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},
@@ -359,6 +362,45 @@ TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
   const std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_NE(screen.find("     >>> SPGR of the .red file:  Unknown space-group symbol: Q 9 z"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: P n m a"), std::string::npos) << screen;
+}
+
+// NIGGLI lists the Niggli cell of the lattice of the CELL line: a skewed
+// cell once reduced to one at 90, 78.7 and 90 degrees, the cubic F lattice
+// on a basis at 90, 60 and 60 degrees (once taken for reduced), a tetragonal
+// I lattice on its primitive basis and a hexagonal lattice on a skewed one.
+// The reduced cells are cctbx's with the tolerance of the library's reduction
+// (lattix/crystal/tests/data/niggli_cases.txt).
+TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
+  const struct {
+    const char* cell;
+    std::array<double, 6> reduced;
+  } cases[] = {
+      {"22.486 37.517 9.2 11.220 92.547 81.610",
+       {5.10301909308, 7.29993604373, 9.19999980927, 90.000410497, 101.290589192, 90.0056911966}},
+      {"2.8284271 2.8284271 2.8284271 90 60 60", {2.82842707634, 2.82842707634, 2.82842707634, 60, 60, 60}},
+      {"5.45820379 5.45820379 5.45820379 139.434586 139.434586 58.7128029",
+       {3.78420069921, 3.78420069921, 5.45820379257, 110.282707214, 110.282707214, 90.0000206873}},
+      {"3.20939994 3.20939994 6.1198597 58.3705406 74.7986526 60",
+       {3.20939993858, 3.20939993858, 5.21079986934, 90.0000011491, 90.0000002031, 120}},
+  };
+  const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    std::size_t at = screen.find(">>> Niggli cell parameters:");
+    ASSERT_NE(at, std::string::npos) << c.cell << "\n" << screen;
+    for (int i = 0; i < 6; ++i) {
+      at = screen.find(labels[i], at);
+      ASSERT_NE(at, std::string::npos) << c.cell << ": " << labels[i] << "\n" << screen;
+      const double value = std::atof(screen.c_str() + at + std::string(labels[i]).size());
+      // The listing's five decimals, and the choices the tolerance leaves open.
+      EXPECT_NEAR(value, c.reduced[std::size_t(i)], 5e-5) << c.cell << ": " << labels[i];
+    }
+    EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
+  }
 }
 
 }  // namespace
