@@ -82,7 +82,6 @@ class Exports : public testing::Test {
       cm::Phases(k) = {};
       cm::Phase_Patterns(k, 1) = {};
       cm::Lsq_Phase_Patterns(k, 1) = {};
-      run_setup::First_Site_Occupation(k) = 1.0f;
     }
     for (int a = 1; a <= 8; ++a) cm::Atoms(a) = {};
     run_dimensions::NUM_PATT = 1;
