@@ -107,10 +107,11 @@ void Write_Atm_File(int phase, int atom_offset) {
   const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || (jbt == 15 && ph.Jdi != 2);
   const bool irf0 = Phase_Patterns(phase, 1).Irf == 0;
   const bool nvk_neg = ph.Nvk_Neg == "Y";
-  sym::latsym(ph.SpG_Symbol);
-  const int nlatt = std::max(sym::Num_Latt_Pts, 1);
-  const latx::barray2<float> centrings = sym::Latt_Vectors;
-  const bool primitive = nlatt == 1;
+  // The centring translations of the group itself (the null one first), not
+  // of its symbol's letter: an R group on rhombohedral axes is primitive.
+  const latx::barray2<float> centrings = ph.Space_Group.Latt_trans;
+  const int nlatt = centrings.allocated() ? std::min(ph.Space_Group.Num_Latt, centrings.ubound(2)) : 1;
+  const bool primitive = nlatt <= 1;
 
   run_files::Open_File_By_Code(18, 1, phase);
   if (run_files::Run_Error_Flag != 0 || !runtime_units::unit_opened(Atm_Unit)) return;

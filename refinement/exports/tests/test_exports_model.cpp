@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_structure_files.h"
+#include "latx_symmetry_tables.h"
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_setup.h"
@@ -307,6 +309,75 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
         EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 1e-3) << l;
       points.push_back(p);
     }
+
+  // R -3 m on rhombohedral axes is a primitive group of 12 operators: its
+  // letter adds no centring, where the hexagonal setting has 36 images.
+  const struct {
+    const char* symbol;
+    vec3<float> lengths, angles;
+    int images;
+  } rhombohedral[] = {{"R -3 m:R", {5, 5, 5}, {70, 70, 70}, 12}, {"R -3 m", {5, 5, 13}, {90, 90, 120}, 36}};
+  for (const auto& [symbol, lengths, angles, images] : rhombohedral) {
+    set_phase(2, symbol, lengths, angles);
+    cubic.Nat = 1;
+    cubic.Jdi = 2;
+    cubic.Cen = 2;
+    set_atom(3, "S", "S", {0.11f, 0.23f, 0.37f});
+    se::Write_Atm_File(2, 2);
+    EXPECT_EQ(count_prefix(lines_of(code("2.atm")), "S_"), images) << symbol;
+  }
+}
+
+// ------------------------------------------------------------- SHELX file
+
+// The SHELX file of phase 1 in every tabulated setting carries the group of
+// the setting as iotbx's SHELX reader takes it (LATT and SYMM, under a cell
+// that cctbx makes for the group), where the letter R gave LATT 3 to the
+// rhombohedral axes too (a group of order 324 for R -3 m:R) and a centre off
+// the origin was left to the LATT sign; and UNIT counts the M images of an
+// atom at a general position, where the letter's lattice points multiplied
+// them three times over on rhombohedral axes.
+TEST_F(Exports, ShelxFileOfEverySettingCarriesItsGroup) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  cm::Patterns(1).Lambda(1) = 1.54f;
+  cm::Patterns(1).NSPEC = 1;
+  scattering_species::ATOM_SPE(1, 1) = 1;
+  scattering_species::SPE_SYMB(1, 1) = "FE  ";
+  std::ofstream list(suite_testing::scratch_file("settings.txt"));
+  std::set<std::string> seen;
+  int written = 0;
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const latx_symmetry_tables::Spgr_Row_View row = latx_symmetry_tables::spgr_row(h);
+    if (!seen.insert(std::string(row.Spg_HM)).second) continue;
+    set_phase(1, std::string(row.Spg_HM), {5, 6, 7}, {90, 90, 90});
+    auto& ph = cm::Phases(1);
+    ph.Nat = 1;
+    set_atom(1, "Fe1", "FE", {0.1234f, 0.2345f, 0.3456f});
+    se::Write_Ins_File(1);
+    const std::string name = suite_testing::scratch_file("setting_" + std::to_string(++written) + ".ins");
+    fs::rename(code(".ins"), name);
+    list << row.Spg_Hall << "|" << name << "\n";
+  }
+  list.close();
+  EXPECT_GE(written, 530);
+  const std::string check = R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+bad = []
+for line in open(sys.argv[1]):
+    hall, name = line.rstrip('\n').split('|')
+    ref = sgtbx.space_group_info('Hall: ' + hall)
+    cell = ref.any_compatible_unit_cell(volume=500).parameters()
+    text = [('CELL 1.54 %f %f %f %f %f %f' % cell) if l.startswith('CELL') else l for l in open(name)]
+    open(name, 'w').write('\n'.join(t.rstrip('\n') for t in text) + '\n')
+    g = crystal_symmetry_from_ins.extract_from(name).space_group()
+    unit = [int(w) for l in text if l.startswith('UNIT') for w in l.split()[1:]]
+    if g != ref.group() or unit != [ref.group().order_z()]:
+        bad.append('%s (%s): order %d, UNIT %s' % (name, hall, g.order_z(), unit))
+print('\n'.join(bad[:20]), len(bad))
+sys.exit(1 if bad else 0)
+)";
+  EXPECT_TRUE(python_check(check, suite_testing::scratch_file("settings.txt")));
 }
 
 // ------------------------------------------------------------- magnetic CIF
@@ -843,6 +914,31 @@ TEST_F(Exports, InputsOfTheDrawingAndChargeFlippingPrograms) {
   EXPECT_EQ(count_prefix(spf, "-x  -y  -z"), 1);
   EXPECT_TRUE(contains(edma, "composition   Fe96  O384")) << "the same composition in both files";
   EXPECT_EQ(edma.back(), "endsymmetry");
+
+  // R -3 m on rhombohedral axes is primitive: the drawing file adds no
+  // centring to its operators and the composition counts the 12 images of a
+  // general position, where its letter added the two centrings of the
+  // hexagonal setting and 36 atoms.
+  const struct {
+    const char* symbol;
+    vec3<float> lengths, angles;
+    int centrings;
+    const char* composition;
+  } rhombohedral[] = {{"R -3 m:R", {5, 5, 5}, {70, 70, 70}, 0, "composition   Fe12"},
+                      {"R -3 m", {5, 5, 13}, {90, 90, 120}, 2, "composition   Fe36"}};
+  for (const auto& [symbol, lengths, angles, centrings, composition] : rhombohedral) {
+    set_phase(1, symbol, lengths, angles);
+    ph.Nat = 1;
+    ph.Jvi = 1;
+    set_atom(1, "Fe", "FE", {0.11f, 0.23f, 0.37f});
+    se::Write_Sch_File(1);
+    lines = lines_of(code("1.sch"));
+    EXPECT_EQ(count_prefix(lines, "DUPL 1/3+X, 2/3+Y, 2/3+Z") + count_prefix(lines, "DUPL 2/3+X, 1/3+Y, 1/3+Z"),
+              centrings)
+        << symbol;
+    se::Write_Superflip_File(1);
+    EXPECT_TRUE(contains(lines_of(code(".spf")), composition)) << symbol;
+  }
 }
 
 }  // namespace
