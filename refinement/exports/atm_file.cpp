@@ -203,6 +203,9 @@ void Write_Atm_File(int phase, int atom_offset) {
     if (v == 0) v = 1;
     if (v > Max_Kvectors) v = 1;
 
+    // The species of the numbered images, from the atom's chemical type: the
+    // numbered label ("S_1") does not give it.
+    const std::string species = " " + lsu::fit_width(Cif_Type_Symbol(a.Atom, a.Typ, false, modulated), 4);
     std::vector<vec3<float>> kept;
     for (int j = 1; j <= count; ++j) {
       const auto& op = g.SymOp(j);
@@ -266,14 +269,14 @@ void Write_Atm_File(int phase, int atom_offset) {
         put(format_line("(7F8.2)", a.Atom_Code(9), a.Atom_Code(10), a.Atom_Code(11), a.Atom_Code(13),
                         a.Atom_Code(14), a.Atom_Code(15), a.Atom_Code(12)));
       } else {
-        put(numbered_label(a.Atom, number) + " " + format_line("(3F8.5)", q[0], q[1], q[2]));
+        put(numbered_label(a.Atom, number) + species + format_line("(3F8.5)", q[0], q[1], q[2]));
       }
     }
     if (!magnetic && std::abs(ph.Jdi) == 2) {
       const auto add = [&](const vec3<float>& y) {
         if (known(kept, y) || static_cast<int>(kept.size()) >= Max_Positions) return;
         kept.push_back(y);
-        put(numbered_label(a.Atom, static_cast<int>(kept.size())) + " " + format_line("(3F8.5)", y[0], y[1], y[2]));
+        put(numbered_label(a.Atom, static_cast<int>(kept.size())) + species + format_line("(3F8.5)", y[0], y[1], y[2]));
       };
       if (ph.Cen == 2) {
         const std::size_t before = kept.size();

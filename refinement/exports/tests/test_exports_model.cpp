@@ -286,7 +286,7 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
   EXPECT_EQ(lines[2], "SPGR P n m a             ");
   EXPECT_EQ(count_prefix(lines, "O3_"), 8);
   EXPECT_EQ(count_prefix(lines, "Pb_"), 4);
-  EXPECT_TRUE(contains(lines, "Pb_2      0.68800 0.25000 0.33300")) << "x+1/2,-y+1/2,-z+1/2 of Pb brought into the cell";
+  EXPECT_TRUE(contains(lines, "Pb_2     Pb   0.68800 0.25000 0.33300")) << "x+1/2,-y+1/2,-z+1/2 of Pb brought into the cell";
 
   set_phase(2, "I m -3 m", {4, 4, 4}, {90, 90, 90});
   auto& cubic = cm::Phases(2);
@@ -298,12 +298,13 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
   lines = lines_of(code("2.atm"));
   EXPECT_EQ(count_prefix(lines, "Fe_"), 2);
   EXPECT_EQ(count_prefix(lines, "X_"), 96);
-  EXPECT_TRUE(contains(lines, "Fe_2      0.50000 0.50000 0.50000"));
-  // Every image of the general position is a distinct point of the cell.
+  EXPECT_TRUE(contains(lines, "Fe_2     Fe   0.50000 0.50000 0.50000"));
+  // Every image of the general position is a distinct point of the cell, of the atom's species.
   std::vector<std::array<double, 3>> points;
   for (const auto& l : lines)
     if (l.rfind("X_", 0) == 0) {
-      std::istringstream in(l.substr(9));
+      EXPECT_EQ(l.substr(8, 5), " O   ") << l;
+      std::istringstream in(l.substr(13));
       std::array<double, 3> p{};
       in >> p[0] >> p[1] >> p[2];
       for (double v : p) EXPECT_TRUE(v >= 0 && v < 1) << l;
