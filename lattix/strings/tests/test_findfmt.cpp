@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,21 @@ TEST(FindFMT, FormatsReadTheirLines) {
   EXPECT_FLOAT_EQ(x, -35.0f);
   EXPECT_EQ(lsu::trim(label), "Fe1");
   EXPECT_EQ(j, 7);
+}
+
+// A real field takes a signed exponent, with D as with E, as most programs write their numbers.
+TEST(FindFMT, SignedExponentsReadBack) {
+  const described d = describe("1.0E+00 1.5D+02  -1.0e+0 2.5d-1", "FFFF");
+  ASSERT_EQ(d.error, 0);
+  EXPECT_EQ(d.format, "(f7.0,f8.0,f9.0,f7.0)");
+  std::array<float, 4> x{};
+  ASSERT_EQ(runtime_format::read_formatted(d.line, d.format, x[0], x[1], x[2], x[3]), 0);
+  EXPECT_EQ(x, (std::array<float, 4>{1.0f, 150.0f, -1.0f, 0.25f}));
+  for (const char* line : {"1E+-5", "1E++5"}) EXPECT_EQ(describe(line, "F").error, 4) << line;
+  // an exponent without its digits is left to the read, which refuses it
+  const described bare = describe("1E+", "F");
+  float y = 0.0f;
+  EXPECT_TRUE(bare.error != 0 || runtime_format::read_formatted(bare.line, bare.format, y) != 0);
 }
 
 TEST(FindFMT, TabsInNumericFields) {
