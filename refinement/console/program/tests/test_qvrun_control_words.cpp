@@ -1,6 +1,7 @@
 // The words of a control file as editors and users write them: tabs where
 // blanks separate the values (one or several in a row, before the first
-// value, after the last).
+// value, after the last), and the keywords of a phase's VARY and FIX lines,
+// which are words of their own and never letters of an atom's label.
 
 #include "qvrun_test_support.h"
 
@@ -99,6 +100,46 @@ TEST(QvrunControlWords, TabsSeparateValuesAsBlanks) {
     ASSERT_EQ(Run_Qvrun({v.code}, v.code + ".log"), 0) << v.code << ":\n" << Scratch(v.code + ".log");
     EXPECT_EQ(Chi2(Scratch(v.code + ".log")), chi2) << v.code;
     EXPECT_EQ(first_difference(outputs_of(v.code), expected), "") << v.code;
+  }
+}
+
+// The example with a block of command lines in its phase: the count of the
+// parameters that qvrun refines. The example refines 5 (the scale, the zero
+// and three background coefficients); in Pnma Pb, S, O1 and O2 lie on 4c
+// (x, 1/4, z) and O3 on 8d (x, y, z).
+TEST(QvrunControlWords, VaryAndFixTakeTheirKeywordsAsWords) {
+  copy_pattern();
+  const std::string example = suite_testing::read_file(Example_Pcr);
+  const struct {
+    std::string commands;
+    int refined;
+  } cases[] = {
+      {"VARY x_S", 6},
+      {"VARY x_Pb", 6},  // Pb's b is a letter of its label, not the keyword b
+      {"VARY y_Pb", 5},  // y of 4c is fixed by the site
+      {"VARY xyz_O3", 8},
+      {"VARY xyz_Pb x_O1", 8},
+      {"VARY b", 10},
+      {"VARY x_Pb b", 11},
+      {"VARY b\nFIX b_Pb", 9},
+      {"FIX b_Pb", 5},
+      {"VARY xyz", 16},
+      {"VARY xyz\nFIX xyz_O3 x_Pb", 12},
+      {"VARY cell", 8},
+      {"VARY\tx_Pb", 6},  // a tab separates the words as a blank does
+      {"  VARY b", 10},   // an indented command line is a command line
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string given = example;
+    const std::size_t name = given.find("\nPbSO4\n");
+    ASSERT_NE(name, std::string::npos);
+    given.insert(name + 7, "COMMANDS\n" + c.commands + "\nEND COMMANDS\n");
+    const std::string code = "commands" + std::to_string(++n);
+    std::ofstream(suite_testing::scratch_file(code + ".pcr")) << given;
+    ASSERT_EQ(Run_Qvrun({code}, code + ".log"), 0) << c.commands << ":\n" << Scratch(code + ".log");
+    const std::string count = Last_Line(Scratch(code + ".pcr"), "!Number of refined parameters");
+    EXPECT_EQ(std::stoi(count), c.refined) << c.commands;
   }
 }
 
