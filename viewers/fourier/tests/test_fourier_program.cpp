@@ -845,6 +845,27 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
   }
 }
 
+// Atoms far from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within +-1000), are
+// listed with their coordinates whole in the distance part: the head of C1's distances and the
+// position of C1 beside O1 gave its x as eight asterisks, their fields of eight columns being too
+// narrow for it.
+TEST(FourierListing, AnAtomFarFromTheCellIsListedWhole) {
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+  two_atoms_job({{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 -99.7 0.2 0.1"},
+                 {"End", "List dist 1.0 2.5\nEnd"}},
+                {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  for (const char* line : {"    Distances less than  2.5000  to atom: C1    -100.08  0.0000  0.0000\n",
+                           "    Distances less than  2.5000  to atom: O1   -99.7000  0.2000  0.1000\n",
+                           "    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (0,0,0)",
+                           "    2   1   1  (O1   )-(C1   ):   1.7636    -100.08  0.0000  0.0000  (0,0,0)"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with(" !") || line.find("****") == std::string::npos) << line;
+}
+
 // What the formats allow still reads, as if it were not there: notes after the
 // values of control and reflection lines, and a header line of the reflection
 // file that begins with a number.
