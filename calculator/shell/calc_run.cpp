@@ -520,11 +520,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
     if (!atoms_present()) refuse(" > No input atoms !");
     else run_handler("write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
-    // With a CART argument the cell is listed in that Cartesian frame instead.
-    bool cartesian = false;
-    for (int i = 1; i <= cs::nb_arg; ++i) cartesian = cartesian || lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART");
+    // Once a CART argument asked for it, the cell is listed in the Cartesian
+    // frame instead, until an argument of another kind is given.
     if (!flag("CELL")) refuse("  Cell parameters has to be known for WRITE_CELL keyword");
-    else if (cartesian) run_if_registered("write_cell_listing");
+    else if (cs::write_cell_cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
   } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE", "INSIDE"})) {
     if (atoms_present()) run_handler(k);

@@ -308,24 +308,33 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
 }
 
 // The Cartesian cell listing of WRITE_CELL is shown alike typed and from a
-// keyword file run line by line, and its scratch file is gone afterwards.
+// keyword file run line by line, and its scratch file is gone afterwards. A
+// WRITE_CELL alone keeps the frame that the last CART argument chose; an
+// argument of another kind goes back to the cell listing.
 TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
+  const std::string a_frame = "Cartesian frame: x // a; y is in the ab-plane; z is x ^ y";
+  const std::string c_frame = "Cartesian frame: z // c; y is in the bc-plane; x is y ^ z";
   const struct {
-    std::string arguments, typed, frame;
+    std::string arguments, lines, frame;
+    int listings;
   } cases[] = {
-      {"", "CELL 5 6 7 90 95 90\nWRITE_CELL CART_C\nexit\n0\n", "Cartesian frame: z // c; y is in the bc-plane; x is y ^ z"},
-      {"job.cfl", "", "Cartesian frame: x // a; y is in the ab-plane; z is x ^ y"},
+      {"", "WRITE_CELL CART_C\n", c_frame, 1},
+      {"job.cfl", "WRITE_CELL CART_A\n", a_frame, 1},
+      {"", "WRITE_CELL CART_C\nWRITE_CELL\n", c_frame, 2},
+      {"job.cfl", "WRITE_CELL CART_C\nWRITE_CELL\nWRITE_CELL\n", c_frame, 3},
+      {"job.cfl", "WRITE_CELL CART_C\nWRITE_CELL X\nWRITE_CELL\n", c_frame, 1},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("job.cfl") << "CELL 5 6 7 90 95 90\nWRITE_CELL CART_A\n";
-    EXPECT_EQ(run_tabulon(c.arguments, c.typed), 0) << c.arguments;
+    const std::string lines = "CELL 5 6 7 90 95 90\n" + c.lines;
+    std::ofstream("job.cfl") << lines;
+    EXPECT_EQ(run_tabulon(c.arguments, c.arguments.empty() ? lines + "exit\n0\n" : ""), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : {std::string("           Metric information:"), "    =>  " + c.frame,
                                     std::string("                           Direct Cell Volume =     209.2009")})
-      EXPECT_EQ(count_of(screen, text + "\n"), 1) << c.arguments << ": " << text << "\n" << screen;
-    EXPECT_FALSE(fs::exists("latx_cell.out")) << c.arguments;
+      EXPECT_EQ(count_of(screen, text + "\n"), c.listings) << c.lines << ": " << text << "\n" << screen;
+    EXPECT_FALSE(fs::exists("latx_cell.out")) << c.lines;
   }
 }
 
