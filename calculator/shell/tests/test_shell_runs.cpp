@@ -1,7 +1,8 @@
 // The calculator run as a user runs it, from a keyword file, typed lines or
 // its command line: file names keep the case they were given in, the
 // documents of the command line end with their own lines, PDP outside expert
-// mode does nothing, and a refused run keeps none of its outputs and says so.
+// mode does nothing, a refused run keeps none of its outputs and says so, and
+// WEB opens the page its word names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,6 +369,30 @@ TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
   const std::string screen = suite_testing::read_file("screen.txt");
   EXPECT_NE(screen.find("     >>> SPGR of the .red file:  Unknown space-group symbol: Q 9 z"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: P n m a"), std::string::npos) << screen;
+}
+
+// The settings' browser, a script that writes each address it is given to
+// opened.txt, and a page of the settings named HOME.
+void browser_in_settings() {
+  std::ofstream("browser.sh") << "#!/bin/sh\necho \"$1\" >> opened.txt\n";
+  fs::permissions("browser.sh", fs::perms::owner_all);
+  std::ofstream("tabulon.ini") << "[EXTERNAL APPLICATIONS]\nbrowser = " << (fs::current_path() / "browser.sh").string()
+                               << "\n[WEB ADDRESS]\nhome = https://home.example.org/\n";
+}
+
+// WEB: a word that begins with ZOLTA or TABULON opens the program's web site;
+// another word the page of the settings of that whole name, else the address
+// as it was typed.
+TEST(ShellRuns, WebWordsOpenTheirPages) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  browser_in_settings();
+  std::ofstream("web.cfl") << "WEB ZOLTA\nWEB zolta_lab\nWEB Tabulon_page\nWEB home\nWEB HOMEPAGE\n"
+                              "WEB https://x.example.org/A\n";
+  ASSERT_EQ(run_tabulon("web.cfl"), 0) << suite_testing::read_file("screen.txt");
+  const std::string site = "https://zolta.example.org/tabulon/\n";
+  EXPECT_EQ(suite_testing::read_file("opened.txt"),
+            site + site + site + "https://home.example.org/\nHOMEPAGE\nhttps://x.example.org/A\n");
 }
 
 }  // namespace
