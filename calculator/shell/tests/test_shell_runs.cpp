@@ -1,8 +1,8 @@
 // The calculator run as a user runs it, from a keyword file, typed lines or
 // its command line: file names keep the case they were given in, the
 // documents of the command line end with their own lines, PDP outside expert
-// mode does nothing, a refused run keeps none of its outputs and says so, and
-// WEB opens the page its word names.
+// mode does nothing, a refused run keeps none of its outputs and says so, WEB
+// opens the page its word names, and a note after "!" is no argument.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -393,6 +393,54 @@ TEST(ShellRuns, WebWordsOpenTheirPages) {
   const std::string site = "https://zolta.example.org/tabulon/\n";
   EXPECT_EQ(suite_testing::read_file("opened.txt"),
             site + site + site + "https://home.example.org/\nHOMEPAGE\nhttps://x.example.org/A\n");
+}
+
+// A note after "!" in a keyword file is no argument, whichever reader takes
+// the file (a .cfl run by name, one typed at the batch prompt, a keyword file
+// of another extension, the keyword lines of a SHELX file): it gives no value
+// and does not make the count, so that a count that is wrong without it is
+// warned about. A "!" within quotes belongs to its argument (an address, the
+// name of a file), and a note line may be indented.
+TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
+  const std::string read_cif = "READ_CIF 'pb!so4.cif' ! the structure\n";
+  const char* atoms = "         Pb     Pb     0.18820   0.25000   0.16700   1.00000   4";
+  const struct {
+    std::string arguments, typed, file, lines;
+    bool success;
+    const char* held;
+    const char* opened;
+  } cases[] = {
+      {"job.cfl", "", "job.cfl",
+       "CELL 5 6 7\n   ! an indented note\nWEB 'https://x.example.org/#!/Page' ! the page\nWRITE_CELL ! its volume\n",
+       true, "          Crystallographic unit cell", "https://x.example.org/#!/Page\n"},
+      {"job.cfl", "", "job.cfl", read_cif, true, atoms, ""},
+      {"", "X\n2\njob.cfl\n", "job.cfl", read_cif, true, atoms, ""},
+      {"job.key", "", "job.key", read_cif, true, atoms, ""},
+      {"s.res", "", "s.res", "MAT -I ! the inversion\n", true, "    > Matrix determinant:   -1.000", ""},
+      {"job.cfl", "", "job.cfl", "CELL 5 6 7\nPLANE C1 C2 ! C3\n", false,
+       "  Warning: 3 arguments are mandatory for PLANE keyword ...", ""},
+      {"job.cfl", "", "job.cfl", "WEB ! no address yet\n", false,
+       "  Warning: Argument(s) is(are) mandatory for WEB keyword ...", ""},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    browser_in_settings();
+    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "pb!so4.cif");
+    if (c.file == "s.res") {
+      // The keyword line among the instructions of a SHELX result file.
+      const std::string res = suite_testing::read_file(calculator_fixture("io", "readers/special.res").string());
+      std::ofstream(c.file) << res.substr(0, res.find("FVAR")) << c.lines << res.substr(res.find("FVAR"));
+    } else {
+      std::ofstream(c.file) << c.lines;
+    }
+    EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.held), std::string::npos) << c.lines << "\n" << screen;
+    EXPECT_EQ(screen.find("Unknown"), std::string::npos) << c.lines << "\n" << screen;
+    EXPECT_EQ(screen.find("Warning") == std::string::npos, c.success) << c.lines << "\n" << screen;
+    EXPECT_EQ(fs::exists("opened.txt") ? suite_testing::read_file("opened.txt") : "", c.opened) << c.lines;
+  }
 }
 
 }  // namespace
