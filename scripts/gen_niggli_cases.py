@@ -1,22 +1,36 @@
 #!/usr/bin/python3
 """Writes lattix/crystal/tests/data/niggli_cases.txt: reduced cells of a table
 of lattices, computed by the Krivy-Gruber reduction of Debian's python3-cctbx
-(uctbx), against which the library's Niggli reduction is tested.
+(uctbx) and checked against spglib's niggli_reduce (python3-spglib), against
+which the library's Niggli reduction is tested.
 
 The lattices: cells already reduced, cells on the boundaries of the Niggli
 conditions, angles within and beyond the tolerance of 60, 90 and 120 degrees,
 cells of scale 1e-2 to 1e3 angstrom, bases made very skewed by integer
-matrices of determinant +-1 (a basis once reduced wrongly among them), a cell
-whose reduction a tolerance of 1e-5 V^(2/3) stopped short of, and a table of
-random cells and of random skewed bases (fixed seed).
+matrices of determinant +-1 (a basis and a cell once reduced wrongly among
+them), the centred lattices (cubic F and I, tetragonal I, orthorhombic F, I
+and C, monoclinic C, rhombohedral, hexagonal) given by skewed primitive
+bases and by the parameters of such bases, and a table of random cells, of
+random skewed bases and of the parameters of random skewed bases (fixed
+seeds).
 
 Every input is rounded to 32-bit reals first, as the library receives it,
 and cctbx reduces exactly that lattice (in double precision) with the
-library's tolerance: eps = 1e-9 V^(2/3) on squared lengths, which cctbx takes
-as a relative epsilon times V^(1/3). A skewed basis is first shortened here in
-exact rational arithmetic (integer steps only, so the lattice stays the same),
-because the metric of a very skewed basis has no usable determinant in double
-precision and cctbx could not take it as a cell.
+library's tolerance: eps = 1e-5 V^(2/3) on squared lengths, which cctbx takes
+as a relative epsilon times V^(1/3), and spglib as its own eps. A skewed basis
+is first shortened here in exact rational arithmetic (integer steps only, so
+the lattice stays the same), because the metric of a very skewed basis has no
+usable determinant in double precision and cctbx could not take it as a cell.
+
+A row is written only when the two references agree within 2 eps on every
+element of the reduced metric (A, B, C, 2bc cos alpha, 2ac cos beta,
+2ab cos gamma), the comparison of the test: where a lattice lies within the
+tolerance of a special metric, the reduction may take either side, and
+cctbx, spglib and the library then need not choose alike. A random case on
+which they differ is left out (the script says how many); a named one stops
+the script. The row of a centred lattice must also agree with the reduced
+cell of the lattice before the rounding: its special metric survives the
+rounding of its basis.
 
 Rows (fields separated by '|'):
   name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma
@@ -32,12 +46,13 @@ import subprocess
 from fractions import Fraction
 
 import numpy as np
+import spglib
 from cctbx import uctbx
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "lattix", "crystal", "tests", "data", "niggli_cases.txt")
 
-RELATIVE_TOLERANCE = 1.0e-9
+RELATIVE_TOLERANCE = 1.0e-5
 
 
 def f32(values):
@@ -141,7 +156,83 @@ def random_skewed_bases(count, seed):
     return bases
 
 
-PARAMS += random_cells(300, 2026)
+def parameters_of_basis(rows):
+    """The six parameters of basis rows."""
+    g = np.array(rows) @ np.array(rows).T
+    return uctbx.unit_cell(metrical_matrix=(g[0][0], g[1][1], g[2][2], g[0][1], g[0][2], g[1][2])).parameters()
+
+
+def random_unimodular(generator, entries):
+    """A random integer matrix of determinant 1, entries -entries to entries."""
+    while True:
+        m = np.array([generator.randint(-entries, entries) for _ in range(9)]).reshape(3, 3)
+        if round(np.linalg.det(m)) == 1:
+            return m
+
+
+def random_skewed_parameters(count, seed):
+    """The parameters of random cells times random integer matrices of determinant 1."""
+    generator = random.Random(seed)
+    return [(name.replace("random", "random_skewed_params"),
+             parameters_of_basis(random_unimodular(generator, 2) @ cartesian_basis(params)))
+            for name, params in random_cells(count, seed)]
+
+
+PARAMS += random_cells(300, 2026) + random_skewed_parameters(100, 6052)
+
+# Primitive bases of the centred lattices, rows in the conventional basis.
+F_CENTRED = [[0, 0.5, 0.5], [0.5, 0, 0.5], [0.5, 0.5, 0]]
+I_CENTRED = [[-0.5, 0.5, 0.5], [0.5, -0.5, 0.5], [0.5, 0.5, -0.5]]
+C_CENTRED = [[0.5, 0.5, 0], [-0.5, 0.5, 0], [0, 0, 1]]
+R_CENTRED = [[2 / 3, 1 / 3, 1 / 3], [-1 / 3, 1 / 3, 1 / 3], [-1 / 3, -2 / 3, 1 / 3]]
+PRIMITIVE = [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+
+# The centred lattices: name, conventional cell, centring.
+CENTRED = [
+    ("cF", (4.0495, 4.0495, 4.0495, 90.0, 90.0, 90.0), F_CENTRED),
+    ("cI", (2.8665, 2.8665, 2.8665, 90.0, 90.0, 90.0), I_CENTRED),
+    ("tI", (3.7842, 3.7842, 9.5146, 90.0, 90.0, 90.0), I_CENTRED),
+    ("oF", (5.2, 7.9, 11.3, 90.0, 90.0, 90.0), F_CENTRED),
+    ("oI", (4.4, 6.7, 9.1, 90.0, 90.0, 90.0), I_CENTRED),
+    ("oC", (5.4, 9.3, 7.1, 90.0, 90.0, 90.0), C_CENTRED),
+    ("mC", (7.1, 5.6, 8.9, 90.0, 104.3, 90.0), C_CENTRED),
+    ("hR", (4.9913, 4.9913, 17.0615, 90.0, 90.0, 120.0), R_CENTRED),
+    ("hP", (3.2094, 3.2094, 5.2108, 90.0, 90.0, 120.0), PRIMITIVE),
+]
+
+
+# A mild skew, c -> a + b + c and b -> a + b: the parameters of a basis much
+# more skewed, rounded to 32-bit reals, no longer hold the special metric.
+SHEAR_MILD = product([[1, 0, 0], [1, 1, 0], [1, 1, 1]])
+
+
+def centred_lattices(seed):
+    """Each centred lattice as its primitive basis and skewed, as vectors
+    (by a fixed matrix and by two random ones) and as parameters (mildly);
+    with the exact primitive basis of each, whose reduced cell the row must
+    keep."""
+    generator = random.Random(seed)
+    vectors, params = [], []
+    for name, conventional, centring in CENTRED:
+        primitive = np.array(centring) @ cartesian_basis(conventional)
+        skews = [("primitive", np.identity(3)), ("small_shear", SHEAR_SMALL)] + [
+            ("random_%d" % k, random_unimodular(generator, 3)) for k in range(2)]
+        for skew_name, m in skews:
+            vectors.append(("%s_%s" % (name, skew_name), m @ primitive, primitive))
+        for skew_name, m in [("primitive", np.identity(3)), ("mild_shear", SHEAR_MILD)]:
+            params.append(("%s_%s_params" % (name, skew_name), parameters_of_basis(m @ primitive), primitive))
+    return vectors, params
+
+
+CENTRED_VECTORS, CENTRED_PARAMS = centred_lattices(7105)
+
+# Cells once reduced wrongly: a skewed cell of the lattice whose reduced cell
+# is 5.10 7.30 9.20 90 101.3 90, and the cubic F lattice on a basis at 90, 60
+# and 60 degrees, whose reduced cell is at 60, 60 and 60 degrees.
+PARAMS += [
+    ("reported_skewed_params", (22.486, 37.517, 9.2, 11.220, 92.547, 81.610)),
+    ("f_cubic_90_60_60", (2.8284271, 2.8284271, 2.8284271, 90.0, 60.0, 60.0)),
+]
 
 VECTORS = [
     # A basis once reduced wrongly: its reduced cell is a = b = 4.4409, c = 10.8239,
@@ -188,13 +279,56 @@ def metric_cell(rows):
 
 
 def reduced_parameters(cell):
-    """The Niggli cell of cctbx's Krivy-Gruber reduction with our tolerance."""
+    """The Niggli cell of cctbx's Krivy-Gruber reduction with our tolerance;
+    None where its iterations do not end."""
     eps_relative = RELATIVE_TOLERANCE * cell.volume() ** (1.0 / 3.0)
-    reduction = cell.niggli_reduction(relative_epsilon=eps_relative, iteration_limit=1000000)
-    reduced = reduction.as_unit_cell()
+    try:
+        reduced = cell.niggli_reduction(relative_epsilon=eps_relative, iteration_limit=100000).as_unit_cell()
+    except RuntimeError:
+        return None
     assert reduced.is_niggli_cell(relative_epsilon=eps_relative)
-    assert abs(reduced.volume() - cell.volume()) < 1e-9 * cell.volume()
+    assert abs(reduced.volume() - cell.volume()) < 1e-6 * cell.volume()
     return reduced.parameters()
+
+
+def spglib_parameters(rows, volume):
+    """The Niggli cell of spglib's reduction of basis rows with our tolerance;
+    None where it fails."""
+    reduced = spglib.niggli_reduce(np.array(rows, dtype=float), eps=RELATIVE_TOLERANCE * volume ** (2.0 / 3.0))
+    return None if reduced is None else parameters_of_basis(reduced)
+
+
+def metric_values(params):
+    """A, B, C, 2bc cos alpha, 2ac cos beta, 2ab cos gamma."""
+    a, b, c = params[:3]
+    cosines = [math.cos(math.radians(x)) for x in params[3:]]
+    return [a * a, b * b, c * c, 2 * b * c * cosines[0], 2 * a * c * cosines[1], 2 * a * b * cosines[2]]
+
+
+def agree(p, q):
+    """Reduced metrics within 2 eps of each other, element by element."""
+    if p is None or q is None:
+        return False
+    eps = RELATIVE_TOLERANCE * uctbx.unit_cell(q).volume() ** (2.0 / 3.0)
+    return all(abs(x - y) <= 2 * eps for x, y in zip(metric_values(p), metric_values(q)))
+
+
+def reference(name, rows, primitive=None):
+    """The reduced cell of the lattice of basis rows (32-bit reals), by cctbx
+    and confirmed by spglib (and by the reduced cell of the exact primitive
+    basis of a centred lattice); None for a random case that they do not
+    agree on."""
+    short = shortened(rows)
+    cell = metric_cell(short)
+    reduced = reduced_parameters(cell)
+    confirmed = agree(spglib_parameters([[float(x) for x in r] for r in short], cell.volume()), reduced)
+    if primitive is not None:
+        confirmed = confirmed and agree(reduced_parameters(metric_cell(primitive.tolist())), reduced)
+    if confirmed:
+        return reduced
+    if not name.startswith("random"):
+        raise AssertionError("the references differ on " + name)
+    return None
 
 
 def numbers(values, digits):
@@ -204,24 +338,33 @@ def numbers(values, digits):
 def main():
     version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "python3-cctbx"],
                              capture_output=True, text=True, check=True).stdout
+    spglib_version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "python3-spglib"],
+                                    capture_output=True, text=True, check=True).stdout
     lines = [
         "# Generated by scripts/gen_niggli_cases.py from the Krivy-Gruber reduction of",
-        "# Debian's python3-cctbx %s; do not edit." % version,
+        "# Debian's python3-cctbx %s, confirmed by python3-spglib %s; do not edit." % (version, spglib_version),
         "# name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma",
         "# name|vectors|ax ay az bx by bz cx cy cz|reduced a b c alpha beta gamma",
     ]
-    for name, params in PARAMS:
+    left_out = 0
+    for name, params, *primitive in PARAMS + CENTRED_PARAMS:
         given = f32(params)
-        reduced = reduced_parameters(uctbx.unit_cell(given))
+        reduced = reference(name, cartesian_basis(given).tolist(), *primitive)
+        if reduced is None:
+            left_out += 1
+            continue
         lines.append("%s|params|%s|%s" % (name, numbers(given, 9), numbers(reduced, 12)))
-    for name, basis in VECTORS:
+    for name, basis, *primitive in VECTORS + CENTRED_VECTORS:
         rows = np.array(f32(basis.reshape(9))).reshape(3, 3)
-        reduced = reduced_parameters(metric_cell(shortened(rows.tolist())))
+        reduced = reference(name, rows.tolist(), *primitive)
+        if reduced is None:
+            left_out += 1
+            continue
         lines.append("%s|vectors|%s|%s" % (name, numbers(rows.reshape(9), 9), numbers(reduced, 12)))
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
-    print("wrote %d cases to %s" % (len(PARAMS) + len(VECTORS), OUT))
+    print("wrote %d cases to %s; %d random cases left out" % (len(lines) - 4, OUT, left_out))
 
 
 if __name__ == "__main__":

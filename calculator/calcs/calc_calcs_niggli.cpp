@@ -35,8 +35,17 @@ void Niggli_cell_LATX() {
   const std::array<float, 6> saved = cs::current_cell.par;
   std::array<float, 6> reduced = saved;
   lcm::niggli_cell_abc(reduced, &niggli_point_kept, &niggli_cell_record, &niggli_matrix);
-  niggli_cell = reduced;
   cs::current_cell.par = saved;
+  // A cell the reduction refuses (a flat one that the angles of the CELL
+  // line allow in single precision) has no Niggli cell to list.
+  if (lcm::crys_error_flag) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("  !! Niggli cell:" + latx_string_utilities::trim(lcm::crys_error_message) + " !!");
+    sh::write_screen_and_log("");
+    ++cs::input_errors;
+    return;
+  }
+  niggli_cell = reduced;
   sh::write_screen_and_log("            >>> Niggli cell parameters:  ");
   const char* labels[6] = {"                 .     a = ", "                 .     b = ", "                 .     c = ",
                            "                 .  alfa = ", "                 .  beta = ", "                 . gamma = "};

@@ -392,12 +392,15 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
-    if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
-    cs::typed_line = lsu::trim(line);
+    // The structure keywords take the line before its first "!"; the command
+    // keywords the whole line, whose parser passes over a note itself.
+    const std::string whole = lsu::trim(line);
+    cs::typed_line = lsu::trim(whole.substr(0, whole.find('!')));
     cs::input_line = lsu::u_case(cs::typed_line);
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
-    identification_keywords(cs::input_line);
+    cs::typed_line = whole;
+    identification_keywords(lsu::u_case(whole));
     // A line that neither parser knows is skipped, silently in batch mode.
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
     if (cs::refused_cell_line > 0) break;

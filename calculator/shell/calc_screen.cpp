@@ -545,8 +545,7 @@ void stop_on_log_open_error(std::string_view file, std::string_view why) {
   // The log itself may be what cannot be opened: the lines go to the screen.
   const std::string name = lsu::trim(file);
   std::cout << "  \n";
-  // Another run holding the log is the likely cause only when the system gives none.
-  if (name == "tabulon.log" && lsu::is_blank(why))
+  if (name == "tabulon.log")
     std::cout << "  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n";
   else
     std::cout << "  !! Problem opening " << name << " file !!\n";

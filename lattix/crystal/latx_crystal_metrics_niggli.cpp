@@ -1,9 +1,15 @@
 // Niggli reduction of a cell by the algorithm of Krivy and Gruber, and its
-// entry forms. The reduction runs in double precision with a tolerance
-// relative to the scale of the lattice, and follows every step with the
-// integer matrix of its change of basis, so that the transformation from the
-// given cell to the reduced one comes out of the reduction itself.
+// entry forms. The reduction runs in double precision in two stages: the
+// basis vectors are first shortened by the steps of the main conditions
+// alone, each of which shortens the basis, with the metric taken afresh from
+// the vectors after every step; the full reduction, main and special
+// conditions, then runs on the metric of that basis with a tolerance
+// relative to the scale of the lattice. Both stages follow every step with
+// the integer matrix of its change of basis, so that the transformation from
+// the given cell to the reduced one comes out of the reduction itself, and
+// the reduced cell returned is that of the reduced vectors.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -26,35 +32,53 @@ using latx_crystal_internal::transpose;
 using latx_math_general::acosd_sp;
 
 constexpr int max_passes = 100;
-// The tolerance of the Niggli conditions, of the scale V^(2/3): above the
-// rounding of the reduction in double precision, far below that of the
-// single-precision cell returned, so that no step is left out for a
-// difference the returned cell shows.
-constexpr double relative_tolerance = 1.0e-9;
+// The tolerances of the Niggli conditions, of the scale V^(2/3). The first is
+// above the rounding of a basis given in single precision (1e-7 of its
+// vectors, grown by the change of basis), so that a lattice whose metric is
+// special within that rounding (cF, hP, a C-centred cell) is given the
+// reduced cell of its special metric, and far below any difference a cell of
+// measured parameters is meant to show. With a tolerance, steps that the
+// special conditions call for may lengthen the basis by less than it, and
+// for a lattice whose metric differs from a special one by about the
+// tolerance, such steps and one that shortens it can follow each other
+// round for ever; the reduction then runs again from the shortened basis
+// with the next, smaller tolerance, at which the difference is no longer
+// taken for equality.
+constexpr std::array<double, 5> relative_tolerances = {1.0e-5, 1.0e-6, 1.0e-7, 1.0e-8, 1.0e-9};
+// The tolerance of the shortening, the last of those and above the rounding
+// of the scalar products of the vectors in double precision.
+constexpr double shortening_tolerance = relative_tolerances.back();
 
 using basis3 = vec3<vec3<double>>;
 
 // The working basis of the reduction: its vectors (rows of a Cartesian
 // basis), the matrix m whose rows are the same vectors in components of the
-// given basis (integers, held exactly as doubles), and the values the steps
-// test, A = a.a, B = b.b, C = c.c, xi = 2 b.c, eta = 2 a.c, zeta = 2 a.b,
-// recomputed from the vectors after every step. Working on the vectors keeps
-// the rounding of a skewed basis at the size of its vectors; working on the
-// metric alone would square it.
+// given basis (integers, held exactly as doubles), and the metric g that the
+// steps test and change. The shortening takes g afresh from the vectors
+// after every step: working on the vectors keeps the rounding of a skewed
+// basis at the size of its vectors, where the metric alone would square it.
+// The reduction proper carries g through the steps, as the algorithm is
+// written, so that a value it has taken for zero stays zero.
 struct niggli_state {
   basis3 v{};
   mat3<double> m = identity3<double>();
-  double A = 0, B = 0, C = 0, xi = 0, eta = 0, zeta = 0;
+  mat3<double> g{};
 };
 
-// The tested values of the current vectors.
+// The values the steps test: A = a.a, B = b.b, C = c.c, xi = 2 b.c,
+// eta = 2 a.c, zeta = 2 a.b.
+struct niggli_values {
+  double A, B, C, xi, eta, zeta;
+};
+
+niggli_values values_of(const niggli_state& s) {
+  return {s.g(1, 1), s.g(2, 2), s.g(3, 3), 2.0 * s.g(2, 3), 2.0 * s.g(1, 3), 2.0 * s.g(1, 2)};
+}
+
+// The metric of the current vectors.
 void refresh(niggli_state& s) {
-  s.A = dot_product(s.v[0], s.v[0]);
-  s.B = dot_product(s.v[1], s.v[1]);
-  s.C = dot_product(s.v[2], s.v[2]);
-  s.xi = 2.0 * dot_product(s.v[1], s.v[2]);
-  s.eta = 2.0 * dot_product(s.v[0], s.v[2]);
-  s.zeta = 2.0 * dot_product(s.v[0], s.v[1]);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) s.g(i, j) = dot_product(s.v[i - 1], s.v[j - 1]);
 }
 
 // The state of a basis given by its vectors.
@@ -95,39 +119,54 @@ int sign_eps(double x, double eps) {
   return x < -eps ? -1 : 1;
 }
 
-// Row r plus k times row q, of the basis and of m.
+// Row r plus k times row q, of the basis, of m and of the metric.
 void add_row(niggli_state& s, int r, double k, int q) {
   for (int j = 0; j < 3; ++j) s.v[r - 1][j] += k * s.v[q - 1][j];
   for (int j = 1; j <= 3; ++j) s.m(r, j) += k * s.m(q, j);
+  const double grr = s.g(r, r) + 2.0 * k * s.g(r, q) + k * k * s.g(q, q);
+  for (int j = 1; j <= 3; ++j)
+    if (j != r) s.g(j, r) = s.g(r, j) = s.g(r, j) + k * s.g(q, j);
+  s.g(r, r) = grr;
 }
 
-// Row r negated, of the basis and of m.
+// Row r negated, of the basis, of m and of the metric.
 void negate_row(niggli_state& s, int r) {
   for (double& x : s.v[r - 1]) x = -x;
   for (int j = 1; j <= 3; ++j) s.m(r, j) = -s.m(r, j);
+  for (int j = 1; j <= 3; ++j)
+    if (j != r) s.g(j, r) = s.g(r, j) = -s.g(r, j);
 }
 
-// Rows r and q exchanged, of the basis and of m.
+// Rows r and q exchanged, of the basis, of m and of the metric.
 void swap_rows(niggli_state& s, int r, int q) {
   std::swap(s.v[r - 1], s.v[q - 1]);
   for (int j = 1; j <= 3; ++j) std::swap(s.m(r, j), s.m(q, j));
+  for (int j = 1; j <= 3; ++j) std::swap(s.g(r, j), s.g(q, j));
+  for (int i = 1; i <= 3; ++i) std::swap(s.g(i, r), s.g(i, q));
 }
+
+// The two stages of the reduction: the main conditions alone on the metric
+// of the vectors, and every condition on the metric the steps carry.
+enum class niggli_stage { shortening, reduction };
 
 // A3/A4: xi, eta and zeta all positive when the product of their signs is,
 // else all zero or negative. The signs change by inverting two axes, which
 // keeps the determinant 1: inverting the two axes other than k keeps their
 // product (xi for k = 1, eta for 2, zeta for 3) and negates the two products
 // with axis k. Values within eps of zero follow as far as the parity of the
-// inversions allows, so one of them may keep a sign below eps.
-void normalise_signs(niggli_state& s, double eps) {
-  const int sign_xi = sign_eps(s.xi, eps), sign_eta = sign_eps(s.eta, eps), sign_zeta = sign_eps(s.zeta, eps);
+// inversions allows; one left positive is a zero of the metric, and the
+// reduction proper writes it as -|x| in the metric it carries (the vectors
+// keep it as it is, less than eps away).
+void normalise_signs(niggli_state& s, double eps, niggli_stage stage) {
+  const niggli_values t = values_of(s);
+  const int sign_xi = sign_eps(t.xi, eps), sign_eta = sign_eps(t.eta, eps), sign_zeta = sign_eps(t.zeta, eps);
   const bool positive = sign_xi * sign_eta * sign_zeta > 0;
   int kept_axis = 0;  // 0: no inversion
   int best_count = -1;
   for (int k = 0; k <= 3; ++k) {
-    const std::pair<double, int> products[] = {{k == 0 || k == 1 ? s.xi : -s.xi, sign_xi},
-                                               {k == 0 || k == 2 ? s.eta : -s.eta, sign_eta},
-                                               {k == 0 || k == 3 ? s.zeta : -s.zeta, sign_zeta}};
+    const std::pair<double, int> products[] = {{k == 0 || k == 1 ? t.xi : -t.xi, sign_xi},
+                                               {k == 0 || k == 2 ? t.eta : -t.eta, sign_eta},
+                                               {k == 0 || k == 3 ? t.zeta : -t.zeta, sign_zeta}};
     int count = 0;
     bool allowed = true;
     for (const auto& [value, sign] : products) {
@@ -140,10 +179,12 @@ void normalise_signs(niggli_state& s, double eps) {
       best_count = count;
     }
   }
-  if (kept_axis == 0) return;
-  for (int axis = 1; axis <= 3; ++axis)
-    if (axis != kept_axis) negate_row(s, axis);
-  refresh(s);
+  if (kept_axis != 0)
+    for (int axis = 1; axis <= 3; ++axis)
+      if (axis != kept_axis) negate_row(s, axis);
+  if (stage == niggli_stage::reduction && !positive)
+    for (const auto& [i, j] : {std::pair{2, 3}, std::pair{1, 3}, std::pair{1, 2}})
+      s.g(j, i) = s.g(i, j) = -std::abs(s.g(i, j));
 }
 
 // The multiple of a vector of squared length `square` that takes the most
@@ -152,40 +193,53 @@ double multiple(double twice_product, double square) {
   return std::max(1.0, std::floor(std::abs(twice_product) / (2.0 * square) + 0.5));
 }
 
-// One pass of the steps A1 to A8; false when no step applies (reduced). The
-// steps A5 to A7 subtract at once the multiple that the single step would
-// take in as many passes.
-bool niggli_pass(niggli_state& s, double eps) {
-  if (s.B < s.A - eps || (std::abs(s.A - s.B) <= eps && std::abs(s.eta) < std::abs(s.xi) - eps)) {
+// One pass of the steps A1 to A8; false when no step applies. The shortening
+// tests the main conditions alone, each of whose steps shortens the basis by
+// more than eps, and subtracts at once the multiple that the single step
+// would take in as many passes; the reduction tests every condition.
+bool niggli_pass(niggli_state& s, double eps, niggli_stage stage) {
+  const bool all = stage == niggli_stage::reduction;
+  niggli_values t = values_of(s);
+  if (t.B < t.A - eps || (all && std::abs(t.A - t.B) <= eps && std::abs(t.eta) < std::abs(t.xi) - eps)) {
     swap_rows(s, 1, 2);  // A1: (a, b, c) -> (b, a, -c)
     negate_row(s, 3);
-    refresh(s);
+    t = values_of(s);
   }
-  if (s.B > s.C + eps || (std::abs(s.B - s.C) <= eps && std::abs(s.zeta) < std::abs(s.eta) - eps)) {
+  if (t.B > t.C + eps || (all && std::abs(t.B - t.C) <= eps && std::abs(t.zeta) < std::abs(t.eta) - eps)) {
     swap_rows(s, 2, 3);  // A2: (a, b, c) -> (-a, c, b)
     negate_row(s, 1);
-    refresh(s);
     return true;
   }
-  normalise_signs(s, eps);
-  if (s.B < std::abs(s.xi) - eps || (std::abs(s.xi - s.B) <= eps && 2.0 * s.eta < s.zeta - eps) ||
-      (std::abs(s.xi + s.B) <= eps && s.zeta < -eps)) {  // A5: c -> c - n b
-    add_row(s, 3, -(s.xi < -eps ? -1.0 : 1.0) * multiple(s.xi, s.B), 2);
-  } else if (s.A < std::abs(s.eta) - eps || (std::abs(s.eta - s.A) <= eps && 2.0 * s.xi < s.zeta - eps) ||
-             (std::abs(s.eta + s.A) <= eps && s.zeta < -eps)) {  // A6: c -> c - n a
-    add_row(s, 3, -(s.eta < -eps ? -1.0 : 1.0) * multiple(s.eta, s.A), 1);
-  } else if (s.A < std::abs(s.zeta) - eps || (std::abs(s.zeta - s.A) <= eps && 2.0 * s.xi < s.eta - eps) ||
-             (std::abs(s.zeta + s.A) <= eps && s.eta < -eps)) {  // A7: b -> b - n a
-    add_row(s, 2, -(s.zeta < -eps ? -1.0 : 1.0) * multiple(s.zeta, s.A), 1);
-  } else if (const double f = s.A + s.B + s.xi + s.eta + s.zeta;
-             f < -eps || (std::abs(f) < eps && 2.0 * (s.A + s.eta) + s.zeta > eps)) {  // A8: c -> a + b + c
+  normalise_signs(s, eps, stage);
+  t = values_of(s);
+  if (t.B < std::abs(t.xi) - eps ||
+      (all && ((std::abs(t.xi - t.B) <= eps && 2.0 * t.eta < t.zeta - eps) ||
+               (std::abs(t.xi + t.B) <= eps && t.zeta < -eps)))) {  // A5: c -> c - n b
+    add_row(s, 3, -(t.xi < -eps ? -1.0 : 1.0) * multiple(t.xi, t.B), 2);
+  } else if (t.A < std::abs(t.eta) - eps ||
+             (all && ((std::abs(t.eta - t.A) <= eps && 2.0 * t.xi < t.zeta - eps) ||
+                      (std::abs(t.eta + t.A) <= eps && t.zeta < -eps)))) {  // A6: c -> c - n a
+    add_row(s, 3, -(t.eta < -eps ? -1.0 : 1.0) * multiple(t.eta, t.A), 1);
+  } else if (t.A < std::abs(t.zeta) - eps ||
+             (all && ((std::abs(t.zeta - t.A) <= eps && 2.0 * t.xi < t.eta - eps) ||
+                      (std::abs(t.zeta + t.A) <= eps && t.eta < -eps)))) {  // A7: b -> b - n a
+    add_row(s, 2, -(t.zeta < -eps ? -1.0 : 1.0) * multiple(t.zeta, t.A), 1);
+  } else if (const double f = t.A + t.B + t.xi + t.eta + t.zeta;
+             f < -eps || (all && std::abs(f) < eps && 2.0 * (t.A + t.eta) + t.zeta > eps)) {  // A8: c -> a + b + c
     add_row(s, 3, 1.0, 1);
     add_row(s, 3, 1.0, 2);
   } else {
     return false;
   }
-  refresh(s);
+  if (!all) refresh(s);
   return true;
+}
+
+// Runs the passes of a stage to its end; false when max_passes do not reach it.
+bool run_stage(niggli_state& s, double eps, niggli_stage stage) {
+  for (int pass = 1; pass <= max_passes; ++pass)
+    if (!niggli_pass(s, eps, stage)) return true;
+  return false;
 }
 
 // arccos in degrees of a cosine that rounding may have put just beyond 1.
@@ -195,13 +249,14 @@ float angle_of(double cosine) {
 
 // The six parameters of a state: lengths, then angles in degrees.
 std::array<float, 6> parameters_of(const niggli_state& s) {
-  const double a = std::sqrt(s.A), b = std::sqrt(s.B), c = std::sqrt(s.C);
+  const niggli_values t = values_of(s);
+  const double a = std::sqrt(t.A), b = std::sqrt(t.B), c = std::sqrt(t.C);
   return {static_cast<float>(a),
           static_cast<float>(b),
           static_cast<float>(c),
-          angle_of(s.xi / (2.0 * b * c)),
-          angle_of(s.eta / (2.0 * a * c)),
-          angle_of(s.zeta / (2.0 * a * b))};
+          angle_of(t.xi / (2.0 * b * c)),
+          angle_of(t.eta / (2.0 * a * c)),
+          angle_of(t.zeta / (2.0 * a * b))};
 }
 
 // The cell of a state.
@@ -213,8 +268,9 @@ void cell_of(const niggli_state& s, Cell_Type& cell) {
 // Reduces s, the basis given or nothing for a metric that is no lattice (then
 // refused with the message of impossible angles, n left as it was). The
 // reduced values go to n whether or not the reduction ends; when it does, s
-// holds the reduced basis and point and trans receive the Niggli point and
-// the matrix whose rows are the reduced basis in the given one.
+// holds the reduced basis, with the metric of its vectors, and point and
+// trans receive the Niggli point and the matrix whose rows are the reduced
+// basis in the given one.
 bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* point, mat3<float>* trans) {
   if (!given) {
     latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
@@ -222,24 +278,34 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
   }
   niggli_state& s = *given;
   const double volume = std::abs(dot_product(s.v[0], latx_math_3d::cross_product(s.v[1], s.v[2])));
-  const double eps = relative_tolerance * std::cbrt(volume * volume);
-  bool reduced = false;
-  for (int pass = 1; pass <= max_passes && !reduced; ++pass) reduced = !niggli_pass(s, eps);
+  const double scale = std::cbrt(volume * volume);
+  bool reduced = run_stage(s, shortening_tolerance * scale, niggli_stage::shortening);
+  if (reduced) {
+    refresh(s);
+    const niggli_state shortened = s;
+    reduced = false;
+    for (std::size_t k = 0; k < relative_tolerances.size() && !reduced; ++k) {
+      s = shortened;
+      reduced = run_stage(s, relative_tolerances[k] * scale, niggli_stage::reduction);
+    }
+  }
+  refresh(s);
+  const niggli_values t = values_of(s);
   if (n) {
-    (*n)(1, 1) = static_cast<float>(s.A);
-    (*n)(1, 2) = static_cast<float>(s.B);
-    (*n)(1, 3) = static_cast<float>(s.C);
-    (*n)(2, 1) = static_cast<float>(0.5 * s.xi);
-    (*n)(2, 2) = static_cast<float>(0.5 * s.eta);
-    (*n)(2, 3) = static_cast<float>(0.5 * s.zeta);
+    (*n)(1, 1) = static_cast<float>(t.A);
+    (*n)(1, 2) = static_cast<float>(t.B);
+    (*n)(1, 3) = static_cast<float>(t.C);
+    (*n)(2, 1) = static_cast<float>(0.5 * t.xi);
+    (*n)(2, 2) = static_cast<float>(0.5 * t.eta);
+    (*n)(2, 3) = static_cast<float>(0.5 * t.zeta);
   }
   if (!reduced) {
     latx::raise_error(crys_error_flag, crys_error_message, " The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
     return false;
   }
   if (point)
-    *point = {static_cast<float>(s.A / s.C), static_cast<float>(s.B / s.C), static_cast<float>(s.xi / s.C),
-              static_cast<float>(s.eta / s.C), static_cast<float>(s.zeta / s.C)};
+    *point = {static_cast<float>(t.A / t.C), static_cast<float>(t.B / t.C), static_cast<float>(t.xi / t.C),
+              static_cast<float>(t.eta / t.C), static_cast<float>(t.zeta / t.C)};
   if (trans)
     for (int k = 0; k < 9; ++k) trans->e[k] = static_cast<float>(s.m.e[k]);
   return true;

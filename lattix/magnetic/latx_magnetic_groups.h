@@ -198,7 +198,8 @@ void Reset_Magnetic_Space_Group(Magnetic_Space_Group_Type& group);
 // control-file phase (line k is lines[k - 1]); file_type "PCR" (any case) is
 // read, "CFL" says it is not implemented, others leave the reset record. With
 // moment_notation given the moment texts use u,v,w letters. Sets the error
-// state on failure and does not clear it.
+// state on failure, an operator list that is not closed under products among
+// them, and does not clear it.
 void Read_Magnetic_SpG_From_Lines(std::span<const std::string> lines, int first_line, int last_line,
                                   Magnetic_Space_Group_Type& group, std::string_view file_type,
                                   std::optional<std::string_view> moment_notation = std::nullopt);
@@ -219,8 +220,9 @@ void Magnetic_SpG_From_Symbol(std::string_view designation, std::string_view mod
 // origin without time reversal; other inversions stay in the reduced set of a
 // group without it), reduced set, kind, the list in canonical order and every
 // operator text in mx,my,mz letters. A list without the identity, one that
-// does not rebuild to its own count, or one holding an operator the rebuilt
-// list lacks raises the error state.
+// is not closed under products (it is not completed: the record keeps its
+// multiplicity) or one that does not rebuild to its own count raises the
+// error state.
 void complete_magnetic_group(Magnetic_Space_Group_Type& group);
 // True when d is an integer vector (index 0) or differs by one from column
 // index of list(1..3, 1..count).

@@ -76,8 +76,13 @@ void complete_magnetic_group(Magnetic_Space_Group_Type& group) {
     set_err_magnetic(" The identity is not among the operators of the magnetic group");
     return;
   }
-  const std::vector<Sym_Oper_Type> given(g.ops.begin(), g.ops.begin() + n);
-  const std::vector<Mag_Sym_Oper_Type> given_mag(g.mag_ops.begin(), g.mag_ops.begin() + n);
+  // The list is the whole group, whose structure the rest works out: a list
+  // that products of its operators lead out of is refused, not rebuilt into
+  // another group.
+  if (const std::string fault = unclosed_product(operators_of(g, n)); !fault.empty()) {
+    set_err_magnetic(fault);
+    return;
+  }
   g.group_kind = 1;
   std::vector<bool> removed(static_cast<std::size_t>(n + 1), false);
   auto gone = [&](int i) { return removed[static_cast<std::size_t>(i)]; };
@@ -194,19 +199,6 @@ void complete_magnetic_group(Magnetic_Space_Group_Type& group) {
     const std::string message = "  Problem! the multiplicity has not been recovered, value of ng=";
     runtime_io::write_list(6, message, rebuilt);
     set_err_magnetic(message + std::to_string(rebuilt) + " (" + std::to_string(n) + " operators given)");
-  } else {
-    // Every operator given, with its time inversion, is one of the rebuilt list.
-    for (int i = 1; i <= n; ++i) {
-      const Sym_Oper_Type& op = given[static_cast<std::size_t>(i - 1)];
-      bool found = false;
-      for (int k = 1; k <= n && !found; ++k)
-        found = g.ops(k).Rot_Mat == op.Rot_Mat && integer_vector(difference(g.ops(k).Transl, op.Transl)) &&
-                g.mag_ops(k).rotation == given_mag[static_cast<std::size_t>(i - 1)].rotation;
-      if (found) continue;
-      set_err_magnetic(" The operators do not form a magnetic group: operator " + std::to_string(i) + " (" +
-                       lsu::trim(operator_text(op.Rot_Mat, op.Transl)) + ") is not among those it generates");
-      break;
-    }
   }
 
   const bool moment_form = true;

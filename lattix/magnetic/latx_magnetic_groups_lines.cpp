@@ -337,6 +337,10 @@ void Read_Magnetic_SpG_From_Lines(std::span<const std::string> lines, int first_
     return;
   }
   expand(group, n_ops, centring == 2);
+  // The lines give the reduced set of a group: one that products of the
+  // operators lead out of is no group to work with.
+  if (const std::string fault = unclosed_product(operators_of(group, group.multiplicity)); !fault.empty())
+    set_err_magnetic(fault);
 }
 
 }  // namespace latx_magnetic_groups

@@ -212,4 +212,25 @@ void store_operators(const std::vector<magnetic_operator>& operators, Magnetic_S
   group.multiplicity = n;
 }
 
+std::vector<magnetic_operator> operators_of(const Magnetic_Space_Group_Type& group, int n) {
+  std::vector<magnetic_operator> ops;
+  for (int k = 1; k <= n; ++k)
+    ops.push_back({group.ops(k).Rot_Mat, reduced(group.ops(k).Transl), nint(group.mag_ops(k).phase)});
+  return ops;
+}
+
+std::string unclosed_product(const std::vector<magnetic_operator>& operators) {
+  const auto text = [](const magnetic_operator& op) {
+    return lsu::trim(operator_text(op.rotation, op.translation)) + (op.time_inversion == 1 ? ",+1" : ",-1");
+  };
+  for (const magnetic_operator& a : operators)
+    for (const magnetic_operator& b : operators) {
+      const magnetic_operator p = product(a, b);
+      if (!listed(operators, p))
+        return " The magnetic operators do not form a group: " + text(a) + " * " + text(b) + " = " + text(p) +
+               " is missing";
+    }
+  return {};
+}
+
 }  // namespace latx_magnetic_groups::detail

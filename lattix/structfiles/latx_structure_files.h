@@ -328,7 +328,9 @@ std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines);
 // followed by the first number that gives a free name.
 std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, std::span<const std::string> elements);
 // Writes a SHELX instruction file for job 0 (Patterson), 1 (direct methods)
-// or 2 (refinement of the atoms); the file is left open on its unit.
+// or 2 (refinement of the atoms) and closes it; a file that cannot be opened
+// or written whole raises the error state, naming the file, and is not left
+// in place (a file it was to replace keeps its contents).
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms);
 

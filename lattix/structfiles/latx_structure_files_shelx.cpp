@@ -13,7 +13,6 @@
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
 #include "runtime_io.h"
-#include "runtime_units.h"
 
 namespace latx_structure_files {
 
@@ -570,7 +569,9 @@ std::string spaced_fields(std::span<const float> values, int w, int d) {
 
 }  // namespace
 
-// A file that cannot be opened is not written (the error state says why).
+// A file that cannot be opened or written whole is not left in place (the
+// error state says why): the file is closed here, where the run time commits
+// what was written or, after a write the system refused, nothing.
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms) {
   const int unit = detail::open_writer_unit(file_name);
@@ -584,7 +585,7 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
                         spaced_fields(cell.angles_std, 7, 3));
   if (spg.Centre_Kind == 0) {
     detail::put(unit, " ERROR: Origin not at -1 ");
-    runtime_units::close(unit);
+    detail::close_writer_unit(unit, file_name);
     return;
   }
   const int sign = spg.Centre_Kind == 1 ? -1 : 1;
@@ -603,6 +604,7 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
   }
   detail::put(unit, "HKLF 4");
   detail::put(unit, "END ");
+  detail::close_writer_unit(unit, file_name);
 }
 
 }  // namespace latx_structure_files

@@ -1,21 +1,25 @@
 // Test support shared by every test executable of the suite: a scratch
 // directory of the running test's own, so that tests never share a fixed
 // temporary name and two builds can run their tests at the same time, a
-// scoped change of the working directory into it, and the run of a program
-// with its standard input, environment and a time limit.
+// scoped change of the working directory into it, the run of a program
+// with its standard input, environment and a time limit, and a body run
+// as on a full disk.
 #ifndef SUITE_TESTING_H
 #define SUITE_TESTING_H
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -105,6 +109,24 @@ inline std::string program_in_folder(const std::string& program, const std::file
   std::filesystem::create_hard_link(program, copy, error);
   if (error) std::filesystem::copy_file(program, copy, error);
   return copy.string();
+}
+
+// Runs body in a child process whose files may not grow beyond `limit`
+// bytes, so that writes beyond it fail as on a full disk (SIGXFSZ ignored);
+// the child's exit status, body's result, -1 when it did not exit.
+inline int run_with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // True when the system's Python 3 imports the module: the independent readers

@@ -83,9 +83,20 @@ struct Sweep_Case {
   // its fields but the first, which a read would take for 0, must be refused
   // with the line named.
   bool short_lines = false;
+  // Lines whose numbers the program passes on as written, in a text of a
+  // width of its own (a command for a viewer): they match `spelled`, and the
+  // sweep of signed exponents leaves them as they are.
+  std::string spelled{};
+  // The width that the lines may not pass (SHELX's 80 columns), 0 when their format sets none.
+  std::size_t width = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
+
+// A text of one input file replaced by another.
+struct Edit {
+  std::string file, from, to;
+};
 
 // A number field: its line (from 1) and its columns [first, last).
 struct Field {
@@ -119,8 +130,12 @@ const char* const Fraction = "1.5";
 const char* const Cut_Line = "<cut>";
 
 // The extremes of the rows that sweep them: below the smallest normal real,
-// at the largest, with a signed exponent, and one past the largest integer.
-const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "1E+5", "2147483648"};
+// at the largest, and one past the largest integer.
+const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "2147483648"};
+
+// The exponent that a real written with a point takes in the second sweep, as
+// most programs write their numbers: the same number.
+const std::string Signed_Exponent = "E+00";
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -381,6 +396,18 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   return {};
 }
 
+// Runs a case's program on the inputs in a new folder: true, with the files
+// the run wrote in outputs, when it ends well.
+::testing::AssertionResult run_to_a_good_end(const Sweep_Case& c, const std::map<std::string, std::string>& inputs,
+                                              const fs::path& folder, std::map<std::string, std::string>& outputs) {
+  fs::create_directories(folder);
+  for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
+  if (run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds) != 0)
+    return ::testing::AssertionFailure() << suite_testing::read_file(folder / ".console");
+  outputs = outputs_of(folder, inputs);
+  return ::testing::AssertionSuccess();
+}
+
 class Number_Fields : public ::testing::TestWithParam<Sweep_Case> {};
 
 TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
@@ -419,15 +446,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       << "no field's line matches " << c.whole;
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
-  {
-    // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
-    const fs::path folder = base / "as_given";
-    fs::create_directories(folder);
-    for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
-    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds), 0)
-        << suite_testing::read_file(folder / ".console");
-    as_given = outputs_of(folder, inputs);
-  }
+  // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
+  ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given", as_given));
   std::vector<std::string> faults(runs.size());
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
@@ -454,6 +474,75 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     if (!faults[k].empty() && ++failed <= 25)
       ADD_FAILURE() << c.program << " with " << runs[k].value << ": " << faults[k];
   EXPECT_EQ(failed, 0) << "of " << runs.size() << " runs";
+}
+
+// A text with each run of blanks made one blank.
+std::string single_blanks(const std::string& text) {
+  static const std::regex blanks(" +");
+  return std::regex_replace(text, blanks, " ");
+}
+
+// Every field of the target written with a point, written again with a
+// signed exponent ("0.18820E+00"), is the number it was: the run ends well
+// and writes what the input as given writes, its echoes of the fields apart
+// and blanks aligning columns taken as one. The exponent lengthens the line,
+// but in a file whose lines keep their width (read by columns, or of a width
+// that their format bounds): there it takes the place of blanks before the
+// field (one is kept, but in a file read by columns), and a field without
+// enough of them stays as it is.
+TEST_P(Number_Fields, SignedExponentsReadAsTheNumbersWithout) {
+  const Sweep_Case& c = GetParam();
+  std::map<std::string, std::string> inputs;
+  for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+  const std::string text = inputs[c.target];
+  std::vector<std::string> lines = lines_of(text);
+  const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+  std::vector<std::string> numbers;
+  // From the last field, so that the columns of the fields before it stay.
+  for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
+    std::string& line = lines[static_cast<std::size_t>(f->line - 1)];
+    const std::string number = line.substr(f->first, f->last - f->first);
+    // a number in a text (an operator "0.5-Z") is none the program reads as such
+    const bool alone = f->last == line.size() || std::string(" \t,").find(line[f->last]) != std::string::npos;
+    if (!alone || number.find('.') == std::string::npos || number.find_first_of("eEdD") != std::string::npos ||
+        (!c.spelled.empty() && std::regex_search(line, std::regex(c.spelled))))
+      continue;
+    const std::size_t blanks = f->first - line.find_last_not_of(' ', f->first - 1) - 1;
+    // by columns, the field may take every blank before it
+    const std::size_t kept_blanks = c.short_lines ? 0 : 1;
+    const bool kept_width = c.short_lines || c.width > 0;
+    const std::size_t room =
+        kept_width && blanks > kept_blanks ? std::min(blanks - kept_blanks, Signed_Exponent.size()) : 0;
+    if (kept_width && line.size() + Signed_Exponent.size() - room > std::max(c.width, line.size())) continue;
+    line.replace(f->first - room, f->last - f->first + room, number + Signed_Exponent);
+    numbers.push_back(number);
+  }
+  if (numbers.empty()) GTEST_SKIP() << "no field of " << c.target << " is written with a point";
+  std::map<std::string, std::string> given = inputs;
+  given[c.target].clear();
+  for (const std::string& l : lines) given[c.target] += l + "\n";
+  const fs::path base = suite_testing::scratch_path();
+  std::map<std::string, std::string> as_given, outputs;
+  // in folders of one name, which a program may write into its outputs
+  ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given" / "run", as_given));
+  ASSERT_TRUE(run_to_a_good_end(c, given, base / "signed" / "run", outputs))
+      << "with its reals written so:\n" << given[c.target];
+  // The fields as written read back as they were given, in both runs' outputs alike (a number
+  // that a run writes so itself is no echo).
+  for (auto* files : {&as_given, &outputs})
+    for (auto& [name, contents] : *files) {
+      for (const std::string& number : numbers) {
+        const std::string written = number + Signed_Exponent;
+        for (std::size_t at = contents.find(written); at != std::string::npos; at = contents.find(written, at + 1))
+          contents.replace(at, written.size(), number);
+      }
+      contents = single_blanks(contents);
+    }
+  for (const auto& [name, contents] : as_given) {
+    ASSERT_TRUE(outputs.count(name)) << name;
+    EXPECT_EQ(first_difference(outputs.at(name), contents), "") << name;
+  }
+  EXPECT_EQ(outputs.size(), as_given.size());
 }
 
 std::vector<Sweep_Case> sweep_cases() {
@@ -510,7 +599,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"},
-       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes},
+       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes,
+       .spelled = "^TDW_CMD"},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
        .args = {"cscl"}, .listings = {"_pdf.out"}, .extremes = Extremes},
 #ifdef LUMEO_PROGRAM
@@ -548,7 +638,7 @@ std::vector<Sweep_Case> sweep_cases() {
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes, .width = 80},
       // The cell with its standard deviations and the atoms of a keyword file.
       {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
        .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
@@ -570,11 +660,6 @@ INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(swe
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- forms that must still read
-
-// A text of one input file replaced by another.
-struct Edit {
-  std::string file, from, to;
-};
 
 // An input in the forms its format allows beside its numbers (a note after
 // the values of a line, a header that begins with a number): run as it

@@ -92,13 +92,43 @@ __int128 integer_determinant(const mat3<float>& m) {
          e(1, 3) * (e(2, 1) * e(3, 2) - e(2, 2) * e(3, 1));
 }
 
-// Lengths agree within 1e-5 of their size, angles within 1e-3 degree: far
-// below any difference between two reduced forms of a lattice, and above
-// the rounding of 32-bit results and the choices that the tolerance of the
-// Niggli conditions leaves open.
+// Lengths agree within 1e-5 of their size, angles within 1e-3 degree: the
+// same cell, up to the rounding of 32-bit results.
 void expect_same_cell(const std::array<double, 6>& got, const std::array<double, 6>& want) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-5 * want[i]) << "length " << i + 1;
   for (int i = 3; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "angle " << i - 2;
+}
+
+// A, B, C, xi = 2 b c cos alpha, eta = 2 a c cos beta, zeta = 2 a b cos gamma.
+std::array<double, 6> metric_values(const std::array<double, 6>& p) {
+  const double d = std::numbers::pi / 180.0;
+  return {p[0] * p[0],
+          p[1] * p[1],
+          p[2] * p[2],
+          2 * p[1] * p[2] * std::cos(p[3] * d),
+          2 * p[0] * p[2] * std::cos(p[4] * d),
+          2 * p[0] * p[1] * std::cos(p[5] * d)};
+}
+
+// The volume of a cell from its six parameters, in double precision.
+double cell_volume(const std::array<double, 6>& p) {
+  const double d = std::numbers::pi / 180.0;
+  const double ca = std::cos(p[3] * d), cb = std::cos(p[4] * d), cg = std::cos(p[5] * d);
+  return p[0] * p[1] * p[2] * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
+}
+
+// The tolerance of the Niggli conditions, 1e-5 V^(2/3).
+double tolerance_of(const std::array<double, 6>& p) { return 1e-5 * std::cbrt(cell_volume(p) * cell_volume(p)); }
+
+// Two reduced cells of one lattice: every element of the metric within twice
+// the tolerance of the Niggli conditions, which leaves open the side of a
+// condition that the lattice meets within it (two reductions need not take
+// it alike) and is far below any difference between two reduced forms.
+void expect_same_reduced_cell(const std::array<double, 6>& got, const std::array<double, 6>& want) {
+  const std::array<double, 6> g = metric_values(got), w = metric_values(want);
+  const double eps = tolerance_of(want);
+  const char* names[] = {"A", "B", "C", "xi", "eta", "zeta"};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2 * eps) << names[i];
 }
 
 std::array<double, 6> parameters_of(const Cell_Type& cell) {
@@ -196,17 +226,6 @@ TEST(Niggli, ImpossibleAnglesAreRefused) {
   }
 }
 
-namespace {
-
-// The volume of a cell from its six parameters, in double precision.
-double cell_volume(double a, double b, double c, double alpha, double beta, double gamma) {
-  const double d = std::numbers::pi / 180.0;
-  const double ca = std::cos(alpha * d), cb = std::cos(beta * d), cg = std::cos(gamma * d);
-  return a * b * c * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
-}
-
-}  // namespace
-
 // Skewed cells whose largest angle comes within a degree of the sum of the
 // other two (or whose sum comes near 360 degrees) are cells all the same: each
 // of 10,000 such cells is reduced to one of the same volume, as
@@ -222,14 +241,13 @@ TEST(Niggli, SkewedValidCellsAreReduced) {
     ang[2] = n % 2 == 0 ? ang[0] + ang[1] - gap(random) : std::abs(ang[0] - ang[1]) + gap(random);
     if (ang[0] + ang[1] + ang[2] >= 359.0f || ang[2] <= 0.5f || ang[2] >= 179.0f) continue;
     std::rotate(ang.begin(), ang.begin() + n % 3, ang.end());
-    const double volume = cell_volume(a, b, c, ang[0], ang[1], ang[2]);
+    const double volume = cell_volume({a, b, c, ang[0], ang[1], ang[2]});
     if (!(volume > 1e-3 * a * b * c)) continue;  // flatter than single precision can hold
     float alpha = ang[0], beta = ang[1], gamma = ang[2];
     Cell_Type reduced;
     niggli_cell_params(a, b, c, alpha, beta, gamma, nullptr, &reduced);
     ASSERT_FALSE(crys_error_flag) << a << " " << b << " " << c << " " << alpha << " " << beta << " " << gamma;
-    const double v = cell_volume(reduced.lengths[0], reduced.lengths[1], reduced.lengths[2], reduced.angles[0],
-                                 reduced.angles[1], reduced.angles[2]);
+    const double v = cell_volume(parameters_of(reduced));
     EXPECT_NEAR(v / volume, 1.0, 2e-3) << a << " " << b << " " << c << " " << alpha << " " << beta << " " << gamma;
     std::array<float, 6> params{a, b, c, alpha, beta, gamma};
     Cell_Type by_abc;
@@ -261,13 +279,15 @@ TEST(Niggli, CoplanarVectorsAreRefused) {
 
 // Reduced cells of a table of lattices (already reduced, on the boundaries
 // of the Niggli conditions, angles near 60, 90 and 120 degrees, scales from
-// 1e-2 to 1e3 angstrom, and bases made very skewed by integer matrices) agree
-// with those of an independent reduction, and the returned transformation is
-// an integer matrix of determinant +-1 that takes the given basis to the
+// 1e-2 to 1e3 angstrom, bases and cells made very skewed by integer
+// matrices, and the centred lattices on skewed primitive bases, whose special
+// metric the reduced cell shows: cF at 60 degrees, hP at 90 and 120) agree
+// with those of two independent reductions, and the returned transformation
+// is an integer matrix of determinant +-1 that takes the given basis to the
 // reduced one.
 TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
   const std::vector<niggli_case> cases = read_niggli_cases();
-  ASSERT_GE(cases.size(), 30u);
+  ASSERT_GE(cases.size(), 590u);
   for (const niggli_case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<float>& v = c.given;
@@ -281,7 +301,7 @@ TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
       niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced, &trans);
     }
     ASSERT_FALSE(crys_error_flag) << crys_error_message;
-    expect_same_cell(parameters_of(reduced), c.reduced);
+    expect_same_reduced_cell(parameters_of(reduced), c.reduced);
     for (const float e : trans.e) EXPECT_EQ(e, std::round(e));
     const __int128 det = integer_determinant(trans);
     EXPECT_TRUE(det == 1 || det == -1);
@@ -290,7 +310,7 @@ TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
       std::array<float, 6> params = {v[0], v[1], v[2], v[3], v[4], v[5]};
       niggli_cell_abc(params);
       ASSERT_FALSE(crys_error_flag) << crys_error_message;
-      expect_same_cell({params[0], params[1], params[2], params[3], params[4], params[5]}, c.reduced);
+      expect_same_reduced_cell({params[0], params[1], params[2], params[3], params[4], params[5]}, c.reduced);
     }
   }
 }
@@ -298,34 +318,59 @@ TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
 namespace {
 
 // The first Niggli condition that a cell breaks by more than delta, blank
-// when none: the edges in order, the three products all positive or none,
-// each product within its edges, and the sum A + B + xi + eta + zeta not
-// negative (a condition of the second type that the first meets anyway).
-std::string broken_condition(const Cell_Type& cell, double delta) {
+// when none. The main conditions: the edges in order, the three products all
+// positive or none, each product within its edges, and the sum A + B + xi +
+// eta + zeta not negative. The special conditions, of a cell that meets an
+// equality within `equal`: the products in order where two edges are equal,
+// and the conditions of the equalities of each type, for the products all
+// positive (|xi| = B: zeta <= 2 eta; |eta| = A: zeta <= 2 xi; |zeta| = A:
+// eta <= 2 xi) and for the others (|xi| = B or |eta| = A: zeta = 0; |zeta| =
+// A: eta = 0; a sum of 0: 2 (A + eta) + zeta <= 0).
+std::string broken_condition(const Cell_Type& cell, double delta, double equal) {
   const double d = std::numbers::pi / 180.0;
   const double a = cell.lengths[0], b = cell.lengths[1], c = cell.lengths[2];
   const double A = a * a, B = b * b, C = c * c;
   const double xi = 2 * b * c * std::cos(cell.angles[0] * d), eta = 2 * a * c * std::cos(cell.angles[1] * d),
                zeta = 2 * a * b * std::cos(cell.angles[2] * d);
   if (A > B + delta || B > C + delta) return "edges out of order";
-  const double largest = std::max({xi, eta, zeta}), least = std::min({xi, eta, zeta});
-  if (largest > delta && least < -delta) return "products of mixed signs";
+  const bool positive = std::min({xi, eta, zeta}) > delta;
+  if (!positive && std::max({xi, eta, zeta}) > delta) return "products of mixed signs";
   if (std::abs(xi) > B + delta) return "|xi| > B by " + std::to_string(std::abs(xi) - B);
   if (std::abs(eta) > A + delta) return "|eta| > A by " + std::to_string(std::abs(eta) - A);
   if (std::abs(zeta) > A + delta) return "|zeta| > A by " + std::to_string(std::abs(zeta) - A);
-  if (A + B + xi + eta + zeta < -delta) return "A + B + xi + eta + zeta < 0";
+  const double sum = A + B + xi + eta + zeta;
+  if (sum < -delta) return "A + B + xi + eta + zeta < 0";
+  const auto is = [&](double x, double y) { return std::abs(x - y) <= equal; };
+  if (is(A, B) && std::abs(xi) > std::abs(eta) + delta) return "A = B and |xi| > |eta|";
+  if (is(B, C) && std::abs(eta) > std::abs(zeta) + delta) return "B = C and |eta| > |zeta|";
+  if (positive) {
+    if (is(xi, B) && zeta > 2 * eta + delta) return "xi = B and zeta > 2 eta";
+    if (is(eta, A) && zeta > 2 * xi + delta) return "eta = A and zeta > 2 xi";
+    if (is(zeta, A) && eta > 2 * xi + delta) return "zeta = A and eta > 2 xi";
+  } else {
+    if (is(xi, -B) && zeta < -delta) return "xi = -B and zeta < 0";
+    if (is(eta, -A) && zeta < -delta) return "eta = -A and zeta < 0";
+    if (is(zeta, -A) && eta < -delta) return "zeta = -A and eta < 0";
+    if (is(sum, 0) && 2 * (A + eta) + zeta > delta) return "sum 0 and 2 (A + eta) + zeta > 0";
+  }
   return {};
 }
 
 // Rounding of the single-precision cell returned: 1e-6 of the cell's scale V^(2/3).
 double rounding_of(const Cell_Type& cell) { return 1e-6 * std::cbrt(double{cell.volume} * cell.volume); }
 
+// The first condition a reduced cell breaks beyond the tolerance and the
+// rounding of its parameters; the special ones of the equalities it meets
+// within that rounding.
+std::string broken_condition(const Cell_Type& cell) {
+  return broken_condition(cell, tolerance_of(parameters_of(cell)) + rounding_of(cell), rounding_of(cell));
+}
+
 }  // namespace
 
-// No reduced cell breaks the Niggli conditions beyond the rounding of its
-// parameters: the cells of the table, and random cells and skewed bases.
-// (A tolerance of 1e-5 V^(2/3) left |zeta| above A by 0.00124 A^2 in the
-// table's cell zeta_beyond_a, and in 7 to 14 of 100,000 random cells.)
+// No reduced cell breaks the Niggli conditions, main or special, beyond the
+// tolerance of the reduction and the rounding of its parameters: the cells
+// of the table, and random cells and skewed bases.
 TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
   for (const niggli_case& c : read_niggli_cases()) {
     const std::vector<float>& v = c.given;
@@ -337,7 +382,7 @@ TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
       niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced);
     }
     ASSERT_FALSE(crys_error_flag) << c.name << ": " << crys_error_message;
-    EXPECT_EQ(broken_condition(reduced, rounding_of(reduced)), "") << c.name;
+    EXPECT_EQ(broken_condition(reduced), "") << c.name;
   }
   std::mt19937 random(20260501);
   std::uniform_real_distribution<float> length(2.0f, 40.0f), angle(50.0f, 130.0f);
@@ -368,12 +413,35 @@ TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
       niggli_cell_vect(basis[0], basis[1], basis[2], nullptr, &reduced);
     }
     ASSERT_FALSE(crys_error_flag) << n << ": " << crys_error_message;
-    EXPECT_EQ(broken_condition(reduced, rounding_of(reduced)), "")
+    EXPECT_EQ(broken_condition(reduced), "")
         << n << ": " << reduced.lengths[0] << " " << reduced.lengths[1] << " " << reduced.lengths[2] << " "
         << reduced.angles[0] << " " << reduced.angles[1] << " " << reduced.angles[2];
     ++reduced_count;
   }
   EXPECT_GT(reduced_count, 15000);
+}
+
+// A cubic F lattice given on a skewed basis whose rounding to 32-bit reals
+// leaves its metric about the tolerance away from the cubic one: with that
+// tolerance the steps of the reduction go round in a cycle, as cctbx's and
+// spglib's do. The reduction still ends, with a cell that meets the
+// conditions, cctbx's reduced cell with the tolerance of 1e-6 V^(2/3).
+TEST(Niggli, AReductionThatGoesRoundInACycleEnds) {
+  niggli_case c;
+  c.by_vectors = true;
+  c.given = {-9.25030613f, 55.5018387f, -39.2740517f, -9.25030613f, 46.2515297f,
+             -26.1827011f, 13.8754597f, -13.8754597f, -32.7283783f};
+  const std::vector<float>& v = c.given;
+  Cell_Type reduced;
+  mat3<float> trans{};
+  init_err_crys();
+  niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced, &trans);
+  ASSERT_FALSE(crys_error_flag) << crys_error_message;
+  expect_same_reduced_cell(parameters_of(reduced),
+                           {9.250270843506694, 9.250308991017311, 9.253596351022543, 119.9878434655821,
+                            119.98760594386897, 90.00060842025775});
+  EXPECT_EQ(broken_condition(reduced), "");
+  expect_same_cell(parameters_of(transformed_metric(c, trans)), parameters_of(reduced));
 }
 
 // The core gives the transformation on its own, without a cell.

@@ -12,11 +12,11 @@ namespace {
 namespace mg = latx_magnetic_groups;
 using magnetic_test::text;
 
-// A record read from control-file lines with one centring and three anti-translations.
+// A record read from control-file lines with one centring and two anti-translations.
 mg::Magnetic_Space_Group_Type cmmm() {
   const std::vector<std::string> block = {
-      "C_cmm'm'  number: 65.489  <--Magnetic Space group symbol", "N_Clat", "4 2 1 3", "Centring vectors",
-      "0.5 0.5 0", "Anti-Centring vectors", "0 0 0.5", "0.5 0.5 0.5", "0.25 0 0", "SYMM x,y,z,+1",
+      "C_cmm'm'  number: 65.489  <--Magnetic Space group symbol", "N_Clat", "4 2 1 2", "Centring vectors",
+      "0.5 0.5 0", "Anti-Centring vectors", "0 0 0.5", "0.5 0.5 0.5", "SYMM x,y,z,+1",
       "SYMM -x,-y,z,-1", "SYMM -x,y,-z,-1", "SYMM x,-y,-z,+1"};
   mg::init_err_magnetic();
   mg::Magnetic_Space_Group_Type g;
@@ -52,17 +52,17 @@ TEST(MagneticGroupReport, HeaderTranslationsAndReducedSet) {
       " =>                  Lattice type:  ",
       " =>           Lattice type Symbol:   ",
       " =>    Number of centring vectors:   1",
-      " =>   Number of anti-translations:   3",
+      " =>   Number of anti-translations:   2",
       " => Number of reduced set of S.O.:   4",
-      " =>         General Multiplicitiy:  40",
+      " =>         General Multiplicitiy:  32",
       " =>                       Centred:   2",
       " =>                Centrosymmetry: " + std::string(80, ' '),
       " =>        Generators (exc. -1&L):   0",
       " => Centring vectors:  1",
       text(" => Latt( 1): (1/2,1/2,0)", 100),
-      " => Anti-Centring vectors:  3",
+      " => Anti-Centring vectors:  2",
       text(" => aLatt( 0): (0,0,1/2)", 50) + text(" => aLatt( 1): (1/2,1/2,1/2)", 50),
-      text(" => aLatt( 2): (1/4,0,0)", 100),
+      text("", 100),  // the page's next line, left blank after a full one
       "",
       " => Reduced set (no centre & no (anti)centring) of Symmetry Operators and Symmetry Symbols",
       "",
@@ -83,8 +83,8 @@ TEST(MagneticGroupReport, FullListAndOffOriginCentre) {
   EXPECT_EQ(lines[22], " =>                       Centred:   0");
   EXPECT_EQ(lines[23], " =>                     Centre at: (1/4,0,1/2)");
   EXPECT_EQ(lines[27], " => List of all Symmetry Operators and Symmetry Symbols");
-  EXPECT_EQ(lines.size(), 29u + 40u);
-  EXPECT_EQ(lines.back().substr(0, 15), " => SYMM( 40): ");
+  EXPECT_EQ(lines.size(), 29u + 32u);
+  EXPECT_EQ(lines.back().substr(0, 15), " => SYMM( 32): ");
 
   // The reduced set that is the whole group takes the title of the full list.
   g.multiplicity = g.reduced_op_count;

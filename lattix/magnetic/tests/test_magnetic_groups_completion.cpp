@@ -139,10 +139,27 @@ TEST(MagneticGroupCompletion, ListsThatDoNotRebuildAreErrors) {
   EXPECT_TRUE(mg::err_magnetic);
   EXPECT_EQ(message(mg::err_magnetic_mess),
             "Problem! the multiplicity has not been recovered, value of ng=2 (3 operators given)");
-  // A time inversion that the rest of the list contradicts (the mirror is -1 times the twofold axis).
-  completed({"x,y,z,+1", "-x,-y,-z,+1", "-x,y,-z,+1", "x,-y,z,-1"});
-  EXPECT_EQ(message(mg::err_magnetic_mess),
-            "The operators do not form a magnetic group: operator 4 (x,-y,z) is not among those it generates");
+  // Lists that products lead out of are refused, not completed, the record
+  // left with the operators given: a fourfold axis without its square, two
+  // twofold axes without the third, a time inversion that the rest of the
+  // list contradicts (the mirror is -1 times the twofold axis), a third of a
+  // translation without two thirds.
+  const struct {
+    std::vector<std::string> ops;
+    const char* missing;
+  } open_lists[] = {
+      {{"x,y,z,+1", "-y,x,z,+1"}, "-y,x,z,+1 * -y,x,z,+1 = -x,-y,z,+1"},
+      {{"x,y,z,+1", "-x,-y,z,+1", "x,-y,-z,+1"}, "-x,-y,z,+1 * x,-y,-z,+1 = -x,y,-z,+1"},
+      {{"x,y,z,+1", "-x,-y,-z,+1", "-x,y,-z,+1", "x,-y,z,-1"}, "-x,-y,-z,+1 * -x,y,-z,+1 = x,-y,z,+1"},
+      {{"x,y,z,+1", "x+1/3,y,z,+1"}, "x+1/3,y,z,+1 * x+1/3,y,z,+1 = x+2/3,y,z,+1"},
+  };
+  for (const auto& c : open_lists) {
+    const mg::Magnetic_Space_Group_Type g = completed(c.ops);
+    EXPECT_TRUE(mg::err_magnetic) << c.missing;
+    EXPECT_EQ(message(mg::err_magnetic_mess),
+              "The magnetic operators do not form a group: " + std::string(c.missing) + " is missing");
+    EXPECT_EQ(g.multiplicity, static_cast<int>(c.ops.size()));
+  }
   // A list without the identity.
   completed({"-x,-y,z,+1", "x,y,-z,-1"});
   EXPECT_EQ(message(mg::err_magnetic_mess), "The identity is not among the operators of the magnetic group");

@@ -167,6 +167,15 @@ TEST(MagneticGroupFromLines, BadBlocksRaiseTheirMessages) {
        " Error reading the centring or anti-centring vectors in line: 0.5 half 0"},
       {{symbol, "N_Clat", "1 1 2 0", "Centring vectors", "0.5 0.5 0"},
        " Error reading the centring or anti-centring vectors in line: (missing)"},
+      // Reduced sets that are no group's: a fourfold axis without its square;
+      // two twofold axes, doubled by a centre, without the third; a centring
+      // whose double is no lattice translation.
+      {{"P4  number: 75.1  <--Magnetic Space group symbol", "N_Clat", "2 1 0 0", "SYMM x,y,z,+1", "SYMM -y,x,z,+1"},
+       " The magnetic operators do not form a group: -y,x,z,+1 * -y,x,z,+1 = -x,-y,z,+1 is missing"},
+      {{"Pmmm  number: 47.249  <--Magnetic Space group symbol", "N_Clat", "3 2 0 0", "SYMM x,y,z,+1", "SYMM -x,-y,z,+1", "SYMM x,-y,-z,+1"},
+       " The magnetic operators do not form a group: -x,-y,z,+1 * x,-y,-z,+1 = -x,y,-z,+1 is missing"},
+      {{symbol, "N_Clat", "1 1 1 0", "Centring vectors", "0.25 0 0", "SYMM x,y,z,+1"},
+       " The magnetic operators do not form a group: x+1/4,y,z,+1 * x+1/4,y,z,+1 = x+1/2,y,z,+1 is missing"},
   };
   for (const bad_case& c : cases) {
     read(c.block);

@@ -92,6 +92,41 @@ TEST(StructureWriters, AFileThatCannotBeOpenedIsAnError) {
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
 }
 
+// On a full disk (here a limit on the size of the files of a child process)
+// the SHELX writer says which file it could not write, and leaves nothing of
+// it in place: a file it was to replace keeps what it held, a new one is not
+// made, and no temporary stays beside it. The writer left its unit open and
+// said nothing, the failure coming out, if at all, at the program's end.
+TEST(StructureWriters, AShelxFileOnAFullDiskIsAnErrorAndLeavesNothingInPlace) {
+  const Crystal rutile = read(fixture("rutile.cif"), "CIF");
+  const std::string folder = scratch("full_disk");
+  const std::string report = scratch("full_disk_report.txt");
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "a file replaced" : "a new file");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string name = folder + "/job.ins";
+    if (existed) std::ofstream(name) << "the good file\n";
+    // A limit below the file's 694 bytes and above the report's.
+    const int status = suite_testing::run_with_file_size_limit(400, [&] {
+      sf::init_err_strfiles();
+      sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
+      std::ofstream(report) << (sf::err_strfiles ? lsu::trim(sf::err_strfiles_mess) : "no error") << "\n";
+      return 0;
+    });
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> said = file_text(report);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(" => The file " + name + " was not written: "), std::string::npos) << said[0];
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, existed ? std::vector<std::string>{"job.ins"} : std::vector<std::string>{});
+    if (existed) {
+      EXPECT_EQ(file_text(name), std::vector<std::string>{"the good file"});
+    }
+  }
+}
+
 }  // namespace
 
 TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
@@ -113,7 +148,6 @@ TEST(StructureWriters, RutileRoundTripsThroughCflCifAndShelx) {
 
   const std::string ins = scratch("rutile.ins");
   sf::Write_SHELX_Ins(ins, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
-  runtime_units::close(61);
   expect_same(rutile, read(ins, "shx"), 1e-4f, "SHELX", false);  // the file carries no SFAC numbers
 }
 
@@ -135,7 +169,6 @@ TEST(StructureWriters, ShelxCellLinesKeepEveryNumberApart) {
     latx_crystal_metrics::set_crystal_cell(k.lengths, k.angles, c.cell);
     const std::string ins = scratch("cell.ins");
     sf::Write_SHELX_Ins(ins, 2, "wide", 0.71073f, 2, c.cell, c.spg, c.atoms);
-    runtime_units::close_all_units();  // the writer leaves its unit open
     const std::vector<std::string> lines = file_text(ins);
     ASSERT_GT(lines.size(), 2u);
     const auto numbers = [](const std::string& line) {
@@ -575,9 +608,9 @@ TEST(StructureWriters, ShelxInstructionLines) {
   const Crystal rutile = read(fixture("rutile.cif"), "CIF");
   const std::string name = scratch("job.ins");
   sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);
-  sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);  // reuses the open unit
-  EXPECT_TRUE(runtime_units::unit_opened(61));
-  runtime_units::close(61);
+  sf::Write_SHELX_Ins(name, 2, "rutile", 0.71073f, 2, rutile.cell, rutile.spg, rutile.atoms);  // replaces the first
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  EXPECT_FALSE(runtime_units::unit_opened(61));  // the writer closes its file
   const auto lines = file_text(name);
   EXPECT_EQ(lines[0], "TITL rutile");
   EXPECT_EQ(lines[1], "CELL  0.71073   4.5937   4.5937   2.9587 90.000 90.000 90.000");
@@ -629,7 +662,6 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
     sf::Space_Group_Type spg;
     latx_crystallographic_symmetry::Set_SpaceGroup(c.group, spg);
     sf::Write_SHELX_Ins(name, c.job, "test   ", 0.71073f, 4, cell, spg, c.atoms);
-    runtime_units::close(61);
     std::vector<std::string> expected = head;
     expected.insert(expected.end(), c.rest.begin(), c.rest.end());
     EXPECT_EQ(file_text(name), expected);
@@ -641,7 +673,6 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
     sf::Space_Group_Type spg;
     latx_crystallographic_symmetry::Set_SpaceGroup(group, spg);
     sf::Write_SHELX_Ins(name, 1, "t", 1.0f, 1, cell, spg, one);
-    runtime_units::close(61);
     const auto lines = file_text(name);
     ASSERT_GT(lines.size(), 3u) << group;
     EXPECT_EQ(lines[3], latt) << group;

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -697,23 +695,7 @@ TEST_F(Units, ExitCommitsAndAFailedRunKeepsTheOriginal) {
 
 namespace {
 
-// Runs the body in a child process whose files may not grow beyond `limit`
-// bytes, so that writes beyond it fail as on a full disk (SIGXFSZ ignored);
-// the child's exit status, -1 when it did not exit.
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r;
-    getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = limit;
-    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(99);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using suite_testing::run_with_file_size_limit;
 
 // The number of a process that has ended.
 pid_t ended_process() {
@@ -744,7 +726,7 @@ TEST_F(Units, AFailedWriteIsNeverCommitted) {
   for (const Case& c : cases) {
     fs::remove(path("f.txt"));
     if (c.existed) spit(path("f.txt"), good);
-    const int status = with_file_size_limit(4096, [&] {
+    const int status = run_with_file_size_limit(4096, [&] {
       if (ru::open(20, path("f.txt"), c.options) != iostat_ok) return 10;
       const std::string block(1000, 'x');
       // the fifth block crosses the limit; the writes after it could land
@@ -785,7 +767,7 @@ TEST_F(Units, AFailedWriteIsNeverCommitted) {
   // The program's end closes what is open, names the file on standard error
   // and turns success into failure.
   spit(path("g.txt"), good);
-  const int status = with_file_size_limit(100, [&] {
+  const int status = run_with_file_size_limit(100, [&] {
     const int err = ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     ru::open(21, path("g.txt"), {.status = "replace"});

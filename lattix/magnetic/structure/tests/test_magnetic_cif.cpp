@@ -337,8 +337,9 @@ TEST(MagneticCifReader, BadFilesAreErrorsNeverPartialSuccesses) {
       {"4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1", "4 x+1/2,-q+1/2,-z+1/2 -mx,my,mz -1",
        "Error reading the symmetry operator in line: 4 x+1/2,-q+1/2,-z+1/2 -mx,my,mz -1"},
       {"4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1", "4 x+1/2,-y+1/2,-z+1/2 mx,-my,-mz 1",
-       "The operators do not form a magnetic group: operator 8 (-x+1/2,y+1/2,z+1/2) is not among those it generates"},
-      {"4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1", "4 -x+1,y+1/2,-z -mx,my,-mz 1\n9 x,y,z mx,my,mz 1",
+       "The magnetic operators do not form a group: -x+1/2,-y,z+1/2,-1 * -x,y+1/2,-z,+1 = x+1/2,-y+1/2,-z+1/2,-1 is "
+       "missing"},
+      {"4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1", "4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1\n9 x+1,y,z mx,my,mz 1",
        "Problem! the multiplicity has not been recovered, value of ng=8 (9 operators given)"},
       {"_magnetic_atom_site_moment_crystalaxis_y", "_magnetic_atom_site_moment_y",
        "Error reading the magnetic_atom_site_moment loop"},

@@ -326,4 +326,33 @@ TEST(QvrunMagnetic, FourierComponentPhaseWritesItsMagneticStructureFactors) {
             "");
 }
 
+// Operator lines that are no group's reduced set stop the run naming a
+// product that the operators lack, where qvrun took them for the group: a
+// fourfold axis without its square, and two twofold axes without the third.
+TEST(QvrunMagnetic, OperatorLinesThatAreNoGroupStopTheRun) {
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << "10 0.05 150\n";
+  const struct {
+    const char* symmetry;
+    const char* said;
+  } cases[] = {
+      {"P4  number: 75.1           <--Magnetic Space group symbol\n!Nsym   Cen  N_Clat N_Ant\n   2     1     0      0\n"
+       "!  Symmetry operators\nSYMM  x,y,z,+1\nSYMM  -y,x,z,+1",
+       " =>  The magnetic operators do not form a group: -y,x,z,+1 * -y,x,z,+1 = -x,-y,z,+1 is missing\n"},
+      {"P222  number: 16.1           <--Magnetic Space group symbol\n!Nsym   Cen  N_Clat N_Ant\n   3     1     0      0\n"
+       "!  Symmetry operators\nSYMM  x,y,z,+1\nSYMM  -x,-y,z,+1\nSYMM  x,-y,-z,+1",
+       " =>  The magnetic operators do not form a group: -x,-y,z,+1 * x,-y,-z,+1 = -x,y,-z,+1 is missing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    Job job = powder(3.0, false);
+    job.patterns[0].job = 3;
+    job.phases[0].symmetry = c.symmetry;
+    Write_Job("ng", job);
+    const std::string given = Scratch("ng.pcr");
+    EXPECT_NE(Run_Qvrun({"ng"}), 0);
+    EXPECT_NE(Scratch("screen.log").find(c.said), std::string::npos) << Scratch("screen.log");
+    EXPECT_EQ(Scratch("ng.pcr"), given);
+  }
+}
+
 }  // namespace
