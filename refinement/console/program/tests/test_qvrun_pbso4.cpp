@@ -384,10 +384,10 @@ TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
 }
 
 // The zero point and background of the bundled control file refined from
-// zeros above the minimum (0.1, 0.2 degrees: every first shift negative) and
+// zeros above the minimum (0.1, 0.2 degrees: the zero's shifts negative) and
 // below it (-0.1) converge within its 25 cycles to the zero that the start at
-// 0 gives, within a standard deviation (a negative first shift was halved
-// every cycle, for want of a previous one: 0.0540 and 0.0603 after 25 cycles
+// 0 gives, within a standard deviation (a negative shift was halved in every
+// cycle while no positive one came: 0.0540 and 0.0603 after 25 cycles
 // without convergence, against 0.0503(21)).
 TEST_F(QvrunPbso4, TheZeroPointConvergesAsWellFromAboveAsFromBelow) {
   const std::string pcr = Scratch("pbso4.pcr");
@@ -661,7 +661,9 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::array<double, 3> S = qvrun_test::Atom_Position(written, "S"), O1 = qvrun_test::Atom_Position(written, "O1");
     const double d = std::hypot((S[0] - O1[0]) * 8.48, (S[1] - O1[1]) * 5.398, (S[2] - O1[2]) * 6.958);
     EXPECT_NEAR(d, std::stod(target), 0.003) << written;
-    EXPECT_NEAR(S[0] - O1[0], 0.155, 2e-5) << written;
+    // the linear restraint holds within its standard deviation, 1e-4 (the
+    // convergence test stops at shifts below a tenth of the positions' 8e-4)
+    EXPECT_NEAR(S[0] - O1[0], 0.155, 1e-4) << written;
     EXPECT_NE(written.find("\nSXO1X     2        0.155000        0.000100          -> Current calculated value:"),
               std::string::npos)
         << written;
@@ -670,7 +672,7 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::vector<double> terms = qvrun_test::Last_Line_Numbers(equation, "Equation");
     ASSERT_EQ(terms.size(), 6u) << equation;  // 1*x(S) + (-1)*x(O1) = calculated, Obs: target
     EXPECT_NEAR(terms[0] * terms[1] + terms[2] * terms[3], terms[4], 2e-5) << equation;
-    EXPECT_NEAR(terms[4], 0.155, 2e-5) << equation;
+    EXPECT_NEAR(terms[4], 0.155, 1e-4) << equation;
     EXPECT_EQ(terms[5], 0.155) << equation;
     EXPECT_NE(Scratch("pbso4.sum").find(" => Sum Restraints(linear):"), std::string::npos);
     EXPECT_NE(written.find(std::string("\nS    O1     1    0.00000    0.00000    0.00000    ") + target + "0    0.00500\n"),
