@@ -282,9 +282,14 @@ std::string unreadable_in_operator(std::string_view op) {
 // A SHELX file is taken only when each of its numbers reads whole: a number
 // such as 1.2.3, of which only a part could be taken, stops the run, naming
 // the file, the line and the instruction. Titles and comments hold no
-// numbers; the operators of SYMM and EQIV are read as operators.
+// numbers; the operators of SYMM and EQIV are read as operators. A line that
+// is neither an instruction nor an atom line is no part of the structure
+// (the lines under TITL of a result file: "    created by SHELXL-2018/3 at
+// 10:10:49 on 05-Jan-2019") and is passed over, as SHELX passes over it.
 void check_shelx_numbers(std::span<const std::string> lines, std::string_view file_name) {
+  const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!taken[i]) continue;
     std::string text = lsu::trim(lsu::adjustl(lines[i]));
     if (const std::size_t bang = text.find('!'); bang != std::string::npos) text = lsu::trim(text.substr(0, bang));
     std::istringstream in(text);
