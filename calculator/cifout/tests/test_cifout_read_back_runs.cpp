@@ -401,4 +401,32 @@ sys.exit(1 if bad else 0)
   EXPECT_EQ(python_check(check, "files.txt"), "");
 }
 
+// The cell of the results CIF is the cell as given: typed without
+// deviations, its plain values and no Z that nothing gave (the Z typed on its
+// own line); typed with them, the values with their deviations, Z unknown.
+TEST(CifReadBack, CellAsGivenWithOrWithoutDeviations) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  const struct {
+    const char* keywords;
+    const char* expected;  // a, beta, volume, Z (None: no Z item)
+  } cases[] = {
+      {"CELL 5 6 7 90 100 90\n", "['5.00000', '100.00000', '206.80963', None]"},
+      {"CELL 5 6 7 90 100 90\nZUNIT 4\n", "['5.00000', '100.00000', '206.80963', '4.0']"},
+      {"CELL 5.0001(2) 6.0002(3) 7.0003(4) 90 100.010(2) 90\n", "['5.0001(2)', '100.0100(20)', '206.823(18)', '?']"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    ASSERT_EQ(run_job(std::string("ACTA\n") + c.keywords + "SPGR P 21/c\nATOM O1 O 0.1 0.2 0.3\n"), 0)
+        << read_file("screen.txt");
+    const std::string check = std::string(R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path='tabulon.cif', strict=True)
+b = gemmi.cif.read_file('tabulon.cif').sole_block()
+got = [b.find_value(t) for t in ('_cell_length_a', '_cell_angle_beta', '_cell_volume', '_cell_formula_units_Z')]
+assert got == eval(sys.argv[1]), got
+)");
+    EXPECT_EQ(python_check(check, std::string("\"") + c.expected + "\""), "") << c.keywords << read_file("tabulon.cif");
+  }
+}
+
 }  // namespace
