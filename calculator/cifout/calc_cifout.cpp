@@ -950,11 +950,9 @@ bool write_results_CIF() {
     write_CIF_file("ATOMS_HEADER");
     write_CIF_file("ATOMS_HEADER_LOOP");
     write_CIF_file("ATOM");
-    // The displacement loop when the atoms' displacements were listed.
-    if (asked.contains("ATOMS_ANISO")) {
-      write_CIF_file("ATOMS_ANISO_HEADER");
-      write_CIF_file("ATOMS_ANISO");
-    }
+    // The tensors of the atoms the loop above marks Uani (none without one).
+    write_CIF_file("ATOMS_ANISO_HEADER");
+    write_CIF_file("ATOMS_ANISO");
   }
   calc_geometry::write_geom_loops(CIF_unit);
   closing_results_file = false;

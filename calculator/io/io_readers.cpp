@@ -465,6 +465,9 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
       e.u_ij = u_kind == "beta"   ? latx_crystal_metrics::convert_betas_u(a.u, cell)
                : u_kind == "b_ij" ? latx_crystal_metrics::convert_b_u(a.u)
                                   : a.u;
+      // The readers keep the deviations of U as the file gave them (a CIF's
+      // B_ij deviations over 8 pi^2), whatever form the values take.
+      e.u_ij_esd = a.u_std;
       b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, e.u_ij);
     } else {
       b = a.biso > 0.0f && a.u_eq == 0.0f ? a.biso : eight_pi2 * a.u_eq;

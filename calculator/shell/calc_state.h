@@ -62,9 +62,11 @@ struct Atom_Entry {
   // site occupation factor, occ times that ratio, as SHELX and control files
   // give it (set by their readers and by the atom listing).
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
-  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
+  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23,
+  // with their deviations where the file gave them (0 otherwise).
   std::string adp_type = "isotr";
   std::array<float, 6> u_ij{};
+  std::array<float, 6> u_ij_esd{};
 };
 
 struct Formula_Record {

@@ -401,6 +401,27 @@ sys.exit(1 if bad else 0)
   EXPECT_EQ(python_check(check, "files.txt"), "");
 }
 
+// The results CIF of a CIF read: the atoms marked Uani, and those alone, have
+// their tensors in the anisotropic loop, with the deviations the file gave,
+// and the file passes iotbx's strict reader.
+TEST(CifReadBack, AnisotropicAtomsKeepTheirTensorsAndDeviations) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fixture("aniso_esd.cif"), "aniso_esd.cif");
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF aniso_esd.cif\n"), 0) << read_file("screen.txt");
+  const char* check = R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path=sys.argv[1], strict=True)
+tags = ['label', 'U_11', 'U_22', 'U_33', 'U_23', 'U_13', 'U_12']
+def rows(name):
+    return [[r[k] for k in range(7)] for r in gemmi.cif.read_file(name).sole_block().find('_atom_site_aniso_', tags)]
+assert rows(sys.argv[1]) == rows('aniso_esd.cif'), (rows(sys.argv[1]), rows('aniso_esd.cif'))
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+assert [r[0] for r in b.find('_atom_site_', ['label', 'adp_type']) if r[1] == 'Uani'] == ['O1', 'N1']
+)";
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("tabulon.cif");
+}
+
 // The cell of the results CIF is the cell as given: typed without
 // deviations, its plain values and no Z that nothing gave (the Z typed on its
 // own line); typed with them, the values with their deviations, Z unknown.

@@ -3,7 +3,9 @@
 // at 10:10:49 on 05-Jan-2019") are no instruction and no atom, and the file
 // is read as iotbx reads it: every atom at its place, with its occupancy
 // (free variables, sites on symmetry elements), its U or its six U_ij, the
-// riding U of its hydrogens, and no peak of the lines after END.
+// riding U of its hydrogens, and no peak of the lines after END. The results
+// CIF of the run carries the tensors of the anisotropic atoms, as iotbx reads
+// them from the file, in a loop that gemmi and iotbx's strict reader take.
 // Fixtures data/shelxl: three result files written in SHELXL's layout (see
 // SOURCES.md).
 #include <gtest/gtest.h>
@@ -102,6 +104,34 @@ TEST(ShelxlResults, PeaksAfterEndOnlyWhenAsked) {
   }
   EXPECT_NE(read_file("atoms.txt").find("12 Q3 C 0.41020 0.12340 0.60110 1.00000 0.05000 "), std::string::npos)
       << read_file("atoms.txt");
+}
+
+// The results CIF: the atoms that its atom loop marks Uani, and those alone,
+// have their row in the anisotropic loop, with iotbx's U_ij of the file.
+const std::string acta_check = std::string(iotbx_structure) + R"(import gemmi, iotbx.cif
+iotbx.cif.reader(file_path='tabulon.cif', strict=True)
+b = gemmi.cif.read_file('tabulon.cif').sole_block()
+kinds = {r[0]: r[1] for r in b.find('_atom_site_', ['label', 'adp_type'])}
+tags = ['label', 'U_11', 'U_22', 'U_33', 'U_12', 'U_13', 'U_23']
+rows = {r[0]: [float(r[k]) for k in range(1, 7)] for r in b.find('_atom_site_aniso_', tags)}
+assert sorted(rows) == sorted(k for k, v in kinds.items() if v == 'Uani'), (sorted(rows), kinds)
+aniso = [s for s in xs.scatterers() if s.flags.use_u_aniso()]
+assert len(aniso) == len(rows) > 0, (len(aniso), sorted(rows))
+for s in aniso:
+    got = rows[s.label.upper()] if s.label.upper() in rows else rows[s.label]
+    assert all(abs(a - w) < 1e-5 for a, w in zip(got, u_cif(s))), (s.label, got, u_cif(s))
+)";
+
+TEST(ShelxlResults, ResultsCifHoldsTheirTensors) {
+  if (!suite_testing::have_python_module("iotbx.shelx") || !suite_testing::have_python_module("gemmi"))
+    GTEST_SKIP() << "python3-cctbx or python3-gemmi absent";
+  for (const char* name : result_files) {
+    suite_testing::in_scratch_dir here;
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/shelxl/" + name, name);
+    std::ofstream("job.cfl") << "ACTA\nREAD_INS " << name << "\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << name << "\n" << read_file("screen.txt");
+    EXPECT_EQ(python_check(acta_check, name), "") << name << "\n" << read_file("tabulon.cif");
+  }
 }
 
 }  // namespace
