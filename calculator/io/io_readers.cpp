@@ -440,11 +440,15 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
   if (atoms.natoms > 1000) write_screen_and_log("  > Only the first 1000 atoms are kept.");
   cs::nb_atoms = n;
   const int M = cs::current_space_group.Multiplicity;
+  std::vector<std::string> labels;
+  for (int i = 1; i <= n; ++i) labels.push_back(atoms.atoms(i).label);
+  const std::vector<std::string> held = calc_shell::held_labels(labels);
   for (int i = 1; i <= n; ++i) {
     const lsf::Atom_Record_Type& a = atoms.atoms(i);
     cs::Atom_Entry& e = cs::current_atoms(i);
     Atom_Extra& x = atom_extra(i);
-    e.label = lsu::fit_width(lsu::trim(a.label), 8);
+    e.label = held[std::size_t(i - 1)];
+    e.given_label = lsu::trim(a.label);
     e.type = lsu::fit_width(lsu::trim(a.chem_symbol), 4);
     e.x = a.x;
     x.mult = site_multiplicity(a.x);

@@ -281,6 +281,8 @@ void atom_keyword() {
           "is no fractional coordinate of atom " + lsu::trim(atom.label) + " in a cell: its size is above " +
               std::to_string(int(latx_math_general::max_fractional_coordinate)));
     }
+  atom.label = held_label(carg(1), n);
+  atom.given_label = carg(1);
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
   for (int i = 0; i < std::min(f, 5); ++i) echo += echo_field(values[i]);

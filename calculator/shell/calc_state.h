@@ -53,6 +53,9 @@ struct Anode {
 };
 
 struct Atom_Entry {
+  // label: as the calculator holds it, 8 characters, kept apart from the
+  // others where a longer label had to be cut; given_label: the label as
+  // its input gave it (empty for an atom the calculator made).
   std::string label = std::string(8, ' ');
   std::string type = std::string(4, ' ');
   vec3<float> x{};
@@ -67,6 +70,7 @@ struct Atom_Entry {
   std::string adp_type = "isotr";
   std::array<float, 6> u_ij{};
   std::array<float, 6> u_ij_esd{};
+  std::string given_label;
 };
 
 struct Formula_Record {

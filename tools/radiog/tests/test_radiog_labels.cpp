@@ -2,7 +2,9 @@
 // library's CFL reader keeps a label whole (up to the 20 characters of an
 // atom's record), so that O1_LONG and O1_LONX, which it once read as O1_LO
 // twice, give the pair kinds of two atoms, the distance between them under
-// the kind that joins them.
+// the kind that joins them; and the CFL file the calculator writes of atoms
+// whose labels its six columns would cut alike reaches Radiog with each
+// atom apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +53,19 @@ TEST(RadiogLabels, AtomsWhoseLabelsBeginAlikeArePairedAsTwo) {
   ASSERT_NE(pairs.find(diagonal), std::string::npos) << pairs;
   EXPECT_EQ(pairs.find(diagonal), pairs.rfind(diagonal)) << pairs;
   EXPECT_EQ(count_of(pairs, "     1    5.000000    0.265010     6"), 2) << pairs;
+}
+
+TEST(RadiogLabels, TheCalculatorsCflFileKeepsTheAtomsApart) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "TITL labels\nCELL 5.0 5.0 5.0 90 90 90\nSPGR P 1\n"
+                              "ATOM O1_long O 0.0 0.0 0.0 0.5 1.0\nATOM O1_lonx O 0.5 0.5 0.5 0.5 1.0\nCREATE_CFL\n";
+  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"job.cfl"}, {.output = "tabulon.txt"}), 0)
+      << read_file("tabulon.txt");
+  std::ofstream("lab.cfl") << "JOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\n" << read_file("tabulon_.CFL");
+  ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"lab"}, {.output = "console.txt"}), 0) << read_file("console.txt");
+  EXPECT_EQ(pair_kinds(read_file("lab_pairs.lst")),
+            (std::vector<std::string>{"O1_LON-O1_LON", "O1_LON-O1_LO1", "O1_LO1-O1_LO1"}))
+      << read_file("lab_pairs.lst");
 }
 
 }  // namespace
