@@ -786,6 +786,17 @@ void calcul_connect() {
 
 void calcul_connectivity_atom() {
   trace(2, "calcul_connectivity_atom");
+  // An atom named by the label its input gave, which the calculator holds
+  // cut, is the atom of its label as held.
+  bool held = cs::CONN_ALL || cs::CONN_ALL_species;
+  for (int i = 1; i <= cs::nb_atoms && !held; ++i)
+    held = lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == lsu::u_case(lsu::trim(cs::CONN_label));
+  if (!held)
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (calc_shell::atom_goes_by(cs::current_atoms(i), cs::CONN_label)) {
+        cs::CONN_label = lsu::fit_width(lsu::trim(cs::current_atoms(i).label), 8);
+        break;
+      }
   if (cs::CONN_SHAPE || cs::CONN_VOL) {
     update_space_group();
     if (cs::CONN_ALL || cs::CONN_ALL_species) {

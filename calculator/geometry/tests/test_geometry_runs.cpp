@@ -117,7 +117,7 @@ TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
 
 // A cell taken from the orientation matrix of a .P4P file drops the
 // deviations of the cell the file gave: the results CIF carries the deduced
-// cell without them.
+// cell as its plain values, and no Z that nothing gave.
 TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
   suite_testing::in_scratch_dir here;
   empty_folder();
@@ -126,10 +126,11 @@ TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
   std::ofstream("job.cfl") << "ACTA\nCELL t.P4P\n";
   EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
   const std::string cif = suite_testing::read_file("tabulon.cif");
-  for (const char* item : {"\n_cell_length_a                         10.0000\n", "\n_cell_length_b                          8.3333\n",
-                           "\n_cell_angle_beta                       90.0000\n", "\n_cell_volume                           595.238\n"})
+  for (const char* item : {"\n_cell_length_a                        10.00000\n", "\n_cell_length_b                         8.33333\n",
+                           "\n_cell_angle_beta                      90.00000\n", "\n_cell_volume                             595.23810\n"})
     EXPECT_NE(cif.find(item), std::string::npos) << item << cif;
   EXPECT_EQ(cif.find("(3)"), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("_cell_formula_units_Z"), std::string::npos) << cif;
 }
 
 }  // namespace
