@@ -698,10 +698,10 @@ std::vector<Still_Reads_Case> still_reads_cases() {
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .args = {"cscl"}, .edits = {},
        .variant = {{"cscl.cfl", "PDF_RANGE 0.1 0.05 6.0\n", "PDF_RANGE 0.1 0.05 6.0 ! r in A\n"},
                    {"cscl.cfl", "90 90 90\n", "90 90 90 ! cubic\n"},
-                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"},
+                   {"cscl.cfl", "0.0 0.0 0.0 0.5 0.0208333\n", "0.0 0.0 0.0 0.5 0.0208333 ! caesium\n"},
                    // A tab between values is a blank.
                    {"cscl.cfl", "CELL 4.12 4.12 4.12 90 90 90", "CELL\t4.12\t4.12 4.12\t90 90 90"},
-                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 1.0", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t1.0"},
+                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t0.0208333"},
                    {"cscl.cfl", "PDF_RANGE 0.1 0.05", "PDF_RANGE\t0.1\t0.05"}}},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .args = {"pbso4_thermex"}, .edits = {},

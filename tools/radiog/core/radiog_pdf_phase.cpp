@@ -1,5 +1,5 @@
 // The preparation of a phase for the calculation: U displacement parameters,
-// site fractions, the super-cell atoms, the listing of the phase, its formula,
+// the super-cell atoms, the listing of the phase, its formula,
 // mean scattering weights, number density and pair kinds; and the console
 // services of the module.
 #include <algorithm>
@@ -89,10 +89,6 @@ void prepare_displacements(int j) {
       }
     }
   }
-  // Site fractions: the first atom's site fully occupied, the others in proportion.
-  if (list.natoms < 1 || list.atoms(1).occ <= 0.0f || spgs(j).Multiplicity < 1) return;
-  const float f = static_cast<float>(list.atoms(1).site_mult) / (spgs(j).Multiplicity * list.atoms(1).occ);
-  for (int i = 1; i <= list.natoms; ++i) list.atoms(i).occ *= f;
 }
 
 bool prepare_phase(int j) {
