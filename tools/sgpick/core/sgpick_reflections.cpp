@@ -89,8 +89,8 @@ void read_powder(const std::vector<std::string>& lines, Observed_Reflections_Typ
     return;
   }
   if (count < 5) {
-    latx_gui_messages::Error_Message("The number of reflections read " + runtime_format::format_line("(i2)", count) +
-                                     " is too low!");
+    latx_gui_messages::Error_Message("The number of reflections read " +
+                                     runtime_format::format_line_widened("(i2)", count) + " is too low!");
     return;
   }
   std::size_t next = 2;

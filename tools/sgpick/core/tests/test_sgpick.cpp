@@ -191,6 +191,11 @@ TEST_F(Sgpick, ReadersOfTheFourKinds) {
   auto box = AnswerNextMessageBox(1);
   EXPECT_FALSE(sr::Read_Observed_Reflections(list));
   EXPECT_EQ(box->text, "The number of reflections read  4 is too low!");
+  powder.replace(powder.find("  4  SPGr"), 3, "-12");  // a count too wide for its I2
+  write_file("p.hkl", powder);
+  box = AnswerNextMessageBox(1);
+  EXPECT_FALSE(sr::Read_Observed_Reflections(list));
+  EXPECT_EQ(box->text, "The number of reflections read  -12 is too low!");
   write_file("p.hkl", "title\nno number\n");
   box = AnswerNextMessageBox(1);
   EXPECT_FALSE(sr::Read_Observed_Reflections(list));
@@ -322,6 +327,28 @@ TEST_F(Sgpick, SingleCrystalReflectionsOfSgtbxRankTheirGroupFirst) {
     for (std::size_t i = 1; i < groups.size(); ++i)
       EXPECT_GE(std::stoi(groups[i - 1].second), std::stoi(groups[i].second));
   }
+}
+
+// A real single-crystal set holds more than 99,999 good reflections
+// (109,767): the listing counts them whole, where its I5 gave "*****".
+TEST_F(Sgpick, MoreThan99999GoodReflectionsAreCountedWhole) {
+  {
+    std::ofstream big("big.hkl");
+    char line[40];
+    for (int i = 0; i < 109767; ++i) {
+      std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", i % 19 - 9, i / 19 % 19 - 9, i / 361 % 19 - 9, 100.0,
+                    1.0);
+      big << line;
+    }
+  }
+  st.reflection_file = "big.hkl";
+  st.crystal_system = 'M';
+  st.code = "big";
+  ASSERT_EQ(sc::Select_Space_Groups(), sc::Check_Done);
+  const std::vector<std::string> lines = file_lines("big.spg");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " => Number of good reflections  :  109767"), lines.end());
+  for (const std::string& line : lines) ASSERT_EQ(line.find("*****"), std::string::npos) << line;
+  EXPECT_FALSE(listed_groups("big.spg").empty());
 }
 
 TEST_F(Sgpick, CentredCellsNoTestsPrimitiveGroupsOnlyAndEachNumberOnce) {
