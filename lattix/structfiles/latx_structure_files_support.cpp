@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -28,10 +29,7 @@ int window_end(std::span<const std::string> lines, int last) {
 
 int count_of(float value) { return std::fabs(value) < 2.0e9f ? static_cast<int>(value) : 0; }
 
-void set_error(std::string_view message) {
-  err_strfiles = true;
-  err_strfiles_mess = lsu::fit_width(message, 150);
-}
+void set_error(std::string_view message) { latx::raise_error(err_strfiles, err_strfiles_mess, message); }
 
 bool failure(std::string_view message) {
   set_error(message);

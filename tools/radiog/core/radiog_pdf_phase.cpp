@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "latx_atomic_tables.h"
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "radiog_pdf.h"
 #include "radiog_pdf_internal.h"
@@ -55,10 +56,7 @@ namespace detail {
 void console(std::string_view line) { runtime_units::write_line(6, line); }
 void listing(std::string_view line) { runtime_units::write_line(lun, line); }
 
-void fail_reading(std::string_view message) {
-  lsf::err_strfiles = true;
-  lsf::err_strfiles_mess = lsu::fit_width(message, 150);
-}
+void fail_reading(std::string_view message) { latx::raise_error(lsf::err_strfiles, lsf::err_strfiles_mess, message); }
 
 std::string cpu_time_line(std::string_view message, double span) {
   float factor = 1.0f;
