@@ -161,25 +161,10 @@ TEST(RadiogProgram, TheFormulaAndGofRAreThoseOfTheCellWhateverTheOrderOfTheAtoms
                                            "ATOM O3 O 0.08081 0.02706 0.80929 1.432 1.0\n"};
   // The cell contents of the job's ATOM lines, each occupancy over the site
   // fraction of its own site, as gemmi expands the sites.
-  const std::string gemmi_cell = R"(import gemmi, re, sys
-text = open(sys.argv[1]).read()
-s = gemmi.SmallStructure()
-s.cell = gemmi.UnitCell(*map(float, re.search(r'^CELL(.*)$', text, re.M).group(1).split()))
-s.spacegroup_hm = re.search(r'^SPGR\s+(.*)$', text, re.M).group(1).strip()
-M = len(gemmi.SpaceGroup(s.spacegroup_hm).operations())
-occupancy = {}
-for label, symbol, x, y, z, b, occ in re.findall(r'^ATOM' + r'\s+(\S+)' * 7, text, re.M):
-    site = gemmi.SmallStructure.Site()
-    site.label, site.type_symbol, site.element = label, symbol, gemmi.Element(symbol)
-    site.fract, site.occ = gemmi.Fractional(float(x), float(y), float(z)), 1.0
-    s.add_site(site)
-    occupancy[label] = float(occ)
-s.setup_cell_images()
-multiplicity = {}
-for image in s.get_all_unit_cell_sites():
-    multiplicity[image.label] = multiplicity.get(image.label, 0) + 1
-for site in s.sites:
-    site.occ = occupancy[site.label] * M / multiplicity[site.label]
+  const std::string gemmi_cell = suite_testing::gemmi_cfl_structure + R"(import sys
+s, M, atoms, multiplicity = cfl_structure(open(sys.argv[1]).read())
+for site, (label, symbol, x, y, z, b, occ) in zip(s.sites, atoms):
+    site.element, site.occ = gemmi.Element(symbol), float(occ) * M / multiplicity[label]
 contents = {}
 for image in s.get_all_unit_cell_sites():
     contents[image.element.name] = contents.get(image.element.name, 0) + image.occ

@@ -927,21 +927,12 @@ TEST(ThermexProgram, TheBondValenceCostIsThatOfTheCellWhateverTheOrderOfTheAtoms
   // The cost of the job's atoms as they stand: gemmi gives the multiplicity
   // of each site and its images; the bond-valence parameters and radii are
   // those the listing names, the tolerance the default 20 %.
-  const std::string gemmi_cost = R"(import gemmi, itertools, math, re, sys
+  const std::string gemmi_cost = suite_testing::gemmi_cfl_structure + R"(import itertools, math, sys
 text, listing, console = (open(sys.argv[1] + ext).read() for ext in ('.cfl', '.out', '.txt'))
-s = gemmi.SmallStructure()
-s.cell = gemmi.UnitCell(*map(float, re.search(r'^Cell(.*)$', text, re.M).group(1).split()))
-s.spacegroup_hm = re.search(r'^Spgr\s+(.*)$', text, re.M).group(1).strip()
-M = len(gemmi.SpaceGroup(s.spacegroup_hm).operations())
-atoms = {}
-for label, species, x, y, z, b, occ in re.findall(r'^Atom' + r'\s+(\S+)' * 7, text, re.M):
-    site = gemmi.SmallStructure.Site()
-    site.label, site.fract = label, gemmi.Fractional(float(x), float(y), float(z))
-    s.add_site(site)
-    atoms[label] = (species.rstrip('+-0123456789').title(), int(re.search(r'[+-]\d$', species).group()), float(occ))
-s.setup_cell_images()
+s, M, rows, mult = cfl_structure(text)
+atoms = {label: (species.rstrip('+-0123456789').title(), int(re.search(r'[+-]\d$', species).group()), float(occ))
+         for label, species, x, y, z, b, occ in rows}
 images = s.get_all_unit_cell_sites()
-mult = {label: sum(1 for image in images if image.label == label) for label in atoms}
 chemical = {label: occ * M / mult[label] for label, (e, q, occ) in atoms.items()}
 radius = {k.title(): float(r) for k, r in re.findall(r'radius\): (\w+?)[+-]\d\s*\(\s*([\d.]+)\)', listing)}
 pair = {(c.title(), a.title()): (float(d0), float(b0)) for c, a, d0, b0 in
