@@ -594,7 +594,8 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   {
     suite_testing::in_scratch_dir here;
     std::ofstream("run.txt") << "  -ins J4Q -dir " << in_quotes(dir) << " &  ignored\n -num 101 -cod one\n"
-                             << "-ins J4Q -dir " << in_quotes(dir) << " &\n -num 102 -cod two\n\n-ins J4Q -num 103 -cod three\n";
+                             << "-ins J4Q -dir " << in_quotes(dir)
+                             << " &\n -num 102 -cod two\n\n-ins J4Q -num 103 -cod three\n";
     std::ofstream("dropped.txt") << "-ins J4Q -dir " << in_quotes(dir) << " &\n# the directive above is dropped\n";
     std::ofstream("empty.txt") << "";
   }
@@ -605,7 +606,8 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "two_000102.xys"));
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "three_000103.xys"));
-  EXPECT_NE(r.log.find(" => Final command line: \n   -ins J4Q -dir " + in_quotes(dir) + " -num 101 -cod one\n"), std::string::npos)
+  EXPECT_NE(r.log.find(" => Final command line: \n   -ins J4Q -dir " + in_quotes(dir) + " -num 101 -cod one\n"),
+            std::string::npos)
       << r.log;
 
   r = run_numfetch("-fil dropped.txt", "dropped.txt");
@@ -750,7 +752,8 @@ TEST(Numfetch_Volume, FramesOfAFrameFileOnTheCylindricalDetector) {
   fs::create_directories(dir);
   const Sxtal_Layout j41{.instrument = "J41", .pixels = 640 * 256, .gamma = 90.0f, .frame_markers = true};
   std::ofstream(dir / "000301") << sxtal_numor(301, {44.0f, 45.0f, 46.0f}, 7, j41);
-  const Run_Result r = run_numfetch("-ins J41 -dir " + in_quotes(dir.string()) + " -num 301", "", "-1 -3.9 -2.8\n6.6 3 3\n23 23 23\n\n");
+  const Run_Result r =
+      run_numfetch("-ins J41 -dir " + in_quotes(dir.string()) + " -num 301", "", "-1 -3.9 -2.8\n6.6 3 3\n23 23 23\n\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(" => Now we have to construct I(qh,qk,ql)\n"
                           " => Cell parameters:     5.0000    5.0000    5.0000   90.00   90.00   90.00\n\n"
