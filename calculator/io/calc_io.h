@@ -304,6 +304,12 @@ void create_NEW_ins();
 std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
                                          const std::array<std::array<double, 3>, 3>& M);
 
+// The labels of the current atoms in a file that keeps width characters of
+// each, kept apart (latx_structure_files::Labels_Unique_At_Width).
+std::vector<std::string> file_labels(int width);
+// After the heading, one line for each atom that the file names otherwise
+// ("   > Atom O1_LONX is O1_LO1 in x.CFL"); nothing when none is.
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);
 // The stem of an output name: the input up to its first ".", then "_" and the

@@ -359,7 +359,8 @@ void conn_keyword() {
     cs::CONN_ALL_species = true;
     cs::CONN_type = lsu::fit_width(args[0].substr(4), 8);
   } else {
-    cs::CONN_label = lsu::fit_width(args[0], 8);
+    // The name whole: an atom is found by the label its input gave it too.
+    cs::CONN_label = lsu::fit_width(args[0], std::max<std::size_t>(8, args[0].size()));
   }
   if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
     cs::CONN_dmax = cs::CONN_dmax_default;

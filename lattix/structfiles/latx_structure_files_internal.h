@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ int count_of(float value);
 void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);
+
+// A label of at most width characters made from stem that taken (labels in
+// capitals) does not hold: the first width characters of stem, else its
+// first width - 1, width - 2, ... followed by the first number that gives a
+// free label. The label is added to taken.
+std::string free_label(std::string_view stem, int width, std::set<std::string>& taken);
 
 // The text of a space-group item as Set_SpaceGroup is to read it: the spaced
 // table form of a Hermann-Mauguin symbol, else the text itself (a Hall
