@@ -12,15 +12,23 @@ them), the centred lattices (cubic F and I, tetragonal I, orthorhombic F, I
 and C, monoclinic C, rhombohedral, hexagonal) given by skewed primitive
 bases and by the parameters of such bases, and a table of random cells, of
 random skewed bases and of the parameters of random skewed bases (fixed
-seeds).
+seeds); and thousands of centred lattices (cF, cI, tI, oF, oI, oC, mC, hR,
+and hP) of random cells on random skewed bases given as a cell line gives
+them, six parameters with six decimals, among them three a user's CELL
+lines once reduced wrongly.
 
-Every input is rounded to 32-bit reals first, as the library receives it,
-and cctbx reduces exactly that lattice (in double precision) with the
-library's tolerance: eps = 1e-5 V^(2/3) on squared lengths, which cctbx takes
-as a relative epsilon times V^(1/3), and spglib as its own eps. A skewed basis
-is first shortened here in exact rational arithmetic (integer steps only, so
-the lattice stays the same), because the metric of a very skewed basis has no
-usable determinant in double precision and cctbx could not take it as a cell.
+Every input but the typed parameters is rounded to 32-bit reals first, as
+the library receives it, and cctbx reduces exactly that lattice (in double
+precision) with the library's tolerance: eps = 1e-5 V^(2/3) on squared
+lengths, which cctbx takes as a relative epsilon times V^(1/3), and spglib as
+its own eps. The typed parameters are reduced as they are written, in double
+precision, as the library's entry in double precision takes them, with its
+tolerance: 1e-5 V^(2/3), or more where the rounding of the six decimals,
+carried into the reduced basis, could move the metric further (the row
+gives it). A skewed basis is first shortened here in exact rational
+arithmetic (integer steps only, so the lattice stays the same), because the
+metric of a very skewed basis has no usable determinant in double precision
+and cctbx could not take it as a cell.
 
 A row is written only when the two references agree within 2 eps on every
 element of the reduced metric (A, B, C, 2bc cos alpha, 2ac cos beta,
@@ -35,6 +43,7 @@ rounding of its basis.
 Rows (fields separated by '|'):
   name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma
   name|vectors|ax ay az bx by bz cx cy cz|reduced a b c alpha beta gamma
+  name|typed|a b c alpha beta gamma|reduced a b c alpha beta gamma|eps / V^(2/3)
 
 Run with Debian's interpreter: /usr/bin/python3 scripts/gen_niggli_cases.py
 """
@@ -226,6 +235,62 @@ def centred_lattices(seed):
 
 CENTRED_VECTORS, CENTRED_PARAMS = centred_lattices(7105)
 
+
+def typed(values):
+    """The values as a CELL line gives them, with six decimals."""
+    return [float("%.6f" % v) for v in values]
+
+
+def random_conventional(generator, kind):
+    """A random conventional cell of a lattice kind: edges 3 to 12 A (c of hR
+    and hP 4 to 30 A), distinct where the kind lets them differ."""
+    edge = lambda: generator.uniform(3.0, 12.0)
+    a, b, c = sorted(edge() for _ in range(3))
+    if kind in ("cF", "cI"):
+        return (a, a, a, 90.0, 90.0, 90.0)
+    if kind == "tI":
+        return (a, a, c, 90.0, 90.0, 90.0)
+    if kind in ("oF", "oI", "oC"):
+        return (a, b, c, 90.0, 90.0, 90.0)
+    if kind == "mC":
+        return (b, a, c, 90.0, generator.uniform(92.0, 125.0), 90.0)
+    return (a, a, generator.uniform(4.0, 30.0), 90.0, 90.0, 120.0)  # hR, hP
+
+
+TYPED_KINDS = [("cF", F_CENTRED), ("cI", I_CENTRED), ("tI", I_CENTRED), ("oF", F_CENTRED), ("oI", I_CENTRED),
+               ("oC", C_CENTRED), ("mC", C_CENTRED), ("hR", R_CENTRED), ("hP", PRIMITIVE)]
+
+
+def typed_skewed_lattices(count, seed):
+    """Centred lattices (and hP) on skewed bases given as the six parameters
+    of a CELL line, with six decimals: count random conventional cells of each
+    kind, each primitive basis times a random integer matrix of determinant 1
+    (entries -3 to 3); with the exact primitive basis, whose reduced cell the
+    row must keep."""
+    generator = random.Random(seed)
+    cases = []
+    for kind, centring in TYPED_KINDS:
+        for k in range(count):
+            primitive = np.array(centring) @ cartesian_basis(random_conventional(generator, kind))
+            skewed = random_unimodular(generator, 3) @ primitive
+            cases.append(("typed_%s_%04d" % (kind, k), typed(parameters_of_basis(skewed)), primitive))
+    return cases
+
+
+# Skewed cells of centred lattices once reduced wrongly from their CELL lines
+# as typed (an oI, a cF and an hR lattice), whose rounding to 32-bit reals
+# loses the special metric of the lattice, and the skewed cell once reduced
+# wrongly of PARAMS, as a cell line gives it.
+TYPED = [
+    ("typed_reported_skewed", (22.486, 37.517, 9.2, 11.220, 92.547, 81.610), None),
+    ("typed_reported_oI", (13.601471, 11.661904, 17.930421, 101.866992, 47.264712, 149.025921),
+     np.array(I_CENTRED) @ cartesian_basis((5.0, 6.0, 7.0, 90.0, 90.0, 90.0))),
+    ("typed_reported_cF", (14.870667, 9.405036, 10.158600, 157.792346, 92.796858, 65.062017),
+     np.array(F_CENTRED) @ cartesian_basis((5.43, 5.43, 5.43, 90.0, 90.0, 90.0))),
+    ("typed_reported_hR", (26.718179, 19.000789, 34.351274, 33.863014, 140.740272, 174.563990),
+     np.array(R_CENTRED) @ cartesian_basis((4.9, 4.9, 17.0, 90.0, 90.0, 120.0))),
+] + typed_skewed_lattices(300, 1807)
+
 # Cells once reduced wrongly: a skewed cell of the lattice whose reduced cell
 # is 5.10 7.30 9.20 90 101.3 90, and the cubic F lattice on a basis at 90, 60
 # and 60 degrees, whose reduced cell is at 60, 60 and 60 degrees.
@@ -278,23 +343,30 @@ def metric_cell(rows):
     return uctbx.unit_cell(metrical_matrix=(g[0][0], g[1][1], g[2][2], g[0][1], g[0][2], g[1][2]))
 
 
-def reduced_parameters(cell):
-    """The Niggli cell of cctbx's Krivy-Gruber reduction with our tolerance;
-    None where its iterations do not end."""
-    eps_relative = RELATIVE_TOLERANCE * cell.volume() ** (1.0 / 3.0)
+def reduced_parameters(cell, relative=RELATIVE_TOLERANCE):
+    """The Niggli cell of cctbx's Krivy-Gruber reduction with the tolerance
+    relative * V^(2/3); None where its iterations do not end."""
+    eps_relative = relative * cell.volume() ** (1.0 / 3.0)
     try:
         reduced = cell.niggli_reduction(relative_epsilon=eps_relative, iteration_limit=100000).as_unit_cell()
     except RuntimeError:
         return None
     assert reduced.is_niggli_cell(relative_epsilon=eps_relative)
-    assert abs(reduced.volume() - cell.volume()) < 1e-6 * cell.volume()
+    # cctbx carries the metric, in which it writes a value within its
+    # tolerance of zero as zero: the volume keeps to about that tolerance
+    assert abs(reduced.volume() - cell.volume()) < max(1e-6, 3 * relative) * cell.volume()
     return reduced.parameters()
 
 
-def spglib_parameters(rows, volume):
-    """The Niggli cell of spglib's reduction of basis rows with our tolerance;
-    None where it fails."""
-    reduced = spglib.niggli_reduce(np.array(rows, dtype=float), eps=RELATIVE_TOLERANCE * volume ** (2.0 / 3.0))
+def spglib_basis(rows, volume, relative=RELATIVE_TOLERANCE):
+    """The Niggli basis of spglib's reduction of basis rows with the
+    tolerance relative * V^(2/3); None where it fails."""
+    return spglib.niggli_reduce(np.array(rows, dtype=float), eps=relative * volume ** (2.0 / 3.0))
+
+
+def spglib_parameters(rows, volume, relative=RELATIVE_TOLERANCE):
+    """The Niggli cell of spglib's reduction of basis rows."""
+    reduced = spglib_basis(rows, volume, relative)
     return None if reduced is None else parameters_of_basis(reduced)
 
 
@@ -305,30 +377,71 @@ def metric_values(params):
     return [a * a, b * b, c * c, 2 * b * c * cosines[0], 2 * a * c * cosines[1], 2 * a * b * cosines[2]]
 
 
-def agree(p, q):
+def agree(p, q, relative=RELATIVE_TOLERANCE):
     """Reduced metrics within 2 eps of each other, element by element."""
     if p is None or q is None:
         return False
-    eps = RELATIVE_TOLERANCE * uctbx.unit_cell(q).volume() ** (2.0 / 3.0)
+    eps = relative * uctbx.unit_cell(q).volume() ** (2.0 / 3.0)
     return all(abs(x - y) <= 2 * eps for x, y in zip(metric_values(p), metric_values(q)))
 
 
-def reference(name, rows, primitive=None):
-    """The reduced cell of the lattice of basis rows (32-bit reals), by cctbx
-    and confirmed by spglib (and by the reduced cell of the exact primitive
-    basis of a centred lattice); None for a random case that they do not
-    agree on."""
+def drawn_at_random(name):
+    """A case of the random tables, which the references may leave out."""
+    return name.startswith("random") or (name.startswith("typed_") and not name.startswith("typed_reported"))
+
+
+def reference(name, rows, primitive=None, relative=RELATIVE_TOLERANCE):
+    """The reduced cell of the lattice of basis rows, by cctbx with the
+    tolerance relative * V^(2/3) and confirmed by spglib (and by the reduced
+    cell of the exact primitive basis of a centred lattice); None for a random
+    case that they do not agree on."""
     short = shortened(rows)
     cell = metric_cell(short)
-    reduced = reduced_parameters(cell)
-    confirmed = agree(spglib_parameters([[float(x) for x in r] for r in short], cell.volume()), reduced)
+    reduced = reduced_parameters(cell, relative)
+    confirmed = agree(spglib_parameters([[float(x) for x in r] for r in short], cell.volume(), relative), reduced,
+                      relative)
     if primitive is not None:
-        confirmed = confirmed and agree(reduced_parameters(metric_cell(primitive.tolist())), reduced)
+        confirmed = confirmed and agree(reduced_parameters(metric_cell(primitive.tolist()), relative), reduced,
+                                        relative)
     if confirmed:
         return reduced
-    if not name.startswith("random"):
+    if not drawn_at_random(name):
         raise AssertionError("the references differ on " + name)
     return None
+
+
+# The rounding of parameters typed with six decimals, angstrom and degrees.
+TYPED_ROUNDING = 0.5e-6
+
+
+def typed_tolerance(params):
+    """The tolerance, relative to V^(2/3), of the library's reduction of
+    parameters typed with six decimals: 1e-5, or more where the rounding of
+    the six values, carried into the metric of the reduced basis, could move
+    one of A, B, C, xi, eta, zeta further (twice that move, since a condition
+    compares two of them). Each value's move of the metric is taken to first
+    order and the six are added; the reduced basis is spglib's (of the basis
+    shortened first, with a smaller tolerance where its steps go round in a
+    cycle), in components of the given one."""
+    rows = cartesian_basis(params)
+    volume = uctbx.unit_cell(params).volume()
+    short = [[float(x) for x in r] for r in shortened(rows.tolist())]
+    reduced = next(b for b in (spglib_basis(short, volume, r) for r in (1e-5, 1e-6, 1e-7)) if b is not None)
+    m = np.rint(reduced @ np.linalg.inv(rows))
+    a = params[:3]
+    angles = [math.radians(x) for x in params[3:]]
+    moves = []
+    for i in range(3):
+        j, k = (i + 1) % 3, (i + 2) % 3
+        edge, angle = np.zeros((3, 3)), np.zeros((3, 3))
+        edge[i][i] = 2 * a[i] * TYPED_ROUNDING
+        edge[i][j] = edge[j][i] = a[j] * math.cos(angles[k]) * TYPED_ROUNDING
+        edge[i][k] = edge[k][i] = a[k] * math.cos(angles[j]) * TYPED_ROUNDING
+        angle[j][k] = angle[k][j] = a[j] * a[k] * math.sin(angles[i]) * math.radians(TYPED_ROUNDING)
+        moves += [edge, angle]
+    total = sum(np.abs(m @ move @ m.T) for move in moves)
+    largest = max(total[k][l] * (1 if k == l else 2) for k in range(3) for l in range(3))
+    return max(RELATIVE_TOLERANCE, 2 * largest / volume ** (2.0 / 3.0))
 
 
 def numbers(values, digits):
@@ -345,6 +458,7 @@ def main():
         "# Debian's python3-cctbx %s, confirmed by python3-spglib %s; do not edit." % (version, spglib_version),
         "# name|params|a b c alpha beta gamma|reduced a b c alpha beta gamma",
         "# name|vectors|ax ay az bx by bz cx cy cz|reduced a b c alpha beta gamma",
+        "# name|typed|a b c alpha beta gamma, as typed|reduced a b c alpha beta gamma|eps / V^(2/3)",
     ]
     left_out = 0
     for name, params, *primitive in PARAMS + CENTRED_PARAMS:
@@ -354,6 +468,13 @@ def main():
             left_out += 1
             continue
         lines.append("%s|params|%s|%s" % (name, numbers(given, 9), numbers(reduced, 12)))
+    for name, given, primitive in TYPED:
+        relative = typed_tolerance(given)
+        reduced = reference(name, cartesian_basis(given).tolist(), primitive, relative)
+        if reduced is None:
+            left_out += 1
+            continue
+        lines.append("%s|typed|%s|%s|%.3g" % (name, numbers(given, 9), numbers(reduced, 12), relative))
     for name, basis, *primitive in VECTORS + CENTRED_VECTORS:
         rows = np.array(f32(basis.reshape(9))).reshape(3, 3)
         reduced = reference(name, rows.tolist(), *primitive)
@@ -364,7 +485,7 @@ def main():
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
-    print("wrote %d cases to %s; %d random cases left out" % (len(lines) - 4, OUT, left_out))
+    print("wrote %d cases to %s; %d random cases left out" % (len(lines) - 5, OUT, left_out))
 
 
 if __name__ == "__main__":

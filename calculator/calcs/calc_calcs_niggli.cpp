@@ -34,7 +34,19 @@ void Niggli_cell_LATX() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "Niggli_cell_LATX");
   const std::array<float, 6> saved = cs::current_cell.par;
   std::array<float, 6> reduced = saved;
-  lcm::niggli_cell_abc(reduced, &niggli_point_kept, &niggli_cell_record, &niggli_matrix);
+  // The lattice of the values as typed on the CELL line, where the current
+  // cell is still theirs: their rounding to reals can blur the special
+  // metric of a centred lattice given on a skewed basis beyond recovery. A
+  // cell that the reals do not close (a flat one) is refused as they give it.
+  std::array<double, 6> typed = cs::current_cell.typed;
+  bool as_typed = lcm::cell_fault({saved[0], saved[1], saved[2]}, {saved[3], saved[4], saved[5]}).empty();
+  for (std::size_t i = 0; i < 6; ++i) as_typed = as_typed && static_cast<float>(typed[i]) == saved[i];
+  if (as_typed) {
+    lcm::niggli_cell_abc(typed, &niggli_point_kept, &niggli_cell_record, &niggli_matrix);
+    for (std::size_t i = 0; i < 6; ++i) reduced[i] = static_cast<float>(typed[i]);
+  } else {
+    lcm::niggli_cell_abc(reduced, &niggli_point_kept, &niggli_cell_record, &niggli_matrix);
+  }
   cs::current_cell.par = saved;
   // A cell the reduction refuses (a flat one that the angles of the CELL
   // line allow in single precision) has no Niggli cell to list.

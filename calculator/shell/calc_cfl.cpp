@@ -62,19 +62,23 @@ bool esd_readable(const std::string& word) {
 }
 
 // A word as a number; a standard deviation in parentheses, which must be a
-// number too, goes to sigma ("5.4321(5)" gives 0.0005; 0 without one).
-bool number(const std::string& word, float& value, float* sigma = nullptr) {
+// number too, goes to sigma ("5.4321(5)" gives 0.0005; 0 without one), and
+// the value as typed, in double precision, to typed.
+bool number(const std::string& word, float& value, float* sigma = nullptr, double* typed = nullptr) {
   if (sigma) *sigma = 0.0f;
   const std::size_t open = word.find('(');
-  if (open == std::string::npos) return read_real(word, value);
-  if (!esd_readable(word)) return false;
-  if (sigma) {
+  if (open != std::string::npos && !esd_readable(word)) return false;
+  if (open != std::string::npos && sigma) {
     std::array<float, 1> values{}, sigmas{};
     int n = 0;
     lsu::getnum_std(word, values, sigmas, n);
     *sigma = sigmas[0];
   }
-  return read_real(word.substr(0, open), value);
+  double v = 0.0;
+  if (!read_real(word.substr(0, open), v)) return false;
+  value = static_cast<float>(v);
+  if (typed) *typed = v;
+  return true;
 }
 
 // The name of a field of a keyword line, counted from 1 after the keyword.
@@ -142,9 +146,10 @@ void cell_keyword() {
     default: break;
   }
   std::array<float, 7> v{}, sigma{};
+  std::array<double, 7> typed{};
   const int count = cs::cfl_nb_arg == 7 ? 7 : 6;
   for (int i = 0; i < count; ++i)
-    if (!number(a[std::size_t(i)], v[std::size_t(i)], &sigma[std::size_t(i)])) {
+    if (!number(a[std::size_t(i)], v[std::size_t(i)], &sigma[std::size_t(i)], &typed[std::size_t(i)])) {
       // The field of the line that gave the value: a short line stands for several.
       static const int given_by[4][6] = {{1, 1, 1, 0, 0, 0}, {1, 1, 2, 0, 0, 0}, {1, 2, 3, 0, 0, 0}, {1, 2, 3, 0, 4, 0}};
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
@@ -164,6 +169,7 @@ void cell_keyword() {
   // The deviations typed with the values are the cell's own; none typed, it has none.
   for (int i = 0; i < 6; ++i) {
     cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
+    cs::current_cell.typed[std::size_t(i)] = typed[std::size_t(i + first)];
     cs::current_cell.esd[std::size_t(i)] = sigma[std::size_t(i + first)];
     cs::cell_esd_known = cs::cell_esd_known || sigma[std::size_t(i + first)] > 0.0f;
   }

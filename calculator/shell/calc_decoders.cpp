@@ -36,7 +36,7 @@ bool decimal_number(std::string_view text) {
   return i == text.size();
 }
 
-bool read_real(std::string_view word, float& value) {
+bool read_real(std::string_view word, double& value) {
   std::string w = lsu::trim(lsu::adjustl(word));
   // A free-format read of one value: it must be a number and the whole word,
   // which a comma may close.
@@ -45,6 +45,13 @@ bool read_real(std::string_view word, float& value) {
   const double v = std::strtod(w.c_str(), nullptr);
   // A value beyond the range of a real would be read as an infinity.
   if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
+  value = v;
+  return true;
+}
+
+bool read_real(std::string_view word, float& value) {
+  double v = 0.0;
+  if (!read_real(word, v)) return false;
   value = static_cast<float>(v);
   return true;
 }

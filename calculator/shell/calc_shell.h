@@ -194,8 +194,11 @@ void set_fractions_table();
 // most one point (one digit at least) and an exponent after E; never a
 // hexadecimal number, an infinity or a NaN.
 bool decimal_number(std::string_view text);
-// A number read from a word in free format; false when the word is not one.
+// A number read from a word in free format; false when the word is not one
+// (or lies beyond the range of a real). In double precision it keeps the
+// digits typed.
 bool read_real(std::string_view word, float& value);
+bool read_real(std::string_view word, double& value);
 bool read_int(std::string_view word, int& value);
 
 // --------------------------------------------------------- keyword parsers

@@ -39,6 +39,9 @@ struct Debug_State {
 struct Cell_Record {
   std::array<float, 6> par{};  // a b c alpha beta gamma
   std::array<float, 6> esd{};
+  // The values of the CELL line as typed, which par holds rounded; a cell
+  // set otherwise leaves them, and par then no longer their rounding.
+  std::array<double, 6> typed{};
 };
 
 struct Beam_Record {

@@ -206,8 +206,11 @@ void get_conventional_cell(const Twofold_List_Type& twofold, Cell_Type& cell, ma
 // in components of the given basis: G' = trans G trans^T.
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point = nullptr, Cell_Type* cell = nullptr,
                            mat3<float>* trans = nullptr);
-// Reduces six cell parameters in place.
+// Reduces six cell parameters in place; in double precision, as typed with
+// six decimals, a tolerance that covers their rounding.
 void niggli_cell_abc(std::array<float, 6>& params, niggli_point* point = nullptr, Cell_Type* cell = nullptr,
+                     mat3<float>* trans = nullptr);
+void niggli_cell_abc(std::array<double, 6>& params, niggli_point* point = nullptr, Cell_Type* cell = nullptr,
                      mat3<float>* trans = nullptr);
 // Reduces six cell parameters; with cell given they stay unchanged.
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,

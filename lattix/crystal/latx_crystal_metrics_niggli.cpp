@@ -7,13 +7,16 @@
 // relative to the scale of the lattice. Both stages follow every step with
 // the integer matrix of its change of basis, so that the transformation from
 // the given cell to the reduced one comes out of the reduction itself, and
-// the reduced cell returned is that of the reduced vectors.
+// the reduced cell returned is that of the reduced vectors. Parameters given
+// in double precision are taken as typed, with six decimals: the tolerance
+// covers their rounding as the change to the reduced basis grows it.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "latx_crystal_internal.h"
 #include "latx_crystal_metrics.h"
@@ -48,6 +51,9 @@ constexpr std::array<double, 5> relative_tolerances = {1.0e-5, 1.0e-6, 1.0e-7, 1
 // The tolerance of the shortening, the last of those and above the rounding
 // of the scalar products of the vectors in double precision.
 constexpr double shortening_tolerance = relative_tolerances.back();
+// The rounding of parameters typed with six decimals (angstrom and degrees),
+// which the entry in double precision takes as they are given.
+constexpr double typed_rounding = 0.5e-6;
 
 using basis3 = vec3<vec3<double>>;
 
@@ -106,11 +112,16 @@ std::optional<niggli_state> state_of_metric(double aa, double bb, double cc, dou
 }
 
 // The state of six cell parameters (angles in degrees).
-std::optional<niggli_state> state_of_parameters(const vec3<float>& lengths, const vec3<float>& angles) {
+std::optional<niggli_state> state_of_parameters(const vec3<double>& lengths, const vec3<double>& angles) {
   const double a = lengths[0], b = lengths[1], c = lengths[2];
-  const auto cosd = [](float angle) { return std::cos(double{angle} * std::numbers::pi / 180.0); };
+  const auto cosd = [](double angle) { return std::cos(angle * std::numbers::pi / 180.0); };
   return state_of_metric(a * a, b * b, c * c, b * c * cosd(angles[0]), a * c * cosd(angles[1]),
                          a * b * cosd(angles[2]));
+}
+
+std::optional<niggli_state> state_of_parameters(const vec3<float>& lengths, const vec3<float>& angles) {
+  return state_of_parameters(vec3<double>{lengths[0], lengths[1], lengths[2]},
+                             vec3<double>{angles[0], angles[1], angles[2]});
 }
 
 // sign_eps(x): 0 within eps of zero, else the sign.
@@ -243,26 +254,72 @@ bool run_stage(niggli_state& s, double eps, niggli_stage stage) {
 }
 
 // arccos in degrees of a cosine that rounding may have put just beyond 1.
-float angle_of(double cosine) {
-  return static_cast<float>(std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi);
-}
+double angle_of(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi; }
 
-// The six parameters of a state: lengths, then angles in degrees.
-std::array<float, 6> parameters_of(const niggli_state& s) {
+// The six parameters of a state, lengths then angles in degrees, in the
+// precision asked for.
+template <typename Real>
+std::array<Real, 6> parameters_of(const niggli_state& s) {
   const niggli_values t = values_of(s);
   const double a = std::sqrt(t.A), b = std::sqrt(t.B), c = std::sqrt(t.C);
-  return {static_cast<float>(a),
-          static_cast<float>(b),
-          static_cast<float>(c),
-          angle_of(t.xi / (2.0 * b * c)),
-          angle_of(t.eta / (2.0 * a * c)),
-          angle_of(t.zeta / (2.0 * a * b))};
+  const std::array<double, 6> p = {a, b, c, angle_of(t.xi / (2.0 * b * c)), angle_of(t.eta / (2.0 * a * c)),
+                                   angle_of(t.zeta / (2.0 * a * b))};
+  std::array<Real, 6> r{};
+  for (std::size_t k = 0; k < 6; ++k) r[k] = static_cast<Real>(p[k]);
+  return r;
 }
 
 // The cell of a state.
 void cell_of(const niggli_state& s, Cell_Type& cell) {
-  const std::array<float, 6> p = parameters_of(s);
+  const std::array<float, 6> p = parameters_of<float>(s);
   set_crystal_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell);
+}
+
+// The moves of the given metric that the rounding of each given value makes
+// (to first order), one matrix per value.
+using metric_moves = std::vector<mat3<double>>;
+
+// The moves of the metric of edges a_i and angles gamma_i (degrees, gamma_i
+// between the two other edges j and k) typed with six decimals, each rounded
+// by d = typed_rounding: a_i^2 moves by 2 a_i d and a_i a_j cos gamma_k by
+// a_j cos gamma_k d; a_j a_k cos gamma_i by a_j a_k sin gamma_i d (radians).
+metric_moves typed_moves(const vec3<double>& lengths, const vec3<double>& angles) {
+  const double d = typed_rounding, radian = std::numbers::pi / 180.0;
+  metric_moves moves;
+  for (int i = 1; i <= 3; ++i) {
+    const int j = i % 3 + 1, k = j % 3 + 1;
+    mat3<double> edge{}, angle{};
+    edge(i, i) = 2.0 * lengths[i - 1] * d;
+    edge(i, j) = edge(j, i) = lengths[j - 1] * std::cos(angles[k - 1] * radian) * d;
+    edge(i, k) = edge(k, i) = lengths[k - 1] * std::cos(angles[j - 1] * radian) * d;
+    angle(j, k) = angle(k, j) = lengths[j - 1] * lengths[k - 1] * std::sin(angles[i - 1] * radian) * d * radian;
+    moves.push_back(edge);
+    moves.push_back(angle);
+  }
+  return moves;
+}
+
+// How far the rounding of the given values can move one of the values the
+// conditions compare (A, B, C, xi = 2 b.c, ...) of the basis whose rows m
+// gives in the given one, twice over since a condition compares two of them:
+// the moves of the metric m g m^T by each given value, added. A short basis
+// taken from a skewed one grows it (a centred lattice on a skewed basis,
+// whose special metric the rounding of its parameters blurs); the first
+// tolerance of the reduction covers it.
+double rounding_of(const mat3<double>& m, const metric_moves& moves) {
+  double largest = 0.0;
+  for (int k = 1; k <= 3; ++k)
+    for (int l = k; l <= 3; ++l) {
+      double sum = 0.0;
+      for (const mat3<double>& move : moves) {
+        double element = 0.0;
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) element += m(k, i) * move(i, j) * m(l, j);
+        sum += std::abs(element);
+      }
+      largest = std::max(largest, k == l ? sum : 2.0 * sum);
+    }
+  return 2.0 * largest;
 }
 
 // Reduces s, the basis given or nothing for a metric that is no lattice (then
@@ -271,7 +328,8 @@ void cell_of(const niggli_state& s, Cell_Type& cell) {
 // holds the reduced basis, with the metric of its vectors, and point and
 // trans receive the Niggli point and the matrix whose rows are the reduced
 // basis in the given one.
-bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* point, mat3<float>* trans) {
+bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* point, mat3<float>* trans,
+            const metric_moves& moves = {}) {
   if (!given) {
     latx::raise_error(crys_error_flag, crys_error_message, " The provided angles cannot set a unit cell!");
     return false;
@@ -283,10 +341,12 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
   if (reduced) {
     refresh(s);
     const niggli_state shortened = s;
+    const double rounding = rounding_of(shortened.m, moves);
     reduced = false;
     for (std::size_t k = 0; k < relative_tolerances.size() && !reduced; ++k) {
       s = shortened;
-      reduced = run_stage(s, relative_tolerances[k] * scale, niggli_stage::reduction);
+      const double eps = relative_tolerances[k] * scale;
+      reduced = run_stage(s, k == 0 ? std::max(eps, rounding) : eps, niggli_stage::reduction);
     }
   }
   refresh(s);
@@ -318,6 +378,19 @@ std::optional<niggli_state> state_of_cell(const vec3<float>& lengths, const vec3
   return state_of_parameters(lengths, detail::kept_angles(angles));
 }
 
+// The six parameters reduced in place, in their own precision; typed: as
+// parameters typed with six decimals, whose rounding the tolerance covers.
+template <typename Real>
+void reduce_parameters(std::array<Real, 6>& params, bool typed, niggli_point* point, Cell_Type* cell,
+                       mat3<float>* trans) {
+  init_err_crys();
+  const vec3<double> lengths{params[0], params[1], params[2]}, angles{params[3], params[4], params[5]};
+  std::optional<niggli_state> s = state_of_parameters(lengths, angles);
+  if (!reduce(s, nullptr, point, trans, typed ? typed_moves(lengths, angles) : metric_moves{})) return;
+  if (cell) cell_of(*s, *cell);
+  params = parameters_of<Real>(*s);
+}
+
 }  // namespace
 
 void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
@@ -327,11 +400,11 @@ void niggli_cell_nigglimat(niggli_matrix& n, niggli_point* point, Cell_Type* cel
 }
 
 void niggli_cell_abc(std::array<float, 6>& params, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
-  init_err_crys();
-  std::optional<niggli_state> s = state_of_parameters({params[0], params[1], params[2]}, {params[3], params[4], params[5]});
-  if (!reduce(s, nullptr, point, trans)) return;
-  if (cell) cell_of(*s, *cell);
-  params = parameters_of(*s);
+  reduce_parameters(params, false, point, cell, trans);
+}
+
+void niggli_cell_abc(std::array<double, 6>& params, niggli_point* point, Cell_Type* cell, mat3<float>* trans) {
+  reduce_parameters(params, true, point, cell, trans);
 }
 
 void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
@@ -352,7 +425,7 @@ void niggli_cell_params(float& a, float& b, float& c, float& alpha, float& beta,
     cell_of(*s, *cell);
     return;
   }
-  const std::array<float, 6> p = parameters_of(*s);
+  const std::array<float, 6> p = parameters_of<float>(*s);
   a = p[0];
   b = p[1];
   c = p[2];

@@ -377,21 +377,33 @@ TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
 // NIGGLI lists the Niggli cell of the lattice of the CELL line: a skewed
 // cell once reduced to one at 90, 78.7 and 90 degrees, the cubic F lattice
 // on a basis at 90, 60 and 60 degrees (once taken for reduced), a tetragonal
-// I lattice on its primitive basis and a hexagonal lattice on a skewed one.
-// The reduced cells are cctbx's with the tolerance of the library's reduction
-// (lattix/crystal/tests/data/niggli_cases.txt).
+// I lattice on its primitive basis, a hexagonal lattice on a skewed one, and
+// skewed cells of oI, cF and hR lattices whose special metric their values
+// rounded to reals lost (reduced to 83.7, 61.5 and 61.5 degrees, 90, 120 and
+// 120, and 4.8993 4.8998 6.3334 90 112.8 120). The reduced cells are cctbx's
+// of the values as typed, with the tolerance of the library's reduction
+// (lattix/crystal/tests/data/niggli_cases.txt); for the skewed cells typed
+// with six decimals that tolerance covers their rounding and leaves open a
+// few 1e-4 degrees.
 TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
   const struct {
     const char* cell;
     std::array<double, 6> reduced;
+    double within = 5e-5;
   } cases[] = {
       {"22.486 37.517 9.2 11.220 92.547 81.610",
-       {5.10301909308, 7.29993604373, 9.19999980927, 90.000410497, 101.290589192, 90.0056911966}},
+       {5.10298733119, 7.29993620475, 9.2, 90.000403061, 101.290706053, 90.0056142612}},
       {"2.8284271 2.8284271 2.8284271 90 60 60", {2.82842707634, 2.82842707634, 2.82842707634, 60, 60, 60}},
       {"5.45820379 5.45820379 5.45820379 139.434586 139.434586 58.7128029",
        {3.78420069921, 3.78420069921, 5.45820379257, 110.282707214, 110.282707214, 90.0000206873}},
       {"3.20939994 3.20939994 6.1198597 58.3705406 74.7986526 60",
        {3.20939993858, 3.20939993858, 5.21079986934, 90.0000011491, 90.0000002031, 120}},
+      {"13.601471 11.661904 17.930421 101.866992 47.264712 149.025921",
+       {5.00000183248, 5.24404444816, 5.24404452087, 69.7904621602, 61.5278447932, 61.5278931634}, 5e-4},
+      {"14.870667 9.405036 10.158600 157.792346 92.796858 65.062017",
+       {3.83958059174, 3.83956882791, 3.8395683527, 60.000366265, 60.0002209762, 60.0002208152}, 5e-4},
+      {"26.718179 19.000789 34.351274 33.863014 140.740272 174.563990",
+       {4.90000589796, 4.90001015359, 6.33359610819, 67.2429050805, 67.2428740267, 60.0003207433}, 5e-4},
   };
   const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
   for (const auto& c : cases) {
@@ -407,7 +419,7 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
       ASSERT_NE(at, std::string::npos) << c.cell << ": " << labels[i] << "\n" << screen;
       const double value = std::atof(screen.c_str() + at + std::string(labels[i]).size());
       // The listing's five decimals, and the choices the tolerance leaves open.
-      EXPECT_NEAR(value, c.reduced[std::size_t(i)], 5e-5) << c.cell << ": " << labels[i];
+      EXPECT_NEAR(value, c.reduced[std::size_t(i)], c.within) << c.cell << ": " << labels[i];
     }
     EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
   }

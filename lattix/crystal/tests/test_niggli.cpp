@@ -18,13 +18,16 @@ using namespace crystal_test;
 
 namespace {
 
-// A row of tests/data/niggli_cases.txt: a lattice given by six parameters or
-// by three basis vectors, and its reduced cell from an independent reduction.
+// A row of tests/data/niggli_cases.txt: a lattice given by six parameters
+// (reals, or typed with six decimals and reduced in double precision) or by
+// three basis vectors, its reduced cell from an independent reduction, and
+// the tolerance of that reduction relative to V^(2/3).
 struct niggli_case {
   std::string name;
-  bool by_vectors = false;
-  std::vector<float> given;
+  bool by_vectors = false, typed = false;
+  std::vector<double> given;
   std::array<double, 6> reduced{};
+  double tolerance = 1e-5;
 };
 
 std::vector<niggli_case> read_niggli_cases() {
@@ -34,16 +37,19 @@ std::vector<niggli_case> read_niggli_cases() {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream row(line);
-    std::string form, given, reduced;
+    std::string form, given, reduced, tolerance;
     niggli_case c;
     std::getline(row, c.name, '|');
     std::getline(row, form, '|');
     std::getline(row, given, '|');
-    std::getline(row, reduced);
+    std::getline(row, reduced, '|');
+    std::getline(row, tolerance);
     c.by_vectors = form == "vectors";
+    c.typed = form == "typed";
     std::istringstream g(given), r(reduced);
-    for (float x; g >> x;) c.given.push_back(x);
+    for (double x; g >> x;) c.given.push_back(c.typed ? x : static_cast<float>(x));
     for (double& x : c.reduced) r >> x;
+    if (!tolerance.empty()) c.tolerance = std::stod(tolerance);
     cases.push_back(c);
   }
   return cases;
@@ -117,22 +123,45 @@ double cell_volume(const std::array<double, 6>& p) {
   return p[0] * p[1] * p[2] * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
 }
 
-// The tolerance of the Niggli conditions, 1e-5 V^(2/3).
-double tolerance_of(const std::array<double, 6>& p) { return 1e-5 * std::cbrt(cell_volume(p) * cell_volume(p)); }
+// The tolerance of the Niggli conditions, 1e-5 V^(2/3) or the relative one given.
+double tolerance_of(const std::array<double, 6>& p, double relative = 1e-5) {
+  return relative * std::cbrt(cell_volume(p) * cell_volume(p));
+}
 
 // Two reduced cells of one lattice: every element of the metric within twice
 // the tolerance of the Niggli conditions, which leaves open the side of a
 // condition that the lattice meets within it (two reductions need not take
 // it alike) and is far below any difference between two reduced forms.
-void expect_same_reduced_cell(const std::array<double, 6>& got, const std::array<double, 6>& want) {
+void expect_same_reduced_cell(const std::array<double, 6>& got, const std::array<double, 6>& want,
+                              double relative = 1e-5) {
   const std::array<double, 6> g = metric_values(got), w = metric_values(want);
-  const double eps = tolerance_of(want);
+  const double eps = tolerance_of(want, relative);
   const char* names[] = {"A", "B", "C", "xi", "eta", "zeta"};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2 * eps) << names[i];
 }
 
 std::array<double, 6> parameters_of(const Cell_Type& cell) {
   return {cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0], cell.angles[1], cell.angles[2]};
+}
+
+// Reduces the lattice of a row by the entry of its form: three vectors, six
+// reals, or six typed parameters in double precision (whose reduced
+// parameters come back in typed).
+void reduce_case(const niggli_case& c, Cell_Type& reduced, mat3<float>* trans = nullptr,
+                 std::array<double, 6>* typed = nullptr) {
+  const std::vector<double>& v = c.given;
+  init_err_crys();
+  if (c.by_vectors) {
+    const auto row = [&](int i) { return vec3<float>{float(v[3 * i]), float(v[3 * i + 1]), float(v[3 * i + 2])}; };
+    niggli_cell_vect(row(0), row(1), row(2), nullptr, &reduced, trans);
+  } else if (c.typed) {
+    std::array<double, 6> params = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    niggli_cell_abc(params, nullptr, &reduced, trans);
+    if (typed) *typed = params;
+  } else {
+    float a = v[0], b = v[1], cc = v[2], alpha = v[3], beta = v[4], gamma = v[5];
+    niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced, trans);
+  }
 }
 
 // A deliberately skewed primitive basis of the cubic F lattice with a = 4:
@@ -281,33 +310,31 @@ TEST(Niggli, CoplanarVectorsAreRefused) {
 // of the Niggli conditions, angles near 60, 90 and 120 degrees, scales from
 // 1e-2 to 1e3 angstrom, bases and cells made very skewed by integer
 // matrices, and the centred lattices on skewed primitive bases, whose special
-// metric the reduced cell shows: cF at 60 degrees, hP at 90 and 120) agree
-// with those of two independent reductions, and the returned transformation
-// is an integer matrix of determinant +-1 that takes the given basis to the
-// reduced one.
+// metric the reduced cell shows: cF at 60 degrees, hP at 90 and 120, and
+// thousands of them given by the parameters of a cell line with six
+// decimals, reduced in double precision with a tolerance that covers their
+// rounding) agree with those of two independent reductions, and the returned
+// transformation is an integer matrix of determinant +-1 that takes the
+// given basis to the reduced one.
 TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
   const std::vector<niggli_case> cases = read_niggli_cases();
-  ASSERT_GE(cases.size(), 590u);
+  ASSERT_GE(cases.size(), 3200u);
   for (const niggli_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<float>& v = c.given;
+    const std::vector<double>& v = c.given;
     Cell_Type reduced;
     mat3<float> trans{};
-    init_err_crys();
-    if (c.by_vectors) {
-      niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced, &trans);
-    } else {
-      float a = v[0], b = v[1], cc = v[2], alpha = v[3], beta = v[4], gamma = v[5];
-      niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced, &trans);
-    }
+    std::array<double, 6> typed{};
+    reduce_case(c, reduced, &trans, &typed);
     ASSERT_FALSE(crys_error_flag) << crys_error_message;
-    expect_same_reduced_cell(parameters_of(reduced), c.reduced);
+    expect_same_reduced_cell(parameters_of(reduced), c.reduced, c.tolerance);
+    if (c.typed) expect_same_reduced_cell(typed, c.reduced, c.tolerance);
     for (const float e : trans.e) EXPECT_EQ(e, std::round(e));
     const __int128 det = integer_determinant(trans);
     EXPECT_TRUE(det == 1 || det == -1);
     expect_same_cell(parameters_of(transformed_metric(c, trans)), parameters_of(reduced));
-    if (!c.by_vectors) {
-      std::array<float, 6> params = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    if (!c.by_vectors && !c.typed) {
+      std::array<float, 6> params = {float(v[0]), float(v[1]), float(v[2]), float(v[3]), float(v[4]), float(v[5])};
       niggli_cell_abc(params);
       ASSERT_FALSE(crys_error_flag) << crys_error_message;
       expect_same_reduced_cell({params[0], params[1], params[2], params[3], params[4], params[5]}, c.reduced);
@@ -359,11 +386,11 @@ std::string broken_condition(const Cell_Type& cell, double delta, double equal) 
 // Rounding of the single-precision cell returned: 1e-6 of the cell's scale V^(2/3).
 double rounding_of(const Cell_Type& cell) { return 1e-6 * std::cbrt(double{cell.volume} * cell.volume); }
 
-// The first condition a reduced cell breaks beyond the tolerance and the
-// rounding of its parameters; the special ones of the equalities it meets
-// within that rounding.
-std::string broken_condition(const Cell_Type& cell) {
-  return broken_condition(cell, tolerance_of(parameters_of(cell)) + rounding_of(cell), rounding_of(cell));
+// The first condition a reduced cell breaks beyond the tolerance (1e-5 or
+// the relative one given) and the rounding of its parameters; the special
+// ones of the equalities it meets within that rounding.
+std::string broken_condition(const Cell_Type& cell, double relative = 1e-5) {
+  return broken_condition(cell, tolerance_of(parameters_of(cell), relative) + rounding_of(cell), rounding_of(cell));
 }
 
 }  // namespace
@@ -373,16 +400,10 @@ std::string broken_condition(const Cell_Type& cell) {
 // of the table, and random cells and skewed bases.
 TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
   for (const niggli_case& c : read_niggli_cases()) {
-    const std::vector<float>& v = c.given;
     Cell_Type reduced;
-    if (c.by_vectors) {
-      niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced);
-    } else {
-      float a = v[0], b = v[1], cc = v[2], alpha = v[3], beta = v[4], gamma = v[5];
-      niggli_cell_params(a, b, cc, alpha, beta, gamma, nullptr, &reduced);
-    }
+    reduce_case(c, reduced);
     ASSERT_FALSE(crys_error_flag) << c.name << ": " << crys_error_message;
-    EXPECT_EQ(broken_condition(reduced), "") << c.name;
+    EXPECT_EQ(broken_condition(reduced, c.tolerance), "") << c.name;
   }
   std::mt19937 random(20260501);
   std::uniform_real_distribution<float> length(2.0f, 40.0f), angle(50.0f, 130.0f);
@@ -429,13 +450,12 @@ TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
 TEST(Niggli, AReductionThatGoesRoundInACycleEnds) {
   niggli_case c;
   c.by_vectors = true;
-  c.given = {-9.25030613f, 55.5018387f, -39.2740517f, -9.25030613f, 46.2515297f,
-             -26.1827011f, 13.8754597f, -13.8754597f, -32.7283783f};
-  const std::vector<float>& v = c.given;
+  for (const float x : {-9.25030613f, 55.5018387f, -39.2740517f, -9.25030613f, 46.2515297f, -26.1827011f,
+                        13.8754597f, -13.8754597f, -32.7283783f})
+    c.given.push_back(x);
   Cell_Type reduced;
   mat3<float> trans{};
-  init_err_crys();
-  niggli_cell_vect({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}, nullptr, &reduced, &trans);
+  reduce_case(c, reduced, &trans);
   ASSERT_FALSE(crys_error_flag) << crys_error_message;
   expect_same_reduced_cell(parameters_of(reduced),
                            {9.250270843506694, 9.250308991017311, 9.253596351022543, 119.9878434655821,
