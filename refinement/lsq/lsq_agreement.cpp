@@ -10,6 +10,7 @@
 #include "latx_math_general.h"
 #include "listing_fields.h"
 #include "lsq_state.h"
+#include "profile_arrays.h"
 #include "profile_background.h"
 #include "run_dimensions.h"
 #include "run_messages.h"
@@ -35,7 +36,7 @@ constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
 float background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 
 // A point of KR code k has Bragg contributions.
-bool bragg_code(int k) { return k != 0 && k != run_dimensions::MaxREFLX; }
+bool bragg_code(int k) { return k != 0 && !profile_arrays::Kr_Excluded(k); }
 
 // The point index of x in pattern p by the rule of the excluded regions.
 int point_index(int p, float x) {

@@ -1,7 +1,8 @@
 // Agreement factors of a powder pattern over two point sets: A, every point
 // outside the excluded regions, and B, the points of A with Bragg
-// contributions (KR neither 0 nor MaxREFLX). Yc = background + YC, D = Yo - Yc,
-// weights 1/VAR. The statistics go to lsq_state::Stats_All and Stats_Bragg.
+// contributions (KR neither 0 nor an excluded point's code). Yc = background
+// + YC, D = Yo - Yc, weights 1/VAR. The statistics go to lsq_state::Stats_All
+// and Stats_Bragg.
 //
 // Berar's factor SCOR of a pattern, the correction of the standard deviations
 // for serially correlated residuals, is computed by Agreement_Sums in the last

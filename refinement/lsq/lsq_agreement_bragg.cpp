@@ -116,7 +116,7 @@ inline float matching_term(float a, float v, float own, float net, float yc) {
 // to a profile-matching phase, else negative.
 bool apportion(int p, int j, int npr, float t, float own, float& total, float& sum) {
   const auto& pat = cm::Patterns(p);
-  const int npts = pat.NPTS, max_reflx = run_dimensions::MaxREFLX;
+  const int npts = pat.NPTS;
   const Peak k = peak_of(j, p, npr);
   if (left_out(p, k)) return false;
   const int first = std::min(std::max(point_index(p, k.pos - k.left), 1), npts);
@@ -133,7 +133,7 @@ bool apportion(int p, int j, int npr, float t, float own, float& total, float& s
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
   for (int i = first; i <= last; ++i) {
-    if (KR[i] == 0 || KR[i] == max_reflx) continue;
+    if (KR[i] == 0 || profile_arrays::Kr_Excluded(KR[i])) continue;
     const float delta = x[i] - k.pos;
     const float H = npr == 11 && delta > 0.0f ? k.H_right : k.H;
     if ((delta / H) * (delta / H) > pat.Wdt * pat.Wdt) continue;

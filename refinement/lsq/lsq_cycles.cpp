@@ -59,7 +59,6 @@ void calculate_pattern(int p, bool& negative_width_run) {
     // The cycle reads no point's derivatives: its normal equations may take
     // the reflection route.
     profile_arrays::Reflection_Route_Allowed = true;
-    const int max_reflx = run_dimensions::MaxREFLX;
     int next = 1;
     // The constant-wavelength point routines keep the peak values they form
     // for the cycle's Bragg R-factors.
@@ -86,7 +85,7 @@ void calculate_pattern(int p, bool& negative_width_run) {
     for (int i = 1; i <= npts; ++i) {
       const float x = txv[i - 1];
       const int k = kr[i - 1];
-      if (k == max_reflx) continue;
+      if (profile_arrays::Kr_Excluded(k)) continue;
       ++used;
       const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
       first_refl = first;

@@ -14,6 +14,7 @@
 #include "latx_math_general.h"
 #include "latx_random_deviates.h"
 #include "latx_string_utilities.h"
+#include "profile_arrays.h"
 #include "reflection_lists.h"
 #include "run_control.h"
 #include "run_files.h"
@@ -284,7 +285,6 @@ void anomalous_prf(int i, int r, int n, int Ni, const std::vector<float>& dO, co
 
 void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int /*points_of_pattern_1*/) {
   const Pattern_Type& pat = Patterns(i);
-  const int maxr = run_dimensions::MaxREFLX;
   if (n < 1) return;
   std::vector<float> B(n), O(n), Cres(n), Cnr(n, 0.0f), Onr(n);
   for (int k = 1; k <= n; ++k) {
@@ -322,8 +322,8 @@ void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int /*points_o
     const float scale = pp.Prof_Par(Slot_Scale);
     for (int k = 1; k <= n; ++k) {
       const int kr = work_arrays::KR(k, i);
-      if (kr == maxr) continue;
-      const int first = kr % maxr, last = (kr / maxr) % maxr;
+      if (profile_arrays::Kr_Excluded(kr)) continue;
+      const int first = profile_arrays::Kr_First(kr), last = profile_arrays::Kr_Last(kr);
       if (first == 0 || last == 0) continue;
       const float x = TXV(k, i);
       float S = 0.0f;

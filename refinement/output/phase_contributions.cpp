@@ -7,6 +7,7 @@
 #include "control_model.h"
 #include "final_output.h"
 #include "final_output_internal.h"
+#include "profile_arrays.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "run_messages.h"
@@ -114,8 +115,8 @@ void Write_Sub_File(int p, int n, int flag) {
   const float wdt2 = pat.Wdt * pat.Wdt;
   for (int i = 1; i <= npts; ++i) {
     const int kr = work_arrays::KR(i, p);
-    if (kr == maxr) continue;
-    const int first = kr % maxr, last = (kr / maxr) % maxr;
+    if (profile_arrays::Kr_Excluded(kr)) continue;
+    const int first = profile_arrays::Kr_First(kr), last = profile_arrays::Kr_Last(kr);
     if (first == 0 || last == 0 || last < first) continue;
     const float x = work_arrays::TXV(i, p);
     for (int h = first; h <= last; ++h) {

@@ -71,7 +71,6 @@ float contribution(int p, int n, int j, int i) {
 
 void Write_Spr_File(int p, int npts) {
   const Pattern_Type& pat = Patterns(p);
-  const int maxr = run_dimensions::MaxREFLX;
   std::string name = latx_string_utilities::trim(Pattern_Inputs(p).Spr_File);
   // A name with an extension is complete; a full stop in a folder name is no extension.
   const std::size_t folder_end = name.find_last_of("/\\");
@@ -112,7 +111,7 @@ void Write_Spr_File(int p, int npts) {
 
   const int n = static_cast<int>(points.size());
   const int npoi = n - 1;
-  const int neff = n >= 2 ? (work_arrays::KR(points[n - 2], p) / maxr) % maxr : 0;
+  const int neff = n >= 2 ? profile_arrays::Kr_Last(work_arrays::KR(points[n - 2], p)) : 0;
   put(u, "(A)", "! Npoi  Neff x-unit");
   put(u, "(3I6)", npoi, neff, pat.Uni);
   if (pat.Uni == 0 || pat.Uni == 1) {
@@ -127,8 +126,9 @@ void Write_Spr_File(int p, int npts) {
       const float b = Background(i, p);
       const float net = std::max(0.0f, work_arrays::Y(i, p) - b);
       const int kr = work_arrays::KR(i, p);
-      const bool reached = kr != 0 && kr != maxr;  // KR 0 or MaxREFLX: no reflection reaches the point
-      const int first = reached ? kr % maxr : 0, last = reached ? (kr / maxr) % maxr : 0;
+      // KR 0 or an excluded point's: no reflection reaches the point
+      const bool reached = kr != 0 && !profile_arrays::Kr_Excluded(kr);
+      const int first = reached ? profile_arrays::Kr_First(kr) : 0, last = reached ? profile_arrays::Kr_Last(kr) : 0;
       c.clear();
       int nref1 = 0;
       float sum = 0.0f;

@@ -18,6 +18,7 @@
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
+#include "profile_arrays.h"
 #include "profile_background.h"
 #include "profile_calculation.h"
 #include "reflection_lists.h"
@@ -543,7 +544,7 @@ struct Pending {
 
 // What the partition reads of the pattern and the phase.
 struct Partition_Context {
-  int npr = 0, maxr = 0, npts = 0;
+  int npr = 0, npts = 0;
   float wdt2 = 0;
   float asy[4] = {};
   const int* kr_of = nullptr;     // KR of the pattern, entry i at [i]
@@ -571,7 +572,7 @@ void partition(const Partition_Context& c, Pending& e, bool set_shape, Window_Po
   int reached = 0;
   for (int i = e.i1; i <= e.i2; ++i) {
     const int kr = c.kr_of[i];
-    if (kr == 0 || kr == c.maxr) continue;
+    if (kr == 0 || profile_arrays::Kr_Excluded(kr)) continue;
     const float delta = c.txv[i] - xk;
     const float w = split && delta > 0.0f ? v.Hr : v.H;
     const float q = delta * delta / (w * w);
@@ -811,7 +812,7 @@ void Reflection_Step(int p, int o) {
   }
   if (observed_data(p)) {
     Partition_Context c;
-    c.npr = pp.Npr, c.maxr = maxr, c.npts = pat.NPTS, c.wdt2 = pat.Wdt * pat.Wdt;
+    c.npr = pp.Npr, c.npts = pat.NPTS, c.wdt2 = pat.Wdt * pat.Wdt;
     c.asy[0] = par(Slot_Asy1), c.asy[1] = par(Slot_Asy2), c.asy[2] = par(Slot_Asy3), c.asy[3] = par(Slot_Asy4);
     c.kr_of = &work_arrays::KR(1, p) - 1;
     c.txv = &work_arrays::TXV(1, p) - 1;

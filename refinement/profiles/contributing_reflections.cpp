@@ -82,7 +82,7 @@ void pattern_pass(int p, bool& flagG, bool& flagL, Reflection reflection, Point 
   for (int i = 1; i <= npts; ++i) {
     const float x = wa::TXV(i, p);
     const int K = wa::KR(i, p);
-    if (K == rd::MaxREFLX) continue;
+    if (pa::Kr_Excluded(K)) continue;
     const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
     ++pa::PointsVisited(p);
     pa::FirstRefl(p) = first, pa::LastRefl(p) = last;
@@ -164,7 +164,7 @@ void Order_Contributing_Reflections(int p) {
   // (and the first point that more reflections reach than a point may take)
   int crowded = 0;
   for (int i = 1; i <= npts; ++i) {
-    kr[i - 1] = first[i] + rd::MaxREFLX * last[i];
+    kr[i - 1] = pa::Kr_Code(first[i], last[i]);
     if (crowded == 0 && first[i] != 0 && last[i] - first[i] + 1 > rd::MaxOVERL) crowded = i;
   }
   if (pat.Ls2 == 1) point_listing(p, first, last);
@@ -185,7 +185,7 @@ void Order_Contributing_Reflections(int p) {
   }
   int found = 0;
   for (int i = 1; i <= npts && found == 0; ++i)
-    if (kr[i - 1] != 0 && kr[i - 1] != rd::MaxREFLX) found = i;
+    if (kr[i - 1] != 0 && !pa::Kr_Excluded(kr[i - 1])) found = i;
   if (found == 0) {
     run_messages::Stop_Warning(" NO REFLECTIONS FOUND -> Check your input data", 1);
     return;

@@ -184,13 +184,13 @@ void Begin_Formed_Peaks(int p, bool record) {
     f.start = {}, f.value = {}, f.position = {};
     return;
   }
-  const int npts = cm::Patterns(p).NPTS, max_reflx = run_dimensions::MaxREFLX;
+  const int npts = cm::Patterns(p).NPTS;
   f.start.assign(static_cast<std::size_t>(npts) + 1, -1);
   int entries = 0, nref = 0;
   const int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
   for (int i = 1; i <= npts; ++i) {
     const int k = kr[i - 1];
-    if (k == max_reflx) continue;
+    if (Kr_Excluded(k)) continue;
     const int first = Kr_First(k), last = Kr_Last(k);
     if (first == 0 || last < first) continue;
     f.start[static_cast<std::size_t>(i)] = entries;

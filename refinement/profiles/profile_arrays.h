@@ -11,7 +11,7 @@
 // Prof_Lcode per phase and pattern; Glb_Par, Glb_Lcode per pattern).
 //
 // Cycle order (the least-squares cycle and the pattern passes): per pattern,
-// the points i = 1..NPTS in ascending order; a point with KR = MaxREFLX
+// the points i = 1..NPTS in ascending order; a point with KR = Kr_Base()
 // (excluded region) is skipped; for any other point first and last are
 // decoded into FirstRefl(p), LastRefl(p); when both are non-zero every
 // reflection next..last not yet computed is computed, in ascending order, by
@@ -66,12 +66,20 @@ inline int Reflection_Phase(int code) {
   return (m >> 27) + (code < 0 ? 8 : 0);
 }
 
-// First and last contributing reflection of a KR code (first + MaxREFLX last).
-inline int Kr_First(int kr) { return kr % run_dimensions::MaxREFLX; }
+// The KR code of a point, first + Kr_Base() last for its first and last
+// contributing reflection: the base is one above the greatest reflection
+// number, MaxREFLX, so that a pattern that holds MaxREFLX reflections codes
+// its last one. The code Kr_Base() itself (first 0, last 1) marks a point of
+// an excluded region; 0 one that no reflection reaches.
+inline int Kr_Base() { return run_dimensions::MaxREFLX + 1; }
+inline int Kr_Code(int first, int last) { return first + Kr_Base() * last; }
+inline bool Kr_Excluded(int kr) { return kr == Kr_Base(); }
+// First and last contributing reflection of a KR code.
+inline int Kr_First(int kr) { return kr % Kr_Base(); }
 // (the quotient is the last itself but for codes out of range: with Kr_First
 // the code takes one division)
 inline int Kr_Last(int kr) {
-  const int m = run_dimensions::MaxREFLX, q = kr / m;
+  const int m = Kr_Base(), q = kr / m;
   return static_cast<unsigned>(q) < static_cast<unsigned>(m) ? q : q % m;
 }
 

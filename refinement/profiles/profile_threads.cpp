@@ -59,12 +59,11 @@ constexpr int Work_Blocks = 128;
 constexpr int Min_Block_Points = 512;
 
 std::vector<int> block_starts(int p, int npts) {
-  const int max_reflx = rd::MaxREFLX;
   std::vector<long long> work(static_cast<std::size_t>(npts) + 1, 1);
   long long total = 0;
   for (int i = 1; i <= npts; ++i) {
     const int k = wa::KR(i, p);
-    if (k != max_reflx) {
+    if (!pa::Kr_Excluded(k)) {
       const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
       if (first != 0 && last >= first) work[static_cast<std::size_t>(i)] += last - first + 1;
     }
@@ -161,12 +160,12 @@ bool Shared_Pass_Possible(int p, Point_Routine point) {
 Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Point_Routine point, bool& negG,
                                        bool& negL) {
   const cm::Pattern_Type& pat = cm::Patterns(p);
-  const int npts = pat.NPTS, max_reflx = rd::MaxREFLX;
+  const int npts = pat.NPTS;
   Shared_Pass_Counts counts;
   int nref = 0, todo = 0, width = 0;
   for (int i = 1; i <= npts; ++i) {
     const int k = wa::KR(i, p);
-    if (k == max_reflx) continue;
+    if (pa::Kr_Excluded(k)) continue;
     ++counts.used;
     nref = std::max(nref, pa::Kr_Last(k));
     if (pa::Kr_First(k) == 0 || pa::Kr_Last(k) == 0) continue;
@@ -200,7 +199,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   for (int b = 0; b < blocks; ++b)
     for (int i = starts[static_cast<std::size_t>(b)]; i < starts[static_cast<std::size_t>(b) + 1]; ++i) {
       const int k = wa::KR(i, p);
-      if (k != max_reflx && pa::Kr_First(k) != 0) {
+      if (!pa::Kr_Excluded(k) && pa::Kr_First(k) != 0) {
         int& need = needs[static_cast<std::size_t>(b)];
         need = std::max(need, pa::Kr_Last(k));
       }
@@ -244,7 +243,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     start_block(start, i0, i1);
     for (int i = i0; i <= i1; ++i) {
       const int k = wa::KR(i, p);
-      if (k == max_reflx) continue;
+      if (pa::Kr_Excluded(k)) continue;
       const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
       pa::FirstRefl(p) = first;
       pa::LastRefl(p) = last;

@@ -352,18 +352,12 @@ void Least_Squares_Checks() {
       magnetic = magnetic || jbt == 10 || jbt == 15;
       reflections += pp.Nref_Int + pp.Nref;
     }
-    // the magnetic parts of the reflections take the top entries of BK: only
-    // the points of a profile pattern can run into them
+    // The points and the reflections of a pattern have arrays of their own
+    // (MaxPOINT and MaxREFLX rows); they share rows only where a phase keeps
+    // the magnetic parts of its reflections, in the rows of BK from
+    // MaxPOINT - MaxREFLX + 1 on: with a MaxREFLX above MaxPOINT less the
+    // points, the points of a profile pattern reach them.
     const int points = cm::Patterns(ip).NPTS;
-    if (points > 0 && points >= rd::MaxPOINT - reflections) {
-      run_messages::Put_Message(format_line("(a,i0,a,i0,a,i0,a,i0)", " => Pattern #", ip, ": ", points, " points and ",
-                                            reflections, " reflections reach MaxPOINT = ", rd::MaxPOINT));
-      run_messages::Put_Message(" => Points and reflections of a pattern share MaxPOINT: raise MaxPOINT above their sum");
-      run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
-      stop(" Too many reflections or too many points! ");
-    }
-    // those rows are MaxPOINT - MaxREFLX + 1 onwards: with a MaxREFLX above
-    // MaxPOINT less the points, the points reach them
     const int first = wa::Magnetic_Row(1), last = wa::Magnetic_Row(reflections);
     if (magnetic && points > 0 && reflections > 0 && first <= points && last >= 1) {
       run_messages::Put_Message(format_line("(a,i0,a,i0,a,i0)", " => Pattern #", ip, ": ", points,

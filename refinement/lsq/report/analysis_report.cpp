@@ -69,7 +69,6 @@ void Refinement_Analysis(int p, int Nph, int Npar, std::span<const float> Chi2I,
   using lsq_state::Stats_Bragg;
   const auto& pat = cm::Patterns(p);
   const auto& jo = cm::Job_Options;
-  const int max_reflx = run_dimensions::MaxREFLX;
   std::vector<Phase_Work> ph(static_cast<std::size_t>(Nph) + 1);
   auto counted = [&](int k) { return cm::Phase_Patterns(k, p).Irf != 4; };
   auto contributes = [&](int k) { return counted(k) && cm::Phase_Patterns(k, p).Cont != 0; };
@@ -92,7 +91,7 @@ void Refinement_Analysis(int p, int Nph, int Npar, std::span<const float> Chi2I,
   float Dsum = 0.0f;
   std::array<float, 4> region{};
   for (int i = 1; i <= pat.NPTS; ++i) {
-    if (lsq_agreement::In_Excluded_Region(p, i) || wa::KR(i, p) == max_reflx) continue;
+    if (lsq_agreement::In_Excluded_Region(p, i) || profile_arrays::Kr_Excluded(wa::KR(i, p))) continue;
     const float Yo = wa::Y(i, p);
     float c = wa::VAR(i, p) != 0.0f ? Yo / wa::VAR(i, p) : 1.0f;
     if (c < 1.0e-4f) c = 1.0f;
@@ -197,7 +196,7 @@ void Refinement_Analysis(int p, int Nph, int Npar, std::span<const float> Chi2I,
       w.sharp_P = wa::REFS(K, 2, p);
     }
     const int kr = wa::KR(point_of(p, t[K]), p);
-    const int g1 = std::max(kr % max_reflx, 1), g2 = std::min((kr / max_reflx) % max_reflx, nref);
+    const int g1 = std::max(profile_arrays::Kr_First(kr), 1), g2 = std::min(profile_arrays::Kr_Last(kr), nref);
     std::array<float, 3> W{}, V{};
     for (int g = g1; g <= g2; ++g) {
       if (wavelength_of(wa::IREFS(g, p)) != 1) continue;

@@ -17,6 +17,7 @@
 #include "control_model.h"
 #include "lsq_cycles.h"
 #include "lsq_state.h"
+#include "profile_arrays.h"
 #include "run_dimensions.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
@@ -135,7 +136,7 @@ inline void make_pattern(int npts, const std::vector<double>& truth, const std::
     const float y = static_cast<float>(counts(random));
     work_arrays::Y(i, 1) = y;
     work_arrays::VAR(i, 1) = static_cast<float>(expected);  // the counts' true variance
-    work_arrays::KR(i, 1) = 1 + run_dimensions::MaxREFLX;
+    work_arrays::KR(i, 1) = profile_arrays::Kr_Code(1, 1);
     work_arrays::BK(i, 1) = 0.0f;
     ymax = std::max(ymax, y);
   }

@@ -50,7 +50,7 @@ class Analysis_Test : public lsq_test_support::Lsq_Test {
     for (int i = 1; i <= 100; ++i) {
       wa::TXV(i, 1) = static_cast<float>(i);
       wa::Y(i, 1) = wa::VAR(i, 1) = wa::YC(i, 1) = 10.0f;
-      wa::KR(i, 1) = 1 + run_dimensions::MaxREFLX * 4;
+      wa::KR(i, 1) = profile_arrays::Kr_Code(1, 4);
     }
     lsq_state::Stats_All(1).SumYobs = lsq_state::Stats_All(1).SumYnet = 1000.0f;
     lsq_state::Stats_Bragg(1).Pattern_Chi2 = 1.5f;

@@ -15,6 +15,7 @@
 #include "lsq_shifts.h"
 #include "lsq_solver.h"
 #include "lsq_test_support.h"
+#include "profile_arrays.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ class Agreement : public lsq_test_support::Lsq_Test {
       work_arrays::YC(i, 1) = yc[i - 1];
       work_arrays::BK(i, 1) = yb[i - 1];
       work_arrays::VAR(i, 1) = var[i - 1];
-      work_arrays::KR(i, 1) = i == 4 ? 0 : 1 + run_dimensions::MaxREFLX;
+      work_arrays::KR(i, 1) = i == 4 ? 0 : profile_arrays::Kr_Code(1, 1);
     }
     Job_Options.N_Refined = 1;
     Job_Options.NCY = 5;
@@ -452,7 +453,7 @@ TEST_F(Agreement, BerarFactorOfAlternatingResiduals) {
     work_arrays::YC(i, 1) = 0.0f;
     work_arrays::BK(i, 1) = 100.0f;
     work_arrays::VAR(i, 1) = 1.0f;
-    work_arrays::KR(i, 1) = 1 + run_dimensions::MaxREFLX;
+    work_arrays::KR(i, 1) = profile_arrays::Kr_Code(1, 1);
   }
   lsq_agreement::Agreement_Sums(1, 5, 0);  // the last cycle: Berar's factor too
   const double residual_b = 6 * 9.0;      // points 1..7 but point 1 adds 0

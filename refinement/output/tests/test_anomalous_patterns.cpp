@@ -12,6 +12,7 @@
 
 #include "control_model.h"
 #include "final_output.h"
+#include "profile_arrays.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "runtime_units.h"
@@ -99,7 +100,7 @@ class Anomalous_Test : public testing::Test {
       for (int i = 1; i <= Npts; ++i) {
         TXV(i, p) = pat.Thmin + (i - 1) * pat.Step;
         work_arrays::BK(i, p) = p == 1 ? 20.0f : 10.0f;
-        work_arrays::KR(i, p) = 1 + run_dimensions::MaxREFLX * Nref;
+        work_arrays::KR(i, p) = profile_arrays::Kr_Code(1, Nref);
         YC(i, p) = 0.0f;
         for (int r = 1; r <= Nref; ++r) YC(i, p) += peak(p, r, TXV(i, p), work_arrays::FF(r, p));
         Y(i, p) = YC(i, p) + work_arrays::BK(i, p);

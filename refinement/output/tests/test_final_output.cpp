@@ -15,6 +15,7 @@
 #include "final_output.h"
 #include "latx_crystal_metrics.h"
 #include "latx_random_deviates.h"
+#include "profile_arrays.h"
 #include "reflection_lists.h"
 #include "run_files.h"
 #include "runtime_format.h"
@@ -108,7 +109,7 @@ class Final_Output_Test : public testing::Test {
       TXV(i, 1) = pat.Thmin + (i - 1) * pat.Step;
       BK(i, 1) = 10.0f;
       YC(i, 1) = 0.0f;
-      work_arrays::KR(i, 1) = 1 + run_dimensions::MaxREFLX * nref;
+      work_arrays::KR(i, 1) = profile_arrays::Kr_Code(1, nref);
       for (int q = 1; q <= nref; ++q) {
         const int k = reflection_lists::Reflection_Phase(work_arrays::IREFS(q, 1));
         const float d = TXV(i, 1) - REFS(q, 2, 1), h = REFS(q, 1, 1);

@@ -67,7 +67,7 @@ TEST_P(Contributing_Reflections, AreTheLeastAndGreatestWhoseWindowHoldsThePoint)
     }
   int overlapping = 0;
   for (int i = 1; i <= npts; ++i) {
-    ASSERT_EQ(wa::KR(i, 1), first[i] + run_dimensions::MaxREFLX * last[i]) << c.name << " point " << i;
+    ASSERT_EQ(wa::KR(i, 1), first[i] + (run_dimensions::MaxREFLX + 1) * last[i]) << c.name << " point " << i;
     if (first[i] != 0 && last[i] > first[i] + 1) ++overlapping;
   }
   EXPECT_GT(overlapping, 0) << "the windows should overlap";

@@ -162,7 +162,7 @@ TEST_P(Normal_Route, GivesTheNormalEquationsOfThePoints) {
   // The weighted sum of squared residuals bounds every gradient entry with the diagonal.
   double chi2 = 0.0;
   for (int i = 1; i <= pat.NPTS; ++i) {
-    if (wa::KR(i, 1) == run_dimensions::MaxREFLX) continue;
+    if (pa::Kr_Excluded(wa::KR(i, 1))) continue;
     const double r = wa::Y(i, 1) - wa::YC(i, 1) - wa::BK(i, 1);
     chi2 += std::abs(pat.RelContrib) * r * r / wa::VAR(i, 1);
   }

@@ -13,17 +13,18 @@ namespace pa = profile_arrays;
 
 TEST(Profile_Arrays, PointCodesGiveBackTheirFirstAndLastReflection) {
   const int m = run_dimensions::MaxREFLX;
-  const int cases[][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 7}, {5, 123}, {m - 1, m - 1}};
+  // the last reflection may be the MaxREFLX-th: a pattern may hold exactly MaxREFLX
+  const int cases[][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 7}, {5, 123}, {m - 1, m - 1}, {1, m}, {m, m}};
   for (const auto& c : cases) {
-    const int kr = c[0] + m * c[1];
+    const int kr = pa::Kr_Code(c[0], c[1]);
     EXPECT_EQ(pa::Kr_First(kr), c[0]) << c[0] << " " << c[1];
     EXPECT_EQ(pa::Kr_Last(kr), c[1]) << c[0] << " " << c[1];
+    EXPECT_EQ(pa::Kr_Excluded(kr), c[0] == 0 && c[1] == 1) << c[0] << " " << c[1];
   }
-  // the code of an excluded point
-  EXPECT_EQ(pa::Kr_First(m), 0);
-  EXPECT_EQ(pa::Kr_Last(m), 1);
+  // the code of an excluded point is one above every reflection number
+  EXPECT_EQ(pa::Kr_Base(), m + 1);
   // a last reflection beyond the codes' range wraps as the code's arithmetic gives it
-  EXPECT_EQ(pa::Kr_Last(3 + m * (m + 2)), 2);
+  EXPECT_EQ(pa::Kr_Last(pa::Kr_Code(3, m + 3)), 2);
 }
 
 TEST(Profile_Arrays, PhasePatternTablesReadAsZeroAndCopyWhole) {

@@ -215,7 +215,7 @@ TEST_F(Profile_Test, ContributingReflectionsCoverTheirWindows) {
   for (int n = 1; n <= N; ++n) pf::Reflection_Profile_Cw(n, 1, g, l);
   pf::Order_Contributing_Reflections(1);
   const int npts = cm::Patterns(1).NPTS;
-  for (int i = 1; i <= 51; ++i) EXPECT_EQ(wa::KR(i, 1), run_dimensions::MaxREFLX) << i;
+  for (int i = 1; i <= 51; ++i) EXPECT_EQ(wa::KR(i, 1), run_dimensions::MaxREFLX + 1) << i;  // first 0, last 1
   for (int i = 52; i <= npts; ++i) {
     const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
     const float x = wa::TXV(i, 1);

@@ -1,62 +1,22 @@
-// qvrun on the PbSO4 powder example with a dimension file whose MaxPOINT
-// holds the points of the pattern but not its points and reflections
-// together: the run stops before its cycles, naming the limit and the file
-// that sets it, and leaves the control file as it was; its listing and
-// summary keep what the run wrote before the stop (they replace those of an
-// earlier run). And qvrun on a magnetic refinement, whose reflections keep
-// their magnetic parts beside the points, under dimension files that differ
-// from the standard one.
+// qvrun on the PbSO4 powder example under dimension files that hold its
+// points and its reflections, each in arrays of its own, exactly or with
+// room, and under ones a point or a reflection short: the run stops before
+// its cycles, naming the limit, and leaves the control file as it was; its
+// listing and summary keep what the run wrote before the stop (they replace
+// those of an earlier run). And qvrun on a magnetic refinement, whose
+// reflections keep their magnetic parts beside the points, under dimension
+// files that differ from the standard one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "suite_testing.h"
 
 namespace {
-
-TEST(Qvrun_Points_And_Reflections, MaxPointBelowPointsAndReflectionsStopsTheRun) {
-  const std::string examples = std::string(SUITE_EXAMPLES) + "/pbso4/";
-  for (const char* name : {"pbso4.pcr", "PBSO4.CWN"})
-    std::filesystem::copy_file(examples + name, suite_testing::scratch_file(name));
-  const std::string control = suite_testing::read_file(examples + "pbso4.pcr");
-  const struct {
-    int points;  // MaxPOINT; the pattern has 2919 points
-    bool stops;
-  } cases[] = {{3000, true}, {40000, false}};
-  for (const auto& c : cases) {
-    std::ofstream(suite_testing::scratch_file("quarvel.dim"))
-        << "MaxPOINT = " << c.points << " !\nMaxREFLX = 20000 !\nMaxPARAM = 500 !\nMaxOVERL = 2024 !\n";
-    std::string job = control;
-    job.replace(job.find(" 25  0.10"), 9, "  1  0.10");
-    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
-    for (const char* old : {"pbso4.out", "pbso4.sum"}) std::ofstream(suite_testing::scratch_file(old)) << "an earlier run\n";
-    const std::string screen = suite_testing::scratch_file("screen.txt");
-    int status = -1;
-    {
-      const suite_testing::in_scratch_dir here;
-      status = suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = screen});
-    }
-    const std::string text = suite_testing::read_file(screen);
-    EXPECT_EQ(status != 0, c.stops) << text;
-    const bool told = text.find(" points and ") != std::string::npos &&
-                      text.find("reflections reach MaxPOINT = 3000") != std::string::npos &&
-                      text.find("Too many reflections or too many points!") != std::string::npos &&
-                      text.find("raise MaxPOINT above their sum") != std::string::npos &&
-                      text.find("in the file quarvel.dim") != std::string::npos;
-    EXPECT_EQ(told, c.stops) << text;
-    if (c.stops) {
-      EXPECT_EQ(suite_testing::read_file(suite_testing::scratch_file("pbso4.pcr")), job);
-      for (const char* kept : {"pbso4.out", "pbso4.sum"}) {
-        const std::string file = suite_testing::read_file(suite_testing::scratch_file(kept));
-        EXPECT_NE(file.find(" => PCR file code: pbso4"), std::string::npos) << kept << "\n" << file;
-        EXPECT_EQ(file.find("an earlier run"), std::string::npos) << kept;
-      }
-    }
-  }
-}
 
 // The lines of a run's listing that do not tell the time, the memory or the
 // dimensions of the run.
@@ -73,6 +33,63 @@ std::string listing_without_run_figures(const std::string& text) {
   return kept;
 }
 
+// The nuclear pattern has 2919 points and 216 reflections: MaxPOINT and
+// MaxREFLX that hold them run the cycle as the standard dimensions do (a
+// MaxREFLX of exactly the reflections once stopped the run in the cycle,
+// std::length_error, and a MaxPOINT below points and reflections together
+// was refused, though only a magnetic phase keeps its reflections' parts in
+// the rows of the points); one point or one reflection short stops the run.
+TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePattern) {
+  const std::string examples = std::string(SUITE_EXAMPLES) + "/pbso4/";
+  for (const char* name : {"pbso4.pcr", "PBSO4.CWN"})
+    std::filesystem::copy_file(examples + name, suite_testing::scratch_file(name));
+  std::string job = suite_testing::read_file(examples + "pbso4.pcr");
+  job.replace(job.find(" 25  0.10"), 9, "  1  0.10");
+  const struct {
+    int points, reflections;  // MaxPOINT, MaxREFLX; 0: the standard dimensions
+    const char* said;         // the stop's message, nullptr when the run ends well
+  } cases[] = {{0, 0, nullptr},
+               {2919, 216, nullptr},
+               {3000, 20000, nullptr},
+               {3135, 216, nullptr},
+               {2918, 20000, "    => Maximum number of points (MaxPOINT):    2918"},
+               {2919, 215, "    => Room left in the reflection arrays:     215"}};
+  std::string standard_out, standard_pcr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("MaxPOINT " + std::to_string(c.points) + ", MaxREFLX " + std::to_string(c.reflections));
+    std::filesystem::remove(suite_testing::scratch_file("quarvel.dim"));
+    if (c.points > 0)
+      std::ofstream(suite_testing::scratch_file("quarvel.dim")) << "MaxPOINT = " << c.points << " !\nMaxREFLX = "
+                                                                  << c.reflections << " !\nMaxPARAM = 500 !\nMaxOVERL = 2024 !\n";
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << job;
+    for (const char* old : {"pbso4.out", "pbso4.sum"}) std::ofstream(suite_testing::scratch_file(old)) << "an earlier run\n";
+    const std::string screen = suite_testing::scratch_file("screen.txt");
+    int status = -1;
+    {
+      const suite_testing::in_scratch_dir here;
+      status = suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = screen});
+    }
+    const std::string text = suite_testing::read_file(screen);
+    const std::string out = suite_testing::read_file(suite_testing::scratch_file("pbso4.out"));
+    const std::string pcr = suite_testing::read_file(suite_testing::scratch_file("pbso4.pcr"));
+    ASSERT_EQ(status != 0, c.said != nullptr) << text;
+    if (c.said) {
+      EXPECT_NE(text.find(c.said), std::string::npos) << text;
+      EXPECT_EQ(pcr, job);
+      for (const char* kept : {"pbso4.out", "pbso4.sum"}) {
+        const std::string file = suite_testing::read_file(suite_testing::scratch_file(kept));
+        EXPECT_NE(file.find(" => PCR file code: pbso4"), std::string::npos) << kept << "\n" << file;
+        EXPECT_EQ(file.find("an earlier run"), std::string::npos) << kept;
+      }
+    } else if (c.points == 0) {
+      standard_out = out, standard_pcr = pcr;
+    } else {
+      EXPECT_EQ(listing_without_run_figures(out), listing_without_run_figures(standard_out));
+      EXPECT_EQ(pcr, standard_pcr);
+    }
+  }
+}
+
 // The Imag column of the listed reflection (1 0 1) of the ferromagnet, its
 // magnetic part.
 std::string magnetic_part_of_101(const std::string& out) {
@@ -86,16 +103,23 @@ std::string magnetic_part_of_101(const std::string& out) {
 
 // The ferromagnetic LCMO refined (scale and moment) with the standard
 // dimensions, with MaxPOINT below MaxREFLX (the magnetic parts then kept below
-// point 1) and with a MaxREFLX that would put them among the points, which
-// stops the run naming MaxPOINT.
+// point 1), with a MaxREFLX of exactly its reflections (which once stopped
+// the run in its cycle), and with a MaxREFLX that would put the magnetic
+// parts among the points, which stops the run naming MaxPOINT, or that is a
+// reflection short.
 TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
   const std::string data = std::string(SETUP_TEST_DATA) + "/";
   const std::string control = suite_testing::read_file(data + "lcmo_magnetic.pcr");
   const struct {
     const char* dimensions;  // MaxPOINT and MaxREFLX; the pattern has 2201 points, 69 reflections
-    bool stops;
-  } cases[] = {{nullptr, false}, {"MaxPOINT = 3000 !\nMaxREFLX = 20000 !\n", false},
-               {"MaxPOINT = 3000 !\nMaxREFLX = 1000 !\n", true}};
+    std::vector<const char*> said;  // the stop's messages; none when the run ends well
+  } cases[] = {{nullptr, {}},
+               {"MaxPOINT = 3000 !\nMaxREFLX = 20000 !\n", {}},
+               {"MaxPOINT = 70000 !\nMaxREFLX = 69 !\n", {}},
+               {"MaxPOINT = 3000 !\nMaxREFLX = 1000 !\n",
+                {"2201 points reach the magnetic parts of its reflections, kept from MaxPOINT - MaxREFLX + 1 = 2001",
+                 "raise MaxPOINT to 3201", "in the file quarvel.dim"}},
+               {"MaxPOINT = 70000 !\nMaxREFLX = 68 !\n", {"    => Room left in the reflection arrays:      68"}}};
   std::string standard_out, standard_pcr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dimensions ? c.dimensions : "standard dimensions");
@@ -115,12 +139,9 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
     const std::string text = suite_testing::read_file(screen);
     const std::string out = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.out"));
     const std::string pcr = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.pcr"));
-    ASSERT_EQ(status != 0, c.stops) << text;
-    if (c.stops) {
-      EXPECT_NE(text.find("2201 points reach the magnetic parts of its reflections, kept from MaxPOINT - MaxREFLX + "
-                          "1 = 2001"), std::string::npos) << text;
-      EXPECT_NE(text.find("raise MaxPOINT to 3201"), std::string::npos) << text;
-      EXPECT_NE(text.find("in the file quarvel.dim"), std::string::npos) << text;
+    ASSERT_EQ(status != 0, !c.said.empty()) << text;
+    if (!c.said.empty()) {
+      for (const char* said : c.said) EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
       EXPECT_EQ(pcr, control);
     } else if (!c.dimensions) {
       standard_out = out, standard_pcr = pcr;
