@@ -811,6 +811,17 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {" => Message Error: The FFT grid must be a power of two from 8 to 1048576 along each axis",
         " => The grid along a would be 2147483647 points"}},
+      // A map beyond 2^27 points, refused before it is computed (an index of 100000 took
+      // gigabytes and minutes, for exports refused in the end), naming what made it so large.
+      {"an index whose map is too large", {}, {{"    0   1   0 ", "    0 300000   0 "}},
+       {" => Message Error: The map of 16 x 1048576 x 16 points is beyond the 134217728 points that a map may hold",
+        " => The grid along b is 1048576 points, to exceed twice |k| = 300000 at line 7, column 2 of two_atoms.fou"}},
+      {"a cell edge whose map is too large", {{"4.0 4.0 4.0", "2e5 4.0 4.0"}}, {},
+       {"Error: The map of 1048576 x 16 x 16 points is beyond",
+        " => The grid along a is 1048576 points, from the cell edge a = 200000.0 of the CELL line of job.inp"}},
+      {"a grid whose map is too large", {{"End", "Grid 1048576 64 64\nEnd"}}, {},
+       {"Error: The map of 1048576 x 64 x 64 points is beyond",
+        " => The grid along a is 1048576 points, as the GRID line of job.inp gives it"}},
       // Finite numbers that are no sound value of their field, or that the listing could not write.
       // Refused by the library's check of a cell or by fourier's of its metric, whichever comes first.
       {"a cell edge whose metric overflows", {{"4.0 4.0 4.0", "3.4e38 4.0 4.0"}}, {},
@@ -864,6 +875,23 @@ TEST(FourierListing, AnAtomFarFromTheCellIsListedWhole) {
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);)
     EXPECT_TRUE(line.starts_with(" !") || line.find("****") == std::string::npos) << line;
+}
+
+// A grid and indices of more digits than the listing's columns of four are
+// written whole, with the reflections of the table: the grid was "Nx = ****".
+TEST(FourierListing, AGridAndIndicesOfManyDigitsAreListedWhole) {
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+  two_atoms_job({{"Fourier fobs", "Fourier fobs sflist"}, {"End", "Grid 16384 8 8\nEnd"}},
+                {{"    0   0   1 ", "-1000   0   1 "}});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  for (const char* line : {"       Grid Dimensions:    Nx =  16384   Dx =  0.000\n",
+                           "                           H max =    2     H min =  -1000\n",
+                           "      -1000     0     1         13.32910      13.32910        15.342       125.00006\n"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with(" !") || line.find("***") == std::string::npos) << line;
 }
 
 // What the formats allow still reads, as if it were not there: notes after the
