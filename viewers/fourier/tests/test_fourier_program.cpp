@@ -877,6 +877,18 @@ TEST(FourierListing, AnAtomFarFromTheCellIsListedWhole) {
     EXPECT_TRUE(line.starts_with(" !") || line.find("****") == std::string::npos) << line;
 }
 
+// The neighbour of an atom a hundred cells from the other is listed with its
+// translation whole, where it was (***,0,0) and (**,0,0).
+TEST(FourierListing, TheTranslationToANeighbourFarAwayIsListedWhole) {
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+  two_atoms_job({{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"End", "List dist 1.0 2.5\nEnd"}}, {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  for (const char* line : {"    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (-100,0,0)     x,y,z",
+                           "    2   1   1  (O1   )-(C1   ):   1.7636    -0.0800  0.0000  0.0000  (100,0,0)      x,y,z"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+}
+
 // A grid and indices of more digits than the listing's columns of four are
 // written whole, with the reflections of the table: the grid was "Nx = ****".
 TEST(FourierListing, AGridAndIndicesOfManyDigitsAreListedWhole) {
