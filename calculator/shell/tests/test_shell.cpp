@@ -598,9 +598,9 @@ bool asterisks_outside_banner(const std::string& out) {
 }
 
 // A cell whose volume, reciprocal cell or metric floats cannot hold, or whose
-// angle is none, is refused naming its line and why: an edge of 1e-45 A gave
-// a* = Infinity with success, an angle of 3.4e38 degrees a cell listed with
-// asterisks. The atom lines name the field they cannot take.
+// angles are none or close none, is refused naming its line and why: an edge
+// of 1e-45 A gave a* = Infinity with success, an angle of 3.4e38 degrees a
+// cell listed with asterisks. The atom lines name the field they cannot take.
 TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
   const std::string atoms = "SPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\n";
   expect_failure_of({
@@ -614,6 +614,10 @@ TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
        "angle.cfl, line 1 (CELL): alpha = 3.400000E+38 is not an angle between 0 and 180 degrees"},
       {"negative.cfl", "CELL 8.4 5.4 6.9 90 -90 90\n" + atoms,
        "negative.cfl, line 1 (CELL): beta = -90.00000 is not an angle between 0 and 180 degrees"},
+      // angles whose sum exceeds 360 degrees, which were turned into 30, 30, 30
+      {"obtuse.cfl", "CELL 5 6 7 150 150 150\n" + atoms,
+       "obtuse.cfl, line 1 (CELL): the three angles close no cell: alpha = 150.0000, beta = 150.0000, gamma = "
+       "150.0000"},
       {"slash.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 0.1 0.2 0.3 1/0\n",
        "slash.cfl, line 2, field 6 (Biso): \"1/0\" is not a decimal number"},
       {"fraction.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 1/3 0.2.3 0.3 1.0\n",
