@@ -632,17 +632,21 @@ TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
 }
 
 // A cell too wide for the fixed columns of its listing, sound all the same,
-// is listed in columns that hold it: a = 1E+5 was written as asterisks.
+// is listed in columns that hold it, its Niggli cell too: a = 1E+5 was
+// written as asterisks.
 TEST(Shell, AWideCellIsListedWithoutAsterisks) {
   for (const char* cell : {"1E+5 5.38953(8) 6.94872(11)", "1e5 5.38953 6.94872", "8.4 5.4 1e6(2)"}) {
     suite_testing::in_scratch_dir here;
-    std::ofstream("wide.cfl") << "CELL " << cell << " 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nWRITE_CELL\n";
+    std::ofstream("wide.cfl") << "CELL " << cell << " 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nWRITE_CELL\nNIGGLI\n";
     ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " wide.cfl < /dev/null > out.txt 2>&1").c_str()), 0) << cell;
     const std::string out = suite_testing::read_file("out.txt");
     EXPECT_FALSE(asterisks_outside_banner(out)) << out;
     EXPECT_EQ(out.find("Infinity"), std::string::npos) << out;
     EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
     EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? " 1000000.0000 A" : " 100000.0000"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? "     c =  1000000.00000 (A)" : "     c =  100000.00000 (A)"),
+              std::string::npos)
+        << out;
   }
 }
 
