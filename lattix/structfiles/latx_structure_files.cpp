@@ -2,6 +2,7 @@
 #include "latx_structure_files.h"
 
 #include "latx_string_utilities.h"
+#include "latx_structure_files_internal.h"
 
 namespace latx_structure_files {
 
@@ -15,7 +16,7 @@ constexpr std::size_t line_width = 256;
 
 void init_err_strfiles() {
   err_strfiles = false;
-  err_strfiles_mess.assign(150, ' ');
+  err_strfiles_mess.assign(detail::message_width, ' ');
 }
 
 void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
@@ -23,8 +24,7 @@ void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
   int n = 0;
   lsu::number_lines(lsu::trim(filename), n);
   if (n == 0) {
-    err_strfiles = true;
-    err_strfiles_mess = lsu::fit_width("The file " + lsu::trim(filename) + " contains nothing", 150);
+    detail::set_error("The file " + lsu::trim(filename) + " contains nothing");
     return;
   }
   flist.nlines = n;

@@ -97,7 +97,7 @@ struct Labelled_Point_List {
 // ---------------------------------------------------------------- module state
 
 inline bool err_strfiles = false;                // the last failing routine set it
-inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
+inline std::string err_strfiles_mess(150, ' ');  // its whole message, blank-padded to 150
 
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();

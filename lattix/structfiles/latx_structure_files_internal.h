@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,7 +46,10 @@ int window_end(std::span<const std::string> lines, int last);
 // A count read as a real, truncated; 0 for a value that no int holds.
 int count_of(float value);
 
-// Raises err_strfiles with the message, blank-padded or cut to 150 characters.
+// The width that a message of the module has at the least.
+inline constexpr std::size_t message_width = 150;
+
+// Raises err_strfiles with the whole message, blank-padded to message_width.
 void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);

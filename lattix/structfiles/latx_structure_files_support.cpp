@@ -30,7 +30,10 @@ int count_of(float value) { return std::fabs(value) < 2.0e9f ? static_cast<int>(
 
 void set_error(std::string_view message) {
   err_strfiles = true;
-  err_strfiles_mess = lsu::fit_width(message, 150);
+  // Whole, however long the file name in it: the system's reason that ends
+  // it is what the user needs.
+  err_strfiles_mess = message;
+  if (err_strfiles_mess.size() < message_width) err_strfiles_mess.resize(message_width, ' ');
 }
 
 bool failure(std::string_view message) {
