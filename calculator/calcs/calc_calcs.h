@@ -211,16 +211,9 @@ void structure_factor_stage(float s_min, float s_max, int max_reflections);
 void classify_symm_op(std::string& kind, const mat3<float>& R, const vec3<float>& t);
 // Every operator of the current list with its kind, matrix and formulas.
 void write_symm_op_mat();
-// The SHELX lattice number of a group: the number of its centring letter (P 1,
-// I 2, R 3, F 4, A 5, B 6, C 7; 1 for a centring SHELX has no number for),
-// positive only when the inversion centre is at the origin, the one place
-// where SHELX puts the centre that a positive number adds.
-int shelx_lattice_number(const latx_crystallographic_symmetry::Space_Group_Type& g);
-// The SYMM texts of a group for that lattice number: every operator but the
-// identity that SHELX does not make itself from the LATT card, that is up to
-// the centring translations of the number and, with a positive number, up to
-// the inversion at the origin.
-std::vector<std::string> shelx_symm_operators(const latx_crystallographic_symmetry::Space_Group_Type& g);
+// The SHELX lattice number and SYMM texts of a group (the library's rule).
+using latx_crystallographic_symmetry::shelx_lattice_number;
+using latx_crystallographic_symmetry::shelx_symm_operators;
 // The LATT and SYMM cards of the current group.
 void write_SHELX_symm_card();
 // The reduced operators of the current group on one line, separated by ";".

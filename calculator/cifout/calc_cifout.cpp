@@ -427,10 +427,12 @@ void cell_param_esd_block() {
     if (read[0] == '?' || stale) write_CIF_cell_parameter(i);
     else item(Cell_Labels[i], 39, lsu::trim(read));
   }
-  // The input CIF's Z text; in the results, not when another Z was given since.
+  // The input CIF's Z text; in the results, not when another Z was given
+  // since; "?" while no Z is known.
   const std::string z = CIF_item("_cell_formula_units_Z");
-  const std::string current = std::to_string(static_cast<int>(std::lround(cs::current_z_unit)));
-  const bool replaced = !create_archive_mode && lsu::trim(z) != current;
+  const std::string current =
+      calc_shell::flag("ZUNIT") ? std::to_string(static_cast<int>(std::lround(cs::current_z_unit))) : "?";
+  const bool replaced = !create_archive_mode && calc_shell::flag("ZUNIT") && lsu::trim(z) != current;
   item("_cell_formula_units_Z", 38, z[0] == '?' || replaced ? current : z);
   item("_cell_measurement_temperature", 38, measurement_temperature());
 }
@@ -910,12 +912,15 @@ bool write_results_CIF() {
   closing_results_file = true;
   const std::set<std::string> asked = pending_structure_blocks;
   pending_structure_blocks.clear();
+  // A cell given with its deviations is written with them, and with Z; one
+  // given without, as its values alone, Z on its own line when it is known.
+  const bool cell_with_esd = calc_shell::flag("CELL") && cs::cell_esd_known;
   if (calc_shell::flag("CELL")) {
     write_CIF_file("UNIT_CELL_INFO");
-    write_CIF_file("CELL_PARAM_ESD");
+    write_CIF_file(cell_with_esd ? "CELL_PARAM_ESD" : "CELL_PARAM");
   }
-  // The cell block carries Z already: a second Z item would make the file invalid.
-  if (calc_shell::flag("ZUNIT") && !calc_shell::flag("CELL")) write_CIF_file("ZUNIT");
+  // The block with the deviations carries Z already: a second Z item would make the file invalid.
+  if (calc_shell::flag("ZUNIT") && !cell_with_esd) write_CIF_file("ZUNIT");
   if (calc_shell::flag("SPGR") || asked.contains("SPACE_GROUP")) write_CIF_file("SPACE_GROUP");
   if (asked.contains("CIF_THMIN,THMAX") && calc_shell::flag("CELL")) write_CIF_file("CIF_THMIN,THMAX");
   if (calc_shell::flag("WAVE")) write_CIF_file("WAVE");
@@ -945,11 +950,9 @@ bool write_results_CIF() {
     write_CIF_file("ATOMS_HEADER");
     write_CIF_file("ATOMS_HEADER_LOOP");
     write_CIF_file("ATOM");
-    // The displacement loop when the atoms' displacements were listed.
-    if (asked.contains("ATOMS_ANISO")) {
-      write_CIF_file("ATOMS_ANISO_HEADER");
-      write_CIF_file("ATOMS_ANISO");
-    }
+    // The tensors of the atoms the loop above marks Uani (none without one).
+    write_CIF_file("ATOMS_ANISO_HEADER");
+    write_CIF_file("ATOMS_ANISO");
   }
   calc_geometry::write_geom_loops(CIF_unit);
   closing_results_file = false;

@@ -128,13 +128,25 @@ void aniso_header_block() {
     line("     " + std::string(tag));
 }
 
-// The rows of the anisotropic atoms (an isotropic atom has no U_ij to give).
+// A U of the anisotropic loop in F10.5, or, with the deviation its file
+// gave, as the value and its deviation ("0.02345(12)") in 14 columns.
+std::string u_column(float u, float esd) {
+  if (!(esd > 0.0f)) return rf::format_line("(F10.5)", u);
+  std::string text;
+  lsu::setnum_std(u, esd, text);
+  text = lsu::trim(text);
+  return std::string(text.size() < 14 ? 14 - text.size() : 1, ' ') + text;
+}
+
+// The rows of the anisotropic atoms (an isotropic atom has no U_ij to give),
+// U11, U22, U33, U23, U13, U12, each with its deviation where one was read.
 void aniso_rows_block() {
   for (int j = 1; j <= cs::nb_atoms; ++j) {
     const cs::Atom_Entry& a = cs::current_atoms(j);
     if (!anisotropic(a)) continue;
-    const auto& u = a.u_ij;
-    line(calc_shell::cif_column(a.label, 4) + rf::format_line("(6F10.5)", u[0], u[1], u[2], u[5], u[4], u[3]));
+    std::string row = calc_shell::cif_column(a.label, 4);
+    for (const int k : {0, 1, 2, 5, 4, 3}) row += u_column(a.u_ij[std::size_t(k)], a.u_ij_esd[std::size_t(k)]);
+    line(row);
   }
 }
 

@@ -146,9 +146,8 @@ void decode_atom_reference(std::string_view reference, int& atom_index, bool& ok
     label = work.substr(0, p);
   }
   atom_index = 0;
-  const std::string wanted = lsu::u_case(lsu::trim(label));
   for (int i = 1; i <= cs::nb_atoms; ++i)
-    if (lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == wanted) atom_index = i;
+    if (calc_shell::atom_goes_by(cs::current_atoms(i), label)) atom_index = i;
   if (atom_index == 0) {
     empty_line();
     write_screen_and_log("   ... " + lsu::trim(label) + " atom not available ...");

@@ -80,7 +80,8 @@ latx_atoms::Atom_List_Type atom_list() {
     r.chem_symbol = lsu::fit_width(remove_ion_charge(a.type), 2);
     r.x = a.x;
     r.site_mult = latx_crystallographic_symmetry::get_multip_pos(a.x, spg);
-    r.occ = spg.Multiplicity > 0 ? float(r.site_mult) / float(spg.Multiplicity) : 1.0f;
+    // the site fraction m / M times the chemical occupancy, as the bond-valence sums take it
+    r.occ = spg.Multiplicity > 0 ? float(r.site_mult) * a.occ / float(spg.Multiplicity) : a.occ;
     r.biso = a.biso;
     r.charge = float(ion_charge(a.type));
   }
@@ -786,6 +787,17 @@ void calcul_connect() {
 
 void calcul_connectivity_atom() {
   trace(2, "calcul_connectivity_atom");
+  // An atom named by the label its input gave, which the calculator holds
+  // cut, is the atom of its label as held.
+  bool held = cs::CONN_ALL || cs::CONN_ALL_species;
+  for (int i = 1; i <= cs::nb_atoms && !held; ++i)
+    held = lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == lsu::u_case(lsu::trim(cs::CONN_label));
+  if (!held)
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      if (calc_shell::atom_goes_by(cs::current_atoms(i), cs::CONN_label)) {
+        cs::CONN_label = lsu::fit_width(lsu::trim(cs::current_atoms(i).label), 8);
+        break;
+      }
   if (cs::CONN_SHAPE || cs::CONN_VOL) {
     update_space_group();
     if (cs::CONN_ALL || cs::CONN_ALL_species) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc_settings.h"
 #include "calc_state.h"
 #include "latx_bounded_array.h"
 
@@ -44,16 +45,15 @@ struct Shelx_Block {
 };
 inline Shelx_Block shelx;
 
-// The powder-pattern simulation set the control-file template is written with.
-struct Pattern_Set {
-  float u, v, w, eta0, eta1, xmin, xmax, step, background, scale;
-  int job;
-};
-inline Pattern_Set x_pattern{0.0055f, -0.0015f, 0.0036f, 0.3f, 0.0f, 0.0f, 120.0f, 0.01f, 50.0f, 0.01f, 2};
-inline Pattern_Set n_pattern{0.0146f, -0.0375f, 0.0475f, 0.01f, 0.0f, 0.0f, 140.0f, 0.025f, 50.0f, 100.0f, 3};
-inline Pattern_Set current_pattern = x_pattern;
-inline float pdp_wave = 1.5406f;
-inline std::string pdp_beam = "x-rays";
+// The powder-pattern simulation of the settings: the beam, wavelength and sets
+// of the simulated pattern and of the control-file template, and the set the
+// template was last written with.
+using calc_settings::Pattern_Set;
+using calc_settings::x_pattern;
+using calc_settings::n_pattern;
+inline Pattern_Set current_pattern{};
+inline float& pdp_wave = calc_settings::options.pdp_wave;
+inline std::string& pdp_beam = calc_settings::options.pdp_beam;
 
 // Set by the ANIS argument of SOLVE_TO_INS: the refinement input asks for
 // anisotropic displacement parameters.
@@ -304,6 +304,12 @@ void create_NEW_ins();
 std::array<double, 6> propagate_cell_esd(const std::array<double, 6>& cell, const std::array<double, 6>& esd,
                                          const std::array<std::array<double, 3>, 3>& M);
 
+// The labels of the current atoms in a file that keeps width characters of
+// each, kept apart (latx_structure_files::Labels_Unique_At_Width).
+std::vector<std::string> file_labels(int width);
+// After the heading, one line for each atom that the file names otherwise
+// ("   > Atom O1_LONX is O1_LO1 in x.CFL"); nothing when none is.
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file);
 // The report of a file written, between two blank lines.
 void report_created(const std::string& name);
 // The stem of an output name: the input up to its first ".", then "_" and the

@@ -153,7 +153,8 @@ void read_CEL_input_file(std::string_view file_name) {
     int z = 0;
     calc_shell::read_int(f[1], z);
     a = {};
-    a.label = lsu::fit_width(f[0], 8);
+    a.label = calc_shell::held_label(f[0], i);
+    a.given_label = f[0];
     for (int k = 0; k < 3; ++k) calc_shell::read_real(f[std::size_t(2 + k)], a.x[std::size_t(k)]);
     if (fields == 6 || fields == 7) calc_shell::read_real(f[5], a.occ);
     if (fields == 7) calc_shell::read_real(f[6], a.biso);

@@ -282,9 +282,14 @@ std::string unreadable_in_operator(std::string_view op) {
 // A SHELX file is taken only when each of its numbers reads whole: a number
 // such as 1.2.3, of which only a part could be taken, stops the run, naming
 // the file, the line and the instruction. Titles and comments hold no
-// numbers; the operators of SYMM and EQIV are read as operators.
+// numbers; the operators of SYMM and EQIV are read as operators. A line that
+// is neither an instruction nor an atom line is no part of the structure
+// (the lines under TITL of a result file: "    created by SHELXL-2018/3 at
+// 10:10:49 on 05-Jan-2019") and is passed over, as SHELX passes over it.
 void check_shelx_numbers(std::span<const std::string> lines, std::string_view file_name) {
+  const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!taken[i]) continue;
     std::string text = lsu::trim(lsu::adjustl(lines[i]));
     if (const std::size_t bang = text.find('!'); bang != std::string::npos) text = lsu::trim(text.substr(0, bang));
     std::istringstream in(text);
@@ -435,11 +440,15 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
   if (atoms.natoms > 1000) write_screen_and_log("  > Only the first 1000 atoms are kept.");
   cs::nb_atoms = n;
   const int M = cs::current_space_group.Multiplicity;
+  std::vector<std::string> labels;
+  for (int i = 1; i <= n; ++i) labels.push_back(atoms.atoms(i).label);
+  const std::vector<std::string> held = calc_shell::held_labels(labels);
   for (int i = 1; i <= n; ++i) {
     const lsf::Atom_Record_Type& a = atoms.atoms(i);
     cs::Atom_Entry& e = cs::current_atoms(i);
     Atom_Extra& x = atom_extra(i);
-    e.label = lsu::fit_width(lsu::trim(a.label), 8);
+    e.label = held[std::size_t(i - 1)];
+    e.given_label = lsu::trim(a.label);
     e.type = lsu::fit_width(lsu::trim(a.chem_symbol), 4);
     e.x = a.x;
     x.mult = site_multiplicity(a.x);
@@ -460,6 +469,9 @@ void store_atoms(const lsf::Atom_List_Type& atoms, const latx_crystal_metrics::C
       e.u_ij = u_kind == "beta"   ? latx_crystal_metrics::convert_betas_u(a.u, cell)
                : u_kind == "b_ij" ? latx_crystal_metrics::convert_b_u(a.u)
                                   : a.u;
+      // The readers keep the deviations of U as the file gave them (a CIF's
+      // B_ij deviations over 8 pi^2), whatever form the values take.
+      e.u_ij_esd = a.u_std;
       b = eight_pi2 * latx_crystal_metrics::u_equiv(cell, e.u_ij);
     } else {
       b = a.biso > 0.0f && a.u_eq == 0.0f ? a.biso : eight_pi2 * a.u_eq;

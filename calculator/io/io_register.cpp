@@ -322,6 +322,9 @@ void register_io_handlers() {
     GET_WAVELENGTH_FROM_CIF_FILE(unit, cs::current_wavelength);
     calc_shell::flag("WAVE") = true;
     GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, cs::current_cell.par, cs::current_cell.esd);
+    // The cell of the import file comes with the deviations it gives.
+    const auto& esd = cs::current_cell.esd;
+    cs::cell_esd_known = std::any_of(esd.begin(), esd.end(), [](float e) { return e > 0.0f; });
     GET_UB_MATRIX_FROM_CIF_FILE(unit, cs::ub_matrix);
     calc_geometry::volume_calculation("no_out");
     GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(unit, cs::crystal_system_text);

@@ -69,14 +69,16 @@ std::string choose_res_file() {
   std::sort(names.begin(), names.end());
   if (names.size() > 26) names.resize(26);
   if (names.size() < 2) return names.empty() ? "import.res" : names.front();
-  std::cout << " \n";
+  std::vector<std::string> choices;
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string solution = "?", r1 = "?";
     if (i < 25) solution_summary(names[i], solution, r1);
-    std::cout << "     " << rf::format_line("(I2)", int(i + 1)) << ". " << names[i] << " [" << solution << " / R1 = " << r1
-              << "]\n";
+    choices.push_back("     " + rf::format_line("(I2)", int(i + 1)) + ". " + names[i] + " [" + solution + " / R1 = " + r1 + "]");
   }
+  // The list comes again with each prompt, after an answer out of its range too.
   for (;;) {
+    std::cout << " \n";
+    for (const std::string& choice : choices) std::cout << choice << "\n";
     std::cout << "\n";
     const std::string answer = console_answer("  > Select the .RES file to extract atomic positions: ");
     int n = 0;

@@ -83,7 +83,8 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       const std::string text = lsu::trim(lsu::adjustl(line.substr(4)));
       cs::Atom_Entry& a = cs::current_atoms(n);
       a = {};
-      a.label = lsu::fit_width(text.substr(0, text.find(' ')), 8);
+      a.given_label = text.substr(0, text.find(' '));
+      a.label = calc_shell::held_label(a.given_label, n);
       const std::size_t m = text.find('('), o = text.find(')');
       if (m == std::string::npos || o == std::string::npos || m == o) continue;
       int mult = 0;

@@ -95,6 +95,15 @@ void run_viewer(const std::string& file) {
   waitpid(pid, &status, 0);
 }
 
+// The name in the file of the atom of a label (compared in capitals), or the
+// label itself when no atom carries it.
+std::string file_label_of(std::string_view label, const std::vector<std::string>& names) {
+  const std::string wanted = lsu::u_case(lsu::trim(label));
+  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i)
+    if (lsu::u_case(lsu::trim(cs::current_atoms(i).label)) == wanted) return names[std::size_t(i - 1)];
+  return lsu::trim(label);
+}
+
 }  // namespace
 
 std::string remove_ion_charge(std::string_view species) {
@@ -180,11 +189,13 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
     out << "BOX  -0.15  1.15  -0.15 1.15  -0.15 1.15\n";
   }
   std::vector<std::string> keys;
+  // A label keeps six characters: those cut alike are kept apart.
+  const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
     const std::string key = element_key(a.type);
     keys.push_back(key);
-    const std::string label = lsu::u_case(lsu::trim(a.label));
+    const std::string label = lsu::u_case(labels[std::size_t(i - 1)]);
     if (!label.empty() && label[0] == 'Q') continue;
     if (key == "H" && TDW_NO_H) continue;
     const char* r = key == "H" ? radius[3] : key == "C" ? radius[4] : key == "N" ? radius[5] : key == "O" ? radius[6] : radius[2];
@@ -201,10 +212,11 @@ void create_tdw_file(std::string_view input_file, std::string_view input_type) {
   if (TDW_POLY && (species.empty() || species[0] == '?'))
     out << "POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
   else if (TDW_POLY)
-    out << "POLY " << lsu::u_case(lsu::trim(cs::CONN_label)) << " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
+    out << "POLY " << lsu::u_case(file_label_of(cs::CONN_label, labels)) << " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n";
   else
     out << "!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0\n";
   if (!calc_shell::commit_output(tdw_file_name, out)) return;
+  list_renamed_atoms(labels, "   > The labels of a viewer file keep six characters:", tdw_file_name);
   write_screen_and_log("");
   write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(tdw_file_name) + " (for Tridraw) file has been created.", tdw_file_name));
   write_screen_and_log("");

@@ -50,6 +50,24 @@ std::string stem_to_first_dot(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> file_labels(int width) {
+  std::vector<std::string> labels;
+  for (int i = 1; i <= cs::nb_atoms; ++i) labels.push_back(cs::current_atoms(i).label);
+  return lsf::Labels_Unique_At_Width(labels, width);
+}
+
+void list_renamed_atoms(const std::vector<std::string>& names, std::string_view heading, std::string_view file) {
+  std::vector<std::string> renamed;
+  for (int i = 1; i <= cs::nb_atoms && i <= int(names.size()); ++i)
+    if (names[std::size_t(i - 1)] != lsu::trim(cs::current_atoms(i).label))
+      renamed.push_back("   > Atom " + lsu::trim(cs::current_atoms(i).label) + " is " + names[std::size_t(i - 1)] + " in " +
+                        std::string(file));
+  if (renamed.empty()) return;
+  write_screen_and_log("");
+  write_screen_and_log(heading);
+  for (const std::string& line : renamed) write_screen_and_log(line);
+}
+
 void report_created(const std::string& name) {
   write_screen_and_log("");
   write_screen_and_log(calc_shell::output_announcement("   >> " + lsu::trim(name) + " file has been created.", name));
@@ -143,9 +161,12 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
     for (int k = 1; k <= g.Multiplicity; ++k) out << "SYMM " << lsu::trim(g.SymopSymb(k)) << "\n";
   }
+  // A label keeps six characters: those cut alike are kept apart.
+  const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    std::string line = "ATOM " + a6(a.label) + a6(a.type) + rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
+    std::string line = "ATOM " + a6(labels[std::size_t(i - 1)]) + a6(a.type) +
+                       rf::format_line("(3(1X,F8.5))", a.x[0], a.x[1], a.x[2]);
     // B stands before the occupancy, as every reader of the line takes them.
     // The occupancy is the site occupation factor of every CFL file, the
     // chemical one times m/M, so that a full site on a mirror of P n m a reads
@@ -154,7 +175,9 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     if (a.occ - 1.0f < 0.0001f) line += rf::format_line("(2(1X,F8.5))", a.biso, site_occupation_factor(i));
     out << line << "\n";
   }
-  if (commit_output(CFL_file_name, out)) report_created(CFL_file_name);
+  if (!commit_output(CFL_file_name, out)) return;
+  list_renamed_atoms(labels, "   > The labels of a CFL file keep six characters:", CFL_file_name);
+  report_created(CFL_file_name);
 }
 
 // ------------------------------------------------------------------ SHELX
@@ -283,23 +306,16 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   write_sfac_unit(out, species);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
   const std::vector<std::string> names = shelx_atom_names();
-  std::vector<std::string> renamed;
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
     if (a.biso < 1e-5f) a.biso = 2.3687053f;
     const std::string number = rf::format_line("(I4)", species.of_atom[std::size_t(i - 1)]);
-    const std::string& name = names[std::size_t(i - 1)];
-    if (name != lsu::trim(a.label)) renamed.push_back("   > Atom " + lsu::trim(a.label) + " is " + name + " in " + INS_output_file);
-    out << lsu::fit_width(name, 8) << " " << number
+    out << lsu::fit_width(names[std::size_t(i - 1)], 8) << " " << number
         << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
   }
   out << "HKLF  4\nEND\n";
   if (!commit_output(INS_output_file, out)) return;
-  if (!renamed.empty()) {
-    write_screen_and_log("");
-    write_screen_and_log("   > SHELX atom names hold at most four letters and digits:");
-    for (const std::string& line : renamed) write_screen_and_log(line);
-  }
+  list_renamed_atoms(names, "   > SHELX atom names hold at most four letters and digits:", INS_output_file);
   report_created(INS_output_file);
 }
 
@@ -377,6 +393,7 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
   TIDY_output_file = output_name(input_name, input_type, "_tidy.dat", "tabulon_tidy.dat");
   std::ostringstream out;
   const auto& p = cs::current_cell.par;
+  const std::vector<std::string> labels = file_labels(4);
   out << " " << lsu::u_case(lsu::trim(cs::current_space_group.HM_Symb)) << "\n"
       << rf::format_line("(6F10.4)", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n\n";
   for (int i = 1; i <= cs::nb_atoms; ++i) {
@@ -386,10 +403,13 @@ void create_TIDY_file(std::string_view input_name, std::string_view input_type) 
       if (c < 0.0f) c += 1.0f;
       else if (c > 1.0f) c -= 1.0f;
     }
-    out << lsu::fit_width(a.label, 4) << rf::format_line("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
+    out << lsu::fit_width(labels[std::size_t(i - 1)], 4)
+        << rf::format_line("(4F10.5)", x[0], x[1], x[2], site_occupation_factor(i)) << "\n";
   }
   out << "END\n";
-  if (commit_output(TIDY_output_file, out)) report_created(TIDY_output_file);
+  if (!commit_output(TIDY_output_file, out)) return;
+  list_renamed_atoms(labels, "   > The labels of a TIDY file keep four characters:", TIDY_output_file);
+  report_created(TIDY_output_file);
 }
 
 }  // namespace calc_io

@@ -94,7 +94,7 @@ struct Options {
 struct Pattern_Set {
   float u, v, w, eta0, eta1, step, xmin, xmax, background, scale;
   float extra_real = 20.0f;
-  int extra_int;
+  int job;  // the Job of the control-file template: 2 for X-rays, 3 for neutrons
 };
 
 struct User_Matrix_Table {

@@ -23,14 +23,17 @@ namespace {
 // The first argument of the keyword just parsed, without trailing blanks.
 std::string first_argument() { return cs::nb_arg > 0 ? lsu::trim(cs::arg_string(1)) : std::string(); }
 
+// A word beginning with ZOLTA (the laboratory) or TABULON opens the program's
+// web site; another word a page named in the settings, else the address typed.
 void web_request() {
   const std::string wanted = lsu::trim(cs::web_address);
+  const std::string word = lsu::u_case(wanted);
   std::string address = wanted;
-  if (lsu::u_case(wanted) == "ZOLTA" || lsu::u_case(wanted) == "TABULON") {
+  if (word.starts_with("ZOLTA") || word.starts_with("TABULON")) {
     address = identity.web_site;
   } else {
     for (int i = 0; i < web_address_table.count; ++i)
-      if (lsu::trim(web_address_table.name[std::size_t(i)]) == lsu::u_case(wanted)) {
+      if (lsu::trim(web_address_table.name[std::size_t(i)]) == word) {
         address = web_address_table.address[std::size_t(i)];
         break;
       }

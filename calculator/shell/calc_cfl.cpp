@@ -62,12 +62,18 @@ bool esd_readable(const std::string& word) {
 }
 
 // A word as a number; a standard deviation in parentheses, which must be a
-// number too, is dropped.
-bool number(const std::string& word, float& value, bool* esd = nullptr) {
+// number too, goes to sigma ("5.4321(5)" gives 0.0005; 0 without one).
+bool number(const std::string& word, float& value, float* sigma = nullptr) {
+  if (sigma) *sigma = 0.0f;
   const std::size_t open = word.find('(');
   if (open == std::string::npos) return read_real(word, value);
   if (!esd_readable(word)) return false;
-  if (esd) *esd = true;
+  if (sigma) {
+    std::array<float, 1> values{}, sigmas{};
+    int n = 0;
+    lsu::getnum_std(word, values, sigmas, n);
+    *sigma = sigmas[0];
+  }
   return read_real(word.substr(0, open), value);
 }
 
@@ -135,10 +141,10 @@ void cell_keyword() {
     case 5: return warn_keyword_arguments("6", "CELL");
     default: break;
   }
-  std::array<float, 7> v{};
+  std::array<float, 7> v{}, sigma{};
   const int count = cs::cfl_nb_arg == 7 ? 7 : 6;
   for (int i = 0; i < count; ++i)
-    if (!number(a[std::size_t(i)], v[std::size_t(i)], &cs::cell_esd_known)) {
+    if (!number(a[std::size_t(i)], v[std::size_t(i)], &sigma[std::size_t(i)])) {
       // The field of the line that gave the value: a short line stands for several.
       static const int given_by[4][6] = {{1, 1, 1, 0, 0, 0}, {1, 1, 2, 0, 0, 0}, {1, 2, 3, 0, 0, 0}, {1, 2, 3, 0, 4, 0}};
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
@@ -155,7 +161,12 @@ void cell_keyword() {
     flag("WAVE") = true;
     first = 1;
   }
-  for (int i = 0; i < 6; ++i) cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
+  // The deviations typed with the values are the cell's own; none typed, it has none.
+  for (int i = 0; i < 6; ++i) {
+    cs::current_cell.par[std::size_t(i)] = v[std::size_t(i + first)];
+    cs::current_cell.esd[std::size_t(i)] = sigma[std::size_t(i + first)];
+    cs::cell_esd_known = cs::cell_esd_known || sigma[std::size_t(i + first)] > 0.0f;
+  }
   cell_taken();
 }
 
@@ -270,6 +281,8 @@ void atom_keyword() {
           "is no fractional coordinate of atom " + lsu::trim(atom.label) + " in a cell: its size is above " +
               std::to_string(int(latx_math_general::max_fractional_coordinate)));
     }
+  atom.label = held_label(carg(1), n);
+  atom.given_label = carg(1);
   std::string echo = "  > ATOM: " + lsu::fit_width(carg(1), 6) + "  " + atom.type;
   const float values[5] = {atom.x[0], atom.x[1], atom.x[2], atom.biso, atom.occ};
   for (int i = 0; i < std::min(f, 5); ++i) echo += echo_field(values[i]);
@@ -392,12 +405,15 @@ void READ_CFL_INPUT_FILE(int unit) {
     if (line.starts_with(cfl_generated_mark)) cfl_occupancy_is_site_factor = true;
     line = lsu::adjustl(lsu::fit_width(line, 256));
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
-    if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
-    cs::typed_line = lsu::trim(line);
+    // The structure keywords take the line before its first "!"; the command
+    // keywords the whole line, whose parser passes over a note itself.
+    const std::string whole = lsu::trim(line);
+    cs::typed_line = lsu::trim(whole.substr(0, whole.find('!')));
     cs::input_line = lsu::u_case(cs::typed_line);
     cs::unknown_keyword = cs::unknown_CFL_keyword = false;
     IDENTIFICATION_CFL_KEYWORDS(cs::input_line);
-    identification_keywords(cs::input_line);
+    cs::typed_line = whole;
+    identification_keywords(lsu::u_case(whole));
     // A line that neither parser knows is skipped, silently in batch mode.
     if (!cs::unknown_keyword || !cs::unknown_CFL_keyword) ++cs::keyword_lines_read;
     if (cs::refused_cell_line > 0) break;

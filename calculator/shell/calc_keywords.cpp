@@ -38,6 +38,21 @@ std::string arg(int i) { return lsu::trim(cs::arg_string(i)); }
 std::string typed_arg(int i) { return lsu::trim(cs::typed_arg_string(i)); }
 bool begins(const std::string& word, std::string_view prefix) { return word.compare(0, prefix.size(), prefix) == 0; }
 
+// Where the note of a command line begins: its first "!" outside quotes.
+std::size_t note_start(std::string_view line) {
+  char quote = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (quote != 0) {
+      if (line[i] == quote) quote = 0;
+    } else if (line[i] == '\'' || line[i] == '"') {
+      quote = line[i];
+    } else if (line[i] == '!') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // The lattice letter of the current space group, '?' while none is known. The
 // calculations rebuild the group record from its symbol only when they need it,
 // so the letter is taken from a record built here from the symbol.
@@ -344,7 +359,8 @@ void conn_keyword() {
     cs::CONN_ALL_species = true;
     cs::CONN_type = lsu::fit_width(args[0].substr(4), 8);
   } else {
-    cs::CONN_label = lsu::fit_width(args[0], 8);
+    // The name whole: an atom is found by the label its input gave it too.
+    cs::CONN_label = lsu::fit_width(args[0], std::max<std::size_t>(8, args[0].size()));
   }
   if (args.size() >= 2 && (!read_real(args.back(), cs::CONN_dmax) || cs::CONN_dmax < 0.1f || cs::CONN_dmax > 25.0f))
     cs::CONN_dmax = cs::CONN_dmax_default;
@@ -1435,14 +1451,18 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
 }
 
 void identification_keywords(std::string_view line_view) {
-  const std::string line(line_view);  // the caller may pass the parser's own input_line
-  if (cs::debug_state.level_2) write_debug_trace(2, "identification_keywords (" + lsu::trim(line) + ")");
+  if (cs::debug_state.level_2) write_debug_trace(2, "identification_keywords (" + lsu::trim(line_view) + ")");
+  // A note, from a "!" that no quotes hold, is neither a keyword nor an
+  // argument: it gives no value and does not count among the arguments. A
+  // quoted argument may hold a "!" (an address, a file name).
+  const std::size_t note = note_start(line_view);
+  const std::string line(line_view.substr(0, note));  // the caller may pass the parser's own input_line
+  const std::string typed = lsu::adjustl(typed_case(line_view).substr(0, note));
   for (int i = 1; i <= 20; ++i) cs::arg_string(i).clear(), cs::typed_arg_string(i).clear();
   cs::arg_real.fill(0.0f);
-  cs::input_line = std::string(line);
+  cs::input_line = line;
   // The keyword word: a quoted item whole, else up to a blank, comma or slash.
   const std::string text = lsu::adjustl(line);
-  const std::string typed = lsu::adjustl(typed_case(line));
   std::string word;
   std::size_t used = 0;
   if (!text.empty() && (text[0] == '\'' || text[0] == '"')) {

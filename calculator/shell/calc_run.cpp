@@ -372,11 +372,15 @@ void interactive_mode(std::string_view source) {
     } else if (++cs::reading_line; line.starts_with(cfl_generated_mark)) {
       cfl_occupancy_is_site_factor = true;
     }
-    // A tab parts the words of a keyword line as a blank does.
+    // A tab parts the words of a keyword line as a blank does. A note line
+    // is passed over, indented or not, as the other keyword readers do.
     std::replace(line.begin(), line.end(), '\t', ' ');
-    if (lsu::is_blank(line) || line[0] == '!' || line[0] == '#') continue;
-    if (const std::size_t bang = line.find('!'); bang != std::string::npos) line = line.substr(0, bang);
-    cs::typed_line = lsu::trim(lsu::adjustl(line));
+    std::string whole = lsu::trim(lsu::adjustl(line));
+    if (whole.empty() || whole[0] == '!' || whole[0] == '#') continue;
+    // The structure keywords and the exit words take the line before its
+    // first "!"; the command keywords the whole line, whose parser passes
+    // over a note itself.
+    cs::typed_line = lsu::trim(whole.substr(0, whole.find('!')));
     line = lsu::u_case(cs::typed_line);
     if ((line.size() > 3 && (line.compare(0, 4, "EXIT") == 0 || line.compare(0, 4, "QUIT") == 0 ||
                              line.compare(0, 4, "STOP") == 0)) ||
@@ -392,8 +396,8 @@ void interactive_mode(std::string_view source) {
     if (line == "00" || line == "QQ" || line == "XX") write_end_messages_and_stop();
     // The first word may be a shortcut of the settings file for a whole command.
     cs::input_line = cs::typed_line;
-    if (run_if_registered("expand_user_shortcut")) {
-      cs::typed_line = lsu::trim(cs::input_line);
+    if (run_if_registered("expand_user_shortcut") && lsu::trim(cs::input_line) != cs::typed_line) {
+      cs::typed_line = whole = lsu::trim(cs::input_line);
       line = lsu::u_case(cs::typed_line);
     }
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
@@ -402,7 +406,8 @@ void interactive_mode(std::string_view source) {
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
     IDENTIFICATION_CFL_KEYWORDS(line);
-    identification_keywords(line);
+    cs::typed_line = whole;
+    identification_keywords(lsu::u_case(whole));
     if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
     if (cs::refused_cell_line > 0) break;
   }
@@ -520,11 +525,10 @@ void run_keyword_interactive(std::string_view keyword_word) {
     if (!atoms_present()) refuse(" > No input atoms !");
     else run_handler("write_atoms_list");
   } else if (is({"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"})) {
-    // With a CART argument the cell is listed in that Cartesian frame instead.
-    bool cartesian = false;
-    for (int i = 1; i <= cs::nb_arg; ++i) cartesian = cartesian || lsu::u_case(lsu::trim(cs::arg_string(i))).starts_with("CART");
+    // Once a CART argument asked for it, the cell is listed in the Cartesian
+    // frame instead, until an argument of another kind is given.
     if (!flag("CELL")) refuse("  Cell parameters has to be known for WRITE_CELL keyword");
-    else if (cartesian) run_if_registered("write_cell_listing");
+    else if (cs::write_cell_cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
   } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE", "INSIDE"})) {
     if (atoms_present()) run_handler(k);

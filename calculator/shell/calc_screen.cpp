@@ -15,6 +15,7 @@
 #include "calc_shell.h"
 
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -380,6 +381,29 @@ std::string fixed_field(double value, int w, int d) {
   return text;
 }
 
+std::vector<std::string> held_labels(const std::vector<std::string>& labels) {
+  std::vector<std::string> held = latx_structure_files::Labels_Unique_At_Width(labels, 8);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (held[i] != lsu::trim(labels[i]))
+      write_screen_and_log("   > Atom " + lsu::trim(labels[i]) + " is " + held[i] + ": a label keeps 8 characters");
+    held[i] = lsu::fit_width(held[i], 8);
+  }
+  return held;
+}
+
+std::string held_label(std::string_view label, int atom) {
+  std::vector<std::string> labels;
+  for (int i = 1; i < atom; ++i) labels.push_back(cs::current_atoms(i).label);
+  labels.emplace_back(label);
+  return held_labels(labels).back();
+}
+
+bool atom_goes_by(const cs::Atom_Entry& atom, std::string_view name) {
+  const std::string wanted = lsu::u_case(lsu::trim(name));
+  return lsu::u_case(lsu::trim(atom.label)) == wanted ||
+         (!atom.given_label.empty() && lsu::u_case(atom.given_label) == wanted);
+}
+
 std::string cif_column(std::string_view value, std::size_t width) {
   std::string v = lsu::trim(lsu::adjustl(value));
   if (v.empty()) v = "?";
@@ -545,8 +569,7 @@ void stop_on_log_open_error(std::string_view file, std::string_view why) {
   // The log itself may be what cannot be opened: the lines go to the screen.
   const std::string name = lsu::trim(file);
   std::cout << "  \n";
-  // Another run holding the log is the likely cause only when the system gives none.
-  if (name == "tabulon.log" && lsu::is_blank(why))
+  if (name == "tabulon.log")
     std::cout << "  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n";
   else
     std::cout << "  !! Problem opening " << name << " file !!\n";

@@ -95,6 +95,16 @@ std::string remove_quotes(std::string_view text);
 // group the calculator holds from a file's operators outside the table (whose
 // name, "Unknown", builds no group) stays for its own name.
 void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry::Space_Group_Type& group);
+// The labels atoms are held under (8 characters): a label of at most the 8
+// characters the calculator keeps stays as it is; a longer one is cut and
+// kept apart from the others (latx_structure_files::Labels_Unique_At_Width),
+// each rename said on the screen.
+std::vector<std::string> held_labels(const std::vector<std::string>& labels);
+// The label held for atom, added after atoms 1 .. atom - 1.
+std::string held_label(std::string_view label, int atom);
+// Whether a name typed by the user names the atom: its label as held, or
+// the label as its input gave it (letter case ignored).
+bool atom_goes_by(const calc_state::Atom_Entry& atom, std::string_view name);
 // A value laid out in a CIF loop column of the width: whole (quoted when it
 // holds a blank or would read as something else, "?" when empty), padded to
 // the width, with one blank after it when it fills the width, so that a long

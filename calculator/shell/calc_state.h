@@ -53,6 +53,9 @@ struct Anode {
 };
 
 struct Atom_Entry {
+  // label: as the calculator holds it, 8 characters, kept apart from the
+  // others where a longer label had to be cut; given_label: the label as
+  // its input gave it (empty for an atom the calculator made).
   std::string label = std::string(8, ' ');
   std::string type = std::string(4, ' ');
   vec3<float> x{};
@@ -62,9 +65,12 @@ struct Atom_Entry {
   // site occupation factor, occ times that ratio, as SHELX and control files
   // give it (set by their readers and by the atom listing).
   float biso = 0.0f, occ = 1.0f, atom_occ_file = 1.0f;
-  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23.
+  // Displacement kind ("isotr" or "aniso") and U11, U22, U33, U12, U13, U23,
+  // with their deviations where the file gave them (0 otherwise).
   std::string adp_type = "isotr";
   std::array<float, 6> u_ij{};
+  std::array<float, 6> u_ij_esd{};
+  std::string given_label;
 };
 
 struct Formula_Record {

@@ -150,14 +150,15 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
   if (unit < 0) return;
   const Diffraction_Pattern& p = pattern;
   const point_range r = selected_range(p, first_x, last_x);
+  // Every excluded point is listed, those beyond the range written too.
   std::string list(256, ' ');
-  int n_excluded = 0;
   if (excluded)
     for (std::size_t k = 1; k <= excluded->size(); ++k)
-      if ((*excluded)[k - 1]) {
-        lsu::assign_text(list, lsu::trim(list) + format_line("(i6)", static_cast<int>(k)));
-        ++n_excluded;
-      }
+      if ((*excluded)[k - 1]) lsu::assign_text(list, lsu::trim(list) + format_line("(i6)", static_cast<int>(k)));
+  // The points written: those of the range that are not excluded.
+  std::vector<float> xs, values;
+  for (int i = r.i1; i <= r.i2; ++i)
+    if (!is_excluded(excluded, i)) xs.push_back(p.x(i)), values.push_back(p.y(i)), values.push_back(deviation(p, i));
   const std::string name = lsu::trim(file_name);
   const std::string var = lsu::u_case(p.scat_var);
   std::string file_line = "FILE: " + name;
@@ -177,13 +178,10 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
   const float step_field[] = {step};
   write_line(unit, format_line("(a,2f8.4,i3," + detail::fitted_f(8, 5, step_field, 1) + ",a)", "INTER ", 1.0f, 1.0f, mode, step,
                                " <- internal multipliers for X, Y-Sigma, Interpol, StepIn"));
-  write_line(unit, format_line("(a,f12.1,i8)", "! MONITOR & N POINTS ", p.monitor, r.count() - n_excluded));
+  write_line(unit, format_line("(a,f12.1,i8)", "! MONITOR & N POINTS ", p.monitor, static_cast<int>(xs.size())));
   write_line(unit, "! Scatt. Var., Profile Intensity, Standard Deviation ");
   if (excluded) write_line(unit, "! Excluded points (absent in the file):" + lsu::trim(list));
   write_line(unit, "!     " + lsu::fit_width(p.scat_var, 10) + "        Y          Sigma ");
-  std::vector<float> xs, values;
-  for (int i = r.i1; i <= r.i2; ++i)
-    if (!is_excluded(excluded, i)) xs.push_back(p.x(i)), values.push_back(p.y(i)), values.push_back(deviation(p, i));
   const std::string point = "(" + detail::fitted_f(14, 5, xs, 1) + ",2" + detail::fitted_f(14, 5, values, 1) + ")";
   for (int i = r.i1; i <= r.i2; ++i)
     if (!is_excluded(excluded, i)) write_line(unit, format_line(point, p.x(i), p.y(i), deviation(p, i)));

@@ -2,6 +2,7 @@
 // (G(r)) files. The file is read once into memory; its points are read line
 // by line as the free-format field reader reads them: directly when a line is
 // plain numbers between blanks, through the field reader otherwise.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -305,10 +306,14 @@ float first_number(std::string_view line) {
   return (*plain_numbers(line.substr(at, std::min(line.find_first_of(" \t", at), line.size()) - at)))[0];
 }
 
-// True when the first line of a plain file is a point of the form of the
-// data lines after it rather than a title: two to four numbers, as many as
-// the next line that is not blank or a comment holds, and the same way
-// (rising or falling) from that line to the one after it.
+// True when the first line of a plain file is a point that the data lines
+// after it continue rather than a title: two to four numbers, as many as the
+// next line that is not blank or a comment holds, and an x one step before
+// theirs: the points run one way from it, and its step to the second point
+// lies within the steps of the next points (up to ten of them), widened by a
+// tenth of their size for the rounding of the x written. A line "2 3" before
+// points that run from 4.00 in steps of 0.02 is a title. A file of two data
+// lines keeps its first line as a point when it holds as many numbers.
 bool first_line_is_point(const file_lines& lines) {
   const auto text = [&](int k) { return lines.at(k).substr(0, std::min(lines.at(k).size(), line_width)); };
   const auto next_data = [&](int k) {
@@ -320,12 +325,23 @@ bool first_line_is_point(const file_lines& lines) {
   };
   const int n = plain_count(text(0));
   if (n < 2 || n > 4) return false;
-  const int second = next_data(0);
-  if (second == lines.count() || plain_count(text(second)) != n) return false;
-  const int third = next_data(second);
-  if (third == lines.count() || plain_count(text(third)) < 2) return true;
-  return (first_number(text(second)) > first_number(text(0))) ==
-         (first_number(text(third)) > first_number(text(second)));
+  int k = next_data(0);
+  if (k == lines.count() || plain_count(text(k)) != n) return false;
+  constexpr int following_steps = 10;
+  std::vector<float> x{first_number(text(0)), first_number(text(k))};
+  for (k = next_data(k); k < lines.count() && x.size() < following_steps + 2 && plain_count(text(k)) >= 2;
+       k = next_data(k))
+    x.push_back(first_number(text(k)));
+  if (x.size() == 2) return true;
+  const float first_step = x[1] - x[0];
+  float low = x[2] - x[1], high = low;
+  for (std::size_t i = 2; i + 1 < x.size(); ++i) {
+    low = std::min(low, x[i + 1] - x[i]);
+    high = std::max(high, x[i + 1] - x[i]);
+  }
+  const bool one_way = first_step > 0.0f ? low >= 0.0f : first_step < 0.0f && high <= 0.0f;
+  const float margin = 0.1f * std::max(std::abs(low), std::abs(high));
+  return one_way && first_step >= low - margin && first_step <= high + margin;
 }
 
 // The count of the fields of a FindFMT format "(f8.0,f6.0,f1.0,f1.0)" that

@@ -162,7 +162,8 @@ std::string real_text(float value, int width);
 // Each word is cut or blank-padded to the width of its element of words.
 void getword(std::string_view line, std::span<std::string> words, int& nwords);
 // Reads the numbers of line: values into reals, integer parts into ints; clears the error state.
-// A word that does not read whole as one number ("1.2.3", ".", "-", "1E") fails.
+// An exponent may be signed ("1.0E+00", "1e-5"); a word that does not read whole as one
+// number ("1.2.3", ".", "-", "1E", "1E+", "+1") fails.
 void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count);
 // True when a word begins as a number does: with a digit, a sign or a point,
 // or it is NaN, Inf or Infinity in any case. A word that does not ("!", a letter) starts
@@ -225,10 +226,12 @@ void init_findfmt(std::optional<int> n = {});
 // Adds n lines read by the caller to the line count.
 void inc_linenum(int n);
 // Reads the next data line into line (unit < 1: takes line) and builds its read format from
-// fields ("IIF3") in fmtstring. Both keep the widths the caller gives them: a line read is cut
-// or blank-padded to the width of line, and a format that does not fit fmtstring stops with
-// code 9. The records come from unit, or from next when it is given (with the iostat code
-// of a read of the unit: 0, the end of the file, or an error).
+// fields ("IIF3") in fmtstring. A tab is a blank: each tab of the line is turned into the blank
+// that the format reads, so that a run of tabs and blanks is one separator, and a line of them
+// is blank. Both keep the widths the caller gives them: a line read is cut or blank-padded to
+// the width of line, and a format that does not fit fmtstring stops with code 9. The records
+// come from unit, or from next when it is given (with the iostat code of a read of the unit:
+// 0, the end of the file, or an error).
 using Record_Source = int (*)(int unit, std::string& record);
 void FindFMT(int unit, std::string& line, std::string_view fields, std::string& fmtstring,
              std::optional<int> echo_unit = {}, Record_Source next = nullptr);
@@ -239,9 +242,10 @@ void findfmt_err(std::string_view line, int position);
 void buildfmt(int code, int width, int& last, std::string& fmtstring);
 // The internal code of the next field character fields(index + 1); 0 past count.
 void sgetftmfield(int& code, std::string_view fields, int& index, int count);
-// Scans a text field after position; skip gets the blanks skipped, code 48 + the characters.
+// Scans a text field after position; skip gets the blanks and tabs skipped, code 48 + the characters.
 void treatmcharfield(int& code, std::string_view line, int length, int& position, int& skip);
-// Scans a numeric field (code -1 integer, -2 real) after position; width gets its width.
+// Scans a numeric field (code -1 integer, -2 real) after position, the tabs before it turned
+// into blanks; width gets its width.
 void treatnumerfield(int& code, std::string& line, int length, int& position, int& width);
 // The number of character columns described by a format string such as "(3F10.4,2X,I5)".
 void NumCol_from_NumFmt(std::string_view fmt, int& ncol);

@@ -83,7 +83,7 @@ bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit, R
     }
     assign_text(line, record);
     if (echo_unit && *echo_unit > 0) runtime_units::write_line(*echo_unit, trim(line));
-    if (!is_blank(line) && line[0] != '!' && line[0] != '#') return true;
+    if (line.find_first_not_of(" \t") != std::string::npos && line[0] != '!' && line[0] != '#') return true;
     ++findfmt_line;
   }
 }
@@ -162,6 +162,8 @@ void FindFMT(int unit, std::string& line, std::string_view fields, std::string& 
   const std::string types = u_case(fields);
   const int nf = len_trim(types);
   if (unit >= 1 && !read_data_line(unit, line, echo_unit, next)) return;
+  // A tab is a blank wherever it stands: between fields, before the first and after the last.
+  std::replace(line.begin(), line.end(), '\t', ' ');
   const int length = len_trim(line);
   int index = 0;
   bool line_ended = false;
@@ -175,10 +177,7 @@ void FindFMT(int unit, std::string& line, std::string_view fields, std::string& 
         treatmcharfield(code, line, length, p, width);
       } else {
         treatnumerfield(code, line, length, p, width);
-        if (findfmt_error == 8 || code == 0) {
-          findfmt_error = 8;
-          return;
-        }
+        if (findfmt_error == 8) return;
       }
       if (findfmt_error != 0) return report_error(line, p);
     }
@@ -267,7 +266,7 @@ void treatmcharfield(int& code, std::string_view line, int length, int& position
     ++position;
     skip = 1;
   }
-  while (position < length && at(line, position + 1) == ' ') {
+  while (position < length && is_blank_or_tab(at(line, position + 1))) {
     ++position;
     ++skip;
   }
@@ -277,12 +276,12 @@ void treatmcharfield(int& code, std::string_view line, int length, int& position
     ++position;
     ++taken;
   }
-  if (taken == 0) return field_error(8, position);
   code = 48 + taken;
 }
 
-// The leading part takes blanks, one sign and one tab (turned into a blank);
-// then the number itself.
+// The leading part takes blanks and tabs (each tab turned into a blank that
+// the format reads: a run of them is one separator, as a run of blanks is)
+// and one sign; then the number itself.
 void treatnumerfield(int& code, std::string& line, int length, int& position, int& width) {
   findfmt_error = 0;
   width = 0;
@@ -295,20 +294,13 @@ void treatnumerfield(int& code, std::string& line, int length, int& position, in
   int taken = 0;
   for (; position < length; ++position, ++taken) {
     const char c = at(line, position + 1);
-    if (c == ' ') {
+    if (is_blank_or_tab(c)) {
       if (sign) return field_error(12, position);
+      line[position] = ' ';
     } else if (is_sign(c)) {
       // "+-80" holds a sign after a sign, as in the number itself.
       if (sign) return field_error(4, position);
       sign = true;
-    } else if (c == '\t') {
-      if (taken > 0 || position == 0) {
-        if (sign) return field_error(12, position);
-        if (taken == 0) code = 0;
-        width = taken;
-        return;
-      }
-      line[position] = ' ';
     } else {
       break;
     }

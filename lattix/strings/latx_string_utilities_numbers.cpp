@@ -30,25 +30,40 @@ std::string next_word(std::string& work) {
   return word;
 }
 
+// The exponent of an upper-cased word after its first "E", its sign taken
+// off into negative: "-5" or "+5" as most programs write it, or "5".
+std::string_view exponent_digits(std::string_view w, std::size_t e, bool& negative) {
+  std::string_view exponent = w.substr(e + 1);
+  negative = exponent.starts_with('-');
+  if (negative || exponent.starts_with('+')) exponent.remove_prefix(1);
+  return exponent;
+}
+
+// True when the characters of an upper-cased word may make a number: digits,
+// points, minus signs and "E", and a plus sign only as the exponent's.
+bool number_characters(std::string_view w) {
+  if (w.find_first_not_of("0123456789.-+E") != npos) return false;
+  const std::size_t plus = w.find('+'), e = w.find('E');
+  return plus == npos || (e != npos && plus == e + 1 && w.find('+', plus + 1) == npos);
+}
+
 // True when the word reads whole as one number: a mantissa with at least one
 // digit and at most one point, and after an "E" an exponent with its digits.
-// "1.2.3", ".", "-", "E5" and "1E" are no numbers: reading them would take a
-// part of the word for its value.
+// "1.2.3", ".", "-", "E5", "1E" and "1E+" are no numbers: reading them would
+// take a part of the word for its value.
 bool whole_number(std::string_view w) {
   const std::size_t e = w.find('E');
   const std::string_view mantissa = w.substr(0, e);
   if (mantissa.find_first_of("0123456789") == npos || std::count(mantissa.begin(), mantissa.end(), '.') > 1)
     return false;
-  if (e == npos) return true;
-  std::string_view exponent = w.substr(e + 1);
-  if (exponent.starts_with('-')) exponent.remove_prefix(1);
-  return !exponent.empty();
+  bool negative = false;
+  return e == npos || !exponent_digits(w, e, negative).empty();
 }
 
 // Reads one upper-cased word of getnum: its value and the integer part of its
 // mantissa. False, with the error state set, when the word is not a number.
 bool read_number_word(std::string_view w, float& value, int& integer_part) {
-  if (w.find_first_not_of("0123456789.-E") != npos) {
+  if (!number_characters(w)) {
     set_err_string("The variable cannot be computed as a number in GETNUM ");
     return false;
   }
@@ -77,10 +92,7 @@ bool read_number_word(std::string_view w, float& value, int& integer_part) {
   int x = 0;
   bool negative_exponent = false;
   if (e != npos) {
-    std::string_view exponent = w.substr(e + 1);
-    negative_exponent = exponent.starts_with('-');
-    if (negative_exponent) exponent.remove_prefix(1);
-    for (const char c : exponent) {
+    for (const char c : exponent_digits(w, e, negative_exponent)) {
       if (!is_digit(c)) {
         set_err_string("Limits of digit variable exceeded in GETNUM");
         return false;

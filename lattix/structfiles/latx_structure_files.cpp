@@ -1,8 +1,8 @@
 // Module state of the structure files and the line list of a file.
 #include "latx_structure_files.h"
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
-#include "latx_structure_files_internal.h"
 
 namespace latx_structure_files {
 
@@ -16,7 +16,7 @@ constexpr std::size_t line_width = 256;
 
 void init_err_strfiles() {
   err_strfiles = false;
-  err_strfiles_mess.assign(detail::message_width, ' ');
+  err_strfiles_mess.assign(150, ' ');
 }
 
 void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
@@ -24,7 +24,7 @@ void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
   int n = 0;
   lsu::number_lines(lsu::trim(filename), n);
   if (n == 0) {
-    detail::set_error("The file " + lsu::trim(filename) + " contains nothing");
+    latx::raise_error(err_strfiles, err_strfiles_mess, "The file " + lsu::trim(filename) + " contains nothing");
     return;
   }
   flist.nlines = n;

@@ -97,7 +97,7 @@ struct Labelled_Point_List {
 // ---------------------------------------------------------------- module state
 
 inline bool err_strfiles = false;                // the last failing routine set it
-inline std::string err_strfiles_mess(150, ' ');  // its whole message, blank-padded to 150
+inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
 
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();
@@ -115,17 +115,20 @@ void Read_File_Lines(std::string_view filename, File_List_Type& flist);
 
 // The six cell parameters of a "CELL ..." line; the keyword word is cut off line.
 void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell);
-// One atom from an "ATOM label species x y z [Biso [occ [spin [charge]]]] [# info]" line.
+// One atom from an "ATOM label species x y z [Biso [occ [spin [charge]]]] [# info]" line;
+// the label kept whole up to the 20 characters of the record.
 void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom);
 // Six anisotropic values with deviations of a "U_IJ", "B_IJ" or "BETA" line; kind names them.
 void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind);
 // The ATOM lines (with their anisotropic lines) of n_first..n_last into atoms(1..),
 // which the caller allocates; a line that cannot be read (its message names the
 // atom, the field and the line) or a list too small for the lines is an error
-// that ends the scan.
+// that ends the scan. Labels longer than 20 characters that begin alike are
+// kept apart (Labels_Unique_At_Width).
 void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n_last, Atom_List_Type& atoms);
 // Labels and coordinates of the ATOM lines of n_first..n_last; points allocated by
 // the caller; an ATOM line that cannot be read ends the scan with an error naming it.
+// Labels keep 12 characters, those that begin alike kept apart.
 void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
                           Labelled_Point_List& points);
 // The six parameters of the first CELL line of n_first..n_last.
@@ -333,6 +336,16 @@ std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, s
 // in place (a file it was to replace keeps its contents).
 void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title, float lambda, int z,
                      const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms);
+
+// ---------------------------------------------------------------------- labels
+
+// The labels a file that keeps width characters of each tells apart (letter
+// case ignored): a label of at most width characters stays as it is; a
+// longer one keeps its first width characters, or, where that label is
+// taken, its first width - 1, width - 2, ... followed by the first number
+// that gives a free label (at 8, Pb_site11 and Pb_site12 give Pb_site1 and
+// Pb_site2).
+std::vector<std::string> Labels_Unique_At_Width(std::span<const std::string> labels, int width);
 
 // ------------------------------------------------------------------- dispatch
 

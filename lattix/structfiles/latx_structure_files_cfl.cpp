@@ -241,6 +241,25 @@ void stop_at_line(int i) {
   set_error(lsu::trim(err_strfiles_mess) + ", line " + runtime_format::free_form(i));
 }
 
+// The label word of an ATOM line, whole.
+std::string label_word(std::string_view line) {
+  std::string rest(line), word;
+  lsu::cutst(rest);
+  lsu::cutst(rest, nullptr, &word);
+  return lsu::trim(word);
+}
+
+// The labels of the atoms read, each as long as its record holds (width
+// characters), kept apart where two labels longer than that begin alike:
+// two atoms are never read as one.
+template <typename Label>
+void keep_labels_apart(const std::vector<std::string>& words, int width, Label label) {
+  if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return static_cast<int>(w.size()) > width; }))
+    return;
+  const std::vector<std::string> kept = Labels_Unique_At_Width(words, width);
+  for (std::size_t k = 0; k < kept.size(); ++k) label(static_cast<int>(k)) = lsu::fit_width(kept[k], static_cast<std::size_t>(width));
+}
+
 // Site multiplicity, occupancy of a site given without one, and betas of anisotropic atoms.
 void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
   const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
@@ -284,7 +303,7 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "ATOM") return set_error(" Error reading the ATOM keyword");
   lsu::cutst(line, nullptr, &word);
-  atom.label = lsu::fit_width(columns(word, 1, 5), 20);
+  atom.label = lsu::fit_width(lsu::trim(word), 20);
   lsu::cutst(line, nullptr, &word);
   const std::string species = columns(word, 1, 5);
   atom.chem_symbol = chemical_symbol(species);
@@ -357,6 +376,7 @@ void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n
   const int size = static_cast<int>(lines.size());
   const int room = static_cast<int>(atoms.atoms.size());
   int count = 0;
+  std::vector<std::string> labels;
   for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
     if (key4(lines[i - 1]) != "ATOM") continue;
     std::string line = lines[i - 1];
@@ -380,9 +400,11 @@ void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n
       break;
     }
     atoms.atoms(atoms.atoms.lbound(1) + count) = scratch_atom;
+    labels.push_back(label_word(lines[i - 1]));
     ++count;
   }
   atoms.natoms = count;
+  keep_labels_apart(labels, 20, [&](int k) -> std::string& { return atoms.atoms(atoms.atoms.lbound(1) + k).label; });
 }
 
 void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n_last,
@@ -391,6 +413,7 @@ void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n
                              points.xyz.allocated() ? points.xyz.extent(2) : 0});
   const int ncoord = points.xyz.allocated() ? std::min(points.xyz.extent(1), 3) : 0;
   int count = 0;
+  std::vector<std::string> labels;
   for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
     if (key4(lines[i - 1]) != "ATOM") continue;
     std::string line = lines[i - 1];
@@ -405,11 +428,13 @@ void Read_CFL_Atom_Points(std::span<const std::string> lines, int n_first, int n
     }
     ++count;
     points.label(points.label.lbound(1) + count - 1) = columns(scratch_atom.label, 1, 12);
+    labels.push_back(label_word(lines[i - 1]));
     points.tag(points.tag.lbound(1) + count - 1) = 0;
     for (int k = 1; k <= ncoord; ++k)
       points.xyz(points.xyz.lbound(1) + k - 1, points.xyz.lbound(2) + count - 1) = scratch_atom.x[k - 1];
   }
   points.npoints = count;
+  keep_labels_apart(labels, 12, [&](int k) -> std::string& { return points.label(points.label.lbound(1) + k); });
 }
 
 void Read_CFL_Cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell) {

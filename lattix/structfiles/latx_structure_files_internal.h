@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,13 +46,16 @@ int window_end(std::span<const std::string> lines, int last);
 // A count read as a real, truncated; 0 for a value that no int holds.
 int count_of(float value);
 
-// The width that a message of the module has at the least.
-inline constexpr std::size_t message_width = 150;
-
-// Raises err_strfiles with the whole message, blank-padded to message_width.
+// Raises err_strfiles with the message, blank-padded or cut to 150 characters.
 void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);
+
+// A label of at most width characters made from stem that taken (labels in
+// capitals) does not hold: the first width characters of stem, else its
+// first width - 1, width - 2, ... followed by the first number that gives a
+// free label. The label is added to taken.
+std::string free_label(std::string_view stem, int width, std::set<std::string>& taken);
 
 // The text of a space-group item as Set_SpaceGroup is to read it: the spaced
 // table form of a Hermann-Mauguin symbol, else the text itself (a Hall

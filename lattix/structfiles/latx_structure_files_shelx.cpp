@@ -539,13 +539,7 @@ std::vector<std::string> SHELX_Atom_Names(std::span<const std::string> labels, s
           if (is_letter(c)) element += c;
       kept = (element.empty() ? std::string("X") : element) + kept;
     }
-    name = kept.substr(0, 4);
-    for (int digits = 1, limit = 10; taken.contains(lsu::u_case(name)) && digits <= 3; ++digits, limit *= 10)
-      for (int n = 1; n < limit; ++n) {
-        name = kept.substr(0, static_cast<std::size_t>(4 - digits)) + std::to_string(n);
-        if (!taken.contains(lsu::u_case(name))) break;
-      }
-    taken.insert(lsu::u_case(name));
+    name = detail::free_label(kept, 4, taken);
   }
   return names;
 }

@@ -1,7 +1,10 @@
-// Shared helpers of the structure-file readers and writers.
+// Shared helpers of the structure-file readers and writers, and the labels
+// that a file of a given width keeps apart.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -28,13 +31,19 @@ int window_end(std::span<const std::string> lines, int last) {
 
 int count_of(float value) { return std::fabs(value) < 2.0e9f ? static_cast<int>(value) : 0; }
 
-void set_error(std::string_view message) {
-  err_strfiles = true;
-  // Whole, however long the file name in it: the system's reason that ends
-  // it is what the user needs.
-  err_strfiles_mess = message;
-  if (err_strfiles_mess.size() < message_width) err_strfiles_mess.resize(message_width, ' ');
+std::string free_label(std::string_view stem, int width, std::set<std::string>& taken) {
+  const auto first = [&](int n) { return std::string(stem.substr(0, static_cast<std::size_t>(std::max(n, 0)))); };
+  std::string label = first(width);
+  for (int digits = 1, limit = 10; taken.contains(lsu::u_case(label)) && digits < width; ++digits, limit *= 10)
+    for (int n = 1; n < limit; ++n) {
+      label = first(width - digits) + std::to_string(n);
+      if (!taken.contains(lsu::u_case(label))) break;
+    }
+  taken.insert(lsu::u_case(label));
+  return label;
 }
+
+void set_error(std::string_view message) { latx::raise_error(err_strfiles, err_strfiles_mess, message); }
 
 bool failure(std::string_view message) {
   set_error(message);
@@ -88,3 +97,21 @@ bool close_writer_unit(int unit, std::string_view file_name) {
 void put(int unit, std::string_view text) { runtime_units::write_line(unit, text); }
 
 }  // namespace latx_structure_files::detail
+
+namespace latx_structure_files {
+
+namespace lsu = latx_string_utilities;
+
+std::vector<std::string> Labels_Unique_At_Width(std::span<const std::string> labels, int width) {
+  std::vector<std::string> kept(labels.size());
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    kept[i] = lsu::trim(labels[i]);
+    if (static_cast<int>(kept[i].size()) <= width) taken.insert(lsu::u_case(kept[i]));
+  }
+  for (std::string& label : kept)
+    if (static_cast<int>(label.size()) > width) label = detail::free_label(label, width, taken);
+  return kept;
+}
+
+}  // namespace latx_structure_files

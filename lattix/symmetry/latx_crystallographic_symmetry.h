@@ -221,6 +221,20 @@ void get_lattice_type(int n, const latx::barray2<float>& Vectors, std::string& L
 // (Re)allocates L.LTr with 3 rows (4 when four) and n columns of zeros.
 void allocate_lattice_centring(Lattice_Centring_Type& L, int n, bool four = false);
 
+// ------------------------------------------------------------ SHELX cards
+
+// The SHELX lattice number of a group: the number of its centring letter (P 1,
+// I 2, R 3, F 4, A 5, B 6, C 7; 1 for a centring SHELX has no number for, an
+// R group on rhombohedral axes among them), positive only when the inversion
+// centre is at the origin, the one place where SHELX puts the centre that a
+// positive number adds.
+int shelx_lattice_number(const Space_Group_Type& g);
+// The SYMM texts of a group for that lattice number: every operator but the
+// identity that SHELX does not make itself from the LATT card, that is up to
+// the centring translations of the number and, with a positive number, up to
+// the inversion at the origin.
+std::vector<std::string> shelx_symm_operators(const Space_Group_Type& g);
+
 // --------------------------------------------- classification of operator lists
 
 // Crystal system number (1 triclinic to 7 cubic) and family letter (a, m, o,

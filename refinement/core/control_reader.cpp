@@ -59,16 +59,20 @@ void keep_records(bool all_read) {
 }  // namespace
 
 int next_record(int unit, std::string& record) {
-  if (!Records.kept) return runtime_units::read_line(unit, record);
-  if (Records.next >= Records.ends.size()) {
+  int status = runtime_iostat::iostat_ok;
+  if (!Records.kept) {
+    status = runtime_units::read_line(unit, record);
+  } else if (Records.next >= Records.ends.size()) {
     record.clear();
     Records.at_end = true;
     return runtime_iostat::iostat_end;
+  } else {
+    const std::size_t from = Records.next == 0 ? 0 : Records.ends[Records.next - 1];
+    record.assign(Records.text, from, Records.ends[Records.next] - from);
+    ++Records.next;
   }
-  const std::size_t from = Records.next == 0 ? 0 : Records.ends[Records.next - 1];
-  record.assign(Records.text, from, Records.ends[Records.next] - from);
-  ++Records.next;
-  return runtime_iostat::iostat_ok;
+  std::replace(record.begin(), record.end(), '\t', ' ');
+  return status;
 }
 
 namespace {

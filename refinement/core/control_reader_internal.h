@@ -158,6 +158,8 @@ int read_values(std::string_view what, std::string_view text, std::string_view r
 
 // The next record of the control file, as runtime_units::read_line gives it:
 // from the records kept by the first pass over the file, or from the unit.
+// Each tab of the record is a blank: an editor's tab separates the values of
+// a line, or stands before its first or after its last, as a blank does.
 int next_record(int unit, std::string& record);
 
 // Completes the line reader's report after a failure (end of file, no lines).

@@ -47,7 +47,7 @@ struct Instructions {
   std::vector<int> same_numbers;        // one parameter number per pair
 };
 
-constexpr std::array<const char*, 5> List_Keys{"xyz_", "x_", "y_", " z_", "b_"};
+constexpr std::array<const char*, 5> List_Keys{"xyz_", "x_", "y_", "z_", "b_"};
 
 bool has_number(float code) { return std::trunc(std::abs(code) / 10.0f) >= 1.0f; }
 
@@ -61,18 +61,25 @@ float multiplier_after(std::string_view text, std::size_t at, std::size_t length
   return m;
 }
 
-// The first occurrence of a word not followed by "_"; npos when none.
-std::size_t find_free(std::string_view text, std::string_view word) {
-  for (std::size_t k = text.find(word); k != std::string_view::npos; k = text.find(word, k + 1))
-    if (k + word.size() >= text.size() || text[k + word.size()] != '_') return k;
+// True when the text begins a blank-separated word at k.
+bool word_start(std::string_view text, std::size_t k) { return k == 0 || text[k - 1] == ' '; }
+
+// The position of the first occurrence of a keyword as a word of its own
+// ("b", not the letter of a label "x_Pb"); npos when none.
+std::size_t find_word(std::string_view text, std::string_view word) {
+  for (std::size_t k = text.find(word); k != std::string_view::npos; k = text.find(word, k + 1)) {
+    const std::size_t end = k + word.size();
+    if (word_start(text, k) && (end >= text.size() || text[end] == ' ')) return k;
+  }
   return std::string_view::npos;
 }
 
-// The labels after every occurrence of the list keys.
+// The labels of the words that begin with a list key ("x_Pb" adds Pb to the x list).
 void add_labels(std::string_view line, std::array<std::vector<std::string>, 5>& lists) {
   for (std::size_t key = 0; key < List_Keys.size(); ++key) {
     const std::string_view word = List_Keys[key];
     for (std::size_t k = line.find(word); k != std::string_view::npos; k = line.find(word, k + 1)) {
+      if (!word_start(line, k)) continue;
       const std::size_t from = k + word.size();
       const std::size_t to = std::min(line.find(' ', from), line.size());
       const std::string label(line.substr(from, std::min<std::size_t>(to - from, 6)));
@@ -111,49 +118,47 @@ void apply_dlim(int p, std::string_view text) {
   }
 }
 
+// The vary-all keywords of a VARY instruction, each a word of its own: xyz and
+// mxmymz with the multiplier after them, b and cell.
+void read_vary_all(std::string_view text, Instructions& in) {
+  if (const std::size_t k = find_word(text, "xyz"); k != std::string::npos) {
+    in.vary_xyz = true;
+    in.xyz_multiplier = multiplier_after(text, k, 3);
+  }
+  if (const std::size_t k = find_word(text, "mxmymz"); k != std::string::npos) {
+    in.vary_moments = true;
+    in.moment_multiplier = multiplier_after(text, k, 6);
+  }
+  if (find_word(text, "b") != std::string::npos) in.vary_b = true;
+  if (find_word(text, "cell") != std::string::npos) in.vary_cell = true;
+}
+
 void read_name_instructions(const std::string& name, Instructions& in) {
   const std::size_t v = name.find("VARY");
   const std::size_t f = name.find("FIX");
-  if (v != std::string::npos && !(f != std::string::npos && f < v)) {
-    const std::string window = name.substr(v, f == std::string::npos ? std::string::npos : f - v);
-    if (const std::size_t k = window.find("xyz"); k != std::string::npos) {
-      in.vary_xyz = true;
-      in.xyz_multiplier = multiplier_after(window, k, 3);
-    }
-    if (const std::size_t k = window.find("mxmymz"); k != std::string::npos) {
-      in.vary_moments = true;
-      in.moment_multiplier = multiplier_after(window, k, 6);
-    }
-    if (window.find('b') != std::string::npos) in.vary_b = true;
-    if (window.find("cell") != std::string::npos) in.vary_cell = true;
-  }
+  if (v != std::string::npos && !(f != std::string::npos && f < v))
+    read_vary_all(std::string_view(name).substr(v, f == std::string::npos ? std::string::npos : f - v), in);
   if (f != std::string::npos) {
-    const std::string window = name.substr(f);
-    in.fix_xyz = in.fix_xyz || window.find("xyz") != std::string::npos;
-    in.fix_moments = in.fix_moments || window.find("mxmymz") != std::string::npos;
-    in.fix_b = in.fix_b || window.find('b') != std::string::npos;
-    in.fix_cell = in.fix_cell || window.find("cell") != std::string::npos;
+    const std::string_view window = std::string_view(name).substr(f);
+    in.fix_xyz = in.fix_xyz || find_word(window, "xyz") != std::string::npos;
+    in.fix_moments = in.fix_moments || find_word(window, "mxmymz") != std::string::npos;
+    in.fix_b = in.fix_b || find_word(window, "b") != std::string::npos;
+    in.fix_cell = in.fix_cell || find_word(window, "cell") != std::string::npos;
   }
 }
 
+// A command line is known by its first word, indented or not: the line is
+// kept as written (the writer gives it back so), and read left-adjusted.
 void read_command_instructions(int p, Instructions& in, int& Max_Lcode) {
   Phase_Type& ph = Phases(p);
   for (int i = 1; i <= std::min(ph.N_Cmd, Max_Cmd_Lines); ++i) {
-    std::string& line = ph.Cmd_Lines(i);
+    std::string& stored = ph.Cmd_Lines(i);
+    const std::string line = lsu::adjustl(stored);
     const std::string key = line.substr(0, 4);
     if (key == "DLIM") {
       apply_dlim(p, line);
     } else if (key == "VARY") {
-      if (const std::size_t k = find_free(line, "xyz"); k != std::string::npos) {
-        in.vary_xyz = true;
-        in.xyz_multiplier = multiplier_after(line, k, 3);
-      }
-      if (const std::size_t k = line.find("mxmymz"); k != std::string::npos) {
-        in.vary_moments = true;
-        in.moment_multiplier = multiplier_after(line, k, 6);
-      }
-      if (find_free(line, "b") != std::string::npos) in.vary_b = true;
-      if (line.find("cell") != std::string::npos) in.vary_cell = true;
+      read_vary_all(line, in);
       add_labels(line, in.vary);
     } else if (key == "FIX_") {
       in.fix_types = words_after_first(line);
@@ -163,13 +168,13 @@ void read_command_instructions(int p, Instructions& in, int& Max_Lcode) {
       if (in.same_words.size() > Max_Same_Words) in.same_words.resize(Max_Same_Words);
       in.same_numbers.clear();
       for (std::size_t k = 0; k + 1 < in.same_words.size(); k += 2) in.same_numbers.push_back(++Max_Lcode);
-      const std::size_t last = line.find_last_not_of(' ');
+      const std::size_t last = stored.find_last_not_of(' ');
       for (std::size_t c = 0; last != std::string::npos && c <= last; ++c)
-        if (line[c] == '-') line[c] = ' ';
+        if (stored[c] == '-') stored[c] = ' ';
     } else if (key == "FIX ") {
-      if (find_free(line, "xyz") != std::string::npos) in.fix_xyz = true;
-      if (find_free(line, "b") != std::string::npos) in.fix_b = true;
-      if (line.find("cell") != std::string::npos) in.fix_cell = true;
+      if (find_word(line, "xyz") != std::string::npos) in.fix_xyz = true;
+      if (find_word(line, "b") != std::string::npos) in.fix_b = true;
+      if (find_word(line, "cell") != std::string::npos) in.fix_cell = true;
       add_labels(line, in.fix);
     }
   }

@@ -107,10 +107,11 @@ void Write_Atm_File(int phase, int atom_offset) {
   const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || (jbt == 15 && ph.Jdi != 2);
   const bool irf0 = Phase_Patterns(phase, 1).Irf == 0;
   const bool nvk_neg = ph.Nvk_Neg == "Y";
-  sym::latsym(ph.SpG_Symbol);
-  const int nlatt = std::max(sym::Num_Latt_Pts, 1);
-  const latx::barray2<float> centrings = sym::Latt_Vectors;
-  const bool primitive = nlatt == 1;
+  // The centring translations of the group itself (the null one first), not
+  // of its symbol's letter: an R group on rhombohedral axes is primitive.
+  const latx::barray2<float> centrings = ph.Space_Group.Latt_trans;
+  const int nlatt = centrings.allocated() ? std::min(ph.Space_Group.Num_Latt, centrings.ubound(2)) : 1;
+  const bool primitive = nlatt <= 1;
 
   run_files::Open_File_By_Code(18, 1, phase);
   if (run_files::Run_Error_Flag != 0 || !runtime_units::unit_opened(Atm_Unit)) return;
@@ -202,6 +203,9 @@ void Write_Atm_File(int phase, int atom_offset) {
     if (v == 0) v = 1;
     if (v > Max_Kvectors) v = 1;
 
+    // The species of the numbered images, from the atom's chemical type: the
+    // numbered label ("S_1") does not give it.
+    const std::string species = " " + lsu::fit_width(Cif_Type_Symbol(a.Atom, a.Typ, false, modulated), 4);
     std::vector<vec3<float>> kept;
     for (int j = 1; j <= count; ++j) {
       const auto& op = g.SymOp(j);
@@ -265,14 +269,14 @@ void Write_Atm_File(int phase, int atom_offset) {
         put(format_line("(7F8.2)", a.Atom_Code(9), a.Atom_Code(10), a.Atom_Code(11), a.Atom_Code(13),
                         a.Atom_Code(14), a.Atom_Code(15), a.Atom_Code(12)));
       } else {
-        put(numbered_label(a.Atom, number) + " " + format_line("(3F8.5)", q[0], q[1], q[2]));
+        put(numbered_label(a.Atom, number) + species + format_line("(3F8.5)", q[0], q[1], q[2]));
       }
     }
     if (!magnetic && std::abs(ph.Jdi) == 2) {
       const auto add = [&](const vec3<float>& y) {
         if (known(kept, y) || static_cast<int>(kept.size()) >= Max_Positions) return;
         kept.push_back(y);
-        put(numbered_label(a.Atom, static_cast<int>(kept.size())) + " " + format_line("(3F8.5)", y[0], y[1], y[2]));
+        put(numbered_label(a.Atom, static_cast<int>(kept.size())) + species + format_line("(3F8.5)", y[0], y[1], y[2]));
       };
       if (ph.Cen == 2) {
         const std::size_t before = kept.size();

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
@@ -378,6 +380,38 @@ void experimental_and_refinement_data(const Report& r, int p) {
 
 // ------------------------------------------------------------- sections 9 and 10
 
+// The multiplier of an atom's slot: a shift d of its refined parameter moves
+// the value by m d. The codes hold it, or its codeword once the model has
+// been encoded for the control file.
+float slot_multiplier(const Atom_Type& atom, int slot) {
+  float m = atom.Atom_Code(slot);
+  int number = 0;
+  if (!Job_Options.Codes_Decoded && !codewords::Decode_Codeword(atom.Atom_Code(slot), number, m)) m = 0.0f;
+  return m;
+}
+
+// The deviation of Ueq from the deviations of the refined betas. Ueq is
+// linear in the betas, Ueq = sum_k d_k beta_k with d_k the Ueq of the unit
+// beta k; betas refined through one parameter n move together (m_k times
+// its shift), so they enter as one term (sum d_k m_k) sigma_n, and distinct
+// parameters are taken as independent.
+float ueq_sigma(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell) {
+  std::vector<std::pair<int, double>> terms;
+  for (int k = 0; k < 6; ++k) {
+    const int n = atom.Atom_Lcode(13 + k);
+    if (n == 0) continue;
+    latx_crystal_metrics::tensor6 unit{};
+    unit[k] = 1.0f;
+    const double d = latx_crystal_metrics::u_equiv(cell, latx_crystal_metrics::convert_betas_u(unit, cell));
+    auto term = std::find_if(terms.begin(), terms.end(), [n](const auto& t) { return t.first == n; });
+    if (term == terms.end()) term = terms.insert(terms.end(), {n, 0.0});
+    term->second += d * slot_multiplier(atom, 13 + k);
+  }
+  double variance = 0.0;
+  for (const auto& [n, g] : terms) variance += std::pow(g * Refined_Sigma(n), 2);
+  return static_cast<float>(std::sqrt(variance));
+}
+
 }  // namespace
 
 // U of the six betas of an atom and the deviations of the refined betas through the same conversion.
@@ -386,13 +420,16 @@ void Atom_U_Values(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type&
   latx_crystal_metrics::tensor6 beta{}, sbeta{};
   for (int j = 0; j < 6; ++j) {
     beta[j] = atom.Atom_Par(13 + j);
-    sbeta[j] = Refined_Sigma(atom.Atom_Lcode(13 + j));
+    sbeta[j] = std::abs(slot_multiplier(atom, 13 + j)) * Refined_Sigma(atom.Atom_Lcode(13 + j));
   }
   u = latx_crystal_metrics::convert_betas_u(beta, cell);
   su = latx_crystal_metrics::convert_betas_u(sbeta, cell);
 }
 
 // Uiso or Ueq of an atom with its deviation; false for a kind without a U.
+// Ueq is the equivalent isotropic U of the whole tensor in the cell's metric,
+// U_eq = 1/3 sum_ij U^ij a*_i a*_j a_i.a_j, which the mean of U11, U22 and
+// U33 is only for orthogonal axes.
 bool Atom_U_Iso(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell, float& u, float& su,
                 std::string& adp_type) {
   const int nt = atom.N_t;
@@ -406,8 +443,8 @@ bool Atom_U_Iso(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& ce
     adp_type = "Uani";
     latx_crystal_metrics::tensor6 uu{}, s{};
     Atom_U_Values(atom, cell, uu, s);
-    u = (uu[0] + uu[1] + uu[2]) / 3.0f;
-    su = (s[0] + s[1] + s[2]) / 3.0f;
+    u = latx_crystal_metrics::u_equiv(cell, uu);
+    su = ueq_sigma(atom, cell);
     return true;
   }
   adp_type = ".";

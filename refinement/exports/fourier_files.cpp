@@ -68,23 +68,23 @@ void Write_Sch_File(int phase) {
       put(line);
     }
     if (ph.Cen == 2) put("DUPL  1-X,1-Y,1-Z");
-    if (known_lattice && sym::Num_Latt_Pts > 1) {
-      switch (letter) {
-        case 'A': put("DUPL X, 1/2+Y, 1/2+Z    "); break;
-        case 'B': put("DUPL 1/2+X, Y, 1/2+Z    "); break;
-        case 'C': put("DUPL 1/2+X, 1/2+Y, Z    "); break;
-        case 'I': put("DUPL 1/2+X, 1/2+Y, 1/2+Z"); break;
-        case 'R':
-          put("DUPL 1/3+X, 2/3+Y, 2/3+Z");
-          put("DUPL 2/3+X, 1/3+Y, 1/3+Z");
-          break;
-        case 'F':
-          put("DUPL X, 1/2+Y, 1/2+Z    ");
-          put("DUPL 1/2+X, Y, 1/2+Z    ");
-          put("DUPL 1/2+X, 1/2+Y, Z    ");
-          break;
-        default: break;
-      }
+    // The centrings of the group itself, as SHELX names them: none for an R
+    // group on rhombohedral axes, which is primitive, whatever its letter.
+    switch (std::abs(sym::shelx_lattice_number(g))) {
+      case 5: put("DUPL X, 1/2+Y, 1/2+Z    "); break;
+      case 6: put("DUPL 1/2+X, Y, 1/2+Z    "); break;
+      case 7: put("DUPL 1/2+X, 1/2+Y, Z    "); break;
+      case 2: put("DUPL 1/2+X, 1/2+Y, 1/2+Z"); break;
+      case 3:
+        put("DUPL 1/3+X, 2/3+Y, 2/3+Z");
+        put("DUPL 2/3+X, 1/3+Y, 1/3+Z");
+        break;
+      case 4:
+        put("DUPL X, 1/2+Y, 1/2+Z    ");
+        put("DUPL 1/2+X, Y, 1/2+Z    ");
+        put("DUPL 1/2+X, 1/2+Y, Z    ");
+        break;
+      default: break;
     }
     put("BOX    0.05  0.05  0.05");
     put("ADD");

@@ -8,7 +8,6 @@
 
 #include "control_model.h"
 #include "exports_internal.h"
-#include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -21,7 +20,6 @@ namespace {
 
 using namespace control_model;
 namespace lsu = latx_string_utilities;
-namespace sym = latx_crystallographic_symmetry;
 using runtime_format::format_line;
 
 constexpr int Vesta_Unit = 33;
@@ -49,8 +47,9 @@ std::string operator_line(const std::string& text) {
 // The cell content of phase 1 for pattern i: "  Fe4  O16" (species in order of first appearance).
 std::string composition(int pattern) {
   const Phase_Type& ph = Phases(1);
-  sym::latsym(ph.SpG_Symbol);
-  const float m = float(ph.Cen) * float(std::max(sym::Num_Latt_Pts, 1)) * float(ph.Nsym);
+  // An occupancy is m / M times the chemical one: M Occ atoms in the cell,
+  // whatever the group's symbol letter (an R group on rhombohedral axes is primitive).
+  const float m = float(std::max(ph.Space_Group.Multiplicity, 1));
   std::array<float, 17> c{};
   std::vector<int> order;
   std::array<std::string, 17> symbol;
@@ -67,7 +66,7 @@ std::string composition(int pattern) {
   }
   std::string text;
   for (const int t : order)
-    text = trim(text) + "  " + trim(symbol[t]) + lsu::trim(lsu::adjustl(format_line("(I4)", static_cast<int>(std::trunc(c[t])))));
+    text = trim(text) + "  " + trim(symbol[t]) + lsu::trim(lsu::adjustl(format_line("(I4)", static_cast<int>(std::lround(c[t])))));
   return text;
 }
 

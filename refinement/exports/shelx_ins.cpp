@@ -1,6 +1,7 @@
 // The SHELX instruction file of phase 1: cell with the pattern's wavelength,
 // lattice, symmetry, species and cell contents, a fixed block of refinement
 // and Fourier instructions, the atoms under SHELX names, and HKLF.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -27,20 +28,6 @@ namespace sym = latx_crystallographic_symmetry;
 using runtime_format::format_line;
 
 constexpr int Ins_Unit = 21;
-
-// The SHELX lattice number of a lattice letter (0 for a letter the table has not).
-int lattice_number(char letter) {
-  switch (letter) {
-    case 'P': return 1;
-    case 'A': return 5;
-    case 'B': return 6;
-    case 'C': return 7;
-    case 'I': return 2;
-    case 'R': return 3;
-    case 'F': return 4;
-    default: return 0;
-  }
-}
 
 // The SHELX names of atoms 1..nat of phase 1: each label that is a SHELX
 // name (at most four letters and digits) as it is, the others made into
@@ -93,16 +80,14 @@ void Write_Ins_File(int pattern) {
   put("CELL " + format_line("(F8.4,6F10.4)", lambda, cell.lengths[0], cell.lengths[1], cell.lengths[2],
                             cell.angles[0], cell.angles[1], cell.angles[2]));
   put("ZERR " + format_line("(I4,6F10.4)", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f));
-  sym::latsym(ph.SpG_Symbol);
-  const char letter = sym::Latt_Letter.empty() ? 'P' : sym::Latt_Letter[0];
-  // An unknown or user-defined lattice is written as primitive: its centrings are not in the table.
-  int latt = lattice_number(letter);
-  if (latt == 0) latt = 1;
-  if (ph.Cen == 1) latt = -latt;
-  put("LATT " + format_line("(I3)", latt));
-  for (int k = 2; k <= ph.Nsym && k <= g.Multiplicity; ++k) put("SYMM " + latx_string_utilities::fit_width(g.SymopSymb(k), 50));
+  // The group's own centring and centre, not its symbol's letter: an R group
+  // on rhombohedral axes is primitive, and a centre off the origin is no LATT's.
+  put("LATT " + format_line("(I3)", sym::shelx_lattice_number(g)));
+  for (const std::string& text : sym::shelx_symm_operators(g))
+    put("SYMM " + latx_string_utilities::fit_width(text, 50));
 
-  const int lattice_points = std::max(sym::Num_Latt_Pts, 1);
+  // An occupancy is m / M times the chemical one: M Occ atoms in the cell.
+  const float general = float(std::max(g.Multiplicity, 1));
   std::array<float, 17> total{};
   std::array<bool, 17> seen{};
   std::string sfac = "SFAC";
@@ -110,7 +95,7 @@ void Write_Ins_File(int pattern) {
   for (int j = 1; j <= ph.Nat; ++j) {
     const int u = std::abs(scattering_species::ATOM_SPE(j, pattern));
     if (u < 1 || u > 16) continue;
-    total[u] += float(ph.Cen) * float(lattice_points) * float(ph.Nsym) * Atoms(j).Atom_Par(5);
+    total[u] += general * Atoms(j).Atom_Par(5);
     if (seen[u]) continue;
     seen[u] = true;
     ++nspecies;
@@ -118,7 +103,9 @@ void Write_Ins_File(int pattern) {
   }
   put(trim(sfac));
   std::string unit = "UNIT ";
-  for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::trunc(total[u])));
+  // The nearest whole number: occupancies of five decimals (1/12 as 0.08333)
+  // leave a full count just below it, which truncation took one atom short.
+  for (int u = 1; u <= nspecies; ++u) unit += format_line("(I4)", static_cast<int>(std::lround(total[u])));
   put(unit);
   for (const char* line : {"OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
                            "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
@@ -133,7 +120,9 @@ void Write_Ins_File(int pattern) {
     const float sof = 10.0f + a.Atom_Par(5);
     const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
-    if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
+    // Every atom of anisotropic betas (N_t 2, 3 and 5) is written with its U:
+    // an isotropic entry would carry its B alone.
+    if ((a.N_t == 2 || a.N_t == 3 || a.N_t == 5) && std::abs(ph.Jbt) != 4) {
       latx_crystal_metrics::tensor6 beta{};
       for (int k = 0; k < 6; ++k) beta[k] = a.Atom_Par(13 + k);
       const auto u = latx_crystal_metrics::convert_betas_u(beta, cell);

@@ -67,10 +67,8 @@ inline latx::barray1<bool> Background_File_Flag = run_arrays::filled(run_dimensi
 // Per atom: the site multiplicity and the covalent radius.
 inline latx::barray1<int> Mult = run_arrays::filled(run_dimensions::NATS, 0);
 inline latx::barray1<float> Covalent_Radius = run_arrays::filled(run_dimensions::NATS, 0.0f);
-// Per atom of the phase last handled: its site occupation on the scale of the first site.
+// Per atom of the phase last handled: its chemical occupancy (its occupancy over m/M).
 inline latx::barray1<float> Site_Occupation = run_arrays::filled(run_dimensions::NATS, 0.0f);
-// Per phase: the occupation of its first site, the normaliser of Site_Occupation.
-inline latx::barray1<float> First_Site_Occupation = run_arrays::filled(run_dimensions::NPHT, 0.0f);
 // Per phase and pattern: the cell volume.
 inline latx::barray2<float> Cell_Volume = run_arrays::filled(run_dimensions::NPHT, run_dimensions::Max_Patterns, 0.0f);
 // Per phase: the converted cell limits (column 1 the low cell, 2 the high cell).

@@ -764,26 +764,15 @@ void Phase_Data(int ph) {
   if (jbt == 6) symmetry_modes(ph);
   if (std::abs(p.Jdi) == 2) multiple_cell(ph);
   if (p.Jbt == 0 || jbt == 4 || jbt == 6 || jbt == 10) {
-    // first-site factor and the mean occupation on the scale of the first site
-    float Q = Site_Occupation(1);
-    if (nat >= 2) {
-      const cm::Atom_Type& a1 = cm::Atoms(offset + 1);
-      const cm::Atom_Type& a2 = cm::Atoms(offset + 2);
-      const float d = std::abs(a1.Atom_Par(1) - a2.Atom_Par(1)) + std::abs(a1.Atom_Par(2) - a2.Atom_Par(2)) +
-                      std::abs(a1.Atom_Par(3) - a2.Atom_Par(3));
-      if (d < 0.001f) Q += Site_Occupation(2);
-    }
-    First_Site_Occupation(ph) = Q;
+    // The mean chemical occupancy of the atoms: the control file's occupancy
+    // is m/M times it, each atom's own, whatever the order of the atoms.
     float mean = 0.0f;
     for (int j = 1; j <= nat; ++j) mean += Site_Occupation(j);
     mean = nat > 0 ? mean / float(nat) : 0.0f;
     out("");
-    out(" => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ");
-    out("    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION");
-    out("  (If this is not the case, change the order of atoms to obtain correct values for the content of the unit cell)");
     if (mean < 0.9999999f) out("    The phase contains sites partially occupied");
-    else if (mean >= 1.0f && std::isfinite(Q))  // occupancies beyond a real are refused below
-      out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", Q));
+    else if (mean >= 1.0f && std::isfinite(mean))  // occupancies beyond a real are refused below
+      out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", mean));
     if (p.Layer_Type >= 1 && p.Layer_Type <= 3 && cm::Cells.Phase_Cell_Set(ph)) {
       const float length = cm::Cells.Phase_Cell(ph).lengths[p.Layer_Type - 1];
       for (int j = 1; j <= nat && length > 0.0f; ++j) {
@@ -907,30 +896,20 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   mass = 0.0f;
   atz = 0.0f;
   if (nat < 1) return;
-  const cm::Atom_Type& a1 = cm::Atoms(offset + 1);
-  float o = a1.Atom_Par(5);
-  if (nat >= 2) {
-    const cm::Atom_Type& a2 = cm::Atoms(offset + 2);
-    const float d = std::abs(a1.Atom_Par(1) - a2.Atom_Par(1)) + std::abs(a1.Atom_Par(2) - a2.Atom_Par(2)) +
-                    std::abs(a1.Atom_Par(3) - a2.Atom_Par(3));
-    if (d < 0.001f) o += a2.Atom_Par(5);
-  }
-  const int m1 = sym::get_multip_pos({a1.Atom_Par(1), a1.Atom_Par(2), a1.Atom_Par(3)}, g);
-  First_Site_Occupation(ph) = m1 > 0 ? G * o / float(m1) : 0.0f;
   // the masses of the elements met so far, each looked up once
   std::vector<std::pair<std::string, float>> masses;
   masses.reserve(static_cast<std::size_t>(nat));
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
-    Mult(k) = j == 1 ? m1 : sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
+    // the chemical occupancy of the atom's own site: its occupancy over m/M
+    Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
     Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) : 0.0f;
     std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
     symbol.resize(2, ' ');
     if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';
     float e = 1.0f;
     if (a.N_t == 4 && lsu::trim(a.Typ) != "MULT") e = a.Atom_Par(20);
-    if (First_Site_Occupation(ph) != 0.0f) Site_Occupation(j) /= First_Site_Occupation(ph);
     const auto known = std::find_if(masses.begin(), masses.end(), [&](const auto& m) { return m.first == symbol; });
     float w = 0.0f;
     if (known != masses.end()) {
@@ -944,7 +923,8 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     if (list)
       out(format_line("(a,a4,a,a2,a,f10.4)", "      -> Atom: ", a.Typ, ",  Chemical element: ", symbol, "  Atomic Mass: ", w));
   }
-  atz = First_Site_Occupation(ph) * First_Site_Occupation(ph) * mass;
+  // ATZ = Z Mw f^2 with f = 1: the occupancies are on the scale of m/M
+  atz = mass;
 }
 
 }  // namespace run_setup

@@ -78,14 +78,26 @@ struct Sweep_Case {
   // are a mark of fourier's, a peak close to no atom). A run that refuses one
   // writes no such line in the listing it leaves either.
   std::vector<std::string> extremes{};
-  // Set where each line of the target must hold every field of its layout
-  // (a reflection file read by columns): the line cut just before each of
-  // its fields but the first, which a read would take for 0, must be refused
-  // with the line named.
+  // Set where the target is read by columns (a reflection file in a fixed
+  // format): each line is also cut just before each of its fields but the
+  // first, which the read pads with blanks, and the run must end as the run
+  // of the same line with the fields cut off written 0 does, with the same
+  // outputs.
   bool short_lines = false;
+  // Lines whose numbers the program passes on as written, in a text of a
+  // width of its own (a command for a viewer): they match `spelled`, and the
+  // sweep of signed exponents leaves them as they are.
+  std::string spelled{};
+  // The width that the lines may not pass (SHELX's 80 columns), 0 when their format sets none.
+  std::size_t width = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
+
+// A text of one input file replaced by another.
+struct Edit {
+  std::string file, from, to;
+};
 
 // A number field: its line (from 1) and its columns [first, last).
 struct Field {
@@ -115,12 +127,18 @@ const char* const Glued_Slash = "1/0";
 // A real that is not whole, written where a whole number is read.
 const char* const Fraction = "1.5";
 
-// The mark of a run whose field's line is cut just before the field.
+// The mark of a run whose field's line is cut just before the field, and of
+// the run of the same line with that field and those after it written 0.
 const char* const Cut_Line = "<cut>";
+const char* const Zeroed_Line = "<zeros>";
 
 // The extremes of the rows that sweep them: below the smallest normal real,
-// at the largest, with a signed exponent, and one past the largest integer.
-const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "1E+5", "2147483648"};
+// at the largest, and one past the largest integer.
+const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "2147483648"};
+
+// The exponent that a real written with a point takes in the second sweep, as
+// most programs write their numbers: the same number.
+const std::string Signed_Exponent = "E+00";
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -174,13 +192,19 @@ std::vector<Field> number_fields(const std::string& text, const std::string& ski
   return fields;
 }
 
-std::string with_field(const std::string& text, const Field& f, const std::string& value) {
+std::string with_field(const std::string& text, const Field& f, const std::string& value,
+                       const std::vector<Field>& fields = {}) {
   std::vector<std::string> lines = lines_of(text);
   std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
-  if (value == Cut_Line)
+  if (value == Cut_Line) {
     line.erase(f.first);
-  else
+  } else if (value == Zeroed_Line) {
+    for (const Field& g : fields)
+      if (g.line == f.line && g.first >= f.first)
+        line.replace(g.first, g.last - g.first, std::string(g.last - g.first - 1, ' ') + "0");
+  } else {
     line.replace(f.first, f.last - f.first, value);
+  }
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
@@ -290,10 +314,12 @@ bool names_field(const std::string& said, const std::string& line, int line_numb
 }
 
 // What is wrong with one run, or empty when it is sound; `as_given`, the
-// outputs of the run of the input as given.
+// outputs of the run of the input as given, `original` that input and
+// `fields` its number fields.
 std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::map<std::string, std::string>& inputs,
                       const std::map<std::string, std::string>& as_given, const Field& f, const std::string& value,
-                      const std::string& line, int status) {
+                      const std::string& line, int status, const std::map<std::string, std::string>& original,
+                      const std::vector<Field>& fields) {
   const std::string console = suite_testing::read_file(folder / ".console");
   const auto fault = [&](const std::string& what) {
     return what + "\n  " + c.target + " line " + std::to_string(f.line) + " column " + std::to_string(f.first + 1) +
@@ -305,11 +331,24 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
     return fault("a sanitizer reports a fault");
   if (value == Cut_Line) {
-    if (status == 0) return fault("ends well on its line cut before the field");
-    std::string upper(console);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    if (!std::regex_search(upper, std::regex("LINE[: ]*" + std::to_string(f.line) + "([^0-9]|$)")))
-      return fault("refuses a line cut before a field without naming the line");
+    // the outputs of the same line with the fields cut off written 0, run in a folder of its own
+    const fs::path zeroed = folder.string() + "_zeros";
+    fs::create_directories(zeroed);
+    std::map<std::string, std::string> given = original;
+    given[c.target] = with_field(original.at(c.target), f, Zeroed_Line, fields);
+    for (const auto& [name, contents] : given) std::ofstream(zeroed / name, std::ios::binary) << contents;
+    const int zeroed_status = run_in(zeroed, c.program, c.args, (zeroed / ".console").string(), Run_Seconds);
+    const std::map<std::string, std::string> expected = outputs_of(zeroed, given), outputs = outputs_of(folder, inputs);
+    std::error_code ignored;
+    fs::remove_all(zeroed, ignored);
+    if (status != zeroed_status)
+      return fault("ends with status " + std::to_string(status) + " on its line cut before the field, " +
+                   std::to_string(zeroed_status) + " on the line with the fields cut off written 0");
+    for (const auto& [name, contents] : expected)
+      if (!outputs.count(name) || outputs.at(name) != contents)
+        return fault("writes " + name + " otherwise than for the line with the fields cut off written 0" +
+                     (outputs.count(name) ? ": " + first_difference(outputs.at(name), contents) : std::string()));
+    if (outputs.size() != expected.size()) return fault("writes other files than for the line with the zeros");
     return {};
   }
   if (!c.unread.empty() &&
@@ -381,6 +420,18 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   return {};
 }
 
+// Runs a case's program on the inputs in a new folder: true, with the files
+// the run wrote in outputs, when it ends well.
+::testing::AssertionResult run_to_a_good_end(const Sweep_Case& c, const std::map<std::string, std::string>& inputs,
+                                              const fs::path& folder, std::map<std::string, std::string>& outputs) {
+  fs::create_directories(folder);
+  for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
+  if (run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds) != 0)
+    return ::testing::AssertionFailure() << suite_testing::read_file(folder / ".console");
+  outputs = outputs_of(folder, inputs);
+  return ::testing::AssertionSuccess();
+}
+
 class Number_Fields : public ::testing::TestWithParam<Sweep_Case> {};
 
 TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
@@ -419,15 +470,8 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       << "no field's line matches " << c.whole;
   const fs::path base = suite_testing::scratch_path();
   std::map<std::string, std::string> as_given;
-  {
-    // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
-    const fs::path folder = base / "as_given";
-    fs::create_directories(folder);
-    for (const auto& [name, contents] : inputs) std::ofstream(folder / name, std::ios::binary) << contents;
-    ASSERT_EQ(run_in(folder, c.program, c.args, (folder / ".console").string(), 2 * Run_Seconds), 0)
-        << suite_testing::read_file(folder / ".console");
-    as_given = outputs_of(folder, inputs);
-  }
+  // The input as it is runs to a good end: the sweep checks refusals of its changes, not of the input.
+  ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given", as_given));
   std::vector<std::string> faults(runs.size());
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
@@ -440,7 +484,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
       const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
       faults[k] = judge_run(c, folder, given, as_given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)],
-                            status);
+                            status, inputs, fields);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
     }
@@ -454,6 +498,75 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
     if (!faults[k].empty() && ++failed <= 25)
       ADD_FAILURE() << c.program << " with " << runs[k].value << ": " << faults[k];
   EXPECT_EQ(failed, 0) << "of " << runs.size() << " runs";
+}
+
+// A text with each run of blanks made one blank.
+std::string single_blanks(const std::string& text) {
+  static const std::regex blanks(" +");
+  return std::regex_replace(text, blanks, " ");
+}
+
+// Every field of the target written with a point, written again with a
+// signed exponent ("0.18820E+00"), is the number it was: the run ends well
+// and writes what the input as given writes, its echoes of the fields apart
+// and blanks aligning columns taken as one. The exponent lengthens the line,
+// but in a file whose lines keep their width (read by columns, or of a width
+// that their format bounds): there it takes the place of blanks before the
+// field (one is kept, but in a file read by columns), and a field without
+// enough of them stays as it is.
+TEST_P(Number_Fields, SignedExponentsReadAsTheNumbersWithout) {
+  const Sweep_Case& c = GetParam();
+  std::map<std::string, std::string> inputs;
+  for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+  const std::string text = inputs[c.target];
+  std::vector<std::string> lines = lines_of(text);
+  const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+  std::vector<std::string> numbers;
+  // From the last field, so that the columns of the fields before it stay.
+  for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
+    std::string& line = lines[static_cast<std::size_t>(f->line - 1)];
+    const std::string number = line.substr(f->first, f->last - f->first);
+    // a number in a text (an operator "0.5-Z") is none the program reads as such
+    const bool alone = f->last == line.size() || std::string(" \t,").find(line[f->last]) != std::string::npos;
+    if (!alone || number.find('.') == std::string::npos || number.find_first_of("eEdD") != std::string::npos ||
+        (!c.spelled.empty() && std::regex_search(line, std::regex(c.spelled))))
+      continue;
+    const std::size_t blanks = f->first - line.find_last_not_of(' ', f->first - 1) - 1;
+    // by columns, the field may take every blank before it
+    const std::size_t kept_blanks = c.short_lines ? 0 : 1;
+    const bool kept_width = c.short_lines || c.width > 0;
+    const std::size_t room =
+        kept_width && blanks > kept_blanks ? std::min(blanks - kept_blanks, Signed_Exponent.size()) : 0;
+    if (kept_width && line.size() + Signed_Exponent.size() - room > std::max(c.width, line.size())) continue;
+    line.replace(f->first - room, f->last - f->first + room, number + Signed_Exponent);
+    numbers.push_back(number);
+  }
+  if (numbers.empty()) GTEST_SKIP() << "no field of " << c.target << " is written with a point";
+  std::map<std::string, std::string> given = inputs;
+  given[c.target].clear();
+  for (const std::string& l : lines) given[c.target] += l + "\n";
+  const fs::path base = suite_testing::scratch_path();
+  std::map<std::string, std::string> as_given, outputs;
+  // in folders of one name, which a program may write into its outputs
+  ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given" / "run", as_given));
+  ASSERT_TRUE(run_to_a_good_end(c, given, base / "signed" / "run", outputs))
+      << "with its reals written so:\n" << given[c.target];
+  // The fields as written read back as they were given, in both runs' outputs alike (a number
+  // that a run writes so itself is no echo).
+  for (auto* files : {&as_given, &outputs})
+    for (auto& [name, contents] : *files) {
+      for (const std::string& number : numbers) {
+        const std::string written = number + Signed_Exponent;
+        for (std::size_t at = contents.find(written); at != std::string::npos; at = contents.find(written, at + 1))
+          contents.replace(at, written.size(), number);
+      }
+      contents = single_blanks(contents);
+    }
+  for (const auto& [name, contents] : as_given) {
+    ASSERT_TRUE(outputs.count(name)) << name;
+    EXPECT_EQ(first_difference(outputs.at(name), contents), "") << name;
+  }
+  EXPECT_EQ(outputs.size(), as_given.size());
 }
 
 std::vector<Sweep_Case> sweep_cases() {
@@ -488,9 +601,9 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}, .whole = "^HKL_T\\s+$",
        .extremes = Extremes},
       // The reflection file of the same job, cut to its first reflections: h k l F2 sigma in the
-      // columns of (3i4,2f8.2), each line of which must hold all five. A line of text ends the
-      // data, and a run of fewer than three reflections keeps its three outputs as they stand
-      // (empty), its own rule.
+      // columns of (3i4,2f8.2), a line that ends before its last fields reading them as 0. A
+      // line of text ends the data, and a run of fewer than three reflections keeps its three
+      // outputs as they stand (empty), its own rule.
       {.name = "Corrinta_reflections", .program = CORRINTA_PROGRAM,
        .files = {examples / "reduction" / "pbso4.red", fixtures / "corrinta" / "pbso4_all.hkl"},
        .target = "pbso4_all.hkl", .args = {"pbso4"}, .listings = {".out", ".int", ".rej"},
@@ -510,7 +623,8 @@ std::vector<Sweep_Case> sweep_cases() {
        .labels = "^\\s*LAYER\\s+$"},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .target = "pbso4_thermex.cfl", .args = {"pbso4_thermex"}, .listings = {".out"},
-       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes},
+       .whole = "^TEMPARM\\s+\\S+\\s+\\S+\\s+$|^ALGOR_T\\s+(\\S+\\s+){0,3}$", .extremes = Extremes,
+       .spelled = "^TDW_CMD"},
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .target = "cscl.cfl",
        .args = {"cscl"}, .listings = {"_pdf.out"}, .extremes = Extremes},
 #ifdef LUMEO_PROGRAM
@@ -548,7 +662,7 @@ std::vector<Sweep_Case> sweep_cases() {
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
-       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes},
+       .args = {"job.res"}, .listings = {"tabulon.log"}, .bare_marks = {"0x10"}, .extremes = Extremes, .width = 80},
       // The cell with its standard deviations and the atoms of a keyword file.
       {.name = "tabulon_structure_example", .program = TABULON_PROGRAM,
        .files = {examples / "structure" / "pbso4.cfl"}, .target = "pbso4.cfl", .args = {"pbso4.cfl"},
@@ -570,11 +684,6 @@ INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(swe
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- forms that must still read
-
-// A text of one input file replaced by another.
-struct Edit {
-  std::string file, from, to;
-};
 
 // An input in the forms its format allows beside its numbers (a note after
 // the values of a line, a header that begins with a number): run as it
@@ -698,10 +807,10 @@ std::vector<Still_Reads_Case> still_reads_cases() {
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .args = {"cscl"}, .edits = {},
        .variant = {{"cscl.cfl", "PDF_RANGE 0.1 0.05 6.0\n", "PDF_RANGE 0.1 0.05 6.0 ! r in A\n"},
                    {"cscl.cfl", "90 90 90\n", "90 90 90 ! cubic\n"},
-                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"},
+                   {"cscl.cfl", "0.0 0.0 0.0 0.5 0.0208333\n", "0.0 0.0 0.0 0.5 0.0208333 ! caesium\n"},
                    // A tab between values is a blank.
                    {"cscl.cfl", "CELL 4.12 4.12 4.12 90 90 90", "CELL\t4.12\t4.12 4.12\t90 90 90"},
-                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 1.0", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t1.0"},
+                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t0.0208333"},
                    {"cscl.cfl", "PDF_RANGE 0.1 0.05", "PDF_RANGE\t0.1\t0.05"}}},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .args = {"pbso4_thermex"}, .edits = {},

@@ -116,6 +116,7 @@ TEST(ResultsCif, HoldsTheCalculatorsValues) {
   suite_testing::in_scratch_dir here;
   cs::current_cell.par = {5.4321f, 7.6543f, 10.9876f, 90.0f, 101.234f, 90.0f};
   cs::current_cell.esd = {0.0005f, 0.0007f, 0.0009f, 0.0f, 0.003f, 0.0f};
+  cs::cell_esd_known = true;
   sh::flag("CELL") = sh::flag("SPGR") = sh::flag("WAVE") = sh::flag("ZUNIT") = true;
   latx_crystallographic_symmetry::Set_SpaceGroup("P 21/c", cs::current_space_group);
   cs::current_wavelength = 0.71073f;
@@ -601,7 +602,7 @@ TEST_F(Archive, TypedKeywordsAfterActaReachTheResultsFile) {
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.find_value('_space_group_IT_number') == '14'\n"
-                         "assert b.find_value('_cell_length_b') == '7.6543'\n"
+                         "assert b.find_value('_cell_length_b') == '7.65430'\n"  // typed without deviations
                          "assert len(b.find_values('_space_group_symop_operation_xyz')) == 4\n",
                          "tabulon.cif"),
             "");
@@ -626,7 +627,7 @@ TEST_F(Archive, BatchRunKeepsTheResultsFileOpen) {
                          "assert len(b.find_values('_refln_index_h')) == 4\n"
                          "assert v('_space_group_IT_number') == '14'\n"
                          "assert v('_diffrn_radiation_wavelength') == '1.23450'\n"
-                         "assert v('_cell_length_a') == '5.4321'\n"
+                         "assert v('_cell_length_a') == '5.43210'\n"
                          "assert list(b.find_values('_atom_site_label')) == ['O1']\n",
                          "tabulon.cif"),
             "");

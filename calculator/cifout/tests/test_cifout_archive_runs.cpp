@@ -125,17 +125,18 @@ TEST(ArchiveRun, OperatorLinesAndTheAbsoluteStructureTextField) {
 
 // The volume text of a CIF read stands as read in the results CIF and the
 // PyMOL CIF while its cell stands, also when the cell gives another volume
-// (447.0(3) for the 448.10 of the cell); a cell given since writes its own.
+// (447.0(3) for the 448.10 of the cell); a cell typed since without
+// deviations writes its own plain volume.
 TEST(CifForOtherPrograms, VolumeTextAsReadWhileItsCellStands) {
   const struct {
     std::vector<std::string> arguments;
     const char* keywords;
     const char* file;
-    const char* volume;
+    std::string volume;  // the text after the tag
   } cases[] = {
-      {{"k.txt"}, "CIF\nREAD_CIF job.cif\n", "tabulon.cif", "447.0(3)"},
-      {{"job.cif", "pymol"}, "", "job_cif_pml.CIF", "447.0(3)"},
-      {{"k.cfl"}, "CIF\nREAD_CIF job.cif\nCELL 5 6 7 90 95 90\n", "tabulon.cif", "209.201(42)"},
+      {{"k.txt"}, "CIF\nREAD_CIF job.cif\n", "tabulon.cif", std::string(27, ' ') + "447.0(3)"},
+      {{"job.cif", "pymol"}, "", "job_cif_pml.CIF", std::string(27, ' ') + "447.0(3)"},
+      {{"k.cfl"}, "CIF\nREAD_CIF job.cif\nCELL 5 6 7 90 95 90\n", "tabulon.cif", std::string(29, ' ') + "209.20089"},
   };
   suite_testing::in_scratch_dir here;
   for (const auto& c : cases) {
@@ -144,7 +145,7 @@ TEST(CifForOtherPrograms, VolumeTextAsReadWhileItsCellStands) {
     if (*c.keywords) std::ofstream(c.arguments[0]) << c.keywords;
     ASSERT_EQ(run_tabulon(c.arguments), 0) << c.keywords << read_file("screen.txt");
     const std::string cif = read_file(c.file);
-    EXPECT_NE(cif.find("\n_cell_volume" + std::string(27, ' ') + c.volume + "\n"), std::string::npos) << c.keywords << cif;
+    EXPECT_NE(cif.find("\n_cell_volume" + c.volume + "\n"), std::string::npos) << c.keywords << cif;
   }
 }
 

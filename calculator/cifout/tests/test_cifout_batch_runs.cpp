@@ -177,18 +177,22 @@ TEST(ArchiveOutput, ClosingMessageNamesTheCifResultsFile) {
 namespace {
 
 // The cell angles of the CIF results take three decimals once the structure
-// comes from a SHELX file (the file's own precision), four otherwise.
+// comes from a SHELX file (the file's own precision), four otherwise; a cell
+// typed without deviations is written as its plain values, in five.
 TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
   const struct {
     const char* keywords;
     const char* beta;
   } cases[] = {
       {"ACTA\nREAD_INS job.res\n", "_cell_angle_beta                       101.234(3)\n"},
-      {"ACTA\nCELL 5.4321 7.6543 10.9876 90 101.234 90\n", "_cell_angle_beta                      101.2340\n"},
+      {"ACTA\nCELL job.P4P\n", "_cell_angle_beta                      101.2340(30)\n"},
+      {"ACTA\nCELL 5.4321 7.6543 10.9876 90 101.234 90\n", "_cell_angle_beta                     101.23400\n"},
   };
   for (const auto& c : cases) {
     const fs::path folder = folder_with_cif("shelx_angles", {});
     fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.res", folder / "job.res");
+    std::ofstream(folder / "job.P4P") << "CELL  5.4321 7.6543 10.9876 90.0 101.234 90.0 448.0\n"
+                                          "CELLSD 0.0005 0.0007 0.0009 0.0 0.003 0.0 0.5\n";
     std::ofstream(folder / "job.txt") << c.keywords;
     EXPECT_EQ(run(folder, "job.txt"), 0) << read_file(folder / "screen.txt");
     EXPECT_NE(read_file(folder / "tabulon.cif").find(c.beta), std::string::npos) << c.keywords << read_file(folder / "tabulon.cif");

@@ -283,7 +283,7 @@ TEST(ResultsCif, StaysOpenWhileKeywordsRun) {
   EXPECT_EQ(python_check("import gemmi, sys\n"
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.find_value('_space_group_IT_number') == '14'\n"
-                         "assert b.find_value('_cell_length_c') == '7.0000'\n"
+                         "assert b.find_value('_cell_length_c') == '7.00000'\n"  // a cell without deviations
                          "assert len(b.find_values('_atom_site_label')) == 1\n"
                          "assert len(b.find_values('_diffrn_radiation_wavelength')) == 1\n",
                          "tabulon.cif"),

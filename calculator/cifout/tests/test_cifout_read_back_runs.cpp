@@ -401,4 +401,53 @@ sys.exit(1 if bad else 0)
   EXPECT_EQ(python_check(check, "files.txt"), "");
 }
 
+// The results CIF of a CIF read: the atoms marked Uani, and those alone, have
+// their tensors in the anisotropic loop, with the deviations the file gave,
+// and the file passes iotbx's strict reader.
+TEST(CifReadBack, AnisotropicAtomsKeepTheirTensorsAndDeviations) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(fixture("aniso_esd.cif"), "aniso_esd.cif");
+  ASSERT_EQ(run_job("ACTA\nREAD_CIF aniso_esd.cif\n"), 0) << read_file("screen.txt");
+  const char* check = R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path=sys.argv[1], strict=True)
+tags = ['label', 'U_11', 'U_22', 'U_33', 'U_23', 'U_13', 'U_12']
+def rows(name):
+    return [[r[k] for k in range(7)] for r in gemmi.cif.read_file(name).sole_block().find('_atom_site_aniso_', tags)]
+assert rows(sys.argv[1]) == rows('aniso_esd.cif'), (rows(sys.argv[1]), rows('aniso_esd.cif'))
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+assert [r[0] for r in b.find('_atom_site_', ['label', 'adp_type']) if r[1] == 'Uani'] == ['O1', 'N1']
+)";
+  EXPECT_EQ(python_check(check, "tabulon.cif"), "") << read_file("tabulon.cif");
+}
+
+// The cell of the results CIF is the cell as given: typed without
+// deviations, its plain values and no Z that nothing gave (the Z typed on its
+// own line); typed with them, the values with their deviations, Z unknown.
+TEST(CifReadBack, CellAsGivenWithOrWithoutDeviations) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  const struct {
+    const char* keywords;
+    const char* expected;  // a, beta, volume, Z (None: no Z item)
+  } cases[] = {
+      {"CELL 5 6 7 90 100 90\n", "['5.00000', '100.00000', '206.80963', None]"},
+      {"CELL 5 6 7 90 100 90\nZUNIT 4\n", "['5.00000', '100.00000', '206.80963', '4.0']"},
+      {"CELL 5.0001(2) 6.0002(3) 7.0003(4) 90 100.010(2) 90\n", "['5.0001(2)', '100.0100(20)', '206.823(18)', '?']"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    ASSERT_EQ(run_job(std::string("ACTA\n") + c.keywords + "SPGR P 21/c\nATOM O1 O 0.1 0.2 0.3\n"), 0)
+        << read_file("screen.txt");
+    const std::string check = std::string(R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path='tabulon.cif', strict=True)
+b = gemmi.cif.read_file('tabulon.cif').sole_block()
+got = [b.find_value(t) for t in ('_cell_length_a', '_cell_angle_beta', '_cell_volume', '_cell_formula_units_Z')]
+assert got == eval(sys.argv[1]), got
+)");
+    EXPECT_EQ(python_check(check, std::string("\"") + c.expected + "\""), "") << c.keywords << read_file("tabulon.cif");
+  }
+}
+
 }  // namespace

@@ -87,6 +87,14 @@ TEST(GeometryRuns, ConnectivityListings) {
             "ATOM   O1_long1 O2-    -0.09249    0.25000    0.59558    2.116    1.0\n"
             "ATOM   O2_long1 O2-     0.19404    0.25000    0.54368    1.617    1.0\n"
             "ATOM   O3_long1 O2-     0.08081    0.02706    0.80929    1.432    1.0\n");
+  // A half-occupied lead gives half its bond valence to the oxygen:
+  // exp((1.963 - 2.6096) / 0.49) / 2, where the sums took every site as full.
+  std::string half_lead = Lead_Sulfate;
+  half_lead.replace(half_lead.find("1.510    1.0"), 12, "1.510    0.5");
+  run_files({{"bond valences of a half-occupied neighbour", "CONN O1 BVS\n",
+              {"   (O1  )-(PB  ) :  2.6096(   0)   0.134(  0)\n", "Eff.Coor. number:  1.50", "Sums:    1.683(  0)"},
+              {"Sums:    1.816"}}},
+            half_lead);
 }
 
 // With CIF output, the rows of the short form are those of the bond loop.
@@ -117,7 +125,7 @@ TEST(GeometryRuns, ScratchListingKeptByTheExpertSetting) {
 
 // A cell taken from the orientation matrix of a .P4P file drops the
 // deviations of the cell the file gave: the results CIF carries the deduced
-// cell without them.
+// cell as its plain values, and no Z that nothing gave.
 TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
   suite_testing::in_scratch_dir here;
   empty_folder();
@@ -126,10 +134,11 @@ TEST(GeometryRuns, CellFromTheOrientationMatrixHasNoDeviationsOfTheFile) {
   std::ofstream("job.cfl") << "ACTA\nCELL t.P4P\n";
   EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
   const std::string cif = suite_testing::read_file("tabulon.cif");
-  for (const char* item : {"\n_cell_length_a                         10.0000\n", "\n_cell_length_b                          8.3333\n",
-                           "\n_cell_angle_beta                       90.0000\n", "\n_cell_volume                           595.238\n"})
+  for (const char* item : {"\n_cell_length_a                        10.00000\n", "\n_cell_length_b                         8.33333\n",
+                           "\n_cell_angle_beta                      90.00000\n", "\n_cell_volume                             595.23810\n"})
     EXPECT_NE(cif.find(item), std::string::npos) << item << cif;
   EXPECT_EQ(cif.find("(3)"), std::string::npos) << cif;
+  EXPECT_EQ(cif.find("_cell_formula_units_Z"), std::string::npos) << cif;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,7 @@ class Io_Test : public testing::Test {
  protected:
   void SetUp() override {
     calc_shell::init_global_defaults();
+    calc_settings::init_settings_defaults();
     io::register_io_handlers();
     cs::input_errors = 0;
     std::filesystem::copy_file(fixture("pbso4-start.cif"), "pbso4.cif",
@@ -631,6 +633,44 @@ TEST_F(Io_Test, PatternOfAStructureFileEndsTheRun) {
   EXPECT_EQ(xy[2], "! Wavelength  (A)            =      1.54060");
   EXPECT_EQ(xy[4], "! 2theta_max  (deg.)         =  140.000");
   EXPECT_TRUE(std::filesystem::exists("special_tabulon.PRF"));
+}
+
+// The pattern of a structure file is simulated at the wavelength and over the
+// range of the settings file, for either beam: the (1 1 0) line of the C 2/c
+// cell (a 9.75, b 8.9, beta 105.8) lies where Bragg's law puts it at 1.9 A,
+// and not at the wavelength of the CIF (0.71073) or the default 1.5406.
+TEST_F(Io_Test, PatternOfAStructureFileTakesTheSettings) {
+  std::filesystem::copy_file(std::string(SUITE_TEST_DATA) + "/readers/special.cif", "special.cif");
+  std::filesystem::create_directories("config/tabulon");
+  std::ofstream("config/tabulon/tabulon.ini") << "[OPTIONS]\npdp_wave = 1.9\n[PATTERN SIMULATION]\n"
+                                                  "X_pattern_xmin = 5\nX_pattern_xmax = 100\n"
+                                                  "N_pattern_xmin = 10\nN_pattern_xmax = 130\n";
+  const double pi = std::acos(-1.0), beta = 105.8 * pi / 180.0;
+  const double d_110 = 1.0 / std::sqrt(1.0 / std::pow(9.75 * std::sin(beta), 2) + 1.0 / (8.9 * 8.9));
+  const double two_theta_110 = 2.0 * std::asin(1.9 / (2.0 * d_110)) * 180.0 / pi;
+  const struct {
+    const char *beam, *range_min, *range_max;
+    double x_min, x_max, step;
+  } cases[] = {{"PAT_X", "    5.000", "  100.000", 5.0, 100.0, 0.01}, {"PAT_N", "   10.000", "  130.000", 10.0, 130.0, 0.025}};
+  for (const auto& c : cases) {
+    const int status = std::system(("env -u TABULON HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD/config\" " +
+                                    std::string(TABULON_PROGRAM) + " special.cif " + c.beam + " > run.txt 2>&1").c_str());
+    ASSERT_EQ(status, 0) << c.beam;
+    const auto xy = file_lines("special_pat.XY");
+    ASSERT_GT(xy.size(), 16u) << c.beam;
+    EXPECT_EQ(xy[2], "! Wavelength  (A)            =      1.90000") << c.beam;
+    EXPECT_EQ(xy[3], std::string("! 2theta_min  (deg.)         =") + c.range_min) << c.beam;
+    EXPECT_EQ(xy[4], std::string("! 2theta_max  (deg.)         =") + c.range_max) << c.beam;
+    EXPECT_NEAR(std::stod(xy[14]), c.x_min, 1e-4) << c.beam;
+    EXPECT_NEAR(std::stod(xy.back()), c.x_max - c.step, 1e-4) << c.beam;
+    const auto prf = file_lines("special_tabulon.PRF");
+    ASSERT_GT(prf.size(), 2u) << c.beam;
+    EXPECT_NE(prf[1].find("     1.90000     1.90000     0.00000"), std::string::npos) << c.beam << ": " << prf[1];
+    const auto line_110 = std::find_if(prf.begin(), prf.end(),
+                                       [](const std::string& l) { return l.find("(  1  1  0)") != std::string::npos; });
+    ASSERT_NE(line_110, prf.end()) << c.beam;
+    EXPECT_NEAR(std::stod(*line_110), two_theta_110, 1e-3) << c.beam << ": " << *line_110;
+  }
 }
 
 // The settings' file switches: a CIF named on the command line, in a folder

@@ -1,6 +1,7 @@
 // The SHELXL input from a structure solution: cell and deviations from
 // struct.cif, the .res file's instructions with the refinement block, atoms
-// with too large a Uiso left out, repeated labels made unique.
+// with too large a Uiso left out, repeated labels made unique; among several
+// solutions, the list shown again at each prompt until a choice is in it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "calc_shell.h"
 #include "runtime_units.h"
 #include "suite_testing.h"
+#include "tabulon_runs.h"
 
 namespace {
 
@@ -83,6 +85,28 @@ TEST(Solve_To_Ins, ResFileAndStructCifGiveTheRefinementInput) {
   };
   EXPECT_EQ(ins, expected);
   EXPECT_FLOAT_EQ(calc_settings::create_ins.u_threshold, 0.1f);  // kept for the rest of the run
+}
+
+// SOLVE_TO_INS in a folder of two SHELXT solutions: an answer out of the list
+// (3, 0) brings the list back with the prompt, and the answer 2 takes the second.
+TEST(Solve_To_Ins, ChoiceOutOfTheListShowsTheListAgain) {
+  suite_testing::in_scratch_dir scratch;
+  std::ofstream("struct.cif") << "data_struct\n_cell_length_a 10.1234(5)\n_cell_length_b 11.2345(6)\n"
+                                 "_cell_length_c 12.3456(7)\n_cell_angle_alpha 90\n_cell_angle_beta 103.451(7)\n"
+                                 "_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 21/c'\n";
+  for (const char* name : {"sol_a", "sol_b"})
+    std::ofstream(std::string(name) + ".res")
+        << "TITL " << name << "\nREM SHELXT solution in P2(1)/c\nREM R1 0.112, Rweak 0.01\n"
+        << "CELL 0.71073 10.12 11.23 12.35 90 103.5 90\nZERR 4 0.01 0.01 0.01 0 0.01 0\nLATT 1\n"
+        << "SFAC C N\nUNIT 48 8\nL.S. 10\nPLAN 20\nFVAR 1.00\nC1  1 0.1 0.2 0.3 11.0 0.03\nHKLF 4\nEND\n";
+  ASSERT_EQ(tabulon_runs::run_tabulon({"SOLVE_TO_INS"}, "3\n0\n2\n20\nn\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  const std::string list = " \n      1. sol_a.res [P2(1)/c / R1 =  0.112]\n      2. sol_b.res [P2(1)/c / R1 =  0.112]\n\n"
+                           "  > Select the .RES file to extract atomic positions: ";
+  EXPECT_EQ(tabulon_runs::count_of(screen, list), 3) << screen;
+  EXPECT_EQ(tabulon_runs::count_of(screen, "Select the .RES file"), 3) << screen;
+  EXPECT_NE(screen.find("  . RES file : sol_b.res\n"), std::string::npos) << screen;
+  EXPECT_EQ(lines_of("job.ins").front(), "TITL sol_b");
 }
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(Structure_Readers, CifResultsHoldTheLastValues) {
     std::vector<std::pair<const char*, const char*>> items;
   } cases[] = {
       {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nWAVE 1.5406\nABSORPTION",
-       {{"_cell_formula_units_Z", "2"}, {"_exptl_crystal_F_000", "84.0"},
+       {{"_cell_formula_units_Z", "2.0"}, {"_exptl_crystal_F_000", "84.0"},
         {"_exptl_absorpt_coefficient_mu", "0.517"}, {"_exptl_crystal_density_diffrn", "1.235"}}},
       {"CELL 5 6 7 90 90 90\nSFAC C H\nUNIT 12 12\nZ 2\nWAVE 1.5406\nABSORPTION",
        {{"_chemical_formula_sum", "'C6 H6'"}, {"_exptl_crystal_F_000", "84.0"},
@@ -342,7 +342,7 @@ TEST_F(Structure_Readers, CifResultsHoldTheLastValues) {
 // brings its own content: the formula, weight and density are those of the
 // new structure, never 0; and the CIF results describe the structure in use
 // at the end: the group, cell and atoms of the last file, a cell typed after
-// the file with its own values.
+// the file with its own values (plain, when typed without deviations).
 TEST_F(Structure_Readers, AStructureReadAfterAnotherIsTheOneDescribed) {
   std::ofstream("ni3s.cif") << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
                                "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
@@ -382,7 +382,7 @@ TEST_F(Structure_Readers, AStructureReadAfterAnotherIsTheOneDescribed) {
   } results[] = {
       {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "['47', '5.0000', '90.0000', '210.000', ['Ni1', 'S1', 'S2']]"},
       {"READ_CIF special.cif\nCELL 9.8 8.9 5.3 90 106 90",
-       "['15', '9.8000', '106.0000', '444.359', ['Ca1', 'Fe1', 'Si1', 'O1', 'O2', 'Na1']]"},
+       "['15', '9.80000', '106.00000', '444.35860', ['Ca1', 'Fe1', 'Si1', 'O1', 'O2', 'Na1']]"},
   };
   for (const auto& r : results) {
     SCOPED_TRACE(r.lines);

@@ -1,7 +1,8 @@
 // The calculator run as a user runs it, from a keyword file, typed lines or
 // its command line: file names keep the case they were given in, the
 // documents of the command line end with their own lines, PDP outside expert
-// mode does nothing, and a refused run keeps none of its outputs and says so.
+// mode does nothing, a refused run keeps none of its outputs and says so, WEB
+// opens the page its word names, and a note after "!" is no argument.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,24 +312,33 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
 }
 
 // The Cartesian cell listing of WRITE_CELL is shown alike typed and from a
-// keyword file run line by line, and its scratch file is gone afterwards.
+// keyword file run line by line, and its scratch file is gone afterwards. A
+// WRITE_CELL alone keeps the frame that the last CART argument chose; an
+// argument of another kind goes back to the cell listing.
 TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
+  const std::string a_frame = "Cartesian frame: x // a; y is in the ab-plane; z is x ^ y";
+  const std::string c_frame = "Cartesian frame: z // c; y is in the bc-plane; x is y ^ z";
   const struct {
-    std::string arguments, typed, frame;
+    std::string arguments, lines, frame;
+    int listings;
   } cases[] = {
-      {"", "CELL 5 6 7 90 95 90\nWRITE_CELL CART_C\nexit\n0\n", "Cartesian frame: z // c; y is in the bc-plane; x is y ^ z"},
-      {"job.cfl", "", "Cartesian frame: x // a; y is in the ab-plane; z is x ^ y"},
+      {"", "WRITE_CELL CART_C\n", c_frame, 1},
+      {"job.cfl", "WRITE_CELL CART_A\n", a_frame, 1},
+      {"", "WRITE_CELL CART_C\nWRITE_CELL\n", c_frame, 2},
+      {"job.cfl", "WRITE_CELL CART_C\nWRITE_CELL\nWRITE_CELL\n", c_frame, 3},
+      {"job.cfl", "WRITE_CELL CART_C\nWRITE_CELL X\nWRITE_CELL\n", c_frame, 1},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("job.cfl") << "CELL 5 6 7 90 95 90\nWRITE_CELL CART_A\n";
-    EXPECT_EQ(run_tabulon(c.arguments, c.typed), 0) << c.arguments;
+    const std::string lines = "CELL 5 6 7 90 95 90\n" + c.lines;
+    std::ofstream("job.cfl") << lines;
+    EXPECT_EQ(run_tabulon(c.arguments, c.arguments.empty() ? lines + "exit\n0\n" : ""), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
     for (const std::string& text : {std::string("           Metric information:"), "    =>  " + c.frame,
                                     std::string("                           Direct Cell Volume =     209.2009")})
-      EXPECT_EQ(count_of(screen, text + "\n"), 1) << c.arguments << ": " << text << "\n" << screen;
-    EXPECT_FALSE(fs::exists("latx_cell.out")) << c.arguments;
+      EXPECT_EQ(count_of(screen, text + "\n"), c.listings) << c.lines << ": " << text << "\n" << screen;
+    EXPECT_FALSE(fs::exists("latx_cell.out")) << c.lines;
   }
 }
 
@@ -400,6 +410,78 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
       EXPECT_NEAR(value, c.reduced[std::size_t(i)], 5e-5) << c.cell << ": " << labels[i];
     }
     EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
+  }
+}
+
+// The settings' browser, a script that writes each address it is given to
+// opened.txt, and a page of the settings named HOME.
+void browser_in_settings() {
+  std::ofstream("browser.sh") << "#!/bin/sh\necho \"$1\" >> opened.txt\n";
+  fs::permissions("browser.sh", fs::perms::owner_all);
+  std::ofstream("tabulon.ini") << "[EXTERNAL APPLICATIONS]\nbrowser = " << (fs::current_path() / "browser.sh").string()
+                               << "\n[WEB ADDRESS]\nhome = https://home.example.org/\n";
+}
+
+// WEB: a word that begins with ZOLTA or TABULON opens the program's web site;
+// another word the page of the settings of that whole name, else the address
+// as it was typed.
+TEST(ShellRuns, WebWordsOpenTheirPages) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  browser_in_settings();
+  std::ofstream("web.cfl") << "WEB ZOLTA\nWEB zolta_lab\nWEB Tabulon_page\nWEB home\nWEB HOMEPAGE\n"
+                              "WEB https://x.example.org/A\n";
+  ASSERT_EQ(run_tabulon("web.cfl"), 0) << suite_testing::read_file("screen.txt");
+  const std::string site = "https://zolta.example.org/tabulon/\n";
+  EXPECT_EQ(suite_testing::read_file("opened.txt"),
+            site + site + site + "https://home.example.org/\nHOMEPAGE\nhttps://x.example.org/A\n");
+}
+
+// A note after "!" in a keyword file is no argument, whichever reader takes
+// the file (a .cfl run by name, one typed at the batch prompt, a keyword file
+// of another extension, the keyword lines of a SHELX file): it gives no value
+// and does not make the count, so that a count that is wrong without it is
+// warned about. A "!" within quotes belongs to its argument (an address, the
+// name of a file), and a note line may be indented.
+TEST(ShellRuns, NotesInKeywordFilesAreNoArguments) {
+  const std::string read_cif = "READ_CIF 'pb!so4.cif' ! the structure\n";
+  const char* atoms = "         Pb     Pb     0.18820   0.25000   0.16700   1.00000   4";
+  const struct {
+    std::string arguments, typed, file, lines;
+    bool success;
+    const char* held;
+    const char* opened;
+  } cases[] = {
+      {"job.cfl", "", "job.cfl",
+       "CELL 5 6 7\n   ! an indented note\nWEB 'https://x.example.org/#!/Page' ! the page\nWRITE_CELL ! its volume\n",
+       true, "          Crystallographic unit cell", "https://x.example.org/#!/Page\n"},
+      {"job.cfl", "", "job.cfl", read_cif, true, atoms, ""},
+      {"", "X\n2\njob.cfl\n", "job.cfl", read_cif, true, atoms, ""},
+      {"job.key", "", "job.key", read_cif, true, atoms, ""},
+      {"s.res", "", "s.res", "MAT -I ! the inversion\n", true, "    > Matrix determinant:   -1.000", ""},
+      {"job.cfl", "", "job.cfl", "CELL 5 6 7\nPLANE C1 C2 ! C3\n", false,
+       "  Warning: 3 arguments are mandatory for PLANE keyword ...", ""},
+      {"job.cfl", "", "job.cfl", "WEB ! no address yet\n", false,
+       "  Warning: Argument(s) is(are) mandatory for WEB keyword ...", ""},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    browser_in_settings();
+    fs::copy_file(calculator_fixture("io", "pbso4-start.cif"), "pb!so4.cif");
+    if (c.file == "s.res") {
+      // The keyword line among the instructions of a SHELX result file.
+      const std::string res = suite_testing::read_file(calculator_fixture("io", "readers/special.res").string());
+      std::ofstream(c.file) << res.substr(0, res.find("FVAR")) << c.lines << res.substr(res.find("FVAR"));
+    } else {
+      std::ofstream(c.file) << c.lines;
+    }
+    EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.lines;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.held), std::string::npos) << c.lines << "\n" << screen;
+    EXPECT_EQ(screen.find("Unknown"), std::string::npos) << c.lines << "\n" << screen;
+    EXPECT_EQ(screen.find("Warning") == std::string::npos, c.success) << c.lines << "\n" << screen;
+    EXPECT_EQ(fs::exists("opened.txt") ? suite_testing::read_file("opened.txt") : "", c.opened) << c.lines;
   }
 }
 

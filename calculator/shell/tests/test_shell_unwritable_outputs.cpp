@@ -100,8 +100,16 @@ TEST(UnwritableOutputs, EachIsNamedFailsTheRunAndIsNeverAnnounced) {
       EXPECT_EQ(status, 1) << c.blocked << "\n" << screen;
       EXPECT_TRUE(fs::is_directory(c.blocked) && fs::is_empty(c.blocked)) << c.blocked;
       // The file is named with the reason, and no line says that it was written.
+      // The log that cannot be opened is said in the program's own words, then why.
       EXPECT_NE(screen.find("\"" + c.blocked + "\" is a directory"), std::string::npos) << c.blocked << "\n" << screen;
-      EXPECT_EQ(screen.find("other instances"), std::string::npos) << c.blocked << "\n" << screen;
+      if (c.blocked == "tabulon.log") {
+        EXPECT_NE(screen.find("  !! Problem opening tabulon.log file. Please exit other instances of TABULON. !!\n"
+                              "  !! \"tabulon.log\" is a directory !!\n  !! Program will be stopped. !!\n"),
+                  std::string::npos)
+            << screen;
+      } else {
+        EXPECT_EQ(screen.find("other instances"), std::string::npos) << c.blocked << "\n" << screen;
+      }
       std::istringstream lines(screen);
       for (std::string line; std::getline(lines, line);) {
         const std::string l = lower(line);

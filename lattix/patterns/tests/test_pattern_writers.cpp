@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "patterns_test_support.h"
+#include "runtime_format.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ TEST(PatternWriters, XydataFileReadsBackAsWritten) {
   EXPECT_EQ(lines[3], "FILE: " + path + "   Wavelengths:   1.54060  1.54440  0.50000");
   EXPECT_EQ(lines[4], "TEMP    12.500    10.000");
   EXPECT_EQ(lines[5], "INTER   1.0000  1.0000  2 0.02000 <- internal multipliers for X, Y-Sigma, Interpol, StepIn");
-  // Excluded entries beyond the written range are listed and counted too.
-  EXPECT_EQ(lines[6], "! MONITOR & N POINTS          0.0      27");
+  // Excluded entries beyond the written range are listed, but the count is of the points written.
+  EXPECT_EQ(lines[6], "! MONITOR & N POINTS          0.0      28");
   EXPECT_EQ(lines[8], "! Excluded points (absent in the file):     7    12    35");
 
   const dp::Diffraction_Pattern back = read_ok(path, "XYSIGMA");
@@ -197,7 +198,36 @@ TEST(PatternWriters, ExcludedListKeepsItsWidth) {
   // 256 characters hold 42 indices of six columns and four columns of the 43rd.
   EXPECT_EQ(lines[8].size(), std::string("! Excluded points (absent in the file):").size() + 256);
   EXPECT_EQ(lines[8].substr(lines[8].size() - 4), "  43");
-  EXPECT_EQ(lines[6], "! MONITOR & N POINTS          0.0     -45");
+  EXPECT_EQ(lines[6], "! MONITOR & N POINTS          0.0       5");
+}
+
+// The count of the MONITOR line is that of the points the file holds, as the
+// reader reads them back: excluded points inside the range written, across
+// its ends and beyond it.
+TEST(PatternWriters, XydataCountIsThatOfThePointsWritten) {
+  const struct {
+    std::vector<int> excluded;
+    int written;
+  } cases[] = {
+      {{}, 16},
+      {{8, 9, 10}, 13},            // inside the range, points 6 to 21
+      {{4, 5, 6, 7, 21, 22}, 13},  // across its ends
+      {{1, 2, 25, 30, 40}, 16},    // beyond it, past the pattern's points too
+  };
+  dp::Diffraction_Pattern p = ramp(30);
+  const std::string path = (scratch_dir() / "range.xy").string();
+  for (const auto& c : cases) {
+    bool flags[40] = {};
+    for (const int k : c.excluded) flags[k - 1] = true;
+    dp::Write_Pattern_XYSigma(path, p, std::span<const bool>(flags), 10.1f, 10.4f);
+    ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+    const std::vector<std::string> lines = file_lines(path);
+    EXPECT_EQ(lines[6], runtime_format::format_line("(a,f12.1,i8)", "! MONITOR & N POINTS ", 0.0f, c.written));
+    int point_lines = 0;
+    for (const std::string& line : lines) point_lines += !line.empty() && line[0] == ' ';
+    EXPECT_EQ(point_lines, c.written);
+    EXPECT_EQ(read_ok(path, "XYSIGMA").npts, c.written);
+  }
 }
 
 TEST(PatternWriters, FailuresLeaveExistingFilesAlone) {

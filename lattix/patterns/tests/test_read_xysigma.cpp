@@ -42,7 +42,7 @@ TEST(XYSigmaReader, RealThreeColumnFile) {
 }
 
 // Line 1 is a point when it holds as many numbers as the data lines after it
-// and runs the way they run; otherwise it is the title.
+// and they continue it, one step after it; otherwise it is the title.
 TEST(XYSigmaReader, TheFirstLineIsAPointOnlyInTheFormOfTheLinesAfterIt) {
   struct first_line_case {
     const char* first;
@@ -55,6 +55,9 @@ TEST(XYSigmaReader, TheFirstLineIsAPointOnlyInTheFormOfTheLinesAfterIt) {
       {"10.0\t100\t2", 4, ""},                // tabs between them
       {"10.0 100", 3, "10.0 100"},            // two numbers before lines of three
       {"2023 11 17", 3, "2023 11 17"},        // a date: the points rise after it, not from it
+      {"9.0 100 2", 3, "9.0 100 2"},          // a step of 1.1 before steps of 0.1
+      {"10.05 100 2", 3, "10.05 100 2"},      // half a step before them
+      {"10.009 100 2", 4, ""},                // a step within a tenth of theirs
       {"Lactose 300 K", 3, "Lactose 300 K"},  // words
   };
   for (const first_line_case& c : cases) {
@@ -63,8 +66,34 @@ TEST(XYSigmaReader, TheFirstLineIsAPointOnlyInTheFormOfTheLinesAfterIt) {
     ASSERT_EQ(p.npts, c.npts);
     EXPECT_EQ(trimmed(p.title), c.title);
     EXPECT_FLOAT_EQ(p.x(p.npts), 10.3f);
-    EXPECT_FLOAT_EQ(p.x(1), c.npts == 4 ? 10.0f : 10.1f);
+    EXPECT_FLOAT_EQ(p.x(1), c.npts == 4 ? std::stof(c.first) : 10.1f);
   }
+}
+
+// A header line of two numbers before the points of a scan: the numbers
+// count as a title, not as a point two degrees before a scan in steps of
+// 0.02, which would make the pattern start at 2 with a mean step of
+// 0.020341. Points in steps that vary (a time-of-flight scan, x written
+// rounded) still take a first line that the steps continue.
+TEST(XYSigmaReader, AHeaderOfTwoNumbersBeforeTheScanIsNoPoint) {
+  std::string scan = "2 3\n";
+  for (int i = 0; i <= 5800; ++i)
+    scan += runtime_format::format_line("(f7.2,f8.1)", 4.0 + 0.02 * i, 100.0 + i % 7) + "\n";
+  const dp::Diffraction_Pattern p = read_ok(write_file("header.xy", scan), "XYSIGMA");
+  EXPECT_EQ(p.npts, 5801);
+  EXPECT_FLOAT_EQ(p.x(1), 4.0f);
+  EXPECT_FLOAT_EQ(p.xmax, 120.0f);
+  EXPECT_NEAR(p.step, 0.02f, 1e-6);
+  EXPECT_EQ(trimmed(p.title), "2 3");
+
+  // steps of a thousandth of x, and steps of 1/30 written to three decimals
+  std::string tof, thirds;
+  for (int i = 0; i < 40; ++i) {
+    tof += runtime_format::format_line("(f12.3,f8.1)", 10000.0 * std::pow(1.001, i), 50.0) + "\n";
+    thirds += runtime_format::format_line("(f8.3,f8.1)", 5.0 + i / 30.0, 50.0) + "\n";
+  }
+  EXPECT_EQ(read_ok(write_file("tof.xy", tof), "XYSIGMA").npts, 40);
+  EXPECT_EQ(read_ok(write_file("thirds.xy", thirds), "XYSIGMA").npts, 40);
 }
 
 TEST(XYSigmaReader, PlainHeaderLinesGiveLabelsAndTheHeaderText) {

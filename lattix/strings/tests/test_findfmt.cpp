@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,7 +75,7 @@ TEST(FindFMT, CodesOfMalformedLines) {
       {"1.5-2.5", "II", 3},   {"12ab", "I2", 7},     {"abc12", "3I", 10},  {"1.5EE3", "F", 4},
       {"- 5", "I", 12},       {"1 2", "IQ", 6},      {"abcd 5", "2I", 10}, {"E5", "F", 11},
       {"E5", "I", 5},         {".5", "I", 3},        {"1..5", "F", 4},     {"1.5E--3", "F", 4},
-      {"1.5E- 3", "F", 12},   {"1.5-E3", "FF", 11},  {"ab \tc", "22", 8},  {"1 2", "II", 9},
+      {"1.5E- 3", "F", 12},   {"1.5-E3", "FF", 11},  {"-\t5", "I", 12},    {"1 2", "II", 9},
       // a sign or a point alone holds no number, at the end of the line too
       {"1.5 -", "FF", 12},    {"1.5 +", "FF", 12},   {"1 -", "II", 12},    {"1.5 .", "FF", 12},
       {". 2", "FF", 12},      {"-. 2", "FF", 12},    {".E5", "F", 12},     {"1.5 -.", "FF", 12},
@@ -105,15 +106,50 @@ TEST(FindFMT, FormatsReadTheirLines) {
   EXPECT_EQ(j, 7);
 }
 
-TEST(FindFMT, TabsInNumericFields) {
-  const described d = describe("5\t6", "II");
-  EXPECT_EQ(d.error, 0);
-  EXPECT_EQ(d.format, "(i1,i2)");
-  EXPECT_EQ(d.line, "5 6");  // the tab is turned into a blank that the format reads
+// A real field takes a signed exponent, with D as with E, as most programs write their numbers.
+TEST(FindFMT, SignedExponentsReadBack) {
+  const described d = describe("1.0E+00 1.5D+02  -1.0e+0 2.5d-1", "FFFF");
+  ASSERT_EQ(d.error, 0);
+  EXPECT_EQ(d.format, "(f7.0,f8.0,f9.0,f7.0)");
+  std::array<float, 4> x{};
+  ASSERT_EQ(runtime_format::read_formatted(d.line, d.format, x[0], x[1], x[2], x[3]), 0);
+  EXPECT_EQ(x, (std::array<float, 4>{1.0f, 150.0f, -1.0f, 0.25f}));
+  for (const char* line : {"1E+-5", "1E++5"}) EXPECT_EQ(describe(line, "F").error, 4) << line;
+  // an exponent without its digits is left to the read, which refuses it
+  const described bare = describe("1E+", "F");
+  float y = 0.0f;
+  EXPECT_TRUE(bare.error != 0 || runtime_format::read_formatted(bare.line, bare.format, y) != 0);
+}
 
-  const described first_column = describe("\t5", "I");
-  EXPECT_EQ(first_column.error, 8);
-  EXPECT_EQ(lsu::findfmt_messages.nlines, 0);
+// A tab separates fields as a blank does: a run of tabs and blanks is one
+// separator, and a tab before the first field or after the last is white
+// space. Each line reads the values of its line with blanks.
+TEST(FindFMT, TabsAreBlanks) {
+  const struct {
+    const char* line;
+    const char* format;
+  } cases[] = {
+      {"5\t6 7", "(i1,i2,i2)"},
+      {"5\t\t6 7", "(i1,i3,i2)"},
+      {"5 \t \t6\t7", "(i1,i5,i2)"},
+      {"\t5 6 7", "(i2,i2,i2)"},
+      {"\t\t 5 6 7\t", "(i4,i2,i2)"},
+      {"5 6 7\t\t", "(i1,i2,i2)"},
+  };
+  for (const auto& c : cases) {
+    const described d = describe(c.line, "III");
+    ASSERT_EQ(d.error, 0) << c.line;
+    EXPECT_EQ(d.format, c.format) << c.line;
+    std::array<int, 3> v{};
+    ASSERT_EQ(runtime_format::read_formatted(d.line, d.format, v[0], v[1], v[2]), 0) << c.line;
+    EXPECT_EQ(v, (std::array<int, 3>{5, 6, 7})) << c.line;
+  }
+  EXPECT_EQ(describe("5\t6", "II").line, "5 6");  // the tab is turned into a blank that the format reads
+  // texts and numbers alike
+  EXPECT_EQ(describe("ab \tc", "22").format, "(a2,tr2,a1)");
+  EXPECT_EQ(describe("\tPb\t\tPB\t0.5", "44F").format, "(tr1,a2,tr2,a2,f4.0)");
+  // a line of tabs holds no number, as a blank line holds none
+  EXPECT_EQ(describe("\t\t", "I").error, describe("", "I").error);
 }
 
 TEST(FindFMT, BlankLineWithNumericFieldIsSilent) {
@@ -171,7 +207,7 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   fs::create_directories(dir);
   const std::string data = (dir / "data.txt").string();
   const std::string echo = (dir / "echo.txt").string();
-  std::ofstream(data) << "! comment\n# comment\n\n7\n  ! indented\n";
+  std::ofstream(data) << "! comment\n# comment\n\n \t\n7\n  ! indented\n";  // a line of tabs is blank
   ASSERT_EQ(runtime_units::open(31, data, {.status = "old"}), 0);
   ASSERT_EQ(runtime_units::open(32, echo, {.status = "replace"}), 0);
 
@@ -180,7 +216,7 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   std::string format(20, ' ');
   lsu::FindFMT(31, line, "I", format, 32);
   EXPECT_EQ(lsu::findfmt_error, 0);
-  EXPECT_EQ(lsu::findfmt_line, 4);
+  EXPECT_EQ(lsu::findfmt_line, 5);
   EXPECT_EQ(lsu::trim(format), "(i1)");
   EXPECT_EQ(lsu::trim(line), "7");
 
@@ -188,7 +224,7 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   EXPECT_EQ(lsu::findfmt_error, 0);
   EXPECT_EQ(lsu::trim(format), "(tr2,a1)");
   lsu::inc_linenum(10);
-  EXPECT_EQ(lsu::findfmt_line, 15);
+  EXPECT_EQ(lsu::findfmt_line, 16);
 
   lsu::FindFMT(31, line, "I", format);
   EXPECT_EQ(lsu::findfmt_error, -1);
@@ -199,7 +235,7 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   runtime_units::close(32);
   std::ifstream in(echo);
   const std::string echoed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(echoed, "! comment\n# comment\n\n7\n");
+  EXPECT_EQ(echoed, "! comment\n# comment\n\n \t\n7\n");
 }
 
 TEST(FindFMT, MessageRecordHoldsFiveLines) {
@@ -259,14 +295,15 @@ TEST(Sgetftmfield, CodesOfFieldCharacters) {
   lsu::findfmt_error = 0;
 }
 
-TEST(Treatnumerfield, TabInFirstColumnGivesNoField) {
+TEST(Treatnumerfield, TabInFirstColumnIsABlank) {
   std::string line = "\t5";
   int code = -1;
   int position = 0;
   int width = 9;
   lsu::treatnumerfield(code, line, 2, position, width);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(width, 0);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(line, " 5");
   EXPECT_EQ(lsu::findfmt_error, 0);
 }
 

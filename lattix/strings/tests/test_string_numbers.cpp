@@ -64,6 +64,8 @@ TEST(Getnum, TableOfWords) {
       {"-0.5E-1 5.E1 .5E1", {-0.05f, 50.0f, 5.0f}, {0, 5, 0}},
       {"0000000000000000000000000000000000000000000000007", {7.0f}, {7}},
       {"0E99", {0.0f}, {0}},
+      // a signed exponent, as most programs write their numbers
+      {"1.0E+00 1.0e+0 1E-5 -2.5E+2", {1.0f, 1.0f, 1.0e-5f, -250.0f}, {1, 1, 1, -2}},
   };
   for (const auto& c : cases) {
     std::array<float, 6> reals{};
@@ -99,6 +101,15 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
       {"E5", 0, "Not a whole number in GETNUM: E5"},
       {"1 2 1E", 2, "Not a whole number in GETNUM: 1E"},
       {"1e-", 0, "Not a whole number in GETNUM: 1E-"},
+      {"1 1E+", 1, "Not a whole number in GETNUM: 1E+"},
+      // a plus sign is the exponent's alone, once, right after its "E"
+      {"+-1", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"1E5+", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"1E-+5", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"1E++5", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"1+E5", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"1E+-5", 0, "Limits of digit variable exceeded in GETNUM"},
+      {"1E+5E+3", 0, "The variable cannot be computed as a number in GETNUM "},
       {"2 1/0", 1, "The variable cannot be computed as a number in GETNUM "},
   };
   for (const auto& c : cases) {

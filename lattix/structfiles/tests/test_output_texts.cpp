@@ -314,7 +314,7 @@ TEST(OutputTexts, RecordFieldsKeepTheWidthsOfTheirTypes) {
   std::string line = "ATOM Oxygen1 O2- 0.1 0.2 0.3 0.5 1.0 # a long information text";
   sf::Read_CFL_Atom_Line(line, atom);
   ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
-  EXPECT_EQ(lsu::trim(atom.label), "Oxyge");  // a CFL label keeps its first five characters
+  EXPECT_EQ(lsu::trim(atom.label), "Oxygen1");  // a CFL label is kept whole up to its 20 characters
   expect_type_widths(atom, "CFL atom");
   sf::File_List_Type flist;
   sf::Read_File_Lines(std::string(SUITE_TEST_DATA) + "/two_phases.pcr", flist);

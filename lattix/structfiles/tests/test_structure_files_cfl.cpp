@@ -55,7 +55,9 @@ TEST(CflAtomLine, NumbersLabelAndInformation) {
   EXPECT_EQ(a.info, lsu::fit_width("octahedral", 40));  // the blank after "#" parts it from the text
   EXPECT_EQ(atom_of("ATOM Fe1 Fe 0 0 0 #  two blanks").info, lsu::fit_width(" two blanks", 40));
   EXPECT_EQ(atom_of("ATOM Fe1 Fe 0 0 0 #none").info, lsu::fit_width("none", 40));
-  EXPECT_EQ(atom_of("ATOM Fe12345678 Fe 0 0 0").label, lsu::fit_width("Fe123", 20));
+  // The label whole, up to the 20 characters of the record.
+  EXPECT_EQ(atom_of("ATOM Fe12345678 Fe 0 0 0").label, lsu::fit_width("Fe12345678", 20));
+  EXPECT_EQ(atom_of("ATOM Fe_octahedral_site_12 Fe 0 0 0").label, "Fe_octahedral_site_1");
   EXPECT_EQ(atom_of("ATOM O1 O 0 0 0 1 0.5 2.5").moment, 2.5f);
   // the values end at a word that begins as no number does
   const sf::Atom_Record_Type s = atom_of("ATOM S S 0.0648 0.25 0.68241 0.459 0.5 ! sulphur");
@@ -95,6 +97,49 @@ TEST(CflAnisotropic, AnisotropicLinesFollowTheirAtom) {
   EXPECT_FLOAT_EQ(atoms.atoms(1).u[5], 6.0f);
   EXPECT_EQ(lsu::trim(atoms.atoms(2).label), "A3");
   EXPECT_EQ(lsu::trim(atoms.atoms(3).label), "A5");  // last line: stored without looking further
+}
+
+// Two atoms are never read as one: labels that begin alike stay apart, whole
+// up to the 20 characters of the record (O1_long and O1_lonx, which an
+// earlier reader cut to O1_lo, in the atoms Radiog and the other programs
+// pair up), and past them, the label cut with a number in its last place.
+TEST(CflAnisotropic, LabelsThatBeginAlikeStayApart) {
+  const auto lines = lines_of({"ATOM O1_long O 0 0 0", "ATOM O1_lonx O 0.5 0 0", "ATOM Fe_octahedral_site_11 Fe 0 0.5 0",
+                               "ATOM Fe_octahedral_site_12 Fe 0 0 0.5", "ATOM Fe_octahedral_site_2 Fe 0.5 0.5 0"});
+  sf::Atom_List_Type atoms;
+  latx_atoms::Allocate_Atom_List(5, atoms);
+  sf::Read_CFL_Anisotropic(lines, 1, 5, atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(atoms.natoms, 5);
+  const char* expected[] = {"O1_long", "O1_lonx", "Fe_octahedral_site_1", "Fe_octahedral_site_3", "Fe_octahedral_site_2"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(atoms.atoms(i).label, lsu::fit_width(expected[i - 1], 20)) << i;
+  sf::Labelled_Point_List points;
+  points.label.allocate(latx::bounds{1, 5});
+  points.tag.allocate(latx::bounds{1, 5});
+  points.xyz.allocate(latx::bounds{1, 3}, latx::bounds{1, 5});
+  sf::Read_CFL_Atom_Points(lines, 1, 5, points);
+  const char* point_labels[] = {"O1_long", "O1_lonx", "Fe_octahedra", "Fe_octahedr1", "Fe_octahedr2"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(points.label(i), lsu::fit_width(point_labels[i - 1], 12)) << i;
+}
+
+// The labels a file of a given width keeps apart, in any case, whatever the
+// order of the atoms for those that fit; a number takes the last places of a
+// cut label that another holds.
+TEST(LabelsAtWidth, CutLabelsAreKeptApart) {
+  struct Case {
+    std::vector<std::string> labels;
+    int width;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {{"Pb_site11", "Pb_site12", "O1"}, 8, {"Pb_site1", "Pb_site2", "O1"}},
+      {{"Pb_site12", "Pb_site2", "Pb_site11"}, 8, {"Pb_site1", "Pb_site2", "Pb_site3"}},
+      {{"O1_long", "O1_lonx", "O1_lon"}, 6, {"O1_lo1", "O1_lo2", "O1_lon"}},
+      {{"C101", "C1011", "c1012"}, 4, {"C101", "C102", "c103"}},
+      {{"Si_long1", "si_l"}, 4, {"Si_1", "si_l"}},
+      {{"Na1", "Na1"}, 4, {"Na1", "Na1"}},  // a label the file gives twice stays as given
+  };
+  for (const Case& c : cases) EXPECT_EQ(sf::Labels_Unique_At_Width(c.labels, c.width), c.kept) << c.labels[0];
 }
 
 // A line that cannot be read is never skipped: the scan ends there with the

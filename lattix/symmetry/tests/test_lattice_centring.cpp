@@ -1,5 +1,5 @@
-// Lattice centring: the current lattice, lattice translations and the letter
-// of a set of centring vectors.
+// Lattice centring: the current lattice, lattice translations, the letter
+// of a set of centring vectors, and the SHELX lattice number of a group.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,3 +154,25 @@ TEST(LatticeCentring, AllocationReplacesTheVectors) {
 }
 
 }  // namespace
+
+// The SHELX LATT number of a group and its SYMM operators: the group's own
+// centring and centre decide, not its letter (R on rhombohedral axes is
+// primitive, a centre off the origin gives a negative number), and the
+// operators that the cards give, times the centrings of the number and the
+// inversion of a positive one, are the group: (1 + SYMM) x L x (2 or 1) = M.
+TEST(LatticeCentring, ShelxLatticeNumberAndOperators) {
+  const struct {
+    const char* symbol;
+    int latt, centrings;
+  } cases[] = {{"P 21/c", 1, 1},        {"P 21 21 21", -1, 1},  {"C 1 2/c 1", 7, 2},    {"I 41/a m d:1", -2, 2},
+               {"F d -3 m:1", -4, 4},   {"F d -3 m:2", 4, 4},   {"R -3 m", 3, 3},       {"R -3 m:R", 1, 1},
+               {"R 3:R", -1, 1},        {"R 3 c", -3, 3},       {"A b m 2", -5, 2}};
+  for (const auto& c : cases) {
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(c.symbol, g);
+    ASSERT_FALSE(cs::err_symm) << c.symbol;
+    EXPECT_EQ(cs::shelx_lattice_number(g), c.latt) << c.symbol;
+    const int listed = 1 + static_cast<int>(cs::shelx_symm_operators(g).size());
+    EXPECT_EQ(listed * c.centrings * (c.latt > 0 ? 2 : 1), g.Multiplicity) << c.symbol;
+  }
+}

@@ -67,6 +67,15 @@ TEST_F(Symmetry_Constraints_Test, VaryAndFixInThePhaseName) {
   Atoms(1).Atom_Code(1) = 11.0f;
   symmetry_constraints::Symmetry_Constraints(false);
   EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 0.0f);  // the FIX window runs to the end and fixes xyz
+
+  // The keywords are words: the b of a label in the window is no b.
+  SetUp();
+  phase("P 1", 1, 1);
+  lsu::assign_text(Phases(1).Phase_Name, "Test VARY xyz of Pb_1 FIX y_Pb");
+  atom(1, "Pb_1", "PB", {0.1f, 0.2f, 0.3f});
+  symmetry_constraints::Symmetry_Constraints(false);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 11.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(4), 0.0f);
 }
 
 TEST_F(Symmetry_Constraints_Test, HexagonalCellCodes) {

@@ -3,12 +3,16 @@
 // chemical one), the chemical occupancies and the atoms of each species in
 // the cell. Atom 1 is half occupied at a general position, half occupied on
 // the mirror, and full on the mirror: an occupancy scaled on atom 1 doubled
-// the cell in the first two. And the one-cycle simulation that qvrun runs of
-// them, writing the files its output switches ask for.
+// the cell in the first two. And the control files of such cases, or of
+// other groups, cells and atoms (anisotropic ones among them), and the
+// one-cycle simulation that qvrun runs of them, writing the files its output
+// switches ask for.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +26,7 @@ namespace occupancy_cases {
 struct site {
   const char *label, *type;
   float x, y, z, occ;
+  std::array<float, 6> beta{};  // anisotropic betas 11, 22, 33, 12, 13, 23: N_t 2 when one is not 0
 };
 
 struct occupancy_case {
@@ -46,11 +51,14 @@ inline const std::vector<occupancy_case>& cases() {
   return all;
 }
 
-// Writes the control file of case c (Job -1, 10 to 120 degrees), with the
-// output switches Rpa and Fou given, in the folder.
-inline void write_control_file(const std::filesystem::path& dir, const occupancy_case& c, int rpa, int fou) {
-  std::ofstream pcr(dir / (std::string(c.name) + ".pcr"));
-  pcr << "COMM PbSO4 atoms, " << c.name << "\n"
+// Writes the control file `name`.pcr (Job -1, 10 to 120 degrees) of one
+// phase, named `phase`, of the group and cell given, with the output
+// switches Rpa and Fou given, in the folder.
+inline void write_structure_file(const std::filesystem::path& dir, const std::string& name, const std::string& phase,
+                                 const std::string& symbol, const std::array<float, 6>& cell,
+                                 const std::vector<site>& atoms, int rpa, int fou) {
+  std::ofstream pcr(dir / (name + ".pcr"));
+  pcr << "COMM " << phase << " atoms, " << name << "\n"
       << "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
       << "  -1   5   1   0   0   0   0   1   0   0   0   0   0   0   0   0   0   0   1\n"
       << "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n"
@@ -65,30 +73,40 @@ inline void write_control_file(const std::filesystem::path& dir, const occupancy
       << "!   Background coefficients/codes\n"
       << "      50.000       0.000       0.000       0.000       0.000       0.000\n"
       << "        0.00        0.00        0.00        0.00        0.00        0.00\n"
-      << "PbSO4\n"
+      << phase << "\n"
       << "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
-      << "   " << c.atoms.size() << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
-      << "P n m a                  <--Space group symbol\n"
+      << "   " << atoms.size() << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
+      << symbol << std::string(25 - std::min<std::size_t>(symbol.size(), 24), ' ') << "<--Space group symbol\n"
       << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
-  for (const site& a : c.atoms)
+  for (const site& a : atoms) {
+    const bool aniso = std::any_of(a.beta.begin(), a.beta.end(), [](float b) { return b != 0.0f; });
     pcr << a.label << std::string(7 - std::string(a.label).size(), ' ') << a.type
         << std::string(6 - std::string(a.type).size(), ' ') << "  " << a.x << "  " << a.y << "  " << a.z
-        << "  1.00000  " << a.occ << "   0   0   0    0\n"
+        << (aniso ? "  0.00000  " : "  1.00000  ") << a.occ << (aniso ? "   0   0   2    0\n" : "   0   0   0    0\n")
         << "                  0.00     0.00     0.00     0.00      0.00\n";
+    if (!aniso) continue;
+    for (const float b : a.beta) pcr << "  " << b;
+    pcr << "\n         0.00     0.00     0.00     0.00     0.00      0.00\n";
+  }
   pcr << "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
       << "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n"
       << "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
       << "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
       << "   0.150000  -0.450000   0.400000   0.000000   0.000000   0.000000   0.000000    0\n"
       << "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
-      << "!     a          b         c        alpha      beta       gamma\n"
-      << "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
-      << "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+      << "!     a          b         c        alpha      beta       gamma\n";
+  for (const float c : cell) pcr << "   " << c;
+  pcr << "\n    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n"
       << "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
       << "     0.00     0.00     0.00     0.00     0.00     0.00\n"
       << "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n"
       << "      10.000     120.000       1\n";
+}
+
+// Writes the control file of case c, PbSO4's cell in P n m a.
+inline void write_control_file(const std::filesystem::path& dir, const occupancy_case& c, int rpa, int fou) {
+  write_structure_file(dir, c.name, "PbSO4", "P n m a", {8.48f, 5.398f, 6.958f, 90, 90, 90}, c.atoms, rpa, fou);
 }
 
 // Runs qvrun on the control file `name`.pcr beside its simulated data (Job -1,

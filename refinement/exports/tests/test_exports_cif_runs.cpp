@@ -1,7 +1,8 @@
 // The CIF files of qvrun runs read back: those of a phase described by a
 // magnetic space group (Jbt 10, Isy 2), the magnetic CIF and the structure
 // CIF, read by gemmi (an independent parser) and by the suite's magnetic CIF
-// reader, with the run's group, parent group, cell and moments; runs whose
+// reader, with the run's group, parent group, cell and moments; the
+// equivalent isotropic U of anisotropic atoms in oblique cells; runs whose
 // CIF files once did not parse; and the runs of the control files of the
 // suite's tests and examples with every CIF output on, each file read by
 // gemmi and by iotbx's strict reader and checked against the run's listing.
@@ -20,6 +21,7 @@
 #include "latx_magnetic_groups.h"
 #include "latx_magnetic_structures.h"
 #include "latx_string_utilities.h"
+#include "occupancy_cases.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
 
@@ -226,6 +228,61 @@ TEST(ExportsCifRuns, P1MagneticCifNamesItsBlockAndEverySiteOnce) {
       "assert len(sites) == 64\n";
   EXPECT_EQ(suite_testing::python_check(check, suite_testing::scratch_file("p1_long_labels1.mcif")), "");
   expect_every_cif_parses();
+}
+
+// The equivalent isotropic U of an anisotropic atom in the structure CIF is
+// that of the whole tensor in the cell's metric, U_eq = 1/3 sum_ij U^ij a*_i
+// a*_j a_i.a_j, as cctbx gives it from the betas of the control file, in a
+// monoclinic and a triclinic cell, where the mean of U11, U22 and U33 was
+// written (0.01117 for 0.01075, 0.00808 for 0.00962); the U^ij of the
+// anisotropic loop are cctbx's too.
+TEST(ExportsCifRuns, UequivOfAnisotropicAtomsIsThatOfTheWholeTensor) {
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  using occupancy_cases::site;
+  const struct {
+    const char* name;
+    const char* symbol;
+    std::array<float, 6> cell;
+    std::vector<site> atoms;
+  } cases[] = {
+      {"monoclinic", "P 1 21/c 1", {7.512f, 6.231f, 9.104f, 90, 112.5f, 90},
+       {{"Fe1", "FE", 0.1234f, 0.2345f, 0.3456f, 1.0f, {0.00451f, 0.00483f, 0.00363f, 0.00046f, 0.00203f, -0.0003f}},
+        {"O1", "O", 0.4321f, 0.1111f, 0.2222f, 1.0f, {0.01025f, 0.00915f, 0.00419f, -0.00091f, 0.00372f, 0.00113f}}}},
+      {"triclinic", "P -1", {5.1f, 6.3f, 7.4f, 79.3f, 85.2f, 72.4f},
+       {{"Cu1", "CU", 0.0f, 0.0f, 0.0f, 0.5f, {0.0062f, 0.0048f, 0.0031f, 0.0017f, -0.0009f, 0.0012f}},
+        {"O1", "O", 0.21f, 0.33f, 0.17f, 1.0f, {0.0105f, 0.0071f, 0.0052f, 0.0031f, -0.0014f, 0.0020f}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path();
+    occupancy_cases::write_structure_file(dir, c.name, c.name, c.symbol, c.cell, c.atoms, -1, 0);
+    occupancy_cases::run_qvrun_simulation(dir, c.name);
+    if (HasFatalFailure()) return;
+    std::string betas = "betas = [";
+    for (const site& a : c.atoms) {
+      betas += "(";
+      for (const float b : a.beta) betas += std::to_string(b) + ", ";
+      betas += "), ";
+    }
+    const std::string check = betas + "]\n" + R"(import gemmi, math, sys
+from cctbx import adptbx, uctbx
+b = gemmi.cif.read_file(sys.argv[1])[-1]
+n = gemmi.cif.as_number
+uc = uctbx.unit_cell([n(b.find_value('_cell_' + k)) for k in
+                      ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
+ueq = [n(v) for v in b.find_values('_atom_site_U_iso_or_equiv')]
+assert list(b.find_values('_atom_site_adp_type')) == ['Uani'] * len(betas)
+aniso = [[n(v) for v in b.find_values('_atom_site_aniso_U_' + ij)] for ij in ('11', '22', '33', '12', '13', '23')]
+for i, beta in enumerate(betas):
+    u_star = [v / (2 * math.pi ** 2) for v in beta]
+    want = adptbx.u_star_as_u_iso(uc, u_star)
+    assert abs(ueq[i] - want) < 6e-6, (i, ueq[i], want)
+    u_cif = adptbx.u_star_as_u_cif(uc, u_star)
+    assert abs(sum(u_cif[:3]) / 3 - want) > 2e-4, 'the cell does not tell the mean of the diagonal from Ueq'
+    assert all(abs(aniso[k][i] - u_cif[k]) < 6e-6 for k in range(6)), (i, [a[i] for a in aniso], u_cif)
+)";
+    EXPECT_EQ(suite_testing::python_check(check, (dir / (std::string(c.name) + ".cif")).string()), "");
+  }
 }
 
 // The structure CIF of a magnetic phase that is no magnetic-group phase

@@ -12,18 +12,22 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "codewords.h"
 #include "control_model.h"
 #include "exports_internal.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_structure_files.h"
+#include "latx_symmetry_tables.h"
 #include "resolution_file.h"
 #include "run_files.h"
 #include "run_setup.h"
+#include "runtime_format.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
 #include "structure_exports.h"
@@ -82,7 +86,6 @@ class Exports : public testing::Test {
       cm::Phases(k) = {};
       cm::Phase_Patterns(k, 1) = {};
       cm::Lsq_Phase_Patterns(k, 1) = {};
-      run_setup::First_Site_Occupation(k) = 1.0f;
     }
     for (int a = 1; a <= 8; ++a) cm::Atoms(a) = {};
     run_dimensions::NUM_PATT = 1;
@@ -283,7 +286,7 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
   EXPECT_EQ(lines[2], "SPGR P n m a             ");
   EXPECT_EQ(count_prefix(lines, "O3_"), 8);
   EXPECT_EQ(count_prefix(lines, "Pb_"), 4);
-  EXPECT_TRUE(contains(lines, "Pb_2      0.68800 0.25000 0.33300")) << "x+1/2,-y+1/2,-z+1/2 of Pb brought into the cell";
+  EXPECT_TRUE(contains(lines, "Pb_2     Pb   0.68800 0.25000 0.33300")) << "x+1/2,-y+1/2,-z+1/2 of Pb brought into the cell";
 
   set_phase(2, "I m -3 m", {4, 4, 4}, {90, 90, 90});
   auto& cubic = cm::Phases(2);
@@ -295,12 +298,13 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
   lines = lines_of(code("2.atm"));
   EXPECT_EQ(count_prefix(lines, "Fe_"), 2);
   EXPECT_EQ(count_prefix(lines, "X_"), 96);
-  EXPECT_TRUE(contains(lines, "Fe_2      0.50000 0.50000 0.50000"));
-  // Every image of the general position is a distinct point of the cell.
+  EXPECT_TRUE(contains(lines, "Fe_2     Fe   0.50000 0.50000 0.50000"));
+  // Every image of the general position is a distinct point of the cell, of the atom's species.
   std::vector<std::array<double, 3>> points;
   for (const auto& l : lines)
     if (l.rfind("X_", 0) == 0) {
-      std::istringstream in(l.substr(9));
+      EXPECT_EQ(l.substr(8, 5), " O   ") << l;
+      std::istringstream in(l.substr(13));
       std::array<double, 3> p{};
       in >> p[0] >> p[1] >> p[2];
       for (double v : p) EXPECT_TRUE(v >= 0 && v < 1) << l;
@@ -308,6 +312,113 @@ TEST_F(Exports, AtomCoordinatesFileHoldsTheOrbitsOfInternationalTables) {
         EXPECT_GT(std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]), 1e-3) << l;
       points.push_back(p);
     }
+
+  // R -3 m on rhombohedral axes is a primitive group of 12 operators: its
+  // letter adds no centring, where the hexagonal setting has 36 images.
+  const struct {
+    const char* symbol;
+    vec3<float> lengths, angles;
+    int images;
+  } rhombohedral[] = {{"R -3 m:R", {5, 5, 5}, {70, 70, 70}, 12}, {"R -3 m", {5, 5, 13}, {90, 90, 120}, 36}};
+  for (const auto& [symbol, lengths, angles, images] : rhombohedral) {
+    set_phase(2, symbol, lengths, angles);
+    cubic.Nat = 1;
+    cubic.Jdi = 2;
+    cubic.Cen = 2;
+    set_atom(3, "S", "S", {0.11f, 0.23f, 0.37f});
+    se::Write_Atm_File(2, 2);
+    EXPECT_EQ(count_prefix(lines_of(code("2.atm")), "S_"), images) << symbol;
+  }
+}
+
+// ------------------------------------------------------------- SHELX file
+
+// The SHELX file of phase 1 in every tabulated setting carries the group of
+// the setting as iotbx's SHELX reader takes it (LATT and SYMM, under a cell
+// that cctbx makes for the group), where the letter R gave LATT 3 to the
+// rhombohedral axes too (a group of order 324 for R -3 m:R) and a centre off
+// the origin was left to the LATT sign; and UNIT counts the M images of an
+// atom at a general position, where the letter's lattice points multiplied
+// them three times over on rhombohedral axes.
+TEST_F(Exports, ShelxFileOfEverySettingCarriesItsGroup) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  cm::Patterns(1).Lambda(1) = 1.54f;
+  cm::Patterns(1).NSPEC = 1;
+  scattering_species::ATOM_SPE(1, 1) = 1;
+  scattering_species::SPE_SYMB(1, 1) = "FE  ";
+  std::ofstream list(suite_testing::scratch_file("settings.txt"));
+  std::set<std::string> seen;
+  int written = 0;
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const latx_symmetry_tables::Spgr_Row_View row = latx_symmetry_tables::spgr_row(h);
+    if (!seen.insert(std::string(row.Spg_HM)).second) continue;
+    set_phase(1, std::string(row.Spg_HM), {5, 6, 7}, {90, 90, 90});
+    auto& ph = cm::Phases(1);
+    ph.Nat = 1;
+    set_atom(1, "Fe1", "FE", {0.1234f, 0.2345f, 0.3456f});
+    se::Write_Ins_File(1);
+    const std::string name = suite_testing::scratch_file("setting_" + std::to_string(++written) + ".ins");
+    fs::rename(code(".ins"), name);
+    list << row.Spg_Hall << "|" << name << "\n";
+  }
+  list.close();
+  EXPECT_GE(written, 530);
+  const std::string check = R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+bad = []
+for line in open(sys.argv[1]):
+    hall, name = line.rstrip('\n').split('|')
+    ref = sgtbx.space_group_info('Hall: ' + hall)
+    cell = ref.any_compatible_unit_cell(volume=500).parameters()
+    text = [('CELL 1.54 %f %f %f %f %f %f' % cell) if l.startswith('CELL') else l for l in open(name)]
+    open(name, 'w').write('\n'.join(t.rstrip('\n') for t in text) + '\n')
+    g = crystal_symmetry_from_ins.extract_from(name).space_group()
+    unit = [int(w) for l in text if l.startswith('UNIT') for w in l.split()[1:]]
+    if g != ref.group() or unit != [ref.group().order_z()]:
+        bad.append('%s (%s): order %d, UNIT %s' % (name, hall, g.order_z(), unit))
+print('\n'.join(bad[:20]), len(bad))
+sys.exit(1 if bad else 0)
+)";
+  EXPECT_TRUE(python_check(check, suite_testing::scratch_file("settings.txt")));
+}
+
+// Every atom of anisotropic betas (N_t 2, 3 and 5) goes to the SHELX file
+// with its U^ij, where kinds 3 and 5 were written isotropic with their B
+// alone (a U of 0 for an atom of B 0); a rigid-body phase keeps B.
+TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
+  set_phase(1, "P -1", {5.1f, 6.3f, 7.4f}, {79.3f, 85.2f, 72.4f});
+  cm::Patterns(1).Lambda(1) = 1.54f;
+  cm::Patterns(1).NSPEC = 1;
+  scattering_species::SPE_SYMB(1, 1) = "FE  ";
+  auto& ph = cm::Phases(1);
+  ph.Nat = 4;
+  const std::array<float, 6> beta{0.0062f, 0.0048f, 0.0031f, -0.0017f, 0.0009f, -0.0012f};
+  for (int j = 1; j <= 4; ++j) {
+    auto& a = set_atom(j, "Fe" + std::to_string(j), "FE", {0.1f * j, 0.2f, 0.3f});
+    a.N_t = j == 4 ? 0 : j == 1 ? 2 : j == 2 ? 3 : 5;
+    for (int k = 0; k < 6; ++k) a.Atom_Par(13 + k) = beta[k];
+    scattering_species::ATOM_SPE(j, 1) = 1;
+  }
+  const auto u = latx_crystal_metrics::convert_betas_u(beta, cm::Cells.Phase_Cell(1));
+  const std::string first = runtime_format::format_line("(2F12.5)", u[0], u[1]) + " = ";
+  const std::string second = std::string(10, ' ') + runtime_format::format_line("(4F12.5)", u[2], u[5], u[4], u[3]);
+  se::Write_Ins_File(1);
+  auto lines = lines_of(code(".ins"));
+  for (const char* label : {"Fe1", "Fe2", "Fe3"}) {
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(label); });
+    ASSERT_TRUE(at != lines.end() && at + 1 != lines.end()) << label;
+    EXPECT_TRUE(at->ends_with(first)) << *at;
+    EXPECT_EQ(*(at + 1), second) << label;
+  }
+  EXPECT_EQ(count_prefix(lines, "Fe4"), 1);
+  EXPECT_TRUE(contains(lines, "Fe4     1      0.40000     0.20000     0.30000    11.00000     0.00633"))
+      << "an isotropic atom: B / 8 pi^2";
+  ph.Jbt = 4;
+  se::Write_Ins_File(1);
+  lines = lines_of(code(".ins"));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" = "); }), 0);
 }
 
 // ------------------------------------------------------------- magnetic CIF
@@ -368,7 +479,7 @@ TEST_F(Exports, MagneticCifParsesWithAnIndependentReader) {
   EXPECT_TRUE(contains(lines, "   4  x,-y,z,-1")) << "a time-reversal value of 0 is -1";
   EXPECT_TRUE(contains(lines, "   2  x+1/2,y,z,-1")) << "the anti-translation in the centring loop";
   EXPECT_TRUE(contains(lines, " Fe1  1.50(5)  0.00000 -2.00000"));
-  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  if (!have_gemmi() || !suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-gemmi or cctbx absent";
   const std::string check =
       "import gemmi, sys\n"
       "b = gemmi.cif.read_file(sys.argv[1])[-1]\n"
@@ -381,6 +492,10 @@ TEST_F(Exports, MagneticCifParsesWithAnIndependentReader) {
       "assert list(b.find_loop('_atom_site_type_symbol')) == ['Fe', 'O']\n"
       "u = [n(v) for v in b.find_loop('_atom_site_U_iso_or_equiv')]\n"
       "assert abs(u[0] - 0.01) < 1e-5, u\n"
+      "from cctbx import adptbx, uctbx\n"  // the Ueq of the whole tensor in the monoclinic cell
+      "cell = uctbx.unit_cell((5, 6, 7, 90, 100, 90))\n"
+      "ueq = adptbx.u_star_as_u_iso(cell, [v / 19.739208802178716 for v in (0.004, 0.003, 0.002, 0, 0, 0)])\n"
+      "assert abs(u[1] - ueq) < 6e-6, (u, ueq)\n"
       "assert [n(v) for v in b.find_loop('_atom_site_occupancy')] == [1.0, 1.0]\n"
       "assert list(b.find_loop('_atom_site_adp_type')) == ['Uiso', 'Uani']\n"
       "assert list(b.find_loop('_atom_site_aniso_label')) == ['O1']\n"
@@ -545,6 +660,79 @@ TEST_F(Exports, CifReportOfTwoPhasesListsEachSpeciesOnceAndTheHexagonalCellByIts
       "assert [s.label for s in c.sites] == ['Fe1', 'O1']\n"
       "assert list(d['Phase_2'].find_loop('_atom_type_symbol')) == ['O'], 'Fe was listed in phase 1'\n";
   EXPECT_TRUE(python_check(check, name));
+}
+
+// The equivalent isotropic U of an anisotropic atom in a triclinic cell is
+// that of its whole tensor (cctbx's U_eq of its betas), and its deviation is
+// propagated from the refined parameters through the multipliers of the
+// codes: beta11 and beta22 refined as one parameter with beta12 as half of
+// it, beta33 alone, beta23 against a third, beta13 fixed; each parameter's
+// deviation moves its betas together and the parameters are independent.
+// The anisotropic loop gives each U^ij its multiplier's part of the
+// deviation (beta12 half that of beta11), as the model's codes give it and
+// as they are once encoded for the control file.
+TEST_F(Exports, UequivAndItsDeviationComeFromTheWholeTensor) {
+  set_phase(1, "P -1", {5.1f, 6.3f, 7.4f}, {79.3f, 85.2f, 72.4f});
+  cm::Job_Options.Nph = 1;
+  auto& ph = cm::Phases(1);
+  ph.Nat = 1;
+  ph.Aniso_Level = 1;
+  cm::Phase_Patterns(1, 1).Jtyp = 1;
+  auto& cu = set_atom(1, "Cu1", "CU", {0.21f, 0.33f, 0.17f});
+  cu.N_t = 2;
+  cu.Atom_Par(5) = 1.0f;
+  run_setup::Mult(1) = 2;
+  const std::array<float, 6> beta{0.0062f, 0.0048f, 0.0031f, -0.0017f, 0.0009f, -0.0012f};
+  const std::array<int, 6> number{1, 1, 2, 1, 0, 3};
+  const std::array<float, 6> multiplier{1.0f, 1.0f, 1.0f, 0.5f, 0.0f, -1.0f};
+  work_arrays::SVALX(1) = 0.0004f;
+  work_arrays::SVALX(2) = 0.0003f;
+  work_arrays::SVALX(3) = 0.0002f;
+  auto& pat = cm::Patterns(1);
+  pat.NSPEC = 1;
+  pat.Sf_Name(1) = "CU  ";
+  scattering_species::ATOM_SPE(1, 1) = 1;
+  if (!suite_testing::have_python_module("cctbx")) GTEST_SKIP() << "python3-cctbx absent";
+  for (const bool decoded : {true, false}) {
+    SCOPED_TRACE(decoded ? "decoded codes" : "encoded codes");
+    cm::Job_Options.Codes_Decoded = decoded;
+    for (int k = 0; k < 6; ++k) {
+      cu.Atom_Par(13 + k) = beta[k];
+      cu.Atom_Lcode(13 + k) = number[k];
+      cu.Atom_Code(13 + k) = decoded ? multiplier[k] : codewords::Encode_Codeword(number[k], multiplier[k]);
+    }
+    const std::string name = code(".cif");
+    se::Write_Cif_Report(name, 1, 1);
+    const std::string check = R"(import gemmi, math, sys
+from cctbx import adptbx, uctbx
+beta = [0.0062, 0.0048, 0.0031, -0.0017, 0.0009, -0.0012]
+groups = {1: ([0, 1, 3], [1, 1, 0.5], 0.0004), 2: ([2], [1], 0.0003), 3: ([5], [-1], 0.0002)}
+uc = uctbx.unit_cell((5.1, 6.3, 7.4, 79.3, 85.2, 72.4))
+def u(b):
+    u_star = [v / (2 * math.pi ** 2) for v in b]
+    return [adptbx.u_star_as_u_iso(uc, u_star)] + list(adptbx.u_star_as_u_cif(uc, u_star))
+def moved(p):
+    b = list(beta)
+    slots, m, sigma = groups[p]
+    for k, f in zip(slots, m): b[k] += f * sigma
+    return [x - y for x, y in zip(u(b), u(beta))]
+d = {p: moved(p) for p in groups}
+want = u(beta)
+want_sigma = [math.sqrt(sum(d[p][0] ** 2 for p in d))] + \
+             [abs(d[p][k + 1]) if p else 0.0 for k, p in enumerate([1, 1, 2, 1, 0, 3])]
+def value(text):
+    v, _, e = text.partition('(')
+    decimals = len(v.split('.')[1]) if '.' in v else 0
+    return float(v), float(e.rstrip(')') or 0) * 10.0 ** -decimals, 10.0 ** -decimals
+b = gemmi.cif.read_file(sys.argv[1])[-1]
+got = [value(b.find_values('_atom_site_U_iso_or_equiv')[0])] + \
+      [value(b.find_values('_atom_site_aniso_U_' + ij)[0]) for ij in ('11', '22', '33', '12', '13', '23')]
+for k, ((v, e, unit), w, s) in enumerate(zip(got, want, want_sigma)):
+    assert abs(v - w) <= unit, (k, v, w)
+    assert abs(e - s) <= 0.5 * unit + 1e-9, (k, e, s, unit)
+)";
+    EXPECT_TRUE(python_check(check, name));
+  }
 }
 
 TEST_F(Exports, CifTypeSymbols) {
@@ -844,6 +1032,31 @@ TEST_F(Exports, InputsOfTheDrawingAndChargeFlippingPrograms) {
   EXPECT_EQ(count_prefix(spf, "-x  -y  -z"), 1);
   EXPECT_TRUE(contains(edma, "composition   Fe96  O384")) << "the same composition in both files";
   EXPECT_EQ(edma.back(), "endsymmetry");
+
+  // R -3 m on rhombohedral axes is primitive: the drawing file adds no
+  // centring to its operators and the composition counts the 12 images of a
+  // general position, where its letter added the two centrings of the
+  // hexagonal setting and 36 atoms.
+  const struct {
+    const char* symbol;
+    vec3<float> lengths, angles;
+    int centrings;
+    const char* composition;
+  } rhombohedral[] = {{"R -3 m:R", {5, 5, 5}, {70, 70, 70}, 0, "composition   Fe12"},
+                      {"R -3 m", {5, 5, 13}, {90, 90, 120}, 2, "composition   Fe36"}};
+  for (const auto& [symbol, lengths, angles, centrings, composition] : rhombohedral) {
+    set_phase(1, symbol, lengths, angles);
+    ph.Nat = 1;
+    ph.Jvi = 1;
+    set_atom(1, "Fe", "FE", {0.11f, 0.23f, 0.37f});
+    se::Write_Sch_File(1);
+    lines = lines_of(code("1.sch"));
+    EXPECT_EQ(count_prefix(lines, "DUPL 1/3+X, 2/3+Y, 2/3+Z") + count_prefix(lines, "DUPL 2/3+X, 1/3+Y, 1/3+Z"),
+              centrings)
+        << symbol;
+    se::Write_Superflip_File(1);
+    EXPECT_TRUE(contains(lines_of(code(".spf")), composition)) << symbol;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The occupancies that qvrun writes for other programs are the chemical ones
 // of each site (the control file's occupancy over the site fraction m / M),
 // whatever atom 1 holds: the structure CIF read by gemmi and by tabulon, the
-// Fourier template, and the magnetic CIF, each giving the cell contents.
+// Fourier template, and the magnetic CIF, each giving the cell contents; and
+// the cell contents that the run's listing gives, whatever the order of the
+// atoms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "latx_string_utilities.h"
 #include "occupancy_cases.h"
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -100,6 +106,70 @@ assert len(occ) == len(chemical) and all(abs(o - w) < 1e-5 for o, w in zip(occ, 
 assert_close(cell_contents(s), want)
 )";
     EXPECT_EQ(suite_testing::python_check(template_check, (dir / (std::string(c.name) + ".inp")).string()), "");
+  }
+}
+
+// The cell contents that qvrun's listing gives ("  4.0000 PB   +   2.0000 S   ..."
+// after " => The chemical content of the unit cell is: "), summed per species, as a
+// Python dict of upper-case symbols, and the ATZ it suggests.
+std::pair<std::string, std::string> listed_cell_contents(const fs::path& listing) {
+  std::istringstream in(suite_testing::read_file(listing));
+  std::map<std::string, double> counts;
+  std::string line, atz;
+  bool contents = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(" => The suggested value of ATZ is")) atz = line.substr(33);
+    if (line.starts_with(" => The chemical content of the unit cell is:")) {
+      contents = true;
+      continue;
+    }
+    if (contents && !line.starts_with("     ")) contents = false;
+    if (!contents) continue;
+    std::istringstream words(line);
+    double n = 0.0;
+    std::string symbol, plus;
+    while (words >> n >> symbol) {
+      counts[symbol] += n;
+      words >> plus;
+    }
+  }
+  std::string dict = "{";
+  for (const auto& [symbol, n] : counts) dict += "'" + symbol + "': " + std::to_string(n) + ", ";
+  return {dict + "}", atz};
+}
+
+// The cell contents of qvrun's listing, and the ATZ of the quantitative
+// analysis made from them, are those of the structure whatever the order of
+// its atoms: a half-occupied atom listed first gave a cell of twice the atoms
+// (occupancies made relative to it) and half the ATZ. Each case, in its order
+// and reversed, gives the atoms gemmi counts in the cell of the CIF the run
+// writes, and the mass of that cell (gemmi's atomic weights).
+TEST(ExportsOccupancyRuns, ListedCellContentsAreTheCifsWhateverTheOrderOfTheAtoms) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  for (const occupancy_cases::occupancy_case& given : occupancy_cases::cases()) {
+    for (const bool reversed : {false, true}) {
+      occupancy_cases::occupancy_case c = given;
+      const std::string name = std::string(c.name) + (reversed ? "_reversed" : "");
+      c.name = name.c_str();
+      if (reversed) std::reverse(c.atoms.begin(), c.atoms.end());
+      SCOPED_TRACE(name);
+      const fs::path dir = suite_testing::scratch_path();
+      occupancy_cases::write_control_file(dir, c, -1, 0);
+      occupancy_cases::run_qvrun_simulation(dir, name);
+      if (HasFatalFailure()) return;
+      const auto [listed, atz] = listed_cell_contents(dir / (name + ".out"));
+      const std::string check = std::string("import gemmi, sys\n") + cell_contents_py + "want = " +
+                                c.cell_contents + "\nlisted = " + listed + "\natz = float('" +
+                                latx_string_utilities::trim(atz) + "')\n" + R"(
+s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['PbSO4'])
+counts = cell_contents(s)
+assert_close(counts, want)
+assert_close({k.upper(): v for k, v in counts.items()}, listed)
+mass = sum(gemmi.Element(k).weight * v for k, v in counts.items())
+assert abs(atz - mass) < 1e-3 * mass, (atz, mass)
+)";
+      EXPECT_EQ(suite_testing::python_check(check, (dir / (name + ".cif")).string()), "");
+    }
   }
 }
 

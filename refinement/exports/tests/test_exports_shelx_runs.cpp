@@ -4,9 +4,11 @@
 // with its occupancy and displacement, and each renamed atom listed on the
 // screen and in the listing with the name of its atom line; and the site
 // occupation factors of partly occupied and special sites, atom 1 among them,
-// giving the cell contents of UNIT.
+// giving the cell contents of UNIT; and the LATT and SYMM of settings whose
+// letter is not their centring or whose centre lies off the origin.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +106,50 @@ want = )") + c.cell_contents + R"(
 assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in want), (counts, want)
 )";
     EXPECT_EQ(suite_testing::python_check(check, ins.string()), "");
+  }
+}
+
+// The SHELX file of a run in the settings whose letter is not their
+// centring (R on rhombohedral axes, primitive), whose centre lies off the
+// origin, and in centred and non-centrosymmetric ones: cctbx's SHELX reader
+// takes the group of the control file from LATT and SYMM, and the atom at a
+// general position counts its M images in UNIT, where R -3 m:R read as a
+// group of order 324 and 36 atoms.
+TEST(ExportsShelxRuns, LattAndSymmGiveTheGroupOfTheControlFile) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  const struct {
+    const char* name;
+    const char* symbol;
+    std::array<float, 6> cell;
+  } cases[] = {
+      {"r3m_rhombohedral", "R -3 m:R", {5, 5, 5, 70, 70, 70}},
+      {"r3_rhombohedral", "R 3:R", {5, 5, 5, 70, 70, 70}},
+      {"r3c_rhombohedral", "R 3 c:R", {5, 5, 5, 70, 70, 70}},
+      {"r3m_hexagonal", "R -3 m", {5, 5, 13, 90, 90, 120}},
+      {"r32_hexagonal", "R 3 2", {5, 5, 13, 90, 90, 120}},
+      {"c2c", "C 1 2/c 1", {9, 7, 8, 90, 110, 90}},
+      {"p212121", "P 21 21 21", {6, 7, 8, 90, 90, 90}},
+      {"i41amd_origin1", "I 41/a m d:1", {6, 6, 9, 90, 90, 90}},
+      {"fd3m_origin1", "F d -3 m:1", {8, 8, 8, 90, 90, 90}},
+      {"fdd2", "F d d 2", {8, 9, 10, 90, 90, 90}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const fs::path dir = suite_testing::scratch_path();
+    occupancy_cases::write_structure_file(dir, c.name, "Phase", c.symbol, c.cell,
+                                          {{"Fe1", "FE", 0.1234f, 0.2345f, 0.3456f, 1.0f}}, 0, 2);
+    run_qvrun_simulation(dir, c.name);
+    if (HasFatalFailure()) return;
+    const std::string check = std::string("symbol = '") + c.symbol + "'\n" + R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+g = crystal_symmetry_from_ins.extract_from(sys.argv[1]).space_group()
+want = sgtbx.space_group_info(symbol).group()
+assert g == want, (g.order_z(), want.order_z(), g.info())
+unit = [int(w) for l in open(sys.argv[1]) if l.startswith('UNIT') for w in l.split()[1:]]
+assert unit == [want.order_z()], unit
+)";
+    EXPECT_EQ(suite_testing::python_check(check, (dir / (std::string(c.name) + ".ins")).string()), "");
   }
 }
 

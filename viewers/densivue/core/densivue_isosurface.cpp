@@ -143,14 +143,14 @@ void read_bond_list() {
     int count = 0;
     lsu::getnum(text, r, v, count);
     const int atom = v[0], op = v[1];
-    refused = count < 3 || atom < 1 || atom > job.atoms.natoms || op < 1 || op > job.spg.Multiplicity;
+    refused = count < 3 || atom < 1 || atom > density_map.atoms.natoms || op < 1 || op > job.spg.Multiplicity;
     if (refused) break;
     Bond_Atom entry;
     entry.atom = atom;
     entry.count = std::clamp(std::min(v[2], count - 3), 0, 10);
     for (int k = 0; k < entry.count; ++k) entry.neighbours[k] = v[3 + k];
     entries.push_back(entry);
-    const auto x = latx_crystallographic_symmetry::applyso(job.spg.SymOp(op), job.atoms.atoms(atom).x);
+    const auto x = latx_crystallographic_symmetry::applyso(job.spg.SymOp(op), density_map.atoms.atoms(atom).x);
     positions.push_back({x[0], x[1], x[2]});
   }
   runtime_units::close(unit);

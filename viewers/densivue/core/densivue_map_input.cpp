@@ -43,16 +43,28 @@ std::string binary_name_of(const std::string& name) {
   return (dot == std::string::npos ? std::string() : n.substr(0, dot + 1)) + "bin";
 }
 
-// The header records in the job and the loaded map.
+// The header records in the loaded map and the job. A map that fourier has just computed from the
+// job being edited gives the job only what describes the map (the cell and group it was computed
+// in, its grid and file); the job keeps what it gave fourier, as the user gave it: its title (a
+// blank one reads as the title fourier gave the map), its atoms with their order and values, its
+// limits and its count of peaks. An opened map is the job.
 void take_header(const mf::Map_Header& h) {
-  job.title = lsu::fit_width(h.title, 80);
+  if (job.input_kind != Input_Control || lsu::is_blank(job.title)) job.title = lsu::fit_width(h.title, 80);
   job.cell_par = h.cell;
   job.spg = h.spg;
+  job.binary_file = field(h.binary_file);
+  job.grid = h.grid;
+  density_map.atoms = h.atoms;
+  density_map.npeaks = h.npeaks;
+  density_map.rho_min = h.rho_min, density_map.rho_max = h.rho_max;
+  density_map.map_limits = h.map_limits;
+  density_map.map_step = h.grid_step;
+  density_map.rho_mean = h.rho_mean, density_map.rho_sigma = h.rho_sigma;
+  if (job.input_kind == Input_Control) return;
   // The map's group is the job's: its symbol fills the Space Group page and the control file saved.
   if (!lsu::is_blank(h.spg.HM_Symb)) job.spg_symbol = lsu::fit_width(lsu::u_case(trim(h.spg.HM_Symb)), 20);
   job.atoms = h.atoms;
   job.input_file = field(h.input_file);
-  job.binary_file = field(h.binary_file);
   job.reflection_file = field(h.reflection_file);
   job.atom_file = field(h.atom_file);
   int* const columns[] = {&job.col_h, &job.col_k, &job.col_l, &job.col_fo, &job.col_fc,
@@ -64,11 +76,6 @@ void take_header(const mf::Map_Header& h) {
   job.fourier_type = h.fourier_type;
   job.s_min = h.s_min, job.s_max = h.s_max, job.sigma_cut = h.sigma_cut;
   job.npeaks_wanted = h.npeaks;
-  job.grid = h.grid;
-  density_map.rho_min = h.rho_min, density_map.rho_max = h.rho_max;
-  density_map.map_limits = h.map_limits;
-  density_map.map_step = h.grid_step;
-  density_map.rho_mean = h.rho_mean, density_map.rho_sigma = h.rho_sigma;
 }
 
 // The header's grid must fit the bytes that follow it: the density of a map without peaks ends the file.
@@ -81,7 +88,7 @@ bool grid_fits_file(int unit, const std::string& file) {
   const bool counts = g[0] >= 1 && g[1] >= 1 && g[2] >= 1 && g[0] <= (1 << 20) && g[1] <= (1 << 20) && g[2] <= (1 << 20);
   const std::int64_t left = error ? -1 : static_cast<std::int64_t>(size) - (position - 1);
   const std::int64_t needed = counts ? 4 * std::int64_t{g[0]} * g[1] * g[2] : -1;
-  if (counts && (job.npeaks_wanted > 0 ? left >= needed : left == needed)) return true;
+  if (counts && (density_map.npeaks > 0 ? left >= needed : left == needed)) return true;
   fail("Error reading the binary file...(Density Map...): the grid of its header, " + std::to_string(g[0]) + " x " +
        std::to_string(g[1]) + " x " + std::to_string(g[2]) + " points, does not match the size of " + trim(file));
   return false;
@@ -166,9 +173,9 @@ bool read_map_density(int unit) {
 }
 
 bool read_map_peaks(int unit) {
-  if (job.npeaks_wanted <= 0) return true;
+  if (density_map.npeaks <= 0) return true;
   bool ok = false;
-  latx_atoms::Read_Bin_Atom_List(job.atoms, unit, ok);
+  latx_atoms::Read_Bin_Atom_List(density_map.atoms, unit, ok);
   if (!ok) fail("Error reading the binary file...( Peaks data...)");
   return ok;
 }

@@ -335,7 +335,7 @@ void draw_section_outline() {
 void draw_atoms_overlay() {
   Plot_View_Type& p = plot_view;
   if (!p.cell_atoms_ready) {
-    latx_atoms::Expand_Atom_List_To_Cell(job.spg, job.atoms, p.cell_atoms, true);
+    latx_atoms::Expand_Atom_List_To_Cell(job.spg, density_map.atoms, p.cell_atoms, true);
     p.cell_atoms_ready = true;
   }
   const Section_Axes a = axes_of(p.view_axis);

@@ -101,6 +101,10 @@ struct Density_Map_Type {
   latx::barray3<float> rho;           // grid(1) x grid(2) x grid(3) over the cell
   latx::barray3<float> rho_ext;       // (grid + 1) along each axis over the map box
   std::array<bool, 3> oblique{};      // per view axis: gamma, alpha, beta differ from 90 degrees
+  // The atoms of the map followed by the peaks that fourier found in it (labelled "Pk_" and their
+  // number): what the plot shows. The job's own atoms are the job's; a map adds no peak to them.
+  latx_atoms::Atom_List_Type atoms;
+  int npeaks = 0;                     // the peaks the map file holds after its density
 };
 
 // ----------------------------------------------------------------------- the plot window

@@ -356,22 +356,43 @@ TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
 // map, peaks and exports for the saved job as for the job as read (a List dist line of two
 // distances stays without the angle limit that a third number would set; a job that names no
 // column order keeps fourier's own; a grid division, an F000 or a distance wider than its field
-// is written in a wider one, apart from the value before it).
+// is written in a wider one, apart from the value before it). The saved job opened again, run by
+// fourier and its map shown, then saved: the job keeps its title and its atoms, in their order and
+// with their values, and gains no atom of the peaks that fourier found off the atoms, where it
+// took fourier's lower-case title, the occupancies of the sites and the peaks as atoms; it differs
+// from the first save by the grid of the map alone, and fourier gives the same for it.
 TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
   const fs::path fourier_data = FOURIER_TEST_DATA;
-  const std::vector<std::pair<fs::path, fs::path>> jobs = {
-      {fs::path(EXAMPLES_DIR) / "fourier/pbso4.inp", fs::path(EXAMPLES_DIR) / "fourier/pbso4.fou"},
-      {fourier_data / "two_atoms.inp", fourier_data / "two_atoms.fou"},
-      {fourier_data / "exports/small.inp", fourier_data / "exports/small.fou"},
-      {fs::path(DENSIVUE_TEST_DATA) / "wide_values.inp", fourier_data / "two_atoms.fou"},
+  const fs::path pbso4 = fs::path(EXAMPLES_DIR) / "fourier";
+  struct Job {
+    std::string code;
+    fs::path file, reflections;
+    std::string from{}, to{};  // a line of the file replaced
+  };
+  const std::vector<Job> jobs = {
+      {"pbso4", pbso4 / "pbso4.inp", pbso4 / "pbso4.fou"},
+      {"peaks", pbso4 / "pbso4.inp", pbso4 / "pbso4.fou", "Scan   5", "Scan  12"},  // seven peaks off the atoms
+      {"two_atoms", fourier_data / "two_atoms.inp", fourier_data / "two_atoms.fou"},
+      {"small", fourier_data / "exports/small.inp", fourier_data / "exports/small.fou"},
+      {"wide_values", fs::path(DENSIVUE_TEST_DATA) / "wide_values.inp", fourier_data / "two_atoms.fou"},
   };
   const suite_testing::in_scratch_dir here;
   const fs::path dir = suite_testing::scratch_path();
-  for (const auto& [job, reflections] : jobs) {
-    const std::string code = job.stem().string();
+  const auto lines_without_grid = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);)
+      if (!line.starts_with(" Grid ")) kept.push_back(line);
+    return kept;
+  };
+  for (const Job& job : jobs) {
+    const std::string& code = job.code;
     SCOPED_TRACE(code);
-    fs::copy_file(job, dir / (code + ".inp"), fs::copy_options::overwrite_existing);
-    for (const char* name : {"first.inp", "second.inp"}) fs::remove(dir / name);
+    std::string text = suite_testing::read_file(job.file);
+    if (!job.from.empty()) text.replace(text.find(job.from), job.from.size(), job.to);
+    std::ofstream(dir / (code + ".inp"), std::ios::binary) << text;
+    fs::copy_file(job.reflections, dir / job.reflections.filename(), fs::copy_options::overwrite_existing);
+    for (const char* name : {"first.inp", "second.inp", "shown.inp"}) fs::remove(dir / name);
     const auto save = [&](const std::string& from, const std::string& to) {
       return densivue_with_script("wait window 0\ncommand 0 40026\nwait dialog \"Load Input File\"\nfile " + from +
                                   "\ncommand 0 40010\nwait dialog \"Input Data\"\nbutton \"Input Data\" 1\n"
@@ -382,26 +403,37 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
     ASSERT_EQ(save("first.inp", "second.inp"), 0) << suite_testing::read_file(dir / "screen.log");
     const std::string first = suite_testing::read_file(dir / "first.inp");
     EXPECT_EQ(suite_testing::read_file(dir / "second.inp"), first);
-    // fourier on the job as read and on the saved job, each in a folder of its own under the job's name.
-    std::vector<std::string> results[2];
+    // The saved job run by fourier from densivue, its map shown and left, and the job saved.
+    ASSERT_EQ(densivue_with_script("wait window 0\ncommand 0 40026\nwait dialog \"Load Input File\"\nfile first.inp\n"
+                                   "command 0 40005\ncommand 0 40033\ncommand 0 40027\nwait dialog \"Save Input Data\"\n"
+                                   "file shown.inp\ncommand 0 40024\nwait exit\n"),
+              0)
+        << suite_testing::read_file(dir / "screen.log");
+    const std::string shown = suite_testing::read_file(dir / "shown.inp");
+    EXPECT_EQ(lines_without_grid(shown), lines_without_grid(first)) << shown;
+    EXPECT_EQ(shown.find("Pk_"), std::string::npos) << shown;
+    // fourier on the job as read and on the saved jobs, each in a folder of its own under the job's name.
+    std::vector<std::string> results[3];
     int n = 0;
-    for (const auto& [folder, text] : {std::pair<const char*, std::string>{"as read", suite_testing::read_file(job)},
-                                       {"as saved", first}}) {
+    for (const auto& [folder, saved] : {std::pair<const char*, std::string>{"as read", text},
+                                        {"as saved", first}, {"saved with its map shown", shown}}) {
       const fs::path run = dir / code / folder;
       fs::create_directories(run);
-      std::ofstream(run / (code + ".inp"), std::ios::binary) << text;
-      fs::copy_file(reflections, run / reflections.filename(), fs::copy_options::overwrite_existing);
+      std::ofstream(run / (code + ".inp"), std::ios::binary) << saved;
+      fs::copy_file(job.reflections, run / job.reflections.filename(), fs::copy_options::overwrite_existing);
       fs::current_path(run);
       int status = -1;
       ASSERT_TRUE(runtime_system::execute_program_to_file(FOURIER_PROGRAM, {code + ".inp"}, "fourier.log", &status));
       results[n].push_back(std::to_string(status));
-      // The listing without the date, time and processor time of its run, and without the name of
-      // the binary map, which a job saved by densivue always asks for (it shows the map from it).
+      // The listing without the date, time and processor time of its run, without the name of
+      // the binary map, which a job saved by densivue always asks for (it shows the map from it),
+      // and without the note of a grid too small for the indices, which the grid of the map, saved
+      // with the job whose map was shown, no longer gives.
       std::istringstream listing(suite_testing::read_file(code + ".fout"));
       std::string undated;
       for (std::string line; std::getline(listing, line);)
         if (line.find("Date:") == std::string::npos && line.find("Cpu Time:") == std::string::npos &&
-            line.find("Binary Data:") == std::string::npos)
+            line.find("Binary Data:") == std::string::npos && line.find("Modifying your Grid") == std::string::npos)
           undated += line + "\n";
       results[n].push_back(undated);
       // The other files that the job as read has fourier write.
@@ -413,6 +445,7 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
     }
     EXPECT_EQ(results[0][0], "0") << results[0][1];
     EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(results[2], results[0]);
   }
 }
 

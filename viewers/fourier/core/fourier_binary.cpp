@@ -1,4 +1,8 @@
 // The binary map file of a run and the three exports of its map.
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "fourier_map_file.h"
 #include "fourier_run.h"
 #include "latx_atoms.h"
@@ -43,6 +47,11 @@ fourier_map_file::Map_Header map_header() {
   return h;
 }
 
+// The names of the three exports: the VTK map, the PDB atoms and the density grid.
+std::array<std::string, 3> export_names() {
+  return {lsu::trim(run.map_code) + ".vts", lsu::trim(run.pdb_code) + ".pdb", lsu::trim(run.map_code) + ".pgrid"};
+}
+
 }  // namespace
 
 void write_binary_map() {
@@ -68,26 +77,48 @@ void write_map_exports() {
   namespace ge = latx_grid_export;
   // Each export that cannot be written fails the run with the writer's message.
   // A message that names the file by its code alone gets its whole name.
-  const auto written = [](const std::string& name) {
+  const std::array<std::string, 3> names = export_names();
+  const auto written = [&](std::size_t e) {
+    run.exports_written[e] = !ge::err_grid_export;
     if (!ge::err_grid_export) return;
     std::string message = lsu::trim(ge::err_grid_export_mess);
     const std::string code = lsu::trim(run.map_code);
-    if (message.find(name) == std::string::npos && message.ends_with(": " + code))
-      message.replace(message.size() - code.size(), code.size(), name);
+    if (message.find(names[e]) == std::string::npos && message.ends_with(": " + code))
+      message.replace(message.size() - code.size(), code.size(), names[e]);
     run_failure(message);
-    run_note("The file " + name + " is not written");
+    run_note("The file " + names[e] + " is not written");
     ge::err_grid_export = false;
   };
   const auto& l = run.map_limits;
   ge::err_grid_export = false;
   ge::Write_VTK_Density(run.rho, run.cell, l[0], l[1], l[2], l[3], l[4], l[5], run.map_code);
-  written(lsu::trim(run.map_code) + ".vts");
+  written(0);
   ge::Write_PDB_File(run.cell, run.spg, run.atoms, run.pdb_code);
-  written(lsu::trim(run.pdb_code) + ".pdb");
+  written(1);
   const auto& c = run.cell;
   ge::Write_Density_Grid(run.rho, {c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1], c.angles[2]},
                          run.title, run.map_code, "P");
-  written(lsu::trim(run.map_code) + ".pgrid");
+  written(2);
+}
+
+void remove_stale_exports() {
+  if (lsu::is_blank(run.map_code)) return;
+  const std::array<std::string, 3> names = export_names();
+  std::vector<std::string> removed;
+  for (std::size_t e = 0; e < names.size(); ++e) {
+    std::error_code error;
+    if (run.exports_written[e] || !std::filesystem::is_regular_file(names[e], error)) continue;
+    if (std::filesystem::remove(names[e], error))
+      removed.push_back(names[e]);
+    else
+      run_note("The file " + names[e] + ", exported from an earlier map, cannot be removed: " + error.message());
+  }
+  if (removed.empty()) return;
+  std::string list = removed.front();
+  for (std::size_t r = 1; r < removed.size(); ++r) list += (r + 1 == removed.size() ? " and " : ", ") + removed[r];
+  const bool one = removed.size() == 1;
+  run_note(std::string(one ? "The export" : "The exports") + " of an earlier map, " + list + ", " +
+           (one ? "is" : "are") + " removed: a failed run leaves none that a viewer could take for its map");
 }
 
 }  // namespace fourier_run

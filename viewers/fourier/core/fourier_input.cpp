@@ -439,13 +439,13 @@ bool read_keyword_line(const Control_Line& c) {
 
 // ---------------------------------------------------------------- shared
 
-bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ) {
+bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ, std::string_view species) {
   if (run.atoms.natoms >= max_atoms) return false;
   latx_atoms::Atom_Record_Type& atom = run.atoms.atoms(++run.atoms.natoms);
   latx_atoms::Init_Atom_Record(atom);
   atom.label = lsu::fit_width(label, 20);
   std::string symbol;
-  latx_atomic_tables::Get_Chemical_Symbol(label, symbol);
+  latx_atomic_tables::Get_Chemical_Symbol(species.empty() ? label : species, symbol);
   atom.chem_symbol = lsu::fit_width(symbol, 2);
   atom.active = true;
   atom.x = x;
@@ -489,8 +489,10 @@ bool atm_header_line(const std::string& first_word) {
   return w.starts_with("VK_");
 }
 
-// The atom file: one atom a line, a label and x, y, z (and an occupancy). The refinement program's
-// atom-coordinates file is read too: its header lines are passed over, its magnetic layout (label,
+// The atom file: one atom a line, a label, its species when given, and x, y, z (and an
+// occupancy); the species, when given, gives the chemical symbol, else the label does. The
+// refinement program's atom-coordinates file is read too: its header lines are passed over, its
+// numbered images (label_n, species, x, y, z) are atoms of that form, its magnetic layout (label,
 // species, set and vector numbers, x, y, z, then three lines of codes and moments) gives the label
 // and x, y, z of its first line, and its ATOM lines (ATOM, label, x, y, z) the label after ATOM,
 // their MK_P lines of moments being passed over.
@@ -529,11 +531,15 @@ void read_atom_file() {
     std::string after_species = rest;
     const std::string species = take_word(after_species);
     const Numbers m = numbers_of(after_species);
+    bool species_given = false;
     if (v.n == 0 && !species.empty() && m.n >= 5 && m.fault.empty()) {  // the set and vector numbers before x, y, z
       v = Numbers{};
       std::copy(m.r.begin() + 2, m.r.begin() + 5, v.r.begin());
       v.n = 3;
       continuation = 3;
+    } else if (v.n == 0 && !species.empty() && (m.n == 3 || m.n == 4)) {  // the species before x, y, z
+      v = m;
+      species_given = true;
     }
     std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
     if (bad.empty()) bad = coordinate_beyond(v);
@@ -542,7 +548,7 @@ void read_atom_file() {
       line_note(file, number, (bad.empty() ? "" : bad + " in: ") + line);
       break;
     }
-    if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
+    if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f, species_given ? species : ""))
       run_note("You have exceeded the maximum number of atoms");
   }
   runtime_units::close(Atom_Unit);

@@ -17,7 +17,9 @@ void read_reflection_file();
 void set_limits_and_grid();
 
 // Appends an atom (label, position, occupancy) while fewer than max_atoms are held; false when full.
-bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ);
+// Its chemical symbol is that of the species when one is given, else that of the label.
+bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ,
+              std::string_view species = {});
 // The note that names a line of a file: "Line n of file: text".
 void line_note(std::string_view file, int number, std::string_view text);
 

@@ -12,6 +12,7 @@
 #include "latx_numeric_cast.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
+#include "runtime_io.h"
 #include "runtime_iostat.h"
 #include "runtime_system.h"
 #include "runtime_units.h"
@@ -184,6 +185,8 @@ void open_run_files() {
     return;
   }
   listing_open = true;
+  // The lines the library writes into the listing give a number too wide for its field whole.
+  runtime_io::set_listing_unit(Listing_Unit);
   write_start_banner(Listing_Unit);
 }
 
@@ -306,6 +309,7 @@ void close_run_files() {
   for (const int unit : {Input_Unit, Reflection_Unit, Atom_Unit, Peaks_Unit, Binary_Unit, Mem_Unit})
     runtime_units::close(unit);
   if (listing_open) runtime_units::close(Listing_Unit);
+  runtime_io::set_listing_unit(Listing_Unit, false);
   listing_open = false;
 }
 
@@ -345,6 +349,8 @@ int fourier_main() {
   if (!run.run_error && run.do_scan == 1) write_peaks_file();
   if (!run.run_error && run.write_binary == 1) write_binary_map();
   if (computed && !run.run_error) write_map_exports();
+  // A job that failed leaves no export of an earlier run beside its listing.
+  if (run.run_error && listing_open) remove_stale_exports();
   deallocate_fourier_arrays();
   run.cpu_end = static_cast<float>(runtime_system::cpu_time());
   if (listing_open) write_end_banner(Listing_Unit);

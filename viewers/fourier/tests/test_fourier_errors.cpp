@@ -1,6 +1,7 @@
 // fourier's errors reach the terminal: a job that fails ends with status 1 and
 // its error line (with the notes that explain it) on standard error, as in the
-// listing, and a run that succeeds writes nothing there.
+// listing, and a run that succeeds writes nothing there. A job that fails leaves
+// no export of an earlier map beside its listing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +69,38 @@ TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
     for (const char* name : {"job.vts", "job.pdb", "job.pgrid"})
       EXPECT_TRUE(std::string(name) == blocked || fs::is_regular_file(dir / name)) << name;
     fs::remove_all(dir / blocked);
+  }
+}
+
+// A job that fails, at the checks of its control file, at its reflection file or at the
+// map it computes, removes the exports that its last good run wrote (a viewer would show
+// them as this run's map), says so in its listing and on standard error, and writes no
+// such line when there were none.
+TEST(FourierErrors, AJobThatFailsRemovesTheExportsOfItsLastGoodRun) {
+  const fs::path dir = suite_testing::scratch_path();
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"Spgr P n m a", "Spgr Q 9 z"},
+      {"pbso4.fou", "missing.fou"},
+      {"Form    h k l fo fc phase", "Form    h k l fo fc phase\nF000 0 100000"},
+  };
+  const char* const exports[] = {"job.vts", "job.pdb", "job.pgrid"};
+  const std::string note = " => The exports of an earlier map, job.vts, job.pdb and job.pgrid, are removed: a failed run "
+                           "leaves none that a viewer could take for its map\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    ASSERT_EQ(run_job("", ""), 0);
+    for (const char* name : exports) ASSERT_TRUE(fs::is_regular_file(dir / name)) << name;
+    EXPECT_EQ(run_job(c.from, c.to), 1);
+    for (const char* name : exports) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    const std::string listing = suite_testing::read_file(dir / "job.fout");
+    EXPECT_NE(listing.find(note), std::string::npos) << listing;
+    EXPECT_LT(listing.find(note), listing.find("Fourier Program finished in Error"));
+    EXPECT_NE(suite_testing::read_file(dir / "error.txt").find(note), std::string::npos);
+    EXPECT_EQ(run_job(c.from, c.to), 1);
+    EXPECT_EQ(suite_testing::read_file(dir / "job.fout").find("earlier map"), std::string::npos);
   }
 }
 

@@ -345,7 +345,7 @@ with open(sys.argv[1], 'w') as out:
   EXPECT_LT(distance_to_images(largest->x, sites[1].x, pnma), 0.1f);
 }
 
-// The label and x, y, z of each atom of a listing's first table of atoms.
+// The label, x, y, z and chemical symbol of each atom of a listing's first table of atoms.
 std::vector<std::vector<std::string>> listed_atoms(const fs::path& listing_file) {
   std::vector<std::vector<std::string>> atoms;
   const std::vector<std::string> listing = lines_of(listing_file);
@@ -356,16 +356,17 @@ std::vector<std::vector<std::string>> listed_atoms(const fs::path& listing_file)
   for (++at; at != listing.end() && at->find_first_not_of(' ') != std::string::npos; ++at) {
     std::istringstream in(*at);
     std::vector<std::string> w{std::istream_iterator<std::string>(in), {}};
-    if (w.size() >= 5) atoms.push_back({w[0], w[2], w[3], w[4]});
+    if (w.size() >= 5) atoms.push_back({w[0], w[2], w[3], w[4], w[1]});
   }
   return atoms;
 }
 
 // The atom-coordinates file qvrun writes for a phase whose structure output is on (Jdi 1), named by
-// a job's File atom line: fourier's atoms are the file's positions, label for label, and gemmi finds
-// each an image of its site in P n m a, the four images of a site all different. The job template
-// qvrun writes beside it gives fourier the atoms of the phase with their labels whole, O3 renamed
-// to a label of six characters.
+// a job's File atom line: fourier's atoms are the file's positions, label for label, each of the
+// element of its site's species (S_1 is sulphur, O3_gen_1 oxygen), where fourier read S_1 as "S_"
+// from the label, and gemmi finds each an image of its site in P n m a, the four images of a site
+// all different. The job template qvrun writes beside it gives fourier the atoms of the phase with
+// their labels whole, O3 renamed to a label of six characters.
 TEST_F(FourierProgram, TheAtomFileQvrunWritesGivesTheRunItsAtoms) {
   const fs::path dir = fs::temp_directory_path() / ("fourier_program." + std::to_string(::getpid())) / "atm";
   fs::create_directories(dir);
@@ -407,7 +408,7 @@ TEST_F(FourierProgram, TheAtomFileQvrunWritesGivesTheRunItsAtoms) {
   for (const auto& l : lines_of(dir / "pbso41.atm")) {
     std::istringstream in(l);
     std::vector<std::string> w{std::istream_iterator<std::string>(in), {}};
-    if (w.size() == 4 && w[0] != "TITLE" && w[0] != "CELL" && w[0] != "SPGR") written.push_back(w);
+    if (w.size() == 5 && w[0] != "TITLE" && w[0] != "CELL" && w[0] != "SPGR") written.push_back(w);
   }
   listed = listed_atoms(dir / "atm.fout");
   ASSERT_EQ(written.size(), 20u) << "the four operators of P n m a without the centre, on each of five sites";
@@ -415,9 +416,12 @@ TEST_F(FourierProgram, TheAtomFileQvrunWritesGivesTheRunItsAtoms) {
   std::string positions;
   for (std::size_t i = 0; i < written.size(); ++i) {
     EXPECT_EQ(listed[i][0], written[i][0]);
+    const char* element = written[i][0].starts_with("Pb_") ? "Pb" : written[i][0].starts_with("S_") ? "S" : "O";
+    EXPECT_EQ(written[i][1], element) << written[i][0];
+    EXPECT_EQ(listed[i][4], element) << written[i][0];
     for (int k = 1; k <= 3; ++k)
-      EXPECT_NEAR(std::stod(listed[i][k]), std::stod(written[i][k]), 1e-4) << written[i][0];
-    positions += written[i][0] + " " + written[i][1] + " " + written[i][2] + " " + written[i][3] + "\n";
+      EXPECT_NEAR(std::stod(listed[i][k]), std::stod(written[i][k + 1]), 1e-4) << written[i][0];
+    positions += written[i][0] + " " + written[i][2] + " " + written[i][3] + " " + written[i][4] + "\n";
   }
   std::ofstream(dir / "positions.txt") << positions;
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
@@ -839,6 +843,27 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
     EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
     EXPECT_EQ(files_with_non_finite_numbers(), std::vector<std::string>{});
   }
+}
+
+// Atoms far from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within +-1000), are
+// listed with their coordinates whole in the distance part: the head of C1's distances and the
+// position of C1 beside O1 gave its x as eight asterisks, their fields of eight columns being too
+// narrow for it.
+TEST(FourierListing, AnAtomFarFromTheCellIsListedWhole) {
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+  two_atoms_job({{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 -99.7 0.2 0.1"},
+                 {"End", "List dist 1.0 2.5\nEnd"}},
+                {});
+  ASSERT_EQ(fourier_in_scratch("job"), 0);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  for (const char* line : {"    Distances less than  2.5000  to atom: C1    -100.08  0.0000  0.0000\n",
+                           "    Distances less than  2.5000  to atom: O1   -99.7000  0.2000  0.1000\n",
+                           "    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (0,0,0)",
+                           "    2   1   1  (O1   )-(C1   ):   1.7636    -100.08  0.0000  0.0000  (0,0,0)"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with(" !") || line.find("****") == std::string::npos) << line;
 }
 
 // What the formats allow still reads, as if it were not there: notes after the

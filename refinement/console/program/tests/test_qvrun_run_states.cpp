@@ -177,10 +177,10 @@ TEST_F(QvrunRunStates, FailedRunsSayWhyAndEndWithAFailureStatus) {
        {"pbso4"},
        "",
        "Not a finite number at cycle no.:       1\n ==> the calculated profile of pattern  1"},
-      // a cell content beyond the range of the numbers
-      {"an occupancy of 1e30",
+      // a cell content beyond the range of the numbers (8e37 atoms of 207 amu)
+      {"an occupancy of 4e37",
        {{"Pb     PB      0.18820  0.25000  0.16700  0.79000   0.50000",
-         "Pb     PB      0.18820  0.25000  0.16700  0.79000     1e30 "}},
+         "Pb     PB      0.18820  0.25000  0.16700  0.79000     4e37 "}},
        {"pbso4"},
        "",
        "Phase  1: the cell content is not a finite number; atom Pb has the occupancy"},

@@ -226,11 +226,12 @@ void read_control_settings() {
         stop_run();
       }
       settings.twin = true;
-      if (settings.twin_law.ub_given) settings.twin_law.twin_wavelength = settings.wavelength;
     } else if (key == "DOMAI") {
       settings.k_domains = true;
     }
   }
+  // The twin law's UB matrix takes the wavelength of the run, wherever the WAVE line stands.
+  if (settings.twin && settings.twin_law.ub_given) settings.twin_law.twin_wavelength = settings.wavelength;
   if (settings.cell_given && settings.wavelength_given) {
     const std::string fault = wavelength_fault(settings.wavelength);
     if (!fault.empty()) control_value_fault(std::max(wave_line, cell_line), "WAVE ", fault);

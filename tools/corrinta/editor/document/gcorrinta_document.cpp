@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -42,25 +43,6 @@ std::array<float, 9> by_rows(const cc::mat3<float>& m) {
   return v;
 }
 
-// The matrix lines of a twin block as read, with the matrices the law holds from them: the
-// transformation and UB lines by their items, the domain matrices as TWIN_mat1, TWIN_mat2, ...
-// (the items are told apart as the twin-law reader tells them).
-void keep_twin_matrix_lines(const std::vector<std::string>& block, const cc::Twin_Law_Type& t) {
-  int domain = 0;
-  for (const std::string& line : block) {
-    const std::string text = lsu::trim(lsu::adjustl(line));
-    const std::string item = text.substr(0, std::min<std::size_t>(8, text.size()));
-    const auto keep = [&](const std::string& key, const cc::mat3<float>& m) {
-      const std::array<float, 9> v = by_rows(m);
-      read_values[key] = {std::vector<float>(v.begin(), v.end()), line};
-    };
-    if (item == "TWIN_trf") keep(item, t.ub_transform);
-    else if (item == "TWIN_ubm") keep(item, t.ub_matrix);
-    else if (item == "TWIN_mat" && ++domain <= t.domain_count) keep(item + std::to_string(domain), t.domain_direct(domain));
-    else if (item == "TWIN_end") break;
-  }
-}
-
 // Stops the reading with a message and the error flag.
 bool reading_failed(const std::string& message) {
   latx_gui_messages::Error_Message(message);
@@ -87,6 +69,7 @@ void clear_red_document() {
   lsu::set_text(code, "", 40);
   kept_lines.clear();
   read_values.clear();
+  twin_block.clear();
 }
 
 std::string code_of(const std::string& name) {
@@ -196,7 +179,7 @@ bool read_red_file(const std::string& name) {
       d.statistics = true;
       kept_lines.push_back(text);
     } else if (key == "TWIN ") {
-      std::vector<std::string> block;
+      std::vector<std::string> block{line};
       const cc::line_source twin_line = [&](std::string& l) {
         if (!next_line(l)) return false;
         block.push_back(l);
@@ -208,7 +191,7 @@ bool read_red_file(const std::string& name) {
         return reading_failed(error);
       }
       d.twin = true;
-      keep_twin_matrix_lines(block, d.twin_law);
+      twin_block = std::move(block);
     }
   }
   ru::close(Red_Unit);
@@ -238,6 +221,128 @@ std::string value_line(const std::string& key, std::span<const float> values, co
   return read->second.text;
 }
 
+// The items of a twin block that the form edits, in the order of the editor's layout.
+constexpr std::string_view Twin_Items[] = {"TWIN_nam", "TWIN_typ", "TWIN_trf", "TWIN_mat",
+                                           "TWIN_ubm", "TWIN_mac", "TWIN_spg"};
+
+// The line of a twin item in the editor's layout, with the document's value (of the domain for TWIN_mat).
+std::string twin_item_line(std::string_view item, int domain) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  const std::string key = std::string(item) + " ";
+  if (item == "TWIN_nam") return key + lsu::trim(t.twin_name);
+  if (item == "TWIN_typ") return key + rf::format_line("(i4)", t.twin_type);
+  if (item == "TWIN_trf") return key + matrix_fields(t.ub_transform);
+  if (item == "TWIN_mat") return key + matrix_fields(t.domain_direct(domain));
+  if (item == "TWIN_ubm") return key + matrix_fields(t.ub_matrix);
+  if (item == "TWIN_mac") return key + lsu::trim(t.diffractometer);
+  return key + lsu::trim(t.domain_space_group);
+}
+
+// Whether the document gives the item, whose line the reduction program takes as given.
+bool twin_item_given(std::string_view item) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  if (item == "TWIN_trf") return t.trf_given;
+  if (item == "TWIN_ubm") return t.ub_given;
+  if (item == "TWIN_spg") return t.spg_given;
+  return true;
+}
+
+// Whether the document holds a value of the item that a block without its line would lose.
+bool twin_item_held(std::string_view item) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  if (item == "TWIN_nam") return !lsu::is_blank(t.twin_name);
+  if (item == "TWIN_typ") return t.twin_type != 0;
+  if (item == "TWIN_mac") return !lsu::is_blank(t.diffractometer);
+  return twin_item_given(item);
+}
+
+// Whether a line of the item, read alone by the editor into `read`, gives the document's value.
+bool twin_item_kept(std::string_view item, const cc::Twin_Law_Type& read, int domain) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  if (item == "TWIN_nam") return read.twin_name == t.twin_name;
+  if (item == "TWIN_typ") return read.twin_type == t.twin_type;
+  if (item == "TWIN_trf") return read.ub_transform == t.ub_transform;
+  if (item == "TWIN_mat") return read.domain_direct(1) == t.domain_direct(domain);
+  if (item == "TWIN_ubm") return read.ub_matrix == t.ub_matrix;
+  if (item == "TWIN_mac") return read.diffractometer == t.diffractometer;
+  return read.domain_space_group == t.domain_space_group;
+}
+
+// The twin law of the document as a block in the editor's layout.
+void write_new_twin_block(const std::function<void(const std::string&)>& put) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  put("TWIN ");
+  for (const std::string_view item : Twin_Items) {
+    if (item == "TWIN_mat")
+      for (int n = 1; n <= t.domain_count; ++n) put(twin_item_line(item, n));
+    else if (twin_item_given(item))
+      put(twin_item_line(item, 0));
+  }
+  put("TWIN_end ");
+}
+
+// The value that a line of a twin block gives, read alone as the editor reads it.
+cc::Twin_Law_Type twin_line_value(const std::string& line) {
+  cc::Twin_Law_Type read;
+  bool given = false;
+  const cc::line_source alone = [&](std::string& l) {
+    if (given) return false;
+    l = line;
+    given = true;
+    return true;
+  };
+  cc::read_twin_law(alone, read, cc::Reader::editor);
+  return read;
+}
+
+// The twin block read, line by line: a line as read while the document holds the value that the
+// line gives (the domain matrices by their order among the TWIN_mat lines); an item edited in the
+// editor's layout in place of its first line, its later lines of another value dropped; a matrix
+// beyond the domains and an item no longer given dropped; an item that the block did not give, or
+// a domain added, before the block's end. Lines of no item the form edits (TWIN_rot, comments) stay.
+void write_read_twin_block(const std::function<void(const std::string&)>& put) {
+  const cc::Twin_Law_Type& t = document.twin_law;
+  std::vector<std::string> written;  // the items that have a line
+  int domain = 0;                    // the TWIN_mat lines met
+  const auto has_line = [&](const std::string& item) {
+    return std::find(written.begin(), written.end(), item) != written.end();
+  };
+  const auto added_items = [&] {
+    for (const std::string_view item : Twin_Items) {
+      if (item == "TWIN_mat")
+        for (; domain < t.domain_count; ++domain) put(twin_item_line(item, domain + 1));
+      else if (!has_line(std::string(item)) && twin_item_held(item))
+        put(twin_item_line(item, 0));
+    }
+  };
+  put(twin_block.front());
+  for (auto line = std::next(twin_block.begin()); line != twin_block.end(); ++line) {
+    const std::string text = lsu::trim(lsu::adjustl(*line));
+    const std::string item = text.substr(0, std::min<std::size_t>(8, text.size()));
+    if (item == "TWIN_end") {
+      added_items();
+      put(*line);
+      return;
+    }
+    if (std::find(std::begin(Twin_Items), std::end(Twin_Items), item) == std::end(Twin_Items)) {
+      put(*line);
+      continue;
+    }
+    const cc::Twin_Law_Type read = twin_line_value(*line);
+    if (item == "TWIN_mat") {
+      if (++domain <= t.domain_count) put(twin_item_kept(item, read, domain) ? *line : twin_item_line(item, domain));
+    } else if (twin_item_given(item) && twin_item_kept(item, read, 0)) {
+      put(*line);
+      written.push_back(item);
+    } else if (twin_item_held(item) && !has_line(item)) {
+      put(twin_item_line(item, 0));
+      written.push_back(item);
+    }
+  }
+  added_items();
+  put("TWIN_end ");
+}
+
 }  // namespace
 
 bool write_red_file(const std::string& name) {
@@ -248,7 +353,6 @@ bool write_red_file(const std::string& name) {
     return false;
   }
   const Reduction_Control_Type& d = document;
-  const cc::Twin_Law_Type& t = d.twin_law;
   const auto put = [](const std::string& line) { ru::write_line(Red_Unit, line); };
   put("TITLE " + lsu::trim(d.title));
   put("INPFIL " + lsu::trim(d.input_file));
@@ -273,17 +377,10 @@ bool write_red_file(const std::string& name) {
   if (d.k_domains) put("DOMAIN ");
   for (const std::string& kept : kept_lines) put(kept);
   if (d.twin) {
-    put("TWIN ");
-    put("TWIN_nam " + lsu::trim(t.twin_name));
-    put("TWIN_typ " + rf::format_line("(i4)", t.twin_type));
-    if (t.trf_given) put(value_line("TWIN_trf", by_rows(t.ub_transform), "TWIN_trf " + matrix_fields(t.ub_transform)));
-    for (int n = 1; n <= t.domain_count; ++n)
-      put(value_line("TWIN_mat" + std::to_string(n), by_rows(t.domain_direct(n)),
-                     "TWIN_mat " + matrix_fields(t.domain_direct(n))));
-    if (t.ub_given) put(value_line("TWIN_ubm", by_rows(t.ub_matrix), "TWIN_ubm " + matrix_fields(t.ub_matrix)));
-    put("TWIN_mac " + lsu::trim(t.diffractometer));
-    if (t.spg_given) put("TWIN_spg " + lsu::trim(t.domain_space_group));
-    put("TWIN_end ");
+    if (twin_block.empty())
+      write_new_twin_block(put);
+    else
+      write_read_twin_block(put);
   }
   std::string message;
   if (ru::close(Red_Unit, "keep", &message) != 0) {

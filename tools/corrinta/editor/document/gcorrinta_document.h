@@ -6,7 +6,8 @@
 // included, wherever they stand) and writes the file in one layout: TITLE,
 // INPFIL, OUTFIL, then the keywords that the document sets, in a fixed
 // order, numbers in fixed-width fields (a numeric line whose values are
-// unedited as it was read). The lines that the reduction program
+// unedited as it was read, and a twin block read line by line as it was
+// read but for the items edited). The lines that the reduction program
 // reads but the form has no field for (WARN, and a line whose key is STATI)
 // are kept as they were read and written back after the other keywords, so
 // that a save never drops them; a kept WARN line whose value is no number,
@@ -39,8 +40,7 @@ inline int error_flag = 0;                   // 0 none; 1 a form entry rejected;
 // The lines read that the form has no field for (WARN, STATI, comments and
 // unknown keys), as read, in their order.
 inline std::vector<std::string> kept_lines;
-// The numeric lines read (CELL, WAVE, TRANSF, SCALE, EPSIL, KVEC and the twin block's matrix
-// lines, TWIN_mat by its domain), by key, as the file gave them,
+// The numeric lines read (CELL, WAVE, TRANSF, SCALE, EPSIL, KVEC), by key, as the file gave them,
 // with their values: a save writes such a line as read while the document holds its values, so
 // that it keeps every digit; a value edited is written in the editor's fields.
 struct Read_Values {
@@ -48,6 +48,11 @@ struct Read_Values {
   std::string text;
 };
 inline std::map<std::string, Read_Values> read_values;
+// The last TWIN block read, its TWIN line first, each line as read: a save writes the block line
+// by line, a line as read while the document holds the value it gives (every item the reduction
+// program reads among them, TWIN_rot lines that the form has no field for, comments), an item
+// edited in the editor's fields where it stood, and an item added before the block's end.
+inline std::vector<std::string> twin_block;
 
 // ---------------------------------------------------------------- routines
 

@@ -2,6 +2,7 @@
 #include "gcorrinta_main.h"
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "gcorrinta_document.h"
@@ -118,14 +119,16 @@ void new_document() {
 }
 
 void open_document() {
-  // The form still shows the document when the choice is cancelled: the lines it keeps without
-  // a field of their own stay with it, so that a save of the form drops none of them.
-  const std::vector<std::string> kept = gd::kept_lines;
+  // The form still shows the document when the choice is cancelled: the document stays with it,
+  // its values to the digits the file gave, the twin block and the lines it keeps without a field
+  // of their own, so that a save of the form loses none of them (the fields it does not read
+  // again, a twin matrix among them, take the document's values).
+  const auto held = std::tuple(gd::document, gd::kept_lines, gd::read_values, gd::twin_block);
   gd::clear_red_document();
   std::string path;
   WSelectFile(Red_Filter, SelectMustExist + SelectChangeDir, path, "Open Corrinta Files");
   if (WCommonDialogResult() != 1) {
-    gd::kept_lines = kept;
+    std::tie(gd::document, gd::kept_lines, gd::read_values, gd::twin_block) = held;
     return;
   }
   take_path(path);

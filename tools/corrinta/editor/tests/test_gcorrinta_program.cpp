@@ -4,7 +4,8 @@
 // listing, Save under a new name, a start on a file that is not there or
 // that holds no line of a control file, an Open that fails, a Save that
 // cannot write, the lines a save keeps (a WARN line that Corrinta stops on
-// said so on load) and what typing into the form enables.
+// said so on load, the lines of a twin block), what typing into the form
+// enables and what an edit of the twin law rewrites.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -318,6 +319,10 @@ std::vector<std::string> corrinta_results(const fs::path& folder, const std::str
 // the file gave (digits beyond those the form shows among them), and Corrinta reduces the saved
 // file as it reduces the file as read. A file without the wavelength or the scale, which the form
 // shows as 1.0, is saved without them: Corrinta asks for the wavelength the file does not give.
+// A twin block keeps every line as the file gave it, in its order: a TWIN_rot domain, which the
+// form has no field for, where a save dropped it and Corrinta found one matrix in place of two;
+// comments, trailing notes and leading blanks of its items; a block that the file ends without
+// TWIN_end gets one.
 TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
   struct Case {
     const char* code;
@@ -336,6 +341,25 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
                            "TRANSF 1 0 0 0 1 0 0 0 1.0000001\nSCALE 1.2345678\nEPSIL 0.00005\n"
                            "TWIN\nTWIN_nam a made-up law\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
                            "TWIN_mat 0.3333333 0 0 0 -1 0 0 0 -1\nTWIN_end\n";
+  // The head of a file reducing the PbSO4 reflections under the code given.
+  const auto pbso4 = [](const std::string& title, const std::string& code) {
+    return "TITLE " + title + "\nINPFIL pbso4_all.hkl\nOUTFIL " + code +
+           "\nCELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nHKL_T 0\n";
+  };
+  // A type-1 law whose second domain is a rotation (the matrix of the law's domain 2 is the zero
+  // matrix, so that every reflection is written for it as well).
+  const std::string rot = pbso4("twinned by a rotation", "rot") + "WAVE 0.8\nTWIN\nTWIN_nam twofold about c\n"
+                          "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_rot 0 0 1 180\nTWIN_end\n";
+  // Every item, a rotation between the matrices, comments, notes after the values, blanks before
+  // the name and the diffractometer, and the wavelength after the block.
+  const std::string forms = pbso4("every form of a twin block", "forms") +
+                            "TWIN\n! a superlattice of two domains\nTWIN_nam    named after blanks\n"
+                            "TWIN_typ 2 ! a superlattice\n# a second comment\nTWIN_trf 1 0 0 0 1 0 0 0 1.0000001\n"
+                            "TWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_rot 1 0 0 90\nTWIN_mat 0.5 0 0 0 1 0 0 0 1\n"
+                            "TWIN_ubm 0.1179245 0 0 0 0.1852538 0 0 0 0.1437194\nTWIN_mac   D9  ! the diffractometer\n"
+                            "TWIN_spg P n m a\nTWIN_end\nWAVE 0.8\n";
+  const std::string open = pbso4("a twin block to the end of the file", "open") + "WAVE 0.8\nTWIN\n"
+                           "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 1 0 0 0 0 -1\n";
   const std::vector<Case> cases = {
       {"pbso4", read_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4.red"), true, true},
       {"fine", fine, false, true},
@@ -343,6 +367,9 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
       {"twin", read_file(std::string(EDITOR_TEST_DATA) + "/twin.red"), true, false},
       {"hand", hand, false, true},
       {"bare", bare, false, false},
+      {"rot", rot, false, true},
+      {"forms", forms, false, true},
+      {"open", open, false, true},
   };
   for (const Case& c : cases) {
     const fs::path folder = suite_testing::scratch_path() / c.code, as_read = folder / "as read";
@@ -365,17 +392,64 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
     }
     for (const char* keyword : {"WAVE", "SCALE"})
       EXPECT_EQ(saves[0].find(keyword) == std::string::npos, c.text.find(keyword) == std::string::npos) << c.code << " " << keyword;
-    // A value line of the file is saved as the file gave it.
+    // A value line of the file, a line of its twin block and a comment are saved as the file gave them.
     std::istringstream lines(c.text);
     for (std::string line; std::getline(lines, line);) {
       if (line.starts_with("CELL") || line.starts_with("WAVE") || line.starts_with("TRANSF") || line.starts_with("SCALE") ||
-          line.starts_with("EPSIL") || line.starts_with("TWIN_mat")) {
+          line.starts_with("EPSIL") || line.starts_with("TWIN") || line.starts_with("!") || line.starts_with("#")) {
         EXPECT_NE(saves[0].find("\n" + line + "\n"), std::string::npos) << c.code << ": " << line << "\n" << saves[0];
       }
     }
     const std::vector<std::string> results = corrinta_results(as_read, c.code);
     EXPECT_EQ(results[0] == "0", c.reduces) << c.code << results[1];
     EXPECT_EQ(corrinta_results(folder, c.code), results) << c.code;
+  }
+}
+
+// A twin law edited in the form: the item edited is written in the editor's layout where its line
+// stood, a domain added before the block's end, an item cleared dropped, and every other line of
+// the block, the TWIN_rot domain among them, stays as the file gave it. Corrinta reads the edit:
+// the name, the three matrices of the added domain, the law without its UB matrix. A cancelled
+// Open leaves the document with the form: a save then writes the file as it was, where it wrote
+// zero matrices for the domains.
+TEST(GcorrintaProgram, AnEditOfTheTwinLawRewritesTheItemEditedAndKeepsTheOtherLines) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4_all.hkl", dir / "pbso4_all.hkl");
+  const std::string head = "TITLE twinned by a rotation\nINPFIL pbso4_all.hkl\nOUTFIL edit\n"
+                           "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n";
+  const std::string name = "TWIN_nam twofold about c\n", mat = "TWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_rot 0 0 1 180\n",
+                    ub = "TWIN_ubm 0.1179245 0 0 0 0.1852538 0 0 0 0.1437194\n";
+  std::ofstream(dir / "edit.red") << head << "TWIN\n" << name << "TWIN_typ 1\n" << mat << ub << "TWIN_end\n";
+  struct Case {
+    std::string edit;   // script lines
+    std::string block;  // the twin block saved
+    std::string listed; // a line of Corrinta's listing of the saved file
+  };
+  const std::string added = "TWIN_mat       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000"
+                            "      0.0000      0.0000     -1.0000\n";
+  for (const Case& c :
+       {Case{"text 102 1027 \"a new name\"\n", "TWIN\nTWIN_nam a new name\nTWIN_typ 1\n" + mat + ub + "TWIN_end\n",
+             " => Name of the twin-law:  a new name\n"},
+        Case{"text 102 1037 2\ncell 102 1038 1 2 \"0 1 0 1 0 0 0 0 -1\"\n",
+             "TWIN\n" + name + "TWIN_typ 1\n" + mat + ub + added + "TWIN_end\n",
+             " => Number of matrices describing the twin-law:   3\n"},
+        Case{"text 102 1042 \"\"\n", "TWIN\n" + name + "TWIN_typ 1\n" + mat + "TWIN_end\n",
+             " => Number of matrices describing the twin-law:   2\n"},
+        Case{"command 0 40003\nwait dialog \"Open Corrinta Files\"\nclose dialog \"Open Corrinta Files\"\n",
+             "TWIN\n" + name + "TWIN_typ 1\n" + mat + ub + "TWIN_end\n", " => Input UB-Matrix:   \n"}}) {
+    SCOPED_TRACE(c.edit);
+    fs::remove(dir / "saved.red");
+    const suite_testing::scripted_run run =
+        run_scripted("timeout 60\nwait window 0\n" + c.edit + "command 0 40005\nfile saved.red\ncommand 0 40007\nwait exit\n",
+                     {"edit.red"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string saved = read_file(dir / "saved.red");
+    const std::size_t twin = saved.find("TWIN\n");
+    ASSERT_NE(twin, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(twin), c.block);
+    const std::vector<std::string> results = corrinta_results(dir, "saved");
+    EXPECT_EQ(results[0], "0") << results[1];
+    EXPECT_NE(results[1].find(c.listed), std::string::npos) << results[1];
   }
 }
 

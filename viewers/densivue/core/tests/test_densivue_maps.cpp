@@ -49,8 +49,12 @@ TEST_F(Densivue, BinaryMapOfFourierLoadsWithItsValuesAtomsAndPeaks) {
         worst = std::max(worst, std::abs(ds::density_map.rho(i, j, k) - wave((i - 1) / 8.0, (j - 1) / 8.0, (k - 1) / 8.0)));
   EXPECT_LT(worst, 1e-6);
   EXPECT_EQ(ds::density_map.rho_ext(9, 3, 9), ds::density_map.rho(1, 3, 1)) << "the first layer repeated as the last";
-  ASSERT_GE(ds::job.atoms.natoms, 2) << "the atoms and then the peaks";
-  EXPECT_EQ(latx_string_utilities::trim(ds::job.atoms.atoms(ds::job.atoms.natoms).label).substr(0, 3), "Pk_");
+  const auto& shown = ds::density_map.atoms;
+  ASSERT_GE(shown.natoms, 2) << "the atoms and then the peaks";
+  EXPECT_EQ(latx_string_utilities::trim(shown.atoms(1).label), "C1");
+  EXPECT_EQ(latx_string_utilities::trim(shown.atoms(shown.natoms).label).substr(0, 3), "Pk_");
+  ASSERT_EQ(ds::job.atoms.natoms, 1) << "the job's atoms, without the peaks";
+  EXPECT_EQ(latx_string_utilities::trim(ds::job.atoms.atoms(1).label), "C1");
   EXPECT_EQ(kt::MenuState(0, 40022).enabled, true) << "Plot";
   EXPECT_EQ(kt::MenuState(0, 40005).enabled, false) << "no fourier run on a map opened as a map";
 }

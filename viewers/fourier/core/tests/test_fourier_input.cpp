@@ -137,7 +137,8 @@ TEST(FourierControlFile, AtomsBeyondTheLimitAreDroppedWithANote) {
 
 // The atom-coordinates files that the refinement program writes, in each of their layouts (lines
 // as its writer lays them out), give the atoms of their positions: the header lines, the codes and
-// moments of the magnetic layout and the MK_P lines are no atoms.
+// moments of the magnetic layout and the MK_P lines are no atoms. The species of a numbered image
+// gives its chemical symbol (S_1 of species S is S, where its label gives "S_").
 TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
   const std::string header = "TITLE  Atom coordinates of phase no:  1\n"
                              "CELL    5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
@@ -146,8 +147,11 @@ TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
   const struct {
     const char* layout;
     std::string text;
+    const char *label = "Fe1", *symbol = "Fe";
   } cases[] = {
       {"nuclear", header + "Fe1_1     0.10000 0.20000 0.30000\nFe1_2     0.90000 0.80000 0.70000\n"},
+      {"nuclear with species",
+       header + "S_1      S    0.10000 0.20000 0.30000\nS_2      S    0.90000 0.80000 0.70000\n", "S", "S"},
       {"magnetic",
        header + magnetic +
            "Fe1_1  MFE3  1  1 0.10000 0.20000 0.30000 0.50000 1.00000   1.000   2.000   3.000\n"
@@ -181,8 +185,10 @@ TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
     fr::close_run_files();
     ASSERT_FALSE(run.run_error) << text_of("map.fout");
     ASSERT_EQ(run.atoms.natoms, 2);
-    EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(1).label), "Fe1_1");
-    EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(2).label), "Fe1_2");
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(i).label), c.label + std::string("_") + std::to_string(i));
+      EXPECT_EQ(latx_string_utilities::trim(run.atoms.atoms(i).chem_symbol), c.symbol);
+    }
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(run.atoms.atoms(1).x[k], 0.1f * (k + 1), 1e-6);
       EXPECT_NEAR(run.atoms.atoms(2).x[k], 1.0f - 0.1f * (k + 1), 1e-6);

@@ -1,6 +1,6 @@
 // Twin laws in the reduction: the final matrices of the four types and their
-// listing, the bisecting angles of a reciprocal vector, and the domains that
-// a reflection is found in.
+// listing, the bisecting angles of a reciprocal vector, the domains that a
+// reflection is found in, and the wavelength a UB matrix takes from the run.
 #include <cmath>
 #include <sstream>
 
@@ -106,6 +106,22 @@ TEST(ReductionTwins, ADomainContributesByIntegralIndicesOrByItsObservedAngles) {
   c = cr::twin_domain_contributions({3.0f, 1.0f, 0.0f}, {at.two_theta, at.theta, at.chi, at.phi + 0.6f});
   EXPECT_EQ(c.state(2), cr::Silent);
   EXPECT_EQ(c.state(1), cr::Contributes);
+}
+
+// A twin law with a UB matrix finds its domains by the angles at the run's wavelength, whether the
+// WAVE line stands before the TWIN block or after it (as a file written by hand may have it),
+// where a WAVE after the block left the law a wavelength of 0.
+TEST(ReductionTwins, AUbMatrixTakesTheWavelengthOfTheRunWhereverItsLineStands) {
+  const std::string block = "TWIN\nTWIN_typ 2\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0.5 0 0 0 1 0 0 0 1\n"
+                            "TWIN_ubm 0.1 0 0 0 0.2 0 0 0 0.2\nTWIN_end\n";
+  for (const bool wave_first : {true, false}) {
+    SCOPED_TRACE(wave_first ? "WAVE before TWIN" : "WAVE after TWIN");
+    write("run.red", "TITLE twinned\nINPFIL small.hkl\nOUTFIL run\nCELL 10 5 5 90 90 90\nSPGR P 1\nHKL_T 1\n" +
+                         std::string(wave_first ? "WAVE 0.8\n" + block : block + "WAVE 0.8\n"));
+    write("small.hkl", "2 1 0 100 3\n3 1 0 50 2\n1 1 1 80 3\n");
+    ASSERT_EQ(run_reduction("run"), 0) << read("screen.txt");
+    EXPECT_FLOAT_EQ(cr::settings.twin_law.twin_wavelength, 0.8f);
+  }
 }
 
 }  // namespace

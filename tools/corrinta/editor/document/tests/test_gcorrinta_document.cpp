@@ -90,7 +90,8 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
 
 // The keys are found anywhere; the WARN and statistics lines and the comments, which the form has
 // no field for, are written back as they were read, after the other keywords; the lines of values,
-// unchanged, as they were read too.
+// unchanged, as they were read too, and the lines of the twin block, which the end of the file ends,
+// in their order (a type the block does not give is not written as 0, which Corrinta refuses).
 TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFieldFor) {
   write("hand.red",
         "  ! written by hand\n"
@@ -121,9 +122,9 @@ TEST(GcorrintaDocument, TheEditorFindsItsKeysAnywhereAndKeepsTheLinesItHasNoFiel
             "TRANS 0 1 0 1 0 0 0 0 1\n"
             "kvec 0.5 0.5 0\n"
             "! written by hand\nWARN  0.5\nSTATISTICS\n"
-            "TWIN \nTWIN_nam keeps its words  ! and its comment\nTWIN_typ    0\n"
+            "TWIN\n   twin_mat 1 0 0 0 1 0 0 0 1\nTWIN_nam    keeps its words  ! and its comment\n"
             "TWIN_mat 1 0 0 0 1 0 0 0 1  ! trailing comment\n"
-            "TWIN_mac D9\nTWIN_end \n");
+            "TWIN_mac    D9\nTWIN_end \n");
 }
 
 // A line of values is written as the file gave it while the document holds the values read

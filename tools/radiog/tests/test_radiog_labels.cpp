@@ -1,0 +1,71 @@
+// Atoms whose labels begin alike stay two atoms in Radiog's job: the
+// library's CFL reader keeps a label whole (up to the 20 characters of an
+// atom's record), so that O1_LONG and O1_LONX, which it once read as O1_LO
+// twice, give the pair kinds of two atoms, the distance between them under
+// the kind that joins them; and the CFL file the calculator writes of atoms
+// whose labels its six columns would cut alike reaches Radiog with each
+// atom apart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using suite_testing::read_file;
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+// The kinds of the pair list, as its head names them ("       1      A-B").
+std::vector<std::string> pair_kinds(const std::string& pairs) {
+  std::vector<std::string> kinds;
+  std::istringstream in(pairs);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# Label", 0) == 0) break;
+    std::istringstream words(line);
+    std::string count, kind;
+    if (line[0] != '#' && (words >> count >> kind)) kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+TEST(RadiogLabels, AtomsWhoseLabelsBeginAlikeArePairedAsTwo) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("lab.cfl") << "TITLE labels\nJOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\nCELL 5.0 5.0 5.0 90 90 90\nSPGR P 1\n"
+                              "ATOM O1_LONG O 0.0 0.0 0.0 0.5 1.0\nATOM O1_LONX O 0.5 0.5 0.5 0.5 1.0\n";
+  ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"lab"}, {.output = "console.txt"}), 0) << read_file("console.txt");
+  const std::string pairs = read_file("lab_pairs.lst");
+  EXPECT_EQ(pair_kinds(pairs), (std::vector<std::string>{"O1_LONG-O1_LONG", "O1_LONG-O1_LONX", "O1_LONX-O1_LONX"}))
+      << pairs;
+  // The body diagonal, 5 sqrt(3) / 2, is the distance of the two atoms, listed
+  // once; the cell edge is each atom's to its own images.
+  const std::string diagonal = "     1    4.330100    0.265010    16";
+  ASSERT_NE(pairs.find(diagonal), std::string::npos) << pairs;
+  EXPECT_EQ(pairs.find(diagonal), pairs.rfind(diagonal)) << pairs;
+  EXPECT_EQ(count_of(pairs, "     1    5.000000    0.265010     6"), 2) << pairs;
+}
+
+TEST(RadiogLabels, TheCalculatorsCflFileKeepsTheAtomsApart) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "TITL labels\nCELL 5.0 5.0 5.0 90 90 90\nSPGR P 1\n"
+                              "ATOM O1_long O 0.0 0.0 0.0 0.5 1.0\nATOM O1_lonx O 0.5 0.5 0.5 0.5 1.0\nCREATE_CFL\n";
+  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"job.cfl"}, {.output = "tabulon.txt"}), 0)
+      << read_file("tabulon.txt");
+  std::ofstream("lab.cfl") << "JOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\n" << read_file("tabulon_.CFL");
+  ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"lab"}, {.output = "console.txt"}), 0) << read_file("console.txt");
+  EXPECT_EQ(pair_kinds(read_file("lab_pairs.lst")),
+            (std::vector<std::string>{"O1_LON-O1_LON", "O1_LON-O1_LO1", "O1_LO1-O1_LO1"}))
+      << read_file("lab_pairs.lst");
+}
+
+}  // namespace
