@@ -67,10 +67,11 @@ void store_operators(const std::vector<magnetic_operator>& operators, Magnetic_S
 // The first n operators of group as magnetic operators: rotation,
 // translation reduced into [0, 1) and the time inversion of their phase.
 std::vector<magnetic_operator> operators_of(const Magnetic_Space_Group_Type& group, int n);
-// Empty when every product of two of the operators is among them; else the
-// message of the first product that is not, in the listed order: " The
-// magnetic operators do not form a group: a * b = c is missing", the
-// operators in "x,y,z,+1" form.
+// Empty when every product of two of the operators is among them and none is
+// listed twice; else the message of the first operator repeated (" The
+// magnetic operators do not form a group: a is repeated") or of the first
+// product that is missing, in the listed order (" ... : a * b = c is
+// missing"), the operators in "x,y,z,+1" form.
 std::string unclosed_product(const std::vector<magnetic_operator>& operators);
 
 }  // namespace latx_magnetic_groups::detail

@@ -223,6 +223,11 @@ std::string unclosed_product(const std::vector<magnetic_operator>& operators) {
   const auto text = [](const magnetic_operator& op) {
     return lsu::trim(operator_text(op.rotation, op.translation)) + (op.time_inversion == 1 ? ",+1" : ",-1");
   };
+  // An operator listed twice (time inversion and all) counts once in no group.
+  for (std::size_t i = 1; i < operators.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (same_operator(operators[i], operators[j]))
+        return " The magnetic operators do not form a group: " + text(operators[i]) + " is repeated";
   for (const magnetic_operator& a : operators)
     for (const magnetic_operator& b : operators) {
       const magnetic_operator p = product(a, b);

@@ -134,32 +134,34 @@ TEST(MagneticGroupCompletion, CentredGroupKeepsOneOperatorPerRotation) {
 }
 
 TEST(MagneticGroupCompletion, ListsThatDoNotRebuildAreErrors) {
-  // An operator listed twice (the second time a whole cell away).
-  completed({"x,y,z,+1", "-x,-y,z,+1", "-x+1,-y,z,+1"});
-  EXPECT_TRUE(mg::err_magnetic);
-  EXPECT_EQ(message(mg::err_magnetic_mess),
-            "Problem! the multiplicity has not been recovered, value of ng=2 (3 operators given)");
-  // Lists that products lead out of are refused, not completed, the record
-  // left with the operators given: a fourfold axis without its square, two
-  // twofold axes without the third, a time inversion that the rest of the
-  // list contradicts (the mirror is -1 times the twofold axis), a third of a
-  // translation without two thirds.
+  // Lists that products lead out of, or that give an operator twice, are
+  // refused, not completed, the record left with the operators given: a
+  // fourfold axis without its square, two twofold axes without the third, a
+  // time inversion that the rest of the list contradicts (the mirror is -1
+  // times the twofold axis), a third of a translation without two thirds; an
+  // operator listed twice, whole or a cell away, though every product is
+  // listed.
   const struct {
     std::vector<std::string> ops;
-    const char* missing;
+    const char* fault;
   } open_lists[] = {
-      {{"x,y,z,+1", "-y,x,z,+1"}, "-y,x,z,+1 * -y,x,z,+1 = -x,-y,z,+1"},
-      {{"x,y,z,+1", "-x,-y,z,+1", "x,-y,-z,+1"}, "-x,-y,z,+1 * x,-y,-z,+1 = -x,y,-z,+1"},
-      {{"x,y,z,+1", "-x,-y,-z,+1", "-x,y,-z,+1", "x,-y,z,-1"}, "-x,-y,-z,+1 * -x,y,-z,+1 = x,-y,z,+1"},
-      {{"x,y,z,+1", "x+1/3,y,z,+1"}, "x+1/3,y,z,+1 * x+1/3,y,z,+1 = x+2/3,y,z,+1"},
+      {{"x,y,z,+1", "-y,x,z,+1"}, "-y,x,z,+1 * -y,x,z,+1 = -x,-y,z,+1 is missing"},
+      {{"x,y,z,+1", "-x,-y,z,+1", "x,-y,-z,+1"}, "-x,-y,z,+1 * x,-y,-z,+1 = -x,y,-z,+1 is missing"},
+      {{"x,y,z,+1", "-x,-y,-z,+1", "-x,y,-z,+1", "x,-y,z,-1"}, "-x,-y,-z,+1 * -x,y,-z,+1 = x,-y,z,+1 is missing"},
+      {{"x,y,z,+1", "x+1/3,y,z,+1"}, "x+1/3,y,z,+1 * x+1/3,y,z,+1 = x+2/3,y,z,+1 is missing"},
+      {{"x,y,z,+1", "x,y,z,+1"}, "x,y,z,+1 is repeated"},
+      {{"x,y,z,+1", "-x,-y,z,+1", "-x+1,-y,z,+1"}, "-x,-y,z,+1 is repeated"},
+      {{"x,y,z,+1", "-x,-y,z,-1", "-x,-y+1,z,-1"}, "-x,-y,z,-1 is repeated"},
   };
   for (const auto& c : open_lists) {
     const mg::Magnetic_Space_Group_Type g = completed(c.ops);
-    EXPECT_TRUE(mg::err_magnetic) << c.missing;
-    EXPECT_EQ(message(mg::err_magnetic_mess),
-              "The magnetic operators do not form a group: " + std::string(c.missing) + " is missing");
+    EXPECT_TRUE(mg::err_magnetic) << c.fault;
+    EXPECT_EQ(message(mg::err_magnetic_mess), "The magnetic operators do not form a group: " + std::string(c.fault));
     EXPECT_EQ(g.multiplicity, static_cast<int>(c.ops.size()));
   }
+  // The same operator with the other time inversion is another one.
+  completed({"x,y,z,+1", "x,y,z,-1"});
+  EXPECT_FALSE(mg::err_magnetic) << message(mg::err_magnetic_mess);
   // A list without the identity.
   completed({"-x,-y,z,+1", "x,y,-z,-1"});
   EXPECT_EQ(message(mg::err_magnetic_mess), "The identity is not among the operators of the magnetic group");

@@ -340,7 +340,7 @@ TEST(MagneticCifReader, BadFilesAreErrorsNeverPartialSuccesses) {
        "The magnetic operators do not form a group: -x+1/2,-y,z+1/2,-1 * -x,y+1/2,-z,+1 = x+1/2,-y+1/2,-z+1/2,-1 is "
        "missing"},
       {"4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1", "4 x+1/2,-y+1/2,-z+1/2 -mx,my,mz -1\n9 x+1,y,z mx,my,mz 1",
-       "Problem! the multiplicity has not been recovered, value of ng=8 (9 operators given)"},
+       "The magnetic operators do not form a group: x,y,z,+1 is repeated"},
       {"_magnetic_atom_site_moment_crystalaxis_y", "_magnetic_atom_site_moment_y",
        "Error reading the magnetic_atom_site_moment loop"},
       {"_atom_site_magnetic_moment_symmetry_constraints_mxmymz", "_atom_site_constraints",
