@@ -136,10 +136,38 @@ void report_value(std::string_view message, std::string_view record, int line) {
     add_error_line(runtime_format::format_line("(a,i6,a)", " => Please check your input file at line: ", line, " !"));
 }
 
+namespace {
+
+// After the end of the file: a pattern of negative Ratio asks each phase for
+// the U, V, W of Lambda2 (a line of values and one of codes), which a file
+// without them runs out of lines for. Names the first phase that read them
+// and the line they were taken from.
+void lambda2_note() {
+  namespace cm = control_model;
+  for (int p = 1; p <= run_dimensions::NUM_PATT; ++p) {
+    if (cm::Patterns(p).Ratio_Neg != 1) continue;
+    for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
+      const void* u = &cm::Phase_Patterns(k, p).Prof_Par(43);
+      const auto o =
+          std::find_if(Item_Origins.begin(), Item_Origins.end(), [u](const Item_Origin& i) { return i.item == u; });
+      if (o == Item_Origins.end()) continue;
+      add_error_line(runtime_format::format_line("(a,i0,a,i0,a,i0,a)", " => Pattern #", p, " has a negative Ratio: phase #",
+                                                 k, " took from line ", o->line,
+                                                 " the U, V, W of Lambda2 that the ratio asks for"));
+      add_error_line(" => (\"!Additional U,V,W parameters for Lambda2\", values and codes after the asymmetry lines): "
+                     "are they missing?");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void complete_report() {
   if (lsu::findfmt_error == -1) {
     add_error_line(runtime_format::format_line("(a,i6)", " => The control file ends before its line: ",
                                                lsu::findfmt_line));
+    lambda2_note();
   } else if (lsu::findfmt_messages.nlines == 0) {
     lsu::findfmt_err(Current_Line, 0);
     add_line_number();
