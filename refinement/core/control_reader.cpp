@@ -311,8 +311,11 @@ bool read_file_head(int& counter) {
     step_back();
     return true;
   }
+  // The count and the flags are the values after "NPATT" in turn, however
+  // blanks and tabs lay them out.
+  std::string flag_values = from_column(line, 6);
   int n = 0;
-  if (runtime_format::read_list(line.substr(5, 10), n) != runtime_iostat::iostat_ok || n < 1 ||
+  if (runtime_format::read_list(flag_values, n) != runtime_iostat::iostat_ok || n < 1 ||
       n > rd::Max_Patterns) {
     set_error({runtime_format::format_line("(a,i3,a)", " => The NPATT line must give a number of patterns from 1 to ",
                                            rd::Max_Patterns, " !")});
@@ -321,7 +324,8 @@ bool read_file_head(int& counter) {
   rd::NUM_PATT = n;
   // Flags or weights that are not all given take their defaults; one that is
   // given but cannot be read is an error.
-  const int flags = read_values("NPATT line, pattern flags", from_column(line, 15), line, counter,
+  lsu::cutst(flag_values);
+  const int flags = read_values("NPATT line, pattern flags", flag_values, line, counter,
                                 std::span<int>(&Head.Patt_Flag(1), n));
   if (flags == runtime_iostat::iostat_bad_field) return false;
   if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
@@ -338,7 +342,8 @@ bool read_file_head(int& counter) {
     return false;
   }
   ++counter;
-  const int weights = read_values("W_PAT line, pattern weights", from_column(line, 6), line, counter,
+  // (the line indented by blanks or tabs is the same line)
+  const int weights = read_values("W_PAT line, pattern weights", from_column(lsu::adjustl(line), 6), line, counter,
                                   std::span<float>(&Head.W_PAT(1), n));
   if (weights == runtime_iostat::iostat_bad_field) return false;
   if (weights != runtime_iostat::iostat_ok)

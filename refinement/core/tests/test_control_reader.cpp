@@ -516,6 +516,35 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
 }
 
+// A tab is white space wherever a blank separates values, and a line indented
+// by blanks or tabs is the same line: the NPATT line gives its count and then
+// its flags however they are laid out (a flag within the first columns too,
+// where one was taken for the comment), and an indented W_PAT line its
+// weights.
+TEST_F(Control_Reader, PatternCountFlagsAndWeightsReadWhateverTheirLayout) {
+  const std::string written = "NPATT      2       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000";
+  const struct {
+    const char* what;
+    const char* head;
+    int flag2;
+  } cases[] = {
+      {"tabs", "NPATT\t2\t1\t0 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT\t2.000\t6.000", 0},
+      {"a tab in the comment", "NPATT 2 1 1 <-\tFlags for patterns\nW_PAT 2.000 6.000", 1},
+      {"flags close to the count", "NPATT 2 1 0\nW_PAT 2.000 6.000", 0},
+      {"W_PAT indented by a tab", "NPATT      2       1 1 <- Flags\n\tW_PAT 2.000 6.000", 1},
+      {"W_PAT indented by a blank", "NPATT      2       1 1 <- Flags\n W_PAT   2.000 6.000", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    copy_fixtures({"multi_n.dat", "multi_x.xy"});
+    ASSERT_EQ(read_text(fixture_edited("multi.pcr", written, c.head)), 0) << error_report();
+    EXPECT_EQ(rd::NUM_PATT, 2);
+    EXPECT_EQ(Head.Patt_Flag(1), 1);
+    EXPECT_EQ(Head.Patt_Flag(2), c.flag2);
+    EXPECT_FLOAT_EQ(Head.W_PAT(2), c.flag2 ? 0.75f : 3.0f);  // the sum runs over the refined patterns
+  }
+}
+
 // An atom line cut before the occupancy, in a nuclear, a magnetic and a mixed
 // phase, is refused naming the first field it lacks (the coordinates,
 // displacement and occupancy it lacked were once taken as 0); a line that
