@@ -2,6 +2,7 @@
 // reflection file and the atom file.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -435,6 +436,20 @@ bool read_keyword_line(const Control_Line& c) {
   return true;
 }
 
+// The chemical symbol a label begins with, read from its leading letters (O1_1
+// is O, Pb_1 Pb, S_1 S): the first two when they name an element, else the
+// first.
+std::string symbol_of_label(std::string_view label) {
+  const std::string text = trim(label);
+  std::size_t n = 0;
+  while (n < std::min<std::size_t>(text.size(), 2) && std::isalpha(static_cast<unsigned char>(text[n]))) ++n;
+  std::string symbol;
+  int32_t z = 0;
+  latx_atomic_tables::Get_Chemical_Symbol(text.substr(0, n), symbol, &z);
+  if (z == 0 && n == 2) latx_atomic_tables::Get_Chemical_Symbol(text.substr(0, 1), symbol);
+  return symbol;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared
@@ -445,7 +460,10 @@ bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float 
   latx_atoms::Init_Atom_Record(atom);
   atom.label = lsu::fit_width(label, 20);
   std::string symbol;
-  latx_atomic_tables::Get_Chemical_Symbol(species.empty() ? label : species, symbol);
+  if (species.empty())
+    symbol = symbol_of_label(label);
+  else
+    latx_atomic_tables::Get_Chemical_Symbol(species, symbol);
   atom.chem_symbol = lsu::fit_width(symbol, 2);
   atom.active = true;
   atom.x = x;
@@ -490,12 +508,12 @@ bool atm_header_line(const std::string& first_word) {
 }
 
 // The atom file: one atom a line, a label, its species when given, and x, y, z (and an
-// occupancy); the species, when given, gives the chemical symbol, else the label does. The
-// refinement program's atom-coordinates file is read too: its header lines are passed over, its
-// numbered images (label_n, species, x, y, z) are atoms of that form, its magnetic layout (label,
-// species, set and vector numbers, x, y, z, then three lines of codes and moments) gives the label
-// and x, y, z of its first line, and its ATOM lines (ATOM, label, x, y, z) the label after ATOM,
-// their MK_P lines of moments being passed over.
+// occupancy); the species, when given, gives the chemical symbol, else the label's leading
+// letters do. The refinement program's atom-coordinates file is read too: its header lines are
+// passed over, its numbered images (label_n, species, x, y, z) are atoms of that form, its
+// magnetic layout (label, species, set and vector numbers, x, y, z, then three lines of codes and
+// moments) gives the label and x, y, z of its first line, and its ATOM lines (ATOM, label, x, y,
+// z) the label after ATOM, their MK_P lines of moments being passed over.
 void read_atom_file() {
   run.atoms.natoms = 0;
   const std::string file = trim(run.atom_file);

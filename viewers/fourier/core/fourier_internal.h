@@ -17,7 +17,8 @@ void read_reflection_file();
 void set_limits_and_grid();
 
 // Appends an atom (label, position, occupancy) while fewer than max_atoms are held; false when full.
-// Its chemical symbol is that of the species when one is given, else that of the label.
+// Its chemical symbol is that of the species when one is given, else that of the label's leading
+// letters (S_1 is S).
 bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ,
               std::string_view species = {});
 // The note that names a line of a file: "Line n of file: text".

@@ -138,7 +138,8 @@ TEST(FourierControlFile, AtomsBeyondTheLimitAreDroppedWithANote) {
 // The atom-coordinates files that the refinement program writes, in each of their layouts (lines
 // as its writer lays them out), give the atoms of their positions: the header lines, the codes and
 // moments of the magnetic layout and the MK_P lines are no atoms. The species of a numbered image
-// gives its chemical symbol (S_1 of species S is S, where its label gives "S_").
+// gives its chemical symbol (S_1 of species S is S, where its label gave "S_"), and without a
+// species column the label's leading letters do (S_1 is S, Pb_1 Pb, O1_1 O, where they gave "S_").
 TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
   const std::string header = "TITLE  Atom coordinates of phase no:  1\n"
                              "CELL    5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
@@ -152,6 +153,10 @@ TEST(FourierAtomFile, TheRefinementProgramsAtomFilesGiveTheirPositions) {
       {"nuclear", header + "Fe1_1     0.10000 0.20000 0.30000\nFe1_2     0.90000 0.80000 0.70000\n"},
       {"nuclear with species",
        header + "S_1      S    0.10000 0.20000 0.30000\nS_2      S    0.90000 0.80000 0.70000\n", "S", "S"},
+      {"nuclear without species, S", header + "S_1 0.10000 0.20000 0.30000\nS_2 0.90000 0.80000 0.70000\n", "S", "S"},
+      {"nuclear without species, Pb", header + "Pb_1 0.10000 0.20000 0.30000\nPb_2 0.90000 0.80000 0.70000\n", "Pb",
+       "Pb"},
+      {"nuclear without species, O", header + "O1_1 0.10000 0.20000 0.30000\nO1_2 0.90000 0.80000 0.70000\n", "O1", "O"},
       {"magnetic",
        header + magnetic +
            "Fe1_1  MFE3  1  1 0.10000 0.20000 0.30000 0.50000 1.00000   1.000   2.000   3.000\n"
