@@ -18,13 +18,13 @@
 
 namespace {
 
-// The lines of a run's listing that do not tell the time, the memory or the
-// dimensions of the run.
+// The lines of a run's listing that do not tell the time (the date, the clock
+// and the minutes the run took), the memory or the dimensions of the run.
 std::string listing_without_run_figures(const std::string& text) {
   std::istringstream in(text);
   std::string kept, line;
   const auto run_figure = [&line] {
-    for (const char* figure : {"Date:", "Time:", "memory", "MaxPOINT=", "MaxREFLT="})
+    for (const char* figure : {"Date:", "Time:", " minutes", "memory", "MaxPOINT=", "MaxREFLT="})
       if (line.find(figure) != std::string::npos) return true;
     return false;
   };
