@@ -18,8 +18,9 @@
 
 namespace {
 
-// The lines of a run's listing that do not tell the time (the date, the clock
-// and the minutes the run took), the memory or the dimensions of the run.
+// The lines of a run's listing that do not tell the date, the time the run
+// took (its seconds and its minutes, which change from run to run and with
+// the machine's speed and load), the memory or the dimensions of the run.
 std::string listing_without_run_figures(const std::string& text) {
   std::istringstream in(text);
   std::string kept, line;
@@ -31,6 +32,47 @@ std::string listing_without_run_figures(const std::string& text) {
   while (std::getline(in, line))
     if (!run_figure()) kept += line + "\n";
   return kept;
+}
+
+// The lines of two texts that differ at their place, numbered, each text's
+// line beside the other's; empty when the texts are the same.
+std::string differing_lines(const std::string& text, const std::string& other) {
+  std::istringstream a(text), b(other);
+  std::string found, x, y;
+  for (int n = 1;; ++n) {
+    const bool more_a = static_cast<bool>(std::getline(a, x)), more_b = static_cast<bool>(std::getline(b, y));
+    if (!more_a && !more_b) return found;
+    if (more_a != more_b || x != y)
+      found += "line " + std::to_string(n) + ":\n  " + (more_a ? x : "(the end)") + "\n  " +
+               (more_b ? y : "(the end)") + "\n";
+  }
+}
+
+// Expects the listing and the control file of a run to be those of the
+// standard run but for the figures of the run, naming the lines that differ.
+void expect_as_the_standard_run(const std::string& out, const std::string& pcr, const std::string& standard_out,
+                                const std::string& standard_pcr) {
+  const std::string listing =
+      differing_lines(listing_without_run_figures(out), listing_without_run_figures(standard_out));
+  EXPECT_TRUE(listing.empty()) << "lines of the listing unlike the standard run's (this run's, then that one's):\n"
+                               << listing;
+  const std::string control_file = differing_lines(pcr, standard_pcr);
+  EXPECT_TRUE(control_file.empty())
+      << "lines of the control file unlike the standard run's (this run's, then that one's):\n" << control_file;
+}
+
+// The last listed line of the reflection (1 0 1) of the ferromagnet (empty
+// when there is none), and its Imag column, its magnetic part.
+std::string line_of_101(const std::string& out) {
+  const auto at = out.rfind("      6   1      1   0   1 ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+std::string magnetic_part_of_101(const std::string& out) {
+  std::istringstream line(line_of_101(out));
+  std::string field;
+  for (int f = 0; f < 11 && line >> field;) ++f;  // No. Code H K L Mult Hw ETA 2theta Icalc Imag
+  return field;
 }
 
 // The nuclear pattern has 2919 points and 216 reflections: MaxPOINT and
@@ -67,7 +109,7 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
     int status = -1;
     {
       const suite_testing::in_scratch_dir here;
-      status = suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = screen});
+      status = suite_testing::run_program(QVRUN_PROGRAM, {"pbso4"}, {.output = screen, .unset = {"QUARVEL"}});
     }
     const std::string text = suite_testing::read_file(screen);
     const std::string out = suite_testing::read_file(suite_testing::scratch_file("pbso4.out"));
@@ -75,7 +117,7 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
     ASSERT_EQ(status != 0, c.said != nullptr) << text;
     if (c.said) {
       EXPECT_NE(text.find(c.said), std::string::npos) << text;
-      EXPECT_EQ(pcr, job);
+      EXPECT_EQ(differing_lines(pcr, job), "") << "the stopped run changed the control file";
       for (const char* kept : {"pbso4.out", "pbso4.sum"}) {
         const std::string file = suite_testing::read_file(suite_testing::scratch_file(kept));
         EXPECT_NE(file.find(" => PCR file code: pbso4"), std::string::npos) << kept << "\n" << file;
@@ -84,21 +126,9 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
     } else if (c.points == 0) {
       standard_out = out, standard_pcr = pcr;
     } else {
-      EXPECT_EQ(listing_without_run_figures(out), listing_without_run_figures(standard_out));
-      EXPECT_EQ(pcr, standard_pcr);
+      expect_as_the_standard_run(out, pcr, standard_out, standard_pcr);
     }
   }
-}
-
-// The Imag column of the listed reflection (1 0 1) of the ferromagnet, its
-// magnetic part.
-std::string magnetic_part_of_101(const std::string& out) {
-  const auto at = out.rfind("      6   1      1   0   1 ");
-  if (at == std::string::npos) return "";
-  std::istringstream line(out.substr(at, out.find('\n', at) - at));
-  std::string field;
-  for (int f = 0; f < 11 && line >> field;) ++f;  // No. Code H K L Mult Hw ETA 2theta Icalc Imag
-  return field;
 }
 
 // The ferromagnetic LCMO refined (scale and moment) with the standard
@@ -134,7 +164,8 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
     int status = -1;
     {
       const suite_testing::in_scratch_dir here;
-      status = suite_testing::run_program(QVRUN_PROGRAM, {"lcmo_magnetic"}, {.output = screen});
+      // no dimension file of the folder QUARVEL may name stands in for the standard dimensions
+      status = suite_testing::run_program(QVRUN_PROGRAM, {"lcmo_magnetic"}, {.output = screen, .unset = {"QUARVEL"}});
     }
     const std::string text = suite_testing::read_file(screen);
     const std::string out = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.out"));
@@ -142,14 +173,13 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
     ASSERT_EQ(status != 0, !c.said.empty()) << text;
     if (!c.said.empty()) {
       for (const char* said : c.said) EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
-      EXPECT_EQ(pcr, control);
+      EXPECT_EQ(differing_lines(pcr, control), "") << "the stopped run changed the control file";
     } else if (!c.dimensions) {
       standard_out = out, standard_pcr = pcr;
-      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << out;
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << "the line of 1 0 1: " << line_of_101(out);
     } else {
-      EXPECT_EQ(magnetic_part_of_101(out), "22342.7");
-      EXPECT_EQ(listing_without_run_figures(out), listing_without_run_figures(standard_out));
-      EXPECT_EQ(pcr, standard_pcr);
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << "the line of 1 0 1: " << line_of_101(out);
+      expect_as_the_standard_run(out, pcr, standard_out, standard_pcr);
     }
   }
 }
