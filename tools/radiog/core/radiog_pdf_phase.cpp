@@ -173,6 +173,7 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
   const int capacity = std::max(spg.Multiplicity * asym.natoms, 1);
   latx::barray1<std::string> labels(capacity), chem(capacity), sfac(capacity), thtype(capacity);
   latx::barray1<float> occ(capacity), biso(capacity);
+  latx::barray1<int> parent(capacity);
   latx::barray2<float> xyz(3, capacity), u(6, capacity);
   int n = 0;
   const bool centred = true;
@@ -184,12 +185,14 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
     latx_crystallographic_symmetry::get_orbit(a.x, spg, mult, orbit, &ptr, nullptr, &centred);
     const latx_math_3d::mat3<float> U{{a.u[0], a.u[3], a.u[4], a.u[3], a.u[1], a.u[5], a.u[4], a.u[5], a.u[2]}};
     // The asymmetric label keeps at most 9 characters, so that the 11-character
-    // suffix of the super-cell label always fits its 20 characters.
+    // suffix of the super-cell label always fits its 20 characters; the atom's
+    // number, not its label, says which atom a super-cell atom comes from.
     const std::string stem = lsu::trim(lsu::trim(a.label).substr(0, 9));
     const float site_fraction = static_cast<float>(a.site_mult) / static_cast<float>(spg.Multiplicity);
     for (int p = 1; p <= mult; ++p) {
       ++n;
       labels(n) = stem + runtime_format::format_line("(A,I3.3)", "_", p);
+      parent(n) = i;
       chem(n) = a.chem_symbol;
       sfac(n) = a.scat_symbol;
       thtype(n) = a.thermal_kind;
@@ -205,11 +208,12 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
       for (int k = 1; k <= 6; ++k) u(k, n) = v[k - 1];
     }
   }
-  expand_cell_atoms(labels, chem, sfac, thtype, occ, xyz, biso, u, n, phase, list);
+  expand_cell_atoms(labels, parent, chem, sfac, thtype, occ, xyz, biso, u, n, phase, list);
 }
 
-void expand_cell_atoms(const latx::barray1<std::string>& labels, const latx::barray1<std::string>& chem,
-                       const latx::barray1<std::string>& sfac, const latx::barray1<std::string>& thtype,
+void expand_cell_atoms(const latx::barray1<std::string>& labels, const latx::barray1<int>& parent,
+                       const latx::barray1<std::string>& chem, const latx::barray1<std::string>& sfac,
+                       const latx::barray1<std::string>& thtype,
                        const latx::barray1<float>& occ, const latx::barray2<float>& xyz,
                        const latx::barray1<float>& biso, const latx::barray2<float>& u, int n,
                        const PDF_Phase& phase, Atom_List_Type& list) {
@@ -227,6 +231,7 @@ void expand_cell_atoms(const latx::barray1<std::string>& labels, const latx::bar
           latx_atoms::Atom_Record_Type& a = list.atoms(++k);
           a.label = lsu::fit_width(
               lsu::trim(labels(m)) + runtime_format::format_line("(A,3I2.2)", "_", ia, ib, ic), 20);
+          a.aux_index[0] = parent(m);
           a.chem_symbol = chem(m);
           a.scat_symbol = sfac(m);
           a.thermal_kind = thtype(m);
