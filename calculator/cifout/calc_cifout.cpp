@@ -260,7 +260,7 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   // An esd that rounds to 0 at the parameter's decimals is not written; any
   // other is written as CIF writes one: in units of the last digit of the
   // value, to one or two significant digits, the value rounded to the same
-  // place (25.123(3), 95.51(2), 31065(7), 5(1)).
+  // place (25.123(3), 95.51(2), 31065(7), 5.0(10)).
   if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
     std::string text;
     lsu::setnum_std(float(v), float(e), text);
