@@ -129,19 +129,15 @@ bool read_free_real(std::string_view text, float& value) {
 }
 
 // The text of value with its deviation as "1.235(12)", for a sigma not below
-// 1.0e-7; the deviation keeps all its digits. The decimals are the fewest at
-// which the deviation is 2 units of the last or more: a sigma below 2 takes
-// one digit from 2 to 9 or two from 10 to 20. A sigma read as 0.0002 is held
-// as 1.99999995e-4, which stands for 2 units of the fourth decimal, not for 20
-// of the fifth.
+// 1.0e-7; the deviation keeps all its digits.
 std::string value_with_deviation(float value, float sigma) {
-  double s = sigma;
+  float s = sigma;
   int i = 0;
-  while (s < 2.0 * (1.0 - 1.0e-6)) {
-    s *= 10.0;
+  while (s < 2.0f) {
+    s *= 10.0f;
     ++i;
   }
-  std::string deviation = runtime_format::format_line("(F0.0)", std::round(s));
+  std::string deviation = runtime_format::format_line("(F0.0)", std::round(static_cast<double>(s)));
   deviation.pop_back();
   const int u = static_cast<int>(runtime_format::free_form(value).size());
   const int w = u - i >= 6 ? u : i + 6;
