@@ -94,6 +94,24 @@ bool readable(const std::string& name, bool binary, std::string_view message) {
   return true;
 }
 
+// Whether the file located opens for reading as the kind it was taken for; else its message and the error flag.
+bool located_file_opens() {
+  switch (job.input_kind) {
+    case Input_Control: return readable(job.input_file, false, "Error opening the input file");
+    case Input_Binary: return readable(job.binary_file, true, "Error opening the binary file");
+    case Input_Ascii: return readable(job.ascii_file, false, "Error opening the ASC file");
+    default: return readable(job.ascii_file, false, "Error opening the MAP file");
+  }
+}
+
+// The control file located read into the job, which the menus then act on.
+void read_located_control_file() {
+  densivue_input::load_fourier_input(trim(job.input_file));
+  set_command(Cmd_Fourier_Program, true);
+  set_command(Cmd_Plot, false);
+  gui::WindowStatusText(2, "File: " + trim(job.input_file));
+}
+
 // Shows a text file in the listing's child window, opened on first use.
 void show_listing(const std::string& file) {
   if (flags.output_window <= 0) flags.output_window = gui::WindowOpenChild("View of calculations", {.width = 760, .height = 560});
@@ -152,9 +170,12 @@ void view_fourier_output() {
   show_listing(chosen);
 }
 
+// The job of the command line is read as Open reads it: the job that fourier runs on, whose map is
+// shown, is the job that the Edit pages show and Save writes.
 void open_command_line_file() {
   flags.error_flag = false;
   locate_input_file();
+  if (!flags.error_flag && job.input_kind == Input_Control && located_file_opens()) read_located_control_file();
 }
 
 void new_fourier_job() {
@@ -187,23 +208,10 @@ void open_input_file() {
   job.code = field(lsu::adjustl(chosen));
   flags.error_flag = false;
   locate_input_file();
-  if (!flags.error_flag) {
-    switch (job.input_kind) {
-      case Input_Control: readable(job.input_file, false, "Error opening the input file"); break;
-      case Input_Binary: readable(job.binary_file, true, "Error opening the binary file"); break;
-      case Input_Ascii: readable(job.ascii_file, false, "Error opening the ASC file"); break;
-      default: readable(job.ascii_file, false, "Error opening the MAP file"); break;
-    }
-  }
+  if (!flags.error_flag) located_file_opens();
   draw_start_screen();
   if (flags.error_flag || flags.dialog_cancelled) return;
-  if (job.input_kind == Input_Control) {
-    densivue_input::load_fourier_input(trim(job.input_file));
-    set_command(Cmd_Fourier_Program, true);
-    set_command(Cmd_Plot, false);
-    gui::WindowStatusText(2, "File: " + trim(job.input_file));
-    return;
-  }
+  if (job.input_kind == Input_Control) return read_located_control_file();
   densivue_maps::load_fourier_map();
   if (flags.error_flag) return;
   gui::WindowSelect(0);
