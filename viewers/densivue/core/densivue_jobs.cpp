@@ -1,6 +1,7 @@
 // The commands that move a job between the screen, the files and fourier:
 // New, Open, Save, Print File, the file of the command line, Fourier Program
 // and Output Fourier.
+#include <fstream>
 #include <string>
 
 #include "densivue_input.h"
@@ -94,6 +95,21 @@ bool readable(const std::string& name, bool binary, std::string_view message) {
   return true;
 }
 
+// What fourier said of a run that failed: the error lines of its listing, each with the notes that
+// follow it, without their " => " marks; the listing named after them.
+std::string failure_of_run(const std::string& listing) {
+  std::ifstream in(listing);
+  if (!in) return "fourier wrote no listing " + listing;
+  std::string said;
+  bool in_error = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    in_error = line.starts_with(" => Message Error: ") || (in_error && line.starts_with(" => "));
+    if (in_error) said += trim(line.substr(line.starts_with(" => Message Error: ") ? 19 : 4)) + "\n";
+  }
+  return said + "See the listing " + listing;
+}
+
 // Whether the file located opens for reading as the kind it was taken for; else its message and the error flag.
 bool located_file_opens() {
   switch (job.input_kind) {
@@ -144,7 +160,7 @@ void run_fourier_program() {
     fail("Error executing Fourier Calculations");
   } else if (status != 0) {
     // A failed run leaves the map of an earlier run in place: it is not shown as this run's.
-    fail("The Fourier calculations ended in error: see the listing " + stem_to_last_dot(job.input_file) + "fout");
+    fail("The Fourier calculations ended in error:\n" + failure_of_run(stem_to_last_dot(job.input_file) + "fout"));
   } else {
     flags.map_ready = true;
     set_command(Cmd_Plot, true);

@@ -464,4 +464,22 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
   }
 }
 
+// A job given on the command line that fourier refuses (its reflection file is missing): the
+// program says in a box that the run failed, and why, and goes on with no map shown.
+TEST(DensivueProgram, AJobThatFourierRefusesIsSaidInABox) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::string job = suite_testing::read_file(fs::path(EXAMPLES_DIR) / "fourier" / "pbso4.inp");
+  job.replace(job.find("pbso4.fou"), 9, "missing.fou");
+  std::ofstream("refused.inp") << job;
+  const std::string box = (dir / "refused.png").string();
+  EXPECT_EQ(densivue_with_script("wait dialog \"Error Message\"\ngrab dialog \"Error Message\" " + box +
+                                     "\nbutton \"Error Message\" 1\ncommand 0 40024\nwait exit\n",
+                                 {"refused.inp"}),
+            0)
+      << suite_testing::read_file(dir / "screen.log");
+  EXPECT_FALSE(QImage(QString::fromStdString(box)).isNull());
+  EXPECT_NE(suite_testing::read_file(dir / "refused.fout").find("Fourier Program finished in Error"), std::string::npos);
+}
+
 }  // namespace

@@ -349,7 +349,12 @@ TEST_F(Densivue, FourierRunThatFailsIsSaidAndItsOldMapNotShown) {
   EXPECT_TRUE(ds::flags.error_flag);
   EXPECT_FALSE(ds::flags.map_ready);
   ASSERT_EQ(responder.seen().size(), 1u);
-  EXPECT_EQ(responder.seen()[0].text, "The Fourier calculations ended in error: see the listing pbso4.fout");
+  // The box says why, in fourier's words.
+  EXPECT_EQ(responder.seen()[0].text,
+            "The Fourier calculations ended in error:\nYou must provide cell parameters\nNo CELL line in pbso4.inp\n"
+            "The files of an earlier map, pbso4.bin, pbso4.pks, pbso4.vts, pbso4.pdb and pbso4.pgrid, are removed: "
+            "a failed run leaves none that a viewer could take for its map\nSee the listing pbso4.fout");
+  EXPECT_FALSE(std::filesystem::exists("pbso4.bin"));
   EXPECT_EQ(kt::WindowTitle(0), "Densivue Program") << "no plot window";
 }
 
