@@ -117,7 +117,8 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
 
 // A pattern from 10 to 12.25 degrees changed to Q (command 507), whose first and last Q,
 // 0.7109122 and 0.8703139, the XY dialog shows rounded down to 0.71091 and 0.87031: OK on the
-// range offered saves every point.
+// range offered saves every point. It offers that range after an XY file was saved in 2theta
+// too, where it offered the range of that save, 10 to 12.25, which it then refused in Q.
 TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
   const fs::path dir = fresh_folder("q_range");
   {
@@ -126,14 +127,20 @@ TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
     for (int i = 0; i < 46; ++i) out << 10.0 + 0.05 * i << " " << 100 + i << "\n";
   }
   const std::string xy = "\"Save data as XY file in a selected X range:\"";
-  const std::string script = "command 0 507\nbutton \"X space transformation\" 13\n"
-                             "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\n"
-                             "button \"Lumeo message:\" 1\n";
-  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
-  const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
-  ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
-  EXPECT_EQ(saved[8], "     0.7109      100.00000");
-  EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+  const std::string save = "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\nbutton \"Lumeo message:\" 1\n";
+  const std::string to_q = "command 0 507\nbutton \"X space transformation\" 13\n";
+  for (const std::string& before : {std::string(), save}) {
+    SCOPED_TRACE(before);
+    fs::remove(dir / "a_xy.XY");
+    // The file of the first save is replaced (Yes), then said written.
+    const std::string replace = before.empty() ? "" : "button \"Lumeo message:\" 1\n";
+    ASSERT_EQ(run_lumeo(dir, {"a.xy"}, before + to_q + save + replace), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
+    ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
+    EXPECT_EQ(saved[8], "     0.7109      100.00000");
+    EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+  }
 }
 
 // The constant-time normalisation of two UXD scans (command 609), 10 to 20 degrees at 1 s a step
