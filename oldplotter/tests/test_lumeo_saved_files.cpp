@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,7 +73,7 @@ void write_pattern(const fs::path& file) {
   }
 }
 
-TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCodePage) {
+TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasInUtf8) {
   const fs::path dir = fresh_folder("menu");
   write_pattern(dir / "a.xy");
   const std::string columns = "\"Select X and Y columns to save:\"", y_columns = "\"Select Y columns to save:\"";
@@ -100,19 +101,25 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
   EXPECT_EQ(xyy[7], "! 2 Theta (deg.)\t           a.xy\t      sig(a.xy)");
   EXPECT_EQ(xyy[8], "        10.30000\t      100.00000\t       10.00000");
 
-  // The plot graphic file: the 2theta legend for the Symbol typeface with the degree sign's byte,
+  // The plot graphic file: the 2theta legend for the Symbol typeface with the degree sign,
   // the curve's legend, the sigmas of the single pattern drawn with its error bars; read back, the
   // legend is the 2theta legend again and the file is written the same.
   const fs::path p1 = dir / "p1.pgf", p2 = dir / "p2.pgf";
-  EXPECT_EQ(line_starting(p1, "# X LEGEND TEXT"), "# X LEGEND TEXT   : 2q (\xB0)");
+  EXPECT_EQ(line_starting(p1, "# X LEGEND TEXT"), "# X LEGEND TEXT   : 2q (°)");
   EXPECT_EQ(trimmed(line_starting(p1, "#            TITLE")), "#            TITLE  : a.xy");
   EXPECT_EQ(trimmed(line_starting(p1, "#   DATA:")), "#   DATA: X Y SIGY");
   std::vector<std::string> first = lines_of(p1), second = lines_of(p2);
   ASSERT_EQ(first.size(), second.size());
   for (std::size_t i = 2; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "line " << i + 1;
 
-  // In Q the legend's angstrom sign is the single byte of the files' code page.
-  EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
+  // In Q the legend's angstrom sign is written in UTF-8, as every text of these files.
+  EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (Å-1)");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const QByteArray bytes = QByteArray::fromStdString(suite_testing::read_file(entry.path()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError()) << entry.path().filename();
+  }
 }
 
 // A pattern from 10 to 12.25 degrees changed to Q (command 507), whose first and last Q,
