@@ -1204,8 +1204,8 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
   for (std::string line; std::getline(pic, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 7u) << run.errors;
   EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
-  // The header with the Angstrom sign as one byte, then its rule.
-  EXPECT_EQ(lines[3].substr(0, 30), "#     2Theta(deg.)        d(\xC5)");
+  // The header with the Angstrom sign in UTF-8, then its rule.
+  EXPECT_EQ(lines[3].substr(0, 31), "#     2Theta(deg.)        d(Å)");
   EXPECT_EQ(lines[4], "#" + std::string(80, '-'));
   for (const std::string& line : {lines[5], lines[6]}) {
     // n, 2theta, d, Q, sin(theta)/lambda, intensity: d from Bragg's law.
@@ -1225,8 +1225,8 @@ namespace {
 
 // Files the menus write, each driven by the event script on a pattern of known wavelength: the
 // HPGL copy of the plot writes the legend of its curve (the file's name, as the screen does), the
-// pattern at a new wavelength heads its .NWL file with the wavelengths and the Angstrom sign as
-// the single byte 0xC5.
+// pattern at a new wavelength heads its .NWL file with the wavelengths and the Angstrom sign in
+// UTF-8.
 TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
   const fs::path dir = suite_testing::scratch_path();
   fs::remove(dir / "lumeo.set");
@@ -1243,7 +1243,7 @@ TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
       {"scan.NWL",
        "command 0 512\ntext \" Enter new wavelength (\u00c5):\" 2 0.7093\nbutton \" Enter new wavelength (\u00c5):\" 3\n"
        "button \"Lumeo message:\" 1\n",
-       {"! Old wavelength:    1.54060 \xC5", "! New wavelength:    0.70930 \xC5"}},
+       {"! Old wavelength:    1.54060 Å", "! New wavelength:    0.70930 Å"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -1380,7 +1380,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (Å-1)\n"), std::string::npos) << last;
   const auto data = last.find("#   DATA: X Y");
   ASSERT_NE(data, std::string::npos) << last;
   std::istringstream points(last.substr(last.find('\n', data) + 1));

@@ -749,12 +749,27 @@ void read_whole_file(std::optional<int> mode) {
 // ----------------------------------------------------------------- the entry
 
 void Read_Control_File(std::optional<int> mode) {
-  // the deviations a run noted belong to the model this reading replaces
+  // the deviations a run noted and the texts read belong to the model this reading replaces
   control_writer::Clear_Standard_Deviations();
+  Phase_Names_Read.clear();
+  Atom_Comments_Read.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
+}
+
+void detail::note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file,
+                            const std::string& model) {
+  if (i < 1) return;
+  if (read.size() < static_cast<std::size_t>(i)) read.resize(static_cast<std::size_t>(i));
+  read[static_cast<std::size_t>(i - 1)] = {file, model};
+}
+
+std::string Text_To_Write(const std::vector<Text_As_Read>& read, int i, const std::string& model) {
+  if (i < 1 || static_cast<std::size_t>(i) > read.size()) return model;
+  const Text_As_Read& text = read[static_cast<std::size_t>(i - 1)];
+  return lsu::trim(text.model) == lsu::trim(model) ? text.file : model;
 }
 
 int Ls2_As_Read(int p, int in_file) {

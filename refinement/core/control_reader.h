@@ -71,6 +71,18 @@ inline float Spr_Mean_V2 = 0.0f;  // sum of V2 over the groups read divided by t
 // (Ls2 4; a first pattern with Ls2 -4 is plotted already).
 void Read_Control_File(std::optional<int> mode = std::nullopt);
 
+// The texts that the reading changes in the model, as the file wrote them and as the reading made
+// them: the phase names (a symmetry-mode phase's name gets "FIX xyz") and the atoms' comments (the
+// species of a connectivity note become symbols without charges), by phase and by atom number.
+struct Text_As_Read {
+  std::string file, model;
+};
+inline std::vector<Text_As_Read> Phase_Names_Read, Atom_Comments_Read;
+
+// The text of item i of `read` (1-based) that the writer writes for the model's text: the file's
+// while the model holds what the reading made of it, else the model's (an edit, another file).
+std::string Text_To_Write(const std::vector<Text_As_Read>& read, int i, const std::string& model);
+
 // Where the last reading of the control file took the value at item from:
 // " => The value was read at line: N, field k of the control file NAME";
 // empty for a value that the line reader did not read. For the refusals of

@@ -856,9 +856,11 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
        .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
        .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
+      // (its name without the "FIX xyz" that the reading adds, its connectivity note with the charges as written)
       {.name = "modes", .file = data / "modes.pcr",
        .dialogs = {"Background coefficients", "Micro-absorption", "Atoms of a symmetry-mode phase", "Constraints"},
-       .calculate = true},
+       .calculate = true,
+       .kept = {"Distorted perovskite by symmetry modes", "Ti TI 0 0 0 0.5 1 0 0 0 0 # conn FE+3 o-2 2.1"}},
       // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it)
       {.name = "mixed", .file = data / "mixed.pcr", .dialogs = {"Background coefficients", "Atoms of a nuclear and magnetic phase"},
        .calculate = true, .runs = false},
