@@ -59,7 +59,7 @@ std::string read_error(Reader reader, std::string_view item) {
          std::string(item);
 }
 std::string illegal_type(Reader reader) {
-  return std::string(reader == Reader::console ? " => " : "") + "Illegal TWIN_typ: It should be 1,2 or 3!";
+  return std::string(reader == Reader::console ? " => " : "") + "Illegal TWIN_typ: It should be 1,2,3 or 4!";
 }
 
 // The next domain of the law, or 0 when it already holds the 24 it can.

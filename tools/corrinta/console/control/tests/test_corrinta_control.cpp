@@ -114,7 +114,7 @@ TEST(CorrintaControl, AnItemThatCannotBeReadEndsTheBlockWithItsMessage) {
     std::string message;
   } cases[] = {
       {"TWIN_typ x\n", cc::Reader::console, " => Error reading the TWIN law file, item: TWIN_typ"},
-      {"TWIN_typ 5\n", cc::Reader::console, " => Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TWIN_typ 5\n", cc::Reader::console, " => Illegal TWIN_typ: It should be 1,2,3 or 4!"},
       {"TWIN_ubm 1 0 0 0 1 0\n", cc::Reader::editor, "Error reading the TWIN law file, item: TWIN_ubm"},
       {"TWIN_rot 0 0 1\n", cc::Reader::console, " => Error reading the TWIN law file, item: TWIN_rot"},
       {"TWIN_trf 1 0 0 ! 0 1 0 0 0 1\n", cc::Reader::editor, "Error reading the TWIN law file, item: TWIN_trf"},
