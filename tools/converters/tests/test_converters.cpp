@@ -157,7 +157,7 @@ TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
 
 // A cell edge that no refinement has (3.4e38, which a 32-bit real holds,
 // written out whole in 39 digits; an edge that the cell line's six decimals
-// write as 0) is refused naming the file and the item; edges from 1e-5 to
+// write as 0) is refused naming the file, the item and its line; edges from 1e-5 to
 // 1000 A are taken. An angle of 0 is 90 degrees, as the cell module takes it.
 TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
   copy_fixture("pbso4-start.cif");
@@ -174,9 +174,11 @@ TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"_cell_length_a", "3.4e38", "_cell_length_a = 3.400000E+38 is beyond 1000 A"},
-      {"_cell_length_b", "1000.5", "_cell_length_b = 1000.500 is beyond 1000 A"},
-      {"_cell_length_c", "1e-45", "_cell_length_c = 1.401298E-45 is below 0.00001 A"},
+      {"_cell_length_a", "3.4e38",
+       "_cell_length_a = 3.400000E+38 is beyond 1000 A: no cell edge of a refinement (line 7)"},
+      {"_cell_length_b", "1000.5", "_cell_length_b = 1000.500 is beyond 1000 A: no cell edge of a refinement (line 8)"},
+      {"_cell_length_c", "1e-45",
+       "_cell_length_c = 1.401298E-45 is below 0.00001 A: no cell edge of a refinement (line 9)"},
   };
   for (const Case& c : cases) {
     with(c.item, c.value);
@@ -185,7 +187,7 @@ TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
     // An edge whose metric no real holds is refused by the CIF reader's own cell check first.
     EXPECT_TRUE(console.find(std::string(" => ERROR: bad.cif: The cell length ") + c.message) != std::string::npos ||
                 console.find(" => ERROR: bad.cif: => No usable cell: the cell volume or its inverse is zero or "
-                             "beyond the range of a real") != std::string::npos)
+                             "beyond the range of a real (lines 7 to 12)") != std::string::npos)
         << console;
     EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr")) << c.value;
   }
