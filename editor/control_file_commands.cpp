@@ -542,7 +542,8 @@ void Print_File() {
   gui::IGrHardCopyOptions(gui::HcOrientation, 2);
   gui::IGrHardCopyOptions(gui::HcTextColumns, 85);
   gui::IGrHardCopyTextFile(name);
-  if (gui::WKitLastError() != gui::ErrNone) Error_Message("The file " + name + " could not be printed");
+  if (gui::WKitLastError() != gui::ErrNone)
+    Error_Message("The file " + name + " could not be printed: " + gui::WHardcopyFailure());
 }
 
 }  // namespace control_file_commands
