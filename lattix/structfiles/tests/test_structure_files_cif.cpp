@@ -285,7 +285,8 @@ TEST(CifCrystal, BlocksAndFailures) {
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(wide, 5, cell, spg, atoms);
   EXPECT_EQ(lsu::trim(sf::err_strfiles_mess),
-            " => No usable cell: gamma = 200.0000 is not an angle from 0 to 180 degrees (_cell_angle_gamma, line 5)");
+            " => No usable cell: gamma = 200.0000 is not an angle between 0 and 180 degrees (_cell_angle_gamma, "
+            "line 5)");
   EXPECT_EQ(sf::CIF_Cell_Lines, (std::array<int, 6>{2, 3, 4, 0, 0, 5}));
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(lines_of({"_cell_length_a 5", "_cell_length_b 1e20", "_cell_length_c 5"}), 3, cell, spg, atoms);

@@ -356,7 +356,8 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "SPGR P 1\nCELL 0 5 5 90 90 90\n",
        " => Error in the control file bad.red, line 5: CELL: a = 0.000000 is not a length above 0"},
       {head + "SPGR P 1\nCELL 5 5 5 90 90 200\n",
-       " => Error in the control file bad.red, line 5: CELL: gamma = 200.0000 is not an angle from 0 to 180 degrees"},
+       " => Error in the control file bad.red, line 5: CELL: gamma = 200.0000 is not an angle between 0 and 180 "
+       "degrees"},
       {head + "SPGR P 1\nCELL 5 5 5 120 120 120\n",
        " => Error in the control file bad.red, line 5: CELL: the three angles close no cell"},
       {head + "SPGR P 1\nWAVE 0\n", " => Error in the control file bad.red, line 5: WAVE needs a wavelength above 0"},
