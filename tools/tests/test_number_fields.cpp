@@ -133,8 +133,9 @@ const char* const Cut_Line = "<cut>";
 const char* const Zeroed_Line = "<zeros>";
 
 // The extremes of the rows that sweep them: below the smallest normal real,
-// at the largest, and one past the largest integer.
-const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "2147483648"};
+// at the largest, a number of more digits than the columns of most listings
+// hold (written with a signed exponent), and one past the largest integer.
+const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "1E+5", "2147483648"};
 
 // The exponent that a real written with a point takes in the second sweep, as
 // most programs write their numbers: the same number.

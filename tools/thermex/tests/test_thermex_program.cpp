@@ -382,6 +382,26 @@ TEST(ThermexProgram, ConfigurationsBelowTheThresholdAreLocallyOptimisedAndRetire
   EXPECT_NE(out.find(" => Convergence reached, look the list of configurations"), std::string::npos);
 }
 
+// A cost of more digits than its sixteen columns (the distances of a cell
+// 100000 A long, far off their restraints) is listed whole, by one
+// configuration and by several, where it was sixteen asterisks.
+TEST(ThermexProgram, ACostOfManyDigitsIsListedWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* algorithm : {"ALGOR_T   0  1  2  0  0.01", "ALGOR_T   0  3  2  0  0.01"}) {
+    SCOPED_TRACE(algorithm);
+    write_fixture("pbso4.cfl", "wide.cfl",
+                  {{"Cell  8.480", "Cell  1E+5"}, {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                   {"ALGOR_T   0  1  10  0  0.01", algorithm}});
+    ASSERT_EQ(run_thermex({"wide"}), 0) << console();
+    const std::string listing = read_file(dir / "wide.out");
+    const std::size_t at = listing.find(" -> Best Solution Cost (before eventual local optimization)");
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::string line = listing.substr(at, listing.find('\n', at) - at);
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    EXPECT_GT(std::stod(line.substr(line.find('=') + 1)), 1.0e11) << line;
+  }
+}
+
 TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
   const fs::path dir = suite_testing::scratch_path();
   const std::vector<std::pair<std::string, std::string>> short_run = {
