@@ -417,16 +417,19 @@ TEST_F(Gmodevec, ChecksOfTheFormReportEveryMissingFieldAndNothingIsWrittenOrRun)
   kt::TypeText(101, gr::Fld_Zone_Label, "gm");
   kt::SetValue(101, gr::Fld_Atom_Count, 1);
   dispatch_pending();
-  kt::Responder more({{}, {}, {}});
-  command(gr::Cmd_Save);
-  ASSERT_EQ(more.seen().size(), 2u);
-  EXPECT_EQ(more.seen()[0].text, "K-Vector isn't defined");
-  EXPECT_EQ(more.seen()[1].text, "Maybe some cells on Atoms informations aren't defined");
+  {
+    kt::Responder more({{}, {}});
+    command(gr::Cmd_Save);
+    ASSERT_EQ(more.seen().size(), 2u);
+    EXPECT_EQ(more.seen()[0].text, "K-Vector isn't defined");
+    EXPECT_EQ(more.seen()[1].text, "Maybe some cells on Atoms informations aren't defined");
+  }
   EXPECT_EQ(gs::form.zone_label, "GM") << "typed letters turn to upper case";
   EXPECT_FALSE(fs::exists("job.smb"));
   // A component that Modevec refuses, whose F8.4 field of the file would be asterisks.
   kt::EditCell(101, gr::Fld_Kvec_Grid, 2, 1, "1e5");
   kt::EditCell(101, gr::Fld_Atom_Grid, 1, 1, "Fe");
+  for (int column = 2; column <= 4; ++column) kt::EditCell(101, gr::Fld_Atom_Grid, column, 1, "0");
   dispatch_pending();
   kt::Responder refused(std::vector<kt::Response>(1));
   command(gr::Cmd_Save);
