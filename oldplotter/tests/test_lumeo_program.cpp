@@ -829,6 +829,43 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
 }
 
+// A sequential refinement's summary named on the command line opens as the menu's command 919
+// opens it: its curves offered, the one ticked plotted against the runs' external parameter.
+TEST(LumeoProgram, ASequentialSummaryOnTheCommandLineIsPlotted) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream seq(dir / "series.seq");
+  for (int run = 1; run <= 3; ++run)
+    seq << "NEW_REFINEMENT       pb" << run << "\nNUMPAR     1\nN_PATT     1\nNPHASE     1\nPARVAL     " << run << "  "
+        << 100 * run << ".0000        0\nGLOBAL_CHI_2       " << 2 + run << ".5\n"
+        << "     1         R_Bragg(%):     4.9681553         3.8334282\n"
+           "     1   Unit_Cell_Volume:     318.50275         0.0000000\n"
+           "     1    Weight_Fraction:     100.00000         2.7501059\n"
+           "     1Zero_pat1               0.0" << run << "         0.002\n";
+  seq.close();
+  const std::string picked = "\"SEQ file: series.seq\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\ncheck " << picked << " 1\nbutton " << picked << " 11\n"
+                                    << "wait window 0\ngrab window 0 " << shots << "/lumeo_seq_command_line.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"series.seq"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const QImage picture =
+      QImage(QString::fromStdString(shots + "/lumeo_seq_command_line.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  int frame_rows = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    frame_rows += black > picture.width() / 3;
+  }
+  EXPECT_GE(frame_rows, 2) << "the frame is drawn";
+  // The three points of the chi-square, the first curve, highest at the last run.
+  const auto [top, bottom] = rows_of(picture, qRgb(0, 0, 255));
+  EXPECT_GE(top, 0) << "the points of the curve";
+  EXPECT_GT(bottom - top, picture.height() / 4) << "three points apart";
+}
+
 // The plot kept when the program ends is the plot shown: on the square-root scale its Y legend
 // says so over the square roots of the points, and in reverse order the patterns go last to first,
 // each under its own number, with no line of its format.

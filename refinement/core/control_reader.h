@@ -49,6 +49,18 @@ inline constexpr int Cell_Check_Unit = 15;  // hkl files named by FILE_HKL
 // a one-pattern file when none is named; the control-file editor and the
 // converters clear it.
 inline bool Ask_Data_File = true;
+// The refinement program refuses a control file whose resolution file does
+// not exist; the editor (which clears this) reads the file without it, the
+// pattern keeping the name and nothing read of the file, so that the user can
+// mend the file or the name.
+inline bool Need_Resolution_Files = true;
+// A resolution file that the last reading found missing: its pattern and the
+// reader's message (" The IRF file: NAME does not exist! -> Pattern#  p").
+struct Missing_Resolution_File {
+  int Pattern = 0;
+  std::string Message;
+};
+inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pattern order
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

@@ -243,7 +243,10 @@ void print_fourier_file() {
   std::string printer = "printer";
   gui::WHardcopyOptions(0, &printer);
   if (printer.empty()) return;
+  gui::WKitLastError();
   gui::IGrHardCopyTextFile(chosen);
+  if (gui::WKitLastError() != gui::ErrNone)
+    fail("The file " + chosen + " could not be printed: " + gui::WHardcopyFailure());
 }
 
 }  // namespace densivue_main_window

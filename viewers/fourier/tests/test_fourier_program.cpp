@@ -758,7 +758,7 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
       {"an angle of 200 degrees",
        {{"90 90 90", "90 90 200"}},
        {},
-       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle from 0 to 180 degrees"}},
+       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle between 0 and 180 degrees"}},
       {"angles that close no cell", {{"90 90 90", "120 120 120"}}, {}, {"the three angles close no cell"}},
       {"an edge of 0", {{"4.0 4.0 4.0", "4.0 0 4.0"}}, {}, {"b = 0.000000 is not a length above 0"}},
       {"an atom coordinate beyond the range of a real",
