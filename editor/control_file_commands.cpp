@@ -187,6 +187,18 @@ std::string read_failure() {
   return "";
 }
 
+// The resolution files that the file names and that do not exist: the
+// model keeps their names, which the save writes back.
+void warn_missing_resolution_files() {
+  const auto& missing = control_reader::Missing_Resolution_Files;
+  if (missing.empty()) return;
+  std::string message;
+  for (const control_reader::Missing_Resolution_File& m : missing) message += lsu::trim(m.Message) + '\r';
+  message += missing.size() == 1 ? "The control file is opened without it: a refinement needs it in place."
+                                 : "The control file is opened without them: a refinement needs them in place.";
+  latx_gui_messages::Warning_Message(message);
+}
+
 // Reads <File_Code>.pcr on unit 1 into the model, which the reader resets
 // first; false, with the
 // reason shown and the model given back as it was, when it cannot be used.
@@ -209,6 +221,7 @@ bool read_model(const Model_Copy& before) {
     Error_Message(failure);
     return false;
   }
+  warn_missing_resolution_files();
   return true;
 }
 
@@ -529,7 +542,8 @@ void Print_File() {
   gui::IGrHardCopyOptions(gui::HcOrientation, 2);
   gui::IGrHardCopyOptions(gui::HcTextColumns, 85);
   gui::IGrHardCopyTextFile(name);
-  if (gui::WKitLastError() != gui::ErrNone) Error_Message("The file " + name + " could not be printed");
+  if (gui::WKitLastError() != gui::ErrNone)
+    Error_Message("The file " + name + " could not be printed: " + gui::WHardcopyFailure());
 }
 
 }  // namespace control_file_commands

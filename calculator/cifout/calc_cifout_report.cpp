@@ -692,6 +692,18 @@ Report_Files create_report_header(const std::string& cif, const std::string& bas
   return open;
 }
 
+// The name the report files are named from: the CIF's name without the
+// extension of its file name, the whole name when that holds no "." (a CIF
+// named mystructure), its folder alone when it is an extension (".cif"). A
+// "." of a folder is no extension: dir.v2/job gives dir.v2/job.
+std::string report_base(const std::string& cif) {
+  const std::size_t separator = cif.find_last_of("/\\");
+  const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
+  const std::size_t dot = cif.rfind('.');
+  if (dot == std::string::npos || dot < start) return cif;
+  return cif.substr(0, dot == start ? start : dot);
+}
+
 }  // namespace
 
 std::vector<std::string> create_report(std::string_view cif_name, bool want_html, bool want_txt, bool want_latex) {
@@ -701,8 +713,7 @@ std::vector<std::string> create_report(std::string_view cif_name, bool want_html
   const std::optional<std::vector<std::string>> input = get_CIF_parameter(cif);
   if (!input) return written;
   const std::vector<std::string>& lines = *input;
-  const std::size_t dot = cif.rfind('.');
-  const std::string base = (dot == std::string::npos || dot == 0 ? std::string() : cif.substr(0, dot)) + "_structural_report";
+  const std::string base = report_base(cif) + "_structural_report";
   // No picture section goes with the text report.
   const std::string picture = want_txt ? std::string() : report_picture(true);
   const Report_Files open = create_report_header(cif, base, want_html, want_txt, want_latex);

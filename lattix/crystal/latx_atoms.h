@@ -246,7 +246,8 @@ struct Atom_Orbit_List_Type {
 };
 
 // Atoms marked with the number of the peak (column of Pks: x, y, z, density)
-// within 0.25 A of them, followed by the peaks no atom took, named "Pk_n".
+// with an image by symmetry and lattice within 0.25 A of them, followed by the
+// peaks no atom took, named "Pk_n".
 void Peaks_To_Atom_List(const latx_crystal_metrics::Cell_Type& Cell, const Atom_List_Type& A, int Npks,
                         const latx::barray2<float>& Pks,
                         const latx_crystallographic_symmetry::Space_Group_Type& SpG, Atom_List_Type& Newlist);

@@ -1,6 +1,7 @@
 // Atom collections built by symmetry: map peaks merged into an atom list, the
 // atoms of a conventional or primitive cell, and the orbit of each atom.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "latx_atoms.h"
@@ -23,14 +24,18 @@ using namespace latx_math_3d::vector_arithmetic;
 namespace search = latx_crystal_search_internal;
 namespace internal = latx_crystal_internal;
 
-// The highest-numbered peak within 0.25 A of the reduced position xa, or 0.
+// The highest-numbered peak with an image within 0.25 A of the atom at xa, or 0. The images are
+// those of the group's operators, each taken at its lattice translation nearest to the atom, so
+// that an atom is matched wherever the file places it: across a face of the cell, or whole
+// cells away from it.
 int matching_peak(const Cell_Type& cell, const vec3<float>& xa, int npks, const latx::mat1<const latx::barray2<float>>& pks,
                   const Space_Group_Type& spg) {
   int found = 0;
   for (int p = 1; p <= npks; ++p)
     for (int k = 1; k <= spg.Multiplicity; ++k) {
-      const vec3<float> xp = search::modulo_lat(applyso(spg.SymOp(k), {pks(1, p), pks(2, p), pks(3, p)}));
-      if (internal::norm(internal::matmul(cell.Cr_Orth_cel, xp - xa)) <= 0.25f) {
+      vec3<float> d = applyso(spg.SymOp(k), {pks(1, p), pks(2, p), pks(3, p)}) - xa;
+      for (float& c : d) c -= std::round(c);
+      if (internal::norm(internal::matmul(cell.Cr_Orth_cel, d)) <= 0.25f) {
         found = p;
         break;
       }
@@ -86,7 +91,7 @@ void Peaks_To_Atom_List(const Cell_Type& Cell, const Atom_List_Type& A, int Npks
   const latx::mat1<const latx::barray2<float>> pks(Pks);
   const int n = std::max(A.natoms, 0);
   std::vector<int> ind(static_cast<std::size_t>(n), 0);
-  for (int i = 1; i <= n; ++i) ind[i - 1] = matching_peak(Cell, search::modulo_lat(A.atoms(i).x), Npks, pks, SpG);
+  for (int i = 1; i <= n; ++i) ind[i - 1] = matching_peak(Cell, A.atoms(i).x, Npks, pks, SpG);
   int count = n;
   for (int p = 1; p <= Npks; ++p)
     if (!taken(ind, p)) ++count;

@@ -131,10 +131,10 @@ std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles) {
     if (!std::isfinite(v)) return std::string(names[k]) + " is beyond the range of a real";
     const std::string value = std::string(names[k]) + " = " + latx_string_utilities::trim(runtime_format::free_form(v));
     if (k < 3 && !(v > 0.0f)) return value + " is not a length above 0";
-    if (k >= 3 && !(v >= 0.0f && v < 180.0f)) return value + " is not an angle from 0 to 180 degrees";
+    if (k >= 3 && !(v > 0.0f && v < 180.0f)) return value + " is not an angle between 0 and 180 degrees";
   }
   std::array<double, 3> c{};
-  for (int k = 0; k < 3; ++k) c[k] = angles[k] < 1.0e-5f ? 0.0 : std::cos(angles[k] * std::numbers::pi / 180.0);
+  for (int k = 0; k < 3; ++k) c[k] = std::cos(angles[k] * std::numbers::pi / 180.0);
   if (!(1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2] > 1.0e-6))
     return "the three angles close no cell";
   return cell_metric_fault(lengths, angles);

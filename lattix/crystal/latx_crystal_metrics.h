@@ -92,11 +92,13 @@ void init_err_crys();
 // ------------------------------------------------------ cell record and metrics
 
 // What is wrong with six cell parameters, empty when they make a cell: edges
-// above 0, angles from 0 to 180 degrees (an angle below 1e-5 stands for 90, as
-// set_crystal_cell takes it) that close a cell of positive volume. The text
-// names the first parameter at fault ("b = 0.000000 is not a length above 0",
-// "alpha is beyond the range of a real") or says "the three angles close no
-// cell". The readers of cell lines check with it before they set the cell.
+// above 0, angles between 0 and 180 degrees that close a cell of positive
+// volume. The text names the first parameter at fault ("b = 0.000000 is not a
+// length above 0", "alpha = 0.000000 is not an angle between 0 and 180
+// degrees", "alpha is beyond the range of a real") or says "the three angles
+// close no cell". The readers of cell lines check with it before they set the
+// cell: an angle of 0 that a user writes is refused there, which
+// set_crystal_cell would take as 90.
 std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles);
 
 // What keeps six parameters from giving a cell that floats can hold, empty

@@ -98,6 +98,9 @@ struct Labelled_Point_List {
 
 inline bool err_strfiles = false;                // the last failing routine set it
 inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
+// The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
+// of the block that the CIF crystal reader read last; 0 for an item not given.
+inline std::array<int, 6> CIF_Cell_Lines{};
 
 // The warnings of the last Read_CFL_Crystal, one line each: the atoms whose
 // occupancy, the site fraction m/M times the chemical occupancy, gives a

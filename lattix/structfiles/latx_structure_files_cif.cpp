@@ -197,14 +197,35 @@ Item_Number item_number(std::span<const std::string> lines, int& n_ini, int n_en
   return r;
 }
 
+// " (line n)", the place of a cell item in the messages.
+std::string at_line(int n) { return " (line " + runtime_format::free_form(n) + ")"; }
+
+// Where the parameters that cell_fault finds at fault stand: the item and its
+// line for the one it names ("beta = 200.0000 is not an angle ..."), the lines
+// of the angles given for angles that close no cell, of every item given for
+// a fault of them all (a volume beyond a real's range).
+std::string fault_place(const std::string& fault, const std::array<int, 6>& lines) {
+  static const char* const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (fault.starts_with(std::string(names[k]) + " ") && lines[k] > 0)
+      return " (" + std::string(cell_items[k]) + ", line " + runtime_format::free_form(lines[k]) + ")";
+  int first = 0, last = 0;
+  for (std::size_t k = fault.find("angles") == std::string::npos ? 0 : 3; k < lines.size(); ++k)
+    if (const int n = lines[k]; n > 0) first = first == 0 ? n : std::min(first, n), last = std::max(last, n);
+  if (first == last) return first == 0 ? std::string() : at_line(first);
+  return " (lines " + runtime_format::free_form(first) + " to " + runtime_format::free_form(last) + ")";
+}
+
 // The cell of a data block: the six items as Read_CIF_Cell reads them; false,
-// with the error state naming the item, for a length that is missing, a value
-// that is no finite number or a length that is not positive, and the fault
-// of cell_fault for parameters that make no cell. A missing angle is 90 degrees.
+// with the error state naming the item (and its line), for a length that is
+// missing, a value that is no finite number or a length that is not positive,
+// and the fault of cell_fault for parameters that make no cell, with the item
+// and line it names. A missing angle is 90 degrees.
 bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std::array<float, 6>& cell,
                 std::array<float, 6>& sigmas) {
   cell = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
   sigmas.fill(0.0f);
+  CIF_Cell_Lines.fill(0);
   for (std::size_t k = 0; k < cell_items.size(); ++k) {
     int n = n_first;
     const Item_Number r = item_number(lines, n, n_last, cell_items[k]);
@@ -213,12 +234,13 @@ bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std
       return false;
     }
     if (!r.found) continue;
+    CIF_Cell_Lines[k] = n;
     if (r.state != detail::Cif_Number::ok) {
-      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
+      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text + at_line(n));
       return false;
     }
     if (k < 3 && !(r.value > 0.0f)) {
-      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text);
+      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text + at_line(n));
       return false;
     }
     cell[k] = r.value;
@@ -226,7 +248,7 @@ bool block_cell(std::span<const std::string> lines, int n_first, int n_last, std
   }
   if (const std::string fault = cm::cell_fault({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]});
       !fault.empty()) {
-    set_error(" => No usable cell: " + fault);
+    set_error(" => No usable cell: " + fault + fault_place(fault, CIF_Cell_Lines));
     return false;
   }
   return true;
@@ -505,9 +527,9 @@ void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, st
     if (err_strfiles) continue;
     if (!r.found && length) set_error(" => The cell length " + std::string(cell_items[k]) + " is missing");
     else if (r.found && r.state != detail::Cif_Number::ok)
-      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text);
+      set_error(" => Unreadable or non-finite value of " + std::string(cell_items[k]) + ": " + r.text + at_line(n_ini));
     else if (r.found && length && !(r.value > 0.0f))
-      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text);
+      set_error(" => The cell length " + std::string(cell_items[k]) + " must be positive: " + r.text + at_line(n_ini));
   }
   if (cell_std) *cell_std = sigmas;
 }

@@ -45,8 +45,8 @@ void change_wave_length() {
   int k = 0;
   const bool written = lmo_export_file::write_file(name, [&](std::ostream& out) {
     out << "! Powder Diffraction Pattern calculated from : " << source << "\n"
-        << rf::format_line("(A,F10.5,A)", "! Old wavelength: ", old_lambda, " \xC5") << "\n"
-        << rf::format_line("(A,F10.5,A)", "! New wavelength: ", new_lambda, " \xC5") << "\n";
+        << rf::format_line("(A,F10.5,A)", "! Old wavelength: ", old_lambda, " Å") << "\n"
+        << rf::format_line("(A,F10.5,A)", "! New wavelength: ", new_lambda, " Å") << "\n";
     for (int i = 1; i <= lp::nombre_de_points(c); ++i) {
       const float s = static_cast<float>(std::sin(std::numbers::pi * lp::X(i, c) / 360.0) * new_lambda / old_lambda);
       if (s * s >= 1.0f) continue;

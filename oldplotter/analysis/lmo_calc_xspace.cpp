@@ -2,6 +2,7 @@
 // another, and the commands that replot the data in another space.
 #include "lmo_calc.h"
 
+#include "lmo_box_export.h"
 #include "lmo_plot.h"
 #include "lmo_prf_cif.h"
 #include "lumeo_params.h"
@@ -145,6 +146,10 @@ bool confirmed(needs check) {
   return check == needs::nothing || (check == needs::wavelength ? wave_ok : p1_ok);
 }
 
+// The export range last asked lies in the space the data left: the range dialogs offer the data's
+// range in the new one.
+void forget_export_range() { lmo_box::export_x_min = lmo_box::export_x_max = lmo_box::export_x_step = 0.0f; }
+
 }  // namespace
 
 bool transf_x_space(const std::string& from_keyword, const std::string& to_keyword) {
@@ -156,6 +161,7 @@ bool transf_x_space(const std::string& from_keyword, const std::string& to_keywo
     if (to == 4) {
       multiplication_x(0.5f);
       x_legend = lp::axis_titles[5];
+      forget_export_range();
       return true;
     }
     from = 4;
@@ -179,6 +185,7 @@ bool transf_x_space(const std::string& from_keyword, const std::string& to_keywo
   }
   static constexpr int legends[6] = {0, 0, 4, 5, 6, 7};
   x_legend = lp::axis_titles[(to == 1 ? native_legend() : legends[to]) - 1];
+  forget_export_range();
   return true;
 }
 

@@ -240,12 +240,11 @@ void liste_hkl() {
 
 void display_liste_reflexions() {
   const float lambda = list_wavelength();
-  // The file is written in the code page of the files: "\xC5" is the angstrom sign.
   const std::string header =
       lambda < eps         ? " number  2Theta(deg.)        intensity"
-      : lf::prf_loaded     ? " number  2Theta(deg.)             d(\xC5)           Q(\xC5" "-1)   sin_Th/l (A-1)        "
+      : lf::prf_loaded     ? " number  2Theta(deg.)             d(Å)           Q(Å-1)   sin_Th/l (A-1)        "
                              "1/d (A-1)        wave"
-                           : " number  2Theta(deg.)             d(\xC5)           Q(\xC5" "-1)   sin_Th/l (A-1)        "
+                           : " number  2Theta(deg.)             d(Å)           Q(Å-1)   sin_Th/l (A-1)        "
                              "i/d (A-1)        intensity";
   std::string refusal;
   if (lf::sc_plot) refusal = "! Option not available with single crystal data !";

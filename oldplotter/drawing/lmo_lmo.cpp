@@ -78,9 +78,10 @@ void write_plot(std::ostream& out) {
   int sub_code = lp::cw_data ? 0 : lp::tof_data ? 1 : 2;
   if (pl::plot_file_mode) lp::X_space = 0, sub_code = whp_plot ? -1 : -2;
   out << rf::format_line("(A,2I3)", padded("[X_space]:", 11), lp::X_space, sub_code) << "\n";
-  out << padded("[Main legend]:", 15) << trimmed(lmo_box0::main_legend) << "\n";
-  out << padded("[X legend]:", 12) << trimmed(lp::x_legend_text) << "\n";
-  out << padded("[Y legend]:", 12) << trimmed(lf::y_legend_text) << "\n";
+  // The legends in UTF-8, those of older files in Latin-1 converted.
+  out << padded("[Main legend]:", 15) << macros::utf8_text(trimmed(lmo_box0::main_legend)) << "\n";
+  out << padded("[X legend]:", 12) << macros::utf8_text(trimmed(lp::x_legend_text)) << "\n";
+  out << padded("[Y legend]:", 12) << macros::utf8_text(trimmed(lf::y_legend_text)) << "\n";
   out << rf::format_line("(A,4(2X,F15.5),3(2X,I2))", padded("[Xmin Xmax]:", 21), lz::plot_x_min, lz::plot_x_max,
                          lg::x_first_grad, lg::x_last_grad, flag(lz::first_x_graduation_auto),
                          flag(lz::last_x_graduation_auto), flag(lz::extra_x_minor_tics))

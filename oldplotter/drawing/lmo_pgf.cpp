@@ -42,9 +42,8 @@ namespace rf = runtime_format;
 
 namespace {
 
-// The 2theta legend as the file writes it: "2q" for the Symbol typeface, and the degree sign in
-// the code page of the files.
-const std::string two_theta_legend = "2q (\xB0)";
+// The 2theta legend as the file writes it: "2q" for the Symbol typeface, and the degree sign.
+const std::string two_theta_legend = "2q (°)";
 
 // The kinds of data block: points, points with their sigmas, points with a comment or a text.
 enum block_kind { points_only, with_sigmas, with_comments, with_texts };
@@ -623,15 +622,15 @@ void write_plot(std::ostream& out, bool template_mode) {
       << date << "\n#\n";
   out << "# X SPACE:         " << "  1" << (lp::tof_data ? "  1" : lp::ed_data ? "  2" : "  0") << '\n';
   out << "# Y SCALE:         " << (lp::y_linear ? "LINEAR" : lp::y_log ? "LOG" : lp::y_sqrt ? "SQRT" : "") << '\n';
-  // The legends in the code page of the files ("\xC5" for the angstrom sign).
-  const auto code_page = [](const std::string& text) { return macros::code_page_text(macros::trimmed(text)); };
+  // The legends in UTF-8, those of older files in Latin-1 converted.
+  const auto utf8 = [](const std::string& text) { return macros::utf8_text(macros::trimmed(text)); };
   // The main legend the user gave, else the title that the data file read gave the plot.
   const bool legend_given = !macros::trimmed(lmo_box0::main_legend).empty();
-  out << "# MAIN LEGEND TEXT: " << code_page(legend_given ? lmo_box0::main_legend : lmo_file::plot_title) << '\n';
+  out << "# MAIN LEGEND TEXT: " << utf8(legend_given ? lmo_box0::main_legend : lmo_file::plot_title) << '\n';
   const std::string x_legend = macros::trimmed(lp::x_legend_text);
-  out << "# X LEGEND TEXT   : " << (x_legend == lp::axis_titles[0] ? two_theta_legend : code_page(x_legend)) << '\n';
+  out << "# X LEGEND TEXT   : " << (x_legend == lp::axis_titles[0] ? two_theta_legend : utf8(x_legend)) << '\n';
   // The Y legend as the plot shows it on its Y scale.
-  out << "# Y LEGEND TEXT   : " << code_page(lmo_file::shown_y_legend()) << '\n';
+  out << "# Y LEGEND TEXT   : " << utf8(lmo_file::shown_y_legend()) << '\n';
   static const std::array<const char*, 4> position_labels = {
       "#      X LEGEND POSITION AND ROTATION:     ", "#      Y LEGEND POSITION AND ROTATION:     ",
       "#   MAIN LEGEND POSITION AND ROTATION:     ", "#      FILENAME POSITION AND ROTATION:     "};

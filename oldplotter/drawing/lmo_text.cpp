@@ -91,25 +91,56 @@ std::string curve_legend(int k) {
   return title.empty() ? macros::trimmed(lp::data_file_features(k).short_name) : title;
 }
 
+namespace {
+
+// The curves that the file-name legend names, in the drawing order: the shown ones but the
+// reflection texts of a plot graphic file, which are labels, not a curve of their own.
+std::vector<int> named_curves() {
+  namespace pl = lmo_plot;
+  std::vector<int> curves;
+  for (int k = pl::ipat_first; pl::ipat_step > 0 ? k <= pl::ipat_last : k >= pl::ipat_last; k += pl::ipat_step) {
+    if (lp::trace_pattern(k) == 0) continue;
+    if (read_pcr::hkl_texts_loaded && read_pcr::reflection_texts_pattern && k == read_pcr::hkl_pattern) continue;
+    curves.push_back(k);
+  }
+  return curves;
+}
+
+// The margin kept between the file-name legend and the right edge of the window.
+constexpr double legend_margin = 0.01;
+
+}  // namespace
+
 void display_file_name(int target) {
   namespace pl = lmo_plot;
   const lp::position_record& fp = lp::file_names_position;
-  if (lp::current_format >= 101 && lp::current_format <= 106)
-    write(target, macros::trimmed(lp::current_file) + ":", fp.x - 0.025f, fp.y - 0.025f, lp::title_color,
-          lp::file_name_font, fp.angle);
-  int line = -1;
-  for (int k = pl::ipat_first; pl::ipat_step > 0 ? k <= pl::ipat_last : k >= pl::ipat_last; k += pl::ipat_step) {
-    if (lp::trace_pattern(k) == 0) continue;
-    // The reflection texts of a plot graphic file are labels, not a curve of its own.
-    if (read_pcr::hkl_texts_loaded && read_pcr::reflection_texts_pattern && k == read_pcr::hkl_pattern) continue;
-    ++line;
-    const float y = fp.y + 0.025f * line;
+  const std::string heading = lp::current_format >= 101 && lp::current_format <= 106
+                                  ? shown(macros::trimmed(lp::current_file) + ":")
+                                  : std::string();
+  const std::vector<int> curves = named_curves();
+  std::vector<std::string> entries;
+  for (const int k : curves)
+    entries.push_back(shown(runtime_format::format_line("(I6,2A)", k, ". ", curve_legend(k))));
+  // A legend written across the window, whose right end (a long file name, say) the window would
+  // cut, is moved left until it ends within the window, as far as its left end allows.
+  float x = fp.x;
+  if (fp.angle == 0.0f) {
+    lumeo_services::use_font(target, lp::file_name_font, fp.angle);
+    double right = heading.empty() ? 0.0 : fp.x - 0.025 + sk::get_text_extent(target, heading);
+    for (const std::string& entry : entries) right = std::max(right, fp.x + sk::get_text_extent(target, entry));
+    const double over = right - (1.0 - legend_margin);
+    const double leftmost = heading.empty() ? legend_margin : 0.025 + legend_margin;
+    if (over > 0.0) x = static_cast<float>(std::max(fp.x - over, leftmost));
+  }
+  if (!heading.empty())
+    write(target, heading, x - 0.025f, fp.y - 0.025f, lp::title_color, lp::file_name_font, fp.angle);
+  for (std::size_t line = 0; line < curves.size(); ++line) {
+    const int k = curves[line];
+    const float y = fp.y + 0.025f * static_cast<float>(line);
     pl::get_plot_features(k);
-    const std::string title = curve_legend(k);
-    write(target, runtime_format::format_line("(I6,2A)", k, ". ", title), fp.x, y, pl::cur_color,
-          lp::file_name_font, fp.angle);
-    if (title == "_") continue;
-    pl::xpix = fp.x, pl::ypix = y + 0.01f;
+    write(target, entries[line], x, y, pl::cur_color, lp::file_name_font, fp.angle);
+    if (curve_legend(k) == "_") continue;
+    pl::xpix = x, pl::ypix = y + 0.01f;
     sk::new_pen(target, pl::cur_color, sk::PenSolid, std::nullopt, std::max(pl::cur_pen_width, 1));
     pl::trace_symbole(target, pl::cur_marker, pl::cur_marker_size, pl::cur_color);
     if (pl::cur_style >= pl::continuous && pl::cur_style <= pl::dotted) {

@@ -65,9 +65,9 @@ void header(bool to_file, bool known_wave) {
                            "!  Apparent size     = 1/beta* ", "!  Max_strain (%%)   = 1/2 beta*_strain * d(hkl)", "! "})
     out(line);
   if (known_wave) {
-    // The window shows the angstrom sign; the file holds it in the code page of the files.
-    window_line(format_line("(A,F15.5)", "! WAVE (\u00c5) = ", wave[0]));
-    if (to_file) ru::write_line(unit_ipc, format_line("(A,F15.5)", "! WAVE (\xC5) = ", wave[0]));
+    const std::string wave_line = format_line("(A,F15.5)", "! WAVE (\u00c5) = ", wave[0]);
+    window_line(wave_line);
+    if (to_file) ru::write_line(unit_ipc, wave_line);
     out("! ");
   }
   out("! Position        d*      HGo     HGi      HG     HLo     HLi      HL   BetaGo* BetaGi*  BetaG* BetaLo* BetaLi* "

@@ -314,6 +314,10 @@ void lecture_seq_file() {
 }
 
 void install() {
+  lumeo_commands::sequential_reader = [](const std::string& name) {
+    open_seq_file(name);
+    return lp::ok && lmo_file::nb_files_on_screen > 0;
+  };
   lumeo_commands::installed_commands[918] = [] {
     log_line("> Run Quarvel (console version) in sequential mode");
     lp::reinitialisation();

@@ -105,6 +105,9 @@ bool get_qvseq_arguments(seq_run_choices& choices);
 void run_qv_seq();
 // Opens a result file of a sequential run and plots it: kind "seq", "hkl", "dis" or "mic".
 void select_qvseq_file(const std::string& kind);
+// Reads the summary of the file name (full path), lets the user tick its curves and plots them;
+// the outcome in lumeo_params::ok.
+void open_seq_file(const std::string& name);
 
 // ---------------------------------------------------------------- one reflection along the series
 

@@ -371,6 +371,14 @@ void run_qv_seq() {
   }
 }
 
+void open_seq_file(const std::string& name) {
+  seq_file = name;
+  seq_mode = true;
+  lp::current_format = -10;
+  lecture_seq_file();
+  if (!lp::ok) seq_mode = false;
+}
+
 void select_qvseq_file(const std::string& kind) {
   struct filter {
     const char* description;
@@ -388,11 +396,7 @@ void select_qvseq_file(const std::string& kind) {
   macros::get_name_directory(trimmed(name), file, directory);
   if (!directory.empty()) lp::last_dir = directory;
   if (kind == "seq") {
-    seq_file = name;
-    seq_mode = true;
-    lp::current_format = -10;
-    lecture_seq_file();
-    if (!lp::ok) seq_mode = false;
+    open_seq_file(name);
   } else if (kind == "hkl") {
     hkl_list_file = name;
     hkl_seq_mode = true;

@@ -113,8 +113,8 @@ void save_as_xy_file(const std::string& mode, const std::string& operation, floa
       line("! Initial format: " + format_line("(I3)", lp::data_file_features(p).format_number));
       if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
       if (factor > eps_small) line("! REM : data have been multiplied by " + factor_field(factor));
-      line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
-      line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
+      line("! X_data : " + padded(macros::utf8_text(lp::x_legend_text), 256));
+      line("! Y_data : " + padded(macros::utf8_text(lf::shown_y_legend()), 256));
     }
     line(sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
     line(rule);
@@ -282,7 +282,7 @@ void save_as_single_scans() {
     line("! SCAN #:            " + format_line("(I4)", k));
     line("! QUARVEL format:   INSTRM_10 (X,Y,sig)");
     line("! DATE:              " + trimmed(lf::date_measured));
-    line("! SAMPLE:            " + trimmed(lf::plot_title));
+    line("! SAMPLE:            " + macros::utf8_text(trimmed(lf::plot_title)));
     line("! DIFFRACTOMETER:    ");
     line("! WAVE (A):          " + wave_fields(k));
     const float temperature = lp::Temperature(k);

@@ -54,8 +54,8 @@ void origin_lines(std::string& text, bool lower_case) {
   line(std::string(lower_case ? "! initial format: " : "! Initial format: ") +
        format_line("(I3)", lp::data_file_features(p).format_number));
   if (lp::cw_data) line("! WAVE (A): " + wave_fields(p));
-  line("! X_data : " + padded(macros::code_page_text(lp::x_legend_text), 256));
-  line("! Y_data : " + padded(macros::code_page_text(lf::shown_y_legend()), 256));
+  line("! X_data : " + padded(macros::utf8_text(lp::x_legend_text), 256));
+  line("! Y_data : " + padded(macros::utf8_text(lf::shown_y_legend()), 256));
   line(rule);
 }
 
@@ -204,11 +204,12 @@ void save_as_xyy_file() {
   std::string text = "! XYY file created by Lumeo\n";
   if (lf::nb_files_on_screen == 1) origin_lines(text, true);
   const auto cut_title = [](const std::string& legend, int keep, int width) {
-    // width blanks less the length, or one blank and the legend cut to keep characters.
-    const int length = static_cast<int>(legend.size());
-    return length > keep ? " " + legend.substr(0, keep) : std::string(width - length, ' ') + legend;
+    // width blanks less the length, or one blank and the legend cut to keep characters (an "Å"
+    // is one, whatever its bytes).
+    const int length = static_cast<int>(macros::code_points(legend).size());
+    return length > keep ? " " + macros::first_characters(legend, keep) : std::string(width - length, ' ') + legend;
   };
-  std::string title = "!" + cut_title(trimmed(macros::code_page_text(lp::x_legend_text)), 14, 15);
+  std::string title = "!" + cut_title(trimmed(macros::utf8_text(lp::x_legend_text)), 14, 15);
   for (const int k : listed) {
     const std::string legend = legend_of(k);
     title += tab + cut_title(legend, 14, 15);

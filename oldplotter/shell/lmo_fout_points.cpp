@@ -28,8 +28,8 @@ using namespace detail;
 
 namespace {
 
-// The angstrom sign of the headers, in the code page the other programs read.
-const std::string angstrom = "\xC5";
+// The angstrom sign of the headers.
+const std::string angstrom = "Å";
 
 void log_line(const std::string& text) {
   if (lp::write_log_file) menu_module::write_log_file(text);

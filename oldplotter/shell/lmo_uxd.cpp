@@ -368,7 +368,7 @@ void constant_time_normalization(const std::string& option) {
   put("! file created from: " + base + (numero_format == 56 ? ".uxd" : ".xrdml"));
   put("! ");
   put("! DATE:              " + trimmed(date_measured));
-  put("! SAMPLE:            " + trimmed(plot_title));
+  put("! SAMPLE:            " + macros::utf8_text(trimmed(plot_title)));
   put("! DIFFRACTOMETER:    " + trimmed(lp::Diffractometer(1)));
   put("! WAVE (A):          " + format_line("(3(2X,F10.5))", wavelength, lambda2, ratio_l2_l1));
   put("! ");

@@ -169,6 +169,11 @@ namespace {
 
 // Reads current_file with the reader of the format; false when the format was refused.
 bool read_by_format(int format, int& error) {
+  // A summary asks which of its curves to plot: a command file, which nobody answers, refuses it.
+  if (format == -10 && sequential_reader && !lp::command_file_run) {
+    lp::ok = sequential_reader(trimmed(lp::current_file));
+    return true;
+  }
   if (format > 204 || format < -2) {
     macros::show_message("! Erroneous (or unknown) format in command line !", title);
     lp::command_line_plot = false;

@@ -32,6 +32,10 @@ inline std::function<bool()> plot_file_reader;
 // program; true when the file was read and shown.
 inline std::function<bool(const std::string&, int)> microstructure_reader;
 
+// The reader of a sequential refinement's summary (.seq, format -10) of the given file, installed
+// by the program; true when curves of it were chosen and read.
+inline std::function<bool(const std::string&)> sequential_reader;
+
 // Shows the file-information window again when it is open, installed by the program (the window
 // belongs to the plot engine).
 inline std::function<void()> file_infos_hook;

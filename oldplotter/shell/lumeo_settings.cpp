@@ -246,7 +246,7 @@ void read_web_sites(const std::vector<std::string>& lines) {
   n_web_sites = 0;
   for (const std::string& line : lines) {
     const auto eq = line.find('=');
-    if (eq == std::string::npos || n_web_sites == 4) break;
+    if (eq == std::string::npos || n_web_sites == 5) break;
     ++n_web_sites;
     lp::web_site_name(n_web_sites) = trimmed(line.substr(0, eq)).substr(0, 32);
     lp::web_site_address(n_web_sites) = value_of(line);
@@ -608,6 +608,8 @@ void settings_defaults() {
   lp::frame_width = 0.7f;
   system_applications.clear();
   n_web_sites = 0;
+  for (int k = 1; k <= 5; ++k)
+    lp::web_site_name(k).clear(), lp::web_site_address(k).clear(), lp::web_site_comment(k).clear();
   after_run = {1, 0, 0, 0, 0};
   read_programs({});
   style_and_format_defaults();

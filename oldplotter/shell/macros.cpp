@@ -8,6 +8,7 @@
 #include "runtime_units.h"
 #include "second_kit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -84,18 +85,20 @@ std::string utf8_text(const std::string& text) {
   return converted;
 }
 
-std::string code_page_text(const std::string& text) {
-  if (!is_utf8(text)) return text;
-  std::string converted;
-  for (const char32_t point : code_points(text)) converted += point < 0x100 ? static_cast<char>(point) : '?';
-  return converted;
+namespace {
+
+// The bytes of the UTF-8 character that begins with this byte.
+int character_length(unsigned char byte) {
+  return byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : 4;
 }
+
+}  // namespace
 
 std::u32string code_points(const std::string& text) {
   std::u32string points;
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : 4;
+    const int length = character_length(byte);
     char32_t point = length == 1 ? byte : byte & (0x7F >> length);
     for (int k = 1; k < length && i + k < text.size(); ++k)
       point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
@@ -103,6 +106,12 @@ std::u32string code_points(const std::string& text) {
     i += length;
   }
   return points;
+}
+
+std::string first_characters(const std::string& text, std::size_t n) {
+  std::size_t end = 0;
+  for (; n > 0 && end < text.size(); --n) end += character_length(static_cast<unsigned char>(text[end]));
+  return text.substr(0, std::min(end, text.size()));
 }
 
 void test_extension(std::string& file_name, const std::string& extension) {

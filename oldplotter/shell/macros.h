@@ -48,13 +48,11 @@ bool is_utf8(const std::string& text);
 // the code page of older files.
 std::string utf8_text(const std::string& text);
 
-// The text in the code page of the files written (Latin-1: "Å" is the single byte 0xC5): a valid
-// UTF-8 text has its characters up to U+00FF as single bytes and the others as "?"; any other
-// text is taken as written in the code page already.
-std::string code_page_text(const std::string& text);
-
 // The code points of a valid UTF-8 text.
 std::u32string code_points(const std::string& text);
+
+// The first n characters of a valid UTF-8 text, none of them cut.
+std::string first_characters(const std::string& text, std::size_t n);
 
 // Appends the extension (with its point) to a file name that has none.
 void test_extension(std::string& file_name, const std::string& extension);

@@ -72,8 +72,10 @@ std::size_t fill(std::vector<sk::MenuItemRecord>& records, std::size_t next, int
           add(trimmed(lp::user_prog_name(k)), trimmed(lp::user_progr_help(k)), row.id + k - 1, 0);
         break;
       case RowWebs:
+        // An entry that the settings give no address opens nothing: it is greyed.
         for (int k = 1; k <= 5; ++k)
-          add(trimmed(lp::web_site_name(k)), "Link to the " + trimmed(lp::web_site_comment(k)), row.id + k - 1, 0);
+          add(trimmed(lp::web_site_name(k)), "Link to the " + trimmed(lp::web_site_comment(k)), row.id + k - 1,
+              trimmed(lp::web_site_address(k)).empty() ? sk::MenuItemGreyed : sk::MenuItemEnabled);
         break;
       case RowItem:
         add(row.text, row.hint, row.id, row.state);

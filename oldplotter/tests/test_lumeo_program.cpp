@@ -829,6 +829,43 @@ TEST(LumeoProgram, AMulticolumnFileOnTheCommandLineIsPlotted) {
   EXPECT_GE(rows_of(picture, qRgb(255, 0, 0)).first, 0) << "the second column's curve";
 }
 
+// A sequential refinement's summary named on the command line opens as the menu's command 919
+// opens it: its curves offered, the one ticked plotted against the runs' external parameter.
+TEST(LumeoProgram, ASequentialSummaryOnTheCommandLineIsPlotted) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
+  fs::remove(dir / "lumeo.set");
+  std::ofstream seq(dir / "series.seq");
+  for (int run = 1; run <= 3; ++run)
+    seq << "NEW_REFINEMENT       pb" << run << "\nNUMPAR     1\nN_PATT     1\nNPHASE     1\nPARVAL     " << run << "  "
+        << 100 * run << ".0000        0\nGLOBAL_CHI_2       " << 2 + run << ".5\n"
+        << "     1         R_Bragg(%):     4.9681553         3.8334282\n"
+           "     1   Unit_Cell_Volume:     318.50275         0.0000000\n"
+           "     1    Weight_Fraction:     100.00000         2.7501059\n"
+           "     1Zero_pat1               0.0" << run << "         0.002\n";
+  seq.close();
+  const std::string picked = "\"SEQ file: series.seq\"";
+  std::ofstream(dir / "script.txt") << "timeout 30\ncheck " << picked << " 1\nbutton " << picked << " 11\n"
+                                    << "wait window 0\ngrab window 0 " << shots << "/lumeo_seq_command_line.png\n"
+                                    << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  const Lumeo_Run run = lumeo({"series.seq"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const QImage picture =
+      QImage(QString::fromStdString(shots + "/lumeo_seq_command_line.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  int frame_rows = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < picture.width(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+    frame_rows += black > picture.width() / 3;
+  }
+  EXPECT_GE(frame_rows, 2) << "the frame is drawn";
+  // The three points of the chi-square, the first curve, highest at the last run.
+  const auto [top, bottom] = rows_of(picture, qRgb(0, 0, 255));
+  EXPECT_GE(top, 0) << "the points of the curve";
+  EXPECT_GT(bottom - top, picture.height() / 4) << "three points apart";
+}
+
 // The plot kept when the program ends is the plot shown: on the square-root scale its Y legend
 // says so over the square roots of the points, and in reverse order the patterns go last to first,
 // each under its own number, with no line of its format.
@@ -1204,8 +1241,8 @@ TEST(LumeoProgram, MenuWritersAndPickedPointsByTheEventScript) {
   for (std::string line; std::getline(pic, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 7u) << run.errors;
   EXPECT_EQ(lines[1], "# Wave (A):      1.54060     0.00000     0.50000");
-  // The header with the Angstrom sign as one byte, then its rule.
-  EXPECT_EQ(lines[3].substr(0, 30), "#     2Theta(deg.)        d(\xC5)");
+  // The header with the Angstrom sign in UTF-8, then its rule.
+  EXPECT_EQ(lines[3].substr(0, 31), "#     2Theta(deg.)        d(Å)");
   EXPECT_EQ(lines[4], "#" + std::string(80, '-'));
   for (const std::string& line : {lines[5], lines[6]}) {
     // n, 2theta, d, Q, sin(theta)/lambda, intensity: d from Bragg's law.
@@ -1225,8 +1262,8 @@ namespace {
 
 // Files the menus write, each driven by the event script on a pattern of known wavelength: the
 // HPGL copy of the plot writes the legend of its curve (the file's name, as the screen does), the
-// pattern at a new wavelength heads its .NWL file with the wavelengths and the Angstrom sign as
-// the single byte 0xC5.
+// pattern at a new wavelength heads its .NWL file with the wavelengths and the Angstrom sign in
+// UTF-8.
 TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
   const fs::path dir = suite_testing::scratch_path();
   fs::remove(dir / "lumeo.set");
@@ -1243,7 +1280,7 @@ TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
       {"scan.NWL",
        "command 0 512\ntext \" Enter new wavelength (\u00c5):\" 2 0.7093\nbutton \" Enter new wavelength (\u00c5):\" 3\n"
        "button \"Lumeo message:\" 1\n",
-       {"! Old wavelength:    1.54060 \xC5", "! New wavelength:    0.70930 \xC5"}},
+       {"! Old wavelength:    1.54060 Å", "! New wavelength:    0.70930 Å"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -1380,7 +1417,7 @@ TEST(LumeoProgram, LegendsAndTheXSpaceTransformationByTheEventScript) {
   EXPECT_NE(settings.find("peak_search_write_d    = Y\n"), std::string::npos) << settings;
   const std::string last = suite_testing::read_file(dir / "last.pgf");
   EXPECT_NE(last.find("# MAIN LEGEND TEXT: Lead sulfate\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (\xC5-1)\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("# X LEGEND TEXT   : Q (Å-1)\n"), std::string::npos) << last;
   const auto data = last.find("#   DATA: X Y");
   ASSERT_NE(data, std::string::npos) << last;
   std::istringstream points(last.substr(last.find('\n', data) + 1));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,7 +73,7 @@ void write_pattern(const fs::path& file) {
   }
 }
 
-TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCodePage) {
+TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasInUtf8) {
   const fs::path dir = fresh_folder("menu");
   write_pattern(dir / "a.xy");
   const std::string columns = "\"Select X and Y columns to save:\"", y_columns = "\"Select Y columns to save:\"";
@@ -100,24 +101,31 @@ TEST(LumeoSavedFiles, TheMenuWritersKeepTheFramesPointsTheirSigmasAndTheFilesCod
   EXPECT_EQ(xyy[7], "! 2 Theta (deg.)\t           a.xy\t      sig(a.xy)");
   EXPECT_EQ(xyy[8], "        10.30000\t      100.00000\t       10.00000");
 
-  // The plot graphic file: the 2theta legend for the Symbol typeface with the degree sign's byte,
+  // The plot graphic file: the 2theta legend for the Symbol typeface with the degree sign,
   // the curve's legend, the sigmas of the single pattern drawn with its error bars; read back, the
   // legend is the 2theta legend again and the file is written the same.
   const fs::path p1 = dir / "p1.pgf", p2 = dir / "p2.pgf";
-  EXPECT_EQ(line_starting(p1, "# X LEGEND TEXT"), "# X LEGEND TEXT   : 2q (\xB0)");
+  EXPECT_EQ(line_starting(p1, "# X LEGEND TEXT"), "# X LEGEND TEXT   : 2q (°)");
   EXPECT_EQ(trimmed(line_starting(p1, "#            TITLE")), "#            TITLE  : a.xy");
   EXPECT_EQ(trimmed(line_starting(p1, "#   DATA:")), "#   DATA: X Y SIGY");
   std::vector<std::string> first = lines_of(p1), second = lines_of(p2);
   ASSERT_EQ(first.size(), second.size());
   for (std::size_t i = 2; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "line " << i + 1;
 
-  // In Q the legend's angstrom sign is the single byte of the files' code page.
-  EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (\xC5-1)");
+  // In Q the legend's angstrom sign is written in UTF-8, as every text of these files.
+  EXPECT_EQ(trimmed(line_starting(dir / "q.xyn", "! X_data")), "! X_data : Q (Å-1)");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const QByteArray bytes = QByteArray::fromStdString(suite_testing::read_file(entry.path()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError()) << entry.path().filename();
+  }
 }
 
 // A pattern from 10 to 12.25 degrees changed to Q (command 507), whose first and last Q,
 // 0.7109122 and 0.8703139, the XY dialog shows rounded down to 0.71091 and 0.87031: OK on the
-// range offered saves every point.
+// range offered saves every point. It offers that range after an XY file was saved in 2theta
+// too, where it offered the range of that save, 10 to 12.25, which it then refused in Q.
 TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
   const fs::path dir = fresh_folder("q_range");
   {
@@ -126,14 +134,20 @@ TEST(LumeoSavedFiles, TheXyDialogTakesTheRangeItOffersInQ) {
     for (int i = 0; i < 46; ++i) out << 10.0 + 0.05 * i << " " << 100 + i << "\n";
   }
   const std::string xy = "\"Save data as XY file in a selected X range:\"";
-  const std::string script = "command 0 507\nbutton \"X space transformation\" 13\n"
-                             "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\n"
-                             "button \"Lumeo message:\" 1\n";
-  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, script), 0) << suite_testing::read_file(dir / "output.txt");
-  const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
-  ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
-  EXPECT_EQ(saved[8], "     0.7109      100.00000");
-  EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+  const std::string save = "command 0 121\nwait dialog " + xy + "\nbutton " + xy + " 7\nbutton \"Lumeo message:\" 1\n";
+  const std::string to_q = "command 0 507\nbutton \"X space transformation\" 13\n";
+  for (const std::string& before : {std::string(), save}) {
+    SCOPED_TRACE(before);
+    fs::remove(dir / "a_xy.XY");
+    // The file of the first save is replaced (Yes), then said written.
+    const std::string replace = before.empty() ? "" : "button \"Lumeo message:\" 1\n";
+    ASSERT_EQ(run_lumeo(dir, {"a.xy"}, before + to_q + save + replace), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    const std::vector<std::string> saved = lines_of(dir / "a_xy.XY");
+    ASSERT_EQ(saved.size(), 8u + 46u) << suite_testing::read_file(dir / "lumeo.log");
+    EXPECT_EQ(saved[8], "     0.7109      100.00000");
+    EXPECT_EQ(saved.back(), "     0.8703      145.00000");
+  }
 }
 
 // The constant-time normalisation of two UXD scans (command 609), 10 to 20 degrees at 1 s a step

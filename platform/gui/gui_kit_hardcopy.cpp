@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +23,10 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -72,6 +75,7 @@ struct Hardcopy {
   std::string filename;           // chosen by WHardcopyOptions
   std::string printer_file;       // tests: printing goes to this PDF file
   std::unique_ptr<Run> run;
+  std::string failure;            // why the last hard copy was not made (WHardcopyFailure)
 };
 
 Hardcopy& State() {
@@ -91,6 +95,31 @@ QSizeF PageSize() { return Landscape() ? QSizeF(kA4Height, kA4Width) : QSizeF(kA
 
 QPageLayout::Orientation Orientation() { return Landscape() ? QPageLayout::Landscape : QPageLayout::Portrait; }
 
+// Sets the kit's error and keeps the reason for WHardcopyFailure.
+void Fail(int error, const std::string& reason) {
+  detail::SetError(error);
+  State().failure = reason;
+}
+
+// The system's reason why the file at path was not written: "is a directory" for a folder
+// standing there, else its words for the error number that the failed step left.
+std::string WriteFailure(const std::string& path, int error) {
+  if (QFileInfo(QString::fromStdString(path)).isDir()) return "is a directory";
+  return error != 0 ? std::string(std::strerror(error)) : std::string("the system refused the write");
+}
+
+// Why a device could not begin on the temporary file: the reason of an attempt to create it,
+// which leaves nothing.
+std::string CreateFailure(const std::string& temporary) {
+  errno = 0;
+  std::FILE* probe = std::fopen(temporary.c_str(), "wb");
+  const int error = errno;
+  if (!probe) return WriteFailure(temporary, error);
+  std::fclose(probe);
+  std::remove(temporary.c_str());
+  return "the system refused the write";
+}
+
 bool EndsWith(std::string text, const std::string& end) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -102,14 +131,14 @@ std::unique_ptr<Run> Open(const std::string& filename) {
   auto run = std::make_unique<Run>();
   const QSizeF page = PageSize();
   const bool file = h.driver != HcPrinter;
-  if (!WHardcopyUnavailable(h.driver).empty()) {
-    detail::SetError(ErrHardcopy);
+  if (const std::string reason = WHardcopyUnavailable(h.driver); !reason.empty()) {
+    Fail(ErrHardcopy, reason);
     return nullptr;
   }
   if (file) {
     run->filename = runtime_system::native_path(detail::TrimRight(filename));
     if (run->filename.empty()) {
-      detail::SetError(ErrNoFile);
+      Fail(ErrNoFile, "no file name is given");
       return nullptr;
     }
     run->temporary = run->filename + ".kit-tmp";
@@ -180,7 +209,12 @@ std::unique_ptr<Run> Open(const std::string& filename) {
     }
   }
   if (!run->painter.isActive()) {
-    detail::SetError(file ? ErrNoFile : ErrHardcopy);
+    if (file) {
+      std::remove(run->temporary.c_str());
+      Fail(ErrNoFile, CreateFailure(run->temporary));
+    } else {
+      Fail(ErrHardcopy, "the printer cannot be started");
+    }
     return nullptr;
   }
   return run;
@@ -191,23 +225,33 @@ void Close(Run& run) {
   const int driver = State().driver;
   run.painter.end();
   bool written = true;
+  errno = 0;
   if (driver == HcPostScript) {
     std::ofstream out(run.temporary, std::ios::binary);
     out << detail::Document(run.postscript, run.box, run.filename);
+    out.close();
     written = static_cast<bool>(out);
   } else if (driver == HcDxf) {
     std::ofstream out(run.temporary, std::ios::binary);
     out << detail::DxfDocument(run.dxf);
+    out.close();
     written = static_cast<bool>(out);
   } else if (driver == HcBitmap) {
     written = run.image.save(QString::fromStdString(run.temporary), EndsWith(run.filename, ".bmp") ? "BMP" : "PNG");
   }
+  const int write_error = errno;
   if (run.filename.empty()) return;
-  if (written && QFile::exists(QString::fromStdString(run.temporary)) &&
-      std::rename(run.temporary.c_str(), run.filename.c_str()) == 0)
+  // The reason of a write that failed is that of the temporary; of a rename, that of the name.
+  std::string reason;
+  if (!written || !QFile::exists(QString::fromStdString(run.temporary))) {
+    reason = WriteFailure(run.temporary, write_error);
+  } else if (std::rename(run.temporary.c_str(), run.filename.c_str()) != 0) {
+    reason = WriteFailure(run.filename, errno);
+  } else {
     return;
+  }
   std::remove(run.temporary.c_str());
-  detail::SetError(ErrNoFile);
+  Fail(ErrNoFile, reason);
 }
 
 // The kit's options dialog of the file drivers: the file name (when one is asked for) and the orientation.
@@ -298,6 +342,8 @@ void IGrHardCopySelect(int option, int driver) {
 
 void IGrHardCopyOptions(int option, int value) { State().options[option] = value; }
 
+std::string WHardcopyFailure() { return State().failure; }
+
 std::string WHardcopyUnavailable(int driver) {
   switch (driver) {
     case HcPostScript:
@@ -343,14 +389,16 @@ void IGrHardCopy(const std::string& option) {
     Close(*ended);
   }
   if (text == "S" || text == "s") return;
+  h.failure.clear();
   h.run = Open(text.empty() ? h.filename : text);
   detail::ForgetHardcopyDrawing();
 }
 
 void IGrHardCopyTextFile(const std::string& filename) {
   WKitStart();
+  State().failure.clear();
   QFile file(QString::fromStdString(runtime_system::native_path(detail::TrimRight(filename))));
-  if (!file.open(QIODevice::ReadOnly)) return detail::SetError(ErrNoFile);
+  if (!file.open(QIODevice::ReadOnly)) return Fail(ErrNoFile, file.errorString().toStdString());
   std::vector<QString> lines;
   QTextStream in(&file);
   while (!in.atEnd()) {
@@ -364,7 +412,8 @@ void IGrHardCopyTextFile(const std::string& filename) {
     lines.push_back(expanded);
   }
   Hardcopy& h = State();
-  if (h.driver == HcBitmap || h.driver == HcSvg || h.driver == HcDxf) return detail::SetError(ErrHardcopy);
+  if (h.driver == HcBitmap || h.driver == HcSvg || h.driver == HcDxf)
+    return Fail(ErrHardcopy, "a text is printed or written as PostScript or PDF only");
   if (h.run) IGrHardCopy("S");
   std::unique_ptr<Run> run = Open(h.filename);
   if (!run) return;

@@ -64,6 +64,12 @@ int InfoHardCopy(int item);
 // choice with it); blank for the drivers of HardcopyDriver.
 std::string WHardcopyUnavailable(int driver);
 
+// Why the last hard copy (IGrHardCopy from its start to "S", or IGrHardCopyTextFile) was not
+// written or printed, as the system says it ("Permission denied", "No such file or directory",
+// "is a directory" for a folder in the file's place), for the program's message; blank when it
+// was, or while one runs.
+std::string WHardcopyFailure();
+
 // Shows the modal hard-copy options dialog (for a driver that is not available: its reason, with OK
 // greyed; its OK, Cancel and file name are items 1, 2 and 1001 of the event script): for the
 // printer Qt's print dialog, for the file

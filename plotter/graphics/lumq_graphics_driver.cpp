@@ -6,6 +6,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_calc_state.h"
 #include "lumq_graph_limits.h"
 #include "lumq_graph_modes.h"
@@ -288,7 +289,7 @@ void Print_Plot() {
   program_label();
   gui::IGrHardCopy("S");
   if (gui::WKitLastError() == gui::ErrNoFile)
-    latx_gui_messages::Error_Message("Unable to write the file " + lsu::trim(filename));
+    latx_gui_messages::Error_Message(lumq_checked_write::failure(lsu::trim(filename), gui::WHardcopyFailure()));
 }
 
 }  // namespace lumq_graphics

@@ -5,6 +5,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_graphics.h"
 #include "lumq_main_state.h"
 
@@ -86,7 +87,7 @@ void Export_Graphics() {
   Plot_Program_Label();
   gui::IGrHardCopy("S");
   if (const int error = gui::WKitLastError(); error == gui::ErrNoFile || error == gui::ErrHardcopy)
-    latx_gui_messages::Error_Message("The graphics file could not be written: " + lsu::trim(filename));
+    latx_gui_messages::Error_Message(lumq_checked_write::failure(lsu::trim(filename), gui::WHardcopyFailure()));
 }
 
 }  // namespace lumq_graphics

@@ -540,13 +540,24 @@ bool read_resolution_file_names(int count) {
     }
     lsu::assign_text(rf::Resolution_File_Name(p), lsu::trim(line));
     if (!file_exists(line)) {
-      set_error({runtime_format::format_line("(a,a,a,i3)", " The IRF file: ", lsu::trim(line),
-                                             " does not exist! -> Pattern#", p)});
+      const std::string missing =
+          runtime_format::format_line("(a,a,a,i3)", " The IRF file: ", lsu::trim(line), " does not exist! -> Pattern#", p);
+      if (!Need_Resolution_Files) {
+        Missing_Resolution_Files.push_back({p, missing});
+        continue;
+      }
+      set_error({missing});
       add_origin_of(&Patterns(p).Res);
       return false;
     }
   }
   return true;
+}
+
+// Whether the reading goes on without the resolution file of pattern p.
+bool resolution_missing(int p) {
+  return std::any_of(Missing_Resolution_Files.begin(), Missing_Resolution_Files.end(),
+                     [p](const Missing_Resolution_File& m) { return m.Pattern == p; });
 }
 
 // What the resolution file of pattern p gave goes to the pattern: the
@@ -590,7 +601,11 @@ bool check_patterns() {
       add_origin_of(&pat.Nex);
       return false;
     }
-    if (pat.Res != 0) {
+    if (pat.Res != 0 && resolution_missing(p)) {
+      // nothing of the file: the lines of the control file stand as written
+      resolution_file::Resolution_Data(p) = {};
+      resolution_file::Irf_Lists(p) = {};
+    } else if (pat.Res != 0) {
       resolution_file::Read_Resolution_File(p, pat.Res);
       if (rf::Run_Error_Flag != 0) return false;
       take_resolution(p);
@@ -782,12 +797,28 @@ void read_whole_file(std::optional<int> mode) {
 // ----------------------------------------------------------------- the entry
 
 void Read_Control_File(std::optional<int> mode) {
-  // the deviations a run noted belong to the model this reading replaces
+  // the deviations a run noted and the texts read belong to the model this reading replaces
   control_writer::Clear_Standard_Deviations();
+  Phase_Names_Read.clear();
+  Atom_Comments_Read.clear();
+  Missing_Resolution_Files.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
+}
+
+void detail::note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file,
+                            const std::string& model) {
+  if (i < 1) return;
+  if (read.size() < static_cast<std::size_t>(i)) read.resize(static_cast<std::size_t>(i));
+  read[static_cast<std::size_t>(i - 1)] = {file, model};
+}
+
+std::string Text_To_Write(const std::vector<Text_As_Read>& read, int i, const std::string& model) {
+  if (i < 1 || static_cast<std::size_t>(i) > read.size()) return model;
+  const Text_As_Read& text = read[static_cast<std::size_t>(i - 1)];
+  return lsu::trim(text.model) == lsu::trim(model) ? text.file : model;
 }
 
 int Ls2_As_Read(int p, int in_file) {

@@ -49,6 +49,18 @@ inline constexpr int Cell_Check_Unit = 15;  // hkl files named by FILE_HKL
 // a one-pattern file when none is named; the control-file editor and the
 // converters clear it.
 inline bool Ask_Data_File = true;
+// The refinement program refuses a control file whose resolution file does
+// not exist; the editor (which clears this) reads the file without it, the
+// pattern keeping the name and nothing read of the file, so that the user can
+// mend the file or the name.
+inline bool Need_Resolution_Files = true;
+// A resolution file that the last reading found missing: its pattern and the
+// reader's message (" The IRF file: NAME does not exist! -> Pattern#  p").
+struct Missing_Resolution_File {
+  int Pattern = 0;
+  std::string Message;
+};
+inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pattern order
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {
@@ -70,6 +82,18 @@ inline float Spr_Mean_V2 = 0.0f;  // sum of V2 over the groups read divided by t
 // job) asks for the plot of the first pattern when no pattern asks for one
 // (Ls2 4; a first pattern with Ls2 -4 is plotted already).
 void Read_Control_File(std::optional<int> mode = std::nullopt);
+
+// The texts that the reading changes in the model, as the file wrote them and as the reading made
+// them: the phase names (a symmetry-mode phase's name gets "FIX xyz") and the atoms' comments (the
+// species of a connectivity note become symbols without charges), by phase and by atom number.
+struct Text_As_Read {
+  std::string file, model;
+};
+inline std::vector<Text_As_Read> Phase_Names_Read, Atom_Comments_Read;
+
+// The text of item i of `read` (1-based) that the writer writes for the model's text: the file's
+// while the model holds what the reading made of it, else the model's (an edit, another file).
+std::string Text_To_Write(const std::vector<Text_As_Read>& read, int i, const std::string& model);
 
 // Where the last reading of the control file took the value at item from:
 // " => The value was read at line: N, field k of the control file NAME";

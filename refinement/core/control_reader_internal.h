@@ -240,6 +240,9 @@ bool read_molecule_atoms(int phase, int offset, int nat);
 bool read_symmetry_modes(int phase);
 void close_atom_block(int phase, int offset, int nat);
 
+// Notes item i of `read` (1-based) as the file wrote it and as the reading made it.
+void note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file, const std::string& model);
+
 }  // namespace control_reader::detail
 
 #endif

@@ -187,7 +187,12 @@ void close_atom_block(int phase, int offset, int nat) {
       if (!read_line("ffff", ph.Cell_Transform(k, 1), ph.Cell_Transform(k, 2), ph.Cell_Transform(k, 3),
                      ph.Origin_Shift[k - 1]))
         return;
-  for (int i = 1; i <= nat; ++i) normalise_connectivity(Atoms(offset + i).Atom_Comment);
+  for (int i = offset + 1; i <= offset + nat; ++i) {
+    std::string& comment = Atoms(i).Atom_Comment;
+    const std::string as_written = comment;
+    normalise_connectivity(comment);
+    note_text_read(Atom_Comments_Read, i, as_written, comment);
+  }
 }
 
 }  // namespace detail

@@ -455,7 +455,9 @@ void Read_Phase_Header(int k, int& Nat_Out) {
   int field3 = 0;
   const bool single = rd::NUM_PATT == 1 && Head.Single_Layout;
   if (!(single ? read_single_control_lines(k, field3) : read_multi_control_lines(k, field3))) return;
+  const std::string as_written = ph.Phase_Name;
   if (iabs(ph.Jbt) == 6) fix_mode_positions(ph);
+  note_text_read(Phase_Names_Read, k, as_written, ph.Phase_Name);
   if (ph.Isy == -2 && ph.Jbt == -1) ph.Jbt = 1;
   if (iabs(ph.Jbt) != 1 && iabs(ph.Jbt) != 5) {
     ph.Ang = field3;

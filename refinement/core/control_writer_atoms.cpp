@@ -39,7 +39,11 @@ std::array<float, 5> scaled(const Atom_Type& a, const Factors& f) {
   return {a.Atom_Par(1) * f[0], a.Atom_Par(2) * f[1], a.Atom_Par(3) * f[2], a.Atom_Par(4) * f[3], a.Atom_Par(5) * f[4]};
 }
 
-std::string comment(const Atom_Type& a) { return lsu::trim(a.Atom_Comment); }
+// The comment of atom i: a connectivity note as the file wrote it, its species with their charges,
+// while the atom holds what the reading made of it.
+std::string comment(int i) {
+  return lsu::trim(control_reader::Text_To_Write(control_reader::Atom_Comments_Read, i, Atoms(i).Atom_Comment));
+}
 
 // ------------------------------------------------------ form-factor lines
 
@@ -169,7 +173,7 @@ void write_nuclear_atoms(int k, int offset, int& sash_counter) {
     const Atom_Type& a = Atoms(i);
     const std::array<float, 5> v = scaled(a, f);
     put("(A,1X,A,2X,4F9.5,F10.5,3I4,I5,2X,A)", a.Atom, a.Typ, std::span<const float>(v.data(), 4), v[4], a.In, a.Fin,
-        a.N_t, a.Spc, comment(a));
+        a.N_t, a.Spc, comment(i));
     put("(13X,4F9.2,F10.2)", slots(a.Atom_Code, 1, 4), a.Atom_Code(5));
     if (a.N_t == 2) write_nuclear_betas(a, false);
     if (a.N_t == 4 || a.N_t == -4 || a.N_t == 5 || a.N_t == -5) {
@@ -207,7 +211,7 @@ void write_general_magnetic_atoms(int k, int offset) {
     const latx::barray1<float>& p = a.Atom_Par;
     const latx::barray1<float>& c = a.Atom_Code;
     put("(A,1X,A,I3,1X,I2,1X,4F8.5,F9.5,3F8.3,2X,A)", a.Atom, a.Typ, a.Mag, a.Vek,
-        std::span<const float>(v.data(), 4), v[4], slots(p, 6, 3), comment(a));
+        std::span<const float>(v.data(), 4), v[4], slots(p, 6, 3), comment(i));
     put("(18X,4F8.2,F9.2,3F8.2)", slots(c, 1, 4), c(5), slots(c, 6, 3));
     put("(2X,6F8.3,F9.5)", p(9), p(10), p(11), p(13), p(14), p(15), p(12));
     put("(2X,6F8.2,F9.2)", c(9), c(10), c(11), c(13), c(14), c(15), c(12));
@@ -229,7 +233,7 @@ void write_mixed_atoms(int k, int offset, int& sash_counter, int& orbital_counte
   for (int i = offset + 1; i <= offset + ph.Nat; ++i) {
     const Atom_Type& a = Atoms(i);
     put("(A,1X,A,3X,I4,1X,I2,1X,5F10.5,I5,I5,2X,A)", a.Atom, a.Typ, a.Mag, a.Vek, slots(a.Atom_Par, 1, 5), a.N_t,
-        a.Spc, comment(a));
+        a.Spc, comment(i));
     put("(22X,5F10.2)", slots(a.Atom_Code, 1, 5));
     if (a.N_t == 1 || a.N_t == 3) {
       put("(2X,7F10.5,A)", slots(a.Atom_Par, 6, 7), " <-MagPar");
@@ -265,7 +269,7 @@ void write_dependent_atoms(int k, int offset) {
   for (int i = offset + 1; i <= offset + ph.Nat; ++i) {
     const Atom_Type& a = Atoms(i);
     put("(A,1X,A,3X,I4,1X,I2,1X,5F10.5,I5,I5,2X,A)", a.Atom, a.Typ, a.Mag, a.Vek, slots(a.Atom_Par, 1, 5), a.N_t,
-        a.Nki, comment(a));
+        a.Nki, comment(i));
     put("(22X,5F10.2)", slots(a.Atom_Code, 1, 5));
     const auto betas = [&] {
       put("(6F10.5,A)", slots(a.Atom_Par, 13, 6), " <-Betas");
@@ -340,7 +344,8 @@ std::string internal_format(int kind) {
   }
 }
 
-void write_origin_atom(const Atom_Type& a, const Factors& f) {
+void write_origin_atom(int i, const Factors& f) {
+  const Atom_Type& a = Atoms(i);
   const latx::barray1<float>& p = a.Atom_Par;
   const std::array<float, 5> origin{p(12) * f[0], p(13) * f[1], p(14) * f[2], p(15) * f[3], p(16) * f[4]};
   const int deg = a.Vek, kind = a.Mag;
@@ -360,16 +365,17 @@ void write_origin_atom(const Atom_Type& a, const Factors& f) {
   } else {
     return;
   }
-  put("(A,1X,A,2X," + first + ",I3,2X,A)", a.Atom, a.Typ, slots(p, 1, 8), a.Spc, comment(a));
+  put("(A,1X,A,2X," + first + ",I3,2X,A)", a.Atom, a.Typ, slots(p, 1, 8), a.Spc, comment(i));
   put("(13X,8F9.2)", slots(a.Atom_Code, 1, 8));
   put("(4X," + third + ",2I6)", slots(p, 9, 3), origin, deg, kind);
   put("(4X,7F9.2)", slots(a.Atom_Code, 9, 7));
 }
 
-void write_group_atom(const Atom_Type& a) {
+void write_group_atom(int i) {
+  const Atom_Type& a = Atoms(i);
   const latx::barray1<float>& p = a.Atom_Par;
   put("(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", a.Atom, a.Typ, slots(p, 1, 5), nint(p(6)), nint(p(7)), nint(p(8)), a.Spc,
-      comment(a));
+      comment(i));
   put("(13X,5F9.2)", slots(a.Atom_Code, 1, 5));
   const std::string internal = a.Vek < 1 ? "3F9.5" : internal_format(a.Mag);
   if (internal.empty()) return;
@@ -377,9 +383,10 @@ void write_group_atom(const Atom_Type& a) {
   put("(4X,3F9.2)", slots(a.Atom_Code, 9, 3));
 }
 
-void write_free_atom(const Atom_Type& a, const Factors& f, int& sash_counter) {
+void write_free_atom(int i, const Factors& f, int& sash_counter) {
+  const Atom_Type& a = Atoms(i);
   const std::array<float, 5> v = scaled(a, f);
-  put("(A,1X,A,2X,5F9.5,20X,4I3,2X,A)", a.Atom, a.Typ, v, a.N_t, 0, 0, a.Spc, comment(a));
+  put("(A,1X,A,2X,5F9.5,20X,4I3,2X,A)", a.Atom, a.Typ, v, a.N_t, 0, 0, a.Spc, comment(i));
   put("(13X,5F9.2)", slots(a.Atom_Code, 1, 5));
   if (a.N_t == 2) {
     put("(4X,6F9.5)", slots(a.Atom_Par, 13, 6));
@@ -404,9 +411,9 @@ void write_molecule_atoms(int k, int offset, int& sash_counter) {
     const bool origin = control_reader::Field_Number_Is_One(a.Atom, 6);
     const bool free = control_reader::Field_Has_No_Digit(a.Atom, 6);
     angles_to_degrees(a, origin && !free);
-    if (free) write_free_atom(a, f, sash_counter);
-    else if (origin) write_origin_atom(a, f);
-    else write_group_atom(a);
+    if (free) write_free_atom(i, f, sash_counter);
+    else if (origin) write_origin_atom(i, f);
+    else write_group_atom(i);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control_model.h"
+#include "control_reader.h"
 #include "control_writer_internal.h"
 #include "latx_crystallographic_symmetry.h"
 #include "run_dimensions.h"
@@ -280,7 +281,8 @@ void write_phase_block(int k, int& sash_counter, int& orbital_counter) {
       put("(A,I3,A,I3,A,F8.2)", "!  Data for PHASE number: ", k, "  ==> Current R_Bragg for Pattern#", p, ": ",
           Phase_Patterns(k, p).R_Bragg);
   line(Separator);
-  line(lsu::trim(ph.Phase_Name));
+  // the name as the file wrote it while the phase holds what the reading made of it
+  line(lsu::trim(control_reader::Text_To_Write(control_reader::Phase_Names_Read, k, ph.Phase_Name)));
   line("!");
   write_commands(k);
   write_control_lines(k);

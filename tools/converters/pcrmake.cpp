@@ -94,18 +94,20 @@ bool finite_atom(const latx_atoms::Atom_Record_Type& a) {
 constexpr float Min_Cell_Length = 1.0e-5f, Max_Cell_Length = 1000.0f;
 
 // What is wrong with the edges of the cell read, named as the file of the
-// extension names them (the CIF items, the a, b, c of a CELL line); empty
-// when each lies within the range above.
+// extension names them (the CIF items with their lines, the a, b, c of a CELL
+// line); empty when each lies within the range above.
 std::string cell_length_fault(const std::string& extension) {
   static const char* const cif_items[] = {"_cell_length_a", "_cell_length_b", "_cell_length_c"};
   static const char* const letters[] = {"a", "b", "c"};
   for (std::size_t k = 0; k < 3; ++k) {
     const float v = Work_Cell.lengths[k];
     if (v >= Min_Cell_Length && v <= Max_Cell_Length) continue;
-    const std::string item = extension == "cif" ? std::string("The cell length ") + cif_items[k]
-                                                : std::string("The cell length ") + letters[k] + " of the CELL line";
+    const bool cif = extension == "cif";
+    const std::string item = cif ? std::string("The cell length ") + cif_items[k]
+                                 : std::string("The cell length ") + letters[k] + " of the CELL line";
+    const std::string line = cif ? " (line " + runtime_format::free_form(lsf::CIF_Cell_Lines[k]) + ")" : "";
     return item + " = " + lsu::trim(runtime_format::free_form(v)) + " is " +
-           (v > Max_Cell_Length ? "beyond 1000 A" : "below 0.00001 A") + ": no cell edge of a refinement";
+           (v > Max_Cell_Length ? "beyond 1000 A" : "below 0.00001 A") + ": no cell edge of a refinement" + line;
   }
   return {};
 }

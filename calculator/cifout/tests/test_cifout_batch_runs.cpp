@@ -76,10 +76,10 @@ TEST(BatchReport, CommandLineNameIsTakenAsItStands) {
   EXPECT_NE(run(folder, "REPORT job"), 0);
   EXPECT_NE(read_file(folder / "screen.txt").find(" >>> job does not exist !"), std::string::npos);
   EXPECT_TRUE(reports_in(folder).empty());
-  // A CIF without an extension gives the report names their empty base.
+  // A CIF without an extension gives the report names its whole name as their base.
   EXPECT_EQ(run(folder, "REPORT_TXT plain"), 0) << read_file(folder / "screen.txt");
-  EXPECT_EQ(reports_in(folder), std::vector<std::string>{"_structural_report.txt"});
-  EXPECT_NE(read_file(folder / "_structural_report.txt").find("Empirical formula                      C2 H4 O2"), std::string::npos);
+  EXPECT_EQ(reports_in(folder), std::vector<std::string>{"plain_structural_report.txt"});
+  EXPECT_NE(read_file(folder / "plain_structural_report.txt").find("Empirical formula                      C2 H4 O2"), std::string::npos);
 }
 
 // An archive.cif named on the command line opens the CIF output: the archive

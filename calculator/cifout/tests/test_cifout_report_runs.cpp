@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "calc_cifout.h"
 #include "calc_settings.h"
@@ -108,11 +109,14 @@ TEST(ReportKeyword, MissingCifEndsTheProgram) {
 }
 
 // Each command-line REPORT form writes one form of archive.cif, or of the
-// CIF named after it, and ends the run.
+// CIF named after it, and ends the run. The reports of a CIF are named from
+// its name without its extension: the whole name when it has none, and
+// beside it in its folder, whatever "." the folder's name holds.
 TEST(ReportKeyword, CommandLineFormsChooseOneForm) {
   const fs::path folder = suite_testing::scratch_path() / "report_command_line";
-  fs::create_directories(folder);
-  for (const char* name : {"job.cif", "archive.cif"}) fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
+  fs::create_directories(folder / "dir.v2");
+  for (const char* name : {"job.cif", "archive.cif", "mystructure", "dir.v2/job"})
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/job.cif", folder / name);
   const struct {
     const char* arguments;
     const char* file;
@@ -124,14 +128,18 @@ TEST(ReportKeyword, CommandLineFormsChooseOneForm) {
       {"REPORT_TXT job.cif", "job_structural_report.txt", true},
       {"REPORT_TEXT", "archive_structural_report.txt", true},
       {"REPORT_LATEX", "archive_structural_report.ltx", true},
+      {"REPORT_TXT mystructure", "mystructure_structural_report.txt", true},
+      {"REPORT_TXT dir.v2/job", "dir.v2/job_structural_report.txt", true},
   };
   for (const auto& c : cases) {
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (entry.path().string().find("_structural_report.") != std::string::npos) fs::remove(entry.path());
+    std::vector<fs::path> earlier;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.path().string().find("_structural_report.") != std::string::npos) earlier.push_back(entry.path());
+    for (const fs::path& report : earlier) fs::remove(report);
     const std::string run = "cd '" + folder.string() + "' && " + TABULON_PROGRAM + " " + c.arguments + " > screen.txt 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << c.arguments << "\n" << read_file(folder / "screen.txt");
     int reports = 0;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
       reports += entry.path().string().find("_structural_report.") != std::string::npos;
     EXPECT_EQ(reports, 1) << c.arguments;
     ASSERT_TRUE(fs::exists(folder / c.file)) << c.arguments;

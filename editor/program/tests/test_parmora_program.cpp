@@ -107,6 +107,36 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
   EXPECT_NE(suite_testing::read_file(dir / ".qvs/parmora.set").find("LastDirectory = "), std::string::npos);
 }
 
+// A control file whose resolution file does not exist opens with a warning
+// that names the file, so that the user can mend it: the save keeps the
+// resolution type and the name as the file gave them.
+TEST(ParmoraProgram, AControlFileWhoseResolutionFileIsMissingOpensWithAWarning) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string pcr = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
+  const std::string job = "\n   1   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n";
+  const std::string flags = "\n!Mat Pcr NLI Rpa Sym Sho\n";
+  ASSERT_NE(pcr.find(job), std::string::npos);
+  pcr.replace(pcr.find(job), job.size(), "\n   1   5   0   2   0   0   0   0   1   0   0   0   0   0  !-> Patt#: 1\n");
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  pcr.insert(pcr.find(flags), "\n!  Resolution file for Pattern#   1\nmyres.irf\n!");
+  std::ofstream(dir / "missing.pcr", std::ios::binary) << pcr;
+  fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+  std::ofstream(dir / "script.txt") << "timeout 60\n"
+                                       "wait dialog \"Warning Message\"\n"
+                                       "grab dialog \"Warning Message\" " << (dir / "warning.png").string() << "\n"
+                                       "button \"Warning Message\" 1\n"
+                                       "command 0 40008\n"
+                                       "command 0 40012\n"
+                                       "wait exit\n";
+  std::string errors;
+  ASSERT_EQ(run_parmora(dir, "missing.pcr", errors), 0) << errors;
+  expect_picture((dir / "warning.png").string());
+  const std::string saved = suite_testing::read_file(dir / "missing.pcr");
+  EXPECT_NE(saved.find("   1   5   0   2   0   0   0   0   1   0"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\nmyres.irf\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("   8.480000   5.398000   6.958000"), std::string::npos) << saved;
+}
+
 // The atoms pages of the other kinds of phase, each opened by its event
 // script from the notebook of a control file of the suite, a column button
 // pressed, OK, the file saved: the saved file holds what the button did.
@@ -856,9 +886,11 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
        .values_kept = true},
       {.name = "molecule", .file = data / "molecule.pcr",
        .dialogs = {"Background points", "Micro-absorption", "Atoms of a rigid-body phase", "Constraints"}, .calculate = true},
+      // (its name without the "FIX xyz" that the reading adds, its connectivity note with the charges as written)
       {.name = "modes", .file = data / "modes.pcr",
        .dialogs = {"Background coefficients", "Micro-absorption", "Atoms of a symmetry-mode phase", "Constraints"},
-       .calculate = true},
+       .calculate = true,
+       .kept = {"Distorted perovskite by symmetry modes", "Ti TI 0 0 0 0.5 1 0 0 0 0 # conn FE+3 o-2 2.1"}},
       // (no parameter refined: no constraints; its form-factor atom has no table: the refinement program does not run it)
       {.name = "mixed", .file = data / "mixed.pcr", .dialogs = {"Background coefficients", "Atoms of a nuclear and magnetic phase"},
        .calculate = true, .runs = false},

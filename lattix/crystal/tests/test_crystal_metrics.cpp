@@ -142,11 +142,14 @@ TEST(CellFault, NamesTheFirstParameterAtFaultAndPassesCellsOfPositiveVolume) {
     const char* fault;
   } cases[] = {
       {{8.48f, 5.398f, 6.958f}, {90, 90, 90}, ""},
-      {{5, 5, 5}, {0, 0, 0}, ""},  // an angle of 0 stands for 90
+      // an angle of 0 that a user writes, which set_crystal_cell takes as 90, and one so small
+      // that it closes no cell
+      {{5, 6, 7}, {0, 0, 0}, "alpha = 0.000000 is not an angle between 0 and 180 degrees"},
+      {{5, 6, 7}, {90, 1e-45f, 90}, "the three angles close no cell"},
       {{5, 5, 5}, {60, 60, 60}, ""},
       {{5, 0, 5}, {90, 90, 90}, "b = 0.000000 is not a length above 0"},
       {{-1, 5, 5}, {90, 90, 90}, "a = -1.000000 is not a length above 0"},
-      {{5, 5, 5}, {90, 180, 90}, "beta = 180.0000 is not an angle from 0 to 180 degrees"},
+      {{5, 5, 5}, {90, 180, 90}, "beta = 180.0000 is not an angle between 0 and 180 degrees"},
       {{5, 5, nan}, {90, 90, 90}, "c is beyond the range of a real"},
       {{5, 5, 5}, {90, 90, nan}, "gamma is beyond the range of a real"},
       {{5, 5, 5}, {120, 120, 120}, "the three angles close no cell"},

@@ -163,6 +163,41 @@ TEST(AtomsBySymmetry, PeaksBecomeAtomsOrMarkAtoms) {
   EXPECT_EQ(trimmed(only_peaks.atoms(1).label), "Pk_1");
 }
 
+// An atom is matched to a peak by the nearest lattice image of the peak's symmetry images: the
+// same structure with its atoms moved by whole cells, or placed across a face of the cell from
+// their peak, gives the same list.
+TEST(AtomsBySymmetry, PeaksMatchAtomsWhicheverCellTheAtomsAreWrittenIn) {
+  const Cell_Type cell = make_cell(8.4669f, 5.3895f, 6.9487f, 90, 90, 90);
+  const cs::Space_Group_Type pnma = group("P n m a");
+  // Peaks of PbSO4 (Pb, O1 by the operator -x+1/2, -y, z+1/2 of its atom, and one that no atom explains).
+  const float peaks[3][4] = {{0.1874f, 0.25f, 0.1673f, 9}, {0.5925f, 0.75f, 0.0956f, 5}, {0.5f, 0.5f, 0.5f, 1}};
+  latx::barray2<float> pks(4, 3);
+  for (int p = 1; p <= 3; ++p)
+    for (int r = 1; r <= 4; ++r) pks(r, p) = peaks[p - 1][r - 1];
+  const auto merged = [&](float shift) {
+    const Atom_List_Type atoms =
+        atom_list({{"O1", {-0.0925f + shift, 0.25f, 0.5956f - shift}}, {"Pb", {0.1874f, 0.25f, 0.1673f}}});
+    Atom_List_Type list;
+    Peaks_To_Atom_List(cell, atoms, 3, pks, pnma, list);
+    std::vector<std::string> rows;
+    for (int i = 1; i <= list.natoms; ++i) rows.push_back(trimmed(list.atoms(i).label) + " " + list.atoms(i).chem_symbol);
+    return rows;
+  };
+  const std::vector<std::string> in_cell = merged(0.0f);
+  EXPECT_EQ(in_cell, (std::vector<std::string>{"O1  2", "Pb  1", "Pk_3 **"}));
+  for (const float shift : {1.0f, -1.0f, 2.0f, -100.0f, 37.0f}) {
+    SCOPED_TRACE(shift);
+    EXPECT_EQ(merged(shift), in_cell);
+  }
+  // An atom at 0.9998 and its peak at 0.0002 of the same axis are 0.003 A apart across the face.
+  latx::barray2<float> edge(4, 1);
+  edge(1, 1) = 0.0002f, edge(2, 1) = 0.25f, edge(3, 1) = 0.5f, edge(4, 1) = 3;
+  Atom_List_Type list;
+  Peaks_To_Atom_List(cell, atom_list({{"S", {0.9998f, 0.25f, 0.5f}}}), 1, edge, group("P 1"), list);
+  ASSERT_EQ(list.natoms, 1);
+  EXPECT_EQ(list.atoms(1).chem_symbol, " 1");
+}
+
 TEST(AtomsBySymmetry, AtomsInCellAndOrbits) {
   const cs::Space_Group_Type im3m = group("I m -3 m");
   for (const bool conven : {true, false}) {

@@ -50,10 +50,12 @@ TEST(CifItems, CellFaultsAreErrorsNamingTheItem) {
   } cases[] = {
       {lines_of({"hello"}), "_cell_length_a is missing"},
       {lines_of({"_cell_length_a 5", "_cell_length_c 7"}), "_cell_length_b is missing"},
-      {lines_of({"_cell_length_a 5", "_cell_length_b abc", "_cell_length_c 7"}), "value of _cell_length_b: abc"},
-      {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c -7"}), "_cell_length_c must be positive: -7"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b abc", "_cell_length_c 7"}),
+       "value of _cell_length_b: abc (line 2)"},
+      {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c -7"}),
+       "_cell_length_c must be positive: -7 (line 3)"},
       {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "_cell_angle_beta nan"}),
-       "value of _cell_angle_beta: nan"},
+       "value of _cell_angle_beta: nan (line 4)"},
       {lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7"}), ""},
   };
   for (const Case& c : cases) {
@@ -276,7 +278,20 @@ TEST(CifCrystal, BlocksAndFailures) {
                                  "_cell_angle_beta 30", "_cell_angle_gamma 120"});
   sf::init_err_strfiles();
   sf::Read_CIF_Crystal(no_cell, 6, cell, spg, atoms);
-  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No usable cell: the three angles close no cell");
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess), " => No usable cell: the three angles close no cell (lines 4 to 6)");
+  // The parameter at fault with its item and line, each item given with its line.
+  const auto wide = lines_of({"data_x", "_cell_length_a 5", "_cell_length_b 5", "_cell_length_c 5",
+                              "_cell_angle_gamma 200"});
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(wide, 5, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess),
+            " => No usable cell: gamma = 200.0000 is not an angle between 0 and 180 degrees (_cell_angle_gamma, "
+            "line 5)");
+  EXPECT_EQ(sf::CIF_Cell_Lines, (std::array<int, 6>{2, 3, 4, 0, 0, 5}));
+  sf::init_err_strfiles();
+  sf::Read_CIF_Crystal(lines_of({"_cell_length_a 5", "_cell_length_b 1e20", "_cell_length_c 5"}), 3, cell, spg, atoms);
+  EXPECT_EQ(lsu::trim(sf::err_strfiles_mess),
+            " => No usable cell: the metric of the cell is beyond the range of a real (lines 1 to 3)");
 
   const auto no_symmetry = lines_of({"_cell_length_a 5", "_cell_length_b 6", "_cell_length_c 7", "loop_", "_atom_site_label", "_atom_site_fract_x",
                                      "_atom_site_fract_y", "_atom_site_fract_z", "A 0 0 0"});

@@ -160,7 +160,7 @@ TEST_F(LumeoFiltering, AWavelengthChangeMovesEachAngleToTheSameSpacing) {
   EXPECT_EQ(lp::data_file_features(2).title, "new_wave_length");
   const std::string file = suite_testing::read_file(dir / "scan.NWL");
   EXPECT_EQ(file.rfind("! Powder Diffraction Pattern calculated from : ", 0), 0u) << file;
-  EXPECT_NE(file.find("! New wavelength:    0.70930 \xC5\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("! New wavelength:    0.70930 Å\n"), std::string::npos) << file;
 }
 
 }  // namespace

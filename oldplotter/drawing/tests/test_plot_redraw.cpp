@@ -246,6 +246,27 @@ TEST_F(LumeoRedraw, TheFileNameLegendNamesEachShownCurveBesideItsMarker) {
   EXPECT_TRUE(Near(Grab(), at.x, at.y + 0.035, pixel_of(kGreen), 1)) << "the next shown curve one line lower";
 }
 
+// A file-name legend too long for the room right of its place is moved left, so that its text ends
+// within the window, where the window cut it.
+TEST_F(LumeoRedraw, AFileNameLegendTooLongForItsPlaceEndsWithinTheWindow) {
+  OpenWindow(600, 400);
+  AddCurve({10, 20}, {0, 10}, {kBlue, 7, 3.0f, 1, 1});
+  lp::data_file_features(1).title = "a title too long for the room right of it";
+  pl::dessin();
+  const QImage image = Grab();
+  const auto& at = lp::file_names_position;
+  // The columns of the legend's line that hold a pixel of the curve's blue (antialiased or not).
+  int first = image.width(), last = -1;
+  for (int y = static_cast<int>((at.y - 0.005) * image.height()); y < (at.y + 0.02) * image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qBlue(p) > qRed(p) + 80 && qBlue(p) > qGreen(p) + 80) first = std::min(first, x), last = std::max(last, x);
+    }
+  ASSERT_GE(last, 0) << "the legend is drawn";
+  EXPECT_LT(first, (at.x - 0.05) * image.width()) << "moved left of its place";
+  EXPECT_LT(last, 0.99 * image.width()) << "ends within the window";
+}
+
 }  // namespace
 
 namespace {

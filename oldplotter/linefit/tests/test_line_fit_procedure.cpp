@@ -204,7 +204,7 @@ TEST_F(LineFitFile, TheResolutionFunctionSplitsTheWidthsIntoInstrumentAndSample)
   EXPECT_NE(ipc.find("!  with: U =  0.0000;  V =  0.0000;  W =  0.0016\n"), std::string::npos) << ipc;
   EXPECT_NE(ipc.find("!        X =  0.0000;  Y =  0.0000;  Z =  0.0100\n"), std::string::npos);
   EXPECT_EQ(ipc.find(">> Average"), std::string::npos) << "one peak has no averages";
-  EXPECT_NE(ipc.find("\n! WAVE (\xC5) =         1.54060\n"), std::string::npos) << "the angstrom sign as one byte";
+  EXPECT_NE(ipc.find("\n! WAVE (Å) =         1.54060\n"), std::string::npos) << "the angstrom sign in UTF-8";
   std::vector<double> v;
   std::istringstream lines(ipc);
   for (std::string line; std::getline(lines, line);)

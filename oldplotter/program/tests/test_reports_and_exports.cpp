@@ -75,16 +75,16 @@ TEST_F(LumeoProgramTest, TheReflectionsOfASingleCrystalProfileKeepTheirLabelsInE
   }
 }
 
-// The positions list of a refinement profile writes the angstrom sign in the files' code page,
+// The positions list of a refinement profile writes the angstrom sign in UTF-8,
 // and its window shows the list.
-TEST_F(LumeoProgramTest, ThePositionsListWritesItsHeaderInTheFilesCodePage) {
+TEST_F(LumeoProgramTest, ThePositionsListWritesItsHeaderInUtf8) {
   Start();
   WriteProfile("p.prf", 20.0);
   Plot("p.prf", 101);
   fs::remove(dir_ / "reflections_positions.lst");
   Run(802);
   const std::string list = suite_testing::read_file(dir_ / "reflections_positions.lst");
-  EXPECT_EQ(list.rfind(" number  2Theta(deg.)             d(\xC5)           Q(\xC5-1)", 0), 0u) << list;
+  EXPECT_EQ(list.rfind(" number  2Theta(deg.)             d(Å)           Q(Å-1)", 0), 0u) << list;
   EXPECT_NE(list.find("\n   1         20.00000          4.43598"), std::string::npos) << list;
 }
 

@@ -455,12 +455,12 @@ TEST_F(LumeoPointLists, SelectedPointsConvertedToTheOtherVariables) {
   const float s = std::sin(40.0f * pi / 360.0f);
   const Case cases[] = {
       {1, 0.0f, 40.0f, "#     2Theta(deg.)   intensity", {40.0f, 7.0f}},
-      {1, lambda, 40.0f, "#     2Theta(deg.)        d(\xC5)       Q(\xC5-1)      sinTh/l    intensity",
+      {1, lambda, 40.0f, "#     2Theta(deg.)        d(Å)       Q(Å-1)      sinTh/l    intensity",
        {40.0f, lambda / (2 * s), 4 * pi * s / lambda, s / lambda, 7.0f}},
-      {2, lambda, 2.0f, "#          Q(\xC5-1)        d(\xC5)      sinTh/l 2Theta(deg.) intensity",
+      {2, lambda, 2.0f, "#          Q(Å-1)        d(Å)      sinTh/l 2Theta(deg.) intensity",
        {2.0f, pi, 2.0f / (4 * pi), 2 * std::asin(lambda / (2 * pi)) * 180 / pi, 7.0f}},
       // d shorter than lambda / 2: 2theta 180.
-      {3, lambda, 0.7f, "#            d(\xC5)      Q(\xC5-1)      sinTh/l 2Theta(deg.) intensity",
+      {3, lambda, 0.7f, "#            d(Å)      Q(Å-1)      sinTh/l 2Theta(deg.) intensity",
        {0.7f, 2 * pi / 0.7f, 0.5f / 0.7f, 180.0f, 7.0f}},
   };
   for (const Case& c : cases) {

@@ -513,6 +513,35 @@ TEST_F(LumeoShell, MenuTreeToolbarsAndUserEntries) {
   EXPECT_EQ(mm::powder_toolbar[28].tooltip, "Run /opt/qv/wqvrun Rietveld program");
 }
 
+// The five web links of the Help menu are the five sites of the settings, each under its name;
+// an entry that the settings give no address (none given, or a line without one) is greyed, as
+// choosing it would open nothing. The settings written hold the five again.
+TEST_F(LumeoShell, TheFiveWebLinksAreTheSitesOfTheSettings) {
+  Write("lumeo.set",
+        "[WEB SITES]\nIUCr = https://www.iucr.org ! IUCr pages\nCCP14 = http://www.ccp14.ac.uk ! CCP14\n"
+        "Local = ! nowhere\nNIST = https://www.nist.gov ! NIST\nBilbao = https://www.cryst.ehu.es ! Bilbao server\n"
+        "Sixth = https://example.org ! one more than the menu holds\n");
+  Start();
+  const auto entry = [&](int id) {
+    return gui::testing::MenuState(second_kit::testing::LayerHandle(mm::main_window), id);
+  };
+  EXPECT_EQ(lumeo_settings::n_web_sites, 5);
+  EXPECT_EQ(mm::menu_item(1134)->text, "IUCr");
+  EXPECT_EQ(mm::menu_item(1138)->text, "Bilbao");
+  EXPECT_EQ(mm::menu_item(1138)->hint, "Link to the Bilbao server");
+  EXPECT_EQ(lp::web_site_address(5), "https://www.cryst.ehu.es");
+  for (const int id : {1134, 1135, 1137, 1138}) EXPECT_TRUE(entry(id).enabled) << id;
+  EXPECT_FALSE(entry(1136).enabled) << "a site without an address";
+  lumeo_settings::write_lumeo_set();
+  const std::string written = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(written.find("\nBilbao = https://www.cryst.ehu.es ! Bilbao server\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("Sixth"), std::string::npos) << written;
+
+  Write("lumeo.set", "[OPTIONS]\n help_files = y\n");
+  Start();
+  for (int id = 1134; id <= 1138; ++id) EXPECT_FALSE(entry(id).enabled) << id << ": the settings give no site";
+}
+
 TEST_F(LumeoShell, MenuStatesFollowLoadingAndReset) {
   Start();
   const auto enabled = [&](int id) {

@@ -422,6 +422,46 @@ TEST_F(Hardcopy, UnavailableDriversWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A file that cannot be written gives the system's reason, for each file driver, and leaves
+// nothing of itself; a text to print that cannot be read gives its reason too.
+TEST_F(Hardcopy, FilesThatCannotBeWrittenGiveTheSystemsReason) {
+  const std::string folder = suite_testing::scratch_file("taken.ps");
+  std::filesystem::create_directory(folder);
+  const struct {
+    int driver;
+    const char* name;
+  } drivers[] = {{HcPostScript, "plot.ps"}, {HcPdf, "plot.pdf"}, {HcBitmap, "plot.png"}, {HcSvg, "plot.svg"},
+                 {HcDxf, "plot.dxf"}};
+  for (const auto& d : drivers) {
+    SCOPED_TRACE(d.name);
+    IGrHardCopySelect(1, d.driver);
+    const std::string missing = suite_testing::scratch_file("no-such-folder/") + d.name;
+    for (const auto& [target, reason] : {std::pair{missing, "No such file or directory"},
+                                         std::pair{folder, "is a directory"}}) {
+      WKitLastError();
+      IGrHardCopy(target);
+      DrawPicture();
+      IGrHardCopy("S");
+      EXPECT_EQ(WKitLastError(), ErrNoFile) << target;
+      EXPECT_EQ(WHardcopyFailure(), reason) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".kit-tmp"));
+    // A hard copy that is written forgets the reason of the one before.
+    const std::string file = suite_testing::scratch_file(d.name);
+    IGrHardCopy(file);
+    DrawPicture();
+    IGrHardCopy("S");
+    EXPECT_EQ(WKitLastError(), ErrNone);
+    EXPECT_EQ(WHardcopyFailure(), "");
+    EXPECT_TRUE(std::filesystem::exists(file));
+  }
+  IGrHardCopySelect(1, HcPostScript);
+  IGrHardCopyTextFile(suite_testing::scratch_file("no-such-listing.out"));
+  EXPECT_EQ(WKitLastError(), ErrNoFile);
+  EXPECT_EQ(WHardcopyFailure(), "No such file or directory");
+}
+
 TEST_F(Hardcopy, OptionsDialogGivesTheFileName) {
   IGrHardCopySelect(1, HcPostScript);
   std::string name = "filename.ps";

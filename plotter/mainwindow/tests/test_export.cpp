@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdlib>
@@ -26,10 +27,12 @@ using plotter_testing::colour_at;
 using plotter_testing::near_colour;
 using plotter_testing::Plotter;
 
-// Answers the export's dialogs: the format by its radio button, the file, the hard-copy options.
+// Answers the export's dialogs: the format by its radio button, the file, the hard-copy options
+// (where the file's name is typed again as `typed` when one is given).
 class Export_Answers {
  public:
-  Export_Answers(int radio, std::string path) : radio_(radio), path_(std::move(path)) {
+  Export_Answers(int radio, std::string path, std::string typed = {})
+      : radio_(radio), path_(std::move(path)), typed_(std::move(typed)) {
     QObject::connect(&poll_, &QTimer::timeout, [this] { answer(); });
     poll_.start(20);
   }
@@ -46,6 +49,10 @@ class Export_Answers {
       gui::testing::ChooseInFileDialog(*files, {path_});
     } else if (modal->objectName() == "kitHardcopyOptions") {
       for (QWidget* child : modal->findChildren<QWidget*>())
+        if (auto* name = qobject_cast<QLineEdit*>(child); name && !typed_.empty() &&
+            child->property("kitItem").toInt() == 1001)
+          name->setText(QString::fromStdString(typed_));
+      for (QWidget* child : modal->findChildren<QWidget*>())
         if (child->property("kitItem").toInt() == 1) {
           if (auto* ok = qobject_cast<QAbstractButton*>(child)) ok->click();
         }
@@ -53,6 +60,7 @@ class Export_Answers {
   }
   int radio_;
   std::string path_;
+  std::string typed_;
   bool format_done_ = false;
   QTimer poll_;
 };
@@ -114,6 +122,32 @@ TEST_F(Plotter, PngExportEqualsTheWindowsPicture) {
   };
   EXPECT_GT(blue_pixels(file), 20);
   EXPECT_GT(blue_pixels(shown), 20);
+}
+
+// An export that cannot be written says why in its box, as the system gives the reason.
+TEST_F(Plotter, AnExportThatCannotBeWrittenGivesTheSystemsReason) {
+  start({lumq_test_support::pbso4_result(3)});
+  const std::string taken = suite_testing::scratch_file("taken.ps");
+  std::filesystem::create_directory(taken);
+  const std::string missing = suite_testing::scratch_file("no-such-folder/graph.ps");
+  const struct {
+    int radio;
+    std::string file;
+    std::string reason;
+  } cases[] = {{1020, missing, "No such file or directory"}, {1022, taken, "is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::shared_ptr<const gui::testing::SeenBox> box;
+    {
+      Export_Answers answers(c.radio, suite_testing::scratch_file("graph.ps"), c.file);
+      box = gui::testing::AnswerNextMessageBox(1);
+      ASSERT_TRUE(command(40044));
+    }
+    ASSERT_TRUE(box->answered);
+    EXPECT_EQ(box->text, "The file " + c.file + " cannot be written: " + c.reason);
+    EXPECT_FALSE(std::filesystem::exists(suite_testing::scratch_file("graph.ps")));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(taken));
 }
 
 TEST_F(Plotter, FormatsThatCannotBeWrittenHereAreGreyedWithTheirReason) {

@@ -6,6 +6,7 @@
 #include "gui_kit.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_generic_graphs.h"
 #include "lumq_initialize.h"
 #include "lumq_main_state.h"
@@ -79,7 +80,7 @@ void hard_copy(const std::string& name) {
   GenericGraphs_Draw();
   gui::IGrHardCopy("S");
   if (gui::WKitLastError() == gui::ErrNoFile)
-    latx_gui_messages::Error_Message("Unable to write the file " + lsu::trim(name));
+    latx_gui_messages::Error_Message(lumq_checked_write::failure(lsu::trim(name), gui::WHardcopyFailure()));
   select_window();
 }
 

@@ -12,6 +12,7 @@
 #include "gui_kit_gl.h"
 #include "latx_gui_messages.h"
 #include "latx_string_utilities.h"
+#include "lumq_checked_write.h"
 #include "lumq_3dmodel.h"
 #include "lumq_graph_modes.h"
 #include "lumq_graphics.h"
@@ -359,8 +360,9 @@ void Save_W3d_File() {
 
 void Print_Model3D() {
   const std::string os = lsu::trim(li::OS_Code);
+  std::string name;  // the PostScript file; blank for the printer
   if (os == "LINU" || os == "MACO") {
-    std::string name = lsu::fit_width("filename.ps", 250);
+    name = lsu::fit_width("filename.ps", 250);
     gui::IGrHardCopySelect(1, gui::HcPostScript);
     gui::WHardcopyOptions(2, &name);
     if (lsu::is_blank(name)) {
@@ -385,7 +387,8 @@ void Print_Model3D() {
   gui::W3dHardcopy(s.render_method);
   lgr::Plot_Program_Label();
   gui::IGrHardCopy("S");
-  if (gui::WKitLastError() == gui::ErrNoFile) Error_Message("Unable to write the file of the print");
+  if (gui::WKitLastError() == gui::ErrNoFile)
+    Error_Message(lumq_checked_write::failure(name, gui::WHardcopyFailure()));
   select_window();
 }
 

@@ -167,6 +167,38 @@ TEST_F(Control_Reader, TimeOfFlightPatternWithResolutionFile) {
   EXPECT_FLOAT_EQ(kp.Cell_Par(1), 5.431f);
 }
 
+// A resolution file that does not exist stops the refinement's reading; the
+// editor's reading goes on without it: the pattern keeps its type and the
+// file's name, and the lines of the control file stand as written (the bank
+// and the range of the file, not those of a resolution file).
+TEST_F(Control_Reader, AMissingResolutionFileIsNamedAndTheEditorReadsWithoutIt) {
+  const std::string message = " The IRF file: tof.irf does not exist! -> Pattern#  1";
+  ASSERT_NE(read_fixture("tof.pcr"), 0);
+  EXPECT_NE(error_report().find(lsu::trim(message)), std::string::npos) << error_report();
+
+  control_reader::Need_Resolution_Files = false;
+  latx_string_utilities::findfmt_error = 0;
+  const int status = read_fixture("tof.pcr");
+  control_reader::Need_Resolution_Files = true;
+  ASSERT_EQ(status, 0) << error_report();
+  ASSERT_EQ(control_reader::Missing_Resolution_Files.size(), 1u);
+  EXPECT_EQ(control_reader::Missing_Resolution_Files[0].Pattern, 1);
+  EXPECT_EQ(control_reader::Missing_Resolution_Files[0].Message, message);
+  const Pattern_Type& p = Patterns(1);
+  EXPECT_EQ(p.Res, 5);
+  EXPECT_EQ(lsu::trim(run_files::Resolution_File_Name(1)), "tof.irf");
+  EXPECT_FLOAT_EQ(p.Bank_2Theta, 100.0f);
+  EXPECT_FLOAT_EQ(p.Thmin, 2500.0f);
+  EXPECT_FLOAT_EQ(p.Thmax, 18000.0f);
+  EXPECT_FLOAT_EQ(p.Dtt1_Eff, 1.5f);
+
+  // a later reading that finds it lists nothing
+  copy_fixtures({"tof.irf"});
+  ASSERT_EQ(read_fixture("tof.pcr"), 0) << error_report();
+  EXPECT_TRUE(control_reader::Missing_Resolution_Files.empty());
+  EXPECT_FLOAT_EQ(Patterns(1).Bank_2Theta, 145.0f);
+}
+
 TEST_F(Control_Reader, MagneticPhaseWithMoments) {
   ASSERT_EQ(read_fixture("magnetic.pcr"), 0) << error_report();
   const Phase_Type& ph = Phases(1);

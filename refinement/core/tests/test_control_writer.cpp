@@ -61,6 +61,25 @@ TEST_F(Control_Writer, SecondWriteOfTheSameModelGivesTheSameFile) {
   EXPECT_FLOAT_EQ(Patterns(2).Lambda_Ratio(2), 0.5f);
 }
 
+// The texts that the reading changes in the model are written as the file gave them: the name of a
+// symmetry-mode phase without the "FIX xyz" that the reading adds, the connectivity note with its
+// species as written (charges and case); read back, the model is the same, and a second write
+// gives the same file. A name edited in the model is written as edited.
+TEST_F(Control_Writer, TheTextsThatTheReadingChangesAreWrittenAsTheFileGaveThem) {
+  ASSERT_EQ(read_fixture("modes.pcr"), 0) << error_report();
+  const std::string model_name = Phases(1).Phase_Name, model_comment = Atoms(1).Atom_Comment;
+  const std::string first = written("a.pcr");
+  EXPECT_NE(first.find("\nDistorted perovskite by symmetry modes\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("FIX xyz"), std::string::npos) << first;
+  EXPECT_NE(first.find("# conn FE+3 o-2 2.1\n"), std::string::npos) << first;
+  ASSERT_EQ(read_control("a.pcr"), 0) << error_report();
+  EXPECT_EQ(Phases(1).Phase_Name, model_name);
+  EXPECT_EQ(Atoms(1).Atom_Comment, model_comment);
+  EXPECT_EQ(written("b.pcr"), first);
+  lsu::assign_text(Phases(1).Phase_Name, "Perovskite renamed");
+  EXPECT_NE(written("c.pcr").find("\nPerovskite renamed\n"), std::string::npos);
+}
+
 TEST_F(Control_Writer, NewFileBesideTheControlFile) {
   ASSERT_EQ(read_fixture("nuclear.pcr"), 0) << error_report();
   const std::string original = read_file("nuclear.pcr");

@@ -157,8 +157,9 @@ TEST(Pcrmake, AnOperatorWhoseTranslationDoesNotReadWholeIsRefused) {
 
 // A cell edge that no refinement has (3.4e38, which a 32-bit real holds,
 // written out whole in 39 digits; an edge that the cell line's six decimals
-// write as 0) is refused naming the file and the item; edges from 1e-5 to
-// 1000 A are taken. An angle of 0 is 90 degrees, as the cell module takes it.
+// write as 0) is refused naming the file, the item and its line; edges from
+// 1e-5 to 1000 A are taken. An angle of 0 is refused too, where it was taken
+// as 90 degrees and a monoclinic or triclinic cell became another.
 TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
   copy_fixture("pbso4-start.cif");
   const std::string cif = read_file(suite_testing::scratch_path() / "pbso4-start.cif");
@@ -174,9 +175,11 @@ TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"_cell_length_a", "3.4e38", "_cell_length_a = 3.400000E+38 is beyond 1000 A"},
-      {"_cell_length_b", "1000.5", "_cell_length_b = 1000.500 is beyond 1000 A"},
-      {"_cell_length_c", "1e-45", "_cell_length_c = 1.401298E-45 is below 0.00001 A"},
+      {"_cell_length_a", "3.4e38",
+       "_cell_length_a = 3.400000E+38 is beyond 1000 A: no cell edge of a refinement (line 7)"},
+      {"_cell_length_b", "1000.5", "_cell_length_b = 1000.500 is beyond 1000 A: no cell edge of a refinement (line 8)"},
+      {"_cell_length_c", "1e-45",
+       "_cell_length_c = 1.401298E-45 is below 0.00001 A: no cell edge of a refinement (line 9)"},
   };
   for (const Case& c : cases) {
     with(c.item, c.value);
@@ -185,7 +188,7 @@ TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
     // An edge whose metric no real holds is refused by the CIF reader's own cell check first.
     EXPECT_TRUE(console.find(std::string(" => ERROR: bad.cif: The cell length ") + c.message) != std::string::npos ||
                 console.find(" => ERROR: bad.cif: => No usable cell: the cell volume or its inverse is zero or "
-                             "beyond the range of a real") != std::string::npos)
+                             "beyond the range of a real (lines 7 to 12)") != std::string::npos)
         << console;
     EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr")) << c.value;
   }
@@ -196,10 +199,15 @@ TEST(Pcrmake, ACellEdgeBeyondAnyRefinementIsRefused) {
     ASSERT_TRUE(read_control_file(suite_testing::scratch_file("bad.pcr")));
     EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Cell_Par(1), std::stof(value));
   }
+  fs::remove(suite_testing::scratch_path() / "bad.pcr");
   with("_cell_angle_gamma", "0");
-  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}), 0);
-  ASSERT_TRUE(read_control_file(suite_testing::scratch_file("bad.pcr")));
-  EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Cell_Par(6), 90.0f);
+  std::string console;
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"bad.cif"}, &console), 1);
+  EXPECT_NE(console.find(" => ERROR: bad.cif: => No usable cell: gamma = 0.000000 is not an angle between 0 and 180 "
+                         "degrees (_cell_angle_gamma, line 12)"),
+            std::string::npos)
+      << console;
+  EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "bad.pcr"));
 }
 
 // A CFL structure of the buffer file whose CELL line is not six numbers
@@ -709,7 +717,8 @@ TEST(Bodyfix, ACellOrFrameThatCannotBeUsedStopsTheRunNamingItsLine) {
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 130 130 130",
        " => Error in wat.cfl, line 2: CELL is not a cell: the three angles close no cell"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 3.4e38",
-       " => Error in wat.cfl, line 2: CELL is not a cell: gamma = 3.400000E+38 is not an angle from 0 to 180 degrees"},
+       " => Error in wat.cfl, line 2: CELL is not a cell: gamma = 3.400000E+38 is not an angle between 0 and 180 "
+       "degrees"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 1E+5 10.0 90 90 90",
        " => Error in wat.cfl, line 2: CELL: b = 100000.0 is beyond the 1000 A of a cell that holds a rigid body"},
       {"CELL 10.0 10.0 10.0 90 90 90", "CELL 10.0 10.0 10.0 90 90 1/0",

@@ -396,7 +396,8 @@ TEST(CorrintaProgram, BadControlFilesNameTheirFaultAndLeaveNoOutputFiles) {
       {head + "SPGR P 1\nCELL 0 5 5 90 90 90\n",
        " => Error in the control file bad.red, line 5: CELL: a = 0.000000 is not a length above 0"},
       {head + "SPGR P 1\nCELL 5 5 5 90 90 200\n",
-       " => Error in the control file bad.red, line 5: CELL: gamma = 200.0000 is not an angle from 0 to 180 degrees"},
+       " => Error in the control file bad.red, line 5: CELL: gamma = 200.0000 is not an angle between 0 and 180 "
+       "degrees"},
       {head + "SPGR P 1\nCELL 5 5 5 120 120 120\n",
        " => Error in the control file bad.red, line 5: CELL: the three angles close no cell"},
       {head + "SPGR P 1\nWAVE 0\n", " => Error in the control file bad.red, line 5: WAVE needs a wavelength above 0"},
@@ -471,14 +472,22 @@ TEST(CorrintaProgram, BadReflectionsScalesAndTwinLawsStopTheRunNamingTheLine) {
       {"an index of 1e10", head + "HKL_T 1\n", "1 0 0 100 5\n1e10 1 0 100 5\n0 0 1 50 2\n",
        {" => Line 2 of the reflection file in.hkl: the indices 1.000000E+10 1.000000 0.000000 lie beyond 9999"}},
       {"a scale that overflows", head + "HKL_T 1\nSCALE 1e38\n", plain,
-       {" => The scale factor (SCALE of bad.red)   1.0000E+38 takes intensities beyond  1.0E+15: the run stops"}},
+       {" => Error in the control file bad.red, line 8: SCALE: the scale factor 1.0000E+38 takes intensities beyond "
+        "1.0E+15: the run stops"}},
+      {"a scale that takes an SXD intensity beyond its column", head + "HKL_T 7\nSCALE 1e9\n",
+       "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+       "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   1   0      300.00       30.00    1    1.0000   30.0000    0.9000    0.1000\n"
+       "   0   0   1      200.00       20.00    1    1.0000   30.0000    0.9000    0.1000\n",
+       {" (with SCALE of bad.red, line 8) does not fit the columns of the format (3i4,2f12.2,i5,4f10.4) of the SXD "
+        "file in.hkl: the run stops"}},
       // A scale of 0 or below leaves no intensity or negative sigmas; one that takes the sigmas below
       // the smallest normal real gives weights that overflow.
       {"a scale of -0.0", head + "HKL_T 1\nSCALE -0.0\n", plain,
        {" => Error in the control file bad.red, line 8: SCALE needs a scale factor above 0"}},
       {"a scale of 1e-45", head + "HKL_T 1\nSCALE 1e-45\n", plain,
-       {" => The scale factor (SCALE of bad.red)   1.4013E-45 takes intensities or sigmas below the range of a "
-        "real: the run stops"}},
+       {" => Error in the control file bad.red, line 8: SCALE: the scale factor 1.4013E-45 takes intensities or "
+        "sigmas below the range of a real: the run stops"}},
       // No reflection of the cell lies within the limiting sphere of a wavelength longer than twice its
       // largest spacing (2 x 7 A).
       {"a wavelength of 1E+5", "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1E+5\nHKL_T 1\n",

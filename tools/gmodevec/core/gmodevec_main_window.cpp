@@ -200,6 +200,8 @@ void get_form_data() {
     form.kvec[j - 1] = static_cast<float>(k);
   }
   if (!kvec_read) check_failed("K-Vector isn't defined");
+  else if (const std::string fault = gmodevec_smb_file::kvec_fault(form.kvec); !fault.empty())
+    check_failed("K-Vector: " + fault);
   if (!get_text_field(Fld_Zone_Label, form.zone_label)) check_failed("Brillouin zone isn't defined");
 
   int position = 0;

@@ -2,6 +2,7 @@
 #include "gmodevec_smb_file.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <string_view>
 
@@ -117,6 +118,14 @@ std::vector<std::string> smb_lines() {
 
 void write_smb_file() { write_to(trim(form.codefil) + ".smb"); }
 
+std::string kvec_fault(const std::array<float, 3>& k) {
+  for (std::size_t c = 0; c < 3; ++c)
+    if (!(std::fabs(k[c]) < 10.0f))
+      return "the component " + std::to_string(c + 1) + " of the k-vector, " + trim(runtime_format::free_form(k[c])) +
+             ", is not between -10 and 10, as Modevec takes it";
+  return {};
+}
+
 void write_smb_file_as() {
   std::string name;
   gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name,
@@ -189,11 +198,13 @@ void read_smb_file() {
       const std::string numbers = trim(rest);
       const std::size_t last_blank = numbers.rfind(' ');
       std::array<float, 3> k{};
-      if (last_blank != std::string::npos && three_numbers(numbers.substr(0, last_blank), k)) {
+      if (last_blank == std::string::npos || !three_numbers(numbers.substr(0, last_blank), k)) {
+        refuse(line_number, line, "the k-vector needs three numbers and the zone label");
+      } else if (const std::string fault = kvec_fault(k); !fault.empty()) {
+        refuse(line_number, line, fault);
+      } else {
         form.kvec = k;
         lsu::assign_text(form.zone_label, numbers.substr(last_blank + 1));
-      } else {
-        refuse(line_number, line, "the k-vector needs three numbers and the zone label");
       }
     } else if (key == "BASI") {
       // Modevec takes the vectors as axial when the line holds "AXI" anywhere (BASIR AXI, AXIAL).

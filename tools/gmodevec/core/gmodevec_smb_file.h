@@ -5,6 +5,7 @@
 #ifndef GMODEVEC_SMB_FILE_H
 #define GMODEVEC_SMB_FILE_H
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ void write_smb_file_as();
 
 // The lines of the .smb file of the record, as the writers write them.
 std::vector<std::string> smb_lines();
+
+// Why Modevec refuses the k-vector, naming its first component that is no
+// number below 10 in magnitude; empty when it takes it. (A component is a
+// fraction of a reciprocal lattice vector: one of 10 or more stands for a
+// vector of the first zones.)
+std::string kvec_fault(const std::array<float, 3>& k);
 
 }  // namespace gmodevec_smb_file
 

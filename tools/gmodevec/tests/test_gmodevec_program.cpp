@@ -91,6 +91,9 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
   const std::vector<Case> cases = {
       {"kvector", "KVEC   0.0000  0.0000  0.0000 GM\n", "KVEC 0.5 0.0 abc\n", "text 101 1012 GM\n",
        "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+      // a component that Modevec refuses when it runs (and the F8.4 of the file would not hold 1e5)
+      {"kbound", "KVEC   0.0000  0.0000  0.0000 GM\n", "KVEC 0.5 -12 0 X\n", "text 101 1012 GM\n",
+       "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
       {"atom", atom, atom + "ATOM Mn Mn 0.1 abc 0.3\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
       {"stray bytes", atom, atom + "AT\x01OM Fe Fe 0.5 0.5 0.5\n", "",
        "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},

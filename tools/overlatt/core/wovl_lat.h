@@ -19,6 +19,9 @@ constexpr int max_obs = 40;         // observations
 constexpr int max_ref = 50000;      // parent reflections and satellite positions
 constexpr int max_cand = 24;        // candidates per observation
 constexpr int max_sol = 6000;       // solutions kept
+// The longest wavelength of a diffraction experiment, in angstroms, with room
+// to spare: soft X-rays and the coldest neutrons stay below 50.
+constexpr int max_wavelength = 100;
 constexpr int input_unit = 1;       // the input file
 constexpr int listing_unit = 2;     // the listing file
 

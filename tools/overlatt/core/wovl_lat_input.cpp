@@ -189,6 +189,8 @@ bool input_data() {
   if (st.Idat != 1 && st.Idat != 2)
     return refuse_input("Idat = " + std::to_string(st.Idat) +
                         ": the observations are given as 2theta in degrees (1) or as d* = 1/d (2)");
+  if (st.Nsol < 0)
+    return refuse_input("Nsol = " + std::to_string(st.Nsol) + ": the number of solutions to keep is 0 or more");
   if (!(st.TOL > 0.0f)) return refuse_input("TOL = " + shown(st.TOL) + ": the tolerance must be above 0");
   if (st.Idat == 1 && !(st.TOL < 180.0f))
     return refuse_input("TOL = " + shown(st.TOL) + ": the tolerance in 2theta must be below 180 degrees");
@@ -199,7 +201,9 @@ bool input_data() {
   if (const std::string fault = latx_crystal_metrics::cell_fault({st.a, st.b, st.c}, {st.alpha, st.beta, st.gamma});
       !fault.empty())
     return refuse_input("cell parameters: " + fault);
-  if (!(st.lambda > 0.0f)) return refuse_input("Lambda = " + shown(st.lambda) + ": the wavelength must be above 0");
+  if (!(st.lambda > 0.0f && st.lambda <= static_cast<float>(max_wavelength)))
+    return refuse_input("Lambda = " + shown(st.lambda) + ": the wavelength must be above 0 and at most " +
+                        std::to_string(max_wavelength) + " angstroms, as a diffraction's is");
   if (!std::isfinite(1.0f / st.lambda))
     return refuse_input("Lambda = " + shown(st.lambda) + ": the inverse of the wavelength is beyond the range of a real");
 

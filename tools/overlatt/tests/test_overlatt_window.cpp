@@ -103,10 +103,11 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
       {"a cell whose volume overflows", "Huge\n3 0.05 5 1 3 0\n3.4e38 3.9 3.9 90 90 90 1.5406\n19.698\n", 1,
        {" => Error in job.sat, line 3: cell parameters: the cell volume or its inverse is zero or beyond the range of a "
         "real"}},
-      // A wavelength too wide for its field is listed in a field of its width.
-      {"a wavelength too wide for its field",
+      // A wavelength no diffraction has is refused, where the search ran on it to no solution.
+      {"a wavelength beyond any diffraction's",
        "Long\n3 0.05 5 1 3 0\n3.9 3.9 3.9 90 90 90 3.4e38\n19.698\n38.239\n50.995\n2 2 2\n", 1,
-       {"     Wavelength=339999995214436424907732413799364296704.00000", " => There is no SOLUTION!"}},
+       {" => Error in job.sat, line 3: Lambda = 3.400000E+38: the wavelength must be above 0 and at most 100 "
+        "angstroms, as a diffraction's is"}},
       {"no cell indexes the observations", "No cell\n1 0.001 3 2 1 0\n4 5 6 90 90 90 1.54\n0.01\n1 1 1\n", 1,
        {" => There is no SOLUTION!"}},
       {"no cell line", "No cell\n3 0.05 5 1 3 0\n", 1, {}},

@@ -33,6 +33,9 @@ constexpr int max_obs = 80;          // observed satellites
 constexpr int max_parents = 50000;   // parent reflections and calculated positions
 constexpr int max_matches = 24;      // matches kept per observation
 constexpr int max_solutions = 6000;  // entries of the solution list
+// The longest wavelength of a diffraction experiment, in angstroms, with room
+// to spare: soft X-rays and the coldest neutrons stay below 50.
+constexpr int max_wavelength = 100;
 constexpr int screen_unit = 6;
 constexpr int keyboard_unit = 5;
 constexpr int kup_unit = 2;

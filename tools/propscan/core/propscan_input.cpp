@@ -363,6 +363,11 @@ void read_satellite_input(int& error) {
         refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " is not a finite number above 0");
         return;
       }
+      if (cw && first > static_cast<float>(max_wavelength)) {
+        refused(error, i, "the wavelength of CWTOL (" + strings::trim(runtime_format::free_form(first)) +
+                              ") is beyond " + std::to_string(max_wavelength) + " angstroms: no diffraction has it");
+        return;
+      }
       // The positions are converted through the inverse of the first value.
       if (!std::isfinite(2.0f / first)) {
         refused(error, i, std::string(cw ? "the wavelength" : "dtt1") + " of " + word + " (" +

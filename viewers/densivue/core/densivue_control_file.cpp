@@ -1,7 +1,7 @@
 // The Fourier control file as densivue reads and writes it. The reader takes
 // the lines fourier takes, stores what they give and ignores the lines fourier
-// would refuse, except those that leave an item undefined; the writer writes
-// the layout that fourier reads back.
+// would refuse, except those that leave an item undefined, which stop it with a
+// message; the writer writes the layout that fourier reads back.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -63,17 +63,26 @@ void reset_job_content(std::vector<latx_atoms::Atom_Record_Type>& atoms) {
 // One line of the file; false (and the error flag) when it stops the reading.
 struct Reader {
   int unit = -1;
+  std::string file;
+  int line_number = 0;
+  std::string line_read;  // the line last read, without its leading and trailing blanks
   std::vector<latx_atoms::Atom_Record_Type> atoms;
 
   bool next(std::string& line, bool& failed) {
     const int status = runtime_units::read_line(unit, line);
     failed = status != iostat_ok && status != runtime_iostat::iostat_end;
     if (status != iostat_ok) return false;
+    ++line_number;
+    line_read = trim(lsu::adjustl(line));
     line = trim(lsu::adjustl(lsu::fit_width(line, line_width)));
     return true;
   }
 
+  // A line that leaves its item undefined ends the reading, and says so: the job is not what
+  // the file holds, and fourier refuses the line too.
   bool stop() {
+    latx_gui_messages::Error_Message("Line " + std::to_string(line_number) + " of " + file +
+                                     " leaves its item undefined: " + line_read);
     flags.error_flag = true;
     return false;
   }
@@ -292,6 +301,7 @@ const char* const kind_lines[] = {" Fourier fobs",           " Fourier fcalc",  
 void load_fourier_input(const std::string& file) {
   flags.error_flag = false;
   Reader reader;
+  reader.file = file;
   reset_job_content(reader.atoms);
   lsu::get_logunit(reader.unit);
   if (reader.unit < 0 || runtime_units::open(reader.unit, file, {.status = "old", .action = "read"}) != iostat_ok)

@@ -1,6 +1,7 @@
 // The commands that move a job between the screen, the files and fourier:
 // New, Open, Save, Print File, the file of the command line, Fourier Program
 // and Output Fourier.
+#include <fstream>
 #include <string>
 
 #include "densivue_input.h"
@@ -93,6 +94,39 @@ bool readable(const std::string& name, bool binary, std::string_view message) {
   return true;
 }
 
+// What fourier said of a run that failed: the error lines of its listing, each with the notes that
+// follow it, without their " => " marks; the listing named after them.
+std::string failure_of_run(const std::string& listing) {
+  std::ifstream in(listing);
+  if (!in) return "fourier wrote no listing " + listing;
+  std::string said;
+  bool in_error = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    in_error = line.starts_with(" => Message Error: ") || (in_error && line.starts_with(" => "));
+    if (in_error) said += trim(line.substr(line.starts_with(" => Message Error: ") ? 19 : 4)) + "\n";
+  }
+  return said + "See the listing " + listing;
+}
+
+// Whether the file located opens for reading as the kind it was taken for; else its message and the error flag.
+bool located_file_opens() {
+  switch (job.input_kind) {
+    case Input_Control: return readable(job.input_file, false, "Error opening the input file");
+    case Input_Binary: return readable(job.binary_file, true, "Error opening the binary file");
+    case Input_Ascii: return readable(job.ascii_file, false, "Error opening the ASC file");
+    default: return readable(job.ascii_file, false, "Error opening the MAP file");
+  }
+}
+
+// The control file located read into the job, which the menus then act on.
+void read_located_control_file() {
+  densivue_input::load_fourier_input(trim(job.input_file));
+  set_command(Cmd_Fourier_Program, true);
+  set_command(Cmd_Plot, false);
+  gui::WindowStatusText(2, "File: " + trim(job.input_file));
+}
+
 // Shows a text file in the listing's child window, opened on first use.
 void show_listing(const std::string& file) {
   if (flags.output_window <= 0) flags.output_window = gui::WindowOpenChild("View of calculations", {.width = 760, .height = 560});
@@ -125,7 +159,7 @@ void run_fourier_program() {
     fail("Error executing Fourier Calculations");
   } else if (status != 0) {
     // A failed run leaves the map of an earlier run in place: it is not shown as this run's.
-    fail("The Fourier calculations ended in error: see the listing " + stem_to_last_dot(job.input_file) + "fout");
+    fail("The Fourier calculations ended in error:\n" + failure_of_run(stem_to_last_dot(job.input_file) + "fout"));
   } else {
     flags.map_ready = true;
     set_command(Cmd_Plot, true);
@@ -151,9 +185,12 @@ void view_fourier_output() {
   show_listing(chosen);
 }
 
+// The job of the command line is read as Open reads it: the job that fourier runs on, whose map is
+// shown, is the job that the Edit pages show and Save writes.
 void open_command_line_file() {
   flags.error_flag = false;
   locate_input_file();
+  if (!flags.error_flag && job.input_kind == Input_Control && located_file_opens()) read_located_control_file();
 }
 
 void new_fourier_job() {
@@ -186,23 +223,10 @@ void open_input_file() {
   job.code = trim(lsu::adjustl(chosen));
   flags.error_flag = false;
   locate_input_file();
-  if (!flags.error_flag) {
-    switch (job.input_kind) {
-      case Input_Control: readable(job.input_file, false, "Error opening the input file"); break;
-      case Input_Binary: readable(job.binary_file, true, "Error opening the binary file"); break;
-      case Input_Ascii: readable(job.ascii_file, false, "Error opening the ASC file"); break;
-      default: readable(job.ascii_file, false, "Error opening the MAP file"); break;
-    }
-  }
+  if (!flags.error_flag) located_file_opens();
   draw_start_screen();
   if (flags.error_flag || flags.dialog_cancelled) return;
-  if (job.input_kind == Input_Control) {
-    densivue_input::load_fourier_input(trim(job.input_file));
-    set_command(Cmd_Fourier_Program, true);
-    set_command(Cmd_Plot, false);
-    gui::WindowStatusText(2, "File: " + trim(job.input_file));
-    return;
-  }
+  if (job.input_kind == Input_Control) return read_located_control_file();
   densivue_maps::load_fourier_map();
   if (flags.error_flag) return;
   gui::WindowSelect(0);
@@ -219,7 +243,10 @@ void print_fourier_file() {
   std::string printer = "printer";
   gui::WHardcopyOptions(0, &printer);
   if (printer.empty()) return;
+  gui::WKitLastError();
   gui::IGrHardCopyTextFile(chosen);
+  if (gui::WKitLastError() != gui::ErrNone)
+    fail("The file " + chosen + " could not be printed: " + gui::WHardcopyFailure());
 }
 
 }  // namespace densivue_main_window

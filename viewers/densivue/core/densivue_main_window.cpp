@@ -241,6 +241,8 @@ int densivue_main() {
   if (runtime_system::command_argument_count() >= 1)
     job.code = runtime_system::get_command_argument(1);
   if (!lsu::is_blank(job.code)) {
+    // The start screen stands behind the boxes of the open and of the run.
+    draw_start_screen();
     open_command_line_file();
     if (!flags.error_flag) densivue_maps::load_fourier_map();
     if (!flags.error_flag) densivue_plot::run_plot_window();

@@ -74,7 +74,8 @@ void view_fourier_output();
 void new_fourier_job();
 // File > Open: a control file or a map chosen and read.
 void open_input_file();
-// The file named on the command line (in `job.code`): its folder, name and kind.
+// The file named on the command line (in `job.code`): its folder, name and kind; a control file
+// read into the job as Open reads it.
 void open_command_line_file();
 // File > Save.
 void save_fourier_job();

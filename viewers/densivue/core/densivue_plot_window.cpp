@@ -180,7 +180,8 @@ void hard_copy(int driver, const std::string& file) {
   gui::IGrHardCopy(file.empty() ? std::string(" ") : file);
   redraw();
   gui::IGrHardCopy("S");
-  if (gui::WKitLastError() == gui::ErrNoFile) mw::fail("The graphics file " + file + " cannot be written");
+  if (gui::WKitLastError() == gui::ErrNoFile)
+    mw::fail("The graphics file " + file + " cannot be written: " + gui::WHardcopyFailure());
 }
 
 // Asks the name of a graphics file; blank when cancelled.

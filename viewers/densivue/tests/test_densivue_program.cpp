@@ -360,7 +360,9 @@ TEST(DensivueProgram, TheSpaceGroupOfANewJobIsGivenOneWayAtATime) {
 // fourier and its map shown, then saved: the job keeps its title and its atoms, in their order and
 // with their values, and gains no atom of the peaks that fourier found off the atoms, where it
 // took fourier's lower-case title, the occupancies of the sites and the peaks as atoms; it differs
-// from the first save by the grid of the map alone, and fourier gives the same for it.
+// from the first save by the grid of the map alone, and fourier gives the same for it. The job
+// given on the command line is saved as that one, where it was saved with the default title, no
+// space group and no atoms, and asked for a reflection file that the job named.
 TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
   const fs::path fourier_data = FOURIER_TEST_DATA;
   const fs::path pbso4 = fs::path(EXAMPLES_DIR) / "fourier";
@@ -412,6 +414,19 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
     const std::string shown = suite_testing::read_file(dir / "shown.inp");
     EXPECT_EQ(lines_without_grid(shown), lines_without_grid(first)) << shown;
     EXPECT_EQ(shown.find("Pk_"), std::string::npos) << shown;
+    // The saved job given on the command line, its map shown and left, saved; and the same with
+    // fourier run on it once more first: the job given is the job opened.
+    for (const char* again : {"", "command 0 40005\ncommand 0 40033\n"}) {
+      SCOPED_TRACE(again);
+      fs::remove(dir / "given.inp");
+      ASSERT_EQ(densivue_with_script(std::string("wait window 0\ncommand 0 40033\n") + again +
+                                         "command 0 40027\nwait dialog \"Save Input Data\"\nfile given.inp\n"
+                                         "command 0 40024\nwait exit\n",
+                                     {"first.inp"}),
+                0)
+          << suite_testing::read_file(dir / "screen.log");
+      EXPECT_EQ(suite_testing::read_file(dir / "given.inp"), shown);
+    }
     // fourier on the job as read and on the saved jobs, each in a folder of its own under the job's name.
     std::vector<std::string> results[3];
     int n = 0;
@@ -447,6 +462,24 @@ TEST(DensivueProgram, AnUneditedSaveKeepsTheJob) {
     EXPECT_EQ(results[1], results[0]);
     EXPECT_EQ(results[2], results[0]);
   }
+}
+
+// A job given on the command line that fourier refuses (its reflection file is missing): the
+// program says in a box that the run failed, and why, and goes on with no map shown.
+TEST(DensivueProgram, AJobThatFourierRefusesIsSaidInABox) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  std::string job = suite_testing::read_file(fs::path(EXAMPLES_DIR) / "fourier" / "pbso4.inp");
+  job.replace(job.find("pbso4.fou"), 9, "missing.fou");
+  std::ofstream("refused.inp") << job;
+  const std::string box = (dir / "refused.png").string();
+  EXPECT_EQ(densivue_with_script("wait dialog \"Error Message\"\ngrab dialog \"Error Message\" " + box +
+                                     "\nbutton \"Error Message\" 1\ncommand 0 40024\nwait exit\n",
+                                 {"refused.inp"}),
+            0)
+      << suite_testing::read_file(dir / "screen.log");
+  EXPECT_FALSE(QImage(QString::fromStdString(box)).isNull());
+  EXPECT_NE(suite_testing::read_file(dir / "refused.fout").find("Fourier Program finished in Error"), std::string::npos);
 }
 
 }  // namespace

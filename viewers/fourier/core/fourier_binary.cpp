@@ -1,6 +1,7 @@
 // The binary map file of a run and the three exports of its map.
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "fourier_map_file.h"
@@ -70,7 +71,8 @@ void write_binary_map() {
   }
   std::string message;
   if (runtime_units::close(Binary_Unit, "keep", &message) != runtime_iostat::iostat_ok)
-    run_failure("Writing the Binary File: " + message);
+    return run_failure("Writing the Binary File: " + message);
+  run.binary_written = true;
 }
 
 void write_map_exports() {
@@ -101,24 +103,29 @@ void write_map_exports() {
   written(2);
 }
 
-void remove_stale_exports() {
+void remove_stale_map_files() {
   if (lsu::is_blank(run.map_code)) return;
-  const std::array<std::string, 3> names = export_names();
+  const std::array<std::string, 3> exports = export_names();
+  const std::pair<std::string, bool> files[] = {{lsu::trim(run.binary_file), run.binary_written},
+                                                {lsu::trim(run.peaks_file), run.peaks_written},
+                                                {exports[0], run.exports_written[0]},
+                                                {exports[1], run.exports_written[1]},
+                                                {exports[2], run.exports_written[2]}};
   std::vector<std::string> removed;
-  for (std::size_t e = 0; e < names.size(); ++e) {
+  for (const auto& [name, written] : files) {
     std::error_code error;
-    if (run.exports_written[e] || !std::filesystem::is_regular_file(names[e], error)) continue;
-    if (std::filesystem::remove(names[e], error))
-      removed.push_back(names[e]);
+    if (written || name.empty() || !std::filesystem::is_regular_file(name, error)) continue;
+    if (std::filesystem::remove(name, error))
+      removed.push_back(name);
     else
-      run_note("The file " + names[e] + ", exported from an earlier map, cannot be removed: " + error.message());
+      run_note("The file " + name + ", of an earlier map, cannot be removed: " + error.message());
   }
   if (removed.empty()) return;
   std::string list = removed.front();
   for (std::size_t r = 1; r < removed.size(); ++r) list += (r + 1 == removed.size() ? " and " : ", ") + removed[r];
   const bool one = removed.size() == 1;
-  run_note(std::string(one ? "The export" : "The exports") + " of an earlier map, " + list + ", " +
-           (one ? "is" : "are") + " removed: a failed run leaves none that a viewer could take for its map");
+  run_note(std::string(one ? "The file" : "The files") + " of an earlier map, " + list + ", " + (one ? "is" : "are") +
+           " removed: a failed run leaves none that a viewer could take for its map");
 }
 
 }  // namespace fourier_run

@@ -60,7 +60,8 @@ void write_peaks_file() {
   write_peak_list(Peaks_Unit);
   std::string message;
   if (runtime_units::close(Peaks_Unit, "keep", &message) != runtime_iostat::iostat_ok)
-    run_failure("Writing the Peaks Information File: " + message);
+    return run_failure("Writing the Peaks Information File: " + message);
+  run.peaks_written = true;
 }
 
 }  // namespace fourier_run

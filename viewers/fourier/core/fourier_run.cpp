@@ -376,8 +376,8 @@ int fourier_main() {
   if (!run.run_error && run.do_scan == 1) write_peaks_file();
   if (!run.run_error && run.write_binary == 1) write_binary_map();
   if (computed && !run.run_error) write_map_exports();
-  // A job that failed leaves no export of an earlier run beside its listing.
-  if (run.run_error && listing_open) remove_stale_exports();
+  // A job that failed leaves no map, peaks or export of an earlier run beside its listing.
+  if (run.run_error && listing_open) remove_stale_map_files();
   deallocate_fourier_arrays();
   run.cpu_end = static_cast<float>(runtime_system::cpu_time());
   if (listing_open) write_end_banner(Listing_Unit);

@@ -127,6 +127,7 @@ struct Fourier_Run_Type {
   bool run_error = false;
   bool map_ready = false;            // the synthesis or the import has filled rho
   std::array<bool, 3> exports_written{};  // the .vts, .pdb and .pgrid that this run wrote
+  bool peaks_written = false, binary_written = false;  // the peaks file and the binary map of this run
   latx::barray3<float> rho;          // nx by ny by nz, x fastest
   latx::barray2<float> peaks;        // 5 x npeaks: x, y, z, site occupancy, density
 };
@@ -190,9 +191,10 @@ void write_fft_information(int unit = Screen_Unit);
 void write_binary_map();
 // The three exports of a computed map.
 void write_map_exports();
-// After a failed run: removes the exports of the job that this run did not write, left by an
-// earlier run, so that no viewer takes them for this run's map, and says so in the listing.
-void remove_stale_exports();
+// After a failed run: removes the binary map, the peaks file and the exports of the job that
+// this run did not write, left by an earlier run, so that no viewer takes them for this run's
+// map, and says so in the listing.
+void remove_stale_map_files();
 
 // ---------------------------------------------------------------- shared by the steps
 

@@ -1,7 +1,7 @@
 // fourier's errors reach the terminal: a job that fails ends with status 1 and
 // its error line (with the notes that explain it) on standard error, as in the
 // listing, and a run that succeeds writes nothing there. A job that fails leaves
-// no export of an earlier map beside its listing.
+// no map, peaks or export of an earlier map beside its listing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,10 +73,11 @@ TEST(FourierErrors, AnExportThatCannotBeWrittenFailsTheJob) {
 }
 
 // A job that fails, at the checks of its control file, at its reflection file or at the
-// map it computes, removes the exports that its last good run wrote (a viewer would show
-// them as this run's map), says so in its listing and on standard error, and writes no
-// such line when there were none.
-TEST(FourierErrors, AJobThatFailsRemovesTheExportsOfItsLastGoodRun) {
+// map it computes, removes the binary map, the peaks and the exports that its last good run
+// wrote (a viewer would show them as this run's map), says so in its listing and on standard
+// error, and writes no such line when there were none. A file that the failed run wrote itself
+// (its peaks, before its binary map could not be written), or one that is no file, stays.
+TEST(FourierErrors, AJobThatFailsRemovesTheMapFilesOfItsLastGoodRun) {
   const fs::path dir = suite_testing::scratch_path();
   const struct {
     const char* from;
@@ -86,15 +87,15 @@ TEST(FourierErrors, AJobThatFailsRemovesTheExportsOfItsLastGoodRun) {
       {"pbso4.fou", "missing.fou"},
       {"Form    h k l fo fc phase", "Form    h k l fo fc phase\nF000 0 100000"},
   };
-  const char* const exports[] = {"job.vts", "job.pdb", "job.pgrid"};
-  const std::string note = " => The exports of an earlier map, job.vts, job.pdb and job.pgrid, are removed: a failed run "
-                           "leaves none that a viewer could take for its map\n";
+  const char* const files[] = {"job.bin", "job.pks", "job.vts", "job.pdb", "job.pgrid"};
+  const std::string note = " => The files of an earlier map, job.bin, job.pks, job.vts, job.pdb and job.pgrid, are "
+                           "removed: a failed run leaves none that a viewer could take for its map\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     ASSERT_EQ(run_job("", ""), 0);
-    for (const char* name : exports) ASSERT_TRUE(fs::is_regular_file(dir / name)) << name;
+    for (const char* name : files) ASSERT_TRUE(fs::is_regular_file(dir / name)) << name;
     EXPECT_EQ(run_job(c.from, c.to), 1);
-    for (const char* name : exports) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : files) EXPECT_FALSE(fs::exists(dir / name)) << name;
     const std::string listing = suite_testing::read_file(dir / "job.fout");
     EXPECT_NE(listing.find(note), std::string::npos) << listing;
     EXPECT_LT(listing.find(note), listing.find("Fourier Program finished in Error"));
@@ -102,6 +103,18 @@ TEST(FourierErrors, AJobThatFailsRemovesTheExportsOfItsLastGoodRun) {
     EXPECT_EQ(run_job(c.from, c.to), 1);
     EXPECT_EQ(suite_testing::read_file(dir / "job.fout").find("earlier map"), std::string::npos);
   }
+  ASSERT_EQ(run_job("", ""), 0);
+  const std::string peaks = suite_testing::read_file(dir / "job.pks");
+  fs::remove(dir / "job.bin");
+  fs::create_directory(dir / "job.bin");
+  EXPECT_EQ(run_job("", ""), 1);
+  EXPECT_TRUE(fs::is_directory(dir / "job.bin"));
+  EXPECT_EQ(suite_testing::read_file(dir / "job.pks"), peaks);
+  EXPECT_NE(suite_testing::read_file(dir / "job.fout")
+                .find(" => The files of an earlier map, job.vts, job.pdb and job.pgrid, are removed"),
+            std::string::npos)
+      << suite_testing::read_file(dir / "job.fout");
+  fs::remove_all(dir / "job.bin");
 }
 
 // A control file or listing that cannot be opened (missing, or a folder in its

@@ -758,7 +758,7 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
       {"an angle of 200 degrees",
        {{"90 90 90", "90 90 200"}},
        {},
-       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle from 0 to 180 degrees"}},
+       {" => Line 2 of job.inp: gamma = 200.0000 is not an angle between 0 and 180 degrees"}},
       {"angles that close no cell", {{"90 90 90", "120 120 120"}}, {}, {"the three angles close no cell"}},
       {"an edge of 0", {{"4.0 4.0 4.0", "4.0 0 4.0"}}, {}, {"b = 0.000000 is not a length above 0"}},
       {"an atom coordinate beyond the range of a real",
@@ -905,6 +905,36 @@ TEST(FourierListing, NumbersOfManyDigitsAreListedWhole) {
     for (std::string line; std::getline(lines, line);)
       EXPECT_TRUE(line.starts_with(" !") || line.find("***") == std::string::npos) << line;
   }
+}
+
+// An atom is matched to the peak on it wherever the job writes it: PbSO4 with O1 moved a hundred
+// cells along -a and O3 three cells along c lists the atoms of its distance part with the same
+// peak numbers, in the same order, and the same peaks that no atom explains, as the job in the
+// cell, where O1 and O3 got no peak, went to the end of the atoms, and their peaks were listed as
+// Pk_6 and Pk_7, "no atom close".
+TEST(FourierListing, AtomsMovedByWholeCellsKeepTheirPeaks) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(EXAMPLES) / "fourier" / "pbso4.fou", dir / "pbso4.fou", fs::copy_options::overwrite_existing);
+  const std::string job = suite_testing::read_file(fs::path(EXAMPLES) / "fourier" / "pbso4.inp");
+  // The label and the peak number (Chem) of each row of the atoms and peaks of the distance part.
+  const auto matched = [&](const std::vector<Edit>& edits) {
+    std::string text = job;
+    for (const Edit& e : edits) text.replace(text.find(e.from), e.from.size(), e.to);
+    std::ofstream(dir / "job.inp") << text;
+    EXPECT_EQ(fourier_in_scratch("job"), 0);
+    const std::vector<std::string> listing = lines_of(dir / "job.fout");
+    auto at = std::find_if(listing.begin(), listing.end(),
+                           [](const std::string& l) { return l.find("<Chem> corresponds") != std::string::npos; });
+    at = std::find_if(at, listing.end(), [](const std::string& l) { return l.find("=====") != std::string::npos; });
+    std::vector<std::string> rows;
+    for (; at != listing.end() && ++at != listing.end() && at->find_first_not_of(' ') != std::string::npos;)
+      rows.push_back(at->substr(0, 17));
+    return rows;
+  };
+  const std::vector<std::string> in_cell = matched({});
+  ASSERT_EQ(in_cell.size(), 5u);
+  EXPECT_EQ(in_cell[2], "    O1          4");
+  EXPECT_EQ(matched({{"O1      -0.09249", "O1    -100.09249"}, {"0.80929", "3.80929"}}), in_cell);
 }
 
 // What the formats allow still reads, as if it were not there: notes after the

@@ -195,8 +195,9 @@ void hard_copy(int driver, const std::string& file) {
     orsc_plot::draw_plot();
   gui::IGrHardCopy("S");
   if (gui::WKitLastError() != gui::ErrNone)
-    latx_gui_messages::Error_Message(driver == gui::HcPrinter ? std::string("The plot could not be printed")
-                                                              : "The plot could not be written to " + file);
+    latx_gui_messages::Error_Message((driver == gui::HcPrinter ? std::string("The plot could not be printed")
+                                                               : "The plot could not be written to " + file) +
+                                     ": " + gui::WHardcopyFailure());
 }
 
 void export_sequence(int driver) {

@@ -59,7 +59,7 @@ std::string read_error(Reader reader, std::string_view item) {
          std::string(item);
 }
 std::string illegal_type(Reader reader) {
-  return std::string(reader == Reader::console ? " => " : "") + "Illegal TWIN_typ: It should be 1,2 or 3!";
+  return std::string(reader == Reader::console ? " => " : "") + "Illegal TWIN_typ: It should be 1,2,3 or 4!";
 }
 
 // The next domain of the law, or 0 when it already holds the 24 it can.
@@ -88,7 +88,8 @@ std::string read_twin_law(const line_source& next_line, Twin_Law_Type& twin, Rea
       if (!read_integer(value, type)) return read_error(reader, item);
       twin.twin_type = type;
       if (console && type == 4) twin.domain_count = 1;
-      if (type < 1 || type > (console ? 4 : 3)) return illegal_type(reader);
+      // both readers take the rotation twins of type 4, whose TWIN_rot lines the editor keeps
+      if (type < 1 || type > 4) return illegal_type(reader);
     } else if (item == "TWIN_trf") {
       twin.trf_given = true;
       if (!read_matrix(value, twin.ub_transform)) return read_error(reader, item);

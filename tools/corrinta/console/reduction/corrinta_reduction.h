@@ -129,6 +129,13 @@ inline Reduction_Control_Type settings;       // the run settings
 inline Cell_Type cell;                         // built from the cell parameters when given
 inline bool control_file_given = false;        // the settings come from a control file
 inline std::string control_file_name;          // <code>.red
+inline int scale_line = 0;                     // the line of its SCALE
+
+// " (with SCALE of <code>.red, line N)" for a run whose control file gives a SCALE; empty otherwise.
+inline std::string scale_note() {
+  return settings.scale_given ? " (with SCALE of " + control_file_name + ", line " + std::to_string(scale_line) + ")"
+                              : std::string();
+}
 inline std::string line_buffer(132, ' ');      // the text line last read as text
 inline bool index_change = false;              // the indices are transformed by settings.trans
 

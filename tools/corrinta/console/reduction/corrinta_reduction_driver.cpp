@@ -179,6 +179,7 @@ void read_control_settings() {
       // a scale of 0 leaves no intensity to merge, and a negative one gives negative sigmas
       if (!(settings.scale > 0.0f)) control_value_error(line_number, key, "a scale factor above 0");
       settings.scale_given = true;
+      scale_line = line_number;
     } else if (key == "STATI") {
       settings.statistics = true;
     } else if (key == "SPGR ") {
@@ -392,15 +393,13 @@ void scale_and_settings() {
       const bool below = (r.intensity != 0.0f && !(std::abs(intensity) >= std::numeric_limits<float>::min())) ||
                          !(std::abs(sigma) >= std::numeric_limits<float>::min()) ||
                          !std::isfinite(1.0f / (sigma * sigma));
-      if (beyond || below) {
-        screen(rf::format_line("(a,es12.4,a)", " => The scale factor (SCALE of " + control_file_name + ") ",
-                               settings.scale, beyond ? " takes intensities beyond " +
-                                                            lsu::trim(rf::format_line("(es8.1)", Max_Intensity)) +
-                                                            ": the run stops"
-                                                      : " takes intensities or sigmas below the range of a real: "
-                                                        "the run stops"));
-        stop_run();
-      }
+      if (beyond || below)
+        control_value_fault(scale_line, "SCALE",
+                            "the scale factor " + lsu::trim(lsu::adjustl(rf::format_line("(es12.4)", settings.scale))) +
+                                (beyond ? " takes intensities beyond " +
+                                              lsu::trim(lsu::adjustl(rf::format_line("(es8.1)", Max_Intensity))) +
+                                              ": the run stops"
+                                        : " takes intensities or sigmas below the range of a real: the run stops"));
     }
     const bool fixed = settings.scale >= 1.0e-3f;
     listing(rf::format_line_widened(fixed ? "(a,f8.4,a)" : "(a,es12.4,a)", " => A scale factor ", settings.scale,

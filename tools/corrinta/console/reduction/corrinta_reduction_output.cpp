@@ -121,7 +121,7 @@ void check_sxd_columns() {
     if (record.find('*') == std::string::npos) continue;
     screen(" => The intensity " + lsu::trim(rf::free_form(g.intensity * factor)) + " or sigma " +
            lsu::trim(rf::free_form(g.sigma * factor)) + " of the reflection " + lsu::trim(rf::list_directed(h)) +
-           (settings.scale_given ? " (with SCALE of " + control_file_name + ")" : std::string()) +
+           scale_note() +
            " does not fit the columns of the format " + lsu::trim(sxd_format) + " of the SXD file " +
            lsu::trim(settings.input_file) + ": the run stops");
     stop_run();

@@ -156,7 +156,7 @@ void register_red_form() {
            {.id = Diffractometer_Field, .kind = FieldText, .caption = "Diffractometer:", .parent = Twin_Group,
             .beside = true, .max_length = 20, .width = 12},
            {.id = Twin_Type_List, .kind = FieldCombo, .caption = "Type:", .parent = Twin_Group,
-            .options = {"Type 1", "Type 2", "Type 3"}, .option = 1},
+            .options = {"Type 1", "Type 2", "Type 3", "Type 4"}, .option = 1},
            {.id = Domain_Group_Field, .kind = FieldText, .caption = "Space Group:", .parent = Twin_Group,
             .beside = true, .max_length = 40, .width = 20},
            {.id = Domains_Spin, .kind = FieldIntegerSpin, .caption = "N. Domains:", .parent = Twin_Group, .text = "0",

@@ -157,7 +157,11 @@ void print_document() {
   if (lsu::is_blank(gd::file_name)) return;
   IGrHardCopyOptions(HcOrientation, 2);
   IGrHardCopyOptions(HcTextColumns, 85);
+  WKitLastError();
   IGrHardCopyTextFile(lsu::trim(gd::file_name));
+  if (WKitLastError() != ErrNone)
+    latx_gui_messages::Error_Message("The file " + lsu::trim(gd::file_name) + " could not be printed: " +
+                                     WHardcopyFailure());
 }
 
 void run_corrinta() {

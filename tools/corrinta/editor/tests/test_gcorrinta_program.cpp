@@ -149,7 +149,7 @@ TEST(GcorrintaProgram, AnOpenThatFailsKeepsTheEditorOpen) {
     std::string name, text;
   };
   for (const Case& c : {Case{"badk.red", "TITLE t\nKVEC 0.5 0\n"},
-                        Case{"typ4.red", "TITLE t\nTWIN\nTWIN_typ 4\nTWIN_end\n"},
+                        Case{"typ5.red", "TITLE t\nTWIN\nTWIN_typ 5\nTWIN_end\n"},
                         Case{"none.red", "! nothing an editor reads\n"}}) {
     std::ofstream(suite_testing::scratch_file(c.name)) << c.text;
     const suite_testing::scripted_run run = run_scripted("timeout 120\n"
@@ -363,7 +363,7 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
 // A twin block keeps every line as the file gave it, in its order: a TWIN_rot domain, which the
 // form has no field for, where a save dropped it and Corrinta found one matrix in place of two;
 // comments, trailing notes and leading blanks of its items; a block that the file ends without
-// TWIN_end gets one.
+// TWIN_end gets one; a law of the fourth type, which the editor refused, keeps its rotations.
 TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
   struct Case {
     const char* code;
@@ -399,6 +399,11 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
                             "TWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_rot 1 0 0 90\nTWIN_mat 0.5 0 0 0 1 0 0 0 1\n"
                             "TWIN_ubm 0.1179245 0 0 0 0.1852538 0 0 0 0.1437194\nTWIN_mac   D9  ! the diffractometer\n"
                             "TWIN_spg P n m a\nTWIN_end\nWAVE 0.8\n";
+  // A rotation twin of the fourth type, whose domains are its TWIN_rot lines alone.
+  const std::string rotations = pbso4("rotation twin", "rotations") + "WAVE 0.8\nTWIN\n"
+                                "TWIN_nam  Rotation twin of PbSO4 about [110]\nTWIN_typ   4\n"
+                                "TWIN_rot   1.0  1.0  0.0  180.0\nTWIN_rot   0.0  0.0  1.0   90.0\n"
+                                "TWIN_mac  D9\nTWIN_spg  P n m a\nTWIN_end\n";
   const std::string open = pbso4("a twin block to the end of the file", "open") + "WAVE 0.8\nTWIN\n"
                            "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 1 0 0 0 0 -1\n";
   const std::vector<Case> cases = {
@@ -411,6 +416,7 @@ TEST(GcorrintaProgram, AnUneditedSaveKeepsTheJob) {
       {"rot", rot, false, true},
       {"forms", forms, false, true},
       {"open", open, false, true},
+      {"rotations", rotations, false, true},
   };
   for (const Case& c : cases) {
     const fs::path folder = suite_testing::scratch_path() / c.code, as_read = folder / "as read";
@@ -492,6 +498,29 @@ TEST(GcorrintaProgram, AnEditOfTheTwinLawRewritesTheItemEditedAndKeepsTheOtherLi
     EXPECT_EQ(results[0], "0") << results[1];
     EXPECT_NE(results[1].find(c.listed), std::string::npos) << results[1];
   }
+}
+
+// A rotation twin of the fourth type opens with its type in the form; a new name is written where
+// the name stood and the rotations stay, and Corrinta reads the law of three domains and the name.
+TEST(GcorrintaProgram, AnEditOfARotationTwinKeepsItsRotations) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(std::string(EXAMPLES_DIR) + "/reduction/pbso4_all.hkl", dir / "pbso4_all.hkl");
+  const std::string rotations = "TWIN_typ   4\nTWIN_rot   1.0  1.0  0.0  180.0\nTWIN_rot   0.0  0.0  1.0   90.0\n";
+  std::ofstream(dir / "rot.red") << "TITLE rotation twin\nINPFIL pbso4_all.hkl\nOUTFIL rot\n"
+                                    "CELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\nWAVE 0.8\nHKL_T 0\n"
+                                    "TWIN\nTWIN_nam about [110]\n" << rotations << "TWIN_end\n";
+  const suite_testing::scripted_run run =
+      run_scripted("timeout 60\nwait window 0\ntext 102 1027 \"a new name\"\ncommand 0 40005\nfile saved.red\n"
+                   "command 0 40007\nwait exit\n",
+                   {"rot.red"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string saved = read_file(dir / "saved.red");
+  EXPECT_NE(saved.find("\nTWIN\nTWIN_nam a new name\n" + rotations + "TWIN_end\n"), std::string::npos) << saved;
+  const std::vector<std::string> results = corrinta_results(dir, "saved");
+  ASSERT_EQ(results[0], "0") << results[1];
+  for (const char* listed : {" => Name of the twin-law:  a new name\n", " => Type of the twin-law:  TWIN_typ=4",
+                             " => Number of matrices describing the twin-law:   3\n"})
+    EXPECT_NE(results[1].find(listed), std::string::npos) << listed << "\n" << results[1];
 }
 
 }  // namespace

@@ -231,6 +231,11 @@ TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndShowsWhatItCannotRead) {
       {"a KVEC line of four numbers", "KVEC 0.1 0.2 0.3 0.4 X\n",
        head + "line 1: KVEC 0.1 0.2 0.3 0.4 X (the k-vector needs three numbers and the zone label)",
        [](const auto& f) { EXPECT_FLOAT_EQ(f.kvec[0], 0.25f); }},
+      // Modevec refuses it when it runs: the form keeps the vector it had.
+      {"a KVEC component of 10 or more", "KVEC 0.5 -12 0 X\n",
+       head + "line 1: KVEC 0.5 -12 0 X (the component 2 of the k-vector, -12.00000, is not between -10 and 10, as "
+              "Modevec takes it)",
+       [](const auto& f) { EXPECT_FLOAT_EQ(f.kvec[0], 0.25f); }},
       {"BASIR with CELL and lower-case axial", "BASIR axial CELL\n", "",
        [](const auto& f) {
          EXPECT_EQ(f.polar, 1);
@@ -412,12 +417,25 @@ TEST_F(Gmodevec, ChecksOfTheFormReportEveryMissingFieldAndNothingIsWrittenOrRun)
   kt::TypeText(101, gr::Fld_Zone_Label, "gm");
   kt::SetValue(101, gr::Fld_Atom_Count, 1);
   dispatch_pending();
-  kt::Responder more({{}, {}, {}});
-  command(gr::Cmd_Save);
-  ASSERT_EQ(more.seen().size(), 2u);
-  EXPECT_EQ(more.seen()[0].text, "K-Vector isn't defined");
-  EXPECT_EQ(more.seen()[1].text, "Maybe some cells on Atoms informations aren't defined");
+  {
+    kt::Responder more({{}, {}});
+    command(gr::Cmd_Save);
+    ASSERT_EQ(more.seen().size(), 2u);
+    EXPECT_EQ(more.seen()[0].text, "K-Vector isn't defined");
+    EXPECT_EQ(more.seen()[1].text, "Maybe some cells on Atoms informations aren't defined");
+  }
   EXPECT_EQ(gs::form.zone_label, "GM") << "typed letters turn to upper case";
+  EXPECT_FALSE(fs::exists("job.smb"));
+  // A component that Modevec refuses, whose F8.4 field of the file would be asterisks.
+  kt::EditCell(101, gr::Fld_Kvec_Grid, 2, 1, "1e5");
+  kt::EditCell(101, gr::Fld_Atom_Grid, 1, 1, "Fe");
+  for (int column = 2; column <= 4; ++column) kt::EditCell(101, gr::Fld_Atom_Grid, column, 1, "0");
+  dispatch_pending();
+  kt::Responder refused(std::vector<kt::Response>(1));
+  command(gr::Cmd_Save);
+  ASSERT_EQ(refused.seen().size(), 1u);
+  EXPECT_EQ(refused.seen()[0].text,
+            "K-Vector: the component 2 of the k-vector, 100000.0, is not between -10 and 10, as Modevec takes it");
   EXPECT_FALSE(fs::exists("job.smb"));
 }
 

@@ -276,7 +276,14 @@ TEST_F(Overlatt, BadInputEndsWithItsMessage) {
       {"title\n0 0.06 5 1 3 0\n", " => Error in bad.sat, line 2: NOBS = 0: at least one observation is needed   ... "
        "press <enter> to close"},
       {"title\n1 0.06 5 1 3 0\n4.24 5.398 6.958 90 90 90 0\n", " => Error in bad.sat, line 3: Lambda = 0.000000: "
-       "the wavelength must be above 0   ... press <enter> to close"},
+       "the wavelength must be above 0 and at most 100 angstroms, as a diffraction's is   ... press <enter> to close"},
+      // a wavelength that no diffraction has, which the search ran on to "There is no SOLUTION!"
+      {"title\n1 0.06 5 1 3 0\n4.24 5.398 6.958 90 90 90 3.4e38\n", " => Error in bad.sat, line 3: Lambda = "
+       "3.400000E+38: the wavelength must be above 0 and at most 100 angstroms, as a diffraction's is   ... press "
+       "<enter> to close"},
+      // a count of solutions below 0, which listed "The best  -1 solutions" and none
+      {"title\n1 0.06 -1 1 3 0\n", " => Error in bad.sat, line 2: Nsol = -1: the number of solutions to keep is 0 or "
+       "more   ... press <enter> to close"},
       {"title\n1 0.02 3 1 1 1\n4 5 6 90 90 90 1.54\n20.0\n1 0\n0 0 0 0 0 0 0 1.5\n",
        " => Error in bad.sat, line 6: conditions on k-vector search: Bad integer for item 8 of list input: '1.5'   ... "
        "press <enter> to close"},

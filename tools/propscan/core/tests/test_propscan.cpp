@@ -247,6 +247,9 @@ TEST(Propscan, RefusesBadInputWithItsMessage) {
       {"CELL 4 4 4 90 90 90\nNSOL 2147483648\n", " => Error in run.sat, line 2: the number of solutions of NSOL is not a whole"},
       {"CELL 4 4 4 90 90 90\nCWTOL 1e-45 0.1\n2THETA_LIST 1\n 20\n",
        " => Error in run.sat, line 2: the wavelength of CWTOL (1.401298E-45) is so small that its inverse is beyond"},
+      // a wavelength no diffraction has, which ran to "No solution found" with success
+      {"CELL 4 4 4 90 90 90\nCWTOL 3.4e38 0.1\n2THETA_LIST 1\n 20\n",
+       " => Error in run.sat, line 2: the wavelength of CWTOL (3.400000E+38) is beyond 100 angstroms: no diffraction has it"},
       {"CELL 4 4 4 90 90 90\nCWTOL 1.54 3.4e38\n",
        " => Error in run.sat, line 2: the tolerance of CWTOL (3.400000E+38) is not below 180 degrees 2theta"},
       {"CELL 4 4 4 90 90 90\nTOFTOL 1 3e38\nTOF_LIST 1\n 100\n",

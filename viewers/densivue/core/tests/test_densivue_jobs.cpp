@@ -86,24 +86,33 @@ TEST_F(Densivue, ControlFileItWritesReadsBackInItsReaderAndInFourier) {
   EXPECT_EQ(fr::run.spg.SG_Num, 14);
 }
 
+// A line that leaves its item undefined stops the reading with a message that names it, where the
+// reading stopped without a word and Fourier Program then did nothing.
 TEST_F(Densivue, ControlFileReaderIgnoresWhatFourierRefusesAndStopsWhereAnItemIsUndefined) {
   struct Case {
     std::string lines;
-    bool error;
-  } cases[] = {{"Unknown line\nFourier nonsense\nCell 1 2\nF000 1 2 3\nScan 4\n", false},
-               {"List dist 2.6 0.6\n", false},
-               {"Atom 12 0 0 0\n", true},
-               {"Grid 8 8\n", true},
+    std::string message;  // none: the reading ends well
+  } cases[] = {{"Unknown line\nFourier nonsense\nCell 1 2\nF000 1 2 3\nScan 4\n", ""},
+               {"List dist 2.6 0.6\n", ""},
+               {"Atom 12 0 0 0\n", "Line 1 of x.inp leaves its item undefined: Atom 12 0 0 0"},
+               {"Grid 8 8\n", "Line 1 of x.inp leaves its item undefined: Grid 8 8"},
                // Whole numbers read whole: not 8 for 8.5, nor 0 for the mantissa of .16e2.
-               {"Grid 8.5 8 8\n", true},
-               {"Grid 8 8 2147483648\n", true},
-               {"Scan 1.5\n", true},
-               {"Reflec sran 0.1\n", true},
-               {"Tran matr 1 0 0\n1 2\n", true}};
+               {"Grid 8.5 8 8\n", "Line 1 of x.inp leaves its item undefined: Grid 8.5 8 8"},
+               {"Grid 8 8 2147483648\n", "Line 1 of x.inp leaves its item undefined: Grid 8 8 2147483648"},
+               {"Title t\n  Scan 1.5\n", "Line 2 of x.inp leaves its item undefined: Scan 1.5"},
+               {"Reflec sran 0.1\n", "Line 1 of x.inp leaves its item undefined: Reflec sran 0.1"},
+               {"Tran matr 1 0 0\n1 2\n", "Line 2 of x.inp leaves its item undefined: 1 2"}};
   for (const Case& c : cases) {
     write_file("x.inp", c.lines);
+    const kt::Responder responder({kt::Response{.kind = kt::RespondBox}});
     di::load_fourier_input("x.inp");
-    EXPECT_EQ(ds::flags.error_flag, c.error) << c.lines;
+    EXPECT_EQ(ds::flags.error_flag, !c.message.empty()) << c.lines;
+    if (c.message.empty()) {
+      EXPECT_TRUE(responder.seen().empty()) << c.lines;
+    } else {
+      ASSERT_EQ(responder.seen().size(), 1u) << c.lines;
+      EXPECT_EQ(responder.seen()[0].text, c.message);
+    }
   }
   write_file("x.inp", "Grid .16e2 32 1E1\nScan .5e1\n");
   di::load_fourier_input("x.inp");
@@ -355,7 +364,12 @@ TEST_F(Densivue, FourierRunThatFailsIsSaidAndItsOldMapNotShown) {
   EXPECT_TRUE(ds::flags.error_flag);
   EXPECT_FALSE(ds::flags.map_ready);
   ASSERT_EQ(responder.seen().size(), 1u);
-  EXPECT_EQ(responder.seen()[0].text, "The Fourier calculations ended in error: see the listing pbso4.fout");
+  // The box says why, in fourier's words.
+  EXPECT_EQ(responder.seen()[0].text,
+            "The Fourier calculations ended in error:\nYou must provide cell parameters\nNo CELL line in pbso4.inp\n"
+            "The files of an earlier map, pbso4.bin, pbso4.pks, pbso4.vts, pbso4.pdb and pbso4.pgrid, are removed: "
+            "a failed run leaves none that a viewer could take for its map\nSee the listing pbso4.fout");
+  EXPECT_FALSE(std::filesystem::exists("pbso4.bin"));
   EXPECT_EQ(kt::WindowTitle(0), "Densivue Program") << "no plot window";
 }
 

@@ -1,6 +1,6 @@
 // Whole runs of fourier in this process: the names it derives, the grid, the
 // reading of the reflection file, the peaks file, the binary map read back,
-// and a failed run that removes the exports of an earlier run.
+// and a failed run that removes the map files of an earlier run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,20 +132,19 @@ TEST(FourierRun, CoefficientsGivenAsAAndBGiveFcalAndPhase) {
   EXPECT_FLOAT_EQ(run.reflections(1).phase, 180.0f);
 }
 
-// A run that fails writes no map, and removes the exports of the last good run, which a viewer
-// would take for this run's map, saying so in its listing.
-TEST(FourierRun, MissingCellStopsTheRunAndRemovesTheExportsOfTheLastGoodRun) {
+// A run that fails writes no map, and removes the binary map and the exports of the last good
+// run, which a viewer would take for this run's map, saying so in its listing.
+TEST(FourierRun, MissingCellStopsTheRunAndRemovesTheMapFilesOfTheLastGoodRun) {
   const suite_testing::in_scratch_dir here;
   write_file("one.fou", "1 0 0 1 1 0\n");
   write_file("map.inp", one_wave("File bin\n"));
   ASSERT_EQ(run_fourier({"map"}), 0);
-  for (const char* name : {"map.vts", "map.pgrid", "map.pdb"}) ASSERT_TRUE(fs::exists(name)) << name;
-  fs::remove("map.bin");
+  for (const char* name : {"map.bin", "map.vts", "map.pgrid", "map.pdb"}) ASSERT_TRUE(fs::exists(name)) << name;
   write_file("map.inp", "Title no cell\nSpgr P 1\nFourier fobs\nFile fou one.fou\nFile bin\n");
   EXPECT_EQ(run_fourier({"map"}), 1);
   const std::string listing = text_of("map.fout");
   EXPECT_NE(listing.find(" => Message Error: You must provide cell parameters\n => No CELL line in map.inp\n"
-                         " => The exports of an earlier map, map.vts, map.pdb and map.pgrid, are removed"),
+                         " => The files of an earlier map, map.bin, map.vts, map.pdb and map.pgrid, are removed"),
             std::string::npos)
       << listing;
   EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);

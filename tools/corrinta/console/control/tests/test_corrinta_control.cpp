@@ -85,7 +85,9 @@ TEST(CorrintaControl, BothReadersTakeATwinBlockToItsEnd) {
   EXPECT_EQ(twin.domain_count, 1);
 }
 
-TEST(CorrintaControl, RotationsAndTheFourthTypeAreTheReductionProgramsOnly) {
+// Both readers take the fourth type; the editor, which keeps the TWIN_rot lines as written, counts
+// no domain for them.
+TEST(CorrintaControl, BothReadersTakeTheFourthTypeAndTheReductionProgramItsRotations) {
   const std::string rotations = "TWIN_typ 4\nTWIN_rot 0 0 1 90\nTWIN_rot 1 0 0 180\nTWIN_end\n";
   Lines console_lines(rotations);
   cc::Twin_Law_Type twin;
@@ -95,11 +97,12 @@ TEST(CorrintaControl, RotationsAndTheFourthTypeAreTheReductionProgramsOnly) {
   EXPECT_NEAR(twin.domain_rotation(2)(1, 2), -1.0f, 1e-6);  // 90 degrees about z: x -> y
   EXPECT_NEAR(twin.domain_rotation(2)(2, 1), 1.0f, 1e-6);
   Lines editor_lines(rotations);
-  cc::Twin_Law_Type refused;
-  EXPECT_EQ(cc::read_twin_law(editor_lines.source(), refused, cc::Reader::editor),
-            "Illegal TWIN_typ: It should be 1,2 or 3!");
-  EXPECT_FALSE(refused.twin_read);
-  EXPECT_EQ(editor_lines.next, 1u);
+  cc::Twin_Law_Type edited;
+  EXPECT_EQ(cc::read_twin_law(editor_lines.source(), edited, cc::Reader::editor), "");
+  EXPECT_TRUE(edited.twin_read);
+  EXPECT_EQ(edited.twin_type, 4);
+  EXPECT_EQ(edited.domain_count, 0);
+  EXPECT_EQ(editor_lines.next, 4u);
 }
 
 TEST(CorrintaControl, AnItemThatCannotBeReadEndsTheBlockWithItsMessage) {
@@ -111,7 +114,7 @@ TEST(CorrintaControl, AnItemThatCannotBeReadEndsTheBlockWithItsMessage) {
     std::string message;
   } cases[] = {
       {"TWIN_typ x\n", cc::Reader::console, " => Error reading the TWIN law file, item: TWIN_typ"},
-      {"TWIN_typ 5\n", cc::Reader::console, " => Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TWIN_typ 5\n", cc::Reader::console, " => Illegal TWIN_typ: It should be 1,2,3 or 4!"},
       {"TWIN_ubm 1 0 0 0 1 0\n", cc::Reader::editor, "Error reading the TWIN law file, item: TWIN_ubm"},
       {"TWIN_rot 0 0 1\n", cc::Reader::console, " => Error reading the TWIN law file, item: TWIN_rot"},
       {"TWIN_trf 1 0 0 ! 0 1 0 0 0 1\n", cc::Reader::editor, "Error reading the TWIN law file, item: TWIN_trf"},

@@ -188,7 +188,7 @@ TEST(GcorrintaDocument, AFileThatCannotBeReadIsNamedAndKeepsWhatWasReadBefore) {
   const Case cases[] = {
       {"TITLE t\nKVEC 0.5 0\nHKL_T 4\n", "Error reading the propagation vector!"},
       {"TITLE t\nCELL 5 5 5 90 90\nHKL_T 4\n", "Error reading the value of CELL in line 2 of the Input Corrinta File!"},
-      {"TITLE t\nTWIN\nTWIN_typ 4\nTWIN_end\nHKL_T 4\n", "Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TITLE t\nTWIN\nTWIN_typ 5\nTWIN_end\nHKL_T 4\n", "Illegal TWIN_typ: It should be 1,2,3 or 4!"},
       {"TITLE t\nTWIN\nTWIN_mat 1 0 0\nHKL_T 4\n", "Error reading the TWIN law file, item: TWIN_mat"},
       {"TITLE t\nINPFIL /data/names_of_257_characters\nHKL_T 4\n",
        "The name in line 2 of the Input Corrinta File has 257 characters, more than the 256 it may hold!"}};
