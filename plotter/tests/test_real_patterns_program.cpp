@@ -83,6 +83,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/BT86_.UXD", 0, "BT86_.UXD 1 pattern"},
       {data + "/empyrean.xrdml", 0, "empyrean.xrdml 1 pattern"},
       {data + "/test_scan.xrdml", 0, "test_scan.xrdml 1 pattern"},
+      {data + "/m54313_om2th_10.xrdml", 0, "m54313_om2th_10.xrdml 1 pattern"},
       {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
       {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
       {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},

@@ -14,7 +14,8 @@ the sum of their standard deviations. The rules:
            counter count of a GSAS STD point) where it gives none;
   floored  the same with the floors of the older plotter: a GSAS STD or FXYE
            intensity below 1e-5 counts as 1, and so does a deviation of 1e-5
-           or less (of a GSAS file, or of an X,Y file of three columns);
+           or less (of a GSAS or XRDML file, or of an X,Y file of three
+           columns);
   isis     an ISIS bank: intensities and deviations times 1000.
 """
 import math
@@ -151,7 +152,8 @@ def xrdml_scan(name):
     axis = text.index('<positions axis="2Theta" unit="deg">')
     first = float(re.search(r"<startPosition>([^<]*)<", text[axis:]).group(1))
     last = float(re.search(r"<endPosition>([^<]*)<", text[axis:]).group(1))
-    y = [float(v) for v in re.search(r'<intensities unit="counts">([^<]*)<', text).group(1).split()]
+    # the counts of the scan: <intensities> up to version 1.5, <counts> from 2.0 on
+    y = [float(v) for v in re.search(r'<(?:intensities|counts) unit="counts">([^<]*)<', text).group(1).split()]
     x = [first + i * (last - first) / (len(y) - 1) for i in range(len(y))]
     return x, y, [math.sqrt(abs(v)) for v in y]
 
@@ -219,8 +221,10 @@ def rows():
     for k, b in enumerate(isis_banks("two_banks_fxye.gda"), 1):
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
     yield ("BT86_.UXD", 1, "pattern") + uxd_counts("BT86_.UXD")
-    for name in ["empyrean.xrdml", "test_scan.xrdml"]:
+    for name in ["empyrean.xrdml", "test_scan.xrdml", "m54313_om2th_10.xrdml"]:
         yield (name, 1, "pattern") + xrdml_scan(name)
+    x, y, s = xrdml_scan("m54313_om2th_10.xrdml")  # zero counts, whose deviation the older plotter takes as 1
+    yield "m54313_om2th_10.xrdml", 1, "floored", x, y, [v if v > 1e-5 else 1.0 for v in s]
     yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
     yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
     yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")

@@ -58,6 +58,7 @@ TEST(QvrunRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {"BT86_.UXD", 9, ""},
       {"empyrean.xrdml", 13, ""},
       {"test_scan.xrdml", 13, ""},
+      {"m54313_om2th_10.xrdml", 13, ""},  // version 2.1, its counts in a <counts> element
       {"210520step1_30min.csv", 13, ""},
       {"PSI_DMC.dat", 8, ""},
       {"short_pair_line.dat", 6, ""},  // its last pair line before the end line is short
