@@ -15,7 +15,7 @@ the sum of their standard deviations. The rules:
   floored  the same with the floors of the older plotter: a GSAS STD or FXYE
            intensity below 1e-5 counts as 1, and so does a deviation of 1e-5
            or less (of a GSAS or XRDML file, or of an X,Y file of three
-           columns);
+           columns; below 1e-5 for FXYE);
   isis     an ISIS bank: intensities and deviations times 1000.
 """
 import math
@@ -114,6 +114,15 @@ def gsas_banks(name):
                 s.append(1000 * devs[i] / w)
             fy = y
             fs = [1000 * (d if d > 1e-5 else 1.0) / (edges[i + 1] - edges[i]) for i, d in enumerate(devs[:-1])]
+        elif kind == "FXYE":
+            # a point a line: position (microseconds: these banks are time of flight), intensity, deviation
+            for r in records[:n]:
+                a, b, c = (float(w) for w in r.split()[:3])
+                x.append(a)
+                y.append(b)
+                s.append(c)
+            fy = [v if v >= 1e-5 else 1.0 for v in y]
+            fs = [v if v >= 1e-5 else 1.0 for v in s]
         else:
             continue
         banks.append({"x": x, "y": y, "s": s, "fy": fy, "fs": fs})
@@ -220,6 +229,10 @@ def rows():
     yield "gem05984_bank2.gss", 1, "floored", b["x"], b["fy"], b["fs"]
     for k, b in enumerate(isis_banks("two_banks_fxye.gda"), 1):
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
+    for name in ["two_banks_fxye.gda", "reduced_tof.gsa"]:
+        for k, b in enumerate(gsas_banks(name), 1):
+            yield name, k, "pattern", b["x"], b["y"], b["s"]
+            yield name, k, "floored", b["x"], b["fy"], b["fs"]
     yield ("BT86_.UXD", 1, "pattern") + uxd_counts("BT86_.UXD")
     for name in ["empyrean.xrdml", "test_scan.xrdml", "m54313_om2th_10.xrdml"]:
         yield (name, 1, "pattern") + xrdml_scan(name)
