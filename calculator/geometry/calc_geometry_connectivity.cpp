@@ -80,7 +80,8 @@ latx_atoms::Atom_List_Type atom_list() {
     r.chem_symbol = lsu::fit_width(remove_ion_charge(a.type), 2);
     r.x = a.x;
     r.site_mult = latx_crystallographic_symmetry::get_multip_pos(a.x, spg);
-    r.occ = spg.Multiplicity > 0 ? float(r.site_mult) / float(spg.Multiplicity) : 1.0f;
+    // the site fraction m / M times the chemical occupancy, as the bond-valence sums take it
+    r.occ = spg.Multiplicity > 0 ? float(r.site_mult) * a.occ / float(spg.Multiplicity) : a.occ;
     r.biso = a.biso;
     r.charge = float(ion_charge(a.type));
   }

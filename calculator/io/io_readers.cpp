@@ -725,7 +725,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(values);
     write_screen_and_log(deviations);
     write_screen_and_log("  . WAVE: " + calc_shell::fixed_field(lambda, 10, 5));
-    write_screen_and_log(rf::format_line("(A,I3)", "  . Z:    ", z));
+    // A Z of more digits than the column's three is listed whole.
+    write_screen_and_log(rf::format_line_widened("(A,I3)", "  . Z:    ", z));
   }
   if (m == "CELL") return;
 

@@ -398,6 +398,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   cfl_occupancy_is_site_factor = false;
   cs::reading_file = ru::inquire_unit(unit).name;
   cs::reading_line = 0;
+  cs::keyword_file_read_whole = true;
   std::string line;
   while (ru::read_line(unit, line) == 0) {
     ++cs::reading_line;
@@ -421,6 +422,7 @@ void READ_CFL_INPUT_FILE(int unit) {
   settle_symm_lines();
   say_lines_not_read_after_refused_cell();
   cs::reading_line = 0;
+  cs::keyword_file_read_whole = false;
   cs::cfl_reading_unit = 0;
   cfl_occupancy_is_site_factor = false;
   ru::close(unit);

@@ -315,14 +315,46 @@ void class_list(const std::string& mode, bool& out, bool& write, const std::stri
 
 void write_request(Keyword_Flag key, bool known, const char* message);
 
+// What a request may need that a structure file gives.
+using Need = bool (*)();
+bool cell_known() { return flag("CELL"); }
+bool group_known() { return flag("SPGR"); }
+bool atoms_known() { return cs::nb_atoms > 0; }
+bool wavelength_known() { return flag("WAVE"); }
+bool z_known() { return flag("ZUNIT"); }
+bool formula_known() { return !lsu::is_blank(cs::current_formula.formula_text); }
+
+// A request of a keyword file read whole that a structure file read before it runs may grant.
+struct Deferred_Request {
+  Keyword_Flag key;
+  Need need;
+  std::string message;
+};
+std::vector<Deferred_Request> deferred_requests;
+
+// Whether the need of a request is met: now, or, in a keyword file read
+// whole, by the structure file of a READ_CIF or READ_INS line before it,
+// which run_keywords reads before it runs the request, and checks it then.
+bool met_or_to_come(Keyword_Flag key, Need need, const char* message) {
+  if (need()) return true;
+  if (!cs::keyword_file_read_whole || !(flag("READ_CIF") || flag("READ_INS"))) return false;
+  deferred_requests.push_back({key, need, message});
+  return true;
+}
+
+bool needs(Keyword_Flag key, Need need, const char* message);
+
+const char* const distance_cell_message = "  CELL keyword is mandatory for interatomic distance calculations";
+
 // CONN: the options, the distance window, the excluded ligands and the atom,
 // species or ALL.
 void conn_keyword() {
   cs::CONN_ALL = cs::CONN_ALL_species = cs::CONN_SELF = cs::CONN_ANG = cs::CONN_CONDENSED = cs::CONN_NO_X = false;
   cs::CONN_BVS = cs::CONN_SHAPE = cs::CONN_VOL = false;
-  if (!flag("CELL")) return write_request("CONN", false, " CELL keyword is mandatory for connectivity calculations");
-  if (!flag("SPGR")) return write_request("CONN", false, " SPGR keyword is mandatory for connectivity calculations");
-  if (cs::nb_atoms == 0) return write_request("CONN", false, " ATOM keyword is mandatory for connectivity calculations");
+  if (!needs("CONN", cell_known, " CELL keyword is mandatory for connectivity calculations") ||
+      !needs("CONN", group_known, " SPGR keyword is mandatory for connectivity calculations") ||
+      !needs("CONN", atoms_known, " ATOM keyword is mandatory for connectivity calculations"))
+    return;
   std::vector<std::string> args;
   for (int i = 1; i <= cs::nb_arg; ++i) args.push_back(arg(i));
   auto take = [&](std::initializer_list<const char*> words, bool& option) {
@@ -590,6 +622,18 @@ void write_request(Keyword_Flag key, bool known, const char* message) {
     return;
   }
   flag(key) = true;
+}
+
+// Whether the need of a request is met or to come; the request refused with the message when not.
+bool needs(Keyword_Flag key, Need need, const char* message) {
+  if (met_or_to_come(key, need, message)) return true;
+  write_request(key, false, message);
+  return false;
+}
+
+// A request granted when its need is met or to come.
+void requested(Keyword_Flag key, Need need, const char* message) {
+  if (needs(key, need, message)) flag(key) = true;
 }
 
 void read_file_keyword(Keyword_Flag key, std::string& name, const char* extension, const char* warn_name) {
@@ -1045,14 +1089,14 @@ const std::vector<Group>& groups() {
        }},
       {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] {
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DIST");
-         if (!flag("CELL")) return write_request("DIST", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         if (!needs("DIST", cell_known, distance_cell_message)) return;
          pair_request(cs::distance_requests, cs::input_file_given);
        }},
       {{"CONN", "CONNECT", "CONNECTIVITY"}, conn_keyword},
       {{"DIST_", "DIST_X", "DIST_MULT"}, [] {
          flag("DIST_") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_X");
-         if (!flag("CELL")) return write_request("DIST_", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         if (!needs("DIST_", cell_known, distance_cell_message)) return;
          float factor = 0.0f;
          bool ok = false;
          cs::distance_requests.count = 1;
@@ -1063,7 +1107,7 @@ const std::vector<Group>& groups() {
       {{"DIST_PLUS", "DIST_+"}, [] {
          flag("DIST_PLUS") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_+");
-         if (!flag("CELL")) return write_request("DIST_PLUS", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         if (!needs("DIST_PLUS", cell_known, distance_cell_message)) return;
          float term = 0.0f;
          bool ok = false;
          cs::distance_requests.count = 1;
@@ -1075,7 +1119,7 @@ const std::vector<Group>& groups() {
       {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] {
          flag("DIST_DHA") = false;
          if (cs::nb_arg < 2) return warn_keyword_arguments("2", "DHA");
-         if (!flag("CELL")) return write_request("DIST_DHA", false, "  CELL keyword is mandatory for interatomic distance calculations");
+         if (!needs("DIST_DHA", cell_known, distance_cell_message)) return;
          pair_request(cs::distance_requests, true);
          cs::dist_dha_value = 0.9f;
          if (cs::nb_arg >= 3) read_real(arg(3), cs::dist_dha_value);
@@ -1087,7 +1131,7 @@ const std::vector<Group>& groups() {
            cs::angle_count = 0;
            return warn_keyword_arguments("", "ANG");
          }
-         if (!flag("CELL")) return write_request("ANG", false, "  CELL keyword is mandatory for interatomic angle calculation");
+         if (!needs("ANG", cell_known, "  CELL keyword is mandatory for interatomic angle calculation")) return;
          cs::angle_count = 1;
          if (cs::nb_arg > 4) {
            cs::angle_count = 0;
@@ -1170,8 +1214,8 @@ const std::vector<Group>& groups() {
          else if (begins(t, "BETA")) type.beta_ij = true;
          const bool aniso = type.u_ij || type.b_ij || type.beta_ij;
          type.anisotropic = aniso;
-         if (aniso && !flag("CELL"))
-           return write_request("THERM", false, "  Cell parameters have to be known for anisotropic ADP calculations");
+         if (aniso && !needs("THERM", cell_known, "  Cell parameters have to be known for anisotropic ADP calculations"))
+           return;
          if (aniso && cs::nb_arg - 1 < 6) return warn_keyword_arguments("6", "THERM");
          float v = 0.0f;
          cs::therm_count = 0;
@@ -1339,19 +1383,20 @@ const std::vector<Group>& groups() {
          flag("WRITE_CELL") = true;
        })},
       {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
-        "OUTPUT_MOLECULE"}, [] { write_request("WRITE_CHEM", !lsu::is_blank(cs::current_formula.formula_text), "  Chemical formula not known !"); }},
+        "OUTPUT_MOLECULE"}, [] { requested("WRITE_CHEM", formula_known, "  Chemical formula not known !"); }},
       {{"WRITE_QVEC", "OUTPUT_QVEC"}, [] { write_request("WRITE_QVEC", flag("QVEC"), "  QVEC has to be known for WRITE_QVEC keyword"); }},
       {{"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"}, [] { write_request("WRITE_SUPERCELL", flag("SUPERCELL"), "  SUPERCELL has to be known for WRITE_SUPERCELL keyword"); }},
       {{"WRITE_SG", "WRITE_SPACE_GROUP"}, [] {
-         write_request("WRITE_SG", flag("SPGR"), "  SPGR keyword is mandatory for WRITE_SG keyword");
+         requested("WRITE_SG", group_known, "  SPGR keyword is mandatory for WRITE_SG keyword");
          if (flag("WRITE_SG")) cs::sg_list_options.system.fill(true);
        }},
-      {{"WRITE_WAVE", "OUTPUT_WAVE"}, [] { write_request("WRITE_WAVE", flag("WAVE"), "  Wave has to be known for WRITE_WAVE keyword"); }},
-      {{"WRITE_Z", "WRITE_ZUNIT"}, [] { write_request("WRITE_Z", flag("ZUNIT"), "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
+      {{"WRITE_WAVE", "OUTPUT_WAVE"},
+       [] { requested("WRITE_WAVE", wavelength_known, "  Wave has to be known for WRITE_WAVE keyword"); }},
+      {{"WRITE_Z", "WRITE_ZUNIT"}, [] { requested("WRITE_Z", z_known, "  ZUNIT has to be known for WRITE_ZUNIT keyword"); }},
       {{"WRITE_DEVICE", "OUTPUT_DEVICE", "DEVICE", "WRITE_DIFFRACTO", "OUTPUT_DIFFRACTO", "DIFFRACTO",
         "WRITE_DIFFRACTOMETER", "OUTPUT_DIFFRACTOMETER", "DIFFRACTOMETER"}, set_flag("WRITE_DEVICE")},
       {{"WRITE_BEAM", "WRITE_INCIDENT_BEAM"}, set_flag("WRITE_BEAM")},
-      {{"NIGGLI", "NIGGLI_CELL"}, [] { write_request("NIGGLI", flag("CELL"), " CELL paramters has to be known"); }},
+      {{"NIGGLI", "NIGGLI_CELL"}, [] { requested("NIGGLI", cell_known, " CELL paramters has to be known"); }},
       {{"REF_KCCD", "KCCD"}, set_flag("REF_KCCD")},
       {{"REF_APEX", "REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"}, set_flag("REF_APEX")},
       {{"REF_D8V_CU"}, set_flag("REF_D8V_CU")},
@@ -1437,6 +1482,7 @@ void read_input_file_KEYWORDS() {
 void read_keyword_lines(const std::vector<std::string>& lines, std::string_view file) {
   cs::reading_file = lsu::trim(file);
   cs::reading_line = 0;
+  cs::keyword_file_read_whole = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // A tab parts the words of a keyword line as a blank does.
     std::string line = lines[i];
@@ -1448,6 +1494,13 @@ void read_keyword_lines(const std::vector<std::string>& lines, std::string_view 
     identification_keywords(cs::input_line);
   }
   cs::reading_line = 0;
+  cs::keyword_file_read_whole = false;
+}
+
+void settle_deferred_requests() {
+  for (const Deferred_Request& r : deferred_requests)
+    if (!r.need() && flag(r.key)) write_request(r.key, false, r.message.c_str());
+  deferred_requests.clear();
 }
 
 void identification_keywords(std::string_view line_view) {

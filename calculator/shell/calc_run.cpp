@@ -225,6 +225,7 @@ std::vector<Run_Step> run_order_steps() {
   return {
       {f("READ_INS"), "read_INS_input_file"},
       {f("READ_CIF"), "READ_CIF_INPUT_FILE"},
+      {true, "settle deferred requests"},
       {f("SETTING"), "write_settings_list"},
       {f("HELP"), "write_keyword_help"},
       {f("HEADER"), "write_program_presentation"},
@@ -312,11 +313,17 @@ void run_keywords() {
   // file stays open while the keywords run, so that each calculation can add its items.
   if (flag("READ_CIF")) check_CIF_input_file(cs::CIF_file_name);
   if (flag("CREATE_CIF")) run_if_registered("open_results_CIF");
-  for (const Run_Step& step : run_order_steps()) {
+  // Each step's condition is taken as the state stands when the step is
+  // reached: a step after READ_CIF or READ_INS sees the cell, the group and
+  // the atoms that the file gave.
+  for (std::size_t k = 0; k < run_order_steps().size(); ++k) {
+    const Run_Step step = run_order_steps()[k];
     if (!step.run) continue;
     const std::string_view handler = step.handler;
     if (handler == "keys_on_line") {
       keys_on_line();
+    } else if (handler == "settle deferred requests") {
+      settle_deferred_requests();
     } else if (handler == "refused WRITE_CELL") {
       refuse("  Cell parameters has to be known for WRITE_CELL keyword");
     } else if (handler == "system_command") {

@@ -214,6 +214,11 @@ void READ_CFL_INPUT_FILE(int unit);
 // The SYMM lines read since the last other line, with no space group given,
 // made the group when they are a whole one (the end of a run of SYMM lines).
 void settle_symm_lines();
+// The requests of a keyword file read whole that need what a structure file of
+// its READ_CIF or READ_INS lines gives (a cell, a group, atoms, Z, the
+// wavelength, the formula): each is kept, once that file is read, when the
+// need is met, and refused with its message when it is not.
+void settle_deferred_requests();
 // The comment line that the structure-file writers put at the head of a CFL
 // file. In a file that holds it the occupancy of an ATOM line is the site
 // occupation factor (the chemical occupancy times m/M, the site over the
@@ -254,7 +259,8 @@ std::string get_P4P_file_name();
 std::vector<std::string> help_names(const std::vector<std::string>& words);
 void run_keywords();
 // One step of the fixed order of a batch run: whether it runs, from the
-// keyword flags and requests as they stand, and the name of its handler (the
+// keyword flags and requests as they stand (run_keywords asks when it reaches
+// the step, after the steps before it), and the name of its handler (the
 // shell's own "keys_on_line", "system_command" and "pause", or one that a
 // module registered).
 struct Run_Step {

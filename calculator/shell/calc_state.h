@@ -397,6 +397,10 @@ inline int unavailable_calls = 0;
 // line), which the messages on its values name.
 inline std::string reading_file;
 inline int reading_line = 0;
+// A keyword file is being read whole, its keywords to be run after it by
+// run_keywords, which reads the structure files of its READ_CIF and READ_INS
+// lines first.
+inline bool keyword_file_read_whole = false;
 // The line of the file being read whose cell was refused (0 for none): what
 // follows it would be read against no cell, so the file is read no further.
 inline int refused_cell_line = 0;

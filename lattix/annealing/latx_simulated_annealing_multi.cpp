@@ -295,11 +295,12 @@ struct Search {
     write_line(unit, "");
     write_line(unit, "     " + best);
     write_line(unit, "");
+    // A cost too wide for its sixteen columns widens them, where it gave asterisks.
+    const std::string cost = wide_fixed(r.best_cost, 16, 4);
     const std::string cost_line =
-        local ? format_line("(a,f16.4,a,i2)", " -> Best Solution Cost (before eventual local optimization) = ",
-                            r.best_cost, " :: from configuration: ", r.best_number)
-              : format_line("(a,f16.4,a)", " -> Best Solution Cost (before eventual local optimization)= ", r.best_cost,
-                            " :: ");
+        local ? " -> Best Solution Cost (before eventual local optimization) = " + cost + " :: from configuration: " +
+                    wide_integer(r.best_number, 2)
+              : " -> Best Solution Cost (before eventual local optimization)= " + cost + " :: ";
     Write_Scroll_Text(cost_line);
     write_line(unit, "");
     write_line(unit, trim(cost_line));

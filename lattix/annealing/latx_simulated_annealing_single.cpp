@@ -128,8 +128,9 @@ void final_report(const Anneal_Cost_Proc& cost_proc, const Anneal_State_Vector_T
   write_line(unit, "");
   write_line(unit, "     " + best);
   write_line(unit, "");
+  // A cost too wide for its sixteen columns widens them, where it gave asterisks.
   const std::string cost_line =
-      format_line("(a,f16.4,a)", " -> Best Solution Cost (before eventual local optimization)=", final_cost, " :: ");
+      " -> Best Solution Cost (before eventual local optimization)=" + wide_fixed(final_cost, 16, 4) + " :: ";
   Write_Scroll_Text(cost_line);
   write_line(unit, "");
   write_line(unit, trim(cost_line));

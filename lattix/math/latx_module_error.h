@@ -1,5 +1,5 @@
 // The error state that every module of the library keeps: a flag that the
-// last failing routine raised and its message, a text of fixed width.
+// last failing routine raised and its message, blank-padded to a fixed width.
 #ifndef LATX_MODULE_ERROR_H
 #define LATX_MODULE_ERROR_H
 
@@ -12,10 +12,12 @@ namespace latx {
 // Width of a module's error message.
 inline constexpr std::size_t module_message_width = 150;
 
-// The text blank-padded or cut to the width of a module message.
+// The text blank-padded to the width of a module message. A longer text is
+// kept whole: a message that names a file in a deep folder would otherwise
+// lose the end of its path and what it says of the file.
 inline std::string module_message(std::string_view text) {
-  std::string message(text.substr(0, module_message_width));
-  message.resize(module_message_width, ' ');
+  std::string message(text);
+  if (message.size() < module_message_width) message.resize(module_message_width, ' ');
   return message;
 }
 

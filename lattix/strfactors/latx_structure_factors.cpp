@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_factors.h"
 #include "latx_structure_factors_internal.h"
@@ -26,10 +27,7 @@ void init_err_sfac() {
 
 namespace detail {
 
-void set_error(std::string_view message) {
-  sf_error = true;
-  sf_error_text = lsu::fit_width(message, 150);
-}
+void set_error(std::string_view message) { latx::raise_error(sf_error, sf_error_text, message); }
 
 int xray_table_row(std::string_view key) {
   const auto row_of = [](const std::string& k) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "latx_module_error.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -162,10 +163,7 @@ void init_err_string() {
   err_string_mess.assign(150, ' ');
 }
 
-void set_err_string(std::string_view message) {
-  err_string = true;
-  err_string_mess = fit_width(message, 150);
-}
+void set_err_string(std::string_view message) { latx::raise_error(err_string, err_string_mess, message); }
 
 // -------------------------------------------------------------------------- case
 

@@ -17,19 +17,16 @@ using latx_math_3d::mat3;
 using latx_math_3d::vec3;
 constexpr std::size_t npos = std::string_view::npos;
 
-// The fractions tried and the layouts of the integers and decimals that are not one.
+// The fractions tried and the layouts of the decimals that are not one.
 struct fraction_table {
   int max_numerator;
   int max_denominator;
-  int component_width;           // width of one component of a translation text
-  const char* positive_integer;  // after a "+"
-  const char* other_integer;
   const char* positive_decimal;  // after a "+"
   const char* other_decimal;
 };
 
-constexpr fraction_table one_digit{9, 9, 8, "(a,i2)", "(i3)", "(a,f7.3)", "(f8.4)"};
-constexpr fraction_table two_digit{24, 24, 10, "(a,i3)", "(i4)", "(a,f9.4)", "(f10.4)"};
+constexpr fraction_table one_digit{9, 9, "(a,f7.3)", "(f8.4)"};
+constexpr fraction_table two_digit{24, 24, "(a,f9.4)", "(f10.4)"};
 
 std::string without_blanks(std::string_view text) { return trim(pack_string(text)); }
 
@@ -38,15 +35,12 @@ std::string without_blanks(std::string_view text) { return trim(pack_string(text
 std::string fraction_text(float v, const fraction_table& t) {
   using runtime_format::format_line;
   if (std::isfinite(v)) {
-    if (latx_math_general::zbelongn(v)) {
-      const int n = static_cast<int>(std::lround(v));
-      // One digit fits every integer layout and is written as it reads.
-      if (n > -10 && n < 10) {
-        std::string text = v > 0.0f ? "+" : "";
-        runtime_format::append_integer(text, n, 0);
-        return text;
-      }
-      return without_blanks(v > 0.0f ? format_line(t.positive_integer, "+", n) : format_line(t.other_integer, n));
+    // An integer is written whole, in the digits it has: the translation to
+    // a neighbour a hundred cells away is no row of asterisks.
+    if (latx_math_general::zbelongn(v) && std::abs(v) < 1.0e18f) {
+      std::string text = v > 0.0f ? "+" : "";
+      runtime_format::append_integer(text, std::llround(v), 0);
+      return text;
     }
     for (int i = 1; i <= t.max_numerator; ++i)
       for (int j = 2; j <= t.max_denominator; ++j)
@@ -65,11 +59,11 @@ std::string fraction_text(float v, const fraction_table& t) {
 std::string translation_text(const vec3<float>& vect, const fraction_table& t) {
   std::string text = "(";
   for (int k = 0; k < 3; ++k) {
-    std::string component = fit_width(fraction_text(vect[k], t), t.component_width);
-    if (const std::size_t plus = component.find('+'); plus != npos) component[plus] = ' ';
+    std::string component = fraction_text(vect[k], t);
+    if (const std::size_t plus = component.find('+'); plus != npos) component.erase(plus, 1);
     text += component + (k < 2 ? "," : ")");
   }
-  return without_blanks(text);
+  return text;
 }
 
 // The terms of one part of a symbol, cut at the signs outside double quotes: a

@@ -1,6 +1,7 @@
 // Module state of the structure files and the line list of a file.
 #include "latx_structure_files.h"
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 
 namespace latx_structure_files {
@@ -23,8 +24,7 @@ void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
   int n = 0;
   lsu::number_lines(lsu::trim(filename), n);
   if (n == 0) {
-    err_strfiles = true;
-    err_strfiles_mess = lsu::fit_width("The file " + lsu::trim(filename) + " contains nothing", 150);
+    latx::raise_error(err_strfiles, err_strfiles_mess, "The file " + lsu::trim(filename) + " contains nothing");
     return;
   }
   flist.nlines = n;

@@ -285,13 +285,6 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
   }
 }
 
-// The lattice number of a lattice letter, P 1 to C 7.
-int lattice_number(std::string_view letter) {
-  static constexpr std::string_view letters = "PIRFABC";
-  const std::size_t k = letters.find(letter.empty() ? ' ' : letter[0]);
-  return k == std::string_view::npos ? 1 : static_cast<int>(k) + 1;
-}
-
 }  // namespace
 
 void Read_SHELX_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
@@ -582,9 +575,12 @@ void Write_SHELX_Ins(std::string_view file_name, int job, std::string_view title
     detail::close_writer_unit(unit, file_name);
     return;
   }
-  const int sign = spg.Centre_Kind == 1 ? -1 : 1;
-  runtime_io::write_formatted(unit, "(a,i2)", "LATT ", sign * lattice_number(spg.Latt_Symb));
-  for (int k = 2; k <= spg.Num_Red_Ops; ++k) detail::put(unit, "SYMM " + lsu::u_case(lsu::fit_width(spg.SymopSymb(k), 50)));
+  // The group's own centring: one SHELX has no number for (R on reverse
+  // axes) is LATT 1 with the centred operators among the SYMM lines.
+  namespace sym = latx_crystallographic_symmetry;
+  runtime_io::write_formatted(unit, "(a,i2)", "LATT ", sym::shelx_lattice_number(spg));
+  for (const std::string& text : sym::shelx_symm_operators(spg))
+    detail::put(unit, "SYMM " + lsu::u_case(lsu::fit_width(text, 50)));
   detail::put(unit, "SFAC ");
   detail::put(unit, "UNIT ");
   if (job == 0) detail::put(unit, "PATT ");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
 #include "runtime_format.h"
@@ -42,10 +43,7 @@ std::string free_label(std::string_view stem, int width, std::set<std::string>& 
   return label;
 }
 
-void set_error(std::string_view message) {
-  err_strfiles = true;
-  err_strfiles_mess = lsu::fit_width(message, 150);
-}
+void set_error(std::string_view message) { latx::raise_error(err_strfiles, err_strfiles_mess, message); }
 
 bool failure(std::string_view message) {
   set_error(message);

@@ -227,7 +227,7 @@ void read_dimensions() {
       std::string line;
       if (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        last_dir = macros::left_adjusted(macros::trimmed(line.substr(0, 132)));
+        last_dir = macros::left_adjusted(macros::trimmed(line));
         if (!last_dir.empty() && last_dir.back() != '/' && last_dir.back() != '\\') last_dir += "/";
       }
       setting_file = last_dir + "lumeo.set";

@@ -210,8 +210,11 @@ TEST(LumeoTofFit, AResultFileThatCannotBeWrittenLeavesNoResults) {
     EXPECT_EQ(run.status, 0) << blocked << ": " << run.errors;
     EXPECT_TRUE(fs::is_directory(dir / blocked));
     EXPECT_EQ(suite_testing::read_file(dir / "tof_PF.REF"), "! an earlier fit\n") << blocked;
-    for (const std::string& name : results)
-      if (name != blocked && name != "tof_PF.REF") EXPECT_FALSE(fs::exists(dir / name)) << name << " beside " << blocked;
+    for (const std::string& name : results) {
+      if (name != blocked && name != "tof_PF.REF") {
+        EXPECT_FALSE(fs::exists(dir / name)) << name << " beside " << blocked;
+      }
+    }
     fs::remove_all(dir / blocked);
   }
 }

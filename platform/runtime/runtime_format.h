@@ -653,17 +653,13 @@ struct record_field {
 // blank or one that holds two words.
 std::vector<record_field> record_fields(std::string_view record, const parsed_format& fmt, std::size_t count);
 
-// What keeps a record from filling the numeric fields of a fixed format that
-// `names` name (in the order of the format; the fields past them are not
-// checked), empty when nothing does: a field left blank, or cut off where the
-// record ends early, which a read takes as 0 ("the line ends before the index
-// k (columns 5-8, I4)"); or a field that holds two words ("   0  -3" in an
-// F8.2), a record out of the columns of its format whose numbers a read would
-// take run together, unless `whole_words` is false (a layout whose writers do
-// not keep its columns, whose numbers a read takes with their blanks
-// ignored).
-std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names,
-                           bool whole_words = true);
+// What puts a record out of the columns of a fixed format in the numeric
+// fields that `names` name (in the order of the format; the fields past them
+// are not checked), empty when nothing does: a field that holds two words
+// ("   0  -3" in an F8.2), whose numbers a read would take run together. A
+// field left blank, or cut off where the record ends early, is none: the read
+// pads the record with blanks, and a blank field is 0.
+std::string two_word_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names);
 
 // Reads items from the records of a source by a parsed format; returns an
 // iostat code (iostat_end when the records run out) and, when iomsg is given,

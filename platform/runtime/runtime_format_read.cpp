@@ -429,24 +429,19 @@ std::vector<record_field> record_fields(std::string_view record, const parsed_fo
   return fields;
 }
 
-std::string unfilled_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names,
-                           bool whole_words) {
+std::string two_word_field(std::string_view record, const parsed_format& fmt, std::span<const char* const> names) {
   const std::vector<record_field> fields = record_fields(record, fmt, names.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const record_field& f = fields[i];
     if (f.descriptor.kind > edit::G || f.descriptor.kind == edit::L) continue;  // a text or logical field
-    const std::string name = names[i];
+    const std::size_t first = f.text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;  // blank, or past the end of the record: 0
+    const std::string word = f.text.substr(first, f.text.find_last_not_of(" \t") + 1 - first);
+    if (word.find_first_of(" \t") == std::string::npos) continue;
     const std::string columns = "columns " + std::to_string(f.column) + "-" +
                                 std::to_string(f.column + f.descriptor.w - 1) + ", " + describe(f.descriptor);
-    const std::size_t first = f.text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-      return static_cast<std::size_t>(f.column) > record.size()
-                 ? "the line ends before the " + name + " (" + columns + ")"
-                 : "the " + name + " is missing: its field (" + columns + ") is blank";
-    const std::string word = f.text.substr(first, f.text.find_last_not_of(" \t") + 1 - first);
-    if (whole_words && word.find_first_of(" \t") != std::string::npos)
-      return "the field of the " + name + " (" + columns + ") holds '" + word +
-             "', two numbers where one is read: the line does not keep the columns of its format";
+    return std::string("the field of the ") + names[i] + " (" + columns + ") holds '" + word +
+           "', two numbers where one is read: the line does not keep the columns of its format";
   }
   return {};
 }

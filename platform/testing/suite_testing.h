@@ -135,6 +135,28 @@ inline bool have_python_module(const std::string& module) {
   return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The head of a Python check that reads a CFL job with gemmi: cfl_structure(text)
+// gives the structure of its CELL, SPGR and ATOM lines (keywords in any case,
+// each site labelled and of occupancy 1), the general multiplicity M of the
+// group, the seven words of each ATOM line and the multiplicity of each site
+// by its label, as gemmi expands it.
+inline const std::string gemmi_cfl_structure = R"(import gemmi, re
+def cfl_structure(text):
+    s = gemmi.SmallStructure()
+    s.cell = gemmi.UnitCell(*map(float, re.search(r'^CELL(.*)$', text, re.M | re.I).group(1).split()))
+    s.spacegroup_hm = re.search(r'^SPGR\s+(.*)$', text, re.M | re.I).group(1).strip()
+    atoms = re.findall(r'^ATOM' + r'\s+(\S+)' * 7, text, re.M | re.I)
+    for label, kind, x, y, z, b, occ in atoms:
+        site = gemmi.SmallStructure.Site()
+        site.label, site.fract, site.occ = label, gemmi.Fractional(float(x), float(y), float(z)), 1.0
+        s.add_site(site)
+    s.setup_cell_images()
+    multiplicity = {}
+    for image in s.get_all_unit_cell_sites():
+        multiplicity[image.label] = multiplicity.get(image.label, 0) + 1
+    return s, len(gemmi.SpaceGroup(s.spacegroup_hm).operations()), atoms, multiplicity
+)";
+
 // Runs a Python check on a file (given to the script as its argument, by the
 // path the caller uses); empty when every assertion holds, else the check's
 // output. The script and its output are kept in the test's scratch directory.

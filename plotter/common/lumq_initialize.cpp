@@ -95,8 +95,9 @@ bool read_launcher_settings() {
   if (unit == 0) return runtime_system::file_exists(lsu::trim(Settings_Dir) + Dir_Separator + "tqv.set");
   std::string line;
   while (runtime_units::read_line(unit, line) == 0) {
-    const std::string text = lsu::adjustl(lsu::fit_width(line, 132));
-    if (text[0] == '!' || lsu::is_blank(text)) continue;
+    // the whole line: a folder deeper than the 132 columns of the file's lines is kept whole
+    const std::string text = lsu::adjustl(line);
+    if (lsu::is_blank(text) || text[0] == '!') continue;
     if (lsu::u_case(text.substr(0, 5)) != "LASTD") continue;
     const std::size_t equal = text.find('=');
     const std::string value = equal == std::string::npos ? std::string() : text.substr(equal + 1);
@@ -128,7 +129,7 @@ void read_last_control_file() {
   const bool read_first = runtime_units::read_line(unit, directory) == 0;
   const bool read_second = read_first && runtime_units::read_line(unit, name) == 0;
   runtime_units::close(unit);
-  name = lsu::trim(lsu::fit_width(name, 132));
+  name = lsu::trim(name);
   if (!read_second || lsu::is_blank(name)) return;
   if (name.find(Dir_Separator) != std::string::npos)
     lsu::assign_text(Last_Pcr_File, name);

@@ -159,7 +159,8 @@ struct Content_Type {
 struct Job_Options_Type {
   int Nph = 1;             // phases of the job, 1..16
   int Pcr = 1;             // 1 rewrite the control file, 2 write CODE.new
-  int NCY = 1;             // least-squares cycles
+  int NCY = 1;             // least-squares cycles; 0: none, the values listed as the file gives them
+  int NCY_Asked = 1;       // NCY as the file gave it, where a run of another kind takes 1 (the file keeps it)
   int NLI = 0;             // linear restraints
   int Sym = 0, Dum = 0, Ias = 0, Sho = 0, Mat = 0, Rpa = 0;
   int Cry = 0;             // job option: |Cry| 3 annealing, 2 Monte Carlo; > 0 integrated intensities

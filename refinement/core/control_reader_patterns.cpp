@@ -54,17 +54,50 @@ bool sound_wavelengths(const Pattern_Type& pat, bool doublet) {
   return true;
 }
 
+// Refuses a value of the wavelength line just read outside low to high:
+// field `field`, `name`, with what the field holds (the message is one line
+// of at most 132 characters).
+bool within(float value, float low, float high, int field, const std::string& name, const std::string& holds) {
+  if (value >= low && value <= high) return true;
+  lsu::findfmt_error = 100;
+  report_value(" => " + name + " (field " + std::to_string(field) + ") of the wavelength line is " +
+                   lsu::trim(runtime_format::free_form(value)) + ": " + holds,
+               Current_Line, lsu::findfmt_line);
+  return false;
+}
+
 // Refuses an intensity ratio of the second wavelength to the first, the
 // Ratio of the line just read, that no doublet has: the second line is at
 // most as strong as the first (the sign of the ratio only says whether Lambda2
 // has U, V, W of its own).
 bool sound_ratio(float ratio) {
-  if (std::abs(ratio) <= 1.0f) return true;
-  lsu::findfmt_error = 100;
-  report_value(" => Ratio (field 3) of the wavelength line is " + lsu::trim(runtime_format::free_form(ratio)) +
-                   ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1",
-               Current_Line, lsu::findfmt_line);
-  return false;
+  return within(ratio, -1.0f, 1.0f, 3, "Ratio", "the intensity of Lambda2 over that of Lambda1 lies between -1 and 1");
+}
+
+// Refuses the other values of the line just read that no instrument has:
+// a background origin above 0 (0 or below stands for the middle of the
+// range) so close to 0 or so far out that the powers of the polynomial in
+// 2theta / Bkpos - 1 leave the range of a real or all equal -1; a peak range
+// beyond 10000 full widths, where a Lorentzian is 2.5E-9 of its peak; when
+// the line gives it, a cosine of the monochromator angle beyond -1 to 1; and
+// a muR (the second one where the second wavelength takes part) beyond 100,
+// a sample that lets e^-200 of the beam through, or beyond 9.24 for the
+// absorption correction `iabscor` 2: Hewat's correction of the cylinder,
+// exp(-a muR + b muR^2), grows with muR past a / 2b, 9.24 at the lowest angle.
+bool sound_instrument(const Pattern_Type& pat, int iabscor, bool cthm_read, float cthm) {
+  constexpr float Most = 3.4028235e38f;
+  const bool hewat = iabscor == 2;
+  const float most_mur = hewat ? 9.24f : 100.0f;
+  const std::string absorption = hewat ? "Hewat's correction holds up to 9.24 (muR < 0 takes Lobanov's)"
+                                       : "the absorption of the sample lies between -100 and 100";
+  return (pat.Bkpos <= 0.0f ||
+          within(pat.Bkpos, 0.01f, 1000.0f, 4, "Bkpos",
+                 "a background origin above 0 lies between 0.01 and 1000 degrees")) &&
+         within(pat.Wdt, -Most, 10000.0f, 5, "Wdt", "the peak range is at most 10000 full widths at half maximum") &&
+         (!cthm_read ||
+          within(cthm, -1.0f, 1.0f, 6, "Cthm", "the cosine of the monochromator angle lies between -1 and 1")) &&
+         within(pat.muR(1), -100.0f, most_mur, 7, "muR", absorption) &&
+         (pat.Lambda_Ratio(2) == 0.0f || within(pat.muR(2), -100.0f, most_mur, 10, "2nd-muR", absorption));
 }
 
 // W1: the wavelength line of a constant-wavelength pattern.
@@ -85,14 +118,13 @@ bool read_wavelength_line(int p) {
     if (!sound_ratio(ratio) || !sound_wavelengths(pat, ratio != 0.0f)) return false;
     Wavelength_Lines[p] = {lsu::findfmt_line, lsu::trim(Current_Line), ratio != 0.0f};
   }
-  if (!(from_file && irf.Irf_Cthm_Given)) pat.Cthm = cthm;
+  const bool cthm_read = !(from_file && irf.Irf_Cthm_Given);
+  const int iabscor = pat.muR(1) < 0.0f ? 4 : pat.muR(1) > 1.0e-4f ? (pat.Ilo == 2 ? 1 : 2) : pat.Iabscor;
+  if (!sound_instrument(pat, iabscor, cthm_read, cthm)) return false;
+  if (cthm_read) pat.Cthm = cthm;
   if (!(from_file && irf.Irf_Rpolarz_Given)) pat.Rpolarz = rpolarz;
-  if (pat.muR(1) < 0.0f) {
-    pat.Iabscor = 4;
-    pat.muR(1) = -pat.muR(1);
-  } else if (pat.muR(1) > 1.0e-4f) {
-    pat.Iabscor = pat.Ilo == 2 ? 1 : 2;
-  }
+  pat.Iabscor = iabscor;
+  pat.muR(1) = std::abs(pat.muR(1));
   pat.Ratio_Neg = pat.Lambda_Ratio(2) < 0.0f ? 1 : 0;
   pat.Lambda_Ratio(2) = std::abs(pat.Lambda_Ratio(2));
   pat.Lambda_Ratio(1) = 1.0f;
@@ -170,7 +202,7 @@ bool read_cycle_lines() {
     }
   }
   if (job.Eps < 0.001f) job.Eps = 0.01f;
-  if (job.NCY < 2) job.NCY = 1;
+  if (job.NCY < 0) job.NCY = 0;
   return true;
 }
 

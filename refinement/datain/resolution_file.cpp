@@ -65,17 +65,27 @@ int title_type(std::string_view title) {
   return type;
 }
 
-// Takes one keyword line into r; false when its numbers cannot be read.
-bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r) {
+// Takes one keyword line into r; false when its numbers cannot be read or,
+// with what, when a value is one that no instrument has: an intensity ratio
+// of the second wavelength beyond -1 to 1 (its sign only says whether Lambda2
+// has widths of its own), a cosine of the monochromator angle beyond -1 to 1.
+bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
+                  std::string& what) {
   std::array<float, 5> v{};
   const auto need = [&](int count) { return read_numbers(words, 1, std::span<float>(v).first(count)) == count; };
+  const auto within_one = [&](float x, const std::string& field, const std::string& holds) {
+    if (std::abs(x) <= 1.0f) return true;
+    what = field + " is " + lsu::trim(runtime_format::free_form(x)) + ": " + holds + " lies between -1 and 1";
+    return false;
+  };
   if (key == "WAVE") {
-    if (!need(3)) return false;
+    if (!need(3) || !within_one(v[2], "Ratio (field 3)", "the intensity of Lambda2 over that of Lambda1"))
+      return false;
     r.Lambda = {v[0], v[1]};
     r.Ratio = v[2];
     r.Irf_Lambda_Given = true;
   } else if (key == "CTHM") {
-    if (!need(1)) return false;
+    if (!need(1) || !within_one(v[0], "Cthm (field 1)", "the cosine of the monochromator angle")) return false;
     r.Cthm = v[0];
     r.Irf_Cthm_Given = true;
   } else if (key == "RKK") {
@@ -273,9 +283,10 @@ void Read_Resolution_File(int p, int kind) {
   }
   lsu::assign_text(r.Irf_Title, lsu::adjustl(line));
   r.Ireso = title_type(line);
-  const auto fail = [&](int number, const std::string& text) {
+  const auto fail = [&](int number, const std::string& text, const std::string& what = {}) {
     set_run_error(runtime_format::format_line("(a,a,a,i0,a,a)", " => Error reading the resolution file ", name,
-                                              " at line ", number, ": ", lsu::trim(text)));
+                                              " at line ", number, ": ", lsu::trim(text)) +
+                  (what.empty() ? "" : " => " + what));
   };
   bool table_read = false;
   for (int number = 2; runtime_units::read_line(Resolution_Unit, line) == runtime_iostat::iostat_ok; ++number) {
@@ -284,8 +295,9 @@ void Read_Resolution_File(int p, int kind) {
     const std::string key = lsu::u_case(words[0]);
     float first = 0.0f;
     const bool numbers = runtime_format::read_list(words[0], first) == runtime_iostat::iostat_ok;
+    std::string what;
     if (key.rfind("LIST_", 0) == 0) {
-      take_keyword(key, words, r);
+      take_keyword(key, words, r, what);
       int count = 0;
       const std::string head = line;
       const int head_number = number;
@@ -311,8 +323,8 @@ void Read_Resolution_File(int p, int kind) {
         break;
       }
       (second ? r.Irf_Uvw2_Given : r.Irf_Uvw_Given) = true;
-    } else if (!take_keyword(key, words, r)) {
-      fail(number, line);
+    } else if (!take_keyword(key, words, r, what)) {
+      fail(number, line, what);
       break;
     }
   }

@@ -397,16 +397,20 @@ float slot_multiplier(const Atom_Type& atom, int slot) {
 // parameters are taken as independent.
 float ueq_sigma(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell) {
   std::vector<std::pair<int, double>> terms;
-  for (int k = 0; k < 6; ++k) {
-    const int n = atom.Atom_Lcode(13 + k);
-    if (n == 0) continue;
-    latx_crystal_metrics::tensor6 unit{};
-    unit[k] = 1.0f;
-    const double d = latx_crystal_metrics::u_equiv(cell, latx_crystal_metrics::convert_betas_u(unit, cell));
+  const auto add = [&](int slot, double d) {
+    const int n = atom.Atom_Lcode(slot);
+    if (n == 0) return;
     auto term = std::find_if(terms.begin(), terms.end(), [n](const auto& t) { return t.first == n; });
     if (term == terms.end()) term = terms.insert(terms.end(), {n, 0.0});
-    term->second += d * slot_multiplier(atom, 13 + k);
+    term->second += d * slot_multiplier(atom, slot);
+  };
+  for (int k = 0; k < 6; ++k) {
+    latx_crystal_metrics::tensor6 unit{};
+    unit[k] = 1.0f;
+    add(13 + k, latx_crystal_metrics::u_equiv(cell, latx_crystal_metrics::convert_betas_u(unit, cell)));
   }
+  // B adds its isotropic U, B / (8 pi^2), to Ueq.
+  add(4, 1.0 / Eight_Pi2);
   double variance = 0.0;
   for (const auto& [n, g] : terms) variance += std::pow(g * Refined_Sigma(n), 2);
   return static_cast<float>(std::sqrt(variance));
@@ -414,16 +418,25 @@ float ueq_sigma(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& ce
 
 }  // namespace
 
-// U of the six betas of an atom and the deviations of the refined betas through the same conversion.
+// The U of an atom's displacement as its structure factor takes it, the
+// six betas and its B, exp(-B s^2) being the betas (B / 4) G* of the
+// reciprocal metric: U = U(betas) + B / (8 pi^2) on the metric's isotropic
+// tensor. The deviation of each U^ij is that of its beta and of B through
+// the same conversion, the two parameters taken as independent.
 void Atom_U_Values(const Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell,
                    latx_crystal_metrics::tensor6& u, latx_crystal_metrics::tensor6& su) {
-  latx_crystal_metrics::tensor6 beta{}, sbeta{};
+  namespace lcm = latx_crystal_metrics;
+  const lcm::tensor6 of_b = lcm::get_betas_from_biso(1.0f, cell);
+  lcm::tensor6 beta{}, sbeta{};
   for (int j = 0; j < 6; ++j) {
-    beta[j] = atom.Atom_Par(13 + j);
+    beta[j] = atom.Atom_Par(13 + j) + atom.Atom_Par(4) * of_b[j];
     sbeta[j] = std::abs(slot_multiplier(atom, 13 + j)) * Refined_Sigma(atom.Atom_Lcode(13 + j));
   }
-  u = latx_crystal_metrics::convert_betas_u(beta, cell);
-  su = latx_crystal_metrics::convert_betas_u(sbeta, cell);
+  const float sb = std::abs(slot_multiplier(atom, 4)) * Refined_Sigma(atom.Atom_Lcode(4));
+  u = lcm::convert_betas_u(beta, cell);
+  su = lcm::convert_betas_u(sbeta, cell);
+  const lcm::tensor6 su_of_b = lcm::convert_betas_u(of_b, cell);
+  for (int j = 0; j < 6; ++j) su[j] = std::hypot(su[j], sb * su_of_b[j]);
 }
 
 // Uiso or Ueq of an atom with its deviation; false for a kind without a U.

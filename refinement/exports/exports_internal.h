@@ -61,7 +61,8 @@ bool Open_By_Code(int code, int pattern, int number);
 void Put(int unit, std::string_view text);
 // A real matrix from an integer rotation.
 latx_math_3d::mat3<float> Real_Rotation(const latx_math_3d::mat3<int>& r);
-// U11..U23 of an atom's betas and the deviations of its refined betas through the same conversion.
+// U11..U23 of an atom's betas and B together, as its structure factor takes
+// them, and their deviations from those of the refined betas and B.
 void Atom_U_Values(const control_model::Atom_Type& atom, const latx_crystal_metrics::Cell_Type& cell,
                    latx_crystal_metrics::tensor6& u, latx_crystal_metrics::tensor6& su);
 // Uiso (N_t 0, 1, 4) or Ueq (2, 3, 5) of an atom with its deviation and adp

@@ -120,12 +120,11 @@ void Write_Ins_File(int pattern) {
     const float sof = 10.0f + a.Atom_Par(5);
     const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
-    // Every atom of anisotropic betas (N_t 2, 3 and 5) is written with its U:
-    // an isotropic entry would carry its B alone.
+    // Every atom of anisotropic betas (N_t 2, 3 and 5) is written with its U,
+    // its B among them: an isotropic entry would carry its B alone.
     if ((a.N_t == 2 || a.N_t == 3 || a.N_t == 5) && std::abs(ph.Jbt) != 4) {
-      latx_crystal_metrics::tensor6 beta{};
-      for (int k = 0; k < 6; ++k) beta[k] = a.Atom_Par(13 + k);
-      const auto u = latx_crystal_metrics::convert_betas_u(beta, cell);
+      latx_crystal_metrics::tensor6 u{}, su{};
+      Atom_U_Values(a, cell, u, su);
       put(common + format_line("(2F12.5)", u[0], u[1]) + " = ");
       put(std::string(10, ' ') + format_line("(4F12.5)", u[2], u[5], u[4], u[3]));
     } else {

@@ -376,7 +376,12 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   std::vector<float> shift_prev(static_cast<std::size_t>(std::max(npar, 0)), 0.0f);
   bool negative_width_run = false;
   float chi2_first = 1.0e38f, chi2_previous = 1.0e38f;
+  // NCY 0 refines nothing: one calculation at the values of the control
+  // file, whose solution gives their standard deviations, and their listing
+  // as the final pass gives it after convergence, without a shift
   const int ncy = Job_Options.NCY;
+  const bool no_shift = ncy < 1;
+  const int cycles = std::max(ncy, 1);
   const int job = Patterns(1).Job;
   const bool refinement = job == -1 || job == 0 || job == 1 || job == 4;
   const int ls2 = Patterns(1).Ls2;
@@ -388,15 +393,22 @@ void Refinement_Cycles(int& abort_flag, int npar) {
   } restore;
   Cycle_Limit_Reached = false;
   bool ended = false;  // by convergence, a finish request or a calculation without refinement
-  if (Job_Options.Cry == 0 && refinement && ncy >= 1) start_profile_matching(npar, negative_width_run);
+  if (Job_Options.Cry == 0 && refinement) start_profile_matching(npar, negative_width_run);
   control_writer::Clear_Standard_Deviations();
   // the linear restraints at the starting values, which a run without a
   // solved cycle (a calculation) writes back
   lsq_restraints::Linear_Restraint_Values(lsq_state::Chi2);
   lsq_state::Last_Cycle = 0;
-  for (int cycle = 1; cycle <= ncy; ++cycle) {
+  // the listing of the values and deviations of the last cycle, unshifted
+  const auto final_pass = [&](int cycle) {
+    for (int n = 1; n <= npar; ++n) work_arrays::VX(n) = 0.0f;
+    lsq_state::Icyc = cycles;
+    if (Job_Options.Cry == 0) Global_Chi2(cycle, 123, npar, true);
+    lsq_report::Cycle_Report(cycle, 123);
+  };
+  for (int cycle = 1; cycle <= cycles; ++cycle) {
     lsq_state::Last_Cycle = cycle;
-    crystal_structure_factors::Keep_New_Sums(cycle < ncy);
+    crystal_structure_factors::Keep_New_Sums(cycle < cycles);
     // the structure factors set the moments and displaced positions of each phase up once a cycle
     control_model::Calc.MOM_DONE.fill(0);
     control_model::Calc.POS_DONE.fill(0);
@@ -432,6 +444,12 @@ void Refinement_Cycles(int& abort_flag, int npar) {
       abort_flag = 1;
       return;
     }
+    if (no_shift) {
+      Put_Message(" NCY 0: the values of the control file are listed with their standard deviations, unshifted");
+      final_pass(cycle);
+      ended = true;
+      break;
+    }
     Put_Message_Values(" Writing results for cycle", cycle, 0.0f, 1);
     lsq_report::Cycle_Report(cycle, 0);
 
@@ -458,15 +476,12 @@ void Refinement_Cycles(int& abort_flag, int npar) {
       return;
     }
     if (test == lsq_solver::Convergence::Converged) {
-      for (int n = 1; n <= npar; ++n) work_arrays::VX(n) = 0.0f;
-      lsq_state::Icyc = ncy;
-      if (Job_Options.Cry == 0) Global_Chi2(cycle, 123, npar, true);
-      lsq_report::Cycle_Report(cycle, 123);
+      final_pass(cycle);
       ended = true;
       break;
     }
   }
-  Cycle_Limit_Reached = refinement && ncy >= 1 && !ended;
+  Cycle_Limit_Reached = refinement && !ended;
 
   if (std::abs(ls2) == 4 && std::abs(job) > 1 && Job_Options.Cry != 4) {
     for (int i = 1; i <= Patterns(1).NPTS; ++i) work_arrays::Y(i, 1) = work_arrays::YC(i, 1) + work_arrays::BK(i, 1);

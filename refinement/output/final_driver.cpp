@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "control_model.h"
 #include "control_writer.h"
@@ -47,7 +48,10 @@ void save_control_file(bool all_refinement) {
                        !(1.2f * lsq_state::Chi2_First_Cycle > lsq_state::Chi2) && Shell_Switches.Sequential_Mode == 0;
     if (worse) jo.Pcr = 2;
     Calc.Chi2_Current = lsq_state::Chi2;
+    // the file keeps the cycles it asked for where the run took one
+    const int ncy = std::exchange(jo.NCY, jo.NCY_Asked);
     control_writer::Write_Control_File();
+    jo.NCY = ncy;
     if (worse) {
       Put_Message(" W A R N I N G! ");
       Put_Message(" Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control_model.h"
+#include "cycle_report.h"
 #include "final_output.h"
 #include "final_output_internal.h"
 #include "latx_string_utilities.h"
@@ -139,6 +140,20 @@ void Correlation_Listing() {
 
 // ---------------------------------------------------------------- final parameters
 
+// Per refined parameter, 1..n: whether it is an angle of a rigid group that
+// the model holds in radians, listed in degrees as the control file and the
+// cycle listing give it.
+std::vector<bool> angles_in_radians(int n) {
+  std::vector<bool> angle(static_cast<std::size_t>(std::max(n, 0)) + 1, false);
+  for (int h = 1; h <= Job_Options.Nph; ++h)
+    for (int N = Atom_Offset(h) + 1; N <= Atom_Offset(h) + Phases(h).Nat; ++N)
+      for (int k = 7; k <= 15; ++k) {
+        const int p = Atoms(N).Atom_Lcode(k);
+        if (p >= 1 && p <= n && lsq_report::Angle_In_Radians(h, N, k)) angle[static_cast<std::size_t>(p)] = true;
+      }
+  return angle;
+}
+
 void Final_Parameter_Table() {
   if (std::abs(Job_Options.Cry) == 3) {
     put(Listing_Unit, "(/,5X,A)", std::string(87, '-'));
@@ -149,9 +164,13 @@ void Final_Parameter_Table() {
     put(Listing_Unit, "(5X,A)", " SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:");
     put(Listing_Unit, "(5X,A,/)", std::string(65, '-'));
   }
-  for (int j = 1; j <= Job_Options.N_Refined; ++j)
+  constexpr double Degrees = 57.29577951308232;
+  const std::vector<bool> angle = angles_in_radians(Job_Options.N_Refined);
+  for (int j = 1; j <= Job_Options.N_Refined; ++j) {
+    const double c = angle[static_cast<std::size_t>(j)] ? Degrees : 1.0;
     put(Listing_Unit, "(5X,A,I4,A,A,G18.8,A,G18.8,A)", " ->  Parameter number ", j, " : ", work_arrays::NAMPAR(j),
-        work_arrays::VALX(j), "( +/-", work_arrays::SVALX(j), " )");
+        static_cast<float>(work_arrays::VALX(j) * c), "( +/-", static_cast<float>(work_arrays::SVALX(j) * c), " )");
+  }
 }
 
 void Write_Seq_Block() {

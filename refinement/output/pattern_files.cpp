@@ -332,7 +332,17 @@ void Write_Prf_File(int p, int nref, int nvk_total, float bmin, float ymax) {
     at = runtime_format::put_integer(at, work_arrays::IHKL(r, p), 3);
     at = runtime_format::put_integer(at, reflection_lists::Reflection_Wavelength(code), 3);
   };
-  const auto position = [&](int r) { at = runtime_format::put_fixed(at, Shifted_Position(p, r, true), 12, 4); };
+  // F12.4, or for a position beyond it (a zero point run off by millions of
+  // degrees) fewer decimals or the exponent form in the same columns
+  const auto position = [&](int r) {
+    const float x = Shifted_Position(p, r, true);
+    char* const field = at;
+    at = runtime_format::put_fixed(at, x, 12, 4);
+    if (std::find(field, at, '*') != at) {
+      at = field;
+      text(Fixed_Width_Field(x, 12, 4, 0));
+    }
+  };
 
   if (merged) {
     for (int r = 1; r <= nref; ++r) {

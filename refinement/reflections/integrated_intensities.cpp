@@ -406,7 +406,24 @@ void Generate_Sxtal_Reflections(int MaxREFLX, int Iph, const mat3<float>* UB) {
   if (!ri::Cell_Of_Metric(m, cell))
     run_messages::Stop_Warning(" Wrong cell parameters: no reflection can be generated ", 1);
   const double smin = std::min(cm::Patterns(p).Thmin, cm::Patterns(p).Thmax);
-  const double smax = std::max(cm::Patterns(p).Thmin, cm::Patterns(p).Thmax);
+  double smax = std::max(cm::Patterns(p).Thmin, cm::Patterns(p).Thmax);
+  // one wavelength (not time of flight) reaches sin(theta)/lambda up to 1/lambda
+  if (kp.Lambda_Sx > 0.0f && kp.Jtyp != -1 && kp.ipow != -2) {
+    const double reach = 1.0 / kp.Lambda_Sx;
+    const auto number = [](double x, const char* format) {
+      return lsu::trim(lsu::adjustl(runtime_format::format_line(format, x)));
+    };
+    const std::string range = " => The range of sin(theta)/lambda, " + number(smin, "(f16.4)") + " to " +
+                              number(smax, "(f16.4)") + ", of the range line";
+    const std::string wavelength = "1/Lambda = " + number(reach, "(f16.6)") + ", the most that the wavelength " +
+                                   number(kp.Lambda_Sx, "(f16.4)") + " A reaches";
+    if (smin > reach)
+      run_messages::Stop_Warning(range + " lies beyond " + wavelength + ": no reflection can be simulated", 1);
+    if (smax > reach) {
+      run_messages::Put_Message(range + " ends at " + wavelength);
+      smax = reach;
+    }
+  }
   const int nvk = std::clamp(ph.Nvk, 0, run_dimensions::Max_Kvectors);
   // every allowed reflection of the lattice, and for the satellites the
   // shell widened by the longest propagation vector, h = 0 included

@@ -440,6 +440,7 @@ void List_Cycles() {
     const int job = std::abs(cm::Patterns(ip).Job);
     if (job >= 2 && job != 4) calculation = true;
   }
+  jo.NCY_Asked = jo.NCY;
   if (calculation) jo.NCY = 1;
   out("");
   out(format_line("(a,i4)", " => Number of cycles: ", jo.NCY));

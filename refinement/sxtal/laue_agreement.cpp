@@ -9,6 +9,7 @@
 #include "control_model.h"
 #include "latx_math_general.h"
 #include "laue_intensities.h"
+#include "readable_lines.h"
 #include "reflection_lists.h"
 #include "reflection_merging.h"
 #include "run_files.h"
@@ -27,6 +28,7 @@ namespace {
 namespace cm = control_model;
 namespace wa = work_arrays;
 namespace si = sxtal_intensities;
+using readable_lines::Readable_Line;
 using runtime_format::format_line;
 using namespace sxtal_intensities::detail;
 
@@ -140,8 +142,8 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     }
     E += ical;
     const std::string h5 = format_line("(4I4,I6)", hkl[0], hkl[1], hkl[2], v, wa::ICOD(f, p));
-    const std::string member = h5 + format_line("(13X,F13.4,F14.4,14X,F12.5)", ical, imag, wa::CORR(f, p)) + marker +
-                               format_line("(2F14.5)", s, lambda);
+    const std::string member = h5 + Readable_Line("(13X,F13.4,F14.4,14X,F12.5)", ical, imag, wa::CORR(f, p)) + marker +
+                               Readable_Line("(2F14.5)", s, lambda);
     if (wa::FOBS(f, p) < 0.0f) {
       if (group_first == 0) group_first = f;
       if (final_mode) put(Listing_Unit, member + "  " + trimmed(wa::Sx_Info(f, p)));
@@ -176,11 +178,11 @@ float Laue_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     const float D = counted ? O * std::sqrt(q / K) : 0.0f;
     if (final_mode) {
       if (pp.ipow != 1) {
-        put(Listing_Unit, h5 + format_line("(2F13.4,2F14.4,F12.5)", Z, ical, imag, D, wa::CORR(f, p)) + marker +
-                              format_line("(2F14.5)", s, lambda));
+        put(Listing_Unit, h5 + Readable_Line("(2F13.4,2F14.4,F12.5)", Z, ical, imag, D, wa::CORR(f, p)) + marker +
+                              Readable_Line("(2F14.5)", s, lambda));
       } else {
         put(Listing_Unit, member + "  " + trimmed(wa::Sx_Info(f, p)));
-        put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D));
+        put(Listing_Unit, Readable_Line("(22X,2F13.4,14X,F14.4)", Z, E, D));
       }
       std::string text = "  " + wa::Sx_Info(f, p);
       text.resize(60, ' ');

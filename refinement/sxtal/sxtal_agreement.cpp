@@ -13,6 +13,7 @@
 #include "latx_reflections_utilities.h"
 #include "lsq_cycles.h"
 #include "magnetic_moment_sums.h"
+#include "readable_lines.h"
 #include "reflection_lists.h"
 #include "reflection_merging.h"
 #include "run_files.h"
@@ -29,6 +30,7 @@ namespace sxtal_intensities {
 namespace cm = control_model;
 namespace wa = work_arrays;
 namespace rd = run_dimensions;
+using readable_lines::Readable_Line;
 using runtime_format::format_line;
 using namespace detail;
 
@@ -74,11 +76,11 @@ std::array<float, 6> miv(int k, int f, const vec3<float>& Hp) {
 
 std::string msf_miv(int k, int f, const vec3<int>& hkl, int ivk) {
   std::string t = "  ";
-  for (int j = 1; j <= 3; ++j) t += format_line("(2F12.5)", wa::Mhv(j, f).real(), wa::Mhv(j, f).imag());
+  for (int j = 1; j <= 3; ++j) t += Readable_Line("(2F12.5)", wa::Mhv(j, f).real(), wa::Mhv(j, f).imag());
   const vec3<float> Hp = cm::Phases(k).Nvk > 0 && ivk != 0 ? Scattering_Vector(k, hkl, ivk)
                                                             : vec3<float>{float(hkl[0]), float(hkl[1]), float(hkl[2])};
   t += "  ";
-  for (float x : miv(k, f, Hp)) t += format_line("(F12.5)", x);
+  for (float x : miv(k, f, Hp)) t += Readable_Line("(F12.5)", x);
   return t;
 }
 
@@ -159,10 +161,10 @@ void write_simulated_int_file(int p, int k) {
     if (vectors) {
       const int v = wa::IHKL(f, p);
       const vec3<float> H = Scattering_Vector(k, h, v);
-      put(Int_Unit, format_line("(4I4,2F13.4,I3,2F14.4,4X,3F9.4)", h[0], h[1], h[2], v, wa::FOBS(f, p), 0.1f, 1,
+      put(Int_Unit, Readable_Line("(4I4,2F13.4,I3,2F14.4,4X,3F9.4)", h[0], h[1], h[2], v, wa::FOBS(f, p), 0.1f, 1,
                                 wa::CORR(f, p), wa::GAM(f, p), H[0], H[1], H[2]));
     } else if (wa::GAM(f, p) > 0.0f && wa::GAM(f, p) < 1.0f) {
-      put(Int_Unit, format_line("(3I4,2F13.4,I3,2F8.4)", h[0], h[1], h[2], wa::FOBS(f, p), 0.1f, 1, wa::CORR(f, p),
+      put(Int_Unit, Readable_Line("(3I4,2F13.4,I3,2F8.4)", h[0], h[1], h[2], wa::FOBS(f, p), 0.1f, 1, wa::CORR(f, p),
                                 wa::GAM(f, p)));
     }
   }
@@ -276,12 +278,13 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
       if (group_first == 0) group_first = f;
       if (final_mode) {
         if (pp.ipow == 2 || pp.ipow == -2)
-          put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W, wa::FF(f, p),
-                                             wa::CORR(f, p), s) +
+          put(Listing_Unit, h4 +
+                                Readable_Line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W,
+                                              wa::FF(f, p), wa::CORR(f, p), s) +
                                 msf_miv(k, f, hkl, ivk) + info(f, p));
         else
-          put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
-                                marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk) + info(f, p));
+          put(Listing_Unit, h4 + Readable_Line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
+                                marker + Readable_Line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk) + info(f, p));
       }
       continue;
     }
@@ -318,24 +321,24 @@ float Sxtal_R_Factors(int Ipat, int Iph, int mode, int redraw) {
     if (display && J > Max_DelSig) Max_DelSig = J;
     if (final_mode) {
       if (pp.ipow == 1) {
-        put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
-                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
-        put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D));
+        put(Listing_Unit, h4 + Readable_Line("(I6,13X,F13.4,F14.4,14X,F12.5)", wa::ICOD(f, p), V, W, wa::CORR(f, p)) +
+                              marker + Readable_Line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
+        put(Listing_Unit, Readable_Line("(22X,2F13.4,14X,F14.4)", Z, E, D));
       } else if (pp.ipow == 2 || pp.ipow == -2) {
-        put(Listing_Unit, h4 + format_line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W, wa::FF(f, p),
+        put(Listing_Unit, h4 + Readable_Line("(I6,13X,F13.4,F14.4,20X,2F14.4,F14.5)", wa::MLT(f, p), V, W, wa::FF(f, p),
                                            wa::CORR(f, p), s) +
                               msf_miv(k, f, hkl, ivk));
-        put(Listing_Unit, format_line("(22X,2F13.4,14X,F14.4)", Z, E, D) + marker);
+        put(Listing_Unit, Readable_Line("(22X,2F13.4,14X,F14.4)", Z, E, D) + marker);
       } else if (flip) {
         const float dflip = (Z - wa::FF(f, p)) / sigma;
-        const std::string values = format_line("(I6,8F12.4)", wa::ICOD(f, p), Z, wa::FF(f, p), dflip, wa::GGI(f, p),
+        const std::string values = Readable_Line("(I6,8F12.4)", wa::ICOD(f, p), Z, wa::FF(f, p), dflip, wa::GGI(f, p),
                                                wa::CCI(f, p), wa::ASFA(f, p), wa::BSFA(f, p), wa::CORR(f, p)) +
-                                   marker + format_line("(2F14.5)", s, wa::GAM(f, p));
+                                   marker + Readable_Line("(2F14.5)", s, wa::GAM(f, p));
         put(Listing_Unit, h4 + values);
         if (hkl_table) put(Hkl_Unit, format_line("(3I4)", hkl[0], hkl[1], hkl[2]) + values);
       } else {
-        put(Listing_Unit, h4 + format_line("(I6,2F13.4,2F14.4,F12.5)", wa::ICOD(f, p), Z, V, W, D, wa::CORR(f, p)) +
-                              marker + format_line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
+        put(Listing_Unit, h4 + Readable_Line("(I6,2F13.4,2F14.4,F12.5)", wa::ICOD(f, p), Z, V, W, D, wa::CORR(f, p)) +
+                              marker + Readable_Line("(2F14.5)", s, c2) + msf_miv(k, f, hkl, ivk));
       }
       if (bad && pp.ipow != 1 && std::abs(pp.ipow) != 2) {
         const float Jb = flip ? std::abs(Z - wa::FF(f, p)) / sigma : J;

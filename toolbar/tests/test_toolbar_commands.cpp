@@ -52,8 +52,9 @@ TEST_F(Toolbar_Commands, TheWindowShowsTheWorkingFileAndTheDate) {
   open_toolbar_frame();
   EXPECT_EQ(kt::WindowTitle(0), "Quarvel Suite ToolBar");
   ASSERT_EQ(kt::StatusParts(0), 8);
-  const std::vector<std::string> texts = {"Working Directory:", Scratch("work").string() + "/", "Code File:", "sample",
-                                          "Type:", "pcr", "Date:"};
+  // the folder as the status line shows it, shortened when the scratch folder is long
+  const std::vector<std::string> texts = {"Working Directory:", shortened_directory(Scratch("work").string() + "/"),
+                                          "Code File:", "sample", "Type:", "pcr", "Date:"};
   for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ(kt::StatusText(0, static_cast<int>(k) + 1), texts[k]);
   int year = 0, month = 0, day = 0;
   gui::IOsDate(year, month, day);

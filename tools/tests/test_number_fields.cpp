@@ -78,10 +78,11 @@ struct Sweep_Case {
   // are a mark of fourier's, a peak close to no atom). A run that refuses one
   // writes no such line in the listing it leaves either.
   std::vector<std::string> extremes{};
-  // Set where each line of the target must hold every field of its layout
-  // (a reflection file read by columns): the line cut just before each of
-  // its fields but the first, which a read would take for 0, must be refused
-  // with the line named.
+  // Set where the target is read by columns (a reflection file in a fixed
+  // format): each line is also cut just before each of its fields but the
+  // first, which the read pads with blanks, and the run must end as the run
+  // of the same line with the fields cut off written 0 does, with the same
+  // outputs.
   bool short_lines = false;
   // Lines whose numbers the program passes on as written, in a text of a
   // width of its own (a command for a viewer): they match `spelled`, and the
@@ -126,12 +127,15 @@ const char* const Glued_Slash = "1/0";
 // A real that is not whole, written where a whole number is read.
 const char* const Fraction = "1.5";
 
-// The mark of a run whose field's line is cut just before the field.
+// The mark of a run whose field's line is cut just before the field, and of
+// the run of the same line with that field and those after it written 0.
 const char* const Cut_Line = "<cut>";
+const char* const Zeroed_Line = "<zeros>";
 
 // The extremes of the rows that sweep them: below the smallest normal real,
-// at the largest, and one past the largest integer.
-const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "2147483648"};
+// at the largest, a number of more digits than the columns of most listings
+// hold (written with a signed exponent), and one past the largest integer.
+const std::vector<std::string> Extremes = {"1e-45", "3.4e38", "1E+5", "2147483648"};
 
 // The exponent that a real written with a point takes in the second sweep, as
 // most programs write their numbers: the same number.
@@ -189,13 +193,19 @@ std::vector<Field> number_fields(const std::string& text, const std::string& ski
   return fields;
 }
 
-std::string with_field(const std::string& text, const Field& f, const std::string& value) {
+std::string with_field(const std::string& text, const Field& f, const std::string& value,
+                       const std::vector<Field>& fields = {}) {
   std::vector<std::string> lines = lines_of(text);
   std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
-  if (value == Cut_Line)
+  if (value == Cut_Line) {
     line.erase(f.first);
-  else
+  } else if (value == Zeroed_Line) {
+    for (const Field& g : fields)
+      if (g.line == f.line && g.first >= f.first)
+        line.replace(g.first, g.last - g.first, std::string(g.last - g.first - 1, ' ') + "0");
+  } else {
     line.replace(f.first, f.last - f.first, value);
+  }
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
@@ -305,10 +315,12 @@ bool names_field(const std::string& said, const std::string& line, int line_numb
 }
 
 // What is wrong with one run, or empty when it is sound; `as_given`, the
-// outputs of the run of the input as given.
+// outputs of the run of the input as given, `original` that input and
+// `fields` its number fields.
 std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::map<std::string, std::string>& inputs,
                       const std::map<std::string, std::string>& as_given, const Field& f, const std::string& value,
-                      const std::string& line, int status) {
+                      const std::string& line, int status, const std::map<std::string, std::string>& original,
+                      const std::vector<Field>& fields) {
   const std::string console = suite_testing::read_file(folder / ".console");
   const auto fault = [&](const std::string& what) {
     return what + "\n  " + c.target + " line " + std::to_string(f.line) + " column " + std::to_string(f.first + 1) +
@@ -320,11 +332,24 @@ std::string judge_run(const Sweep_Case& c, const fs::path& folder, const std::ma
   if (console.find("runtime error:") != std::string::npos || console.find("Sanitizer") != std::string::npos)
     return fault("a sanitizer reports a fault");
   if (value == Cut_Line) {
-    if (status == 0) return fault("ends well on its line cut before the field");
-    std::string upper(console);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
-    if (!std::regex_search(upper, std::regex("LINE[: ]*" + std::to_string(f.line) + "([^0-9]|$)")))
-      return fault("refuses a line cut before a field without naming the line");
+    // the outputs of the same line with the fields cut off written 0, run in a folder of its own
+    const fs::path zeroed = folder.string() + "_zeros";
+    fs::create_directories(zeroed);
+    std::map<std::string, std::string> given = original;
+    given[c.target] = with_field(original.at(c.target), f, Zeroed_Line, fields);
+    for (const auto& [name, contents] : given) std::ofstream(zeroed / name, std::ios::binary) << contents;
+    const int zeroed_status = run_in(zeroed, c.program, c.args, (zeroed / ".console").string(), Run_Seconds);
+    const std::map<std::string, std::string> expected = outputs_of(zeroed, given), outputs = outputs_of(folder, inputs);
+    std::error_code ignored;
+    fs::remove_all(zeroed, ignored);
+    if (status != zeroed_status)
+      return fault("ends with status " + std::to_string(status) + " on its line cut before the field, " +
+                   std::to_string(zeroed_status) + " on the line with the fields cut off written 0");
+    for (const auto& [name, contents] : expected)
+      if (!outputs.count(name) || outputs.at(name) != contents)
+        return fault("writes " + name + " otherwise than for the line with the fields cut off written 0" +
+                     (outputs.count(name) ? ": " + first_difference(outputs.at(name), contents) : std::string()));
+    if (outputs.size() != expected.size()) return fault("writes other files than for the line with the zeros");
     return {};
   }
   if (!c.unread.empty() &&
@@ -460,7 +485,7 @@ TEST_P(Number_Fields, EachValueIsRefusedNamingItsFieldOrGivesFiniteResults) {
       for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
       const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
       faults[k] = judge_run(c, folder, given, as_given, r.field, r.value, lines[static_cast<std::size_t>(r.field.line - 1)],
-                            status);
+                            status, inputs, fields);
       std::error_code ignored;
       fs::remove_all(folder, ignored);
     }
@@ -577,9 +602,9 @@ std::vector<Sweep_Case> sweep_cases() {
        .target = "pbso4.red", .args = {"pbso4"}, .listings = {".out"}, .whole = "^HKL_T\\s+$",
        .extremes = Extremes},
       // The reflection file of the same job, cut to its first reflections: h k l F2 sigma in the
-      // columns of (3i4,2f8.2), each line of which must hold all five. A line of text ends the
-      // data, and a run of fewer than three reflections keeps its three outputs as they stand
-      // (empty), its own rule.
+      // columns of (3i4,2f8.2), a line that ends before its last fields reading them as 0. A
+      // line of text ends the data, and a run of fewer than three reflections keeps its three
+      // outputs as they stand (empty), its own rule.
       {.name = "Corrinta_reflections", .program = CORRINTA_PROGRAM,
        .files = {examples / "reduction" / "pbso4.red", fixtures / "corrinta" / "pbso4_all.hkl"},
        .target = "pbso4_all.hkl", .args = {"pbso4"}, .listings = {".out", ".int", ".rej"},
@@ -783,10 +808,10 @@ std::vector<Still_Reads_Case> still_reads_cases() {
       {.name = "Radiog", .program = RADIOG_PROGRAM, .files = {fixtures / "cscl.cfl"}, .args = {"cscl"}, .edits = {},
        .variant = {{"cscl.cfl", "PDF_RANGE 0.1 0.05 6.0\n", "PDF_RANGE 0.1 0.05 6.0 ! r in A\n"},
                    {"cscl.cfl", "90 90 90\n", "90 90 90 ! cubic\n"},
-                   {"cscl.cfl", "0.0 0.0 0.0 0.5 1.0\n", "0.0 0.0 0.0 0.5 1.0 ! caesium\n"},
+                   {"cscl.cfl", "0.0 0.0 0.0 0.5 0.0208333\n", "0.0 0.0 0.0 0.5 0.0208333 ! caesium\n"},
                    // A tab between values is a blank.
                    {"cscl.cfl", "CELL 4.12 4.12 4.12 90 90 90", "CELL\t4.12\t4.12 4.12\t90 90 90"},
-                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 1.0", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t1.0"},
+                   {"cscl.cfl", "ATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333", "ATOM\tCl\tCl\t0.5 0.5\t0.5 0.5\t0.0208333"},
                    {"cscl.cfl", "PDF_RANGE 0.1 0.05", "PDF_RANGE\t0.1\t0.05"}}},
       {.name = "Thermex", .program = THERMEX_PROGRAM, .files = {fixtures / "pbso4_thermex.cfl"},
        .args = {"pbso4_thermex"}, .edits = {},

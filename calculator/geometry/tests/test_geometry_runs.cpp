@@ -87,6 +87,14 @@ TEST(GeometryRuns, ConnectivityListings) {
             "ATOM   O1_long1 O2-    -0.09249    0.25000    0.59558    2.116    1.0\n"
             "ATOM   O2_long1 O2-     0.19404    0.25000    0.54368    1.617    1.0\n"
             "ATOM   O3_long1 O2-     0.08081    0.02706    0.80929    1.432    1.0\n");
+  // A half-occupied lead gives half its bond valence to the oxygen:
+  // exp((1.963 - 2.6096) / 0.49) / 2, where the sums took every site as full.
+  std::string half_lead = Lead_Sulfate;
+  half_lead.replace(half_lead.find("1.510    1.0"), 12, "1.510    0.5");
+  run_files({{"bond valences of a half-occupied neighbour", "CONN O1 BVS\n",
+              {"   (O1  )-(PB  ) :  2.6096(   0)   0.134(  0)\n", "Eff.Coor. number:  1.50", "Sums:    1.683(  0)"},
+              {"Sums:    1.816"}}},
+            half_lead);
 }
 
 // With CIF output, the rows of the short form are those of the bond loop.

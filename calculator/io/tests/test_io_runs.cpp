@@ -291,6 +291,14 @@ TEST(IoRuns, SizeLineOfAShelxFileListsTheCrystal) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// A Z of more digits than its column holds is listed whole, where it was "Z:    ***".
+TEST(IoRuns, AZOfManyDigitsIsListedWhole) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.ins") << replaced(shelx_res, "ZERR    4.00", "ZERR    1E+5");
+  const std::string out = run_on("READ_INS job.ins\n");
+  EXPECT_NE(out.find("    . Z:     100000\n"), std::string::npos) << out;
+}
+
 // A negative Uiso of an atom that rides on no other is listed as the file
 // gives it (its B is taken as 1).
 TEST(IoRuns, NegativeUisoIsListedAsGiven) {

@@ -28,7 +28,8 @@ void registered_once() {
 
 // The handlers of the batch order that the shell runs itself.
 bool shell_step(std::string_view name) {
-  return name == "keys_on_line" || name == "system_command" || name == "pause" || name == "refused WRITE_CELL";
+  return name == "keys_on_line" || name == "system_command" || name == "pause" || name == "refused WRITE_CELL" ||
+         name == "settle deferred requests";
 }
 
 TEST(ProgramHandlers, EveryStepOfTheBatchOrderIsRegistered) {

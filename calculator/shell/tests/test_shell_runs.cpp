@@ -274,6 +274,46 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
   }
 }
 
+// A keyword file run in the fixed order (any extension but .cfl), as one run
+// line by line, takes the requests after a READ_CIF or READ_INS line with
+// what its structure file gives: the cell of WRITE_CELL, NIGGLI, DIST and
+// ANG, the group of WRITE_SG, the cell, group and atoms of CONN, the Z of
+// WRITE_Z and the wavelength of WRITE_WAVE. They were refused ("Cell
+// parameters has to be known for WRITE_CELL keyword", "SPGR keyword is
+// mandatory for WRITE_SG keyword"), checked before the file was read. What
+// the file does not give is refused once it is read (a CIF of no wavelength).
+TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
+  const std::string cif = "data_nacl\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_cell_formula_units_Z 4\n"
+                          "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                          "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nNa1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n";
+  const std::string shelx = "TITL nacl\nCELL 0.71073 5.64 5.64 5.64 90 90 90\nZERR 4 0.001 0.001 0.001 0 0 0\n"
+                            "LATT 4\nSYMM -X,-Y,Z\nSYMM -X,Y,-Z\nSYMM Z,X,Y\nSYMM Y,X,-Z\nSFAC NA CL\nUNIT 4 4\n"
+                            "NA1 1 0 0 0 10.02083 0.01\nCL1 2 0.5 0.5 0.5 10.02083 0.01\nEND\n";
+  const std::string requests = "WRITE_CELL\nNIGGLI\nDIST NA1 CL1\nANG CL1 NA1 CL1\nWRITE_SG\nCONN NA1\nWRITE_Z\n";
+  const std::vector<const char*> results = {"          Crystallographic unit cell", "Niggli cell parameters",
+                                            "d(NA1    - CL1   ) =    4.88438 A", "            > HM symbol : F m -3 m",
+                                            "Atomic connectivity calculation", "    > Z unit number of molecular unit) =   4"};
+  for (const char* file : {"j.txt", "j.cfl"})
+    for (const auto& [structure, line] : {std::pair<const char*, const char*>{"nacl.cif", "READ_CIF nacl.cif\n"},
+                                          {"nacl.ins", "READ_INS nacl.ins\n"}}) {
+      SCOPED_TRACE(std::string(file) + ", " + line);
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("nacl.cif") << cif;
+      std::ofstream("nacl.ins") << shelx;
+      const bool shelx_file = std::string(structure) == "nacl.ins";
+      // the SHELX file gives the wavelength, the CIF none
+      std::ofstream(file) << line << requests << "WRITE_WAVE\n";
+      EXPECT_EQ(run_tabulon(file) == 0, shelx_file);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      for (const char* result : results) EXPECT_NE(screen.find(result), std::string::npos) << result << "\n" << screen;
+      // the one refusal, of a CIF's WRITE_WAVE
+      EXPECT_EQ(count_of(screen, "  Wave has to be known for WRITE_WAVE keyword"), shelx_file ? 0 : 1) << screen;
+      EXPECT_EQ(count_of(screen, "has to be known") + count_of(screen, "is mandatory"), shelx_file ? 0 : 1) << screen;
+    }
+}
+
 // What a run says at its end and on its way: a keyword file read in batch
 // mode skips the lines it does not know without a word, an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,

@@ -37,35 +37,36 @@ std::string full_label(const Atom_Record_Type& atom) { return lsu::fit_width(ato
 std::string element_of(const Atom_Record_Type& atom) { return lsu::u_case(lsu::fit_width(atom.chem_symbol, 2)); }
 
 // Chemical occupancies into slots 1 and 2 of every atom and N_Atoms_UCell. With
-// M they are relative to atom 1, which counts as fully occupied; an atom
-// without site multiplicity or an empty atom 1 leaves no scale and fails.
+// M the stored occupancy is the site fraction m / M of the atom's own site
+// times its chemical occupancy, so that c = occ M / m, whatever the other
+// atoms hold and in whichever order they come; an atom without site
+// multiplicity fails. A list whose atoms fill no part of the cell fails too:
+// the costs and indices are sums over the cell's atoms.
 bool set_chemical_occupancies(BVS_Atom_List_Type& A, std::optional<int> M) {
-  if (M) {
+  if (M)
     for (int i = 1; i <= A.Num_Atoms; ++i)
       if (A.Atoms(i).site_mult <= 0) {
         fail(" The Atom " + full_label(A.Atoms(i)) + "has no site multiplicity");
         return false;
       }
-    if (A.Atoms(1).occ == 0.0f) {
-      fail(" The Atom " + full_label(A.Atoms(1)) + "has zero occupancy: chemical occupancies cannot be scaled");
-      return false;
-    }
-  }
   const float m = M ? static_cast<float>(*M) : 1.0f;
-  const auto per_site = [m](float value, const Atom_Record_Type& a) {
-    return value * m / static_cast<float>(a.site_mult);
+  const auto per_site = [&M, m](float value, const Atom_Record_Type& a) {
+    return M ? value * m / static_cast<float>(a.site_mult) : value;
   };
-  const float scale = M ? per_site(A.Atoms(1).occ, A.Atoms(1)) : 1.0f;
   float n_cell = 0.0f;
   for (int i = 1; i <= A.Num_Atoms; ++i) {
     Atom_Record_Type& a = A.Atoms(i);
-    const float c = M ? per_site(a.occ, a) / scale : a.occ;
-    const float c_std = M ? per_site(a.occ_std, a) / scale : a.occ_std;
+    const float c = per_site(a.occ, a);
     a.free_vars[occupancy_slot] = c;
-    a.free_vars[occupancy_std_slot] = c_std;
+    a.free_vars[occupancy_std_slot] = per_site(a.occ_std, a);
     n_cell += static_cast<float>(a.site_mult) * c;
   }
   A.N_Atoms_UCell = n_cell;
+  if (!(n_cell > 0.0f) || !std::isfinite(n_cell)) {
+    fail(" The atoms of the list fill no part of the cell: the sum of their multiplicities times their occupancies is "
+         "not a positive number");
+    return false;
+  }
   return true;
 }
 

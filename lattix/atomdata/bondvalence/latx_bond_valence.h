@@ -121,10 +121,12 @@ void Allocate_BVS_Atom_List(int n, BVS_Atom_List_Type& A);
 // Frees Atoms and zeroes the four counts.
 void Deallocate_BVS_Atom_List(BVS_Atom_List_Type& A);
 // Species, radii, species numbers and chemical occupancies of the atoms.
-// M: the number of general positions of the group (chemical occupancies are
-// then relative to atom 1); Tol: the tolerance in percent. Radii are ionic
-// radii unless covalent is given (covalent radii, or with species_table the
-// radii of the ionic-species table). Fails on an atom without charge.
+// M: the number of general positions of the group (each atom's occupancy is
+// then the site fraction m / M of its own site times its chemical occupancy);
+// Tol: the tolerance in percent. Radii are ionic radii unless covalent is
+// given (covalent radii, or with species_table the radii of the ionic-species
+// table). Fails on an atom without charge and on atoms that fill no part of
+// the cell.
 void Set_Species_List(BVS_Atom_List_Type& A, std::optional<int> M = std::nullopt,
                       std::optional<float> Tol = std::nullopt, const bool* covalent = nullptr,
                       const bool* species_table = nullptr);

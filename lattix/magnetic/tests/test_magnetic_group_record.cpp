@@ -87,10 +87,10 @@ TEST(MagneticGroupRecord, ResetReleasesEverything) {
   EXPECT_EQ(g.name_bns, std::string(34, ' '));
 }
 
-TEST(MagneticGroupRecord, ErrorStateIsSetCutAndCleared) {
+TEST(MagneticGroupRecord, ErrorStateIsSetPaddedAndCleared) {
   mg::set_err_magnetic(std::string(200, 'x'));
   EXPECT_TRUE(mg::err_magnetic);
-  EXPECT_EQ(mg::err_magnetic_mess, std::string(150, 'x'));
+  EXPECT_EQ(mg::err_magnetic_mess, std::string(200, 'x'));  // a longer message is kept whole
   mg::set_err_magnetic(" short");
   EXPECT_EQ(mg::err_magnetic_mess, " short" + std::string(144, ' '));
   mg::init_err_magnetic();

@@ -15,12 +15,13 @@ TEST(MathGeneralState, InitClearsFlagAndBlanksMessage) {
   EXPECT_EQ(mg::err_mathgen_mess, std::string(150, ' '));
 }
 
-TEST(MathGeneralState, MessageIsBlankPaddedOrCutTo150) {
+// A longer message is kept whole: one that names a file keeps its path.
+TEST(MathGeneralState, MessageIsBlankPaddedTo150AndALongerOneKeptWhole) {
   mg::set_err_mathgen("short");
   EXPECT_EQ(mg::err_mathgen_mess.size(), 150u);
   EXPECT_EQ(mg::err_mathgen_mess.substr(0, 6), "short ");
   mg::set_err_mathgen(std::string(200, 'x'));
-  EXPECT_EQ(mg::err_mathgen_mess, std::string(150, 'x'));
+  EXPECT_EQ(mg::err_mathgen_mess, std::string(200, 'x'));
   mg::init_err_mathgen();
 }
 

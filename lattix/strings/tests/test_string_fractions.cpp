@@ -70,11 +70,13 @@ TEST(Fractions, OneAndTwoDigitTables) {
       {5.0f / 24.0f, "+0.208", "+5/24"},
       {0.33334f, "+1/3", "+1/3"},  {0.3334f, "+0.333", "+0.3334"},
       {-0.3334f, "-0.3334", "-0.3334"}, {0.0123f, "+0.012", "+0.0123"},
-      {150.0f, "+**", "+150"},     {-150.0f, "***", "-150"},     {-1500.0f, "***", "****"},
+      // an integer beyond the one or two digits of the layouts is written whole
+      {150.0f, "+150", "+150"},    {-150.0f, "-150", "-150"},    {-1500.0f, "-1500", "-1500"},
       // integers about the one-digit ones, and the zeros of either sign
       {9.0f, "+9", "+9"},          {-9.0f, "-9", "-9"},          {10.0f, "+10", "+10"},
       {-10.0f, "-10", "-10"},      {99.0f, "+99", "+99"},        {-99.0f, "-99", "-99"},
-      {100.0f, "+**", "+100"},     {1.0e-7f, "+0", "+0"},        {-0.0f, "0", "0"},
+      {100.0f, "+100", "+100"},    {1.0e-7f, "+0", "+0"},        {-0.0f, "0", "0"},
+      {123456792.0f, "+123456792", "+123456792"},
       {23.0f / 24.0f, "+0.958", "+23/24"}, {-8.0f / 9.0f, "-8/9", "-8/9"},
   };
   for (const auto& c : cases) {
@@ -95,6 +97,11 @@ TEST(Fractions, TranslationTexts) {
   EXPECT_EQ(translation({0.5f, -0.25f, 0.0f}, false), "(1/2,-1/4,0)");
   EXPECT_EQ(translation({1.0f / 3.0f, 0.1f, 1.0f}, false), "(1/3,0.100,1)");
   EXPECT_EQ(translation({7.0f / 12.0f, -5.0f / 24.0f, 0.0123f}, true), "(7/12,-5/24,0.0123)");
+  // The translation to a neighbour far from the cell, which the layouts of
+  // one and two digits gave as "(***,0,0)" and "(**,0,0)".
+  EXPECT_EQ(translation({-100.0f, 0.0f, 0.0f}, false), "(-100,0,0)");
+  EXPECT_EQ(translation({100.0f, -1.0f, 10.5f}, false), "(100,-1,10.500)");
+  EXPECT_EQ(translation({-1000.0f, 12345.0f, 0.5f}, true), "(-1000,12345,1/2)");
 }
 
 TEST(NumString, CoefficientsOfOnePart) {

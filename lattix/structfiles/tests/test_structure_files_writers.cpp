@@ -682,6 +682,58 @@ TEST(StructureWriters, ShelxInstructionFilesOfEachJob) {
   }
 }
 
+// The LATT and SYMM lines give the group of the setting, read by cctbx's
+// SHELX reader, whatever its symbol's letter says: R on rhombohedral axes
+// is primitive, and a centring SHELX has no number for (R -3 m on reverse
+// axes, built from its generators) is written in full, where its LATT 1 and
+// reduced operators lost the centring (a group of order 12 for 36).
+TEST(StructureWriters, ShelxLattAndSymmGiveTheGroupOfTheSetting) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  const struct {
+    const char* symbol;  // a symbol, or operators that generate the group, parted by ";"
+    std::array<float, 6> cell;
+  } cases[] = {
+      {"R -3 m:R", {5, 5, 5, 70, 70, 70}}, {"R 3:R", {5, 5, 5, 70, 70, 70}},     {"R 3 c:R", {5, 5, 5, 70, 70, 70}},
+      {"R -3 m", {5, 5, 13, 90, 90, 120}}, {"R 3 2", {5, 5, 13, 90, 90, 120}},   {"R -3 c", {5, 5, 13, 90, 90, 120}},
+      {"-y,x-y,z;-x,-y,-z;y,x,-z;x+1/3,y+2/3,z+1/3", {5, 5, 13, 90, 90, 120}},
+      {"-y,x-y,z;y,x,-z;x+1/3,y+2/3,z+1/3", {5, 5, 13, 90, 90, 120}},
+      {"C 1 2/c 1", {9, 7, 8, 90, 110, 90}}, {"F d d 2", {8, 9, 10, 90, 90, 90}}, {"P 21 21 21", {6, 7, 8, 90, 90, 90}},
+  };
+  sf::Atom_List_Type none;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    sf::Cell_Type cell;
+    latx_crystal_metrics::set_crystal_cell({c.cell[0], c.cell[1], c.cell[2]}, {c.cell[3], c.cell[4], c.cell[5]}, cell);
+    sf::Space_Group_Type spg;
+    const std::string symbol = c.symbol;
+    if (symbol.find(';') == std::string::npos) {
+      latx_crystallographic_symmetry::Set_SpaceGroup(symbol, spg);
+    } else {
+      std::vector<std::string> generators;
+      std::istringstream parts(symbol);
+      for (std::string g; std::getline(parts, g, ';');) generators.push_back(g);
+      latx_crystallographic_symmetry::Set_SpaceGroup("", spg, std::span<const std::string>(generators),
+                                                     int(generators.size()), "GEN");
+    }
+    ASSERT_FALSE(latx_crystallographic_symmetry::err_symm);
+    const std::string name = scratch("setting.ins");
+    sf::Write_SHELX_Ins(name, 1, "setting", 0.71073f, 1, cell, spg, none);
+    const std::string check = "symbol = '" + symbol + "'\n" + R"(import sys
+from iotbx.shelx import crystal_symmetry_from_ins
+from cctbx import sgtbx
+g = crystal_symmetry_from_ins.extract_from(sys.argv[1]).space_group()
+if ';' in symbol:
+    want = sgtbx.space_group()
+    for s in symbol.split(';'):
+        want.expand_smx(sgtbx.rt_mx(s))
+else:
+    want = sgtbx.space_group_info(symbol).group()
+assert g == want, (g.order_z(), want.order_z(), g.info())
+)";
+    EXPECT_EQ(suite_testing::python_check(check, name), "");
+  }
+}
+
 // The structure CIF writes each atom's chemical occupancy, its stored one (m / M
 // of its site times the chemical one) over the fraction m / M of its own site,
 // the deviation likewise, whatever the first site holds: a La/Ca site on the

@@ -658,7 +658,9 @@ TEST_F(LumeoShell, RedoRepeatsTheLastProgramWithItsCommandLine) {
   lumeo_commands::run_outside_program("/usr/bin/touch \"" + marker + "\"");
   EXPECT_EQ(lp::last_command, "/usr/bin/touch \"" + marker + "\"");
   EXPECT_EQ(mm::powder_toolbar[51].state, second_kit::ButtonEnabled);
-  EXPECT_EQ(mm::powder_toolbar[51].tooltip, "REDO command: " + lp::last_command);
+  // the tooltip holds 128 characters, of the command line in a folder of any depth
+  const std::string tooltip = ("REDO command: " + lp::last_command).substr(0, 128);
+  EXPECT_EQ(mm::powder_toolbar[51].tooltip, tooltip);
   const auto appears = [&] {
     for (int i = 0; i < 200 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(marker);
@@ -670,7 +672,7 @@ TEST_F(LumeoShell, RedoRepeatsTheLastProgramWithItsCommandLine) {
 
   mm::update_toolbar_redo("   ");
   EXPECT_EQ(mm::powder_toolbar[51].state, second_kit::ButtonHidden);
-  EXPECT_EQ(mm::powder_toolbar[51].tooltip, "REDO command: " + lp::last_command) << "the tooltip is kept";
+  EXPECT_EQ(mm::powder_toolbar[51].tooltip, tooltip) << "the tooltip is kept";
   mm::update_toolbar_redo(std::string(200, 'x'));
   EXPECT_EQ(mm::powder_toolbar[51].tooltip.size(), 128u);
 

@@ -729,7 +729,9 @@ TEST(RecordFields, FieldsAreTheColumnsOfTheFormat) {
   EXPECT_EQ(record_fields("   1", fmt, 5)[2].text, "");  // past the end of the record
 }
 
-TEST(RecordFields, AFieldBlankCutOffOrOfTwoWordsLeavesTheRecordUnfilled) {
+// A field of two words puts a record out of its columns; a field left blank
+// or cut off where the record ends is 0, as the read pads the record.
+TEST(RecordFields, AFieldOfTwoWordsPutsTheRecordOutOfItsColumns) {
   const parsed_format& fmt = cached_format("(3i4,2f8.2)");
   const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
   const struct {
@@ -738,17 +740,29 @@ TEST(RecordFields, AFieldBlankCutOffOrOfTwoWordsLeavesTheRecordUnfilled) {
   } cases[] = {
       {"   1   2   3  100.00    5.00", ""},
       {"   1   2   3  100.00    5.00   1 note", ""},  // past the fields named
-      {"  -4", "the line ends before the index k (columns 5-8, I4)"},
-      {"   1   2   3  100.00", "the line ends before the sigma (columns 21-28, F8.2)"},
-      {"   1   2   3  100.00  ", "the sigma is missing: its field (columns 21-28, F8.2) is blank"},
-      {"   1   2   3            5.00", "the intensity is missing: its field (columns 13-20, F8.2) is blank"},
+      {"  -4", ""},
+      {"   1   2   3  100.00", ""},
+      {"   1   2   3  100.00  ", ""},
+      {"   1   2   3            5.00", ""},
       {"  2147483648   0  -3  297.75",
        "the field of the intensity (columns 13-20, F8.2) holds '0  -3', two numbers where one is read: the line does "
        "not keep the columns of its format"},
+      {"   1   2   3 1 0.00    5.00",
+       "the field of the intensity (columns 13-20, F8.2) holds '1 0.00', two numbers where one is read: the line does "
+       "not keep the columns of its format"},
   };
-  for (const auto& c : cases) EXPECT_EQ(unfilled_field(c.record, fmt, names), c.fault) << c.record;
+  for (const auto& c : cases) EXPECT_EQ(two_word_field(c.record, fmt, names), c.fault) << c.record;
   // only the fields named are checked
-  EXPECT_EQ(unfilled_field("   0   0   0", fmt, std::span<const char* const>(names, 3)), "");
+  EXPECT_EQ(two_word_field("   0   0   0  2 3", fmt, std::span<const char* const>(names, 3)), "");
+  // what the read takes of a record cut or left blank: 0
+  int h = 9, k = 9, l = 9;
+  float intensity = 9, sigma = 9;
+  ASSERT_EQ(read_formatted("   1   2   3  100.00", "(3i4,2f8.2)", h, k, l, intensity, sigma), iostat_ok);
+  EXPECT_EQ(sigma, 0.0f);
+  ASSERT_EQ(read_formatted("  -4", "(3i4,2f8.2)", h, k, l, intensity, sigma), iostat_ok);
+  EXPECT_EQ(h, -4);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(intensity, 0.0f);
 }
 
 TEST(RecordFields, ACountedListReadTellsTheItemsThatTookAValue) {

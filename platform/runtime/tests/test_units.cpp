@@ -765,18 +765,24 @@ TEST_F(Units, AFailedWriteIsNeverCommitted) {
     EXPECT_EQ(entries(), c.existed ? std::vector<std::string>{"f.txt"} : std::vector<std::string>{}) << where;
   }
   // The program's end closes what is open, names the file on standard error
-  // and turns success into failure.
+  // and turns success into failure. Standard error is a pipe, which the limit
+  // of the file sizes does not cut, whatever the length of the file's path.
   spit(path("g.txt"), good);
+  int error_pipe[2];
+  ASSERT_EQ(pipe(error_pipe), 0);
   const int status = run_with_file_size_limit(100, [&] {
-    const int err = ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
+    dup2(error_pipe[1], 2);
     ru::open(21, path("g.txt"), {.status = "replace"});
     ru::write_line(21, std::string(1000, 'y'));
     return ru::exit_status(0);
   });
+  close(error_pipe[1]);
+  std::string said;
+  std::array<char, 4096> buffer;
+  for (ssize_t n; (n = read(error_pipe[0], buffer.data(), buffer.size())) > 0;) said.append(buffer.data(), n);
+  close(error_pipe[0]);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(slurp(path("g.txt")), good);
-  const std::string said = slurp(path("stderr"));
   EXPECT_NE(said.find("g.txt"), std::string::npos) << said;
   EXPECT_NE(said.find("File too large"), std::string::npos) << said;
 }

@@ -77,7 +77,7 @@ TEST(PrfReader, LoadsTheLayoutsOfTheRefinementProgramWithEveryPointReflectionAnd
     ASSERT_EQ(l->refl.nexcl, 2);
   }
   // The zero point of the run, from the counts line, corrects abscissas and regions alike.
-  const float zero = 0.01929f;
+  const float zero = 0.02071f;
   EXPECT_NEAR(a.refl.excl_low(1), 0.0f - zero_shift(zero, 0.0f), 1e-5);
   EXPECT_NEAR(a.refl.excl_high(1), 19.0f - zero, 1e-5);
   EXPECT_NEAR(a.refl.excl_low(2), 153.0f - zero, 1e-4);

@@ -56,12 +56,14 @@ class Pdf : public Plotter {
     lsu::assign_text(lp::Refinement_Dir, suite_.string());
     lsu::assign_text(lp::Console_Prefix, "");
   }
-  // Types rock salt into the dialog and presses the button.
+  // Types rock salt into the dialog and presses the button: each occupancy
+  // that of a full site, its multiplicity 4 over the 192 positions of the group.
   static void nacl_then(int button) {
     QTimer::singleShot(50, [button] {
       gui::testing::TypeText(dialog, 1709, "5.64 5.64 5.64 90 90 90");
       gui::testing::TypeText(dialog, 1373, "F m -3 m");
-      gui::testing::TypeText(dialog, 1687, "Atom Na Na 0 0 0 0.5 1.0\r\nsome other text\r\natom Cl Cl 0.5 0.5 0.5 0.5 1.0\r\n");
+      gui::testing::TypeText(dialog, 1687,
+                             "Atom Na Na 0 0 0 0.5 0.0208333\r\nsome other text\r\natom Cl Cl 0.5 0.5 0.5 0.5 0.0208333\r\n");
       gui::testing::ClickCheck(dialog, 1701);
       gui::testing::TypeText(dialog, 1707, "nacl.cfl");
       gui::testing::PressButton(dialog, button);

@@ -27,6 +27,7 @@ struct site {
   const char *label, *type;
   float x, y, z, occ;
   std::array<float, 6> beta{};  // anisotropic betas 11, 22, 33, 12, 13, 23: N_t 2 when one is not 0
+  float b_with_betas = 0.0f;    // the B of an anisotropic atom, which its structure factor takes with the betas
 };
 
 struct occupancy_case {
@@ -82,7 +83,7 @@ inline void write_structure_file(const std::filesystem::path& dir, const std::st
     const bool aniso = std::any_of(a.beta.begin(), a.beta.end(), [](float b) { return b != 0.0f; });
     pcr << a.label << std::string(7 - std::string(a.label).size(), ' ') << a.type
         << std::string(6 - std::string(a.type).size(), ' ') << "  " << a.x << "  " << a.y << "  " << a.z
-        << (aniso ? "  0.00000  " : "  1.00000  ") << a.occ << (aniso ? "   0   0   2    0\n" : "   0   0   0    0\n")
+        << "  " << (aniso ? a.b_with_betas : 1.0f) << "  " << a.occ << (aniso ? "   0   0   2    0\n" : "   0   0   0    0\n")
         << "                  0.00     0.00     0.00     0.00      0.00\n";
     if (!aniso) continue;
     for (const float b : a.beta) pcr << "  " << b;

@@ -285,6 +285,82 @@ for i, beta in enumerate(betas):
   }
 }
 
+// An anisotropic atom whose control file gives it a B beside its betas is
+// exported with the tensor its structure factor takes, exp(-B s^2) among
+// it: U = U(betas) + B / (8 pi^2) on the metric's isotropic tensor, as cctbx
+// adds them, in the structure CIF (U^ij and Ueq) and in the SHELX file, where
+// B was left out (Fe1's U11 0.01100 for 0.02620, Ueq 0.01075 for 0.02595).
+// The run of the atoms with that whole tensor in their betas and B = 0
+// computes the same structure factors.
+TEST(ExportsCifRuns, AnAtomWithBetasAndBIsExportedWithTheTensorOfItsStructureFactor) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  using occupancy_cases::site;
+  const std::array<float, 6> cell = {7.512f, 6.231f, 9.104f, 90, 112.5f, 90};
+  const std::vector<site> atoms = {
+      {"Fe1", "FE", 0.1234f, 0.2345f, 0.3456f, 1.0f, {0.00451f, 0.00483f, 0.00363f, 0.00046f, 0.00203f, -0.0003f}, 1.2f},
+      {"O1", "O", 0.4321f, 0.1111f, 0.2222f, 1.0f, {0.01025f, 0.00915f, 0.00419f, -0.00091f, 0.00372f, 0.00113f}, 0.0f}};
+  const fs::path dir = suite_testing::scratch_path();
+  occupancy_cases::write_structure_file(dir, "with_b", "with_b", "P 1 21/c 1", cell, atoms, -1, 2);
+  occupancy_cases::run_qvrun_simulation(dir, "with_b");
+  if (HasFatalFailure()) return;
+  std::string given = "given = [";
+  for (const site& a : atoms) {
+    given += "((";
+    for (const float b : a.beta) given += std::to_string(b) + ", ";
+    given += "), " + std::to_string(a.b_with_betas) + "), ";
+  }
+  const std::string check = given + "]\n" + R"(import gemmi, math, sys
+from cctbx import adptbx, uctbx
+from iotbx import shelx, builders
+b = gemmi.cif.read_file(sys.argv[1] + '.cif')[-1]
+n = gemmi.cif.as_number
+uc = uctbx.unit_cell([n(b.find_value('_cell_' + k)) for k in
+                      ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')])
+ueq = [n(v) for v in b.find_values('_atom_site_U_iso_or_equiv')]
+aniso = [[n(v) for v in b.find_values('_atom_site_aniso_U_' + ij)] for ij in ('11', '22', '33', '12', '13', '23')]
+builder = builders.crystal_structure_builder()
+p = shelx.crystal_symmetry_parser(shelx.command_stream(file=open(sys.argv[1] + '.ins')), builder=builder)
+shelx.atom_parser(p.filtered_commands(), builder=builder, strictly_shelxl=False).parse()
+ins = builder.structure.scatterers()
+for i, (beta, biso) in enumerate(given):
+    u_star = [v / (2 * math.pi ** 2) + w for v, w in zip(beta, adptbx.u_iso_as_u_star(uc, adptbx.b_as_u(biso)))]
+    want = adptbx.u_star_as_u_cif(uc, u_star)
+    assert abs(ueq[i] - adptbx.u_star_as_u_iso(uc, u_star)) < 6e-6, (i, ueq[i], adptbx.u_star_as_u_iso(uc, u_star))
+    assert all(abs(aniso[k][i] - want[k]) < 6e-6 for k in range(6)), (i, [a[i] for a in aniso], want)
+    got = adptbx.u_star_as_u_cif(uc, ins[i].u_star)
+    assert ins[i].flags.use_u_aniso() and all(abs(g - w) < 2e-5 for g, w in zip(got, want)), (i, got, want)
+)";
+  EXPECT_EQ(suite_testing::python_check(check, (dir / "with_b").string()), "");
+
+  // The same atoms with the whole tensor in their betas, B / 4 G* added (G* the reciprocal metric), and B = 0.
+  const double pi = std::acos(-1.0), beta_angle = cell[4] * pi / 180.0, sin_b = std::sin(beta_angle);
+  const std::array<double, 6> g_star = {1 / std::pow(cell[0] * sin_b, 2), 1 / std::pow(cell[1], 2),
+                                        1 / std::pow(cell[2] * sin_b, 2), 0,
+                                        -std::cos(beta_angle) / (cell[0] * cell[2] * sin_b * sin_b), 0};
+  std::vector<site> whole = atoms;
+  for (site& a : whole) {
+    for (int k = 0; k < 6; ++k) a.beta[std::size_t(k)] += float(a.b_with_betas / 4 * g_star[std::size_t(k)]);
+    a.b_with_betas = 0.0f;
+  }
+  occupancy_cases::write_structure_file(dir, "in_betas", "with_b", "P 1 21/c 1", cell, whole, -1, 2);
+  occupancy_cases::run_qvrun_simulation(dir, "in_betas");
+  if (HasFatalFailure()) return;
+  // The structure factors of the two runs, in their reflection files for a Fourier map: h k l F and phase.
+  const auto structure_factors = [&](const std::string& name) {
+    std::istringstream lines(suite_testing::read_file(dir / (name + ".fou")));
+    std::vector<double> values;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      for (double v; words >> v;) values.push_back(v);
+    }
+    return values;
+  };
+  const std::vector<double> a = structure_factors("with_b"), b = structure_factors("in_betas");
+  ASSERT_GT(a.size(), 1000u);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 2e-5 + 1e-4 * std::abs(a[i])) << i;
+}
+
 // The structure CIF of a magnetic phase that is no magnetic-group phase
 // gives its atoms the element of their magnetic form factors (MFE3 is Fe,
 // MCO2 Co, MMN2 Mn): gemmi takes each for an element, and the calculator

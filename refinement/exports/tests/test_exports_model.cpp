@@ -385,7 +385,9 @@ sys.exit(1 if bad else 0)
 
 // Every atom of anisotropic betas (N_t 2, 3 and 5) goes to the SHELX file
 // with its U^ij, where kinds 3 and 5 were written isotropic with their B
-// alone (a U of 0 for an atom of B 0); a rigid-body phase keeps B.
+// alone (a U of 0 for an atom of B 0); a rigid-body phase keeps B. The U^ij
+// are those of the betas and the atoms' B of 0.5 together, (B / 4) G* in
+// betas, as the structure factors take them.
 TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
   set_phase(1, "P -1", {5.1f, 6.3f, 7.4f}, {79.3f, 85.2f, 72.4f});
   cm::Patterns(1).Lambda(1) = 1.54f;
@@ -400,7 +402,10 @@ TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
     for (int k = 0; k < 6; ++k) a.Atom_Par(13 + k) = beta[k];
     scattering_species::ATOM_SPE(j, 1) = 1;
   }
-  const auto u = latx_crystal_metrics::convert_betas_u(beta, cm::Cells.Phase_Cell(1));
+  const auto& cell = cm::Cells.Phase_Cell(1);
+  std::array<float, 6> whole = latx_crystal_metrics::get_betas_from_biso(0.5f, cell);
+  for (int k = 0; k < 6; ++k) whole[k] += beta[k];
+  const auto u = latx_crystal_metrics::convert_betas_u(whole, cell);
   const std::string first = runtime_format::format_line("(2F12.5)", u[0], u[1]) + " = ";
   const std::string second = std::string(10, ' ') + runtime_format::format_line("(4F12.5)", u[2], u[5], u[4], u[3]);
   se::Write_Ins_File(1);
@@ -492,9 +497,10 @@ TEST_F(Exports, MagneticCifParsesWithAnIndependentReader) {
       "assert list(b.find_loop('_atom_site_type_symbol')) == ['Fe', 'O']\n"
       "u = [n(v) for v in b.find_loop('_atom_site_U_iso_or_equiv')]\n"
       "assert abs(u[0] - 0.01) < 1e-5, u\n"
-      "from cctbx import adptbx, uctbx\n"  // the Ueq of the whole tensor in the monoclinic cell
+      "from cctbx import adptbx, uctbx\n"  // the Ueq of the whole tensor in the monoclinic cell, B 0.5 with the betas
       "cell = uctbx.unit_cell((5, 6, 7, 90, 100, 90))\n"
-      "ueq = adptbx.u_star_as_u_iso(cell, [v / 19.739208802178716 for v in (0.004, 0.003, 0.002, 0, 0, 0)])\n"
+      "u_b = adptbx.u_iso_as_u_star(cell, adptbx.b_as_u(0.5))\n"
+      "ueq = adptbx.u_star_as_u_iso(cell, [v / 19.739208802178716 + w for v, w in zip((0.004, 0.003, 0.002, 0, 0, 0), u_b)])\n"
       "assert abs(u[1] - ueq) < 6e-6, (u, ueq)\n"
       "assert [n(v) for v in b.find_loop('_atom_site_occupancy')] == [1.0, 1.0]\n"
       "assert list(b.find_loop('_atom_site_adp_type')) == ['Uiso', 'Uani']\n"
@@ -670,7 +676,9 @@ TEST_F(Exports, CifReportOfTwoPhasesListsEachSpeciesOnceAndTheHexagonalCellByIts
 // deviation moves its betas together and the parameters are independent.
 // The anisotropic loop gives each U^ij its multiplier's part of the
 // deviation (beta12 half that of beta11), as the model's codes give it and
-// as they are once encoded for the control file.
+// as they are once encoded for the control file. The atom's B, refined as a
+// fourth parameter, adds its isotropic tensor to the U^ij and Ueq, and its
+// deviation to theirs.
 TEST_F(Exports, UequivAndItsDeviationComeFromTheWholeTensor) {
   set_phase(1, "P -1", {5.1f, 6.3f, 7.4f}, {79.3f, 85.2f, 72.4f});
   cm::Job_Options.Nph = 1;
@@ -688,6 +696,9 @@ TEST_F(Exports, UequivAndItsDeviationComeFromTheWholeTensor) {
   work_arrays::SVALX(1) = 0.0004f;
   work_arrays::SVALX(2) = 0.0003f;
   work_arrays::SVALX(3) = 0.0002f;
+  work_arrays::SVALX(4) = 0.05f;
+  cu.Atom_Par(4) = 0.9f;
+  cu.Atom_Lcode(4) = 4;
   auto& pat = cm::Patterns(1);
   pat.NSPEC = 1;
   pat.Sf_Name(1) = "CU  ";
@@ -696,6 +707,7 @@ TEST_F(Exports, UequivAndItsDeviationComeFromTheWholeTensor) {
   for (const bool decoded : {true, false}) {
     SCOPED_TRACE(decoded ? "decoded codes" : "encoded codes");
     cm::Job_Options.Codes_Decoded = decoded;
+    cu.Atom_Code(4) = decoded ? 1.0f : codewords::Encode_Codeword(4, 1.0f);
     for (int k = 0; k < 6; ++k) {
       cu.Atom_Par(13 + k) = beta[k];
       cu.Atom_Lcode(13 + k) = number[k];
@@ -705,11 +717,12 @@ TEST_F(Exports, UequivAndItsDeviationComeFromTheWholeTensor) {
     se::Write_Cif_Report(name, 1, 1);
     const std::string check = R"(import gemmi, math, sys
 from cctbx import adptbx, uctbx
-beta = [0.0062, 0.0048, 0.0031, -0.0017, 0.0009, -0.0012]
-groups = {1: ([0, 1, 3], [1, 1, 0.5], 0.0004), 2: ([2], [1], 0.0003), 3: ([5], [-1], 0.0002)}
+beta = [0.0062, 0.0048, 0.0031, -0.0017, 0.0009, -0.0012, 0.9]  # the six betas and B
+groups = {1: ([0, 1, 3], [1, 1, 0.5], 0.0004), 2: ([2], [1], 0.0003), 3: ([5], [-1], 0.0002), 4: ([6], [1], 0.05)}
 uc = uctbx.unit_cell((5.1, 6.3, 7.4, 79.3, 85.2, 72.4))
 def u(b):
-    u_star = [v / (2 * math.pi ** 2) for v in b]
+    u_b = adptbx.u_iso_as_u_star(uc, adptbx.b_as_u(b[6]))
+    u_star = [v / (2 * math.pi ** 2) + w for v, w in zip(b[:6], u_b)]
     return [adptbx.u_star_as_u_iso(uc, u_star)] + list(adptbx.u_star_as_u_cif(uc, u_star))
 def moved(p):
     b = list(beta)
@@ -719,7 +732,7 @@ def moved(p):
 d = {p: moved(p) for p in groups}
 want = u(beta)
 want_sigma = [math.sqrt(sum(d[p][0] ** 2 for p in d))] + \
-             [abs(d[p][k + 1]) if p else 0.0 for k, p in enumerate([1, 1, 2, 1, 0, 3])]
+             [math.hypot(d[p][k + 1] if p else 0.0, d[4][k + 1]) for k, p in enumerate([1, 1, 2, 1, 0, 3])]
 def value(text):
     v, _, e = text.partition('(')
     decimals = len(v.split('.')[1]) if '.' in v else 0

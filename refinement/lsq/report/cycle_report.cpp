@@ -159,19 +159,15 @@ void further_atom_parameters(int h, int offset, bool atoms_listed, bool nuclear,
       const auto& atom = Atoms(N);
       for (int k = first; k <= last; ++k) shift_once(N, k, Job_Options.R_an, w);
       if (rigid) {
-        // the factor of each of the seven parameters and whether it is an angle in radians
+        // the factor of each of the seven parameters
         std::array<float, 7> f{1, 1, 1, layer[0], layer[1], layer[2], 1};
-        std::array<bool, 7> angle{};
         const int rb = Lsq_Atoms(N).Rb_Coord;
-        if (atom.Vek > 0) {
-          if (rb != 0 && rb != 1 && rb != 2 && rb != 3) continue;
-          angle = {false, rb != 1, rb == 0 || rb == 3, false, false, false, true};
-        }
+        if (atom.Vek > 0 && rb != 0 && rb != 1 && rb != 2 && rb != 3) continue;
         std::array<float, 21> t{};
         std::array<float, 7> value{}, sig{};
         for (int j = 0; j < 7; ++j) {
           const int k = 9 + j;
-          const double c = angle[j] ? Degrees : f[j];
+          const double c = Angle_In_Radians(h, N, k) ? Degrees : f[j];
           t[3 * j] = static_cast<float>(atom.Atom_Par(k) * c);
           t[3 * j + 1] = static_cast<float>(w.Shift_A[k] * c);
           t[3 * j + 2] = static_cast<float>(w.Sigma_A[k] * c);
@@ -691,6 +687,32 @@ void laue_parameters(int g, const std::array<float, 301>& s, const std::array<fl
   }
 }
 
+// The refined intensity ratio of the second wavelength of pattern g, whose
+// shift s the cycle has just given it, kept where the control-file reader
+// takes it, above 0 and at most 1 (its sign, whether Lambda2 has widths of its
+// own, is kept apart): a ratio taken past 1 stays at 1, one taken to 0 or below
+// keeps its previous value, and the listing says so. The pattern's ratio is
+// the refined one.
+void intensity_ratio_within_bounds(int g, float& ratio, float& s) {
+  auto& pat = Patterns(g);
+  const float previous = ratio - s;
+  if (ratio > 1.0f || ratio <= 0.0f) {
+    const float held = ratio > 1.0f ? 1.0f : previous;
+    const std::string text = runtime_format::format_line("(A,F10.6,A,F10.6)", " the ratio Lambda2/Lambda1 refined to ",
+                                                         ratio, " is held at ", held);
+    Put_Message(" Warning!" + text);
+    write_formatted(Listing, "(/,A,A,/,A)", " ----> Warning!", text,
+                    "       the intensity of Lambda2 over that of Lambda1 lies above 0 and at most 1");
+    s = held - previous;
+    ratio = held;
+    if (pat.Glb_Code(13) > 0.0f) {
+      work_arrays::VALX(pat.Glb_Lcode(13)) = held;
+      work_arrays::DVX(pat.Glb_Lcode(13)) = s;
+    }
+  }
+  pat.Lambda_Ratio(2) = ratio;
+}
+
 // Shifts of the global slots of pattern g; s and sigma per slot.
 void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const std::string> tags) {
   auto& pat = Patterns(g);
@@ -708,7 +730,7 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
   }
   auto& P = pat.Glb_Par;
   if (pat.Glb_Lcode(9) != 0 && P(9) > 0.0f) pat.Lambda(1) = pat.Lambda(2) = P(9);
-  if (pat.Glb_Lcode(13) != 0 && P(13) > 0.0f) pat.Lambda_Ratio(2) = P(13);
+  if (pat.Glb_Lcode(13) != 0) intensity_ratio_within_bounds(g, P(13), s[13]);
   if (flags.Lprint) {
     write_formatted(Listing, "(/,' => Zero-point: ',3F10.4)", P(1), s[1], sigma[1]);
     if (pat.Glb_Lcode(9) != 0) write_formatted(Listing, "(A,3F10.6)", " => Refined wavelength: ", P(9), s[9], sigma[9]);
@@ -796,6 +818,12 @@ void global_parameters(int g, Report_Flags& flags, int cycle, std::span<const st
 
 }  // namespace
 
+bool Angle_In_Radians(int h, int N, int k) {
+  if (std::abs(Phases(h).Jbt) != 4 || Atoms(N).Vek <= 0) return false;
+  const int rb = Lsq_Atoms(N).Rb_Coord;
+  return k == 7 || k == 8 || k == 15 || (k == 10 && rb != 1) || (k == 11 && (rb == 0 || rb == 3));
+}
+
 float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags) {
   sigma = std::abs(m * std::sqrt(std::abs(work_arrays::RJAC(n, n))));
   const float shift = lsq_shifts::Cycle_Shift(R, m, n);
@@ -820,7 +848,9 @@ void Cycle_Report(int Cycle, int Conv_Code) {
   flags.Lfinal = Cycle == Job_Options.NCY || Conv_Code == 123;
   flags.Lprint = flags.Lfinal || Job_Options.Sho == 0;
   if (flags.Lprint) write_formatted(Listing, "(' ',120('+'),/,/,A,I4)", " => CYCLE No.: ", Cycle);
-  if (Conv_Code == 123) {
+  if (Conv_Code == 123 && Job_Options.NCY < 1) {
+    write_formatted(Listing, "(A)", " =>  NCY 0: the values of the control file, unshifted");
+  } else if (Conv_Code == 123) {
     Put_Message(" ");
     run_messages::Put_Message_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", Cycle, 0.0f, 1);
     write_formatted(Listing, "(A,/,A)", " =>  Convergence reached at this CYCLE !!!!",

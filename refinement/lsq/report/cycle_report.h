@@ -29,6 +29,11 @@ void Cycle_Report(int Cycle, int Conv_Code);
 // factor R; returns the shift and sets sigma. Records the parameter when it is
 // the first value met with m > 0.
 float Shift_Refined_Value(float& value, int n, float m, float R, float& sigma, Report_Flags& flags);
+// Whether slot k of atom N of phase h holds an angle in radians, which the
+// listings give in degrees: the orientation angles Thet, Phi (7, 8) and Chi
+// (15) of the first atom of a rigid group, and its spherical or cylindrical
+// angles (10, and 11 when spherical).
+bool Angle_In_Radians(int h, int N, int k);
 // The magnetic report of phase Iph (atoms Atom_Offset+1 .. Atom_Offset+N_Atoms):
 // shifts of the domain populations and of the magnetic slots 6 and up of its
 // atoms under the conventions of their moment description, derived moments,

@@ -119,6 +119,9 @@ TEST_F(Lsq_Numerics, BlockedAccumulationEqualsTheSumOverPoints) {
   }
 }
 
+// A shift that reverses the last one without shrinking below 0.75 of it is
+// halved; a negative first shift is halved too, and then stands as the last
+// shift, which the next negative one follows unhalved.
 TEST_F(Lsq_Numerics, DampingHalvesOscillatingShifts) {
   std::vector<float> prev = {0.0f, 0.0f, 1.0f, 1.0f};
   VX(1) = -1.0f;  // first cycle, negative: halved
@@ -130,8 +133,18 @@ TEST_F(Lsq_Numerics, DampingHalvesOscillatingShifts) {
   EXPECT_FLOAT_EQ(VX(2), 2.0f);
   EXPECT_FLOAT_EQ(VX(3), -0.4f);
   EXPECT_FLOAT_EQ(VX(4), -0.7f);
+  EXPECT_FLOAT_EQ(prev[0], -1.0f);
   EXPECT_FLOAT_EQ(prev[2], 1.0f);
   EXPECT_FLOAT_EQ(prev[3], -0.7f);
+  // the next cycle: a negative shift again is kept (it was halved in every
+  // cycle while Shift_Prev stayed 0), one that reverses it is halved
+  VX(1) = -0.9f;
+  VX(2) = -1.9f;
+  lsq_solver::Damp_Shifts(2, prev);
+  EXPECT_FLOAT_EQ(VX(1), -0.9f);
+  EXPECT_FLOAT_EQ(VX(2), -0.95f);
+  EXPECT_FLOAT_EQ(prev[0], -0.9f);
+  EXPECT_FLOAT_EQ(prev[1], 2.0f);
 }
 
 TEST_F(Lsq_Numerics, BoxLimitsStopTheFirstValueAndMoveTheOthersAlike) {

@@ -1,6 +1,7 @@
 // Refinement of a synthetic pattern through the whole cycle driver: Poisson
 // counts from known Gaussian peaks, refined from perturbed starting values.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "lsq_test_support.h"
@@ -70,21 +71,33 @@ TEST_F(Synthetic_Refinement, ConvergesToTheKnownValuesWithTheirStandardDeviation
   EXPECT_NE(written(8).find(" ==> RESULTS OF REFINEMENT:"), std::string::npos);
 }
 
+// NCY 0 shifts nothing: one calculation at the starting values, listed with
+// their standard deviations as the final pass lists converged ones.
 TEST_F(Synthetic_Refinement, NoCycleAndPatternCalculationJobsStopEarly) {
-  lsq_test_support::make_pattern(200, {1000, 50, 1, 10}, {1000, 50, 1, 10}, 7u);
+  const std::vector<double> start = {900, 50.2, 1.1, 12};
+  lsq_test_support::make_pattern(200, {1000, 50, 1, 10}, start, 7u);
   control_model::Job_Options.NCY = 0;
   int abort_flag = 0;
   lsq_cycles::Refinement_Cycles(abort_flag, Model.parameters());
   EXPECT_EQ(abort_flag, 0);
-  EXPECT_EQ(written(7), "");
+  EXPECT_FALSE(lsq_cycles::Cycle_Limit_Reached);
+  for (int k = 1; k <= Model.parameters(); ++k) {
+    EXPECT_EQ(control_model::Patterns(1).Glb_Par(Gaussian_Model::First + k - 1), static_cast<float>(start[k - 1]));
+    EXPECT_EQ(work_arrays::VALX(k), static_cast<float>(start[k - 1]));
+    EXPECT_GT(work_arrays::SVALX(k), 0.0f) << "parameter " << k;
+  }
+  EXPECT_NE(written(7).find(" =>  NCY 0: the values of the control file, unshifted"), std::string::npos);
+  EXPECT_EQ(written(7).find("Convergence reached"), std::string::npos);
+  EXPECT_NE(written(8).find(" ==> RESULTS OF REFINEMENT:"), std::string::npos);
   // a pattern calculation: one calculation, no solution and no report
+  const std::size_t listed = written(7).size();
   control_model::Job_Options.NCY = 5;
   control_model::Patterns(1).Job = 2;
   lsq_cycles::Refinement_Cycles(abort_flag, Model.parameters());
   EXPECT_EQ(abort_flag, 0);
   EXPECT_EQ(lsq_state::Icyc, 1);
   EXPECT_GT(work_arrays::YC(100, 1), 100.0f);
-  EXPECT_EQ(written(7).find("CYCLE No."), std::string::npos);
+  EXPECT_EQ(written(7).substr(listed).find("CYCLE No."), std::string::npos);
 }
 
 TEST_F(Synthetic_Refinement, ParameterWithoutInformationAbortsTheRun) {

@@ -715,6 +715,75 @@ TEST_F(Qvrun_Sxtal, SimulatedIntensitiesReadBackToTheirModel) {
   EXPECT_NEAR(numbers_after(pcr, "!   Sc1").at(0), 1.5f, 0.003f) << pcr;
 }
 
+// The simulation of the job above at 1.2 A, with its sin(theta)/lambda
+// range and scale replaced.
+std::string simulation(const std::string& range, const std::string& scale) {
+  std::string sim = with(Control_File, "   0   0   0   0   1   0   0   0   0", "   0   0   0   0   4   0   0   0   0");
+  sim = with(sim, "       5    !Number", "       0    !Number");
+  sim = with(sim, "     0.0000   0.020000     0.5000", range);
+  sim = with(sim, "  1.500       0.000", scale);
+  return sim + "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat\n"
+               "  1.2000       0       0   0.00000   0.00000    1\n"
+               "    0.117925    0.000000    0.000000\n"
+               "    0.000000    0.185254    0.000000\n"
+               "    0.000000    0.000000    0.143720\n";
+}
+
+// The reflections that a wavelength of 1.2 A reaches lie within
+// sin(theta)/lambda = 1/1.2: a range beyond it is refused, one that passes it
+// ends there (range 0 to 2 stopped on 20001 reflections, more than MaxREFLX;
+// 10 to 150 listed 63 reflections of sin(theta)/lambda 4 and more, of F2 0).
+// Intensities of 1E8 and more, a scale of 1.5E8, keep their columns of the
+// listing apart and are written whole into the calculated file, which a
+// refinement reads back to its scale (they ran together, and filled the
+// file with asterisks that its reading refused).
+TEST_F(Qvrun_Sxtal, ASimulationListsWhatItsWavelengthReachesEachValueApart) {
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << simulation("    10.0000   0.020000   150.0000", "  1.500");
+  auto [status, screen] = run_qvrun("sim");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(screen.find(" => The range of sin(theta)/lambda, 10.0000 to 150.0000, of the range line lies beyond "
+                        "1/Lambda = 0.833333, the most that the wavelength 1.2000 A reaches: no reflection can be "
+                        "simulated"),
+            std::string::npos)
+      << screen;
+
+  std::ofstream(suite_testing::scratch_file("sim.pcr")) << simulation("     0.0000   0.020000     2.0000", "  1.5E+8");
+  std::tie(status, screen) = run_qvrun("sim");
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find(" ends at 1/Lambda = 0.833333"), std::string::npos) << screen;
+  const std::vector<std::string> listing = lines_of(read_file(suite_testing::scratch_file("sim.out")));
+  const auto head = std::find_if(listing.begin(), listing.end(),
+                                 [](const std::string& l) { return l.find("   h   k   l ivk   cod      F2obs") == 0; });
+  ASSERT_NE(head, listing.end());
+  std::size_t columns = 0, rows = 0;
+  std::istringstream names(*head);
+  for (std::string name; names >> name;) ++columns;
+  double largest = 0.0, s_max = 0.0;
+  for (auto line = head + 1; line != listing.end() && line->size() > 100; ++line, ++rows) {
+    std::istringstream words(*line);
+    std::vector<double> v;
+    for (double x = 0.0; words >> x;) v.push_back(x);
+    ASSERT_TRUE(words.eof()) << *line;
+    ASSERT_EQ(v.size(), columns) << *line;
+    EXPECT_EQ(v[5], v[6]) << *line;
+    largest = std::max(largest, v[5]);
+    s_max = std::max(s_max, v[10]);
+  }
+  EXPECT_GT(rows, 5000u);
+  EXPECT_GT(largest, 1.0e9);
+  EXPECT_LE(s_max, 1.0 / 1.2);
+  EXPECT_GT(s_max, 0.82);
+  const std::string calculated = read_file(suite_testing::scratch_file("sim.int"));
+  EXPECT_EQ(calculated.find('*'), std::string::npos);
+
+  std::filesystem::copy_file(suite_testing::scratch_file("sim.int"), suite_testing::scratch_file("sxtal1.hkl"),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << with(Control_File, "  1.500       0.000", "  1.2E+8      0.000");
+  std::tie(status, screen) = run_qvrun("sxtal");
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_NEAR(numbers_after(read_file(suite_testing::scratch_file("sxtal.pcr")), "!   Sc1").at(0), 1.5e8, 1.5e4);
+}
+
 }  // namespace
 
 namespace {

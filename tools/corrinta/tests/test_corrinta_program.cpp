@@ -532,58 +532,30 @@ TEST(CorrintaProgram, AnExponentOrAPointOverridesTheImpliedDecimals) {
     EXPECT_NE(reflex.find(record), std::string::npos) << record << "\n" << reflex;
 }
 
-// A reflection line that does not fill the fields of its layout stops the
-// run, naming the line and the field, in every layout read by columns and in
-// the free format: a field left blank or cut off where the line ends early
-// (a line "  -4", a file cut in the middle of a line), which would read as 0
-// and make up a reflection, a field holding two numbers of a line out of its
-// columns ("  2147483648   0  -3" read as 21 4748 3648), a blank line with
-// reflections after it, and a free-format reflection that the end of the file
-// or a slash leaves short. An earlier good output stays as it was.
-TEST(CorrintaProgram, AReflectionLineShortOfItsFieldsStopsTheRunNamingTheField) {
+// A reflection line that the run cannot take stops it, naming the line and
+// the field, in every layout read by columns and in the free format: a field
+// holding two numbers of a line out of its columns ("  2147483648   0  -3"
+// read as 21 4748 3648), a blank line with reflections after it, and a
+// free-format reflection that the end of the file or a slash leaves short. An
+// earlier good output stays as it was.
+TEST(CorrintaProgram, AReflectionLineOutOfItsColumnsOrShortOfItsFreeNumbersStopsTheRun) {
   const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL bad\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T ";
   const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n";
-  const std::string korb = "     1   1   0   0    100.00      5.00   12.34    6.00    1.00    2.00\n"
-                           "     2   0   1   0    200.00      6.00   13.34    7.00    1.00    2.00\n";
-  const std::string sxd = "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
-                          "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n";
   const struct {
     const char* what;
     std::string type, reflections, message;
   } cases[] = {
-      {"a line of h alone", "0", shelx + "  -4\n" + shelx,
-       " => Line 4 of the reflection file in.hkl: the line ends before the index k (columns 5-8, I4)"},
-      {"a line of h k l", "0", shelx + "   1   2   3\n" + shelx,
-       " => Line 4 of the reflection file in.hkl: the line ends before the intensity (columns 13-20, F8.2)"},
-      {"a file cut in the sigma", "0", shelx + "   1   1   0  100.00",
-       " => Line 4 of the reflection file in.hkl: the line ends before the sigma (columns 21-28, F8.2)"},
-      {"a blank intensity", "0", shelx + "   1   1   0            5.00\n",
-       " => Line 4 of the reflection file in.hkl: the intensity is missing: its field (columns 13-20, F8.2) is "
-       "blank"},
       {"a line out of its columns", "0", "   1   0   0  100.00    5.00\n  2147483648   0  -3  297.75    3.25\n" + shelx,
        " => Line 2 of the reflection file in.hkl: the field of the intensity (columns 13-20, F8.2) holds '0  -3', "
        "two numbers where one is read: the line does not keep the columns of its format"},
-      {"a KORB4 line without its angles", "4", korb + "     3   1   1   0    100.00      5.00\n",
-       " => Line 3 of the reflection file in.hkl: the line ends before the theta (columns 39-46, F8.2)"},
-      {"a KORB4 line of real indices without its sigma", "9",
-       "     1    1.0000    2.0000    3.0000    100.00\n",
-       " => Line 1 of the reflection file in.hkl: the line ends before the sigma (columns 47-56, F10.2)"},
-      {"a two-line KORB4 reflection without its angles", "2",
-       "     1  1.000  0.000  0.000     10.00      1.00\nsecond\n",
-       " => Line 1 of the reflection file in.hkl: the line ends before the gamma (columns 48-55, F8.2)"},
-      {"a flipping ratio without its sigma", "8",
-       "       1   1.000   0.000   0.000  10.000  30.000   0.000      1.20\n",
-       " => Line 1 of the reflection file in.hkl: the line ends before the sigma (columns 67-76, F10.2)"},
-      {"a refinement reflection file's line of h k l", "3",
-       "title\n(3i4,2F14.4,i5,4f8.2)\n  0.84   0   0\n   1   0   0      100.0000        5.0000    1   11.00    5.50    "
-       "0.00    0.00\n   0   1   0\n",
-       " => Line 5 of the reflection file in.hkl: the line ends before the intensity (columns 13-26, F14.4)"},
+      {"a KORB4 line of real indices out of its columns", "9",
+       "     1    1.0000    2.0000    3.0000    100.00   5 0.0\n",
+       " => Line 1 of the reflection file in.hkl: the field of the sigma (columns 47-56, F10.2) holds '5 0.0', two "
+       "numbers where one is read: the line does not keep the columns of its format"},
       {"a blank line before reflections", "9",
        "     1    1.0000    0.0000    0.0000    100.00      5.00   12.34    6.00    1.00    2.00\n\n"
        "     2    0.0000    1.0000    0.0000    200.00      6.00   13.34    7.00    1.00    2.00\n",
        " => Line 2 of the reflection file in.hkl is blank, and line 3 after it holds a reflection"},
-      {"an SXD line without its Tbar", "7", sxd + "   0   1   0      400.00       40.00    1    1.0000   30.0000    0.9000\n",
-       " => Line 5 of the SXD file in.hkl: the line ends before the Tbar (columns 72-81, F10.4)"},
       {"a free-format file cut after h k", "1", "1 0 0 100 5\n0 1 0 100 5\n0 0 1 50 2\n1 1",
        " => Line 4 of the reflection file in.hkl: the reflection begun on line 4 has no index l: the file ends "
        "before it"},
@@ -598,6 +570,74 @@ TEST(CorrintaProgram, AReflectionLineShortOfItsFieldsStopsTheRunNamingTheField) 
     EXPECT_EQ(run.screen.find("Program finished O.K."), std::string::npos);
     for (const char* ext : {".out", ".int", ".rej"})
       EXPECT_EQ(read_file(scratch_file(std::string("bad") + ext)), "kept\n") << ext;
+  }
+}
+
+// A line of a layout read by columns that ends before its last fields, in
+// one of them or before it (a line "  -4", a file cut in the middle of a
+// line), or that leaves a field blank, reads them as 0, as the format pads
+// the line with blanks: the run writes what the same line with the zeros
+// written gives, in each layout.
+TEST(CorrintaProgram, AFixedFormatLineCutOrLeftBlankReadsTheMissingFieldsAsZero) {
+  const std::string head = "TITLE x\nINPFIL in.hkl\nOUTFIL cut\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 0.84\nHKL_T ";
+  const std::string shelx = "   1   0   0  100.00    5.00\n   0   1   0  200.00    6.00\n   0   0   1   50.00    2.00\n";
+  const std::string korb = "     1   1   0   0    100.00      5.00   12.34    6.00    1.00    2.00\n"
+                           "     2   0   1   0    200.00      6.00   13.34    7.00    1.00    2.00\n";
+  const std::string korb9 = "     1    1.0000    0.0000    0.0000    100.00      5.00   12.34    6.00    1.00    2.00\n"
+                            "     2    0.0000    1.0000    0.0000    200.00      6.00   13.34    7.00    1.00    2.00\n";
+  const std::string two_line = "     1  1.000  0.000  0.000     10.00      1.00   10.00   20.00   30.00\nsecond\n"
+                               "     2  0.000  1.000  0.000     20.00      2.00   11.00   21.00   31.00\nsecond\n";
+  const std::string flipping = "       1   1.000   0.000   0.000  10.000  30.000   0.000      1.20      0.02\n"
+                               "       2   0.000   1.000   0.000  11.000  31.000   0.000      0.80      0.02\n";
+  const std::string refinement = "title\n(3i4,2F14.4,i5,4f8.2)\n  0.84   0   0\n"
+                                 "   1   0   0      100.0000        5.0000    1   11.00    5.50    0.00    0.00\n"
+                                 "   0   1   0      200.0000        6.0000    1   12.00    6.00    0.00    0.00\n";
+  const std::string sxd = "# SXD\n(3i4,2f12.2,i5,4f10.4)\ntitle\n"
+                          "   1   0   0      400.00       40.00    1    1.0000   30.0000    0.9000    0.1000\n"
+                          "   0   1   0      300.00       30.00    1    1.1000   31.0000    0.9000    0.1000\n";
+  const struct {
+    const char* what;
+    std::string type, cut, written;
+  } cases[] = {
+      {"a SHELX line without its sigma", "0", shelx + "   1   1   0  100.00\n", shelx + "   1   1   0  100.00    0.00\n"},
+      {"a SHELX file cut in the sigma's field", "0", shelx + "   1   1   0  100.00  ",
+       shelx + "   1   1   0  100.00    0.00\n"},
+      {"a SHELX line of h k l", "0", shelx + "   1   2   3\n", shelx + "   1   2   3    0.00    0.00\n"},
+      {"a SHELX line of h alone", "0", shelx + "  -4\n", shelx + "  -4   0   0    0.00    0.00\n"},
+      {"a SHELX intensity left blank", "0", shelx + "   1   1   0            5.00\n",
+       shelx + "   1   1   0    0.00    5.00\n"},
+      {"a KORB4 line without its angles", "4", korb + "     3   1   1   0    100.00      5.00\n",
+       korb + "     3   1   1   0    100.00      5.00    0.00    0.00    0.00    0.00\n"},
+      {"a KORB4 line of real indices without its sigma", "9",
+       korb9 + "     3    1.0000    2.0000    3.0000    100.00\n",
+       korb9 + "     3    1.0000    2.0000    3.0000    100.00      0.00    0.00    0.00    0.00    0.00\n"},
+      {"a two-line KORB4 reflection without its angles", "2",
+       two_line + "     3  1.000  1.000  0.000     10.00      1.00\nsecond\n",
+       two_line + "     3  1.000  1.000  0.000     10.00      1.00    0.00    0.00    0.00\nsecond\n"},
+      {"a flipping ratio without its sigma", "8",
+       flipping + "       3   1.000   1.000   0.000  10.000  30.000   0.000      1.20\n",
+       flipping + "       3   1.000   1.000   0.000  10.000  30.000   0.000      1.20      0.00\n"},
+      {"a refinement reflection file's line of h k l", "3", refinement + "   0   0   1\n",
+       refinement + "   0   0   1        0.0000        0.0000    0    0.00    0.00    0.00    0.00\n"},
+      {"an SXD line without its Tbar", "7",
+       sxd + "   0   0   1      200.00       20.00    1    1.2000   32.0000    0.9000\n",
+       sxd + "   0   0   1      200.00       20.00    1    1.2000   32.0000    0.9000    0.0000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("cut.red", head + c.type + "\n");
+    std::map<std::string, std::string> outputs[2];
+    int status[2] = {-1, -1};
+    for (int k = 0; k < 2; ++k) {
+      write("in.hkl", k == 0 ? c.cut : c.written);
+      const Program_Run run = corrinta({"cut"});
+      status[k] = run.status;
+      for (const char* ext : {".out", ".int", ".rej"})
+        outputs[k][ext] = read_file(scratch_file(std::string("cut") + ext));
+    }
+    EXPECT_EQ(status[0], 0) << read_file(scratch_file("screen.txt"));
+    EXPECT_EQ(status[1], 0);
+    for (const char* ext : {".out", ".int", ".rej"}) EXPECT_EQ(outputs[0][ext], outputs[1][ext]) << ext;
   }
 }
 

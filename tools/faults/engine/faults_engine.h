@@ -447,7 +447,9 @@ struct tch_parameters {
 // The intensity along the streak into raw_spectrum and streak_tth, convolved with
 // the instrument's pseudo-Voigt into broadened_spectrum.
 void CALC_POWDER_PROFILE(std::string_view infile, std::string_view outfile, bool& ok);
-// Walks l along the streak in steps of dl_streak, integrating each step with fn.
+// Walks l along the streak in steps of dl_streak, integrating each step with fn;
+// a step of the wrong sign is turned and a zero one replaced by a five-hundredth
+// of the range, each with its message, and dl_streak keeps the step taken.
 void SCAN_STREAK(integrator fn, std::string_view outfile, bool& ok);
 // The convolution of raw_spectrum at the 2-theta values tth with the profile of par.
 void TCH_CONVOLVE(const float* tth, double* out, const tch_parameters& par);

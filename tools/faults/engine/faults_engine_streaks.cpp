@@ -92,6 +92,7 @@ void SCAN_STREAK(integrator fn, std::string_view outfile, bool& ok) {
     say(" => l0 is greater than l1. -ve dl assumed");
     dl = -dl;
   }
+  dl_streak = dl;  // the step of the scan, which the streak's file gives
   if (h == 0 && k == 0 && l0 * l1 <= 0.0 && radiation_kind == ELECTRON) {
     say(" => Cannot scan the origin with electron radiation");
     say(" => Origin will be skipped.");

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -642,10 +643,6 @@ TEST_F(FaultsProgram, BadInputStopsWithTheReadersMessage) {
   EXPECT_FALSE(std::filesystem::exists("fit_new.flts"));
 }
 
-// The intensity along a streak: the .dat file's first record names the file
-// and then, apart from it, the rod; the second gives the l range; then one
-// value for each of the nint((l1 - l0)/dl + 1) points, none when dl goes the
-// other way by at least one step (the engine's scan turns it, the count does not).
 // A folder in place of the input is said to be one, not a file of nothing.
 TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
   std::filesystem::create_directories("folder.flts");
@@ -655,18 +652,32 @@ TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
       << contents("screen.txt");
 }
 
+// The intensity along a streak: the .dat file's first record names the file
+// and then, apart from it, the rod; the second gives l0, the step and l1;
+// then one value for each of the nint(|l1 - l0|/|dl| + 1) points. A step
+// whose sign goes the other way is turned, with its message, and gives the
+// points of the right sign, where the count kept the sign and wrote none; a
+// zero step is a five-hundredth of the range, and the file gives the step taken.
 TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
   const struct {
     const char* streak;
     const char* range;
     std::size_t values;
+    const char* message;  // the engine's repair of the step, or none
+    const char* same_as;  // the streak whose values it gives, or none
   } cases[] = {
-      {" STREAK 0 1 0 0 2 0.05\n", "  0    0.0500  2", 41},
-      {" STREAK 0 1 0 2 0 -0.05\n", "  2   -0.0500  0", 41},
-      {" STREAK 1 1 0 1 0 1.0\n", "  1    1.0000  0", 0},
-      {" STREAK 0 1 0 0 2 -0.05\n", "  0   -0.0500  2", 0},
+      {" STREAK 0 1 0 0 2 0.05\n", "  0    0.0500  2", 41, nullptr, nullptr},
+      {" STREAK 0 1 0 2 0 -0.05\n", "  2   -0.0500  0", 41, nullptr, nullptr},
+      {" STREAK 1 1 0 1 0 1.0\n", "  1   -1.0000  0", 2, " => l0 is greater than l1. -ve dl assumed", nullptr},
+      {" STREAK 0 1 0 0 2 -0.05\n", "  0    0.0500  2", 41, " => l1 is greater than l0. +ve dl assumed",
+       " STREAK 0 1 0 0 2 0.05\n"},
+      {" STREAK 0 1 0 2 0 0.05\n", "  2   -0.0500  0", 41, " => l0 is greater than l1. -ve dl assumed",
+       " STREAK 0 1 0 2 0 -0.05\n"},
+      {" STREAK 0 1 0 0 2 0\n", "  0    0.0040  2", 501, " => Illegal zero value of dl entered", nullptr},
   };
+  std::map<std::string, std::vector<float>> values_of;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.streak);
     std::string text = simulation;
     const std::string powder = " POWDER 20 45 0.05 SCALEF 1.0 BCKG_LEVEL 100\n";
     text.replace(text.find(powder), powder.size(), c.streak);
@@ -677,12 +688,15 @@ TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
     std::string name, range;
     std::getline(in, name);
     std::getline(in, range);
-    EXPECT_EQ(name, " !streak.dat h =            1 k =            0") << c.streak;
-    EXPECT_EQ(range, c.range) << c.streak;
-    std::vector<float> values;
+    EXPECT_EQ(name, " !streak.dat h =            1 k =            0");
+    EXPECT_EQ(range, c.range);
+    std::vector<float>& values = values_of[c.streak];
     for (float v = 0.0f; in >> v;) values.push_back(v);
-    EXPECT_EQ(values.size(), c.values) << c.streak;
-    EXPECT_EQ(contents("screen.txt").find("has no points") != std::string::npos, c.values == 0) << c.streak;
+    EXPECT_EQ(values.size(), c.values);
+    const std::string screen = contents("screen.txt");
+    if (c.message) EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("assumed") != std::string::npos, c.message != nullptr) << screen;
+    if (c.same_as) EXPECT_EQ(values, values_of.at(c.same_as));
   }
 }
 

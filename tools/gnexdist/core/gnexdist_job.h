@@ -52,7 +52,7 @@ struct Bond_Job_Type {
 // The program's state besides the job.
 struct Gnexdist_State {
   std::string job_code = std::string(150, ' ');   // field 1002
-  std::string job_stem = std::string(150, ' ');   // the chosen name with its folder, without extension
+  std::string job_stem = std::string(150, ' ');   // the chosen name with its folder, without extension (150 at least)
   std::string working_dir_text = std::string(256, ' ');
   std::string quarvel_dir = std::string(256, ' ');
   std::string settings_file = std::string(150, ' ');

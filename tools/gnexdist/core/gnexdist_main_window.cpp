@@ -2,6 +2,7 @@
 // dialog and its grids, the outside programs and the help.
 #include "gnexdist_main_window.h"
 
+#include <algorithm>
 #include <array>
 
 #include "gnexdist_job.h"
@@ -36,9 +37,11 @@ std::string get_text(int field) {
 }
 
 // job_stem (the name up to its last "." of the file name) and job_code from a chosen or given name.
+// The stem keeps a folder of any depth whole, so that the code is the file's own name.
 void set_job_names(std::string_view name) {
-  lsu::assign_text(state.job_stem, small_calc_shell::code_of(name));
-  lsu::assign_text(state.job_code, small_calc_shell::file_part(trim(state.job_stem), state.path_sep));
+  const std::string stem = trim(small_calc_shell::code_of(name));
+  state.job_stem = lsu::fit_width(stem, std::max<std::size_t>(stem.size(), 150));
+  lsu::assign_text(state.job_code, small_calc_shell::file_part(stem, state.path_sep));
 }
 
 // A grid with the rows of its count: enabled with n labelled rows, or disabled with the rows left at zero.
@@ -198,7 +201,6 @@ void Read_Command_Line() {
   if (gui::InfoOpSystem(gui::OsArgumentCount) < 1) return;
   std::string argument;
   gui::IOsArgument(1, argument);
-  argument = argument.substr(0, 250);
   set_job_names(argument);
   // An argument without an extension names no job.
   if (trim(state.job_stem) == trim(argument)) {

@@ -266,9 +266,11 @@ void get_point_operators(Cache& c, int n, latx::barray1<std::string>& label, lat
 }  // namespace
 
 void read_magnetic_tables(std::string_view path, bool& ok, std::string& message) {
+  // The message blank-padded to the caller's width; a longer one is kept whole (the
+  // path of the data base among it).
   const std::size_t width = message.size();
   const auto give = [&](std::string text) {
-    message = width > 0 ? strings::fit_width(text, width) : text;
+    message = text.size() < width ? strings::fit_width(text, width) : text;
   };
   ok = false;
   give("");

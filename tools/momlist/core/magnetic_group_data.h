@@ -108,8 +108,8 @@ inline bool mxmymz_operators = false;
 // Locates magnetic_data.txt in the folder Docs of the directory named by
 // QUARVEL (when it is not set, of the suite's data folder, the install's or
 // the build tree's) and reads it into the tables. ok is true when every entry up to the
-// last group was read; otherwise message (cut to the caller's width when it
-// has one) says why.
+// last group was read; otherwise message (blank-padded to the caller's width
+// when it has one, a longer one kept whole) says why.
 void load_magnetic_tables(bool& ok, std::string& message);
 // Reads the data base from the given path; the locating step apart, as
 // load_magnetic_tables.

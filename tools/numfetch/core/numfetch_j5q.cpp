@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "latx_math_general.h"
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "numfetch.h"
 #include "runtime_format.h"
@@ -34,10 +35,7 @@ float cell_height(int c) { return -150.0f + static_cast<float>(c - 1) * 300.0f /
 
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
-void fail(std::string_view text) {
-  lid::Err_Instrm = true;
-  lid::Err_Instrm_Mess = latx_string_utilities::fit_width(text, 150);
-}
+void fail(std::string_view text) { latx::raise_error(lid::Err_Instrm, lid::Err_Instrm_Mess, text); }
 
 }  // namespace
 

@@ -17,7 +17,8 @@ void console(std::string_view line);
 void listing(std::string_view line);
 // Raises the structure-file module's error state with the message.
 void fail_reading(std::string_view message);
-// Steps A and B of the preparation of phase j: U displacement parameters and site fractions.
+// The U displacement parameters of phase j. Its occupancies stay as read: each the
+// site fraction m / M of the atom's own site times its chemical occupancy.
 void prepare_displacements(int j);
 // Steps C to J: super-cell atoms, listing, formula, mean weights, species
 // check, number density, pair kinds; false when the species check fails.

@@ -1,5 +1,5 @@
 // The preparation of a phase for the calculation: U displacement parameters,
-// site fractions, the super-cell atoms, the listing of the phase, its formula,
+// the super-cell atoms, the listing of the phase, its formula,
 // mean scattering weights, number density and pair kinds; and the console
 // services of the module.
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "latx_atomic_tables.h"
+#include "latx_module_error.h"
 #include "latx_string_utilities.h"
 #include "radiog_pdf.h"
 #include "radiog_pdf_internal.h"
@@ -55,10 +56,7 @@ namespace detail {
 void console(std::string_view line) { runtime_units::write_line(6, line); }
 void listing(std::string_view line) { runtime_units::write_line(lun, line); }
 
-void fail_reading(std::string_view message) {
-  lsf::err_strfiles = true;
-  lsf::err_strfiles_mess = lsu::fit_width(message, 150);
-}
+void fail_reading(std::string_view message) { latx::raise_error(lsf::err_strfiles, lsf::err_strfiles_mess, message); }
 
 std::string cpu_time_line(std::string_view message, double span) {
   float factor = 1.0f;
@@ -89,10 +87,6 @@ void prepare_displacements(int j) {
       }
     }
   }
-  // Site fractions: the first atom's site fully occupied, the others in proportion.
-  if (list.natoms < 1 || list.atoms(1).occ <= 0.0f || spgs(j).Multiplicity < 1) return;
-  const float f = static_cast<float>(list.atoms(1).site_mult) / (spgs(j).Multiplicity * list.atoms(1).occ);
-  for (int i = 1; i <= list.natoms; ++i) list.atoms(i).occ *= f;
 }
 
 bool prepare_phase(int j) {

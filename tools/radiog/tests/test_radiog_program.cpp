@@ -50,7 +50,7 @@ void read_xys(const fs::path& file, std::vector<double>& r, std::vector<double>&
 constexpr double nacl_a = 5.64, nacl_B = 0.5;
 const std::string nacl_job =
     "TITLE NaCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\n"
-    "ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n";
+    "ATOM Na Na 0.0 0.0 0.0 0.5 0.0208333\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333\n";
 
 // The direct pair sum of NaCl (Z = 11 and 17) over the eight atoms of the cubic cell.
 double nacl_direct_sum(double r) {
@@ -66,7 +66,7 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
   constexpr double a = 4.12;
   std::ofstream(suite_testing::scratch_path() / "cscl.cfl")
       << "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n"
-         "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n";
+         "ATOM Cs Cs 0.0 0.0 0.0 0.5 0.0208333\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333\n";
   std::string console;
   ASSERT_EQ(run_radiog({"cscl"}, console), 0) << console;
   EXPECT_NE(console.find(" => Writing Files: cscl_pairs.lst, cscl.xys, cscl.prf"), std::string::npos) << console;
@@ -117,61 +117,81 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
   EXPECT_NE(pairs.find("     1    3.568000"), std::string::npos) << pairs;
 }
 
-// The occupancy column of a job file is the crystallographic occupancy, a full
-// site of multiplicity m in a group of general multiplicity M carrying m / M,
-// scaled so that the first atom fills its site: sites on the 2-fold axis and
-// on the inversion centre of C 2/c (m = 4, M = 8) and a partly occupied
-// general site give the formula of the cell, and the same column halved gives
-// it again.
-TEST(RadiogProgram, OccupanciesAreCrystallographicAndTheFirstAtomFillsItsSite) {
+// The occupancy column of a job file is the site occupation factor, the site
+// fraction m / M of the atom's own site times its chemical occupancy: sites on
+// the 2-fold axis and on the inversion centre of C 2/c (m = 4, M = 8) and a
+// partly occupied general site give the formula of the cell, and the same
+// column halved half of it.
+TEST(RadiogProgram, OccupanciesAreTheSiteFractionTimesTheChemicalOccupancy) {
   const std::string head = "TITLE special\nJOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\nCELL 9.75 8.90 5.25 90 105.8 90\n"
                            "SPGR C 2/c\n";
   const char* atoms[] = {"Ca1 Ca 0.0 0.3011 0.25 0.8", "Fe1 Fe 0.25 0.25 0.0 0.55", "Si1 Si 0.287 0.093 0.229 0.47",
                          "O1 O 0.115 0.087 0.142 0.87", "O2 O 0.361 0.251 0.319 1.0", "Na1 Na 0.0 0.8 0.25 1.2"};
   const double occupancy[] = {0.5, 0.5, 1.0, 1.0, 0.5, 0.125};
-  for (const double scale : {1.0, 0.5}) {
-    SCOPED_TRACE(scale);
-    // the second job ends its CELL and ATOM lines with comments
-    const char* comment = scale < 1.0 ? "  ! as given" : "";
-    std::string first = head;
-    first.insert(first.find(" 90\nSPGR") + 3, comment);
+  const struct {
+    double scale;
+    const char* formula;
+  } cases[] = {{1.0, "Ca4.000Fe4.000Si8.000O12.000Na1.000"}, {0.5, "Ca2.000Fe2.000Si4.000O6.000Na0.500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
     std::ostringstream job;
-    job << first;
+    job << head;
     for (std::size_t i = 0; i < std::size(atoms); ++i)
-      job << "ATOM " << atoms[i] << " " << scale * occupancy[i] << comment << "\n";
+      job << "ATOM " << atoms[i] << " " << c.scale * occupancy[i] << "\n";
     std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
     std::string console;
     ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
-    EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O12.000Na1.000"), std::string::npos)
-        << console;
+    EXPECT_NE(console.find(std::string(" => The calculated formula is: ") + c.formula), std::string::npos) << console;
   }
-  // Without the column every site is full: its occupancy is m / M.
-  std::ostringstream job;
-  job << head;
-  for (const char* atom : atoms) job << "ATOM " << atom << "\n";
-  std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
-  std::string console;
-  ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
-  EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O16.000Na4.000"), std::string::npos)
-      << console;
 }
 
-// The CFL file that the calculator writes of a structure it was given with
-// chemical occupancies carries the occupancies of the format, m / M: Radiog
-// takes lead sulphate from it with its full cell content.
-TEST(RadiogProgram, ReadsTheCflFileOfTheCalculatorWithTheContentOfTheCell) {
-  suite_testing::in_scratch_dir here;
-  std::ofstream("job.cfl") << "TITL PbSO4\nCELL 8.4800 5.3980 6.9580 90 90 90\nSPGR P n m a\n"
-                              "ATOM Pb Pb 0.1882 0.25 0.167 1.4 1.0\nATOM S S 0.063 0.25 0.686 0.7 1.0\n"
-                              "ATOM O1 O 0.905 0.25 0.6 1.9 1.0\nATOM O2 O 0.181 0.25 0.543 1.6 1.0\n"
-                              "ATOM O3 O 0.085 0.026 0.806 1.4 1.0\nCREATE_CFL\n";
-  ASSERT_EQ(suite_testing::run_program(TABULON_PROGRAM, {"job.cfl"}, {.output = "tabulon.txt"}), 0)
-      << read_file("tabulon.txt");
-  ASSERT_TRUE(fs::exists("tabulon_.CFL")) << read_file("tabulon.txt");
-  fs::copy_file("tabulon_.CFL", "pbso4.cfl");
-  std::string console;
-  ASSERT_EQ(run_radiog({"pbso4"}, console), 0) << console;
-  EXPECT_NE(console.find(" => The calculated formula is: Pb4.000S4.000O16.000"), std::string::npos) << console;
+// No result depends on the order of the atoms: lead sulphate with half its
+// lead (0.25 on 4c of P n m a), the lead listed first, among the others or
+// last, gives the cell contents that gemmi expands from the same job file
+// (2 Pb, 4 S, 16 O), and the same G(r). Scaled on the first atom, the lead
+// first made the cell Pb4 S8 O32 and G(r) 25 apart from the others.
+TEST(RadiogProgram, TheFormulaAndGofRAreThoseOfTheCellWhateverTheOrderOfTheAtoms) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string head = "TITLE PbSO4 with half its lead\nJOBTYPE N\nPDF_RANGE 0.5 0.01 10.0\n"
+                           "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
+  const std::string lead = "ATOM Pb Pb 0.18738 0.25000 0.16728 1.510 0.25\n";
+  const std::vector<std::string> others = {"ATOM S S 0.06480 0.25000 0.68241 0.459 0.5\n",
+                                           "ATOM O1 O -0.09249 0.25000 0.59558 2.116 0.5\n",
+                                           "ATOM O2 O 0.19404 0.25000 0.54368 1.617 0.5\n",
+                                           "ATOM O3 O 0.08081 0.02706 0.80929 1.432 1.0\n"};
+  // The cell contents of the job's ATOM lines, each occupancy over the site
+  // fraction of its own site, as gemmi expands the sites.
+  const std::string gemmi_cell = suite_testing::gemmi_cfl_structure + R"(import sys
+s, M, atoms, multiplicity = cfl_structure(open(sys.argv[1]).read())
+for site, (label, symbol, x, y, z, b, occ) in zip(s.sites, atoms):
+    site.element, site.occ = gemmi.Element(symbol), float(occ) * M / multiplicity[label]
+contents = {}
+for image in s.get_all_unit_cell_sites():
+    contents[image.element.name] = contents.get(image.element.name, 0) + image.occ
+formula = re.search(r'The calculated formula is: (\S+)', open(sys.argv[1] + '.console').read()).group(1)
+amounts = {e: float(n) for e, n in re.findall(r'([A-Z][a-z]?)([0-9.]+)', formula)}
+assert all(abs(contents[e] - n) < 1e-6 for e, n in {'Pb': 2, 'S': 4, 'O': 16}.items()), contents
+assert set(amounts) == set(contents) and all(abs(amounts[e] - contents[e]) < 1e-3 for e in contents), (formula, contents)
+)";
+  std::vector<double> r0, g0;
+  for (const std::size_t place : {0u, 2u, 4u}) {
+    SCOPED_TRACE(place);
+    std::vector<std::string> lines = others;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place), lead);
+    std::string job = head;
+    for (const std::string& line : lines) job += line;
+    const fs::path cfl = suite_testing::scratch_path() / "half.cfl";
+    std::ofstream(cfl) << job;
+    std::string console;
+    ASSERT_EQ(run_radiog({"half"}, console), 0) << console;
+    std::ofstream(cfl.string() + ".console") << console;
+    EXPECT_EQ(suite_testing::python_check(gemmi_cell, cfl.string()), "");
+    std::vector<double> r, g;
+    read_xys(suite_testing::scratch_path() / "half.xys", r, g);
+    ASSERT_EQ(r.size(), 951u);
+    if (r0.empty()) r0 = r, g0 = g;
+    for (std::size_t i = 0; i < r.size(); ++i) ASSERT_NEAR(g[i], g0[i], 1e-4) << "r = " << r[i];
+  }
 }
 
 TEST(RadiogProgram, SuperCellGivesTheGofRAndPairsOfTheCellAndTheDirectPairSum) {
@@ -230,7 +250,7 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
        "Error in bad.cfl, line 3: PDF_RANGE: Bad real number for item 1 of list input: '0.1.5'"},
       {"an atom line that cannot be read", replaced("ATOM Na Na 0.0 0.0 0.0", "ATOM Na Na abc 0.0 0.0"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Error reading parameters of atom:Na, field x: 'abc', line 6"},
-      {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", ""),
+      {"no atoms", replaced("ATOM Na Na 0.0 0.0 0.0 0.5 0.0208333\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333\n", ""),
        "Error in bad.cfl, phase 1 (lines 1 to 5): no ATOM lines"},
       {"huge upper limit", replaced("0.01 8.0", "0.01 1e308"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 3 of list input: '1E308'"},
       {"not a number", replaced("0.01 8.0", "nan 8.0"), "Error in bad.cfl, line 3: PDF_RANGE: Bad real number (not finite, or beyond range) for item 2 of list input: 'NAN'"},
@@ -250,7 +270,7 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"a Biso of 3.4e38", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 3.4e38"),
        "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is outside -10 to 100, the values that its columns "
        "hold"},
-      {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 1.0", "0.0 0.0 0.0 0.5 100"),
+      {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 0.0208333", "0.0 0.0 0.0 0.5 100"),
        "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100"},
       {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "

@@ -255,7 +255,7 @@ Check_Result Select_Space_Groups() {
 
   const int n_accepted = static_cast<int>(accepted.size());
   out.window("   ");
-  out.both(format_line("(a,i5)", s(" => Number of good reflections  : "), good_count));
+  out.both(runtime_format::format_line_widened("(a,i5)", s(" => Number of good reflections  : "), good_count));
   out.file.insert(out.file.end() - 1, "");
   out.both(runtime_format::format_line_widened("(a,f12.4)", s("    Maximum intensity           : "), refl.max_intensity));
   out.both(runtime_format::format_line_widened("(a,f12.4)", s("    Minimum (for observed)      : "), threshold));

@@ -37,10 +37,9 @@ void report_unreadable(const std::string& name, std::size_t line_number) {
                                      " cannot be read: the reflections before it are used");
 }
 
-// A reflection line that does not hold the numbers of a reflection (a field
-// left blank or cut off where the line ends, which would read as 0, or one
-// that holds two numbers out of its columns) refuses the file: the user is
-// told which line and which number.
+// A reflection line that does not hold the numbers of a reflection (one that
+// holds two numbers out of their columns, or a free-format entry left short)
+// refuses the file: the user is told which line and which number.
 bool refuse_line(const std::string& name, std::size_t line_number, const std::string& fault) {
   latx_gui_messages::Error_Message("Line " + std::to_string(line_number) + " of the reflection file " + name + ": " +
                                    fault);
@@ -49,19 +48,12 @@ bool refuse_line(const std::string& name, std::size_t line_number, const std::st
 
 const char* const Reflection_Fields[] = {"index h", "index k", "index l", "intensity", "sigma"};
 
-// Whether a line read by a fixed layout fills the fields of a reflection: the
-// three indices, and the intensity and sigma but on a line 0 0 0 (one that
-// ends a list, or stands in it with no intensity) or a blank line. A field of
-// two numbers is refused in a SHELX file, whose writers keep its columns, and
-// not in a CIF loop, whose writers need not and whose fields are read with
-// their blanks ignored.
-bool fills_reflection(const std::string& line, const char* layout, const std::array<int, 3>& h,
-                      const std::string& name, std::size_t line_number, bool whole_words) {
-  if (str::is_blank(line)) return true;
-  const runtime_format::parsed_format& fmt = runtime_format::cached_format(layout);
-  const bool zero = h[0] == 0 && h[1] == 0 && h[2] == 0;
-  const std::string fault = runtime_format::unfilled_field(
-      line, fmt, std::span<const char* const>(Reflection_Fields, zero ? 3 : 5), whole_words);
+// Whether a SHELX line keeps the columns of its fields, whose writers keep
+// them: a field of two numbers is refused. A field left blank, or cut off
+// where the line ends, is 0, as the format reads it.
+bool keeps_columns(const std::string& line, const std::string& name, std::size_t line_number) {
+  const std::string fault =
+      runtime_format::two_word_field(line, runtime_format::cached_format("(3i4,2f8.2)"), Reflection_Fields);
   return fault.empty() || refuse_line(name, line_number, fault);
 }
 
@@ -97,8 +89,8 @@ void read_powder(const std::vector<std::string>& lines, Observed_Reflections_Typ
     return;
   }
   if (count < 5) {
-    latx_gui_messages::Error_Message("The number of reflections read " + runtime_format::format_line("(i2)", count) +
-                                     " is too low!");
+    latx_gui_messages::Error_Message("The number of reflections read " +
+                                     runtime_format::format_line_widened("(i2)", count) + " is too low!");
     return;
   }
   std::size_t next = 2;
@@ -135,7 +127,7 @@ bool read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type
       report_unreadable(name, i + 1);
       break;
     }
-    if (!fills_reflection(lines[i], "(3i4,2f8.2)", h, name, i + 1, true)) return false;
+    if (!keeps_columns(lines[i], name, i + 1)) return false;
     add(list, h, intensity, sigma);
     list.max_intensity = std::max(list.max_intensity, intensity);
   }
@@ -184,7 +176,6 @@ bool read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& 
         report_unreadable(name, i + 1);
       break;
     }
-    if (!fills_reflection(lines[i], layout, h, name, i + 1, false)) return false;
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
     first = false;
     add(list, h, intensity, sigma);

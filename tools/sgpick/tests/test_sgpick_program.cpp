@@ -83,11 +83,12 @@ TEST(SgpickProgram, ABrowsedCifWithoutAReadableCellLeavesTheDialogAsItWas) {
   EXPECT_NE(listing.find("pnma.hkl"), std::string::npos) << listing;
 }
 
-// A reflection line that does not hold the numbers of a reflection (the
-// SHELX line "  -4" or "   1   2   3", a free-format file cut after h k, an
-// entry ended by a slash) is refused in an error box: the check writes no
-// listing, where it listed the line as a reflection of intensity 0; the line
-// 0 0 0 that ends a SHELX file, short or whole, still reads.
+// A reflection line that does not hold the numbers of a reflection (a SHELX
+// line out of its columns, a free-format file cut after h k, an entry ended
+// by a slash) is refused in an error box: the check writes no listing. A
+// SHELX line that ends before its last fields ("  -4", "   1   2   3") reads
+// them as 0, as the format pads it, and the line 0 0 0 that ends a SHELX
+// file, short or whole, still reads.
 TEST(SgpickProgram, AReflectionLineShortOfItsNumbersIsRefused) {
   const fs::path dir = suite_testing::scratch_path();
   const suite_testing::in_scratch_dir here;
@@ -109,8 +110,8 @@ TEST(SgpickProgram, AReflectionLineShortOfItsNumbersIsRefused) {
     std::string form, reflections;
     bool refuses;
   } cases[] = {
-      {"a SHELX line of h alone", "", "  -4\n" + reflections, true},
-      {"a SHELX line of h k l", "", reflections + "   1   2   3\n", true},
+      {"a SHELX line of h alone", "", "  -4\n" + reflections, false},
+      {"a SHELX line of h k l", "", reflections + "   1   2   3\n", false},
       {"a SHELX line out of its columns", "", "  2147483648   0  -3  297.75    3.25\n" + reflections, true},
       {"a free-format file cut after h k", "HKL_F 1\n", "1 0 0 100 5\n0 1 0 100 5\n1 1", true},
       {"a free-format entry ended by a slash", "HKL_F 1\n", "1 0 0 100 5\n0 1 0 100 /\n0 0 1 50 2\n", true},

@@ -382,6 +382,26 @@ TEST(ThermexProgram, ConfigurationsBelowTheThresholdAreLocallyOptimisedAndRetire
   EXPECT_NE(out.find(" => Convergence reached, look the list of configurations"), std::string::npos);
 }
 
+// A cost of more digits than its sixteen columns (the distances of a cell
+// 100000 A long, far off their restraints) is listed whole, by one
+// configuration and by several, where it was sixteen asterisks.
+TEST(ThermexProgram, ACostOfManyDigitsIsListedWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  for (const char* algorithm : {"ALGOR_T   0  1  2  0  0.01", "ALGOR_T   0  3  2  0  0.01"}) {
+    SCOPED_TRACE(algorithm);
+    write_fixture("pbso4.cfl", "wide.cfl",
+                  {{"Cell  8.480", "Cell  1E+5"}, {"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                   {"ALGOR_T   0  1  10  0  0.01", algorithm}});
+    ASSERT_EQ(run_thermex({"wide"}), 0) << console();
+    const std::string listing = read_file(dir / "wide.out");
+    const std::size_t at = listing.find(" -> Best Solution Cost (before eventual local optimization)");
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::string line = listing.substr(at, listing.find('\n', at) - at);
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    EXPECT_GT(std::stod(line.substr(line.find('=') + 1)), 1.0e11) << line;
+  }
+}
+
 TEST(ThermexProgram, ObservationsAndRestraintsFromFilesOfTheirOwn) {
   const fs::path dir = suite_testing::scratch_path();
   const std::vector<std::pair<std::string, std::string>> short_run = {
@@ -901,5 +921,77 @@ assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in
     ASSERT_EQ(from_cif.atoms.natoms, solution.atoms.natoms);
     for (int i = 1; i <= solution.atoms.natoms; ++i)
       EXPECT_NEAR(from_cif.atoms.atoms(i).occ, solution.atoms.atoms(i).occ, 1e-5) << solution.atoms.atoms(i).label;
+  }
+}
+
+// The bond-valence cost takes each atom's chemical occupancy from its own
+// site, so no cost depends on the order of the atoms: lead sulphate with half
+// its lead (0.25 on 4c of P n m a), the lead listed first, among the others or
+// last, starts at the cost that gemmi's expansion of the same job gives (the
+// bond valences of every neighbour within the bond limit, weighted by its
+// chemical occupancy, over the 22 atoms of the cell), anneals alike and lists
+// each atom with its own chemical occupancy. Scaled on the first atom, the
+// lead first made the starting cost 252.5 where the others gave 19.8.
+TEST(ThermexProgram, TheBondValenceCostIsThatOfTheCellWhateverTheOrderOfTheAtoms) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const std::string head =
+      "TITLE Lead sulphate with half its lead\nSpgr  P n m a\nCell  8.480  5.398  6.958  90.0  90.0  90.0\n";
+  const std::string lead = "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.25\n";
+  const std::vector<std::string> others = {"Atom  S     S+6     0.06300  0.25000  0.68600  0.70  0.5\n",
+                                           "Atom  O1    O-2     0.90500  0.25000  0.60000  1.90  0.5\n",
+                                           "Atom  O2    O-2     0.18100  0.25000  0.54300  1.60  0.5\n",
+                                           "Atom  O3    O-2     0.08500  0.02600  0.80600  1.40  1.0\n"};
+  const std::string tail = "OPTI  bond-valence 1.0\nDMAX  3.4\nvary xyz 0.0 1.0 0.1 1\nfix xyz Pb\nfix xyz S\n"
+                           "fix xyz O1\nfix xyz O2\nSIM_ANN\nCOSTNAM   bond valence\nTEMPARM   100.0  0.75  2\n"
+                           "ALGOR_T   0  1  10  0  0.01\nSEEDVAL   2015\nINITCON\n";
+  // The cost of the job's atoms as they stand: gemmi gives the multiplicity
+  // of each site and its images; the bond-valence parameters and radii are
+  // those the listing names, the tolerance the default 20 %.
+  const std::string gemmi_cost = suite_testing::gemmi_cfl_structure + R"(import itertools, math, sys
+text, listing, console = (open(sys.argv[1] + ext).read() for ext in ('.cfl', '.out', '.txt'))
+s, M, rows, mult = cfl_structure(text)
+atoms = {label: (species.rstrip('+-0123456789').title(), int(re.search(r'[+-]\d$', species).group()), float(occ))
+         for label, species, x, y, z, b, occ in rows}
+images = s.get_all_unit_cell_sites()
+chemical = {label: occ * M / mult[label] for label, (e, q, occ) in atoms.items()}
+radius = {k.title(): float(r) for k, r in re.findall(r'radius\): (\w+?)[+-]\d\s*\(\s*([\d.]+)\)', listing)}
+pair = {(c.title(), a.title()): (float(d0), float(b0)) for c, a, d0, b0 in
+        re.findall(r'Type +\d+: (\w+?)[+-]\d +with type +\d+: (\w+?)[+-]\d +d0= *([\d.]+) +B0= *([\d.]+)', listing)}
+cost = cell_atoms = 0.0
+for site in s.sites:
+    e, q, occ = atoms[site.label]
+    V = 0.0
+    for image, t in itertools.product(images, itertools.product(range(-2, 3), repeat=3)):
+        e2, q2, occ2 = atoms[image.label]
+        f = [image.fract.x + t[0] - site.fract.x, image.fract.y + t[1] - site.fract.y, image.fract.z + t[2] - site.fract.z]
+        d = s.cell.orthogonalize(gemmi.Fractional(*f)).length()
+        if q * q2 < 0 and 0.01 < d <= min(3.4, 1.2 * (radius[e] + radius[e2])):
+            d0, b0 = pair[(e, e2) if q > 0 else (e2, e)]
+            V += chemical[image.label] * math.exp((d0 - d) / b0)
+    cost += mult[site.label] * chemical[site.label] * abs(V - abs(q))
+    cell_atoms += mult[site.label] * chemical[site.label]
+assert abs(cell_atoms - 22) < 1e-6, cell_atoms
+initial = float(re.search(r'Initial configuration cost: *(\S+)', console).group(1))
+assert abs(initial - 100 * cost / cell_atoms) < 2e-3, (initial, 100 * cost / cell_atoms)
+listed = dict(re.findall(r'coordination of atom: (\S+) +occupancy: +([\d.]+)', listing))
+assert set(listed) == set(chemical) and all(abs(float(listed[k]) - chemical[k]) < 1e-3 for k in listed), listed
+)";
+  const fs::path dir = suite_testing::scratch_path();
+  std::string final_cost;
+  for (const std::size_t place : {0u, 2u, 4u}) {
+    SCOPED_TRACE(place);
+    std::vector<std::string> lines = others;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place), lead);
+    std::string job = head;
+    for (const std::string& line : lines) job += line;
+    std::ofstream(dir / "half.cfl") << job << tail;
+    ASSERT_EQ(run_thermex({"half"}), 0) << console();
+    fs::copy_file(dir / "console.txt", dir / "half.txt", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(suite_testing::python_check(gemmi_cost, (dir / "half").string()), "");
+    const std::string out = read_file(dir / "half.out");
+    const std::size_t at = out.find("Final Cost:");
+    ASSERT_NE(at, std::string::npos) << out;
+    if (final_cost.empty()) final_cost = out.substr(at, 30);
+    EXPECT_EQ(out.substr(at, 30), final_cost);
   }
 }

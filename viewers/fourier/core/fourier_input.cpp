@@ -559,6 +559,8 @@ void read_reflection_file() {
   run.nref = 0;
   run.largest_value = 0.0f;
   run.largest_value_line = run.largest_value_column = 0;
+  run.hkl_max_line = run.hkl_max_column = {};
+  std::array<int, 3> largest_index{};
   const std::string file = trim(run.reflection_file);
   if (run.have_form == 0) {
     run.col_h = 1, run.col_k = 2, run.col_l = 3, run.col_fo = 4, run.col_fc = 5, run.col_phase = 6;
@@ -647,6 +649,13 @@ void read_reflection_file() {
     }
     const latx_math_3d::vec3<int> h{whole[run.col_h - 1], whole[run.col_k - 1], whole[run.col_l - 1]};
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
+    const int index_columns[] = {run.col_h, run.col_k, run.col_l};
+    for (int c = 0; c < 3; ++c)
+      if (run.hkl_max_line[c] == 0 || std::abs(h[c]) > largest_index[c]) {
+        largest_index[c] = std::abs(h[c]);
+        run.hkl_max_line[c] = number;
+        run.hkl_max_column[c] = index_columns[c];
+      }
     if (run.nref >= max_reflections) {
       run_note("You have more than " + std::to_string(max_reflections) + " reflections");
       break;

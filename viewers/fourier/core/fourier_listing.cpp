@@ -19,7 +19,9 @@ namespace fourier_run {
 namespace {
 
 namespace lsu = latx_string_utilities;
-using runtime_format::format_line;
+// A number too wide for its column (a grid, an index or an amplitude of
+// many digits) is written whole, its field widened in that line alone.
+using runtime_format::format_line_widened;
 
 void put(int unit, std::string_view line) { runtime_units::write_line(unit, line); }
 
@@ -68,7 +70,7 @@ void reflection_table(int unit) {
   put(unit, "        H   K   L     Obs-SFactor   Calc-SFactor      Phase     sinTheta/Lambda");
   for (int r = 1; r <= run.nref; ++r) {
     const Fourier_Reflection& f = run.reflections(r);
-    put(unit, format_line("(5x,3i4,3x,2f14.5,f14.3,f16.5)", f.h, f.k, f.l, f.fo, f.fc, f.phase, f.s));
+    put(unit, format_line_widened("(5x,3i4,3x,2f14.5,f14.3,f16.5)", f.h, f.k, f.l, f.fo, f.fc, f.phase, f.s));
   }
   for (int i = 0; i < 3; ++i) put(unit, "");
 }
@@ -102,23 +104,26 @@ void distance_part(int unit) {
 }  // namespace
 
 void write_fft_information(int unit) {
+  const auto line = [&](std::string_view format, const auto&... items) {
+    put(unit, format_line_widened(format, items...));
+  };
   put(unit, std::string(7, ' ') + "Type: " + kind_name(run.fourier_type));
   put(unit, " ");
-  put(unit, format_line("(7x,a,i4,3x,a,f6.3)", "Grid Dimensions:    Nx = ", run.grid[0], "Dx = ", 1.0f / run.grid[0]));
-  put(unit, format_line("(27x,a,i4,3x,a,f6.3)", "Ny = ", run.grid[1], "Dy = ", 1.0f / run.grid[1]));
-  put(unit, format_line("(27x,a,i4,3x,a,f6.3)", "Nz = ", run.grid[2], "Dz = ", 1.0f / run.grid[2]));
+  line("(7x,a,i4,3x,a,f6.3)", "Grid Dimensions:    Nx = ", run.grid[0], "Dx = ", 1.0f / run.grid[0]);
+  line("(27x,a,i4,3x,a,f6.3)", "Ny = ", run.grid[1], "Dy = ", 1.0f / run.grid[1]);
+  line("(27x,a,i4,3x,a,f6.3)", "Nz = ", run.grid[2], "Dz = ", 1.0f / run.grid[2]);
   put(unit, " ");
-  put(unit, format_line("(7x,a,i8)", "Reflections used: ", run.nref_used));
+  line("(7x,a,i8)", "Reflections used: ", run.nref_used);
   put(unit, " ");
   const char* axes[] = {"H", "K", "L"};
   for (int c = 0; c < 3; ++c)
-    put(unit, format_line("(27x,a,i4,5x,a,i4,5x)", std::string(axes[c]) + " max = ", run.hkl_limits[c][1],
-                          std::string(axes[c]) + " min = ", run.hkl_limits[c][0]));
+    line("(27x,a,i4,5x,a,i4,5x)", std::string(axes[c]) + " max = ", run.hkl_limits[c][1],
+         std::string(axes[c]) + " min = ", run.hkl_limits[c][0]);
   put(unit, " ");
-  put(unit, format_line("(7x,a,f10.3,13x,a,f10.3)", "F000 = ", run.f000, "Scale = ", run.scale));
+  line("(7x,a,f10.3,13x,a,f10.3)", "F000 = ", run.f000, "Scale = ", run.scale);
   put(unit, " ");
-  put(unit, format_line("(7x,a,f12.3,5x,a,f12.3)", "Density Max: ", run.rho_max, "Density Min: ", run.rho_min));
-  put(unit, format_line("(7x,a,f12.3,5x,a,f12.3)", "Average Den: ", run.rho_mean, "  Sigma Den: ", run.rho_sigma));
+  line("(7x,a,f12.3,5x,a,f12.3)", "Density Max: ", run.rho_max, "Density Min: ", run.rho_min);
+  line("(7x,a,f12.3,5x,a,f12.3)", "Average Den: ", run.rho_mean, "  Sigma Den: ", run.rho_sigma);
 }
 
 void write_fourier_listing(int unit) {

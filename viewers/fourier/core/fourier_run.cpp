@@ -59,11 +59,28 @@ std::string date_field() {
 
 void put(int unit, std::string_view line) { runtime_units::write_line(unit, line); }
 
+// The grid that a cell edge asks for: four points an angstrom.
+int edge_grid(float edge) { return latx::saturated_int(edge * 4.0f + 0.5f); }
+
 // Derives the grid along one axis from the cell edge and the largest index.
 int derived_grid(float edge, int hmax) {
-  int n = latx::saturated_int(edge * 4.0f + 0.5f);
+  int n = edge_grid(edge);
   if (n <= 2 * hmax) n = 2 * hmax + 1;
   return power_of_two_grid(n);
+}
+
+// What set the grid along axis c: the GRID line, the cell edge, or the
+// largest index, which a grid must exceed twice (its file, line and column).
+std::string grid_cause(int c) {
+  const std::string axis(1, "abc"[c]), index(1, "hkl"[c]);
+  if (run.grid_kept)
+    return "as the GRID line of " + trim(run.input_file) + " gives it";
+  if (run.hkl_max_line[c] == 0 || edge_grid(run.cell.lengths[c]) > 2 * run.hkl_max[c])
+    return "from the cell edge " + axis + " = " + trim(runtime_format::free_form(run.cell.lengths[c])) +
+           " of the CELL line of " + trim(run.input_file);
+  return "to exceed twice |" + index + "| = " + std::to_string(run.hkl_max[c]) + " at line " +
+         std::to_string(run.hkl_max_line[c]) + ", column " + std::to_string(run.hkl_max_column[c]) + " of " +
+         trim(run.reflection_file);
 }
 
 // Whether every value of the map is a finite number.
@@ -247,6 +264,7 @@ void set_limits_and_grid() {
       }
   for (int c = 0; c < 3; ++c)
     run.grid[c] = derive ? derived_grid(run.cell.lengths[c], run.hkl_max[c]) : power_of_two_grid(run.grid[c]);
+  run.grid_kept = !derive;
 }
 
 void check_and_read_data() {
@@ -297,6 +315,15 @@ void check_and_read_data() {
                " points: see the GRID and CELL lines of " + trim(run.input_file));
       return;
     }
+  const long long points = 1LL * run.grid[0] * run.grid[1] * run.grid[2];
+  if (points > max_map_points) {
+    run_failure("The map of " + std::to_string(run.grid[0]) + " x " + std::to_string(run.grid[1]) + " x " +
+                std::to_string(run.grid[2]) + " points is beyond the " + std::to_string(max_map_points) +
+                " points that a map may hold");
+    const int c = static_cast<int>(std::max_element(run.grid.begin(), run.grid.end()) - run.grid.begin());
+    run_note("The grid along " + std::string(1, "abc"[c]) + " is " + std::to_string(run.grid[c]) + " points, " +
+             grid_cause(c));
+  }
 }
 
 void deallocate_fourier_arrays() {

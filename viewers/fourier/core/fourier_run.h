@@ -61,6 +61,10 @@ inline constexpr int max_atoms = 800;
 inline constexpr int max_reflections = 100000;
 inline constexpr int max_grid = 1 << 20;           // the largest FFT grid along an axis
 inline constexpr int max_index = max_grid / 2 - 1;  // the largest |h|, |k|, |l|: the grid exceeds 2 |h|
+// The most points of a map: the largest power of two whose .vts export, of
+// 12 bytes a point, a file of 32-bit sizes holds (a larger one would cost
+// gigabytes and minutes to compute, only for its exports to be refused).
+inline constexpr long long max_map_points = 1LL << 27;
 
 // The run record: every step reads and writes it. Texts keep their widths.
 struct Fourier_Run_Type {
@@ -100,7 +104,10 @@ struct Fourier_Run_Type {
 
   int fourier_type = Fourier_Fobs;
   std::array<int, 3> grid{};
+  bool grid_kept = false;  // the grid is the GRID line's, each axis rounded up to a power of two
   std::array<int, 3> hkl_max{};
+  // Where the largest |h|, |k| and |l| were read: line and column of the reflection file.
+  std::array<int, 3> hkl_max_line{}, hkl_max_column{};
   float f000 = 0.0f, scale = 1.0f;
   int nref_used = 0;
   // The largest amplitude or coefficient read from the reflection file, with

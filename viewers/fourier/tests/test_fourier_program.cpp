@@ -735,6 +735,14 @@ std::vector<std::string> files_with_non_finite_numbers() {
 
 int fourier_in_scratch(const std::string& job) { return run_in(suite_testing::scratch_path(), FOURIER_PROGRAM, {job}); }
 
+// The listing of the job of two atoms, edited, that fourier writes in the emptied scratch folder; its exit status.
+std::string two_atoms_listing(const std::vector<Edit>& control, const std::vector<Edit>& reflections, int& status) {
+  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+  two_atoms_job(control, reflections);
+  status = fourier_in_scratch("job");
+  return suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+}
+
 TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFiniteNumber) {
   struct Case {
     const char* what;
@@ -811,6 +819,17 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {" => Message Error: The FFT grid must be a power of two from 8 to 1048576 along each axis",
         " => The grid along a would be 2147483647 points"}},
+      // A map beyond 2^27 points, refused before it is computed (an index of 100000 took
+      // gigabytes and minutes, for exports refused in the end), naming what made it so large.
+      {"an index whose map is too large", {}, {{"    0   1   0 ", "    0 300000   0 "}},
+       {" => Message Error: The map of 16 x 1048576 x 16 points is beyond the 134217728 points that a map may hold",
+        " => The grid along b is 1048576 points, to exceed twice |k| = 300000 at line 7, column 2 of two_atoms.fou"}},
+      {"a cell edge whose map is too large", {{"4.0 4.0 4.0", "2e5 4.0 4.0"}}, {},
+       {"Error: The map of 1048576 x 16 x 16 points is beyond",
+        " => The grid along a is 1048576 points, from the cell edge a = 200000.0 of the CELL line of job.inp"}},
+      {"a grid whose map is too large", {{"End", "Grid 1048576 64 64\nEnd"}}, {},
+       {"Error: The map of 1048576 x 64 x 64 points is beyond",
+        " => The grid along a is 1048576 points, as the GRID line of job.inp gives it"}},
       // Finite numbers that are no sound value of their field, or that the listing could not write.
       // Refused by the library's check of a cell or by fourier's of its metric, whichever comes first.
       {"a cell edge whose metric overflows", {{"4.0 4.0 4.0", "3.4e38 4.0 4.0"}}, {},
@@ -835,35 +854,57 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
-    two_atoms_job(c.control, c.reflections);
-    EXPECT_EQ(fourier_in_scratch("job"), 1);
-    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    int status = 0;
+    const std::string listing = two_atoms_listing(c.control, c.reflections, status);
+    EXPECT_EQ(status, 1);
     for (const std::string& m : c.messages) EXPECT_NE(listing.find(m), std::string::npos) << m << "\n" << listing;
     EXPECT_NE(listing.find("Fourier Program finished in Error"), std::string::npos);
     EXPECT_EQ(files_with_non_finite_numbers(), std::vector<std::string>{});
   }
 }
 
-// Atoms far from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within +-1000), are
-// listed with their coordinates whole in the distance part: the head of C1's distances and the
-// position of C1 beside O1 gave its x as eight asterisks, their fields of eight columns being too
-// narrow for it.
-TEST(FourierListing, AnAtomFarFromTheCellIsListedWhole) {
-  for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
-  two_atoms_job({{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 -99.7 0.2 0.1"},
-                 {"End", "List dist 1.0 2.5\nEnd"}},
-                {});
-  ASSERT_EQ(fourier_in_scratch("job"), 0);
-  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
-  for (const char* line : {"    Distances less than  2.5000  to atom: C1    -100.08  0.0000  0.0000\n",
-                           "    Distances less than  2.5000  to atom: O1   -99.7000  0.2000  0.1000\n",
-                           "    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (0,0,0)",
-                           "    2   1   1  (O1   )-(C1   ):   1.7636    -100.08  0.0000  0.0000  (0,0,0)"})
-    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
-  std::istringstream lines(listing);
-  for (std::string line; std::getline(lines, line);)
-    EXPECT_TRUE(line.starts_with(" !") || line.find("****") == std::string::npos) << line;
+// Numbers of more digits than their columns are listed whole: atoms far
+// from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within
+// +-1000), whose x the head of C1's distances and the position of C1 beside
+// O1 gave as eight asterisks; the translation to a neighbour a hundred cells
+// away, (***,0,0) and (**,0,0); a grid and indices beyond four columns, with
+// the reflections of the table, where the grid was "Nx = ****".
+TEST(FourierListing, NumbersOfManyDigitsAreListedWhole) {
+  const struct {
+    const char* what;
+    std::vector<Edit> control, reflections;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"atoms far from the cell",
+       {{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 -99.7 0.2 0.1"},
+        {"End", "List dist 1.0 2.5\nEnd"}},
+       {},
+       {"    Distances less than  2.5000  to atom: C1    -100.08  0.0000  0.0000\n",
+        "    Distances less than  2.5000  to atom: O1   -99.7000  0.2000  0.1000\n",
+        "    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (0,0,0)",
+        "    2   1   1  (O1   )-(C1   ):   1.7636    -100.08  0.0000  0.0000  (0,0,0)"}},
+      {"a neighbour a hundred cells away",
+       {{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"End", "List dist 1.0 2.5\nEnd"}},
+       {},
+       {"    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (-100,0,0)     x,y,z",
+        "    2   1   1  (O1   )-(C1   ):   1.7636    -0.0800  0.0000  0.0000  (100,0,0)      x,y,z"}},
+      {"a grid and an index of five columns",
+       {{"Fourier fobs", "Fourier fobs sflist"}, {"End", "Grid 16384 8 8\nEnd"}},
+       {{"    0   0   1 ", "-1000   0   1 "}},
+       {"       Grid Dimensions:    Nx =  16384   Dx =  0.000\n",
+        "                           H max =    2     H min =  -1000\n",
+        "      -1000     0     1         13.32910      13.32910        15.342       125.00006\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 0;
+    const std::string listing = two_atoms_listing(c.control, c.reflections, status);
+    ASSERT_EQ(status, 0);
+    for (const char* line : c.lines) EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.starts_with(" !") || line.find("***") == std::string::npos) << line;
+  }
 }
 
 // What the formats allow still reads, as if it were not there: notes after the

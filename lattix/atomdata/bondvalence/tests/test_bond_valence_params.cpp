@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,16 +127,45 @@ TEST(BondValenceSpecies, ChemicalOccupanciesWithAndWithoutTheGeneralMultiplicity
   EXPECT_FLOAT_EQ(chem_occ(A, 3), 0.25f);
   EXPECT_FLOAT_EQ(A.N_Atoms_UCell, 4 * 0.5f + 8 * 1.0f + 4 * 0.25f);
 
-  // No scale without a multiplicity or with an empty first atom.
+  // A site without multiplicity, or atoms that fill no part of the cell, leave no chemical occupancies.
   for (const auto& atoms : {std::vector<Atom>{{"Pb", "Pb", 2, 0, 0.5f}, {"O", "O", -2, 8, 1.0f}},
-                            std::vector<Atom>{{"Pb", "Pb", 2, 4, 0.0f}, {"O", "O", -2, 8, 1.0f}}}) {
+                            std::vector<Atom>{{"Pb", "Pb", 2, 4, 0.0f}, {"O", "O", -2, 8, 0.0f}}}) {
     BVS_Atom_List_Type B = atom_list(atoms);
     init_err_bondval();
     Set_Species_List(B, 8);
     EXPECT_TRUE(err_bondval);
-    EXPECT_NE(message().find(padded("Pb", 20)), std::string::npos) << message();
     EXPECT_EQ(B.N_Species, 0);
   }
+  EXPECT_NE(message().find("fill no part of the cell"), std::string::npos) << message();
+}
+
+// Each atom's chemical occupancy is its occupancy over the site fraction of
+// its own site, whatever the others hold and wherever it stands in the list:
+// lead sulphate with half the lead (occupancy 0.25 on 4c of Pnma) holds 2 Pb,
+// 4 S and 16 O in the cell with the lead first, among the others or last,
+// and a vacant site first leaves the others full.
+TEST(BondValenceSpecies, EachAtomKeepsTheOccupancyOfItsOwnSiteInAnyOrder) {
+  const std::vector<Atom> pbso4 = {{"Pb", "Pb", 2, 4, 0.25f}, {"S", "S", 6, 4, 0.5f},  {"O1", "O", -2, 4, 0.5f},
+                                   {"O2", "O", -2, 4, 0.5f},  {"O3", "O", -2, 8, 1.0f}};
+  const std::map<std::string, float> chemical = {{"Pb", 0.5f}, {"S", 1.0f}, {"O1", 1.0f}, {"O2", 1.0f}, {"O3", 1.0f}};
+  for (const std::size_t place : {0u, 2u, 4u}) {
+    SCOPED_TRACE(place);
+    std::vector<Atom> atoms(pbso4.begin() + 1, pbso4.end());
+    atoms.insert(atoms.begin() + static_cast<std::ptrdiff_t>(place), pbso4.front());
+    BVS_Atom_List_Type A = atom_list(atoms);
+    init_err_bondval();
+    Set_Species_List(A, 8);
+    ASSERT_FALSE(err_bondval) << message();
+    for (int i = 1; i <= A.Num_Atoms; ++i) EXPECT_FLOAT_EQ(chem_occ(A, i), chemical.at(trimmed(A.Atoms(i).label)));
+    EXPECT_FLOAT_EQ(A.N_Atoms_UCell, 2 + 4 + 16);
+  }
+  BVS_Atom_List_Type B = atom_list({{"Pb", "Pb", 2, 4, 0.0f}, {"O", "O", -2, 8, 1.0f}});
+  init_err_bondval();
+  Set_Species_List(B, 8);
+  ASSERT_FALSE(err_bondval) << message();
+  EXPECT_FLOAT_EQ(chem_occ(B, 1), 0.0f);
+  EXPECT_FLOAT_EQ(chem_occ(B, 2), 1.0f);
+  EXPECT_FLOAT_EQ(B.N_Atoms_UCell, 8);
 }
 
 TEST(BondValenceSpecies, RadiiFromEachSource) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +87,39 @@ TEST(QvrunCorrections, RefinedIntensityRatioReturnsToTheSimulatedOne) {
   ASSERT_EQ(Run_Qvrun({"ka"}), 0) << Scratch("screen.log");
   const std::string listing = Scratch("ka.out");
   EXPECT_NEAR(Refined(listing, "Lambda_rat_pat1"), 0.5, 0.02) << Last_Line(listing, "Lambda_rat");
+}
+
+// A doublet whose second peak, at the wavelength of the control file's
+// Lambda2, is twice as strong as its first (simulated with the wavelengths
+// swapped) drives the refined ratio past 1: it is held at 1, a doublet of
+// equal peaks, so that the control file written reads again and refines on;
+// a negative ratio (Lambda2 with widths of its own) keeps its sign.
+TEST(QvrunCorrections, ARatioRefinedPastOneIsHeldAtOneAndTheFileReadsAgain) {
+  for (const double start : {0.8, -0.8}) {
+    Job job = doublet(0.5);
+    Pattern& p = job.patterns[0];
+    p.job = 0, p.background = 100.0, p.lambda1 = 1.5443, p.lambda2 = 1.5405;
+    job.phases[0].scale = 100.0;
+    ASSERT_TRUE(Simulate(job)) << Scratch("sim.log");
+    std::swap(p.lambda1, p.lambda2);
+    p.ratio = start, p.commands = "VARY ratio";
+    job.phases[0].scale_code = 1;
+    job.ncy = 10;
+    // a negative ratio: the widths of Lambda2 follow the phase's profile lines
+    std::ofstream(suite_testing::scratch_file("ka.pcr"))
+        << Control_File(job)
+        << (start < 0 ? "!Additional U,V,W parameters for Lambda2\n   0.000000   0.000000   0.002500\n"
+                        "   0.000000   0.000000   0.000000\n"
+                      : "");
+    ASSERT_EQ(Run_Qvrun({"ka"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("screen.log").find(" Warning! the ratio Lambda2/Lambda1 refined to "), std::string::npos)
+        << Scratch("screen.log");
+    EXPECT_DOUBLE_EQ(Refined(Scratch("ka.out"), "Lambda_rat_pat1"), 1.0) << Last_Line(Scratch("ka.out"), "Lambda_rat");
+    const std::vector<double> line = Last_Line_Numbers(Scratch("ka.pcr"), " 1.544300");
+    ASSERT_GE(line.size(), 3u) << Scratch("ka.pcr");
+    EXPECT_EQ(line[2], start > 0 ? 1.0 : -1.0) << Last_Line(Scratch("ka.pcr"), " 1.544300");
+    EXPECT_EQ(Run_Qvrun({"ka"}), 0) << Scratch("screen.log");
+  }
 }
 
 // A tetragonal neutron phase whose reflections stand apart.

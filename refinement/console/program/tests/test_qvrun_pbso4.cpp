@@ -39,6 +39,7 @@ using qvrun_test::Atom_Position;
 using qvrun_test::Last_Line;
 using qvrun_test::Last_Line_Numbers;
 using qvrun_test::Refined;
+using qvrun_test::Refined_Sigma;
 using suite_testing::read_file;
 
 // Starts qvrun in the directory with the arguments, its screen going to
@@ -382,6 +383,66 @@ TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
   EXPECT_NEAR(outcomes[1].i111, outcomes[0].i111, 1e-3 * outcomes[0].i111);
 }
 
+// The zero point and background of the bundled control file refined from
+// zeros above the minimum (0.1, 0.2 degrees: the zero's shifts negative) and
+// below it (-0.1) converge within its 25 cycles to the zero that the start at
+// 0 gives, within a standard deviation (a negative shift was halved in every
+// cycle while no positive one came: 0.0540 and 0.0603 after 25 cycles
+// without convergence, against 0.0503(21)).
+TEST_F(QvrunPbso4, TheZeroPointConvergesAsWellFromAboveAsFromBelow) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const std::string zero = "\n  0.00000    1.0  0.00000";
+  ASSERT_NE(pcr.find(zero), std::string::npos);
+  std::map<std::string, std::pair<double, double>> refined;
+  for (const char* start : {"0.00000", "0.10000", "0.20000", "-0.1000"}) {
+    std::string text = pcr;
+    text.replace(text.find(zero), zero.size(), "\n  " + std::string(start) + "    1.0  0.00000");
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+    ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+    EXPECT_NE(Scratch("screen.log").find("Convergence reached at this CYCLE"), std::string::npos) << start;
+    refined[start] = {Refined(Scratch("pbso4.out"), "Zero_pat1"), Refined_Sigma(Scratch("pbso4.out"), "Zero_pat1")};
+  }
+  const auto [z0, sigma] = refined["0.00000"];
+  EXPECT_NEAR(z0, 0.0503, 0.0005);
+  EXPECT_NEAR(sigma, 0.0021, 0.0002);
+  for (const auto& [start, value] : refined) EXPECT_NEAR(value.first, z0, sigma) << start;
+}
+
+// NCY 0 refines nothing: the run calculates the pattern at the values of the
+// control file and lists them with their standard deviations, and writes them
+// back unshifted with NCY 0 (a cycle ran, shifted the zero and the
+// background, and the file came back with NCY 1); a calculation, which runs
+// one cycle whatever NCY, writes back the NCY the file gave.
+TEST_F(QvrunPbso4, NoCycleListsTheValuesOfTheFileAndEveryRunKeepsItsNcy) {
+  const std::string pcr = Scratch("pbso4.pcr");
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = pcr;
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
+  };
+  // the four columns after the "!NCY" heading of a control file
+  const auto ncy = [](const std::string& text) { return text.substr(text.find('\n', text.find("!NCY")) + 1, 4); };
+  with("\n 25  0.10  1.00", "\n  0  0.10  1.00");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  const std::string screen = Scratch("screen.log"), written = Scratch("pbso4.pcr");
+  EXPECT_EQ(screen.find("CYCLE:       2"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Convergence reached"), std::string::npos) << screen;
+  EXPECT_EQ(ncy(written), "  0 ") << written;
+  EXPECT_NE(written.find("\n  0.00000   11.0  0.00000"), std::string::npos) << "the zero, unshifted\n" << written;
+  EXPECT_NE(written.find("\n     210.000       0.000       0.000"), std::string::npos) << "the background, unshifted";
+  const std::string listing = Scratch("pbso4.out");
+  EXPECT_EQ(Refined(listing, "Zero_pat1"), 0.0);
+  EXPECT_EQ(Refined(listing, "Bck_0_pat1"), 210.0);
+  EXPECT_GT(Refined_Sigma(listing, "Zero_pat1"), 0.0);
+  EXPECT_LT(Refined_Sigma(listing, "Zero_pat1"), 0.01);
+  // a calculation of the neutron pattern (Job 3)
+  with("\n   1   5   0   2   0", "\n   3   5   0   2   0");
+  ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
+  EXPECT_NE(Scratch("pbso4.out").find(" => Number of cycles:    1"), std::string::npos);
+  EXPECT_EQ(ncy(Scratch("pbso4.pcr")), " 25 ") << Scratch("pbso4.pcr");
+}
+
 // The X-ray pattern of the same sample, Cu K-alpha 1 and 2, refined the same
 // way with the same stage files: the published structure again, with the
 // cell of the X-ray data set.
@@ -600,7 +661,9 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::array<double, 3> S = qvrun_test::Atom_Position(written, "S"), O1 = qvrun_test::Atom_Position(written, "O1");
     const double d = std::hypot((S[0] - O1[0]) * 8.48, (S[1] - O1[1]) * 5.398, (S[2] - O1[2]) * 6.958);
     EXPECT_NEAR(d, std::stod(target), 0.003) << written;
-    EXPECT_NEAR(S[0] - O1[0], 0.155, 2e-5) << written;
+    // the linear restraint holds within its standard deviation, 1e-4 (the
+    // convergence test stops at shifts below a tenth of the positions' 8e-4)
+    EXPECT_NEAR(S[0] - O1[0], 0.155, 1e-4) << written;
     EXPECT_NE(written.find("\nSXO1X     2        0.155000        0.000100          -> Current calculated value:"),
               std::string::npos)
         << written;
@@ -609,7 +672,7 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::vector<double> terms = qvrun_test::Last_Line_Numbers(equation, "Equation");
     ASSERT_EQ(terms.size(), 6u) << equation;  // 1*x(S) + (-1)*x(O1) = calculated, Obs: target
     EXPECT_NEAR(terms[0] * terms[1] + terms[2] * terms[3], terms[4], 2e-5) << equation;
-    EXPECT_NEAR(terms[4], 0.155, 2e-5) << equation;
+    EXPECT_NEAR(terms[4], 0.155, 1e-4) << equation;
     EXPECT_EQ(terms[5], 0.155) << equation;
     EXPECT_NE(Scratch("pbso4.sum").find(" => Sum Restraints(linear):"), std::string::npos);
     EXPECT_NE(written.find(std::string("\nS    O1     1    0.00000    0.00000    0.00000    ") + target + "0    0.00500\n"),
@@ -1017,13 +1080,17 @@ std::vector<std::string> asterisk_lines(const std::string& text) {
 }
 
 // A wavelength that no reflection of the cell diffracts (not below twice
-// its longest edge, 2 x 8.48 A) or that is not above 0, and an intensity ratio
+// its longest edge, 2 x 8.48 A) or that is not above 0, an intensity ratio
 // of the second wavelength beyond -1 to 1 (one of 3.4e38 made the profile
-// infinite in cycle 1), are refused by the reader naming its line and field;
-// a wavelength that diffracts, however poorly it fits the pattern, runs, and
-// its listing and summary give every number whole, the standard deviations of
-// a refinement that goes astray among them. A refused occupancy leaves a
-// listing without asterisks too.
+// infinite in cycle 1), and the other values of the wavelength line that no
+// instrument has (a background origin so near 0 or so far out that the
+// background polynomial overflows or goes flat, a peak range of 3.4e38
+// widths, a cosine beyond -1 to 1, a muR of 1E+5, or beyond 9.24 for Hewat's
+// correction, which grows with muR past it) are refused by the reader naming
+// its line and field; a wavelength that diffracts, however poorly it fits the
+// pattern, runs, and its listing and summary give every number whole, the
+// standard deviations of a refinement that goes astray among them. A refused
+// occupancy leaves a listing without asterisks too.
 TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWhole) {
   const std::string pcr = Scratch("pbso4.pcr");
   const auto with = [&](const std::string& from, const std::string& to) {
@@ -1032,29 +1099,63 @@ TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWh
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
   };
   struct Refused {
-    const char* line;  // Lambda1 Lambda2 Ratio
+    const char* line;  // Lambda1 Lambda2 Ratio Bkpos Wdt Cthm muR AsyLim Rpolarz 2nd-muR
     std::string message;
   };
   const std::string ratio = " => Ratio (field 3) of the wavelength line is ", between =
       ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1";
+  const std::string origin = ": a background origin above 0 lies between 0.01 and 1000 degrees",
+                    absorption = ": the absorption of the sample lies between -100 and 100",
+                    hewat = ": Hewat's correction holds up to 9.24 (muR < 0 takes Lobanov's)";
+  const std::string wavelengths =
+      "1.909000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000";
   for (const Refused& r :
-       {Refused{"3.4e38   1.909000  0.00000",
+       {Refused{"3.4e38   1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) is 3.400000E+38 A, not below 16.96000, twice the longest"},
-        Refused{"16.96000 1.909000  0.00000",
+        Refused{"16.96000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) is 16.96000 A, not below 16.96000, twice the longest"},
-        Refused{"-1.90900 1.909000  0.00000",
+        Refused{"-1.90900 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) of the wavelength line is -1.909000: a wavelength is above 0"},
-        Refused{"0.000000 1.909000  0.00000",
+        Refused{"0.000000 1.909000  0.00000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"},
-        Refused{"1.909000 1.909000  3.4e38 ", ratio + "3.400000E+38" + between},
-        Refused{"1.909000 1.909000  1.00010", ratio + "1.000100" + between},
-        Refused{"1.909000 1.909000 -1.50000", ratio + "-1.500000" + between}}) {
-    with(" 1.909000 1.909000  0.00000", std::string(" ") + r.line);
+        Refused{"1.909000 1.909000  3.4e38    80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "3.400000E+38" + between},
+        Refused{"1.909000 1.909000  1.00010   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "1.000100" + between},
+        Refused{"1.909000 1.909000 -1.50000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "-1.500000" + between},
+        Refused{"1.909000 1.909000  0.00000   1e-45  10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Bkpos (field 4) of the wavelength line is 1.401298E-45" + origin},
+        Refused{"1.909000 1.909000  0.00000   3.4e38 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Bkpos (field 4) of the wavelength line is 3.400000E+38" + origin},
+        Refused{"1.909000 1.909000  0.00000   80.000 3.4e38   0.0000  0.0000   60.00    0.0000  0.0000",
+                " => Wdt (field 5) of the wavelength line is 3.400000E+38: the peak range is at most 10000"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  3.4e38  0.0000   60.00    0.0000  0.0000",
+                " => Cthm (field 6) of the wavelength line is 3.400000E+38: the cosine of the monochromator angle lies "
+                "between -1 and 1"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000 -1.0001  0.0000   60.00    0.0000  0.0000",
+                " => Cthm (field 6) of the wavelength line is -1.000100"},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  0.0000 -1E+5     60.00    0.0000  0.0000",
+                " => muR (field 7) of the wavelength line is -100000.0" + absorption},
+        Refused{"1.909000 1.909000  0.00000   80.000 10.0000  0.0000  9.2500   60.00    0.0000  0.0000",
+                " => muR (field 7) of the wavelength line is 9.250000" + hewat},
+        Refused{"1.909000 1.950000  0.50000   80.000 10.0000  0.0000  0.5000   60.00    0.0000  1E+5  ",
+                " => 2nd-muR (field 10) of the wavelength line is 100000.0" + hewat}}) {
+    with(wavelengths, r.line);
     EXPECT_EQ(Run({"pbso4"}), 1) << r.line;
     const std::string screen = Scratch("screen.log");
     EXPECT_NE(screen.find(r.message), std::string::npos) << screen;
     EXPECT_NE(screen.find(" => Please check your input file at line:     18 !"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" => Control file: pbso4.pcr"), std::string::npos) << screen;
+  }
+  // within the bounds: an origin of 0 or below takes the middle of the range,
+  // a second muR beyond them where no second wavelength takes part is not read
+  for (const char* line : {"1.909000 1.909000  0.00000   -5.000 10000.0  1.0000 -20.000   60.00    0.0000  1E+5  ",
+                           "1.909000 1.909000  0.00000   0.0100 10.0000 -1.0000  9.2400   60.00    0.0000  0.0000",
+                           "1.909000 1.909000  0.00000  1000.00 10.0000  0.0000  0.0000   60.00    0.0000  0.0000"}) {
+    with(wavelengths, line);
+    Run({"pbso4"});
+    EXPECT_EQ(Scratch("screen.log").find(" of the wavelength line is "), std::string::npos) << Scratch("screen.log");
   }
   // a second wavelength as strong as the first is a doublet still
   with(" 1.909000 1.909000  0.00000", " 1.909000 1.909000  1.00000");

@@ -160,14 +160,22 @@ TEST(QvrunResolution, TheMicrostructureFileSeparatesTheSampleBroadening) {
 }
 
 // A resolution file that cannot be used stops the run before any cycle with
-// a message naming it: a width row with a field that is not a number, and a
-// file that does not exist.
+// a message naming it: a width row with a field that is not a number, an
+// intensity ratio of the second wavelength or a cosine of the monochromator
+// angle beyond -1 to 1 (a ratio of 3.4e38 ran and was written into the
+// wavelength line of the control file), and a file that does not exist.
 TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
   struct Case {
     std::string irf, row, message;
   };
   const std::vector<Case> cases = {
       {"bad.irf", "  0.004 -0.007 0.00a6 0.015 0.008 0.0", "bad.irf at line 3"},
+      {"ratio.irf", "WAVE 1.5 1.5 3.4e38",
+       "ratio.irf at line 3: WAVE 1.5 1.5 3.4e38 => Ratio (field 3) is 3.400000E+38: the intensity of Lambda2 over "
+       "that of Lambda1 lies between -1 and 1"},
+      {"cthm.irf", "CTHM -1.5",
+       "cthm.irf at line 3: CTHM -1.5 => Cthm (field 1) is -1.500000: the cosine of the monochromator angle lies "
+       "between -1 and 1"},
       {"none.irf", "", " The IRF file: none.irf does not exist! -> Pattern#  1"},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,15 +197,18 @@ TEST(QvrunRewrite, RefinedGroupOrientationReturnsToTheSimulatedOne) {
   EXPECT_NE(Scratch("screen.log").find("Convergence reached"), std::string::npos) << Scratch("screen.log");
   const std::map<std::string, std::vector<double>> refined = atom_numbers(Scratch("obs.pcr"), {"C1", "C2"});
   ASSERT_GE(refined.at("C1").size(), 9u) << Scratch("obs.pcr");
-  // within four standard deviations of the noise of the simulated counts
-  // (the final parameter list gives the angles in radians)
-  const double degrees = 180.0 / std::numbers::pi;
-  const double theta_sigma = degrees * Sigma_Of_Parameter(Scratch("obs.out"), 1);
-  const double phi_sigma = degrees * Sigma_Of_Parameter(Scratch("obs.out"), 2);
+  // within four standard deviations of the noise of the simulated counts;
+  // the final parameter list gives the angles in degrees, as the file and the
+  // cycle report do (it gave them in radians, 0.698 for 40 degrees)
+  const double theta_sigma = Sigma_Of_Parameter(Scratch("obs.out"), 1);
+  const double phi_sigma = Sigma_Of_Parameter(Scratch("obs.out"), 2);
+  EXPECT_GT(theta_sigma, 0.0);
   EXPECT_LT(theta_sigma, 0.2);
   EXPECT_LT(phi_sigma, 0.2);
   EXPECT_NEAR(refined.at("C1")[6], 40.0, 4 * theta_sigma) << Scratch("obs.pcr");
   EXPECT_NEAR(refined.at("C1")[7], 25.0, 4 * phi_sigma) << Scratch("obs.pcr");
+  EXPECT_NEAR(Refined(Scratch("obs.out"), "ThRGB_C1_ph1"), refined.at("C1")[6], 1e-3);
+  EXPECT_NEAR(Refined(Scratch("obs.out"), "PhRGB_C1_ph1"), refined.at("C1")[7], 1e-3);
   ASSERT_GE(refined.at("C2").size(), 17u);
   EXPECT_NEAR(refined.at("C2")[14], 1.5, 1e-5);
   EXPECT_NEAR(refined.at("C2")[15], 90.0, 1e-3);

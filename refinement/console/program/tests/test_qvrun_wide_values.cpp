@@ -530,6 +530,7 @@ TEST_F(QvrunWideValues, ListingsOfATimeOfFlightRefinementGiveEveryValueWhole) {
   control.replace(switches, control.find('\n', switches) - switches,
                   "   0   0   1   0   1   0   0   0   0   3   0   1   0   0   0   0   0");
   replace(control, "       0    !Number of refined parameters", "       1    !Number of refined parameters");
+  replace(control, "\n  0  0.05  1.00", "\n  1  0.05  1.00");  // one cycle
   replace(control, "    0.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2",
           "   11.00000     0.00     0.00     0.00     0.00     0.00\n!     Sig-2");
   Write("ref.pcr", control);

@@ -204,10 +204,10 @@ void check_reflection(const Raw_Reflection_Type& r, int line_number, std::string
 // for its weight 1/sigma**2 to be a real (a sigma of 1e-45).
 void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_view line);
 // Stops the run at a reflection line read by a fixed format that does not
-// fill the fields named (in the order of the format; those past them are not
-// checked): a field left blank or cut off where the line ends early, which
-// would read as 0, or one that holds two words, a line out of the columns of
-// the format whose numbers would be read run together.
+// keep the columns of the fields named (in the order of the format; those
+// past them are not checked): a field that holds two words, whose numbers
+// would be read run together. A field left blank or cut off where the line
+// ends early reads as 0, as the format reads it.
 void check_fields(std::string_view line, const runtime_format::parsed_format& fmt,
                   std::initializer_list<const char*> names, int line_number,
                   const std::string& file_kind = "reflection file");

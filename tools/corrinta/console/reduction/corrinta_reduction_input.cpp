@@ -156,7 +156,7 @@ void unreadable_line(int line_number, const std::string& line) {
 
 void check_fields(std::string_view line, const rf::parsed_format& fmt, std::initializer_list<const char*> names,
                   int line_number, const std::string& file_kind) {
-  const std::string fault = rf::unfilled_field(line, fmt, std::span<const char* const>(names.begin(), names.size()));
+  const std::string fault = rf::two_word_field(line, fmt, std::span<const char* const>(names.begin(), names.size()));
   if (fault.empty()) return;
   screen(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " + lsu::trim(settings.input_file) +
          ": " + fault);

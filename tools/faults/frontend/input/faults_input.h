@@ -108,7 +108,7 @@ inline int n_par = 0;  // refined parameters
 
 // ---------------------------------------------------------------- items of the sections
 
-inline std::string ERR_TEXT(120, ' ');
+inline std::string ERR_TEXT(120, ' ');  // the message, blank-padded to 120 at least
 inline int ERR_FLAG = 0;
 inline int ERR_LINE = 0;  // the line of the input file that ERR_TEXT is about; 0 when none
 inline int n_layer_lines = 0;

@@ -107,12 +107,12 @@ void READ_CALCULATION(bool& ok) {
       if (!read_values(k.value, fe::adapt_quad, fe::h_streak, fe::k_streak, fe::l0_streak, fe::l1_streak,
                        fe::dl_streak))
         return fail(ok, "ERROR reading STREAK information");
-      // The points of l0 to l1 in steps of dl: none when dl goes the other way
-      // (at most one step). A zero step is replaced by the engine with a
-      // five-hundredth of the range.
+      // The points of l0 to l1 in steps of dl, as the engine's scan counts
+      // them: a step that goes the other way is turned, a zero step replaced
+      // with a five-hundredth of the range.
       const double span = fe::l1_streak - fe::l0_streak;
       const double points =
-          fe::dl_streak != 0.0 ? std::round(span / fe::dl_streak + 1.0) : (span != 0.0 ? 501.0 : 1.0);
+          fe::dl_streak != 0.0 ? std::round(std::abs(span / fe::dl_streak) + 1.0) : (span != 0.0 ? 501.0 : 1.0);
       if (points > fe::max_spectrum) return fail(ok, "ERROR reading STREAK information: more than 200001 points");
       fe::n_points = static_cast<int>(std::max(points, 0.0));
       streak = true;

@@ -96,9 +96,11 @@ bool read_codes(int& i, Items&... items) {
   return read_values(lsu::trim(lsu::adjustl(raw_line(i))), items...) && (code_in_range(items) && ...);
 }
 
-// An error reported through ERR_TEXT and ERR_FLAG; ok becomes false.
+// An error reported through ERR_TEXT and ERR_FLAG; ok becomes false. A message
+// longer than the 120 characters of the text is kept whole, the path of a file
+// that it names among it.
 inline void fail(bool& ok, std::string_view message) {
-  lsu::set_text(ERR_TEXT, message, 120);
+  lsu::set_text(ERR_TEXT, message, std::max<std::size_t>(message.size(), 120));
   ERR_FLAG = -1;
   ERR_LINE = reading_line;
   ok = false;

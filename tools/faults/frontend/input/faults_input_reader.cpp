@@ -236,7 +236,7 @@ void READ_INPUT_FILE(std::string_view name, bool& status) {
     if (reader == READ_EXPERIMENTAL && calc_mode == faults_engine::SIMULATION) break;
     reader(status);
     if (!status) {
-      say(" => " + lsu::fit_width(ERR_TEXT, 120));
+      say(" => " + ERR_TEXT);
       return;
     }
   }
@@ -244,14 +244,14 @@ void READ_INPUT_FILE(std::string_view name, bool& status) {
   n_par = decode_codes();
   if (n_par > max_refinable) {
     fail(status, "ERROR: more than 300 refined parameters");
-    say(" => " + lsu::fit_width(ERR_TEXT, 120));
+    say(" => " + ERR_TEXT);
     return;
   }
   int entries = 0;
   for_each_quantity([&](float&, std::int16_t& pnum) { entries += pnum > 0 ? 1 : 0; });
   if (entries > max_refinable) {
     fail(status, "ERROR: more than 300 refined quantities");
-    say(" => " + lsu::fit_width(ERR_TEXT, 120));
+    say(" => " + ERR_TEXT);
     return;
   }
   BUILD_REFINABLE_LIST(n_par);

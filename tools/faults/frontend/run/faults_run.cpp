@@ -186,8 +186,6 @@ void simulate_streak(bool& status) {
     // A point without intensity has no logarithm; it is written as 0.
     sim_pattern(i) = I > 0.0 ? static_cast<float>(20.0 + std::log(I)) : 0.0f;
   }
-  // l0 to l1 in steps of dl, counted as the CALCULATION section counts them.
-  if (fe::n_points == 0) say(" => The streak from l0 to l1 in steps of dl has no points: its file holds no values");
   // A blank keeps the name apart from the indices that follow it.
   write_dat([] { return list_directed("!", fi::out_name, " h = ", fe::h_streak, "k = ", fe::k_streak); },
             format_line("(I3,F10.4,I3)", fe::l0_streak, fe::dl_streak, fe::l1_streak), "(F12.5)", status);

@@ -185,6 +185,18 @@ TEST_F(Gnexdist, ReaderKeepsTheLinesItCannotTakeWithTheirReasons) {
   EXPECT_EQ(gj::job.unread.lines[0].why, refused.seen().at(0).text);
 }
 
+// A file in a folder deeper than the 150 characters of the job's fields
+// gives the job its own name, where the cut path gave a code of part of it.
+TEST_F(Gnexdist, AJobInADeepFolderKeepsItsName) {
+  const fs::path deep = fs::current_path() / std::string(80, 'd') / std::string(80, 'e');
+  fs::create_directories(deep);
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "pbso4-start.cif", deep / "pbso4-start.cif");
+  kt::Responder answers({{.kind = kt::RespondFile, .paths = {(deep / "pbso4-start.cif").string()}}});
+  command(gr::Cmd_Import_Cif);
+  EXPECT_EQ(lsu::trim(gj::state.job_code), "pbso4-start_cfl");
+  EXPECT_TRUE(fs::exists(deep / "pbso4-start_cfl.cfl"));
+}
+
 TEST_F(Gnexdist, CifImportWritesAJobWithTheStructureThatGemmiReads) {
   fs::copy_file(fs::path(SUITE_TEST_DATA) / "pbso4-start.cif", "pbso4-start.cif");
   kt::Responder answers({{.kind = kt::RespondFile, .paths = {suite_testing::scratch_file("pbso4-start.cif")}}});

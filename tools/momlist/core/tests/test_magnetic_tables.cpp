@@ -283,8 +283,10 @@ TEST(Magnetic_Tables, ReaderFailuresSayWhy) {
     std::string message(140, ' ');
     mgd::read_magnetic_tables(file, ok, message);
     EXPECT_FALSE(ok) << c.name;
-    EXPECT_EQ(message.size(), 140u);
+    // padded to the caller's width, and whole when longer: the path of the data base ends it
+    EXPECT_GE(message.size(), 140u);
     EXPECT_TRUE(message.starts_with(c.message)) << c.name << ": " << message;
+    if (std::string(c.message).ends_with("data base ")) EXPECT_NE(message.find(file), std::string::npos) << message;
   }
 
   bool ok = true;

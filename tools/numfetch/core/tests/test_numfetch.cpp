@@ -36,6 +36,10 @@ std::string read_file(const std::string& name) {
   return text.str();
 }
 
+// A folder as a directive gives it: between double quotes, since every "-"
+// outside them starts an argument and the scratch folder may hold one.
+std::string in_quotes(const std::string& folder) { return "\"" + folder + "\""; }
+
 // A J4Q numor in the block format: monitor, time, start angle, the three
 // temperatures, the wavelength and the counts of its cells.
 std::string j4q_numor(int numor, float monitor, float time, float t_sample, const std::vector<float>& counts) {
@@ -236,7 +240,7 @@ std::pair<int, std::string> parse(const std::string& line) {
 }
 
 TEST(Numfetch_Arguments, NumorBlocksAndSteps) {
-  const std::string dir = " -dir " + suite_testing::scratch_path().string() + " ";
+  const std::string dir = " -dir " + in_quotes(suite_testing::scratch_path().string()) + " ";
   auto [r, out] = parse("-ins J4Q" + dir + "-num 100 200 -3");
   ASSERT_EQ(r, 0) << out;
   EXPECT_EQ(run_options.n_blocks, 1);
@@ -293,7 +297,7 @@ TEST(Numfetch_Arguments, OptionValuesAndKeptFields) {
   const fs::path base = suite_testing::scratch_path();
   fs::create_directories(base / "data-files");
   fs::create_directories(base / "data");
-  const std::string dir = " -dir " + base.string() + " ";
+  const std::string dir = " -dir " + in_quotes(base.string()) + " ";
   run_options = numfetch::Run_Options{};
   auto [r, out] = parse("-INS j53" + dir + "-num 5 -add N 0 -xmin 12.5 -cod \"my code\" -dex 3 7 -cex 9 -yc 2014 5 "
                         "-per 31.25 -lab t -tor 60.0 -fmt 2 -det 7 -zer 0.1");
@@ -323,16 +327,17 @@ TEST(Numfetch_Arguments, OptionValuesAndKeptFields) {
   EXPECT_EQ(run_options.norm_value, -1.0f);
   EXPECT_EQ(run_options.code_name, "J1");
 
-  // A directory with a "-" is cut there unless quoted.
-  std::tie(r, out) = parse("-ins J4Q -num 1 -dir " + (base / "data-files").string());
+  // A directory with a "-" is cut there unless quoted (named from the scratch
+  // folder, whose own path may hold a "-").
+  suite_testing::in_scratch_dir here;
+  std::tie(r, out) = parse("-ins J4Q -num 1 -dir data-files");
   EXPECT_EQ(r, 1);
   EXPECT_EQ(out, " => Message Error:  Command line: -files\n");
-  std::tie(r, out) = parse("-ins J4Q -num 1 -dir \"" + (base / "data-files").string() + "\"");
+  std::tie(r, out) = parse("-ins J4Q -num 1 -dir \"data-files\"");
   EXPECT_EQ(r, 0) << out;
-  EXPECT_EQ(run_options.data_dir, (base / "data-files").string() + "/");
+  EXPECT_EQ(run_options.data_dir, "data-files/");
 
   // The UB-matrix file: three rows and a wavelength; a missing file only says so.
-  suite_testing::in_scratch_dir here;
   std::ofstream("ubfrom.raf") << "0.1 0 0\n0 0.2 0\n0 0 0.3\n1.54\n";
   std::tie(r, out) = parse("-ins J1" + dir + "-num 5 -mat");
   EXPECT_TRUE(run_options.ub_given);
@@ -357,7 +362,7 @@ TEST(Numfetch_Arguments, HelpText) {
 
 TEST(Numfetch_Run, SumsTheNumorsWithMonitorNormalisation) {
   const std::string dir = write_tree(3);
-  const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 103 -add -nor 1000 -cod sum");
+  const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 103 -add -nor 1000 -cod sum");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.log.find(" => All Numors have been added in a single file\n"), std::string::npos);
   EXPECT_NE(r.screen.find(" => Writing file: sum_0001.xys\n"), std::string::npos);
@@ -443,7 +448,7 @@ TEST(Numfetch_Run, AFolderInTheNumorsPlaceFailsTheRun) {
   const std::string dir = write_tree(2);
   fs::remove(fs::path(dir) / "000102");
   fs::create_directory(fs::path(dir) / "000102");
-  const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -cod one");
+  const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 102 -cod one");
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find("The Numor " + dir + "/000102 cannot be read: it is a folder"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
@@ -453,7 +458,7 @@ TEST(Numfetch_Run, AFolderInTheNumorsPlaceFailsTheRun) {
 TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
   const std::string dir = write_tree(2);
   for (const char* directive : {" -num 201 203", " -num 201 203 -add", " -num 201 -lab T"}) {
-    const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + directive);
+    const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + directive);
     EXPECT_EQ(r.status, 1) << directive << "\n" << r.screen;
     EXPECT_NE(r.screen.find("The Numor " + dir + "/000201 doesn't exist"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find(" => No numor of this directive could be read: no file is written\n"), std::string::npos);
@@ -497,7 +502,7 @@ TEST(Numfetch_Run, AFileThatCannotBeWrittenFailsTheRun) {
 
 TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   const std::string dir = write_tree(7);
-  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 108 -zer 0.1");
+  Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 108 -zer 0.1");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("The Numor " + dir + "/000108 doesn't exist"), std::string::npos);
   std::vector<std::string> names;
@@ -512,10 +517,10 @@ TEST(Numfetch_Run, OneFilePerNumorWithTheirList) {
   EXPECT_NEAR(xys_points(suite_testing::scratch_file(names[0]))[0][0], 10.1f, 1e-4f);
 
   // Blocks of 4 numors: one file, the incomplete block not written; with -lab the temperature names it.
-  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 107 -add N 4");
+  r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 107 -add N 4");
   EXPECT_NE(r.log.find(" => Number of files to be created by adding:      4 numors at a time:     1\n"),
             std::string::npos);
-  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 -lab T -fmt 0 -det 7");
+  r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 -lab T -fmt 0 -det 7");
   EXPECT_NE(r.screen.find(" => Writing file: J4Q_000101_11p0K_Det_007.dat\n"), std::string::npos);
 }
 
@@ -535,13 +540,13 @@ TEST(Numfetch_Run, FileNamesFormatsAndTheListOfTheRun) {
            {" -num 103 -fmt 2", "J4Q_000103.dat", true},
            {" -num 103 -fmt 3", "J4Q_000103", false},                // named, not written
            {" -num 103 -fmt 0 -det 7", "J4Q_000103_Det_007.dat", true}}) {
-    const Run_Result r = run_numfetch("-ins J4Q -dir " + dir + c.options);
+    const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + c.options);
     EXPECT_EQ(r.status, 0) << c.options << "\n" << r.screen;
     EXPECT_NE(r.screen.find(" => Writing file: " + c.file + "\n"), std::string::npos) << c.options << "\n" << r.screen;
     EXPECT_EQ(fs::exists(suite_testing::scratch_path() / c.file), c.written) << c.options;
   }
   // No J4Q calibration can be read: the library's text for every file, the patterns still written.
-  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 103 104 -cal bad.cal");
+  Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 103 104 -cal bad.cal");
   EXPECT_EQ(count(r.screen, " => Message Error:  Problems reading Calibration File for J4Q Instrument\n"), 2) << r.screen;
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "J4Q_000104.xys"));
 
@@ -550,10 +555,10 @@ TEST(Numfetch_Run, FileNamesFormatsAndTheListOfTheRun) {
   std::ofstream(fs::path(dir) / "000201") << j1_numor(201, {15.0f}, 5);
   {
     suite_testing::in_scratch_dir here;
-    std::ofstream("run.txt") << "-ins J4Q -dir " << dir << " -num 101 107 -cod many\n"
-                             << "-ins J4Q -dir " << dir << " -num 104 -cod one\n"
-                             << "-ins J1 -dir " << dir << " -num 201\n"
-                             << "-ins J4Q -dir " << dir << " -num 105 -cod after\n";
+    std::ofstream("run.txt") << "-ins J4Q -dir " << in_quotes(dir) << " -num 101 107 -cod many\n"
+                             << "-ins J4Q -dir " << in_quotes(dir) << " -num 104 -cod one\n"
+                             << "-ins J1 -dir " << in_quotes(dir) << " -num 201\n"
+                             << "-ins J4Q -dir " << in_quotes(dir) << " -num 105 -cod after\n";
   }
   r = run_numfetch("-fil run.txt", "run.txt", "-1 -1 -1\n3 3 3\n2 2 2\n\n");
   EXPECT_EQ(r.status, 0) << r.screen;
@@ -566,7 +571,7 @@ TEST(Numfetch_Run, FileNamesFormatsAndTheListOfTheRun) {
 
 TEST(Numfetch_Run, TemperatureWindows) {
   std::string dir = write_tree(4, {10.0f, 10.4f, 12.1f, 14.0f});
-  Run_Result r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 104 -add T 1");
+  Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 104 -add T 1");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.log.find("\n\n => Adding numors by dT range:   1.0000 K\n\n      Numor: 000101"), std::string::npos)
       << r.log;
@@ -576,7 +581,7 @@ TEST(Numfetch_Run, TemperatureWindows) {
 
   fs::remove_all(dir);
   dir = write_tree(2, {10.0f, 11.0f});
-  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -add T 1");
+  r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 102 -add T 1");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find(" => Message Error: Some Numors weren't selected to be added in a particular range\n"),
             std::string::npos);
@@ -588,9 +593,10 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   const std::string dir = write_tree(3);
   {
     suite_testing::in_scratch_dir here;
-    std::ofstream("run.txt") << "  -ins J4Q -dir " << dir << " &  ignored\n -num 101 -cod one\n"
-                             << "-ins J4Q -dir " << dir << " &\n -num 102 -cod two\n\n-ins J4Q -num 103 -cod three\n";
-    std::ofstream("dropped.txt") << "-ins J4Q -dir " << dir << " &\n# the directive above is dropped\n";
+    std::ofstream("run.txt") << "  -ins J4Q -dir " << in_quotes(dir) << " &  ignored\n -num 101 -cod one\n"
+                             << "-ins J4Q -dir " << in_quotes(dir)
+                             << " &\n -num 102 -cod two\n\n-ins J4Q -num 103 -cod three\n";
+    std::ofstream("dropped.txt") << "-ins J4Q -dir " << in_quotes(dir) << " &\n# the directive above is dropped\n";
     std::ofstream("empty.txt") << "";
   }
   Run_Result r = run_numfetch("-fil run.txt", "run.txt");
@@ -600,7 +606,8 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "two_000102.xys"));
   EXPECT_FALSE(fs::exists(suite_testing::scratch_path() / "three_000103.xys"));
-  EXPECT_NE(r.log.find(" => Final command line: \n   -ins J4Q -dir " + dir + " -num 101 -cod one\n"), std::string::npos)
+  EXPECT_NE(r.log.find(" => Final command line: \n   -ins J4Q -dir " + in_quotes(dir) + " -num 101 -cod one\n"),
+            std::string::npos)
       << r.log;
 
   r = run_numfetch("-fil dropped.txt", "dropped.txt");
@@ -623,7 +630,7 @@ TEST(Numfetch_Run, DirectivesFileAndInformationTable) {
   EXPECT_NE(r.screen.find(" => Message Error:  The file folder.txt cannot be read: "), std::string::npos) << r.screen;
 
   // The information table; its line of each numor on the screen too.
-  r = run_numfetch("-ins J4Q -dir " + dir + " -num 101 102 -inf > ignored -what");
+  r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 102 -inf > ignored -what");
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string info = read_file(suite_testing::scratch_file("info_data_J4Q.inf"));
   EXPECT_TRUE(info.starts_with("  INFORMATION ABOUT NUMORS 000101 TO 000102 FROM J4Q\n  " + std::string(62, '=') +
@@ -670,7 +677,7 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
     std::ofstream(dir / format_line("(I6.6)", numor)) << j1_numor(numor, omegas, 5);
   }
   // A box wider than the data, one of no height in l, too many divisions, then a grid of 0.1 r.l.u.
-  const Run_Result r = run_numfetch("-ins J1 -dir " + dir.string() + " -num 201 202", "",
+  const Run_Result r = run_numfetch("-ins J1 -dir " + in_quotes(dir.string()) + " -num 201 202", "",
                                     "-1.01 -1 -1\n3 3 3\n-1 -1 1\n3 3 1\n-1 -1 -1\n3 3 3\n501 500 500\n40 40 40\n\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(" => Now we have to construct I(qh,qk,ql)\n"
@@ -706,7 +713,7 @@ TEST(Numfetch_Volume, TwoOmegaScansOnAGridChosenAtTheKeyboard) {
 
   // An input that ends before the grid is chosen: said, no file, a failed run.
   fs::remove(suite_testing::scratch_file("Z_hkl_000201_000202.bin"));
-  const Run_Result ended = run_numfetch("-ins J1 -dir " + dir.string() + " -num 201 202", "", "-1 -1 -1\n");
+  const Run_Result ended = run_numfetch("-ins J1 -dir " + in_quotes(dir.string()) + " -num 201 202", "", "-1 -1 -1\n");
   EXPECT_EQ(ended.status, 1);
   EXPECT_NE(ended.screen.find(" => The input ended before the grid of h, k, l was chosen: no volume file is written\n"),
             std::string::npos)
@@ -745,7 +752,8 @@ TEST(Numfetch_Volume, FramesOfAFrameFileOnTheCylindricalDetector) {
   fs::create_directories(dir);
   const Sxtal_Layout j41{.instrument = "J41", .pixels = 640 * 256, .gamma = 90.0f, .frame_markers = true};
   std::ofstream(dir / "000301") << sxtal_numor(301, {44.0f, 45.0f, 46.0f}, 7, j41);
-  const Run_Result r = run_numfetch("-ins J41 -dir " + dir.string() + " -num 301", "", "-1 -3.9 -2.8\n6.6 3 3\n23 23 23\n\n");
+  const Run_Result r =
+      run_numfetch("-ins J41 -dir " + in_quotes(dir.string()) + " -num 301", "", "-1 -3.9 -2.8\n6.6 3 3\n23 23 23\n\n");
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(" => Now we have to construct I(qh,qk,ql)\n"
                           " => Cell parameters:     5.0000    5.0000    5.0000   90.00   90.00   90.00\n\n"
@@ -777,7 +785,7 @@ TEST(Numfetch_Volume, FramesOfAFrameFileOnTheCylindricalDetector) {
 
   // A numor of the whole-file layout, without frame markers, is no J41 frame file.
   std::ofstream(dir / "000302") << j1_numor(302, {14.0f}, 5);
-  const Run_Result refused = run_numfetch("-ins J41 -dir " + dir.string() + " -num 302", "", "\n");
+  const Run_Result refused = run_numfetch("-ins J41 -dir " + in_quotes(dir.string()) + " -num 302", "", "\n");
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.screen.find("000302 has no frame.\n"), std::string::npos) << refused.screen;
   EXPECT_NE(refused.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);

@@ -31,7 +31,7 @@ void compute_cscl(const std::string& extra = "") {
   suite_testing::in_scratch_dir here;
   std::ofstream("cscl.cfl") << "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\n" << extra
                             << "CELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n"
-                               "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n";
+                               "ATOM Cs Cs 0.0 0.0 0.0 0.5 0.0208333\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.0208333\n";
   runtime_units::open_options options;
   options.status = "replace";
   ASSERT_EQ(runtime_units::open(rp::lun, "listing.out", options), 0);
@@ -159,7 +159,7 @@ TEST(RadiogPdf, FormulaAmountsThatAreNoNumbers) {
 
 TEST(RadiogPdf, ZeroSumOfPhaseFractionsIsAnError) {
   suite_testing::in_scratch_dir here;
-  std::ofstream("zero.cfl") << "PHASE_1 0.0\nCELL 4 4 4 90 90 90\nSPGR P m -3 m\nATOM Cs Cs 0 0 0 0.5 1.0\n";
+  std::ofstream("zero.cfl") << "PHASE_1 0.0\nCELL 4 4 4 90 90 90\nSPGR P m -3 m\nATOM Cs Cs 0 0 0 0.5 0.0208333\n";
   runtime_units::open_options options;
   options.status = "replace";
   ASSERT_EQ(runtime_units::open(rp::lun, "listing.out", options), 0);

@@ -33,6 +33,10 @@ auto& st = ss::Selection_Settings;
 
 void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
+// The head of a CIF reflection loop without the direction-cosine items.
+const char* const Cif_Loop = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                             "_refln_F_squared_sigma\n";
+
 std::vector<std::string> file_lines(const std::string& name) {
   std::ifstream in(name);
   std::vector<std::string> lines;
@@ -187,6 +191,11 @@ TEST_F(Sgpick, ReadersOfTheFourKinds) {
   auto box = AnswerNextMessageBox(1);
   EXPECT_FALSE(sr::Read_Observed_Reflections(list));
   EXPECT_EQ(box->text, "The number of reflections read  4 is too low!");
+  powder.replace(powder.find("  4  SPGr"), 3, "-12");  // a count too wide for its I2
+  write_file("p.hkl", powder);
+  box = AnswerNextMessageBox(1);
+  EXPECT_FALSE(sr::Read_Observed_Reflections(list));
+  EXPECT_EQ(box->text, "The number of reflections read  -12 is too low!");
   write_file("p.hkl", "title\nno number\n");
   box = AnswerNextMessageBox(1);
   EXPECT_FALSE(sr::Read_Observed_Reflections(list));
@@ -216,28 +225,23 @@ TEST_F(Sgpick, ReadersOfTheFourKinds) {
   EXPECT_EQ(sr::Get_Cif_Value(cif, "symmetry"), "");
 }
 
-// A reflection line short of its numbers refuses the file with the line and
-// the number named, in each of the four kinds; a CIF loop line out of the
-// layout's columns still reads, its fields taken with their blanks ignored.
-TEST_F(Sgpick, AReflectionLineShortOfItsNumbersRefusesTheFile) {
+// A SHELX line out of its columns, or a free-format or powder entry that the
+// file leaves short of its numbers, refuses the file with the line and the
+// number named; a CIF loop line out of the layout's columns still reads, its
+// fields taken with their blanks ignored.
+TEST_F(Sgpick, AReflectionLineOutOfItsColumnsOrShortOfItsNumbersRefusesTheFile) {
   sr::Observed_Reflections_Type list;
-  const std::string cif_head = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
-                               "_refln_F_squared_sigma\n";
   const struct {
     const char* what;
     int format;
     bool powder;
     std::string text, message;
   } cases[] = {
-      {"a SHELX line of h alone", 0, false, "   1   0   0  100.00    5.00\n  -4\n",
-       "Line 2 of the reflection file a.hkl: the line ends before the index k (columns 5-8, I4)"},
       {"a SHELX line out of its columns", 0, false, "  2147483648   0  -3  297.75    3.25\n",
        "Line 1 of the reflection file a.hkl: the field of the intensity (columns 13-20, F8.2) holds '0  -3', two "
        "numbers where one is read: the line does not keep the columns of its format"},
       {"a free-format file cut after h k", 1, false, "1 0 0 100 5\n1 1\n",
        "Line 2 of the reflection file a.hkl: the reflection has no index l: the file ends before it"},
-      {"a CIF loop line of h k l", 2, false, cif_head + "   1    0    0    100.00     5.00\n   0    1    1\n",
-       "Line 8 of the reflection file a.hkl: the line ends before the intensity (columns 15-23, F9.2)"},
       {"a powder entry cut after its intensity", 0, true,
        "Pattern# 1\n  5  SPGr: P m -3 m\n1 0 0 6 10 1 6 0.5\n1 1 0 12 10 1 9 0.5\n1 1 1 8 10",
        "Line 5 of the reflection file a.hkl: the reflection has no sigma: the file ends before it"},
@@ -255,10 +259,49 @@ TEST_F(Sgpick, AReflectionLineShortOfItsNumbersRefusesTheFile) {
   }
   st.powder = false;
   st.hkl_format = 2;
-  write_file("a.hkl", cif_head + "   1    0    0     100.00     5.00\n");
+  write_file("a.hkl", std::string(Cif_Loop) + "   1    0    0     100.00     5.00\n");
   ASSERT_TRUE(sr::Read_Observed_Reflections(list));
   ASSERT_EQ(list.n, 1);
   EXPECT_FLOAT_EQ(list.intensity[0], 100.0f);
+}
+
+// A line of the fixed layouts that ends before its last fields, or leaves a
+// field blank, reads them as 0, as the format pads the line with blanks: the
+// list is that of the same lines with the zeros written.
+TEST_F(Sgpick, AFixedFormatLineCutOrLeftBlankReadsTheMissingFieldsAsZero) {
+  const std::string shelx = "   1   0   0  100.00    5.00\n";
+  const std::string cif = std::string(Cif_Loop) + "   1    0    0    100.00     5.00\n";
+  const struct {
+    const char* what;
+    int format;
+    std::string cut, written;
+  } cases[] = {
+      {"a SHELX line without its sigma", 0, shelx + "   0   1   1  100.00\n", shelx + "   0   1   1  100.00    0.00\n"},
+      {"a SHELX line cut inside the sigma's field", 0, shelx + "   0   1   1  100.00  \n",
+       shelx + "   0   1   1  100.00    0.00\n"},
+      {"a SHELX line of h k l", 0, shelx + "   2   1   1\n", shelx + "   2   1   1    0.00    0.00\n"},
+      {"a SHELX line of h alone", 0, shelx + "  -4\n", shelx + "  -4   0   0    0.00    0.00\n"},
+      {"a SHELX intensity left blank", 0, shelx + "   0   1   1            2.00\n",
+       shelx + "   0   1   1    0.00    2.00\n"},
+      {"a CIF loop line without its sigma", 2, cif + "   0    1    1     50.00\n",
+       cif + "   0    1    1     50.00     0.00\n"},
+  };
+  st.reflection_file = "a.hkl";
+  st.powder = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    st.hkl_format = c.format;
+    sr::Observed_Reflections_Type cut, written;
+    write_file("a.hkl", c.cut);
+    ASSERT_TRUE(sr::Read_Observed_Reflections(cut));
+    write_file("a.hkl", c.written);
+    ASSERT_TRUE(sr::Read_Observed_Reflections(written));
+    ASSERT_EQ(cut.n, 2);
+    EXPECT_EQ(cut.n, written.n);
+    EXPECT_EQ(cut.hkl, written.hkl);
+    EXPECT_EQ(cut.intensity, written.intensity);
+    EXPECT_EQ(cut.sigma, written.sigma);
+  }
 }
 
 TEST_F(Sgpick, SingleCrystalReflectionsOfSgtbxRankTheirGroupFirst) {
@@ -284,6 +327,28 @@ TEST_F(Sgpick, SingleCrystalReflectionsOfSgtbxRankTheirGroupFirst) {
     for (std::size_t i = 1; i < groups.size(); ++i)
       EXPECT_GE(std::stoi(groups[i - 1].second), std::stoi(groups[i].second));
   }
+}
+
+// A real single-crystal set holds more than 99,999 good reflections
+// (109,767): the listing counts them whole, where its I5 gave "*****".
+TEST_F(Sgpick, MoreThan99999GoodReflectionsAreCountedWhole) {
+  {
+    std::ofstream big("big.hkl");
+    char line[40];
+    for (int i = 0; i < 109767; ++i) {
+      std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", i % 19 - 9, i / 19 % 19 - 9, i / 361 % 19 - 9, 100.0,
+                    1.0);
+      big << line;
+    }
+  }
+  st.reflection_file = "big.hkl";
+  st.crystal_system = 'M';
+  st.code = "big";
+  ASSERT_EQ(sc::Select_Space_Groups(), sc::Check_Done);
+  const std::vector<std::string> lines = file_lines("big.spg");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " => Number of good reflections  :  109767"), lines.end());
+  for (const std::string& line : lines) ASSERT_EQ(line.find("*****"), std::string::npos) << line;
+  EXPECT_FALSE(listed_groups("big.spg").empty());
 }
 
 TEST_F(Sgpick, CentredCellsNoTestsPrimitiveGroupsOnlyAndEachNumberOnce) {
