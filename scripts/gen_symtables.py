@@ -83,6 +83,11 @@ def classes_by_rule(num, hm, code):
         pg = {2: 7, 1: 8, 0: 9}[where]
     if code == "R":
         laue = 6 if num in (146, 148) else 7
+    # A C or F cell of a tetragonal group has its a and b along the diagonals
+    # of the P or I cell: the twofold axes of -42m along a and b then lie on
+    # its diagonals, and the group is -4m2 there (and the other way round).
+    if 111 <= num <= 122 and hm[0] in "CF":
+        pg = {16: 17, 17: 16}[pg]
     return laue, pg
 
 

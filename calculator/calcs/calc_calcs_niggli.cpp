@@ -2,12 +2,10 @@
 #include <cmath>
 
 #include "calc_calcs.h"
-#include "calc_calcs_text.h"
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
 #include "latx_string_utilities.h"
-#include "runtime_format.h"
 
 namespace calc_calcs {
 
@@ -17,12 +15,12 @@ namespace lcm = latx_crystal_metrics;
 
 namespace {
 
-using text::f;
-// A whole number followed by a point, 4 characters wide (F4.0); a zero,
-// also one the reduction left as -0 or a tiny negative, is written "  0.".
+// A whole number followed by a point, 4 characters wide (F4.0) or wider for
+// a number that needs it; a zero, also one the reduction left as -0 or a tiny
+// negative, is written "  0.".
 std::string whole(float v) {
   const float n = std::round(v);
-  return runtime_format::format_line("(F4.0)", n == 0.0f ? 0.0f : n);
+  return sh::fixed_field(n == 0.0f ? 0.0f : n, 4, 0);
 }
 
 lcm::niggli_point niggli_point_kept{};
@@ -50,7 +48,8 @@ void Niggli_cell_LATX() {
   const char* labels[6] = {"                 .     a = ", "                 .     b = ", "                 .     c = ",
                            "                 .  alfa = ", "                 .  beta = ", "                 . gamma = "};
   for (int i = 0; i < 6; ++i)
-    sh::write_screen_and_log(latx_string_utilities::trim(std::string(labels[i]) + f(niggli_cell[std::size_t(i)], 10, 5) +
+    sh::write_screen_and_log(latx_string_utilities::trim(std::string(labels[i]) +
+                                                        sh::fixed_field(niggli_cell[std::size_t(i)], 10, 5) +
                                                         (i < 3 ? " (A)" : " (deg)")));
   bool same = true;
   for (int i = 0; i < 6; ++i)

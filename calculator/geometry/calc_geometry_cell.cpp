@@ -194,11 +194,17 @@ void volume_calculation(std::string_view mode) {
     ++cs::input_errors;
   };
   if (!fault.empty()) return refuse(fault);
-  float ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
-  if (2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg < -1.0f) {
-    for (int i = 3; i < 6; ++i) p[std::size_t(i)] = 180.0f - p[std::size_t(i)];
-    ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
+  // Angles that close no cell (one at or above the sum of the others, or a
+  // sum at or above 360 degrees) are refused as the library's check refuses
+  // them, not turned into their supplements (150, 150, 150 into 30, 30, 30).
+  const vec3<float> dl{p[0], p[1], p[2]}, da{p[3], p[4], p[5]};
+  if (const std::string angles = latx_crystal_metrics::cell_fault({1.0f, 1.0f, 1.0f}, da); !angles.empty()) {
+    std::string values;
+    for (std::size_t i = 3; i < 6; ++i)
+      values += std::string(i > 3 ? ", " : "") + names[i] + " = " + lsu::trim(rf::free_form(p[i]));
+    return refuse(angles + ": " + values);
   }
+  const float ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
   trace(3, "volume (direct space)");
   cell_volume = p[0] * p[1] * p[2] * std::sqrt(std::max(0.0f, 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
   trace(3, "reciprocal parameters");
@@ -211,7 +217,6 @@ void volume_calculation(std::string_view mode) {
   reciprocal_cell[5] = latx_math_general::acosd_sp((ca * cb - cg) / (sa * sb));
   trace(3, "volume (reciprocal space)");
   reciprocal_cell_volume = 1.0f / cell_volume;
-  const vec3<float> dl{p[0], p[1], p[2]}, da{p[3], p[4], p[5]};
   const vec3<float> rl{reciprocal_cell[0], reciprocal_cell[1], reciprocal_cell[2]};
   const vec3<float> ra{reciprocal_cell[3], reciprocal_cell[4], reciprocal_cell[5]};
   calcul_cart_matrix(dl, da, direct_cart_matrix);

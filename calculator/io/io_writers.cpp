@@ -10,6 +10,7 @@
 #include "calc_calcs.h"
 #include "calc_io.h"
 #include "calc_shell.h"
+#include "latx_atomic_tables.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
@@ -201,16 +202,72 @@ std::string shelx_zerr_line() {
   return "ZERR " + rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]);
 }
 
-void write_sfac_unit(std::ostream& out) {
-  const int n = std::min(cs::current_formula.formula_n_elements, 99);
-  if (n == 0) {
-    out << "SFAC ?\nUNIT ?\n";
-    return;
+// The species of an instruction file, in the order of SFAC, with the number
+// of atoms of each in the cell (UNIT), and the SFAC number of each atom.
+struct ins_species {
+  std::vector<std::string> symbols;
+  std::vector<float> cell_counts;
+  std::vector<int> of_atom;
+};
+
+// The chemical symbol of an atom: that of its type ("O2-" is O), else that of
+// its label ("Pb1" is Pb); empty when neither holds one.
+std::string chemical_symbol_of(const cs::Atom_Entry& a) {
+  for (const std::string& text : {a.type, a.label}) {
+    std::string symbol(2, ' ');
+    int z = 0;
+    latx_atomic_tables::Get_Chemical_Symbol(lsu::trim(text), symbol, &z);
+    if (z > 0) return lsu::trim(symbol);
   }
+  return {};
+}
+
+// The species given (SFAC and UNIT, CHEM or CONT) or, without them, those of
+// the atoms, each counted in the cell as multiplicity times occupancy, as
+// SHELX reads UNIT. False, with the reason said, when an atom has no species:
+// an instruction file without them cannot be read.
+bool species_for_ins(const std::string& file, ins_species& s) {
+  const cs::Formula_Record& f = cs::current_formula;
+  for (int j = 1; j <= std::min(f.formula_n_elements, 99); ++j) {
+    s.symbols.push_back(lsu::trim(f.formula_element(j)));
+    s.cell_counts.push_back(f.cell_content(j));
+  }
+  const bool given = !s.symbols.empty();
+  std::string fault = given || cs::nb_atoms > 0 ? "" : "no species are given (SFAC and UNIT, CHEM or CONT) and no atoms";
+  for (int i = 1; i <= cs::nb_atoms && fault.empty(); ++i) {
+    const cs::Atom_Entry& a = cs::current_atoms(i);
+    const std::string symbol = chemical_symbol_of(a);
+    int index = 0;
+    get_sfac_index(a.type, index);
+    if (index == 0 && !symbol.empty()) get_sfac_index(symbol, index);
+    if (index == 0 && !given && !symbol.empty()) {
+      const auto listed = std::find(s.symbols.begin(), s.symbols.end(), symbol);
+      index = static_cast<int>(listed - s.symbols.begin()) + 1;
+      if (listed == s.symbols.end()) {
+        s.symbols.push_back(symbol);
+        s.cell_counts.push_back(0.0f);
+      }
+      s.cell_counts[std::size_t(index - 1)] += float(site_multiplicity(a.x)) * a.occ;
+    }
+    if (index == 0)
+      fault = "atom " + lsu::trim(a.label) + " (type " + lsu::trim(a.type) + ") is " +
+              (symbol.empty() ? "of no chemical species" : symbol + ", which SFAC does not list");
+    s.of_atom.push_back(index);
+  }
+  if (fault.empty()) return true;
+  write_screen_and_log("");
+  write_screen_and_log("  >>> The species of the instruction file are not known: " + fault + ". " + file +
+                       " is not written <<<");
+  write_screen_and_log("");
+  ++cs::input_errors;
+  return false;
+}
+
+void write_sfac_unit(std::ostream& out, const ins_species& s) {
   std::string sfac = "SFAC ", unit = "UNIT ";
-  for (int i = 1; i <= n; ++i) {
-    sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
-    unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+  for (std::size_t j = 0; j < s.symbols.size(); ++j) {
+    sfac += " " + lsu::fit_width(s.symbols[j], 6);
+    unit += " " + rf::format_line("(F6.1)", s.cell_counts[j]);
   }
   out << sfac << "\n" << unit << "\n";
 }
@@ -238,21 +295,21 @@ void create_INS_file(std::string_view input_name, std::string_view input_type) {
   INS_output_file = in == "tabulon.ins" ? in : stem_to_first_dot(in) + "_" + lsu::trim(input_type) + ".INS";
   // SHELX reads a file without LATT as centrosymmetric.
   if (!group_known_for(INS_output_file)) return;
+  ins_species species;
+  if (!species_for_ins(INS_output_file, species)) return;
   std::ostringstream out;
   out << "TITL " << lsu::trim(cs::current_title) << "\n";
   out << shelx_cell_line() << "\n";
   if (flag("ZUNIT")) out << shelx_zerr_line() << "\n";
   out << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
   write_symm_lines(out);
-  write_sfac_unit(out);
+  write_sfac_unit(out, species);
   for (const char* line : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) out << line << "\n";
   const std::vector<std::string> names = shelx_atom_names();
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
     if (a.biso < 1e-5f) a.biso = 2.3687053f;
-    int index = 0;
-    get_sfac_index(a.type, index);
-    const std::string number = index == 0 ? std::string("   ?") : rf::format_line("(I4)", index);
+    const std::string number = rf::format_line("(I4)", species.of_atom[std::size_t(i - 1)]);
     out << lsu::fit_width(names[std::size_t(i - 1)], 8) << " " << number
         << rf::format_line("(5F10.5)", a.x[0], a.x[1], a.x[2], 10.0f + site_occupation_factor(i), a.biso / eight_pi2) << "\n";
   }

@@ -224,6 +224,12 @@ void Magnetic_SpG_From_Symbol(std::string_view designation, std::string_view mod
 // multiplicity) or one that does not rebuild to its own count raises the
 // error state.
 void complete_magnetic_group(Magnetic_Space_Group_Type& group);
+// Empty when the operators, each with its time inversion (+1 or -1), are
+// closed under products modulo whole cells, as the operators of a magnetic
+// group are; else the message of the first product that they lack, in the
+// listed order (" The magnetic operators do not form a group: a * b = c is
+// missing"). Leaves the error state as it is.
+std::string magnetic_group_fault(std::span<const Sym_Oper_Type> operators, std::span<const int> time_inversions);
 // True when d is an integer vector (index 0) or differs by one from column
 // index of list(1..3, 1..count).
 bool is_listed_translation(const vec3<float>& d, const latx::barray2<float>& list, int count, int& index);

@@ -234,3 +234,14 @@ std::string unclosed_product(const std::vector<magnetic_operator>& operators) {
 }
 
 }  // namespace latx_magnetic_groups::detail
+
+namespace latx_magnetic_groups {
+
+std::string magnetic_group_fault(std::span<const Sym_Oper_Type> operators, std::span<const int> time_inversions) {
+  std::vector<detail::magnetic_operator> ops;
+  for (std::size_t k = 0; k < operators.size() && k < time_inversions.size(); ++k)
+    ops.push_back({operators[k].Rot_Mat, detail::reduced(operators[k].Transl), time_inversions[k]});
+  return detail::unclosed_product(ops);
+}
+
+}  // namespace latx_magnetic_groups

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "latx_math_3d.h"
 
@@ -74,6 +75,41 @@ int zero_count(const vec3<int>& w) {
 // Index (from 1) of the first zero coefficient of w.
 int first_zero(const vec3<int>& w) {
   return static_cast<int>(std::find(w.begin(), w.end(), 0) - w.begin()) + 1;
+}
+
+// The solution s satisfies every equation of w X = t: at the point of the
+// parameters 0 and along each free parameter, within the zero tolerance
+// scaled to the size of the equation. A solver whose steps pass over an
+// equation (a zero or merged row, a column fixed from one row) answers with
+// the others; this tells whether the system has that solution at all.
+template <int E, int N>
+bool satisfies(const matrix<int, E, N>& w, const std::array<float, std::size_t{E}>& t,
+               const solution<std::size_t{N}>& s) {
+  for (int e = 1; e <= E; ++e) {
+    float residual = -t[e - 1];
+    float size = 1.0f + std::abs(t[e - 1]);
+    std::array<float, std::size_t{N}> along{};
+    for (int j = 1; j <= N; ++j) {
+      const float c = real(w(e, j));
+      residual += c * s.ts[j - 1];
+      size += std::abs(c) * (1.0f + std::abs(s.ts[j - 1]));
+      if (s.ix[j - 1] > 0) along[s.ix[j - 1] - 1] += c * s.x[j - 1];
+    }
+    const float tolerance = eps_math3d * size;
+    if (std::abs(residual) > tolerance) return false;
+    for (const float a : along)
+      if (std::abs(a) > tolerance) return false;
+  }
+  return true;
+}
+
+// The solution, with the error state raised by message when it fails an
+// equation of the system.
+template <int E, int N>
+solution<std::size_t{N}> checked(const matrix<int, E, N>& w, const std::array<float, std::size_t{E}>& t,
+                                 const solution<std::size_t{N}>& s, std::string_view message) {
+  if (!err_math3d && !satisfies(w, t, s)) set_err_math3d(message);
+  return s;
 }
 
 // --------------------------------------------------------------- one equation
@@ -164,142 +200,30 @@ solution<2> solve_2x2(const matrix<int, 2, 2>& w, const vec2<float>& t) {
   return solve_1x2(w(1, 1), w(1, 2), t[0]);
 }
 
-// Two equations R: r . X = s and Q: q . X = u in three variables, neither row
-// zero and no column zero; R has at least as many zero coefficients as Q.
-class two_rows {
- public:
-  two_rows(const vec3<int>& r, float s, const vec3<int>& q, float u) : r_(r), q_(q), s_(s), u_(u) {}
-
-  solution<3> solve() const {
-    const int zr = zero_count(r_);
-    const int zq = zero_count(q_);
-    if (zr == 2) return r_single();
-    if (zr == 1 && zq == 0) return r_one_zero();
-    if (zr == 1) return both_one_zero();
-    return solve_1x3(r_, s_);
+// Two equations r . X = s and q . X = u in three variables whose rows are not
+// proportional: their solutions are the line along d = r x q (d nonzero). The
+// first variable p that moves along the line is the free parameter, each
+// other variable i follows it with the slope d_i / d_p (fixed where d_i is
+// 0), and at X_p = 0 the other two take the values that the two equations
+// give them, whose 2x2 determinant is d_p up to its sign. Exact elimination:
+// integer quotients would drop parts of the coefficients, and the line they
+// gave missed an equation.
+solution<3> line_of(const vec3<int>& r, float s, const vec3<int>& q, float u, const vec3<int>& d) {
+  solution<3> sol = start<3>();
+  const auto moving = std::find_if(d.begin(), d.end(), [](int c) { return c != 0; });
+  const int p = static_cast<int>(moving - d.begin()) + 1;
+  const auto [a, b] = others(p);
+  const float det = real(r[a - 1] * q[b - 1] - r[b - 1] * q[a - 1]);
+  const float at_zero[2] = {(s * real(q[b - 1]) - real(r[b - 1]) * u) / det,
+                            (real(r[a - 1]) * u - real(q[a - 1]) * s) / det};
+  sol.free(p);
+  for (int j = 0; j < 2; ++j) {
+    const int i = j == 0 ? a : b;
+    if (d[i - 1] == 0) sol.fix(i, at_zero[j]);
+    else sol.depend(i, at_zero[j], real(d[i - 1]) / real(d[p - 1]), p);
   }
-
- private:
-  vec3<int> r_, q_;
-  float s_, u_;
-
-  int r(int j) const { return r_[j - 1]; }
-  int q(int j) const { return q_[j - 1]; }
-
-  // R holds one variable k alone: fix it and solve Q for the other two.
-  solution<3> r_single() const {
-    solution<3> s = start<3>();
-    const auto nonzero = std::find_if(r_.begin(), r_.end(), [](int c) { return c != 0; });
-    const int k = static_cast<int>(nonzero - r_.begin()) + 1;
-    const std::array<int, 2> vars = others(k);
-    s.fix(k, s_ / real(r(k)));
-    const solution<2> reduced =
-        solve_1x2(q(vars[0]), q(vars[1]), u_ - real(q(k)) * s.ts[k - 1]);
-    write_back(s, reduced, vars);
-    return s;
-  }
-
-  solution<3> r_one_zero() const {
-    return first_zero(r_) == 1 ? r_without_first() : r_without_later();
-  }
-
-  // R = (0, r2, r3): Z = s/r3 - (r2/r3) Y eliminated from Q leaves
-  // q1 X + e Y = u'. With e nonzero every variable follows X; with e zero X is
-  // fixed, Y is free and Z follows Y.
-  solution<3> r_without_first() const {
-    solution<3> s = start<3>();
-    const float u_red = u_ - real(q(3)) * s_ / real(r(3));
-    const float r23 = real(r(2)) / real(r(3));
-    const float e = real(q(2)) - real(q(3)) * r23;
-    if (e == 0.0f) {
-      s.fix(1, u_red / real(q(1)));
-      s.free(2);
-      s.depend(3, s_ / real(r(3)), -r23, 2);
-      return s;
-    }
-    s.free(1);
-    s.depend(2, u_red / e, -real(q(1)) / e, 1);
-    s.depend(3, s_ / real(r(3)) - r23 * s.ts[1], -r23 * s.x[1], 1);
-    return s;
-  }
-
-  // R = (r1, 0, r3) or (r1, r2, 0): the variable m that R holds besides X is
-  // eliminated from Q, which then gives the variable f that R lacks.
-  solution<3> r_without_later() const {
-    solution<3> s = start<3>();
-    const int f = first_zero(r_);
-    const int m = 5 - f;
-    const float u_red = u_ - real(q(m)) * s_ / real(r(m));
-    const solution<2> reduced = solve_1x2(q(1) - (r(1) * q(m)) / r(m), q(f), u_red);
-    s.depend(1, reduced.ts[0], reduced.x[0], 1);
-    const float slope = (real(r(1)) * real(q(m)) / real(r(m)) - real(q(1))) / real(q(f));
-    s.depend(f, u_red / real(q(f)), slope, 1);
-    s.depend(m, s_ / real(r(m)), -real(r(1)) / real(r(m)), 1);
-    return s;
-  }
-
-  // The equation that contains variable v of the reduced pair: R holds
-  // variable L (Q's zero), Q holds variable f (R's zero).
-  struct equation {
-    const vec3<int>& c;
-    float rhs;
-    float coef(int j) const { return real(c[j - 1]); }
-  };
-  equation containing(int v, int l) const { return v == l ? equation{r_, s_} : equation{q_, u_}; }
-
-  // Both integer quotients of the reduced equation truncated to zero while
-  // their true values are not: the reduced equation is solved with the real
-  // quotients, every variable following the first of f and L.
-  solution<3> untruncated(int f, int l, int m, float rhs) const {
-    solution<3> s = start<3>();
-    const int v1 = std::min(f, l);
-    const int v2 = std::max(f, l);
-    const auto c = [&](int v) {
-      return v == l ? real(r(l)) / real(r(m)) : -real(q(f)) / real(q(m));
-    };
-    const equation e = containing(v1, l);
-    s.free(v1);
-    s.depend(v2, rhs / c(v2), -c(v1) / c(v2), v1);
-    s.depend(m, e.rhs / e.coef(m), -e.coef(v1) / e.coef(m), v1);
-    return s;
-  }
-
-  // R lacks variable f, Q lacks variable L, both hold variable m.
-  solution<3> both_one_zero() const {
-    solution<3> s = start<3>();
-    const int f = first_zero(r_);
-    const int l = first_zero(q_);
-    const int m = 6 - f - l;
-    const int v1 = std::min(f, l);
-    const int v2 = std::max(f, l);
-    const int k_l = r(l) / r(m);
-    const int k_f = -(q(f) / q(m));
-    const auto k = [&](int v) { return v == l ? k_l : k_f; };
-    const float rhs = s_ / real(r(m)) - u_ / real(q(m));
-    write_back(s, solve_1x2(k(v1), k(v2), rhs), {v1, v2});
-
-    for (const int v : {v1, v2}) {
-      if (!s.fixed(v)) continue;
-      const equation e = containing(v, l);
-      s.fix(m, (e.rhs - e.coef(v) * s.ts[v - 1]) / e.coef(m));
-      return s;
-    }
-    if (k_l == 0 && k_f == 0) return untruncated(f, l, m, rhs);
-    if (m == 1) {
-      s.free(1);
-      for (const int j : {2, 3}) {
-        const equation e = containing(j, l);
-        s.depend(j, e.rhs / e.coef(j), -e.coef(1) / e.coef(j), 1);
-      }
-      return s;
-    }
-    const equation e = containing(1, l);
-    const int n = v2;
-    s.depend(m, e.rhs / e.coef(m), -e.coef(1) / e.coef(m), 1);
-    s.depend(n, rhs / real(k(n)), -real(k(1)) / real(k(n)), 1);
-    return s;
-  }
-};
+  return sol;
+}
 
 solution<3> solve_2x3(const matrix<int, 2, 3>& w, const vec2<float>& t) {
   std::array<int, 3> zero_cols{};
@@ -339,8 +263,11 @@ solution<3> solve_2x3(const matrix<int, 2, 3>& w, const vec2<float>& t) {
   const vec3<int> row2{w(2, 1), w(2, 2), w(2, 3)};
   if (zero_count(row1) == 3) return solve_1x3(row2, t[1]);
   if (zero_count(row2) == 3) return solve_1x3(row1, t[0]);
-  if (zero_count(row2) > zero_count(row1)) return two_rows(row2, t[1], row1, t[0]).solve();
-  return two_rows(row1, t[0], row2, t[1]).solve();
+  const vec3<int> d = cross_product(row1, row2);
+  // Proportional rows without a zero column hold all three variables: a
+  // plane, which one free parameter per variable cannot describe.
+  if (d == vec3<int>{0, 0, 0}) return solve_1x3(row1, t[0]);
+  return line_of(row1, t[0], row2, t[1], d);
 }
 
 // ------------------------------------------------------------ three equations
@@ -439,17 +366,17 @@ void resolv_sist_1x3(const vec3<int>& w, float t, vec3<float>& ts, vec3<float>& 
 
 void resolv_sist_2x2(const matrix<int, 2, 2>& w, const vec2<float>& t, vec2<float>& ts,
                      vec2<float>& x, vec2<int>& ix) {
-  unpack(solve_2x2(w, t), ts, x, ix);
+  unpack(checked(w, t, solve_2x2(w, t), "Inconsistent solution (2x2)"), ts, x, ix);
 }
 
 void resolv_sist_2x3(const matrix<int, 2, 3>& w, const vec2<float>& t, vec3<float>& ts,
                      vec3<float>& x, vec3<int>& ix) {
-  unpack(solve_2x3(w, t), ts, x, ix);
+  unpack(checked(w, t, solve_2x3(w, t), "Inconsistent solution in (2x3)"), ts, x, ix);
 }
 
 void resolv_sist_3x3(const mat3<int>& w, const vec3<float>& t, vec3<float>& ts, vec3<float>& x,
                      vec3<int>& ix) {
-  unpack(solve_3x3(w, t), ts, x, ix);
+  unpack(checked(w, t, solve_3x3(w, t), "Inconsistent system (3 x 3)"), ts, x, ix);
 }
 
 }  // namespace latx_math_3d

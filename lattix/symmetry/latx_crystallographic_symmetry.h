@@ -597,9 +597,11 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
 // Clears the error state first.
 void copy_ns_spg_to_spg(const NS_Space_Group_Type& NS_Group, Space_Group_Type& Space_Group);
 // Rewrites the operators from the tabulated setting From_Code into To_Code
-// ("IT", "ML", "KO", "BC", "ZA"); Table_Text receives the last table
-// transformation read and Second_Inverse_Text the text of the inverse of the
-// target transformation, both of 35 characters. Clears the error state first.
+// ("IT", "ML", "KO", "BC", "ZA"), in exact arithmetic also through a text
+// that changes the cell; Table_Text receives the last table transformation
+// read and Second_Inverse_Text the text of the inverse of the target
+// transformation, both of 35 characters (the inverse longer when its
+// fractional coefficients need it). Clears the error state first.
 void setting_change_conv(std::string_view From_Code, std::string_view To_Code, Space_Group_Type& Space_Group,
                          std::string& Table_Text, std::string& Second_Inverse_Text);
 // The inverse of the operator (Rotation, Translation). Clears the error state first.

@@ -2,11 +2,13 @@
 // setting "IT" and the settings "ML", "KO", "BC" and "ZA", whose
 // transformations from "IT" the settings-equivalence table holds per group.
 // Operators are conjugated as augmented 4x4 integer matrices with
-// translations in 24ths, so every product is exact.
+// translations in 24ths over a common denominator, so every product is exact,
+// those with the inverse of a text that changes the cell too.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "latx_crystallographic_symmetry.h"
 #include "latx_math_3d.h"
@@ -38,7 +40,22 @@ std::string table_text(int number, std::string_view code) {
   return row.za_transf;
 }
 
-Sym_Oper_Type identity_op() { return {mat3<int>{{1, 0, 0, 0, 1, 0, 0, 0, 1}}, {0.0f, 0.0f, 0.0f}}; }
+// An operator of a change of setting in exact arithmetic: the augmented
+// matrix m over the denominator den, so that the rotation is m(1..3, 1..3) /
+// den and the translation m(1..3, 4) / (24 den), m(4, 4) being den. A table
+// text that takes a centred cell to a primitive one has a determinant of 2
+// or 4, and its inverse has fractional entries, which the integer inverse of
+// an operator would round away.
+struct exact_op {
+  augmented m{};
+  int den = 1;
+};
+
+exact_op identity_op() {
+  exact_op e;
+  for (int i = 1; i <= 4; ++i) e.m(i, i) = 1;
+  return e;
+}
 
 // [R | s] over [0 0 0 1], s the translation in 24ths taken into -23..23.
 augmented augmented_of(const Sym_Oper_Type& op) {
@@ -59,28 +76,87 @@ augmented product(const augmented& a, const augmented& b) {
   return c;
 }
 
-// The operator of W, its translation reduced into [0, 1).
-Sym_Oper_Type operator_of(const augmented& w) {
-  Sym_Oper_Type op;
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) op.Rot_Mat(i, j) = w(i, j);
-    const float x = static_cast<float>(w(i, 4)) / 24.0f + 10.0f;
-    op.Transl[i - 1] = x - std::trunc(x);
+exact_op product(const exact_op& a, const exact_op& b) { return {product(a.m, b.m), a.den * b.den}; }
+
+// The inverse of the operator [R | s] (s in 24ths): (adj R, -adj R s) over
+// det R. Fails, with the module's message, for a singular R.
+bool invert(const augmented& a, exact_op& inverse) {
+  init_err_symm();
+  mat3<int> r{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) r(i, j) = a(i, j);
+  const int det = latx_math_3d::determ_a_i(r);
+  if (det == 0) {
+    set_err_symm("Inversion Matrix Failed");
+    return false;
   }
-  return op;
+  inverse = {{}, det};
+  for (int i = 1; i <= 3; ++i) {
+    const int i1 = i % 3 + 1, i2 = (i + 1) % 3 + 1;
+    for (int j = 1; j <= 3; ++j) {
+      const int j1 = j % 3 + 1, j2 = (j + 1) % 3 + 1;
+      inverse.m(i, j) = r(j1, i1) * r(j2, i2) - r(j1, i2) * r(j2, i1);
+    }
+  }
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) inverse.m(i, 4) -= inverse.m(i, j) * a(j, 4);
+  inverse.m(4, 4) = det;
+  return true;
+}
+
+// The operator of W, its translation reduced into [0, 1); false when a
+// rotation entry is no whole number (an operator that does not keep the
+// lattice of the new cell).
+bool operator_of(const exact_op& w, Sym_Oper_Type& op) {
+  const int sign = w.den < 0 ? -1 : 1;
+  const int den = sign * w.den;
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      if (w.m(i, j) % den != 0) return false;
+      op.Rot_Mat(i, j) = sign * w.m(i, j) / den;
+    }
+    const int cell = 24 * den;
+    op.Transl[i - 1] = static_cast<float>(((sign * w.m(i, 4)) % cell + cell) % cell) / static_cast<float>(cell);
+  }
+  return true;
+}
+
+// The text of an operator of a change of setting, with fractional
+// coefficients where its rotation has them.
+std::string text_of(const exact_op& w) {
+  Sym_Oper_Type op;
+  std::string text;
+  if (operator_of(w, op)) {
+    get_symsymbi(op.Rot_Mat, op.Transl, text);
+    return text;
+  }
+  mat3<float> r{};
+  vec3<float> t{};
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) r(i, j) = static_cast<float>(w.m(i, j)) / static_cast<float>(w.den);
+    t[i - 1] = static_cast<float>(w.m(i, 4)) / static_cast<float>(24 * w.den);
+  }
+  get_symsymbr(r, t, text);
+  return text;
 }
 
 // The four work operators O1..O4 (elements 0..3): O1 and O2 take the present
 // setting to "IT" and back, O3 and O4 take "IT" to the target setting and back.
-using work_operators = std::array<Sym_Oper_Type, 4>;
+using work_operators = std::array<exact_op, 4>;
+
+// Reads the operator text into into and its inverse into inverse.
+bool read_and_invert(const std::string& table, exact_op& into, exact_op& inverse) {
+  Sym_Oper_Type op;
+  read_xsym(table, 1, op.Rot_Mat, &op.Transl);
+  into = {augmented_of(op), 1};
+  return invert(into.m, inverse);
+}
 
 // Reads the table text of code into into and its inverse into inverse.
-bool read_and_invert(int number, std::string_view code, std::string& table, Sym_Oper_Type& into,
-                     Sym_Oper_Type& inverse) {
+bool read_table_and_invert(int number, std::string_view code, std::string& table, exact_op& into,
+                           exact_op& inverse) {
   latx_string_utilities::set_text(table, table_text(number, code), conversion_text_width);
-  read_xsym(table, 1, into.Rot_Mat, &into.Transl);
-  inverse_symm(into.Rot_Mat, into.Transl, inverse.Rot_Mat, inverse.Transl);
-  return !err_symm;
+  return read_and_invert(table, into, inverse);
 }
 
 // Chooses the work operators by the codes; false when the routine ends here.
@@ -88,17 +164,15 @@ bool choose_work_operators(std::string_view from, std::string_view to, const Spa
                            std::string& table, work_operators& w) {
   if (from == "IT") {
     if (to == "IT") return false;
-    if (is_table_code(to)) return read_and_invert(g.SG_Num, to, table, w[0], w[1]);
-    read_xsym(table, 1, w[0].Rot_Mat, &w[0].Transl);
-    inverse_symm(w[0].Rot_Mat, w[0].Transl, w[1].Rot_Mat, w[1].Transl);
-    return !err_symm;
+    if (is_table_code(to)) return read_table_and_invert(g.SG_Num, to, table, w[0], w[1]);
+    return read_and_invert(table, w[0], w[1]);
   }
   if (!is_table_code(from)) return true;
   if (to == from) return false;
   if (to != "IT" && !is_table_code(to)) return true;
-  if (!read_and_invert(g.SG_Num, from, table, w[1], w[0])) return false;
+  if (!read_table_and_invert(g.SG_Num, from, table, w[1], w[0])) return false;
   if (to == "IT") return true;
-  return read_and_invert(g.SG_Num, to, table, w[2], w[3]);
+  return read_table_and_invert(g.SG_Num, to, table, w[2], w[3]);
 }
 
 }  // namespace
@@ -124,13 +198,21 @@ void setting_change_conv(std::string_view From_Code, std::string_view To_Code, S
   assign_text(Space_Group.Setting_Info, "Changed from " + from + " to " + to);
   work_operators w{identity_op(), identity_op(), identity_op(), identity_op()};
   if (!choose_work_operators(from, to, Space_Group, Table_Text, w)) return;
-  std::string text;
-  get_symsymbi(w[3].Rot_Mat, w[3].Transl, text);
-  latx_string_utilities::set_text(Second_Inverse_Text, text, conversion_text_width);
-  const augmented p = product(augmented_of(w[2]), augmented_of(w[0]));
-  const augmented q = product(augmented_of(w[1]), augmented_of(w[3]));
+  // The inverse of a text that changes the cell has halves or quarters in
+  // its rotation, whose text may be longer than the field: it is kept whole.
+  Second_Inverse_Text = text_of(w[3]);
+  if (Second_Inverse_Text.size() < conversion_text_width) Second_Inverse_Text.resize(conversion_text_width, ' ');
+  const exact_op p = product(w[2], w[0]);
+  const exact_op q = product(w[1], w[3]);
+  std::vector<Sym_Oper_Type> changed(static_cast<std::size_t>(std::max(Space_Group.Multiplicity, 0)));
+  for (int k = 1; k <= Space_Group.Multiplicity; ++k)
+    if (!operator_of(product(product(p, {augmented_of(Space_Group.SymOp(k)), 1}), q), changed[k - 1])) {
+      set_err_symm(" The operators of the group do not keep the lattice of the new setting");
+      return;
+    }
   for (int k = 1; k <= Space_Group.Multiplicity; ++k) {
-    Space_Group.SymOp(k) = operator_of(product(product(p, augmented_of(Space_Group.SymOp(k))), q));
+    Space_Group.SymOp(k) = changed[k - 1];
+    std::string text;
     get_symsymbi(Space_Group.SymOp(k).Rot_Mat, Space_Group.SymOp(k).Transl, text);
     assign_text(Space_Group.SymopSymb(k), text);
   }

@@ -46,7 +46,10 @@ void set_environment(const std::string& os) {
                                         : linux_system ? "firefox" : "open -a firefox");
   lsu::assign_text(lp::Pdf_Reader_Program, windows ? "" : linux_system ? "acroread" : "open -a acroread");
   lsu::assign_text(Terminal_Program, windows ? "cmd.exe" : "xterm");
-  lsu::assign_text(lp::Console_Prefix, windows ? "cmd /t:0e /c" : "xterm -e");
+  // A console program runs in the terminal of the plotter, as the toolbar's
+  // do: no terminal program is on every machine. A prefix of the
+  // preferences ("xterm -e") gives it a window of its own.
+  lsu::assign_text(lp::Console_Prefix, windows ? "cmd /t:0e /c" : "");
   lsu::assign_text(lp::Editor_Program, windows ? "notepad.exe" : linux_system ? "gedit" : "bbedit");
   lsu::assign_text(lp::Compression_Program, windows ? "7zFM " : linux_system ? "gzip -d" : "");
   lsu::assign_text(lp::Cif_Viewer_Program, "");

@@ -188,6 +188,49 @@ TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
   EXPECT_NEAR(peaks[0][1], points[0][6], 1e-2);
 }
 
+// An .xy file (XYSIGMA) opened from the command line: its first line is a
+// point when the points after it continue it, one step before them, as the
+// library's reader has it, and a title otherwise ("PbSO4 test", or "2 3"
+// before points from 10.00): lumeo-2006's export holds the 11 points of each
+// from 10.00, where a file without a title gave up its first point.
+TEST(LumeoProgram, AnXySigmaFileWithoutATitleKeepsItsFirstPoint) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string points;
+  for (int i = 0; i <= 10; ++i)
+    points += "10." + std::string(2 * i < 10 ? "0" : "") + std::to_string(2 * i) + " " + std::to_string(100 + i) + " 10.0\n";
+  const struct {
+    const char* name;
+    std::string head;
+    const char* title;
+  } files[] = {{"notitle.xy", "", ""}, {"titled.xy", "PbSO4 test\n", "PbSO4 test"}, {"header.xy", "2 3\n", "2 3"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    std::ofstream(dir / f.name) << f.head << points;
+    const std::string out = (dir / "exported.dat").string();
+    fs::remove(out);
+    const suite_testing::scripted_run run = run_scripted("timeout 60\n"
+                                                         "wait window 0\n"
+                                                         "button \"Loading preferences file\" 1\n"
+                                                         "command 0 40209\n"
+                                                         "wait dialog 183\n"
+                                                         "button 183 1\n"
+                                                         "file " + out + "\n"
+                                                         "close window 0\n"
+                                                         "wait exit\n",
+                                                         {f.name});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string written = suite_testing::read_file(out);
+    EXPECT_NE(written.find(std::string("\nTITLE: ") + f.title + "\n"), std::string::npos) << written;
+    std::vector<std::vector<double>> exported;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+      if (const auto v = numbers_in(line); v.size() >= 2) exported.push_back(v);
+    ASSERT_EQ(exported.size(), 11u) << written;
+    EXPECT_NEAR(exported.front()[0], 10.0, 1e-4);
+    EXPECT_NEAR(exported.front()[1], 100.0, 1e-3);
+  }
+}
+
 // The line fit writes its title after the label " => TITLE: " (the old plotter's command file of the
 // lead sulphate example: a blank title). lumeo-2006 shows the title that follows the label: the plot
 // of the file is the plot of the same file whose first line holds the title alone, no title text for

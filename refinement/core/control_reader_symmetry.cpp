@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -547,6 +548,30 @@ void take_group_operators(int k) {
   store_operators(k, ops, index);
 }
 
+// The operators of the group with the time-reversal signs given make a
+// magnetic group only when each product of two carries the product of their
+// signs: the sign of a reduced operator goes to its centring copies, the
+// sign of the centre times it to its inversion partners, and the library's
+// test of closure names a product whose sign contradicts them.
+std::string time_reversal_fault(int k, std::span<const int> signs) {
+  const Phase_Type& ph = Phases(k);
+  const sym::Space_Group_Type& g = ph.Space_Group;
+  const auto sign = [&](int n) { return signs[static_cast<std::size_t>(n - 1)] > 0 ? 1 : -1; };
+  std::vector<sym::Sym_Oper_Type> ops;
+  std::vector<int> inversions;
+  for (int m = 1; m <= g.Multiplicity; ++m) {
+    const int r = rotation_index(g.SymOp(m).Rot_Mat, g.Hexa_Axes);
+    for (int n = 1; n <= ph.Nsym; ++n) {
+      const bool same = ph.Sym_Rot_Index(n) == r;
+      if (!same && !(ph.Cen == 2 && ph.Sym_Rot_Index(n) == -r)) continue;
+      ops.push_back(g.SymOp(m));
+      inversions.push_back(same ? sign(n) : sign(n) * sign(ph.Nsym + 1));
+      break;
+    }
+  }
+  return mag::magnetic_group_fault(ops, inversions);
+}
+
 // Step 12: the time-reversal signs of the operators of a crystal space group.
 bool read_time_reversal(int k) {
   Phase_Type& ph = Phases(k);
@@ -560,6 +585,11 @@ bool read_time_reversal(int k) {
     set_error({runtime_format::format_line("(a,i2,a)",
                                            " Error Reading time reversal symbols! ...please provide +1 or -1 for the first ",
                                            count, " symmetry operators")});
+    return false;
+  }
+  if (const std::string fault = time_reversal_fault(k, signs); !fault.empty()) {
+    set_error({lsu::trim(fault).substr(0, Message_Width)});
+    add_line_number();
     return false;
   }
   for (int n = 1; n <= count; ++n) ph.Time_Rev(n) = signs[n - 1];

@@ -79,11 +79,20 @@ TEST(Cell, DerivedQuantitiesOfSimpleCells) {
   EXPECT_NEAR(d, 10.0f, 1e-5);
   EXPECT_NEAR(stl, 0.05f, 1e-7);
   EXPECT_NEAR(Q, 0.6283185f, 1e-6);
-  // An impossible triple of angles is replaced by the supplements.
-  set_cell(5, 6, 7, 130, 130, 130);
-  EXPECT_FLOAT_EQ(cs::current_cell.par[3], 50.0f);
-  const float c50 = std::cos(50.0f * 3.1415927f / 180.0f);
-  EXPECT_NEAR(cg::cell_volume, 210.0f * std::sqrt(1 - 3 * c50 * c50 + 2 * c50 * c50 * c50), 1e-2);
+  // Angles that close no cell are refused with their values, not replaced by
+  // their supplements: 130, 130, 130 (a sum above 360 degrees), 30, 30, 90
+  // (one at the sum of the others) and 120, 120, 120 (a flat cell).
+  const std::pair<vec3<float>, const char*> impossible[] = {
+      {{130, 130, 130}, "alpha = 130.0000, beta = 130.0000, gamma = 130.0000"},
+      {{30, 30, 90}, "alpha = 30.00000, beta = 30.00000, gamma = 90.00000"},
+      {{120, 120, 120}, "alpha = 120.0000, beta = 120.0000, gamma = 120.0000"}};
+  for (const auto& [angles, values] : impossible) {
+    const std::string refused = listing([&] { set_cell(5, 6, 7, angles[0], angles[1], angles[2]); });
+    EXPECT_NE(refused.find(" => Bad cell parameters!"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::string("the three angles close no cell: ") + values), std::string::npos) << refused;
+    EXPECT_FALSE(sh::flag("CELL"));
+    EXPECT_EQ(cs::current_cell.par[3], angles[0]);
+  }
   // A flat cell is refused.
   cs::current_cell.par = {5, 6, 7, 90, 90, 180};
   const std::string out = listing([] { cg::volume_calculation("no_out"); });

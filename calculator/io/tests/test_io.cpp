@@ -271,8 +271,9 @@ TEST_F(Io_Test, InsLayoutAndDefaults) {
   ASSERT_NE(pb, lines.end());
   EXPECT_EQ(*pb, "Pb          2   0.18820   0.25000   0.16700  10.50000   0.03000");
   EXPECT_FLOAT_EQ(cs::current_atoms(1).biso, 2.3687053f);
+  // An atom whose type is no species is of its label's: S, the third of SFAC.
   const auto s = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 2, "S ") == 0; });
-  EXPECT_EQ(s->substr(9, 4), "   ?");
+  EXPECT_EQ(s->substr(9, 4), "   3");
   EXPECT_EQ(lines.back(), "END");
 }
 

@@ -295,4 +295,55 @@ assert names[4] == 'O110' and names[8] == 'CL10', names
   }
 }
 
+// Without species given (SFAC and UNIT, CHEM or CONT) the instruction file
+// takes those of its atoms, the chemical symbol of each atom's type or else of
+// its label, and counts them in the cell as SHELX reads UNIT: cctbx's reader
+// finds every atom of its species and the cell content of the UNIT card. An
+// atom of no species, or one of a species that a given SFAC lacks, leaves no
+// file and fails the run, naming the atom.
+TEST(ShelxCards, SpeciesComeFromTheAtomsWhenNoneAreGiven) {
+  if (!suite_testing::have_python_module("iotbx.shelx")) GTEST_SKIP() << "python3-cctbx absent";
+  suite_testing::in_scratch_dir scratch;
+  const std::string cell = "CELL 8.4669 5.3895 6.9487 90 90 90\nSPGR P n m a\n";
+  const std::string atoms = "ATOM Pb1 Pb2+ 0.18738 0.25 0.16728\nATOM S S 0.06480 0.25 0.68241\n"
+                            "ATOM O1 O2- -0.09249 0.25 0.59558\nATOM O2w Ow 0.19404 0.25 0.54368\n"
+                            "ATOM O3 O 0.08081 0.02706 0.80929 0.5 1.0\n";
+  ASSERT_EQ(run_tabulon(cell + atoms + "CREATE_INS\n"), 0) << suite_testing::read_file("run.txt");
+  const std::string ins = suite_testing::read_file("tabulon.ins");
+  EXPECT_EQ(ins.find('?'), std::string::npos) << ins;
+  const char* check = R"(import sys
+from iotbx import shelx, builders
+b = builders.crystal_structure_builder()
+p = shelx.crystal_symmetry_parser(shelx.command_stream(file=open(sys.argv[1])), builder=b)
+p = shelx.atom_parser(p.filtered_commands(), builder=b, strictly_shelxl=False)
+p.parse()
+got = [s.scattering_type for s in b.structure.scatterers()]
+assert got == ['Pb', 'S', 'O', 'O', 'O'], got
+unit = [l.split()[1:] for l in open(sys.argv[1]) if l.startswith('UNIT')][0]
+sfac = [l.split()[1:] for l in open(sys.argv[1]) if l.startswith('SFAC')][0]
+assert dict(zip(sfac, map(float, unit))) == {'Pb': 4.0, 'S': 4.0, 'O': 16.0}, (sfac, unit)
+content = b.structure.unit_cell_content()
+assert all(abs(content[k] - v) < 1e-6 for k, v in {'Pb': 4, 'S': 4, 'O': 16}.items()), content
+)";
+  EXPECT_EQ(suite_testing::python_check(check, "tabulon.ins"), "");
+
+  struct refused {
+    std::string job, fault;
+  };
+  const refused cases[] = {
+      {cell + atoms + "ATOM Qx1 Qq 0.3 0.25 0.1\n", "atom QX1 (type QQ) is of no chemical species"},
+      {cell + "SFAC Pb O\nUNIT 4 16\n" + atoms, "atom S (type S) is S, which SFAC does not list"},
+  };
+  for (const refused& c : cases) {
+    fs::remove("tabulon.ins");
+    EXPECT_NE(run_tabulon(c.job + "CREATE_INS\n"), 0) << c.fault;
+    const std::string screen = suite_testing::read_file("run.txt");
+    EXPECT_NE(screen.find(">>> The species of the instruction file are not known: " + c.fault +
+                          ". tabulon.ins is not written <<<"),
+              std::string::npos)
+        << screen;
+    EXPECT_FALSE(fs::exists("tabulon.ins")) << c.fault;
+  }
+}
+
 }  // namespace

@@ -598,9 +598,9 @@ bool asterisks_outside_banner(const std::string& out) {
 }
 
 // A cell whose volume, reciprocal cell or metric floats cannot hold, or whose
-// angle is none, is refused naming its line and why: an edge of 1e-45 A gave
-// a* = Infinity with success, an angle of 3.4e38 degrees a cell listed with
-// asterisks. The atom lines name the field they cannot take.
+// angles are none or close none, is refused naming its line and why: an edge
+// of 1e-45 A gave a* = Infinity with success, an angle of 3.4e38 degrees a
+// cell listed with asterisks. The atom lines name the field they cannot take.
 TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
   const std::string atoms = "SPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\n";
   expect_failure_of({
@@ -614,6 +614,10 @@ TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
        "angle.cfl, line 1 (CELL): alpha = 3.400000E+38 is not an angle between 0 and 180 degrees"},
       {"negative.cfl", "CELL 8.4 5.4 6.9 90 -90 90\n" + atoms,
        "negative.cfl, line 1 (CELL): beta = -90.00000 is not an angle between 0 and 180 degrees"},
+      // angles whose sum exceeds 360 degrees, which were turned into 30, 30, 30
+      {"obtuse.cfl", "CELL 5 6 7 150 150 150\n" + atoms,
+       "obtuse.cfl, line 1 (CELL): the three angles close no cell: alpha = 150.0000, beta = 150.0000, gamma = "
+       "150.0000"},
       {"slash.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 0.1 0.2 0.3 1/0\n",
        "slash.cfl, line 2, field 6 (Biso): \"1/0\" is not a decimal number"},
       {"fraction.cfl", "CELL 8.4 5.4 6.9\nATOM C1 C 1/3 0.2.3 0.3 1.0\n",
@@ -628,11 +632,12 @@ TEST(Shell, CellsAndAtomsBeyondTheRangeOfFloatsAreRefusedNamingTheLine) {
 }
 
 // A cell too wide for the fixed columns of its listing, sound all the same,
-// is listed in columns that hold it: a = 1E+5 was written as asterisks.
+// is listed in columns that hold it, its Niggli cell too: a = 1E+5 was
+// written as asterisks.
 TEST(Shell, AWideCellIsListedWithoutAsterisks) {
   for (const char* cell : {"1E+5 5.38953(8) 6.94872(11)", "1e5 5.38953 6.94872", "8.4 5.4 1e6(2)"}) {
     suite_testing::in_scratch_dir here;
-    std::ofstream("wide.cfl") << "CELL " << cell << " 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nWRITE_CELL\n";
+    std::ofstream("wide.cfl") << "CELL " << cell << " 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3 1.0\nWRITE_CELL\nNIGGLI\n";
     ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " wide.cfl < /dev/null > out.txt 2>&1").c_str()), 0) << cell;
     const std::string out = suite_testing::read_file("out.txt");
     EXPECT_FALSE(asterisks_outside_banner(out)) << out;
@@ -640,6 +645,9 @@ TEST(Shell, AWideCellIsListedWithoutAsterisks) {
     EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
     // c with the deviation typed with it.
     EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? " 1000000.0000(2.0000) A" : " 100000.0000"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? "     c =  1000000.00000 (A)" : "     c =  100000.00000 (A)"),
+              std::string::npos)
         << out;
   }
 }

@@ -236,8 +236,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.txt", "WRITE_CELL\n", "  Cell parameters has to be known for WRITE_CELL keyword", "", ""},
       {"j.cfl", "WRITE_WAVE\n", "  Wave has to be known for WRITE_WAVE keyword", "", ""},
       {"j.cfl", "NIGGLI\n", "CELL paramters has to be known", "", ""},
-      {"j.cfl", "CELL 5 5 5 90 45 45.000001\nNIGGLI\n",
-       "!! Niggli cell: The provided angles cannot set a unit cell! !!", "Original cell WAS", ""},
+      // a flat cell, refused by the library's check of the angles as CELL reads it
+      {"j.cfl", "CELL 5 5 5 90 45 45.000001\nNIGGLI\n", "j.cfl, line 1 (CELL): the three angles close no cell",
+       "Original cell WAS", ""},
       {"j.cfl", "LST_ATOMS\n", " > No input atoms !", "", ""},
       {"j.cfl", "SITE_INFO\n", "  ! No input space group !", "", ""},
       {"j.cfl", "CREATE_TDW\n", " Space group has be known. Please enter SPGR instruction !", "", ""},

@@ -179,10 +179,20 @@ TEST(Math3dLinsys, TwoEquationsTwoVariables) {
     EXPECT_EQ((expect_solves<2, 2>(c.w, c.t, r)), c.params);
   }
 
-  // A zero first row: only the second equation is solved, t1 is not examined.
+  // A zero first row with a right side other than 0: no solution, said so;
+  // the outputs keep the solution of the second equation.
   r = solve(equations<2, 2>{{{0, 0}, {1, -1}}}, {0.3f, 0.5f});
-  EXPECT_FALSE(err_math3d);
+  EXPECT_TRUE(err_math3d);
+  EXPECT_EQ(message(), "Inconsistent solution (2x2)");
   EXPECT_EQ((expect_solves<1, 2>({{{1, -1}}}, {0.5f}, r)), 1);
+  r = solve(equations<2, 2>{{{0, 0}, {1, -1}}}, {0.0f, 0.5f});
+  EXPECT_FALSE(err_math3d);
+  // Proportional rows and a zero column whose right sides disagree.
+  for (const equations<2, 2>& w : {equations<2, 2>{{{1, -1}, {2, -2}}}, equations<2, 2>{{{0, 1}, {0, 2}}}}) {
+    solve(w, {0.5f, 0.25f});
+    EXPECT_TRUE(err_math3d) << w[1][0] << w[1][1];
+    EXPECT_EQ(message(), "Inconsistent solution (2x2)");
+  }
 }
 
 TEST(Math3dLinsys, TwoEquationsThreeVariablesSpecialCase) {
@@ -220,6 +230,11 @@ TEST(Math3dLinsys, TwoEquationsThreeVariablesSolveTheirEquations) {
       {{{{1, 1, 0}, {0, -1, 2}}}, {0.5f, 0.25f}, 1},      // shared variable 2
       {{{{0, 1, 1}, {1, 1, 1}}}, {0.5f, 1.0f}, 1},        // reduced Y coefficient 0
       {{{{0, 1, 2}, {1, 0, 2}}}, {0.5f, 0.5f}, 1},        // reduced quotients truncated
+      {{{{0, 1, 2}, {1, 0, 2}}}, {0.5f, 0.0f}, 1},
+      {{{{0, 1, 2}, {1, 0, 1}}}, {0.5f, 0.25f}, 1},       // one quotient truncated
+      {{{{-1, 0, 1}, {0, -1, -2}}}, {0.25f, 0.5f}, 1},
+      {{{{1, 2, 3}, {1, 1, 1}}}, {0.0f, 0.0f}, 1},        // rows without zeros
+      {{{{-1, -1, 1}, {-1, -1, -2}}}, {0.5f, -0.25f}, 1}, // ... one variable fixed
   };
   for (const case23& c : cases) {
     const result<3> r = solve(c.w, c.t);
@@ -235,14 +250,25 @@ TEST(Math3dLinsys, TwoEquationsThreeVariablesFailures) {
   EXPECT_EQ(message(), "Inconsistent solution in (2x3)");
   expect_initial(r);
 
-  r = solve(equations<2, 3>{{{1, 2, 3}, {1, 1, 1}}}, {0.0f, 0.0f});
+  // Proportional rows holding three variables: a plane, not described by one
+  // free parameter per variable.
+  r = solve(equations<2, 3>{{{1, 2, 3}, {2, 4, 6}}}, {0.0f, 0.0f});
   EXPECT_TRUE(err_math3d);
   EXPECT_EQ(message(), "Inconsistent case ax+by+cz=t (1x3)");
 
   // A message of a reduced equation stays set in the caller.
-  r = solve(equations<2, 3>{{{0, 1, 2}, {1, 0, 2}}}, {0.5f, 0.0f});
+  r = solve(equations<2, 3>{{{1, 2, 3}, {0, 0, 0}}}, {0.5f, 0.0f});
   EXPECT_TRUE(err_math3d);
-  EXPECT_EQ(message(), "Inconsistent solution (1x2)");
+  EXPECT_EQ(message(), "Inconsistent case ax+by+cz=t (1x3)");
+
+  // Right sides that no point meets.
+  for (const equations<2, 3>& w :
+       {equations<2, 3>{{{1, -1, 0}, {-2, 2, 0}}}, equations<2, 3>{{{0, 2, 0}, {0, 1, 0}}},
+        equations<2, 3>{{{0, 0, 0}, {1, 1, 0}}}}) {
+    solve(w, {0.5f, 0.5f});
+    EXPECT_TRUE(err_math3d) << w[1][0] << w[1][1] << w[1][2];
+    EXPECT_EQ(message(), "Inconsistent solution in (2x3)");
+  }
 }
 
 TEST(Math3dLinsys, ThreeEquations) {
@@ -258,9 +284,16 @@ TEST(Math3dLinsys, ThreeEquations) {
   r = solve(equations<3, 3>{{{1, 1, 1}, {0, 0, 0}, {0, 0, 0}}}, {0.0f, 0.0f, 0.0f});
   EXPECT_TRUE(err_math3d);
   EXPECT_EQ(message(), "Inconsistent case ax+by+cz=t (1x3)");
-  r = solve(equations<3, 3>{{{1, 2, 3}, {0, 0, 0}, {1, 1, 1}}}, {0.0f, 0.0f, 0.0f});
+  r = solve(equations<3, 3>{{{1, 2, 3}, {0, 0, 0}, {2, 4, 6}}}, {0.0f, 0.0f, 0.0f});
   EXPECT_TRUE(err_math3d);
   EXPECT_EQ(message(), "Inconsistent case ax+by+cz=t (1x3)");
+  // Merged rows and zero rows keep their right sides: a system that no point
+  // meets is said to be one.
+  for (const vec3<float>& t : {vec3<float>{0.5f, 0.25f, 0.0f}, vec3<float>{0.0f, 0.0f, 0.5f}}) {
+    solve(equations<3, 3>{{{1, -1, 0}, {2, -2, 0}, {0, 0, 0}}}, t);
+    EXPECT_TRUE(err_math3d);
+    EXPECT_EQ(message(), "Inconsistent system (3 x 3)");
+  }
 
   r = solve(equations<3, 3>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0.5f, 0.0f, -0.25f});
   EXPECT_FALSE(err_math3d);
@@ -303,4 +336,58 @@ TEST(Math3dLinsys, ThreeEquationsSolveTheirEquations) {
         << c.w[0][0] << c.w[0][1] << c.w[0][2] << " / " << c.w[1][0] << c.w[1][1] << c.w[1][2]
         << " / " << c.w[2][0] << c.w[2][1] << c.w[2][2];
   }
+}
+
+// W - I of every rotation part with entries -1, 0, 1 and determinant +-1 of
+// finite order, as operators of non-standard settings have them, and a right
+// side that some point meets: the locus must satisfy every equation and have
+// the dimension 3 - rank, unless it is a plane in all three variables, which
+// one free parameter per variable cannot describe (then said so).
+TEST(Math3dLinsys, FixedPointsOfEveryRotationOfSmallEntries) {
+  const mat3<int> identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  const auto product = [](const mat3<int>& a, const mat3<int>& b) {
+    mat3<int> c{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j)
+        for (int k = 1; k <= 3; ++k) c(i, j) += a(i, k) * b(k, j);
+    return c;
+  };
+  int rotations = 0, planes = 0;
+  for (int code = 0; code < 19683; ++code) {
+    mat3<int> w{};
+    for (int k = 0, c = code; k < 9; ++k, c /= 3) w.e[static_cast<std::size_t>(k)] = c % 3 - 1;
+    if (std::abs(determ_a_i(w)) != 1) continue;
+    mat3<int> power = w;
+    int order = 1;
+    while (power != identity && order <= 6) power = product(power, w), ++order;
+    if (order == 1 || order > 6) continue;
+    ++rotations;
+    equations<3, 3> a{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) a[i - 1][j - 1] = w(i, j) - (i == j ? 1 : 0);
+    // The right side of a point: (W - I) x0.
+    const vec3<float> x0{0.125f, -0.375f, 0.25f};
+    vec3<float> t{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t[i] += static_cast<float>(a[i][j]) * x0[j];
+    // The rank of W - I (not 0: W is no identity) from its minors.
+    mat3<int> m{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) m(i, j) = a[i - 1][j - 1];
+    int rank = determ_a_i(m) != 0 ? 3 : 1;
+    for (int r1 = 0; r1 < 3 && rank == 1; ++r1)
+      for (int r2 = r1 + 1; r2 < 3; ++r2)
+        if (cross_product(a[r1], a[r2]) != vec3<int>{0, 0, 0}) rank = 2;
+    const result<3> r = solve(a, t);
+    SCOPED_TRACE(std::to_string(code) + " rank " + std::to_string(rank));
+    if (rank == 1 && err_math3d) {
+      EXPECT_EQ(message(), "Inconsistent case ax+by+cz=t (1x3)");
+      ++planes;
+      continue;
+    }
+    ASSERT_FALSE(err_math3d) << message();
+    EXPECT_EQ((expect_solves<3, 3>(a, t, r)), 3 - rank);
+  }
+  EXPECT_EQ(rotations, 1583);
+  EXPECT_GT(planes, 0);
 }

@@ -69,11 +69,12 @@ void expect_same(const Crystal& a, const Crystal& b, float tol, const char* what
 }
 
 // A writer whose file cannot be opened (its folder does not exist) writes
-// nothing and says so in the module's error state, naming the file: the
-// profile-CIF header writer returned in silence.
+// nothing and says so in the module's error state, naming the file and the
+// system's reason, whole however long the name: the profile-CIF header writer
+// returned in silence, and a message was cut at 150 characters.
 TEST(StructureWriters, AFileThatCannotBeOpenedIsAnError) {
   const Crystal rutile = read(fixture("rutile.cif"), "CIF");
-  const std::string name = scratch("no_such_folder/out.cif");
+  const std::string name = scratch(("no_such_folder_" + std::string(150, 'x') + "/out.cif").c_str());
   const std::vector<std::pair<const char*, std::function<void()>>> writers{
       {"profile header", [&] { sf::Write_CIF_Profile_Header(name, 7); }},
       {"structure CIF", [&] { sf::Write_CIF_Structure(name, 2, "rut", rutile.cell, rutile.spg, rutile.atoms); }},
@@ -83,8 +84,9 @@ TEST(StructureWriters, AFileThatCannotBeOpenedIsAnError) {
     sf::init_err_strfiles();
     write();
     EXPECT_TRUE(sf::err_strfiles) << what;
-    EXPECT_NE(sf::err_strfiles_mess.find(" => The file " + name + " cannot be written: "), std::string::npos)
-        << what << ": " << sf::err_strfiles_mess;
+    const std::string head = " => The file " + name + " cannot be written: ";
+    EXPECT_EQ(sf::err_strfiles_mess.substr(0, head.size()), head) << what << ": " << sf::err_strfiles_mess;
+    EXPECT_GT(lsu::trim(sf::err_strfiles_mess).size(), head.size()) << what << ": " << sf::err_strfiles_mess;
     EXPECT_FALSE(std::filesystem::exists(name)) << what;
   }
   sf::init_err_strfiles();

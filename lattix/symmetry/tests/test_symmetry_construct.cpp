@@ -380,6 +380,12 @@ TEST(SetSpaceGroup, OperatorListsThatAreNoGroupAreRefused) {
       {"P 2 2 2", {}, "HAL",
        "The operators of P 2 2 2 do not form a group: operator 4 (x,-y,-z) repeats the rotation of operator 3"},
       {"A 4", {}, "HAL", "The operators of A 4 do not form a group: operator 2 (-y,x,z) does not keep the centring"},
+      // Hall symbols whose translations lead out of the F lattice
+      {"F 2 2u", {}, "HAL",
+       "The operators of F 2 2u do not form a group: the product of x+1/4,-y,-z and -x,-y,z is not one of them"},
+      {"F 4 2 3n", {}, "HAL",
+       "The operators of F 4 2 3n do not form a group: the product of z+1/2,x+1/2,y+1/2 and -y,x,z is not one of "
+       "them"},
       {" ", {"x,y,z", "-x,-y,z", "x,y,z"}, "FIX",
        "The operators do not form a group: operator 3 (x,y,z) repeats operator 1"},
       {" ", {"x,y,z", "-y,x,z"}, "FIX",

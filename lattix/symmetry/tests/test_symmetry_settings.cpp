@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -260,16 +262,18 @@ conv_result change(cs::Space_Group_Type g, std::string_view from, std::string_vi
   return r;
 }
 
-// Groups whose table transformations are unimodular; the "BC" texts of the
-// centred groups take a primitive cell, which the integer inverse cannot undo.
+// The "BC" texts of the centred groups take a primitive cell (C 2/c, I 41/a m
+// d, F d -3 m): the way back takes the fractional inverse of their matrix.
 TEST(ConventionalSetting, ThereAndBackGivesTheOperators) {
-  for (const char* symbol : {"P 21/c", "P n m a", "P 4/n b m", "P 63/m m c", "P a -3"}) {
+  for (const char* symbol :
+       {"P 21/c", "P n m a", "P 4/n b m", "P 63/m m c", "P a -3", "C 2/c", "I 41/a m d", "F d -3 m"}) {
     const cs::Space_Group_Type g = group(symbol);
     for (const char* code : {"ML", "KO", "BC", "ZA"}) {
       const conv_result there = change(g, "IT", code);
       EXPECT_FALSE(cs::err_symm) << symbol << " " << code;
       EXPECT_EQ(trim(there.inverse), "x,y,z");
       const conv_result back = change(there.g, code, "it");
+      EXPECT_FALSE(cs::err_symm) << symbol << " " << code;
       EXPECT_TRUE(same_operators(operators_of(back.g), operators_of(g))) << symbol << " " << code;
       EXPECT_EQ(trim(back.g.Setting_Info), "Changed from " + std::string(code) + " to IT");
     }
@@ -337,6 +341,61 @@ TEST(ConventionalSetting, EveryCellKeepingTextConjugatesTheReferenceGroup) {
     }
   }
   EXPECT_EQ(checked, 4 * 230 - 58 - 16 - 7 * 3);  // all but the cell-changing texts
+}
+
+// The texts that change the cell, on the group of their row, against the
+// operators that python3-cctbx gives in their setting
+// (tests/data/setting_changes.txt, by scripts/gen_setting_change_fixture.py),
+// modulo whole cells of the new setting; and back again where the edges of
+// the new cell are lattice translations (the operators reduced in a smaller
+// cell lose the centring that the way back needs).
+TEST(ConventionalSetting, CellChangingTextsGiveTheOperatorsOfCctbx) {
+  std::ifstream in(SUITE_TEST_DATA "/setting_changes.txt");
+  ASSERT_TRUE(in.good());
+  const auto distinct = [](const cs::Space_Group_Type& g) {
+    std::vector<cs::Sym_Oper_Type> ops;
+    for (int k = 1; k <= g.Multiplicity; ++k)
+      if (!symmetry_test::in_group(g.SymOp(k), ops)) ops.push_back(g.SymOp(k));
+    return ops;
+  };
+  int texts = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream head(line.substr(0, line.find('|')));
+    int number = 0, edges = 0;
+    std::string code, hall;
+    head >> number >> code >> edges;
+    std::getline(head >> std::ws, hall);
+    std::vector<cs::Sym_Oper_Type> truth;
+    std::istringstream ops(line.substr(line.find('|') + 1));
+    for (std::string text; std::getline(ops, text, ';');) truth.push_back(symmetry_test::op(text));
+    SCOPED_TRACE(std::to_string(number) + " " + code);
+    const cs::Space_Group_Type g = group(std::to_string(number));
+    ASSERT_EQ(trim(g.Hall_Symb), hall);
+    const conv_result there = change(g, "IT", code);
+    ASSERT_FALSE(cs::err_symm) << trim(cs::err_symm_mess);
+    EXPECT_TRUE(same_operators(distinct(there.g), truth));
+    ++texts;
+    if (edges == 0) continue;
+    const conv_result back = change(there.g, code, "IT");
+    ASSERT_FALSE(cs::err_symm) << trim(cs::err_symm_mess);
+    EXPECT_TRUE(same_operators(operators_of(back.g), operators_of(g)));
+  }
+  EXPECT_EQ(texts, 58 + 16 + 7 * 3);
+
+  // Between two tabulated settings through a cell-changing text, whose
+  // inverse has fractional coefficients.
+  const conv_result c2c = change(group("C 2/c"), "IT", "BC");
+  EXPECT_EQ(trim(c2c.table), " z-1/4,-x+y,-x-y");
+  const conv_result ko = change(c2c.g, "BC", "KO");
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_TRUE(same_operators(operators_of(ko.g), operators_of(change(group("C 2/c"), "IT", "KO").g)));
+  const conv_result bc = change(ko.g, "KO", "BC");
+  EXPECT_FALSE(cs::err_symm);
+  EXPECT_EQ(trim(bc.inverse), "-y/2-z/2,y/2-z/2,x-3/4");
+  EXPECT_TRUE(same_operators(operators_of(bc.g), operators_of(c2c.g)));
+  const conv_result i41 = change(change(group("I 41/a m d"), "IT", "ML").g, "ML", "BC");
+  EXPECT_EQ(trim(i41.inverse), "-x/2+y/2+z/2,x/2-y/2+z/2,x/2+y/2-z/2-1/4");
 }
 
 TEST(ConventionalSetting, CodesThatChangeNothingOrFail) {

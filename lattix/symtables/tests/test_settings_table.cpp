@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <set>
 
 #include "latx_symmetry_tables.h"
@@ -126,7 +125,7 @@ TEST_F(SettingsTable, RowsGivenInFullKeepTheirFields) {
       {185, 26, "P 21 M A", "P -2a 2a", 3, 9, {0, 0, 0, 24, 12, 12}, "cab"},
       {349, 62, "P M N B:1", "P 2ac 2ab -1ab", 3, 10, {0, 0, 0, 6, 12, 24}, ""},
       {392, 68, "B B A B:1", "B 2 2 -1bc", 3, 10, {0, 0, 0, 6, 12, 12}, "1a-cb"},
-      {457, 117, "C -4 B 2", "C -4 2b", 5, 17, {0, 0, 0, 12, 12, 12}, ""},
+      {457, 117, "C -4 B 2", "C -4 2b", 5, 16, {0, 0, 0, 12, 12, 12}, ""},
       {499, 146, "R 3:R", "P 3*", 6, 19, {0, 0, 0, 24, 24, 24}, "R"},
       {504, 150, "P 3 2 1", "P 3 2\"", 9, 21, {0, 0, 0, 16, 16, 12}, ""},
       {608, 228, "F D 3 C", "-F 4cvw 2vw 3", 14, 39, {-3, -3, -6, 9, 0, 0}, "2"},
@@ -169,12 +168,11 @@ TEST_F(SettingsTable, PairedRowsRepeatEveryOtherField) {
 
 // Every Hall symbol builds a group of the order, centring and centre of
 // symmetry that cctbx gives, and the row's Laue class and point group are
-// those of its operators (two centred settings keep the classes of their
-// number's first row, whose axes they do not share).
+// those of its operators, the axes of its own cell included ("C -4 B 2" is
+// -42m, as its twofold axes lie along a and b, where P -4 b 2 is -4m2).
 TEST_F(SettingsTable, HallSymbolsBuildTheGroupsOfTheirRows) {
   const auto fixture = symtab_test::read_fixture("settings_groups.txt");
   ASSERT_EQ(fixture.size(), 612u);
-  const std::map<int, std::pair<int, int>> first_row_classes = {{457, {5, 17}}, {463, {5, 16}}};
   for (const auto& f : fixture) {
     const int i = f[0];
     const auto& row = Spgr_Info(i);
@@ -183,11 +181,8 @@ TEST_F(SettingsTable, HallSymbolsBuildTheGroupsOfTheirRows) {
     EXPECT_EQ(static_cast<int>(group.size()), f[1]);
     EXPECT_EQ(symtab_test::lattice_points(group), f[2]);
     EXPECT_EQ(symtab_test::centric(group), f[3] == 1);
-    const auto kept = first_row_classes.find(i);
-    const std::pair<int, int> want =
-        kept != first_row_classes.end() ? kept->second : std::pair{f[4], f[5]};
-    EXPECT_EQ(row.Laue_Num, want.first);
-    EXPECT_EQ(row.PG_Num, want.second);
+    EXPECT_EQ(row.Laue_Num, f[4]);
+    EXPECT_EQ(row.PG_Num, f[5]);
   }
 }
 

@@ -30,7 +30,7 @@ TEST(Initialize, ConfigurationOfTheProgramOnLinux) {
   EXPECT_EQ(lsu::trim(li::Program_Name), "Lumeo-2006");
   EXPECT_EQ(lsu::trim(li::Version_Text), "Version: 0.50");
   EXPECT_EQ(lsu::trim(lp::Editor_Program), "gedit");
-  EXPECT_EQ(lsu::trim(lp::Console_Prefix), "xterm -e");
+  EXPECT_EQ(lsu::trim(lp::Console_Prefix), "");  // no terminal program is on every machine
   EXPECT_EQ(li::Programs.Indexing, "celfind06");
   EXPECT_EQ(lsu::trim(li::Pdf_Calc_Program), "Radiog");  // the name the suite builds the program under
   EXPECT_EQ(lp::MainWin_Width, 800);

@@ -54,7 +54,6 @@ class Pdf : public Plotter {
     start();
     fs::create_symlink(RADIOG_PROGRAM, suite_ / "Radiog");
     lsu::assign_text(lp::Refinement_Dir, suite_.string());
-    lsu::assign_text(lp::Console_Prefix, "");
   }
   // Types rock salt into the dialog and presses the button: each occupancy
   // that of a full site, its multiplicity 4 over the 192 positions of the group.
@@ -94,6 +93,7 @@ TEST_F(Pdf, RockSaltIsWrittenRunAndItsFirstPairPeakStandsAtTheNaClDistance) {
   for (int i = 1; i <= p.npts; ++i)
     if (p.x(i) > 2.0f && p.x(i) < 3.5f && p.y(i) > best) best = p.y(i), at = p.x(i);
   EXPECT_NEAR(at, 2.82f, 0.03f);
+  // With the console prefix of the program's start, which no terminal program needs.
   EXPECT_EQ(lsu::trim(ld::Pdf_Command), (suite_ / "Radiog").string() + " nacl.cfl");
 }
 

@@ -584,6 +584,39 @@ TEST_F(Control_Reader, SymmetryModesCellTransformationAndConnectivity) {
   EXPECT_NE(lsu::trim(ph.Phase_Name).find("FIX xyz"), std::string::npos);  // positions through the modes
 }
 
+// Time-reversal signs whose operators make no magnetic group (a product whose
+// sign contradicts the product of the signs) are refused naming the line of
+// the signs and a product they contradict, where they were taken as given;
+// signs that make a group are read.
+TEST_F(Control_Reader, TimeReversalSignsThatMakeNoGroupAreRefused) {
+  const struct {
+    const char* symbol;
+    const char* signs;
+    const char* message;  // empty: read
+  } cases[] = {
+      {"P 2/m", "  1 -1  1", ""},
+      {"P 2/m", "  1 -1 -1", ""},
+      {"P 2 2 2", "  1 -1 -1  1", ""},
+      {"P 2/m", " -1  1  1", "The magnetic operators do not form a group: x,y,z,-1 * x,y,z,-1 = x,y,z,+1 is missing"},
+      {"P 2 2 2", "  1 -1 -1 -1",
+       "The magnetic operators do not form a group: x,-y,-z,-1 * -x,y,-z,-1 = -x,-y,z,+1 is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " |" + c.signs);
+    const std::string symmetry = "Mag   Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n";
+    const int code = read_text(fixture_edited("mixed.pcr", "P 2/m                " + symmetry + "  1 -1  1\n",
+                                              lsu::fit_width(c.symbol, 21) + symmetry + c.signs + "\n"));
+    const std::string report = error_report();
+    if (std::string(c.message).empty()) {
+      EXPECT_EQ(code, 0) << report;
+      continue;
+    }
+    EXPECT_NE(code, 0);
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    EXPECT_NE(report.find(runtime_format::format_line("(a,i6,a)", "at line: ", 30, " !")), std::string::npos) << report;
+  }
+}
+
 TEST_F(Control_Reader, MixedPhaseWithTimeReversalMultipolesAndSash) {
   ASSERT_EQ(read_fixture("mixed.pcr"), 0) << error_report();
   const Phase_Type& ph = Phases(1);
