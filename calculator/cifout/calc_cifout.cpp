@@ -256,13 +256,21 @@ void write_cell_parameter_esd(int index, std::string& esd_text, std::string& wit
   }
   const int d = index <= 3 ? 4 : index <= 6 ? ((SHELX_input || structure_file_option) ? 3 : 4) : 3;
   esd_text = "?";
-  const long long k = static_cast<long long>(e * std::pow(10.0, d) + 0.5);
-  if (k != 0) {
-    if (e < 1.0) esd_text = std::to_string(k);
-    else if (e < 10.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 2) + "." + std::to_string(d) + ")", e)));
-    else if (e < 100.0) esd_text = lsu::trim(lsu::adjustl(rf::format_line("(F" + std::to_string(d + 3) + "." + std::to_string(d) + ")", e)));
+  std::string value = calc_shell::fixed_field(v, 10, d);
+  // An esd that rounds to 0 at the parameter's decimals is not written; any
+  // other is written as CIF writes one: in units of the last digit of the
+  // value, to one or two significant digits (2 to 20 units, the fewest
+  // decimals that give 2 or more), the value rounded to the same place
+  // (25.123(3), 95.51(2), 31065(7), 5.0(10)). An esd typed as 0.0002, held a
+  // little below it, stays 2 units of the fourth decimal, not 20 of the fifth.
+  if (std::isfinite(e) && e * std::pow(10.0, d) + 0.5 >= 1.0) {
+    int places = 0;
+    double units = e;
+    for (; units < 2.0 * (1.0 - 1.0e-6); ++places) units *= 10.0;
+    esd_text = std::to_string(std::llround(units));
+    value = calc_shell::fixed_field(v, 10, places);
+    if (value.ends_with('.')) value = " " + value.substr(0, value.size() - 1);
   }
-  const std::string value = calc_shell::fixed_field(v, 10, d);
   without_esd = lsu::fit_width(Cell_Labels[index], 36) + value;
   with_esd = esd_text == "?" ? without_esd : without_esd + "(" + esd_text + ")";
 }

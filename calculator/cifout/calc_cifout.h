@@ -124,6 +124,9 @@ void write_CIF_box_centred_line(std::string_view text);
 void verif_CIF_character(std::string& text);
 // The cell parameter (1 to 6, 7 the volume) with its esd as one item line.
 void write_CIF_cell_parameter(int index);
+// The esd digits of the cell parameter ("?" when none is due), and its item
+// line with and without them; with an esd, the value is rounded to the place
+// of the esd's last digit.
 void write_cell_parameter_esd(int index, std::string& esd_text, std::string& with_esd, std::string& without_esd);
 // The cell volume and its standard deviation from the current cell.
 void cell_volume(double& volume, double& esd);

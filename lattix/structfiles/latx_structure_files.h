@@ -99,6 +99,17 @@ struct Labelled_Point_List {
 inline bool err_strfiles = false;                // the last failing routine set it
 inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
 
+// The warnings of the last Read_CFL_Crystal, one line each: the atoms whose
+// occupancy, the site fraction m/M times the chemical occupancy, gives a
+// chemical occupancy Occ x M/m above 1.01, a site fuller than whole beyond
+// the noise of a refinement.
+inline std::vector<std::string> cfl_occupancy_notes;
+// Empty, or, when every atom of a special site of the last Read_CFL_Crystal
+// fills it more than one and a half times (no refinement gives that: the file
+// gives chemical occupancies), the message that says so and how to write them,
+// for the programs whose results the occupancies weigh to refuse the file with.
+inline std::string cfl_occupancy_refusal;
+
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();
 
@@ -153,7 +164,9 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
 
 // Cell, group and completed atoms of one phase (1 by default) of a CFL file;
 // with job, also the job lines of that phase. A group that cannot be built is
-// an error naming its symbol.
+// an error naming its symbol. An atom whose occupancy gives its site more
+// than whole has its note in cfl_occupancy_notes, and a file of chemical
+// occupancies the message of cfl_occupancy_refusal.
 void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);

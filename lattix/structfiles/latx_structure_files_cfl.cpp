@@ -530,6 +530,8 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code,
                       std::optional<int> phase, CFL_Job_Type* job) {
   if (job) *job = CFL_Job_Type{};
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   const int p = phase.value_or(1);
@@ -550,6 +552,7 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
   Read_CFL_Anisotropic(lines, n_first, n_last, atoms);
   if (err_strfiles || atoms.natoms == 0) return;
   complete_atoms(cell, spg, atoms);
+  detail::check_cfl_occupancies(spg, atoms);
 }
 
 }  // namespace latx_structure_files

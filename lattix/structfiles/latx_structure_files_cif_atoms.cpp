@@ -146,10 +146,15 @@ constexpr std::array<std::string_view, 8> site_items{
     "_atom_site_label",   "_atom_site_type_symbol", "_atom_site_fract_x",        "_atom_site_fract_y",
     "_atom_site_fract_z", "_atom_site_occupancy",   "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv"};
 
+// The label of row r of the atom-site loop, whole: its label, or its type symbol without a label column.
+std::string site_label(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r) {
+  return cell_of(v, h.columns, r, h.column[h.column[c_label] > 0 ? c_label : c_type]).text;
+}
+
 // One atom of row r of the atom-site loop; false (error set) for a value that does not read.
 bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Atom_Record_Type& a) {
   const auto word = [&](int column) -> const Cif_Word& { return cell_of(v, h.columns, r, h.column[column]); };
-  const std::string label = h.column[c_label] > 0 ? word(c_label).text : word(c_type).text;
+  const std::string label = site_label(v, h, r);
   a = Atom_Record_Type{};
   a.label = lsu::fit_width(label, 20);
   if (h.column[c_type] > 0) {
@@ -188,13 +193,14 @@ bool site_atom(const Loop_Values& v, const Loop_Header<8>& h, std::size_t r, Ato
 }
 
 // The anisotropic loop from n_ini: U values given to the atom of the same
-// label (the whole label: Cl101, Cl102 and Cl103 are three atoms); a loop of
+// label, of the labels of the atom-site loop (whole: Cl101, Cl102 and Cl103
+// are three atoms, and so are two labels alike in 20 characters); a loop of
 // B_ij values gives U_ij = B_ij / 8 pi^2. The loop is the one holding
 // "_atom_site_aniso_label", after the atom-site loop or before it (from the
 // window's first line); n_ini ends where the later of the two loops ends.
 // False (error set) for a loop that does not read.
 bool read_aniso_loop(std::span<const std::string> lines, int first, int& n_ini, int n_end,
-                     std::vector<Atom_Record_Type>& atoms) {
+                     const std::vector<std::string>& labels, std::vector<Atom_Record_Type>& atoms) {
   std::string rest;
   int at = detail::find_cif_item(lines, n_ini, n_end, "_atom_site_aniso_label", rest);
   if (at == 0) at = detail::find_cif_item(lines, first, n_end, "_atom_site_aniso_label", rest);
@@ -226,9 +232,9 @@ bool read_aniso_loop(std::span<const std::string> lines, int first, int& n_ini, 
   }
   for (std::size_t r = 0; r < v.values.size() / static_cast<std::size_t>(h.columns); ++r) {
     const std::string label = cell_of(v, h.columns, r, h.column[0]).text;
-    const std::string key = lsu::fit_width(label, 20);
-    const auto a = std::find_if(atoms.begin(), atoms.end(), [&](const Atom_Record_Type& at) { return at.label == key; });
-    if (a == atoms.end()) continue;
+    const auto at = std::find(labels.begin(), labels.end(), lsu::trim(label));
+    if (at == labels.end()) continue;
+    Atom_Record_Type* const a = &atoms[static_cast<std::size_t>(at - labels.begin())];
     for (int k = 0; k < 6; ++k)
       if (!atom_number(cell_of(v, h.columns, r, h.column[k + 1]), items[k + 1], label, 0.0f, a->u[k], a->u_std[k]))
         return false;
@@ -266,10 +272,16 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   if (v.values.empty())
     return set_error(" => The atom-site loop has no rows (line " + line_number(h.first_data) + ")");
   std::vector<Atom_Record_Type> sites(v.values.size() / static_cast<std::size_t>(h.columns));
-  for (std::size_t r = 0; r < sites.size(); ++r)
+  std::vector<std::string> labels(sites.size());
+  for (std::size_t r = 0; r < sites.size(); ++r) {
     if (!site_atom(v, h, r, sites[r])) return;
+    labels[r] = lsu::trim(site_label(v, h, r));
+  }
   n_ini = v.end;
-  if (!read_aniso_loop(lines, first, n_ini, last, sites)) return;
+  if (!read_aniso_loop(lines, first, n_ini, last, labels, sites)) return;
+  // Labels longer than the 20 characters of a record that begin alike stay apart.
+  const std::vector<std::string> kept = Labels_Unique_At_Width(labels, 20);
+  for (std::size_t r = 0; r < sites.size(); ++r) sites[r].label = lsu::fit_width(kept[r], 20);
 
   natoms = static_cast<int>(sites.size());
   latx_atoms::Allocate_Atom_List(natoms, atoms);

@@ -51,6 +51,11 @@ void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);
 
+// The notes of cfl_occupancy_notes for the completed atoms of a CFL file,
+// and cfl_occupancy_refusal when every atom of a special site fills it more
+// than one and a half times: the file gives chemical occupancies.
+void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms);
+
 // A label of at most width characters made from stem that taken (labels in
 // capitals) does not hold: the first width characters of stem, else its
 // first width - 1, width - 2, ... followed by the first number that gives a

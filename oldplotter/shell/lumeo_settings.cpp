@@ -57,6 +57,7 @@ const special_program* special(const std::string& key) {
   return nullptr;
 }
 
+// The lines of the settings file, read whole: a program's line holds its whole path.
 std::vector<std::string> file_lines;
 
 // The lines that follow the section's title line (a line that begins with "[" and holds the title,
@@ -625,7 +626,7 @@ void read_lumeo_set(bool first) {
   }
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    file_lines.push_back(line.substr(0, 132));
+    file_lines.push_back(line);
   }
   // A run of the program with its window begins its log afresh. A command file's run adds its
   // lines to the log: a plotter may have started it (Run Lumeo command file) and keeps its own

@@ -453,6 +453,30 @@ int open_existing(unit_state& u, const connection& c, const struct stat& st, std
   return iostat_ok;
 }
 
+// Why no file is created at a path where a symbolic link stands that leads to
+// no file (a new file is never created through a link, which the system
+// reports as a file that exists): the folder of the file the links lead to
+// does not exist or is no folder, or that file does not; empty when the path
+// holds no such link.
+std::string dangling_link_text(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target = path;
+  for (int links = 0; fs::is_symlink(fs::symlink_status(target, ec)); ++links) {
+    if (links == 40) return "it is a symbolic link in a loop of links";
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) return {};
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  if (target == fs::path(path)) return {};
+  const std::string link = "it is a symbolic link to \"" + target.lexically_normal().string() + "\"";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const fs::file_status status = fs::status(folder, ec);
+  if (!fs::exists(status)) return link + ", whose folder \"" + folder.string() + "\" does not exist";
+  if (!fs::is_directory(status)) return link + ", whose folder \"" + folder.string() + "\" is not a folder";
+  return link + ", which does not exist, and no file is created through a link";
+}
+
 // Opens the named file of an entry as the status asks.
 int open_named(unit_state& u, const connection& c, std::string* iomsg) {
   struct stat st;
@@ -467,7 +491,11 @@ int open_named(unit_state& u, const connection& c, std::string* iomsg) {
   if (c.status == "unknown" && !c.can_write)
     return fail(iostat_open_failed, iomsg, "file " + file_label(u) + " does not exist");
   u.fp = std::fopen(u.path.c_str(), "wb+x");
-  if (u.fp == nullptr) return refused(iostat_open_failed, iomsg, "cannot create", u);
+  if (u.fp == nullptr) {
+    if (const std::string link = errno == EEXIST ? dangling_link_text(u.path) : ""; !link.empty())
+      return fail(iostat_open_failed, iomsg, "cannot create " + file_label(u) + ": " + link);
+    return refused(iostat_open_failed, iomsg, "cannot create", u);
+  }
   write_buffer(u, u.fp);
   u.created = true;
   u.fresh = true;

@@ -65,9 +65,13 @@ TEST(CifText, CellParametersWithTheirEsds) {
     float value, esd;
     const char* expected;
   };
+  // The esd in units of the value's last digit, to one or two significant
+  // digits, the value rounded to its place, as CIF writes them; an esd that
+  // rounds to 0 at the parameter's four decimals is not written.
   const Case cases[] = {
-      {1, 12.34567f, 0.00071f, "   12.3457(7)"}, {4, 90.0f, 0.0f, "   90.0000"}, {4, 90.0f, 0.02f, "   90.0000(200)"},
-      {2, 7.0f, 1.5f, "    7.0000(1.5000)"},     {3, 9.0f, 150.0f, "    9.0000"},
+      {1, 12.34567f, 0.00071f, "   12.3457(7)"}, {4, 90.0f, 0.0f, "   90.0000"},    {4, 90.0f, 0.02f, "     90.00(2)"},
+      {2, 7.0f, 1.5f, "       7.0(15)"},      {3, 9.0f, 150.0f, "         9(150)"}, {1, 5.0f, 1.0f, "       5.0(10)"},
+      {5, 101.234f, 0.003f, "   101.234(3)"},   {2, 30.456f, 0.0012f, "   30.4560(12)"}, {3, 7.0f, 0.00004f, "    7.0000"},
   };
   for (const Case& c : cases) {
     cs::current_cell.par[std::size_t(c.index - 1)] = c.value;
@@ -82,7 +86,9 @@ TEST(CifText, CellParametersWithTheirEsds) {
   cs::current_cell.esd = {0.05f, 0, 0, 0, 0, 0};
   std::string esd, with, without;
   co::write_cell_parameter_esd(7, esd, with, without);
-  EXPECT_EQ(with, "_cell_volume" + std::string(24, ' ') + "  1000.000(5.000)");
+  EXPECT_EQ(with, "_cell_volume" + std::string(24, ' ') + "      1000(5)");
+  EXPECT_EQ(esd, "5");
+  EXPECT_EQ(without, "_cell_volume" + std::string(24, ' ') + "      1000");
   // The CIF convention of the listings.
   EXPECT_EQ(co::CIF_value_esd(0.1234, 0.0005), "0.1234(5)");
   EXPECT_EQ(co::CIF_value_esd(101.234, 0.003), "101.234(3)");
@@ -129,7 +135,7 @@ TEST(ResultsCif, HoldsTheCalculatorsValues) {
       "import gemmi, sys, math\n"
       "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
       "assert b.find_value('_cell_length_a') == '5.4321(5)', b.find_value('_cell_length_a')\n"
-      "assert b.find_value('_cell_angle_beta') == '101.2340(30)', b.find_value('_cell_angle_beta')\n"
+      "assert b.find_value('_cell_angle_beta') == '101.234(3)', b.find_value('_cell_angle_beta')\n"
       "assert b.find_value('_cell_angle_alpha') == '90.0000'\n"
       "assert gemmi.cif.as_string(b.find_value('_space_group_name_H-M_alt')) == 'P 21/c'\n"
       "assert b.find_value('_space_group_IT_number') == '14'\n"

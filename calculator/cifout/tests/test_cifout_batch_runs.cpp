@@ -185,7 +185,7 @@ TEST(ResultsOutput, CellAnglesOfAShelxStructureTakeThreeDecimals) {
     const char* beta;
   } cases[] = {
       {"ACTA\nREAD_INS job.res\n", "_cell_angle_beta                       101.234(3)\n"},
-      {"ACTA\nCELL job.P4P\n", "_cell_angle_beta                      101.2340(30)\n"},
+      {"ACTA\nCELL job.P4P\n", "_cell_angle_beta                       101.234(3)\n"},
       {"ACTA\nCELL 5.4321 7.6543 10.9876 90 101.234 90\n", "_cell_angle_beta                     101.23400\n"},
   };
   for (const auto& c : cases) {

@@ -224,7 +224,7 @@ TEST(StructCif, DescribesTheCrystalForSolutionPrograms) {
                          "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                          "assert b.name == 'sample'\n"
                          "assert b.find_value('_cell_length_a') == '5.4321(5)'\n"
-                         "assert b.find_value('_cell_angle_beta') == '101.2340(30)'\n"
+                         "assert b.find_value('_cell_angle_beta') == '101.234(3)'\n"
                          "assert b.find_value('_symmetry_Int_Tables_number') == '14'\n"
                          "assert gemmi.cif.as_string(b.find_value('_symmetry_space_group_name_H-M')) == 'P 21/c'\n"
                          "assert [list(r) for r in b.find('_atom_type_', ['symbol', 'number_in_cell'])] == "

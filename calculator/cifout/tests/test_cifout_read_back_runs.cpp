@@ -425,6 +425,12 @@ assert [r[0] for r in b.find('_atom_site_', ['label', 'adp_type']) if r[1] == 'U
 // The cell of the results CIF is the cell as given: typed without
 // deviations, its plain values and no Z that nothing gave (the Z typed on its
 // own line); typed with them, the values with their deviations, Z unknown.
+// Every deviation is written in units of its value's last digit, to one or
+// two significant digits and the value rounded to its place: gemmi reads each
+// as a number, strict iotbx takes the file, and the volume and its deviation
+// are those of cctbx's cell, the deviations of the edges and angles taken as
+// uncorrelated, to the last digit written (a deviation of 6.78 on 31065.34
+// is 31065(7), where 31065.338(6.783) read as no number).
 TEST(CifReadBack, CellAsGivenWithOrWithoutDeviations) {
   if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
     GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
@@ -434,17 +440,41 @@ TEST(CifReadBack, CellAsGivenWithOrWithoutDeviations) {
   } cases[] = {
       {"CELL 5 6 7 90 100 90\n", "['5.00000', '100.00000', '206.80963', None]"},
       {"CELL 5 6 7 90 100 90\nZUNIT 4\n", "['5.00000', '100.00000', '206.80963', '4.0']"},
-      {"CELL 5.0001(2) 6.0002(3) 7.0003(4) 90 100.010(2) 90\n", "['5.0001(2)', '100.0100(20)', '206.823(18)', '?']"},
+      {"CELL 5.0001(2) 6.0002(3) 7.0003(4) 90 100.010(2) 90\n", "['5.0001(2)', '100.010(2)', '206.823(18)', '?']"},
+      {"CELL 25.123(3) 30.456(4) 40.789(5) 90 95.51(2) 90\n", "['25.123(3)', '95.51(2)', '31065(7)', '?']"},
+      {"CELL 5(1) 6 7 90 100(2) 90\n", "['5.0(10)', '100(2)', '207(41)', '?']"},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     ASSERT_EQ(run_job(std::string("ACTA\n") + c.keywords + "SPGR P 21/c\nATOM O1 O 0.1 0.2 0.3\n"), 0)
         << read_file("screen.txt");
-    const std::string check = std::string(R"(import gemmi, iotbx.cif, sys
+    const std::string check = std::string(R"(import gemmi, iotbx.cif, math, sys
+from cctbx import uctbx
 iotbx.cif.reader(file_path='tabulon.cif', strict=True)
 b = gemmi.cif.read_file('tabulon.cif').sole_block()
 got = [b.find_value(t) for t in ('_cell_length_a', '_cell_angle_beta', '_cell_volume', '_cell_formula_units_Z')]
 assert got == eval(sys.argv[1]), got
+def value_su(text):
+    number = gemmi.cif.as_number(text)
+    assert math.isfinite(number), text
+    if '(' not in text: return number, 0.0, 0.0
+    digits = text[text.index('(') + 1:-1]
+    place = text[:text.index('(')]
+    unit = 10.0 ** -(len(place) - place.index('.') - 1) if '.' in place else 1.0
+    assert 2 <= int(digits) <= 20 or unit == 1.0, text
+    return number, int(digits) * unit, unit
+cell = [value_su(b.find_value('_cell_' + t)) for t in
+        ('length_a', 'length_b', 'length_c', 'angle_alpha', 'angle_beta', 'angle_gamma')]
+p = [c[0] for c in cell]
+V = uctbx.unit_cell(p).volume()
+variance = 0.0
+for i in range(6):
+    q = list(p)
+    q[i] += 1e-6 * max(1.0, p[i])
+    variance += ((uctbx.unit_cell(q).volume() - V) / (q[i] - p[i]) * cell[i][1]) ** 2
+volume, su, unit = value_su(b.find_value('_cell_volume'))
+assert abs(volume - V) <= max(unit, 0.0005) * 0.5 + 1e-6 * V, (volume, V)
+assert abs(su - math.sqrt(variance)) <= unit * 0.5 + 1e-6 * V, (su, math.sqrt(variance))
 )");
     EXPECT_EQ(python_check(check, std::string("\"") + c.expected + "\""), "") << c.keywords << read_file("tabulon.cif");
   }

@@ -49,7 +49,7 @@ TEST(GeometryRuns, CellListings) {
        {"89.99999"}},
       {"with esds", "CELL cell.cif\n",
        {"                 .     a =     5.1234(3) A\n", "                 .     c =     7.3456(12) A\n",
-        "                 .  alfa =    90.0000 deg\n", "                 .  beta =   101.2300(400) deg\n",
+        "                 .  alfa =    90.0000 deg\n", "                 .  beta =     101.23(4) deg\n",
         "      . unit cell volume =    "},
        {"unit cell volume :"}},
   });

@@ -127,9 +127,10 @@ TEST_F(P4p_Test, CellOfAnEarlierCifGivesWayToTheP4pCell) {
     return items;
   };
   // a b c and beta with the CELLSD deviations; V = abc sin(beta) of that
-  // cell, its deviation propagated from theirs (1365.5665, 0.2770).
+  // cell, its deviation propagated from theirs (1365.5665, 0.2770), each
+  // deviation in units of the last digit of its value, as CIF writes it.
   const std::string want = "_cell_length_a 10.1234(12)\n_cell_length_b 11.2345(13)\n_cell_length_c 12.3456(14)\n"
-                           "_cell_angle_beta 103.4510(70)\n_cell_volume 1365.567(277)\n";
+                           "_cell_angle_beta 103.451(7)\n_cell_volume 1365.6(3)\n";
 
   io::READ_CIF_INPUT_FILE("pbso4.cif", "?");
   io::READ_CIF_INPUT_FILE_ZEK(55, "pbso4.cif");
@@ -212,7 +213,7 @@ TEST_F(P4p_Test, CommandLineImportWritesImportCifThatReadsBack) {
   EXPECT_NE(cif.find("): sample_0M.hkl"), std::string::npos) << cif;
   EXPECT_EQ(cif.find("sample_0M.HKL"), std::string::npos) << cif;
   EXPECT_NE(cif.find("\n_exptl_crystal_face_perp_dist\n1  0  0  0.150\n-1  0  0  0.150\n"), std::string::npos) << cif;
-  EXPECT_NE(cif.find("\n_cell_volume" + std::string(24, ' ') + "  1365.570(300)\n"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("\n_cell_volume" + std::string(24, ' ') + "    1365.6(3)\n"), std::string::npos) << cif;
 
   // The import-file readers give back what the P4P file and listings held.
   ASSERT_EQ(ru::open(12, "import.cif", {.status = "old"}), 0);

@@ -643,8 +643,8 @@ TEST(Shell, AWideCellIsListedWithoutAsterisks) {
     EXPECT_FALSE(asterisks_outside_banner(out)) << out;
     EXPECT_EQ(out.find("Infinity"), std::string::npos) << out;
     EXPECT_EQ(out.find("NaN"), std::string::npos) << out;
-    // c with the deviation typed with it.
-    EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? " 1000000.0000(2.0000) A" : " 100000.0000"), std::string::npos)
+    // c with the deviation typed with it, in units of the value's last digit.
+    EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? "    1000000(2) A" : " 100000.0000"), std::string::npos)
         << out;
     EXPECT_NE(out.find(std::string(cell).starts_with("8.4") ? "     c =  1000000.00000 (A)" : "     c =  100000.00000 (A)"),
               std::string::npos)

@@ -323,3 +323,28 @@ TEST(CifAtoms, RowsSpanLinesAndAnisotropicRowsGoToTheirWholeLabel) {
   EXPECT_EQ(atoms.atoms(3).scat_symbol, "O2- ");
   EXPECT_EQ(n, 25);
 }
+
+// Labels longer than the 20 characters of a record that begin alike are kept
+// apart, as the CFL reader keeps them, where they were cut alike and the
+// anisotropic row of the second went to the first: each row goes to the atom
+// of its whole label.
+TEST(CifAtoms, LabelsThatBeginAlikeStayApartAndKeepTheirAnisotropicRows) {
+  const auto lines = lines_of({"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                               "_atom_site_fract_z", "Fe_octahedral_site_11 0 0 0", "Fe_octahedral_site_12 0.5 0 0",
+                               "Fe_octahedral_site_2 0 0.5 0", "", "loop_", "_atom_site_aniso_label",
+                               "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
+                               "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
+                               "Fe_octahedral_site_12 0.01 0.02 0.03 0 0 0"});
+  int n = 1;
+  int natoms = 0;
+  sf::Atom_List_Type atoms;
+  sf::init_err_strfiles();
+  sf::Read_CIF_Atoms(lines, n, static_cast<int>(lines.size()), natoms, atoms);
+  ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(natoms, 3);
+  const char* expected[] = {"Fe_octahedral_site_1", "Fe_octahedral_site_3", "Fe_octahedral_site_2"};
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(atoms.atoms(i).label, lsu::fit_width(expected[i - 1], 20)) << i;
+  EXPECT_EQ(atoms.atoms(1).thermal_kind, "isotr");
+  EXPECT_EQ(atoms.atoms(2).thermal_kind, "aniso");
+  EXPECT_FLOAT_EQ(atoms.atoms(2).u[2], 0.03f);
+}

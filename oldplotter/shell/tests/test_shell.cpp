@@ -394,11 +394,14 @@ TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
 TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   Start(false);
   lp::setting_file = (dir_ / "lumeo.set").string();
+  // A path of a line longer than the 132 characters that the settings once read.
+  const std::string deep = "/opt/" + std::string(150, 'd') + "/tool";
   std::string text =
       "[RUN PROGRAMS]\n"
       "   Treor     = /opt/bin/treor90  ! TREOR90 program  !  DOS (2)\n"
       "@Mytool = /opt/t/my tool ! my tool ! Windows version\n"
       " Refine = /opt/qv/wqvrun ! Quarvel run ! Windows version\n"
+      " Deep = " + deep + " ! a program of a deep folder ! Windows version\n"
       "   ITO       = /opt/bin/ito.lnk  ! ITO15 program  !  Windows version\n"
       " Late = /opt/late ! after the shortcut ! W\n"
       "[SYSTEM APPLICATIONS]\nBrowser          = /usr/bin/Browse\nBogus = x\nBMPviewer = /b\n"
@@ -408,7 +411,8 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
   EXPECT_EQ(lumeo_settings::run_program_path("TREOR"), "/opt/bin/treor90");
   EXPECT_EQ(lp::nb_dos_arg(6), 2) << "the run mode of TREOR's slot";
   EXPECT_EQ(lumeo_settings::run_program_path("ITO"), "wito15") << "a shortcut ends the section";
-  EXPECT_EQ(lumeo_settings::n_user_programs, 2);
+  EXPECT_EQ(lumeo_settings::n_user_programs, 3);
+  EXPECT_EQ(lp::user_progr(3), deep);
   EXPECT_EQ(lp::user_prog_name(1), "Mytool");
   EXPECT_EQ(lp::user_progr(1), "/opt/t/my tool");
   EXPECT_EQ(lp::link_exe_help(1), "Run /opt/t/my tool program");
@@ -425,7 +429,8 @@ TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
       << written;
   EXPECT_NE(written.find("[AFTER QUARVEL RUN]\n  no_plot_prf  edit_new  draw_tdw\n"), std::string::npos) << written;
   lumeo_settings::read_lumeo_set(false);
-  EXPECT_EQ(lumeo_settings::n_user_programs, 2);
+  EXPECT_EQ(lumeo_settings::n_user_programs, 3);
+  EXPECT_EQ(lp::user_progr(3), deep) << "the whole path written is read again";
   EXPECT_EQ(lp::nb_dos_arg(6), 2);
 
   Write("lumeo.set", "[OPTIONS]\n");

@@ -466,6 +466,43 @@ TEST_F(Units, OpenStatuses) {
   EXPECT_EQ(ru::close(499, "forget"), iostat_bad_specifier);
 }
 
+// A symbolic link that leads to no file is not written through; the refusal
+// names why the file cannot be made, not the system's "File exists": the
+// folder of the file the links lead to is missing or is a file, the file it
+// names does not exist, or the links go round. The link stays as it was.
+TEST_F(Units, ALinkToNoFileIsRefusedWithItsReason) {
+  spit(path("plain"), "a file\n");
+  fs::create_symlink(path("missing/x.log"), path("chained"));
+  fs::create_symlink(path("loop_b"), path("loop_a"));
+  fs::create_symlink(path("loop_a"), path("loop_b"));
+  const struct {
+    const char* target;  // relative to the scratch folder, or absolute
+    std::string reason;
+  } cases[] = {
+      {"missing/x.log", "it is a symbolic link to \"" + path("missing/x.log") + "\", whose folder \"" +
+                            path("missing") + "\" does not exist"},
+      {"plain/x.log", "it is a symbolic link to \"" + path("plain/x.log") + "\", whose folder \"" + path("plain") +
+                          "\" is not a folder"},
+      {"gone.log", "it is a symbolic link to \"" + path("gone.log") +
+                       "\", which does not exist, and no file is created through a link"},
+      {"chained", "it is a symbolic link to \"" + path("missing/x.log") + "\", whose folder \"" + path("missing") +
+                      "\" does not exist"},
+      {"loop_a", "it is a symbolic link in a loop of links"},
+  };
+  for (const auto& c : cases) {
+    for (const char* status : {"unknown", "replace", "new"}) {
+      SCOPED_TRACE(std::string(c.target) + " " + status);
+      fs::remove(path("out.log"));
+      fs::create_symlink(c.target[0] == '/' ? c.target : path(c.target), path("out.log"));
+      std::string message;
+      EXPECT_EQ(ru::open(70, path("out.log"), {.status = status}, &message), iostat_open_failed);
+      EXPECT_EQ(message, "cannot create \"" + path("out.log") + "\": " + c.reason);
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path("out.log"))));
+    }
+  }
+  EXPECT_FALSE(fs::exists(path("missing")) || fs::exists(path("gone.log")));
+}
+
 TEST_F(Units, OneFileOneUnit) {
   spit(path("f.txt"), "1\n2\n3\n");
   ASSERT_EQ(ru::open(50, path("f.txt"), {.status = "old"}), iostat_ok);

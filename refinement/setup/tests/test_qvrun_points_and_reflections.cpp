@@ -58,13 +58,14 @@ TEST(Qvrun_Points_And_Reflections, MaxPointBelowPointsAndReflectionsStopsTheRun)
   }
 }
 
-// The lines of a run's listing that do not tell the time, the memory or the
-// dimensions of the run.
+// The lines of a run's listing that do not tell the date, the time the run
+// took (its seconds and its minutes, which change from run to run and with
+// the machine's speed and load), the memory or the dimensions of the run.
 std::string listing_without_run_figures(const std::string& text) {
   std::istringstream in(text);
   std::string kept, line;
   const auto run_figure = [&line] {
-    for (const char* figure : {"Date:", "Time:", "memory", "MaxPOINT=", "MaxREFLT="})
+    for (const char* figure : {"Date:", "Time:", " minutes", "memory", "MaxPOINT=", "MaxREFLT="})
       if (line.find(figure) != std::string::npos) return true;
     return false;
   };
@@ -73,12 +74,29 @@ std::string listing_without_run_figures(const std::string& text) {
   return kept;
 }
 
-// The Imag column of the listed reflection (1 0 1) of the ferromagnet, its
-// magnetic part.
-std::string magnetic_part_of_101(const std::string& out) {
+// The lines of two texts that differ at their place, numbered, each text's
+// line beside the other's; empty when the texts are the same.
+std::string differing_lines(const std::string& text, const std::string& other) {
+  std::istringstream a(text), b(other);
+  std::string found, x, y;
+  for (int n = 1;; ++n) {
+    const bool more_a = static_cast<bool>(std::getline(a, x)), more_b = static_cast<bool>(std::getline(b, y));
+    if (!more_a && !more_b) return found;
+    if (more_a != more_b || x != y)
+      found += "line " + std::to_string(n) + ":\n  " + (more_a ? x : "(the end)") + "\n  " +
+               (more_b ? y : "(the end)") + "\n";
+  }
+}
+
+// The last listed line of the reflection (1 0 1) of the ferromagnet (empty
+// when there is none), and its Imag column, its magnetic part.
+std::string line_of_101(const std::string& out) {
   const auto at = out.rfind("      6   1      1   0   1 ");
-  if (at == std::string::npos) return "";
-  std::istringstream line(out.substr(at, out.find('\n', at) - at));
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+std::string magnetic_part_of_101(const std::string& out) {
+  std::istringstream line(line_of_101(out));
   std::string field;
   for (int f = 0; f < 11 && line >> field;) ++f;  // No. Code H K L Mult Hw ETA 2theta Icalc Imag
   return field;
@@ -110,7 +128,8 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
     int status = -1;
     {
       const suite_testing::in_scratch_dir here;
-      status = suite_testing::run_program(QVRUN_PROGRAM, {"lcmo_magnetic"}, {.output = screen});
+      // no dimension file of the folder QUARVEL may name stands in for the standard dimensions
+      status = suite_testing::run_program(QVRUN_PROGRAM, {"lcmo_magnetic"}, {.output = screen, .unset = {"QUARVEL"}});
     }
     const std::string text = suite_testing::read_file(screen);
     const std::string out = suite_testing::read_file(suite_testing::scratch_file("lcmo_magnetic.out"));
@@ -121,14 +140,19 @@ TEST(Qvrun_Points_And_Reflections, MagneticPartsDoNotDependOnTheDimensions) {
                           "1 = 2001"), std::string::npos) << text;
       EXPECT_NE(text.find("raise MaxPOINT to 3201"), std::string::npos) << text;
       EXPECT_NE(text.find("in the file quarvel.dim"), std::string::npos) << text;
-      EXPECT_EQ(pcr, control);
+      EXPECT_EQ(differing_lines(pcr, control), "") << "the stopped run changed the control file";
     } else if (!c.dimensions) {
       standard_out = out, standard_pcr = pcr;
-      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << out;
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << "the line of 1 0 1: " << line_of_101(out);
     } else {
-      EXPECT_EQ(magnetic_part_of_101(out), "22342.7");
-      EXPECT_EQ(listing_without_run_figures(out), listing_without_run_figures(standard_out));
-      EXPECT_EQ(pcr, standard_pcr);
+      EXPECT_EQ(magnetic_part_of_101(out), "22342.7") << "the line of 1 0 1: " << line_of_101(out);
+      const std::string listing =
+          differing_lines(listing_without_run_figures(out), listing_without_run_figures(standard_out));
+      EXPECT_TRUE(listing.empty()) << "lines of the listing unlike the standard run's (this run's, then that one's):\n"
+                                   << listing;
+      const std::string control_file = differing_lines(pcr, standard_pcr);
+      EXPECT_TRUE(control_file.empty())
+          << "lines of the control file unlike the standard run's (this run's, then that one's):\n" << control_file;
     }
   }
 }

@@ -160,6 +160,46 @@ TEST(CorrintaProgram, MergesEveryEquivalentAsCctbxInTwoLayoutsAndRejectsTheAbsen
   }
 }
 
+// A reflection file and an output code in a folder deep enough that their lines of the control
+// file pass 132 characters are read whole: the run reduces as the run on the same file beside the
+// control file does, and writes its outputs in that folder. A name longer than the 256 characters
+// a name holds is refused where it is given, not cut into the name of another file.
+TEST(CorrintaProgram, NamesDeepInFoldersAreReadWholeAndTooLongOnesRefused) {
+  copy_fixture("pbso4_all.hkl");
+  write("short.red", pbso4_control("pbso4_all.hkl", 0));
+  ASSERT_EQ(corrinta({"short"}).status, 0);
+  fs::path deep = suite_testing::scratch_path();
+  // a name of 200 to 220 characters, wherever the scratch folder lies
+  for (int n = 10; (deep / "pbso4_all.hkl").string().size() < 200; ++n) deep /= "long_folder_name_" + std::to_string(n);
+  fs::create_directories(deep);
+  fs::copy_file(scratch_file("pbso4_all.hkl"), deep / "pbso4_all.hkl");
+  const std::string reflections = (deep / "pbso4_all.hkl").string(), code = (deep / "deep").string();
+  ASSERT_GT(reflections.size(), 200u);
+  std::string control = pbso4_control(reflections, 0);
+  control.replace(control.find("OUTFIL pbso4"), 12, "OUTFIL " + code);
+  write("deep.red", control);
+  const Program_Run run = corrinta({"deep"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find(" => Name of the input file: " + reflections + "\n"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(" => Code of the output file: " + code + "\n"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(" => Total number of reflections read:   1314"), std::string::npos);
+  for (const char* ext : {".int", ".rej"})
+    EXPECT_EQ(read_file(code + ext), read_file(scratch_file(std::string("pbso4") + ext))) << ext;
+  for (const auto& [line, key] : {std::pair{2, "INPFIL"}, {3, "OUTFIL"}}) {
+    std::vector<std::string> lines = lines_of(control);
+    lines[std::size_t(line - 1)] = std::string(key) + " " + std::string(257, 'x');
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    write("deep.red", text);
+    const Program_Run refused = corrinta({"deep"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.screen.find(" => Error in the control file deep.red, line " + std::to_string(line) + ": " + key +
+                                  ": the name has 257 characters, more than the 256 it may hold"),
+              std::string::npos)
+        << refused.screen;
+  }
+}
+
 // The positions of an atom line of a refined control file.
 std::vector<double> atom_position(const std::string& pcr, const std::string& label) {
   for (const std::string& line : lines_of(pcr)) {

@@ -165,7 +165,7 @@ inline double dl_streak = 0.0;
 // ---------------------------------------------------------------- what the front end keeps here
 
 inline std::string sfc_path(256, ' ');       // the scattering-factor file
-inline std::string out_base(31, ' ');        // the run's output base name (numbered listing name)
+inline std::string out_base;                 // the run's output base name (numbered listing name), whole
 inline bool replace_files = false;           // REPLACE_FILES: outputs take the input's base name
 inline int recalc_spectrum = 1;              // 1 when a refined parameter changes the raw spectrum
 inline int n_evaluations = 0;                // cost evaluations done so far
@@ -290,8 +290,11 @@ int FIRST_WORD_LEN(std::string_view text);
 void WRITE_BANNER(std::optional<int> unit = std::nullopt);
 // name up to its first point (or blank), a point and the first word of extension.
 void SET_FILE_EXTENSION(std::string_view name, std::string& new_name, std::string_view extension);
-// The output name of the run: the input's base with ext (replace), or the first
-// numbered base that no file has.
+// Where the file's own name begins in a path (0-based): after its last "/" or "\\".
+std::size_t FILE_NAME_START(std::string_view path);
+// The output name of the run, whole: the input's base (the name up to the last
+// "." of the file's own name) with ext (replace), or the first numbered base
+// that no file has.
 void MAKE_OUTPUT_FILE_NAME(std::string_view in_name, std::string& out_name, std::string_view ext, bool& ok,
                            std::optional<bool> replace = std::nullopt);
 // Writes the closing prompt and waits for one line of standard input.

@@ -90,11 +90,18 @@ void SET_FILE_EXTENSION(std::string_view name, std::string& new_name, std::strin
   lsu::set_text(new_name, std::string(name.substr(0, cut)) + "." + std::string(extension.substr(0, c)));
 }
 
+std::size_t FILE_NAME_START(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
 void MAKE_OUTPUT_FILE_NAME(std::string_view in_name, std::string& out_name, std::string_view ext, bool& ok,
                            std::optional<bool> replace) {
   ok = false;
+  // A "." of a folder's name is no extension: the files stay in the input's folder.
   const std::size_t dot = in_name.rfind('.');
-  const std::string base = lsu::trim(dot == std::string_view::npos ? in_name : in_name.substr(0, dot));
+  const bool own_dot = dot != std::string_view::npos && dot >= FILE_NAME_START(in_name);
+  const std::string base = lsu::trim(own_dot ? in_name.substr(0, dot) : in_name);
   const std::string extension = lsu::trim(ext);
   if (replace.value_or(false)) {
     lsu::set_text(out_name, base + extension);

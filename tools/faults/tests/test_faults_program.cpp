@@ -652,6 +652,31 @@ TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
       << contents("screen.txt");
 }
 
+// An input file in a folder of any depth is read and named whole, and the
+// run's files are written beside it, where the name was cut at 31 characters
+// (the file was looked for at a part of its folder's name, and the error named
+// it so) and a "." or "_new" in a folder's name ended the base of the run's
+// files (v1.2/truth.flts gave v11.out beside v1.2).
+TEST_F(FaultsProgram, AnInputInADeepFolderIsReadAndNamedWhole) {
+  const std::filesystem::path deep =
+      std::filesystem::current_path() / "v1.2_new" / std::string(80, 'd') / std::string(80, 'e');
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep / "truth.flts") << simulation;
+  ASSERT_EQ(run_faults({(deep / "truth.flts").string()}), 0) << contents("screen.txt");
+  EXPECT_NE(contents("screen.txt").find(" => FAULTS ended normally...."), std::string::npos) << contents("screen.txt");
+  for (const char* file : {"truth1.out", "truth1.dat", "truth1.tdw", "truth1_flts.cif"})
+    EXPECT_TRUE(std::filesystem::exists(deep / file)) << file;
+  std::string bad = simulation;
+  const std::string cell = " Cell  3.1 3.1 5.2 120\n";
+  bad.replace(bad.find(cell), cell.size(), " Cell  3.1 abc 5.2 120\n");
+  std::ofstream(deep / "bad.flts") << bad;
+  EXPECT_EQ(run_faults({(deep / "bad.flts").string()}), 1);
+  EXPECT_NE(contents("screen.txt").find(" => ERROR in " + (deep / "bad.flts").string() +
+                                        ", line 9: ERROR reading cell parameters"),
+            std::string::npos)
+      << contents("screen.txt");
+}
+
 // The intensity along a streak: the .dat file's first record names the file
 // and then, apart from it, the rod; the second gives l0, the step and l1;
 // then one value for each of the nint(|l1 - l0|/|dl| + 1) points. A step

@@ -31,13 +31,15 @@ void check_failed(std::string_view message) {
   form.input_error = -1;
 }
 
-// Reads a text field into a record text; false when the kit cannot deliver it or it is blank.
-bool get_text_field(int field, std::string& target) {
+// Reads a text field into a record text: in the text's width, or whole (a file
+// name or folder); false when the kit cannot deliver it or it is blank.
+bool get_text_field(int field, std::string& target, bool whole = false) {
   gui::WKitLastError();
   std::string text;
   gui::WDialogGetString(field, text);
   const bool delivered = gui::WKitLastError() == gui::ErrNone;
-  if (delivered) lsu::assign_text(target, text);
+  if (delivered && whole) lsu::set_text(target, text);
+  else if (delivered) lsu::assign_text(target, text);
   return delivered && !lsu::is_blank(target);
 }
 
@@ -112,14 +114,14 @@ bool irreps_data_installed() {
 std::string modevec_program() { return runtime_system::suite_program("Modevec"); }
 
 void get_command_line_code() {
-  lsu::assign_text(form.full_code, "");
-  lsu::assign_text(form.codefil, "");
+  form.full_code.clear();
+  form.codefil.clear();
   if (runtime_system::command_argument_count() < 1) return;
-  const std::string argument = runtime_system::get_command_argument(1).substr(0, 250);
+  const std::string argument = runtime_system::get_command_argument(1);
   const std::string code = small_calc_shell::code_of(argument);
   if (code == argument) return;
-  lsu::assign_text(form.full_code, code);
-  lsu::assign_text(form.codefil, small_calc_shell::file_part(code, form.dir_sep));
+  lsu::set_text(form.full_code, code);
+  lsu::set_text(form.codefil, small_calc_shell::file_part(code, form.dir_sep));
 }
 
 void open_main_window() {
@@ -135,15 +137,14 @@ void open_main_window() {
   gui::WindowStatusParts({6000, 3000, -1});
   std::string suite_dir;
   gui::IOsVariable("QUARVEL", suite_dir);
-  lsu::assign_text(form.suite_dir, trim(suite_dir).size() > 150 ? "" : suite_dir);
+  lsu::set_text(form.suite_dir, suite_dir);
   check_irreps_data_file();
 }
 
 void clear_form_data() {
   form.input_error = 0;
-  for (std::string* text : {&form.title, &form.space_group, &form.zone_label, &form.full_code, &form.codefil,
-                            &form.working_dir})
-    lsu::assign_text(*text, "");
+  for (std::string* text : {&form.title, &form.space_group, &form.zone_label}) lsu::assign_text(*text, "");
+  for (std::string* name : {&form.full_code, &form.codefil, &form.working_dir}) name->clear();
   form.polar = 1;
   form.cel = 0;
   form.kvec = {};
@@ -155,7 +156,7 @@ void clear_form_data() {
 void put_form_data() {
   gui::WDialogSelect(Form_Dialog);
   gui::WDialogPutString(Fld_Code, form.codefil);
-  lsu::assign_text(form.working_dir, runtime_system::current_directory());
+  lsu::set_text(form.working_dir, runtime_system::current_directory());
   gui::WDialogPutString(Fld_Working_Dir, form.working_dir);
   gui::WDialogPutString(Fld_Title, form.title);
   gui::WDialogPutString(Fld_Space_Group, form.space_group);
@@ -183,8 +184,9 @@ void put_form_data() {
 void get_form_data() {
   gui::WDialogSelect(Form_Dialog);
   form.input_error = 0;
-  if (!get_text_field(Fld_Code, form.codefil)) check_failed("Codefil isn't defined, please enter a code for files!");
-  get_text_field(Fld_Working_Dir, form.working_dir);
+  if (!get_text_field(Fld_Code, form.codefil, true))
+    check_failed("Codefil isn't defined, please enter a code for files!");
+  get_text_field(Fld_Working_Dir, form.working_dir, true);
   if (!lsu::is_blank(form.working_dir)) gui::IOsDirChange(trim(form.working_dir));
   get_text_field(Fld_Title, form.title);
   if (!get_text_field(Fld_Space_Group, form.space_group)) check_failed("Space Group isn't defined");
@@ -238,8 +240,8 @@ void select_input_file() {
   std::string name;
   gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectChangeDir, name, "Modevec Gui Interface");
   if (gui::WCommonDialogResult() != 1) return;
-  lsu::assign_text(form.full_code, small_calc_shell::code_of(name));
-  lsu::assign_text(form.codefil, small_calc_shell::file_part(trim(form.full_code), form.dir_sep));
+  lsu::set_text(form.full_code, small_calc_shell::code_of(name));
+  lsu::set_text(form.codefil, small_calc_shell::file_part(form.full_code, form.dir_sep));
 }
 
 void select_working_directory() {
@@ -247,18 +249,18 @@ void select_working_directory() {
   gui::WSelectDir(gui::SelectChangeDir, directory, "Select Working Directory");
   if (gui::WCommonDialogResult() == 1) {
     gui::IOsDirChange(directory);
-    lsu::assign_text(form.working_dir, directory);
+    lsu::set_text(form.working_dir, directory);
   }
   gui::WDialogSelect(Form_Dialog);
   gui::WDialogPutString(Fld_Working_Dir, form.working_dir);
 }
 
 void view_code_file(std::string_view ext) {
-  small_calc_shell::view_in_editor_window("Modevec Text Editor", (trim(form.codefil) + "." + std::string(ext)).substr(0, 80));
+  small_calc_shell::view_in_editor_window("Modevec Text Editor", trim(form.codefil) + "." + std::string(ext));
 }
 
 void run_modevec() {
-  const std::string code = (lsu::is_blank(form.codefil) ? trim(form.full_code) : trim(form.codefil)).substr(0, 80);
+  const std::string code = lsu::is_blank(form.codefil) ? trim(form.full_code) : trim(form.codefil);
   gui::WCursorShape(gui::CursorBusy);
   gui::WKitLastError();
   gui::IOsCommand(modevec_program(), {code}, gui::ProcSilent + gui::ProcBlocked);
@@ -278,7 +280,7 @@ void show_help() {
   const std::string sep(1, form.dir_sep);
   const std::string file = form.os_tag == "WIND" ? trim(form.suite_dir) + sep + "Help" + sep + "modevec.chm"
                                                  : trim(form.suite_dir) + sep + "Html" + sep + "modevec.html";
-  gui::WHelpFile(file.substr(0, 150));
+  gui::WHelpFile(file);
 }
 
 bool main_window_message(int type) {

@@ -57,8 +57,8 @@ void register_form() {
   WDialogRegister({.id = Form_Dialog, .title = "Modevec Gui Interface", .fields = {
       {.id = Fld_Banner, .kind = FieldStatic, .caption = "Modevec: basis functions of irreducible representations",
        .font_size = 14, .bold = true, .colour = 0x80 * 65536},
-      {.id = Fld_Code, .kind = FieldText, .caption = "Code of files:", .max_length = 150, .width = 30},
-      {.id = Fld_Working_Dir, .kind = FieldText, .caption = "Working Directory:", .max_length = 150, .width = 40},
+      {.id = Fld_Code, .kind = FieldText, .caption = "Code of files:", .width = 30},
+      {.id = Fld_Working_Dir, .kind = FieldText, .caption = "Working Directory:", .width = 40},
       {.id = Fld_Browse, .kind = FieldPushButton, .caption = "Browse...", .beside = true, .default_button = true},
       {.id = 1018, .kind = FieldGroup, .caption = ""},
       {.id = Fld_Title, .kind = FieldText, .caption = "Title:", .parent = 1018, .max_length = 80, .width = 50},

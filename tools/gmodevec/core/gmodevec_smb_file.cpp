@@ -122,8 +122,8 @@ void write_smb_file_as() {
   gui::WSelectFile("Modevec Input File|*.smb|", gui::SelectSave + gui::SelectPrompt + gui::SelectChangeDir, name,
                    "Modevec Gui Interface");
   if (gui::WCommonDialogResult() != 1) return;
-  lsu::assign_text(form.full_code, small_calc_shell::code_of(name));
-  lsu::assign_text(form.codefil, form.full_code);
+  lsu::set_text(form.full_code, small_calc_shell::code_of(name));
+  form.codefil = form.full_code;
   write_smb_file();
 }
 

@@ -3,7 +3,9 @@
 // that the form could not take in, the flag of the loaded irreps tables, and
 // the GUI kit's last message.
 //
-// Texts keep their fixed widths, blank-padded on the right.
+// Texts keep their fixed widths, blank-padded on the right; the file names
+// and folders are kept whole, without trailing blanks, however deep the
+// folder.
 #ifndef GMODEVEC_STATE_H
 #define GMODEVEC_STATE_H
 
@@ -26,10 +28,10 @@ struct Form_Atom {
 // The content of the form.
 struct Irreps_Form_Type {
   std::string title = std::string(80, ' ');
-  std::string full_code = std::string(150, ' ');   // the input file with its folder, without extension
-  std::string codefil = std::string(150, ' ');     // the code of files, field 1002
-  std::string working_dir = std::string(150, ' '); // field 1022
-  std::string suite_dir = std::string(150, ' ');   // QUARVEL
+  std::string full_code;                           // the input file with its folder, without extension
+  std::string codefil;                             // the code of files, field 1002
+  std::string working_dir;                         // field 1022
+  std::string suite_dir;                           // QUARVEL
   std::string os_tag = "LINU";                     // "WIND", "LINU" or "MACO"
   char dir_sep = '/';
   int input_error = 0;                             // 0 after a reading of the form that passed its checks, else -1

@@ -34,6 +34,15 @@ bool calibration_available = false;
 void screen(std::string_view text) { runtime_units::write_line(screen_unit, text); }
 void log(std::string_view text) { runtime_units::write_line(log_unit, text); }
 
+// Says on the screen and in the log that a file is not written and why; the
+// run then fails.
+void not_written(const std::string& name, const std::string& reason) {
+  Error_Message(reason);
+  screen(" => The file " + name + " is not written");
+  log(" => The file " + name + " is not written: " + strings::trim(strings::adjustl(reason)));
+  ++unwritten_files;
+}
+
 std::string file_name(const Run_Options& o, int l, int first) {
   const lid::Powder_Numor_Type& p = powder_numors(first);
   std::string name;
@@ -180,10 +189,7 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
     }
     if (lid::Err_Instrm) {
       // Nothing is made of the group: its file is neither written nor listed.
-      Error_Message(strings::trim(lid::Err_Instrm_Mess));
-      screen(" => The file " + name + " is not written");
-      log(" => The file " + name + " is not written");
-      ++unwritten_files;
+      not_written(name, strings::trim(lid::Err_Instrm_Mess));
       continue;
     }
     screen(" => Writing file: " + name);
@@ -208,10 +214,7 @@ bool Write_Output_Files(int n, const latx::barray1<int>& group, int n_files) {
       ldp::Write_Pattern_Free(name, pattern, excluded_span, low, high);
     if (ldp::Err_Pattern) {
       // A file that could not be made is said, kept off the list of files and fails the run.
-      Error_Message(strings::trim(ldp::Err_Pattern_Mess));
-      screen(" => The file " + name + " is not written");
-      log(" => The file " + name + " is not written");
-      ++unwritten_files;
+      not_written(name, strings::trim(ldp::Err_Pattern_Mess));
       continue;
     }
     if (runtime_units::unit_opened(buffer_unit)) runtime_units::write_line(buffer_unit, name);

@@ -108,6 +108,12 @@ void information_line(const Run_Options& o, int k, bool failed) {
 int damaged_numors = 0;
 int empty_directives = 0;
 
+// Says on the screen and in the log which numor is passed over and why.
+void drop_numor(const std::string& text) {
+  Error_Message(text);
+  Error_Message(text, log_unit);
+}
+
 // Selects, unpacks and reads the numors of the directive; the number of those
 // that exist but cannot be read.
 int read_numors(const Run_Options& o, int nmin, int nmax) {
@@ -134,13 +140,13 @@ int read_numors(const Run_Options& o, int nmin, int nmax) {
     if (!plain && !packed && !text.empty() &&
         (runtime_system::directory_exists(path) || runtime_system::directory_exists(path + ".Z"))) {
       const std::string blocked = runtime_system::directory_exists(path) ? path : path + ".Z";
-      Error_Message("The Numor " + blocked + " cannot be read: it is a folder");
+      drop_numor("The Numor " + blocked + " cannot be read: it is a folder");
       --n_read;
       ++damaged;
       continue;
     }
     if (!plain && !packed) {
-      Error_Message("The Numor " + path + " doesn't exist");
+      drop_numor("The Numor " + path + " doesn't exist");
       --n_read;
       continue;
     }
@@ -158,8 +164,8 @@ int read_numors(const Run_Options& o, int nmin, int nmax) {
     if (failed) {
       // The message names the numor's file when the reader's own text does not.
       const std::string message = strings::trim(lid::Err_Instrm_Mess);
-      Error_Message(message.find(strings::trim(path)) == std::string::npos ? message + " (" + strings::trim(path) + ")"
-                                                                            : message);
+      drop_numor(message.find(strings::trim(path)) == std::string::npos ? message + " (" + strings::trim(path) + ")"
+                                                                         : message);
       --n_read;
       ++damaged;
       continue;

@@ -90,7 +90,7 @@ struct PDF_Phase {
 
 // The pair kinds of a phase's asymmetric unit in one pattern.
 struct Pair_Table_Type {
-  latx::barray1<std::string> label;  // (n) "label_i-label_j", 20 characters
+  latx::barray1<std::string> label;  // (n) "label_i-label_j", whole
   latx::barray1<float> amp;          // (n) bi bj / avg_b^2
   latx::barray2<int> pair_index;     // (na, na) kind of atoms i and j, symmetric
   latx::barray2<float> pair_par;     // (6, n) displacement tensor P11, P22, P33, P12, P13, P23
@@ -163,7 +163,9 @@ inline int new_cfl_unit = 2;  // unit of write_new_cfl, opened by the caller
 // structure-file module's error state set.
 bool read_pdf_job(std::string_view code, std::string_view mode);
 // Every atom of the unit cell (each orbit position, centring images apart)
-// repeated over na x nb x nc cells, labelled label_nnn_iijjkk.
+// repeated over na x nb x nc cells, labelled label_nnn_iijjkk (the label of at
+// most 9 characters, those that begin alike kept apart), each with the number
+// of its asymmetric atom in aux_index[0], by which the pairs take their kinds.
 void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, const PDF_Phase& phase,
                        Atom_List_Type& list);
 // The second stage of generate_sc_atoms from per-atom arrays of the n cell atoms.

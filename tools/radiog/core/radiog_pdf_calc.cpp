@@ -10,7 +10,6 @@
 
 #include "latx_fft.h"
 #include "latx_math_general.h"
-#include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "radiog_pdf.h"
 #include "radiog_pdf_internal.h"
@@ -21,7 +20,6 @@ namespace radiog_pdf {
 
 namespace {
 
-namespace lsu = latx_string_utilities;
 namespace m3 = latx_math_3d;
 using detail::nint;
 
@@ -41,15 +39,6 @@ float project(const m3::mat3<float>& T, const m3::vec3<float>& u) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) s += u[static_cast<std::size_t>(i - 1)] * T(i, j) * u[static_cast<std::size_t>(j - 1)];
   return s;
-}
-
-// The parent of a super-cell atom: its label without the 11-character suffix.
-int parent_atom(const Atom_List_Type& asym, const std::string& label) {
-  const std::string trimmed = lsu::trim(label);
-  const std::string stem = trimmed.size() > 11 ? trimmed.substr(0, trimmed.size() - 11) : std::string();
-  for (int p = 1; p <= asym.natoms; ++p)
-    if (lsu::trim(lsu::trim(asym.atoms(p).label).substr(0, 9)) == stem) return p;
-  return 0;
 }
 
 // The longest body diagonal of the cell and the index bounds na, nb, nc of
@@ -163,8 +152,6 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
   build_translation_list(cell, pattern.rmin, pattern.rmax, ntrans, translations);
 
   Pair_List pairs;
-  std::vector<int> parents(static_cast<std::size_t>(sc.natoms) + 1);
-  for (int j = 1; j <= sc.natoms; ++j) parents[static_cast<std::size_t>(j)] = parent_atom(asym, sc.atoms(j).label);
 
   for (int i = 1; i <= asym.natoms; ++i) {
     const latx_atoms::Atom_Record_Type& ai = asym.atoms(i);
@@ -173,8 +160,8 @@ void compute_pdf(int ipat, int iph, PDF_Pattern& pattern) {
     const m3::vec3<float> xi = detail::centre_position(ai.x, ph.supcel);
     for (int j = 1; j <= sc.natoms; ++j) {
       const latx_atoms::Atom_Record_Type& aj = sc.atoms(j);
-      const int p = parents[static_cast<std::size_t>(j)];
-      if (p == 0) continue;  // an atom of no known parent has no pair kind
+      const int p = aj.aux_index[0];
+      if (p < 1 || p > asym.natoms) continue;  // an atom of no known parent has no pair kind
       const int kind = table.pair_index(p, i);
       const float w = mi * fi * table.amp(kind) * aj.occ;
       const bool isotropic = ai.thermal_kind.starts_with("isotr") && aj.thermal_kind.starts_with("isotr");

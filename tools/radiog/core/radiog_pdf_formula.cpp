@@ -179,7 +179,7 @@ void set_pair_weights() {
           if (k > n) continue;
           const float bi = scattering_weight(patterns(p).radiation, asym.atoms(i).chem_symbol);
           const float bj = scattering_weight(patterns(p).radiation, asym.atoms(j).chem_symbol);
-          t.label(k) = lsu::fit_width(lsu::trim(asym.atoms(i).label) + "-" + lsu::trim(asym.atoms(j).label), 20);
+          t.label(k) = lsu::trim(asym.atoms(i).label) + "-" + lsu::trim(asym.atoms(j).label);
           t.bi_bj(k, 1) = bi;
           t.bi_bj(k, 2) = bj;
           t.amp(k) = bi * bj;

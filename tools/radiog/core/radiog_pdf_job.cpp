@@ -318,6 +318,8 @@ bool sound_structure(int j) {
     why = "no ATOM lines";
   } else if (spgs(j).Multiplicity < 1) {
     why = "no space group";
+  } else if (!lsf::cfl_occupancy_refusal.empty()) {
+    why = lsf::cfl_occupancy_refusal;
   }
   if (!why.empty()) {
     fail_reading(where + why);
@@ -380,6 +382,10 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
   for (int j = 1; j <= nphases; ++j) {
     lsf::init_err_strfiles();
     lsf::Read_Structure_File(file, cells(j), spgs(j), atoms(j), mode, j, nullptr, &cfl_lines);
+    for (const std::string& note : lsf::cfl_occupancy_notes) {
+      listing(note);
+      console(note);
+    }
     if (!sound_structure(j)) return false;
     detail::prepare_displacements(j);
     phases(j).supcel = {1, 1, 1};

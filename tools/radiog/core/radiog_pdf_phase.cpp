@@ -174,6 +174,13 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
   latx::barray1<std::string> labels(capacity), chem(capacity), sfac(capacity), thtype(capacity);
   latx::barray1<float> occ(capacity), biso(capacity);
   latx::barray2<float> xyz(3, capacity), u(6, capacity);
+  latx::barray1<int> parent(capacity);
+  // The asymmetric labels keep at most 9 characters, so that the 11-character
+  // suffix of the super-cell label always fits its 20 characters; labels that
+  // begin alike stay apart.
+  std::vector<std::string> labels_read(static_cast<std::size_t>(asym.natoms));
+  for (int i = 1; i <= asym.natoms; ++i) labels_read[static_cast<std::size_t>(i - 1)] = asym.atoms(i).label;
+  const std::vector<std::string> stems = lsf::Labels_Unique_At_Width(labels_read, 9);
   int n = 0;
   const bool centred = true;
   for (int i = 1; i <= asym.natoms; ++i) {
@@ -183,13 +190,11 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
     latx::barray1<int> ptr;
     latx_crystallographic_symmetry::get_orbit(a.x, spg, mult, orbit, &ptr, nullptr, &centred);
     const latx_math_3d::mat3<float> U{{a.u[0], a.u[3], a.u[4], a.u[3], a.u[1], a.u[5], a.u[4], a.u[5], a.u[2]}};
-    // The asymmetric label keeps at most 9 characters, so that the 11-character
-    // suffix of the super-cell label always fits its 20 characters.
-    const std::string stem = lsu::trim(lsu::trim(a.label).substr(0, 9));
     const float site_fraction = static_cast<float>(a.site_mult) / static_cast<float>(spg.Multiplicity);
     for (int p = 1; p <= mult; ++p) {
       ++n;
-      labels(n) = stem + runtime_format::format_line("(A,I3.3)", "_", p);
+      labels(n) = stems[static_cast<std::size_t>(i - 1)] + runtime_format::format_line("(A,I3.3)", "_", p);
+      parent(n) = i;
       chem(n) = a.chem_symbol;
       sfac(n) = a.scat_symbol;
       thtype(n) = a.thermal_kind;
@@ -206,6 +211,7 @@ void generate_sc_atoms(const Atom_List_Type& asym, const Space_Group_Type& spg, 
     }
   }
   expand_cell_atoms(labels, chem, sfac, thtype, occ, xyz, biso, u, n, phase, list);
+  for (int k = 1; k <= list.natoms; ++k) list.atoms(k).aux_index[0] = parent((k - 1) % n + 1);
 }
 
 void expand_cell_atoms(const latx::barray1<std::string>& labels, const latx::barray1<std::string>& chem,

@@ -145,6 +145,61 @@ TEST(RadiogProgram, OccupanciesAreTheSiteFractionTimesTheChemicalOccupancy) {
   }
 }
 
+// An occupancy whose site it fills more than whole beyond the noise of a
+// refinement is said, naming the atom, its occupancy, its site's m/M and the
+// chemical occupancy Occ x M/m it gives; a job of chemical occupancies (every
+// atom of a special site more than one and a half times full: lead sulphate
+// with 1.0 on its sites 4c, caesium chloride with 1.0 on 1a and 1b, read as 48
+// atoms a site) is refused, saying how to write it; the site fractions of a
+// full structure are said nothing of.
+TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
+  const std::string lead_sulphate = "TITLE PbSO4\nJOBTYPE N\nPDF_RANGE 0.5 0.01 6.0\n"
+                                    "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
+  const auto atoms = [](const std::string& lead, const std::string& fourc, const std::string& eightd) {
+    return "ATOM Pb Pb 0.18738 0.25000 0.16728 1.510 " + lead + "\nATOM S S 0.06480 0.25000 0.68241 0.459 " + fourc +
+           "\nATOM O1 O -0.09249 0.25000 0.59558 2.116 " + fourc + "\nATOM O2 O 0.19404 0.25000 0.54368 1.617 " +
+           fourc + "\nATOM O3 O 0.08081 0.02706 0.80929 1.432 " + eightd + "\n";
+  };
+  const std::string note = " => Warning! Atom Pb: the occupancy 0.52500 on its site of m/M = 4/8 gives the chemical "
+                           "occupancy Occ x M/m = 1.05000, above 1: CFL occupancies are the site fraction m/M times "
+                           "the chemical occupancy\n";
+  const struct {
+    const char* what;
+    std::string job;
+    int status, notes;
+    std::string said;
+  } cases[] = {
+      {"site fractions", lead_sulphate + atoms("0.5", "0.5", "1.0"), 0, 0,
+       " => The calculated formula is: Pb4.000S4.000O16.000"},
+      {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, 1, note},
+      {"chemical occupancies of lead sulphate", lead_sulphate + atoms("1.0", "1.0", "1.0"), 1, 4,
+       " => Error in job.cfl, phase 1 (lines 1 to 10): The occupancies are chemical ones, not the site fraction m/M "
+       "times the chemical occupancy that a CFL file gives: every atom of a special site fills it more than one and "
+       "a half times (Pb: the occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = "
+       "2.00000; write 0.50000, 4/8 x 1.00000, and the others alike)"},
+      {"chemical occupancies of caesium chloride",
+       "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n"
+       "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n",
+       1, 2, "(Cs: the occupancy 1.00000 on its site of m/M = 1/48 gives the chemical occupancy Occ x M/m = 48.00000; "
+             "write 0.02083, 1/48 x 1.00000, and the others alike)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(suite_testing::scratch_path() / "job.cfl") << c.job;
+    std::string console;
+    EXPECT_EQ(run_radiog({"job"}, console), c.status) << console;
+    int notes = 0;
+    for (std::size_t at = console.find(" => Warning! Atom "); at != std::string::npos;
+         at = console.find(" => Warning! Atom ", at + 1))
+      ++notes;
+    EXPECT_EQ(notes, c.notes) << console;
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    if (c.status == 0 && c.notes > 0)
+      EXPECT_NE(read_file(suite_testing::scratch_path() / "job_pdf.out").find(note), std::string::npos)
+          << "the listing holds the note too";
+  }
+}
+
 // No result depends on the order of the atoms: lead sulphate with half its
 // lead (0.25 on 4c of P n m a), the lead listed first, among the others or
 // last, gives the cell contents that gemmi expands from the same job file

@@ -645,8 +645,14 @@ int Thermex_Main() {
   for (std::string& line : st::Cfl_Lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
+  for (const std::string& note : latx_structure_files::cfl_occupancy_notes) {
+    console(note);
+    write_line(listing_unit, note);
+  }
   if (latx_structure_files::err_strfiles)
     return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
+  if (!latx_structure_files::cfl_occupancy_refusal.empty())
+    return fail(" Error in " + xx + ".cfl: " + latx_structure_files::cfl_occupancy_refusal);
   if (const std::string fault = structure_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   if (const std::string fault = species_fault(); !fault.empty()) return fail(fault + " in " + xx + ".cfl");
   latx_crystal_metrics::write_crystal_cell(st::Cell, listing_unit);

@@ -280,6 +280,38 @@ TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
   EXPECT_NE(listing.find("\n      2          3.5000          6         Pb         Pb\n"), std::string::npos) << listing;
 }
 
+// An occupancy whose site it fills more than whole beyond the noise of a
+// refinement is said on the console and in the listing, naming the atom, its
+// occupancy, its site's m/M and the chemical occupancy Occ x M/m it gives, and
+// the run goes on; a job of chemical occupancies (1.0 on the sites 4c of
+// P n m a) is refused before anything is annealed, saying how to write it.
+TEST(ThermexProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
+  const std::pair<std::string, std::string> short_run[] = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
+                                                           {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
+  write_fixture("pbso4.cfl", "over.cfl",
+                {short_run[0], short_run[1], {"0.16700  1.40  0.5", "0.16700  1.40  0.525"}});
+  ASSERT_EQ(run_thermex({"over"}), 0) << console();
+  const std::string note = " => Warning! Atom Pb: the occupancy 0.52500 on its site of m/M = 4/8 gives the chemical "
+                           "occupancy Occ x M/m = 1.05000, above 1: CFL occupancies are the site fraction m/M times "
+                           "the chemical occupancy\n";
+  EXPECT_NE(console().find(note), std::string::npos) << console();
+  EXPECT_EQ(console().find(" => Warning! Atom ", console().find(note) + 1), std::string::npos) << console();
+  EXPECT_NE(read_file(suite_testing::scratch_path() / "over.out").find(note), std::string::npos);
+
+  write_fixture("pbso4.cfl", "chemical.cfl",
+                {short_run[0], short_run[1], {"1.40  0.5", "1.40  1.0"}, {"0.70  0.5", "0.70  1.0"},
+                 {"1.90  0.5", "1.90  1.0"}, {"1.60  0.5", "1.60  1.0"}});
+  EXPECT_EQ(run_thermex({"chemical"}), 1);
+  EXPECT_NE(console().find(" Error in chemical.cfl: The occupancies are chemical ones, not the site fraction m/M "
+                           "times the chemical occupancy that a CFL file gives: every atom of a special site fills it "
+                           "more than one and a half times (Pb: the occupancy 1.00000 on its site of m/M = 4/8 gives "
+                           "the chemical occupancy Occ x M/m = 2.00000; write 0.50000, 4/8 x 1.00000, and the others "
+                           "alike)"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();
+}
+
 TEST(ThermexProgram, SameSeedSameSolution) {
   const std::vector<std::pair<std::string, std::string>> short_run = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  2"}};
   write_fixture("pbso4.cfl", "a.cfl", short_run);

@@ -39,7 +39,6 @@ using runtime_iostat::iostat_ok;
 constexpr std::size_t line_width = 120;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
-std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 
 // The items a reading fills, at their values before the first line.
 void reset_job_content(std::vector<latx_atoms::Atom_Record_Type>& atoms) {
@@ -51,7 +50,7 @@ void reset_job_content(std::vector<latx_atoms::Atom_Record_Type>& atoms) {
   job.col_h = job.col_k = job.col_l = job.col_fo = job.col_fc = job.col_sigma = job.col_phase = job.col_a =
       job.col_b = 0;
   job.fourier_type = Job_Fobs;
-  job.reflection_file = job.atom_file = job.binary_file = field("");
+  job.reflection_file = job.atom_file = job.binary_file = "";
   job.have_title = job.have_cell = job.have_spgr = job.have_grid = job.have_atoms = job.have_four = job.have_tran =
       job.have_refl = job.do_scan = job.file_kind = job.write_binary = job.have_form = 0;
   job.list_mode = 0;
@@ -203,12 +202,12 @@ struct Reader {
       const std::string name = take_word(names);
       if (which == "bin ") {
         job.write_binary = 1;
-        if (!name.empty()) job.binary_file = field(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name);
+        if (!name.empty()) job.binary_file = trim(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name);
       } else if (which == "fou ") {
-        job.reflection_file = field(name);
+        job.reflection_file = trim(name);
         job.file_kind = job.file_kind == 2 || job.file_kind == 3 ? 3 : 1;
       } else if (which == "atom") {
-        job.atom_file = field(name);
+        job.atom_file = trim(name);
         job.file_kind = job.file_kind == 1 ? 3 : 2;
       }
     } else if (key == "scan") {
@@ -332,7 +331,7 @@ bool write_control_file(const std::string& file) {
   put(" ");
   if (!lsu::is_blank(job.atom_file)) {
     put(" !---- Atoms file ----!");
-    put(" File atom " + field(job.atom_file));
+    put(" File atom " + lsu::fit_width(job.atom_file, std::max<std::size_t>(150, trim(job.atom_file).size())));
     put(" ");
   } else if (job.atoms.natoms > 0) {
     put(" !---- Atoms list ----!");
@@ -395,12 +394,12 @@ void write_fourier_input() {
     return;
   }
   if (fourier_words::first_name_dot(trim(name)) == std::string::npos) name = trim(name) + ".inp";
-  job.input_file = field(name);
+  job.input_file = trim(name);
   if (lsu::is_blank(job.reflection_file)) {
     std::string reflections;
     gui::WSelectFile("Fourier Reflections File|*.fou|", 0, reflections, "Load Reflections File");
     if (gui::WCommonDialogResult() == 1)
-      job.reflection_file = field(fourier_words::first_name_dot(trim(reflections)) == std::string::npos ? trim(reflections) + ".fou"
+      job.reflection_file = trim(fourier_words::first_name_dot(trim(reflections)) == std::string::npos ? trim(reflections) + ".fou"
                                                                                  : trim(reflections));
   }
   if (!write_control_file(trim(name))) densivue_main_window::fail("Cannot open the input file");

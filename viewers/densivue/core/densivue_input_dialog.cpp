@@ -31,7 +31,6 @@ constexpr int Atom_Grid = 1007;
 const int reflection_fields[] = {1130, 1132, 1133, 1134, 1135, 1136, 1137, 1140, 1131, 1077, 1149, 1150};
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
-std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 char act(std::string_view action) { return action.empty() ? ' ' : static_cast<char>(std::tolower(action[0])); }
 
 void state(int id, bool enabled) { gui::WDialogFieldState(id, enabled ? gui::FieldEnabled : gui::FieldDisabled); }
@@ -218,10 +217,10 @@ void data_files_page(std::string_view action) {
       break;
     case 'r': {
       gui::WKitLastError();
-      job.code = field(get_string(1028));
-      job.work_dir = field(get_string(1078));
+      job.code = trim(get_string(1028));
+      job.work_dir = trim(get_string(1078));
       job.write_binary = ticked(1063) ? 1 : 0;
-      job.output_file = field(get_string(1049));
+      job.output_file = trim(get_string(1049));
       if (unreadable() || lsu::is_blank(job.code)) page_failure("Some fields are undefined on Data File Dialog");
       break;
     }
@@ -434,7 +433,7 @@ void atoms_page(std::string_view action) {
       if (chosen == 1003) {
         job.have_atoms = 0;
       } else if (chosen == 1004) {
-        job.atom_file = field(get_string(1006));
+        job.atom_file = trim(get_string(1006));
         if (lsu::is_blank(job.atom_file)) page_failure("Some fields on Atoms informations are undefined");
       } else {
         const int n = std::min(get_int(1268), max_atoms);
@@ -463,7 +462,7 @@ void atoms_page(std::string_view action) {
         }
         if (!labelled) return page_failure("Some fields on Atoms informations are undefined");
         job.have_atoms = n > 0 ? 1 : 0;
-        job.atom_file = field("");
+        job.atom_file.clear();
       }
       if (unreadable()) page_failure("Some fields on Atoms informations are undefined");
       break;
@@ -500,7 +499,7 @@ void reflections_page(std::string_view action) {
       break;
     case 'r':
       gui::WKitLastError();
-      job.reflection_file = field(get_string(1050));
+      job.reflection_file = trim(get_string(1050));
       if (lsu::is_blank(job.reflection_file)) return page_failure("You need select a reflection file");
       job.s_min = get_real(1077, job.s_min);
       job.s_max = get_real(1149, job.s_max);

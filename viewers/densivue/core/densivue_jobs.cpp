@@ -24,7 +24,6 @@ using namespace densivue_resources;
 namespace lsu = latx_string_utilities;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
-std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 
 // The name up to and including the last dot of the file's own name (the whole name and a dot when it has none).
 std::string stem_to_last_dot(const std::string& name) {
@@ -39,28 +38,28 @@ void locate_input_file() {
   std::string code = trim(lsu::adjustl(job.code));
   const auto separator = code.find_last_of("/\\");
   if (separator != std::string::npos) {
-    job.work_dir = field(code.substr(0, separator));
+    job.work_dir = trim(code.substr(0, separator));
     code = code.substr(separator + 1);
   }
   const auto dot = code.find('.');
   if (dot != std::string::npos) {
-    job.input_file = field(code);
+    job.input_file = code;
     code = code.substr(0, dot);
   } else {
-    job.input_file = field(code + ".inp");
+    job.input_file = code + ".inp";
   }
-  job.code = field(code);
+  job.code = code;
   const std::string file = lsu::is_blank(job.work_dir) ? trim(job.input_file)
                                                        : trim(job.work_dir) + job.path_separator + trim(job.input_file);
   std::string here;
   gui::IOsDirName(here);
   if (!runtime_system::file_exists(file)) {
     fail("Input Control File Not Found");
-    job.input_file = job.code = field("");
-    job.work_dir = field(here);
+    job.input_file = job.code = "";
+    job.work_dir = trim(here);
     return;
   }
-  if (lsu::is_blank(job.work_dir)) job.work_dir = field(here);
+  if (lsu::is_blank(job.work_dir)) job.work_dir = trim(here);
   gui::IOsDirChange(trim(job.work_dir));
   const std::string name = trim(job.input_file);
   const std::string extension = lsu::l_case(name.substr(name.find('.') + 1, 3));
@@ -68,15 +67,15 @@ void locate_input_file() {
     job.input_kind = Input_Control;
   } else if (extension == "bin") {
     job.input_kind = Input_Binary;
-    job.binary_file = field(name);
-    job.input_file = field("");
+    job.binary_file = trim(name);
+    job.input_file.clear();
   } else if (extension == "asc" || extension == "map") {
     job.input_kind = extension == "asc" ? Input_Ascii : Input_Map;
-    job.ascii_file = field(name);
-    job.input_file = field("");
+    job.ascii_file = trim(name);
+    job.input_file.clear();
   } else {
     fail("Input file type is unknown");
-    job.input_file = field("");
+    job.input_file.clear();
   }
 }
 
@@ -141,14 +140,14 @@ void view_fourier_output() {
   std::string listing = stem + "fout";
   if (!runtime_system::file_exists(listing)) listing = stem + "out";
   if (!lsu::is_blank(job.input_file) && runtime_system::file_exists(listing)) {
-    job.output_file = field(listing);
+    job.output_file = trim(listing);
     return show_listing(listing);
   }
-  job.output_file = field("");
+  job.output_file.clear();
   std::string chosen;
   gui::WSelectFile("Fourier Output |*.out;*.fout|", 0, chosen, "Load Output Fourier File");
   if (gui::WCommonDialogResult() != 1) return;
-  job.output_file = field(chosen);
+  job.output_file = trim(chosen);
   show_listing(chosen);
 }
 
@@ -164,7 +163,7 @@ void new_fourier_job() {
   if (!lsu::is_blank(job.work_dir)) gui::IOsDirChange(trim(job.work_dir));
   const std::string code = trim(job.code);
   const auto dot = code.find('.');
-  job.input_file = field(dot == std::string::npos ? code + ".inp" : code.substr(0, dot + 1) + "inp");
+  job.input_file = dot == std::string::npos ? code + ".inp" : code.substr(0, dot + 1) + "inp";
   job.input_kind = Input_Control;
   densivue_input::write_fourier_input();
   if (flags.error_flag || flags.dialog_cancelled) return;
@@ -177,14 +176,14 @@ void open_input_file() {
   std::string chosen = trim(job.work_dir) + job.path_separator;
   gui::WSelectFile("Fourier Input File|*.inp;*.bin;*.asc;*.map|", 0, chosen, "Load Input File");
   if (gui::WCommonDialogResult() != 1) {
-    job.work_dir = field("");
+    job.work_dir.clear();
     flags.dialog_cancelled = true;
     draw_start_screen();
     return;
   }
   init_job();
   init_plot_state();
-  job.code = field(lsu::adjustl(chosen));
+  job.code = trim(lsu::adjustl(chosen));
   flags.error_flag = false;
   locate_input_file();
   if (!flags.error_flag) {

@@ -84,7 +84,7 @@ void init_job() {
   for (std::string* text : {&job.work_dir, &job.code, &job.input_file, &job.atom_file, &job.reflection_file,
                             &job.output_file, &job.binary_file, &job.wmf_file, &job.ps_file, &job.ascii_file,
                             &job.toolbar_dir, &job.settings_dir})
-    *text = std::string(150, ' ');
+    text->clear();
   flags.error_flag = flags.settings_changed = flags.dialog_cancelled = flags.job_modified = flags.map_ready = false;
   plot_view.cell_atoms_ready = false;
   job.input_kind = Input_Control;
@@ -239,7 +239,7 @@ int densivue_main() {
   init_job();
   start_main_window();
   if (runtime_system::command_argument_count() >= 1)
-    job.code = lsu::fit_width(runtime_system::get_command_argument(1).substr(0, 150), 150);
+    job.code = runtime_system::get_command_argument(1);
   if (!lsu::is_blank(job.code)) {
     open_command_line_file();
     if (!flags.error_flag) densivue_maps::load_fourier_map();

@@ -34,7 +34,6 @@ using runtime_iostat::iostat_ok;
 constexpr float tol = 0.0001f;
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
-std::string field(const std::string& text) { return lsu::fit_width(text, 150); }
 
 // The name up to and including its last "." followed by "bin" ("bin" when it has no dot).
 std::string binary_name_of(const std::string& name) {
@@ -52,7 +51,7 @@ void take_header(const mf::Map_Header& h) {
   if (job.input_kind != Input_Control || lsu::is_blank(job.title)) job.title = lsu::fit_width(h.title, 80);
   job.cell_par = h.cell;
   job.spg = h.spg;
-  job.binary_file = field(h.binary_file);
+  job.binary_file = trim(h.binary_file);
   job.grid = h.grid;
   density_map.atoms = h.atoms;
   density_map.npeaks = h.npeaks;
@@ -64,9 +63,9 @@ void take_header(const mf::Map_Header& h) {
   // The map's group is the job's: its symbol fills the Space Group page and the control file saved.
   if (!lsu::is_blank(h.spg.HM_Symb)) job.spg_symbol = lsu::fit_width(lsu::u_case(trim(h.spg.HM_Symb)), 20);
   job.atoms = h.atoms;
-  job.input_file = field(h.input_file);
-  job.reflection_file = field(h.reflection_file);
-  job.atom_file = field(h.atom_file);
+  job.input_file = trim(h.input_file);
+  job.reflection_file = trim(h.reflection_file);
+  job.atom_file = trim(h.atom_file);
   int* const columns[] = {&job.col_h, &job.col_k, &job.col_l, &job.col_fo, &job.col_fc,
                           &job.col_sigma, &job.col_phase, &job.col_a, &job.col_b};
   for (int c = 0; c < 9; ++c) *columns[c] = h.columns[c];
@@ -283,9 +282,7 @@ bool convert_map_file() {
   h.cell = job.cell_par;
   h.spg = job.spg;
   h.atoms = job.atoms;
-  h.input_file = field("");
   h.binary_file = job.binary_file;
-  h.reflection_file = field("");
   h.atom_file = job.atom_file;
   h.columns = {job.col_h, job.col_k, job.col_l, job.col_fo, job.col_fc, job.col_sigma, job.col_phase, job.col_a,
                job.col_b};
@@ -319,14 +316,14 @@ void load_fourier_map(bool fourier_run) {
     case Input_Control:
       if (!fourier_run) densivue_main_window::run_fourier_program();
       if (flags.error_flag) return;
-      job.binary_file = field(binary_name_of(job.input_file));
+      job.binary_file = binary_name_of(job.input_file);
       break;
     case Input_Ascii:
-      job.binary_file = field(binary_name_of(job.ascii_file));
+      job.binary_file = binary_name_of(job.ascii_file);
       if (!open_ascii_map()) return;
       break;
     case Input_Map:
-      job.binary_file = field(binary_name_of(job.ascii_file));
+      job.binary_file = binary_name_of(job.ascii_file);
       if (!convert_map_file()) return;
       break;
     default: break;

@@ -196,7 +196,7 @@ void vector_file() {
   if (chosen.empty()) return;
   const bool svg = lsu::l_case(lsu::trim(chosen)).ends_with(".svg");
   const std::string file = with_extension(chosen, svg ? "svg" : "pdf");
-  job.wmf_file = lsu::fit_width(file, 150);
+  job.wmf_file = file;
   hard_copy(svg ? gui::HcSvg : gui::HcPdf, file);
 }
 
@@ -204,14 +204,14 @@ void postscript_file() {
   const std::string chosen = graphics_file("Fourier Graphic File|*.ps|", "ps");
   if (chosen.empty()) return;
   const std::string file = with_extension(chosen, "ps");
-  job.ps_file = lsu::fit_width(file, 150);
+  job.ps_file = file;
   hard_copy(gui::HcPostScript, file);
 }
 
 void ascii_file() {
   const std::string chosen = graphics_file("Fourier Graphic File|*.asc|", "asc");
   if (chosen.empty()) return;
-  job.ascii_file = lsu::fit_width(with_extension(chosen, "asc"), 150);
+  job.ascii_file = with_extension(chosen, "asc");
   densivue_maps::write_ascii_map();
 }
 

@@ -124,10 +124,10 @@ DialogField spin(int id, const std::string& caption, double low, double high, co
 
 void register_input_dialog() {
   WDialogRegister({.id = Page_Data_Files, .title = "Data Files", .fields = {
-      {.id = 1028, .kind = FieldText, .caption = "Codefile:", .max_length = 150, .width = 30},
-      {.id = 1078, .kind = FieldText, .caption = "Work Directory:", .max_length = 150, .width = 30},
+      {.id = 1028, .kind = FieldText, .caption = "Codefile:", .width = 30},
+      {.id = 1078, .kind = FieldText, .caption = "Work Directory:", .width = 30},
       {.id = 1082, .kind = FieldPushButton, .caption = "Change...", .beside = true},
-      {.id = 1049, .kind = FieldText, .caption = "Output file:", .max_length = 150, .width = 30},
+      {.id = 1049, .kind = FieldText, .caption = "Output file:", .width = 30},
       {.id = 1063, .kind = FieldCheckBox, .caption = "Binary file"},
   }});
   WDialogRegister({.id = Page_Cell, .title = "Cell Parameters", .fields = {
@@ -173,7 +173,7 @@ void register_input_dialog() {
       {.id = 1003, .kind = FieldRadio, .caption = "Not using atoms", .checked = true},
       {.id = 1004, .kind = FieldRadio, .caption = "Atoms in a file", .beside = true},
       {.id = 1005, .kind = FieldRadio, .caption = "Atoms list", .beside = true},
-      {.id = 1006, .kind = FieldText, .caption = "Atoms file:", .max_length = 150, .width = 30},
+      {.id = 1006, .kind = FieldText, .caption = "Atoms file:", .width = 30},
       {.id = 1271, .kind = FieldPushButton, .caption = "Browse", .beside = true},
       spin(1268, "Number of Atoms:", 0, max_grid_atoms, "0"),
       {.id = 1007, .kind = FieldGrid, .height = 8,
@@ -182,7 +182,7 @@ void register_input_dialog() {
        .rows = 3, .max_rows = max_grid_atoms, .row_labels = atom_rows},
   }});
   WDialogRegister({.id = Page_Reflections, .title = "Reflections", .fields = {
-      {.id = 1050, .kind = FieldText, .caption = "Reflection file:", .max_length = 150, .width = 30},
+      {.id = 1050, .kind = FieldText, .caption = "Reflection file:", .width = 30},
       {.id = 1271, .kind = FieldPushButton, .caption = "Browse", .beside = true},
       {.id = 1103, .kind = FieldGroup, .caption = "Column Sort"},
       spin(1130, "h", 0, 10, "1", 1103),

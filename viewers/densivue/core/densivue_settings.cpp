@@ -88,8 +88,8 @@ void load_user_colours() {
 }
 
 void read_settings(std::string_view variable) {
-  job.settings_dir = lsu::fit_width(home(), 150);
-  job.program_dir = lsu::fit_width(runtime_system::get_environment_variable(variable).value_or(""), 150);
+  job.settings_dir = home();
+  job.program_dir = runtime_system::get_environment_variable(variable).value_or("");
   if (home().empty()) return;
   const std::string name = settings_folder() + "/densivue.set";
   if (!runtime_system::file_exists(name)) return;
@@ -115,7 +115,7 @@ void read_settings(std::string_view variable) {
       }
       while (file.next_data(line))
         if (line.starts_with("Brow")) {
-          job.browser = lsu::fit_width(after_equals(line), 150);
+          job.browser = after_equals(line);
           break;
         }
     }
@@ -154,7 +154,7 @@ void write_settings(std::string_view) {
     }
   }
   put("!---- Browser for Linux version ----!");
-  put("  Browser = " + lsu::fit_width(job.browser, 150));
+  put("  Browser = " + lsu::fit_width(job.browser, std::max<std::size_t>(150, job.browser.size())));
   put(" ");
   std::string message;
   if (runtime_units::close(unit, "keep", &message) != iostat_ok) fail("Cannot write the settings file: " + message);
@@ -162,7 +162,7 @@ void write_settings(std::string_view) {
 
 void last_directory(std::string_view mode) {
   if (home().empty()) return;
-  job.toolbar_dir = lsu::fit_width(home(), 150);
+  job.toolbar_dir = home();
   const std::string own = settings_folder() + "/.densivue_dir", toolbar = settings_folder() + "/tqv.set";
   if (!mode.empty() && (mode[0] == 'w' || mode[0] == 'W')) {
     gui::IOsDirMake(settings_folder());
@@ -189,7 +189,7 @@ void last_directory(std::string_view mode) {
     if (file.next(line)) directory = line;
   }
   if (directory.empty()) return;
-  job.work_dir = lsu::fit_width(directory, 150);
+  job.work_dir = directory;
   gui::IOsDirChange(directory);
 }
 

@@ -5,7 +5,8 @@
 // (`density_map`) and the state of the plot window (`plot_view`).
 //
 // Flags that are "set" and "cleared" are plain booleans here; texts
-// keep their fixed widths, blank-padded. Arrays of the map count from 1.
+// keep their fixed widths, blank-padded, but for the folders and file names
+// of the job, which are kept whole. Arrays of the map count from 1.
 #ifndef DENSIVUE_STATE_H
 #define DENSIVUE_STATE_H
 
@@ -44,20 +45,20 @@ inline const std::string version = "04.06";
 struct Fourier_Job_Type {
   std::string platform = "UNIX";
   char path_separator = '/';
-  std::string program_dir = std::string(150, ' ');   // QUARVEL: holds the help files
-  std::string settings_dir = std::string(150, ' ');
-  std::string toolbar_dir = std::string(150, ' ');
-  std::string browser = std::string(150, ' ');
-  std::string work_dir = std::string(150, ' ');
-  std::string code = std::string(150, ' ');
-  std::string input_file = std::string(150, ' ');
-  std::string output_file = std::string(150, ' ');
-  std::string atom_file = std::string(150, ' ');
-  std::string reflection_file = std::string(150, ' ');
-  std::string binary_file = std::string(150, ' ');
-  std::string ascii_file = std::string(150, ' ');
-  std::string wmf_file = std::string(150, ' ');      // the last PDF or SVG hard copy of the plot
-  std::string ps_file = std::string(150, ' ');
+  std::string program_dir;      // QUARVEL: holds the help files
+  std::string settings_dir;
+  std::string toolbar_dir;
+  std::string browser;
+  std::string work_dir;
+  std::string code;
+  std::string input_file;
+  std::string output_file;
+  std::string atom_file;
+  std::string reflection_file;
+  std::string binary_file;
+  std::string ascii_file;
+  std::string wmf_file;         // the last PDF or SVG hard copy of the plot
+  std::string ps_file;
   int input_kind = Input_Control;
 
   std::string title = default_title + std::string(80 - default_title.size(), ' ');

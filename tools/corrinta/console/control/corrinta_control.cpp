@@ -75,7 +75,6 @@ std::string read_twin_law(const line_source& next_line, Twin_Law_Type& twin, Rea
   twin.domain_count = 0;
   std::string line;
   while (next_line(line)) {
-    if (line.size() > 132) line.resize(132);
     std::string text = lsu::trim(lsu::adjustl(line));
     if (text.empty() || text[0] == '!' || text[0] == '#') continue;
     const std::string item = text.substr(0, std::min<std::size_t>(8, text.size()));

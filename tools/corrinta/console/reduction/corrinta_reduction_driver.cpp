@@ -63,12 +63,9 @@ namespace {
 
 std::string trimmed(std::string_view text) { return lsu::trim(text); }
 
-// The next line of a unit, cut to 132 characters; false at the end of the file or on a failure.
-bool next_line(int unit, std::string& line) {
-  if (ru::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
-  if (line.size() > 132) line.resize(132);
-  return true;
-}
+// The next line of a unit, whole: the names of lines 2 and 3 may hold 256
+// characters; false at the end of the file or on a failure.
+bool next_line(int unit, std::string& line) { return ru::read_line(unit, line) == runtime_iostat::iostat_ok; }
 
 // The name of the reflection file or the output code: the line from column 7, leading blanks removed.
 std::string positional_value(const std::string& line) {
@@ -146,7 +143,14 @@ void read_control_settings() {
       stop_run();
     }
     line_number = n;
-    lsu::set_text(n == 2 ? settings.input_file : settings.output_code, positional_value(line), 256);
+    std::string& name = n == 2 ? settings.input_file : settings.output_code;
+    const std::string value = positional_value(line);
+    // a longer name cut to what the setting holds would name another file
+    if (value.size() > name.size())
+      control_value_fault(n, n == 2 ? "INPFIL" : "OUTFIL",
+                          "the name has " + std::to_string(value.size()) + " characters, more than the " +
+                              std::to_string(name.size()) + " it may hold");
+    lsu::set_text(name, value, 256);
   }
   screen(" => Name of the input file: " + trimmed(settings.input_file));
   screen(" => Code of the output file: " + trimmed(settings.output_code));

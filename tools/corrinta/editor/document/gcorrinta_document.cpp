@@ -89,7 +89,6 @@ bool read_red_file(const std::string& name) {
   const cc::line_source next_line = [&](std::string& line) {
     if (ru::read_line(Red_Unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
-    if (line.size() > 132) line.resize(132);
     return true;
   };
   // A value that cannot be read: the keyword and the line are named.
@@ -123,10 +122,16 @@ bool read_red_file(const std::string& name) {
     };
     if (key == "TITLE") {
       lsu::set_text(d.title, lsu::adjustl(at6), 80);
-    } else if (key == "INPFI") {
-      lsu::set_text(d.input_file, after_first_blank(text), 256);
-    } else if (key == "OUTFI") {
-      lsu::set_text(d.output_code, after_first_blank(text), 256);
+    } else if (key == "INPFI" || key == "OUTFI") {
+      std::string& name = key == "INPFI" ? d.input_file : d.output_code;
+      const std::string value = lsu::trim(after_first_blank(text));
+      if (value.size() > name.size()) {
+        ru::close(Red_Unit);
+        return reading_failed("The name in line " + std::to_string(line_number) + " of the Input Corrinta File has " +
+                              std::to_string(value.size()) + " characters, more than the " +
+                              std::to_string(name.size()) + " it may hold!");
+      }
+      lsu::set_text(name, value, 256);
     } else if (key == "CELL ") {
       std::array<float, 6> p{};
       if (!cc::read_reals(at6, p)) return bad_value(key);

@@ -39,6 +39,14 @@ int inked(const std::string& png) {
   return n;
 }
 
+// Corrinta run in `folder` on <code>.red: its exit status, listing and reflection file.
+std::vector<std::string> corrinta_results(const fs::path& folder, const std::string& code) {
+  suite_testing::program_run how;
+  how.directory = folder.string();
+  const int status = suite_testing::run_program(CORRINTA_PROGRAM, {code}, how);
+  return {std::to_string(status), read_file(folder / (code + ".out")), read_file(folder / (code + ".int"))};
+}
+
 TEST(GcorrintaProgram, RunsCorrintaOnItsFileShowsTheListingAndSavesUnderANewName) {
   const fs::path folder = suite_testing::scratch_path() / "crystal";
   fs::create_directories(folder);
@@ -66,6 +74,47 @@ TEST(GcorrintaProgram, RunsCorrintaOnItsFileShowsTheListingAndSavesUnderANewName
   EXPECT_GT(inked(shots + "listing.png"), 5000);
   const std::string saved = read_file(folder / "again.red");
   EXPECT_EQ(saved.substr(0, saved.find("CELL")), "TITLE PbSO4 saved again\nINPFIL pbso4_all.hkl\nOUTFIL again\n");
+}
+
+// A reflection file deep in folders, its name typed into the form, is saved whole in a line of
+// more than 132 characters, which Corrinta, run from the editor, reads whole: it reduces the file
+// as it reduces the same file beside the control file; the editor opens the saved file and
+// saves it again unchanged.
+TEST(GcorrintaProgram, AReflectionFileDeepInFoldersIsSavedAndRunWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::path deep = dir;
+  // a name of 200 to 220 characters, wherever the scratch folder lies
+  for (int n = 10; (deep / "pbso4_all.hkl").string().size() < 200; ++n) deep /= "long_folder_name_" + std::to_string(n);
+  fs::create_directories(deep);
+  for (const fs::path& to : {dir / "pbso4_all.hkl", deep / "pbso4_all.hkl"})
+    fs::copy_file(std::string(CORRINTA_TEST_DATA) + "/pbso4_all.hkl", to, fs::copy_options::overwrite_existing);
+  fs::copy_file(std::string(EDITOR_TEST_DATA) + "/pbso4.red", dir / "pbso4.red", fs::copy_options::overwrite_existing);
+  const std::string reflections = (deep / "pbso4_all.hkl").string();
+  ASSERT_GT(reflections.size(), 200u);
+  ASSERT_EQ(corrinta_results(dir, "pbso4")[0], "0");
+  const suite_testing::scripted_run run = run_scripted("timeout 120\n"
+                                                       "wait window 0\n"
+                                                       "text 102 1011 " + reflections + "\n"
+                                                       "command 0 40005\n"
+                                                       "file deep.red\n"
+                                                       "command 0 40008\n"
+                                                       "wait window \"Corrinta Text Editor\"\n"
+                                                       "close window \"Corrinta Text Editor\"\n"
+                                                       "command 0 40003\n"
+                                                       "file deep.red\n"
+                                                       "command 0 40005\n"
+                                                       "file again.red\n"
+                                                       "command 0 40007\n"
+                                                       "wait exit\n",
+                                                       {"pbso4.red"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string saved = read_file(dir / "deep.red");
+  EXPECT_NE(saved.find("\nINPFIL " + reflections + "\nOUTFIL deep\n"), std::string::npos) << saved;
+  std::string again = saved;
+  again.replace(again.find("OUTFIL deep"), 11, "OUTFIL again");
+  EXPECT_EQ(read_file(dir / "again.red"), again);
+  for (const char* ext : {".int", ".rej"})
+    EXPECT_EQ(read_file(dir / ("deep" + std::string(ext))), read_file(dir / ("pbso4" + std::string(ext)))) << ext;
 }
 
 TEST(GcorrintaProgram, AStartFileThatIsNotThereIsSaidSoAndEndsTheProgram) {
@@ -304,14 +353,6 @@ TEST(GcorrintaProgram, TypingIntoTheFormEnablesSaveAndRun) {
       EXPECT_EQ(saved.find(c.absent), std::string::npos) << c.typed << saved;
     }
   }
-}
-
-// Corrinta run in `folder` on <code>.red: its exit status, listing and reflection file.
-std::vector<std::string> corrinta_results(const fs::path& folder, const std::string& code) {
-  suite_testing::program_run how;
-  how.directory = folder.string();
-  const int status = suite_testing::run_program(CORRINTA_PROGRAM, {code}, how);
-  return {std::to_string(status), read_file(folder / (code + ".out")), read_file(folder / (code + ".int"))};
 }
 
 // Each reduction file opened and saved without an edit, then opened and saved again: the two saves

@@ -185,7 +185,7 @@ TEST(EngineSelectedArea, ImageSizesAndColumns) {
     close_packed(group);
     suite_testing::in_scratch_dir here;
     fe::replace_files = false;
-    latx_string_utilities::assign_text(fe::out_base, "run7");
+    fe::out_base = "run7";
     fe::i_plane = 1;
     fe::l_upper = 2.0;
     fe::loglin = 1;

@@ -87,8 +87,11 @@ TEST(EngineState, OutputNamesAreNumberedOrReplaced) {
   EXPECT_EQ(name, "data2.out");
   fe::MAKE_OUTPUT_FILE_NAME("run", name, ".sadp", ok, true);
   EXPECT_EQ(name, "run.sadp");
+  // A "." of a folder's name is no extension: the file stays in its folder.
   fe::MAKE_OUTPUT_FILE_NAME("dir.v2/run", name, ".out", ok, true);
-  EXPECT_EQ(name, "dir.out");
+  EXPECT_EQ(name, "dir.v2/run.out");
+  fe::MAKE_OUTPUT_FILE_NAME("dir.v2\\run.flts", name, ".out", ok, true);
+  EXPECT_EQ(name, "dir.v2\\run.out");
   fe::MAKE_OUTPUT_FILE_NAME("data1.flts", name, ".out", ok, false);
   EXPECT_EQ(name, "data11.out");
 }

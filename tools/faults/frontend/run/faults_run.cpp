@@ -33,20 +33,19 @@ using runtime_format::list_directed;
 
 namespace {
 
-constexpr int name_width = 31;
 constexpr int output_unit = 21;  // the .dat, .prf, .flts and .tdw files, one at a time
 
 void say(std::string_view line) { runtime_units::write_line(fe::screen_unit, line); }
 
-// The output name of the run with the extension: the base name itself when
-// replacing files, otherwise the numbered base of the listing.
+// The output name of the run with the extension, its folder whole: the base
+// name itself when replacing files, otherwise the numbered base of the listing.
 std::string output_name(std::string_view extension, bool& status) {
   if (fe::replace_files) {
-    std::string name(name_width, ' ');
+    std::string name;
     fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, name, extension, status, true);
-    return lsu::trim(name).substr(0, name_width);
+    return name;
   }
-  return (lsu::trim(fi::out_code) + std::string(extension)).substr(0, name_width);
+  return lsu::trim(fi::out_code) + std::string(extension);
 }
 
 // Opens an output file on output_unit, replacing an old one.
@@ -344,8 +343,9 @@ std::string SFC_PATH(std::string_view value) {
 
 std::string FILE_CODE(std::string_view input_name) {
   const std::string name(input_name);
-  if (const std::size_t at = name.find("_new"); at != std::string::npos) return name.substr(0, at);
-  const std::size_t dot = name.find('.');
+  const std::size_t own = fe::FILE_NAME_START(name);
+  if (const std::size_t at = name.find("_new", own); at != std::string::npos) return name.substr(0, at);
+  const std::size_t dot = name.find('.', own);
   return dot == std::string::npos ? "" : name.substr(0, dot);
 }
 
@@ -370,7 +370,7 @@ int faults_main() {
       return 1;
     }
   }
-  fi::input_name = lsu::trim(lsu::adjustl(name)).substr(0, name_width);
+  fi::input_name = lsu::trim(lsu::adjustl(name));
   cpu_start = runtime_system::cpu_time();
 
   if (runtime_units::open(fe::sfc_unit, sfc_name, {.status = "old", .position = "rewind", .action = "read"}) !=
@@ -382,17 +382,16 @@ int faults_main() {
     return end_job(false, false);
   }
   fi::file_code = FILE_CODE(fi::input_name);
-  if (fi::input_name.find("_new") != std::string::npos && !restore_refined_input()) return end_job(false, false);
+  const bool refined_input = fi::input_name.find("_new", fe::FILE_NAME_START(fi::input_name)) != std::string::npos;
+  if (refined_input && !restore_refined_input()) return end_job(false, false);
 
   bool status = true;
   fi::READ_INPUT_FILE(fi::input_name, status);
 
   bool named = false;
-  std::string listing(name_width, ' ');
-  fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, listing, ".out", named, fe::replace_files);
-  fi::out_name = lsu::trim(listing).substr(0, name_width);
+  fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, fi::out_name, ".out", named, fe::replace_files);
   fi::out_code = fi::out_name.substr(0, fi::out_name.find(".out"));
-  lsu::assign_text(fe::out_base, fi::out_code);
+  fe::out_base = fi::out_code;
   if (!named || runtime_units::open(fe::listing_unit, fi::out_name, {.status = "replace", .action = "write"}) !=
                     runtime_iostat::iostat_ok) {
     say(" => The listing file " + fi::out_name + " cannot be created");

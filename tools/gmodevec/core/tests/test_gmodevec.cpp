@@ -135,13 +135,13 @@ TEST_F(Gmodevec, EveryCommandShowsItsStatusText) {
 
 TEST_F(Gmodevec, FormOfSublatticesIsWrittenAsItsSevenLinesAndReadsBackTheSame) {
   example_form();
-  lsu::assign_text(gs::form.codefil, "test");
+  gs::form.codefil = "test";
   gmodevec_smb_file::write_smb_file();
   EXPECT_EQ(suite_testing::read_file("test.smb"),
             "TITLE test\nSPGR  P 1 21/c 1\nKVEC   0.5000  0.0000  0.5000 T \nBASIR AXIAL\nSUBL Fe       2\n"
             "At     0.10000  0.20000  0.30000\nAt     0.60000  0.70000  0.80000\n");
   gm::clear_form_data();
-  lsu::assign_text(gs::form.full_code, "test");
+  gs::form.full_code = "test";
   gmodevec_smb_file::read_smb_file();
   const auto& f = gs::form;
   EXPECT_EQ(lsu::trim(f.title), "test");
@@ -164,7 +164,7 @@ TEST_F(Gmodevec, FormOfSublatticesIsWrittenAsItsSevenLinesAndReadsBackTheSame) {
   gmodevec_smb_file::write_smb_file();
   EXPECT_EQ(suite_testing::read_file("test.smb").substr(0, 11), "TITLE test\n");
   const std::string again = suite_testing::read_file("test.smb");
-  lsu::assign_text(gs::form.full_code, "test");
+  gs::form.full_code = "test";
   gmodevec_smb_file::read_smb_file();
   gmodevec_smb_file::write_smb_file();
   EXPECT_EQ(suite_testing::read_file("test.smb"), again);
@@ -274,7 +274,7 @@ TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndShowsWhatItCannotRead) {
     gs::form.kvec = {0.25f, 0.0f, 0.0f};
     gs::form.full_irreps = 1;
     lsu::assign_text(gs::form.space_group, "kept");
-    lsu::assign_text(gs::form.full_code, "case");
+    gs::form.full_code = "case";
     write_file("case.smb", c.text);
     kt::Responder answers(std::vector<kt::Response>(c.shown.empty() ? 0 : 1));
     gmodevec_smb_file::read_smb_file();
@@ -291,8 +291,8 @@ TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndShowsWhatItCannotRead) {
 // writes the form and forgets them; New forgets them too.
 TEST_F(Gmodevec, SaveAsksBeforeItWritesTheFormWithoutTheLinesLeftOut) {
   write_file("job.smb", "TITLE t\nSPGR P 1\nKVEC 0 0 0 GM\nATOM Mn Mn 0.1 abc 0.3\n");
-  lsu::assign_text(gs::form.full_code, "job");
-  lsu::assign_text(gs::form.codefil, "job");
+  gs::form.full_code = "job";
+  gs::form.codefil = "job";
   {
     kt::Responder shown({kt::Response{}});
     gmodevec_smb_file::read_smb_file();
@@ -314,7 +314,7 @@ TEST_F(Gmodevec, SaveAsksBeforeItWritesTheFormWithoutTheLinesLeftOut) {
   EXPECT_EQ(suite_testing::read_file("job.smb"), "TITLE t\nSPGR  P 1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n");
   EXPECT_TRUE(gs::unread.lines.empty());
   command(gr::Cmd_Save);  // asks no more
-  lsu::assign_text(gs::form.full_code, "job");
+  gs::form.full_code = "job";
   write_file("job.smb", "junk\nTITLE t\n");
   {
     kt::Responder shown({kt::Response{}});
@@ -333,7 +333,7 @@ TEST_F(Gmodevec, ReaderKeepsTenAtomsAndStopsAShortGroupNamingTheLine) {
   write_file("slash.smb", "SUBL Fe 1\nAt   1/0 0 0\n");
   kt::Responder answers({{}, {}, {}, {}, {}});
   for (const char* code : {"many", "short", "cut", "slash", "none"}) {
-    lsu::assign_text(gs::form.full_code, code);
+    gs::form.full_code = code;
     gmodevec_smb_file::read_smb_file();
     if (std::string(code) == "many") {
       EXPECT_EQ(gs::form.n_atoms, 10);
@@ -364,7 +364,7 @@ TEST_F(Gmodevec, AFileOfNoKnownLineIsSaidToBeNoInputFile) {
   write_file("one.smb", "junk\nkvec 0.5 0 0 X\n");
   kt::Responder answers({{}, {}, {}});
   for (const char* code : {"garbage", "empty", "one"}) {
-    lsu::assign_text(gs::form.full_code, code);
+    gs::form.full_code = code;
     gmodevec_smb_file::read_smb_file();
   }
   const auto& seen = answers.seen();
@@ -549,6 +549,47 @@ TEST_F(Gmodevec, RunWithTheFullIrrepsWritesTheirBlockFromTheDataFileAndModevecRe
   gm::get_form_data();
   const auto lines = gmodevec_smb_file::smb_lines();
   EXPECT_EQ(lines.at(2), "! Warning! The writing of the Irreps from the database PIR_data failed! ");
+}
+
+// Folders of any depth are kept whole: the suite's folder that QUARVEL names
+// beyond 150 characters gives the irreps option and the help page, a job
+// saved as a file of a folder as deep is written there, and a job whose
+// working directory is typed as that folder is written, run by Modevec and
+// shown there, where the folders were cut at 150 characters and the job went
+// nowhere.
+TEST_F(Gmodevec, FoldersOfAnyDepthAreKeptWhole) {
+  const fs::path deep = fs::current_path() / std::string(80, 'd') / std::string(80, 'e');
+  fs::create_directories(deep / "suite" / "Html");
+  fs::copy_file(std::string(PIR_FIXTURE) + "/PIR_data.txt", deep / "suite" / "PIR_data.txt");
+  gui::WKitShutdown();
+  setenv("QUARVEL", (deep / "suite").c_str(), 1);
+  gm::open_main_window();
+  unsetenv("QUARVEL");
+  EXPECT_EQ(kt::FieldState(101, gr::Fld_Full_Irreps), gui::FieldEnabled);
+  command(gr::Cmd_Help);
+  EXPECT_EQ(kt::HelpFile(), (deep / "suite" / "Html" / "modevec.html").string());
+
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (std::string(MODEVEC_FOLDER) + ":" + path).c_str(), 1);
+  example_form();
+  gs::form.codefil = "job";
+  gm::put_form_data();
+  {
+    kt::Responder save_as({{.kind = kt::RespondFile, .paths = {(deep / "job.smb").string()}}});
+    command(gr::Cmd_Save_As);
+  }
+  EXPECT_EQ(gs::form.codefil, (deep / "job").string());
+  EXPECT_TRUE(fs::exists(deep / "job.smb"));
+  // The deep folder typed as the working directory: the field holds it all.
+  kt::TypeText(101, gr::Fld_Code, "run");
+  kt::TypeText(101, gr::Fld_Working_Dir, deep.string());
+  const auto shown = read_and_close_editor();
+  command(gr::Cmd_Run);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(fs::exists(deep / "run.smb"));
+  const std::string group = " => Symbol of the space group: P 1 21/c 1";
+  EXPECT_NE(suite_testing::read_file(deep / "run.mvb").find(group), std::string::npos);
+  EXPECT_NE(shown->find(group), std::string::npos) << "the listing of the run shown\n" << *shown;
 }
 
 // On a screen of 1366 by 768 the main window and every dialog lie on the screen with all their

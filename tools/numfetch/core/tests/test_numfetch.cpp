@@ -396,6 +396,9 @@ TEST(Numfetch_Run, ADamagedNumorFailsTheRunAndTheOthersAreWritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find(" => Message Error:  The numor data/000102 is damaged: line "), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.screen;
+  // The log, to which the last line sends the user, names the numor and its damage too.
+  EXPECT_NE(r.log.find(" => Message Error:  The numor data/000102 is damaged: line "), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(" of the F block: 'abc' is not a number"), std::string::npos) << r.log;
   EXPECT_NE(r.screen.find(" => Writing file: sum_0001.xys\n"), std::string::npos) << r.screen;
   // Numors 101 and 103 only: their counts over their monitors 1000 + 3000.
   const auto points = xys_points(suite_testing::scratch_file("sum_0001.xys"));
@@ -451,6 +454,8 @@ TEST(Numfetch_Run, AFolderInTheNumorsPlaceFailsTheRun) {
   const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + " -num 101 102 -cod one");
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.screen.find("The Numor " + dir + "/000102 cannot be read: it is a folder"), std::string::npos) << r.screen;
+  EXPECT_NE(r.log.find(" => Message Error: The Numor " + dir + "/000102 cannot be read: it is a folder\n"),
+            std::string::npos) << r.log;
   EXPECT_NE(r.screen.find(" => Program Numfetch finished, but 1 numors could not be read"), std::string::npos);
   EXPECT_TRUE(fs::exists(suite_testing::scratch_path() / "one_000101.xys"));
 }
@@ -461,6 +466,7 @@ TEST(Numfetch_Run, ADirectiveThatReadsNoNumorFailsTheRun) {
     const Run_Result r = run_numfetch("-ins J4Q -dir " + in_quotes(dir) + directive);
     EXPECT_EQ(r.status, 1) << directive << "\n" << r.screen;
     EXPECT_NE(r.screen.find("The Numor " + dir + "/000201 doesn't exist"), std::string::npos) << r.screen;
+    EXPECT_NE(r.log.find(" => Message Error: The Numor " + dir + "/000201 doesn't exist\n"), std::string::npos) << r.log;
     EXPECT_NE(r.screen.find(" => No numor of this directive could be read: no file is written\n"), std::string::npos);
     EXPECT_NE(r.screen.find(" => Program Numfetch finished, but no numor of a directive could be read"),
               std::string::npos) << r.screen;
@@ -897,7 +903,10 @@ TEST(Numfetch_J5Q, TheProgramWritesThePatternOrSaysItIsNotWritten) {
     EXPECT_NE(screen.find(c.ending), std::string::npos) << screen;
     EXPECT_EQ(fs::exists("J5Q_300001.xys"), c.status == 0);
     EXPECT_EQ(screen.find(" => Writing file:") != std::string::npos, c.status == 0) << screen;
-    EXPECT_EQ(read_file("numfetch.log").find(" => The file J5Q_300001.xys is not written\n") != std::string::npos,
+    // The log says why the file is not written.
+    const std::string reason = "The number of frames and step for each frame are incompatible with this routine!";
+    EXPECT_EQ(read_file("numfetch.log").find(" => The file J5Q_300001.xys is not written: " + reason + "\n") !=
+                  std::string::npos,
               c.status != 0);
     // Two frames: 256 grid points, the last one not recorded.
     if (c.status == 0) EXPECT_EQ(xys_points("J5Q_300001.xys").size(), 255u);

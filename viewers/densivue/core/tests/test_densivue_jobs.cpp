@@ -247,6 +247,21 @@ TEST_F(Densivue, FileOfTheCommandLineIsFoundAndItsKindTakenFromItsExtension) {
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(suite_testing::scratch_file("maps")));
   EXPECT_EQ(lsu::trim(ds::job.binary_file), "m.bin");
   EXPECT_TRUE(lsu::is_blank(ds::job.input_file));
+  // A file in a folder of any depth is found there: the folder is kept whole,
+  // where 150 characters of the argument named no file.
+  const std::filesystem::path deep =
+      std::filesystem::path(suite_testing::scratch_path()) / std::string(80, 'd') / std::string(80, 'e');
+  std::filesystem::create_directories(deep);
+  write_file((deep / "deep.inp").string(), "x\n");
+  std::filesystem::current_path(suite_testing::scratch_path());
+  ds::job.code = (deep / "deep.inp").string();
+  const kt::Responder none({});
+  mw::open_command_line_file();
+  EXPECT_FALSE(ds::flags.error_flag);
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_EQ(ds::job.work_dir, deep.string());
+  EXPECT_EQ(ds::job.input_file, "deep.inp");
+  EXPECT_EQ(std::filesystem::current_path(), deep);
 }
 
 TEST_F(Densivue, ExitAsksToSaveTheJobAndTheSettingsOnlyWhenTheyChanged) {

@@ -69,11 +69,19 @@ const char* const Editor_Files[] = {
     "      0.2000\n"
     "TWIN_mac D10\n"
     "TWIN_spg I 4/m\n"
-    "TWIN_end \n"};
+    "TWIN_end \n",
+
+    // a reflection file whose line passes 132 characters
+    "TITLE deep\n"
+    "INPFIL /data/long_folder_name_01/long_folder_name_02/long_folder_name_03/long_folder_name_04"
+    "/long_folder_name_05/long_folder_name_06/long_folder_name_07/long_folder_name_08/long_folder_name_09"
+    "/pbso4_all.hkl\n"
+    "OUTFIL deep\n"
+    "HKL_T    0\n"};
 
 TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
-  const char* const codes[] = {"plain", "every", "twin"};
-  for (int n = 0; n < 3; ++n) {
+  const char* const codes[] = {"plain", "every", "twin", "deep"};
+  for (int n = 0; n < 4; ++n) {
     const std::string name = std::string(codes[n]) + ".red";
     write(name, Editor_Files[n]);
     ASSERT_TRUE(load(name)) << name;
@@ -181,10 +189,15 @@ TEST(GcorrintaDocument, AFileThatCannotBeReadIsNamedAndKeepsWhatWasReadBefore) {
       {"TITLE t\nKVEC 0.5 0\nHKL_T 4\n", "Error reading the propagation vector!"},
       {"TITLE t\nCELL 5 5 5 90 90\nHKL_T 4\n", "Error reading the value of CELL in line 2 of the Input Corrinta File!"},
       {"TITLE t\nTWIN\nTWIN_typ 4\nTWIN_end\nHKL_T 4\n", "Illegal TWIN_typ: It should be 1,2 or 3!"},
-      {"TITLE t\nTWIN\nTWIN_mat 1 0 0\nHKL_T 4\n", "Error reading the TWIN law file, item: TWIN_mat"}};
+      {"TITLE t\nTWIN\nTWIN_mat 1 0 0\nHKL_T 4\n", "Error reading the TWIN law file, item: TWIN_mat"},
+      {"TITLE t\nINPFIL /data/names_of_257_characters\nHKL_T 4\n",
+       "The name in line 2 of the Input Corrinta File has 257 characters, more than the 256 it may hold!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    write("bad.red", c.text);
+    std::string text = c.text;
+    if (const std::size_t at = text.find("names_of_257_characters"); at != std::string::npos)
+      text.replace(at, 23, std::string(257 - 6, 'x'));
+    write("bad.red", text);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(load("bad.red"));
     const std::string shown = testing::internal::GetCapturedStdout();
