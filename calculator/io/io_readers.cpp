@@ -367,8 +367,11 @@ void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view
     // The SFAC number of an atom is a whole number from 1.
     int sfac = 0;
     if (words.size() < 2 || !name_like(words[0]) || !calc_shell::read_int(words[1], sfac) || sfac < 1) continue;
-    // Instructions of newer SHELX releases that the reader passes over.
-    static const std::array<std::string, 2> passed_over = {"BEDE", "LONE"};
+    // Instructions of newer SHELX releases that the reader passes over, and
+    // those of the substructure search that files of anomalous data carry
+    // (FIND 160, NTRY 250).
+    static const std::array<std::string, 9> passed_over = {"BEDE", "LONE", "FIND", "NTRY", "SEED",
+                                                           "PLOP", "DSUL", "SKIP", "WEED"};
     const std::string first = lsu::u_case(words[0]);
     if (std::find(passed_over.begin(), passed_over.end(), first) != passed_over.end()) continue;
     if (std::find(keywords.begin(), keywords.end(), first) != keywords.end()) continue;

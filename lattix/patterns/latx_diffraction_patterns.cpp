@@ -70,9 +70,14 @@ int fitted_i(int w, std::span<const int> values, int blanks) {
 }
 
 bool read_text(int unit, std::string& line, std::size_t width) {
+  if (!read_whole_line(unit, line)) return false;
+  line.resize(width, ' ');
+  return true;
+}
+
+bool read_whole_line(int unit, std::string& line) {
   if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
   ++lines_read;
-  line.resize(width, ' ');
   return true;
 }
 

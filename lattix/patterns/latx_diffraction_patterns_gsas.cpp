@@ -1,4 +1,4 @@
-// The GSAS powder data reader: one bank of STD, ESD or ALT data.
+// The GSAS powder data reader: one bank of STD, ESD, ALT or FXYE data.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +107,19 @@ template <std::size_t W>
   return true;
 }
 
+// The points that the data of a bank held, got of the npts that its bank line (the file's line
+// bank_line) announced: an error when it held none, a note in Pattern_Note when fewer.
+int points_held(int got, int npts, int bank_line) {
+  if (got == 0) {
+    fail(" Error in Intensity file, the bank holds no data");
+  } else if (got < npts) {
+    Pattern_Note = "The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(npts) +
+                   " points, its data hold " + std::to_string(got) + ": the " + std::to_string(got) +
+                   " points are read";
+  }
+  return got;
+}
+
 // Reads the data records after the bank line into values, layout.values per
 // point, and returns the number of points read: all that the bank line (of
 // the file's line bank_line) announced, or those present when the data end
@@ -189,14 +202,7 @@ int read_values(int unit, int npts, int bank_line, std::vector<float>& values) {
       if (!(k < on_line ? point.template operator()<true>(k) : point.template operator()<false>(k))) return 0;
     got += on_line;
   }
-  if (got == 0) {
-    fail(" Error in Intensity file, the bank holds no data");
-  } else if (got < npts) {
-    Pattern_Note = "The BANK line (line " + std::to_string(bank_line) + ") announces " + std::to_string(npts) +
-                   " points, its data hold " + std::to_string(got) + ": the " + std::to_string(got) +
-                   " points are read";
-  }
-  return got;
+  return points_held(got, npts, bank_line);
 }
 
 void set_grid(Diffraction_Pattern& p, float start, float step) {
@@ -292,6 +298,36 @@ bool read_alt(int unit, Diffraction_Pattern& p, const bank_header& h) {
   return true;
 }
 
+// FXYE data: a point a line, its position, intensity and standard deviation in free format,
+// the positions in hundredths of a degree for constant wavelength; the bin type plays no part.
+// The data end as those of the other layouts do; a line that is not three numbers is an error.
+bool read_fxye(int unit, Diffraction_Pattern& p, const bank_header& h, float divisor) {
+  p.constant_step = false;
+  int got = 0;
+  std::string line;
+  while (got < p.npts && detail::read_whole_line(unit, line)) {
+    if (lsu::is_blank(line) || is_bank_line(line)) break;
+    float x = 0.0f, y = 0.0f, e = 0.0f;
+    if (runtime_format::read_list(line, x, y, e) != runtime_iostat::iostat_ok || !std::isfinite(x) ||
+        !std::isfinite(y) || !std::isfinite(e)) {
+      detail::fail_at_line(" Error in Intensity file, an FXYE data line is not a position, an intensity and a "
+                           "deviation",
+                           detail::lines_read, "\"" + detail::shifted(line).substr(0, 40) + "\"");
+      return false;
+    }
+    ++got;
+    p.x(got) = x / divisor;
+    p.y(got) = y;
+    p.sigma(got) = e * e;
+  }
+  p.npts = points_held(got, p.npts, h.line);
+  if (p.npts == 0) return false;
+  p.xmin = p.x(1);
+  p.xmax = p.x(p.npts);
+  p.step = p.npts > 1 ? (p.xmax - p.xmin) / static_cast<float>(p.npts - 1) : 0.0f;
+  return true;
+}
+
 }  // namespace
 
 void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec) {
@@ -352,8 +388,11 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
     ok = read_esd(unit, pattern, h, divisor);
   else if (h.data_type == "ALT")
     ok = read_alt(unit, pattern, h);
+  else if (h.data_type == "FXYE")
+    ok = read_fxye(unit, pattern, h, divisor);
   else
-    ok = (fail(" => The bank holds " + lsu::trim(h.data_type) + " data, which are not read: only STD, ESD and ALT"),
+    ok = (fail(" => The bank holds " + lsu::trim(h.data_type) +
+               " data, which are not read: only STD, ESD, ALT and FXYE"),
           false);
   if (!ok || !detail::finite_points(pattern)) return;
   detail::set_extremes(pattern);

@@ -39,6 +39,8 @@ void begin_file();
 // Reads the next line of the unit into a text of the width (cut or padded);
 // false at the end of the file or on a read error.
 bool read_text(int unit, std::string& line, std::size_t width);
+// Reads the next line of the unit whole, however long; false as read_text.
+bool read_whole_line(int unit, std::string& line);
 // Steps back over the line read last.
 void step_back(int unit);
 

@@ -23,13 +23,24 @@ const std::string eof_text = " Error reading a profile XRDML-DATA file: end of f
 
 // The next line, whole: the counts of a scan stand on one line, however long; false
 // at the end of the file.
-bool next_line(int unit, std::string& line) {
-  if (runtime_units::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
-  ++detail::lines_read;
-  return true;
-}
+bool next_line(int unit, std::string& line) { return detail::read_whole_line(unit, line); }
 
 bool holds(const std::string& line, std::string_view tag) { return line.find(tag) != std::string::npos; }
+
+// The elements that hold the counts of a scan: <intensities> up to version 1.5 of the format,
+// <counts> from version 2.0 on.
+struct scan_element {
+  std::string_view open, close;
+};
+constexpr scan_element scan_elements[] = {{intensities_tag, "</intensities>"},
+                                          {"<counts unit=\"counts\">", "</counts>"}};
+
+// The element of the counts of a scan that the line holds; null when it holds none.
+const scan_element* scan_element_of(const std::string& line) {
+  for (const scan_element& e : scan_elements)
+    if (holds(line, e.open)) return &e;
+  return nullptr;
+}
 
 // Reads lines until one holds the tag; false at the end of the file.
 bool find_line(int unit, std::string& line, std::string_view tag) {
@@ -94,7 +105,7 @@ void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
   std::string line;
   int nscans = 0;
   while (next_line(unit, line) && !holds(line, "</xrdMeasurement>"))
-    if (holds(line, intensities_tag)) ++nscans;
+    if (scan_element_of(line)) ++nscans;
   runtime_units::rewind(unit);
   detail::begin_file();
 
@@ -117,8 +128,10 @@ void Read_Pattern_Xrdml(int unit, Diffraction_Pattern& pattern) {
   }
   std::vector<std::string> scans;
   std::vector<int> scan_lines;
-  while (static_cast<int>(scans.size()) < nscans && find_line(unit, line, intensities_tag)) {
-    scans.emplace_back(lsu::adjustl(between(line, intensities_tag, "</intensities>")));
+  while (static_cast<int>(scans.size()) < nscans && next_line(unit, line)) {
+    const scan_element* e = scan_element_of(line);
+    if (!e) continue;
+    scans.emplace_back(lsu::adjustl(between(line, e->open, e->close)));
     scan_lines.push_back(detail::lines_read);
   }
   if (nscans == 0 || static_cast<int>(scans.size()) < nscans) {

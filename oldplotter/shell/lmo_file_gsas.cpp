@@ -207,7 +207,8 @@ void read_gsas() {
     if (!standard && type != "ESD" && type != "ALT")
       return gsas_failure(" !! " + trimmed(type) + " keyword not recognized by Lumeo !!",
                           " !! " + trimmed(type) + " keyword not recognized by Lumeo !!");
-    if (standard && h.bintyp != "CONST")
+    // The FXY and FXYE points give their positions: their grid's bin type plays no part.
+    if (type == "STD" && h.bintyp != "CONST")
       return gsas_failure(" => Only BINTYP=CONST is allowed for standard data",
                           " => Problem: Only BINTYP=CONST is allowed for standard data");
     if (type == "ESD" && h.bintyp != "CONST")

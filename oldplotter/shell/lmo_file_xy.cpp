@@ -7,6 +7,7 @@
 #include "runtime_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace lmo_file {
@@ -48,6 +49,20 @@ bool skip_lines(int n, const std::string& text) {
 }
 
 float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
+
+// True when a line of X,Y data is rather the title line that files of the
+// refinement program's X, Y, sigma format begin with: its first word holds a
+// character that no number holds (NaN and Inf stay numbers, refused as data).
+bool title_line(const std::string& line) {
+  std::vector<std::string> words;
+  macros::read_words(line, words);
+  if (words.empty()) return false;
+  std::string word = words.front();
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  if (word == "nan" || word == "inf" || word == "infinity") return false;
+  return word.find_first_not_of("0123456789.+-ed") != std::string::npos;
+}
 
 // The X-space check: a first X beyond 180 is time of flight, which does not mix
 // with 2theta.
@@ -216,6 +231,16 @@ void lecture_fichier_format1() {
       data_unit.next = first + 2;
     } else if (has_second && second.rfind("----------", 0) == 0) {
       data_unit.next = first + 2;
+    } else if (numero_format == 1 && title_line(line)) {
+      // The title, then the comment lines that may follow it.
+      plot_title = trimmed(line);
+      data_unit.next = first + 1;
+      while (data_unit.next < data_unit.lines.size()) {
+        const std::string next = macros::left_adjusted(data_unit.lines[data_unit.next]);
+        if (!trimmed(next).empty() && next[0] != '!' && next[0] != '#') break;
+        get_header_info(next);
+        ++data_unit.next;
+      }
     }
     if (!data_unit.read(line)) {
       macros::show_message(trimmed(data_file_name) + " file contains no data !!", "Lumeo message: ");

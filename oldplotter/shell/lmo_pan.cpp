@@ -344,6 +344,21 @@ namespace {
 // The header values kept from one XRDML file to the next.
 float xrdml_lambda1 = 0.0f, xrdml_lambda2 = 0.0f, xrdml_ratio = 0.0f;
 
+// The elements that hold the counts of a scan: <intensities> up to version 1.5 of the format,
+// <counts> from version 2.0 on.
+struct count_element {
+  std::string open, close;
+};
+const count_element count_elements[] = {{"<intensities unit=\"counts\">", "</intensities>"},
+                                        {"<counts unit=\"counts\">", "</counts>"}};
+
+// The element of the counts that the line holds; null when it holds none.
+const count_element* count_element_of(const std::string& line) {
+  for (const count_element& e : count_elements)
+    if (line.find(e.open) != std::string::npos) return &e;
+  return nullptr;
+}
+
 // The text between the first ">" of the line and the closing tag.
 std::string between(const std::string& line, const std::string& open, const std::string& close) {
   auto from = line.find(open);
@@ -435,12 +450,13 @@ void data_panalytical_xrdml(const std::string& mode) {
       lp::ok = false;
       return;
     }
-    k = find(k, "<intensities unit=\"counts\">");
-    if (k == lines.size()) return missing("<intensities unit=\"counts\">");
+    const count_element* element = nullptr;
+    while (k < lines.size() && !(element = count_element_of(lines[k]))) ++k;
+    if (!element) return missing("<intensities unit=\"counts\">");
     const std::string& l = lines[k];
-    const auto close = l.find("</intensities>");
+    const auto close = l.find(element->close);
     if (close == std::string::npos) return erroneous_format();
-    const auto open = l.find("<intensities unit=\"counts\">") + 27;
+    const auto open = l.find(element->open) + element->open.size();
     const std::string values = l.substr(open, close - open);
     std::vector<std::string> words;
     macros::read_words(values, words);

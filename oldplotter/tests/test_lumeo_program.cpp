@@ -106,12 +106,15 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   std::ofstream(dir / "a.xy") << "! WAVE = 1.5406\n10.00 100\n10.02 121\n10.04 144\n";
   std::ofstream(dir / "bad.xy") << "10.00 100\n10.02 1x1\n";
   std::ofstream(dir / "g.dat") << "Title\n1.0 0.1 2.0\n1 2 3 4 5 6 7 8 9 10 11\n";
-  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\n";
+  // The refinement program's X, Y, sigma file begins with its title.
+  std::ofstream(dir / "t.dat") << "PbSO4 D1A, 300 K\n10.00 100 10\n10.05 121 11\n";
+  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\nFILE t.dat 1\n";
   const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_EQ(count(log, "> a.xy read: 3 points\n"), 2) << log;
   EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
+  EXPECT_EQ(count(log, "> t.dat read: 2 points\n"), 1) << log;
 
   std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
   fs::remove(dir / "lumeo.log");

@@ -2,7 +2,8 @@
 // their layout says: a command file reads each and saves it as an .XY file, whose points, x range
 // and sums of intensities and deviations are those that an independent parse of the file gives
 // (pattern_sums.py beside the files). A GSAS bank that holds fewer points than announced is read
-// as it stands and said so; the one RALF bank reads as lumeo-2006 reads it.
+// as it stands and said so; the one RALF bank reads as lumeo-2006 reads it; the FXYE banks on
+// a logarithmic grid (bin type SLOG) read point for point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,9 +80,12 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/beamline_cons.gsa", 11, "beamline_cons.gsa 1 floored", ""},
       {TOF_BANK_FILE, 11, "gem05984_bank2.gss 1 floored", ""},
       {data + "/two_banks_fxye.gda", 14, "two_banks_fxye.gda 2 isis", ""},
+      {data + "/two_banks_fxye.gda", 11, "two_banks_fxye.gda 2 floored", ""},  // the last bank is saved
+      {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 floored", ""},
       {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", ""},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},
+      {data + "/m54313_om2th_10.xrdml", 13, "m54313_om2th_10.xrdml 1 floored", ""},
       {data + "/210520step1_30min.csv", 13, "210520step1_30min.csv 1 pattern", ""},
       {data + "/PSI_DMC.dat", 8, "PSI_DMC.dat 1 pattern", ""},
       {data + "/short_pair_line.dat", 7, "short_pair_line.dat 1 pattern", ""},

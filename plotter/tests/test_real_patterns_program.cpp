@@ -3,7 +3,7 @@
 // or the one chosen in the format dialog, and the XY data file it exports holds the points, x range and sums of
 // intensities and deviations that an independent parse of the file gives (pattern_sums.py beside
 // the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
-// box that says so; the one RALF bank reads as lumeo reads it.
+// box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,9 +80,12 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/beamline_cons.gsa", gsas, "beamline_cons.gsa 1 pattern"},
       {TOF_BANK_FILE, gsas_tof, "gem05984_bank2.gss 1 pattern"},
       {data + "/two_banks_fxye.gda", isis, "two_banks_fxye.gda 1 isis"},  // the first bank is exported
+      {data + "/two_banks_fxye.gda", gsas_tof, "two_banks_fxye.gda 1 pattern"},  // bank 1, as GSASTOF reads
+      {data + "/reduced_tof.gsa", gsas_tof, "reduced_tof.gsa 1 pattern"},
       {data + "/BT86_.UXD", 0, "BT86_.UXD 1 pattern"},
       {data + "/empyrean.xrdml", 0, "empyrean.xrdml 1 pattern"},
       {data + "/test_scan.xrdml", 0, "test_scan.xrdml 1 pattern"},
+      {data + "/m54313_om2th_10.xrdml", 0, "m54313_om2th_10.xrdml 1 pattern"},
       {data + "/210520step1_30min.csv", 0, "210520step1_30min.csv 1 pattern"},
       {data + "/PSI_DMC.dat", dmc, "PSI_DMC.dat 1 pattern"},
       {data + "/short_pair_line.dat", j4p, "short_pair_line.dat 1 pattern"},

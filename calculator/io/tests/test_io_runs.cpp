@@ -225,6 +225,8 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
       {"0.02100\n", "-1.2\n", ""},
       // A calculator keyword with numbers is no atom line; nor is an atom continued on the next line.
       {"L.S. 10", "MAT 1 0 0 0 1 0 0 0 1\nL.S. 10", ""},
+      // Nor are the instructions of a substructure search.
+      {"L.S. 10", "FIND 160\nMIND -3.5\nNTRY 250\nSEED 1\nL.S. 10", ""},
       {"21.00000    0.02100", "21.00000 =\n   0.02100", ""},
   };
   for (const auto& c : cases) {

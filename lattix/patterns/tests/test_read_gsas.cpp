@@ -230,17 +230,28 @@ TEST(GsasReader, ShortBankHoldsThePointsPresentAndSaysSo) {
 
 // Files laid out as those of instruments that write a header of "#" lines before the BANK line
 // (sixteen of them, the bank on line 18; twelve, the bank on line 14; the bank on line 8 after
-// six lines): the bank is found, the bin type CONS reads as CONST, and a bank of the FXYE type,
-// which this reader does not read, is refused by that name. The ISIS reader reads the last file.
+// six lines): the bank is found and the bin type CONS reads as CONST. The banks of the FXYE
+// type give a point a line, its position (microseconds for time of flight, whatever the bin
+// type says of its grid), intensity and deviation; the ISIS reader reads the last file too.
 TEST(GsasReader, BankLinesAfterAHeaderOfCommentLines) {
   const dp::Diffraction_Pattern p = read_ok(fixture("beamline_cons.gsa"), "GSAS");
   ASSERT_EQ(p.npts, 200);
   EXPECT_FLOAT_EQ(p.x(1), 5.0f);
   EXPECT_NEAR(p.xmax, 6.99f, 1e-4);
   EXPECT_EQ(trimmed(p.title), "Powder pattern of a made-up sample");
-  const char* fxye = " => The bank holds FXYE data, which are not read: only STD, ESD and ALT";
-  EXPECT_EQ(read_error(fixture("reduced_tof.gsa"), "GSASTOF"), fxye);
-  EXPECT_EQ(read_error(fixture("two_banks_fxye.gda"), "GSASTOF2"), fxye);
+  const dp::Diffraction_Pattern slog = read_ok(fixture("reduced_tof.gsa"), "GSASTOF");
+  ASSERT_EQ(slog.npts, 20);
+  EXPECT_FALSE(slog.constant_step);
+  EXPECT_NEAR(slog.x(20), 5000.0 * std::pow(1.001, 19), 1e-2);
+  EXPECT_FLOAT_EQ(slog.y(20), 119.0f);
+  EXPECT_FLOAT_EQ(slog.sigma(20), 100.0f);
+  EXPECT_FLOAT_EQ(slog.xmax, slog.x(20));
+  const dp::Diffraction_Pattern second = read_ok(fixture("two_banks_fxye.gda"), "GSASTOF2");
+  ASSERT_EQ(second.npts, 30);
+  EXPECT_FLOAT_EQ(second.x(30), 5145.0f);
+  EXPECT_FLOAT_EQ(second.y(1), 0.02f);
+  EXPECT_FLOAT_EQ(second.sigma(1), 0.002f * 0.002f);
+  EXPECT_FLOAT_EQ(second.step, 5.0f);
   dp::Diffraction_Pattern banks[3];
   int n = 3;
   dp::Read_Multi_Pattern_File(fixture("two_banks_fxye.gda"), banks, n, "ISIS");
@@ -292,8 +303,16 @@ TEST(GsasReader, DamagedFilesAreRefused) {
       {"more points than a pattern holds", "t\nBANK 1 99999999 1 CONST 1000 5 0 0\n",
        " Error in Intensity file, check your instr parameter!"},
       {"STD with RALF", "t\nBANK 1 4 1 RALF 1000 5 0 0 STD\n", " => Only BINTYP=CONST is allowed for ESD data"},
-      {"data type not read", "t\nBANK 1 4 1 CONST 1000 5 0 0 FXYE\n",
-       " => The bank holds FXYE data, which are not read: only STD, ESD and ALT"},
+      {"data type not read", "t\nBANK 1 4 1 CONST 1000 5 0 0 FXY\n",
+       " => The bank holds FXY data, which are not read: only STD, ESD, ALT and FXYE"},
+      {"FXYE line of two numbers", "t\nBANK 1 2 2 SLOG 5000 60000 1e-3 0 FXYE\n 5000.0 1.0 0.1\n 5005.0 2.0\n",
+       " Error in Intensity file, an FXYE data line is not a position, an intensity and a deviation"
+       " - line 4: \"5005.0 2.0\""},
+      {"FXYE line with a NaN", "t\nBANK 1 2 2 SLOG 5000 60000 1e-3 0 FXYE\n 5000.0 NaN 0.1\n",
+       " Error in Intensity file, an FXYE data line is not a position, an intensity and a deviation"
+       " - line 3: \"5000.0 NaN 0.1\""},
+      {"FXYE bank without data", "t\nBANK 1 2 2 SLOG 5000 60000 1e-3 0 FXYE\n\n",
+       " Error in Intensity file, the bank holds no data"},
       {"bank line on line 8 after comment lines and six other lines",
        "t\n#\n1\n2\n3\n#\n4\n5\n6\n" + bank + " 1   100 1   100 1   100 1   100\n",
        " => Error in the input GSAS-file: BANK not found!"},

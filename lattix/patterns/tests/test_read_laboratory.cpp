@@ -181,11 +181,13 @@ TEST(XrdmlReader, RealFiles) {
     float y1, y2, y_last;
     float ratio;
   };
-  // test_area.xrdml holds 76 scans over the same range; their counts are summed.
+  // test_area.xrdml holds 76 scans over the same range; their counts are summed. Version 2.1
+  // (m54313_om2th_10.xrdml) writes the counts of its scan in a <counts> element.
   const xrdml_case cases[] = {
       {"empyrean.xrdml", 196, 30.05f, 41.75f, 8, 11, 6, 0.5f},
       {"test_scan.xrdml", 750, 15.01f, 29.99f, 9, 6, 13, 0.0f},
       {"test_area.xrdml", 75, 73.04f, 78.96f, 1554, 1807, 419, 0.5f},
+      {"m54313_om2th_10.xrdml", 1800, 26.025f, 79.995f, 0, 0, 0, 0.5f},
   };
   for (const xrdml_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -201,10 +203,10 @@ TEST(XrdmlReader, RealFiles) {
     EXPECT_FLOAT_EQ(p.conv(4), 1.39225f);
     EXPECT_FLOAT_EQ(p.conv(3), c.ratio);
   }
-  // Version 2.1 writes its counts in <counts> elements, which this reader does not take.
-  EXPECT_EQ(read_error(fixture("m54313_om2th_10.xrdml"), "PANALYTICAL"),
-            " Error reading a profile XRDML-DATA file: end of file while trying to read <intensities "
-            "unit=\"counts\">");
+  const dp::Diffraction_Pattern p = read_ok(fixture("m54313_om2th_10.xrdml"), "PANALYTICAL");
+  EXPECT_FLOAT_EQ(p.y(7), 2.0f);
+  EXPECT_FLOAT_EQ(p.y(1336), 14602.0f);
+  EXPECT_FLOAT_EQ(p.ymax, 14602.0f);
 }
 
 std::string xrdml(const std::string& wavelengths, const std::string& scans) {
@@ -249,6 +251,13 @@ TEST(XrdmlReader, ScansWavelengthsAndDamage) {
   EXPECT_EQ(read_error(write_file("g.raw", block), "PANALYTICAL"),
             " No PANalytical reader for the extension of the file: " + (scratch_dir() / "g.raw").string());
   EXPECT_EQ(read_ok(write_file("h.XRDML", xrdml(block, two)), "PANALYTICAL").npts, 3);
+  // The scans of version 2 are <counts> elements, summed as the others are.
+  const dp::Diffraction_Pattern v2 = read_ok(
+      write_file("v2.xrdml", xrdml(block, "<counts unit=\"counts\">1 2 3</counts>\n"
+                                          "<counts unit=\"counts\">10 20 30</counts>\n")),
+      "PANALYTICAL");
+  ASSERT_EQ(v2.npts, 3);
+  EXPECT_FLOAT_EQ(v2.y(3), 33.0f);  // the <intensities> scan after </xrdMeasurement> is not one
   // A scan of 60000 counts stands on one line of 420000 characters.
   std::string counts;
   for (int i = 0; i < 60000; ++i) counts += "100000 ";

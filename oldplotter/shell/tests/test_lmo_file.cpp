@@ -96,6 +96,15 @@ TEST_F(LumeoFiles, HeadersOfTheFile) {
   EXPECT_EQ(lp::nombre_de_points(4), 2) << "a .chi file holds the number of its points";
   ASSERT_TRUE(read("g.int", "IGOR\nWAVES x y\nBEGIN\n1 2\n3 4\nEND\n7 7\n")) << lp::message;
   EXPECT_EQ(lp::nombre_de_points(5), 2);
+  // The title line of the refinement program's X, Y, sigma files, with the
+  // comment lines after it.
+  ASSERT_TRUE(read("s.dat", "PbSO4 D1A, 300 K\n! WAVE = 1.912\n\n10.00 100 10\n10.05 121 11\n")) << lp::message;
+  EXPECT_EQ(lf::plot_title, "PbSO4 D1A, 300 K");
+  EXPECT_FLOAT_EQ(lp::longueur_d_onde(6), 1.912f);
+  EXPECT_EQ(lp::nombre_de_points(6), 2);
+  EXPECT_EQ(lp::X(1, 6), 10.0f);
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 11.0f);
+  EXPECT_EQ(lp::QV_Format(6), 10);
 
   // Wavelengths within 0.001 of each other count as one.
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(5), 1.54f) << "the later patterns took the plotter's wavelength";
@@ -136,6 +145,9 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
     const char* message;
   } cases[] = {
       {"bad.xy", "1 10\n2 20\n3 x\n", 1, "Error reading X and Y data (line 3)"},
+      {"nan.xy", "NaN 10\n2 20\n", 1, "Error reading X and Y data (line 1)"},
+      {"dots.xy", "1.2.3 10\n2 20\n", 1, "Error reading X and Y data (line 1)"},
+      {"title.xy", "Title only\n", 1, "title.xy file contains no data !!"},
       {"bad3.xy", "! head\n1 10 1\n2 20\n", 1, "Error reading X, Y and sigmas data (line 3)"},
       {"mbad.xy", "1 10 11 12\n2 20 21 22\n3 30\n", 1, "Error reading X and Y data (line 3)"},
       {"empty.xy", "! only\n# comments\n\n", 1, "empty.xy file contains no data !!"},

@@ -111,15 +111,17 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
 }
 
 // Files laid out as those of instruments that write a header of "#" lines before the BANK line:
-// the bank of the bin type CONS on line 18 is read; the bank on line 14 of the bin type SLOG is
-// refused for its bin type, not for a BANK line not found.
+// the bank of the bin type CONS on line 18 is read, and so is the FXYE bank on line 14, whose
+// points give their positions on the logarithmic grid of its bin type SLOG.
 TEST_F(LumeoGsas, BankLinesAfterAHeaderOfCommentLines) {
   ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/beamline_cons.gsa")) << lp::message;
   EXPECT_EQ(lp::nombre_de_points(1), 200);
   EXPECT_FLOAT_EQ(lp::X(200, 1), 6.99f);
   lp::nb_patterns = 1;
-  EXPECT_FALSE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa"));
-  EXPECT_EQ(lp::message, " => Only BINTYP=CONST is allowed for standard data");
+  ASSERT_TRUE(read(std::string(PATTERN_TEST_DATA) + "/reduced_tof.gsa")) << lp::message;
+  EXPECT_EQ(lp::nombre_de_points(lp::nb_patterns), 20);
+  EXPECT_NEAR(lp::X(20, lp::nb_patterns), 5000.0 * std::pow(1.001, 19), 1e-2);
+  EXPECT_FLOAT_EQ(lp::Y(20, lp::nb_patterns), 119.0f);
 }
 
 TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {

@@ -73,7 +73,7 @@ TEST_F(Files, EveryRealPatternFileOpensWithThePointsOfTheLibraryReader) {
       {"PBSO4.CWN", 10},  {"PBSO4.XRA", 10},      {"garnet.raw", 10},     {"FAP.XRA", 10},
       {"Quinoli.gda", 10}, {"x3lactos.xye", 0},   {"BT86_.UXD", 0},       {"bruker.UXD", 0},
       {"PSI_DMC.dat", 1},  {"empyrean.xrdml", 0}, {"test_scan.xrdml", 0}, {"test_area.xrdml", 0},
-      {"210520step1_30min.csv", 0},
+      {"m54313_om2th_10.xrdml", 0}, {"210520step1_30min.csv", 0},
   };
   for (const auto& f : files) {
     lpr::nprof = 0;
@@ -102,13 +102,14 @@ TEST_F(Files, EveryRealPatternFileOpensWithThePointsOfTheLibraryReader) {
     EXPECT_TRUE(r.ref_pos.allocated());
     EXPECT_EQ(lsu::trim(li::Recent_Files[0]), path);
   }
-  // A file the reader refuses: its message, no profile.
+  // A file the reader refuses, an XRDML document cut before its scan: its message, no profile.
   lpr::nprof = 0;
+  const std::string cut = write("cut.xrdml", {"<xrdMeasurement>", "<kAlpha1 unit=\"Angstrom\">1.54</kAlpha1>"});
   Responder responder(std::vector<gui::testing::Response>{{.kind = gui::testing::RespondBox}});
-  lio::Open_Pattern_Files(lumq_test_support::pattern_data("m54313_om2th_10.xrdml"));
+  lio::Open_Pattern_Files(cut);
   EXPECT_EQ(lpr::nprof, 0);
   ASSERT_EQ(responder.seen().size(), 1u);
-  EXPECT_EQ(responder.seen()[0].text.rfind("ERROR in file: m54313_om2th_10.xrdml\r", 0), 0u);
+  EXPECT_EQ(responder.seen()[0].text.rfind("ERROR in file: cut.xrdml\r", 0), 0u);
 }
 
 TEST_F(Files, SeveralFilesOpenLastFirstWithTheFormatOfTheLastName) {

@@ -14,7 +14,8 @@ the sum of their standard deviations. The rules:
            counter count of a GSAS STD point) where it gives none;
   floored  the same with the floors of the older plotter: a GSAS STD or FXYE
            intensity below 1e-5 counts as 1, and so does a deviation of 1e-5
-           or less (of a GSAS file, or of an X,Y file of three columns);
+           or less (of a GSAS or XRDML file, or of an X,Y file of three
+           columns; below 1e-5 for FXYE);
   isis     an ISIS bank: intensities and deviations times 1000.
 """
 import math
@@ -113,6 +114,15 @@ def gsas_banks(name):
                 s.append(1000 * devs[i] / w)
             fy = y
             fs = [1000 * (d if d > 1e-5 else 1.0) / (edges[i + 1] - edges[i]) for i, d in enumerate(devs[:-1])]
+        elif kind == "FXYE":
+            # a point a line: position (microseconds: these banks are time of flight), intensity, deviation
+            for r in records[:n]:
+                a, b, c = (float(w) for w in r.split()[:3])
+                x.append(a)
+                y.append(b)
+                s.append(c)
+            fy = [v if v >= 1e-5 else 1.0 for v in y]
+            fs = [v if v >= 1e-5 else 1.0 for v in s]
         else:
             continue
         banks.append({"x": x, "y": y, "s": s, "fy": fy, "fs": fs})
@@ -151,7 +161,8 @@ def xrdml_scan(name):
     axis = text.index('<positions axis="2Theta" unit="deg">')
     first = float(re.search(r"<startPosition>([^<]*)<", text[axis:]).group(1))
     last = float(re.search(r"<endPosition>([^<]*)<", text[axis:]).group(1))
-    y = [float(v) for v in re.search(r'<intensities unit="counts">([^<]*)<', text).group(1).split()]
+    # the counts of the scan: <intensities> up to version 1.5, <counts> from 2.0 on
+    y = [float(v) for v in re.search(r'<(?:intensities|counts) unit="counts">([^<]*)<', text).group(1).split()]
     x = [first + i * (last - first) / (len(y) - 1) for i in range(len(y))]
     return x, y, [math.sqrt(abs(v)) for v in y]
 
@@ -218,9 +229,15 @@ def rows():
     yield "gem05984_bank2.gss", 1, "floored", b["x"], b["fy"], b["fs"]
     for k, b in enumerate(isis_banks("two_banks_fxye.gda"), 1):
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
+    for name in ["two_banks_fxye.gda", "reduced_tof.gsa"]:
+        for k, b in enumerate(gsas_banks(name), 1):
+            yield name, k, "pattern", b["x"], b["y"], b["s"]
+            yield name, k, "floored", b["x"], b["fy"], b["fs"]
     yield ("BT86_.UXD", 1, "pattern") + uxd_counts("BT86_.UXD")
-    for name in ["empyrean.xrdml", "test_scan.xrdml"]:
+    for name in ["empyrean.xrdml", "test_scan.xrdml", "m54313_om2th_10.xrdml"]:
         yield (name, 1, "pattern") + xrdml_scan(name)
+    x, y, s = xrdml_scan("m54313_om2th_10.xrdml")  # zero counts, whose deviation the older plotter takes as 1
+    yield "m54313_om2th_10.xrdml", 1, "floored", x, y, [v if v > 1e-5 else 1.0 for v in s]
     yield ("210520step1_30min.csv", 1, "pattern") + csv_points("210520step1_30min.csv")
     yield ("PSI_DMC.dat", 1, "pattern") + hrpt_blocks("PSI_DMC.dat")
     yield ("short_pair_line.dat", 1, "pattern") + j4p_pairs("short_pair_line.dat")

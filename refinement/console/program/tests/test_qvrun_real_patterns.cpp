@@ -2,7 +2,8 @@
 // as real ones, named by a control file with their format number (Ins): its listing gives the
 // points and the angular range that an independent parse of the file gives (pattern_sums.py
 // beside the files), and a GSAS bank that holds fewer points than announced is refined on the
-// points it holds, the screen saying so.
+// points it holds, the screen saying so. The time-of-flight GSAS banks of the FXYE type read
+// the same way.
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST(QvrunRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {"BT86_.UXD", 9, ""},
       {"empyrean.xrdml", 13, ""},
       {"test_scan.xrdml", 13, ""},
+      {"m54313_om2th_10.xrdml", 13, ""},  // version 2.1, its counts in a <counts> element
       {"210520step1_30min.csv", 13, ""},
       {"PSI_DMC.dat", 8, ""},
       {"short_pair_line.dat", 6, ""},  // its last pair line before the end line is short
@@ -81,12 +83,48 @@ TEST(QvrunRealPatterns, EachFormatReadsAsItsLayoutSays) {
     const int status = Run_Qvrun({"real"});
     const std::string screen = Scratch("screen.log");
     EXPECT_EQ(status, 0) << screen;
-    if (!f.says.empty()) EXPECT_NE(screen.find(f.says), std::string::npos) << screen;
+    if (!f.says.empty()) {
+      EXPECT_NE(screen.find(f.says), std::string::npos) << screen;
+    }
     const std::vector<double> range = Last_Line_Numbers(Scratch("real.out"), "2Thmin:");
     ASSERT_EQ(range.size(), 3u) << Scratch("real.out");
     EXPECT_NEAR(range[0], want.first_x, 1e-4 * want.first_x + 1e-3);
     EXPECT_NEAR(range[1], want.last_x, 1e-4 * want.last_x + 1e-3);
     const std::string line = Last_Line(Scratch("real.out"), "No. of points:");
+    EXPECT_EQ(std::stoi(line.substr(line.rfind(':') + 1)), want.points) << line;
+  }
+}
+
+// The time-of-flight job of the SrTiO3 bank of the tests, its range, DIFC and background turned
+// to those of each file (the background fixed: the banks are short): a GSAS bank of the FXYE
+// type on line 14 with the bin type SLOG, and the second bank of a file of two.
+TEST(QvrunRealPatterns, FxyeBanksOfTimeOfFlight) {
+  const std::string job = suite_testing::read_file(fs::path(QVRUN_TEST_DATA) / "srtio3_gem.pcr");
+  const std::map<std::string, Sums> parsed = parsed_sums();
+  for (const char* name : {"reduced_tof.gsa", "two_banks_fxye.gda"}) {
+    SCOPED_TRACE(name);
+    const Sums& want = parsed.at(std::string(name) + " 1 pattern");
+    fs::copy_file(fs::path(PATTERN_TEST_DATA) / name, suite_testing::scratch_path() / name,
+                  fs::copy_options::overwrite_existing);
+    std::string pcr = job;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+      const std::size_t at = pcr.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      pcr.replace(at, from.size(), to);
+    };
+    replace(" 10  0.05  1.00  1.00  1.00  1.00    2463.4375      7.0599  21652.2812",
+            "  1  0.05  1.00  1.00  1.00  1.00    5000.0000      5.0000   5145.0000");
+    replace("4835.798", "5555.000");
+    replace("       11.00       21.00       31.00       61.00       71.00       81.00",
+            "        0.00        0.00        0.00        0.00        0.00        0.00");
+    std::ofstream(suite_testing::scratch_file("tof.pcr")) << pcr;
+    const int status = Run_Qvrun({"tof", name});
+    EXPECT_EQ(status, 0) << Scratch("screen.log");
+    const std::vector<double> range = Last_Line_Numbers(Scratch("tof.out"), "TOFmin:");
+    ASSERT_EQ(range.size(), 2u) << Scratch("tof.out");
+    EXPECT_NEAR(range[0], want.first_x, 1e-3);
+    EXPECT_NEAR(range[1], want.last_x, 1e-2);
+    const std::string line = Last_Line(Scratch("tof.out"), "No. of points:");
     EXPECT_EQ(std::stoi(line.substr(line.rfind(':') + 1)), want.points) << line;
   }
 }
