@@ -63,6 +63,15 @@ bool read_bank(Diffraction_Pattern& p, const std::vector<std::string>& lines, st
           "\"" + detail::shifted(line).substr(0, 60) + "\" is not a position, a count and its deviation");
       return false;
     }
+    // A fourth number: the line holds several points, as the banks of other
+    // layouts do, whose first three numbers would read as a wrong point.
+    float fourth = std::nanf("");
+    if (runtime_format::read_list(line, x, y, s, fourth) == runtime_iostat::iostat_ok && !std::isnan(fourth)) {
+      detail::fail_at_line(read_message, static_cast<int>(l) + 1,
+                           "\"" + detail::shifted(detail::shifted(line).substr(0, 60)) +
+                               "\" holds more numbers than one point, a position, a count and its deviation");
+      return false;
+    }
     if (std::abs(x) < 0.1f && y < 0.1f && s < 0.1f) break;
     ++n;
     p.x(n) = x;

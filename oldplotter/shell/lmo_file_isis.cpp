@@ -55,6 +55,12 @@ void lecture_fichier_instrm14() {
       if (banks.back().x.empty()) banks.pop_back();
       break;
     }
+    // A fourth number: a line of several points, as the banks of other layouts
+    // hold, whose first three numbers would make a wrong point.
+    if (float fourth = std::nanf("");
+        runtime_format::read_list(text, x, y, s, fourth) == 0 && !std::isnan(fourth))
+      return failure("Line " + std::to_string(data_unit.number()) +
+                     " holds more numbers than one point (X, Y and sigma): it is no ISIS file");
     bank& b = banks.back();
     if (static_cast<int>(b.x.size()) == lp::Max_Points) {
       increase_maxpoints(lp::Max_Points + 1);

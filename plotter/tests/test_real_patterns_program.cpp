@@ -120,6 +120,24 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
   }
 }
 
+// A GSAS bank of four points a line opened in the ISIS format is refused in a message box (it
+// read as a pattern of every fourth point, its counts divided by the widths between them).
+TEST(LumeoRealPatterns, AGsasBankOpenedAsIsisIsRefused) {
+  const fs::path suite = suite_testing::scratch_path() / "suite";
+  fs::create_directories(suite);
+  fs::copy_file(TOF_BANK_FILE, suite_testing::scratch_path() / "gem05984_bank2.gss",
+                fs::copy_options::overwrite_existing);
+  const std::string box = suite_testing::scratch_file("refused.png");
+  const suite_testing::scripted_run run = suite_testing::run_scripted(
+      LUMEO_PROGRAM,
+      "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40014\nfile gem05984_bank2.gss\n"
+      "wait dialog 104\ncheck 104 1015\nbutton 104 1\nwait dialog \"Error Message\"\n"
+      "grab dialog \"Error Message\" " + box + "\nbutton \"Error Message\" 1\nclose window 0\nwait exit\n",
+      {}, {"HOME=" + suite_testing::scratch_path().string(), "QUARVEL=" + suite.string()});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(box));
+}
+
 // A time-of-flight pattern up to a million microseconds with up to a thousand million counts,
 // exported as an XY data file and as a free-format file: each value is written whole (the
 // free-format counts once ran into one another, or came out as asterisks) and reads back.

@@ -72,7 +72,10 @@ TEST(MultiPatternFile, ModesAndDamage) {
   const std::pair<const char*, const char*> damaged[] = {
       {"t\nBANK 1\n1 2 3\n\n2 3 4\n", "a blank line among the points of the bank"},
       {"t\nBANK 1\n1 2 3\n2 3\n", "\"2 3\" is not a position, a count and its deviation"},
-      {"t\nBANK 1\n1 2 3\n2 x 4\n", "\"2 x 4\" is not a position, a count and its deviation"}};
+      {"t\nBANK 1\n1 2 3\n2 x 4\n", "\"2 x 4\" is not a position, a count and its deviation"},
+      // several points a line, as in the banks of the GSAS layouts other than FXYE
+      {"t\nBANK 1 4 1 RALF 1 2 1 0 ALT\n32 10 1\n96 30 1 128 40 1\n",
+       "\"96 30 1 128 40 1\" holds more numbers than one point, a position, a count and its deviation"}};
   for (const auto& [text, detail] : damaged) {
     n = 3;
     dp::Read_Multi_Pattern_File(write_file("bad.dat", text), patterns, n, "ISIS");
@@ -80,6 +83,11 @@ TEST(MultiPatternFile, ModesAndDamage) {
               " Error reading an ISIS profile DATA file - line 4: " + std::string(detail))
         << text;
   }
+  // Words after the three numbers are no further point.
+  n = 3;
+  dp::Read_Multi_Pattern_File(write_file("noted.dat", "t\nBANK 1\n1 2 3 first\n2 3 4\n"), patterns, n, "ISIS");
+  ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
+  EXPECT_EQ(patterns[0].npts, 2);
   // A bank without lines is an empty pattern.
   n = 3;
   dp::Read_Multi_Pattern_File(write_file("empty_bank.dat", "t\nBANK 1\nBANK 2\n1 2 3\n"), patterns, n, "ISIS");

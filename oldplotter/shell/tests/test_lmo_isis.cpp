@@ -83,6 +83,9 @@ TEST_F(LumeoIsis, FailuresLeaveTheStoreAsItWas) {
       {"bad.dat", "t\nBANK 1\n1010 x 0.0001\n", "bad.dat file contains no data !!"},
       {"empty.dat", "t\nBANK 1\nBANK 2\n1 2 3\n", "BANK without points (line 2)"},
       {"none.dat", "t\n", "none.dat file contains no data !!"},
+      // a bank of several points a line, as GSAS ALT files hold
+      {"alt.gss", "t\nBANK 1 RALF\n78830 15063 114 78893 13184 106\n",
+       "Line 3 holds more numbers than one point (X, Y and sigma): it is no ISIS file"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(read(c.name, c.text)) << c.name;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,23 @@ TEST_F(Files, EveryRealPatternFileOpensWithThePointsOfTheLibraryReader) {
   EXPECT_EQ(lpr::nprof, 0);
   ASSERT_EQ(responder.seen().size(), 1u);
   EXPECT_EQ(responder.seen()[0].text.rfind("ERROR in file: cut.xrdml\r", 0), 0u);
+}
+
+// A bank of four points a line (the first lines of the RALF bank of GEM run 5984) opened as ISIS:
+// its first three numbers are no point, and the file is refused naming its line.
+TEST_F(Files, AFileOfSeveralPointsALineIsNoIsisFile) {
+  const std::string alt =
+      write("alt.gss", {"GT      SrTiO3 in CCR BT (5K)", "BANK 1 8 2 RALF   78830.      63.   78830. 0.00080  ALT",
+                        "   78830  15063  114   78893  13184  106   78956  11259   99   79019   9063   90",
+                        "   79083   7239   82   79146   5721   75   79209   4675   70   79273   4154   68"});
+  choose_format_when_asked(14);
+  const std::shared_ptr<const gui::testing::SeenBox> box = gui::testing::AnswerNextMessageBox(1);
+  lio::Open_Pattern_Files(alt);
+  EXPECT_EQ(lpr::nprof, 0);
+  ASSERT_TRUE(box->answered);
+  EXPECT_EQ(box->text, "ERROR in file: alt.gss\r Error reading an ISIS profile DATA file - line 3: \"78830  15063  "
+                       "114   78893  13184  106   78956  11259   99\" holds more numbers than one point, a position, "
+                       "a count and its deviation");
 }
 
 TEST_F(Files, SeveralFilesOpenLastFirstWithTheFormatOfTheLastName) {

@@ -716,6 +716,9 @@ TEST(CorrintaProgram, EndMarkersNotesAndTrailingBlankLinesStillRead) {
       {"a KORB4 file of real indices with blank lines at its end", "9", korb + "\n  \n"},
       {"a free-format file over lines with a blank line", "1", "1 0 0\n100\n5\n\n0 1 0 200 6\n0 0 1 50 2\n"},
       {"a free-format file ended by the line 0 0 0", "1", "1 0 0 100 5\n0 1 0 200 6\n0 0 1 50 2\n0 0 0\n"},
+      // the end line of a SHELX file, whole: no reflection 0 0 0 goes into the run, nor what follows it
+      {"a free-format file ended by the line 0 0 0 0.00 0.00", "1", shelx + "   0   0   0    0.00    0.00\n"},
+      {"a free-format file with lines after its end line", "1", shelx + "   0   0   0    0.00    0.00\n2 0 0 9 1\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -724,6 +727,7 @@ TEST(CorrintaProgram, EndMarkersNotesAndTrailingBlankLinesStillRead) {
     const Program_Run run = corrinta({"ok"});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find(" => Total number of reflections read:      3"), std::string::npos) << run.screen;
+    EXPECT_EQ(int_records(read_file(scratch_file("ok.int"))).count({0, 0, 0}), 0u);
   }
 }
 

@@ -308,7 +308,7 @@ void read_free_format() {
     }
     // A reflection that the end of the file, a "/" or an empty value between
     // commas leaves short of its five numbers is no reflection; a last line
-    // 0 0 0, the end line of a SHELX file, ends the data.
+    // 0 0 0, the end line of a SHELX file cut to its indices, ends the data.
     const bool end_line = status == iostat_end && h == vec3<float>{} && r.intensity == 0.0f && r.sigma == 0.0f;
     if (taken > 0 && taken < 5 && !end_line) {
       static const char* const names[] = {"index h", "index k", "index l", "intensity", "sigma"};
@@ -318,7 +318,9 @@ void read_free_format() {
       screen(" =>   " + lsu::trim(last));
       stop_run();
     }
-    if (status != iostat_ok || taken == 0) {
+    // The indices 0 0 0 are no reflection: the end line of a SHELX file,
+    // written with its intensity and sigma 0, ends the data as in type 0.
+    if (status != iostat_ok || taken == 0 || h == vec3<float>{}) {
       give_back();
       return;
     }
