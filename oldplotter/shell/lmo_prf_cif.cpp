@@ -839,6 +839,7 @@ void lecture_fichier_prf2() {
   }
   f.regions = std::move(waves.regions);
   f.nphase = waves.phases;
+  f.space = waves.tof ? 1 : 0;
   f.npts = static_cast<int>(f.x.size());
   f.nref.assign(std::max(f.nphase, 1), 0), f.nkv.assign(std::max(f.nphase, 1), 0);
   lp::ok = true;

@@ -201,6 +201,42 @@ std::string write_file(const std::string& name, const std::vector<std::string>& 
   return path;
 }
 
+// IGOR waves against time of flight, two phases and a region written from its upper limit, with
+// lines after the display commands; and the waves of a calculated pattern, whose one intensity is
+// both curves.
+TEST(PrfReader, IgorWavesOfTimeOfFlightAndOfACalculatedPattern) {
+  const Loaded t = load(write_file("tof.prf", {"IGOR", "WAVES     TOF,       Iobs,   Icalc,  Diff", "BEGIN",
+                                               "    1000.000      120.00      100.00       20.00",
+                                               "    1010.000      130.00      140.00      -10.00", "END",
+                                               "WAVES     Phase1, tik1", "BEGIN", "    1004.000         -4", "END",
+                                               "WAVES     Phase2, tik2", "BEGIN", "    1006.000         -4", "END",
+                                               "WAVES Excrg1, excl1", "BEGIN", "    1008.00   -9",
+                                               "    1002.00   -9", "END", "X Silent 1", "    7 7 7 7"}));
+  ASSERT_FALSE(t.err) << t.message;
+  EXPECT_EQ(lsu::trim(t.pat.scat_var), "TOF");
+  ASSERT_EQ(t.pat.npts, 2);
+  EXPECT_FLOAT_EQ(t.pat.x(2), 1010.0f);
+  EXPECT_FLOAT_EQ(t.pat.y(2), 130.0f);
+  EXPECT_FLOAT_EQ(t.pat.ycalc(2), 140.0f);
+  EXPECT_FLOAT_EQ(t.pat.ymax, 140.0f);
+  ASSERT_EQ(t.refl.nphases, 2);
+  ASSERT_EQ(t.refl.nref, 2);
+  EXPECT_FLOAT_EQ(t.refl.ref_pos(2), 1006.0f);
+  EXPECT_EQ(t.refl.ref_phase(2), 2);
+  ASSERT_EQ(t.refl.nexcl, 1);
+  EXPECT_FLOAT_EQ(t.refl.excl_low(1), 1002.0f);
+  EXPECT_FLOAT_EQ(t.refl.excl_high(1), 1008.0f);
+
+  const Loaded c = load(write_file("calc.prf", {"IGOR", "WAVES     TwoTheta,       Icalc", "BEGIN",
+                                                "      10.000       50.00", "      10.050       60.00", "END"}));
+  ASSERT_FALSE(c.err) << c.message;
+  EXPECT_EQ(lsu::trim(c.pat.scat_var), "2theta");
+  ASSERT_EQ(c.pat.npts, 2);
+  EXPECT_FLOAT_EQ(c.pat.y(2), 60.0f);
+  EXPECT_FLOAT_EQ(c.pat.ycalc(2), 60.0f);
+  EXPECT_EQ(c.refl.nref, 0);
+}
+
 // The range line of the packed layout: two points from first_x in steps of 1.
 std::string range_line(float first_x) {
   return runtime_format::format_line("(2F8.3,F8.5,I8)", first_x + 1.0f, first_x, 1.0f, 8);
