@@ -2,6 +2,7 @@
 // program's powder profile files.
 #include "lmo_prf_cif.h"
 
+#include "latx_igor_waves.h"
 #include "lmo_box.h"
 #include "lmo_box0.h"
 #include "lmo_file.h"
@@ -818,89 +819,27 @@ void lecture_fichier_prf2() {
   profile& f = read_profile;
   f.nphase = 0, f.space = 0;
   f.phases_from_ticks = false;
-  std::string line;
-  const auto begin_line = [&](const std::string& message) {
-    if (!data_unit.read(line)) {
-      read_failure(message);
-      return false;
-    }
-    if (line.rfind("BEGIN", 0) != 0) {
-      macros::show_message("! Erroneous format!" + line_text(data_unit.number()), "Lumeo message: ", false);
-    }
-    return true;
+  latx_igor_waves::Igor_Waves waves;
+  std::string message;
+  int line = 0;
+  const auto next = [](std::string& text) { return data_unit.read(text); };
+  const auto unframed = [](int n) {
+    macros::show_message("! Erroneous format!" + line_text(n), "Lumeo message: ", false);
   };
-  // The data lines of a block up to its "END": count values each.
-  const auto block = [&](int count, const std::string& message, auto&& take) {
-    while (true) {
-      if (!data_unit.read(line)) {
-        read_failure(message + ": the file ends inside the block");
-        return false;
-      }
-      if (line.rfind("END", 0) == 0) return true;
-      std::vector<float> v;
-      std::size_t at = 0;
-      if (!free_reals({line}, at, count, v)) {
-        read_failure(message + line_text(data_unit.number()));
-        return false;
-      }
-      take(v);
-    }
-  };
-  bool profile_read = false;
-  while (true) {
-    if (!data_unit.read(line)) {
-      if (!profile_read) return read_failure("Error reading IGOR line !");
-      break;  // the file ends before its "X" line
-    }
-    line = line.substr(0, 128);
-    if (line.rfind("WAVES     TwoTheta,       Iobs,   Icalc,  Diff", 0) == 0) {
-      if (!begin_line("Error reading \"WAVES     TwoTheta,       Iobs,   Icalc,  Diff\" line !")) return;
-      f.x.clear(), f.yobs.clear(), f.ycalc.clear();
-      if (!block(3, "Error reading \"X Yobs Ycalc Ydiff\" line !", [&](const std::vector<float>& v) {
-            f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[2]);
-          }))
-        return;
-      profile_read = true;
-    } else if (line.rfind("WAVES     TwoTheta,       Icalc", 0) == 0) {
-      if (!begin_line("Error reading \"WAVES     TwoTheta,       Icalc\" line !")) return;
-      f.x.clear(), f.yobs.clear(), f.ycalc.clear();
-      if (!block(2, "Error reading \"X Y\" line !", [&](const std::vector<float>& v) {
-            f.x.push_back(v[0]), f.yobs.push_back(v[1]), f.ycalc.push_back(v[1]);
-          }))
-        return;
-      profile_read = true;
-    } else if (line.rfind("WAVES     Phase", 0) == 0) {
-      const int phase = line.size() > 15 && std::isdigit(static_cast<unsigned char>(line[15])) ? line[15] - '0' : 0;
-      ++f.nphase;
-      if (!begin_line("Error reading \"WAVES     Phase\" line !")) return;
-      if (!block(1, "Error reading \"X_ref    Ydiff\" line !", [&](const std::vector<float>& v) {
-            lp::reflection_record r;
-            r.phase = phase;
-            r.label = "(  ?  ?  ?)";
-            f.bragg.push_back(v[0]), f.tick.push_back(0.0f);
-            f.reflections.push_back(r);
-          }))
-        return;
-    } else if (line.rfind("WAVES Excrg", 0) == 0) {
-      if (!begin_line("Error reading \"WAVES Excrg\" line !")) return;
-      float bounds[2] = {};
-      const char* const messages[] = {"Error reading \"ALOW Ydiff\" line !", "Error reading \"AHIGH Ydiff\" line !"};
-      for (int b = 0; b < 2; ++b) {
-        std::vector<float> v;
-        std::size_t at = 0;
-        if (!data_unit.read(line) || !free_reals({line}, at, 1, v))
-          return read_failure(messages[b] + line_text(data_unit.number()));
-        bounds[b] = v[0];
-      }
-      if (static_cast<int>(f.regions.size()) == max_regions)
-        return read_failure("More than " + std::to_string(max_regions) + " excluded regions" +
-                            line_text(data_unit.number()));
-      f.regions.emplace_back(std::min(bounds[0], bounds[1]), std::max(bounds[0], bounds[1]));
-    } else if (line.rfind("X", 0) == 0) {
-      break;
-    }
+  if (!latx_igor_waves::Read_Igor_Waves(next, static_cast<int>(data_unit.number()), waves, message, line,
+                                        max_phases, max_regions, unframed))
+    return read_failure(message + (line != 0 ? line_text(line) : std::string()));
+  f.x = std::move(waves.x), f.yobs = std::move(waves.yobs), f.ycalc = std::move(waves.ycalc);
+  for (std::size_t k = 0; k < waves.tick_x.size(); ++k) {
+    lp::reflection_record r;
+    r.phase = waves.tick_phase[k];
+    r.label = "(  ?  ?  ?)";
+    f.bragg.push_back(waves.tick_x[k]), f.tick.push_back(0.0f);
+    f.reflections.push_back(r);
   }
-  if (f.nphase > max_phases) return read_failure("More than " + std::to_string(max_phases) + " phase blocks");
+  f.regions = std::move(waves.regions);
+  f.nphase = waves.phases;
+  f.space = waves.tof ? 1 : 0;
   f.npts = static_cast<int>(f.x.size());
   f.nref.assign(std::max(f.nphase, 1), 0), f.nkv.assign(std::max(f.nphase, 1), 0);
   lp::ok = true;

@@ -337,7 +337,7 @@ void Read_Prf_Pmf_File(const std::string& FileName, Diffraction_Pattern& Pat, Pr
   if (!f.next_line()) {
     message = "ERROR: Reading line 1";
   } else if (f.line.compare(0, 4, "IGOR") == 0) {
-    message = "ERROR: file type IGOR";
+    read = detail::read_igor_waves(f, message);
   } else {
     f.line = lsu::fit_width(f.line, 256);
     read_title(f);

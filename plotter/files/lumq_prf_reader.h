@@ -1,8 +1,9 @@
 // The reader of result-profile files: the refinement program's calculated-
 // profile files in the packed layout ("3111" on line 2) and in the column
 // layouts Prf=+3 (one line per point, then one per reflection) and Prf=-3 (the
-// reflections on the first point lines), and the dispatch to the line-fit,
-// single-crystal and pair-distribution result files.
+// reflections on the first point lines), its IGOR text waves (Prf=2: "IGOR" on
+// line 1), and the dispatch to the line-fit, single-crystal and
+// pair-distribution result files.
 //
 // Reflection codes pack a reflection into 32 bits: P 2^27 + L 2^24 +
 // (h + 128) 65536 + (k + 128) 256 + (l + 128), L the wavelength (1 or 2) and P

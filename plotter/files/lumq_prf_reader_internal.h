@@ -68,6 +68,8 @@ bool read_column_layouts(Prf_File& f, std::string& message);
 bool read_line_fit_file(Prf_File& f, std::string& message);
 bool read_single_crystal_list(Prf_File& f, std::string& message);
 bool read_pair_distribution_file(Prf_File& f, std::string& message);
+// The IGOR text waves, read from line 2 on (line 1 "IGOR").
+bool read_igor_waves(Prf_File& f, std::string& message);
 
 }  // namespace lumq_prf_reader::detail
 

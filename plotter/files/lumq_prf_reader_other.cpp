@@ -1,12 +1,14 @@
 // The line-fit result files ("pmft" on line 2, or a .pmf name), the
-// single-crystal lists (" Sin") and the pair-distribution results ("# R ")
-// with the pair files they name.
+// single-crystal lists (" Sin"), the pair-distribution results ("# R ")
+// with the pair files they name, and the IGOR text waves ("IGOR" on line 1).
 #include <algorithm>
 #include <limits>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "latx_igor_waves.h"
 #include "latx_string_utilities.h"
 #include "lumq_prf_reader_internal.h"
 #include "runtime_format.h"
@@ -240,6 +242,56 @@ bool read_pair_distribution_file(Prf_File& f, std::string& message) {
   set_limits(p, r);
   lsu::assign_text(p.scat_var, "Distance");
   lsu::assign_text(r.kind, "PRF");
+  return true;
+}
+
+bool read_igor_waves(Prf_File& f, std::string& message) {
+  Diffraction_Pattern& p = f.pat;
+  Profile_Refl_Type& r = f.refl;
+  latx_igor_waves::Igor_Waves waves;
+  int line = 0;
+  const auto next = [&f](std::string& text) {
+    if (!f.next_line()) return false;
+    text = f.line;
+    return true;
+  };
+  if (!latx_igor_waves::Read_Igor_Waves(next, 1, waves, message, line, Max_Phases, lumq_profiles::Max_Excluded)) {
+    if (line != 0) message += " (line " + std::to_string(line) + ")";
+    return false;
+  }
+  // The waves give no wavelength and no zero point: the abscissae stand as written.
+  if (!allocate_points(f, static_cast<int>(waves.x.size()), message, "ERROR: no profile in the IGOR file"))
+    return false;
+  p.has_bgr = false;
+  for (int i = 1; i <= p.npts; ++i) {
+    const std::size_t w = static_cast<std::size_t>(i - 1);
+    p.x(i) = waves.x[w], p.y(i) = waves.yobs[w], p.ycalc(i) = waves.ycalc[w];
+  }
+  Phase_Counts counts;
+  r.nphases = waves.phases;
+  for (const int phase : waves.tick_phase) {
+    if (phase < 1 || phase > r.nphases) {
+      message = "ERROR: reflections of a phase outside 1.." + std::to_string(r.nphases) + " in the IGOR file";
+      return false;
+    }
+    ++counts.nrefl[static_cast<std::size_t>(phase - 1)];
+  }
+  if (!allocate_reflections(f, counts, message)) return false;
+  // The reflections stand in the order of the file, each with its phase.
+  for (int k = 1; k <= r.nref; ++k) {
+    const std::size_t w = static_cast<std::size_t>(k - 1);
+    r.ref_phase(k) = waves.tick_phase[w];
+    r.ref_pos(k) = waves.tick_x[w];
+    r.ref_kvec(k) = 0;
+    r.ref_code(k) = reflection_code(r.ref_phase(k), {0, 0, 0, 1});
+    r.ref_label(k) = lsu::fit_width(rf::format_line("(A,I2)", " (  ?  ?  ?) ph:", r.ref_phase(k)), 80);
+  }
+  r.nexcl = static_cast<int>(waves.regions.size());
+  for (int k = 1; k <= r.nexcl; ++k) std::tie(r.excl_low(k), r.excl_high(k)) = waves.regions[k - 1];
+  lsu::assign_text(p.scat_var, waves.tof ? "TOF" : "2theta");
+  p.xmin = p.x(1);
+  p.xmax = p.x(p.npts);
+  set_intensity_limits(p, r);
   return true;
 }
 

@@ -134,6 +134,12 @@ std::vector<double> numbers_in(const std::string& line) {
 // said "Error in number of columns", and read as a line-fit file it looked for
 // the number of points a line too early) and exports the fitted points, and
 // the old plotter reads the file back with its peak.
+// The script that exports the profile shown as an XY data file named out, and ends.
+std::string xy_export_script(const std::string& out) {
+  return "timeout 60\nwait window 0\nbutton \"Loading preferences file\" 1\ncommand 0 40209\nwait dialog 183\n"
+         "button 183 1\nfile " + out + "\nclose window 0\nwait exit\n";
+}
+
 TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
   const fs::path dir = suite_testing::scratch_path();
   for (const char* f : {"doublet.cmd", "PBSO4.XRA"})
@@ -153,16 +159,7 @@ TEST(LumeoProgram, OpensTheLineFitFileOfTheOldPlotterAndBothPlottersReadIt) {
   ASSERT_EQ(points[0].size(), 10u);  // the peak of the fit on the first line
 
   const std::string out = (dir / "fitted.xys").string();
-  const suite_testing::scripted_run run = run_scripted("timeout 60\n"
-                                                       "wait window 0\n"
-                                                       "button \"Loading preferences file\" 1\n"
-                                                       "command 0 40209\n"
-                                                       "wait dialog 183\n"
-                                                       "button 183 1\n"
-                                                       "file " + out + "\n"
-                                                       "close window 0\n"
-                                                       "wait exit\n",
-                                                       {"PBSO4_PF.PMF"});
+  const suite_testing::scripted_run run = run_scripted(xy_export_script(out), {"PBSO4_PF.PMF"});
   ASSERT_EQ(run.status, 0) << run.output;
   std::vector<std::vector<double>> exported;
   std::ifstream xys(out);
@@ -686,6 +683,33 @@ TEST(LumeoProgram, ExportsAnXyDataFileOfThePresetOrATypedRange) {
     EXPECT_LT(xs.front(), c.low + 0.05);
     EXPECT_LE(xs.back(), c.high);
     EXPECT_GT(xs.back(), c.high - 0.05);
+  }
+}
+
+// The IGOR waves of a run (Prf=2) opened from the command line: the export holds every point of
+// the file's profile wave, its abscissa and observed intensity, where the file was refused.
+TEST(LumeoProgram, OpensTheIgorWavesOfARunAndExportsTheirPoints) {
+  const std::string result = lumq_test_support::pbso4_result(2);
+  ASSERT_FALSE(result.empty());
+  std::vector<std::vector<double>> waves;
+  std::ifstream file(result);
+  bool inside = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("WAVES")) inside = line.starts_with("WAVES     TwoTheta,");
+    if (const auto v = numbers_in(line); inside && v.size() == 4) waves.push_back(v);
+  }
+  ASSERT_EQ(waves.size(), 2919u);
+  const std::string out = (suite_testing::scratch_path() / "igor.xys").string();
+  const suite_testing::scripted_run run = run_scripted(xy_export_script(out), {result});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::vector<double>> exported;
+  std::ifstream xys(out);
+  for (std::string line; std::getline(xys, line);)
+    if (const auto v = numbers_in(line); v.size() >= 2) exported.push_back(v);
+  ASSERT_EQ(exported.size(), waves.size());
+  for (std::size_t i = 0; i < waves.size(); ++i) {
+    ASSERT_NEAR(exported[i][0], waves[i][0], 1e-4) << i;
+    ASSERT_NEAR(exported[i][1], waves[i][1], 1e-2) << i;
   }
 }
 

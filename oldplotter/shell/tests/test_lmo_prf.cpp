@@ -412,6 +412,20 @@ TEST_F(LumeoProfiles, IgorWavesOfTheRefinementProgramLoadAsTheirBlocks) {
   EXPECT_EQ(lp::angle_min_zone_exclue(1), 35.0f);
   EXPECT_EQ(lp::angle_max_zone_exclue(1), 40.0f);
   EXPECT_EQ(lp::Y(4, 1), 13.0f);
+
+  // Waves against time of flight, with the ten phases whose last waves are named "Phase10".
+  text = "IGOR\nWAVES     TOF,       Iobs,   Icalc,  Diff\nBEGIN\n 1000.0 12.0 11.0 1.0\n 1010.0 14.0 13.0 1.0\nEND\n";
+  for (int phase = 1; phase <= 10; ++phase)
+    text += printed("WAVES     Phase%d, tik%d\nBEGIN\n%12.3f -20\nEND\n", phase, phase, 1000.0f + phase);
+  std::ofstream("tof.prf") << text + "X Silent 1\n";
+  ASSERT_TRUE(read("tof.prf")) << messages;
+  EXPECT_TRUE(lp::tof_data);
+  EXPECT_EQ(lp::nombre_de_points(1), 2);
+  EXPECT_EQ(lp::X(2, 1), 1010.0f);
+  EXPECT_EQ(lf::nb_phases, 10);
+  ASSERT_EQ(lp::nombre_de_points(4), 10);
+  EXPECT_EQ(lp::H_ref(10).phase, 10);
+  EXPECT_EQ(lp::X(10, 4), 1010.0f);
 }
 
 TEST_F(LumeoProfiles, SingleCrystalListingByPlotType) {

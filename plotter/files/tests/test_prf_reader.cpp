@@ -131,12 +131,110 @@ TEST(PrfReader, LoadsTheLayoutsOfTheRefinementProgramWithEveryPointReflectionAnd
   EXPECT_EQ(lsu::trim(a.refl.ref_label(1)), " (  1  0  1) ph: 1  Lambda:  1");
 }
 
+// The IGOR waves (Prf=2) of the same run hold the measured abscissae, the intensities to two
+// decimals and the reflection positions with the zero point added; lumeo-2006 reads them as the
+// column layout's points and reflections, and the old plotter, reading the file too, finds the
+// same reflections.
+TEST(PrfReader, ReadsTheIgorWavesOfARunAsItsColumnLayoutAndAsTheOldPlotter) {
+  const std::string igor = lumq_test_support::pbso4_result(2);
+  const std::string plus = lumq_test_support::pbso4_result(3);
+  ASSERT_FALSE(igor.empty());
+  ASSERT_FALSE(plus.empty());
+  const Loaded w = load(igor), a = load(plus);
+  ASSERT_FALSE(w.err) << w.message;
+  ASSERT_FALSE(a.err) << a.message;
+  EXPECT_EQ(lsu::trim(w.pat.scat_var), "2theta");
+  EXPECT_EQ(lsu::trim(w.refl.kind), "PRF");
+  EXPECT_TRUE(w.pat.has_y && w.pat.has_ycalc);
+  EXPECT_FALSE(w.pat.has_bgr);
+  ASSERT_EQ(w.pat.npts, 2919);
+  const float zero = 0.02071f;
+  for (int i = 1; i <= 2919; ++i) {
+    ASSERT_NEAR(w.pat.x(i), a.pat.x(i) + zero, 6e-4) << i;
+    ASSERT_NEAR(w.pat.y(i), a.pat.y(i), 6e-3) << i;
+    ASSERT_NEAR(w.pat.ycalc(i), a.pat.ycalc(i), 6e-3) << i;
+  }
+  EXPECT_NEAR(w.pat.xmin, 10.0f, 1e-4);
+  EXPECT_NEAR(w.pat.xmax, 155.9f, 1e-4);
+  EXPECT_NEAR(w.pat.ymax, a.pat.ymax, 6e-3);
+  ASSERT_EQ(w.refl.nphases, 1);
+  ASSERT_EQ(w.refl.nref, 216);
+  for (int r = 1; r <= 216; ++r) {
+    ASSERT_NEAR(w.refl.ref_pos(r), a.refl.ref_pos(r) + zero, 6e-4) << r;
+    ASSERT_EQ(w.refl.ref_phase(r), 1);
+    ASSERT_EQ(lumq_prf_reader::detail::code_phase(w.refl.ref_code(r)), 1);
+  }
+  EXPECT_EQ(lsu::trim(w.refl.ref_label(1)), " (  ?  ?  ?) ph: 1");
+  // The regions as the waves draw them: within the pattern's range.
+  ASSERT_EQ(w.refl.nexcl, 2);
+  EXPECT_FLOAT_EQ(w.refl.excl_low(1), 10.0f);
+  EXPECT_FLOAT_EQ(w.refl.excl_high(1), 19.0f);
+  EXPECT_FLOAT_EQ(w.refl.excl_low(2), 153.0f);
+  EXPECT_FLOAT_EQ(w.refl.excl_high(2), 155.9f);
+
+  // The old plotter, reading the file as format 101, saves its last pattern, the reflections.
+  const std::filesystem::path dir = std::filesystem::path(igor).parent_path();
+  std::ofstream(dir / "read.cmd") << "FILE pbso4.prf 101\nSAVE_AS_XY\n";
+  suite_testing::program_run quiet;
+  quiet.output = (dir / "old.txt").string();
+  quiet.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LUMEO"};
+  quiet.directory = dir.string();
+  ASSERT_EQ(suite_testing::run_program(OLD_LUMEO_PROGRAM, {"read.cmd"}, quiet), 0)
+      << suite_testing::read_file(dir / "old.txt");
+  std::vector<double> ticks;
+  std::ifstream xy(dir / "pbso4_prf.XY");
+  for (std::string line; std::getline(xy, line);) {
+    std::istringstream words(line);
+    std::vector<double> v;
+    for (double d; words >> d;) v.push_back(d);
+    if (!line.starts_with("!") && v.size() == 2) ticks.push_back(v[0]);
+  }
+  ASSERT_EQ(ticks.size(), 216u);
+  for (int r = 1; r <= 216; ++r) ASSERT_NEAR(w.refl.ref_pos(r), ticks[std::size_t(r - 1)], 1e-3) << r;
+}
+
 // A file of the given lines in the scratch directory.
 std::string write_file(const std::string& name, const std::vector<std::string>& lines) {
   const std::string path = suite_testing::scratch_file(name);
   std::ofstream out(path);
   for (const std::string& l : lines) out << l << "\n";
   return path;
+}
+
+// IGOR waves against time of flight, two phases and a region written from its upper limit, with
+// lines after the display commands; and the waves of a calculated pattern, whose one intensity is
+// both curves.
+TEST(PrfReader, IgorWavesOfTimeOfFlightAndOfACalculatedPattern) {
+  const Loaded t = load(write_file("tof.prf", {"IGOR", "WAVES     TOF,       Iobs,   Icalc,  Diff", "BEGIN",
+                                               "    1000.000      120.00      100.00       20.00",
+                                               "    1010.000      130.00      140.00      -10.00", "END",
+                                               "WAVES     Phase1, tik1", "BEGIN", "    1004.000         -4", "END",
+                                               "WAVES     Phase2, tik2", "BEGIN", "    1006.000         -4", "END",
+                                               "WAVES Excrg1, excl1", "BEGIN", "    1008.00   -9",
+                                               "    1002.00   -9", "END", "X Silent 1", "    7 7 7 7"}));
+  ASSERT_FALSE(t.err) << t.message;
+  EXPECT_EQ(lsu::trim(t.pat.scat_var), "TOF");
+  ASSERT_EQ(t.pat.npts, 2);
+  EXPECT_FLOAT_EQ(t.pat.x(2), 1010.0f);
+  EXPECT_FLOAT_EQ(t.pat.y(2), 130.0f);
+  EXPECT_FLOAT_EQ(t.pat.ycalc(2), 140.0f);
+  EXPECT_FLOAT_EQ(t.pat.ymax, 140.0f);
+  ASSERT_EQ(t.refl.nphases, 2);
+  ASSERT_EQ(t.refl.nref, 2);
+  EXPECT_FLOAT_EQ(t.refl.ref_pos(2), 1006.0f);
+  EXPECT_EQ(t.refl.ref_phase(2), 2);
+  ASSERT_EQ(t.refl.nexcl, 1);
+  EXPECT_FLOAT_EQ(t.refl.excl_low(1), 1002.0f);
+  EXPECT_FLOAT_EQ(t.refl.excl_high(1), 1008.0f);
+
+  const Loaded c = load(write_file("calc.prf", {"IGOR", "WAVES     TwoTheta,       Icalc", "BEGIN",
+                                                "      10.000       50.00", "      10.050       60.00", "END"}));
+  ASSERT_FALSE(c.err) << c.message;
+  EXPECT_EQ(lsu::trim(c.pat.scat_var), "2theta");
+  ASSERT_EQ(c.pat.npts, 2);
+  EXPECT_FLOAT_EQ(c.pat.y(2), 60.0f);
+  EXPECT_FLOAT_EQ(c.pat.ycalc(2), 60.0f);
+  EXPECT_EQ(c.refl.nref, 0);
 }
 
 // The range line of the packed layout: two points from first_x in steps of 1.
@@ -180,7 +278,11 @@ TEST(PrfReader, EdgeCasesOfTheCommonStepsAndThePackedLayout) {
     const char* name;
     const char* message;
   } failing[] = {
-      {{"IGOR title", "x"}, "i.prf", "ERROR: file type IGOR"},
+      {{"IGOR title", "x"}, "i.prf", "Error reading IGOR line !"},
+      {{"IGOR", "WAVES     TwoTheta,       Iobs,   Icalc,  Diff", "BEGIN", " 1 2 x 4"}, "j.prf",
+       "Error reading \"X Yobs Ycalc Ydiff\" line ! (line 4)"},
+      {{"IGOR", "WAVES     TwoTheta,       Icalc", "BEGIN", "END", "X Silent 1"}, "k.prf",
+       "ERROR: no profile in the IGOR file"},
       {{"only a title"}, "o.prf", "ERROR: Reading line 2"},
       {{"a title", "3111", " bad"}, "b.prf", "ERROR: thmax,thmin,ste,ivers"},
       {{"a title", "3111", "  20.000  10.000 1.00000       8", "  0      0"}, "n.prf", "ERROR: npts <= 0"},
