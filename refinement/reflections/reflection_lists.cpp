@@ -416,6 +416,10 @@ void Store_Reflections(int p, int k, int first, std::vector<Placed>& list) {
   if (first + n > room) {
     run_messages::Put_Message_Values(" => Reflections of the phase:", n, 0.0f, 1);
     run_messages::Put_Message_Values(" => Room left in the reflection arrays:", std::max(0, room - first), 0.0f, 1);
+    run_messages::Put_Message(runtime_format::format_line("(a,i0,a,i0,a)", " => MaxREFLX = ", run_dimensions::MaxREFLX,
+                                                          ": raise it to ", run_dimensions::MaxREFLX + first + n - room,
+                                                          " or above"));
+    run_messages::Put_Message(" => in the file quarvel.dim (working folder, or the folder named by QUARVEL)");
     run_messages::Stop_Warning(" Too many reflections", 1);
   }
   if (n > 0) store_columns(p, k, first, list, starting_intensity(p, k));

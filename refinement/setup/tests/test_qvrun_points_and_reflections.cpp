@@ -117,6 +117,10 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
     ASSERT_EQ(status != 0, c.said != nullptr) << text;
     if (c.said) {
       EXPECT_NE(text.find(c.said), std::string::npos) << text;
+      if (c.reflections == 215) {
+        EXPECT_NE(text.find("MaxREFLX = 215: raise it to 216 or above\n => in the file quarvel.dim"), std::string::npos)
+            << text;
+      }
       EXPECT_EQ(differing_lines(pcr, job), "") << "the stopped run changed the control file";
       for (const char* kept : {"pbso4.out", "pbso4.sum"}) {
         const std::string file = suite_testing::read_file(suite_testing::scratch_file(kept));
