@@ -548,7 +548,7 @@ std::string CIF_formula_sum(std::string_view formula) {
   std::vector<std::string> words;
   for (std::string f; in >> f;) words.push_back(f);
   std::string out;
-  for (const std::string& f : calc_shell::formula_words(words)) {
+  for (const std::string& f : latx_structure_files::CIF_Formula_Words(words)) {
     const std::size_t digits = std::min(f.find_first_of(".-0123456789"), f.size());
     float count = 1.0f;
     const bool counted = digits > 0 && (digits == f.size() || calc_shell::read_real(f.substr(digits), count));

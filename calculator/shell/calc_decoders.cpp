@@ -1,12 +1,12 @@
 // The input decoders (beam lock, atom and vector components with fractions,
 // chemical formulas, matrix check) and the argument helpers of the parsers.
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include "calc_shell.h"
+#include "latx_structure_files.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -201,29 +201,13 @@ void INSERT_BLANK(std::string& text, int& nb_words) {
   nb_words = inserted + 1;
 }
 
-std::vector<std::string> formula_words(const std::vector<std::string>& words) {
-  const auto numeric = [](char c) {
-    bool alpha = false, digit = false;
-    init_alphabet_tables(c, alpha, digit);
-    return digit;
-  };
-  std::vector<std::string> joined;
-  for (const std::string& w : words) {
-    if (!joined.empty() && !w.empty() && numeric(w[0]) && std::ranges::none_of(joined.back(), numeric))
-      joined.back() += w;
-    else
-      joined.push_back(w);
-  }
-  return joined;
-}
-
 void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
   trace("DECODE_CHEM_STRING");
   if (nb_words == 1) INSERT_BLANK(text, nb_words);
   std::istringstream in(text);
   std::vector<std::string> given;
   for (std::string w; static_cast<int>(given.size()) < nb_words && in >> w;) given.push_back(w);
-  const std::vector<std::string> words = formula_words(given);
+  const std::vector<std::string> words = latx_structure_files::CIF_Formula_Words(given);
   // Elements beyond the table are refused rather than stored outside it.
   const int n = std::min(static_cast<int>(words.size()), 1000);
   // The formula is decoded aside and taken only whole: a rejected one leaves

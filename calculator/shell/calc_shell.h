@@ -181,9 +181,6 @@ int cell_file_kind(std::string_view name);
 void INCIDENT_BEAM();
 void GET_ATOM_COORD(std::string text);
 void GET_QVEC_COORD(std::string text);
-// The words of a formula with a count that stands alone after a symbol
-// joined to it: "Fe", "6.10", "Si8" give "Fe6.10", "Si8".
-std::vector<std::string> formula_words(const std::vector<std::string>& words);
 void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();
