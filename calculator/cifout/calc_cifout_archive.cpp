@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "calc_cifout.h"
+#include "calc_geometry.h"
 
 #include "calc_settings.h"
 #include "calc_shell.h"
@@ -506,14 +507,6 @@ std::string cif_name(std::string_view name) {
   return (dot == std::string::npos ? n : n.substr(0, dot)) + ".cif";
 }
 
-std::string rebuilt_formula(std::string_view formula) {
-  std::istringstream in{lsu::u_case(formula)};
-  std::string out;
-  int fields = 0;
-  for (std::string f; in >> f && fields < 16; ++fields) out += " " + f.substr(0, 1) + lsu::l_case(f.substr(1));
-  return lsu::trim(lsu::adjustl(out));
-}
-
 // An item line of the archive: a value of several words that its input CIF
 // wrote without quotes (Mo K\a) is quoted, so that it stays one value.
 void item40(std::string_view tag, std::string_view value) {
@@ -549,6 +542,21 @@ void take_operator_lines(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+std::string CIF_formula_sum(std::string_view formula) {
+  std::istringstream in{lsu::u_case(formula)};
+  std::vector<std::string> words;
+  for (std::string f; in >> f;) words.push_back(f);
+  std::string out;
+  for (const std::string& f : latx_structure_files::CIF_Formula_Words(words)) {
+    const std::size_t digits = std::min(f.find_first_of(".-0123456789"), f.size());
+    float count = 1.0f;
+    const bool counted = digits > 0 && (digits == f.size() || calc_shell::read_real(f.substr(digits), count));
+    const std::string word = f.substr(0, 1) + lsu::l_case(f.substr(1));
+    out += " " + (counted ? calc_geometry::formula_piece(word.substr(0, digits), count) : word);
+  }
+  return lsu::trim(lsu::adjustl(out));
+}
 
 bool archive_numbers_readable(const std::string& file) {
   namespace cv = latx_cif_values;
@@ -719,7 +727,7 @@ std::string create_archive_CIF(std::vector<std::string> inputs) {
   // The items the import module does not take, first file first.
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (exists[i]) read_CIF_items(inputs[i]);
-  const std::string formula = rebuilt_formula(CIF_plain("_chemical_formula_sum"));
+  const std::string formula = CIF_formula_sum(CIF_plain("_chemical_formula_sum"));
   line("_chemical_formula_moiety              '" + formula + "'");
   line("_chemical_formula_sum                 '" + formula + "'");
   line("_chemical_formula_weight               " + lsu::trim(CIF_item("_chemical_formula_weight")));

@@ -51,6 +51,10 @@ inline float crystal_volume = 0.0f, crystal_Req = 0.0f;
 inline std::array<int, 1001> atom_type_index{};
 inline std::array<float, 1001> atomic_density{};
 inline std::string molecular_formula = "?";
+// A piece of a CIF formula: the symbol with its count right after it, the
+// count with two decimals at most, no trailing zeros, and none when it is 1
+// ("Si8", "F0.5", "O"); "?" for a count below 0 or from 1000 up.
+std::string formula_piece(const std::string& symbol, float count);
 inline float mol_weight = 0.0f;
 inline int nb_electrons = 0;
 inline float crystal_density = 0.0f;

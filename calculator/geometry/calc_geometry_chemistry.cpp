@@ -25,21 +25,20 @@ const ce::Element_Record* element(int i) {
   return slot >= 1 && slot <= ce::atomic_table_slots ? &ce::atomic_data_table(slot) : nullptr;
 }
 
-// A formula piece: the symbol and its count, whole or with two decimals.
-std::string formula_piece(const std::string& symbol, float count) {
-  const int n = static_cast<int>(count);
-  const bool whole = std::fabs(float(n) - count) < 0.01f;
-  const char* digits = n < 10 ? "1" : n < 100 ? "2" : n < 1000 ? "3" : nullptr;
-  if (!digits || n < 0) return "?";
-  const std::string width = std::to_string(std::atoi(digits) + 4);
-  return whole ? rf::format_line(std::string("(a,i") + digits + ")", symbol, n)
-               : rf::format_line("(a,f" + width + ".2)", symbol, count);
-}
-
 // A share in per cent, 0 of an empty whole.
 float percent(float part, float whole) { return whole > 0.0f ? part * 100.0f / whole : 0.0f; }
 
 }  // namespace
+
+std::string formula_piece(const std::string& symbol, float count) {
+  if (!(count >= 0.0f) || count >= 999.995f) return "?";
+  // Two decimals at most, and no more than the count needs.
+  std::string digits = lsu::trim(lsu::adjustl(rf::format_line("(f7.2)", count)));
+  if (const std::size_t last = digits.find_last_not_of('0'); last != std::string::npos) digits.erase(last + 1);
+  if (digits.ends_with('.')) digits.pop_back();
+  if (digits.starts_with('.')) digits.insert(0, "0");
+  return symbol + (digits == "1" ? "" : digits);
+}
 
 bool atomic_identification() {
   trace(3, "atomic_identification");

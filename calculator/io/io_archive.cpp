@@ -4,6 +4,7 @@
 // diffractometer, SHELXL files, end line) are inserted, and the main loops
 // are re-aligned in fixed columns with their decimal points lined up.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 
@@ -30,6 +31,13 @@ namespace {
 constexpr int results_unit = 41, output_unit = 42, shelx_unit = 22;
 
 bool contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// A line that gives the item itself, not one whose name holds it.
+bool gives_item(std::string_view line, std::string_view item) {
+  const std::string head = lsu::adjustl(line);
+  return head.starts_with(item) &&
+         (head.size() == item.size() || std::isspace(static_cast<unsigned char>(head[item.size()])));
+}
 
 void out(std::string_view text) { ru::write_line(output_unit, lsu::trim(text)); }
 
@@ -338,13 +346,13 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const bool symop_loop_present = any("_space_group_symop_operation_xyz") || any("_symmetry_equiv_pos_as_xyz");
   std::string moiety_text, sum_text;
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (contains(lines[i], "_chemical_formula_moiety")) {
+    if (gives_item(lines[i], "_chemical_formula_moiety")) {
       moiety_text = formula_value(lines, i, "_chemical_formula_moiety");
       break;
     }
   for (std::size_t i = 0; i < lines.size(); ++i)
-    if (contains(lines[i], "_chemical_formula_sum")) {
-      sum_text = formula_value(lines, i, "_chemical_formula_sum");
+    if (gives_item(lines[i], "_chemical_formula_sum")) {
+      sum_text = calc_cifout::CIF_formula_sum(formula_value(lines, i, "_chemical_formula_sum"));
       break;
     }
   bool hydrogen_present = false;
@@ -394,11 +402,11 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       calc_cifout::sample_ID = structure_name;
       continue;
     }
-    if (contains(line, "_chemical_formula_moiety")) {
+    if (gives_item(line, "_chemical_formula_moiety")) {
       rewrite_formula_item(unit, line, "_chemical_formula_moiety", moiety_text);
       continue;
     }
-    if (contains(line, "_chemical_formula_sum")) {
+    if (gives_item(line, "_chemical_formula_sum")) {
       rewrite_formula_item(unit, line, "_chemical_formula_sum", sum_text);
       continue;
     }

@@ -781,8 +781,9 @@ void GET_CIF_PARAMETERS_FROM_CIF_FILE(int unit) {
     if (is("_chemical_formula_sum")) {
       std::string f = value_of("_chemical_formula_sum", 256);
       if (f.empty() && next_line(unit, f)) f = lsu::trim(lsu::adjustl(f));
-      f = CIF_text_value(unit, f).substr(0, 64);
-      chem_formula = f.empty() ? chem_formula : f;
+      // The whole formula is decoded: a cut one would lose species or counts.
+      f = CIF_text_value(unit, f);
+      chem_formula = f.empty() ? chem_formula : f.substr(0, 64);
       if (f.empty() || f[0] == '?') continue;
       decode_formula(f);
       calc_geometry::atomic_identification();

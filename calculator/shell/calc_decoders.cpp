@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "calc_shell.h"
+#include "latx_structure_files.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
@@ -211,8 +212,9 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
   trace("DECODE_CHEM_STRING");
   if (nb_words == 1) INSERT_BLANK(text, nb_words);
   std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; static_cast<int>(words.size()) < nb_words && in >> w;) words.push_back(w);
+  std::vector<std::string> given;
+  for (std::string w; static_cast<int>(given.size()) < nb_words && in >> w;) given.push_back(w);
+  const std::vector<std::string> words = latx_structure_files::CIF_Formula_Words(given);
   // Elements beyond the table are refused rather than stored outside it.
   const int n = std::min(static_cast<int>(words.size()), 1000);
   // The formula is decoded aside and taken only whole: a rejected one leaves

@@ -223,6 +223,9 @@ void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, st
                    std::array<float, 6>* cell_std = nullptr);
 // The common, else the systematic, chemical name.
 void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end, std::string& name);
+// The words of a formula, a count that stands alone after a symbol joined to
+// it: "Fe", "6.10", "Si8" give "Fe6.10", "Si8" (older files wrote counts apart).
+std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words);
 // Species and counts of the quoted _chemical_formula_sum; counts only when the span is given.
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts = {});

@@ -542,6 +542,18 @@ void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end
   lsu::set_text(name, value);
 }
 
+std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words) {
+  const auto numeric = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-'; };
+  std::vector<std::string> joined;
+  for (const std::string& given : words) {
+    const std::string w = lsu::trim(given);
+    if (w.empty()) continue;
+    if (!joined.empty() && numeric(w[0]) && std::ranges::none_of(joined.back(), numeric)) joined.back() += w;
+    else joined.push_back(w);
+  }
+  return joined;
+}
+
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts) {
   n_species = 0;
@@ -552,10 +564,12 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
   // A word list that holds every word of the formula (a word and its blank
   // take two characters at least): a formula of more than fifteen species is
   // read whole, as far as the caller's arrays reach.
-  std::vector<std::string> words(value.size() / 2 + 1, blanks(10));
+  std::vector<std::string> given(value.size() / 2 + 1, blanks(10));
   int nw = 0;
-  lsu::getword(value, words, nw);
-  n_species = std::min({nw, static_cast<int>(words.size()), static_cast<int>(species.size())});
+  lsu::getword(value, given, nw);
+  const std::size_t read = static_cast<std::size_t>(std::clamp(nw, 0, static_cast<int>(given.size())));
+  const std::vector<std::string> words = CIF_Formula_Words(std::span<const std::string>(given).first(read));
+  n_species = std::min(static_cast<int>(words.size()), static_cast<int>(species.size()));
   for (int k = 0; k < n_species; ++k) {
     float count = 1.0f;
     formula_word(words[static_cast<std::size_t>(k)], species[static_cast<std::size_t>(k)], count);

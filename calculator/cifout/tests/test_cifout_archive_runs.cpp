@@ -168,8 +168,8 @@ TEST(CifForOtherPrograms, PymolVolumeAsReadAndStructFormulaOfTheUnit) {
     std::ofstream("s.cfl") << "CELL 12.345 7.8901 11.2233 90 104.56 90\nSPGR P 21/c\n" << order << "FILE s.hkl\nCREATE_SOLVE\n";
     EXPECT_EQ(run_tabulon({"s.cfl"}), 0) << read_file("screen.txt");
     const std::string text = read_file("struct.cif");
-    EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O1'\n"), std::string::npos) << order << text;
-    EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O1'\n"), std::string::npos) << order;
+    EXPECT_NE(text.find("\n_chemical_formula_sum                  'C12 H10 Cl2 O'\n"), std::string::npos) << order << text;
+    EXPECT_NE(text.find("\n_chemical_formula_moiety               'C12 H10 Cl2 O'\n"), std::string::npos) << order;
     EXPECT_NE(text.find("\nC       48\n"), std::string::npos) << order;  // the cell content stays in the type loop
   }
 }

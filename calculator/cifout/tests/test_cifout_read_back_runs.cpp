@@ -480,4 +480,52 @@ assert abs(su - math.sqrt(variance)) <= unit * 0.5 + 1e-6 * V, (su, math.sqrt(va
   }
 }
 
+
+// The formula of the CIF the calculator writes is in the dictionary's form,
+// each count right after its symbol, no longer than it needs (gemmi reads
+// it), and the calculator reads the file back with the same formula and
+// weight. The archive of a file that an older version wrote, its counts
+// apart from their symbols, gives the formula in the same form.
+TEST(CifReadBack, FormulaOfItsOwnCifReadsBack) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const struct {
+    const char* file;
+    const char* keyword;
+    const char* formula;
+  } cases[] = {{"grunerite_9000000.cif", "READ_CIF", "F0.5 Fe6.1 H1.5 Mg0.9 O23.5 Si8"},
+               {"sucrose.res", "READ_INS", "C12 H21.5 O11"}};
+  // gemmi reads the file and its one formula.
+  const auto check = [](const std::string& formula) {
+    return "import gemmi, sys\n"
+           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+           "f = gemmi.cif.as_string(b.find_value('_chemical_formula_sum'))\n"
+           "assert f == '" + formula + "', f\n";
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    fs::copy_file(fixture(c.file), c.file);
+    ASSERT_EQ(run_job(std::string("ACTA\n") + c.keyword + " " + c.file + "\n"), 0) << read_file("screen.txt");
+    const std::string first = read_file("screen.txt");
+    const std::size_t weight = first.find("  >> Molecular weight: ");
+    ASSERT_NE(weight, std::string::npos) << first;
+    EXPECT_EQ(python_check(check(c.formula), "tabulon.cif"), "") << c.file;
+    fs::rename("tabulon.cif", "results.cif");
+    ASSERT_EQ(run_job("READ_CIF results.cif\n"), 0) << read_file("screen.txt");
+    const std::string again = read_file("screen.txt");
+    EXPECT_NE(again.find("  >> Molecular formula:  " + std::string(c.formula) + "\n"), std::string::npos) << again;
+    EXPECT_NE(again.find(first.substr(weight, first.find('\n', weight) - weight + 1)), std::string::npos) << again;
+    for (const char* refusal : {"WRONG CHEMICAL FORMULA", "incorrect atomic symbol"})
+      EXPECT_EQ(again.find(refusal), std::string::npos) << c.file << "\n" << again;
+  }
+  suite_testing::in_scratch_dir here;
+  std::string old = read_file(fixture("grunerite_9000000.cif"));
+  const std::string given = "'F0.5 Fe6.1 H1.5 Mg0.9 O23.5 Si8'";
+  old.replace(old.find(given), given.size(), "'F 0.50 Fe 6.10 H 1.50 Mg 0.90 O 23.50 Si8'");
+  std::ofstream("archive.cif") << old;
+  ASSERT_EQ(run_tabulon({"archive.cif"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(python_check(check(cases[0].formula), "archive_tabulon.cif"), "");
+  // The item whose name holds the formula's stays as it was.
+  EXPECT_NE(read_file("archive_tabulon.cif").find("\n_[local]_cod_chemical_formula_sum_orig '(Fe6.1 Mg.9) Si8 O23.5 (F.5 H1.5)'\n"),
+            std::string::npos);
+}
 }  // namespace

@@ -276,7 +276,7 @@ TEST(Chemistry, WeightsAndDensitiesOfPublishedCrystals) {
     EXPECT_NEAR(cg::crystal_density, c.density, 0.006f) << c.name;
   }
   // Found whatever the case; only a second letter is lowered.
-  EXPECT_EQ(cg::molecular_formula, " ti1 O2");
+  EXPECT_EQ(cg::molecular_formula, " ti O2");
 }
 
 TEST(Chemistry, FormulaTextElectronsAndPieces) {
@@ -294,9 +294,11 @@ TEST(Chemistry, FormulaTextElectronsAndPieces) {
   EXPECT_EQ(cg::nb_electrons, 96);
   EXPECT_NE(out.find("   >> Molecular weight:   180.16"), std::string::npos) << out;
   EXPECT_NEAR(cg::crystal_density, 1.197f, 0.001f);
-  // The count of a piece, as an integer or a real by its width.
-  const std::pair<float, const char*> pieces[] = {{2.5f, " C 2.50"}, {2.004f, " C2"},         {5.999f, " C 6.00"},
-                                                  {12.5f, " C 12.50"}, {999.5f, " C 999.50"}, {1000.0f, " ?"}};
+  // The count of a piece right after its symbol, with the decimals it needs
+  // up to two, none when it is 1.
+  const std::pair<float, const char*> pieces[] = {
+      {2.5f, " C2.5"},       {2.004f, " C2"}, {5.999f, " C6"}, {12.5f, " C12.5"}, {999.5f, " C999.5"},
+      {0.25f, " C0.25"},     {1.0f, " C"},    {1.004f, " C"},  {10.0f, " C10"},   {1000.0f, " ?"}};
   sh::flag("CHEM") = true;
   f.formula_n_elements = 1;
   f.formula_element(1) = "C";

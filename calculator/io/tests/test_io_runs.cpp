@@ -75,10 +75,38 @@ TEST(IoRuns, CifFormulaInAnyQuotingGivesItsWeightAndDensity) {
     suite_testing::in_scratch_dir here;
     std::ofstream("pbso4.cif") << replaced(cif, item, c.item);
     const std::string out = run_on("READ_CIF pbso4.cif\n");
-    EXPECT_NE(out.find("  >> Molecular formula:  O4 Pb1 S1\n"), std::string::npos) << c.quoting << "\n" << out;
+    EXPECT_NE(out.find("  >> Molecular formula:  O4 Pb S\n"), std::string::npos) << c.quoting << "\n" << out;
     EXPECT_NE(out.find("  >> Molecular weight:   303.26\n"), std::string::npos) << c.quoting;
     EXPECT_NE(out.find("  >> Density (g/cm3)    =     6.324\n"), std::string::npos) << c.quoting;
     EXPECT_EQ(out.find("incorrect atomic symbol"), std::string::npos) << c.quoting;
+  }
+}
+
+// The formula in every form the field's programs write: the dictionary's,
+// with or without a count of 1, whole counts with decimals, fractional counts,
+// and the count written apart from its symbol by older files of this suite.
+// A species that is no element, or a count with no species, is refused.
+TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
+  const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
+  const struct {
+    const char* formula;
+    std::vector<const char*> shown, absent;
+    int status = 0;
+  } cases[] = {
+      {"'O4 Pb S'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'O4 Pb1 S1'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'O 4.00 Pb S 1.0'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'O2 Pb0.5 S0.50'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
+      {"'O 2.00 Pb 0.50 S0.5'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
+      {"'O4 Pb S Xx'", {"   !!! Xx: incorrect atomic symbol !!\n", "  >> Molecular weight: unknown"}, {"WRONG"}, 1},
+      {"'4 O Pb S'", {"   ... WRONG CHEMICAL FORMULA ...\n"}, {"  >> Molecular weight:   "}, 1},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("pbso4.cif") << replaced(cif, "_chemical_formula_sum  \"O4 Pb S\"", std::string("_chemical_formula_sum ") + c.formula);
+    const std::string out = run_on("READ_CIF pbso4.cif\n", c.status);
+    for (const char* text : c.shown) EXPECT_NE(out.find(text), std::string::npos) << c.formula << ": " << text << "\n" << out;
+    for (const char* text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << c.formula << ": " << text;
   }
 }
 

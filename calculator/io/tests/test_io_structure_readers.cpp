@@ -249,11 +249,11 @@ TEST_F(Structure_Readers, FormulaWeightAndDensityOfEveryReaderWithZ) {
     SCOPED_TRACE(reader);
     fs::remove("tabulon.cif");
     const std::string out = run_tabulon(std::string("ACTA\n") + reader + "\nSIZE 0.1 0.2 0.3\nWRITE_CHEM\nABSORPTION\n");
-    EXPECT_NE(out.find("    . formula                                     : Ca1 Fe1 Si2 O3 Na 0.25"), std::string::npos);
+    EXPECT_NE(out.find("    . formula                                     : Ca Fe Si2 O3 Na0.25"), std::string::npos);
     EXPECT_NE(out.find("    . weight                                      :   205.84"), std::string::npos);
     EXPECT_NE(out.find("    . density                                     :     3.119"), std::string::npos);
     const std::string cif = suite_testing::read_file("tabulon.cif");
-    EXPECT_NE(cif.find("_chemical_formula_sum                  'Ca1 Fe1 Si2 O3 Na 0.25'"), std::string::npos) << cif;
+    EXPECT_NE(cif.find("_chemical_formula_sum                  'Ca Fe Si2 O3 Na0.25'"), std::string::npos) << cif;
     EXPECT_NE(cif.find("_chemical_formula_weight                  205.84"), std::string::npos) << cif;
     // The absorption at the file's wavelength (0.71073 A: the Mo anode's line
     // of 0.70932 A; a SHELX file's wavelength is not locked to it, so all
@@ -284,11 +284,11 @@ TEST_F(Structure_Readers, ZTypedAfterTheStructureKeepsFormulaAndDensityInStep) {
     const char* weight;
     const char* density;
   } cases[] = {
-      {"READ_INS special.ins", "Ca 0.50 Fe 0.50 Si1 O 1.50 Na 0.12", "102.92", "3.119"},
-      {"READ_INS special.res", "Ca 0.50 Fe 0.50 Si1 O 1.50 Na 0.12", "102.92", "3.119"},
-      {"READ_CIF special.cif", "Ca1 Fe1 Si2 O3 Na 0.25", "205.84", "6.238"},
+      {"READ_INS special.ins", "Ca0.5 Fe0.5 Si O1.5 Na0.12", "102.92", "3.119"},
+      {"READ_INS special.res", "Ca0.5 Fe0.5 Si O1.5 Na0.12", "102.92", "3.119"},
+      {"READ_CIF special.cif", "Ca Fe Si2 O3 Na0.25", "205.84", "6.238"},
       // Ni S2 in a cell of 210 A3: 122.82 / (0.6022 x 210) = 0.971 g/cm3 whatever Z.
-      {"READ_CIF no_formula.cif", "Ni 0.12 S 0.25", "15.35", "0.971"},
+      {"READ_CIF no_formula.cif", "Ni0.12 S0.25", "15.35", "0.971"},
       {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2", "C6 H6", "78.11", "4.941"},
   };
   for (const auto& c : cases) {
@@ -356,9 +356,9 @@ TEST_F(Structure_Readers, AStructureReadAfterAnotherIsTheOneDescribed) {
   } cases[] = {
       // The second file gives no Z and does not take the first one's (4): the
       // formula is the cell content Ni S2, 122.82 / (0.6022 x 210) = 0.971 g/cm3.
-      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "Ni1 S2", "0.971"},
-      {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nREAD_INS special.ins", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
-      {"CHEM C6 H6\nREAD_PCR special.pcr\nZ 4", "Ca1 Fe1 Si2 O3 Na 0.25", "3.119"},
+      {"READ_CIF special.cif\nREAD_CIF ni3s.cif", "Ni S2", "0.971"},
+      {"CELL 5 6 7 90 90 90\nCHEM C6 H6\nZ 2\nREAD_INS special.ins", "Ca Fe Si2 O3 Na0.25", "3.119"},
+      {"CHEM C6 H6\nREAD_PCR special.pcr\nZ 4", "Ca Fe Si2 O3 Na0.25", "3.119"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);

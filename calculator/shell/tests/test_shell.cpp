@@ -212,7 +212,12 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   };
   const Formula formulas[] = {{"C12H10N2", 1, {{"C", 12}, {"H", 10}, {"N", 2}}},
                               {"C6 H6", 2, {{"C", 6}, {"H", 6}}},
-                              {"CH4", 1, {{"CH", 4}}}};
+                              {"CH4", 1, {{"CH", 4}}},
+                              {"C12 H22 O11", 3, {{"C", 12}, {"H", 22}, {"O", 11}}},
+                              {"Fe6.1 F0.5", 2, {{"Fe", 6.1f}, {"F", 0.5f}}},
+                              {"Fe6.1F.5", 1, {{"Fe", 6.1f}, {"F", 0.5f}}},
+                              // A count standing alone after a symbol is its count.
+                              {"F 0.50 Fe 6.10 Si8 O", 6, {{"F", 0.5f}, {"Fe", 6.1f}, {"Si", 8}, {"O", 1}}}};
   for (const Formula& f : formulas) {
     fresh();
     std::string text = f.text;
@@ -221,7 +226,7 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
     ASSERT_EQ(cs::current_formula.formula_n_elements, static_cast<int>(f.elements.size())) << f.text;
     for (std::size_t i = 0; i < f.elements.size(); ++i) {
       EXPECT_EQ(cs::current_formula.formula_element(int(i) + 1), f.elements[i].first) << f.text;
-      EXPECT_EQ(cs::current_formula.formula_count(int(i) + 1), f.elements[i].second) << f.text;
+      EXPECT_FLOAT_EQ(cs::current_formula.formula_count(int(i) + 1), f.elements[i].second) << f.text;
     }
     EXPECT_TRUE(sh::flag("CHEM"));
   }
@@ -230,11 +235,12 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   std::string good = "C6 H12";
   int two = 2;
   sh::DECODE_CHEM_STRING(good, two);
-  std::string bad = "2H2O";
-  int words = 1;
-  sh::flag("CHEM") = false;
-  sh::DECODE_CHEM_STRING(bad, words);
-  EXPECT_FALSE(sh::flag("CHEM"));
+  for (std::string bad : {"2H2O", "2 H2O"}) {
+    int words = bad.find(' ') == std::string::npos ? 1 : 2;
+    sh::flag("CHEM") = false;
+    sh::DECODE_CHEM_STRING(bad, words);
+    EXPECT_FALSE(sh::flag("CHEM")) << bad;
+  }
   ASSERT_EQ(cs::current_formula.formula_n_elements, 2);
   EXPECT_EQ(cs::current_formula.formula_element(1), "C");
   EXPECT_EQ(cs::current_formula.formula_count(2), 12.0f);

@@ -113,6 +113,18 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   }
   sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum SiO2"}), n, 1, ns, species);
   EXPECT_EQ(ns, 0);
+  // Fractional counts, and counts apart from their symbols as older files wrote them.
+  for (const char* sum : {"'F0.5 Fe6.1 Si8'", "'F 0.50 Fe 6.10 Si8'"}) {
+    const std::string item = std::string("_chemical_formula_sum ") + sum;
+    n = 1;
+    sf::Read_CIF_Formula(lines_of({item.c_str()}), n, 1, ns, species, counts);
+    ASSERT_EQ(ns, 3) << sum;
+    const std::vector<std::pair<std::string, float>> fractional{{"F", 0.5f}, {"Fe", 6.1f}, {"Si", 8}};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lsu::trim(species[k]), fractional[k].first) << sum;
+      EXPECT_FLOAT_EQ(counts[k], fractional[k].second) << sum;
+    }
+  }
 
   // A formula of more species than fifteen is read whole into a larger array,
   // and as far as it reaches into a smaller one.
