@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "latx_string_utilities.h"
 #include "lsq_state.h"
 #include "run_setup.h"
+#include "run_messages.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 #include "scattering_species.h"
@@ -556,9 +559,35 @@ void atom_sites_and_geometry(const Report& r, int p) {
          "_geom_hbond_publ_flag         ", "?   ?   ?   ?   ?   ?   ?   ?   ?   ?   ?"});
 }
 
+// A file of the report's name that no run wrote, such as the structure CIF
+// that a control file was made from under the same name, is kept under a free
+// name of its own before the report takes its place; false when it cannot be.
+bool keep_file_of_the_user(const std::string& file_name) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file_name, ec)) return true;
+  {
+    std::ifstream in(file_name);
+    std::string line;
+    for (int k = 0; k < 3 && std::getline(in, line); ++k)
+      if (line.find("-generated CIF output file") != std::string::npos) return true;
+  }
+  std::string kept = file_name + ".orig";
+  for (int n = 1; std::filesystem::exists(kept, ec); ++n) kept = file_name + ".orig" + std::to_string(n);
+  std::filesystem::rename(file_name, kept, ec);
+  if (ec) {
+    run_messages::Put_Message(" => The CIF report is not written: the file " + file_name +
+                              ", which no run wrote, cannot be kept as " + kept + ": " + ec.message());
+    return false;
+  }
+  run_messages::Put_Message(" => The file " + file_name + ", which no run wrote, is kept as " + kept +
+                            ": the CIF report takes its name");
+  return true;
+}
+
 }  // namespace
 
 void Write_Cif_Report(const std::string& file_name, int nph, int pattern) {
+  if (!keep_file_of_the_user(file_name)) return;
   Report r;
   r.pattern = pattern;
   r.crystal = Job_Options.Cry != 0 || Patterns(pattern).Int;

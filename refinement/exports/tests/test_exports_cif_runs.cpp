@@ -204,6 +204,27 @@ TEST(ExportsCifRuns, EveryCifOfTheRunParses) {
   expect_every_cif_parses();
 }
 
+// A CIF of the job's name that no run wrote (the structure a control file was
+// made from under the same name) is kept under a name of its own when the run
+// writes its CIF report; a report of an earlier run is replaced.
+TEST(ExportsCifRuns, TheReportKeepsAUsersCifOfItsName) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string mine = "data_mine\n_cell_length_a 2.87\n";
+  std::ofstream(dir / "phase_names.cif") << mine;
+  ASSERT_TRUE(run_qvrun("phase_names", "iron pattern.dat")) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(suite_testing::read_file(dir / "phase_names.cif.orig"), mine);
+  EXPECT_NE(suite_testing::read_file(dir / "screen.log")
+                .find("The file phase_names.cif, which no run wrote, is kept as phase_names.cif.orig"),
+            std::string::npos)
+      << suite_testing::read_file(dir / "screen.log");
+  const std::string report = suite_testing::read_file(dir / "phase_names.cif");
+  EXPECT_NE(report.find("data_Iron"), std::string::npos);
+  ASSERT_TRUE(run_qvrun("phase_names", "iron pattern.dat")) << suite_testing::read_file(dir / "screen.log");
+  EXPECT_FALSE(fs::exists(dir / "phase_names.cif.orig1"));
+  EXPECT_EQ(suite_testing::read_file(dir / "screen.log").find("which no run wrote"), std::string::npos);
+  EXPECT_EQ(suite_testing::read_file(dir / "phase_names.cif.orig"), mine);
+}
+
 // The magnetic CIF in P1 of a propagation-vector phase: a named block that
 // strict readers take, the parent group quoted, and each of the 64 sites of
 // the magnetic cell (8 x 2 cells, two operators and the centre) under a
