@@ -196,7 +196,7 @@ void Open_Prf_File(const std::string& name) {
     Error_Message("Trying to select more than one file!");
     return;
   }
-  lsu::assign_text(Prf_File_Name, file);
+  Prf_File_Name = lsu::fit_width(file, std::max<std::size_t>(250, file.size()));
   if (lpr::nprof >= lpr::Max_Profiles) {
     Error_Message(Store_Full_Message);
     return;
