@@ -33,7 +33,7 @@ constexpr int Xray = 1377, Neutron = 1379, Tof = 1384, Default_Values = 1245, Ir
               Browse = 1105, Ascii = 1456, Cif = 1452, Shelx = 1451, Tabs = 1388;
 constexpr int Cell_Grid = 1372, Group_Field = 1373, Magnetic_Box = 1375, Operators_Spin = 1390, Operators_Grid = 1376;
 constexpr int Atoms_Grid = 1374, Moments_Grid = 1395, Max_Rows = 100;
-constexpr int Name_Length = 150;
+constexpr int Name_Length = rf::Name_Width;  // the resolution file name as the run holds it, a deep folder included
 // The profile slots of phase 1 that a resolution file gives instead: U, V, W
 // (the sigmas of time of flight), Asy1, X, Y, the Lorentzian strain, GauSiz,
 // Asy2 to Asy4, U2, V2, W2 of the second wavelength, Ur, Vr, Wr, Etar0 and the

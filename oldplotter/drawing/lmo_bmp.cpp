@@ -37,7 +37,7 @@ void create_bmp_file(const std::string& mode) {
       return;
     name = macros::trimmed(name);
     if (name.empty()) return;
-    name = lmo_export_file::with_extension(name, ".BMP").substr(0, 256);
+    name = lmo_export_file::with_extension(name, ".BMP");
     lmo_file::data_file_name = name;
   } else {
     name = mode.substr(0, 3) == "CMD" ? command_file_name() : bmp_file_name;

@@ -186,7 +186,6 @@ struct reader {
     if (next >= lines.size()) return std::nullopt;
     std::string line = lines[next++];
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 256) line.resize(256);
     return macros::left_adjusted(line);
   }
 };

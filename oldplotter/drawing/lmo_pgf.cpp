@@ -363,7 +363,7 @@ bool lecture_fichier_pgf(const std::string& kind) {
         // A pattern's file named in the folder of the plot's files.
         std::string file;
         std::istringstream(value) >> file;
-        p->file_name = (macros::trimmed(plot.directory) + file).substr(0, 256);
+        p->file_name = macros::trimmed(plot.directory) + file;
       } else if (starts(line, "FORMAT")) {
         if (!(numbers >> p->format)) return fail("Error reading the format number");
       } else if (starts(line, "TITLE")) {
@@ -725,7 +725,7 @@ std::string asked_name(const std::string& title, const std::string& filter, cons
   std::string name;
   if (!second_kit::get_save_file_name(name, title, lp::last_dir, filter, "*" + extension)) return {};
   name = macros::trimmed(name);
-  if (!name.empty()) name = lmo_export_file::with_extension(name, extension).substr(0, 256);
+  if (!name.empty()) name = lmo_export_file::with_extension(name, extension);
   return name;
 }
 

@@ -72,7 +72,7 @@ bool add_curve(const vec& x, const vec& y, int n, const std::string& file, const
   if (p > lp::Max_Patterns || n > lp::X.extent(1)) return false;
   for (int i = 1; i <= n; ++i) lp::X(i, p) = x[i], lp::Y(i, p) = y[i];
   lp::nombre_de_points(p) = n;
-  lp::data_file_features(p) = {.format_number = 1, .file_name = file.substr(0, 256), .short_name = legend,
+  lp::data_file_features(p) = {.format_number = 1, .file_name = file, .short_name = legend,
                                .title = legend};
   lp::trace_pattern(p) = 1;
   // The curve's look is its own, also where the settings give the curves theirs.

@@ -44,7 +44,7 @@ void lecture_fichier_tampon() {
     if (trimmed(line).empty() || line[0] == '-') break;
     std::vector<std::string> words;
     if (!macros::read_words(line, words) || words.empty() || trimmed(words[0]).empty()) break;
-    lp::data_file_features(++n).file_name = (trimmed(directory) + trimmed(words[0])).substr(0, 256);
+    lp::data_file_features(++n).file_name = trimmed(directory) + trimmed(words[0]);
   }
   nb_files_on_screen = n;
   room_for_patterns = n != lp::Max_Patterns;

@@ -423,7 +423,7 @@ void constant_time_normalization(const std::string& option) {
   macros::show_message(" >> The " + base + "_INSTRM10.dat file has been created.", "Lumeo message:", false);
   numero_format = 1;
   lp::nb_patterns = 0, nb_files_on_screen = 0;
-  data_file_name = output.substr(0, 256);
+  data_file_name = output;
   lecture_fichier();
 }
 

@@ -257,7 +257,7 @@ void dialog_box_celfind06() {
   }
   p.ZERO_S = items[47].state == 1, p.ZERO_REF = items[48].state == 1, p.OPTION = items[49].state == 1;
 
-  celfind_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".cfd").substr(0, 256);
+  celfind_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".cfd");
   lp::ok = write_indexing_input(celfind_input_file, celfind_lines(p, title, peaks), "Lumeo message: CELFIND input file");
   close_guide_window(celfind_guide_window);
   if (!lp::ok) return;

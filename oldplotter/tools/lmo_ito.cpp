@@ -64,7 +64,7 @@ void dialog_box_ito() {
   std::string title;
   if (!indexing_parameters_dialog("ITO", title, ito_zero_shift)) return;
   const int pattern = lmo_box0::current_pattern;
-  ito_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".ito").substr(0, 256);
+  ito_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".ito");
   if (!write_indexing_input(ito_input_file,
                             ito_lines(lp::longueur_d_onde(pattern), ito_zero_shift, title, current_peak_list()),
                             "Lumeo message: ITO input file"))

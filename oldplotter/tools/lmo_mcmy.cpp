@@ -29,7 +29,7 @@ void dialog_box_mcmaille() {
   std::string title;
   if (!indexing_parameters_dialog("McMaille", title, mcmaille_zero_shift)) return;
   const int pattern = lmo_box0::current_pattern;
-  mcmaille_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, "_mcmy.dat").substr(0, 256);
+  mcmaille_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, "_mcmy.dat");
   // Without a wavelength the program gets the one of copper's Kalpha1.
   if (lp::longueur_d_onde(pattern) < 0.001f) lp::longueur_d_onde(pattern) = 1.540598f;
   if (!write_indexing_input(

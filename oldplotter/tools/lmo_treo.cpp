@@ -99,7 +99,7 @@ void dialog_box_treor() {
     if (!read_indexing_field(items[fields[k] - 1], *reals[k])) return;
     if (k == 3 && lp::longueur_d_onde(pattern) < 0.000001f) lp::longueur_d_onde(pattern) = 1.540598f;
   }
-  treor_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".inp").substr(0, 256);
+  treor_input_file = indexing_input_name(lp::data_file_features(pattern).file_name, ".inp");
   lp::ok = write_indexing_input(treor_input_file, treor_lines(p, title, current_peak_list()),
                                 "Lumeo message: TREOR input file");
   close_guide_window(treor_guide_window);

@@ -1,6 +1,7 @@
 // The preferences, their defaults and the preferences file.
 #include "lumq_preferences.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,10 +91,16 @@ bool read_line_as(Line_Reader& lines, std::string_view format, Items&... items) 
   return rf::read_formatted(line, format, items...) == 0;
 }
 
+// A program's line: blank-padded to 200 characters, whole when longer (a program in a deep folder).
+std::string program_line(const std::string& program) {
+  return lsu::fit_width(program, std::max<std::size_t>(200, program.size()));
+}
+
 bool read_text(Line_Reader& lines, std::string& text) {
   std::string line;
   if (!lines.next(line)) return false;
-  lsu::assign_text(text, lsu::trim(line));
+  const std::string value = lsu::trim(line);
+  text = lsu::fit_width(value, std::max(text.size(), value.size()));  // its width, or whole when longer
   return true;
 }
 
@@ -260,12 +267,12 @@ std::vector<std::string> file_lines() {
       environment_title,
       rf::format_line("(2L3)", p.Always_Save_Context, p.Use_Internal_Editor),
       lsu::trim(Refinement_Dir),
-      lsu::fit_width(Editor_Program, 200),
-      lsu::fit_width(Browser_Program, 200),
-      lsu::fit_width(Pdf_Reader_Program, 200),
-      lsu::fit_width(Cif_Viewer_Program, 200),
-      lsu::fit_width(Ps_Viewer_Program, 200),
-      lsu::fit_width(Compression_Program, 200),
+      program_line(Editor_Program),
+      program_line(Browser_Program),
+      program_line(Pdf_Reader_Program),
+      program_line(Cif_Viewer_Program),
+      program_line(Ps_Viewer_Program),
+      program_line(Compression_Program),
       lsu::trim(Refinement_Program),
       lsu::trim(Console_Prefix),
       profiles_title,

@@ -1,4 +1,5 @@
 // Buffer files: lists of data files loaded as one series.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ std::vector<std::string> file_list(int unit) {
   std::vector<std::string> list;
   bool in_header = true;
   for (std::string line; runtime_units::read_line(unit, line) == 0;) {
-    line = lsu::fit_width(line, 256);
+    line = lsu::fit_width(line, std::max<std::size_t>(256, line.size()));
     const std::string text = lsu::trim(lsu::adjustl(line));
     if (text.empty()) break;
     if (in_header) {

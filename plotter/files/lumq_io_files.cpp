@@ -131,7 +131,7 @@ void set_companion(int slot, const std::string& name, const std::string& directo
   const ldp::Diffraction_Pattern& p = lpr::profiles(slot);
   lpr::Clear_Profile_Refl(r);
   lsu::assign_text(r.source_name, name);
-  lsu::assign_text(r.source_dir, directory);
+  r.source_dir = directory;
   lsu::assign_text(r.format_name, Format_Names[static_cast<std::size_t>(code - 1)]);
   for (latx::barray1<int>* a : {&r.ref_code, &r.ref_phase}) a->allocate(latx::bounds{1, 0});
   r.ref_pos.allocate(latx::bounds{1, 0});
@@ -196,7 +196,7 @@ void Open_Prf_File(const std::string& name) {
     Error_Message("Trying to select more than one file!");
     return;
   }
-  lsu::assign_text(Prf_File_Name, file);
+  Prf_File_Name = lsu::fit_width(file, std::max<std::size_t>(250, file.size()));
   if (lpr::nprof >= lpr::Max_Profiles) {
     Error_Message(Store_Full_Message);
     return;
@@ -312,7 +312,7 @@ void Open_Pattern_Files(const std::string& name) {
 // ---------------------------------------------------------------- recent files
 
 void Add_Recent_File(const std::string& name) {
-  const std::string entry = lsu::fit_width(name, 200);
+  const std::string entry = lsu::fit_width(name, std::max<std::size_t>(200, name.size()));
   auto& slots = li::Recent_Files;
   int match = 0;
   if (lsu::equal_text(slots[4], entry)) {
@@ -348,7 +348,8 @@ void Read_Recent_Files() {
   for (std::string& slot : li::Recent_Files) {
     std::string line;
     if (runtime_units::read_line(unit, line) != 0) break;
-    slot = lsu::fit_width(lsu::trim(line), 200);
+    const std::string name = lsu::trim(line);
+    slot = lsu::fit_width(name, std::max<std::size_t>(200, name.size()));
   }
   runtime_units::close(unit);
 }

@@ -178,7 +178,7 @@ void Read_Raw_Data_File(const std::string& name, int n, int& count, bool& failed
     p.ymin = *ymin;
     p.ymax = *ymax;
     lsu::assign_text(r.source_name, short_name);
-    lsu::assign_text(r.source_dir, directory);
+    r.source_dir = directory;
     lsu::assign_text(r.kind, "RAW");
     for (latx::barray1<int>* a : {&r.ref_code, &r.ref_phase}) a->allocate(latx::bounds{1, 0});
     r.ref_pos.allocate(latx::bounds{1, 0});

@@ -328,7 +328,7 @@ void Read_Prf_Pmf_File(const std::string& FileName, Diffraction_Pattern& Pat, Pr
   // A file named without its folder (as on the command line) is named with it.
   std::string directory, name;
   lumq_profiles::Split_Source_Path(path, directory, name);
-  lsu::assign_text(Refl.source_dir, directory);
+  Refl.source_dir = directory;
   lsu::assign_text(Refl.source_name, name);
   lsu::assign_text(Refl.kind, "PRF");
   Prf_File f{unit, path, file_bytes(path), Pat, Refl, {}};

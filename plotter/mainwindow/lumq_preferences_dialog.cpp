@@ -321,7 +321,7 @@ bool ticked(int field) {
 std::string text_of(int field, std::size_t length) {
   std::string t;
   gui::WDialogGetString(field, t);
-  t.resize(length, ' ');
+  t.resize(std::max(length, t.size()), ' ');  // a program in a deep folder is kept whole
   return t;
 }
 void enable(int field, bool on) { gui::WDialogFieldState(field, on ? gui::FieldEnabled : gui::FieldDisabled); }
@@ -587,8 +587,7 @@ void choose_program(int field, std::string& state, const std::string& filter, co
   gui::WSelectFile(filter, 0, name, title);
   gui::WDialogSelect(Page_Environment);
   if (gui::WCommonDialogResult() != 1) return;
-  if (name.size() > 180) name.resize(180);
-  name.resize(state.size(), ' ');
+  name.resize(std::max(state.size(), name.size()), ' ');  // whole, however deep its folder
   state = name;
   gui::WDialogPutString(field, trimmed(state));
 }

@@ -48,7 +48,7 @@ std::string start_directory;
 
 // The first argument without the double quotes around it, left-justified.
 std::string cleaned_file(std::string text) {
-  text = lsu::fit_width(text, 256);
+  text = lsu::fit_width(text, std::max<std::size_t>(256, text.size()));
   if (text[0] == '"') text[0] = ' ';
   const int last = lsu::len_trim(text);
   if (last > 0 && text[static_cast<std::size_t>(last - 1)] == '"') text[static_cast<std::size_t>(last - 1)] = ' ';
@@ -161,7 +161,7 @@ void Plotter_Start(const std::vector<std::string>& arguments) {
   lumq_det2d::Det2D_Preferences = [] { lumq_preferences_dialog::Preferences_Dialog(); };
   // So does the generic graphs window's.
   lumq_generic_graphs::GenericGraphs_Preferences = [] { lumq_preferences_dialog::Preferences_Dialog(); };
-  lsu::assign_text(Command_Line_File, arguments.empty() ? std::string() : cleaned_file(arguments[0]));
+  Command_Line_File = arguments.empty() ? std::string() : cleaned_file(arguments[0]);
   li::init_configure();
   Window_Width = lp::MainWin_Width;
   Window_Height = lp::MainWin_Height;

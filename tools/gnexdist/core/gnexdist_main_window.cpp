@@ -220,16 +220,16 @@ void Open_Main_Window() {
   gui::WindowStatusParts({6000, 3000, -1});
   std::string value;
   gui::IOsVariable("QUARVEL", value);
-  lsu::assign_text(state.quarvel_dir, value);
+  state.quarvel_dir = value;
   state.os_code = gui::InfoOpSystem(gui::OsKind) == gui::OsWindows ? "WIND" : "LINU";
   state.path_sep = static_cast<char>(gui::InfoOpSystem(gui::OsSeparator));
   const std::string sep(1, state.path_sep);
   if (state.os_code == "WIND") {
-    lsu::assign_text(state.settings_file, lsu::is_blank(state.quarvel_dir) ? "tqv.set" : trim(state.quarvel_dir) + sep + "tqv.set");
+    state.settings_file = lsu::is_blank(state.quarvel_dir) ? "tqv.set" : trim(state.quarvel_dir) + sep + "tqv.set";
   } else {
     std::string home;
     gui::IOsVariable("HOME", home);
-    lsu::assign_text(state.settings_file, trim(home) + sep + ".qvs" + sep + "tqv.set");
+    state.settings_file = trim(home) + sep + ".qvs" + sep + "tqv.set";
   }
 }
 
@@ -242,10 +242,10 @@ void Read_Toolbar_Settings() {
       runtime_units::open(unit, file, {.status = "old", .action = "read"}) != runtime_iostat::iostat_ok)
     return;
   for (std::string line; runtime_units::read_line(unit, line) == runtime_iostat::iostat_ok;) {
-    line = lsu::adjustl(line.substr(0, 150));
+    line = lsu::adjustl(line);
     if (!line.starts_with("VESTA")) continue;
     const std::size_t equals = line.find('=');
-    lsu::assign_text(state.vesta_path, equals == std::string::npos ? trim(line) : trim(lsu::adjustl(line.substr(equals + 1))));
+    state.vesta_path = equals == std::string::npos ? trim(line) : trim(lsu::adjustl(line.substr(equals + 1)));
     break;
   }
   runtime_units::close(unit);

@@ -37,6 +37,12 @@ struct Read_Reflection {
 };
 
 // Opens the file for reading on a free unit; -1 with the error state set when it cannot be opened.
+// Says that a file could not be read, the message whole however deep the file's folder.
+void failure_message(const std::string& text) {
+  Obs_Error = true;
+  Obs_Message = fit_width(text, std::max<std::size_t>(256, text.size()));
+}
+
 int open_for_reading(std::string_view file_name) {
   int unit = -1;
   latx_string_utilities::get_logunit(unit);
@@ -44,8 +50,7 @@ int open_for_reading(std::string_view file_name) {
   options.status = "old";
   options.action = "read";
   if (unit < 0 || runtime_units::open(unit, trim(file_name), options) != iostat_ok) {
-    Obs_Error = true;
-    Obs_Message = fit_width("  Error opening the file: " + trim(file_name), 256);
+    failure_message("  Error opening the file: " + trim(file_name));
     return -1;
   }
   return unit;
@@ -65,10 +70,8 @@ bool header_line(const std::string& line) {
 
 // The error of a reflection file from which no reflection could be read.
 void no_reflection_read(std::string_view file_name) {
-  Obs_Error = true;
-  Obs_Message = fit_width("  No reflection could be read from the file: " + trim(file_name) +
-                              " (lines of h, k, l, the observed value and its sigma)",
-                          256);
+  failure_message("  No reflection could be read from the file: " + trim(file_name) +
+                  " (lines of h, k, l, the observed value and its sigma)");
 }
 
 // Skips the two text lines of a .int header and reads the wavelength from the third.
@@ -242,11 +245,9 @@ void Read_Spr_File(std::string_view file_name) {
   // The failure names the line that could not be read, and why, when there is one.
   int line_number = 0;
   const auto failure = [&](std::string_view why = {}) {
-    Obs_Error = true;
-    Obs_Message = fit_width(" Error reading the profile intensity file: " + name +
-                                (line_number > 0 ? ", line " + std::to_string(line_number) : std::string()) +
-                                (why.empty() ? std::string() : ": " + std::string(why)),
-                            256);
+    failure_message(" Error reading the profile intensity file: " + name +
+                    (line_number > 0 ? ", line " + std::to_string(line_number) : std::string()) +
+                    (why.empty() ? std::string() : ": " + std::string(why)));
   };
   const auto next = [&](std::string& line) {
     ++line_number;

@@ -62,6 +62,13 @@ void write_binary_map() {
   if (runtime_units::open(Binary_Unit, name, {.status = "replace", .access = "stream", .action = "write"}) !=
       runtime_iostat::iostat_ok)
     return run_failure("Opening the Binary File: " + name);
+  // The header's file names are fields of 150 characters, which other programs read: a longer name is
+  // kept there cut, and said so.
+  for (const auto& [field, file] : {std::pair{"Input Data", &run.input_file}, {"Binary Data", &run.binary_file},
+                                    {"HKL- F Data", &run.reflection_file}, {"Atom Data", &run.atom_file}})
+    if (lsu::trim(*file).size() > 150)
+      run_note("The " + std::string(field) + " field of the map file " + name +
+               " holds 150 characters: it keeps " + lsu::trim(*file).substr(0, 150));
   fourier_map_file::Write_Map_Header(Binary_Unit, map_header());
   fourier_map_file::Write_Map_Density(Binary_Unit, run.rho);
   if (run.npeaks_found > 0) {

@@ -37,8 +37,14 @@ using fourier_words::whole_values;
 using runtime_iostat::iostat_end;
 using runtime_iostat::iostat_ok;
 
-// Lines are read whole up to 256 characters, so that file names of the record's 150 characters survive.
+// Lines are read whole, blank-padded to at least 256 characters: a file name in a deep folder survives.
 constexpr std::size_t control_width = 256;
+
+// A file name of the run: blank-padded to the 150 characters of the map file's fields, whole when longer.
+std::string file_field(const std::string& name) {
+  return lsu::fit_width(name, std::max<std::size_t>(150, name.size()));
+}
+
 const std::string default_title = " !****  Fourier Maps Calculations Program ****!";
 
 std::string trim(std::string_view text) { return lsu::trim(text); }
@@ -64,7 +70,8 @@ bool next_line(std::string& line, bool& failed) {
   const int status = runtime_units::read_line(Input_Unit, line);
   failed = status != iostat_ok && status != iostat_end;
   if (status != iostat_ok) return false;
-  line = trim(lsu::adjustl(lsu::fit_width(blanks_for_tabs(line), control_width)));
+  line = blanks_for_tabs(line);
+  line = trim(lsu::adjustl(lsu::fit_width(line, std::max(control_width, line.size()))));
   return true;
 }
 
@@ -207,7 +214,7 @@ void read_fourier_kind(const Control_Line& c) {
     const auto mem = c.lower.find("mem", c.lower.find(' ') == std::string::npos ? c.lower.size() : c.lower.find(' '));
     if (mem != std::string::npos) {
       run.mem_map = true;
-      run.mem_file = lsu::fit_width(trim(lsu::adjustl(c.own.substr(mem + 3))), 150);
+      run.mem_file = file_field(trim(lsu::adjustl(c.own.substr(mem + 3))));
       if (!runtime_system::file_exists(trim(run.mem_file)))
         return line_failure(c, "File with Maximum Entropy Density doesn't exist!");
     }
@@ -344,9 +351,9 @@ void read_file_line(const Control_Line& c) {
   const std::string name = take_word(rest);
   if (which == "bin ") {
     run.write_binary = 1;
-    if (!name.empty()) run.binary_file = lsu::fit_width(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name, 150);
+    if (!name.empty()) run.binary_file = file_field(fourier_words::first_name_dot(name) == std::string::npos ? name + ".bin" : name);
   } else if (which == "fou ") {
-    if (!name.empty()) run.reflection_file = lsu::fit_width(name, 150);
+    if (!name.empty()) run.reflection_file = file_field(name);
     if (std::string reason; !open_data_file(Reflection_Unit, trim(run.reflection_file), reason))
       return line_failure(c, "Opening the HKL - F's Data File: " + trim(run.reflection_file) + reason);
     run.file_kind = run.file_kind == 2 || run.file_kind == 3 ? 3 : 1;
@@ -355,7 +362,7 @@ void read_file_line(const Control_Line& c) {
       if (run.atoms.natoms > 0) return line_failure(c, "Atom command incompatible with atoms file");
       if (std::string reason; !open_data_file(Atom_Unit, name, reason))
         return line_failure(c, "Opening the ATM Data File: " + name + reason);
-      run.atom_file = lsu::fit_width(name, 150);
+      run.atom_file = file_field(name);
     }
     run.file_kind = run.file_kind == 1 ? 3 : 2;
   } else {

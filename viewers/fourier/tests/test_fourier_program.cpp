@@ -1087,3 +1087,24 @@ TEST(FourierBadInput, ADensityFileShorterThanItsCountsIsRefusedBeforeAnythingIsA
 }
 
 }  // namespace
+
+// Data files in a folder far deeper than the map file's fields are read whole, and the map file,
+// whose fields of 150 characters other programs read, says which names it keeps cut.
+TEST(FourierInput, FilesInADeepFolderAreReadWholeAndTheMapFileSaysWhatItCuts) {
+  const fs::path deep = suite_testing::scratch_path() / std::string(120, 'd') / std::string(120, 'e');
+  fs::create_directories(deep);
+  const std::string reflections = (deep / "two_atoms.fou").string(), map = (deep / "deep.bin").string();
+  two_atoms_job({{"File fou two_atoms.fou", "File fou " + reflections + "\nFile bin " + map}}, {});
+  fs::rename(suite_testing::scratch_path() / "two_atoms.fou", reflections);
+  ASSERT_GT(("File fou " + reflections).size(), 256u) << "longer than a control line's old width";
+  EXPECT_EQ(fourier_in_scratch("job"), 0);
+  const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+  EXPECT_NE(listing.find("Fourier Program finished OK"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(reflections), std::string::npos) << "the name listed whole";
+  EXPECT_TRUE(fs::exists(map));
+  for (const char* field : {"Binary Data", "HKL- F Data"})
+    EXPECT_NE(listing.find(std::string("The ") + field + " field of the map file " + map + " holds 150 characters"),
+              std::string::npos)
+        << field << "\n" << listing;
+  EXPECT_EQ(listing.find("The Input Data field"), std::string::npos) << "job.inp fits";
+}

@@ -2,6 +2,7 @@
 // input-file dialog and About box.
 #include "orsc_init.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -55,10 +56,10 @@ void line_arguments() {
   op::path_buffer = std::string(512, ' ');
   if (rs::command_argument_count() < 1) return;
   const std::string argument = rs::get_command_argument(1);
-  lsu::set_text(op::path_buffer, argument, 512);
+  lsu::set_text(op::path_buffer, argument, std::max<std::size_t>(512, argument.size()));
   const std::size_t d = argument.find_last_of("/\\");
   if (d != std::string::npos && d > 0) {
-    lsu::set_text(op::arg_dir, argument.substr(0, d), 150);
+    lsu::set_text(op::arg_dir, argument.substr(0, d), std::max<std::size_t>(150, d));  // whole, however deep
     lsu::set_text(op::file_code, argument.substr(d + 1), 150);
   } else {
     lsu::set_text(op::file_code, d == 0 ? argument.substr(1) : argument, 150);
@@ -68,7 +69,8 @@ void line_arguments() {
 }
 
 std::string settings_path(bool for_writing) {
-  lsu::set_text(op::quarvel_dir, environment("QUARVEL"), 150);
+  const std::string quarvel = environment("QUARVEL");
+  lsu::set_text(op::quarvel_dir, quarvel, std::max<std::size_t>(150, quarvel.size()));
   op::os_kind = gui::InfoOpSystem(gui::OsKind) == gui::OsWindows ? "WIND" : "UNIX";
   op::dir_sep = std::string(1, static_cast<char>(gui::InfoOpSystem(gui::OsSeparator)));
   if (op::os_kind == "WIND") {
@@ -84,7 +86,7 @@ void load_settings_orsc() {
   const std::string path = settings_path(false);
   std::string directory;
   gui::IOsDirName(directory);
-  lsu::set_text(op::start_dir, directory, 150);
+  lsu::set_text(op::start_dir, directory, std::max<std::size_t>(150, directory.size()));
   // Lines are read whole, so that a long directory comes back as it was written.
   std::ifstream in(path);
   std::string line, value;
