@@ -47,7 +47,8 @@ void clear_work_arrays() {
   clear(wa::NAMPAR, std::string(wa::Name_Width, ' '));
   clear(wa::extraSXinfo, std::string(wa::Sx_Info_Width, ' '));
   clear(wa::Code_ph, '\x01');
-  for (auto* a : {&wa::IWW, &wa::KR, &wa::MLT, &wa::ICOD, &wa::IHKL, &wa::IREFS}) clear(*a, 0);
+  clear(wa::KR, std::int64_t{0});
+  for (auto* a : {&wa::IWW, &wa::MLT, &wa::ICOD, &wa::IHKL, &wa::IREFS}) clear(*a, 0);
   for (auto* a : {&wa::BK, &wa::YC, &wa::Y, &wa::VAR, &wa::CORR, &wa::SIGM, &wa::FOBS, &wa::BSFA, &wa::ASFA,
                   &wa::DL_I, &wa::SL_I, &wa::BETI, &wa::ALFI, &wa::CCI, &wa::GGI, &wa::GAM, &wa::HALFG,
                   &wa::HALFL, &wa::FHASEN, &wa::FF, &wa::SOLUC, &wa::DERSTO, &wa::RJAC})

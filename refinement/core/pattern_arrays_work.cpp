@@ -176,7 +176,7 @@ bool rebuild_all(int cols, int y_cols, Source source) {
 // memory listing, the extra per-point column counted from the third pattern on.
 std::int64_t column_bytes(bool extra_point_column) {
   const std::int64_t R = rd::MaxREFLX, P = rd::MaxPOINT;
-  return 121 * R + 12 * P + 12 * std::max(P, R) + (extra_point_column ? 4 * P : 0);  // BK, KR, IWW: max(P, R) rows
+  return 121 * R + 12 * P + 16 * std::max(P, R) + (extra_point_column ? 4 * P : 0);  // BK, KR, IWW: max(P, R) rows
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ constexpr int Rpa_Unit = 2, Listing = 7, Summary = 8;
 float background(int i, int p) { return profile_background::Background_At_Point(i, p); }
 
 // A point of KR code k has Bragg contributions.
-bool bragg_code(int k) { return k != 0 && !profile_arrays::Kr_Excluded(k); }
+bool bragg_code(std::int64_t k) { return k != 0 && !profile_arrays::Kr_Excluded(k); }
 
 // The point index of x in pattern p by the rule of the excluded regions.
 int point_index(int p, float x) {
@@ -168,7 +168,7 @@ struct Point_Columns {
 
   int p;
   const float *y_obs, *y_calc, *variance;
-  const int* kr;
+  const std::int64_t* kr;
   const float* stored;
 };
 

@@ -128,7 +128,7 @@ bool apportion(int p, int j, int npr, float t, float own, float& total, float& s
     profile_calculation::Cw_Peak_Values(j, p, first, last, cw_values.data());
   }
   // The point columns of the pattern, indexed by i.
-  const int* KR = &wa::KR(1, p) - 1;
+  const std::int64_t* KR = &wa::KR(1, p) - 1;
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
@@ -248,13 +248,14 @@ void formed_range(int p, const float* stored, const float* own, int first_point,
   const float* x = &wa::TXV(1, p) - 1;
   const float* YC = &wa::YC(1, p) - 1;
   const float* Y = &wa::Y(1, p) - 1;
-  const int* KR = &wa::KR(1, p) - 1;
+  const std::int64_t* KR = &wa::KR(1, p) - 1;
   const int* const starts = f.start.data();
   const bool avx2 = has_avx2();
   for (int i = first_point; i <= last_point; ++i) {
     const int start = starts[i];
     if (start < 0) continue;
-    const int k = KR[i], first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+    const std::int64_t k = KR[i];
+    const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
     // the width of the last point is that of the point before it
     const float width = i < npts ? x[i + 1] - x[i] : x[i] - x[std::max(i - 1, 1)];
     const float yc = YC[i];
@@ -329,7 +330,7 @@ Formed_Sums formed_sums(int p, const float* own) {
   long long work = 0;
   for (int i = 1; i <= npts; ++i) {
     if (f.start[static_cast<std::size_t>(i)] < 0) continue;
-    const int k = wa::KR(i, p);
+    const std::int64_t k = wa::KR(i, p);
     work += 1 + std::max(profile_arrays::Kr_Last(k) - profile_arrays::Kr_First(k) + 1, 0);
   }
   const long long share = std::max<long long>(1, work / Sum_Blocks);
@@ -341,7 +342,8 @@ Formed_Sums formed_sums(int p, const float* own) {
     Block_Sums* block = &job.blocks.back();
     block->last_point = i;
     if (f.start[static_cast<std::size_t>(i)] < 0) continue;
-    const int k = wa::KR(i, p), first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
+    const std::int64_t k = wa::KR(i, p);
+    const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);
     if (first <= last) {
       if (block->last_refl < block->first_refl) block->first_refl = first, block->last_refl = last;
       block->first_refl = std::min(block->first_refl, first);

@@ -77,14 +77,14 @@ void calculate_pattern(int p, bool& negative_width_run) {
     // once for the loop; the points used and fitted counted apart.
     const int npts = shared ? 0 : Patterns(p).NPTS;
     const float* const txv = npts > 0 ? &work_arrays::TXV(1, p) : nullptr;
-    const int* const kr = npts > 0 ? &work_arrays::KR(1, p) : nullptr;
+    const std::int64_t* const kr = npts > 0 ? &work_arrays::KR(1, p) : nullptr;
     int& first_refl = profile_arrays::FirstRefl(p);
     int& last_refl = profile_arrays::LastRefl(p);
     const bool all_points = profile_arrays::AllPoints(p);
     int used = 0, fitted = 0;
     for (int i = 1; i <= npts; ++i) {
       const float x = txv[i - 1];
-      const int k = kr[i - 1];
+      const std::int64_t k = kr[i - 1];
       if (profile_arrays::Kr_Excluded(k)) continue;
       ++used;
       const int first = profile_arrays::Kr_First(k), last = profile_arrays::Kr_Last(k);

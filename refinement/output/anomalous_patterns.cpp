@@ -321,7 +321,7 @@ void Anomalous_Simulated_Difference_Patterns(int i, int r, int n, int /*points_o
     const Phase_Pattern_Type& pp = Phase_Patterns(j, i);
     const float scale = pp.Prof_Par(Slot_Scale);
     for (int k = 1; k <= n; ++k) {
-      const int kr = work_arrays::KR(k, i);
+      const std::int64_t kr = work_arrays::KR(k, i);
       if (profile_arrays::Kr_Excluded(kr)) continue;
       const int first = profile_arrays::Kr_First(kr), last = profile_arrays::Kr_Last(kr);
       if (first == 0 || last == 0) continue;

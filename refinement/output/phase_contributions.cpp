@@ -114,7 +114,7 @@ void Write_Sub_File(int p, int n, int flag) {
   const float scale = pp.Prof_Par(Slot_Scale);
   const float wdt2 = pat.Wdt * pat.Wdt;
   for (int i = 1; i <= npts; ++i) {
-    const int kr = work_arrays::KR(i, p);
+    const std::int64_t kr = work_arrays::KR(i, p);
     if (profile_arrays::Kr_Excluded(kr)) continue;
     const int first = profile_arrays::Kr_First(kr), last = profile_arrays::Kr_Last(kr);
     if (first == 0 || last == 0 || last < first) continue;

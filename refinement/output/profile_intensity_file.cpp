@@ -125,7 +125,7 @@ void Write_Spr_File(int p, int npts) {
       const int i = points[N - 1];
       const float b = Background(i, p);
       const float net = std::max(0.0f, work_arrays::Y(i, p) - b);
-      const int kr = work_arrays::KR(i, p);
+      const std::int64_t kr = work_arrays::KR(i, p);
       // KR 0 or an excluded point's: no reflection reaches the point
       const bool reached = kr != 0 && !profile_arrays::Kr_Excluded(kr);
       const int first = reached ? profile_arrays::Kr_First(kr) : 0, last = reached ? profile_arrays::Kr_Last(kr) : 0;

@@ -547,9 +547,9 @@ struct Partition_Context {
   int npr = 0, npts = 0;
   float wdt2 = 0;
   float asy[4] = {};
-  const int* kr_of = nullptr;     // KR of the pattern, entry i at [i]
-  const float* txv = nullptr;     // TXV
-  const float* var = nullptr;     // VAR
+  const std::int64_t* kr_of = nullptr;  // KR of the pattern, entry i at [i]
+  const float* txv = nullptr;           // TXV
+  const float* var = nullptr;           // VAR
   const std::vector<Point_Ratio>* ratios = nullptr;
 };
 
@@ -571,7 +571,7 @@ void partition(const Partition_Context& c, Pending& e, bool set_shape, Window_Po
   const float xk = e.st.position;
   int reached = 0;
   for (int i = e.i1; i <= e.i2; ++i) {
-    const int kr = c.kr_of[i];
+    const std::int64_t kr = c.kr_of[i];
     if (kr == 0 || profile_arrays::Kr_Excluded(kr)) continue;
     const float delta = c.txv[i] - xk;
     const float w = split && delta > 0.0f ? v.Hr : v.H;

@@ -81,7 +81,7 @@ void pattern_pass(int p, bool& flagG, bool& flagL, Reflection reflection, Point 
   int next = 1;
   for (int i = 1; i <= npts; ++i) {
     const float x = wa::TXV(i, p);
-    const int K = wa::KR(i, p);
+    const std::int64_t K = wa::KR(i, p);
     if (pa::Kr_Excluded(K)) continue;
     const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
     ++pa::PointsVisited(p);
@@ -160,7 +160,7 @@ void Order_Contributing_Reflections(int p) {
       first[i] = 1;
       break;
     }
-  int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
+  std::int64_t* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
   // (and the first point that more reflections reach than a point may take)
   int crowded = 0;
   for (int i = 1; i <= npts; ++i) {

@@ -187,9 +187,9 @@ void Begin_Formed_Peaks(int p, bool record) {
   const int npts = cm::Patterns(p).NPTS;
   f.start.assign(static_cast<std::size_t>(npts) + 1, -1);
   int entries = 0, nref = 0;
-  const int* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
+  const std::int64_t* const kr = npts > 0 ? &wa::KR(1, p) : nullptr;  // the pattern's column, points 1 to npts
   for (int i = 1; i <= npts; ++i) {
-    const int k = kr[i - 1];
+    const std::int64_t k = kr[i - 1];
     if (Kr_Excluded(k)) continue;
     const int first = Kr_First(k), last = Kr_Last(k);
     if (first == 0 || last < first) continue;

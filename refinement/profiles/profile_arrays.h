@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -70,17 +71,19 @@ inline int Reflection_Phase(int code) {
 // contributing reflection: the base is one above the greatest reflection
 // number, MaxREFLX, so that a pattern that holds MaxREFLX reflections codes
 // its last one. The code Kr_Base() itself (first 0, last 1) marks a point of
-// an excluded region; 0 one that no reflection reaches.
-inline int Kr_Base() { return run_dimensions::MaxREFLX + 1; }
-inline int Kr_Code(int first, int last) { return first + Kr_Base() * last; }
-inline bool Kr_Excluded(int kr) { return kr == Kr_Base(); }
+// an excluded region; 0 one that no reflection reaches. The code is 64-bit:
+// (MaxREFLX + 1) last passes a 32-bit int for a large MaxREFLX (130000 and a
+// pattern of 16520 reflections).
+inline std::int64_t Kr_Base() { return std::int64_t{run_dimensions::MaxREFLX} + 1; }
+inline std::int64_t Kr_Code(int first, int last) { return first + Kr_Base() * last; }
+inline bool Kr_Excluded(std::int64_t kr) { return kr == Kr_Base(); }
 // First and last contributing reflection of a KR code.
-inline int Kr_First(int kr) { return kr % Kr_Base(); }
+inline int Kr_First(std::int64_t kr) { return static_cast<int>(kr % Kr_Base()); }
 // (the quotient is the last itself but for codes out of range: with Kr_First
 // the code takes one division)
-inline int Kr_Last(int kr) {
-  const int m = Kr_Base(), q = kr / m;
-  return static_cast<unsigned>(q) < static_cast<unsigned>(m) ? q : q % m;
+inline int Kr_Last(std::int64_t kr) {
+  const std::int64_t m = Kr_Base(), q = kr / m;
+  return static_cast<int>(static_cast<std::uint64_t>(q) < static_cast<std::uint64_t>(m) ? q : q % m);
 }
 
 // The length of the ring: MaxOVERL, or while a pattern's points are shared

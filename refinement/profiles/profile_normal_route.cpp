@@ -151,7 +151,7 @@ void decide(int p, Family_Of_Phase family) {
   const bool part = Pass_Points.first > 0;
   const int i0 = part ? Pass_Points.first : 1, i1 = part ? Pass_Points.last : pat.NPTS;
   for (int i = i0; i <= i1; ++i) {
-    const int K = wa::KR(i, p);
+    const std::int64_t K = wa::KR(i, p);
     if (pa::Kr_Excluded(K)) continue;
     const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
     if (first == 0 || last == 0) continue;

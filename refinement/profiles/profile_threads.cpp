@@ -62,7 +62,7 @@ std::vector<int> block_starts(int p, int npts) {
   std::vector<long long> work(static_cast<std::size_t>(npts) + 1, 1);
   long long total = 0;
   for (int i = 1; i <= npts; ++i) {
-    const int k = wa::KR(i, p);
+    const std::int64_t k = wa::KR(i, p);
     if (!pa::Kr_Excluded(k)) {
       const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
       if (first != 0 && last >= first) work[static_cast<std::size_t>(i)] += last - first + 1;
@@ -164,7 +164,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   Shared_Pass_Counts counts;
   int nref = 0, todo = 0, width = 0;
   for (int i = 1; i <= npts; ++i) {
-    const int k = wa::KR(i, p);
+    const std::int64_t k = wa::KR(i, p);
     if (pa::Kr_Excluded(k)) continue;
     ++counts.used;
     nref = std::max(nref, pa::Kr_Last(k));
@@ -198,7 +198,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   std::vector<int> needs(static_cast<std::size_t>(blocks), 0);
   for (int b = 0; b < blocks; ++b)
     for (int i = starts[static_cast<std::size_t>(b)]; i < starts[static_cast<std::size_t>(b) + 1]; ++i) {
-      const int k = wa::KR(i, p);
+      const std::int64_t k = wa::KR(i, p);
       if (!pa::Kr_Excluded(k) && pa::Kr_First(k) != 0) {
         int& need = needs[static_cast<std::size_t>(b)];
         need = std::max(need, pa::Kr_Last(k));
@@ -242,7 +242,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
     const int i0 = starts[static_cast<std::size_t>(b)], i1 = starts[static_cast<std::size_t>(b) + 1] - 1;
     start_block(start, i0, i1);
     for (int i = i0; i <= i1; ++i) {
-      const int k = wa::KR(i, p);
+      const std::int64_t k = wa::KR(i, p);
       if (pa::Kr_Excluded(k)) continue;
       const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
       pa::FirstRefl(p) = first;

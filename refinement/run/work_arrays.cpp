@@ -23,7 +23,7 @@ using run_dimensions::MaxPOINT;
 using run_dimensions::MaxREFLX;
 
 // Element sizes in bytes, as the estimate counts them.
-constexpr std::int64_t Real = 4, Integer = 4, Logical = 4, Complex = 8, Character = 1;
+constexpr std::int64_t Real = 4, Integer = 4, Logical = 4, Complex = 8, Character = 1, Long = 8;
 constexpr std::int64_t Weighting = Logical + 6 * Real;
 
 std::int64_t run_bytes = 0;  // bytes of the work arrays of this run
@@ -230,7 +230,7 @@ void Allocate_Work_Arrays() {
   plan("VAR", VAR, Real, point, from_1(std::max(run_dimensions::NUM_PATT, 2)));
   plan("YC", YC, Real, point, patt);
   plan("BK", BK, Real, magnetic, patt);
-  plan("KR", KR, Integer, point_or_reflection, patt);
+  plan("KR", KR, Long, point_or_reflection, patt);
   plan("IWW", IWW, Integer, point_or_reflection, patt);
   place_planned();
   Work_Arrays_Allocated = true;

@@ -103,13 +103,13 @@ inline latx::barray2<std::complex<float>> Mhv;  // three complex components per 
 
 // ---------------------------------------------------------------- per point and pattern
 
-inline latx::barray2<float> TXV;  // scattering variable
-inline latx::barray2<float> Y;    // observed intensity (2 columns in a simulated-annealing job)
-inline latx::barray2<float> VAR;  // variance of the observed intensity
-inline latx::barray2<float> YC;   // calculated intensity
-inline latx::barray2<float> BK;   // background; from MaxPOINT - MaxREFLX + 1 when that is below 1
-inline latx::barray2<int> KR;     // a contributing reflection of each point; max(MaxPOINT, MaxREFLX) rows
-inline latx::barray2<int> IWW;    // integer weight factor; max(MaxPOINT, MaxREFLX) rows
+inline latx::barray2<float> TXV;        // scattering variable
+inline latx::barray2<float> Y;          // observed intensity (2 columns in a simulated-annealing job)
+inline latx::barray2<float> VAR;        // variance of the observed intensity
+inline latx::barray2<float> YC;         // calculated intensity
+inline latx::barray2<float> BK;         // background; from MaxPOINT - MaxREFLX + 1 when that is below 1
+inline latx::barray2<std::int64_t> KR;  // contributing reflections of each point; max(MaxPOINT, MaxREFLX) rows
+inline latx::barray2<int> IWW;          // integer weight factor; max(MaxPOINT, MaxREFLX) rows
 
 // ------------------------------------------------------------------ routines
 

@@ -110,7 +110,7 @@ TEST_F(Pattern_Arrays, DecreaseDropsOneColumnOfEveryWorkArray) {
     std::vector<int> kept, y_kept;
     std::int64_t bytes;
   };
-  const std::int64_t column = 121 * Rows + 24 * Points;
+  const std::int64_t column = 121 * Rows + 28 * Points;  // KR's codes take 8 bytes
   for (const Case& c : {Case{3, 2, {1, 3}, {1, 3}, column + 4 * Points}, Case{3, 3, {1, 2}, {1, 2}, column + 4 * Points},
                         Case{3, 1, {2, 3}, {2, 3}, column + 4 * Points},
                         // One pattern left: Y keeps two columns, the first one the kept pattern's.
@@ -130,7 +130,7 @@ TEST_F(Pattern_Arrays, DecreaseDropsOneColumnOfEveryWorkArray) {
 }
 
 TEST_F(Pattern_Arrays, IncreaseAddsABlankLastColumn) {
-  const std::int64_t column = 121 * Rows + 24 * Points;
+  const std::int64_t column = 121 * Rows + 28 * Points;  // KR's codes take 8 bytes
   allocate_marked(2);
   std::int64_t before = wa::Memory_Estimate;
   EXPECT_TRUE(pa::Increase_Patterns());

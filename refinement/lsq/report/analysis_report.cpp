@@ -195,7 +195,7 @@ void Refinement_Analysis(int p, int Nph, int Npar, std::span<const float> Chi2I,
       w.sharp_H = H;
       w.sharp_P = wa::REFS(K, 2, p);
     }
-    const int kr = wa::KR(point_of(p, t[K]), p);
+    const std::int64_t kr = wa::KR(point_of(p, t[K]), p);
     const int g1 = std::max(profile_arrays::Kr_First(kr), 1), g2 = std::min(profile_arrays::Kr_Last(kr), nref);
     std::array<float, 3> W{}, V{};
     for (int g = g1; g <= g2; ++g) {

@@ -175,7 +175,7 @@ class Profile_Test : public testing::Test {
     bool negG = false, negL = false;
     int next = 1;
     for (int i = 1; i <= npts; ++i) {
-      const int K = wa::KR(i, 1);
+      const std::int64_t K = wa::KR(i, 1);
       if (pa::Kr_Excluded(K)) continue;
       pa::FirstRefl(1) = pa::Kr_First(K), pa::LastRefl(1) = pa::Kr_Last(K);
       if (pa::FirstRefl(1) == 0 || pa::LastRefl(1) == 0) {

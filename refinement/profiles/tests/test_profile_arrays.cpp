@@ -4,6 +4,9 @@
 // whole (the blocks of a shared pass start from the calling thread's).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "profile_arrays.h"
 #include "run_dimensions.h"
 
@@ -11,20 +14,31 @@ namespace {
 
 namespace pa = profile_arrays;
 
+// Under the standard dimensions and under a MaxREFLX whose codes pass a
+// 32-bit int ((200000 + 1) 150000 is about 3e10: the code once wrapped).
 TEST(Profile_Arrays, PointCodesGiveBackTheirFirstAndLastReflection) {
-  const int m = run_dimensions::MaxREFLX;
-  // the last reflection may be the MaxREFLX-th: a pattern may hold exactly MaxREFLX
-  const int cases[][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 7}, {5, 123}, {m - 1, m - 1}, {1, m}, {m, m}};
-  for (const auto& c : cases) {
-    const int kr = pa::Kr_Code(c[0], c[1]);
-    EXPECT_EQ(pa::Kr_First(kr), c[0]) << c[0] << " " << c[1];
-    EXPECT_EQ(pa::Kr_Last(kr), c[1]) << c[0] << " " << c[1];
-    EXPECT_EQ(pa::Kr_Excluded(kr), c[0] == 0 && c[1] == 1) << c[0] << " " << c[1];
+  const int standard = run_dimensions::MaxREFLX;
+  for (const int m : {standard, 200000, 2147483646}) {
+    run_dimensions::MaxREFLX = m;
+    // the last reflection may be the MaxREFLX-th: a pattern may hold exactly MaxREFLX
+    const int cases[][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 7}, {5, 123}, {16519, 16520}, {149000, 150000},
+                            {m - 1, m - 1}, {1, m}, {m, m}};
+    for (const auto& c : cases) {
+      if (c[1] > m) continue;
+      SCOPED_TRACE("MaxREFLX " + std::to_string(m) + ", first " + std::to_string(c[0]) + ", last " +
+                   std::to_string(c[1]));
+      const std::int64_t kr = pa::Kr_Code(c[0], c[1]);
+      EXPECT_EQ(pa::Kr_First(kr), c[0]);
+      EXPECT_EQ(pa::Kr_Last(kr), c[1]);
+      EXPECT_EQ(pa::Kr_Excluded(kr), c[0] == 0 && c[1] == 1);
+      EXPECT_EQ(kr == 0, c[0] == 0 && c[1] == 0);
+    }
+    // the code of an excluded point is one above every reflection number
+    EXPECT_EQ(pa::Kr_Base(), std::int64_t{m} + 1);
+    // a last reflection beyond the codes' range wraps as the code's arithmetic gives it
+    if (m < 2147483644) EXPECT_EQ(pa::Kr_Last(pa::Kr_Code(3, m + 3)), 2);
   }
-  // the code of an excluded point is one above every reflection number
-  EXPECT_EQ(pa::Kr_Base(), m + 1);
-  // a last reflection beyond the codes' range wraps as the code's arithmetic gives it
-  EXPECT_EQ(pa::Kr_Last(pa::Kr_Code(3, m + 3)), 2);
+  run_dimensions::MaxREFLX = standard;
 }
 
 TEST(Profile_Arrays, PhasePatternTablesReadAsZeroAndCopyWhole) {

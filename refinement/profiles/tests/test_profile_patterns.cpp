@@ -217,7 +217,8 @@ TEST_F(Profile_Test, ContributingReflectionsCoverTheirWindows) {
   const int npts = cm::Patterns(1).NPTS;
   for (int i = 1; i <= 51; ++i) EXPECT_EQ(wa::KR(i, 1), run_dimensions::MaxREFLX + 1) << i;  // first 0, last 1
   for (int i = 52; i <= npts; ++i) {
-    const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    const std::int64_t K = wa::KR(i, 1);
+    const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
     const float x = wa::TXV(i, 1);
     for (int n = 1; n <= N; ++n) {
       const bool covered = std::abs(x - wa::REFS(n, 2, 1)) <= cm::Patterns(1).Wdt * wa::REFS(n, 1, 1) - 0.02f;
@@ -254,7 +255,8 @@ TEST_P(Cw_Peak_Values, RebuildTheCalculatedPattern) {
   const cm::Pattern_Type& pat = cm::Patterns(1);
   const float peak = *std::max_element(r.yc.begin(), r.yc.end());
   for (int i = 1; i <= pat.NPTS; ++i) {
-    const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+    const std::int64_t K = wa::KR(i, 1);
+    const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
     if (first == 0 || last == 0) continue;
     float sum = 0.0f;
     for (int n = first; n <= last; ++n) {
@@ -317,7 +319,8 @@ TEST_F(Profile_Test, PointRoutineFollowsAWidthChangedAfterItsReflection) {
   const float scale = cm::Phase_Patterns(1, 1).Prof_Par(1);
   const float peak = *std::max_element(r.yc.begin(), r.yc.end());
   const int i = static_cast<int>(std::max_element(r.yc.begin(), r.yc.end()) - r.yc.begin());
-  const int K = wa::KR(i, 1), first = pa::Kr_First(K), last = pa::Kr_Last(K);
+  const std::int64_t K = wa::KR(i, 1);
+  const int first = pa::Kr_First(K), last = pa::Kr_Last(K);
   ASSERT_GT(first, 0);
   for (int n = first; n <= last; ++n) wa::REFS(n, 1, 1) *= 1.5f;
   pa::FirstRefl(1) = first, pa::LastRefl(1) = last;

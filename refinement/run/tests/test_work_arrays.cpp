@@ -45,7 +45,7 @@ TEST_F(Work_Arrays, StandardLimitsAndOnePattern) {
   const std::int64_t parameter_arrays = 20 * 500 + 11 * 4 * 500 + 2 * 4 * 501 + 1000000;
   const std::int64_t overlap_arrays = 3 * 4 * 2024 + 4048000 + 20000;
   const std::int64_t reflection_arrays = 21 * 80000 + 1200000 + 28 + 1600000 + 480000 + 480000;
-  const std::int64_t point_arrays = 6 * 280000 + 560000;
+  const std::int64_t point_arrays = 5 * 280000 + 560000 + 560000;  // VAR's two columns, KR's 64-bit codes
   EXPECT_EQ(allocated_bytes(), parameter_arrays + overlap_arrays + reflection_arrays + point_arrays);
   EXPECT_TRUE(wa::Work_Arrays_Allocated);
   EXPECT_EQ(wa::VALX.lbound(1), 0);

@@ -80,7 +80,8 @@ std::string magnetic_part_of_101(const std::string& out) {
 // MaxREFLX of exactly the reflections once stopped the run in the cycle,
 // std::length_error, and a MaxPOINT below points and reflections together
 // was refused, though only a magnetic phase keeps its reflections' parts in
-// the rows of the points); one point or one reflection short stops the run.
+// the rows of the points; a large MaxREFLX, whose reflection codes take 64
+// bits, gives the same run); one point or one reflection short stops the run.
 TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePattern) {
   const std::string examples = std::string(SUITE_EXAMPLES) + "/pbso4/";
   for (const char* name : {"pbso4.pcr", "PBSO4.CWN"})
@@ -94,6 +95,7 @@ TEST(Qvrun_Points_And_Reflections, LimitsThatHoldPointsAndReflectionsRunThePatte
                {2919, 216, nullptr},
                {3000, 20000, nullptr},
                {3135, 216, nullptr},
+               {3000, 130000, nullptr},  // codes of 64 bits: (130000 + 1) 16520 passes a 32-bit int
                {2918, 20000, "    => Maximum number of points (MaxPOINT):    2918"},
                {2919, 215, "    => Room left in the reflection arrays:     215"}};
   std::string standard_out, standard_pcr;
