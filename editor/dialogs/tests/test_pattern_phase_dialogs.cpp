@@ -144,9 +144,10 @@ TEST_F(PatternPhaseDialogs, BackgroundModeKeepsThePointsOfItsKind) {
     Patterns(1).Nba = c.nba;
     int p = 1;
     const User user({[&] {
-                       if (c.nba == -5)
+                       if (c.nba == -5) {
                          for (const int mode : {1171, 1176, 1177, 1181, 1174, 1172, 1173, 1175})
                            EXPECT_EQ(kt::FieldChecked(bd::Background_Mode_Id, mode), 0) << mode;
+                       }
                        return c.chosen == 0 || kt::ClickCheck(bd::Background_Mode_Id, c.chosen);
                      },
                      press(bd::Background_Mode_Id, 1)});

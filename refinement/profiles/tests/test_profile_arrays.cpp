@@ -36,7 +36,9 @@ TEST(Profile_Arrays, PointCodesGiveBackTheirFirstAndLastReflection) {
     // the code of an excluded point is one above every reflection number
     EXPECT_EQ(pa::Kr_Base(), std::int64_t{m} + 1);
     // a last reflection beyond the codes' range wraps as the code's arithmetic gives it
-    if (m < 2147483644) EXPECT_EQ(pa::Kr_Last(pa::Kr_Code(3, m + 3)), 2);
+    if (m < 2147483644) {
+      EXPECT_EQ(pa::Kr_Last(pa::Kr_Code(3, m + 3)), 2);
+    }
   }
   run_dimensions::MaxREFLX = standard;
 }
