@@ -107,9 +107,9 @@ inline std::array<int, 6> CIF_Cell_Lines{};
 // chemical occupancy Occ x M/m above 1.01, a site fuller than whole beyond
 // the noise of a refinement.
 inline std::vector<std::string> cfl_occupancy_notes;
-// Empty, or, when every atom of a special site of the last Read_CFL_Crystal
-// fills it more than one and a half times (no refinement gives that: the file
-// gives chemical occupancies), the message that says so and how to write them,
+// Empty, or, when an atom of the last Read_CFL_Crystal fills its site more
+// than one and a half times (no refinement gives that: a chemical occupancy,
+// or a site more than full), the message that names it and how to write it,
 // for the programs whose results the occupancies weigh to refuse the file with.
 inline std::string cfl_occupancy_refusal;
 

@@ -5,7 +5,9 @@
 // full site of 4c in P n m a reads 0.5. A file that gives chemical
 // occupancies instead (1.0 for that site) reads as a site M/m times fuller
 // than whole. Atoms of general positions read alike in both conventions;
-// only the atoms of special sites tell them apart.
+// only the atoms of special sites tell them apart. Either way a site is
+// never more than full, so an atom that fills its site more than one and a
+// half times is refused.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,7 +24,8 @@ namespace lsu = latx_string_utilities;
 
 // A chemical occupancy above whole beyond the noise of a refinement.
 constexpr double overfull = 1.01;
-// A chemical occupancy that no refinement gives: a file of the other convention.
+// A chemical occupancy that no refinement gives: a file of the other
+// convention, or a site filled past all noise; refused.
 constexpr double other_convention = 1.5;
 
 // A value in few digits, whatever its size.
@@ -42,29 +45,31 @@ void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& at
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int general = std::max(spg.Multiplicity, 1);
-  int special = 0, beyond = 0;
-  std::string example;
+  int beyond = 0;
+  std::string refusal;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     if (a.site_mult < 1 || !std::isfinite(a.occ)) continue;
     const double chemical = static_cast<double>(a.occ) * general / a.site_mult;
     const std::string label = lsu::trim(a.label);
-    if (a.site_mult < general) ++special;
-    if (a.site_mult < general && chemical > other_convention) {
-      if (beyond++ == 0)
-        example = label + ": " + reading(a, general, chemical) + "; write " +
-                  number(static_cast<double>(a.occ) * a.site_mult / general) + ", " + std::to_string(a.site_mult) +
-                  "/" + std::to_string(general) + " x " + number(a.occ) + ", and the others alike";
+    if (chemical > other_convention && beyond++ == 0) {
+      // On a special site the occupancy is most likely a chemical one; on a
+      // general site the two conventions agree and only a full site is right.
+      const std::string written = a.site_mult < general
+                                      ? number(static_cast<double>(a.occ) * a.site_mult / general) + ", " +
+                                            std::to_string(a.site_mult) + "/" + std::to_string(general) + " x " +
+                                            number(a.occ)
+                                      : "at most " + number(1.0);
+      refusal = "Atom " + label + " fills its site more than one and a half times (" +
+                reading(a, general, chemical) + "), where no site is more than full: CFL occupancies are the site "
+                "fraction m/M times the chemical occupancy; write " + written;
     }
     if (chemical > overfull)
       cfl_occupancy_notes.push_back(" => Warning! Atom " + label + ": " + reading(a, general, chemical) +
                                     ", above 1: CFL occupancies are the site fraction m/M times the chemical "
                                     "occupancy");
   }
-  if (special > 0 && beyond == special)
-    cfl_occupancy_refusal = "The occupancies are chemical ones, not the site fraction m/M times the chemical "
-                            "occupancy that a CFL file gives: every atom of a special site fills it more than one "
-                            "and a half times (" + example + ")";
+  if (beyond > 0) cfl_occupancy_refusal = refusal + (beyond > 1 ? ", and the others alike" : "");
 }
 
 }  // namespace latx_structure_files::detail

@@ -52,8 +52,8 @@ void set_error(std::string_view message);
 bool failure(std::string_view message);
 
 // The notes of cfl_occupancy_notes for the completed atoms of a CFL file,
-// and cfl_occupancy_refusal when every atom of a special site fills it more
-// than one and a half times: the file gives chemical occupancies.
+// and cfl_occupancy_refusal when an atom fills its site more than one and a
+// half times.
 void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms);
 
 // A label of at most width characters made from stem that taken (labels in

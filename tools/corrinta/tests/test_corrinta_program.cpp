@@ -160,6 +160,51 @@ TEST(CorrintaProgram, MergesEveryEquivalentAsCctbxInTwoLayoutsAndRejectsTheAbsen
   }
 }
 
+// A scale that takes the intensities past the 14 columns of the reflection
+// file, up to the largest the program takes (the largest intensity read,
+// 2859.91, just below 1E+15), widens the two columns in the file's own format
+// line: each record, read by the fields of that format, gives the scaled
+// merge of cctbx, and no two fields run together.
+TEST(CorrintaProgram, AScaleBeyondTheColumnsWidensThemInTheFormatTheFileDeclares) {
+  const Oracle oracle = read_oracle();
+  copy_fixture("pbso4_all.hkl");
+  for (const double scale : {2e11, 3.49e11}) {
+    SCOPED_TRACE(scale);
+    std::ostringstream control;
+    control << pbso4_control("pbso4_all.hkl", 0) << "SCALE " << scale << "\n";
+    write("pbso4.red", control.str());
+    const Program_Run run = corrinta({"pbso4"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::vector<std::string> lines = lines_of(read_file(scratch_file("pbso4.int")));
+    ASSERT_GE(lines.size(), 3u);
+    std::smatch format;
+    ASSERT_TRUE(std::regex_match(lines[1], format, std::regex(R"(\(3i4,2F(\d+)\.4,i5,4f8\.2\))"))) << lines[1];
+    const std::size_t w = std::stoul(format[1]);
+    EXPECT_GT(w, 14u);
+    std::size_t read = 0;
+    for (std::size_t n = 3; n < lines.size(); ++n) {
+      const std::string& line = lines[n];
+      ASSERT_GE(line.size(), 12 + 2 * w + 5) << line;
+      const auto field = [&](std::size_t at, std::size_t width) { return line.substr(at, width); };
+      const Key key = {std::abs(std::stoi(field(0, 4))), std::abs(std::stoi(field(4, 4))),
+                       std::abs(std::stoi(field(8, 4)))};
+      const std::string intensity = field(12, w), sigma = field(12 + w, w);
+      EXPECT_EQ(intensity[0], ' ') << line;
+      EXPECT_EQ(sigma[0], ' ') << line;
+      EXPECT_EQ(std::stoi(field(12 + 2 * w, 5)), 1) << line;
+      const auto expected = oracle.merged.find(key);
+      ASSERT_NE(expected, oracle.merged.end()) << line;
+      // the oracle's four decimals and the single-precision values, scaled
+      const auto tolerance = [scale](double v) { return scale * 5e-5 + 1e-6 * v; };
+      const double i_scaled = scale * std::get<0>(expected->second), s_scaled = scale * std::get<1>(expected->second);
+      EXPECT_NEAR(std::stod(intensity), i_scaled, tolerance(i_scaled)) << line;
+      EXPECT_NEAR(std::stod(sigma), s_scaled, tolerance(s_scaled)) << line;
+      ++read;
+    }
+    EXPECT_EQ(read, oracle.merged.size());
+  }
+}
+
 // A reflection file and an output code in a folder deep enough that their lines of the control
 // file pass 132 characters are read whole: the run reduces as the run on the same file beside the
 // control file does, and writes its outputs in that folder. A name longer than the 256 characters

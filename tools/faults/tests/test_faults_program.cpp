@@ -652,6 +652,41 @@ TEST_F(FaultsProgram, AFolderForTheInputIsNamedAsOne) {
       << contents("screen.txt");
 }
 
+// An input named without an extension gives the run's files its whole name
+// beside it, where they were 1.out, 1.dat, ... in the working folder; an input
+// that cannot be opened (no such file: zns for zns.flts, a folder, an empty
+// file) fails and writes nothing, where it left a listing 1.out.
+TEST_F(FaultsProgram, AnInputWithoutExtensionNamesTheRunsFilesAndOneNotFoundWritesNothing) {
+  const std::filesystem::path top = std::filesystem::current_path();
+  const std::string quarvel = top.string() + "/";
+  for (const char* folder : {"plain", "v1.2", "work", "empty.flts"}) std::filesystem::create_directories(folder);
+  std::ofstream("plain/noext") << simulation;
+  std::ofstream("v1.2/noext") << simulation;
+  std::ofstream("work/zns.flts") << simulation;
+  std::ofstream("work/nothing.flts");
+  std::filesystem::current_path("work");
+  for (const std::string input : {"../plain/noext", "../v1.2/noext"}) {
+    EXPECT_EQ(run_faults({input}, quarvel), 0) << input << "\n" << contents("screen.txt");
+    const std::filesystem::path folder = std::filesystem::path(input).parent_path();
+    for (const char* file : {"noext1.out", "noext1.dat", "noext1.tdw", "noext1_flts.cif", "noext1_flts.vesta"})
+      EXPECT_TRUE(std::filesystem::exists(folder / file)) << input << ": " << file;
+  }
+  for (const std::string input : {"zns", "nothing.flts", "../empty.flts"}) {
+    EXPECT_EQ(run_faults({input}, quarvel), 1) << input;
+    const std::string screen = contents("screen.txt");
+    EXPECT_NE(screen.find(" => ERROR in " + input + ": ERROR :  The file " + input), std::string::npos)
+        << input << "\n" << screen;
+    EXPECT_NE(screen.find(" => FAULTS was terminated abnormally!"), std::string::npos) << input << "\n" << screen;
+  }
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    written.push_back(entry.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"nothing.flts", "screen.txt", "zns.flts"}));
+  std::filesystem::current_path(top);
+  for (const char* listing : {"1.out", "empty1.out", "empty.flts1.out"}) EXPECT_FALSE(std::filesystem::exists(listing));
+}
+
 // An input file in a folder of any depth is read and named whole, and the
 // run's files are written beside it, where the name was cut at 31 characters
 // (the file was looked for at a part of its folder's name, and the error named

@@ -147,11 +147,13 @@ TEST(RadiogProgram, OccupanciesAreTheSiteFractionTimesTheChemicalOccupancy) {
 
 // An occupancy whose site it fills more than whole beyond the noise of a
 // refinement is said, naming the atom, its occupancy, its site's m/M and the
-// chemical occupancy Occ x M/m it gives; a job of chemical occupancies (every
-// atom of a special site more than one and a half times full: lead sulphate
-// with 1.0 on its sites 4c, caesium chloride with 1.0 on 1a and 1b, read as 48
-// atoms a site) is refused, saying how to write it; the site fractions of a
-// full structure are said nothing of.
+// chemical occupancy Occ x M/m it gives; a job with any atom more than one and
+// a half times full is refused, naming the first and saying how to write it:
+// chemical occupancies (lead sulphate with 1.0 on its sites 4c, caesium
+// chloride with 1.0 on 1a and 1b, read as 48 atoms a site), one of them alone
+// (caesium on 1a, where the job ran with the formula Cs48.000Cl1.000 and a
+// wrong G(r)), or a general site filled twice; the site fractions of a full
+// structure are said nothing of.
 TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
   const std::string lead_sulphate = "TITLE PbSO4\nJOBTYPE N\nPDF_RANGE 0.5 0.01 6.0\n"
                                     "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
@@ -160,9 +162,16 @@ TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefus
            "\nATOM O1 O -0.09249 0.25000 0.59558 2.116 " + fourc + "\nATOM O2 O 0.19404 0.25000 0.54368 1.617 " +
            fourc + "\nATOM O3 O 0.08081 0.02706 0.80929 1.432 " + eightd + "\n";
   };
+  const std::string caesium_chloride =
+      "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n";
   const std::string note = " => Warning! Atom Pb: the occupancy 0.52500 on its site of m/M = 4/8 gives the chemical "
                            "occupancy Occ x M/m = 1.05000, above 1: CFL occupancies are the site fraction m/M times "
                            "the chemical occupancy\n";
+  const std::string rule = "), where no site is more than full: CFL occupancies are the site fraction m/M times the "
+                           "chemical occupancy; write ";
+  const std::string caesium = "Atom Cs fills its site more than one and a half times (the occupancy 1.00000 on its "
+                              "site of m/M = 1/48 gives the chemical occupancy Occ x M/m = 48.00000" + rule +
+                              "0.02083, 1/48 x 1.00000";
   const struct {
     const char* what;
     std::string job;
@@ -173,15 +182,19 @@ TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefus
        " => The calculated formula is: Pb4.000S4.000O16.000"},
       {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, 1, note},
       {"chemical occupancies of lead sulphate", lead_sulphate + atoms("1.0", "1.0", "1.0"), 1, 4,
-       " => Error in job.cfl, phase 1 (lines 1 to 10): The occupancies are chemical ones, not the site fraction m/M "
-       "times the chemical occupancy that a CFL file gives: every atom of a special site fills it more than one and "
-       "a half times (Pb: the occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = "
-       "2.00000; write 0.50000, 4/8 x 1.00000, and the others alike)"},
+       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom Pb fills its site more than one and a half times (the "
+       "occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = 2.00000" + rule +
+       "0.50000, 4/8 x 1.00000, and the others alike\n"},
+      {"a general site filled twice", lead_sulphate + atoms("0.5", "0.5", "2.0"), 1, 1,
+       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 fills its site more than one and a half times (the "
+       "occupancy 2.00000 on its site of m/M = 8/8 gives the chemical occupancy Occ x M/m = 2.00000" + rule +
+       "at most 1.00000\n"},
       {"chemical occupancies of caesium chloride",
-       "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n"
-       "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n",
-       1, 2, "(Cs: the occupancy 1.00000 on its site of m/M = 1/48 gives the chemical occupancy Occ x M/m = 48.00000; "
-             "write 0.02083, 1/48 x 1.00000, and the others alike)"},
+       caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 1, 2,
+       caesium + ", and the others alike\n"},
+      {"a chemical occupancy of caesium alone",
+       caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.020833\n", 1, 1,
+       caesium + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,9 +207,10 @@ TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefus
       ++notes;
     EXPECT_EQ(notes, c.notes) << console;
     EXPECT_NE(console.find(c.said), std::string::npos) << console;
-    if (c.status == 0 && c.notes > 0)
+    if (c.status == 0 && c.notes > 0) {
       EXPECT_NE(read_file(suite_testing::scratch_path() / "job_pdf.out").find(note), std::string::npos)
           << "the listing holds the note too";
+    }
   }
 }
 
@@ -325,8 +339,11 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"a Biso of 3.4e38", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 3.4e38"),
        "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is outside -10 to 100, the values that its columns "
        "hold"},
+      // An occupancy that fills its site more than one and a half times is
+      // refused by the structure reader before the columns are looked at.
       {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 0.0208333", "0.0 0.0 0.0 0.5 100"),
-       "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100"},
+       "Error in bad.cfl, phase 1 (lines 1 to 7): Atom Na fills its site more than one and a half times (the "
+       "occupancy 100.00000 on its site of m/M = 4/192 gives the chemical occupancy Occ x M/m = 4800.00000)"},
       {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "
        "zero or beyond the range of a real"},

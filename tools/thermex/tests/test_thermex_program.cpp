@@ -283,8 +283,10 @@ TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
 // An occupancy whose site it fills more than whole beyond the noise of a
 // refinement is said on the console and in the listing, naming the atom, its
 // occupancy, its site's m/M and the chemical occupancy Occ x M/m it gives, and
-// the run goes on; a job of chemical occupancies (1.0 on the sites 4c of
-// P n m a) is refused before anything is annealed, saying how to write it.
+// the run goes on; a job with an atom more than one and a half times full
+// (chemical occupancies, 1.0 on the sites 4c of P n m a, or 1.0 for lead
+// alone, which ran with a warning) is refused before anything is annealed,
+// naming the first such atom and saying how to write it.
 TEST(ThermexProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
   const std::pair<std::string, std::string> short_run[] = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
                                                            {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
@@ -302,11 +304,20 @@ TEST(ThermexProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefu
                 {short_run[0], short_run[1], {"1.40  0.5", "1.40  1.0"}, {"0.70  0.5", "0.70  1.0"},
                  {"1.90  0.5", "1.90  1.0"}, {"1.60  0.5", "1.60  1.0"}});
   EXPECT_EQ(run_thermex({"chemical"}), 1);
-  EXPECT_NE(console().find(" Error in chemical.cfl: The occupancies are chemical ones, not the site fraction m/M "
-                           "times the chemical occupancy that a CFL file gives: every atom of a special site fills it "
-                           "more than one and a half times (Pb: the occupancy 1.00000 on its site of m/M = 4/8 gives "
-                           "the chemical occupancy Occ x M/m = 2.00000; write 0.50000, 4/8 x 1.00000, and the others "
-                           "alike)"),
+  EXPECT_NE(console().find(" Error in chemical.cfl: Atom Pb fills its site more than one and a half times (the "
+                           "occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = "
+                           "2.00000), where no site is more than full: CFL occupancies are the site fraction m/M "
+                           "times the chemical occupancy; write 0.50000, 4/8 x 1.00000, and the others alike"),
+            std::string::npos)
+      << console();
+  EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();
+
+  write_fixture("pbso4.cfl", "lead.cfl", {short_run[0], short_run[1], {"0.16700  1.40  0.5", "0.16700  1.40  1.0"}});
+  EXPECT_EQ(run_thermex({"lead"}), 1);
+  EXPECT_NE(console().find(" Error in lead.cfl: Atom Pb fills its site more than one and a half times (the occupancy "
+                           "1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = 2.00000), where "
+                           "no site is more than full: CFL occupancies are the site fraction m/M times the chemical "
+                           "occupancy; write 0.50000, 4/8 x 1.00000\n"),
             std::string::npos)
       << console();
   EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();
@@ -560,9 +571,11 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        "of a real"},
       {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
        " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
+      // An occupancy that fills its site more than one and a half times is
+      // refused by the structure reader before the columns are looked at.
       {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
-       " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is outside -10 to 100, the values that its columns hold in "
-       "bad.cfl"},
+       " Error in bad.cfl: Atom Pb fills its site more than one and a half times (the occupancy 3.4000E+38 on its site "
+       "of m/M = 4/8 gives the chemical occupancy Occ x M/m = 6.8000E+38)"},
       {"a Biso of 150", "0.70  0.5", "150  0.5",
        " => ATOM S, line 13: its Biso, 150.0000, is outside -10 to 100, the values that its columns hold in bad.cfl"},
       {"a TEMPARM temperature of 3.4e38", "TEMPARM   100.0", "TEMPARM   3.4e38",
@@ -881,7 +894,7 @@ TEST(ThermexProgram, TheStructureCifNamesTheOriginChoiceOfItsOperators) {
       {"P n n n:2", "P n n n:2", "6.000  7.000  8.000  90.0  90.0  90.0",
        "Atom  Cu    CU+2    0.00000  0.00000  0.00000  0.50  0.5\nAtom  O     O-2     0.10000  0.20000  0.30000  0.60  1.0\n"},
       {"F d -3 m:2", "F d -3 m:2", "8.080  8.080  8.080  90.0  90.0  90.0",
-       "Atom  Mg    MG+2    0.12500  0.12500  0.12500  0.50  0.083333\n"
+       "Atom  Mg    MG+2    0.12500  0.12500  0.12500  0.50  0.041667\n"
        "Atom  O     O-2     0.26000  0.26000  0.26000  0.60  0.166667\n"},
       {"P n m a", "P n m a", "8.480  5.398  6.958  90.0  90.0  90.0",
        "Atom  Pb    PB+2    0.18820  0.25000  0.16700  1.40  0.5\nAtom  O     O-2     0.08500  0.02600  0.80600  1.40  1.0\n"},

@@ -161,7 +161,8 @@ inline bool& random_seq = faults_engine::gen_sequence;  // RANDOM or SEMIRANDOM:
 // ---------------------------------------------------------------- the reader
 
 // Reads the whole input file into the record, decodes the refinement codes,
-// builds the refinable list and, for a refinement, the start of the state vector.
+// builds the refinable list and, for a refinement, the start of the state vector;
+// n_flts_lines is 0 after a file that is missing, a folder or empty.
 void READ_INPUT_FILE(std::string_view name, bool& status);
 // Empties the record before a file is read.
 void RESET_STRUCT_INPUT();

@@ -213,6 +213,7 @@ void READ_INPUT_FILE(std::string_view name, bool& status) {
   status = true;
   RESET_STRUCT_INPUT();
   reset_section_items();
+  n_flts_lines = 0;
   const std::string file = lsu::trim(name);
   if (!runtime_units::inquire_file(file).exists) {
     fail(status, "ERROR :  The file " + file + " doesn't exist");

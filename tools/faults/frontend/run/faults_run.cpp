@@ -320,6 +320,16 @@ int end_job(bool finished, bool status) {
   return normal ? 0 : 1;
 }
 
+// The end of a job whose input is refused: the reader's error with its line.
+int refuse_input() {
+  // A reader that reported on the screen has left ERR_TEXT as it was.
+  const std::string line = fi::ERR_LINE > 0 ? ", line " + std::to_string(fi::ERR_LINE) : std::string();
+  const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the input is refused for the reason above";
+  say(" => ERROR in " + lsu::trim(fi::input_name) + line + ": " + text);
+  fe::Wait_Enter_To_Finish();
+  return end_job(false, false);
+}
+
 // The folder of data.sfc: QUARVEL when it is set and not blank; otherwise the
 // working folder when the file is there, else the suite's data folder (the
 // install's, or the build tree's).
@@ -346,7 +356,7 @@ std::string FILE_CODE(std::string_view input_name) {
   const std::size_t own = fe::FILE_NAME_START(name);
   if (const std::size_t at = name.find("_new", own); at != std::string::npos) return name.substr(0, at);
   const std::size_t dot = name.find('.', own);
-  return dot == std::string::npos ? "" : name.substr(0, dot);
+  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 int faults_main() {
@@ -387,6 +397,8 @@ int faults_main() {
 
   bool status = true;
   fi::READ_INPUT_FILE(fi::input_name, status);
+  // An input that cannot be read at all leaves no listing behind.
+  if (!status && fi::n_flts_lines == 0) return refuse_input();
 
   bool named = false;
   fe::MAKE_OUTPUT_FILE_NAME(fi::file_code, fi::out_name, ".out", named, fe::replace_files);
@@ -399,15 +411,8 @@ int faults_main() {
   }
   fe::WRITE_BANNER(fe::listing_unit);
 
-  if (fi::ERR_FLAG != 0 || !status) {
-    // A reader that reported on the screen has left ERR_TEXT as it was.
-    const std::string line = fi::ERR_LINE > 0 ? ", line " + std::to_string(fi::ERR_LINE) : std::string();
-    const std::string text = fi::ERR_FLAG != 0 ? lsu::trim(fi::ERR_TEXT) : "the input is refused for the reason above";
-    say(" => ERROR in " + lsu::trim(fi::input_name) + line + ": " + text);
-    fe::Wait_Enter_To_Finish();
-    // The input read in part is not handed on: its counts may be beyond the engine's arrays.
-    return end_job(false, false);
-  }
+  // The input read in part is not handed on: its counts may be beyond the engine's arrays.
+  if (fi::ERR_FLAG != 0 || !status) return refuse_input();
   // A layer sequence of the viewer commands that cannot be read is refused
   // before anything is calculated, not found out when the viewer file is due.
   for (int i = 1; i <= fi::n_tdw_cmd; ++i)

@@ -20,7 +20,8 @@ inline latx::barray1<float> par_shift{300};   // final minus start value of each
 // The scattering-factor file data.sfc in the suite folder named by value (blank: the current folder).
 std::string SFC_PATH(std::string_view value);
 // The base name of the run: the input name up to the first "." of the file's
-// own name or, when that name holds "_new", up to that; a folder's name may hold either.
+// own name (the whole name when it has none) or, when that name holds "_new",
+// up to that; a folder's name may hold either.
 std::string FILE_CODE(std::string_view input_name);
 
 // The whole job, with the command line as the runtime holds it; the exit status
