@@ -3,6 +3,8 @@
 #include "gmodevec_main_window.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "gmodevec_resources.h"
 #include "gmodevec_smb_file.h"
@@ -120,8 +122,14 @@ void get_command_line_code() {
   const std::string argument = runtime_system::get_command_argument(1);
   const std::string code = small_calc_shell::code_of(argument);
   if (code == argument) return;
-  lsu::set_text(form.full_code, code);
   lsu::set_text(form.codefil, small_calc_shell::file_part(code, form.dir_sep));
+  // The file is worked on where it lies, as one chosen by Open is: its folder becomes the
+  // working directory, so that Save and Run write beside it and not where the program started.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(code, error);
+  if (!error && std::filesystem::path(code).has_parent_path() && runtime_system::change_directory(file.parent_path().string()))
+    lsu::set_text(form.full_code, file.string());
+  else lsu::set_text(form.full_code, code);
 }
 
 void open_main_window() {

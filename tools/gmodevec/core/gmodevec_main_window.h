@@ -18,7 +18,8 @@ int gmodevec_main();
 // Acts on one message of the main loop (the kit's last message, `event`); false when the program is to end.
 bool main_window_message(int type);
 
-// The code of the first command-line argument into full_code and codefil.
+// The code of the first command-line argument into full_code and codefil; a file in another
+// folder makes that folder the current directory.
 void get_command_line_code();
 // Starts the kit, opens the main window with its resources and reads QUARVEL.
 void open_main_window();

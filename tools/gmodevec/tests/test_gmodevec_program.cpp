@@ -53,6 +53,56 @@ TEST(GmodevecProgram, RunsModevecOnTheFileOfItsCommandLineAndShowsTheListing) {
     EXPECT_FALSE(QImage(QString::fromStdString(picture(name))).isNull()) << name;
 }
 
+// A start on a file in another folder, named by a relative or a long absolute path: Run saves the
+// job and Modevec writes its results beside it, not in the folder the program was started in;
+// a working directory typed into the form still takes them where it names.
+TEST(GmodevecProgram, RunWritesBesideTheFileOfItsCommandLine) {
+  struct Case {
+    std::string name;
+    bool absolute;     // the file named by its absolute path, else by one from the starting folder
+    bool typed_dir;    // another working directory typed into the form before Run
+  };
+  const std::vector<Case> cases = {{"relative", false, false}, {"long", true, false}, {"typed", false, true}};
+  const fs::path job = fs::path(EXAMPLES_DIR) / "irreps/lamno3.smb";
+  const suite_testing::in_scratch_dir here;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = suite_testing::scratch_path() / c.name;
+    fs::path folder = dir / "short";
+    if (c.absolute)
+      for (int i = 0; i < 4; ++i) folder /= "a folder of the jobs of this long path " + std::to_string(i);
+    const fs::path elsewhere = dir / "elsewhere";
+    for (const fs::path& d : {dir / "home", dir / "start", folder, elsewhere}) fs::create_directories(d);
+    fs::copy_file(job, folder / "lamno3.smb");
+    std::ofstream(dir / "script.txt") << "timeout 120\nwait window 0\n"
+                                      << (c.typed_dir ? "text 101 1022 \"" + elsewhere.string() + "\"\n" : "")
+                                      << "command 0 40002\n"
+                                         "wait window \"Modevec Text Editor\"\n"
+                                         "close window \"Modevec Text Editor\"\n"
+                                         "command 0 40004\n"
+                                         "wait exit\n";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("GUI_EVENT_SCRIPT", (dir / "script.txt").c_str(), 1);
+    unsetenv("QUARVEL");
+    fs::current_path(dir / "start");
+    const std::string argument = c.absolute ? (folder / "lamno3.smb").string() : "../short/lamno3.smb";
+    ASSERT_GT(argument.size(), c.absolute ? 150u : 0u);
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(GMODEVEC_PROGRAM, {argument}, "../screen.log", &status));
+    EXPECT_EQ(status, 0) << suite_testing::read_file(dir / "screen.log");
+    const fs::path results = c.typed_dir ? elsewhere : folder;
+    EXPECT_NE(suite_testing::read_file(results / "lamno3.mvb").find("GAMMA"), std::string::npos);
+    EXPECT_TRUE(fs::exists(results / "lamno3.qv"));
+    // The job as the form writes it (the example's hand-written layout has one blank after SPGR).
+    EXPECT_NE(suite_testing::read_file(results / "lamno3.smb").find("\nSPGR  P n m a\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir / "start")) << "nothing written where the program was started";
+    if (c.typed_dir) {
+      EXPECT_EQ(suite_testing::read_file(folder / "lamno3.smb"), suite_testing::read_file(job));
+      EXPECT_FALSE(fs::exists(folder / "lamno3.mvb"));
+    }
+  }
+}
+
 // A start on a file of which no line is one of an input file: a message box says so, and the
 // program goes on with its form until Exit.
 TEST(GmodevecProgram, AFileOfNoInputLineIsSaidSo) {
