@@ -266,7 +266,8 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
   for (int i = 1; i <= atoms.natoms; ++i) {
     Atom_Record_Type& a = atoms.atoms(i);
     a.site_mult = sym::get_multip_pos(a.x, spg);
-    if (a.occ < 1.0e-5f) a.occ = static_cast<float>(a.site_mult) / general;
+    // an occupancy of 0 (or none) stands for the whole site; a negative one is kept for the checks
+    if (std::fabs(a.occ) < 1.0e-5f) a.occ = static_cast<float>(a.site_mult) / general;
     if (a.thermal_kind != "aniso") continue;
     if (a.u_kind == "u_ij") a.u = cm::convert_u_betas(a.u, cell);
     if (a.u_kind == "b_ij") a.u = cm::convert_b_betas(a.u, cell);

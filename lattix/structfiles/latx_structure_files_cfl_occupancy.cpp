@@ -7,7 +7,7 @@
 // than whole. Atoms of general positions read alike in both conventions;
 // only the atoms of special sites tell them apart. Either way a site is
 // never more than full, so an atom that fills its site more than one and a
-// half times is refused.
+// half times is refused, as is a negative occupancy.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -27,6 +27,8 @@ constexpr double overfull = 1.01;
 // A chemical occupancy that no refinement gives: a file of the other
 // convention, or a site filled past all noise; refused.
 constexpr double other_convention = 1.5;
+// A chemical occupancy below 0 beyond the noise of a refinement.
+constexpr double noise = 0.01;
 
 // A value in few digits, whatever its size.
 std::string number(double x) {
@@ -64,6 +66,9 @@ void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& at
                 reading(a, general, chemical) + "), where no site is more than full: CFL occupancies are the site "
                 "fraction m/M times the chemical occupancy; write " + written;
     }
+    if (chemical < -noise && beyond++ == 0)
+      refusal = "Atom " + label + " has a negative occupancy (" + reading(a, general, chemical) +
+                "), where no site holds less than nothing";
     if (chemical > overfull)
       cfl_occupancy_notes.push_back(" => Warning! Atom " + label + ": " + reading(a, general, chemical) +
                                     ", above 1: CFL occupancies are the site fraction m/M times the chemical "

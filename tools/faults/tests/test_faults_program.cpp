@@ -754,9 +754,13 @@ TEST_F(FaultsProgram, StreakFileNamesItselfAndItsRod) {
     for (float v = 0.0f; in >> v;) values.push_back(v);
     EXPECT_EQ(values.size(), c.values);
     const std::string screen = contents("screen.txt");
-    if (c.message) EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    if (c.message) {
+      EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    }
     EXPECT_EQ(screen.find("assumed") != std::string::npos, c.message != nullptr) << screen;
-    if (c.same_as) EXPECT_EQ(values, values_of.at(c.same_as));
+    if (c.same_as) {
+      EXPECT_EQ(values, values_of.at(c.same_as));
+    }
   }
 }
 

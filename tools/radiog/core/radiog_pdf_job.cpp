@@ -318,8 +318,6 @@ bool sound_structure(int j) {
     why = "no ATOM lines";
   } else if (spgs(j).Multiplicity < 1) {
     why = "no space group";
-  } else if (!lsf::cfl_occupancy_refusal.empty()) {
-    why = lsf::cfl_occupancy_refusal;
   }
   if (!why.empty()) {
     fail_reading(where + why);
@@ -335,6 +333,10 @@ bool sound_structure(int j) {
           return refuse(h, "ATOM " + lsu::trim(a.label) + ": its " + name + ", " +
                                lsu::trim(lsu::adjustl(runtime_format::free_form(v))) +
                                ", is outside -10 to 100, the values that its columns hold");
+  }
+  if (!lsf::cfl_occupancy_refusal.empty()) {
+    fail_reading(where + lsf::cfl_occupancy_refusal);
+    return false;
   }
   return true;
 }

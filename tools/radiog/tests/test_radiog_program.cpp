@@ -192,6 +192,10 @@ TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefus
       {"chemical occupancies of caesium chloride",
        caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 1, 2,
        caesium + ", and the others alike\n"},
+      {"a negative occupancy, once taken as the whole site", lead_sulphate + atoms("0.5", "0.5", "-0.5"), 1, 0,
+       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 has a negative occupancy (the occupancy -0.50000 on "
+       "its site of m/M = 8/8 gives the chemical occupancy Occ x M/m = -0.50000), where no site holds less than "
+       "nothing\n"},
       {"a chemical occupancy of caesium alone",
        caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.020833\n", 1, 1,
        caesium + "\n"},
@@ -339,11 +343,11 @@ TEST(RadiogProgram, BadJobFilesAreRefusedNamingTheFileLineAndField) {
       {"a Biso of 3.4e38", replaced("ATOM Cl Cl 0.5 0.5 0.5 0.5", "ATOM Cl Cl 0.5 0.5 0.5 3.4e38"),
        "Error in bad.cfl, line 7: ATOM Cl: its Biso, 3.400000E+38, is outside -10 to 100, the values that its columns "
        "hold"},
-      // An occupancy that fills its site more than one and a half times is
-      // refused by the structure reader before the columns are looked at.
+      // An occupancy beyond what the columns hold is refused naming its line,
+      // before the check of the sites.
       {"an occupancy of 100", replaced("0.0 0.0 0.0 0.5 0.0208333", "0.0 0.0 0.0 0.5 100"),
-       "Error in bad.cfl, phase 1 (lines 1 to 7): Atom Na fills its site more than one and a half times (the "
-       "occupancy 100.00000 on its site of m/M = 4/192 gives the chemical occupancy Occ x M/m = 4800.00000)"},
+       "Error in bad.cfl, line 6: ATOM Na: its occupancy, 100.0000, is outside -10 to 100, the values that its "
+       "columns hold"},
       {"a cell edge of 1e-45", replaced("CELL 5.64", "CELL 1e-45"),
        "Error in bad.cfl, phase 1 (lines 1 to 7): Bad Cell Parameters... line 4: the cell volume or its inverse is "
        "zero or beyond the range of a real"},

@@ -61,9 +61,11 @@ TEST_F(DifsimWindow, EveryCommandShowsItsStatusText) {
       {40009, "Pattern calculation"}, {40013, ""},  {40012, "About..."},  {40011, "Manual"},
       {40001, "File"},       {40010, "Help"}};
   for (const auto& [id, status] : commands) {
-    for (QAction* action : kt::WindowWidget(0)->findChildren<QAction*>())
-      if (action->property("kitCommand").toInt() == id)
+    for (QAction* action : kt::WindowWidget(0)->findChildren<QAction*>()) {
+      if (action->property("kitCommand").toInt() == id) {
         EXPECT_EQ(action->statusTip().toStdString(), status) << id << " " << action->text().toStdString();
+      }
+    }
     ASSERT_NE(kt::MenuAction(id), nullptr) << id;
     EXPECT_EQ(kt::MenuAction(id)->statusTip().toStdString(), status) << id;
   }
