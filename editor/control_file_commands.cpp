@@ -221,7 +221,6 @@ bool read_model(const Model_Copy& before) {
     Error_Message(failure);
     return false;
   }
-  warn_missing_resolution_files();
   return true;
 }
 
@@ -292,6 +291,8 @@ bool load() {
   up::Update_Editor_Menu();
   up::Refresh_Main_Panel();
   up::Draw_Panel_Picture();
+  // said over the window that shows the file opened
+  warn_missing_resolution_files();
   return true;
 }
 
@@ -325,6 +326,7 @@ void Reload_Control_File() {
   mw::Set_File_Menu_State(true);
   up::Update_Editor_Menu();
   up::Refresh_Main_Panel();
+  warn_missing_resolution_files();
 }
 
 void New_Control_File() {

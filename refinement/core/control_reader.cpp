@@ -602,9 +602,11 @@ bool check_patterns() {
       return false;
     }
     if (pat.Res != 0 && resolution_missing(p)) {
-      // nothing of the file: the lines of the control file stand as written
+      // nothing of the file: the lines of the control file stand as written,
+      // the range too (no range of a resolution file to widen it)
       resolution_file::Resolution_Data(p) = {};
       resolution_file::Irf_Lists(p) = {};
+      take_resolution(p);
     } else if (pat.Res != 0) {
       resolution_file::Read_Resolution_File(p, pat.Res);
       if (rf::Run_Error_Flag != 0) return false;

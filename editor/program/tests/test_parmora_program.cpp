@@ -109,7 +109,8 @@ TEST(ParmoraProgram, OpensEditsSavesAndEndsByItsEventScript) {
 
 // A control file whose resolution file does not exist opens with a warning
 // that names the file, so that the user can mend it: the save keeps the
-// resolution type and the name as the file gave them.
+// resolution type and the name as the file gave them, and the lines of the
+// file that a resolution file would have overridden.
 TEST(ParmoraProgram, AControlFileWhoseResolutionFileIsMissingOpensWithAWarning) {
   const fs::path dir = suite_testing::scratch_path();
   std::string pcr = suite_testing::read_file(std::string(EDITOR_EXAMPLES) + "/pbso4/pbso4.pcr");
@@ -135,6 +136,28 @@ TEST(ParmoraProgram, AControlFileWhoseResolutionFileIsMissingOpensWithAWarning) 
   EXPECT_NE(saved.find("   1   5   0   2   0   0   0   0   1   0"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\nmyres.irf\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("   8.480000   5.398000   6.958000"), std::string::npos) << saved;
+
+  // the one-pattern file that pcrmake writes for a resolution file (Res 1,
+  // no widths of its own), chosen by File > Open: its range and wavelengths
+  // are saved as it gave them, not widened to the editor's defaults
+  const fs::path made = suite_testing::scratch_path();
+  fs::copy_file(std::string(EDITOR_DATA) + "/pcrmake-missing-irf.pcr", made / "made.pcr");
+  std::ofstream(made / "script.txt") << "timeout 60\n"
+                                        "wait window 0\n"
+                                        "command 0 40007\n"
+                                        "file made.pcr\n"
+                                        "wait dialog \"Warning Message\"\n"
+                                        "button \"Warning Message\" 1\n"
+                                        "command 0 40008\n"
+                                        "command 0 40012\n"
+                                        "wait exit\n";
+  ASSERT_EQ(run_parmora(made, "", errors), 0) << errors;
+  const std::string resaved = suite_testing::read_file(made / "made.pcr");
+  EXPECT_NE(resaved.find("   0   7   1  -5   2   0   1   0   0   0   0   1   0"), std::string::npos) << resaved;
+  EXPECT_NE(resaved.find("\nmissing.irf\n"), std::string::npos) << resaved;
+  EXPECT_NE(resaved.find(" 1.540560 1.544390  0.50000"), std::string::npos) << resaved;
+  EXPECT_NE(resaved.find("      4.0000   0.020000   120.0000"), std::string::npos) << resaved;
+  EXPECT_NE(resaved.find("P n m a"), std::string::npos) << resaved;
 }
 
 // The atoms pages of the other kinds of phase, each opened by its event
