@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "fourier_internal.h"
 #include "fourier_map_file.h"
 #include "fourier_run.h"
 #include "latx_atoms.h"
@@ -102,7 +103,7 @@ void write_map_exports() {
   ge::err_grid_export = false;
   ge::Write_VTK_Density(run.rho, run.cell, l[0], l[1], l[2], l[3], l[4], l[5], run.map_code);
   written(0);
-  ge::Write_PDB_File(run.cell, run.spg, run.atoms, run.pdb_code);
+  ge::Write_PDB_File(run.cell, run.spg, atoms_near_cell(), run.pdb_code);
   written(1);
   const auto& c = run.cell;
   ge::Write_Density_Grid(run.rho, {c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1], c.angles[2]},

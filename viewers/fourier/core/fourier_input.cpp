@@ -104,6 +104,22 @@ std::string infinite_value(const Numbers& v, int n) {
   return {};
 }
 
+// The three coordinates at places first, first + 1 and first + 2 (from 0) of a text whose numbers
+// are v, in double precision from their words; a word of another form keeps its value in v.
+std::array<double, 3> written_coordinates(std::string text, const Numbers& v, int first) {
+  std::array<double, 3> x{v.r[first], v.r[first + 1], v.r[first + 2]};
+  for (int k = 0; k < first + 3; ++k) {
+    const std::string word = take_word(text);
+    std::string_view w = word;
+    if (w.starts_with('+')) w.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), value);
+    if (k >= first && error == std::errc() && end == w.data() + w.size() && std::isfinite(value))
+      x[k - first] = value;
+  }
+  return x;
+}
+
 // Which of x, y and z (the first three numbers) lies beyond +-1000 cells, a coordinate that no
 // structure reader of the suite takes; empty when none does.
 std::string coordinate_beyond(const Numbers& v) {
@@ -199,7 +215,7 @@ void read_atom(const Control_Line& c) {
   if (const std::string bad = coordinate_beyond(v); !bad.empty())
     return value_failure(c, "Coordinates of the atom are wrong", bad);
   run.have_atoms = 1;
-  if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f))
+  if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f, {}, written_coordinates(rest, v, 0)))
     run_note("You have exceeded the maximum number of atoms, skipping...");
 }
 
@@ -461,7 +477,8 @@ std::string symbol_of_label(std::string_view label) {
 
 // ---------------------------------------------------------------- shared
 
-bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ, std::string_view species) {
+bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float occ, std::string_view species,
+              const std::array<double, 3>& written) {
   if (run.atoms.natoms >= max_atoms) return false;
   latx_atoms::Atom_Record_Type& atom = run.atoms.atoms(++run.atoms.natoms);
   latx_atoms::Init_Atom_Record(atom);
@@ -475,7 +492,21 @@ bool add_atom(std::string_view label, const latx_math_3d::vec3<float>& x, float 
   atom.active = true;
   atom.x = x;
   atom.occ = occ;
+  run.written_x.resize(run.atoms.natoms);
+  run.written_x.back() = written;
   return true;
+}
+
+latx_atoms::Atom_List_Type atoms_near_cell() {
+  latx_atoms::Atom_List_Type list = run.atoms;
+  for (int i = 1; i <= list.natoms && static_cast<std::size_t>(i) <= run.written_x.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      float& x = list.atoms(i).x[k];
+      // An atom added without its written position has only its own.
+      const double written = std::abs(run.written_x[i - 1][k] - x) < 1.0e-3 ? run.written_x[i - 1][k] : x;
+      if (x < -1.0f || x > 2.0f) x = static_cast<float>(written - std::floor(written));
+    }
+  return list;
 }
 
 void line_note(std::string_view file, int number, std::string_view text) {
@@ -557,13 +588,16 @@ void read_atom_file() {
     const std::string species = take_word(after_species);
     const Numbers m = numbers_of(after_species);
     bool species_given = false;
+    std::array<double, 3> written = v.n >= 3 ? written_coordinates(rest, v, 0) : std::array<double, 3>{};
     if (v.n == 0 && !species.empty() && m.n >= 5 && m.fault.empty()) {  // the set and vector numbers before x, y, z
+      written = written_coordinates(after_species, m, 2);
       v = Numbers{};
       std::copy(m.r.begin() + 2, m.r.begin() + 5, v.r.begin());
       v.n = 3;
       continuation = 3;
     } else if (v.n == 0 && !species.empty() && (m.n == 3 || m.n == 4)) {  // the species before x, y, z
       v = m;
+      written = v.n >= 3 ? written_coordinates(after_species, v, 0) : written;
       species_given = true;
     }
     std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
@@ -573,7 +607,8 @@ void read_atom_file() {
       line_note(file, number, (bad.empty() ? "" : bad + " in: ") + line);
       break;
     }
-    if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f, species_given ? species : ""))
+    if (!add_atom(label, {v.r[0], v.r[1], v.r[2]}, v.n >= 4 ? v.r[3] : 0.0f, species_given ? species : "",
+                  written))
       run_note("You have exceeded the maximum number of atoms");
   }
   runtime_units::close(Atom_Unit);

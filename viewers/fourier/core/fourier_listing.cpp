@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "fourier_internal.h"
 #include "fourier_run.h"
 #include "latx_atoms.h"
 #include "latx_crystal_metrics.h"
@@ -78,7 +79,7 @@ void reflection_table(int unit) {
 void distance_part(int unit) {
   latx_atoms::Atom_List_Type list;
   const latx::barray2<float> no_peaks(5, 1);
-  latx_atoms::Peaks_To_Atom_List(run.cell, run.atoms, run.npeaks_found,
+  latx_atoms::Peaks_To_Atom_List(run.cell, atoms_near_cell(), run.npeaks_found,
                                  run.peaks.allocated() ? run.peaks : no_peaks, run.spg, list);
   put(unit, " ");
   put(unit, "   In the following list <Chem> corresponds to the number of the peak that ");
@@ -144,7 +145,7 @@ void write_fourier_listing(int unit) {
   if ((run.list_mode == 1 || run.list_mode == 3) && run.atoms.natoms >= 1)
     section(" !----     Atoms List in the Unit Cell", [&] {
       latx_atoms::Atom_List_Type cell_atoms;
-      latx_atoms::Expand_Atom_List_To_Cell(run.spg, run.atoms, cell_atoms, true);
+      latx_atoms::Expand_Atom_List_To_Cell(run.spg, atoms_near_cell(), cell_atoms, true);
       latx_atoms::Write_Atom_List(cell_atoms, 0, unit);
     });
   if (run.sflist_mode) {

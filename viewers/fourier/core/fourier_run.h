@@ -20,6 +20,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_atoms.h"
 #include "latx_bounded_array.h"
@@ -95,6 +96,8 @@ struct Fourier_Run_Type {
   std::string spg_symbol = std::string(20, ' ');
   latx_crystallographic_symmetry::Space_Group_Type spg;
   latx_atoms::Atom_List_Type atoms;
+  // The coordinates of each atom as they are written, in double precision.
+  std::vector<std::array<double, 3>> written_x;
 
   int nref = 0;
   std::array<std::array<int, 2>, 3> hkl_limits{};  // (min, max) of h, k and l

@@ -866,8 +866,10 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
 // Numbers of more digits than their columns are listed whole: atoms far
 // from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within
 // +-1000), whose x the head of C1's distances and the position of C1 beside
-// O1 gave as eight asterisks; the translation to a neighbour a hundred cells
-// away, (***,0,0) and (**,0,0); a grid and indices beyond four columns, with
+// O1 gave as eight asterisks, listed whole among the atoms and in the cell
+// (0.92, 0.3) in the distances, which are those of the atoms of the cell; the
+// translation to a neighbour a hundred cells away, (***,0,0) and (**,0,0),
+// now of the atoms in the cell; a grid and indices beyond four columns, with
 // the reflections of the table, where the grid was "Nx = ****".
 TEST(FourierListing, NumbersOfManyDigitsAreListedWhole) {
   const struct {
@@ -879,15 +881,18 @@ TEST(FourierListing, NumbersOfManyDigitsAreListedWhole) {
        {{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 -99.7 0.2 0.1"},
         {"End", "List dist 1.0 2.5\nEnd"}},
        {},
-       {"    Distances less than  2.5000  to atom: C1    -100.08  0.0000  0.0000\n",
-        "    Distances less than  2.5000  to atom: O1   -99.7000  0.2000  0.1000\n",
-        "    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (0,0,0)",
-        "    2   1   1  (O1   )-(C1   ):   1.7636    -100.08  0.0000  0.0000  (0,0,0)"}},
+       {"    C1         C     -100.0800    0.0000    0.0000    0.0000    1.0000",
+        "    O1         O      -99.7000    0.2000    0.1000    0.0000    1.0000",
+        "    Distances less than  2.5000  to atom: C1     0.9200  0.0000  0.0000\n",
+        "    Distances less than  2.5000  to atom: O1     0.3000  0.2000  0.1000\n",
+        "    1   2   1  (C1   )-(O1   ):   1.7636     1.3000  0.2000  0.1000  (1,0,0)",
+        "    2   1   1  (O1   )-(C1   ):   1.7636    -0.0800  0.0000  0.0000  (-1,0,0)"}},
       {"a neighbour a hundred cells away",
        {{"Atom C1 0.0 0.0 0.0", "Atom C1 -100.08 0.0 0.0"}, {"End", "List dist 1.0 2.5\nEnd"}},
        {},
-       {"    1   2   1  (C1   )-(O1   ):   1.7636   -99.7000  0.2000  0.1000  (-100,0,0)     x,y,z",
-        "    2   1   1  (O1   )-(C1   ):   1.7636    -0.0800  0.0000  0.0000  (100,0,0)      x,y,z"}},
+       {"    C1         C     -100.0800    0.0000    0.0000    0.0000    1.0000",
+        "    1   2   1  (C1   )-(O1   ):   1.7636     1.3000  0.2000  0.1000  (1,0,0)        x,y,z",
+        "    2   1   1  (O1   )-(C1   ):   1.7636    -0.0800  0.0000  0.0000  (-1,0,0)       x,y,z"}},
       {"a grid and an index of five columns",
        {{"Fourier fobs", "Fourier fobs sflist"}, {"End", "Grid 16384 8 8\nEnd"}},
        {{"    0   0   1 ", "-1000   0   1 "}},
@@ -935,6 +940,49 @@ TEST(FourierListing, AtomsMovedByWholeCellsKeepTheirPeaks) {
   ASSERT_EQ(in_cell.size(), 5u);
   EXPECT_EQ(in_cell[2], "    O1          4");
   EXPECT_EQ(matched({{"O1      -0.09249", "O1    -100.09249"}, {"0.80929", "3.80929"}}), in_cell);
+}
+
+// The atoms of the cell are those of the site wherever the job writes it: PbSO4 with O1 at
+// x = -0.09249, -100.09249 or 0.90751 exports the same 24 atoms in its .pdb (gemmi reading it; O1's
+// four images those of gemmi's orbit of x = 0.90751), where a hundred cells off O1 was written twice,
+// at -0.783 and 7.684 A, and lists the same S-O1 distance, 1.4621 A (cctbx: 1.46206), where the
+// far atom's single-precision coordinate gave 1.4620.
+TEST(FourierExports, AnAtomWrittenInAnyCellGivesTheSameAtomsAndDistances) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(EXAMPLES) / "fourier" / "pbso4.fou", dir / "pbso4.fou", fs::copy_options::overwrite_existing);
+  const std::string job = suite_testing::read_file(fs::path(EXAMPLES) / "fourier" / "pbso4.inp");
+  std::string pdbs;
+  for (const std::string x : {"-0.09249", "-100.09249", "0.90751"}) {
+    SCOPED_TRACE(x);
+    std::string text = job;
+    text.replace(text.find("-0.09249"), 8, x);
+    const std::string code = "at" + std::to_string(pdbs.size());
+    std::ofstream(dir / (code + ".inp")) << text;
+    ASSERT_EQ(fourier_in_scratch(code), 0);
+    const std::string listing = suite_testing::read_file(dir / (code + ".fout"));
+    const std::size_t at = listing.find("(S    )-(O1   ):");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(listing.substr(at + 16, 9), "   1.4621");
+    pdbs += " " + (dir / (code + ".pdb")).string();
+  }
+  const std::string check =
+      "import sys, gemmi\n"
+      "cell = gemmi.UnitCell(8.4669, 5.3895, 6.9487, 90, 90, 90)\n"
+      "runs = []\n"
+      "for name in sys.argv[1:]:\n"
+      "    st = gemmi.read_structure(name)\n"
+      "    runs.append(sorted((a.element.name, round(a.pos.x, 3), round(a.pos.y, 3), round(a.pos.z, 3))\n"
+      "                       for ch in st[0] for r in ch for a in r))\n"
+      "assert len(runs[0]) == 24, len(runs[0])\n"
+      "assert runs[1] == runs[0] and runs[2] == runs[0], runs\n"
+      "ops = gemmi.SpaceGroup('P n m a').operations()\n"
+      "orbit = {tuple(round(v % 1.0, 6) % 1.0 for v in op.apply_to_xyz([0.90751, 0.25, 0.59557])) for op in ops}\n"
+      "assert len(orbit) == 4, orbit\n"
+      "for f in orbit:\n"
+      "    p = cell.orthogonalize(gemmi.Fractional(*f))\n"
+      "    assert sum(abs(p.x - a[1]) < 2e-3 and abs(p.y - a[2]) < 2e-3 and abs(p.z - a[3]) < 2e-3\n"
+      "               for a in runs[0]) == 1, (f, runs[0])\n";
+  EXPECT_EQ(suite_testing::python_check(check, pdbs), "");
 }
 
 // What the formats allow still reads, as if it were not there: notes after the
