@@ -132,10 +132,7 @@ std::vector<float> Wrap_Angles_Rad(std::span<const float> x) {
   return r;
 }
 
-float Lattice_Reduce_Coord(float x) {
-  const float y = x + 10.0f;
-  return y - std::trunc(y);
-}
+float Lattice_Reduce_Coord(float x) { return latx_math_general::modulo_lat(x); }
 
 std::vector<float> Lattice_Reduce_Coords(std::span<const float> x) {
   std::vector<float> r(x.size());

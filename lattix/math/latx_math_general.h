@@ -224,7 +224,7 @@ float norm_r(std::span<const float> x, const latx::barray2<float>& g);
 // or g is not n x n.
 float scalar_i(std::span<const int> x, std::span<const int> y, const latx::barray2<float>& g);
 float scalar_r(std::span<const float> x, std::span<const float> y, const latx::barray2<float>& g);
-// Fractional part of u(i) + 10, in [0, 1) for every u(i) >= -10.
+// modulo_lat of each u(i): in [0, 1) for every u(i).
 latx::barray1<float> modulo_lat(std::span<const float> u);
 // x brought into [0, 1) by a whole number of cell translations, x - floor(x)
 // for every finite x; cells, when given, receives floor(x), the translations
@@ -238,6 +238,13 @@ T reduce_to_unit_interval(T x, T* cells = nullptr) {
   if (r >= T(1)) r = T(0), n += T(1);
   if (cells != nullptr) *cells = n;
   return r;
+}
+// The fractional part of x + 10, in [0, 1) for x >= -10, the reduction into
+// the cell that callers have always had there; a coordinate further out, for
+// which x + 10 stays negative, is brought into [0, 1) by whole cells.
+inline float modulo_lat(float x) {
+  const float y = x + 10.0f;
+  return y < 0.0f ? reduce_to_unit_interval(x) : y - std::trunc(y);
 }
 // The largest magnitude of a fractional coordinate that a reader takes: far
 // beyond any cell a structure refers to, and small enough for a 32-bit real

@@ -129,10 +129,7 @@ float scalar_r(std::span<const float> x, std::span<const float> y, const latx::b
 
 latx::barray1<float> modulo_lat(std::span<const float> u) {
   latx::barray1<float> v(length(u));
-  for (int i = 1; i <= length(u); ++i) {
-    const float w = u[i - 1] + 10.0f;
-    v(i) = w - std::trunc(w);
-  }
+  for (int i = 1; i <= length(u); ++i) v(i) = modulo_lat(u[i - 1]);
   return v;
 }
 

@@ -3,17 +3,15 @@
 #include <cmath>
 
 #include "latx_maps.h"
+#include "latx_math_general.h"
 #include "latx_module_error.h"
 
 namespace latx_maps {
 
 namespace {
 
-// The fractional part of x + 10, in [0, 1) for x > -10.
-float reduced(float x) {
-  const float y = x + 10.0f;
-  return y - std::trunc(y);
-}
+// x reduced into [0, 1) by whole cells.
+float reduced(float x) { return latx_math_general::modulo_lat(x); }
 
 }  // namespace
 

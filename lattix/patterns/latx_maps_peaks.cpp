@@ -8,6 +8,7 @@
 
 #include "latx_geometry.h"
 #include "latx_maps.h"
+#include "latx_math_general.h"
 
 namespace latx_maps {
 
@@ -18,10 +19,7 @@ namespace {
 
 constexpr float duplicate_distance = 0.25f;
 
-float reduced(float x) {
-  const float y = x + 10.0f;
-  return y - std::trunc(y);
-}
+float reduced(float x) { return latx_math_general::modulo_lat(x); }
 
 vec3<float> reduced(const vec3<float>& x) { return {reduced(x[0]), reduced(x[1]), reduced(x[2])}; }
 

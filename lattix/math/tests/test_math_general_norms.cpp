@@ -65,13 +65,20 @@ TEST(MetricProducts, SizesThatDoNotFitGiveTiny) {
   EXPECT_EQ(mg::scalar_i(std::array{1, 1}, std::array{1, 1}, g14), mg::TINY);
 }
 
+// Every coordinate comes into [0, 1), those beyond -10 too (x + 10 left them
+// negative: an atom written at x = -100.09 was exported a cell apart from
+// its images); from -10 on the values are those of x + 10 less its whole part.
 TEST(ModuloLat, FractionalPartsOfShiftedCoordinates) {
-  const std::array u{0.25f, -0.25f, 1.5f, 3.0f, -10.5f, 0.0f};
-  const std::array expected{0.25f, 0.75f, 0.5f, 0.0f, -0.5f, 0.0f};
+  const std::array u{0.25f, -0.25f, 1.5f, 3.0f, -10.5f, 0.0f, -100.09249f, -999.75f};
+  const std::array expected{0.25f, 0.75f, 0.5f, 0.0f, 0.5f, 0.0f, 0.90751f, 0.25f};
   const latx::barray1<float> v = mg::modulo_lat(u);
   ASSERT_EQ(v.size(), u.size());
-  for (int i = 1; i <= 6; ++i) EXPECT_NEAR(v(i), expected[i - 1], 5e-7f) << i;
+  for (int i = 1; i <= static_cast<int>(u.size()); ++i) EXPECT_NEAR(v(i), expected[i - 1], 2e-5f) << i;
   EXPECT_TRUE(mg::modulo_lat(std::span<const float>{}).empty());
+  for (float x = -10.0f; x < 10.0f; x += 0.0137f) {
+    const float y = x + 10.0f;
+    EXPECT_EQ(mg::modulo_lat(x), y - std::trunc(y)) << x;
+  }
 }
 
 // A loop of x += 1 never moves a float of 1e11: the reduction takes no steps,
