@@ -106,14 +106,15 @@ bool take_group_of_symm_lines() {
   const std::string message_before = lcs::err_symm_mess;
   lcs::Space_Group_Type g;
   lcs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), int(texts.size()), "GEN");
-  const bool generated = !lcs::err_symm && g.Multiplicity == cs::nb_symm_op;
+  const bool generated = !lcs::err_symm && (cs::symm_op_generators || g.Multiplicity == cs::nb_symm_op);
   lcs::err_symm = error_before;
   lcs::err_symm_mess = message_before;
   if (!generated) return false;
-  // The lines are the group when each operator of the group generated from
+  // SYMM lines are the group when each operator of the group generated from
   // them is one of the lines (translations modulo whole cell edges): the
-  // identity among them, and no product missing.
-  for (int j = 1; j <= g.Multiplicity; ++j) {
+  // identity among them, and no product missing. Generator lines are the
+  // group they generate.
+  for (int j = 1; j <= g.Multiplicity && !cs::symm_op_generators; ++j) {
     const lcs::Sym_Oper_Type& op = g.SymOp(j);
     bool found = false;
     for (int k = 1; k <= cs::nb_symm_op && !found; ++k) {
@@ -131,8 +132,9 @@ bool take_group_of_symm_lines() {
   sh::flag("SPGR") = true;
   install_current_group_operators();
   sh::write_screen_and_log("");
-  sh::write_screen_and_log(g.SG_Num != 0 ? "     >> Space group deduced from the SYMM lines: " + lsu::trim(g.HM_Symb)
-                                         : std::string("     >> Space group built from the SYMM lines (not a tabulated setting)"));
+  const std::string lines = cs::symm_op_generators ? "generator" : "SYMM";
+  sh::write_screen_and_log(g.SG_Num != 0 ? "     >> Space group deduced from the " + lines + " lines: " + lsu::trim(g.HM_Symb)
+                                         : "     >> Space group built from the " + lines + " lines (not a tabulated setting)");
   return true;
 }
 

@@ -480,7 +480,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     return false;
   };
   // The SYMM lines end at another keyword; an SPGR line gives the group itself.
-  if (!is({"SYMM", "SYM", "SYMMETRY_OPERATOR", "SPGR", "SG", "SPACE_GROUP"})) settle_symm_lines();
+  if (!is({"SYMM", "SYM", "SYMMETRY_OPERATOR", "GENR", "GEN", "SPGR", "SG", "SPACE_GROUP"})) settle_symm_lines();
   if (is({"ACTA", "CIF", "CREATE_CIF"})) {
     flag("CREATE_CIF") = true;
   } else if (is({"CREATE_ACE", "CREATE_CEL", "CREATE_CFL", "CREATE_TDW", "CREATE_INS"})) {
@@ -573,6 +573,11 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;
   } else if (is({"SYMM", "SYM", "SYMMETRY_OPERATOR"})) {
     symm_keyword();
+  } else if (is({"GENR", "GEN"})) {
+    // The suite writes a group outside the settings table as its operators on
+    // GENR lines: they are read as SYMM lines whose group they generate.
+    symm_keyword();
+    cs::symm_op_generators = true;
   } else {
     cs::unknown_CFL_keyword = true;
   }

@@ -639,7 +639,7 @@ void init_global_defaults() {
   cs::supercell_multipliers = {1, 1, 1};
   cs::supercell_pcr = false;
   cs::nb_symm_op = 0;
-  cs::symm_op_as_text = cs::symm_op_as_matrix = false;
+  cs::symm_op_as_text = cs::symm_op_as_matrix = cs::symm_op_generators = false;
   cs::current_title.clear();
   cs::current_matrix = {};
   cs::matrix_number = 0;

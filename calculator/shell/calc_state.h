@@ -247,6 +247,9 @@ inline bool supercell_pcr = false;
 inline int nb_symm_op = 0;
 inline latx::barray1<Symm_Op_Entry> symm_op_list = latx::barray1<Symm_Op_Entry>(200);
 inline bool symm_op_as_text = false, symm_op_as_matrix = false;
+// Some of the operator lines were generator lines (GENR, GEN): the group is
+// the one they generate, not only a list that must already be a whole group.
+inline bool symm_op_generators = false;
 inline std::string current_title;
 // The fraction table of the readers, entries 1 to 35: "1/2" ... "10/9", their
 // negatives and their single-precision values.

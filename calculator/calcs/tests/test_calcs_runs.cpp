@@ -4,7 +4,8 @@
 // from the start menu does what the same file named on the command line does;
 // a typed DIAG shows the matrix it diagonalises; the plotter is started on
 // the plot files when its folder is set; a typed volume-keeping matrix
-// rewrites the operators of the space group in the new cell.
+// rewrites the operators of the space group in the new cell; a CFL file
+// whose group is given by GENR lines is read with that group.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,3 +258,40 @@ TEST(CalcsRuns, TypedMatrixRewritesTheGroupInTheNewCell) {
 }
 
 }  // namespace
+
+// A CFL file that gives its group as GENR lines, as the suite writes a group
+// outside its settings table (here P 21 21 21 with its origin moved by
+// (-1/8,-1/4,0)), is read with that group: its four operators and the orbit of
+// an atom are those cctbx.sgtbx gives, whether the lines hold the whole group
+// or only generators of it. Tabulon refused such a file, GENR being no
+// keyword of its own.
+TEST(CalcsRuns, GenrLinesOfACflFileAreItsGroup) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  const std::vector<std::string> orbit = {"O1_1:     0.10000  0.20000  0.30000    x,y,z",
+                                          "O1_2:     0.60000  0.80000  0.70000    x+1/2,-y,-z",
+                                          "O1_3:     0.15000  0.70000  0.20000    -x+1/4,y+1/2,-z+1/2",
+                                          "O1_4:     0.65000  0.30000  0.80000    -x+3/4,-y+1/2,z+1/2"};
+  for (const char* genr : {"GENR  x,y,z\nGENR  x+1/2,-y,-z\nGENR  -x+1/4,y+1/2,-z+1/2\nGENR  -x+3/4,-y+1/2,z+1/2\n",
+                           "GEN x+1/2,-y,-z\nGEN -x+1/4,y+1/2,-z+1/2\n"}) {
+    // The layout of the library's CFL writer.
+    std::ofstream("job.cfl") << "TITLE shifted\n!  Automatically generated CFL file (Write_CFL)\n"
+                             << "Cell          5.1000          6.2000          7.3000         90.0000"
+                                "         90.0000         90.0000\n!     Space Group #   0\n"
+                             << genr
+                             << "!     Atom  Type     x/a           y/b           z/c           Biso          Occ\n"
+                                "Atom   O1   O      0.10000       0.20000       0.30000       0.50000       1.00000"
+                                "       0.00    0.00   # \nWRITE_SYM_OP\nSITE_INFO\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find("Space group built from the generator lines"), std::string::npos) << screen;
+    EXPECT_EQ(count_of(screen, ". SYMM #"), 4) << screen;
+    for (const char* op : {"x+1/2       -y          -z", "-x+1/4      y+1/2       -z+1/2",
+                           "-x+3/4      -y+1/2      z+1/2"})
+      EXPECT_EQ(count_of(screen, op), 1) << op << "\n" << screen;
+    EXPECT_NE(screen.find(". site multiplicity:     4"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(". site occupancy   :   4 /   4 =   1.00000000"), std::string::npos) << screen;
+    for (const std::string& line : orbit) EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    EXPECT_EQ(screen.find("not available yet"), std::string::npos) << screen;
+  }
+}
