@@ -196,10 +196,14 @@ TEST(Shell, NumberWordsReadOnlyAsWholeDecimalNumbers) {
   for (const auto& c : cases) {
     float v = -99.0f;
     EXPECT_EQ(sh::read_real(c.word, v), c.real) << c.word;
-    if (c.real) EXPECT_FLOAT_EQ(v, c.value) << c.word;
+    if (c.real) {
+      EXPECT_FLOAT_EQ(v, c.value) << c.word;
+    }
     int n = -99;
     EXPECT_EQ(sh::read_int(c.word, n), c.whole) << c.word;
-    if (c.whole) EXPECT_EQ(n, int(c.value)) << c.word;
+    if (c.whole) {
+      EXPECT_EQ(n, int(c.value)) << c.word;
+    }
   }
 }
 

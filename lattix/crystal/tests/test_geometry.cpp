@@ -39,11 +39,12 @@ TEST(Reductions, AnglesAndCoordinates) {
   EXPECT_NEAR(Wrap_Angle_Rad(4.0f), -2.2831852f, 1e-6);
   EXPECT_FLOAT_EQ(Wrap_Angle_Rad(std::numbers::pi_v<float>), -3.1415925f);
   EXPECT_FLOAT_EQ(Wrap_Angle_Rad(-std::numbers::pi_v<float>), 3.1415925f);
+  // a coordinate beyond -10 comes into the cell too (it stayed at -0.5)
   const std::array<float, 3> coords = {-0.25f, 1.0f, -10.5f};
   const std::vector<float> r = Lattice_Reduce_Coords(coords);
   EXPECT_FLOAT_EQ(r[0], 0.75f);
   EXPECT_FLOAT_EQ(r[1], 0.0f);
-  EXPECT_FLOAT_EQ(r[2], -0.5f);
+  EXPECT_FLOAT_EQ(r[2], 0.5f);
   EXPECT_EQ(Wrap_Angles_Rad(coords).size(), 3u);
 }
 
