@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "control_defaults.h"
 #include "control_model.h"
@@ -209,8 +210,19 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     phase.Nat = 0;
     return;
   }
+  // Labels longer than the six characters of mode "N" are cut apart from
+  // the others (Fe_octahedral_1 and Fe_octahedral_2 would both be Fe_oct),
+  // each rename said.
+  std::vector<std::string> labels;
+  for (int k = 1; k <= atoms.natoms; ++k) labels.push_back(lsu::trim(atoms.atoms(k).label));
+  const std::vector<std::string> names = lsf::Labels_Unique_At_Width(labels, 6);
   for (int k = 1; k <= atoms.natoms; ++k) {
     const latx_atoms::Atom_Record_Type& a = atoms.atoms(k);
+    const std::string& label = labels[static_cast<std::size_t>(k - 1)];
+    const std::string& named = names[static_cast<std::size_t>(k - 1)];
+    if (mode == 'N' && named != label.substr(0, 6))
+      say(" => The atom " + label + " of " + file + " is named " + named +
+          " in the control file: its first six characters name another atom");
     if (!finite_atom(a)) {
       Phase_Error = true;
       lsu::assign_text(Error_Text, "The atom " + lsu::trim(a.label) + " of " + file +
@@ -219,7 +231,7 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
       return;
     }
     cm::Atom_Type& slot = cm::Atoms(offset + k);
-    if (mode == 'N') lsu::assign_text(slot.Atom, a.label.substr(0, 6));
+    if (mode == 'N') lsu::assign_text(slot.Atom, named);
     if (mode == 'F') lsu::assign_text(slot.Atom, name_without_digits(a.label));
     lsu::assign_text(slot.Typ, a.chem_symbol);
     for (int c = 1; c <= 3; ++c) slot.Atom_Par(c) = a.x[static_cast<std::size_t>(c - 1)];

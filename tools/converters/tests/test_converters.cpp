@@ -295,6 +295,23 @@ TEST(Pcrmake, IsotropicBBelowTheSmallestIsOne) {
   }
 }
 
+// Labels cut to the six characters of the control file stay apart, each
+// rename said; the control file reads back with three atoms of three names.
+TEST(Pcrmake, LabelsThatBeginAlikeAreNamedApart) {
+  std::ofstream(suite_testing::scratch_path() / "lab.cif")
+      << "data_lab\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\nFe_octahedral_1 Fe 0 0 0\nFe_octahedral_2 Fe 0.5 0.5 0.5\nO1 O 0.25 0.25 0.25\n";
+  std::string console;
+  ASSERT_EQ(run(PCRMAKE_PROGRAM, {"lab.cif"}, &console), 0) << console;
+  EXPECT_NE(console.find("The atom Fe_octahedral_2 of lab.cif is named Fe_oc1 in the control file"),
+            std::string::npos)
+      << console;
+  const std::string pcr = read_file(suite_testing::scratch_path() / "lab.pcr");
+  for (const char* name : {"\nFe_oct ", "\nFe_oc1 ", "\nO1 "}) EXPECT_NE(pcr.find(name), std::string::npos) << name;
+}
+
 TEST(Pcrmake, AResolutionCodeZeroesTheStartingWidths) {
   copy_fixture("pbso4-start.cif");
   std::ofstream(suite_testing::scratch_path() / "d1a.irf") << "! resolution function\n";
