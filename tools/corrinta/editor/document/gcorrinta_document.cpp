@@ -212,6 +212,19 @@ bool read_red_file(const std::string& name) {
   return true;
 }
 
+cc::Twin_Law_Type law_as_corrinta_reads() {
+  cc::Twin_Law_Type law = document.twin_law;
+  if (twin_block.empty()) return law;
+  auto line = std::next(twin_block.begin());
+  const cc::line_source block_line = [&](std::string& l) {
+    if (line == twin_block.end()) return false;
+    l = *line++;
+    return true;
+  };
+  cc::read_twin_law(block_line, law, cc::Reader::console);
+  return law;
+}
+
 namespace {
 
 // The nine values of a matrix by rows in fixed-point fields of width 12 with 4 decimals.

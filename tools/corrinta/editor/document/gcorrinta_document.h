@@ -71,6 +71,11 @@ bool read_red_file(const std::string& name);
 // impossible for the Input Corrinta File!" and sets error_flag to -1. False on failure.
 bool write_red_file(const std::string& name);
 
+// The twin law of the block read as Corrinta reads it: a law of the fourth type counts the
+// reference orientation and a domain for each TWIN_rot line, with its axis and angle, where the
+// editor, which keeps those lines as read, holds no domain. The document's law when no block was read.
+corrinta_control::Twin_Law_Type law_as_corrinta_reads();
+
 }  // namespace gcorrinta_document
 
 #endif

@@ -114,6 +114,31 @@ void label_domain_rows(int count) {
   }
 }
 
+// The form shows the domains of a rotation twin (the fourth type) as Corrinta counts them, read
+// only: their rotations are kept as the file gave them, and the document holds no matrix of them.
+bool rotation_domains = false;
+
+// The count of a rotation twin in the greyed spin, and its rows greyed: the reference
+// orientation, then the axis and angle of each TWIN_rot line.
+void show_rotation_domains() {
+  const cc::Twin_Law_Type law = gd::law_as_corrinta_reads();
+  WDialogPutInteger(Domains_Spin, law.domain_count);
+  WDialogFieldState(Domains_Spin, FieldDisabled);
+  WGridRows(Domain_Grid, std::max(law.domain_count, 3));
+  const auto fields = [](const std::string& text) { return lsu::trim(lsu::adjustl(text)); };
+  for (int n = 1; n <= std::max(law.domain_count, 3); ++n) {
+    std::string row;
+    if (n == 1)
+      row = "Reference orientation";
+    else if (n <= law.domain_count)
+      row = "Rotation about " + fields(rf::format_line("(3f10.4)", law.rotation_axis(n))) + " by " +
+            fields(rf::format_line("(f10.4)", law.rotation_angle(n))) + " degrees (kept as read)";
+    WGridLabelRow(Domain_Grid, n, n <= law.domain_count ? domain_label(n) : "");
+    WGridPutCellString(Domain_Grid, 1, n, row);
+    WGridStateCell(Domain_Grid, 1, n, FieldDisabled);
+  }
+}
+
 }  // namespace
 
 void register_red_form() {
@@ -234,6 +259,7 @@ void fill_red_form() {
   else if (d.kvec_given)
     WDialogPutCheckBox(Kdomains_Box, 1);
   WGridRows(Domain_Grid, std::max(t.domain_count, 3));
+  rotation_domains = d.twin && t.twin_type == 4;
   if (!d.twin) {
     WDialogPutCheckBox(Twin_Box, 0);
     twin_controls_state(FieldDisabled);
@@ -248,6 +274,10 @@ void fill_red_form() {
   if (t.ub_given) WDialogPutString(Ub_Field, matrix_text(t.ub_matrix, "(9f10.4)"));
   if (t.trf_given) WDialogPutString(Ub_Transform_Field, matrix_text(t.ub_transform, "(9f10.4)"));
   note_shown({Ub_Field, Ub_Transform_Field});
+  if (rotation_domains) {
+    show_rotation_domains();
+    return;
+  }
   WDialogPutInteger(Domains_Spin, t.domain_count);
   if (t.domain_count > 0) {
     label_domain_rows(t.domain_count);
@@ -310,16 +340,19 @@ bool get_red_form() {
   t.spg_given = !lsu::is_blank(group);
   lsu::set_text(t.domain_space_group, t.spg_given ? lsu::trim(group) : "", 40);
   WDialogGetMenu(Twin_Type_List, t.twin_type);
-  WDialogGetInteger(Domains_Spin, t.domain_count);
-  t.domain_count = std::clamp(t.domain_count, 0, corrinta_control::Max_Domains);
-  for (int n = 1; n <= t.domain_count; ++n) {
-    std::string row;
-    WGridGetCellString(Domain_Grid, 1, n, row);
-    if (n <= static_cast<int>(shown_rows.size()) && row == shown_rows[static_cast<std::size_t>(n - 1)]) continue;
-    t.domain_direct(n) = cc::mat3<float>{};
-    if (lsu::is_blank(row)) continue;
-    if (!numbers_of(row, 9, v)) return rejected("Bad TWIN Matrix parameters!");
-    t.domain_direct(n) = cc::matrix_by_rows(std::span<const float, 9>(v.data(), 9));
+  // the domains of a rotation twin are shown read only: the document keeps those it holds
+  if (!rotation_domains) {
+    WDialogGetInteger(Domains_Spin, t.domain_count);
+    t.domain_count = std::clamp(t.domain_count, 0, corrinta_control::Max_Domains);
+    for (int n = 1; n <= t.domain_count; ++n) {
+      std::string row;
+      WGridGetCellString(Domain_Grid, 1, n, row);
+      if (n <= static_cast<int>(shown_rows.size()) && row == shown_rows[static_cast<std::size_t>(n - 1)]) continue;
+      t.domain_direct(n) = cc::mat3<float>{};
+      if (lsu::is_blank(row)) continue;
+      if (!numbers_of(row, 9, v)) return rejected("Bad TWIN Matrix parameters!");
+      t.domain_direct(n) = cc::matrix_by_rows(std::span<const float, 9>(v.data(), 9));
+    }
   }
   if (!kept_matrix_entry(Ub_Field, t.ub_matrix, t.ub_given)) return rejected("Bad UB Matrix parameters!");
   if (!kept_matrix_entry(Ub_Transform_Field, t.ub_transform, t.trf_given))
@@ -344,7 +377,10 @@ void red_field_changed(int left, int entered) {
   } else if (left == Twin_Box) {
     WDialogGetCheckBox(Twin_Box, tick);
     twin_controls_state(tick == 1 ? FieldEnabled : FieldDisabled);
-    if (tick == 1) label_domain_rows(t.domain_count);
+    if (tick == 1 && rotation_domains)
+      show_rotation_domains();
+    else if (tick == 1)
+      label_domain_rows(t.domain_count);
   } else if (left == Domains_Spin) {
     // The arrows move the count by one, but a count typed into the spin can jump: every row
     // between the old count and the new one changes as the row at the moving end does.

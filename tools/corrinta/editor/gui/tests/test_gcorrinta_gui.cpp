@@ -132,6 +132,42 @@ TEST_F(Editor, TheFormShowsTheTwinLawAndFollowsItsLiveRules) {
   gt::GrabDialogToPng(form, scratch_file("form.png"));
 }
 
+// A rotation twin shows the three domains that Corrinta counts (the reference orientation and a
+// domain for each TWIN_rot line), greyed, with the rotations kept as read; a save after ticking
+// Twin off and on again keeps the block as the file gave it.
+TEST_F(Editor, ARotationTwinShowsTheDomainsThatCorrintaCounts) {
+  start_on("rotations.red");
+  const int form = gf::Form_Id;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(gt::FieldOption(form, gf::Twin_Type_List), 4);
+    EXPECT_EQ(gt::FieldText(form, gf::Domains_Spin), "3");
+    EXPECT_EQ(gt::FieldState(form, gf::Domains_Spin), gui::FieldDisabled);
+    EXPECT_EQ(gt::GridRows(form, gf::Domain_Grid), 3);
+    EXPECT_EQ(gt::CellText(form, gf::Domain_Grid, 1, 1), "Reference orientation");
+    EXPECT_EQ(gt::CellText(form, gf::Domain_Grid, 1, 2),
+              "Rotation about 1.0000    1.0000    0.0000 by 180.0000 degrees (kept as read)");
+    EXPECT_EQ(gt::CellText(form, gf::Domain_Grid, 1, 3),
+              "Rotation about 0.0000    0.0000    1.0000 by 90.0000 degrees (kept as read)");
+    for (const int row : {1, 2, 3}) {
+      EXPECT_EQ(gt::RowLabel(form, gf::Domain_Grid, row), "Domain " + std::to_string(row)) << row;
+      EXPECT_EQ(gt::CellState(form, gf::Domain_Grid, 1, row), gui::FieldDisabled) << row;
+    }
+    ASSERT_TRUE(gt::ClickCheck(form, gf::Twin_Box));
+    pump();
+    ASSERT_TRUE(gt::ClickCheck(form, gf::Twin_Box));
+    pump();
+  }
+  ASSERT_TRUE(gf::get_red_form());
+  EXPECT_EQ(gd::document.twin_law.domain_count, 0);
+  ASSERT_TRUE(gd::write_red_file(scratch_file("saved.red")));
+  const std::string saved = read_file(scratch_file("saved.red"));
+  EXPECT_NE(saved.find("\nTWIN\nTWIN_nam about [110]\nTWIN_typ   4\nTWIN_rot   1.0  1.0  0.0  180.0\n"
+                       "TWIN_rot   0.0  0.0  1.0   90.0\nTWIN_end\n"),
+            std::string::npos)
+      << saved;
+}
+
 TEST_F(Editor, EntriesThatDoNotValidateAreNamedAndNothingIsSaved) {
   struct Case {
     int field;
