@@ -85,9 +85,17 @@ void line_failure(const Control_Line& c, std::string_view text) {
 
 // An error of the numbers of the line: as above, the note also saying which word was no number
 // when that stopped them.
-void numbers_failure(const Control_Line& c, std::string_view text, const Numbers& v) {
+// Where the fields of the line are named (fields[k] the k-th number), a word that begins as a number
+// but does not read as one is quoted with the field it stands in.
+void numbers_failure(const Control_Line& c, std::string_view text, const Numbers& v,
+                     std::initializer_list<std::string_view> fields = {}) {
   run_failure(text);
-  line_note(trim(run.input_file), c.number, v.fault.empty() ? c.own : v.fault + " in: " + c.own);
+  std::string fault = v.fault;
+  if (v.stopped_at_number && static_cast<std::size_t>(v.n) < fields.size()) {
+    if (lsu::u_case(fault).find(lsu::u_case(v.stopped_at)) == std::string::npos) fault += ": " + v.stopped_at;
+    fault += " (" + std::string(fields.begin()[v.n]) + ")";
+  }
+  line_note(trim(run.input_file), c.number, fault.empty() ? c.own : fault + " in: " + c.own);
 }
 
 // An error of a value of the line: the message, and the note that names the line and the value.
@@ -163,7 +171,9 @@ std::string cell_fault(const Numbers& v) {
 
 void read_cell(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 6 || v.stopped_at_number) return numbers_failure(c, "Cell Parameters in Input File", v);
+  if (v.n != 6 || v.stopped_at_number) return numbers_failure(c, "Cell Parameters in Input File", v,
+                           {"the cell parameter a", "the cell parameter b", "the cell parameter c",
+                            "the cell parameter alpha", "the cell parameter beta", "the cell parameter gamma"});
   if (const std::string fault = cell_fault(v); !fault.empty())
     return value_failure(c, "Cell Parameters in Input File", fault);
   latx_crystal_metrics::set_crystal_cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]}, run.cell);
@@ -175,7 +185,7 @@ void read_cell(const Control_Line& c) {
 
 void read_f000(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n > 2 || v.stopped_at_number) return numbers_failure(c, "F000 Parameters in Input File", v);
+  if (v.n > 2 || v.stopped_at_number) return numbers_failure(c, "F000 Parameters in Input File", v, {"F000", "the scale"});
   if (!finite_values(c, v, v.n, "F000 Parameters in Input File")) return;
   // The listing writes both in F10.3.
   for (int k = 0; k < v.n; ++k)
@@ -210,7 +220,7 @@ void read_atom(const Control_Line& c) {
   if (numbers_of(label).n > 0) return line_failure(c, "Name of the atom not found");
   const Numbers v = numbers_of(rest);
   // A note may follow the numbers; a number that does not read whole (an occupancy "1.2.3") is an error.
-  if (v.n < 3 || v.stopped_at_number) return numbers_failure(c, "Coordinates of the atom are wrong", v);
+  if (v.n < 3 || v.stopped_at_number) return numbers_failure(c, "Coordinates of the atom are wrong", v, {"x", "y", "z", "the occupancy"});
   if (!finite_values(c, v, 4, "Coordinates of the atom are wrong")) return;
   if (const std::string bad = coordinate_beyond(v); !bad.empty())
     return value_failure(c, "Coordinates of the atom are wrong", bad);
@@ -320,7 +330,7 @@ void read_reflection_limits(const Control_Line& c) {
 
 void read_grid(const Control_Line& c) {
   const Numbers v = numbers_of(after_word(c.lower));
-  if (v.n != 3 || v.stopped_at_number) return numbers_failure(c, "In Grid values", v);
+  if (v.n != 3 || v.stopped_at_number) return numbers_failure(c, "In Grid values", v, {"the grid along a", "the grid along b", "the grid along c"});
   std::array<int, 15> whole{};
   if (const std::string bad = whole_values(v, after_word(c.lower), {0, 1, 2}, whole); !bad.empty())
     return value_failure(c, "In Grid values", bad);
