@@ -213,11 +213,12 @@ TEST(CorrintaProgram, NamesDeepInFoldersAreReadWholeAndTooLongOnesRefused) {
   copy_fixture("pbso4_all.hkl");
   write("short.red", pbso4_control("pbso4_all.hkl", 0));
   ASSERT_EQ(corrinta({"short"}).status, 0);
-  fs::path deep = suite_testing::scratch_path();
-  // a name of 200 to 220 characters, wherever the scratch folder lies
+  // a name of 200 to 220 characters below the job's folder, whatever the
+  // length of the scratch folder's own path
+  fs::path deep;
   for (int n = 10; (deep / "pbso4_all.hkl").string().size() < 200; ++n) deep /= "long_folder_name_" + std::to_string(n);
-  fs::create_directories(deep);
-  fs::copy_file(scratch_file("pbso4_all.hkl"), deep / "pbso4_all.hkl");
+  fs::create_directories(suite_testing::scratch_path() / deep);
+  fs::copy_file(scratch_file("pbso4_all.hkl"), suite_testing::scratch_path() / deep / "pbso4_all.hkl");
   const std::string reflections = (deep / "pbso4_all.hkl").string(), code = (deep / "deep").string();
   ASSERT_GT(reflections.size(), 200u);
   std::string control = pbso4_control(reflections, 0);
@@ -229,7 +230,7 @@ TEST(CorrintaProgram, NamesDeepInFoldersAreReadWholeAndTooLongOnesRefused) {
   EXPECT_NE(run.screen.find(" => Code of the output file: " + code + "\n"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find(" => Total number of reflections read:   1314"), std::string::npos);
   for (const char* ext : {".int", ".rej"})
-    EXPECT_EQ(read_file(code + ext), read_file(scratch_file(std::string("pbso4") + ext))) << ext;
+    EXPECT_EQ(read_file(scratch_file(code + ext)), read_file(scratch_file(std::string("pbso4") + ext))) << ext;
   for (const auto& [line, key] : {std::pair{2, "INPFIL"}, {3, "OUTFIL"}}) {
     std::vector<std::string> lines = lines_of(control);
     lines[std::size_t(line - 1)] = std::string(key) + " " + std::string(257, 'x');
