@@ -250,6 +250,10 @@ inline std::string CIF_cell_fault;
 // A CIF that gives the structure or the cell of the run must give its cell:
 // otherwise the fault is written and the program stops.
 void stop_unless_CIF_cell_read(std::string_view file_name);
+// A line of a SHELX file as its instructions and atoms are read: blank from
+// a "!" on (a comment), but for the lines that are text whole, a title, a
+// remark or a comment from the start.
+std::string shelx_without_comment(std::string line);
 // The structure of a SHELX .ins or .res file: mode "CELL" title, cell,
 // wavelength and Z; "NO_OUT" all without listing; any other all, listed.
 void read_INS_input_file(std::string_view file_name, std::string_view mode);

@@ -142,17 +142,15 @@ void set_cell_content() {
   }
 }
 
-// The difference-density peaks after the END line of a result file (Q1 ...),
-// read by the library's atom reader as isotropic atoms and appended to the
-// atoms. The reader passes peaks over, so their labels are masked while it
-// reads them and restored afterwards.
+// The difference-density peaks of the lines after the structure of a result
+// file (Q1 ...), read by the library's atom reader as isotropic atoms and
+// appended to the atoms. The reader passes peaks over, so their labels are
+// masked while it reads them and restored afterwards.
 void append_Q_peaks(std::span<const std::string> lines, const latx_crystal_metrics::Cell_Type& cell,
                     lsf::Atom_List_Type& atoms) {
-  std::size_t end = 0;
-  while (end < lines.size() && lsu::u_case(lsu::adjustl(lines[end])).compare(0, 3, "END") != 0) ++end;
   std::vector<std::string> peaks;
   std::vector<std::string> labels;
-  for (std::size_t i = end + 1; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = lsu::adjustl(lines[i]);
     if (line.size() < 2 || (line[0] != 'Q' && line[0] != 'q') || line[1] < '0' || line[1] > '9') continue;
     labels.push_back(line.substr(0, line.find(' ')));
@@ -659,6 +657,15 @@ void stop_unless_CIF_cell_read(std::string_view file_name) {
 
 // ----------------------------------------------------------------- SHELX
 
+std::string shelx_without_comment(std::string line) {
+  const std::string text = lsu::adjustl(line);
+  const std::string first = lsu::u_case(text.substr(0, text.find(' ')));
+  if (first.starts_with('!') || first == "REM" || first == "TITL") return line;
+  if (const std::size_t bang = line.find('!'); bang != std::string::npos)
+    std::fill(line.begin() + std::ptrdiff_t(bang), line.end(), ' ');
+  return line;
+}
+
 void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   const std::string m = lsu::u_case(lsu::trim(mode));
   trace("read_INS_input_file (" + lsu::trim(file_name) + ")");
@@ -666,14 +673,20 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   lsf::File_List_Type fl;
   read_lines_or_stop(file_name, fl);
   // A tab parts the words of an instruction or atom line as a blank does.
-  for (int i = 1; i <= fl.nlines; ++i) std::replace(fl.line(i).begin(), fl.line(i).end(), '\t', ' ');
+  for (int i = 1; i <= fl.nlines; ++i) {
+    std::replace(fl.line(i).begin(), fl.line(i).end(), '\t', ' ');
+    fl.line(i) = shelx_without_comment(fl.line(i));
+  }
+  // The structure ends with HKLF, or before END without it: what a result
+  // file writes after them (the remarks of the refinement, its peaks, lone
+  // pairs, with or without END) is no instruction and no atom of it.
   int n = fl.nlines;
-  if (!read_Q_peaks) {
-    for (int i = 1; i <= fl.nlines; ++i)
-      if (lsu::u_case(lsu::adjustl(fl.line(i))).compare(0, 3, "END") == 0) {
-        n = i - 1;
-        break;
-      }
+  for (int i = 1; i <= fl.nlines; ++i) {
+    const std::string t = lsu::u_case(lsu::adjustl(fl.line(i)));
+    if (t.compare(0, 3, "END") == 0 || t.compare(0, 4, "HKLF") == 0) {
+      n = t.compare(0, 4, "HKLF") == 0 ? i : i - 1;
+      break;
+    }
   }
   if (n == 0) {
     write_screen_and_log(" > No lines could be read. Program will be stopped");
@@ -818,7 +831,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     write_screen_and_log(fvar);
   }
 
-  if (read_Q_peaks) append_Q_peaks(lines_of(fl), record, atoms);
+  if (read_Q_peaks) append_Q_peaks(lines_of(fl).subspan(std::size_t(n)), record, atoms);
 
   // Atoms: the library's completed atoms carry the decoded site occupation factor.
   if (!listing) {
@@ -941,9 +954,8 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   calc_geometry::density_calculation();
   flag("CONT") = true;
 
-  // The calculator's own SIZE keyword may stand in a SHELX file.
-  std::ifstream in{std::string(lsu::trim(file_name))};
-  for (std::string line; std::getline(in, line);) {
+  // The calculator's own SIZE keyword may stand in the structure of a SHELX file.
+  for (const std::string& line : lines) {
     const std::string t = lsu::u_case(lsu::adjustl(line));
     if (t.compare(0, 4, "SIZE") != 0) continue;
     std::array<float, 3> size{};

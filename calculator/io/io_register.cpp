@@ -129,7 +129,10 @@ void read_calculator_keywords_of_SHELX_file(const std::string& name) {
   // A tab parts words as a blank does, as the structure was read.
   for (int i = 1; i <= file.nlines; ++i) std::replace(file.line(i).begin(), file.line(i).end(), '\t', ' ');
   const std::span<const std::string> lines(file.line.data(), std::size_t(std::max(file.nlines, 0)));
-  const std::vector<bool> shelx = lsf::SHELX_Lines_Read(lines);
+  // An atom or instruction line is one whatever its comment says.
+  std::vector<std::string> read_as_shelx(lines.begin(), lines.end());
+  for (std::string& line : read_as_shelx) line = shelx_without_comment(line);
+  const std::vector<bool> shelx = lsf::SHELX_Lines_Read(read_as_shelx);
   std::vector<std::string> keywords;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (!shelx[i]) keywords.push_back(lines[i]);

@@ -26,7 +26,7 @@ using suite_testing::python_check;
 using suite_testing::read_file;
 using tabulon_runs::run_tabulon;
 
-const char* const result_files[] = {"mono_p21c.res", "cent_c2c.res", "acen_p212121.res"};
+const char* const result_files[] = {"mono_p21c.res", "cent_c2c.res", "acen_p212121.res", "lone_pairs_p21c.res"};
 
 // The rows of the atom listing of a SHELX file: number, label, species, x,
 // y, z, site occupation factor, Ueq, multiplicity, occupancy, U11 U22 U33
@@ -104,6 +104,55 @@ TEST(ShelxlResults, PeaksAfterEndOnlyWhenAsked) {
   }
   EXPECT_NE(read_file("atoms.txt").find("12 Q3 C 0.41020 0.12340 0.60110 1.00000 0.05000 "), std::string::npos)
       << read_file("atoms.txt");
+}
+
+// A result file that ends without END, its lone pairs after HKLF (L1 ...):
+// the peaks of Q_PEAKS are the lines after HKLF that are peaks, and the lone
+// pairs are no atoms, with it or without it, nor, in a file given as the
+// input of the run, calculator keywords.
+TEST(ShelxlResults, NothingAfterHklfIsAnAtom) {
+  suite_testing::in_scratch_dir here;
+  fs::copy_file(std::string(SUITE_TEST_DATA) + "/shelxl/lone_pairs_p21c.res", "lone_pairs_p21c.res");
+  for (const bool peaks : {false, true}) {
+    std::ofstream("job.cfl") << "READ_INS lone_pairs_p21c.res" << (peaks ? " Q_PEAKS" : "") << "\n";
+    ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+    EXPECT_EQ(write_atom_rows(read_file("screen.txt"), "atoms.txt"), peaks ? 6 : 5) << read_file("screen.txt");
+    EXPECT_EQ(tabulon_runs::count_of(read_file("atoms.txt"), " L"), 0) << read_file("atoms.txt");
+  }
+  EXPECT_NE(read_file("atoms.txt").find("6 Q1 C 0.42170 0.44050 0.28430 1.00000 0.05000 "), std::string::npos)
+      << read_file("atoms.txt");
+  ASSERT_EQ(run_tabulon({"lone_pairs_p21c.res"}), 0) << read_file("screen.txt");
+  EXPECT_EQ(write_atom_rows(read_file("screen.txt"), "atoms.txt"), 5) << read_file("screen.txt");
+  EXPECT_EQ(read_file("screen.txt").find("nknown"), std::string::npos) << read_file("screen.txt");
+}
+
+// A comment after the words of any instruction or atom line, one of numbers
+// and of the continuation mark among them, leaves the structure read as it
+// is without it.
+TEST(ShelxlResults, WhatFollowsACommentMarkIsNotRead) {
+  for (const char* name : result_files) {
+    suite_testing::in_scratch_dir here;
+    std::istringstream plain(read_file(std::string(SUITE_TEST_DATA) + "/shelxl/" + name));
+    std::ofstream commented("commented.res");
+    bool structure = true;
+    for (std::string line; std::getline(plain, line);) {
+      const std::string first = line.substr(0, line.find(' '));
+      const bool text = first == "TITL" || first == "REM" || line.find('!') != std::string::npos ||
+                        line.find_first_not_of(' ') == std::string::npos;
+      structure = structure && first != "HKLF";
+      commented << line << (structure && !text ? " ! 1.5 = 0.2 0.3 SYMM X,Y,Z" : "") << "\n";
+    }
+    commented.close();
+    fs::copy_file(std::string(SUITE_TEST_DATA) + "/shelxl/" + name, name);
+    std::string rows[2];
+    for (const std::string& file : {std::string(name), std::string("commented.res")}) {
+      std::ofstream("job.cfl") << "READ_INS " << file << "\n";
+      ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << file << "\n" << read_file("screen.txt");
+      EXPECT_GT(write_atom_rows(read_file("screen.txt"), "atoms.txt"), 3) << file;
+      rows[file != name] = read_file("atoms.txt");
+    }
+    EXPECT_EQ(rows[1], rows[0]) << name;
+  }
 }
 
 // The results CIF: the atoms that its atom loop marks Uani, and those alone,
