@@ -364,9 +364,12 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   5   0\n"
       << lsu::trim(cs::current_space_group.HM_Symb) << "             <--Space group symbol\n"
       << "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  // The refinement program reads a name of six characters at most, apart
+  // from the species: those cut alike are kept apart.
+  const std::vector<std::string> labels = file_labels(6);
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     const cs::Atom_Entry& a = cs::current_atoms(i);
-    out << lsu::fit_width(a.label, 8) << lsu::fit_width(a.type, 4)
+    out << lsu::fit_width(labels[std::size_t(i - 1)], 8) << lsu::fit_width(a.type, 4)
         << rf::format_line("(5(1X,F8.5))", a.x[0], a.x[1], a.x[2], a.biso, site_occupation_factor(i)) << "   0   0   0    0\n"
         << "                 0.00     0.00     0.00     0.00     0.00\n";
   }
@@ -383,7 +386,9 @@ void create_PCR_file(std::string_view input_name, std::string_view input_type) {
       << "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
       << "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
       << "   0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n";
-  if (commit_output(PCR_output_file, out)) report_created(PCR_output_file);
+  if (!commit_output(PCR_output_file, out)) return;
+  list_renamed_atoms(labels, "   > The labels of a control file keep six characters:", PCR_output_file);
+  report_created(PCR_output_file);
 }
 
 // ------------------------------------------------------------------- TIDY

@@ -1,7 +1,7 @@
 // Labels cut to the width a file keeps stay apart: the calculator holds
-// eight characters of a label, a CFL or viewer file six, a TIDY file four;
-// where two labels would be cut alike, the later one takes a number in its
-// last places, and each atom a file names otherwise is listed; the label as
+// eight characters of a label, a CFL, viewer or control file six, a TIDY
+// file four; where two labels would be cut alike, the later one takes a
+// number in its last places, and each atom a file names otherwise is listed; the label as
 // given still names its atom. gemmi reads the results CIF with one label
 // per atom, its bond loop naming them, and the calculator reads its own CFL
 // file back with every atom apart.
@@ -87,6 +87,28 @@ assert {x for _, x in bonds} == {'O1_LONG', 'O1_LONX'}, bonds
   ASSERT_EQ(run_tabulon({"back.cfl"}), 0) << read_file("screen.txt");
   for (const std::string& label : six)
     EXPECT_EQ(tabulon_runs::count_of(read_file("screen.txt"), "  > ATOM: " + label + " "), 1) << label;
+}
+
+// The control file's names hold six characters, set off from the species:
+// the labels cut to them stay apart, each rename listed, and the refinement
+// program runs the file with every atom under its name.
+TEST(Labels, ControlFileNamesAreSixCharactersApart) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << structure << "ATOM Pb7site Pb 0.4 0.25 0.9 1.5\nCREATE_PCR\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << read_file("screen.txt");
+  const std::string screen = read_file("screen.txt");
+  for (const char* line : {"   > The labels of a control file keep six characters:\n",
+                           "   > Atom PB_SITE1 is PB_SIT in tabulon.pcr\n", "   > Atom PB_SITE2 is PB_SI1 in tabulon.pcr\n",
+                           "   > Atom O1_LONX is O1_LO1 in tabulon.pcr\n", "   > Atom PB7SITE is PB7SIT in tabulon.pcr\n"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+  const std::vector<std::string> names = {"PB_SIT", "PB_SI1", "O1_LON", "O1_LO1", "PB7SIT"};
+  const std::string pcr = read_file("tabulon.pcr");
+  for (const std::string& name : names)
+    EXPECT_NE(pcr.find("\n" + name + std::string(8 - name.size(), ' ')), std::string::npos) << name << pcr;
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"tabulon"}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+      << read_file("qvrun.txt") << pcr;
+  for (const std::string& name : names)
+    EXPECT_EQ(tabulon_runs::count_of(read_file("tabulon.out"), "\n " + name + " "), 1) << name << read_file("tabulon.out");
 }
 
 // A structure file whose labels are longer than the eight characters the
