@@ -89,6 +89,9 @@ void transf_coord();
 
 // The new cells of list entries 27 and 28 of the last MONOCLINIC.
 inline std::array<std::array<float, 6>, 8> monoclinic_cells{};
+// Set while a listing below runs: each of its matrices is applied to the
+// same current cell, which transf_cell_parameters then leaves as it is.
+inline bool setting_listing_running = false;
 void transf_triclinic();
 void transf_monoclinic();
 void twin_hexa();

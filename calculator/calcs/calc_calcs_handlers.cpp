@@ -75,14 +75,6 @@ void diagonalise_typed_matrix() {
   diag_matrice();
 }
 
-// The arguments of the keyword line being run, when it is one of the aliases.
-bool current_keyword_is(std::initializer_list<const char*> aliases) {
-  const std::string k = latx_string_utilities::trim(calc_state::current_keyword);
-  for (const char* a : aliases)
-    if (k == a) return true;
-  return false;
-}
-
 // SITE_INFO with the request its parser stored: the PCR form winning over
 // the magnetic one, the atoms named (mode words are no labels), or every atom.
 void site_info() {
@@ -191,14 +183,10 @@ void register_calcs_handlers() {
   for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
   for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"})
     register_handler(k, [] {
-      // NO_OUT on the MONOCLINIC line stops the new-cell listings until a
-      // MONOCLINIC without it.
-      if (current_keyword_is({"MONOCLINIC", "MONOC", "MONOCL"})) {
-        bool no_out = false;
-        for (int i = 1; i <= calc_state::nb_arg; ++i)
-          no_out = no_out || latx_string_utilities::u_case(latx_string_utilities::trim(calc_state::arg_string(i))) == "NO_OUT";
-        cell_output = !no_out;
-      }
+      // NO_OUT on the MONOCLINIC line, as its parser read it, stops the
+      // new-cell listings until a MONOCLINIC without it, in a keyword file
+      // run in its fixed order as typed.
+      cell_output = calc_state::monoclinic_out;
       transf_monoclinic();
     });
   for (const char* k : {"twin_hexa", "HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA",

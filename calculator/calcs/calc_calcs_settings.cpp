@@ -26,8 +26,17 @@ void take_entry(int k) {
   cs::matrix_determinant = determinant_3x3(cs::current_matrix);
 }
 
+// The current cell kept while a listing runs.
+struct Listing_Running {
+  Listing_Running() { setting_listing_running = true; }
+  ~Listing_Running() { setting_listing_running = false; }
+  Listing_Running(const Listing_Running&) = delete;
+  Listing_Running& operator=(const Listing_Running&) = delete;
+};
+
 // Every matrix of the range applied to the same current cell.
 void walk_list(const char* heading, int first, int last) {
+  const Listing_Running running;
   one_blank();
   out(heading);
   for (int k = first; k <= last; ++k) {
@@ -71,6 +80,7 @@ void permutation_abc() {
 
 void transf_monoclinic() {
   if (cs::debug_state.on) sh::write_debug_trace(1, "transf_monoclinic");
+  const Listing_Running running;
   const bool printing = cell_output;
   if (printing) {
     one_blank();

@@ -87,9 +87,9 @@ void transf_cell_parameters() {
     out("  New cell volume : " + f(std::fabs(cs::matrix_determinant) * calc_geometry::cell_volume, 12, 2) + " A3");
     sh::write_screen_and_log("");
   }
-  const bool setting_keyword = sh::flag("TRICLINIC") || sh::flag("MONOCLINIC") || sh::flag("HEXA_TWIN") ||
-                               sh::flag("TWIN_PSEUDO_HEXA") || sh::flag("PERMUT");
-  if (cs::update_parameters && !setting_keyword) cs::current_cell.par = new_cell;
+  // Only the listing that runs keeps the cell: a keyword file that asks for
+  // one besides a MATR moves the cell with the atoms.
+  if (cs::update_parameters && !setting_listing_running) cs::current_cell.par = new_cell;
 }
 
 void transf_hkl() {

@@ -94,7 +94,8 @@ TEST(CalcsRuns, ListedReflectionsComeAfterTheScatteringTables) {
 // A keyword file does the same work whether it is run from the start menu
 // (its keywords in their fixed order) or named on the command line (line by
 // line): the operators of a space group give the site information of its
-// atoms, and a matrix transforms the reflection file named with it.
+// atoms, and a matrix transforms the reflection file named with it, and the
+// cell with the atoms.
 TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
   const struct {
     const char* what;
@@ -102,6 +103,7 @@ TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
     std::vector<std::string> held;
     const char* file;  // a file the run writes, and its contents
     const char* contents;
+    const char* absent = nullptr;  // a line the run does not write
   } cases[] = {
       {"site information of a space group's atoms", "SPGR P 21/c\nATOM Fe1 Fe 0.1 0.2 0.3\nSITE_INFO\n",
        {"               FE1_2:     0.90000  0.70000  0.20000    -x,y+1/2,-z+1/2\n",
@@ -113,6 +115,14 @@ TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
       {"reflection file under a matrix", "CELL 5 6 7 90 100 90\nFILE x.hkl\nMATR 0 1 0 1 0 0 0 0 -1\n",
        {"  >> HKL file after matrix transformation: x_trans.HKL\n"}, "x_trans.HKL",
        "   2   1  -3   10.00    1.00   0\n   0   0   0    0.00    0.00   0\n"},
+      // A matrix moves the cell with the atoms whatever listing of settings
+      // the file asks for too: C1-O1 keeps the 0.94091 A that cctbx gives;
+      // NO_OUT leaves the summary of the settings alone.
+      {"matrix beside a listing of settings",
+       "CELL 7.5 10.2 12.3 90 110 90\nSPGR P 1 21/n 1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.2 0.25 0.35\n"
+       "MATR 1 0 1 0 1 0 -1 0 0\nMONOCLINIC NO_OUT\nDIST C1 O1\n",
+       {"                . d(C1     - O1    ) =    0.94091 A\n", "     Summary of monoclinic settings:\n"}, nullptr,
+       nullptr, " --------- Monoclinic transformations -----------\n"},
   };
   for (const auto& c : cases) {
     for (const bool menu : {true, false}) {
@@ -125,7 +135,12 @@ TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
       const std::string how = std::string(c.what) + (menu ? ", from the menu" : ", by name");
       EXPECT_EQ(status, 0) << how << "\n" << screen;
       for (const std::string& text : c.held) EXPECT_EQ(count_of(screen, text), 1) << how << ": " << text << "\n" << screen;
-      if (c.file) EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
+      if (c.absent) {
+        EXPECT_EQ(count_of(screen, c.absent), 0) << how << ": " << c.absent << "\n" << screen;
+      }
+      if (c.file) {
+        EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
+      }
     }
   }
 }
@@ -251,9 +266,12 @@ TEST(CalcsRuns, TypedMatrixRewritesTheGroupInTheNewCell) {
       }
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, c.operators) << how << "\n" << screen;
-    if (c.line) EXPECT_EQ(count_of(screen, c.line), 1) << how << "\n" << screen;
-    if (c.operators.empty())
+    if (c.line) {
+      EXPECT_EQ(count_of(screen, c.line), 1) << how << "\n" << screen;
+    }
+    if (c.operators.empty()) {
       EXPECT_EQ(count_of(screen, "  > New Space group: can not be deduced from symmetry operators list\n"), 1) << how;
+    }
   }
 }
 
