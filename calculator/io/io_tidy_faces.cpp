@@ -69,11 +69,13 @@ void read_TIDY_out_input_file(std::string_view file_name) {
       const std::vector<float> v = reals_of(line.substr(4));
       auto at = [&](std::size_t k) { return k < v.size() ? v[k] : 0.0f; };
       const std::string system = lsu::trim(g.Cryst_Sys);
+      // A trigonal group on rhombohedral axes (R 3 m:R) has the cell a, alpha.
+      const bool rhombohedral_axes = system == "Rhombohedral" || (system == "Trigonal" && !g.Hexa_Axes);
       if (system == "Triclinic") c = {at(0), at(1), at(2), at(3), at(4), at(5)};
       else if (system == "Monoclinic") c[0] = at(0), c[1] = at(1), c[2] = at(2), c[4] = at(3);
       else if (system == "Orthorhombic") c[0] = at(0), c[1] = at(1), c[2] = at(2);
       else if (system == "Tetragonal") c[0] = c[1] = at(0), c[2] = at(1);
-      else if (system == "Rhombohedral") c[0] = c[1] = c[2] = at(0), c[3] = c[4] = c[5] = at(1);
+      else if (rhombohedral_axes) c[0] = c[1] = c[2] = at(0), c[3] = c[4] = c[5] = at(1);
       else if (system == "Hexagonal" || system == "Trigonal") c[0] = c[1] = at(0), c[2] = at(1), c[5] = 120.0f;
       else if (system.compare(0, 5, "Cubic") == 0) c[0] = c[1] = c[2] = at(0);
       flag("CELL") = true;

@@ -547,7 +547,12 @@ TEST_F(Io_Test, TidyOutputAndFacesFiles) {
     std::array<float, 6> expected;
   };
   const Case cases[] = {{"(  14)  P 21/c   - monoclinic", "CELL 5.1 6.2 7.3 98.5", {5.1f, 6.2f, 7.3f, 90, 98.5f, 90}},
-                        {"(  194)  P 63/m m c  - hexagonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}}};
+                        {"(  194)  P 63/m m c  - hexagonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}},
+                        // A trigonal group: on hexagonal axes a and c, on rhombohedral ones a and alpha.
+                        {"(  152)  P 31 2 1  - trigonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}},
+                        {"(  160)  R 3 m:H  - trigonal", "CELL 4.9 5.4", {4.9f, 4.9f, 5.4f, 90, 90, 120}},
+                        {"(  160)  R 3 m:R  - trigonal", "CELL 5.0 60.0", {5, 5, 5, 60, 60, 60}},
+                        {"(  155)  R 3 2:R  - trigonal", "CELL 5.4 56.2", {5.4f, 5.4f, 5.4f, 56.2f, 56.2f, 56.2f}}};
   for (const Case& c : cases) {
     std::ofstream("stidy.out") << c.group << "\n" << c.cell << "\nATOM  Na1    4(e)   0.1 0.2 0.3  xxxx\nTRANS\nATOM X 1(a) 0 0 0 zzzz\n";
     io::read_TIDY_out_input_file("stidy.out");
@@ -557,6 +562,14 @@ TEST_F(Io_Test, TidyOutputAndFacesFiles) {
     EXPECT_EQ(io::atom_extra(1).mult, 4);
     EXPECT_FLOAT_EQ(cs::current_atoms(1).x[2], 0.3f);
   }
+  // Through the program: the rhombohedral cell of a = 5, alpha = 60 holds
+  // a^3 (1 - 3 cos^2 alpha + 2 cos^3 alpha)^1/2 = 88.39 A3.
+  std::ofstream("stidy.out") << "(  160)  R 3 m:R  - trigonal\nCELL 5.0 60.0\nATOM  Na1    1(a)   0.1 0.1 0.1  xxxx\n";
+  std::ofstream("job.cfl") << "READ_TIDY_OUT stidy.out\nWRITE_CELL\n";
+  ASSERT_EQ(std::system((std::string(TABULON_PROGRAM) + " job.cfl > run.txt 2>&1").c_str()), 0);
+  EXPECT_NE(suite_testing::read_file("run.txt").find("     . unit cell volume :           88.39 A3\n"), std::string::npos)
+      << suite_testing::read_file("run.txt");
+
   std::ofstream("faces.def") << "# habit\nFACE 1 0 0 0.1\nFACE -1 0 0 0.1\nface 0 1 0 0.2\nFACE 0 0 1 0.05\n"
                                 "CELL 1 2 3 90 90 90\n";
   io::read_faces_file("faces.def");
