@@ -165,6 +165,12 @@ void read_keywords_from_file(std::string name) {
       read_keyboard_line(answer);
       const std::string typed = lsu::trim(lsu::adjustl(answer));
       const std::string upper = lsu::u_case(typed);
+      // A name of a file that is there is that file, whatever word it begins
+      // with (manganite.cfl, keyfile.cfl); the commands are the other answers.
+      cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
+      bool exists = false;
+      if (!typed.empty()) check_file_exist(cs::input_file_name, exists, "in");
+      if (exists) break;
       if (upper.compare(0, 4, "HELP") == 0 || upper.compare(0, 3, "MAN") == 0) return prompt_help(upper);
       // The keyword list kept in its file, as the command line's KEYS keeps it.
       if (upper.compare(0, 3, "KEY") == 0) {
@@ -172,10 +178,7 @@ void read_keywords_from_file(std::string name) {
         stop_program(0);
       }
       if (upper.compare(0, 4, "QUIT") == 0 || upper.compare(0, 4, "EXIT") == 0) stop_program(normal_stop_status());
-      cs::input_file_name = name_dot(typed) == std::string::npos ? typed + ".cfl" : typed;
-      bool exists = false;
       check_file_exist(cs::input_file_name, exists, "out");
-      if (exists) break;
     }
     cs::input_errors = errors;
     missing_input_reports = 0;

@@ -146,6 +146,20 @@ TEST(ShellRuns, CommandLineDocumentsEndWithTheirOwnLines) {
   EXPECT_EQ(count_of(keys, "CRYSTALLOGRAPHIC CALCULATIONS"), 1) << keys;
   EXPECT_NE(suite_testing::read_file("screen.txt").find("     TABULON keys stored in TABULON_KEYS.txt file. \n"),
             std::string::npos);
+  // A name of a file that is there is that file, whatever command it begins
+  // with, typed with or without its extension.
+  for (const char* typed : {"manganite.cfl", "keyfile.cfl", "helpers", "Exit.cfl", "QUIT_5K.cfl"}) {
+    empty_folder();
+    std::string file = typed;
+    if (file.find('.') == std::string::npos) file += ".cfl";
+    std::ofstream(file) << "CELL 5 5 5 90 90 90\n";
+    EXPECT_EQ(run_tabulon("", std::string("X\n2\n") + typed + "\n0\n"), 0) << typed;
+    const std::string run = suite_testing::read_file("screen.txt");
+    EXPECT_NE(run.find("  Input TABULON file: " + file + "\n"), std::string::npos) << typed << "\n" << run;
+    EXPECT_NE(run.find("     . unit cell volume :          125.00 A3\n"), std::string::npos) << typed << "\n" << run;
+    EXPECT_FALSE(fs::exists("TABULON_KEYS.txt")) << typed;
+    EXPECT_EQ(run.find("unknown"), std::string::npos) << typed << "\n" << run;
+  }
 }
 
 // PDP is an expert keyword: in user mode it does nothing, not even run again
@@ -265,7 +279,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_NE(screen.find(c.said), std::string::npos) << c.lines << screen;
-    if (*c.not_run) EXPECT_EQ(screen.find(c.not_run), std::string::npos) << c.lines << screen;
+    if (*c.not_run) {
+      EXPECT_EQ(screen.find(c.not_run), std::string::npos) << c.lines << screen;
+    }
     if (*c.not_kept) {
       EXPECT_FALSE(fs::exists(c.not_kept)) << c.lines;
       EXPECT_EQ(count_of(screen, "   >> " + std::string(c.not_kept) + " is not kept: the run has failed on an input error."), 1)
