@@ -301,10 +301,11 @@ void hkl_keyword(bool structure_factor) {
   if (!minimum(3, "3", name)) return;
   int& count = structure_factor ? cs::nb_sf_hkl : cs::nb_hkl;
   if (!cs::keyboard_input && count >= 500) return write_read_error_line(name);
-  count = cs::keyboard_input ? 1 : count + 1;
+  // A reflection is taken whole or not at all: a refused line adds none.
   calc_state::vec3<float> h{};
   for (int i = 0; i < 3; ++i)
     if (!read_real(carg(i + 1), h[std::size_t(i)])) return write_read_error_line(name);
+  count = cs::keyboard_input ? 1 : count + 1;
   cs::hkl_list(count) = h;
   if (cs::cfl_nb_arg > 3) {
     // One reflection a line: what follows its indices is not taken.
@@ -360,24 +361,27 @@ void sfac_keyword() {
 void symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return;
   if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM");
-  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
   if (text.find('x') == std::string::npos) {
+    // An operator is taken whole or not at all: a refused line adds none.
     std::istringstream in(text);
-    for (int r = 1; r <= 3; ++r) {
-      float v[4] = {};
-      for (float& x : v) {
+    float v[3][4] = {};
+    for (auto& row : v)
+      for (float& x : row) {
         std::string w;
         if (!(in >> w) || !read_real(w, x)) return write_read_error_line("SYMM");
       }
-      for (int c = 1; c <= 3; ++c) op.rot(r, c) = static_cast<int>(v[c - 1]);
-      op.transl[std::size_t(r - 1)] = v[3];
+    cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
+    for (int r = 1; r <= 3; ++r) {
+      for (int c = 1; c <= 3; ++c) op.rot(r, c) = static_cast<int>(v[r - 1][c - 1]);
+      op.transl[std::size_t(r - 1)] = v[r - 1][3];
     }
     flag("SYMM") = cs::symm_op_as_matrix = true;
     cs::symm_op_as_text = false;
     symm_lines_pending = !flag("SPGR");
     return;
   }
+  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
   std::string packed;
   for (char c : text)
     if (c != ' ') packed += c == ',' ? ' ' : c;
@@ -562,12 +566,15 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     write_screen_and_log(rf::format_line("(A,3F6.2)", "  > QVEC: ", cs::current_qvec[0], cs::current_qvec[1], cs::current_qvec[2]));
   } else if (is({"SUPERCELL"})) {
     if (!minimum(3, "3", "SUPERCELL")) return;
+    // The multipliers are taken together or not at all.
+    cs::vec3<int> multipliers{};
     for (int i = 0; i < 3; ++i) {
       float v = 0.0f;
       if (!read_real(carg(i + 1), v)) return write_read_error_line("SUPERCELL");
       const int m = static_cast<int>(v);
-      cs::supercell_multipliers[std::size_t(i)] = m == 0 ? 1 : m;
+      multipliers[std::size_t(i)] = m == 0 ? 1 : m;
     }
+    cs::supercell_multipliers = multipliers;
     flag("SUPERCELL") = true;
     run_if_registered("WRITE_SUPERCELL");
     if (cs::cfl_nb_arg >= 4 && carg(4) == "PCR") cs::supercell_pcr = true;

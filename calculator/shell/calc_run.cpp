@@ -559,7 +559,8 @@ void run_keyword_interactive(std::string_view keyword_word) {
   } else if (is({"ACTA_OFF", "CIF_OFF"})) {
     run_if_registered("close_results_CIF");
   } else if (is({"SUPERCELL"})) {
-    if (atoms_present()) run_if_registered("Generate_atoms_in_SUPERCELL");
+    // A refused first SUPERCELL line leaves no supercell to make.
+    if (flag("SUPERCELL") && atoms_present()) run_if_registered("Generate_atoms_in_SUPERCELL");
   } else if (is({"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS"})) {
     if (!flag("SPGR")) refuse("  ! No input space group !");
     else if (!atoms_present()) refuse("  ! No input atoms !");

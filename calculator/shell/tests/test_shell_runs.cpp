@@ -291,6 +291,38 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
   }
 }
 
+// A line refused for a field that does not read changes nothing, in a
+// keyword file run line by line (.cfl) as in one run in the fixed order: no
+// reflection 0 0 0 (d = Infinity) from an HKL line, no zero operator from a
+// SYMM line, no supercell, nor other multipliers, from a SUPERCELL line.
+TEST(ShellRuns, ARefusedLineChangesNothing) {
+  const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
+  const struct {
+    std::string lines;
+    const char* held;  // a line of the screen
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"CELL 5 5 5 90 90 90\nHKL 1 A 0\nHKL 1 1 0\n", "          1.00   1.00   0.00              3.5355",
+       {"Infinity", "  0.00   0.00   0.00 "}},
+      {"SYMM 1 0 0 0 0 1 0 0 0 0 A 0\nSYMM -1 0 0 0 0 -1 0 0 0 0 1 0\nWRITE_SYM_OP\n",
+       "     . SYMM #  1:    -x          -y          +z                 ==> Pure rotation",
+       {"No valid symmetry operation", "SYMM #  2"}},
+      {atom + "SUPERCELL 2 A 2\nWRITE_SUPERCELL\n", "   >> Error reading file at line: SUPERCELL !",
+       {"Atoms in SUPERCELL", "No SUPERCELL", "  > SUPERCELL:"}},
+      {atom + "SUPERCELL 2 1 1\nSUPERCELL 3 A 2\nWRITE_SUPERCELL\n", "  > SUPERCELL:  2a *  1b *  1c", {" 3a *"}},
+  };
+  for (const auto& c : cases)
+    for (const char* file : {"j.cfl", "j.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(file) << c.lines;
+      EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      EXPECT_NE(screen.find(c.held), std::string::npos) << file << "\n" << c.lines << screen;
+      for (const std::string& text : c.absent)
+        EXPECT_EQ(screen.find(text), std::string::npos) << file << ": " << text << "\n" << c.lines << screen;
+    }
+}
+
 // A keyword file run in the fixed order (any extension but .cfl), as one run
 // line by line, takes the requests after a READ_CIF or READ_INS line with
 // what its structure file gives: the cell of WRITE_CELL, NIGGLI, DIST and
