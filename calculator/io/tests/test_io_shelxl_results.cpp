@@ -3,10 +3,11 @@
 // at 10:10:49 on 05-Jan-2019") are no instruction and no atom, and the file
 // is read as iotbx reads it: every atom at its place, with its occupancy
 // (free variables, sites on symmetry elements), its U or its six U_ij, the
-// riding U of its hydrogens, and no peak of the lines after END. The results
-// CIF of the run carries the tensors of the anisotropic atoms, as iotbx reads
-// them from the file, in a loop that gemmi and iotbx's strict reader take.
-// Fixtures data/shelxl: three result files written in SHELXL's layout (see
+// riding U of its hydrogens, and no peak or lone pair of the lines after
+// HKLF, nor anything after a "!" on a line. The results CIF of the run
+// carries the tensors of the anisotropic atoms, as iotbx reads them from the
+// file, in a loop that gemmi and iotbx's strict reader take.
+// Fixtures data/shelxl: four result files written in SHELXL's layout (see
 // SOURCES.md).
 #include <gtest/gtest.h>
 
