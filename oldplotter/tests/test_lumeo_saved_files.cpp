@@ -226,6 +226,38 @@ TEST(LumeoSavedFiles, APlotFileOpensAgainAndAFieldGluedToASlashIsRefused) {
   }
 }
 
+// A plot graphic file whose X range lies inside its points' range, given by two numbers or with
+// its graduations, opens on that range and is saved with it; a range reversed gives the points'.
+TEST(LumeoSavedFiles, APlotFileOpensOnItsRangeAndIsSavedWithIt) {
+  const fs::path dir = fresh_folder("plot_range");
+  write_pattern(dir / "a.xy");
+  const auto save_as = [](const std::string& name) {
+    return "command 0 126\nfile " + name + "\nbutton \"Lumeo message:\" 1\n";
+  };
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, save_as("p.pgf")), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string x_line = line_starting(dir / "p.pgf", "# XMIN XMAX");
+  ASSERT_EQ(x_line.substr(23, 34), "         10.30000         17.70000") << x_line;
+  const std::string plot = suite_testing::read_file(dir / "p.pgf");
+  const struct {
+    const char *name, *range, *saved;
+  } cases[] = {
+      {"two", "12.0 15.0", "         12.00000         15.00000"},
+      {"six", "12.0 15.0 12.0 15.0 0 0", "         12.00000         15.00000"},
+      {"reversed", "15.0 12.0", "         10.30000         17.70000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    std::string text = plot;
+    text.replace(text.find(x_line), x_line.size(), std::string("# XMIN XMAX: ") + c.range);
+    std::ofstream(dir / (std::string(c.name) + ".pgf")) << text;
+    const std::string saved = std::string(c.name) + "_saved.pgf";
+    ASSERT_EQ(run_lumeo(dir, {std::string(c.name) + ".pgf"}, save_as(saved)), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    const std::string saved_x_line = line_starting(dir / saved, "# XMIN XMAX");
+    EXPECT_EQ(saved_x_line.substr(0, 57), "# XMIN XMAX:           " + std::string(c.saved)) << saved_x_line;
+  }
+}
+
 // The settings saved from the menu are in UTF-8: those of an older file in Latin-1 converted, and
 // a text cut at the width of its field cut between two characters, not inside one.
 TEST(LumeoSavedFiles, TheSettingsAreSavedInUtf8) {
