@@ -3,6 +3,7 @@
 
 #include "lmo_box.h"
 #include "lmo_box0.h"
+#include "lmo_box_lines.h"
 #include "lmo_export_file.h"
 #include "lmo_file.h"
 #include "lmo_grad.h"
@@ -486,10 +487,16 @@ bool lecture_fichier_pgf(const std::string& kind) {
   // on the linear scale.
   if (plot.has_y)
     lmo_file::y_legend_text = unscaled_legend(plot.y_legend, plot.y_scale), lmo_file::scaled_y_legend = plot.y_legend;
-  lz::plot_x_min = plot.xmin <= plot.xmax ? plot.xmin : xmin;
-  lz::plot_x_max = plot.xmin <= plot.xmax ? plot.xmax : xmax;
-  lz::plot_y_min = plot.ymin <= plot.ymax ? plot.ymin : ymin;
-  lz::plot_y_max = plot.ymin <= plot.ymax ? plot.ymax : ymax;
+  const bool x_range_given = plot.xmin <= plot.xmax, y_range_given = plot.ymin <= plot.ymax;
+  lz::plot_x_min = x_range_given ? plot.xmin : xmin;
+  lz::plot_x_max = x_range_given ? plot.xmax : xmax;
+  lz::plot_y_min = y_range_given ? plot.ymin : ymin;
+  lz::plot_y_max = y_range_given ? plot.ymax : ymax;
+  // The plotted range of the file stays through the redraws, as the whole view and the data's
+  // range: a zoom when it gives both ranges, a focus on its X range when it gives that one alone.
+  if (x_range_given) lz::zoom_on = y_range_given, lmo_box::focus_on = !y_range_given;
+  lz::data_x_min = lmo_plot::xmin_full = lz::plot_x_min, lz::data_x_max = lmo_plot::xmax_full = lz::plot_x_max;
+  lz::data_y_min = lmo_plot::ymin_full = lz::plot_y_min, lz::data_y_max = lmo_plot::ymax_full = lz::plot_y_max;
   lmo_file::nb_files_on_screen = lp::nb_patterns;
   return true;
 }

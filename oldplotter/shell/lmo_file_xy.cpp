@@ -51,17 +51,21 @@ bool skip_lines(int n, const std::string& text) {
 float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
 
 // True when a line of X,Y data is rather the title line that files of the
-// refinement program's X, Y, sigma format begin with: its first word holds a
-// character that no number holds (NaN and Inf stay numbers, refused as data).
+// refinement program's X, Y, sigma format begin with: its first word is no
+// number. A number that is not finite (NaN, Inf) and a number mistyped (digits,
+// points, signs and exponent letters only, begun as a number is: "1.2.3") stay
+// data, refused as such; "E9 data", "e5 sample" and "D2B PbSO4" are titles.
 bool title_line(const std::string& line) {
   std::vector<std::string> words;
   macros::read_words(line, words);
-  if (words.empty()) return false;
+  if (words.empty() || words.front().empty()) return false;
   std::string word = words.front();
   for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
-  if (word == "nan" || word == "inf" || word == "infinity") return false;
-  return word.find_first_not_of("0123456789.+-ed") != std::string::npos;
+  const bool sign = word[0] == '+' || word[0] == '-';
+  const std::string magnitude = sign ? word.substr(1) : word;
+  if (magnitude == "nan" || magnitude == "inf" || magnitude == "infinity") return false;
+  const bool begun_as_number = sign || word[0] == '.' || std::isdigit(static_cast<unsigned char>(word[0]));
+  return !begun_as_number || word.find_first_not_of("0123456789.+-edq") != std::string::npos;
 }
 
 // The X-space check: a first X beyond 180 is time of flight, which does not mix
@@ -88,7 +92,6 @@ bool x_space_fits(float first_x, bool multicolumn) {
 
 // Reads the points of the free layouts from the first data line on.
 bool read_columns(std::string line, xy_points& points) {
-  std::replace(line.begin(), line.end(), '\t', ' ');
   const int fields = macros::nombre_de_colonnes(line);
   if (!lp::ok || fields < 1) {
     read_failure("Error reading line 1");
@@ -105,7 +108,6 @@ bool read_columns(std::string line, xy_points& points) {
   points.fields = fields;
   std::vector<float> values(fields);
   do {
-    std::replace(line.begin(), line.end(), '\t', ' ');
     if (trimmed(line).empty()) continue;
     std::vector<std::string> words;
     macros::read_words(line, words);
@@ -142,6 +144,10 @@ bool read_columns(std::string line, xy_points& points) {
 void lecture_fichier_format1() {
   lp::ok = true;
   const std::string ext = extension_of(data_file_name);
+  // A TAB counts as a blank on every line, the first included: spreadsheets separate their
+  // columns so.
+  for (std::size_t k = data_unit.next; k < data_unit.lines.size(); ++k)
+    std::replace(data_unit.lines[k].begin(), data_unit.lines[k].end(), '\t', ' ');
   std::string line;
   if (!data_unit.read(line)) return;
   // Header lines that begin with an apostrophe, as some reduction programs write them.

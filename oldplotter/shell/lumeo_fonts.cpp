@@ -60,12 +60,14 @@ void read_font_params(const std::string& line, int& font) {
   const std::size_t i = colon == std::string::npos ? 0 : colon + 1;
   if (trimmed(line.size() > i ? line.substr(i) : std::string()).empty()) return;
   const std::size_t from = colon == std::string::npos ? 2 : colon + 3;
-  std::string face;
   int points = 0;
   std::string flags[4];
-  std::string text = from < line.size() ? trimmed(line.substr(from)) : std::string();
-  if (runtime_format::read_formatted(text, "(A20,5X,I3,4(10X,A1))", face, points, flags[0], flags[1], flags[2],
-                                     flags[3]) != 0)
+  // The typeface takes 20 characters, some of them of more than one byte in UTF-8 (a Latin-1
+  // line converted).
+  const std::string text = macros::utf8_text(from < line.size() ? trimmed(line.substr(from)) : std::string());
+  const std::string face = macros::first_characters(text, 20);
+  if (runtime_format::read_formatted(text.substr(face.size()), "(5X,I3,4(10X,A1))", points, flags[0], flags[1],
+                                     flags[2], flags[3]) != 0)
     return;
   const auto yes = [](const std::string& f) { return !f.empty() && f[0] == 'T'; };
   font = second_kit::select_font(trimmed(face), points, yes(flags[0]), yes(flags[1]), yes(flags[2]), yes(flags[3]));
@@ -97,12 +99,12 @@ void write_text_fonts(const std::string& kind, std::ostream& out) {
   for (int k = 0; k < 8; ++k) {
     if (pgf && k == 6 && !lp::hkl_text_shown && !lp::peak_search_write_2T) continue;
     const second_kit::FontData data = second_kit::get_font_data(*fonts[k]);
-    std::string face = data.face.substr(0, 20);
+    std::string face = macros::first_characters(data.face, 20);
     if (pgf && k == 1) {
       const std::string legend = trimmed(lp::x_legend_text);
       if (lp::axis_titles[0].compare(0, legend.size(), legend) == 0) face = "Symbol";
     }
-    face.resize(20, ' ');
+    face.append(20 - macros::code_points(face).size(), ' ');
     out << (pgf ? pgf_labels[k] : set_labels[k]) << face
         << runtime_format::format_line("(5X,I3,4(10X,A1))", data.points, macros::verif_logical_item(data.italic),
                                        macros::verif_logical_item(data.underline),
@@ -171,7 +173,7 @@ void read_text_sections(const std::string& text) {
     for (int* font : block_fonts()) {
       std::string line;
       if (!std::getline(in, line)) break;
-      read_font_params(line.substr(0, 132), *font);
+      read_font_params(macros::first_characters(line, 132), *font);
     }
     font_for_dialog_box();
   }

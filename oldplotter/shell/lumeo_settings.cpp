@@ -155,7 +155,7 @@ void read_options(const std::vector<std::string>& lines) {
     if (starts({"command_file_extension="})) {
       std::string text = value_of(latx_string_utilities::l_case(raw));
       if (text.empty() || text[0] != '.') text = "." + text;
-      lp::command_file_extension = text.substr(0, 16);
+      lp::command_file_extension = macros::first_characters(text, 16);
     }
   }
 }
@@ -222,7 +222,7 @@ void read_programs(const std::vector<std::string>& lines) {
     } else {
       if (n_user_programs == 12) break;
       const int u = ++n_user_programs;
-      lp::user_prog_name(u) = left_adjusted(trimmed(line.substr(0, line.find('=')))).substr(0, 16);
+      lp::user_prog_name(u) = macros::first_characters(left_adjusted(trimmed(line.substr(0, line.find('=')))), 16);
       lp::user_progr(u) = path;
       lp::user_progr_help(u) = comment;
       lp::quarvel_progr(u) = latx_string_utilities::l_case(comment).rfind("quarvel", 0) == 0 ? 1 : 0;
@@ -237,7 +237,7 @@ void read_programs(const std::vector<std::string>& lines) {
       ++n_links;
       lp::link_exe(n_links) = path;
       lp::link_exe_log(n_links) = 1;
-      lp::link_exe_help(n_links) = "Run " + path.substr(0, 252) + " program";
+      lp::link_exe_help(n_links) = "Run " + macros::first_characters(path, 252) + " program";
     }
   }
 }
@@ -248,7 +248,7 @@ void read_web_sites(const std::vector<std::string>& lines) {
     const auto eq = line.find('=');
     if (eq == std::string::npos || n_web_sites == 5) break;
     ++n_web_sites;
-    lp::web_site_name(n_web_sites) = trimmed(line.substr(0, eq)).substr(0, 32);
+    lp::web_site_name(n_web_sites) = macros::first_characters(trimmed(line.substr(0, eq)), 32);
     lp::web_site_address(n_web_sites) = value_of(line);
     const auto bang = line.find('!');
     lp::web_site_comment(n_web_sites) =
@@ -389,7 +389,7 @@ void read_plot_sections() {
       std::string text = trimmed(lines[k].substr(bang + 1));
       if (text.starts_with(' ')) text.erase(0, 1);
       if (text.find_first_not_of(' ') > 1) text = left_adjusted(text);
-      lp::lumeo_data_file(format) = {words[1].substr(0, 37), text.substr(0, 37)};
+      lp::lumeo_data_file(format) = {macros::first_characters(words[1], 37), macros::first_characters(text, 37)};
     }
   }
   if (section("DEFAULT FORMAT", lines, title_formats) && !lines.empty()) {
@@ -626,7 +626,11 @@ void read_lumeo_set(bool first) {
     allocate_sigma();
     return;
   }
-  for (std::string line; std::getline(in, line);) {
+  std::string text;
+  for (std::string line; std::getline(in, line);) text += line + "\n";
+  // The file in UTF-8, as lumeo writes it; an older one in Latin-1 is converted.
+  std::istringstream converted(macros::utf8_text(text));
+  for (std::string line; std::getline(converted, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     file_lines.push_back(line);
   }
@@ -754,8 +758,8 @@ void write_program_sections(std::ostream& out) {
     put(label + path + texts[1] + "  !  " + trimmed(lp::version(special(key)->slot)));
   }
   for (int u = 1; u <= n_user_programs; ++u) {
-    std::string name = trimmed(lp::user_prog_name(u)).substr(0, 13);
-    name.insert(0, 13 - name.size(), ' ');
+    std::string name = macros::first_characters(trimmed(lp::user_prog_name(u)), 13);
+    name.insert(0, 13 - macros::code_points(name).size(), ' ');
     put(std::string(lp::user_progr_link(u) ? "@" : "") + name + " = " + trimmed(lp::user_progr(u)) + "  ! " +
         trimmed(lp::user_progr_help(u)) + "  !  " + trimmed(lp::version(u + 8)));
   }
@@ -773,8 +777,8 @@ void write_program_sections(std::ostream& out) {
   if (n_web_sites > 0) {
     put("[" + std::string(title_web) + "]");
     for (int k = 1; k <= n_web_sites; ++k)
-      put(trimmed(lp::web_site_name(k)).substr(0, 16) + " = " + trimmed(lp::web_site_address(k)) + " ! " +
-          trimmed(lp::web_site_comment(k)));
+      put(macros::first_characters(trimmed(lp::web_site_name(k)), 16) + " = " + trimmed(lp::web_site_address(k)) +
+          " ! " + trimmed(lp::web_site_comment(k)));
     put("");
   }
   put("[" + std::string(title_after_run) + "]");
@@ -924,7 +928,7 @@ bool write_lumeo_set() {
     put("! format_number   extension                            type");
     for (int k = 1; k <= 16; ++k) {
       std::string line = "     " + rf::format_line("(I3)", k) + "     " + trimmed(lp::lumeo_data_file(k).pattern);
-      if (line.size() < 49) line.resize(49, ' ');
+      if (const std::size_t n = macros::code_points(line).size(); n < 49) line.append(49 - n, ' ');
       put(line + "! " + trimmed(lp::lumeo_data_file(k).text));
     }
     put("");

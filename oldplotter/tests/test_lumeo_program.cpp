@@ -108,13 +108,21 @@ TEST(LumeoProgram, CommandFileReadsXYAndGridPatterns) {
   std::ofstream(dir / "g.dat") << "Title\n1.0 0.1 2.0\n1 2 3 4 5 6 7 8 9 10 11\n";
   // The refinement program's X, Y, sigma file begins with its title.
   std::ofstream(dir / "t.dat") << "PbSO4 D1A, 300 K\n10.00 100 10\n10.05 121 11\n";
-  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\nFILE t.dat 1\n";
+  // A spreadsheet's export: columns separated by TABs, without a header or behind a comment line;
+  // a title whose first word only looks like a number's exponent.
+  std::ofstream(dir / "tab.dat") << "10.00\t100\n10.02\t121\n10.04\t144\n";
+  std::ofstream(dir / "tab3.dat") << "! exported\n10.00\t100\t10\n10.02\t121\t11\n10.04\t144\t12\n";
+  std::ofstream(dir / "e9.dat") << "E9 data\n10.00 100\n10.02 121\n10.04 144\n";
+  std::ofstream(dir / "read.cmd") << "FILE a.xy 1\nFILE 1 a.xy\nFILE g.dat 2\nFILE t.dat 1\n"
+                                     "FILE tab.dat 1\nFILE tab3.dat 1\nFILE e9.dat 1\n";
   const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string log = suite_testing::read_file(dir / "lumeo.log");
   EXPECT_EQ(count(log, "> a.xy read: 3 points\n"), 2) << log;
   EXPECT_EQ(count(log, "> g.dat read: 11 points\n"), 1) << log;
   EXPECT_EQ(count(log, "> t.dat read: 2 points\n"), 1) << log;
+  for (const char* name : {"tab.dat", "tab3.dat", "e9.dat"})
+    EXPECT_EQ(count(log, "> " + std::string(name) + " read: 3 points\n"), 1) << name << "\n" << log;
 
   std::ofstream(dir / "bad.cmd") << "FILE a.xy 1\nFILE bad.xy 1\nFILE a.xy 1\n";
   fs::remove(dir / "lumeo.log");

@@ -226,6 +226,68 @@ TEST(LumeoSavedFiles, APlotFileOpensAgainAndAFieldGluedToASlashIsRefused) {
   }
 }
 
+// A plot graphic file whose X range lies inside its points' range, given by two numbers or with
+// its graduations, opens on that range and is saved with it; a range reversed gives the points'.
+TEST(LumeoSavedFiles, APlotFileOpensOnItsRangeAndIsSavedWithIt) {
+  const fs::path dir = fresh_folder("plot_range");
+  write_pattern(dir / "a.xy");
+  const auto save_as = [](const std::string& name) {
+    return "command 0 126\nfile " + name + "\nbutton \"Lumeo message:\" 1\n";
+  };
+  ASSERT_EQ(run_lumeo(dir, {"a.xy"}, save_as("p.pgf")), 0) << suite_testing::read_file(dir / "output.txt");
+  const std::string x_line = line_starting(dir / "p.pgf", "# XMIN XMAX");
+  ASSERT_EQ(x_line.substr(23, 34), "         10.30000         17.70000") << x_line;
+  const std::string plot = suite_testing::read_file(dir / "p.pgf");
+  const struct {
+    const char *name, *range, *saved;
+  } cases[] = {
+      {"two", "12.0 15.0", "         12.00000         15.00000"},
+      {"six", "12.0 15.0 12.0 15.0 0 0", "         12.00000         15.00000"},
+      {"reversed", "15.0 12.0", "         10.30000         17.70000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    std::string text = plot;
+    text.replace(text.find(x_line), x_line.size(), std::string("# XMIN XMAX: ") + c.range);
+    std::ofstream(dir / (std::string(c.name) + ".pgf")) << text;
+    const std::string saved = std::string(c.name) + "_saved.pgf";
+    ASSERT_EQ(run_lumeo(dir, {std::string(c.name) + ".pgf"}, save_as(saved)), 0)
+        << suite_testing::read_file(dir / "output.txt");
+    const std::string saved_x_line = line_starting(dir / saved, "# XMIN XMAX");
+    EXPECT_EQ(saved_x_line.substr(0, 57), "# XMIN XMAX:           " + std::string(c.saved)) << saved_x_line;
+  }
+}
+
+// The settings saved from the menu are in UTF-8: those of an older file in Latin-1 converted, and
+// a text cut at the width of its field cut between two characters, not inside one.
+TEST(LumeoSavedFiles, TheSettingsAreSavedInUtf8) {
+  const fs::path dir = fresh_folder("settings");
+  const std::string save = "command 0 129\nbutton \"Lumeo message:\" 1\nbutton \"Save Lumeo settings:\" 1\n";
+  const auto settings = [](const std::string& e_acute) {
+    return "[OPTIONS]\n write_log_file = y\n\n"
+           "[WEB SITES]\nCaf" + e_acute + " = https://example.org/cafe ! caf" + e_acute + " pages\n\n"
+           "[DATA FILES EXTENSIONS]\n! format_number   extension                            type\n"
+           "       1     *.XY;*.DAT                                  ! 1. Donn" + e_acute + "es X,Y\n"
+           "       2     *.DAT                                       ! ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789" +
+           e_acute + " and more\n\n";
+  };
+  for (const std::string e_acute : {"\xE9", "\xC3\xA9"}) {
+    SCOPED_TRACE(e_acute.size() == 1 ? "Latin-1" : "UTF-8");
+    std::ofstream(dir / "lumeo.set", std::ios::binary) << settings(e_acute);
+    ASSERT_EQ(run_lumeo(dir, {}, save), 0) << suite_testing::read_file(dir / "output.txt");
+    const QByteArray bytes = QByteArray::fromStdString(suite_testing::read_file(dir / "lumeo.set"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError()) << bytes.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\nCafé = https://example.org/cafe ! café pages\n")))
+        << bytes.toStdString();
+    EXPECT_EQ(trimmed(line_starting(dir / "lumeo.set", "       1")).substr(49), "! 1. Données X,Y");
+    EXPECT_EQ(trimmed(line_starting(dir / "lumeo.set", "       2")).substr(49),
+              "! ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789é")
+        << "the description's 37 characters";
+  }
+}
+
 TEST(LumeoSavedFiles, TheCountsDialogsNameTheFileAndTheSingleScansTheirOrigin) {
   const fs::path dir = fresh_folder("scans");
   std::ofstream(dir / "S.XRDML")

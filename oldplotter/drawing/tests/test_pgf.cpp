@@ -5,6 +5,7 @@
 #include "calc_atomdata.h"
 #include "gui_testing.h"
 #include "lmo_box0.h"
+#include "lmo_box_lines.h"
 #include "lmo_file.h"
 #include "lmo_export_file.h"
 #include "lmo_pgf.h"
@@ -80,6 +81,44 @@ TEST_F(LumeoPlotFile, ABrokenFileNamesItsLineAndLoadsNothing) {
   std::ofstream(file) << good;
   EXPECT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
   EXPECT_EQ(lp::nombre_de_points(1), 2);
+}
+
+// The plotted range that a file gives (xmin <= xmax) is the plot's through its redraws and is
+// written again by a save; a range reversed gives the points' range.
+TEST_F(LumeoPlotFile, ThePlottedRangeOfTheFileStaysThroughTheRedraws) {
+  const std::string points = "# NUMBER OF PATTERNS: 1\n# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 5\n"
+                             "#   DATA: X Y \n 10 5\n 12 40\n 15 90\n 18 30\n 20 8\n# END OF FILE\n";
+  const struct {
+    const char* ranges;
+    float x_min, x_max, y_min, y_max;
+  } cases[] = {
+      {"# XMIN XMAX: 12.0 15.0\n# YMIN YMAX: 0.0 100.0\n", 12.0f, 15.0f, 0.0f, 100.0f},
+      {"# XMIN XMAX: 12.0 15.0 12.0 15.0 1 1\n# YMIN YMAX: 0.0 100.0 0.0 100.0 1 1\n", 12.0f, 15.0f, 0.0f, 100.0f},
+      {"# XMIN XMAX: 12.0 15.0\n", 12.0f, 15.0f, 5.0f, 90.0f},
+      {"# XMIN XMAX: 15.0 12.0\n# YMIN YMAX: 100.0 0.0\n", 10.0f, 20.0f, 5.0f, 90.0f},
+  };
+  const fs::path file = suite_testing::scratch_path() / "range.pgf";
+  OpenWindow(600, 400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ranges);
+    lp::nb_patterns = 0;
+    lmo_zoom::zoom_on = lmo_box::focus_on = false;
+    std::ofstream(file) << c.ranges << points;
+    lmo_file::data_file_name = file.string();
+    ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+    lmo_plot::dessin();
+    lmo_plot::dessin();
+    EXPECT_FLOAT_EQ(lmo_zoom::plot_x_min, c.x_min);
+    EXPECT_FLOAT_EQ(lmo_zoom::plot_x_max, c.x_max);
+    EXPECT_FLOAT_EQ(lmo_zoom::plot_y_min, c.y_min);
+    EXPECT_FLOAT_EQ(lmo_zoom::plot_y_max, c.y_max);
+    lmo_plot::ipat_first = 1, lmo_plot::ipat_last = 1, lmo_plot::ipat_step = 1;
+    lmo_pgf::save_as_pgf("last");
+    const std::string saved = suite_testing::read_file(suite_testing::scratch_path() / "last.pgf");
+    char x_line[80];
+    std::snprintf(x_line, sizeof x_line, "# XMIN XMAX:           %17.5f%17.5f", c.x_min, c.x_max);
+    EXPECT_NE(saved.find(x_line), std::string::npos) << x_line << "\n" << saved;
+  }
 }
 
 }  // namespace

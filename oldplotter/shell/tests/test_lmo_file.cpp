@@ -119,6 +119,41 @@ TEST_F(LumeoFiles, HeadersOfTheFile) {
   EXPECT_FLOAT_EQ(lp::longueur_d_onde(4), 1.5420f) << "a pattern without a wavelength takes the plotter's";
 }
 
+// A TAB is a blank on every line, the first included: the files that spreadsheets export read
+// whole, behind a comment line too. A first line is a title when its first word is no number.
+TEST_F(LumeoFiles, TabsAreBlanksAndATitleBeginsWithAWordThatIsNoNumber) {
+  const struct {
+    const char* text;
+    int points;
+    float first_x, last_sigma;
+    const char* title;  // nullptr: the title is left as it was
+  } cases[] = {
+      {"10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0f, 12.0f, nullptr},
+      {"! exported\n10.0\t100\n10.1\t121\n10.2\t144\n", 3, 10.0f, 12.0f, nullptr},
+      {"10.0\t100\t7\n10.1\t121\t8\n10.2\t144\t9\n", 3, 10.0f, 9.0f, nullptr},
+      {"\t10.0\t100\n10.1\t121\t\n10.2 \t144\n", 3, 10.0f, 12.0f, nullptr},
+      {"2theta\tIntensity\n10.1\t121\n10.2\t144\n", 2, 10.1f, 12.0f, "2theta Intensity"},
+      {"E9 data\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "E9 data"},
+      {"e5 sample\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "e5 sample"},
+      {"D2B PbSO4\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "D2B PbSO4"},
+      {"1e1 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, nullptr},
+  };
+  for (const auto& c : cases) {
+    lp::nb_patterns = 0;
+    lf::plot_title = "kept";
+    ASSERT_TRUE(read("tab.dat", c.text)) << c.text << ": " << lp::message;
+    EXPECT_EQ(lp::nombre_de_points(1), c.points) << c.text;
+    EXPECT_EQ(lp::X(1, 1), c.first_x) << c.text;
+    EXPECT_FLOAT_EQ(lp::sigma(c.points, 1), c.last_sigma) << c.text;
+    EXPECT_EQ(lf::plot_title, c.title ? c.title : "kept") << c.text;
+  }
+  // Mistyped numbers and numbers that are not finite stay data, and are refused.
+  for (const char* text : {"NaN 10\n2 20\n", "1.2.3 10\n2 20\n", "-e5 10\n2 20\n", "Inf\t10\n2 20\n"}) {
+    EXPECT_FALSE(read("bad.dat", text)) << text;
+    EXPECT_NE(lp::message.find("Error reading X and Y data (line 1)"), std::string::npos) << text << lp::message;
+  }
+}
+
 TEST_F(LumeoFiles, MulticolumnFileGivesOnePatternPerColumn) {
   ASSERT_TRUE(read("first.xy", "1 1\n2 2\n"));
   ASSERT_TRUE(read("m.dat", "10 1 2 3 4\n11 5 6 7 8\n12 9 10 11 12\n")) << lp::message;

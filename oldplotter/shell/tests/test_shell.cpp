@@ -389,6 +389,23 @@ TEST_F(LumeoShell, TextColoursFontsAndLegendPositions) {
   EXPECT_FLOAT_EQ(lp::y_legend_position.angle, 90.0f);
   EXPECT_FLOAT_EQ(lp::title_position.x, -1.0f) << "a title left of the frame and turned: the defaults";
   EXPECT_FLOAT_EQ(lp::file_names_position.angle, 10.0f);
+
+  // A typeface of 20 characters, one of them a Latin-1 letter of an older file: read whole, its
+  // size after it, then written in UTF-8 and read again the same.
+  Write("lumeo.set",
+        "[TEXT FONTS]    Typeface               point     italic  underline  strikeout       bold\n"
+        " main title   :  Schrift Gro\xDF" "e Serife      20          T          F          F          F\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "Latin-1" : "written again");
+    lumeo_settings::read_lumeo_set(false);
+    const second_kit::FontData wide = second_kit::get_font_data(lp::title_font);
+    EXPECT_EQ(wide.face, "Schrift Große Serife");
+    EXPECT_EQ(wide.points, 20);
+    EXPECT_TRUE(wide.italic);
+    lumeo_settings::write_lumeo_set();
+  }
+  const std::string rewritten = suite_testing::read_file(dir_ / "lumeo.set");
+  EXPECT_NE(rewritten.find(" main title   :  Schrift Große Serife      20          T "), std::string::npos) << rewritten;
 }
 
 TEST_F(LumeoShell, ProgramsApplicationsAndAfterRunChoices) {
