@@ -84,6 +84,37 @@ TEST(ReflectionRuns, UnreadableLineNamesFileLineAndField) {
       << suite_testing::read_file("screen.txt");
 }
 
+// The lines of the SHELL listing hold every value with a blank before it: a
+// value that fills its column after another, or passes it, takes a column
+// more, where they ran together or came out as asterisks; the others keep
+// their columns.
+TEST(ReflectionRuns, ShellListingKeepsWideValuesApart) {
+  const struct {
+    const char* request;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SHELL isig 5 1e9 OUT\n",
+       {"    Experimental (I/sig) shell:               2.37 18000.00\n",
+        "    >> Expected I/sig cut-off min. and max. values:    5.00000 1000000000.00000\n",
+        "      1   0   0    2.37    1.00    2.37\n"}},
+      {"SHELL int 0 3 OUT\n",
+       {"    Experimental Intensities shell:            2.37 18000.00\n",
+        "    >>  Expected Intensity cut-off min. and max. values:    0.00000   3.00000\n",
+        "      0   1   0 18000.00    1.00\n", "    -10 -100   2 9000.00    1.00\n"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   0 18000.00    1.00\n -10-100   2 9000.00    1.00\n";
+    std::ofstream("r.cfl") << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << c.request;
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << c.request;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::string listing = screen.substr(screen.find(">> Input command: SHELL"));
+    for (const std::string& l : c.lines) EXPECT_NE(listing.find(l), std::string::npos) << l << listing;
+    EXPECT_EQ(listing.find('*'), std::string::npos) << listing;
+  }
+}
+
 // PLOT_STL takes the cell of the .fcf file for sinTheta/lambda, whatever cell
 // was typed before; a file without a cell keeps the cell in use.
 TEST(ReflectionRuns, FcfPlotAgainstSinThetaTakesTheCellOfTheFile) {
