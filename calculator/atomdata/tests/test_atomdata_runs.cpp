@@ -44,6 +44,13 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {}},
       {"every refused symbol said", cell + "CHEM Qq Xx2 O3\n",
        {"   !!! QQ: incorrect atomic symbol !!\n", "   !!! XX: incorrect atomic symbol !!\n"}, {"  >> Molecular weight:   "}},
+      // Counts and a weight wider than their columns take a column more, where they were asterisks.
+      {"counts of thousands", "CELL 100 100 100 90 90 90\nWAVE 0.70930\nZ 4\nCHEM C10000 H2000.5 O12\n",
+       {"  >> Molecular weight: 122318.30\n",
+        "       C       6            12.0110           10000.00           83.25           98.19\n",
+        "       H       1             1.0079           2000.50           16.65            1.65\n",
+        "       O       8            15.9994            12.00            0.10            0.16\n"},
+       {"weight: ***", "           ******           "}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
