@@ -87,6 +87,20 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
   }
 }
 
+// MENDEL on a symbol that no element bears says so, lists nothing, and the run fails.
+TEST(AtomdataRuns, MendelOfAnUnknownElementFails) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "MENDEL XX FE\n";
+  const int status = std::system(
+      ("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " job.cfl < /dev/null > run.txt 2>&1").c_str());
+  EXPECT_NE(status, 0);
+  const std::string out = suite_testing::read_file("run.txt");
+  EXPECT_NE(out.find("\n   \n     !!! XX: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Atomic features"), std::string::npos) << out;
+}
+
 }  // namespace
 
 namespace {
