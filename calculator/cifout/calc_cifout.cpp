@@ -46,7 +46,12 @@ std::string as_written(const latx_cif_values::Cif_Word& w) {
 
 std::string CIF_plain(std::string_view tag) {
   std::string v = CIF_item(tag);
-  if (v.starts_with('\n')) return lsu::trim(v.substr(1));
+  if (v.starts_with('\n')) {
+    // A text field: its value begins on the line after an opening ";" that stands alone.
+    v.erase(0, 1);
+    if (const std::size_t end = v.find('\n'); end != std::string::npos && lsu::is_blank(v.substr(0, end))) v.erase(0, end + 1);
+    return lsu::trim(v);
+  }
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v;
 }
