@@ -1,8 +1,9 @@
 // The element data of a formula, through the calculator run on a keyword
 // file: every symbol is looked up in the calculator's own atomic data table
 // (its symbols, LW for element 103, and its atomic weights), a refused symbol
-// leaves nothing of the formula before it, and an element without tabulated
-// cross sections gives no absorption coefficient rather than a wrong one.
+// leaves nothing of the formula before it, an element without tabulated
+// cross sections gives no absorption coefficient rather than a wrong one, and
+// MENDEL refuses a symbol that no element bears.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -4,8 +4,9 @@
 // files, one loop of bonds and one of angles for every table, bonds and
 // angles whose site symmetry codes give their values, the operators of the
 // last group given, a group
-// that the table does not name taken from the file's operators, and the
-// name of an origin-choice-2 setting that carries its choice.
+// that the table does not name taken from the file's operators, the
+// name of an origin-choice-2 setting that carries its choice, and the
+// data-collection blocks of the REF keywords.
 #include <gtest/gtest.h>
 
 #include <array>
