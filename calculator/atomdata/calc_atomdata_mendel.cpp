@@ -51,17 +51,21 @@ void atomic_number_to_symbol(std::string& element, bool& found) {
   const std::string t = lsu::trim(element);
   char* end = nullptr;
   const long n = std::strtol(t.c_str(), &end, 10);
-  if (t.empty() || end == t.c_str() || *end != '\0' || n <= 0) return;  // no number, 0 or negative: no element
+  const bool number = !t.empty() && end != t.c_str() && *end == '\0';
+  if (number && n == 0) return;  // 0 ends the list
+  // Text that names no element, or a number that is no atomic number, is said and counted.
+  const auto refuse = [&t](const char* why) {
+    sh::write_screen_and_log("");
+    sh::write_screen_and_log("   !!! " + t + why);
+    ++cs::input_errors;
+  };
+  if (!number) return refuse(": unknown element, neither a chemical symbol of the table nor an atomic number !!");
   if (n == 201) {
     element = lsu::fit_width("D", 4);
     found = true;
     return;
   }
-  if (n > 98) {
-    sh::write_screen_and_log("");
-    sh::write_screen_and_log("   !!! " + t + ": incorrect atomic number !!");
-    return;
-  }
+  if (n > 98 || n < 0) return refuse(": incorrect atomic number !!");
   element = atomic_data_table(static_cast<int>(n)).symbol;
   found = true;
 }

@@ -46,7 +46,12 @@ std::string as_written(const latx_cif_values::Cif_Word& w) {
 
 std::string CIF_plain(std::string_view tag) {
   std::string v = CIF_item(tag);
-  if (v.starts_with('\n')) return lsu::trim(v.substr(1));
+  if (v.starts_with('\n')) {
+    // A text field: its value begins on the line after an opening ";" that stands alone.
+    v.erase(0, 1);
+    if (const std::size_t end = v.find('\n'); end != std::string::npos && lsu::is_blank(v.substr(0, end))) v.erase(0, end + 1);
+    return lsu::trim(v);
+  }
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v;
 }
@@ -140,6 +145,16 @@ std::string CIF_value_esd(double value, double esd) {
   if (text.starts_with('.')) text = "0" + text;
   if (text.starts_with("-.")) text = "-0" + text.substr(1);
   return text + "(" + std::to_string(digits) + ")";
+}
+
+std::string device_value(const std::array<std::string, 29>& texts, int k) {
+  std::string text = lsu::trim(lsu::adjustl(texts[std::size_t(k)]));
+  // The block stands for the WAVE item: the calculator's wavelength fills an unknown one.
+  if (k == 9 && (text.empty() || text[0] == '?') && cs::current_wavelength > 0.0f)
+    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", cs::current_wavelength)));
+  const bool quoted = text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front();
+  if (text.empty() || quoted || text.find_first_of(" \t") == std::string::npos) return text;
+  return lsu::trim(calc_shell::cif_column(text, 0));
 }
 
 void write_line_to_unit(int unit, std::string_view text) { ru::write_line(unit, lsu::trim(text)); }
@@ -454,18 +469,10 @@ void atoms_block() {
   }
 }
 
-// The device text of an item; an unknown wavelength of the device is the
-// calculator's own when it has one, since the block stands for the WAVE item.
-std::string device_text(int k) {
-  const std::string text = lsu::trim(st::current_CIF_texts[std::size_t(k)]);
-  if (k == 9 && (text.empty() || text[0] == '?') && cs::current_wavelength > 0.0f)
-    return lsu::trim(lsu::adjustl(rf::format_line("(F10.5)", cs::current_wavelength)));
-  return text;
-}
-
 void device_block(const char* banner, std::initializer_list<std::pair<const char*, int>> items, std::size_t width) {
   write_CIF_banner(banner);
-  for (const auto& [tag, k] : items) item(tag, width, device_text(k));
+  for (const auto& [tag, k] : items)
+    if (const std::string value = device_value(st::current_CIF_texts, k); !value.empty()) item(tag, width, value);
 }
 
 // The programs of the data collection, cell refinement and data reduction.
@@ -609,8 +616,10 @@ bool deferred_absorption_block(const std::string& code) {
 
 bool already_in_results_file(const std::string& code) {
   if (!CIF_output_on || code.empty() || code == "DIST_values") return false;
+  // The blocks that write the wavelength stand for the WAVE item; those of the
+  // CrysAlis diffractometers (SAPHIRE, XCALIBUR, SUPERNOVA) have none.
   if (code == "WAVE")
-    for (const char* device : {"APEX", "D8V", "KCCD", "SAPHIRE", "XCALIBUR", "SUPERNOVA"})
+    for (const char* device : {"APEX", "D8V", "KCCD"})
       if (results_blocks.contains(device)) return true;
   return !results_blocks.insert(code).second;
 }
@@ -665,13 +674,17 @@ void write_CIF_file(std::string_view code_text) {
     write_CIF_banner("DATA COLLECTION");
     for (const auto& [tag, k] : {std::pair{"_diffrn_measurement_device_type", 15}, std::pair{"_diffrn_measurement_method", 16},
                                  std::pair{"_diffrn_detector", 17}, std::pair{"_diffrn_detector_area_resol_mean", 18}}) {
+      const std::string value = device_value(texts, k);
+      if (value.empty()) continue;
       line(tag);
-      line(lsu::trim(texts[std::size_t(k)]));
+      line(value);
     }
     write_CIF_banner("COMPUTER PROGRAMS USED");
     for (const auto& [tag, k] : Reduction_Programs) {
+      const std::string value = device_value(texts, k);
+      if (value.empty()) continue;
       line(tag);
-      line(std::string(10, ' ') + lsu::trim(texts[std::size_t(k)]));
+      line(std::string(10, ' ') + value);
     }
   } else if (code == "EVAL_PROGRAMS" || code == "DENZO_PROGRAMS" || code == "CRYSALIS_PROGRAMS") {
     // The programs of the diffractometer chosen in the settings; the package

@@ -118,6 +118,11 @@ void write_CIF_item(std::string_view tag, std::size_t n, std::string_view value)
 bool read_CIF_items(std::string_view file, bool last_stands = false);
 // A number with its standard deviation in the CIF convention: 0.1234(5).
 std::string CIF_value_esd(double value, double esd);
+// Item k (1 to 28) of a diffractometer's CIF texts as one CIF value: a text of
+// several words that is not quoted is quoted; a wavelength that the texts do
+// not give is the calculator's own when it has one. Empty when there is no
+// value, and the item is then left out.
+std::string device_value(const std::array<std::string, 29>& texts, int k);
 
 void write_line_to_unit(int unit, std::string_view text);
 // Five banner lines around a centred title.

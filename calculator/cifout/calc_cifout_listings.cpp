@@ -57,7 +57,10 @@ void write_ref(std::string_view code_text) {
                    : code.starts_with("D8V") ? "D8V" : code);
     return;
   }
-  auto value = [](const st::CIF_Text_Block& b, int k) { return lsu::trim(b[std::size_t(k)]); };
+  // Each item a CIF line that reads as one value; an item without a value is left out.
+  auto item = [](const char* tag, std::size_t width, const st::CIF_Text_Block& b, int k) {
+    if (const std::string value = device_value(b, k); !value.empty()) say(lsu::fit_width(tag, width) + value);
+  };
   if (code == "KCCD") {
     const st::CIF_Text_Block& b = st::CIF_text_presets[1];
     screen_title("DATA COLLECTION", false);
@@ -67,7 +70,7 @@ void write_ref(std::string_view code_text) {
                                  std::pair{"_diffrn_detector", 17}, std::pair{"_diffrn_detector_area_resol_mean", 18},
                                  std::pair{"_diffrn_measurement_device", 14}, std::pair{"_diffrn_measurement_device_type", 15},
                                  std::pair{"_diffrn_measurement_method", 16}})
-      say(lsu::fit_width(tag, 40) + value(b, k));
+      item(tag, 40, b, k);
   } else if (block >= 0) {
     const st::CIF_Text_Block& b = st::CIF_text_presets[std::size_t(block)];
     screen_title("DATA COLLECTION", true);
@@ -76,7 +79,7 @@ void write_ref(std::string_view code_text) {
                                  std::pair{"_diffrn_radiation_source", 11}, std::pair{"_diffrn_radiation_monochromator", 12},
                                  std::pair{"_diffrn_radiation_probe", 13}, std::pair{"_diffrn_detector", 17},
                                  std::pair{"_diffrn_detector_area_resol_mean", 18}})
-      say(lsu::fit_width(tag, 34) + value(b, k));
+      item(tag, 34, b, k);
   } else if (code == "EVAL" || code == "DENZO") {
     const auto& programs = st::computing_triples[code == "EVAL" ? 1 : 0];
     screen_title("COMPUTER PROGRAMS USED", true);

@@ -51,10 +51,13 @@ bool formula_letter(char c) {
 // CIF text ("CIF"). Each blank-separated word is cut to 8 characters; a
 // leading count of a word (the 2 of "2(C2 H6 O)") stays on the line. The
 // HTML form writes the space as &nbsp; and a markup character of the
-// formula as its entity.
-std::string transf_moiety_string(std::string_view mode, std::string_view formula) {
+// formula as its entity. The line breaks of a formula written over several
+// lines of a text field separate its words as blanks do.
+std::string transf_moiety_string(std::string_view mode, std::string_view formula_text) {
   if (cs::debug_state.level_3)
-    calc_shell::write_debug_trace(3, "transf_moiety_string (" + lsu::trim(formula) + ")");
+    calc_shell::write_debug_trace(3, "transf_moiety_string (" + lsu::trim(formula_text) + ")");
+  std::string formula(formula_text);
+  std::replace_if(formula.begin(), formula.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   std::string begin = "_{", end = "}", space = "~";
   if (mode == "HTML") begin = "<sub>", end = "</sub>", space = "&nbsp;";
   else if (mode == "LATEX_alltt") begin = "\\sb{", space.clear();
@@ -68,7 +71,7 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
   std::size_t word_number = 0;
   for (std::size_t p = 0; p <= formula.size() && word_number < 32;) {
     const std::size_t q = std::min(formula.find(' ', p), formula.size());
-    const std::string_view word = formula.substr(p, std::min<std::size_t>(q - p, 8));
+    const std::string word = formula.substr(p, std::min<std::size_t>(q - p, 8));
     ++word_number;
     p = q + 1;
     if (word.empty()) continue;

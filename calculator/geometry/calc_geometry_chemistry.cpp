@@ -80,11 +80,11 @@ void atomic_density_calculation() {
   for (int i = 1; i <= f.formula_n_elements; ++i) {
     atomic_density[std::size_t(i)] = f.cell_content(i) / cell_volume * 1.0e24f;
     total += atomic_density[std::size_t(i)];
-    if (show) line(rf::format_line("(a8,10x,f9.2)", lsu::trim(f.formula_element(i)), atomic_density[std::size_t(i)] / 1.0e22f));
+    if (show) line(rf::format_line_apart("(a8,10x,f9.2)", lsu::trim(f.formula_element(i)), atomic_density[std::size_t(i)] / 1.0e22f));
   }
   if (show) {
     empty_line();
-    line(rf::format_line("(5x,a,f9.2,a)", "           => Atomic density = ", total / 1.0e22f, " E22 atoms/cm3"));
+    line(rf::format_line_apart("(5x,a,f9.2,a)", "           => Atomic density = ", total / 1.0e22f, " E22 atoms/cm3"));
     empty_line();
   }
 }
@@ -133,16 +133,16 @@ void molecular_weight() {
     empty_line();
     return;
   }
-  line(rf::format_line("(a,f8.2)", "   >> Molecular weight: ", mol_weight));
+  line(rf::format_line_apart("(a,f8.2)", "   >> Molecular weight: ", mol_weight));
   empty_line();
-  line(rf::format_line("(a,i6)", "   >> Total number of electrons in the molecule: ", nb_electrons));
+  line(rf::format_line_apart("(a,i6)", "   >> Total number of electrons in the molecule: ", nb_electrons));
   write_screen_and_log(" ");
   line("    Atom       Z      Atomic weight    Stoechiometry        % atomic        % weight");
   write_screen_and_log(" ");
   for (int i = 1; i <= n; ++i) {
     const ce::Element_Record& e = *element(i);
     const float sto = f.formula_count(i);
-    line(rf::format_line("(a8,4x,i4,11x,f8.4,11x,f6.2,2(10x,f6.2))", lsu::trim(f.formula_element(i)), e.z, e.weight,
+    line(rf::format_line_apart("(a8,4x,i4,11x,f8.4,11x,f6.2,2(10x,f6.2))", lsu::trim(f.formula_element(i)), e.z, e.weight,
                          sto, percent(sto, total_atoms), percent(e.weight * sto, mol_weight)));
   }
 }
@@ -155,7 +155,7 @@ void density_calculation() {
   crystal_density = cs::current_z_unit * mol_weight / (0.6022f * cell_volume);
   if (!cs::results_output) return;
   empty_line();
-  line(rf::format_line("(1x,a,f9.3)", "   >> Density (g/cm3)    = ", crystal_density));
+  line(rf::format_line_apart("(1x,a,f9.3)", "   >> Density (g/cm3)    = ", crystal_density));
   empty_line();
 }
 

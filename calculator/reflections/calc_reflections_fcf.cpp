@@ -1,6 +1,7 @@
 // Agreement factors R1 and wR2 of a refinement's .fcf reflection list, and
 // the intensity differences of two reflection files of one crystal.
 #include <cmath>
+#include <sstream>
 
 #include "calc_geometry.h"
 #include "calc_reflections.h"
@@ -111,7 +112,22 @@ struct Diff_Input {
   int unit;
   std::string name, format;
   bool integrated = false;
+  int line = 0;  // the number of the line last read
 };
+
+// The next line of a file; false at its end.
+bool next_line(Diff_Input& f, std::string& text) {
+  if (ru::read_line(f.unit, text) != 0) return false;
+  ++f.line;
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return true;
+}
+
+// Stops the comparison on a line of a file, said with the file and the line:
+// the run fails and HKL_diff.hkl is not written.
+void refuse(const Diff_Input& f, const std::string& why) {
+  input_error("  >> Line " + std::to_string(f.line) + " of " + f.name + " " + why + ": HKL_diff.hkl is not written.");
+}
 
 // The header of an integrated-intensity file holds the format of its data lines.
 bool prepare(Diff_Input& f) {
@@ -120,22 +136,44 @@ bool prepare(Diff_Input& f) {
   if (!f.integrated) return true;
   std::string text[3];
   for (std::string& t : text)
-    if (ru::read_line(f.unit, t) != 0) return false;
+    if (!next_line(f, t)) {
+      input_error("  >> " + f.name + " ends within the three header lines of an integrated-intensity file: HKL_diff.hkl is not written.");
+      return false;
+    }
   if (lsu::is_blank(text[1])) {
-    message("  >> No format of data lines on the second line of " + lsu::trim(f.name) + " !");
+    input_error("  >> No format of data lines on the second line of " + f.name + " !");
     return false;
   }
   f.format = lsu::trim(lsu::adjustl(text[1]).substr(0, 32));
+  if (const rf::parsed_format& format = rf::cached_format(f.format); format.iostat != runtime_iostat::iostat_ok) {
+    f.line = 2;
+    refuse(f, "holds no format of data lines (" + lsu::trim(format.message) + ")");
+    return false;
+  }
   return true;
 }
 
-// The next reflection of a file; false at its end, an empty line or 0 0 0.
-bool next_reflection(const Diff_Input& f, int& hi, int& ki, int& li, float& f2, float& s) {
+enum class Next { reflection, end, unreadable };
+
+// The next reflection of a file: its end, an empty line or 0 0 0 end the list;
+// a line that does not read by the file's format, or that holds an intensity
+// or sigma that is no number, is refused.
+Next next_reflection(Diff_Input& f, int& hi, int& ki, int& li, float& f2, float& s) {
   std::string text;
-  if (ru::read_line(f.unit, text) != 0 || lsu::is_blank(text)) return false;
+  if (!next_line(f, text) || lsu::is_blank(text)) return Next::end;
   hi = ki = li = 0;
-  if (rf::read_formatted(text, f.format, nullptr, hi, ki, li, f2, s) > 0) return false;
-  return !(hi == 0 && ki == 0 && li == 0);
+  f2 = s = 0.0f;
+  std::string iomsg;
+  if (rf::read_formatted(text, f.format, &iomsg, hi, ki, li, f2, s) != 0) {
+    refuse(f, "cannot be read: " + (lsu::is_blank(iomsg) ? std::string("no reflection by the format ") + f.format : lsu::trim(iomsg)));
+    return Next::unreadable;
+  }
+  if (hi == 0 && ki == 0 && li == 0) return Next::end;
+  if (!std::isfinite(f2) || !std::isfinite(s)) {
+    refuse(f, "holds an intensity or a sigma that is no number");
+    return Next::unreadable;
+  }
+  return Next::reflection;
 }
 
 }  // namespace
@@ -147,31 +185,40 @@ void calcul_HKL_diff() {
     ru::close(f->unit);
     if (ru::open(f->unit, f->name, {.status = "old", .action = "read"}) != 0) {
       ru::close(first.unit);
-      return message("   >>> Error opening the " + f->name + " file <<<");
+      return input_error("   >>> Error opening the " + f->name + " file <<<");
     }
   }
-  bool ready = prepare(first) && prepare(second);
-  if (ready) ready = create_output(hkl_output_unit, "HKL_diff.hkl");
+  // The differences are gathered and written only once both files have been read through.
+  std::ostringstream differences;
+  bool read = prepare(first) && prepare(second);
   int h1 = 0, k1 = 0, l1 = 0, h2 = 0, k2 = 0, l2 = 0;
   float f1 = 0.0f, s1 = 0.0f, f2 = 0.0f, s2 = 0.0f;
-  while (ready && next_reflection(first, h1, k1, l1, f1, s1)) {
+  while (read) {
+    const Next reflection = next_reflection(first, h1, k1, l1, f1, s1);
+    if (reflection != Next::reflection) {
+      read = reflection == Next::end;
+      break;
+    }
     ru::rewind(second.unit);
+    second.line = 0;
     if (second.integrated) {
       std::string skip;
-      for (int i = 0; i < 3 && ru::read_line(second.unit, skip) == 0 && !lsu::is_blank(skip); ++i) {
+      for (int i = 0; i < 3 && next_line(second, skip) && !lsu::is_blank(skip); ++i) {
       }
     }
-    while (next_reflection(second, h2, k2, l2, f2, s2)) {
+    Next partner;
+    while ((partner = next_reflection(second, h2, k2, l2, f2, s2)) == Next::reflection) {
       if (h1 == h2 && k1 == k2 && l1 == l2) {
-        ru::write_line(hkl_output_unit, rf::format_line("(3I4,2F8.2)", h1, k1, l1, f1 - f2, std::sqrt(s1 * s1 + s2 * s2)));
+        differences << rf::format_line("(3I4,2F8.2)", h1, k1, l1, f1 - f2, std::sqrt(s1 * s1 + s2 * s2)) << '\n';
         break;
       }
     }
+    read = partner != Next::unreadable;
   }
   ru::close(first.unit);
   ru::close(second.unit);
-  ru::close(hkl_output_unit);
-  if (ready) message(calc_shell::output_announcement("  >> HKL_diff.hkl file has been created.", "HKL_diff.hkl"));
+  if (read && calc_shell::commit_output("HKL_diff.hkl", differences))
+    message(calc_shell::output_announcement("  >> HKL_diff.hkl file has been created.", "HKL_diff.hkl"));
 }
 
 }  // namespace calc_reflections

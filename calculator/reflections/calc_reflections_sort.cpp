@@ -68,7 +68,7 @@ std::string key_label(std::string_view mode) {
 }
 
 void progress(int i, const std::string& label, float value) {
-  line(rf::format_line("(a,i6,a,a,a,f10.5,a,3i4,a)", "   ...", i, " ...   ", label, " = ", value, "  (", h(i), k(i), l(i), ")"));
+  line(rf::format_line_apart("(a,i6,a,a,a,f10.5,a,3i4,a)", "   ...", i, " ...   ", label, " = ", value, "  (", h(i), k(i), l(i), ")"));
 }
 
 // -------------------------------------------------------- cut-off limits
@@ -122,7 +122,7 @@ void fix_limits(Pass& p, int block, const Range& experimental) {
   const cs::Shell_Request* last = cs::shell_count > 0 ? &cs::shell_requests(cs::shell_count) : nullptr;
   if (last && last->limits_given) {
     p.limits = {last->x_min, last->x_max};
-    line(rf::format_line("(a,2f10.5)", expected[block], p.limits.lo, p.limits.hi));
+    line(rf::format_line_apart("(a,2f10.5)", expected[block], p.limits.lo, p.limits.hi));
     return;
   }
   p.limits = typed_limits(prompts[block], experimental);
@@ -141,19 +141,19 @@ void experimental_ranges(Pass& p, bool sort_mode) {
     if (wanted(1)) {
       const Range r = range_of(sinTheta_lambda);
       empty_line();
-      line(rf::format_line("(a,2(2x,f8.5))", "  Experimental (sinTheta/lambda) shell: ", r.lo, r.hi));
+      line(rf::format_line_apart("(a,2(2x,f8.5))", "  Experimental (sinTheta/lambda) shell: ", r.lo, r.hi));
       empty_line();
       fix_limits(p, 1, r);
     }
     if (wanted(0)) {
       const Range r = range_of(d_hkl);
-      line(rf::format_line("(a,2(2x,f8.5))", "  Experimental d_hkl(A) shell:          ", r.lo, r.hi));
+      line(rf::format_line_apart("(a,2(2x,f8.5))", "  Experimental d_hkl(A) shell:          ", r.lo, r.hi));
       empty_line();
       fix_limits(p, 0, r);
     }
     if (wanted(2)) {
       const Range r = range_of(Theta_hkl);
-      line(rf::format_line("(a,2(2x,f8.3))", "  Experimental theta(deg) shell:        ", r.lo, r.hi));
+      line(rf::format_line_apart("(a,2(2x,f8.3))", "  Experimental theta(deg) shell:        ", r.lo, r.hi));
       empty_line();
       fix_limits(p, 2, r);
     }
@@ -162,7 +162,7 @@ void experimental_ranges(Pass& p, bool sort_mode) {
   if (wanted(3)) {
     const Range r = range_of(F2);
     if (keyword_CELL()) {
-      line(rf::format_line(wide, "  Experimental Intensities shell:        ", r.lo, r.hi));
+      line(rf::format_line_apart(wide, "  Experimental Intensities shell:        ", r.lo, r.hi));
       empty_line();
     }
     if (keyword_CELL()) fix_limits(p, 3, r);
@@ -171,7 +171,7 @@ void experimental_ranges(Pass& p, bool sort_mode) {
     const Range r = range_of(I_sigma);
     if (keyword_CELL()) {
       empty_line();
-      line(rf::format_line(wide, "  Experimental (I/sig) shell:           ", r.lo, r.hi));
+      line(rf::format_line_apart(wide, "  Experimental (I/sig) shell:           ", r.lo, r.hi));
       empty_line();
     }
     if (keyword_CELL()) fix_limits(p, 4, r);
@@ -221,7 +221,7 @@ void selection_pass(Pass& p, const std::string& file) {
           empty_line();
           listed = true;
         }
-        line(rf::format_line("(1x,3i4," + wide + ",f15.5)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
+        line(rf::format_line_apart("(1x,3i4," + wide + ",f15.5)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
       }
       continue;
     }
@@ -233,16 +233,16 @@ void selection_pass(Pass& p, const std::string& file) {
       empty_line();
       excluded_listed = true;
     }
-    if (geometric) line(rf::format_line("(1x,3i4," + wide + ",f15.5)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
-    else if (p.key == 3) line(rf::format_line("(1x,3i4," + wide + ")", h(i), k(i), l(i), F2(i), sig_F2(i)));
-    else line(rf::format_line(m9x() ? "(1x,3i4,3f9.1)" : "(1x,3i4,3f8.2)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
+    if (geometric) line(rf::format_line_apart("(1x,3i4," + wide + ",f15.5)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
+    else if (p.key == 3) line(rf::format_line_apart("(1x,3i4," + wide + ")", h(i), k(i), l(i), F2(i), sig_F2(i)));
+    else line(rf::format_line_apart(m9x() ? "(1x,3i4,3f9.1)" : "(1x,3i4,3f8.2)", h(i), k(i), l(i), F2(i), sig_F2(i), v));
   }
   if (sort_out || shell_out) write_screen_and_log(" ");
   write_screen_and_log(calc_shell::output_announcement("  >>> " + lsu::trim(file) + " file has been created.", file));
-  line(rf::format_line("(a,i8)", "     . number of reflections          : ", n_ref_selected));
+  line(rf::format_line_apart("(a,i8)", "     . number of reflections          : ", n_ref_selected));
   const int excluded = n_ref - n_ref_selected;
   const float percent = n_ref > 0 ? 100.0f * float(excluded) / float(n_ref) : 0.0f;
-  line(rf::format_line("(a,i8,a,f7.3,a)", "     . number of excluded reflections : ", excluded, " (", percent, "%)"));
+  line(rf::format_line_apart("(a,i8,a,f7.3,a)", "     . number of excluded reflections : ", excluded, " (", percent, "%)"));
   write_screen_and_log(" ");
   const bool plot = p.shell ? cs::shell_requests(std::max(p.request, 1)).plot : sort_request.plot;
   static const char* plot_files[3] = {"F2_versus_d_hkl.pgf", "F2_versus_sintheta_lambda.pgf", "F2_versus_Theta.pgf"};

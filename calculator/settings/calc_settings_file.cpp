@@ -692,6 +692,11 @@ std::string configuration_folder_file() {
 
 bool quoted_with(std::string_view t, char q) { return t.size() >= 2 && t.front() == q && t.back() == q; }
 
+// A folder named with a separator at its end, "/" or "\\", other than the root.
+bool ends_with_separator(std::string_view folder) {
+  return folder.size() > 1 && (folder.ends_with('/') || folder.ends_with('\\'));
+}
+
 }  // namespace
 
 void read_ini_settings_file() {
@@ -709,16 +714,16 @@ void read_ini_settings_file() {
   p.tabulon_folder = trim_env("TABULON");
   if (!p.tabulon_folder.empty()) {
     if (quoted_with(p.tabulon_folder, '"')) p.tabulon_folder = p.tabulon_folder.substr(1, p.tabulon_folder.size() - 2);
-    if (!p.tabulon_folder.empty() && p.tabulon_folder.back() == '\\') p.tabulon_folder.pop_back();
+    if (ends_with_separator(p.tabulon_folder)) p.tabulon_folder.pop_back();
     p.tabulon_folder = lsu::trim(p.tabulon_folder);
-    p.css_file_path = p.tabulon_folder + "\\tabulon.css";
-    p.report_css_file_path = p.tabulon_folder + "\\tabulon_report.css";
+    p.css_file_path = p.tabulon_folder + "/tabulon.css";
+    p.report_css_file_path = p.tabulon_folder + "/tabulon_report.css";
   }
   auto lumeo = [&] {
     p.lumeo_folder = trim_env("LUMEO");
     if (!p.lumeo_folder.empty()) {
-      if (p.lumeo_folder.back() == '\\') p.lumeo_folder.pop_back();
-      p.lumeo_exe_path = lsu::trim(p.lumeo_folder) + "\\lumeo.exe";
+      if (ends_with_separator(p.lumeo_folder)) p.lumeo_folder.pop_back();
+      p.lumeo_exe_path = lsu::trim(p.lumeo_folder) + "/lumeo.exe";
     }
   };
   if (runtime_system::file_exists("tabulon.ini")) {
@@ -730,14 +735,14 @@ void read_ini_settings_file() {
       for (const char q : {'"', '\''}) {
         if (!quoted_with(f, q)) continue;
         const std::string open = f.substr(0, f.size() - 1);
-        p.ini_file_path = open + "\\tabulon.ini" + q;
-        p.css_file_path = open + "\\tabulon.css" + q;
-        p.report_css_file_path = open + "\\tabulon_report.css" + q;
+        p.ini_file_path = open + "/tabulon.ini" + q;
+        p.css_file_path = open + "/tabulon.css" + q;
+        p.report_css_file_path = open + "/tabulon_report.css" + q;
       }
-      if (p.ini_file_path.empty()) p.ini_file_path = f + "\\tabulon.ini";
+      if (p.ini_file_path.empty()) p.ini_file_path = f + "/tabulon.ini";
     }
     lumeo();
-    if (p.ini_file_path.empty() && !p.lumeo_folder.empty()) p.ini_file_path = lsu::trim(p.lumeo_folder) + "\\tabulon.ini";
+    if (p.ini_file_path.empty() && !p.lumeo_folder.empty()) p.ini_file_path = lsu::trim(p.lumeo_folder) + "/tabulon.ini";
     if (p.ini_file_path.empty()) {
       const std::string own = configuration_folder_file();
       if (!own.empty() && runtime_system::file_exists(own)) p.ini_file_path = own;

@@ -386,10 +386,14 @@ std::string format_listing_line(std::string_view format, const Items&... items) 
 // that its value would overflow (a row of asterisks): that field is widened,
 // in this record alone, to the width that writes the value with a blank
 // before it. For the lines of listings, read by eye, where a value too wide
-// for the layout's column is to be shown rather than lost.
+// for the layout's column is to be shown rather than lost. Kept apart, a
+// value that fills its field right after a character that is not a blank
+// (the last digit of the value before it) is widened by one column as well,
+// so that no two values of the line run together.
 class widening_writer {
  public:
-  explicit widening_writer(const parsed_format& format) : fmt_(format), w_(fmt_, true) {}
+  explicit widening_writer(const parsed_format& format, bool apart = false)
+      : fmt_(format), w_(fmt_, true), apart_(apart) {}
   widening_writer(const widening_writer&) = delete;
   widening_writer& operator=(const widening_writer&) = delete;
 
@@ -412,35 +416,51 @@ class widening_writer {
   template <class Put>
   void fit(Put put_value) {
     if (fmt_.iostat != runtime_iostat::iostat_ok) return;
-    for (bool widened = false;;) {
+    edit_descriptor* widened = nullptr;
+    int given_width = 0;
+    // Kept apart, the field alone is widened: a repeat of its descriptor has the given width.
+    const auto done = [&] {
+      if (apart_ && widened) widened->w = given_width;
+    };
+    for (;;) {
       const record_writer before = w_;
       put_value();
       const int at = w_.cursor.pc - 1;
-      if (w_.failed || at < 0) return;
+      if (w_.failed || at < 0) return done();
       edit_descriptor& ed = fmt_.edits[static_cast<std::size_t>(at)];
       const bool numeric = ed.kind <= edit::G;
       const int start = w_.pos - ed.w;
       if (!numeric || ed.w <= 0 || ed.w >= widest_field || start < 0 ||
           static_cast<std::size_t>(w_.pos) > w_.record.size())
-        return;
+        return done();
       const std::string_view field(w_.record.data() + start, static_cast<std::size_t>(ed.w));
       const bool overflow = field.find('*') != std::string_view::npos;
-      if (!overflow && (!widened || field.front() == ' ')) return;
+      const bool touching = field.front() != ' ' && start > 0 && w_.record[static_cast<std::size_t>(start - 1)] != ' ';
+      if (apart_ ? !overflow && !touching : !overflow && (!widened || field.front() == ' ')) return done();
       w_ = before;
       w_.cursor.fmt = &fmt_;
+      if (!widened) widened = &ed, given_width = ed.w;
       ++ed.w;
-      widened = true;
     }
   }
 
   parsed_format fmt_;  // a copy whose fields may widen
   record_writer w_;
+  bool apart_;
 };
 
 // The line of the items by the format as widening_writer lays it out.
 template <write_item... Items>
 std::string format_line_widened(std::string_view format, const Items&... items) {
   widening_writer w(cached_format(format));
+  (put_item(w, items), ...);
+  return w.line();
+}
+
+// The line as format_line_widened lays it out, its values kept apart.
+template <write_item... Items>
+std::string format_line_apart(std::string_view format, const Items&... items) {
+  widening_writer w(cached_format(format), true);
   (put_item(w, items), ...);
   return w.line();
 }

@@ -86,4 +86,27 @@ TEST(Mendel, ListsByCaseChargeAndNumber) {
   EXPECT_EQ(text.find("  >> Cu:"), std::string::npos);
 }
 
+// Text that names no element of the table (LR: the table has LW), and a
+// negative number, are said and counted as errors of the input; nothing of
+// them is listed, nor anything after them.
+TEST(Mendel, AnUnknownElementIsSaidAndEndsTheListing) {
+  const struct {
+    const char* element;
+    const char* said;
+  } cases[] = {
+      {"LR", "   !!! LR: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
+      {"XX", "   !!! XX: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
+      {"FE3", "   !!! FE3: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
+      {"Fe3+", "   !!! Fe3+: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
+      {"-5", "   !!! -5: incorrect atomic number !!\n"},
+  };
+  for (const auto& c : cases) {
+    cs::input_errors = 0;
+    const std::string text = mendel({c.element, "Cu"});
+    EXPECT_EQ(text, "   \n  " + std::string(c.said)) << c.element;
+    EXPECT_EQ(cs::input_errors, 1) << c.element;
+  }
+  cs::input_errors = 0;
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The element data of a formula, through the calculator run on a keyword
 // file: every symbol is looked up in the calculator's own atomic data table
 // (its symbols, LW for element 103, and its atomic weights), a refused symbol
-// leaves nothing of the formula before it, and an element without tabulated
-// cross sections gives no absorption coefficient rather than a wrong one.
+// leaves nothing of the formula before it, an element without tabulated
+// cross sections gives no absorption coefficient rather than a wrong one, and
+// MENDEL refuses a symbol that no element bears.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +45,13 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {}},
       {"every refused symbol said", cell + "CHEM Qq Xx2 O3\n",
        {"   !!! QQ: incorrect atomic symbol !!\n", "   !!! XX: incorrect atomic symbol !!\n"}, {"  >> Molecular weight:   "}},
+      // Counts and a weight wider than their columns take a column more, where they were asterisks.
+      {"counts of thousands", "CELL 100 100 100 90 90 90\nWAVE 0.70930\nZ 4\nCHEM C10000 H2000.5 O12\n",
+       {"  >> Molecular weight: 122318.30\n",
+        "       C       6            12.0110           10000.00           83.25           98.19\n",
+        "       H       1             1.0079           2000.50           16.65            1.65\n",
+        "       O       8            15.9994            12.00            0.10            0.16\n"},
+       {"weight: ***", "           ******           "}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -78,6 +86,20 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
     EXPECT_EQ(count_of(out, "   > mu:  "), c.coefficients) << c.name << "\n" << out;
     EXPECT_EQ(out.find("-0."), std::string::npos) << c.name;
   }
+}
+
+// MENDEL on a symbol that no element bears says so, lists nothing, and the run fails.
+TEST(AtomdataRuns, MendelOfAnUnknownElementFails) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.cfl") << "MENDEL XX FE\n";
+  const int status = std::system(
+      ("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " job.cfl < /dev/null > run.txt 2>&1").c_str());
+  EXPECT_NE(status, 0);
+  const std::string out = suite_testing::read_file("run.txt");
+  EXPECT_NE(out.find("\n   \n     !!! XX: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Atomic features"), std::string::npos) << out;
 }
 
 }  // namespace

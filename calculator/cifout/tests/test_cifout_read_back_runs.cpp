@@ -4,13 +4,15 @@
 // files, one loop of bonds and one of angles for every table, bonds and
 // angles whose site symmetry codes give their values, the operators of the
 // last group given, a group
-// that the table does not name taken from the file's operators, and the
-// name of an origin-choice-2 setting that carries its choice.
+// that the table does not name taken from the file's operators, the
+// name of an origin-choice-2 setting that carries its choice, and the
+// data-collection blocks of the REF keywords.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -528,4 +530,64 @@ TEST(CifReadBack, FormulaOfItsOwnCifReadsBack) {
   EXPECT_NE(read_file("archive_tabulon.cif").find("\n_[local]_cod_chemical_formula_sum_orig '(Fe6.1 Mg.9) Si8 O23.5 (F.5 H1.5)'\n"),
             std::string::npos);
 }
+}  // namespace
+
+namespace {
+
+// The data-collection block of a REF keyword, on the screen as in the results
+// CIF, reads as CIF for gemmi and for strict iotbx, each text of several words
+// one value: a wavelength that the diffractometer does not give is the one
+// the run was given, else it is left out (REF_SUPERNOVA wrote the item bare),
+// and the CrysAlis blocks, which have none, leave the WAVE item in the file.
+TEST(CifReadBack, DataCollectionBlocksReadAsCif) {
+  if (!suite_testing::have_python_module("gemmi") || !suite_testing::have_python_module("iotbx.cif"))
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  const char* check = R"(import gemmi, iotbx.cif, sys
+iotbx.cif.reader(file_path=sys.argv[1], strict=True)
+b = gemmi.cif.read_file(sys.argv[1]).sole_block()
+wave = sys.argv[2] if sys.argv[2] != 'None' else None
+assert b.find_value('_diffrn_radiation_wavelength') == wave, b.find_value('_diffrn_radiation_wavelength')
+source = b.find_value('_diffrn_radiation_source')
+assert source is None or gemmi.cif.as_string(source) in ('X-ray microsource', 'sealed X-ray tube', 'fine-focus sealed tube',
+                                                        'XOS X-beam microfocus source', 'Incoatec microfocus sealed tube'), source
+)";
+  const struct {
+    const char* lines;
+    bool on_screen;
+    const char* wavelength;
+  } cases[] = {
+      {"REF_SUPERNOVA\n", true, "None"},
+      {"WAVE 1.5406\nREF_SUPERNOVA\n", true, "1.54060"},
+      {"REF_XCALIBUR\n", true, "0.71073"},
+      {"REF_KCCD\n", true, "0.71073"},
+      {"REF_APEX\n", true, "0.71073"},
+      {"REF_D8V_CU\n", true, "1.54178"},
+      {"REF_X2S\n", true, "0.71073"},
+      // The results CIF of a SuperNova workplace.
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nREF_APEX\n", false, "None"},
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_APEX\n", false, "1.54060"},
+      {"ACTA\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.5406\nREF_SUPERNOVA\n", false, "1.54060"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    if (!c.on_screen) std::ofstream("tabulon.ini") << "[DEVICE]\ndiffracto = SuperNova\n";
+    ASSERT_EQ(run_job(c.lines), 0) << c.lines << read_file("screen.txt");
+    std::string file = "tabulon.cif";
+    if (c.on_screen) {
+      // The lines from the block's first frame to the end of the run's output, as a user copies them.
+      std::istringstream screen(read_file("screen.txt"));
+      std::ofstream copy("block.cif");
+      copy << "data_block\n";
+      bool in_block = false;
+      for (std::string l; std::getline(screen, l);) {
+        if (l.find("All TABULON results") != std::string::npos) break;
+        in_block = in_block || l.starts_with("  #---");
+        if (in_block) copy << (l.size() > 2 ? l.substr(2) : std::string()) << "\n";
+      }
+      file = "block.cif";
+    }
+    EXPECT_EQ(python_check(check, file + " " + c.wavelength), "") << c.lines << read_file(file);
+  }
+}
+
 }  // namespace

@@ -137,6 +137,29 @@ TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
   EXPECT_EQ(heads, 2u) << text;
 }
 
+// A moiety formula given as a text field, its ";" alone on the line before
+// it or the formula on that line, in one line or two: its HTML and LaTeX rows
+// hold the formula on the line of their label, without the line break that
+// opens the field, and the LaTeX paragraph holds it in one piece.
+TEST(ReportLayout, MoietyOfATextFieldOnTheLineOfItsLabel) {
+  for (const char* field : {";\nC2 H4 O2, H2 O\n;\n", ";C2 H4 O2, H2 O\n;\n", ";\nC2 H4 O2,\nH2 O\n;\n"}) {
+    suite_testing::in_scratch_dir here;
+    std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+    cif.replace(cif.find("_chemical_formula_sum"), 0, std::string("_chemical_formula_moiety\n") + field);
+    std::ofstream("moiety.cif") << cif;
+    std::ofstream("r.cfl") << "REPORT moiety.cif\nREPORT LATEX moiety.cif\n";
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << read_file("screen.txt");
+    const std::string label = "          Extended  formula" + std::string(22, ' ');
+    EXPECT_NE(read_file("moiety_structural_report.html")
+                  .find(label + "C<sub>2</sub>&nbsp;H<sub>4</sub>&nbsp;O<sub>2</sub>,&nbsp;H<sub>2</sub>&nbsp;O\n"),
+              std::string::npos)
+        << field << read_file("moiety_structural_report.html");
+    const std::string ltx = read_file("moiety_structural_report.ltx");
+    EXPECT_NE(ltx.find(label + "\\(C\\sb{2}H\\sb{4}O\\sb{2},H\\sb{2}O\\)\n"), std::string::npos) << field << ltx;
+    EXPECT_NE(ltx.find("\n($C_{2}~H_{4}~O_{2},~H_{2}~O$); $M = "), std::string::npos) << field << ltx;
+  }
+}
+
 // An item that the CIF gives twice: the later value stands in the report.
 TEST(ReportLayout, ItemGivenTwiceTakesTheLaterValue) {
   const struct {

@@ -2,7 +2,7 @@
 // settings file gives, the layout of the theta table and of the space-group
 // rows, the sinTheta/lambda of an .fcf file from its own cell, a line
 // that cannot be read named by the file, line and field, and a refused
-// comparison of two files that runs nothing.
+// comparison of two files that runs nothing or stops at an unreadable line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +84,37 @@ TEST(ReflectionRuns, UnreadableLineNamesFileLineAndField) {
       << suite_testing::read_file("screen.txt");
 }
 
+// The lines of the SHELL listing hold every value with a blank before it: a
+// value that fills its column after another, or passes it, takes a column
+// more, where they ran together or came out as asterisks; the others keep
+// their columns.
+TEST(ReflectionRuns, ShellListingKeepsWideValuesApart) {
+  const struct {
+    const char* request;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SHELL isig 5 1e9 OUT\n",
+       {"    Experimental (I/sig) shell:               2.37 18000.00\n",
+        "    >> Expected I/sig cut-off min. and max. values:    5.00000 1000000000.00000\n",
+        "      1   0   0    2.37    1.00    2.37\n"}},
+      {"SHELL int 0 3 OUT\n",
+       {"    Experimental Intensities shell:            2.37 18000.00\n",
+        "    >>  Expected Intensity cut-off min. and max. values:    0.00000   3.00000\n",
+        "      0   1   0 18000.00    1.00\n", "    -10 -100   2 9000.00    1.00\n"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("r.hkl") << "   1   0   0    2.37    1.00\n   0   1   0 18000.00    1.00\n -10-100   2 9000.00    1.00\n";
+    std::ofstream("r.cfl") << "CELL 5 6 7 90 90 90\nFILE r.hkl NO_STAT\n" << c.request;
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << c.request;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::string listing = screen.substr(screen.find(">> Input command: SHELL"));
+    for (const std::string& l : c.lines) EXPECT_NE(listing.find(l), std::string::npos) << l << listing;
+    EXPECT_EQ(listing.find('*'), std::string::npos) << listing;
+  }
+}
+
 // PLOT_STL takes the cell of the .fcf file for sinTheta/lambda, whatever cell
 // was typed before; a file without a cell keeps the cell in use.
 TEST(ReflectionRuns, FcfPlotAgainstSinThetaTakesTheCellOfTheFile) {
@@ -146,6 +177,53 @@ TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
     EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;
+  }
+}
+
+// A reflection line that does not read stops the comparison, named with its
+// file and line: the run fails, no HKL_diff.hkl is written (one that a
+// comparison before wrote keeps its lines) and none is said to be created.
+TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
+  const std::string good = "   1   0   0  100.00    5.00\n   3   0   0   20.00    2.00\n";
+  const std::string bad = "   3   0   0   40.00    2.00\n   2   0   0  xx0.00    1.00\n";
+  const std::string unreadable = ": Bad real number in field F8.2 at column 13: '  xx0.00': HKL_diff.hkl is not written.";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string typed;
+    std::string said;
+    const char* kept;  // HKL_diff.hkl afterwards, nullptr when there is none
+  } cases[] = {
+      {"second file", {"d.cfl"}, "HKL_DIFF a.hkl bad.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"first file", {"d.cfl"}, "HKL_DIFF bad.hkl a.hkl\n", "  >> Line 2 of bad.hkl cannot be read" + unreadable, nullptr},
+      {"no number", {"d.cfl"}, "HKL_DIFF nan.hkl a.hkl\n",
+       "  >> Line 1 of nan.hkl cannot be read: Bad real number (not finite, or beyond range) in field F8.2 at column 13: "
+       "'     NaN': HKL_diff.hkl is not written.",
+       nullptr},
+      {"short header", {"d.cfl"}, "HKL_DIFF short.int a.hkl\n",
+       "  >> short.int ends within the three header lines of an integrated-intensity file: HKL_diff.hkl is not written.",
+       nullptr},
+      {"after a good one, typed", {}, "HKL_DIFF a.hkl a2.hkl\nHKL_DIFF a.hkl bad.hkl\nEND\n",
+       "  >> Line 2 of bad.hkl cannot be read" + unreadable, "   3   0   0   10.00    2.24\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("a.hkl") << good;
+    std::ofstream("a2.hkl") << "   3   0   0   10.00    1.00\n";
+    std::ofstream("bad.hkl") << bad;
+    std::ofstream("nan.hkl") << "   1   0   0     NaN    5.00\n";
+    std::ofstream("short.int") << "title\n(3i4,2f8.2)\n";
+    std::ofstream("d.cfl") << c.typed;
+    EXPECT_EQ(run_tabulon(c.args, c.args.empty() ? c.typed : ""), 1) << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.said + "\n"), std::string::npos) << c.what << "\n" << screen;
+    EXPECT_EQ(tabulon_runs::count_of(screen, "HKL_diff.hkl file has been created."), c.kept ? 1 : 0) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(suite_testing::read_file("HKL_diff.hkl"), c.kept) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists("HKL_diff.hkl")) << c.what;
+    }
   }
 }
 

@@ -286,12 +286,21 @@ TEST(SettingsFile, MissingOrDamagedFileGivesTheDefaults) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(st::paths.ini_file_path, "");
   // A folder named by TABULON without the file: the message, the first preset, no path.
+  // The paths are built with "/", the folder given with or without a separator at its end.
+  for (const char* folder : {"./nonexist", "./nonexist/"}) {
+    ::setenv("TABULON", folder, 1);
+    testing::internal::CaptureStdout();
+    st::read_ini_settings_file();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("!! ./nonexist/tabulon.ini does not exist. Default values will be used."),
+              std::string::npos)
+        << folder;
+  }
   ::setenv("TABULON", "\"./calc\\\"", 1);
   testing::internal::CaptureStdout();
   st::read_ini_settings_file();
   const std::string screen = testing::internal::GetCapturedStdout();
-  EXPECT_NE(screen.find("!! ./calc\\tabulon.ini does not exist. Default values will be used."), std::string::npos);
-  EXPECT_EQ(st::paths.css_file_path, "./calc\\tabulon.css");
+  EXPECT_NE(screen.find("!! ./calc/tabulon.ini does not exist. Default values will be used."), std::string::npos);
+  EXPECT_EQ(st::paths.css_file_path, "./calc/tabulon.css");
   EXPECT_EQ(st::paths.ini_file_path, "");
   EXPECT_EQ(st::current_CIF_texts, st::CIF_text_presets[0]);
   testing::internal::CaptureStdout();

@@ -801,4 +801,25 @@ TEST(RecordFields, AWideningWriterWidensOnlyTheFieldThatWouldOverflow) {
   EXPECT_EQ(format_line("(i4,f8.2)", 1, 1.0e9f), "   1********");
 }
 
+// Kept apart, a value that fills its field after a digit gets one column more;
+// one that fills it after a blank or a text's blank, or that has room, keeps its field.
+TEST(RecordFields, AWideningWriterKeepsValuesApart) {
+  const struct {
+    const char* format;
+    float a, b;
+    const char* line;
+  } cases[] = {
+      {"(a,2f8.2)", 2.37f, 18000.0f, "shell:     2.37 18000.00"},
+      {"(a,2f8.2)", 18000.0f, 2.37f, "shell: 18000.00    2.37"},
+      {"(a,2f8.2)", 123456.0f, 1.0f, "shell: 123456.00    1.00"},
+      {"(a,2(2x,f8.5))", 10.0f, 99.5f, "shell:   10.00000  99.50000"},
+      {"(a,2(2x,f8.5))", 100.0f, 1.0f, "shell:   100.00000   1.00000"},
+      {"(a,2f10.5)", 5.0f, 1.0e9f, "shell:    5.00000 1000000000.00000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_line_apart(c.format, "shell: ", c.a, c.b), c.line) << c.format << " " << c.b;
+  EXPECT_EQ(format_line_apart("(1x,3i4)", 1, -100, 2), "    1 -100   2");
+  EXPECT_EQ(format_line_apart("(a,i6,a)", "   ...", 1000000, " ..."), "   ... 1000000 ...");
+  EXPECT_EQ(format_line_widened("(a,2f8.2)", "shell: ", 2.37f, 18000.0f), "shell:     2.3718000.00");
+}
+
 }  // namespace
