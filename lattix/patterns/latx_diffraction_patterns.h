@@ -147,6 +147,7 @@ void Read_Pattern_Hrpt(int unit, Diffraction_Pattern& pattern);
 void Read_Pattern_Nls(int unit, Diffraction_Pattern& pattern);
 // One bank of a GSAS powder file: constant wavelength (bank 1) without
 // tof_spec; time of flight with tof_spec "TOF" (bank 1) or "TOFn" (bank n).
+// Where no bank n is named, a file of one bank gives that bank whatever its number.
 void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec = {});
 // Lines of x, y and optionally sigma and ycalc (plain XYSIGMA and XYDATA
 // files), or a pair-distribution file when gr_file is given (its value is not

@@ -328,6 +328,22 @@ bool read_fxye(int unit, Diffraction_Pattern& p, const bank_header& h, float div
   return true;
 }
 
+// Reads on to the next BANK line; false at the end of the file.
+bool next_bank_line(int unit, std::string& line) {
+  while (detail::read_text(unit, line, record_width))
+    if (is_bank_line(line)) return true;
+  return false;
+}
+
+// Reads the file again from its start up to its line n, into line; false when it cannot.
+bool back_to_line(int unit, int n, std::string& line) {
+  if (runtime_units::rewind(unit) != runtime_iostat::iostat_ok) return false;
+  detail::begin_file();
+  while (detail::lines_read < n)
+    if (!detail::read_text(unit, line, record_width)) return false;
+  return true;
+}
+
 }  // namespace
 
 void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std::string_view> tof_spec) {
@@ -337,11 +353,13 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
   pattern.t_sample = 0.0f;
   pattern.t_setting = 0.0f;
   int wanted = 1;
+  bool named = false;  // a bank asked for by its number; else the first, or the one bank of the file
   float divisor = 100.0f;
   if (tof_spec) {
     divisor = 1.0f;
     const std::string spec = lsu::fit_width(*tof_spec, 4);
-    if (lsu::len_trim(spec) > 3 && spec[3] >= '0' && spec[3] <= '9') wanted = spec[3] - '0';
+    named = lsu::len_trim(spec) > 3 && spec[3] >= '0' && spec[3] <= '9';
+    if (named) wanted = spec[3] - '0';
   }
 
   // The first BANK line: within the first seven lines, the comment lines
@@ -359,15 +377,20 @@ void Read_Pattern_Gsas(int unit, Diffraction_Pattern& pattern, std::optional<std
     return;
   }
   std::vector<std::string> fields = bank_fields(line);
-  int bank = 0;
+  const int first_bank_line = detail::lines_read;
+  int bank = 0, banks = 1;
   while (fields.empty() || !field_value(fields[0], bank) || bank != wanted) {
-    do {
-      if (!detail::read_text(unit, line, record_width)) {
-        fail(" Error in Intensity file, BANK number: " + runtime_format::format_line("(i2)", wanted) +
-             " not found!");
-        return;
-      }
-    } while (!is_bank_line(line));
+    if (!next_bank_line(unit, line)) {
+      // A file of one bank gives that bank when none is named, whatever its number (data-reduction
+      // programs write bank 2 alone so): the file is read again up to its BANK line.
+      const bool one_bank = !named && banks == 1 && back_to_line(unit, first_bank_line, line);
+      fields = one_bank ? bank_fields(line) : std::vector<std::string>{};
+      if (!fields.empty() && field_value(fields[0], bank)) break;
+      fail(" Error in Intensity file, BANK number: " + runtime_format::format_line("(i2)", wanted) +
+           " not found!");
+      return;
+    }
+    ++banks;
     fields = bank_fields(line);
   }
 

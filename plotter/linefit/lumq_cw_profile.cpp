@@ -21,12 +21,23 @@ struct Chain {
 std::vector<Chain> chain1, chain2;
 std::vector<float> position_factor;
 
-Chain chain_of(float t, float d, float c, float z, float two_theta) {
+// The Caglioti width d = sqrt(|(U t + V) t + W|) of a component at t = tan(theta). Where the
+// sum is negative the width is that of its absolute value, so that its derivatives by U, V
+// and W change sign with it: d(d)/dW = sign(sum) / (2 d).
+struct Caglioti {
+  float d = 0, sign = 1;
+};
+Caglioti caglioti(float u, float v, float w, float t) {
+  const float sum = (u * t + v) * t + w;
+  return {std::sqrt(std::abs(sum)), sum < 0.0f ? -1.0f : 1.0f};
+}
+
+Chain chain_of(float t, const Caglioti& width, float c, float z, float two_theta) {
   Chain ch;
-  if (d > 1.0e-4f) {
-    ch.du = 0.5f * t * t / d;
-    ch.dv = 0.5f * t / d;
-    ch.dw = 0.5f / d;
+  if (const float d = width.d; d > 1.0e-4f) {
+    ch.du = width.sign * 0.5f * t * t / d;
+    ch.dv = width.sign * 0.5f * t / d;
+    ch.dw = width.sign * 0.5f / d;
   }
   ch.dz = z > 1.0e-6f ? 1.0f / c : 0.0f;
   ch.two_theta = two_theta;
@@ -53,9 +64,9 @@ void set_up_peaks(const LSQ_State_Vector_Type& vs, int n_act) {
     const float t = std::tan(theta), s = std::sin(theta), c = std::cos(theta);
     peak_int1[q] = v(p + 1) * ka1_fraction;
     peak_eta[q] = xx * two_theta1 + eta0 + v(p + 3);
-    const float d = std::sqrt(std::abs((u * t + vv) * t + w));
-    peak_fwhm[q] = z / c + d + v(p + 2);
-    chain1[q] = chain_of(t, d, c, z, two_theta1);
+    const Caglioti width = caglioti(u, vv, w, t);
+    peak_fwhm[q] = z / c + width.d + v(p + 2);
+    chain1[q] = chain_of(t, width, c, z, two_theta1);
     if (doublet()) {
       const float s2 = s * lf::lambda_ratio;
       const float theta2 = std::asin(std::min(s2, 1.0f));
@@ -63,10 +74,10 @@ void set_up_peaks(const LSQ_State_Vector_Type& vs, int n_act) {
       const float t2 = std::tan(theta2), c2 = std::cos(theta2);
       peak2_eta[q] = xx * peak2_pos[q] + eta0 + v(p + 3);
       peak2_int[q] = peak_int1[q] * r;
-      const float d2 = std::sqrt(std::abs((u * t2 + vv) * t2 + w));
-      peak2_fwhm[q] = v(p + 2) + z / c2 + d2;
+      const Caglioti width2 = caglioti(u, vv, w, t2);
+      peak2_fwhm[q] = v(p + 2) + z / c2 + width2.d;
       position_factor[q] = c * lf::lambda_ratio / std::sqrt(std::max(1.0f - s2 * s2, 1.0e-12f));
-      chain2[q] = chain_of(t2, d2, c2, z, peak2_pos[q]);
+      chain2[q] = chain_of(t2, width2, c2, z, peak2_pos[q]);
     } else {
       peak2_pos[q] = two_theta1;
       peak2_int[q] = peak2_fwhm[q] = 0.0f;

@@ -3,7 +3,8 @@
 // or the one chosen in the format dialog, and the XY data file it exports holds the points, x range and sums of
 // intensities and deviations that an independent parse of the file gives (pattern_sums.py beside
 // the files). A GSAS bank that holds fewer points than announced is read as it stands, after a
-// box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points.
+// box that says so; the one RALF bank reads as lumeo reads it; the FXYE banks give their points,
+// and a file of one bank numbered 2 gives that bank.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,8 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/two_banks_fxye.gda", isis, "two_banks_fxye.gda 1 isis"},  // the first bank is exported
       {data + "/two_banks_fxye.gda", gsas_tof, "two_banks_fxye.gda 1 pattern"},  // bank 1, as GSASTOF reads
       {data + "/reduced_tof.gsa", gsas_tof, "reduced_tof.gsa 1 pattern"},
+      {data + "/single_bank2.gsa", gsas_tof, "single_bank2.gsa 1 pattern"},  // its one bank, numbered 2
+      {data + "/single_bank2.gsa", isis, "single_bank2.gsa 1 isis"},
       {data + "/BT86_.UXD", 0, "BT86_.UXD 1 pattern"},
       {data + "/empyrean.xrdml", 0, "empyrean.xrdml 1 pattern"},
       {data + "/test_scan.xrdml", 0, "test_scan.xrdml 1 pattern"},

@@ -148,6 +148,29 @@ TEST(GsasReader, TimeOfFlightBanksAreChosenByTheKeyword) {
   EXPECT_EQ(read_error(path, "GSASTOF3"), " Error in Intensity file, BANK number:  3 not found!");
 }
 
+// A file of one bank gives that bank when no bank is named, whatever its number: the bank 2 that a
+// data-reduction program saves alone (where the reader looked for bank 1 and refused the file), read
+// in both kinds; a bank named by its number is that bank or none.
+TEST(GsasReader, AFileOfOneBankGivesThatBank) {
+  const dp::Diffraction_Pattern tof = read_ok(fixture("single_bank2.gsa"), "GSASTOF");
+  ASSERT_EQ(tof.npts, 60);
+  EXPECT_FLOAT_EQ(tof.x(1), 5000.0f);
+  EXPECT_FLOAT_EQ(tof.y(1), 40.0f);
+  EXPECT_NEAR(tof.x(60), 5625.55759f, 1e-3);
+  EXPECT_EQ(trimmed(tof.title), "Time-of-flight pattern of a made-up sample, one spectrum");
+  EXPECT_EQ(read_ok(fixture("single_bank2.gsa"), "GSASTOF2").npts, 60);
+  EXPECT_EQ(read_error(fixture("single_bank2.gsa"), "GSASTOF1"), " Error in Intensity file, BANK number:  1 not found!");
+
+  const std::string only_2 = write_file("bank2.gss", "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 2   200 1   300 1   400\n");
+  const dp::Diffraction_Pattern cw = read_ok(only_2, "GSAS");
+  ASSERT_EQ(cw.npts, 4);
+  EXPECT_FLOAT_EQ(cw.xmin, 10.0f);
+  EXPECT_FLOAT_EQ(cw.y(4), 400.0f);
+  EXPECT_FLOAT_EQ(cw.sigma(2), 100.0f);
+  const std::string only_1 = write_file("bank1.gss", "t\nBANK 1 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\n");
+  EXPECT_EQ(read_error(only_1, "GSASTOF2"), " Error in Intensity file, BANK number:  2 not found!");
+}
+
 // The forms a field of a record can take, read as (F8.0): counts of up to
 // eight digits, signs, points, exponents, inner and trailing blanks (blanks
 // are no digits) and a blank field (zero).
@@ -272,7 +295,9 @@ TEST(GsasReader, DamagedFilesAreRefused) {
       {"empty file", "", " => Error in the input GSAS-file: BANK not found!"},
       {"bank line on line 8", "t\n1\n2\n3\n4\n5\n6\n" + bank + " 1   100 1   100 1   100 1   100\n",
        " => Error in the input GSAS-file: BANK not found!"},
-      {"only bank 2", "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\n",
+      {"banks 2 and 3 only",
+       "t\nBANK 2 4 1 CONST 1000 5 0 0\n 1   100 1   100 1   100 1   100\nBANK 3 4 1 CONST 1000 5 0 0\n"
+       " 1   100 1   100 1   100 1   100\n",
        " Error in Intensity file, BANK number:  1 not found!"},
       {"bank without data", "t\nBANK 1 12 2 CONST 1000 5 0 0\n\n", " Error in Intensity file, the bank holds no data"},
       {"text in a field", "t\n" + bank + " 1   100 1   1x0 1   100 1   100\n",

@@ -95,6 +95,24 @@ TEST(LineModels, ConstantWavelengthDerivativesAreCentralDifferences) {
   check_derivatives(cw_point, false, xs, {{2, 1.0e-4f}, {3, 1.0e-4f}}, 0.15f);
 }
 
+// Where the Caglioti sum (U tan + V) tan + W is negative the width is taken from its absolute
+// value: its derivatives by U, V and W follow it, on both sides of the sign change (where the sum
+// was negative they kept the sign of a positive one and pointed a fit the wrong way).
+TEST(LineModels, CagliotiDerivativesFollowTheWidthWhereTheSumIsNegative) {
+  const std::vector<float> xs = {33.93f, 33.98f, 34.02f, 34.07f, 34.11f, 39.96f, 40.02f, 40.13f};
+  // With U = 0.08 and V = -0.06 the sum less W is about -0.011 at the three peaks: the sum is
+  // about -0.039 and +0.039.
+  for (const float w : {-0.028f, 0.05f}) {
+    SCOPED_TRACE(w);
+    fx::cw_truth();
+    auto& vs = lf::state_vector;
+    vs.value(6) = w;
+    vs.value(7) = 0.01f;
+    cw::bkg_calc.assign(1, 0.0f);
+    check_derivatives(cw_point, false, xs, {{4, 1.0e-3f}, {5, 2.0e-4f}, {6, 1.0e-4f}, {7, 2.0e-4f}}, 1.0e-3f);
+  }
+}
+
 TEST(LineModels, SingleWavelengthHasNoRatioDerivativeAndNoSecondComponent) {
   fx::cw_truth();
   lf::job_type = 0;

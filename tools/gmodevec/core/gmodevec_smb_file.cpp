@@ -102,11 +102,15 @@ std::vector<std::string> smb_lines() {
   if (form.full_irreps == 1) {
     // The block of the full irreps from the data file of the suite's folder; the warning line
     // in its place when there is none, or none for the group and k-vector of the form.
+    // A data file whose loading stopped at a block it refused is said so when it is loaded.
     bool irreps_ok = false;
     if (!lsu::is_blank(form.suite_dir)) {
       const std::string datadir = trim(form.suite_dir) + form.dir_sep;
+      const bool loading = !pir_loaded;
       for (std::string& line : pir_data::pir_data_irreps_block(datadir, form.space_group, form.kvec, pir_loaded, irreps_ok))
         lines.push_back(std::move(line));
+      if (loading && pir_data::err_pir_data)
+        latx_gui_messages::Warning_Message(pir_data::err_pir_data_mess + "\nNo block of full irreps is written from it.");
     }
     if (!irreps_ok) lines.push_back("! Warning! The writing of the Irreps from the database PIR_data failed! ");
   }

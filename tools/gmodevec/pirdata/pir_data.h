@@ -79,6 +79,12 @@ using Rational_Vector = std::array<std::int32_t, 4>;
 
 // ----------------------------------------------------------------------- the data file
 
+// The module's error state, cleared by each load: set when the loading refuses
+// a block of the file (one that ends early, holds a value that does not read or
+// breaks the tables' rules), the message naming the file and the line.
+inline bool err_pir_data = false;
+inline std::string err_pir_data_mess;
+
 // Called with the message before a stop on bad data ends the program (none
 // unless a front end sets one).
 inline void (*pir_stop_notice)(const std::string& message) = nullptr;
@@ -90,9 +96,11 @@ inline void (*pir_stop_notice)(const std::string& message) = nullptr;
 // the first table entry within 1e-4 of x (a value off the table ends the program).
 void pir_data_constant(int mode, std::int8_t& code, double& x);
 // Loads datadir + "PIR_data.txt" (the current directory without datadir) into
-// the tables. Loading stops, keeping what was read, at the end of the file, at
-// a header that cannot be read, or at a block that cannot be read or breaks
-// the tables' bounds; a file that cannot be opened leaves them empty.
+// the tables. Loading stops, keeping the blocks read, at the end of the file or
+// at a block that cannot be read whole or breaks the tables' rules (bounds,
+// codes beyond -128..127, a denominator 0), which is refused: nothing of it is
+// stored, and the error state says where it stands. A file that cannot be
+// opened leaves the tables empty.
 void pir_data_read(std::optional<std::string_view> datadir = std::nullopt);
 
 // ----------------------------------------------------------------------- matrices
@@ -165,9 +173,9 @@ bool pir_data_get_complex_basis(int irnumber, std::complex<double>* u, std::comp
 // is P2_1/c); 0 when neither.
 int pir_data_sg_number(std::string_view spg);
 // The lines of the FULL_GROUP_IR block of the irreps of space group spg (a
-// number or a symbol) whose k-vector is kvec, none when no irrep is selected;
-// loads the data file first when pir_loaded is false. irreps_ok tells whether
-// there is a block.
+// number or a symbol) whose k-vector is kvec, none when no irrep is selected
+// or the loading refused a block of the file (err_pir_data); loads the data
+// file first when pir_loaded is false. irreps_ok tells whether there is a block.
 std::vector<std::string> pir_data_irreps_block(std::optional<std::string_view> datadir, std::string_view spg,
                                                const std::array<float, 3>& kvec, bool& pir_loaded,
                                                bool& irreps_ok);

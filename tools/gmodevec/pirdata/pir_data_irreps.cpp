@@ -99,7 +99,8 @@ std::vector<std::string> pir_data_irreps_block(std::optional<std::string_view> d
     pir_loaded = true;
   }
   irreps_ok = false;
-  if (lsu::is_blank(spg)) return {};
+  // A file whose loading stopped at a block it refused may lack irreps of any group.
+  if (err_pir_data || lsu::is_blank(spg)) return {};
   const int number = pir_data_sg_number(spg);
   lcs::Space_Group_Type group;
   lcs::Set_SpaceGroup(lsu::trim(spg), group);

@@ -190,15 +190,24 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
 
 // Save with the full irreps from the data file of QUARVEL: a good file gives the FULL_GROUP_IR
 // block; a matrix value that is none of the table's ends the program after a box that says so,
-// and the .smb that was there is kept as it was.
+// and the .smb that was there is kept as it was. A file that ends inside the block of irrep 11,
+// or whose last value is left without one, is said so in a box naming the file and the line, and
+// the job is saved with the warning line in place of the block (it ended on a floating-point
+// signal, the job not saved, or wrote an irrep matrix element of 0).
 TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
   struct Case {
     std::string name, value;  // the matrix value of the inversion in irrep GM1-
     std::string after_save;   // script lines after Save
     int status;
     std::string kept;         // the start of the .smb afterwards ("" when the old one is kept)
+    bool last = false;        // irrep 11 ends the file, cut after the value
   };
   const std::string old_smb = "TITLE an earlier job\nSPGR  P -1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n";
+  const std::string warned = "wait dialog \"Warning Message\"\ngrab dialog \"Warning Message\" " +
+                             (suite_testing::scratch_path() / "warning.png").string() +
+                             "\nbutton \"Warning Message\" 1\ncommand 0 40004\n";
+  const std::string without = "TITLE \nSPGR  P -1\n! Warning! The writing of the Irreps from the database PIR_data failed! \n"
+                              "KVEC   0.0000  0.0000  0.0000 GM\nBASIR\nATOM Fe   Fe    0.10000  0.20000  0.30000\n";
   const std::vector<Case> cases = {
       {"good", "-1.0", "command 0 40004\n", 0,
        "TITLE \nSPGR  P -1\n! Put the number of operators, irreps and dimensions of each irrep   P -1\n"
@@ -206,20 +215,24 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
        "IRREPR#1    1\nIRREPR#2   -1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n"
        "ATOM Fe   Fe    0.10000  0.20000  0.30000\n"},
       {"off the table", "0.86", "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n", 1, ""},
+      {"ends inside a block", "", warned, 0, without, true},
+      {"last value left without one", ",", warned, 0, without, true},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = suite_testing::scratch_path() / (c.status == 0 ? "good" : "bad");
+    const fs::path dir = suite_testing::scratch_path() / c.name;
     fs::create_directories(dir / "home");
     fs::create_directories(dir / "qv");
     // Irreps 10 and 11 of P-1 at k = 0 (the first two of the group), in the file's layout.
+    const std::string irrep_10 =
+        "10 1 'P-1' 'GM1+' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
+        "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n1.0\n";
+    const std::string irrep_11 =
+        "11 1 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n" +
+        std::string(c.last && c.value.empty() ? "-1 0 0 0 0 -1 0 0\n" : "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n" + c.value + "\n");
     std::ofstream(dir / "qv" / "PIR_data.txt")
-        << "heading 1\nheading 2\nheading 3\n"
-           "11 1 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
-           "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n" << c.value << "\n"
-           "10 1 'P-1' 'GM1+' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
-           "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n1.0\n";
+        << "heading 1\nheading 2\nheading 3\n" << (c.last ? irrep_10 + irrep_11 : irrep_11 + irrep_10);
     std::ofstream(dir / "job.smb") << old_smb;
     std::ofstream(dir / "script.txt") << "timeout 60\n"
                                          "wait window 0\n"

@@ -181,13 +181,16 @@ void Read_Input(int n) {
   irreps_sites::Split_Notes.clear();
   write_reader_banner();
 
-  std::vector<std::string> lines;
+  // The lines left-adjusted, and as written for the position lines of SUBL, whose x begins in
+  // column 5 of the line itself.
+  std::vector<std::string> lines, written;
   std::string record;
   for (int i = 1; i <= n && runtime_units::read_line(rec::Input_Unit, record) == runtime_iostat::iostat_ok; ++i) {
     if (record.size() > static_cast<std::size_t>(rec::Line_Width))
       record.resize(static_cast<std::size_t>(rec::Line_Width));
     // A tab between the words of a line separates them as a blank does.
     std::replace(record.begin(), record.end(), '\t', ' ');
+    written.push_back(lsu::trim(record));
     lines.push_back(lsu::trim(lsu::adjustl(record)));
   }
   runtime_units::close(rec::Input_Unit);
@@ -223,7 +226,7 @@ void Read_Input(int n) {
     } else if (keyword == "ATOM") {
       if (after_kvec(line)) irreps_sites::Atom_Line(line, number);
     } else if (keyword == "SUBL") {
-      if (after_kvec(line)) irreps_sites::Sublattice_Line(lines, number);
+      if (after_kvec(line)) irreps_sites::Sublattice_Line(lines, written, number);
     }
   }
   if (!rec::Run_Stopped && rec::Atoms_Given) irreps_sites::Write_Atoms_Listing();

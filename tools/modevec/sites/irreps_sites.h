@@ -35,8 +35,9 @@ inline std::vector<std::string> Split_Notes;
 
 // The sites of one ATOM line (label, species, x, y, z), line `number` of the input.
 void Atom_Line(std::string_view line, int number);
-// The site of the SUBL line lines[index - 1] and of the position lines after it.
-void Sublattice_Line(const std::vector<std::string>& lines, int index);
+// The site of the SUBL line lines[index - 1] and of the position lines after it, whose x, y, z
+// are read from column 5 of the lines as written (`written`; `lines` left-adjusted).
+void Sublattice_Line(const std::vector<std::string>& lines, const std::vector<std::string>& written, int index);
 // Fills site `site` with the orbit of x under the operators of G_k.
 void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<float>& x, int site);
 // The listing of the atoms at the end of the input.

@@ -50,6 +50,24 @@ bool cell_position(const vec3<float>& x) {
   });
 }
 
+// The position x, y, z of a SUBL position line, read from column 5 of the line as written. Where
+// a word runs into that column there (an indented label, "  pos 0.1 0.2 0.3"), the line is read
+// left-adjusted, as the other lines of the input are. False, with the fault in `message`, when
+// neither reads.
+bool position_of(const std::string& as_written, const std::string& adjusted, vec3<float>& x, std::string& message) {
+  for (const std::string* line : {&as_written, &adjusted}) {
+    if (rec::runs_into_column(*line, 5)) continue;
+    if (line->size() < 5) {
+      message = "no coordinates from column 5";
+      return false;
+    }
+    return runtime_format::read_list(std::string_view(*line).substr(4), &message, x[0], x[1], x[2]) ==
+           runtime_iostat::iostat_ok;
+  }
+  message = "the label runs into column 5, where x begins: " + lsu::trim(as_written);
+  return false;
+}
+
 }  // namespace
 
 void Site_From_Atom(bool reduce_to_cell, std::string_view label, const vec3<float>& x, int site) {
@@ -171,7 +189,7 @@ void Atom_Line(std::string_view line, int number) {
   rec::Atoms_Given = true;
 }
 
-void Sublattice_Line(const std::vector<std::string>& lines, int index) {
+void Sublattice_Line(const std::vector<std::string>& lines, const std::vector<std::string>& written, int index) {
   const std::string& head = lines[static_cast<std::size_t>(index - 1)];
   std::string text = lsu::fit_width(head, 120);
   next_word(text);
@@ -193,11 +211,8 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
   for (int i = 1; i <= m; ++i) {
     const std::size_t at = static_cast<std::size_t>(index - 1 + i);
     vec3<float> x{};
-    // The label of a position line ends before column 5, where x begins.
     std::string message = "the input ends before it";  // named at the SUBL line itself
-    const bool read = at < lines.size() && lines[at].size() >= 5 && !rec::runs_into_column(lines[at], 5) &&
-                      runtime_format::read_list(std::string_view(lines[at]).substr(4), &message, x[0], x[1], x[2]) ==
-                          runtime_iostat::iostat_ok;
+    const bool read = at < lines.size() && position_of(written[at], lines[at], x, message);
     if (read && !cell_position(x)) {
       fail(" => The positions of the SUBL line are no positions of a cell: " + lsu::trim(head));
       return;
@@ -205,10 +220,6 @@ void Sublattice_Line(const std::vector<std::string>& lines, int index) {
     if (!read) {
       // The site cannot be analysed without all its positions.
       rec::write_listing("  ERROR! -> exception occurred when reading sublattice positions ");
-      if (at < lines.size() && rec::runs_into_column(lines[at], 5))
-        message = "the label runs into column 5, where x begins: " + lsu::trim(lines[at]);
-      else if (at < lines.size() && lines[at].size() < 5)
-        message = "no coordinates from column 5";
       rec::write_both(" => Error reading the positions of the SUBL line: " + lsu::trim(head));
       fail(rec::input_error(at < lines.size() ? static_cast<int>(at + 1) : index,
                             "SUBL " + label + ", position " + std::to_string(i) + " of " + std::to_string(m) + ": " +

@@ -208,6 +208,26 @@ TEST(Modevec, TabsBetweenWordsReadAsBlanks) {
   EXPECT_NE(tabs.find("       Sk(2): (-u,0,v)"), std::string::npos) << tabs;
 }
 
+// The positions of a SUBL line whose columns 1-4 are blank or hold an indented label give the run
+// of the same positions after labels that begin their lines (they were refused: "the label runs
+// into column 5, where x begins").
+TEST(Modevec, SublatticePositionsReadFromColumnFiveOfTheirLines) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::string input = read_file(fs::path(SUITE_TEST_DATA) / "p212121_given.smb");
+  write_file((dir / "labels.smb").string(), input);
+  for (const auto& [from, to] : {std::pair{"pos 0.1 0.2 0.3", "    0.10000 0.20000 0.30000"},
+                                 std::pair{"pos 0.4 0.8 0.8", "  Fe 0.40000 0.80000 0.80000"}})
+    input.replace(input.find(from), std::string(from).size(), to);
+  write_file((dir / "written.smb").string(), input);
+  for (const char* code : {"labels", "written"})
+    ASSERT_EQ(suite_testing::run_program(MODEVEC_PROGRAM, {code}, {.directory = dir.string()}), 0)
+        << read_file(dir / (std::string(code) + ".mvb"));
+  const std::string written = read_file(dir / "written.mvb");
+  EXPECT_NE(written.find(" -> Fe_2    :   0.4000  0.8000  0.8000"), std::string::npos) << written;
+  EXPECT_EQ(written, read_file(dir / "labels.mvb"));
+  EXPECT_EQ(read_file(dir / "written.qv"), read_file(dir / "labels.qv"));
+}
+
 // Without KVEC the run fails after the reader's listing; without atoms it
 // ends normally after the irreps.
 TEST(Modevec, ReportsWhatTheInputLacks) {

@@ -75,6 +75,43 @@ TEST(Sites, SublatticesAreRelatedToTheirFirstAtom) {
   EXPECT_TRUE(rec::Atoms_Given);
 }
 
+// A position line gives x, y, z from column 5 of the line as written, whatever columns 1-4 hold:
+// blanks, or an indented label (both were refused, the line read left-adjusted, "the label runs
+// into column 5"); a label that, indented, runs into column 5 reads left-adjusted; a number that
+// runs into column 5 is refused.
+TEST(Sites, PositionLinesReadFromColumnFiveAsWritten) {
+  const struct {
+    const char* what;
+    const char* line;  // the first of the two positions, (0.1, 0.2, 0.3)
+    bool read;
+  } cases[] = {
+      {"a label", "POS 0.10000 0.20000 0.30000", true},
+      {"columns 1-4 blank", "    0.10000 0.20000 0.30000", true},
+      {"an indented label", "  Mn 0.10000 0.20000 0.30000", true},
+      {"the layout gmodevec writes", "At    0.10000  0.20000  0.30000", true},
+      {"an indented label that runs into column 5", "  POS 0.10000 0.20000 0.30000", true},
+      {"x from column 4", "   0.10000 0.20000 0.30000", false},
+      {"a label that runs into x", "Mn 10.1 0.2 0.3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    suite_testing::in_scratch_dir here;
+    irreps_test::input_run run("SPGR P -1\nKVEC 0 0 0\nSUBL Mn 2\n" + std::string(c.line) + "\nPOS 0.9 0.8 -0.3\n");
+    const std::string listing = run.listing();
+    EXPECT_EQ(rec::Run_Stopped, !c.read) << listing;
+    if (c.read) {
+      EXPECT_EQ(rec::Site_Natoms(1), 2);
+      for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(rec::Site_Atom_Pos(1, 1)[static_cast<std::size_t>(k)], 0.1f * (k + 1));
+      EXPECT_EQ(lsu::trim(rec::Site_Atom_Symb(2, 1)), "-x+1,-y+1,-z");
+    } else {
+      EXPECT_NE(listing.find(", line 4: SUBL Mn, position 1 of 2: the label runs into column 5, where x begins: " +
+                             std::string(c.line)),
+                std::string::npos)
+          << listing;
+    }
+  }
+}
+
 TEST(Sites, SublatticesThatTheGroupDoesNotRelateStopTheRun) {
   const struct {
     const char* input;

@@ -1,6 +1,7 @@
 // The settings of densivue (the plot colours, the level styles and the web
 // browser, in $HOME/.qvs/densivue.set) and its last working directory (the
-// LastDirectory line of the toolbar's tqv.set, else its own file).
+// LastDirectory line of the toolbar's tqv.set, else its own file, in .qvs or,
+// written before, in $HOME itself).
 #include <array>
 #include <string>
 
@@ -184,9 +185,14 @@ void last_directory(std::string_view mode) {
         directory = after_equals(line);
         break;
       }
-  } else if (runtime_system::file_exists(own)) {
-    Text_File file(own);
-    if (file.next(line)) directory = line;
+  } else {
+    // Where .qvs holds no last-directory file, the one that a user may hold in the home folder
+    // itself, the Unix place of the file before the settings folder, is read.
+    const std::string last = runtime_system::file_exists(own) ? own : lsu::trim(home()) + "/.densivue_dir";
+    if (runtime_system::file_exists(last)) {
+      Text_File file(last);
+      if (file.next(line)) directory = line;
+    }
   }
   if (directory.empty()) return;
   job.work_dir = directory;

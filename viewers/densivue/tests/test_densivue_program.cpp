@@ -151,6 +151,21 @@ int densivue_with_script(const std::string& script, const std::vector<std::strin
   return status;
 }
 
+// Started without a file by a user whose last directory lies in the home folder itself
+// (HOME/.densivue_dir), densivue works in that directory and leaves it, at its exit, in the file of
+// the settings folder (it started in the folder it was run from, the file passed over).
+TEST(DensivueProgram, StartsInTheLastDirectoryOfTheHomeFolderFile) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "last work");
+  fs::remove(dir / "home" / ".qvs" / ".densivue_dir");
+  std::ofstream(dir / "home" / ".densivue_dir") << (dir / "last work").string() << "\n";
+  ASSERT_EQ(densivue_with_script("wait window 0\ncommand 0 40024\nwait exit\n"), 0)
+      << suite_testing::read_file(dir / "screen.log");
+  EXPECT_EQ(suite_testing::read_file(dir / "home" / ".qvs" / ".densivue_dir"), (dir / "last work").string() + "\n");
+}
+
 // The numbers of a line after its keyword.
 std::vector<double> numbers_after(const std::string& line, std::size_t skip_words) {
   std::istringstream words(line);

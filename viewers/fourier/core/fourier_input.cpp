@@ -546,6 +546,18 @@ void read_fourier_input() {
 
 // ---------------------------------------------------------------- the data files
 
+// A species is an element symbol, followed by the charge of an ion when it has one (O, Fe, FE3+,
+// O2-); "NaN", which would give Na, is none.
+bool is_species(const std::string& word) {
+  std::size_t n = 0;
+  while (n < word.size() && std::isalpha(static_cast<unsigned char>(word[n]))) ++n;
+  if (n == 0 || n > 2 || word.find_first_not_of("0123456789+-", n) != std::string::npos) return false;
+  std::string symbol;
+  int32_t z = 0;
+  latx_atomic_tables::Get_Chemical_Symbol(word.substr(0, n), symbol, &z);
+  return z != 0;
+}
+
 // The atom-coordinates file that the refinement program writes for these programs (.atm) begins
 // with its title, cell, group and propagation-vector lines, which the atoms of the run do not need.
 bool atm_header_line(const std::string& first_word) {
@@ -605,12 +617,19 @@ void read_atom_file() {
       std::copy(m.r.begin() + 2, m.r.begin() + 5, v.r.begin());
       v.n = 3;
       continuation = 3;
-    } else if (v.n == 0 && !species.empty() && (m.n == 3 || m.n == 4)) {  // the species before x, y, z
+    } else if (v.n == 0 && is_species(species) && m.n <= 4) {  // the species before x, y, z
       v = m;
       written = v.n >= 3 ? written_coordinates(after_species, v, 0) : written;
       species_given = true;
     }
-    std::string bad = v.stopped_at_number ? "\"" + v.stopped_at + "\" is not a number" : infinite_value(v, 4);
+    // A word where x, y, z or the occupancy stands that is no number, quoted with its field; after
+    // the three coordinates a word that begins otherwise than a number is a note.
+    static constexpr std::array<const char*, 4> fields = {"x", "y", "z", "the occupancy"};
+    std::string bad;
+    if (!v.stopped_at.empty() && (v.stopped_at_number || v.n < 3))
+      bad = "\"" + v.stopped_at + "\"" + (v.n < 4 ? std::string(" (") + fields[v.n] + ")" : std::string()) +
+            " is not a number";
+    if (bad.empty()) bad = infinite_value(v, 4);
     if (bad.empty()) bad = coordinate_beyond(v);
     if (v.n < 3 || !bad.empty()) {
       run_failure("In coordinates of the atom");

@@ -876,6 +876,48 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
   }
 }
 
+// The atom file of the job of two atoms: C1 as written, then a line of O1. A species is an element
+// symbol, with the charge of an ion after it; a word that is no number where x, y, z or the
+// occupancy stands is refused with the file, the line and its field, and the run fails (O1 at
+// "NaN 0.026 0.806 1.0" read as an atom of sodium at 0.026 0.806 1.0, the species taken from NaN).
+TEST(FourierAtomFile, AWordWhereANumberStandsIsRefusedWithItsField) {
+  const struct {
+    const char* what;
+    const char* line;
+    const char* listed;  // the chemical symbol of O1 in the listing, or the refusal
+  } cases[] = {
+      {"a species", "O1 O 0.3 0.2 0.1", "O"},
+      {"the species of an ion", "O1 FE3+ 0.3 0.2 0.1 0.5", "Fe"},
+      {"no species", "O1 0.3 0.2 0.1", "O"},
+      {"NaN where x stands", "O1 NaN 0.026 0.806 1.0", "\"NaN\" (x) is not a number in: O1 NaN 0.026 0.806 1.0"},
+      {"a word that names no element", "O1 Xx 0.3 0.2 0.1", "\"Xx\" (x) is not a number in: O1 Xx 0.3 0.2 0.1"},
+      {"nan where y stands after a species", "O1 O 0.3 nan 0.1", "\"nan\" (y) is not a number in: O1 O 0.3 nan 0.1"},
+      {"an occupancy written 1.2.3", "O1 0.3 0.2 0.1 1.2.3",
+       "\"1.2.3\" (the occupancy) is not a number in: O1 0.3 0.2 0.1 1.2.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
+    two_atoms_job({{"Atom C1 0.0 0.0 0.0\nAtom O1 0.3 0.2 0.1", "File atom a.atm\nList atom"}}, {});
+    std::ofstream(suite_testing::scratch_file("a.atm")) << "C1 0.0 0.0 0.0\n" << c.line << "\n";
+    const int status = fourier_in_scratch("job");
+    const std::string listing = suite_testing::read_file(suite_testing::scratch_path() / "job.fout");
+    if (std::string(c.listed).size() <= 2) {
+      ASSERT_EQ(status, 0) << listing;
+      const std::vector<std::vector<std::string>> atoms = listed_atoms(suite_testing::scratch_path() / "job.fout");
+      ASSERT_EQ(atoms.size(), 2u) << listing;
+      EXPECT_EQ(atoms[1][0], "O1");
+      EXPECT_EQ(atoms[1][4], c.listed);
+      EXPECT_EQ(atoms[1][1], "0.3000");
+      EXPECT_EQ(atoms[1][3], "0.1000");
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(listing.find(" => Message Error: In coordinates of the atom"), std::string::npos) << listing;
+      EXPECT_NE(listing.find(" => Line 2 of a.atm: " + std::string(c.listed)), std::string::npos) << listing;
+    }
+  }
+}
+
 // Numbers of more digits than their columns are listed whole: atoms far
 // from the cell, at x = -100.08 and -99.7 (fourier takes coordinates within
 // +-1000), whose x the head of C1's distances and the position of C1 beside

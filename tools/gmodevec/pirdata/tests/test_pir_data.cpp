@@ -115,6 +115,72 @@ TEST(PirDataRead, BlockBreakingTheBoundsEndsTheLoadingKeepingWhatCameBefore) {
   }
 }
 
+// A block that cannot be read whole is refused, nothing of it stored, with the file and the line:
+// the file ending inside it (its header and the first operator were stored, and the operator of
+// denominator 0 left by the second ended gmodevec on a floating-point signal), its last value not
+// reading or left without one (an element 0 was stored), a code beyond a byte (its header was
+// stored), a denominator 0. The blocks before it stay; the state is cleared by the next load.
+TEST(PirDataRead, BlockThatCannotBeReadWholeIsRefusedWithItsLine) {
+  const std::string good = "1 1 'P1' 'A' 1 1 1 1 1\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n";
+  const std::string head = "11 2 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n"
+                           "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1\n";  // lines 8 to 11
+  const std::string inversion = "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n";
+  const struct {
+    const char* what;
+    std::string block;
+    const char* message;
+    bool last = false;  // the block ends the file
+  } cases[] = {
+      {"the file ends inside the block", head + "-1 0 0 0 0 -1 0 0\n",
+       "line 12: the file ends after 8 of the 16 values of the operator group of operator 2 of 2 of irrep 11", true},
+      {"the file ends before the last value", head + inversion,
+       "line 12: the file ends after 0 of the 1 values of the matrix group of operator 2 of 2 of irrep 11", true},
+      {"a header cut short", "11 2 'P-1' 'GM1-' 1\n",
+       "line 8: the file ends after 5 of the 9 values of the header of a block", true},
+      {"the last value does not read", head + inversion + "-1x\n",
+       "line 13: value 1 of 1 of the matrix group of operator 2 of 2 of irrep 11 does not read"},
+      {"the last value a null", head + inversion + ",\n",
+       "line 13: value 1 of 1 of the matrix group of operator 2 of 2 of irrep 11 is left without one"},
+      {"the last value cut by a slash", head + inversion + "/\n",
+       "line 13: value 1 of 1 of the matrix group of operator 2 of 2 of irrep 11 is left without one"},
+      {"a k-vector code beyond a byte", "11 2 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 300 0 0 0 1 0 0 0 1 0 0 0 1\n",
+       "line 9: code 4 of the k-vector group of irrep 11, 300, is not within -128..127"},
+      {"a k-vector of denominator 0", "11 2 'P-1' 'GM1-' 1 1 1 1 2\n1 0 0 0 0 0 0 1 0 0 0 1 0 0 0 1\n",
+       "line 9: the fixed part of k-vector 1 of irrep 11 has the denominator 0"},
+      {"an operator of denominator 0", head + "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 0\n-1\n",
+       "line 12: the denominator of operator 2 of 2 of irrep 11, its last code, is 0"},
+      {"a header value that does not read", "11 2 'P-1' 'GM1-' one 1 1 1 2\n",
+       "line 8: value 5 of 9 of the header of a block does not read"},
+      {"an irrep number beyond the table", "10295 1 'P1' 'A' 1 1 1 1 1\n",
+       "line 8: the irrep number of a header, 10295, is not within 1..10294"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = write_table(good + c.block + (c.last ? "" : "3 1 'P1' 'C' 1 1 1 0 0\n\n"));
+    pd::pir_data_read(dir);
+    EXPECT_TRUE(pd::err_pir_data);
+    EXPECT_EQ(pd::err_pir_data_mess.find("The irreps data file " + dir + "PIR_data.txt, " + c.message), 0u)
+        << pd::err_pir_data_mess;
+    EXPECT_NE(pd::err_pir_data_mess.find("; this block and those after it are not loaded"), std::string::npos);
+    EXPECT_EQ(pd::pir_ir_dim(1), 1);
+    EXPECT_EQ(pd::pir_nops(11), 0);
+    EXPECT_EQ(pd::pir_ir_dim(11), 0);
+    EXPECT_EQ(pd::pir_sg_symbol(11), std::string(10, ' '));
+    EXPECT_EQ(pd::pir_ir_dim(3), 0);
+  }
+  // No block of irreps comes from a file cut short, though irrep 1 of P1 at k = 0 was read.
+  bool loaded = false, irreps_ok = true;
+  EXPECT_TRUE(pd::pir_data_irreps_block(write_table(good + head), "P 1", {0, 0, 0}, loaded, irreps_ok).empty());
+  EXPECT_FALSE(irreps_ok);
+  EXPECT_EQ(pd::pir_ir_dim(1), 1);
+  pd::pir_data_read(write_table(good));
+  EXPECT_FALSE(pd::err_pir_data);
+  EXPECT_TRUE(pd::err_pir_data_mess.empty());
+  loaded = true;
+  EXPECT_FALSE(pd::pir_data_irreps_block(std::nullopt, "P 1", {0, 0, 0}, loaded, irreps_ok).empty());
+  EXPECT_TRUE(irreps_ok);
+}
+
 TEST(PirDataMatrices, TranslationsGiveTheirPhasesAndOtherOperatorsTheTabulatedOne) {
   read_fixture();
   const std::array<double, 3> k0{};

@@ -222,6 +222,14 @@ TEST_F(Densivue, SettingsAndTheLastDirectorySurviveTheirFiles) {
   std::filesystem::current_path("work one");
   mw::last_directory();
   EXPECT_EQ(std::filesystem::current_path(), suite_testing::scratch_path()) << "back where the program was left";
+
+  // The file in the home folder itself is read where .qvs holds none, and only then.
+  write_file("home/.densivue_dir", suite_testing::scratch_file("work one") + "\n");
+  mw::last_directory();
+  EXPECT_EQ(std::filesystem::current_path(), suite_testing::scratch_path()) << "the file in .qvs first";
+  std::filesystem::remove("home/.qvs/.densivue_dir");
+  mw::last_directory();
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(suite_testing::scratch_file("work one")));
 }
 
 TEST_F(Densivue, FileOfTheCommandLineIsFoundAndItsKindTakenFromItsExtension) {
