@@ -317,8 +317,10 @@ bool read_file_head(int& counter) {
   int n = 0;
   if (runtime_format::read_list(flag_values, n) != runtime_iostat::iostat_ok || n < 1 ||
       n > rd::Max_Patterns) {
-    set_error({runtime_format::format_line("(a,i3,a)", " => The NPATT line must give a number of patterns from 1 to ",
-                                           rd::Max_Patterns, " !")});
+    lsu::findfmt_error = 100;
+    report_value(runtime_format::format_line("(a,i3,a)", " => The NPATT line must give a number of patterns from 1 to ",
+                                             rd::Max_Patterns, " !"),
+                 line, counter);
     return false;
   }
   rd::NUM_PATT = n;

@@ -3,8 +3,12 @@
 // cell transformation and the connectivity notes of the atom comments.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
@@ -22,7 +26,7 @@ namespace rd = run_dimensions;
 
 constexpr int Max_Amplitudes = rd::Prof_Slots - (rd::First_Further_Slot - 1);  // 1703
 constexpr int Max_Vmodes = 20000;  // polarisation vectors of a phase
-constexpr int Flags_On_Line = 100;  // amplitude flags an A_MODES line gives
+constexpr int Flags_On_Line = 100;  // integers the A_MODES line gives after the count
 
 // The allocation lines: the first phase must have the most polarisation vectors.
 void allocation_error() {
@@ -42,8 +46,64 @@ bool read_vector_line(Vmode_Type& v, int c) {
   return take_fields(v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
 }
 
-// Step 7: the flags of the amplitudes from the short forms of the A_MODES line.
-void expand_flags(latx::barray1<int>& flag, int n) {
+// The integers that the words of a text begin with, up to its first word
+// that is no integer; every_word tells whether each word was one.
+std::vector<int> leading_integers(std::string_view text, bool& every_word) {
+  std::vector<int> found;
+  every_word = true;
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
+       at = text.find_first_not_of(' ', at)) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    if (word.size() > 1 && word.front() == '+') word.remove_prefix(1);
+    int value = 0;
+    const auto [last, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || last != word.data() + word.size()) {
+      every_word = false;
+      break;
+    }
+    found.push_back(value);
+    at = end;
+  }
+  return found;
+}
+
+// The integers the flags of n amplitudes take after the count, n at most:
+// n flags one by one when the first is below 3 in magnitude, the count and
+// its entries for a list, the first alone for the other short forms.
+std::size_t integers_wanted(const std::vector<int>& given, int n) {
+  if (given.empty()) return 0;
+  const int f = given.front();
+  if (iabs(f) < 3) return static_cast<std::size_t>(n);
+  if (f == n || f == -n || f < 0) return 1;
+  return static_cast<std::size_t>(std::min(f, n - 1)) + 1;
+}
+
+// The integers of the A_MODES line, and of the lines that continue it: a
+// line of integers alone that follows while the form of the flags wants more
+// (the writer continues a long line so); any other line is read again.
+std::vector<int> amode_integers(std::span<const int> on_line, int n) {
+  std::vector<int> given(on_line.begin(), on_line.end());
+  const std::size_t wanted = integers_wanted(given, n);
+  std::string line(Line_Width, ' ');
+  while (given.size() < wanted && read_record(line)) {
+    bool every_word = false;
+    const std::vector<int> more = leading_integers(line, every_word);
+    if (more.empty() || !every_word) {
+      step_back();
+      break;
+    }
+    given.insert(given.end(), more.begin(), more.begin() + std::min(more.size(), wanted - given.size()));
+  }
+  return given;
+}
+
+// Steps 6 and 7: the flags of n amplitudes from the integers after the
+// count, their short forms expanded.
+void expand_flags(latx::barray1<int>& flag, int n, const std::vector<int>& given) {
+  flag.fill(0);
+  for (std::size_t j = 1; j <= std::min(given.size(), static_cast<std::size_t>(rd::NATS)); ++j)
+    flag(static_cast<int>(j)) = given[j - 1];
   long long sum = 0;
   for (const int f : flag) sum += iabs(f);
   if (sum == 0) flag(1) = -3;
@@ -56,11 +116,9 @@ void expand_flags(latx::barray1<int>& flag, int n) {
   if (f == n) return all(1);
   if (f == -n) return all(0);
   if (f == -3) return all(-1);
-  std::array<int, Flags_On_Line> listed{};
-  for (int j = 2; j <= std::min(f + 1, Flags_On_Line); ++j) listed[j - 2] = flag(j);
   all(-1);
-  for (int j = 0; j < f && j < Flags_On_Line - 1; ++j) {
-    const int k = listed[j];
+  for (std::size_t j = 1; f > 0 && j <= static_cast<std::size_t>(f) && j < given.size(); ++j) {
+    const int k = given[j];
     if (k != 0 && iabs(k) <= rd::NATS) flag(iabs(k)) = k > 0 ? 1 : 0;
   }
 }
@@ -162,9 +220,17 @@ bool read_symmetry_modes(int phase) {
     set_error({runtime_format::format_line("(a,i6)", " Too many amplitudes ! Maximum number: ", Max_Amplitudes)});
     return false;
   }
-  ph.Amode_Flag.fill(0);
-  for (int j = 1; j <= std::min(ph.N_Amodes, Flags_On_Line); ++j) ph.Amode_Flag(j) = values[j];
-  expand_flags(ph.Amode_Flag, ph.N_Amodes);
+  // the integers the line gives after the keyword and the count, as many as
+  // there are amplitudes at most
+  const std::string text = lsu::trim(lsu::adjustl(Current_Line));
+  bool every_word = false;
+  const std::size_t after_keyword = std::min(text.find(' '), text.size());
+  const std::size_t words = leading_integers(text.substr(after_keyword), every_word).size();
+  const std::size_t on_line =
+      std::min({std::max<std::size_t>(words, 1) - 1, static_cast<std::size_t>(Flags_On_Line),
+                static_cast<std::size_t>(ph.N_Amodes)});
+  const std::vector<int> given = amode_integers(std::span<const int>(values).subspan(1, on_line), ph.N_Amodes);
+  expand_flags(ph.Amode_Flag, ph.N_Amodes, given);
   ph.Furth = ph.N_Amodes;
   if (!read_max_amplitude(ph)) return false;
   Phase_Pattern_Type& kp = Phase_Patterns(phase, 1);

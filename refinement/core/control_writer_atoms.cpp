@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "control_model.h"
 #include "control_reader.h"
@@ -23,7 +24,9 @@ namespace rd = run_dimensions;
 namespace wa = work_arrays;
 
 constexpr double To_Degrees = 180.0 / std::numbers::pi;
-constexpr int Max_Flags_On_Line = 100;  // amplitude flags the reader takes from an A_MODES line
+// Integers after the count on each line of the A_MODES flags: 99 of the
+// widest, I5, keep a line within the reader's 512 columns.
+constexpr int Amode_Integers_On_Line = 99;
 
 // The factors of slots 1-5: the cell length along the layer axis of a layer phase.
 using Factors = std::array<float, 5>;
@@ -421,9 +424,11 @@ void write_molecule_atoms(int k, int offset, int& sash_counter) {
 
 // The A_MODES line. Its short forms say the flags in a few numbers; the
 // reader takes a first value below 3 for the first flag rather than for the
-// count of a list, fills the flags after a lone first flag of 2 with 0, and
-// takes 100 integers from the line. Where a short form would read back as
-// other flags than these, every flag is written, each apart from the next.
+// count of a list and fills the flags after a lone first flag of 2 with 0.
+// Where a short form would read back as other flags than these, every flag
+// is written, each apart from the next. A line of more integers than
+// Amode_Integers_On_Line goes on in lines of the same columns, integers
+// alone, which the reader takes while the form wants more.
 void write_amode_flags(const Phase_Type& ph) {
   const int n = ph.N_Amodes;
   const auto flag = [&](int i) { return i <= NATS ? ph.Amode_Flag(i) : -1; };
@@ -435,36 +440,45 @@ void write_amode_flags(const Phase_Type& ph) {
     after_first += i > 1 && flag(i) != 0;
   }
   const bool plain = ones + zeros + unset == n;  // every flag 1, 0 or -1
-  std::string rest;
+  std::vector<int> values;
+  const char* field = "(I2)";
   bool reads_back = true;
   if (n >= 1 && iabs(flag(1)) == 2) {
-    rest = runtime_format::format_line("(I2)", flag(1));
+    values = {flag(1)};
     reads_back = after_first == 0;
   } else if (ones == n) {
-    rest = runtime_format::format_line("(I5)", n);
+    values = {n}, field = "(I5)";
   } else if (zeros == n) {
-    rest = runtime_format::format_line("(I5)", -n);
+    values = {-n}, field = "(I5)";
   } else if (ones + zeros == n) {
-    for (int i = 1; i <= n; ++i) rest += runtime_format::format_line("(I2)", flag(i));
+    for (int i = 1; i <= n; ++i) values.push_back(flag(i));
   } else if (ones + zeros > 0) {
-    std::vector<int> list;
     for (int i = 1; i <= n; ++i)
-      if (flag(i) >= 0) list.push_back(flag(i) == 0 ? -i : flag(i) == 1 ? i : 0);
-    // the count and 99 entries; a shorter list than 3 has its last entry repeated
-    if (list.size() > 99) list.resize(99);
-    reads_back = list.size() >= 3 && plain;
-    list.resize(std::max<std::size_t>(list.size(), 3), list.back());
-    list.insert(list.begin(), static_cast<int>(list.size()));
-    for (const int entry : list) rest += runtime_format::format_line("(I5)", entry);
+      if (flag(i) >= 0) values.push_back(flag(i) == 0 ? -i : flag(i) == 1 ? i : 0);
+    // a shorter list than 3 has its last entry repeated
+    reads_back = values.size() >= 3 && plain;
+    values.resize(std::max<std::size_t>(values.size(), 3), values.back());
+    values.insert(values.begin(), static_cast<int>(values.size()));
+    field = "(I5)";
   } else {
-    rest = runtime_format::format_line("(I2)", -3);
+    values = {-3};
     reads_back = plain;
   }
-  if (!reads_back && n <= Max_Flags_On_Line) {
-    rest.clear();
-    for (int i = 1; i <= n; ++i) rest += runtime_format::format_line("(I3)", flag(i));
+  if (!reads_back) {
+    values.clear();
+    for (int i = 1; i <= n; ++i) values.push_back(flag(i));
+    field = "(I3)";
   }
-  line(runtime_format::format_line("(A,I4,4X,A)", "A_MODES ", n, rest));
+  std::string text = runtime_format::format_line("(A,I4)", "A_MODES ", n) + std::string(4, ' ');
+  const std::size_t indent = text.size();
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0 && k % Amode_Integers_On_Line == 0) {
+      line(text);
+      text = std::string(indent, ' ');
+    }
+    text += runtime_format::format_line(field, values[k]);
+  }
+  line(text);
 }
 
 void write_symmetry_modes(int k) {

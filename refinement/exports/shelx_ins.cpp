@@ -28,6 +28,7 @@ namespace sym = latx_crystallographic_symmetry;
 using runtime_format::format_line;
 
 constexpr int Ins_Unit = 21;
+constexpr std::size_t Ins_Columns = 80;  // the columns SHELX reads of a line
 
 // The SHELX names of atoms 1..nat of phase 1: each label that is a SHELX
 // name (at most four letters and digits) as it is, the others made into
@@ -73,8 +74,9 @@ void Write_Ins_File(int pattern) {
   if (!Open_By_Code(17, 0, 1)) return;
   const auto put = [](std::string_view text) { Put(Ins_Unit, text); };
 
+  // SHELX reads 80 columns of a line: the title is cut to fit them.
   const std::string& title = Head.Title;
-  put("TITL " + trim(title.substr(0, 4) == "COMM" ? title.substr(4) : title));
+  put(trim(("TITL " + trim(title.substr(0, 4) == "COMM" ? title.substr(4) : title)).substr(0, Ins_Columns)));
   const bool sxtal = std::abs(Phase_Patterns(1, pattern).Irf) == 4 || Job_Options.Cry == 4;
   const float lambda = sxtal ? Phase_Patterns(1, pattern).Lambda_Sx : pat.Lambda(1);
   put("CELL " + format_line("(F8.4,6F10.4)", lambda, cell.lengths[0], cell.lengths[1], cell.lengths[2],
@@ -99,7 +101,7 @@ void Write_Ins_File(int pattern) {
     if (seen[u]) continue;
     seen[u] = true;
     ++nspecies;
-    sfac = latx_string_utilities::fit_width(trim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), 80);
+    sfac = latx_string_utilities::fit_width(trim(sfac) + "  " + scattering_species::SPE_SYMB(u, pattern), Ins_Columns);
   }
   put(trim(sfac));
   std::string unit = "UNIT ";
@@ -125,8 +127,10 @@ void Write_Ins_File(int pattern) {
     if ((a.N_t == 2 || a.N_t == 3 || a.N_t == 5) && std::abs(ph.Jbt) != 4) {
       latx_crystal_metrics::tensor6 u{}, su{};
       Atom_U_Values(a, cell, u, su);
-      put(common + format_line("(2F12.5)", u[0], u[1]) + " = ");
-      put(std::string(10, ' ') + format_line("(4F12.5)", u[2], u[5], u[4], u[3]));
+      // U11 on the atom's line and the rest, in SHELX's order, on its
+      // continuation, each within 80 columns
+      put(common + format_line("(F12.5)", u[0]) + " =");
+      put(std::string(10, ' ') + format_line("(5F12.5)", u[1], u[2], u[5], u[4], u[3]));
     } else {
       put(common + format_line("(F12.5)", a.Atom_Par(4) / 78.95683f));
     }

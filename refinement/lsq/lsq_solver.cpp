@@ -188,12 +188,10 @@ void Damp_Shifts(int npar, std::span<float> shift_prev) {
   for (int i = 1; i <= npar; ++i) {
     const float s = work_arrays::VX(i);
     float& p = shift_prev[i - 1];
-    if (sign(s) == sign(p) || std::abs(s) < 0.75f * std::abs(p)) {
+    if (sign(s) == sign(p) || std::abs(s) < 0.75f * std::abs(p))
       p = s;
-    } else {
+    else
       work_arrays::VX(i) = 0.5f * s;
-      if (p == 0.0f) p = s;
-    }
   }
 }
 

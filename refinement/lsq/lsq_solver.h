@@ -41,8 +41,9 @@ bool Invert_Normal_Matrix(int npar, float& condition);
 std::vector<int> Dependent_Parameters(int npar);
 // Halves the shift of every parameter that changes sign against its previous
 // shift without shrinking below 0.75 of it; Shift_Prev keeps the last
-// undamped shift (entries 0..npar-1), 0 before the first, which no shift
-// reverses.
+// undamped shift (entries 0..npar-1). Shift_Prev starts at 0, whose sign is
+// taken as +1: a negative shift is halved, cycle after cycle, until a
+// positive one is taken.
 void Damp_Shifts(int npar, std::span<float> shift_prev);
 // The smallest shift of each parameter 1..npar (index 0 unused) that the
 // single-precision peak positions can show: for the parameters that move

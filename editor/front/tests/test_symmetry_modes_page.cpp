@@ -1,6 +1,7 @@
 // The atoms page of a symmetry-mode phase: its polarisation vectors and mode
 // amplitudes beside the atoms grids of the crystal page, OK writing all three
-// into the model and Cancel leaving it.
+// into the model and Cancel leaving it; a file of many amplitudes as the
+// refinement program writes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +144,51 @@ TEST_F(SymmetryModesPage, AnUnreadableAmplitudeAndCancel) {
   EXPECT_EQ(box.seen()[0].text, "Some cells are undefined (IV)");
   EXPECT_EQ(Phases(1).N_Amodes, 5);
   EXPECT_EQ(Phases(1).Last_Prof_Slot, 102);
+}
+
+// The control file the refinement program writes for 150 amplitudes whose
+// flags take the list form (149 listed) and for 260 flags one by one, its
+// A_MODES line continued in lines of the same columns: the editor opens it
+// with every mode and its flag, and saves it as it was.
+TEST_F(SymmetryModesPage, AFileOfManyAmplitudesOpensWithEveryModeAndSavesAsItWas) {
+  const std::string fixture = editor_test_support::read_file("modes.pcr");
+  const std::size_t from = fixture.find("A_MODES"), to = fixture.find("! Multiple Cell Transformation");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const struct {
+    int n;
+    int (*flag)(int);
+  } cases[] = {{150, [](int i) { return i == 150 ? -1 : i % 2; }}, {260, [](int i) { return i % 3 ? 1 : 0; }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::string block = "A_MODES  " + std::to_string(c.n) + "  " + std::to_string(c.n) + "\n";
+    for (int i = 1; i <= c.n; ++i) block += "      A" + std::to_string(i) + "   0.000000   0.000000\n";
+    editor_test_support::write_file("many.pcr", fixture.substr(0, from) + block + fixture.substr(to));
+    ASSERT_EQ(read_with_reader("many.pcr"), 0) << editor_test_support::reader_report();
+    for (int i = 1; i <= c.n; ++i) Phases(1).Amode_Flag(i) = c.flag(i);
+    editor_state::Set_File_Code("many");
+    write_with_writer("many.pcr");
+    const std::string written = editor_test_support::read_file("many.pcr");
+    ASSERT_NE(written.find("\n                "), std::string::npos) << "a continued A_MODES line";
+    Phases(1).N_Amodes = 0;
+    {
+      const kt::Responder quiet({});
+      control_file_commands::Load_Control_File();
+      EXPECT_TRUE(quiet.seen().empty()) << quiet.seen().front().text;
+    }
+    ASSERT_EQ(Phases(1).N_Amodes, c.n);
+    on_page({[&c] {
+               EXPECT_EQ(kt::FieldText(Page, Mode_Count), std::to_string(c.n));
+               for (const int i : {1, 2, 3, c.n - 1, c.n}) {
+                 EXPECT_EQ(kt::CellText(Page, Mode_Grid, 1, i), "A" + std::to_string(i));
+                 EXPECT_EQ(kt::CellText(Page, Mode_Grid, 4, i), std::to_string(c.flag(i))) << i;
+               }
+               return true;
+             },
+             press(Page, 1)});
+    ASSERT_TRUE(control_file_commands::Save_Sequence("saved.pcr"));
+    EXPECT_EQ(editor_test_support::read_file("saved.pcr"), written);
+  }
 }
 
 }  // namespace

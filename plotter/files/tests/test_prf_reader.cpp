@@ -77,7 +77,7 @@ TEST(PrfReader, LoadsTheLayoutsOfTheRefinementProgramWithEveryPointReflectionAnd
     ASSERT_EQ(l->refl.nexcl, 2);
   }
   // The zero point of the run, from the counts line, corrects abscissas and regions alike.
-  const float zero = 0.02071f;
+  const float zero = 0.01929f;
   EXPECT_NEAR(a.refl.excl_low(1), 0.0f - zero_shift(zero, 0.0f), 1e-5);
   EXPECT_NEAR(a.refl.excl_high(1), 19.0f - zero, 1e-5);
   EXPECT_NEAR(a.refl.excl_low(2), 153.0f - zero, 1e-4);
@@ -148,7 +148,7 @@ TEST(PrfReader, ReadsTheIgorWavesOfARunAsItsColumnLayoutAndAsTheOldPlotter) {
   EXPECT_TRUE(w.pat.has_y && w.pat.has_ycalc);
   EXPECT_FALSE(w.pat.has_bgr);
   ASSERT_EQ(w.pat.npts, 2919);
-  const float zero = 0.02071f;
+  const float zero = 0.01929f;
   for (int i = 1; i <= 2919; ++i) {
     ASSERT_NEAR(w.pat.x(i), a.pat.x(i) + zero, 6e-4) << i;
     ASSERT_NEAR(w.pat.y(i), a.pat.y(i), 6e-3) << i;

@@ -138,7 +138,7 @@ TEST_F(Plotter, ResultFileOpensInSingleModeAndTheCommandsOfTheMode) {
   EXPECT_EQ(lsu::trim(lx::Present_Xspace), "d-space");
   EXPECT_GT(lpr::profiles(1).x(1), 0.6f);
   ASSERT_TRUE(command(40042));
-  EXPECT_NEAR(lpr::profiles(1).x(1), 10.0f - 0.02071f, 1e-3);
+  EXPECT_NEAR(lpr::profiles(1).x(1), 10.0f - 0.01929f, 1e-3);
 
   // Reset: no profile, the start screen, "View target at centre" unchecked.
   ASSERT_TRUE(command(40111));

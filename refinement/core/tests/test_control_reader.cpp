@@ -477,6 +477,13 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
   const auto multi = [](const std::string& from, const std::string& to) { return fixture_edited("multi.pcr", from, to); };
   const Case cases[] = {
       // file head of a multi-pattern file
+      {"pattern count of 0", multi("NPATT      2", "NPATT      0"), multi_data,
+       "The NPATT line must give a number of patterns from 1 to  80", 2},
+      {"pattern count beyond 80", multi("NPATT      2", "NPATT      81"), multi_data,
+       "The NPATT line must give a number of patterns from 1 to  80", 2},
+      {"pattern count not a number, after comment lines",
+       multi("NPATT      2", "! a comment\n! another\nNPATT      two"), multi_data,
+       "The NPATT line must give a number of patterns from 1 to  80", 4},
       {"pattern flag", multi("       1 1 <-", "       1 abc <-"), multi_data,
        "NPATT line, pattern flags: Bad integer for item 2 of list input: 'abc'", 2},
       {"pattern weight", multi("W_PAT   2.000 6.000", "W_PAT   abc 6.000"), multi_data,

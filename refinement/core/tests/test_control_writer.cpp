@@ -163,6 +163,57 @@ TEST_F(Control_Writer, AmplitudeFlagForms) {
   }
 }
 
+// Many amplitudes: a list or flags of more integers than a line holds go on
+// in lines of the same columns, each line within the reader's 512 columns,
+// and the file reads back with every flag and amplitude (the list was cut at
+// 99 entries, the flags written on one line of 536 columns for 260, which the
+// reader refused). Flags beyond the 830 that the model holds read back as
+// "not given".
+TEST_F(Control_Writer, AmplitudeFlagsOfManyAmplitudesGoOnInLinesThatReadBack) {
+  const std::string fixture = reader_test_support::read_file(reader_test_support::fixture_path("modes.pcr"));
+  const std::size_t from = fixture.find("A_MODES"), to = fixture.find("! Multiple Cell Transformation");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const struct {
+    const char* what;
+    int n;
+    int (*flag)(int);
+    std::size_t lines;  // the A_MODES line and its continuations
+  } cases[] = {
+      {"a list of 149 entries", 150, [](int i) { return i == 150 ? -1 : i % 2; }, 2},
+      {"260 flags", 260, [](int i) { return i % 3 == 0 ? 0 : 1; }, 3},
+      {"260 flags written one by one", 260, [](int i) { return i == 7 ? 2 : i % 2; }, 3},
+      {"a list beyond the flags held", 900, [](int i) { return i % 5 == 0 ? -1 : 1; }, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string block = "A_MODES " + runtime_format::format_line("(I4)", c.n) + runtime_format::format_line("(I5)", c.n) + "\n";
+    for (int i = 1; i <= c.n; ++i)
+      block += "      " + lsu::fit_width("A" + std::to_string(i), 14) +
+               runtime_format::format_line("(2F14.6)", 0.001 * i, 0.0) + "\n";
+    ASSERT_EQ(read_text(fixture.substr(0, from) + block + fixture.substr(to)), 0) << error_report();
+    ASSERT_EQ(Phases(1).N_Amodes, c.n);
+    for (int i = 1; i <= std::min(c.n, 830); ++i) Phases(1).Amode_Flag(i) = c.flag(i);
+    const std::string text = written("out.pcr");
+    std::istringstream lines(text);
+    std::size_t amode_lines = 0;
+    bool in_flags = false;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 512u) << line.substr(0, 40);
+      in_flags = line.starts_with("A_MODES") || (in_flags && line.find_first_not_of(" -0123456789") == std::string::npos);
+      amode_lines += in_flags;
+    }
+    EXPECT_EQ(amode_lines, c.lines);
+    ASSERT_EQ(read_text(text), 0) << error_report();
+    ASSERT_EQ(Phases(1).N_Amodes, c.n);
+    for (int i = 1; i <= std::min(c.n, 830); ++i) ASSERT_EQ(Phases(1).Amode_Flag(i), c.flag(i)) << i;
+    for (const int i : {1, c.n}) {
+      EXPECT_EQ(lsu::trim(Phases(1).Furth_Name(i)), "A" + std::to_string(i));
+      EXPECT_NEAR(Phase_Patterns(1, 1).Prof_Par(97 + i), 0.001 * i, 1e-6);
+    }
+  }
+}
+
 TEST_F(Control_Writer, MoleculeAnglesGoBackToDegreesOnce) {
   ASSERT_EQ(read_fixture("molecule.pcr"), 0) << error_report();
   const std::string in_degrees = written("degrees.pcr");

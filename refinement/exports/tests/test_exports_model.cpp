@@ -406,8 +406,9 @@ TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
   std::array<float, 6> whole = latx_crystal_metrics::get_betas_from_biso(0.5f, cell);
   for (int k = 0; k < 6; ++k) whole[k] += beta[k];
   const auto u = latx_crystal_metrics::convert_betas_u(whole, cell);
-  const std::string first = runtime_format::format_line("(2F12.5)", u[0], u[1]) + " = ";
-  const std::string second = std::string(10, ' ') + runtime_format::format_line("(4F12.5)", u[2], u[5], u[4], u[3]);
+  // U11 on the atom's line, U22 U33 U23 U13 U12 on its continuation
+  const std::string first = runtime_format::format_line("(F12.5)", u[0]) + " =";
+  const std::string second = std::string(10, ' ') + runtime_format::format_line("(5F12.5)", u[1], u[2], u[5], u[4], u[3]);
   se::Write_Ins_File(1);
   auto lines = lines_of(code(".ins"));
   for (const char* label : {"Fe1", "Fe2", "Fe3"}) {
@@ -423,7 +424,7 @@ TEST_F(Exports, ShelxFileWritesTheTensorOfEveryAnisotropicKind) {
   ph.Jbt = 4;
   se::Write_Ins_File(1);
   lines = lines_of(code(".ins"));
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" = "); }), 0);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with(" ="); }), 0);
 }
 
 // ------------------------------------------------------------- magnetic CIF

@@ -5,13 +5,17 @@
 // screen and in the listing with the name of its atom line; and the site
 // occupation factors of partly occupied and special sites, atom 1 among them,
 // giving the cell contents of UNIT; and the LATT and SYMM of settings whose
-// letter is not their centring or whose centre lies off the origin.
+// letter is not their centring or whose centre lies off the origin; and every
+// line within SHELX's 80 columns, an anisotropic atom read by tabulon too.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "occupancy_cases.h"
 #include "runtime_system.h"
@@ -44,7 +48,7 @@ b2u = 1 / (8 * math.pi ** 2)
 beta2u = 5.64 ** 2 / (2 * math.pi ** 2)
 want = [('Na', (0, 0, 0), 1.0, 0.8 * b2u), ('Na', (0.5, 0.5, 0), 0.75, 0.9 * b2u), ('Na', (0.5, 0, 0.5), 0.5, 1.0 * b2u),
         ('O', (0.1, 0.2, 0.3), 0.25, 1.1 * b2u), ('O', (0.15, 0.25, 0.35), 0.2, 1.2 * b2u),
-        ('Cl', (0.5, 0.5, 0.5), 1.0, tuple(beta2u * v for v in (0.005, 0.006, 0.007, 0.001, 0, 0))),
+        ('Cl', (0.5, 0.5, 0.5), 1.0, tuple(beta2u * v for v in (0.005, 0.006, 0.007, 0.001, 0.0015, 0.002))),
         ('Cl', (0, 0, 0.5), 1.0, 1.3 * b2u), ('Cl', (0, 0.5, 0), 1.0, 1.4 * b2u)]
 got = xs.scatterers()
 assert len(got) == len(want), [s.label for s in got]
@@ -79,6 +83,56 @@ assert names[2] == 'NA10' and names[6] == 'CL1', names
     EXPECT_NE(ins.find("\n" + name + std::string(6 - name.size(), ' ') + " "), std::string::npos) << name << "\n" << ins;
   }
   for (const char* kept : {"Na10", "Cl1"}) EXPECT_EQ(listing.find(std::string(" => Atom ") + kept + " is "), std::string::npos);
+}
+
+// SHELX reads 80 columns of a line: every line of the file fits them, the
+// title cut to them and an anisotropic atom continued on a second line after
+// " =", so that tabulon's reader of SHELX files, which keeps 80 columns as
+// SHELX does, takes the atom's six U values and its Ueq (it lost the mark of a
+// line of 85 columns and took U11 and six zeros).
+TEST(ExportsShelxRuns, EveryLineFitsEightyColumnsAndTabulonReadsTheAnisotropicAtom) {
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "shelx_names.pcr", dir / "shelx_names.pcr", fs::copy_options::overwrite_existing);
+  run_qvrun_simulation(dir, "shelx_names");
+  if (HasFatalFailure()) return;
+  const std::string ins = suite_testing::read_file(dir / "shelx_names.ins");
+  std::istringstream lines(ins);
+  std::vector<std::string> written;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    written.push_back(line);
+  }
+  ASSERT_FALSE(written.empty());
+  const std::string title = suite_testing::read_file(dir / "shelx_names.pcr").substr(4, 75);
+  EXPECT_EQ(written[0], "TITL " + title);
+  // 1Cl: betas 0.005 0.006 0.007 0.001 0.0015 0.002 in the cube of 5.64 A,
+  // U_ij = beta_ij a^2 / (2 pi^2), Ueq the mean of the diagonal
+  const std::string listing = suite_testing::read_file(dir / "shelx_names.out");
+  const std::string renamed = " => Atom 1Cl is ";
+  const std::size_t at = listing.find(renamed);
+  ASSERT_NE(at, std::string::npos) << listing;
+  const std::string name = listing.substr(at + renamed.size(), listing.find(' ', at + renamed.size()) - at - renamed.size());
+  const double beta2u = 5.64 * 5.64 / (2 * std::numbers::pi * std::numbers::pi);
+  const std::array<double, 6> u{0.005 * beta2u, 0.006 * beta2u, 0.007 * beta2u,
+                                0.001 * beta2u, 0.0015 * beta2u, 0.002 * beta2u};  // 11 22 33 12 13 23
+  suite_testing::in_scratch_dir here;
+  std::ofstream("read.cfl") << "READ_INS shelx_names.ins\n";
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(TABULON_PROGRAM, {"read.cfl"}, "tabulon.txt", &status));
+  const std::string read = suite_testing::read_file("tabulon.txt");
+  EXPECT_EQ(status, 0) << read;
+  // number, label, species, x y z, sof, Ueq, multiplicity, occupancy, U11 U22 U33 U12 U13 U23
+  std::vector<double> values;
+  std::istringstream listed(read);
+  for (std::string line; std::getline(listed, line);) {
+    std::istringstream words(line);
+    std::string number, label, species;
+    if (!(words >> number >> label >> species) || label != name) continue;
+    for (double v; words >> v;) values.push_back(v);
+  }
+  ASSERT_EQ(values.size(), 13u) << name << "\n" << read;
+  EXPECT_NEAR(values[4], (u[0] + u[1] + u[2]) / 3, 2e-5) << "Ueq";
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(values[7 + k], u[k], 2e-5) << k;
 }
 
 // The site occupation factors of the PbSO4 cases give the cell contents in

@@ -121,8 +121,9 @@ TEST_F(Lsq_Numerics, BlockedAccumulationEqualsTheSumOverPoints) {
 }
 
 // A shift that reverses the last one without shrinking below 0.75 of it is
-// halved; a negative first shift is halved too, and then stands as the last
-// shift, which the next negative one follows unhalved.
+// halved and the last one is kept. The previous shift starts at 0, whose sign
+// is +1: a negative shift is halved, cycle after cycle, until a positive one
+// is taken.
 TEST_F(Lsq_Numerics, DampingHalvesOscillatingShifts) {
   std::vector<float> prev = {0.0f, 0.0f, 1.0f, 1.0f};
   VX(1) = -1.0f;  // first cycle, negative: halved
@@ -134,18 +135,28 @@ TEST_F(Lsq_Numerics, DampingHalvesOscillatingShifts) {
   EXPECT_FLOAT_EQ(VX(2), 2.0f);
   EXPECT_FLOAT_EQ(VX(3), -0.4f);
   EXPECT_FLOAT_EQ(VX(4), -0.7f);
-  EXPECT_FLOAT_EQ(prev[0], -1.0f);
+  EXPECT_FLOAT_EQ(prev[0], 0.0f);
+  EXPECT_FLOAT_EQ(prev[1], 2.0f);
   EXPECT_FLOAT_EQ(prev[2], 1.0f);
   EXPECT_FLOAT_EQ(prev[3], -0.7f);
-  // the next cycle: a negative shift again is kept (it was halved in every
-  // cycle while Shift_Prev stayed 0), one that reverses it is halved
+  // the next cycle: the negative shift is halved again, Shift_Prev still 0;
+  // the shift that reverses the positive one is halved; an oscillating
+  // parameter is halved again
   VX(1) = -0.9f;
   VX(2) = -1.9f;
-  lsq_solver::Damp_Shifts(2, prev);
-  EXPECT_FLOAT_EQ(VX(1), -0.9f);
+  VX(3) = -0.9f;
+  lsq_solver::Damp_Shifts(3, prev);
+  EXPECT_FLOAT_EQ(VX(1), -0.45f);
   EXPECT_FLOAT_EQ(VX(2), -0.95f);
-  EXPECT_FLOAT_EQ(prev[0], -0.9f);
+  EXPECT_FLOAT_EQ(VX(3), -0.45f);
+  EXPECT_FLOAT_EQ(prev[0], 0.0f);
   EXPECT_FLOAT_EQ(prev[1], 2.0f);
+  EXPECT_FLOAT_EQ(prev[2], 1.0f);
+  // a positive shift is taken whole and stands as the previous one
+  VX(1) = 0.3f;
+  lsq_solver::Damp_Shifts(1, prev);
+  EXPECT_FLOAT_EQ(VX(1), 0.3f);
+  EXPECT_FLOAT_EQ(prev[0], 0.3f);
 }
 
 TEST_F(Lsq_Numerics, BoxLimitsStopTheFirstValueAndMoveTheOthersAlike) {

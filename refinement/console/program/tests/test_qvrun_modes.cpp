@@ -2,7 +2,8 @@
 // of two modes of one irreducible representation, simulated and refined back,
 // and the structures listed per representation, with the global amplitude
 // of the representation: the root of the sum of the squared amplitudes, with
-// its standard deviation, written as a value with its deviation after " : ".
+// its standard deviation, written as a value with its deviation after " : ";
+// and a phase of many amplitudes whose rewritten control file runs again.
 
 #include "qvrun_test_support.h"
 
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,3 +88,98 @@ TEST(QvrunModes, TheGlobalAmplitudeOfARepresentationIsListedWithItsDeviation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modes job of many amplitudes, their flags in the A_MODES line given:
+// mode 1 moves Ti along z, the others move nothing.
+std::string many_modes_job(int n, const std::string& flags_line) {
+  Job job;
+  job.ncy = 2;
+  Pattern& p = job.patterns[0];
+  p.job = 1, p.lambda1 = p.lambda2 = 1.5, p.thmin = 10.0, p.step = 0.05, p.thmax = 150.0;
+  p.data = "obs.dat";
+  Phase& ph = job.phases[0];
+  ph.name = "Modes";
+  ph.jbt = 6;
+  ph.atoms = {"Ti     TI      0.00000  0.00000  0.00000  0.50000   1.00000   0   0   0    0",
+              "                  0.00     0.00     0.00     0.00      0.00",
+              "O1     O       0.50000  0.50000  0.50000  0.50000   1.00000   0   0   0    0",
+              "                  0.00     0.00     0.00     0.00      0.00"};
+  ph.cell = {3.9, 4.1, 4.3, 90, 90, 90};
+  ph.scale = 1.0, ph.scale_code = 1;
+  std::string pcr = Control_File(job);
+  std::string block =
+      "! Polarisation Vectors of Symmetry Modes for each atom\nV_MODES    1\n"
+      "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff\n"
+      "   1  Ti      GM4-          0.000000  0.000000  1.000000    1.000000\n"
+      "! Amplitudes of Symmetry Modes\n" + flags_line + "\n";
+  for (int i = 1; i <= n; ++i) {
+    const std::string name = "A" + std::to_string(i) + "_GM4-";
+    block += "      " + name + std::string(14 - name.size(), ' ') + Fixed(i == 1 ? 0.03 : 0.0, 6, 14) + "      0.000000\n";
+  }
+  pcr.insert(pcr.find("!-------> Profile Parameters"), block);
+  return pcr;
+}
+
+// The A_MODES line of a control file and the lines of integers alone after it.
+std::vector<std::string> amode_lines(const std::string& pcr) {
+  std::vector<std::string> found;
+  std::istringstream lines(pcr);
+  for (std::string line; std::getline(lines, line);) {
+    const bool integers = !line.empty() && line.find_first_not_of(" -0123456789") == std::string::npos;
+    if (line.starts_with("A_MODES") || (!found.empty() && integers))
+      found.push_back(line);
+    else if (!found.empty())
+      break;
+  }
+  return found;
+}
+
+// The A_MODES lines of n amplitudes with the integers after the count, each
+// right-justified in its width, 99 on a line.
+std::vector<std::string> amode_layout(int n, const std::vector<int>& values, std::size_t width) {
+  const auto field = [](const std::string& text, std::size_t w) { return std::string(w - text.size(), ' ') + text; };
+  std::vector<std::string> lines{"A_MODES " + field(std::to_string(n), 4) + "    "};
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0 && k % 99 == 0) lines.push_back(std::string(16, ' '));
+    lines.back() += field(std::to_string(values[k]), width);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A phase of 150 amplitudes whose output flags take the list form (149 of
+// them listed) and one of 260 flags one by one: qvrun rewrites the control
+// file with the A_MODES line continued in lines of at most 512 columns, and
+// the file runs again with the same flags (the rewritten line of 150 was cut
+// at 99 entries, that of 260 ran to 536 columns and the next run refused it).
+TEST(QvrunModes, ManyAmplitudesRewriteAControlFileThatRunsAgain) {
+  std::string counts = "   10.0 0.05 150.0\n";
+  for (int i = 1; i <= 2801; ++i) counts += i % 10 == 0 ? "100\n" : "100 ";
+  std::ofstream(suite_testing::scratch_file("obs.dat")) << counts << "\n";
+  // flags 1 and 0 in turn, the last -1: the count 149 and its entries
+  std::vector<int> list{149};
+  for (int i = 1; i <= 149; ++i) list.push_back(i % 2 ? i : -i);
+  std::vector<int> flags;
+  for (int i = 1; i <= 260; ++i) flags.push_back(i % 3 ? 1 : 0);
+  const struct {
+    int n;
+    std::vector<std::string> lines;
+  } cases[] = {{150, amode_layout(150, list, 5)}, {260, amode_layout(260, flags, 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::string given;
+    for (const std::string& line : c.lines) given += (given.empty() ? "" : "\n") + line;
+    std::ofstream(suite_testing::scratch_file("modes.pcr")) << many_modes_job(c.n, given);
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_EQ(Run_Qvrun({"modes"}), 0) << run << "\n" << Scratch("screen.log");
+      const std::string pcr = Scratch("modes.pcr");
+      EXPECT_EQ(amode_lines(pcr), c.lines) << run;
+      std::istringstream lines(pcr);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 512u) << run;
+      EXPECT_NE(pcr.find("      A" + std::to_string(c.n) + "_GM4-"), std::string::npos) << run;
+    }
+  }
+}

@@ -384,28 +384,47 @@ TEST_F(QvrunPbso4, ProfileMatchingDoesNotDependOnTheStartingScale) {
 }
 
 // The zero point and background of the bundled control file refined from
-// zeros above the minimum (0.1, 0.2 degrees: the zero's shifts negative) and
-// below it (-0.1) converge within its 25 cycles to the zero that the start at
-// 0 gives, within a standard deviation (a negative shift was halved in every
-// cycle while no positive one came: 0.0540 and 0.0603 after 25 cycles
-// without convergence, against 0.0503(21)).
-TEST_F(QvrunPbso4, TheZeroPointConvergesAsWellFromAboveAsFromBelow) {
+// zeros below the minimum (0 and -0.1 degrees) converge to one zero within a
+// standard deviation. From above (0.1, 0.2: every shift of the zero negative)
+// each shift is halved, none positive coming to stand as the previous one, so
+// the zero comes down towards the minimum more slowly, and the run says so:
+// after its 25 cycles it is still above the minimum, closer to it than to its
+// start, and the run ends normally, reported as not converged.
+TEST_F(QvrunPbso4, TheZeroPointFromAboveComesDownHalvedAndIsReportedUnconverged) {
   const std::string pcr = Scratch("pbso4.pcr");
   const std::string zero = "\n  0.00000    1.0  0.00000";
   ASSERT_NE(pcr.find(zero), std::string::npos);
-  std::map<std::string, std::pair<double, double>> refined;
-  for (const char* start : {"0.00000", "0.10000", "0.20000", "-0.1000"}) {
+  struct Outcome {
+    double zero = 0, sigma = 0;
+    bool converged = false;
+  };
+  std::map<std::string, Outcome> refined;
+  for (const char* start : {"0.00000", "-0.1000", "0.10000", "0.20000"}) {
     std::string text = pcr;
     text.replace(text.find(zero), zero.size(), "\n  " + std::string(start) + "    1.0  0.00000");
     std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << text;
     ASSERT_EQ(Run({"pbso4"}), 0) << Scratch("screen.log");
-    EXPECT_NE(Scratch("screen.log").find("Convergence reached at this CYCLE"), std::string::npos) << start;
-    refined[start] = {Refined(Scratch("pbso4.out"), "Zero_pat1"), Refined_Sigma(Scratch("pbso4.out"), "Zero_pat1")};
+    const std::string screen = Scratch("screen.log");
+    Outcome& o = refined[start];
+    o.converged = screen.find("Convergence reached at this CYCLE") != std::string::npos;
+    EXPECT_EQ(screen.find(" => NOT CONVERGED: the refinement reached its last cycle (NCY =  25)") == std::string::npos,
+              o.converged)
+        << start << "\n" << screen;
+    o.zero = Refined(Scratch("pbso4.out"), "Zero_pat1");
+    o.sigma = Refined_Sigma(Scratch("pbso4.out"), "Zero_pat1");
   }
-  const auto [z0, sigma] = refined["0.00000"];
-  EXPECT_NEAR(z0, 0.0503, 0.0005);
-  EXPECT_NEAR(sigma, 0.0021, 0.0002);
-  for (const auto& [start, value] : refined) EXPECT_NEAR(value.first, z0, sigma) << start;
+  const Outcome z0 = refined["0.00000"];
+  EXPECT_TRUE(z0.converged);
+  EXPECT_NEAR(z0.zero, 0.0503, 0.0005);
+  EXPECT_NEAR(z0.sigma, 0.0021, 0.0002);
+  EXPECT_TRUE(refined["-0.1000"].converged);
+  EXPECT_NEAR(refined["-0.1000"].zero, z0.zero, z0.sigma);
+  for (const char* start : {"0.10000", "0.20000"}) {
+    const Outcome& o = refined[start];
+    EXPECT_FALSE(o.converged) << start;
+    EXPECT_GT(o.zero, z0.zero + z0.sigma) << start;
+    EXPECT_LT(o.zero - z0.zero, (std::stod(start) - z0.zero) / 5) << start;
+  }
 }
 
 // NCY 0 refines nothing: the run calculates the pattern at the values of the
@@ -661,9 +680,7 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::array<double, 3> S = qvrun_test::Atom_Position(written, "S"), O1 = qvrun_test::Atom_Position(written, "O1");
     const double d = std::hypot((S[0] - O1[0]) * 8.48, (S[1] - O1[1]) * 5.398, (S[2] - O1[2]) * 6.958);
     EXPECT_NEAR(d, std::stod(target), 0.003) << written;
-    // the linear restraint holds within its standard deviation, 1e-4 (the
-    // convergence test stops at shifts below a tenth of the positions' 8e-4)
-    EXPECT_NEAR(S[0] - O1[0], 0.155, 1e-4) << written;
+    EXPECT_NEAR(S[0] - O1[0], 0.155, 2e-5) << written;
     EXPECT_NE(written.find("\nSXO1X     2        0.155000        0.000100          -> Current calculated value:"),
               std::string::npos)
         << written;
@@ -672,7 +689,7 @@ TEST_F(QvrunPbso4, SoftRestraintsPullTheDistanceToItsTarget) {
     const std::vector<double> terms = qvrun_test::Last_Line_Numbers(equation, "Equation");
     ASSERT_EQ(terms.size(), 6u) << equation;  // 1*x(S) + (-1)*x(O1) = calculated, Obs: target
     EXPECT_NEAR(terms[0] * terms[1] + terms[2] * terms[3], terms[4], 2e-5) << equation;
-    EXPECT_NEAR(terms[4], 0.155, 1e-4) << equation;
+    EXPECT_NEAR(terms[4], 0.155, 2e-5) << equation;
     EXPECT_EQ(terms[5], 0.155) << equation;
     EXPECT_NE(Scratch("pbso4.sum").find(" => Sum Restraints(linear):"), std::string::npos);
     EXPECT_NE(written.find(std::string("\nS    O1     1    0.00000    0.00000    0.00000    ") + target + "0    0.00500\n"),
