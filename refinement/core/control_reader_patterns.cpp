@@ -67,11 +67,13 @@ bool within(float value, float low, float high, int field, const std::string& na
 }
 
 // Refuses an intensity ratio of the second wavelength to the first, the
-// Ratio of the line just read, that no doublet has: the second line is at
-// most as strong as the first (the sign of the ratio only says whether Lambda2
-// has U, V, W of its own).
+// Ratio of the line just read, that its column of the control file cannot
+// hold (beyond -100 to 100). Any ratio within it describes a doublet,
+// a Lambda2 stronger than Lambda1 among them (the wavelengths given the other
+// way round); the sign only says whether Lambda2 has U, V, W of its own.
 bool sound_ratio(float ratio) {
-  return within(ratio, -1.0f, 1.0f, 3, "Ratio", "the intensity of Lambda2 over that of Lambda1 lies between -1 and 1");
+  return within(ratio, -rd::Most_Ratio, rd::Most_Ratio, 3, "Ratio",
+                "the intensity of Lambda2 over that of Lambda1 lies between -100 and 100");
 }
 
 // Refuses the other values of the line just read that no instrument has:

@@ -67,25 +67,29 @@ int title_type(std::string_view title) {
 
 // Takes one keyword line into r; false when its numbers cannot be read or,
 // with what, when a value is one that no instrument has: an intensity ratio
-// of the second wavelength beyond -1 to 1 (its sign only says whether Lambda2
-// has widths of its own), a cosine of the monochromator angle beyond -1 to 1.
+// of the second wavelength beyond -100 to 100, which the control file's
+// wavelength line cannot hold (its sign only says whether Lambda2 has widths
+// of its own), a cosine of the monochromator angle beyond -1 to 1.
 bool take_keyword(const std::string& key, const std::vector<std::string>& words, Resolution_Type& r,
                   std::string& what) {
   std::array<float, 5> v{};
   const auto need = [&](int count) { return read_numbers(words, 1, std::span<float>(v).first(count)) == count; };
-  const auto within_one = [&](float x, const std::string& field, const std::string& holds) {
-    if (std::abs(x) <= 1.0f) return true;
-    what = field + " is " + lsu::trim(runtime_format::free_form(x)) + ": " + holds + " lies between -1 and 1";
+  const auto within = [&](float x, float most, const std::string& field, const std::string& holds) {
+    if (std::abs(x) <= most) return true;
+    what = field + " is " + lsu::trim(runtime_format::free_form(x)) + ": " + holds;
     return false;
   };
   if (key == "WAVE") {
-    if (!need(3) || !within_one(v[2], "Ratio (field 3)", "the intensity of Lambda2 over that of Lambda1"))
+    if (!need(3) || !within(v[2], run_dimensions::Most_Ratio, "Ratio (field 3)",
+                            "the intensity of Lambda2 over that of Lambda1 lies between -100 and 100"))
       return false;
     r.Lambda = {v[0], v[1]};
     r.Ratio = v[2];
     r.Irf_Lambda_Given = true;
   } else if (key == "CTHM") {
-    if (!need(1) || !within_one(v[0], "Cthm (field 1)", "the cosine of the monochromator angle")) return false;
+    if (!need(1) ||
+        !within(v[0], 1.0f, "Cthm (field 1)", "the cosine of the monochromator angle lies between -1 and 1"))
+      return false;
     r.Cthm = v[0];
     r.Irf_Cthm_Given = true;
   } else if (key == "RKK") {

@@ -42,6 +42,11 @@ inline constexpr int Max_Solutions = 10;        // solutions kept by the global 
 inline constexpr int Cor_Rows = 160;            // intensity-correction tables
 inline constexpr int Cor_Points = 150;          // points of an intensity-correction table
 
+// The largest intensity ratio of the second wavelength to the first, in
+// magnitude, that the Ratio column of the wavelength line (F9.5) holds: a
+// ratio read or refined beyond it is no doublet the control file can keep.
+inline constexpr float Most_Ratio = 99.99999f;
+
 // ----------------------------------------------------------- dimension limits
 
 inline constexpr int Standard_MaxPOINT = 70000;

@@ -689,24 +689,23 @@ void laue_parameters(int g, const std::array<float, 301>& s, const std::array<fl
 
 // The refined intensity ratio of the second wavelength of pattern g, whose
 // shift s the cycle has just given it, kept where the control-file reader
-// takes it, above 0 and at most 1 (its sign, whether Lambda2 has widths of its
-// own, is kept apart): a ratio taken past 1 stays at 1, one taken to 0 or below
-// keeps its previous value, and the listing says so. The pattern's ratio is
-// the refined one.
+// takes it, above 0 and below 100 in magnitude (its sign, whether Lambda2 has
+// widths of its own, is kept apart): a step that takes it to 0 or below, or
+// past what the control file holds, is undone, and the listing says so. The
+// pattern's ratio is the refined one.
 void intensity_ratio_within_bounds(int g, float& ratio, float& s) {
   auto& pat = Patterns(g);
   const float previous = ratio - s;
-  if (ratio > 1.0f || ratio <= 0.0f) {
-    const float held = ratio > 1.0f ? 1.0f : previous;
-    const std::string text = runtime_format::format_line("(A,F10.6,A,F10.6)", " the ratio Lambda2/Lambda1 refined to ",
-                                                         ratio, " is held at ", held);
+  if (ratio > run_dimensions::Most_Ratio || ratio <= 0.0f) {
+    const std::string text = runtime_format::format_line("(A,G14.6,A,F10.6)", " the ratio Lambda2/Lambda1 refined to ",
+                                                         ratio, " is held at ", previous);
     Put_Message(" Warning!" + text);
     write_formatted(Listing, "(/,A,A,/,A)", " ----> Warning!", text,
-                    "       the intensity of Lambda2 over that of Lambda1 lies above 0 and at most 1");
-    s = held - previous;
-    ratio = held;
+                    "       the intensity of Lambda2 over that of Lambda1 lies above 0 and below 100");
+    s = 0.0f;
+    ratio = previous;
     if (pat.Glb_Code(13) > 0.0f) {
-      work_arrays::VALX(pat.Glb_Lcode(13)) = held;
+      work_arrays::VALX(pat.Glb_Lcode(13)) = previous;
       work_arrays::DVX(pat.Glb_Lcode(13)) = s;
     }
   }

@@ -91,10 +91,10 @@ TEST(QvrunCorrections, RefinedIntensityRatioReturnsToTheSimulatedOne) {
 
 // A doublet whose second peak, at the wavelength of the control file's
 // Lambda2, is twice as strong as its first (simulated with the wavelengths
-// swapped) drives the refined ratio past 1: it is held at 1, a doublet of
-// equal peaks, so that the control file written reads again and refines on;
-// a negative ratio (Lambda2 with widths of its own) keeps its sign.
-TEST(QvrunCorrections, ARatioRefinedPastOneIsHeldAtOneAndTheFileReadsAgain) {
+// swapped) refines its ratio to 2, whatever its sign (a negative ratio gives
+// Lambda2 widths of its own), and the control file written reads again and
+// refines on.
+TEST(QvrunCorrections, ARatioAboveOneRefinesAndTheFileReadsAgain) {
   for (const double start : {0.8, -0.8}) {
     Job job = doublet(0.5);
     Pattern& p = job.patterns[0];
@@ -112,12 +112,12 @@ TEST(QvrunCorrections, ARatioRefinedPastOneIsHeldAtOneAndTheFileReadsAgain) {
                         "   0.000000   0.000000   0.000000\n"
                       : "");
     ASSERT_EQ(Run_Qvrun({"ka"}), 0) << Scratch("screen.log");
-    EXPECT_NE(Scratch("screen.log").find(" Warning! the ratio Lambda2/Lambda1 refined to "), std::string::npos)
-        << Scratch("screen.log");
-    EXPECT_DOUBLE_EQ(Refined(Scratch("ka.out"), "Lambda_rat_pat1"), 1.0) << Last_Line(Scratch("ka.out"), "Lambda_rat");
+    EXPECT_EQ(Scratch("screen.log").find("Warning! the ratio"), std::string::npos) << Scratch("screen.log");
+    EXPECT_NEAR(Refined(Scratch("ka.out"), "Lambda_rat_pat1"), 2.0, 0.02) << Last_Line(Scratch("ka.out"), "Lambda_rat");
     const std::vector<double> line = Last_Line_Numbers(Scratch("ka.pcr"), " 1.544300");
     ASSERT_GE(line.size(), 3u) << Scratch("ka.pcr");
-    EXPECT_EQ(line[2], start > 0 ? 1.0 : -1.0) << Last_Line(Scratch("ka.pcr"), " 1.544300");
+    EXPECT_NEAR(std::abs(line[2]), 2.0, 0.02) << Last_Line(Scratch("ka.pcr"), " 1.544300");
+    EXPECT_EQ(line[2] > 0, start > 0) << Last_Line(Scratch("ka.pcr"), " 1.544300");
     EXPECT_EQ(Run_Qvrun({"ka"}), 0) << Scratch("screen.log");
   }
 }

@@ -1098,8 +1098,8 @@ std::vector<std::string> asterisk_lines(const std::string& text) {
 
 // A wavelength that no reflection of the cell diffracts (not below twice
 // its longest edge, 2 x 8.48 A) or that is not above 0, an intensity ratio
-// of the second wavelength beyond -1 to 1 (one of 3.4e38 made the profile
-// infinite in cycle 1), and the other values of the wavelength line that no
+// of the second wavelength beyond -100 to 100, which its column cannot hold
+// (one of 3.4e38 made the profile infinite in cycle 1), and the other values of the wavelength line that no
 // instrument has (a background origin so near 0 or so far out that the
 // background polynomial overflows or goes flat, a peak range of 3.4e38
 // widths, a cosine beyond -1 to 1, a muR of 1E+5, or beyond 9.24 for Hewat's
@@ -1120,7 +1120,7 @@ TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWh
     std::string message;
   };
   const std::string ratio = " => Ratio (field 3) of the wavelength line is ", between =
-      ": the intensity of Lambda2 over that of Lambda1 lies between -1 and 1";
+      ": the intensity of Lambda2 over that of Lambda1 lies between -100 and 100";
   const std::string origin = ": a background origin above 0 lies between 0.01 and 1000 degrees",
                     absorption = ": the absorption of the sample lies between -100 and 100",
                     hewat = ": Hewat's correction holds up to 9.24 (muR < 0 takes Lobanov's)";
@@ -1137,10 +1137,10 @@ TEST_F(QvrunPbso4, AWavelengthIsOneThatDiffractsAndTheListingsWriteEveryNumberWh
                 " => Lambda1 (field 1) of the wavelength line is 0.000000: a wavelength is above 0"},
         Refused{"1.909000 1.909000  3.4e38    80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 ratio + "3.400000E+38" + between},
-        Refused{"1.909000 1.909000  1.00010   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
-                ratio + "1.000100" + between},
-        Refused{"1.909000 1.909000 -1.50000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
-                ratio + "-1.500000" + between},
+        Refused{"1.909000 1.909000  100.000   80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "100.0000" + between},
+        Refused{"1.909000 1.909000 -1E+5     80.000 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
+                ratio + "-100000.0" + between},
         Refused{"1.909000 1.909000  0.00000   1e-45  10.0000  0.0000  0.0000   60.00    0.0000  0.0000",
                 " => Bkpos (field 4) of the wavelength line is 1.401298E-45" + origin},
         Refused{"1.909000 1.909000  0.00000   3.4e38 10.0000  0.0000  0.0000   60.00    0.0000  0.0000",

@@ -161,8 +161,9 @@ TEST(QvrunResolution, TheMicrostructureFileSeparatesTheSampleBroadening) {
 
 // A resolution file that cannot be used stops the run before any cycle with
 // a message naming it: a width row with a field that is not a number, an
-// intensity ratio of the second wavelength or a cosine of the monochromator
-// angle beyond -1 to 1 (a ratio of 3.4e38 ran and was written into the
+// intensity ratio of the second wavelength beyond what the control file
+// holds or a cosine of the monochromator angle beyond -1 to 1 (a ratio of
+// 3.4e38 ran and was written into the
 // wavelength line of the control file), and a file that does not exist.
 TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
   struct Case {
@@ -172,7 +173,7 @@ TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
       {"bad.irf", "  0.004 -0.007 0.00a6 0.015 0.008 0.0", "bad.irf at line 3"},
       {"ratio.irf", "WAVE 1.5 1.5 3.4e38",
        "ratio.irf at line 3: WAVE 1.5 1.5 3.4e38 => Ratio (field 3) is 3.400000E+38: the intensity of Lambda2 over "
-       "that of Lambda1 lies between -1 and 1"},
+       "that of Lambda1 lies between -100 and 100"},
       {"cthm.irf", "CTHM -1.5",
        "cthm.irf at line 3: CTHM -1.5 => Cthm (field 1) is -1.500000: the cosine of the monochromator angle lies "
        "between -1 and 1"},
