@@ -588,7 +588,10 @@ void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<floa
                             const Space_Group_Type& Space_Group, NS_Space_Group_Type& New_Group,
                             std::optional<std::string_view> Setting_Code = std::nullopt);
 // The group of Space_Group rebuilt from generators in the setting of the
-// transformation; Forced_Lattice, when given, is the new lattice letter.
+// transformation, every operator kept; Forced_Lattice, when given, is the
+// new lattice letter. A basis in which a rotation is not integral, or whose
+// lattice the letter does not describe, leaves New_Group empty with the
+// error state set.
 void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& Origin_Shift,
                        const Space_Group_Type& Space_Group, Space_Group_Type& New_Group,
                        std::optional<std::string_view> Setting_Code = std::nullopt,
