@@ -471,6 +471,22 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
   }
 }
 
+// SG_SUB lists the group rebuilt from its operators and its subgroups: R -3
+// on rhombohedral axes, whose threefold operators z,x,y and y,z,x were once
+// dropped, so that the report described P -1 with its one subgroup P 1.
+TEST(ShellRuns, SubgroupReportKeepsEveryOperator) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("j.cfl") << "SPGR R -3 :R\nSG_SUB\n";
+  EXPECT_EQ(run_tabulon("j.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:R\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>    General multiplicity:   6\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("     => R 3:R                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
+            std::string::npos)
+      << screen;
+}
+
 // The settings' browser, a script that writes each address it is given to
 // opened.txt, and a page of the settings named HOME.
 void browser_in_settings() {
