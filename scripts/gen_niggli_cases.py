@@ -15,7 +15,8 @@ random skewed bases and of the parameters of random skewed bases (fixed
 seeds); and thousands of centred lattices (cF, cI, tI, oF, oI, oC, mC, hR,
 and hP) of random cells on random skewed bases given as a cell line gives
 them, six parameters with six decimals, among them three a user's CELL
-lines once reduced wrongly.
+lines once reduced wrongly; and 180 such lattices on bases skewed twice,
+with a user's cell of a cF lattice once reduced to a cell that is none.
 
 Every input but the typed parameters is rounded to 32-bit reals first, as
 the library receives it, and cctbx reduces exactly that lattice (in double
@@ -25,7 +26,12 @@ its own eps. The typed parameters are reduced as they are written, in double
 precision, as the library's entry in double precision takes them, with its
 tolerance: 1e-5 V^(2/3), or more where the rounding of the six decimals,
 carried into the reduced basis, could move the metric further (the row
-gives it). A skewed basis is first shortened here in exact rational
+gives it); where the basis of that reduction breaks the conditions at
+1e-5 V^(2/3), the row holds instead the first basis of cctbx's reduction
+with the library's ladder of tolerances (1e-5 to 1e-9) that meets them at
+its own, and its tolerance; or, for one below 1e-5, the nearby basis (rows
+combined with coefficients -1, 0 and 1) that meets them at 1e-5, as the
+library looks for it. A skewed basis is first shortened here in exact rational
 arithmetic (integer steps only, so the lattice stays the same), because the
 metric of a very skewed basis has no usable determinant in double precision
 and cctbx could not take it as a cell.
@@ -48,6 +54,7 @@ Rows (fields separated by '|'):
 Run with Debian's interpreter: /usr/bin/python3 scripts/gen_niggli_cases.py
 """
 
+import itertools
 import math
 import os
 import random
@@ -291,6 +298,40 @@ TYPED = [
      np.array(R_CENTRED) @ cartesian_basis((4.9, 4.9, 17.0, 90.0, 90.0, 120.0))),
 ] + typed_skewed_lattices(300, 1807)
 
+
+
+def typed_twice_skewed_lattices(count, seed):
+    """Centred lattices (and hP) on bases skewed twice, given as the six
+    parameters of a CELL line with six decimals: count random conventional
+    cells of each kind, each primitive basis times two random integer
+    matrices of determinant 1 (entries -3 to 3), leaving out the cells
+    flatter than a cell line takes (V / abc below 10^-2.5). The change to the
+    reduced basis grows the rounding of the six decimals well beyond the
+    tolerance, so that the lattice typed may lie beyond it from the special
+    metric of the lattice meant."""
+    generator = random.Random(seed)
+    cases = []
+    for kind, centring in TYPED_KINDS:
+        k = 0
+        while k < count:
+            primitive = np.array(centring) @ cartesian_basis(random_conventional(generator, kind))
+            skewed = random_unimodular(generator, 3) @ random_unimodular(generator, 3) @ primitive
+            params = typed(parameters_of_basis(skewed))
+            if (uctbx.unit_cell(params).volume() / (params[0] * params[1] * params[2])) ** 2 < 1e-5:
+                continue
+            cases.append(("typed_twice_%s_%02d" % (kind, k), params))
+            k += 1
+    return cases
+
+
+# A cF lattice on a basis skewed twice, typed with six decimals, once reduced
+# to 10.08789 10.08763 10.08827 60.003 59.997 60.0015 (a > b): a cell of the
+# wider tolerance of the rounding that breaks the conditions at 1e-5 V^(2/3).
+# Its Niggli cell is 10.08763 10.08770 10.08789 60.003 60.0015 89.9997.
+TYPED_TWICE = [
+    ("typed_reported_twice_cF", (39.069187, 50.438103, 52.416815, 80.025778, 29.5899, 109.612589)),
+] + typed_twice_skewed_lattices(20, 1331)
+
 # Cells once reduced wrongly: a skewed cell of the lattice whose reduced cell
 # is 5.10 7.30 9.20 90 101.3 90, and the cubic F lattice on a basis at 90, 60
 # and 60 degrees, whose reduced cell is at 60, 60 and 60 degrees.
@@ -444,6 +485,78 @@ def typed_tolerance(params):
     return max(RELATIVE_TOLERANCE, 2 * largest / volume ** (2.0 / 3.0))
 
 
+def is_niggli(cell, relative=RELATIVE_TOLERANCE):
+    """Whether cctbx finds a cell a Niggli cell with the tolerance relative * V^(2/3)."""
+    return cell.is_niggli_cell(relative_epsilon=relative * cell.volume() ** (1.0 / 3.0))
+
+
+def reduced_basis_cell(cell, relative):
+    """The cell of the basis that cctbx's reduction with the tolerance
+    relative * V^(2/3) takes: the metric of the given cell in its change of
+    basis, where the cell it gives is that of the metric it carries, which
+    writes a value taken for zero as zero. None where it does not end."""
+    try:
+        reduction = cell.niggli_reduction(relative_epsilon=relative * cell.volume() ** (1.0 / 3.0),
+                                          iteration_limit=100000)
+    except RuntimeError:
+        return None
+    r = np.array(reduction.r_inv().elems, dtype=float).reshape(3, 3)
+    m = np.array(cell.metrical_matrix())
+    g = r.T @ np.array([[m[0], m[3], m[4]], [m[3], m[1], m[5]], [m[4], m[5], m[2]]]) @ r
+    return uctbx.unit_cell(metrical_matrix=(g[0][0], g[1][1], g[2][2], g[0][1], g[0][2], g[1][2]))
+
+
+# The tolerances, relative to V^(2/3), at which the library's reduction goes
+# on where a reduced cell breaks the conditions.
+LADDER = [1.0e-5, 1.0e-6, 1.0e-7, 1.0e-8, 1.0e-9]
+
+
+def typed_reference(name, given, primitive=None):
+    """The reduced cell of parameters typed with six decimals, as the
+    library's reduction in double precision gives it, and the tolerance it
+    was reduced with: the reduced cell of the tolerance that covers their
+    rounding, where its basis meets the conditions at 1e-5 V^(2/3);
+    otherwise the first basis of cctbx's reduction with the tolerances of
+    the ladder that meets the conditions at its own, which the special
+    metric of the lattice meant (the reduced cell of its exact primitive
+    basis) need not show."""
+    relative = typed_tolerance(given)
+    reduced = reference(name, cartesian_basis(given).tolist(), primitive, relative)
+    if reduced is None or relative == RELATIVE_TOLERANCE:
+        return reduced, relative
+    cell = metric_cell(shortened(cartesian_basis(given).tolist()))
+    if is_niggli(reduced_basis_cell(cell, relative)):
+        return reduced, relative
+    for relative in LADDER:
+        basis_cell = reduced_basis_cell(cell, relative)
+        if basis_cell is not None and is_niggli(basis_cell, relative):
+            nearby = nearby_niggli_cell(basis_cell) if relative < RELATIVE_TOLERANCE else None
+            return (basis_cell.parameters(), relative) if nearby is None else (nearby.parameters(), RELATIVE_TOLERANCE)
+    raise AssertionError("no reduced basis of " + name + " meets the conditions")
+
+
+def nearby_niggli_cell(cell):
+    """The cell of the basis whose rows combine those of a reduced cell with
+    coefficients -1, 0 and 1 (determinant 1) that is a Niggli cell with the
+    tolerance 1e-5 V^(2/3), the one of the least change of the metric; None
+    when none is. The library looks for such a basis where its reduction ends
+    with a smaller tolerance only."""
+    m = np.array(cell.metrical_matrix())
+    g = np.array([[m[0], m[3], m[4]], [m[3], m[1], m[5]], [m[4], m[5], m[2]]])
+    found = []
+    for e in itertools.product((-1, 0, 1), repeat=9):
+        r = np.array(e).reshape(3, 3)
+        if round(np.linalg.det(r)) != 1:
+            continue
+        h = r @ g @ r.T
+        if not (h[0][0] <= h[1][1] + 1e-3 * h[1][1] and h[1][1] <= h[2][2] + 1e-3 * h[2][2]):
+            continue
+        candidate = uctbx.unit_cell(metrical_matrix=(h[0][0], h[1][1], h[2][2], h[0][1], h[0][2], h[1][2]))
+        if is_niggli(candidate):
+            found.append((np.abs(h - g).sum(), candidate))
+    return min(found, key=lambda f: f[0])[1] if found else None
+
+
 def numbers(values, digits):
     return " ".join("%.*g" % (digits, v) for v in values)
 
@@ -468,9 +581,8 @@ def main():
             left_out += 1
             continue
         lines.append("%s|params|%s|%s" % (name, numbers(given, 9), numbers(reduced, 12)))
-    for name, given, primitive in TYPED:
-        relative = typed_tolerance(given)
-        reduced = reference(name, cartesian_basis(given).tolist(), primitive, relative)
+    for name, given, *primitive in TYPED + TYPED_TWICE:
+        reduced, relative = typed_reference(name, given, *primitive)
         if reduced is None:
             left_out += 1
             continue

@@ -8,8 +8,11 @@
 // the integer matrix of its change of basis, so that the transformation from
 // the given cell to the reduced one comes out of the reduction itself, and
 // the reduced cell returned is that of the reduced vectors. Parameters given
-// in double precision are taken as typed, with six decimals: the tolerance
-// covers their rounding as the change to the reduced basis grows it.
+// in double precision are taken as typed, with six decimals: the reduction
+// first takes a tolerance that covers their rounding as the change to the
+// reduced basis grows it. A reduced cell is returned only once the metric of
+// its vectors meets every condition at the first tolerance of the ladder
+// below, or, for a lattice of which no basis near it does, at a smaller one.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,9 +47,8 @@ constexpr int max_passes = 100;
 // special conditions call for may lengthen the basis by less than it, and
 // for a lattice whose metric differs from a special one by about the
 // tolerance, such steps and one that shortens it can follow each other
-// round for ever; the reduction then runs again from the shortened basis
-// with the next, smaller tolerance, at which the difference is no longer
-// taken for equality.
+// round for ever; the reduction then runs again with the next, smaller
+// tolerance, at which the difference is no longer taken for equality.
 constexpr std::array<double, 5> relative_tolerances = {1.0e-5, 1.0e-6, 1.0e-7, 1.0e-8, 1.0e-9};
 // The tolerance of the shortening, the last of those and above the rounding
 // of the scalar products of the vectors in double precision.
@@ -253,6 +255,69 @@ bool run_stage(niggli_state& s, double eps, niggli_stage stage) {
   return false;
 }
 
+// Whether values meet every Niggli condition, main and special, within eps:
+// the edges in order, the products xi, eta, zeta all above eps (type I) or
+// none (type II), each product within its edges, a sum A + B + xi + eta +
+// zeta of type II not below zero; where two edges are equal, the products in
+// the same order; and the conditions of the equalities |xi| = B, |eta| = A,
+// |zeta| = A and of a sum of zero.
+bool meets_conditions(const niggli_values& t, double eps) {
+  const auto equal = [eps](double x, double y) { return std::abs(x - y) <= eps; };
+  if (t.A > t.B + eps || t.B > t.C + eps) return false;
+  if (std::abs(t.xi) > t.B + eps || std::abs(t.eta) > t.A + eps || std::abs(t.zeta) > t.A + eps) return false;
+  const bool type_one = t.xi > eps && t.eta > eps && t.zeta > eps;
+  if (!type_one && (t.xi > eps || t.eta > eps || t.zeta > eps)) return false;
+  const double f = t.A + t.B + t.xi + t.eta + t.zeta;
+  if (f < -eps) return false;
+  if (equal(t.A, t.B) && std::abs(t.xi) > std::abs(t.eta) + eps) return false;
+  if (equal(t.B, t.C) && std::abs(t.eta) > std::abs(t.zeta) + eps) return false;
+  if (type_one)
+    return !((equal(t.xi, t.B) && t.zeta > 2.0 * t.eta + eps) || (equal(t.eta, t.A) && t.zeta > 2.0 * t.xi + eps) ||
+             (equal(t.zeta, t.A) && t.eta > 2.0 * t.xi + eps));
+  return !((equal(t.xi, -t.B) && t.zeta < -eps) || (equal(t.eta, -t.A) && t.zeta < -eps) ||
+           (equal(t.zeta, -t.A) && t.eta < -eps) || (equal(f, 0.0) && 2.0 * (t.A + t.eta) + t.zeta > eps));
+}
+
+// Where the reduction ends below the first tolerance only, a basis of the
+// lattice that meets the conditions at the first may still exist: the steps
+// go round between bases on either side of a condition that the tolerance
+// leaves open, such as two equal edges whose order decides it. The bases
+// whose rows combine the reduced ones with coefficients -1, 0 and 1
+// (determinant 1) are tried, and s takes the one that meets the conditions
+// at eps with the least change of the metric; false, s unchanged, when none
+// does.
+bool take_nearby_basis(niggli_state& s, double eps) {
+  double least = 0.0;
+  std::optional<mat3<double>> best;
+  std::array<int, 9> e{};
+  for (int code = 0; code < 19683; ++code) {
+    for (int k = 0, c = code; k < 9; ++k, c /= 3) e[k] = c % 3 - 1;
+    const int det = e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6]) +
+                    e[2] * (e[3] * e[7] - e[4] * e[6]);
+    if (det != 1) continue;
+    mat3<double> m{};
+    for (int k = 0; k < 9; ++k) m(k / 3 + 1, k % 3 + 1) = e[k];
+    const mat3<double> g = matmul(m, matmul(s.g, transpose(m)));
+    const niggli_values t = {g(1, 1), g(2, 2), g(3, 3), 2.0 * g(2, 3), 2.0 * g(1, 3), 2.0 * g(1, 2)};
+    if (!meets_conditions(t, eps)) continue;
+    double change = 0.0;
+    for (int k = 0; k < 9; ++k) change += std::abs(g.e[k] - s.g.e[k]);
+    if (!best || change < least) {
+      best = m;
+      least = change;
+    }
+  }
+  if (!best) return false;
+  basis3 v{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 0; k < 3; ++k) v[i - 1][k] += (*best)(i, j) * s.v[j - 1][k];
+  s.v = v;
+  s.m = matmul(*best, s.m);
+  refresh(s);
+  return true;
+}
+
 // arccos in degrees of a cosine that rounding may have put just beyond 1.
 double angle_of(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / std::numbers::pi; }
 
@@ -340,13 +405,32 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
   bool reduced = run_stage(s, shortening_tolerance * scale, niggli_stage::shortening);
   if (reduced) {
     refresh(s);
-    const niggli_state shortened = s;
-    const double rounding = rounding_of(shortened.m, moves);
+    // The steps carry their own metric, in which a value taken for zero
+    // stays zero, so that the reduced vectors may end up to about eps from
+    // it, on the wrong side of a condition; and a result of the wider
+    // tolerance of the rounding need not meet the conditions at the first
+    // tolerance of the ladder. Each result is checked on the metric of its
+    // vectors, at the first tolerance or at its own, and where it breaks the
+    // conditions the reduction goes on from it at the next tolerance; where
+    // the steps go round in a cycle, the next tolerance starts where the
+    // cycle started.
+    niggli_state start = s;
+    const double rounding = rounding_of(s.m, moves);
+    const double first = relative_tolerances.front() * scale;
     reduced = false;
+    if (rounding > first && run_stage(s, rounding, niggli_stage::reduction)) {
+      refresh(s);
+      reduced = meets_conditions(values_of(s), first);
+      start = s;
+    }
     for (std::size_t k = 0; k < relative_tolerances.size() && !reduced; ++k) {
-      s = shortened;
+      s = start;
       const double eps = relative_tolerances[k] * scale;
-      reduced = run_stage(s, k == 0 ? std::max(eps, rounding) : eps, niggli_stage::reduction);
+      const bool ended = run_stage(s, eps, niggli_stage::reduction);
+      refresh(s);
+      reduced = ended && meets_conditions(values_of(s), eps);
+      if (ended) start = s;
+      if (reduced && k > 0) take_nearby_basis(s, first);
     }
   }
   refresh(s);

@@ -588,7 +588,10 @@ void Setting_Change_NonConv(const mat3<float>& Transform_Matrix, const vec3<floa
                             const Space_Group_Type& Space_Group, NS_Space_Group_Type& New_Group,
                             std::optional<std::string_view> Setting_Code = std::nullopt);
 // The group of Space_Group rebuilt from generators in the setting of the
-// transformation; Forced_Lattice, when given, is the new lattice letter.
+// transformation, every operator kept; Forced_Lattice, when given, is the
+// new lattice letter. A basis in which a rotation is not integral, or whose
+// lattice the letter does not describe, leaves New_Group empty with the
+// error state set.
 void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& Origin_Shift,
                        const Space_Group_Type& Space_Group, Space_Group_Type& New_Group,
                        std::optional<std::string_view> Setting_Code = std::nullopt,
@@ -614,9 +617,13 @@ void set_spg_mult_table(const Space_Group_Type& Space_Group, latx::barray2<int>&
                         std::optional<bool> Full = std::nullopt);
 
 // Relations that a rotation imposes on the displacement components B11, B22,
-// B33, B12, B13, B23 (element k - 1 for component k): code k with multiplier
-// 1 free, with multiplier 0 zero, code j with multiplier m equal to m times
-// component j. Clears the error state first; sets it when a code stays -1.
+// B33, B12, B13, B23 (element k - 1 for component k), those of every tensor
+// with R^T B R = B: code k with multiplier 1 free, with multiplier 0 zero,
+// code j with multiplier m equal to m times the free component j. The beta
+// of an atom goes to R beta R^T under the operator's rotation R, and meets
+// the relations of its transpose. Clears the error state first; sets it,
+// with the codes of relations it cannot write left -1, when one component
+// combines two free ones.
 void sym_b_relations_op(const mat3<int>& Rotation, std::array<int, 6>& Relation_Codes,
                         std::array<float, 6>& Relation_Multipliers);
 // The same for the rotation of an operator text.

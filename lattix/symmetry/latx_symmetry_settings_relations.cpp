@@ -2,8 +2,10 @@
 // multiplication table, and the ties that a rotation puts on the six
 // components of an anisotropic displacement tensor.
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -35,21 +37,49 @@ displacement_matrix displacement_matrix_of(const mat3<int>& r) {
   return m;
 }
 
-int codes_set(const std::array<int, 6>& codes) {
-  int n = 0;
-  for (const int c : codes) n += c != -1;
+// The invariant tensors of a rotation, the null space of M: the reduced row
+// echelon form of M with the components taken from the last to the first,
+// so that each pivot is the highest component of its row. Row r of the
+// result holds, for the pivot component pivot[r], the coefficients of the
+// free components (those with no pivot) in -b(pivot) = sum of coefficient
+// times b(free). The elements of M are small integers, whose elimination
+// rounds far below the test for zero.
+struct null_space {
+  std::array<std::array<double, 6>, 6> rows{};
+  std::array<int, 6> pivot{};  // component (from 0) of each pivot row, -1 past the rank
+  std::array<bool, 6> is_pivot{};
+};
+
+null_space null_space_of(const displacement_matrix& m) {
+  constexpr double zero = 1e-9;
+  null_space n;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) n.rows[i][j] = m[i][j];
+  n.pivot.fill(-1);
+  int rank = 0;
+  for (int col = 5; col >= 0 && rank < 6; --col) {
+    int best = -1;
+    for (int r = rank; r < 6; ++r)
+      if (std::abs(n.rows[r][col]) > zero && (best < 0 || std::abs(n.rows[r][col]) > std::abs(n.rows[best][col])))
+        best = r;
+    if (best < 0) continue;
+    std::swap(n.rows[rank], n.rows[best]);
+    const double p = n.rows[rank][col];
+    for (double& x : n.rows[rank]) x /= p;
+    for (int r = 0; r < 6; ++r)
+      if (r != rank && std::abs(n.rows[r][col]) > zero) {
+        const double f = n.rows[r][col];
+        for (int j = 0; j < 6; ++j) n.rows[r][j] -= f * n.rows[rank][j];
+      }
+    n.pivot[rank] = col;
+    n.is_pivot[col] = true;
+    ++rank;
+  }
+  for (auto& row : n.rows)
+    for (double& x : row)
+      if (std::abs(x) <= zero) x = 0.0;
   return n;
 }
-
-// Columns (from 0) of the non-zero elements of a row.
-std::vector<int> non_zero(const std::array<int, 6>& row) {
-  std::vector<int> cols;
-  for (int j = 0; j < 6; ++j)
-    if (row[j] != 0) cols.push_back(j);
-  return cols;
-}
-
-float ratio(int a, int b) { return -static_cast<float>(a) / static_cast<float>(b); }
 
 }  // namespace
 
@@ -83,45 +113,39 @@ void set_spg_mult_table(const Space_Group_Type& Space_Group, latx::barray2<int>&
     }
 }
 
+// The components that no pivot of the null space stands on are free; a
+// pivot component is zero when its row holds no free component, and a
+// multiple of a free one when it holds one. A pivot row with two free
+// components is a relation that the codes cannot write, left undecided; no
+// rotation of a lattice gives one.
 void sym_b_relations_op(const mat3<int>& Rotation, std::array<int, 6>& Relation_Codes,
                         std::array<float, 6>& Relation_Multipliers) {
   init_err_symm();
   Relation_Codes.fill(-1);
   Relation_Multipliers.fill(0.0f);
-  const displacement_matrix m = displacement_matrix_of(Rotation);
-  auto free = [&](int k) {
-    Relation_Codes[k] = k + 1;
-    Relation_Multipliers[k] = 1.0f;
-  };
+  const null_space n = null_space_of(displacement_matrix_of(Rotation));
   for (int k = 0; k < 6; ++k)
-    if (non_zero(m[k]).empty()) free(k);
-  for (int k = 0; k < 6; ++k) {
-    bool zero_column = true;
-    for (int r = 0; r < 6; ++r) zero_column = zero_column && m[r][k] == 0;
-    if (Relation_Codes[k] == -1 && zero_column) free(k);
-  }
-  if (codes_set(Relation_Codes) < 6)
-    for (int r = 0; r < 6; ++r)
-      if (const std::vector<int> cols = non_zero(m[r]); cols.size() == 1 && Relation_Codes[cols[0]] == -1)
-        Relation_Codes[cols[0]] = cols[0] + 1;
-  if (codes_set(Relation_Codes) < 6)
-    for (int r = 0; r < 6; ++r) {
-      const std::vector<int> cols = non_zero(m[r]);
-      if (cols.size() != 2) continue;
-      const int k = cols[0], l = cols[1];
-      if (Relation_Codes[k] == -1 && Relation_Codes[l] == -1) {
-        free(k);
-        Relation_Codes[l] = k + 1;
-        Relation_Multipliers[l] = ratio(m[r][k], m[r][l]);
-      } else if (Relation_Codes[k] == -1) {
-        Relation_Codes[k] = l + 1;
-        Relation_Multipliers[k] = ratio(m[r][l], m[r][k]);
-      } else {
-        Relation_Codes[l] = k + 1;
-        Relation_Multipliers[l] = ratio(m[r][k], m[r][l]);
-      }
+    if (!n.is_pivot[k]) {
+      Relation_Codes[k] = k + 1;
+      Relation_Multipliers[k] = 1.0f;
     }
-  if (codes_set(Relation_Codes) < 6) set_err_symm("Symmetry relations in B Factors are wrong! ");
+  for (int r = 0; r < 6 && n.pivot[r] >= 0; ++r) {
+    const int k = n.pivot[r];
+    std::vector<int> free;
+    for (int j = 0; j < 6; ++j)
+      if (!n.is_pivot[j] && n.rows[r][j] != 0.0) free.push_back(j);
+    if (free.empty()) {
+      Relation_Codes[k] = k + 1;
+    } else if (free.size() == 1) {
+      Relation_Codes[k] = free[0] + 1;
+      Relation_Multipliers[k] = static_cast<float>(-n.rows[r][free[0]]);
+    }
+  }
+  for (const int c : Relation_Codes)
+    if (c == -1) {
+      set_err_symm("Symmetry relations in B Factors are wrong! ");
+      return;
+    }
 }
 
 void sym_b_relations_st(std::string_view Text, std::array<int, 6>& Relation_Codes,

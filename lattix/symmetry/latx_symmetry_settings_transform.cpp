@@ -292,39 +292,6 @@ bool is_identity(const mat3<float>& p) {
 
 // ----------------------------------------------------------- similar_transf_sg
 
-// A translation window: components strictly between 0 and lo, or above hi, fail.
-struct window {
-  float lo = 0.0f;
-  float hi = 1.0f;
-  bool passes(const vec3<float>& t) const {
-    return std::none_of(t.begin(), t.end(), [&](float c) { return (c > 0.0f && c < lo) || c > hi; });
-  }
-};
-
-constexpr window half_window{0.5f, 0.5f};
-constexpr window quarter_window{0.25f, 0.75f};
-constexpr window sixth_window{1.0f / 6.0f, 5.0f / 6.0f};
-constexpr window open_window{0.0f, 1.0f};
-
-window window_of_system_text(std::string_view system, char letter) {
-  const std::string s = trim(system);
-  if (s == "Triclinic") return open_window;
-  if (s == "Orthorhombic") return letter == 'F' ? quarter_window : half_window;
-  if (s == "Tetragonal" || s == "Cubic") return quarter_window;
-  if (s == "Rhombohedral" || s == "Hexagonal" || s == "Trigonal") return sixth_window;
-  return half_window;
-}
-
-window window_of_system_number(int system, char letter) {
-  switch (system) {
-    case 2: return half_window;
-    case 3: return letter == 'F' ? quarter_window : half_window;
-    case 4: case 7: return quarter_window;
-    case 5: case 6: return sixth_window;
-    default: return open_window;
-  }
-}
-
 std::vector<std::string> centring_generators(char letter) {
   switch (letter) {
     case 'A': return {"x,y+1/2,z+1/2"};
@@ -355,48 +322,17 @@ std::string operator_text(const mat3<int>& r, const vec3<float>& t) {
   return strings::fit_width(s, 40);
 }
 
-// The transformed reduced operators with integer rotations of elements -1, 0, 1.
-void add_transformed_generators(const Space_Group_Type& g, const setting_change& c, const window& w,
-                                std::vector<std::string>& gens) {
+// The texts of the transformed reduced operators; false when a rotation is
+// not integral in the new basis, which then keeps no lattice of the group.
+bool add_transformed_generators(const Space_Group_Type& g, const setting_change& c, std::vector<std::string>& gens) {
   for (int k = 2; k <= g.Num_Red_Ops; ++k) {
     const mat3<float> r = c.rotation(g.SymOp(k).Rot_Mat);
-    const mat3<int> ri = rounded(r);
-    if (std::any_of(ri.e.begin(), ri.e.end(), [](int e) { return std::abs(e) > 1; })) continue;
     latx::barray2<float> rb(3, 3);
     std::copy(r.e.begin(), r.e.end(), rb.begin());
-    if (!latx_math_general::zbelongm(rb)) continue;
-    const vec3<float> t = c.translation(g.SymOp(k));
-    if (w.passes(t)) gens.push_back(operator_text(ri, t));
+    if (!latx_math_general::zbelongm(rb)) return false;
+    gens.push_back(operator_text(rounded(r), c.translation(g.SymOp(k))));
   }
-}
-
-int system_of_generators(const std::vector<std::string>& gens) {
-  std::vector<mat3<int>> rotations(gens.size());
-  for (std::size_t k = 0; k < gens.size(); ++k) read_xsym(gens[k], 1, rotations[k]);
-  int system = 0;
-  std::string family(1, ' ');
-  get_crystal_system_r_op(static_cast<int>(rotations.size()), rotations, system, family);
-  return system;
-}
-
-// A generator whose components mix axes that the crystal system keeps apart.
-bool mixes_axes(std::string_view text, int system) {
-  const std::size_t first = text.find(','), last = text.rfind(',');
-  if (first == std::string_view::npos) return false;
-  const std::string_view a = text.substr(0, first), b = text.substr(first, last - first), c = text.substr(last);
-  auto has = [](std::string_view s, std::string_view letters) { return s.find_first_of(letters) != s.npos; };
-  if (system >= 1 && system <= 3) return has(a, "yz") || has(b, "xz") || has(c, "xy");
-  if (system >= 4 && system <= 6) return has(text.substr(0, last), "z") || has(c, "xy");
-  return false;
-}
-
-void select_generators(std::vector<std::string>& gens, int system, const window& w) {
-  std::erase_if(gens, [&](const std::string& s) {
-    mat3<int> r{};
-    vec3<float> t{};
-    read_xsym(s, 1, r, &t);
-    return !w.passes(t) || mixes_axes(trim(s), system);
-  });
+  return true;
 }
 
 // The group has a pure translation that is no lattice translation of its letter.
@@ -407,16 +343,6 @@ bool has_foreign_translation(const Space_Group_Type& g) {
     if (strings::adjustl(symbol).starts_with('t') && !lattice_trans(g.SymOp(k).Transl, g.Latt_Symb)) return true;
   }
   return false;
-}
-
-// Builds the group from the generators, dropping the last one while the
-// group holds a translation its lattice does not.
-void build_from_generators(std::vector<std::string>& gens, Space_Group_Type& g) {
-  for (;;) {
-    Set_SpaceGroup(" ", g, std::span<const std::string>(gens), static_cast<int>(gens.size()), "GEN");
-    if (gens.empty() || !has_foreign_translation(g)) return;
-    gens.pop_back();
-  }
 }
 
 }  // namespace
@@ -505,19 +431,36 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
   }
   const char letter = Forced_Lattice ? strings::fit_width(*Forced_Lattice, 1).front()
                                      : new_lattice_letter(Space_Group, c, det);
+  // Every operator of the group is kept: the centring of the new lattice,
+  // the transformed reduced operators and the inversion, their translations
+  // reduced into the new cell. The group they make in the new cell is the
+  // transformed group when it has as many operators per volume as the
+  // given one and no pure translation beyond those of its letter; else the
+  // letter cannot describe its lattice.
   std::vector<std::string> gens = centring_generators(letter);
   for (std::string& s : gens) s = strings::fit_width(s, 40);
-  add_transformed_generators(Space_Group, c, window_of_system_text(Space_Group.Cryst_Sys, letter), gens);
-  const int system = system_of_generators(gens);
-  const window second = window_of_system_number(system, letter);
-  select_generators(gens, system, second);
+  if (!add_transformed_generators(Space_Group, c, gens)) {
+    set_err_symm("Rotations not integral in the new basis on: similar_SG");
+    return;
+  }
   if (Space_Group.Centre_Kind != 1) {
     const Sym_Oper_Type& inversion = Space_Group.SymOp(Space_Group.Num_Red_Ops + 1);
     vec3<float> t = c.translation(inversion);
     if (lattice_trans(t, std::string(1, letter))) t = {0.0f, 0.0f, 0.0f};
-    if (second.passes(t)) gens.push_back(operator_text(inversion.Rot_Mat, t));
+    gens.push_back(operator_text(inversion.Rot_Mat, t));
   }
-  build_from_generators(gens, New_Group);
+  Set_SpaceGroup(" ", New_Group, std::span<const std::string>(gens), static_cast<int>(gens.size()), "GEN");
+  if (err_symm) {
+    New_Group = Space_Group_Type{};
+    return;
+  }
+  const float volume = std::fabs(latx_math_3d::determ_a_r(Transform_Matrix));
+  const float expected = static_cast<float>(Space_Group.Multiplicity) * volume;
+  if (std::fabs(static_cast<float>(New_Group.Multiplicity) - expected) > 0.01f || has_foreign_translation(New_Group)) {
+    New_Group = Space_Group_Type{};
+    set_err_symm("The lattice of the new basis has no symbol (" + std::string(1, letter) + ") on: similar_SG");
+    return;
+  }
   std::string from = "From(" + packed + ")";
   if (Forced_Lattice) from += " Lat:" + std::string(1, letter);
   assign_text(New_Group.HM_Symb, from);

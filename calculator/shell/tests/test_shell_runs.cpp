@@ -469,8 +469,11 @@ TEST(ShellRuns, AnUnknownGroupOfARedFileIsSaidAndLeavesTheGroup) {
 // I lattice on its primitive basis, a hexagonal lattice on a skewed one, and
 // skewed cells of oI, cF and hR lattices whose special metric their values
 // rounded to reals lost (reduced to 83.7, 61.5 and 61.5 degrees, 90, 120 and
-// 120, and 4.8993 4.8998 6.3334 90 112.8 120). The reduced cells are cctbx's
-// of the values as typed, with the tolerance of the library's reduction
+// 120, and 4.8993 4.8998 6.3334 90 112.8 120), and a cF lattice on a basis
+// skewed twice whose typed values lie beyond the tolerance from the cubic
+// metric (once listed as 10.08789 10.08763 10.08827 60.003 59.997 60.0015, a
+// cell of a > b). The reduced cells are cctbx's of the values as typed, with
+// the tolerance of the library's reduction
 // (lattix/crystal/tests/data/niggli_cases.txt); for the skewed cells typed
 // with six decimals that tolerance covers their rounding and leaves open a
 // few 1e-4 degrees.
@@ -493,6 +496,8 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
        {3.83958059174, 3.83956882791, 3.8395683527, 60.000366265, 60.0002209762, 60.0002208152}, 5e-4},
       {"26.718179 19.000789 34.351274 33.863014 140.740272 174.563990",
        {4.90000589796, 4.90001015359, 6.33359610819, 67.2429050805, 67.2428740267, 60.0003207433}, 5e-4},
+      {"39.069187 50.438103 52.416815 80.025778 29.5899 109.612589",
+       {10.0876277781, 10.0877013267, 10.0878945917, 60.0031115599, 60.0015012543, 89.9997267085}},
   };
   const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
   for (const auto& c : cases) {
@@ -512,6 +517,22 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
     }
     EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
   }
+}
+
+// SG_SUB lists the group rebuilt from its operators and its subgroups: R -3
+// on rhombohedral axes, whose threefold operators z,x,y and y,z,x were once
+// dropped, so that the report described P -1 with its one subgroup P 1.
+TEST(ShellRuns, SubgroupReportKeepsEveryOperator) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("j.cfl") << "SPGR R -3 :R\nSG_SUB\n";
+  EXPECT_EQ(run_tabulon("j.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:R\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>    General multiplicity:   6\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("     => R 3:R                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
+            std::string::npos)
+      << screen;
 }
 
 // The settings' browser, a script that writes each address it is given to

@@ -140,9 +140,47 @@ void expect_same_reduced_cell(const std::array<double, 6>& got, const std::array
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2 * eps) << names[i];
 }
 
+// Two reduced cells of one lattice up to the choices that the tolerance
+// leaves open where the lattice lies within it of a special metric (which
+// of nearly equal edges comes first, which of nearly equal vectors are the
+// edges, on which side of zero a product within it lies, and with it the
+// type of the cell): the edges and the magnitudes of the products, each in
+// increasing order, within four times the tolerance, as each of the two
+// cells may lie twice the tolerance from the special metric.
+bool same_up_to_order(const std::array<double, 6>& got, const std::array<double, 6>& want, double relative) {
+  std::array<double, 6> g = metric_values(got), w = metric_values(want);
+  for (std::array<double, 6>* v : {&g, &w}) {
+    for (int i = 3; i < 6; ++i) (*v)[i] = std::abs((*v)[i]);
+    std::sort(v->begin(), v->begin() + 3);
+    std::sort(v->begin() + 3, v->end());
+  }
+  const double eps = tolerance_of(want, relative);
+  for (int i = 0; i < 6; ++i)
+    if (std::abs(g[i] - w[i]) > 4 * eps) return false;
+  return true;
+}
+
+// Whether two reduced cells agree element by element as expect_same_reduced_cell asks.
+bool same_reduced_cell(const std::array<double, 6>& got, const std::array<double, 6>& want, double relative) {
+  const std::array<double, 6> g = metric_values(got), w = metric_values(want);
+  const double eps = tolerance_of(want, relative);
+  for (int i = 0; i < 6; ++i)
+    if (std::abs(g[i] - w[i]) > 2 * eps) return false;
+  return true;
+}
+
 std::array<double, 6> parameters_of(const Cell_Type& cell) {
   return {cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0], cell.angles[1], cell.angles[2]};
 }
+
+std::string broken_condition(const Cell_Type& cell, double relative);
+
+// The tolerance at which a reduced cell of a row meets the conditions: the
+// row's own where it is below the first tolerance of the reduction (a
+// lattice whose bases meet none at 1e-5 V^(2/3)), else 1e-5, also for the
+// parameters typed with six decimals that are reduced first with a wider
+// tolerance covering their rounding.
+double conditions_tolerance(const niggli_case& c) { return std::min(c.tolerance, 1e-5); }
 
 // Reduces the lattice of a row by the entry of its form: three vectors, six
 // reals, or six typed parameters in double precision (whose reduced
@@ -327,8 +365,12 @@ TEST(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
     std::array<double, 6> typed{};
     reduce_case(c, reduced, &trans, &typed);
     ASSERT_FALSE(crys_error_flag) << crys_error_message;
-    expect_same_reduced_cell(parameters_of(reduced), c.reduced, c.tolerance);
-    if (c.typed) expect_same_reduced_cell(typed, c.reduced, c.tolerance);
+    if (!same_reduced_cell(parameters_of(reduced), c.reduced, c.tolerance)) {
+      // Another Niggli cell of the lattice, of a choice the tolerance leaves open.
+      EXPECT_TRUE(same_up_to_order(parameters_of(reduced), c.reduced, c.tolerance));
+      EXPECT_EQ(broken_condition(reduced, conditions_tolerance(c)), "");
+    }
+    if (c.typed) expect_same_reduced_cell(typed, parameters_of(reduced), 1e-6);
     for (const float e : trans.e) EXPECT_EQ(e, std::round(e));
     const __int128 det = integer_determinant(trans);
     EXPECT_TRUE(det == 1 || det == -1);
@@ -360,7 +402,8 @@ std::string broken_condition(const Cell_Type& cell, double delta, double equal) 
   const double xi = 2 * b * c * std::cos(cell.angles[0] * d), eta = 2 * a * c * std::cos(cell.angles[1] * d),
                zeta = 2 * a * b * std::cos(cell.angles[2] * d);
   if (A > B + delta || B > C + delta) return "edges out of order";
-  const bool positive = std::min({xi, eta, zeta}) > delta;
+  // All products above the tolerance (type I) or none, each within the rounding.
+  const bool positive = std::min({xi, eta, zeta}) > delta - 2 * equal;
   if (!positive && std::max({xi, eta, zeta}) > delta) return "products of mixed signs";
   if (std::abs(xi) > B + delta) return "|xi| > B by " + std::to_string(std::abs(xi) - B);
   if (std::abs(eta) > A + delta) return "|eta| > A by " + std::to_string(std::abs(eta) - A);
@@ -403,7 +446,7 @@ TEST(Niggli, ReducedCellsMeetTheNiggliConditions) {
     Cell_Type reduced;
     reduce_case(c, reduced);
     ASSERT_FALSE(crys_error_flag) << c.name << ": " << crys_error_message;
-    EXPECT_EQ(broken_condition(reduced, c.tolerance), "") << c.name;
+    EXPECT_EQ(broken_condition(reduced, conditions_tolerance(c)), "") << c.name;
   }
   std::mt19937 random(20260501);
   std::uniform_real_distribution<float> length(2.0f, 40.0f), angle(50.0f, 130.0f);

@@ -248,6 +248,84 @@ TEST(SimilarTransformation, ForcedLatticeStartsTheGenerators) {
   EXPECT_EQ(n.Multiplicity, 0);
 }
 
+// A number written as a fraction ("-1/3") or a whole number.
+float fraction(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::stof(text);
+  return std::stof(text.substr(0, slash)) / std::stof(text.substr(slash + 1));
+}
+
+// Groups in a new basis and with a new origin (tests/data/similar_transforms.txt):
+// a centred group on a primitive cell of its lattice (C 2/m, F m -3 m, I
+// 4/m m m), origins away from the tabulated one (P 21/c at 1/8,0,0, F d -3 m
+// at 1/8,1/8,1/8), larger cells with a centring of their own (I 4/m m m on
+// the F cell, P 21/c on a B cell, R -3 m on its hexagonal and rhombohedral
+// cells) and permuted axes: the rebuilt group holds every operator that
+// python3-cctbx's change of basis gives, and no other.
+TEST(SimilarTransformation, EveryOperatorOfTheTransformedGroupIsKept) {
+  std::ifstream in(SUITE_TEST_DATA "/similar_transforms.txt");
+  ASSERT_TRUE(in.good());
+  struct transform_case {
+    std::string name;
+    mat3<float> m{};
+    vec3<float> origin{};
+    std::vector<std::string> source;
+    std::vector<cs::Sym_Oper_Type> ops;
+  };
+  std::vector<transform_case> cases;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("case ", 0) == 0) {
+      std::vector<std::string> f;
+      std::istringstream fields(line.substr(5));
+      for (std::string x; std::getline(fields, x, '|');) f.push_back(x);
+      transform_case c{f[0] + " [" + f[1] + "] (" + f[2] + ")", {}, {}, {}, {}};
+      std::istringstream m(f[1]), o(f[2]);
+      std::string x;
+      for (int i = 0; i < 9 && m >> x; ++i) c.m(i / 3 + 1, i % 3 + 1) = fraction(x);
+      for (float& v : c.origin)
+        if (o >> x) v = fraction(x);
+      cases.push_back(c);
+    } else if (line.rfind("src ", 0) == 0) {
+      cases.back().source.push_back(line.substr(4));
+    } else if (line.rfind("op ", 0) == 0) {
+      cases.back().ops.push_back(symmetry_test::op(line.substr(3)));
+    }
+  }
+  ASSERT_GE(cases.size(), 16u);
+  for (const transform_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cs::Space_Group_Type g;
+    cs::Set_SpaceGroup(" ", g, std::span<const std::string>(c.source), static_cast<int>(c.source.size()), "GEN");
+    ASSERT_FALSE(cs::err_symm) << trim(cs::err_symm_mess);
+    cs::Space_Group_Type n;
+    cs::similar_transf_sg(c.m, c.origin, g, n);
+    EXPECT_FALSE(cs::err_symm) << trim(cs::err_symm_mess);
+    EXPECT_TRUE(same_operators(operators_of(n), c.ops));
+  }
+}
+
+// A basis in which the rotations of the group are not integral (the C cell
+// of a hexagonal lattice, a' = a, b' = a + 2b), and one whose lattice no
+// symbol describes (a' = 2a, centred by (1/2,0,0)), leave no group and say so.
+TEST(SimilarTransformation, TransformationsThatNoRecordHoldsAreRefused) {
+  struct Case {
+    const char* symbol;
+    mat3<float> m;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"P 6/m m m", rows({1, 0, 0}, {1, 2, 0}, {0, 0, 1}), "Rotations not integral in the new basis on: similar_SG"},
+      {"P 2/m", rows({2, 0, 0}, {0, 1, 0}, {0, 0, 1}), "The lattice of the new basis has no symbol (P) on: similar_SG"},
+  };
+  for (const Case& c : cases) {
+    cs::Space_Group_Type n;
+    cs::similar_transf_sg(c.m, {0, 0, 0}, group(c.symbol), n);
+    EXPECT_TRUE(cs::err_symm) << c.symbol;
+    EXPECT_EQ(trim(cs::err_symm_mess), c.message);
+    EXPECT_EQ(n.Multiplicity, 0) << c.symbol;
+  }
+}
+
 // ---------------------------------------------------------- tabulated settings
 
 struct conv_result {
