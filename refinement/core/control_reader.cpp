@@ -3,6 +3,7 @@
 #include "control_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -271,6 +272,24 @@ bool lines_fit() {
 
 // ----------------------------------------------------------------- file head
 
+// The values of a multi-pattern line: the words before its first word of
+// text, a word that begins no number (a letter, "<", "!"; NaN and Inf are
+// numbers), which begins a note such as "<- Flags for patterns"; the values
+// not given then take their defaults. A word that begins as a number and
+// does not read whole (1.2.3) is a value that cannot be read.
+std::string given_values(const std::string& text) {
+  const auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (separator(text[k]) || (k > 0 && !separator(text[k - 1]))) continue;
+    const char c = text[k];
+    const std::string head = lsu::l_case(text.substr(k, 3));
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || head == "nan" ||
+          head == "inf"))
+      return text.substr(0, k);
+  }
+  return text;
+}
+
 // Steps 2 to 4: title, head comments and the multi-pattern lines; the line
 // counter gets the lines consumed.
 bool read_file_head(int& counter) {
@@ -327,7 +346,7 @@ bool read_file_head(int& counter) {
   // Flags or weights that are not all given take their defaults; one that is
   // given but cannot be read is an error.
   lsu::cutst(flag_values);
-  const int flags = read_values("NPATT line, pattern flags", flag_values, line, counter,
+  const int flags = read_values("NPATT line, pattern flags", given_values(flag_values), line, counter,
                                 std::span<int>(&Head.Patt_Flag(1), n));
   if (flags == runtime_iostat::iostat_bad_field) return false;
   if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
@@ -345,8 +364,8 @@ bool read_file_head(int& counter) {
   }
   ++counter;
   // (the line indented by blanks or tabs is the same line)
-  const int weights = read_values("W_PAT line, pattern weights", from_column(lsu::adjustl(line), 6), line, counter,
-                                  std::span<float>(&Head.W_PAT(1), n));
+  const int weights = read_values("W_PAT line, pattern weights", given_values(from_column(lsu::adjustl(line), 6)),
+                                  line, counter, std::span<float>(&Head.W_PAT(1), n));
   if (weights == runtime_iostat::iostat_bad_field) return false;
   if (weights != runtime_iostat::iostat_ok)
     for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;

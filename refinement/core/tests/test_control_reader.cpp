@@ -460,7 +460,9 @@ TEST_F(Control_Reader, ContributionsLineIsCheckedToItsLastField) {
 
 // A number given where a number goes but that cannot be read, or that is
 // beyond what any quantity can be (a real that overflows or is not finite,
-// the integer -2^31), is an error of the line, never a default: the report
+// the integer -2^31), is an error of the line, never a default (a word of
+// text begins a note after the values given, as a multi-pattern line may
+// have): the report
 // names the line's number, the field or value, and the control file. A table
 // of such values through each section of the reader.
 TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) {
@@ -484,10 +486,10 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       {"pattern count not a number, after comment lines",
        multi("NPATT      2", "! a comment\n! another\nNPATT      two"), multi_data,
        "The NPATT line must give a number of patterns from 1 to  80", 4},
-      {"pattern flag", multi("       1 1 <-", "       1 abc <-"), multi_data,
-       "NPATT line, pattern flags: Bad integer for item 2 of list input: 'abc'", 2},
-      {"pattern weight", multi("W_PAT   2.000 6.000", "W_PAT   abc 6.000"), multi_data,
-       "W_PAT line, pattern weights: Bad real number for item 1 of list input: 'abc'", 3},
+      {"pattern flag", multi("       1 1 <-", "       1 1.2.3 <-"), multi_data,
+       "NPATT line, pattern flags: Bad integer for item 2 of list input: '1.2.3'", 2},
+      {"pattern weight", multi("W_PAT   2.000 6.000", "W_PAT   2.0.0 6.000"), multi_data,
+       "W_PAT line, pattern weights: Bad real number for item 1 of list input: '2.0.0'", 3},
       {"weight not finite", multi("W_PAT   2.000 6.000", "W_PAT   2.000 nan"), multi_data,
        "W_PAT line, pattern weights: Bad real number (not finite, or beyond range) for item 2 of list input: 'nan'", 3},
       {"weight beyond a real", multi("W_PAT   2.000 6.000", "W_PAT   1e39 6.000"), multi_data,
@@ -552,6 +554,15 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
             0)
       << error_report();
   EXPECT_EQ(Head.Patt_Flag(2), 1);
+  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
+  // So do flags and weights of a line whose note begins where they stand:
+  // the flags 1, the weights 1.0.
+  ASSERT_EQ(read_text(multi("       1 1 <- Flags", "       <- Flags")), 0) << error_report();
+  EXPECT_EQ(Head.Patt_Flag(1), 1);
+  EXPECT_EQ(Head.Patt_Flag(2), 1);
+  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   weights of the patterns")), 0) << error_report();
+  EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.5f);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
 }
 

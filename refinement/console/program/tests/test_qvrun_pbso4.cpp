@@ -899,9 +899,9 @@ TEST_F(QvrunPbso4, NumbersThatCannotBeTakenStopTheRun) {
     const char* message;
   };
   const Case cases[] = {
-      {"NPATT      1       1 <-", "NPATT      1       abc <-",
-       " => NPATT line, pattern flags: Bad integer for item 1 of list input: 'abc'"},
-      {"W_PAT   1.000", "W_PAT   abc", " => W_PAT line, pattern weights: Bad real number for item 1 of list input: 'abc'"},
+      {"NPATT      1       1 <-", "NPATT      1       1x <-",
+       " => NPATT line, pattern flags: Bad integer for item 1 of list input: '1x'"},
+      {"W_PAT   1.000", "W_PAT   1.0.0", " => W_PAT line, pattern weights: Bad real number for item 1 of list input: '1.0.0'"},
       {"0.50000   0   0   0    0  \n                  0.00     0.00     0.00     0.00      0.00\nS ",
        "0.50000   0   0 -2147483648    0  \n                  0.00     0.00     0.00     0.00      0.00\nS ",
        " => Field 10 of this line is beyond what its number can be: '-2147483648'"},
