@@ -610,6 +610,8 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
     write_fixture("pbso4.cfl", "bad.cfl", {{c.from, c.to}});
     EXPECT_EQ(run_thermex({"bad"}), 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    // the listing, once made, says why the run stopped
+    EXPECT_NE(read_file(dir / "bad.out").find(c.message), std::string::npos) << read_file(dir / "bad.out");
     EXPECT_FALSE(fs::exists(dir / "bad_sol.cfl"));
     // No number beyond a real, and no number too wide for its field (the banner's rules aside).
     const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)|[^*\\n]\\*{3,}[^*\\n]");
@@ -618,7 +620,10 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
         << console();
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (!entry.path().filename().string().starts_with("bad") || entry.path().extension() == ".cfl") continue;
-      EXPECT_FALSE(std::regex_search(read_file(entry.path()), non_finite)) << entry.path();
+      // the reason the listing gives quotes the input as the console does
+      std::string text = read_file(entry.path());
+      if (const std::size_t at = text.find(c.message); at != std::string::npos) text.erase(at, c.message.size());
+      EXPECT_FALSE(std::regex_search(text, non_finite)) << entry.path();
     }
   }
 
