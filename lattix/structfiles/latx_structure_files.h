@@ -114,6 +114,10 @@ inline std::string cfl_occupancy_refusal;
 
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();
+// The note of cfl_occupancy_notes for atoms whose occupancies are the site
+// fraction m/M times a factor other than 1 times the chemical occupancy: the
+// factor and the fullest site, which sets it; empty for a factor of 1.
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms);
 
 // ---------------------------------------------------------------- line lists
 

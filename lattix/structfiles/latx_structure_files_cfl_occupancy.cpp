@@ -18,9 +18,9 @@
 
 namespace latx_structure_files::detail {
 
-namespace {
-
 namespace lsu = latx_string_utilities;
+
+namespace {
 
 // A factor that differs from 1 beyond the noise of a refinement.
 constexpr double factor_noise = 0.01;
@@ -45,22 +45,31 @@ void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& at
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int general = std::max(spg.Multiplicity, 1);
-  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, general);
+  const float Q = latx_atoms::Fullest_Site_Factor(atoms, general).Q;
   int negative = 0;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     if (a.site_mult < 1 || !std::isfinite(a.occ)) continue;
-    const double chemical = latx_atoms::Site_Chemical_Occupancy(a.occ, a.site_mult, general) / factor.Q;
+    const double chemical = latx_atoms::Site_Chemical_Occupancy(a.occ, a.site_mult, general) / Q;
     if (!(chemical < -noise) || negative++ > 0) continue;
     cfl_occupancy_refusal = "Atom " + lsu::trim(a.label) + " has a negative occupancy (the occupancy " +
                             number(a.occ) + " on its site of m/M = " + std::to_string(a.site_mult) + "/" +
                             std::to_string(general) + "), where no site holds less than nothing";
   }
   if (negative > 1) cfl_occupancy_refusal += ", and the others alike";
-  if (!factor.site.empty() && std::isfinite(factor.Q) && std::fabs(factor.Q - 1.0) > factor_noise)
-    cfl_occupancy_notes.push_back(" => The occupancies are the site fraction m/M times " + number(factor.Q) +
-                                  " times the chemical occupancy: the fullest site, of " +
-                                  site_labels(atoms, factor.site) + ", is taken as full");
+  if (std::string note = Occupancy_Factor_Note(spg, atoms); !note.empty()) cfl_occupancy_notes.push_back(std::move(note));
 }
 
 }  // namespace latx_structure_files::detail
+
+namespace latx_structure_files {
+
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms) {
+  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, std::max(spg.Multiplicity, 1));
+  if (factor.site.empty() || !std::isfinite(factor.Q) || !(std::fabs(factor.Q - 1.0) > detail::factor_noise)) return {};
+  return " => The occupancies are the site fraction m/M times " + detail::number(factor.Q) +
+         " times the chemical occupancy: the fullest site, of " + detail::site_labels(atoms, factor.site) +
+         ", is taken as full";
+}
+
+}  // namespace latx_structure_files

@@ -301,6 +301,12 @@ void Read_Pattern_Input() {
     s.command_state = 1;
     return;
   }
+  // a negative occupancy, which no site holds, refused as the other readers of CFL files refuse it
+  if (!lsf::cfl_occupancy_refusal.empty()) {
+    latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + lsf::cfl_occupancy_refusal);
+    s.command_state = 1;
+    return;
+  }
   if (atoms.natoms > max_atoms) {
     latx_gui_messages::Error_Message(trim(file) + " holds " + std::to_string(atoms.natoms) +
                                      " atoms: Difsim takes at most " + std::to_string(max_atoms));
