@@ -121,8 +121,9 @@ std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_T
 
 // ---------------------------------------------------------------- line lists
 
-// Fills flist with every line of the file (longer lines keep 256 characters);
-// a missing or empty file leaves it empty with the error state set.
+// Fills flist with every line of the file (longer lines keep 256 characters),
+// its tabs as blanks; a missing or empty file leaves it empty with the error
+// state set.
 void Read_File_Lines(std::string_view filename, File_List_Type& flist);
 
 // ------------------------------------------------------------ CFL item readers

@@ -74,14 +74,14 @@ void report(std::string_view text) {
   if (runtime_units::unit_opened(listing_unit)) write_line(listing_unit, text);
 }
 
-// The value of the first line that begins with the keyword (upper-cased, and
-// with leading blanks removed unless in_column_1): the text from `skip`
+// The value of the first line that begins with the keyword (upper-cased,
+// after any white space, as every keyword of the file): the text from `skip`
 // characters after the keyword, cut before "!" and left-adjusted.
 std::optional<std::string> keyword_value(const latx_structure_files::File_List_Type& lines, std::string_view keyword,
-                                         std::size_t skip, bool in_column_1 = false, int last = 0) {
+                                         std::size_t skip, int last = 0) {
   const int end = last > 0 ? last : lines.nlines;
   for (int l = 1; l <= end; ++l) {
-    const std::string line = in_column_1 ? std::string(lines.line(l)) : adjustl(lines.line(l));
+    const std::string line = adjustl(lines.line(l));
     if (!u_case(line).starts_with(keyword)) continue;
     std::string value = line.size() > keyword.size() + skip ? line.substr(keyword.size() + skip) : std::string{};
     if (const std::size_t bang = value.find('!'); bang != std::string::npos) value.resize(bang);
@@ -161,7 +161,7 @@ int read_observations() {
   st::Hkl_File = *hkl;
   obs::Nref_Considered = 0;
   st::Min_Dspacing = 0.0f;
-  if (const auto d = keyword_value(st::Cfl_Lines, "MIN-DSPACING", 1, true)) {
+  if (const auto d = keyword_value(st::Cfl_Lines, "MIN-DSPACING", 1)) {
     float value = 0.0f;
     if (runtime_format::read_list(*d, value) == runtime_iostat::iostat_ok) st::Min_Dspacing = value;
   }
@@ -641,15 +641,12 @@ int Thermex_Main() {
     return Wait_Enter_To_Finish(1);
   };
 
-  // The lines are read first, a tab between values taken as a blank as in
-  // every free-format line: the structure reader and the keyword readers
-  // split the values at blanks only. The structure is then read from them.
+  // The lines are read first (a tab read as a blank), the structure then from them.
   st::Cfl_Lines = latx_structure_files::File_List_Type{};
   latx_structure_files::init_err_strfiles();
   latx_structure_files::Read_File_Lines(xx + ".cfl", st::Cfl_Lines);
   if (latx_structure_files::err_strfiles)
     return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
-  for (std::string& line : st::Cfl_Lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   for (const std::string& note : latx_structure_files::cfl_occupancy_notes) {
