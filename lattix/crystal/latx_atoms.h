@@ -236,8 +236,10 @@ inline float Site_Chemical_Occupancy(float occ, int mult, int general) {
   return mult > 0 ? occ / (static_cast<float>(mult) / static_cast<float>(general)) : occ;
 }
 
-// The factor of the atoms, M = general the general multiplicity.
-Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general);
+// The factor of the atoms, M = general the general multiplicity; without
+// positions (coordinates that are none, as a rigid body's internal ones)
+// each atom is a site of its own.
+Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions = true);
 // The factor of atoms 1..natoms of the list.
 Occupancy_Factor Fullest_Site_Factor(const Atom_List_Type& atoms, int general);
 

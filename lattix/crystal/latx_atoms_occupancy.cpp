@@ -22,10 +22,13 @@ bool at_one_position(const vec3<float>& a, const vec3<float>& b) {
 // included; the relation is symmetric, so the largest sum does not depend on
 // the order of the atoms. The first atom of that largest sum in list order
 // names the site (its companions with it).
-Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general) {
+Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions) {
   Occupancy_Factor factor;
   if (general < 1) return factor;
   const std::size_t n = atoms.size();
+  const auto one_site = [&](std::size_t i, std::size_t j) {
+    return positions ? at_one_position(atoms[i].x, atoms[j].x) : i == j;
+  };
   std::vector<float> own(n, 0.0f);
   std::vector<bool> taken(n, false);
   for (std::size_t i = 0; i < n; ++i) {
@@ -38,7 +41,7 @@ Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int 
     if (!taken[i]) continue;
     float sum = 0.0f;
     for (std::size_t j = 0; j < n; ++j)
-      if (taken[j] && at_one_position(atoms[i].x, atoms[j].x)) sum += own[j];
+      if (taken[j] && one_site(i, j)) sum += own[j];
     if (sum > fullest) {
       fullest = sum;
       first = i;
@@ -47,7 +50,7 @@ Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int 
   if (first == n) return factor;
   factor.Q = fullest;
   for (std::size_t j = 0; j < n; ++j)
-    if (taken[j] && at_one_position(atoms[first].x, atoms[j].x)) factor.site.push_back(static_cast<int>(j) + 1);
+    if (taken[j] && one_site(first, j)) factor.site.push_back(static_cast<int>(j) + 1);
   return factor;
 }
 

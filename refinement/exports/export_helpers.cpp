@@ -115,7 +115,8 @@ float Occupancy_Factor(int ph) {
     const latx_atoms::vec3<float> x{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)};
     sites.push_back({x, a.Atom_Par(5), latx_crystallographic_symmetry::get_multip_pos(x, p.Space_Group)});
   }
-  const float Q = latx_atoms::Fullest_Site_Factor(sites, std::max(p.Space_Group.Multiplicity, 1)).Q;
+  // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
+  const float Q = latx_atoms::Fullest_Site_Factor(sites, std::max(p.Space_Group.Multiplicity, 1), std::abs(p.Jbt) != 4).Q;
   return std::isfinite(Q) ? Q : 1.0f;
 }
 

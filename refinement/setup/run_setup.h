@@ -107,7 +107,7 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list = false);
 // The factor of the occupancies of phase ph: a control-file occupancy is m/M
 // times it times the chemical occupancy, the fullest site full
 // (latx_atoms::Fullest_Site_Factor), with the multiplicities of Mult and M =
-// general.
+// general; each atom of a rigid-body phase a site of its own.
 latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general);
 
 // Writes the description lines of size, strain and shift models.

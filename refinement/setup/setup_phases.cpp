@@ -906,7 +906,8 @@ latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general) {
     const cm::Atom_Type& a = cm::Atoms(offset + j);
     sites.push_back({{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, a.Atom_Par(5), Mult(offset + j)});
   }
-  return latx_atoms::Fullest_Site_Factor(sites, std::max(general, 1));
+  // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
+  return latx_atoms::Fullest_Site_Factor(sites, std::max(general, 1), std::abs(p.Jbt) != 4);
 }
 
 void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {

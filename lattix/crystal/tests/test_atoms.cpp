@@ -190,4 +190,11 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
             << c.atoms[order[n]].label;
     } while (std::next_permutation(order.begin(), order.end()));
   }
+  // Coordinates that are no positions (a rigid body's internal ones, all 0):
+  // each atom a site of its own, where summed they made one site of them all.
+  const std::vector<Site_Occupancy> body = {{{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 0.5f, 1}};
+  EXPECT_FLOAT_EQ(Fullest_Site_Factor(body, 1).Q, 2.5f);
+  const Occupancy_Factor own = Fullest_Site_Factor(body, 1, false);
+  EXPECT_FLOAT_EQ(own.Q, 1.0f);
+  EXPECT_EQ(own.site, std::vector<int>{1});
 }
