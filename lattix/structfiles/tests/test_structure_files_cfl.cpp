@@ -361,8 +361,9 @@ TEST(CflCrystal, OccupanciesFromMultiplicities) {
 }
 
 TEST(CflCrystal, PhasesOperatorsAndFailures) {
+  // a keyword that stands first on its line after white space is read as one in column 1
   const auto phases = lines_of({"CELL 9 9 9 90 90 90", "Phase_1", "CELL 4 4 4 90 90 90", "SPGR P m -3 m", "ATOM A O 0 0 0",
-                                "phase_2", "CELL 5 5 5 90 90 90", "SPGR F m -3 m", "ATOM B O 0 0 0"});
+                                "\tphase_2", "CELL 5 5 5 90 90 90", "SPGR F m -3 m", "ATOM B O 0 0 0"});
   sf::Cell_Type cell;
   sf::Space_Group_Type spg;
   sf::Atom_List_Type atoms;
@@ -376,7 +377,7 @@ TEST(CflCrystal, PhasesOperatorsAndFailures) {
   sf::Read_CFL_Crystal(phases, 9, cell, spg, atoms, std::nullopt, 21);
   EXPECT_TRUE(sf::err_strfiles);
 
-  const auto symm = lines_of({"CELL 5 5 5 90 90 90", "SYMM x,y,z", "SYMM -x,-y,-z"});
+  const auto symm = lines_of({"CELL 5 5 5 90 90 90", "SYMM x,y,z", " \t SYMM -x,-y,-z"});
   sf::init_err_strfiles();
   sf::Read_CFL_Crystal(symm, 3, cell, spg, atoms);
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
