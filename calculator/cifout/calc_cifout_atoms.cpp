@@ -4,12 +4,14 @@
 // the cell listing in a chosen Cartesian frame.
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "calc_cifout.h"
 
 #include "calc_geometry.h"
 #include "calc_shell.h"
 #include "calc_state.h"
+#include "latx_atoms.h"
 #include "latx_crystal_metrics.h"
 #include "latx_crystallographic_symmetry.h"
 #include "latx_string_utilities.h"
@@ -80,12 +82,16 @@ void write_atoms_list() {
     say("   NAME     LABEL          x         y         z       Beq       Occ" + in_A);
   }
   say("");
-  // The occupancy scale of a control file: atom 1 stands for a full site.
+  // The occupancy scale of a control file: its fullest site stands for a full
+  // site (the atoms at one position summed), whatever the order of the atoms.
   float scale = 0.0f;
   if (!adp && group && control_file) {
-    const int m1 = sym::get_multip_pos(cs::current_atoms(1).x, g);
-    const float occ1 = cs::current_atoms(1).atom_occ_file;
-    if (m1 > 0 && occ1 != 0.0f) scale = 1.0f / (float(g.Multiplicity) * occ1 / float(m1));
+    std::vector<latx_atoms::Site_Occupancy> sites;
+    for (int i = 1; i <= cs::nb_atoms; ++i)
+      sites.push_back({cs::current_atoms(i).x, cs::current_atoms(i).atom_occ_file,
+                       sym::get_multip_pos(cs::current_atoms(i).x, g)});
+    const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, g.Multiplicity);
+    if (!factor.site.empty() && std::isfinite(factor.Q)) scale = 1.0f / factor.Q;
   }
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);

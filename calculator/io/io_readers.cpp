@@ -1077,11 +1077,15 @@ void read_PCR_input_file(std::string_view file_name) {
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
-  // The first atom is taken as filling its site: it sets the scale of the
-  // chemical occupancies.
-  if (cs::nb_atoms > 0 && cs::current_atoms(1).atom_occ_file != 0.0f && atom_extra(1).mult > 0) {
-    const int M = general_multiplicity();
-    const float scale = 1.0f / (float(M) * cs::current_atoms(1).atom_occ_file / float(atom_extra(1).mult));
+  // The fullest site is taken as full (the atoms at one position summed): it
+  // sets the scale of the chemical occupancies, whatever the order of the atoms.
+  const int M = general_multiplicity();
+  std::vector<latx_atoms::Site_Occupancy> sites;
+  for (int i = 1; i <= cs::nb_atoms; ++i)
+    sites.push_back({cs::current_atoms(i).x, cs::current_atoms(i).atom_occ_file, atom_extra(i).mult});
+  if (const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, M);
+      !factor.site.empty() && std::isfinite(factor.Q)) {
+    const float scale = 1.0f / factor.Q;
     for (int i = 1; i <= cs::nb_atoms; ++i)
       if (atom_extra(i).mult > 0) cs::current_atoms(i).occ = cs::current_atoms(i).atom_occ_file * scale * float(M / atom_extra(i).mult);
   }

@@ -135,14 +135,20 @@ bool check_common(Anneal_Conditions_Type& cond, Vector& v) {
 
 void Read_Anneal_Conditions(const File_List_Type& lines, Anneal_Conditions_Type& cond) {
   cond = Anneal_Conditions_Type{};
+  // Each keyword stands first on its line, after any white space.
+  const auto keyword_line = [&lines](int l) {
+    std::string line = lines.line(l);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    return adjustl(line);
+  };
   int start = 0;
   for (int l = 1; l <= lines.nlines && start == 0; ++l)
-    if (lines.line(l).substr(0, 7) == "SIM_ANN") start = l;
+    if (keyword_line(l).substr(0, 7) == "SIM_ANN") start = l;
   if (start == 0 || start == lines.nlines) return set_error(" => No Simulated Annealing conditions in input file ");
   bool temparm = false;
   bool algor = false;
   for (int l = start + 1; l <= lines.nlines; ++l) {
-    const std::string& line = lines.line(l);
+    const std::string line = keyword_line(l);
     const std::string work = fit_width(u_case(line), 80);
     const std::string key = work.substr(0, 7);
     if (key == "COSTNAM") {

@@ -4,6 +4,7 @@
 // their magnetic variant with Fourier coefficients and a local susceptibility,
 // and the set of all atoms of a cell with their neighbours; the routines that
 // initialise, allocate, copy and free them, and codes of atom-label pairs.
+// The common factor of the occupancies of a structure, from its fullest site.
 // On whole lists: expansion to every symmetry image, conversions to and from
 // a cell atom set, equivalent isotropic U; symmetry constraints of tensors at
 // a site; lists built by symmetry (map peaks, atoms in the cell, orbits); the
@@ -20,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "latx_bounded_array.h"
 #include "latx_crystal_metrics.h"
@@ -202,6 +204,44 @@ void Deallocate_Cell_Atom_Set(Cell_Atom_Set_Type& set);
 std::string Make_Label_Pair(std::string_view label1, std::string_view label2);
 // True when the own parts of both labels match the halves of pair, in either order.
 bool Match_Label_Pair(std::string_view label1, std::string_view label2, std::string_view pair);
+
+// ------------------------------------------------ the occupancy factor
+//
+// The occupancy of an atom in a CFL or control file is the site fraction m/M
+// of its site (m the site multiplicity, M the general one) times a factor Q
+// common to the structure times its chemical occupancy: Q is 1 for a file
+// that gives a full site m/M, 2 for one that gives every occupancy doubled,
+// M/m for one that gives the chemical occupancies of sites of one
+// multiplicity. The fullest site is taken as full: Q is the largest sum of
+// Occ M/m over the atoms at one position (the sum of the absolute
+// differences of their coordinates below 0.001), whatever the order of the
+// atoms, and the chemical occupancy of an atom is Occ M/m / Q.
+
+// An atom as the occupancy factor sees it.
+struct Site_Occupancy {
+  vec3<float> x{};   // fractional coordinates as given
+  float occ = 0.0f;  // occupancy
+  int mult = 0;      // site multiplicity; an atom without one takes no part
+};
+
+// The common factor of the occupancies of a structure and the site that sets it.
+struct Occupancy_Factor {
+  float Q = 1.0f;         // the factor; 1 when no site holds a positive occupancy
+  std::vector<int> site;  // the atoms of the fullest site, numbered from 1 in list order; empty with none
+};
+
+// Occ M/m, the chemical occupancy on the scale of the factor; the occupancy
+// as it stands for an atom without site multiplicity.
+inline float Site_Chemical_Occupancy(float occ, int mult, int general) {
+  return mult > 0 ? occ / (static_cast<float>(mult) / static_cast<float>(general)) : occ;
+}
+
+// The factor of the atoms, M = general the general multiplicity; without
+// positions (coordinates that are none, as a rigid body's internal ones)
+// each atom is a site of its own.
+Occupancy_Factor Fullest_Site_Factor(std::span<const Site_Occupancy> atoms, int general, bool positions = true);
+// The factor of atoms 1..natoms of the list.
+Occupancy_Factor Fullest_Site_Factor(const Atom_List_Type& atoms, int general);
 
 // ------------------------------------------------ expansion and conversions
 

@@ -40,12 +40,18 @@ std::string_view exponent_digits(std::string_view w, std::size_t e, bool& negati
 }
 
 // True when the characters of an upper-cased word may make a number: digits,
-// points, minus signs and "E", and a plus sign only as the exponent's.
+// points, minus signs and "E", and a plus sign only as the sign of the
+// mantissa ("+0.18738") or of the exponent, each once, in its first place.
 bool number_characters(std::string_view w) {
   if (w.find_first_not_of("0123456789.-+E") != npos) return false;
-  const std::size_t plus = w.find('+'), e = w.find('E');
-  return plus == npos || (e != npos && plus == e + 1 && w.find('+', plus + 1) == npos);
+  const std::size_t e = w.find('E');
+  for (std::size_t plus = w.find('+'); plus != npos; plus = w.find('+', plus + 1))
+    if (plus != 0 && (e == npos || plus != e + 1)) return false;
+  return true;
 }
+
+// The length of the sign of a mantissa, "-" or "+": 0 or 1.
+std::size_t sign_length(std::string_view w) { return !w.empty() && (w.front() == '-' || w.front() == '+') ? 1 : 0; }
 
 // True when the word reads whole as one number: a mantissa with at least one
 // digit and at most one point, and after an "E" an exponent with its digits.
@@ -72,10 +78,11 @@ bool read_number_word(std::string_view w, float& value, int& integer_part) {
     return false;
   }
   const bool negative = w.front() == '-';
+  const int sign = static_cast<int>(sign_length(w));
   const std::size_t e = w.find('E');
-  const std::string_view mantissa = w.substr(0, e).substr(negative ? 1 : 0);
+  const std::string_view mantissa = w.substr(0, e).substr(sign);
   const std::size_t q = w.find('.');
-  int p = (q != npos ? static_cast<int>(q) : static_cast<int>(std::min(e, w.size()))) - (negative ? 1 : 0) - 1;
+  int p = (q != npos ? static_cast<int>(q) : static_cast<int>(std::min(e, w.size()))) - sign - 1;
   float v = 0.0f;
   int k = 0;
   for (const char c : mantissa) {

@@ -1,6 +1,8 @@
 // Module state of the structure files and the line list of a file.
 #include "latx_structure_files.h"
 
+#include <algorithm>
+
 #include "latx_module_error.h"
 #include "latx_string_utilities.h"
 
@@ -31,6 +33,8 @@ void Read_File_Lines(std::string_view filename, File_List_Type& flist) {
   flist.line.allocate(latx::bounds{1, n});
   flist.line.fill(std::string(line_width, ' '));
   lsu::reading_lines(lsu::trim(filename), n, flist.line);
+  // A tab is white space between the words of every format read so, and the readers split at blanks.
+  for (std::string& line : flist.line) std::replace(line.begin(), line.end(), '\t', ' ');
 }
 
 }  // namespace latx_structure_files

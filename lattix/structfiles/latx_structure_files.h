@@ -102,24 +102,28 @@ inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
 
-// The warnings of the last Read_CFL_Crystal, one line each: the atoms whose
-// occupancy, the site fraction m/M times the chemical occupancy, gives a
-// chemical occupancy Occ x M/m above 1.01, a site fuller than whole beyond
-// the noise of a refinement.
+// The notes of the last structure file read, one line each: for a CFL file
+// whose occupancies are the site fraction m/M times a factor other than 1
+// times the chemical occupancy (latx_atoms' Fullest_Site_Factor), the factor
+// and the fullest site, which sets it.
 inline std::vector<std::string> cfl_occupancy_notes;
-// Empty, or, when an atom of the last Read_CFL_Crystal fills its site more
-// than one and a half times (no refinement gives that: a chemical occupancy,
-// or a site more than full), the message that names it and how to write it,
-// for the programs whose results the occupancies weigh to refuse the file with.
+// Empty, or, when an atom of the last CFL file read has a negative
+// occupancy, the message that names it, for the programs whose results the
+// occupancies weigh to refuse the file with.
 inline std::string cfl_occupancy_refusal;
 
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();
+// The note of cfl_occupancy_notes for atoms whose occupancies are the site
+// fraction m/M times a factor other than 1 times the chemical occupancy: the
+// factor and the fullest site, which sets it; empty for a factor of 1.
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms);
 
 // ---------------------------------------------------------------- line lists
 
-// Fills flist with every line of the file (longer lines keep 256 characters);
-// a missing or empty file leaves it empty with the error state set.
+// Fills flist with every line of the file (longer lines keep 256 characters),
+// its tabs as blanks; a missing or empty file leaves it empty with the error
+// state set.
 void Read_File_Lines(std::string_view filename, File_List_Type& flist);
 
 // ------------------------------------------------------------ CFL item readers
@@ -167,9 +171,9 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
 
 // Cell, group and completed atoms of one phase (1 by default) of a CFL file;
 // with job, also the job lines of that phase. A group that cannot be built is
-// an error naming its symbol. An atom whose occupancy gives its site more
-// than whole has its note in cfl_occupancy_notes, and a file of chemical
-// occupancies the message of cfl_occupancy_refusal.
+// an error naming its symbol. The factor of the occupancies, when other than
+// 1, is said in cfl_occupancy_notes, and a negative occupancy in
+// cfl_occupancy_refusal.
 void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);

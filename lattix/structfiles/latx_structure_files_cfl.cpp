@@ -22,6 +22,18 @@ namespace {
 
 Atom_Record_Type scratch_atom;  // each atom line is parsed into it before it is stored
 
+// The line with its tabs made blanks: a tab is white space, as a blank is.
+std::string blanked(std::string_view line) {
+  std::string text(line);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return text;
+}
+
+// The line from its first character that is not white space: the keywords
+// that stand first on their lines (ATOM, its anisotropic lines, GEN, SYMM)
+// may follow blanks or tabs.
+std::string keyword_line(std::string_view line) { return lsu::adjustl(blanked(line)); }
+
 // The one-line list that the keyword readers search for a value list.
 std::array<std::string, 1> keyed_line(std::string_view key, std::string_view rest) {
   return {lsu::fit_width(std::string(key) + " " + lsu::trim(rest), 132)};
@@ -49,7 +61,8 @@ std::string values_part(std::string_view text) {
 }
 
 // An item line with its keyword (the first word) and its value words.
-std::string keyword_and_values(std::string_view line) {
+std::string keyword_and_values(std::string_view text) {
+  const std::string line = blanked(text);
   std::size_t p = 0;
   while (p < line.size() && line[p] == ' ') ++p;
   while (p < line.size() && line[p] != ' ') ++p;
@@ -70,15 +83,15 @@ struct Keyword_Window {
 Keyword_Window keyword_window(std::span<const std::string> lines, int n_first, int n_last, std::string_view key,
                               char comment = '!') {
   for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
-    const std::string line = lsu::adjustl(lines[static_cast<std::size_t>(i - 1)]);
+    const std::string line = keyword_line(lines[static_cast<std::size_t>(i - 1)]);
     if (lsu::is_blank(line) || line[0] == '!' || line[0] == comment) continue;
     if (lsu::l_case(line.substr(0, line.find(' '))).starts_with(key)) return {i, i};
   }
   return {};
 }
 
-// The first four characters of a line, upper-cased.
-std::string key4(std::string_view line) { return lsu::u_case(columns(line, 1, 4)); }
+// The first four characters of a line after its leading white space, upper-cased.
+std::string key4(std::string_view line) { return lsu::u_case(columns(keyword_line(line), 1, 4)); }
 
 // The digit at position pos (from 1) of s read with the edit (i1); false when it does not read.
 bool digit_at(std::string_view s, int pos, float& value) {
@@ -125,7 +138,7 @@ int count_keyed(std::span<const std::string> lines, int n_first, int n_last, std
   int n = 0;
   const int width = static_cast<int>(key.size());
   for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i)
-    if (lsu::l_case(columns(lines[i - 1], 1, width)) == key) ++n;
+    if (lsu::l_case(columns(keyword_line(lines[i - 1]), 1, width)) == key) ++n;
   return n;
 }
 
@@ -134,9 +147,11 @@ std::vector<std::string> keyed_texts(std::span<const std::string> lines, int n_f
                                      std::string_view key, int from) {
   std::vector<std::string> texts;
   const int width = static_cast<int>(key.size());
-  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i)
-    if (lsu::l_case(columns(lines[i - 1], 1, width)) == key && texts.size() < detail::max_operators)
-      texts.push_back(lsu::l_case(columns(lines[i - 1], from, from + 39)));
+  for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
+    const std::string line = keyword_line(lines[i - 1]);
+    if (lsu::l_case(columns(line, 1, width)) == key && texts.size() < detail::max_operators)
+      texts.push_back(lsu::l_case(columns(line, from, from + 39)));
+  }
   return texts;
 }
 
@@ -225,7 +240,7 @@ std::string bad_cell(std::span<const std::string> lines, const Keyword_Window& w
                      const Cell_Values& read) {
   const std::string message = " Bad Cell Parameters...";
   if (w.last < w.first) return message;
-  std::string values = lsu::adjustl(lines[static_cast<std::size_t>(w.first - 1)]);
+  std::string values = keyword_line(lines[static_cast<std::size_t>(w.first - 1)]);
   lsu::cutst(values);
   return message + " line " + runtime_format::free_form(w.first) + ": " + cell_values_fault(values, deviations, read);
 }
@@ -243,7 +258,7 @@ void stop_at_line(int i) {
 
 // The label word of an ATOM line, whole.
 std::string label_word(std::string_view line) {
-  std::string rest(line), word;
+  std::string rest = blanked(line), word;
   lsu::cutst(rest);
   lsu::cutst(rest, nullptr, &word);
   return lsu::trim(word);
@@ -279,6 +294,7 @@ void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_Lis
 
 void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
   init_err_strfiles();
+  line = blanked(line);
   std::string word;
   lsu::cutst(line, nullptr, &word);
   if (lsu::u_case(columns(word, 1, 4)) != "CELL") return set_error(" Error reading the CELL keyword");
@@ -294,6 +310,7 @@ void Read_CFL_Cell_Line(std::string& line, std::array<float, 6>& cell) {
 void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
   init_err_strfiles();
   latx_atoms::Init_Atom_Record(atom);
+  line = blanked(line);
   // The information text follows the "#" and the one blank that the writer
   // puts after it: a file read and written again keeps its text as it was.
   if (const int p = lsu::text_index(line, "#"); p > 0) {
@@ -350,6 +367,7 @@ void Read_CFL_Atom_Line(std::string& line, Atom_Record_Type& atom) {
 
 void Read_CFL_Aniso_Line(std::string& line, Atom_Record_Type& atom, std::string_view kind) {
   init_err_strfiles();
+  line = blanked(line);
   atom.u_kind = lsu::fit_width(kind, 4);
   lsu::cutst(line);
   const auto list = keyed_line("Uval", values_part(line));

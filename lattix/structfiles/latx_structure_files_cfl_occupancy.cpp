@@ -1,16 +1,16 @@
 // The occupancies of the atoms of a CFL file against the sites they fill.
 //
 // A CFL occupancy is the site fraction m/M of the atom's site (m its
-// multiplicity, M the general one) times its chemical occupancy, so that a
-// full site of 4c in P n m a reads 0.5. A file that gives chemical
-// occupancies instead (1.0 for that site) reads as a site M/m times fuller
-// than whole. Atoms of general positions read alike in both conventions;
-// only the atoms of special sites tell them apart. Either way a site is
-// never more than full, so an atom that fills its site more than one and a
-// half times is refused, as is a negative occupancy.
+// multiplicity, M the general one) times a factor common to the file times
+// its chemical occupancy: the fullest site is full (latx_atoms'
+// Fullest_Site_Factor), so that a full site of 4c in P n m a reads 0.5 in a
+// file of factor 1 and 1.0 in a file of factor 2, and rock salt with 1.0 on
+// 4a and 4b, factor 48, is Na4 Cl4. A factor other than 1 is said with the
+// site that sets it; a negative occupancy is refused.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files_internal.h"
@@ -18,15 +18,12 @@
 
 namespace latx_structure_files::detail {
 
-namespace {
-
 namespace lsu = latx_string_utilities;
 
-// A chemical occupancy above whole beyond the noise of a refinement.
-constexpr double overfull = 1.01;
-// A chemical occupancy that no refinement gives: a file of the other
-// convention, or a site filled past all noise; refused.
-constexpr double other_convention = 1.5;
+namespace {
+
+// A factor that differs from 1 beyond the noise of a refinement.
+constexpr double factor_noise = 0.01;
 // A chemical occupancy below 0 beyond the noise of a refinement.
 constexpr double noise = 0.01;
 
@@ -35,10 +32,11 @@ std::string number(double x) {
   return lsu::trim(lsu::adjustl(runtime_format::format_line(std::fabs(x) < 1.0e5 ? "(F12.5)" : "(ES12.4)", x)));
 }
 
-// What the occupancy of the atom gives on its site, for a message.
-std::string reading(const Atom_Record_Type& a, int general, double chemical) {
-  return "the occupancy " + number(a.occ) + " on its site of m/M = " + std::to_string(a.site_mult) + "/" +
-         std::to_string(general) + " gives the chemical occupancy Occ x M/m = " + number(chemical);
+// The labels of the atoms of a site, "Pb" or "Pb, Ba".
+std::string site_labels(const Atom_List_Type& atoms, const std::vector<int>& site) {
+  std::string text;
+  for (const int n : site) text += (text.empty() ? "" : ", ") + lsu::trim(atoms.atoms(n).label);
+  return text;
 }
 
 }  // namespace
@@ -47,34 +45,31 @@ void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& at
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int general = std::max(spg.Multiplicity, 1);
-  int beyond = 0;
-  std::string refusal;
+  const float Q = latx_atoms::Fullest_Site_Factor(atoms, general).Q;
+  int negative = 0;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     if (a.site_mult < 1 || !std::isfinite(a.occ)) continue;
-    const double chemical = static_cast<double>(a.occ) * general / a.site_mult;
-    const std::string label = lsu::trim(a.label);
-    if (chemical > other_convention && beyond++ == 0) {
-      // On a special site the occupancy is most likely a chemical one; on a
-      // general site the two conventions agree and only a full site is right.
-      const std::string written = a.site_mult < general
-                                      ? number(static_cast<double>(a.occ) * a.site_mult / general) + ", " +
-                                            std::to_string(a.site_mult) + "/" + std::to_string(general) + " x " +
-                                            number(a.occ)
-                                      : "at most " + number(1.0);
-      refusal = "Atom " + label + " fills its site more than one and a half times (" +
-                reading(a, general, chemical) + "), where no site is more than full: CFL occupancies are the site "
-                "fraction m/M times the chemical occupancy; write " + written;
-    }
-    if (chemical < -noise && beyond++ == 0)
-      refusal = "Atom " + label + " has a negative occupancy (" + reading(a, general, chemical) +
-                "), where no site holds less than nothing";
-    if (chemical > overfull)
-      cfl_occupancy_notes.push_back(" => Warning! Atom " + label + ": " + reading(a, general, chemical) +
-                                    ", above 1: CFL occupancies are the site fraction m/M times the chemical "
-                                    "occupancy");
+    const double chemical = latx_atoms::Site_Chemical_Occupancy(a.occ, a.site_mult, general) / Q;
+    if (!(chemical < -noise) || negative++ > 0) continue;
+    cfl_occupancy_refusal = "Atom " + lsu::trim(a.label) + " has a negative occupancy (the occupancy " +
+                            number(a.occ) + " on its site of m/M = " + std::to_string(a.site_mult) + "/" +
+                            std::to_string(general) + "), where no site holds less than nothing";
   }
-  if (beyond > 0) cfl_occupancy_refusal = refusal + (beyond > 1 ? ", and the others alike" : "");
+  if (negative > 1) cfl_occupancy_refusal += ", and the others alike";
+  if (std::string note = Occupancy_Factor_Note(spg, atoms); !note.empty()) cfl_occupancy_notes.push_back(std::move(note));
 }
 
 }  // namespace latx_structure_files::detail
+
+namespace latx_structure_files {
+
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms) {
+  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, std::max(spg.Multiplicity, 1));
+  if (factor.site.empty() || !std::isfinite(factor.Q) || !(std::fabs(factor.Q - 1.0) > detail::factor_noise)) return {};
+  return " => The occupancies are the site fraction m/M times " + detail::number(factor.Q) +
+         " times the chemical occupancy: the fullest site, of " + detail::site_labels(atoms, factor.site) +
+         ", is taken as full";
+}
+
+}  // namespace latx_structure_files

@@ -56,21 +56,25 @@ void u_values(const Atom_Record_Type& a, const Cell_Type& cell, cm::tensor6& u, 
 }
 
 // The occupancies written: the chemical occupancy of each atom, its stored
-// occupancy (site fraction m / M times the chemical one) over the site
-// fraction of its own site, and its deviation likewise, whatever the first
-// site holds: a reader that expands the sites gets the cell contents. A
-// division that has no value (an unbuilt group, a zero multiplicity) leaves
-// the stored occupancy.
+// occupancy (site fraction m / M times the factor of the occupancies times
+// the chemical one) over the site fraction of its own site and over the
+// factor, which the fullest site sets (latx_atoms' Fullest_Site_Factor), and
+// its deviation likewise, whatever the order of the atoms: a reader that
+// expands the sites gets the cell contents. A division that has no value (an
+// unbuilt group, a zero multiplicity, a factor beyond a real) is left out.
 void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, std::vector<float>& occ,
                          std::vector<float>& occ_std) {
   const int n = atoms.natoms;
   occ.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   occ_std.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
+  const int general = spg.Multiplicity;
+  float Q = general > 0 ? latx_atoms::Fullest_Site_Factor(atoms, general).Q : 1.0f;
+  if (!std::isfinite(Q)) Q = 1.0f;
   for (int i = 1; i <= n; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
-    const float d = spg.Multiplicity > 0 ? static_cast<float>(a.site_mult) / static_cast<float>(spg.Multiplicity) : 0.0f;
-    occ[static_cast<std::size_t>(i - 1)] = d > 0.0f ? a.occ / d : a.occ;
-    occ_std[static_cast<std::size_t>(i - 1)] = d > 0.0f ? a.occ_std / d : a.occ_std;
+    const int m = general > 0 ? a.site_mult : 0;
+    occ[static_cast<std::size_t>(i - 1)] = latx_atoms::Site_Chemical_Occupancy(a.occ, m, general) / Q;
+    occ_std[static_cast<std::size_t>(i - 1)] = latx_atoms::Site_Chemical_Occupancy(a.occ_std, m, general) / Q;
   }
 }
 

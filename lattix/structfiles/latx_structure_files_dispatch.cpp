@@ -88,6 +88,8 @@ void Read_Structure_File(std::string_view file_name, Cell_Type& cell, Space_Grou
                          std::optional<std::string_view> mode, std::optional<int> phase, CFL_Job_Type* job,
                          File_List_Type* file_list, std::optional<std::string_view> frame_code) {
   init_err_strfiles();
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
@@ -100,6 +102,8 @@ void Read_Structure_File(std::string_view file_name, Molecular_Crystal_Type& cry
                          std::optional<std::string_view> mode, std::optional<int> phase, CFL_Job_Type* job,
                          File_List_Type* file_list, std::optional<std::string_view> frame_code) {
   init_err_strfiles();
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
   if (job) *job = CFL_Job_Type{};
   latx_molecular_crystals::Allocate_Molecular_Crystal(crystal);
   std::vector<std::string> work;

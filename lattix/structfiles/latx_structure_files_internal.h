@@ -51,9 +51,9 @@ void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);
 
-// The notes of cfl_occupancy_notes for the completed atoms of a CFL file,
-// and cfl_occupancy_refusal when an atom fills its site more than one and a
-// half times.
+// The note of cfl_occupancy_notes for the completed atoms of a CFL file
+// whose occupancies carry a factor other than 1, and cfl_occupancy_refusal
+// when an occupancy is negative.
 void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms);
 
 // A label of at most width characters made from stem that taken (labels in

@@ -56,8 +56,12 @@ std::array<int, phase_table_size + 1> phase_starts(std::span<const std::string> 
   ip.fill(n);
   ip[1] = 1;
   int k = 0;
-  for (int i = 1; i <= n && k < phase_table_size; ++i)
-    if (lsu::l_case(columns(lines[i - 1], 1, 6)) == "phase_") ip[++k] = i;
+  for (int i = 1; i <= n && k < phase_table_size; ++i) {
+    // the keyword stands first on its line, after any white space
+    std::string line = lines[i - 1];
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (lsu::l_case(columns(lsu::adjustl(line), 1, 6)) == "phase_") ip[++k] = i;
+  }
   return ip;
 }
 

@@ -483,13 +483,15 @@ void atom_sites_and_geometry(const Report& r, int p) {
     return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
                            jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
   };
+  // The chemical occupancy: the control file's occupancy is the site fraction
+  // m / M times the factor of the phase's occupancies times it, the factor
+  // set by the fullest site, whatever the order of the atoms.
+  const float scale = Occupancy_Factor(p);
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
-    // The chemical occupancy: the control file's occupancy is the site fraction
-    // m / M times it, whatever the first site holds.
     const float rr = static_cast<float>(run_setup::Mult(offset + i)) / general;
-    const float occ = rr != 0.0f ? a.Atom_Par(5) / rr : a.Atom_Par(5);
-    const float socc = rr != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr : 0.0f;
+    const float occ = (rr != 0.0f ? a.Atom_Par(5) / rr : a.Atom_Par(5)) / scale;
+    const float socc = rr != 0.0f && a.Atom_Lcode(5) != 0 ? Refined_Sigma(a.Atom_Lcode(5)) / rr / scale : 0.0f;
     std::string record = " " + latx_string_utilities::fit_width(a.Atom, 6);
     const std::string symbol = type_of(a);
     for (int k = 1; k <= 3; ++k) {

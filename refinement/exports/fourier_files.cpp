@@ -124,11 +124,13 @@ void Write_Fourier_Template(int pattern) {
     const auto& g = ph.Space_Group;
     const float general = float(std::max(g.Multiplicity, 1));
     // The chemical occupancy of each atom: the control file's occupancy is the
-    // site fraction m / M times it, whatever the first site holds.
+    // site fraction m / M times the factor of the occupancies times it, the
+    // factor set by the fullest site, whatever the order of the atoms.
+    const float Q = Occupancy_Factor(1);
     for (int j = 1; j <= ph.Nat; ++j) {
       const Atom_Type& a = Atoms(j);
       const int m = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
-      const float occ = m > 0 ? a.Atom_Par(5) / (float(m) / general) : 0.0f;
+      const float occ = m > 0 ? a.Atom_Par(5) / (float(m) / general) / Q : 0.0f;
       put("Atom  " + latx_string_utilities::fit_width(a.Atom, 6) + format_line("(4F10.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), occ));
     }
   }

@@ -142,6 +142,11 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     return Cif_Type_Symbol(a.Atom, a.Typ, jbt == 10 && (a.N_t == 1 || a.N_t == 3),
                            jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15);
   };
+  // The chemical occupancy: the control file's occupancy is the site fraction
+  // m / M times the factor of the phase's occupancies times it, the factor
+  // set by the fullest site, whatever the order of the atoms.
+  const float Q = run_setup::Phase_Occupancy_Factor(phase, mg.multiplicity).Q;
+  const float scale = std::isfinite(Q) ? Q : 1.0f;
   for (int i = 1; i <= ph.Nat; ++i) {
     const Atom_Type& a = Atoms(offset + i);
     std::string row = " " + Cif_Text(a.Atom);
@@ -151,11 +156,11 @@ void Write_Mcif_File(const std::string& file_name, int phase, int pattern) {
     std::string adp;
     // An atom of no displacement kind has its U unknown: the row keeps a value for each column.
     Append_Text(row, Atom_U_Iso(a, cell, uiso, su, adp) ? Value_Text(uiso, su) : std::string(" ?"));
-    // The chemical occupancy: the control file's occupancy is the site fraction
-    // m / M times it, whatever the first site holds.
     const float r = float(run_setup::Mult(offset + i)) / general;
-    float occ = r != 0.0f ? a.Atom_Par(5) / r : a.Atom_Par(5);
-    const float socc = a.Atom_Lcode(5) != 0 ? (r != 0.0f ? Refined_Sigma(a.Atom_Lcode(5)) / r : Refined_Sigma(a.Atom_Lcode(5))) : 0.0f;
+    float occ = (r != 0.0f ? a.Atom_Par(5) / r : a.Atom_Par(5)) / scale;
+    const float socc =
+        a.Atom_Lcode(5) != 0 ? (r != 0.0f ? Refined_Sigma(a.Atom_Lcode(5)) / r : Refined_Sigma(a.Atom_Lcode(5))) / scale
+                             : 0.0f;
     if (std::abs(occ - 1.0f) <= 0.001f) occ = 1.0f;
     Append_Text(row, Value_Text(occ, socc));
     Append_Text(row, adp);

@@ -47,9 +47,10 @@ std::string operator_line(const std::string& text) {
 // The cell content of phase 1 for pattern i: "  Fe4  O16" (species in order of first appearance).
 std::string composition(int pattern) {
   const Phase_Type& ph = Phases(1);
-  // An occupancy is m / M times the chemical one: M Occ atoms in the cell,
-  // whatever the group's symbol letter (an R group on rhombohedral axes is primitive).
-  const float m = float(std::max(ph.Space_Group.Multiplicity, 1));
+  // An occupancy is m / M times the factor of the occupancies times the
+  // chemical one: M Occ / Q atoms in the cell, the fullest site full, whatever
+  // the group's symbol letter (an R group on rhombohedral axes is primitive).
+  const float m = float(std::max(ph.Space_Group.Multiplicity, 1)) / Occupancy_Factor(1);
   std::array<float, 17> c{};
   std::vector<int> order;
   std::array<std::string, 17> symbol;

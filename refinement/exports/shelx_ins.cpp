@@ -88,8 +88,10 @@ void Write_Ins_File(int pattern) {
   for (const std::string& text : sym::shelx_symm_operators(g))
     put("SYMM " + latx_string_utilities::fit_width(text, 50));
 
-  // An occupancy is m / M times the chemical one: M Occ atoms in the cell.
+  // An occupancy is m / M times the factor of the occupancies times the
+  // chemical one: M Occ / Q atoms in the cell, the fullest site full.
   const float general = float(std::max(g.Multiplicity, 1));
+  const float Q = Occupancy_Factor(1);
   std::array<float, 17> total{};
   std::array<bool, 17> seen{};
   std::string sfac = "SFAC";
@@ -97,7 +99,7 @@ void Write_Ins_File(int pattern) {
   for (int j = 1; j <= ph.Nat; ++j) {
     const int u = std::abs(scattering_species::ATOM_SPE(j, pattern));
     if (u < 1 || u > 16) continue;
-    total[u] += general * Atoms(j).Atom_Par(5);
+    total[u] += general * Atoms(j).Atom_Par(5) / Q;
     if (seen[u]) continue;
     seen[u] = true;
     ++nspecies;
@@ -114,12 +116,13 @@ void Write_Ins_File(int pattern) {
     put(line);
 
   const std::vector<std::string> names = shelx_names(ph.Nat, pattern);
-  // An occupancy of the control file is the site fraction m / M times the
-  // chemical occupancy, as a SHELX site occupation factor is: 10 + Occ fixes
-  // it, whatever atom 1 holds, and agrees with the cell contents of UNIT.
+  // A SHELX site occupation factor is the site fraction m / M times the
+  // chemical occupancy, the control file's occupancy over the factor of the
+  // occupancies: 10 + Occ / Q fixes it, whatever atom 1 holds, and agrees with
+  // the cell contents of UNIT.
   for (int j = 1; j <= ph.Nat; ++j) {
     const Atom_Type& a = Atoms(j);
-    const float sof = 10.0f + a.Atom_Par(5);
+    const float sof = 10.0f + a.Atom_Par(5) / Q;
     const std::string common = latx_string_utilities::fit_width(names[std::size_t(j - 1)], 6) + " " + format_line("(I2)", scattering_species::ATOM_SPE(j, pattern)) +
                                " " + format_line("(4F12.5)", a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3), sof);
     // Every atom of anisotropic betas (N_t 2, 3 and 5) is written with its U,

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "latx_atoms.h"
 #include "latx_bounded_array.h"
 #include "latx_math_3d.h"
 #include "run_arrays.h"
@@ -67,8 +68,12 @@ inline latx::barray1<bool> Background_File_Flag = run_arrays::filled(run_dimensi
 // Per atom: the site multiplicity and the covalent radius.
 inline latx::barray1<int> Mult = run_arrays::filled(run_dimensions::NATS, 0);
 inline latx::barray1<float> Covalent_Radius = run_arrays::filled(run_dimensions::NATS, 0.0f);
-// Per atom of the phase last handled: its chemical occupancy (its occupancy over m/M).
+// Per atom of the phase last handled: its occupancy over m/M, then (by
+// Calc_Phase_Mass) over the factor of the phase's occupancies too: its
+// chemical occupancy.
 inline latx::barray1<float> Site_Occupation = run_arrays::filled(run_dimensions::NATS, 0.0f);
+// Per phase: the factor of its occupancies, which the fullest site sets (Phase_Occupancy_Factor).
+inline latx::barray1<float> First_Site_Occupation = run_arrays::filled(run_dimensions::NPHT, 0.0f);
 // Per phase and pattern: the cell volume.
 inline latx::barray2<float> Cell_Volume = run_arrays::filled(run_dimensions::NPHT, run_dimensions::Max_Patterns, 0.0f);
 // Per phase: the converted cell limits (column 1 the low cell, 2 the high cell).
@@ -99,6 +104,11 @@ void Fixed_Background(int ip);
 void Write_Phase_Symmetry(int ph, int u);
 // Mass (atomic mass units per cell) and ATZ of phase ph; with list, one line per atom to the listing.
 void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list = false);
+// The factor of the occupancies of phase ph: a control-file occupancy is m/M
+// times it times the chemical occupancy, the fullest site full
+// (latx_atoms::Fullest_Site_Factor), with the multiplicities of Mult and M =
+// general; each atom of a rigid-body phase a site of its own.
+latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general);
 
 // Writes the description lines of size, strain and shift models.
 void Describe_Size_Model(int model);

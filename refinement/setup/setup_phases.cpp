@@ -764,15 +764,25 @@ void Phase_Data(int ph) {
   if (jbt == 6) symmetry_modes(ph);
   if (std::abs(p.Jdi) == 2) multiple_cell(ph);
   if (p.Jbt == 0 || jbt == 4 || jbt == 6 || jbt == 10) {
-    // The mean chemical occupancy of the atoms: the control file's occupancy
-    // is m/M times it, each atom's own, whatever the order of the atoms.
+    // The factor of the occupancies, from the fullest site, and the mean
+    // chemical occupancy of the atoms on its scale: the control file's
+    // occupancy is m/M times the factor times it, whatever the order of the
+    // atoms. A mean of 1 is every site full: every occupancy m/M times Q.
+    const latx_atoms::Occupancy_Factor factor = Phase_Occupancy_Factor(ph, G);
+    const float Q = factor.Q;
+    First_Site_Occupation(ph) = Q;
     float mean = 0.0f;
-    for (int j = 1; j <= nat; ++j) mean += Site_Occupation(j);
+    for (int j = 1; j <= nat; ++j) mean += Site_Occupation(j) / Q;
     mean = nat > 0 ? mean / float(nat) : 0.0f;
+    std::string site;
+    for (const int j : factor.site) site += (site.empty() ? "" : ", ") + lsu::trim(cm::Atoms(offset + j).Atom);
     out("");
+    out(" => IT IS ASSUMED THAT THE FULLEST SITE IS FULLY OCCUPIED ");
+    if (!site.empty()) out("    (THE ATOMS AT THE SAME POSITION SUMMED): THE SITE OF " + site);
+    out("  (If this is not the case, the content of the unit cell, the density and the ATZ below are not correct)");
     if (mean < 0.9999999f) out("    The phase contains sites partially occupied");
-    else if (mean >= 1.0f && std::isfinite(mean))  // occupancies beyond a real are refused below
-      out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", mean));
+    else if (mean >= 1.0f && std::isfinite(Q))  // occupancies beyond a real are refused below
+      out(format_line("(a,f8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", Q));
     if (p.Layer_Type >= 1 && p.Layer_Type <= 3 && cm::Cells.Phase_Cell_Set(ph)) {
       const float length = cm::Cells.Phase_Cell(ph).lengths[p.Layer_Type - 1];
       for (int j = 1; j <= nat && length > 0.0f; ++j) {
@@ -887,6 +897,19 @@ void Write_Phase_Symmetry(int ph, int u) {
   operator_list(ph, u, hexagonal);
 }
 
+latx_atoms::Occupancy_Factor Phase_Occupancy_Factor(int ph, int general) {
+  const cm::Phase_Type& p = cm::Phases(ph);
+  const int offset = cm::Atom_Offset(ph);
+  const int nat = std::min(p.Nat, rd::NATS - offset);
+  std::vector<latx_atoms::Site_Occupancy> sites;
+  for (int j = 1; j <= nat; ++j) {
+    const cm::Atom_Type& a = cm::Atoms(offset + j);
+    sites.push_back({{a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, a.Atom_Par(5), Mult(offset + j)});
+  }
+  // the first three parameters of a rigid body's atoms are its internal coordinates, no positions
+  return latx_atoms::Fullest_Site_Factor(sites, std::max(general, 1), std::abs(p.Jbt) != 4);
+}
+
 void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   const cm::Phase_Type& p = cm::Phases(ph);
   const int offset = cm::Atom_Offset(ph);
@@ -896,15 +919,20 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   mass = 0.0f;
   atz = 0.0f;
   if (nat < 1) return;
+  for (int j = 1; j <= nat; ++j) {
+    const cm::Atom_Type& a = cm::Atoms(offset + j);
+    Mult(offset + j) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
+  }
+  // The fullest site is full: the others on its scale.
+  const float Q = Phase_Occupancy_Factor(ph, g.Multiplicity).Q;
+  First_Site_Occupation(ph) = Q;
   // the masses of the elements met so far, each looked up once
   std::vector<std::pair<std::string, float>> masses;
   masses.reserve(static_cast<std::size_t>(nat));
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
-    // the chemical occupancy of the atom's own site: its occupancy over m/M
-    Mult(k) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
-    Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) : 0.0f;
+    Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) / Q : 0.0f;
     std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
     symbol.resize(2, ' ');
     if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';
@@ -923,8 +951,8 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     if (list)
       out(format_line("(a,a4,a,a2,a,f10.4)", "      -> Atom: ", a.Typ, ",  Chemical element: ", symbol, "  Atomic Mass: ", w));
   }
-  // ATZ = Z Mw f^2 with f = 1: the occupancies are on the scale of m/M
-  atz = mass;
+  // ATZ = Z Mw f^2, f the factor of the occupancies that the scale factor takes with them
+  atz = Q * Q * mass;
 }
 
 }  // namespace run_setup

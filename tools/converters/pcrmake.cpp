@@ -193,6 +193,15 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
     return;
   }
+  // A CFL file's occupancies as the other readers take them: a negative one
+  // is refused, a factor other than 1 said (the control file keeps it, and the
+  // refinement takes the fullest site as full as this reader does).
+  if (!lsf::cfl_occupancy_refusal.empty()) {
+    Phase_Error = true;
+    lsu::assign_text(Error_Text, file + ": " + lsf::cfl_occupancy_refusal);
+    return;
+  }
+  for (const std::string& note : lsf::cfl_occupancy_notes) say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + fault);

@@ -684,6 +684,68 @@ std::vector<Sweep_Case> sweep_cases() {
 INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
 
+// Every keyword (CFL) file of the sweep read with each of its lines indented
+// by a tab, and with each of its numbers written with a plus sign before it
+// ("+0.18738"), is the file it was: a tab is white space, as a blank is, and
+// a plus sign the sign of a number. The run ends well and writes what the
+// input as given writes, the echoes of the lines and of the numbers apart.
+TEST(Keyword_Files, TabsAndPlusSignsReadAsTheFileWithout) {
+  for (const Sweep_Case& c : sweep_cases()) {
+    if (!c.target.ends_with(".cfl")) continue;
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> inputs;
+    for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+    const std::string text = inputs[c.target];
+    std::vector<std::string> tabbed = lines_of(text), signed_lines = tabbed;
+    for (std::string& line : tabbed)
+      if (line.find_first_not_of(" \t") != std::string::npos) line = "\t" + line;
+    std::vector<std::string> numbers;
+    const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+    // From the last field, so that the columns of the fields before it stay.
+    for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
+      std::string& line = signed_lines[static_cast<std::size_t>(f->line - 1)];
+      const std::string number = line.substr(f->first, f->last - f->first);
+      if (number[0] == '-' || number[0] == '+' || (!c.spelled.empty() && std::regex_search(line, std::regex(c.spelled))))
+        continue;
+      line.insert(f->first, "+");
+      numbers.push_back(number);
+    }
+    ASSERT_FALSE(numbers.empty()) << c.target;
+    const fs::path base = suite_testing::scratch_path() / c.name;
+    std::map<std::string, std::string> as_given;
+    ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given" / "run", as_given));
+    // The outputs with the numbers as written read back as given, tabs as
+    // blanks and blanks aligning or indenting lines taken as one or none.
+    const auto same_words = [&](std::map<std::string, std::string> files) {
+      for (auto& [name, contents] : files) {
+        for (const std::string& number : numbers)
+          for (std::size_t at = contents.find("+" + number); at != std::string::npos; at = contents.find("+" + number, at))
+            contents.erase(at, 1);
+        std::replace(contents.begin(), contents.end(), '\t', ' ');
+        std::string kept;
+        for (const std::string& line : lines_of(single_blanks(contents)))
+          kept += (line.starts_with(' ') ? line.substr(1) : line) + "\n";
+        contents = kept;
+      }
+      return files;
+    };
+    const std::map<std::string, std::string> expected = same_words(as_given);
+    for (const auto& [variant, lines] : {std::pair{"tabs", tabbed}, std::pair{"plus_signs", signed_lines}}) {
+      SCOPED_TRACE(variant);
+      std::map<std::string, std::string> given = inputs, outputs;
+      given[c.target].clear();
+      for (const std::string& l : lines) given[c.target] += l + "\n";
+      ASSERT_TRUE(run_to_a_good_end(c, given, base / variant / "run", outputs)) << given[c.target];
+      outputs = same_words(outputs);
+      for (const auto& [name, contents] : expected) {
+        ASSERT_TRUE(outputs.count(name)) << name;
+        EXPECT_EQ(first_difference(outputs.at(name), contents), "") << name;
+      }
+      EXPECT_EQ(outputs.size(), expected.size());
+    }
+  }
+}
+
 // ---------------------------------------------------------------- forms that must still read
 
 // An input in the forms its format allows beside its numbers (a note after

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -215,6 +216,41 @@ TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
     expect_the_structure(lines_of(run_tabulon(r.job + questions)), r.adp);
+  }
+}
+
+// The control file's occupancies are the site fraction m / M times a factor
+// common to them times the chemical occupancy, the fullest site full: the
+// file with its first atom half occupied gives Ca1 the chemical occupancy 0.5
+// and every other its own, where atom 1 taken as full doubled them; the file
+// with every occupancy doubled, and so written, the chemical occupancies of
+// the file as given.
+TEST_F(Structure_Readers, ControlFileOccupanciesTakeTheFullestSiteAsFull) {
+  const std::string control = suite_testing::read_file("special.pcr");
+  const struct {
+    const char* name;
+    double first, others;  // factors of Ca1's occupancy and of the others'
+    std::array<double, 6> chemical;
+  } cases[] = {{"Ca1 half occupied", 0.5, 1.0, {0.5, 1.0, 1.0, 1.0, 0.5, 0.25}},
+               {"every occupancy doubled", 2.0, 2.0, {1.0, 1.0, 1.0, 1.0, 0.5, 0.25}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = control;
+    for (std::size_t i = 0, at = text.find("\n", text.find("!Atom   Typ")) + 1; i < std::size(sites); ++i) {
+      // the atom line of each site, its occupancy the sixth number (columns 50 to 56)
+      ASSERT_EQ(text.compare(at, std::strlen(sites[i].label), sites[i].label), 0) << text.substr(at, 80);
+      std::ostringstream value;
+      value.setf(std::ios::fixed);
+      value.precision(5);
+      value << std::stod(text.substr(at + 49, 7)) * (i == 0 ? c.first : c.others);
+      text.replace(at + 49, 7, value.str());
+      for (int line = 0; line < (sites[i].aniso ? 4 : 2); ++line) at = text.find('\n', at) + 1;
+    }
+    std::ofstream("factor.pcr") << text;
+    const auto atoms = table_after(lines_of(run_tabulon("READ_PCR factor.pcr\nLST_ATOMS\n")), "NAME     LABEL          x");
+    ASSERT_EQ(atoms.size(), std::size(sites));
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+      EXPECT_NEAR(std::stod(atoms[i][8]), c.chemical[i], 1e-5) << sites[i].label;
   }
 }
 

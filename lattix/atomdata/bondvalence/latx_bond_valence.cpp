@@ -37,9 +37,10 @@ std::string full_label(const Atom_Record_Type& atom) { return lsu::fit_width(ato
 std::string element_of(const Atom_Record_Type& atom) { return lsu::u_case(lsu::fit_width(atom.chem_symbol, 2)); }
 
 // Chemical occupancies into slots 1 and 2 of every atom and N_Atoms_UCell. With
-// M the stored occupancy is the site fraction m / M of the atom's own site
-// times its chemical occupancy, so that c = occ M / m, whatever the other
-// atoms hold and in whichever order they come; an atom without site
+// M the stored occupancy is the site fraction m / M of the atom's site times
+// the factor of the structure's occupancies times its chemical occupancy, the
+// factor set by the fullest site (latx_atoms' Fullest_Site_Factor), so that c
+// = occ M / m / Q in whichever order the atoms come; an atom without site
 // multiplicity fails. A list whose atoms fill no part of the cell fails too:
 // the costs and indices are sums over the cell's atoms.
 bool set_chemical_occupancies(BVS_Atom_List_Type& A, std::optional<int> M) {
@@ -49,9 +50,14 @@ bool set_chemical_occupancies(BVS_Atom_List_Type& A, std::optional<int> M) {
         fail(" The Atom " + full_label(A.Atoms(i)) + "has no site multiplicity");
         return false;
       }
-  const float m = M ? static_cast<float>(*M) : 1.0f;
-  const auto per_site = [&M, m](float value, const Atom_Record_Type& a) {
-    return M ? value * m / static_cast<float>(a.site_mult) : value;
+  float Q = 1.0f;
+  if (M) {
+    std::vector<latx_atoms::Site_Occupancy> sites;
+    for (int i = 1; i <= A.Num_Atoms; ++i) sites.push_back({A.Atoms(i).x, A.Atoms(i).occ, A.Atoms(i).site_mult});
+    Q = latx_atoms::Fullest_Site_Factor(sites, *M).Q;
+  }
+  const auto per_site = [&M, Q](float value, const Atom_Record_Type& a) {
+    return M ? latx_atoms::Site_Chemical_Occupancy(value, a.site_mult, *M) / Q : value;
   };
   float n_cell = 0.0f;
   for (int i = 1; i <= A.Num_Atoms; ++i) {

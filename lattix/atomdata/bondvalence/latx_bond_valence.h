@@ -122,7 +122,8 @@ void Allocate_BVS_Atom_List(int n, BVS_Atom_List_Type& A);
 void Deallocate_BVS_Atom_List(BVS_Atom_List_Type& A);
 // Species, radii, species numbers and chemical occupancies of the atoms.
 // M: the number of general positions of the group (each atom's occupancy is
-// then the site fraction m / M of its own site times its chemical occupancy);
+// then the site fraction m / M of its site times the factor of the
+// occupancies, set by the fullest site, times its chemical occupancy);
 // Tol: the tolerance in percent. Radii are ionic radii unless covalent is
 // given (covalent radii, or with species_table the radii of the ionic-species
 // table). Fails on an atom without charge and on atoms that fill no part of

@@ -1,6 +1,10 @@
 // Atom records, atom lists, cell atom sets and label-pair codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "latx_atoms.h"
 
 using namespace latx_atoms;
@@ -112,4 +116,85 @@ TEST(LabelPairs, MakeAndMatch) {
   EXPECT_EQ(Make_Label_Pair("_x", "Ba12345"), "    Ba12");
   Init_Err_Atoms();
   EXPECT_FALSE(err_atoms);
+}
+
+// The factor of the occupancies from the fullest site, for lead sulphate in
+// P n m a (M = 8: Pb, S, O1, O2 on the mirror, m = 4; O3 general, m = 8)
+// written as m/M, every occupancy doubled or halved, Pb half occupied, and
+// two atoms sharing the site of Pb; rock salt (F m -3 m, M = 192, m = 4) and
+// caesium chloride (P m -3 m, M = 48, m = 1) with 1.0 on each site. Every
+// order of the atoms gives the same factor, the same site and the same
+// chemical occupancies.
+TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
+  struct Atom {
+    const char* label;
+    Site_Occupancy site;
+  };
+  const auto pb = [](float occ) { return Atom{"Pb", {{0.1874f, 0.25f, 0.1673f}, occ, 4}}; };
+  const auto s = [](float occ) { return Atom{"S", {{0.0648f, 0.25f, 0.6824f}, occ, 4}}; };
+  const auto o1 = [](float occ) { return Atom{"O1", {{-0.0925f, 0.25f, 0.5956f}, occ, 4}}; };
+  const auto o2 = [](float occ) { return Atom{"O2", {{0.1940f, 0.25f, 0.5437f}, occ, 4}}; };
+  const auto o3 = [](float occ) { return Atom{"O3", {{0.0808f, 0.0271f, 0.8093f}, occ, 8}}; };
+  const Atom ba{"Ba", {{0.1874f, 0.25f, 0.16775f}, 0.25f, 4}};  // 0.00045 from Pb: the same site
+  struct Case {
+    const char* name;
+    int general;
+    std::vector<Atom> atoms;
+    float Q;
+    std::vector<std::string> site;  // the labels of the fullest site, sorted; none where several are as full
+    std::vector<float> chemical;
+  };
+  const std::vector<Case> cases = {
+      {"as given", 8, {pb(0.5f), s(0.5f), o1(0.5f), o2(0.5f), o3(1.0f)}, 1.0f, {}, {1, 1, 1, 1, 1}},
+      {"doubled", 8, {pb(1.0f), s(1.0f), o1(1.0f), o2(1.0f), o3(2.0f)}, 2.0f, {}, {1, 1, 1, 1, 1}},
+      {"halved", 8, {pb(0.25f), s(0.25f), o1(0.25f), o2(0.25f), o3(0.5f)}, 0.5f, {}, {1, 1, 1, 1, 1}},
+      {"half lead", 8, {pb(0.25f), s(0.5f), o1(0.5f), o2(0.5f), o3(1.0f)}, 1.0f, {}, {0.5f, 1, 1, 1, 1}},
+      {"half lead doubled", 8, {pb(0.5f), s(1.0f), o1(1.0f), o2(1.0f), o3(2.0f)}, 2.0f, {}, {0.5f, 1, 1, 1, 1}},
+      {"shared site", 8, {pb(0.25f), ba, s(0.5f), o3(1.0f)}, 1.0f, {}, {0.5f, 0.5f, 1, 1}},
+      {"shared site fullest", 8, {pb(0.25f), ba, s(0.25f), o3(0.5f)}, 1.0f, {"Ba", "Pb"}, {0.5f, 0.5f, 0.5f, 0.5f}},
+      {"shared site overfull", 8, {pb(0.5f), ba, s(0.5f)}, 1.5f, {"Ba", "Pb"}, {2.0f / 3.0f, 1.0f / 3.0f, 2.0f / 3.0f}},
+      {"rock salt 1.0", 192, {{"Na", {{0, 0, 0}, 1.0f, 4}}, {"Cl", {{0.5f, 0.5f, 0.5f}, 1.0f, 4}}}, 48.0f, {}, {1, 1}},
+      {"caesium chloride", 48, {{"Cs", {{0, 0, 0}, 1.0f, 1}}, {"Cl", {{0.5f, 0.5f, 0.5f}, 1.0f, 1}}}, 48.0f, {}, {1, 1}},
+      {"one atom", 48, {{"Fe1", {{0, 0, 0}, 1.0f, 1}}}, 48.0f, {"Fe1"}, {1}},
+      {"no site held", 8, {pb(0.0f), {"X", {{0, 0, 0}, 0.5f, 0}}}, 1.0f, {}, {0.0f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> order(c.atoms.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+    do {
+      std::vector<Site_Occupancy> sites;
+      std::string listed;
+      for (const int k : order) {
+        sites.push_back(c.atoms[k].site);
+        listed += std::string(c.atoms[k].label) + " ";
+      }
+      SCOPED_TRACE(std::string(c.name) + ": " + listed);
+      const Occupancy_Factor f = Fullest_Site_Factor(sites, c.general);
+      EXPECT_FLOAT_EQ(f.Q, c.Q);
+      // the atoms named hold the factor between them; a site of its own where only one is that full
+      float sum = 0.0f;
+      std::vector<std::string> site;
+      for (const int n : f.site) {
+        sum += Site_Chemical_Occupancy(sites[n - 1].occ, sites[n - 1].mult, c.general);
+        site.push_back(c.atoms[order[n - 1]].label);
+      }
+      if (!f.site.empty()) {
+        EXPECT_FLOAT_EQ(sum, f.Q);
+      }
+      std::sort(site.begin(), site.end());
+      if (!c.site.empty() || f.site.empty()) {
+        EXPECT_EQ(site, c.site);
+      }
+      for (std::size_t n = 0; n < order.size(); ++n)
+        EXPECT_NEAR(Site_Chemical_Occupancy(sites[n].occ, sites[n].mult, c.general) / f.Q, c.chemical[order[n]], 1e-6f)
+            << c.atoms[order[n]].label;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+  // Coordinates that are no positions (a rigid body's internal ones, all 0):
+  // each atom a site of its own, where summed they made one site of them all.
+  const std::vector<Site_Occupancy> body = {{{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 1.0f, 1}, {{0, 0, 0}, 0.5f, 1}};
+  EXPECT_FLOAT_EQ(Fullest_Site_Factor(body, 1).Q, 2.5f);
+  const Occupancy_Factor own = Fullest_Site_Factor(body, 1, false);
+  EXPECT_FLOAT_EQ(own.Q, 1.0f);
+  EXPECT_EQ(own.site, std::vector<int>{1});
 }

@@ -66,6 +66,8 @@ TEST(Getnum, TableOfWords) {
       {"0E99", {0.0f}, {0}},
       // a signed exponent, as most programs write their numbers
       {"1.0E+00 1.0e+0 1E-5 -2.5E+2", {1.0f, 1.0f, 1.0e-5f, -250.0f}, {1, 1, 1, -2}},
+      // a mantissa with its plus sign
+      {"+0.18738 +1 +.5 +12.5E+1", {0.18738f, 1.0f, 0.5f, 125.0f}, {0, 1, 0, 12}},
   };
   for (const auto& c : cases) {
     std::array<float, 6> reals{};
@@ -87,7 +89,6 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
     int count;
     const char* message;
   } cases[] = {
-      {"+1", 0, "The variable cannot be computed as a number in GETNUM "},
       {"1.0D0", 0, "The variable cannot be computed as a number in GETNUM "},
       {"5 x", 1, "The variable cannot be computed as a number in GETNUM "},
       {"1-2", 0, "Limits of digit variable exceeded in GETNUM"},
@@ -102,8 +103,13 @@ TEST(Getnum, FailuresKeepTheNumbersReadBefore) {
       {"1 2 1E", 2, "Not a whole number in GETNUM: 1E"},
       {"1e-", 0, "Not a whole number in GETNUM: 1E-"},
       {"1 1E+", 1, "Not a whole number in GETNUM: 1E+"},
-      // a plus sign is the exponent's alone, once, right after its "E"
-      {"+-1", 0, "The variable cannot be computed as a number in GETNUM "},
+      // a plus sign is the mantissa's or the exponent's, once, in its first place
+      {"+-1", 0, "Limits of digit variable exceeded in GETNUM"},
+      {"-+1", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"++1", 0, "The variable cannot be computed as a number in GETNUM "},
+      {"+", 0, "Not a whole number in GETNUM: +"},
+      {"+.", 0, "Not a whole number in GETNUM: +."},
+      {"+E5", 0, "Not a whole number in GETNUM: +E5"},
       {"1E5+", 0, "The variable cannot be computed as a number in GETNUM "},
       {"1E-+5", 0, "The variable cannot be computed as a number in GETNUM "},
       {"1E++5", 0, "The variable cannot be computed as a number in GETNUM "},
@@ -159,7 +165,7 @@ TEST(GetnumStd, ValuesWithDeviations) {
   std::array<float, 4> values{};
   std::array<float, 4> sigmas{};
   int count = 0;
-  lsu::getnum_std("1.234(5) 7 -3.10(12) 123(4)", values, sigmas, count);
+  lsu::getnum_std("1.234(5) 7 -3.10(12) +123(4)", values, sigmas, count);
   EXPECT_FALSE(lsu::err_string);
   ASSERT_EQ(count, 4);
   const std::array<float, 4> v{1.234f, 7.0f, -3.10f, 123.0f};
@@ -181,7 +187,7 @@ TEST(GetnumStd, Failures) {
       {"1.2(3", 0, "Wrong format using Standard values"},
       {"4 5)", 1, "Wrong format using Standard values"},
       {"1.2(x)", 1, "Bad format"},
-      {"+1.2(3)", 0, "Bad format"},
+      {"+-1.2(3)", 0, "Bad format"},
       {"(3)", 0, "Bad format"},
       {"1.2.3(4)", 0, "Bad format"},
       {"5 1.23(4.5.6)", 2, "Bad format"},

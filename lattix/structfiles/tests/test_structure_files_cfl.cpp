@@ -84,19 +84,26 @@ TEST(CflAtomLine, FailuresNameTheAtom) {
   }
 }
 
+// A tab is white space: an atom line or its anisotropic line indented by
+// blanks or tabs, or with tabs between its words, reads as one that is not.
 TEST(CflAnisotropic, AnisotropicLinesFollowTheirAtom) {
   const auto lines = lines_of({"ATOM A1 O 0 0 0", "beta 1 2 3 4 5 6", "ATOM A3 O .5 0 0", " ATOM A4 O 0 0 0",
-                               "ATOM A5 O 0.1 0 0"});
+                               "\tATOM\tA5\tO\t0.1\t0\t+0.25", "\t  U_ij 1 2 3 4 5 +6", "ATOM A6 O 0.1 0 0"});
   sf::Atom_List_Type atoms;
   latx_atoms::Allocate_Atom_List(5, atoms);
-  sf::Read_CFL_Anisotropic(lines, 1, 5, atoms);
-  EXPECT_FALSE(sf::err_strfiles);
-  ASSERT_EQ(atoms.natoms, 3);  // the indented A4 is no atom line
+  sf::Read_CFL_Anisotropic(lines, 1, 7, atoms);
+  EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+  ASSERT_EQ(atoms.natoms, 5);
   EXPECT_EQ(atoms.atoms(1).u_kind, "beta");
   EXPECT_EQ(atoms.atoms(1).thermal_kind, "aniso");
   EXPECT_FLOAT_EQ(atoms.atoms(1).u[5], 6.0f);
   EXPECT_EQ(lsu::trim(atoms.atoms(2).label), "A3");
-  EXPECT_EQ(lsu::trim(atoms.atoms(3).label), "A5");  // last line: stored without looking further
+  EXPECT_EQ(lsu::trim(atoms.atoms(3).label), "A4");
+  EXPECT_EQ(lsu::trim(atoms.atoms(4).label), "A5");
+  EXPECT_FLOAT_EQ(atoms.atoms(4).x[2], 0.25f);
+  EXPECT_EQ(atoms.atoms(4).u_kind, "u_ij");
+  EXPECT_FLOAT_EQ(atoms.atoms(4).u[5], 6.0f);
+  EXPECT_EQ(lsu::trim(atoms.atoms(5).label), "A6");  // last line: stored without looking further
 }
 
 // Two atoms are never read as one: labels that begin alike stay apart, whole
@@ -354,8 +361,9 @@ TEST(CflCrystal, OccupanciesFromMultiplicities) {
 }
 
 TEST(CflCrystal, PhasesOperatorsAndFailures) {
+  // a keyword that stands first on its line after white space is read as one in column 1
   const auto phases = lines_of({"CELL 9 9 9 90 90 90", "Phase_1", "CELL 4 4 4 90 90 90", "SPGR P m -3 m", "ATOM A O 0 0 0",
-                                "phase_2", "CELL 5 5 5 90 90 90", "SPGR F m -3 m", "ATOM B O 0 0 0"});
+                                "\tphase_2", "CELL 5 5 5 90 90 90", "SPGR F m -3 m", "ATOM B O 0 0 0"});
   sf::Cell_Type cell;
   sf::Space_Group_Type spg;
   sf::Atom_List_Type atoms;
@@ -369,7 +377,7 @@ TEST(CflCrystal, PhasesOperatorsAndFailures) {
   sf::Read_CFL_Crystal(phases, 9, cell, spg, atoms, std::nullopt, 21);
   EXPECT_TRUE(sf::err_strfiles);
 
-  const auto symm = lines_of({"CELL 5 5 5 90 90 90", "SYMM x,y,z", "SYMM -x,-y,-z"});
+  const auto symm = lines_of({"CELL 5 5 5 90 90 90", "SYMM x,y,z", " \t SYMM -x,-y,-z"});
   sf::init_err_strfiles();
   sf::Read_CFL_Crystal(symm, 3, cell, spg, atoms);
   EXPECT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;

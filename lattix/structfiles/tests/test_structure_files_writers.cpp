@@ -737,14 +737,16 @@ assert g == want, (g.order_z(), want.order_z(), g.info())
 }
 
 // The structure CIF writes each atom's chemical occupancy, its stored one (m / M
-// of its site times the chemical one) over the fraction m / M of its own site,
-// the deviation likewise, whatever the first site holds: a La/Ca site on the
-// mirror of P n m a with a third of it vacant (La 0.5, Ca 1/6), given first,
-// and an atom alone on a half-occupied site; occupancies taken relative to the
-// first site (the first two atoms sharing it) gave 0.75 and 0.25, and 1.0 to
-// the atom alone.
-// gemmi reads the cell contents, the suite's reader the stored occupancies.
-TEST(StructureWriters, CifOccupanciesAreEachAtomsOwnWhateverTheFirstSiteHolds) {
+// of its site times the factor of the occupancies times the chemical one)
+// over the fraction m / M of its own site and over the factor, which the
+// fullest site sets, the deviation likewise, whatever the first site holds: a
+// La/Ca site on the mirror of P n m a with a third of it vacant (La 0.5, Ca
+// 1/6), given first, where occupancies taken relative to the first site (the
+// first two atoms sharing it) gave 0.75 and 0.25; the same atoms with every
+// occupancy halved; and an atom alone, its site the fullest.
+// gemmi reads the cell contents, the suite's reader the stored occupancies
+// over the factor.
+TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
   struct Site {
     const char *label, *symbol;
     float x, y, z, occ, occ_std;
@@ -755,14 +757,23 @@ TEST(StructureWriters, CifOccupanciesAreEachAtomsOwnWhateverTheFirstSiteHolds) {
     std::vector<Site> sites;
     std::vector<std::string> rows;  // occupancy texts
     const char* cell_contents;
+    float factor;  // of the stored occupancies
   } cases[] = {
       {"shared",
        {{"La", "La", 0.02f, 0.25f, 0.99f, 0.25f, 0.005f, 4},
         {"Ca", "Ca", 0.02f, 0.25f, 0.99f, 0.0833333f, 0.005f, 4},
         {"O1", "O", 0.1f, 0.2f, 0.3f, 1.0f, 0.0f, 8}},
        {"0.500(10)", "0.167(10)", "1.00000"},
-       "{'La': 2, 'Ca': 0.6667, 'O': 8}"},
-      {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"0.50000"}, "{'Pb': 2}"},
+       "{'La': 2, 'Ca': 0.6667, 'O': 8}",
+       1.0f},
+      {"halved",
+       {{"La", "La", 0.02f, 0.25f, 0.99f, 0.125f, 0.0025f, 4},
+        {"Ca", "Ca", 0.02f, 0.25f, 0.99f, 0.0416667f, 0.0025f, 4},
+        {"O1", "O", 0.1f, 0.2f, 0.3f, 0.5f, 0.0f, 8}},
+       {"0.500(10)", "0.167(10)", "1.00000"},
+       "{'La': 2, 'Ca': 0.6667, 'O': 8}",
+       0.5f},
+      {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"1.00000"}, "{'Pb': 4}", 0.5f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -799,7 +810,7 @@ TEST(StructureWriters, CifOccupanciesAreEachAtomsOwnWhateverTheFirstSiteHolds) {
     const Crystal back = read(name, "CIF");
     ASSERT_EQ(back.atoms.natoms, w.atoms.natoms);
     for (int i = 1; i <= w.atoms.natoms; ++i)
-      EXPECT_NEAR(back.atoms.atoms(i).occ, w.atoms.atoms(i).occ, 5e-4) << i;
+      EXPECT_NEAR(back.atoms.atoms(i).occ * c.factor, w.atoms.atoms(i).occ, 5e-4) << i;
     if (!suite_testing::have_python_module("gemmi")) continue;
     const std::string check = std::string("import gemmi, sys\nwant = ") + c.cell_contents + R"(
 s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1]).sole_block())

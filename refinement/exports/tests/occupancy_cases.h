@@ -1,9 +1,12 @@
 // PbSO4's atoms in P n m a (M = 8), Pb and S on the mirror (m = 4), O3 at a
-// general position, with the occupancies of the control file (m / M times the
-// chemical one), the chemical occupancies and the atoms of each species in
-// the cell. Atom 1 is half occupied at a general position, half occupied on
-// the mirror, and full on the mirror: an occupancy scaled on atom 1 doubled
-// the cell in the first two. And the control files of such cases, or of
+// general position, with the occupancies of the control file (m / M times a
+// factor common to them times the chemical one, the fullest site full), the
+// chemical occupancies and the atoms of each species in the cell. Atom 1 is
+// half occupied at a general position, half occupied on the mirror, and full
+// on the mirror: an occupancy scaled on atom 1 doubled the cell in the first
+// two; and the same with every occupancy doubled or halved, which an
+// occupancy taken from each atom's own site read as a cell of twice or half
+// the atoms. And the control files of such cases, or of
 // other groups, cells and atoms (anisotropic ones among them), and the
 // one-cycle simulation that qvrun runs of them, writing the files its output
 // switches ask for.
@@ -36,6 +39,7 @@ struct occupancy_case {
   const char* chemical;       // the chemical occupancies of the atoms, a Python list
   const char* cell_contents;  // species: atoms in the cell, a Python dict
   const char* unit;           // the UNIT line of a SHELX file, species in the order of SFAC
+  float factor = 1.0f;        // of the occupancies
 };
 
 inline const std::vector<occupancy_case>& cases() {
@@ -43,11 +47,20 @@ inline const std::vector<occupancy_case>& cases() {
       o3_full{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 1.0f}, pb_full{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.5f},
       pb_half{"Pb", "PB", 0.1879f, 0.25f, 0.1670f, 0.25f}, s_half{"S", "S", 0.0654f, 0.25f, 0.6845f, 0.25f},
       o3_three_quarters{"O3", "O", 0.0811f, 0.0272f, 0.8086f, 0.75f};
+  const auto scaled = [](const char* name, std::vector<site> atoms, float factor, const occupancy_case& c) {
+    for (site& a : atoms) a.occ *= factor;
+    return occupancy_case{name, atoms, c.chemical, c.cell_contents, c.unit, factor};
+  };
+  static const occupancy_case half_general{"half_general", {o3_half, pb_full}, "[0.5, 1.0]", "{'O': 4, 'Pb': 4}",
+                                           "UNIT    4   4"};
+  static const occupancy_case half_special{"half_special", {pb_half, o3_full}, "[0.5, 1.0]", "{'Pb': 2, 'O': 8}",
+                                           "UNIT    2   8"};
+  static const occupancy_case full_special{"full_special", {pb_full, s_half, o3_three_quarters}, "[1.0, 0.5, 0.75]",
+                                           "{'Pb': 4, 'S': 2, 'O': 6}", "UNIT    4   2   6"};
   static const std::vector<occupancy_case> all = {
-      {"half_general", {o3_half, pb_full}, "[0.5, 1.0]", "{'O': 4, 'Pb': 4}", "UNIT    4   4"},
-      {"half_special", {pb_half, o3_full}, "[0.5, 1.0]", "{'Pb': 2, 'O': 8}", "UNIT    2   8"},
-      {"full_special", {pb_full, s_half, o3_three_quarters}, "[1.0, 0.5, 0.75]", "{'Pb': 4, 'S': 2, 'O': 6}",
-       "UNIT    4   2   6"},
+      half_general, half_special, full_special,
+      scaled("half_general_doubled", half_general.atoms, 2.0f, half_general),
+      scaled("half_special_halved", half_special.atoms, 0.5f, half_special),
   };
   return all;
 }

@@ -1032,7 +1032,9 @@ TEST_F(Exports, InputsOfTheDrawingAndChargeFlippingPrograms) {
                                             "DUPL 1/2+X, 1/2+Y, Z    ", "BOX    0.05  0.05  0.05", "ADD", "END"}));
   EXPECT_EQ(count_prefix(lines, "SYMM "), 24);
 
-  // m-3m with F: 192 general positions; Fe at half occupancy, two O sites: Fe96 O384.
+  // m-3m with F: 192 general positions; the occupancies are m/M times 48
+  // times the chemical ones, O1 on 4b (1.0) the fullest site: Fe half on 4a,
+  // O1 full and the O on 8c half, Fe2 O8.
   se::Write_Superflip_File(1);
   {
     const suite_testing::in_scratch_dir here;  // edma.input goes to the working directory
@@ -1040,11 +1042,11 @@ TEST_F(Exports, InputsOfTheDrawingAndChargeFlippingPrograms) {
   }
   const auto spf = lines_of(code(".spf"));
   const auto edma = lines_of(suite_testing::scratch_file("edma.input"));
-  EXPECT_TRUE(contains(spf, "composition   Fe96  O384"));
+  EXPECT_TRUE(contains(spf, "composition   Fe2  O8"));
   EXPECT_TRUE(contains(spf, text("x  y  z", 48)));
   EXPECT_TRUE(contains(spf, "fbegin  " + code(".fou")));
   EXPECT_EQ(count_prefix(spf, "-x  -y  -z"), 1);
-  EXPECT_TRUE(contains(edma, "composition   Fe96  O384")) << "the same composition in both files";
+  EXPECT_TRUE(contains(edma, "composition   Fe2  O8")) << "the same composition in both files";
   EXPECT_EQ(edma.back(), "endsymmetry");
 
   // R -3 m on rhombohedral axes is primitive: the drawing file adds no

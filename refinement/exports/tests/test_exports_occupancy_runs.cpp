@@ -1,9 +1,9 @@
 // The occupancies that qvrun writes for other programs are the chemical ones
-// of each site (the control file's occupancy over the site fraction m / M),
-// whatever atom 1 holds: the structure CIF read by gemmi and by tabulon, the
-// Fourier template, and the magnetic CIF, each giving the cell contents; and
-// the cell contents that the run's listing gives, whatever the order of the
-// atoms.
+// of each site (the control file's occupancy over the site fraction m / M
+// and over the factor of the occupancies, the fullest site full), whatever
+// atom 1 holds: the structure CIF read by gemmi and by tabulon, the Fourier
+// template, and the magnetic CIF, each giving the cell contents; and the cell
+// contents that the run's listing gives, whatever the order of the atoms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +78,7 @@ assert_close(cell_contents(s), want)
       std::ostringstream value;
       value.setf(std::ios::fixed);
       value.precision(5);
-      value << a.occ;
+      value << a.occ / c.factor;
       control += value.str() + " ";
     }
     EXPECT_EQ(tabulon_occupancies(dir, std::string(c.name) + ".cif"), control);
@@ -140,10 +140,13 @@ std::pair<std::string, std::string> listed_cell_contents(const fs::path& listing
 
 // The cell contents of qvrun's listing, and the ATZ of the quantitative
 // analysis made from them, are those of the structure whatever the order of
-// its atoms: a half-occupied atom listed first gave a cell of twice the atoms
-// (occupancies made relative to it) and half the ATZ. Each case, in its order
-// and reversed, gives the atoms gemmi counts in the cell of the CIF the run
-// writes, and the mass of that cell (gemmi's atomic weights).
+// its atoms and the factor of its occupancies: a half-occupied atom listed
+// first gave a cell of twice the atoms (occupancies made relative to it) and
+// half the ATZ, and occupancies taken from each atom's own site a cell of
+// twice the atoms for every occupancy doubled. Each case, in its order and
+// reversed, gives the atoms gemmi counts in the cell of the CIF the run
+// writes, and the mass of that cell (gemmi's atomic weights) times the
+// square of the factor, which the scale factor takes with the occupancies.
 TEST(ExportsOccupancyRuns, ListedCellContentsAreTheCifsWhateverTheOrderOfTheAtoms) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const occupancy_cases::occupancy_case& given : occupancy_cases::cases()) {
@@ -160,13 +163,14 @@ TEST(ExportsOccupancyRuns, ListedCellContentsAreTheCifsWhateverTheOrderOfTheAtom
       const auto [listed, atz] = listed_cell_contents(dir / (name + ".out"));
       const std::string check = std::string("import gemmi, sys\n") + cell_contents_py + "want = " +
                                 c.cell_contents + "\nlisted = " + listed + "\natz = float('" +
-                                latx_string_utilities::trim(atz) + "')\n" + R"(
+                                latx_string_utilities::trim(atz) + "')\nfactor = " + std::to_string(c.factor) +
+                                "\n" + R"(
 s = gemmi.make_small_structure_from_block(gemmi.cif.read_file(sys.argv[1])['PbSO4'])
 counts = cell_contents(s)
 assert_close(counts, want)
 assert_close({k.upper(): v for k, v in counts.items()}, listed)
 mass = sum(gemmi.Element(k).weight * v for k, v in counts.items())
-assert abs(atz - mass) < 1e-3 * mass, (atz, mass)
+assert abs(atz - mass * factor ** 2) < 1e-3 * mass, (atz, mass, factor)
 )";
       EXPECT_EQ(suite_testing::python_check(check, (dir / (name + ".cif")).string()), "");
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -117,6 +118,99 @@ TEST_F(Run_Setup, PbSO4MassDensityAndMultiplicities) {
   EXPECT_NE(listing.find(" => Data read from GSAS file for pattern:  1"), std::string::npos);
   EXPECT_EQ(cm::Patterns(1).NPTS, 2919);
   EXPECT_NE(listing.find(" => No optimization for routine tasks"), std::string::npos);
+}
+
+// The content of the cell, the density and ATZ take the fullest site as full,
+// the atoms at one position summed, whatever the order of the atoms and the
+// factor common to the occupancies; the listing names that site and says the
+// factor when every site is full, or that sites are partly occupied. PbSO4
+// as given, every occupancy doubled (where each atom's own site read 8 Pb,
+// 8 S and 32 O, 12.649 g/cm3, under "mutiplying m/M by 2.0000") or halved,
+// its atoms reversed, its lead half occupied listed first or last, and its
+// lead on a site shared with barium.
+TEST_F(Run_Setup, CellContentsTakeTheFullestSiteAsFullInAnyOrder) {
+  std::string text = read_file("pbso4.pcr");
+  const std::size_t head = text.find("!Atom   Typ");
+  const std::size_t first = text.find('\n', head) + 1;
+  std::size_t last = first;
+  for (int line = 0; line < 10; ++line) last = text.find('\n', last) + 1;
+  // The atoms of the example, each with its codes line, and their occupancies.
+  std::istringstream block(text.substr(first, last - first));
+  std::vector<std::pair<std::string, std::string>> atoms;
+  for (std::string atom, codes; std::getline(block, atom) && std::getline(block, codes);) atoms.push_back({atom, codes});
+  const auto occupancy = [](std::string line, float occ) {
+    std::ostringstream value;
+    value.setf(std::ios::fixed);
+    value.precision(5);
+    value << occ;
+    return line.replace(52, 7, value.str());
+  };
+  ASSERT_EQ(atoms.size(), 5u);
+  ASSERT_EQ(atoms[0].first.substr(52, 7), "0.50000") << atoms[0].first;
+  const struct {
+    const char* name;
+    float factor, lead;               // the factor of every occupancy, and the lead's chemical one
+    std::vector<int> order;           // of the five atoms
+    bool barium;                      // half the lead's site barium, listed after the lead
+    std::map<std::string, float> cell;
+    const char* density;
+    const char* said;                 // the line of the factor, or of sites partly occupied
+    const char* site;                 // the atoms of the fullest site
+  } cases[] = {
+      {"as given", 1.0f, 1.0f, {0, 1, 2, 3, 4}, false, {{"PB", 4}, {"S", 4}, {"O", 16}}, "6.325", "by   1.0000", "Pb"},
+      {"doubled", 2.0f, 1.0f, {0, 1, 2, 3, 4}, false, {{"PB", 4}, {"S", 4}, {"O", 16}}, "6.325", "by   2.0000", "Pb"},
+      {"halved", 0.5f, 1.0f, {0, 1, 2, 3, 4}, false, {{"PB", 4}, {"S", 4}, {"O", 16}}, "6.325", "by   0.5000", "Pb"},
+      {"reversed", 1.0f, 1.0f, {4, 3, 2, 1, 0}, false, {{"PB", 4}, {"S", 4}, {"O", 16}}, "6.325", "by   1.0000", "O3"},
+      {"half lead first", 1.0f, 0.5f, {0, 1, 2, 3, 4}, false, {{"PB", 2}, {"S", 4}, {"O", 16}}, "4.164", "partially",
+       "S"},
+      {"half lead last, halved", 0.5f, 0.5f, {1, 2, 3, 4, 0}, false, {{"PB", 2}, {"S", 4}, {"O", 16}}, "4.164",
+       "partially", "S"},
+      {"lead and barium sharing a site", 1.0f, 0.5f, {0, 1, 2, 3, 4}, true,
+       {{"PB", 2}, {"BA", 2}, {"S", 4}, {"O", 16}}, "5.596", "partially", "Pb, Ba"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string atom_lines;
+    for (const int k : c.order) {
+      const float occ = std::stof(atoms[std::size_t(k)].first.substr(52, 7)) * c.factor * (k == 0 ? c.lead : 1.0f);
+      atom_lines += occupancy(atoms[std::size_t(k)].first, occ) + "\n" + atoms[std::size_t(k)].second + "\n";
+      if (k == 0 && c.barium)
+        atom_lines += occupancy("Ba     BA" + atoms[0].first.substr(9), occ) + "\n" + atoms[0].second + "\n";
+    }
+    std::string control = text.substr(0, first) + atom_lines + text.substr(last);
+    if (c.barium) control.replace(control.find("\n   5   0   0   0"), 17, "\n   6   0   0   0");
+    std::ofstream("pbso4.pcr", std::ios::binary) << control;
+    read_control();
+    const std::string listing = set_up();
+    const std::size_t at = listing.find(" => The chemical content of the unit cell is: \n");
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::size_t from = listing.find('\n', at) + 1;
+    std::istringstream content(listing.substr(from, listing.find('\n', from) - from));
+    std::map<std::string, float> cell;
+    float n = 0.0f;
+    std::string species, plus;
+    while (content >> n >> species) {
+      cell[species] += n;
+      content >> plus;
+    }
+    ASSERT_EQ(cell.size(), c.cell.size()) << listing.substr(at, 200);
+    for (const auto& [symbol, count] : c.cell) EXPECT_NEAR(cell[symbol], count, 2e-4f) << symbol;
+    EXPECT_NE(listing.find(std::string(" => The density (volumic mass) of the compound is:    ") + c.density + " g/cm3"),
+              std::string::npos)
+        << listing.substr(at, 600);
+    const std::string said = std::string(c.said).starts_with("by")
+                                 ? std::string("    The given occupation factors have been obtained mutiplying m/M ") + c.said
+                                 : std::string("    The phase contains sites partially occupied");
+    EXPECT_NE(listing.find("\n" + said + "\n"), std::string::npos) << listing.substr(listing.find(" => IT IS"), 400);
+    EXPECT_NE(listing.find(" => IT IS ASSUMED THAT THE FULLEST SITE IS FULLY OCCUPIED \n"
+                           "    (THE ATOMS AT THE SAME POSITION SUMMED): THE SITE OF " + std::string(c.site) + "\n"),
+              std::string::npos)
+        << listing.substr(listing.find(" => IT IS"), 400);
+    // ATZ: the mass of the cell times the square of the factor, which the scale takes with the occupancies
+    float mass = 0.0f, atz = 0.0f;
+    run_setup::Calc_Phase_Mass(1, mass, atz);
+    EXPECT_NEAR(atz, mass * c.factor * c.factor, 1e-3f * mass);
+  }
 }
 
 // A neutron pattern of one simple crystal phase (Npr 5, no size or strain

@@ -248,6 +248,50 @@ TEST(Pcrmake, ACflCellLineIsSixNumbersReadWhole) {
   EXPECT_EQ(cm::Phases(1).Nat, 2);
 }
 
+// The occupancies of a CFL structure are taken as every reader of the suite
+// takes them, the fullest site full: rock salt with 1.0 on 4a and 4b (the
+// site fraction 1/48 times 48) becomes a phase whose occupancies keep the
+// factor, which pcrmake says with the site (the refinement reads Na4 Cl4
+// from them), where Radiog refused such a file and pcrmake said nothing; as
+// m/M it says nothing; a negative occupancy is refused, and no control file
+// written.
+TEST(Pcrmake, CflOccupanciesAreTakenAsTheOtherReadersTakeThem) {
+  const std::string head = "TITLE rock salt\nCELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\n";
+  std::ofstream(suite_testing::scratch_path() / "salt.buf") << "salt.cfl\n";
+  const struct {
+    const char* na;
+    const char* cl;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"1.0", "1.0", 0,
+       " => salt.cfl: The occupancies are the site fraction m/M times 48.00000 times the chemical occupancy: the "
+       "fullest site, of Na, is taken as full\n"},
+      {"0.020833", "0.020833", 0, ""},
+      {"0.020833", "-0.020833", 1,
+       " => ERROR: salt.cfl: Atom Cl has a negative occupancy (the occupancy -0.02083 on its site of m/M = 4/192), "
+       "where no site holds less than nothing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.na) + " " + c.cl);
+    fs::remove(suite_testing::scratch_path() / "salt.pcr");
+    std::ofstream(suite_testing::scratch_path() / "salt.cfl")
+        << head << "ATOM Na Na 0 0 0 0.5 " << c.na << "\nATOM Cl Cl 0.5 0.5 0.5 0.5 " << c.cl << "\n";
+    std::string console;
+    ASSERT_EQ(run(PCRMAKE_PROGRAM, {"salt.buf"}, &console), c.status) << console;
+    if (*c.said) {
+      EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    } else {
+      EXPECT_EQ(console.find("occupanc"), std::string::npos) << console;
+    }
+    EXPECT_EQ(fs::exists(suite_testing::scratch_path() / "salt.pcr"), c.status == 0);
+    if (c.status != 0) continue;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("salt.pcr")));
+    EXPECT_NEAR(cm::Atoms(1).Atom_Par(5), std::stof(c.na), 1e-5f);
+    EXPECT_NEAR(cm::Atoms(2).Atom_Par(5), std::stof(c.cl), 1e-5f);
+  }
+}
+
 TEST(Pcrmake, AnisotropicDisplacementsAreTheBetasOfTheClosedForm) {
   // An orthorhombic cell 5 x 10 x 20 with U11, U22, U33 = 0.01, 0.02, 0.04:
   // beta_ii = 2 pi^2 U_ii a*_i^2 with a*_i = 1 / a_i, to the five decimals the

@@ -14,6 +14,7 @@
 #include "latx_peak_shapes.h"
 #include "latx_string_utilities.h"
 #include "latx_structure_factors.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_io.h"
 #include "runtime_units.h"
@@ -198,6 +199,9 @@ bool Write_Powder_Listing() {
     line("    THE LIST OF RAMDOMLY GENERATED ATOMS IS GIVEN BELOW .... ");
   }
   latx_atoms::Write_Atom_List(working_atoms, std::nullopt, unit);
+  if (!s.supercell_active)
+    if (const std::string note = latx_structure_files::Occupancy_Factor_Note(s.spg, s.atoms); !note.empty())
+      line(note);
   line(" ");
   line(" ");
   line("");
@@ -234,6 +238,11 @@ void Calculate_Powder_Pattern() {
     latx_atoms::Allocate_Atom_List(s.atoms.natoms, working_atoms, &err);
     if (err) return failed("Error allocating the atom list");
     working_atoms = s.atoms;
+    // The occupancies are the site fraction m/M times a factor common to them
+    // times the chemical occupancy: on the scale of a full fullest site.
+    const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(s.atoms, s.spg.Multiplicity);
+    if (!factor.site.empty() && std::isfinite(factor.Q))
+      for (int i = 1; i <= working_atoms.natoms; ++i) working_atoms.atoms(i).occ /= factor.Q;
     multiplicity = 2 * s.spg.Num_Red_Ops;
   }
   // The reflections up to the limit are bounded by the volume of the sphere of

@@ -188,9 +188,10 @@ std::string apply_keyword(const std::string& key, const std::string& line) {
 // wrong with the first line refused, with its number, empty when all are taken.
 std::string scan_keywords(const lsf::File_List_Type& lines) {
   for (int i = 1; i <= lines.nlines; ++i) {
-    const std::string& line = lines.line(i);
+    // A keyword stands first on its line, after any white space (a tab read as a blank).
+    const std::string line = lsu::adjustl(lines.line(i));
     // The keyword is the first word of the seven columns, so that the values may follow one blank.
-    const std::string first_columns = lsu::u_case(lsu::adjustl(line)).substr(0, 7);
+    const std::string first_columns = lsu::u_case(line).substr(0, 7);
     const std::string key = first_columns.substr(0, first_columns.find(' '));
     if (key.starts_with("ATOM")) return {};
     if (std::string fault = apply_keyword(key, line); !fault.empty())
@@ -298,6 +299,12 @@ void Read_Pattern_Input() {
   lsf::Read_Structure_File(file, cell, spg, atoms, kind, std::nullopt, nullptr, &lines);
   if (lsf::err_strfiles) {
     latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + trim(lsu::adjustl(lsf::err_strfiles_mess)));
+    s.command_state = 1;
+    return;
+  }
+  // a negative occupancy, which no site holds, refused as the other readers of CFL files refuse it
+  if (!lsf::cfl_occupancy_refusal.empty()) {
+    latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + lsf::cfl_occupancy_refusal);
     s.command_state = 1;
     return;
   }

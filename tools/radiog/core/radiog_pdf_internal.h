@@ -17,8 +17,9 @@ void console(std::string_view line);
 void listing(std::string_view line);
 // Raises the structure-file module's error state with the message.
 void fail_reading(std::string_view message);
-// The U displacement parameters of phase j. Its occupancies stay as read: each the
-// site fraction m / M of the atom's own site times its chemical occupancy.
+// The U displacement parameters of phase j, and its occupancies multiplied by
+// the one factor that makes its fullest site full: each then the site
+// fraction m / M of the atom's site times its chemical occupancy.
 void prepare_displacements(int j);
 // Steps C to J: super-cell atoms, listing, formula, mean weights, species
 // check, number density, pair kinds; false when the species check fails.

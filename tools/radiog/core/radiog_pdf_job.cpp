@@ -353,9 +353,6 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
     console(lsu::trim(lsf::err_strfiles_mess));
     return false;
   }
-  // A tab between values is a blank, as in every free-format line: the
-  // structure reader and the keyword tables split the values at blanks only.
-  for (std::string& line : cfl_lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   if (!count_blocks()) return false;
   listing(" => Initial information taken from '" + lsu::trim(code) + "." + radiog_text::lower_case_unquoted(mode) +
           "' file");

@@ -1,8 +1,9 @@
 // The preparation of a phase for the calculation: U displacement parameters,
-// the super-cell atoms, the listing of the phase, its formula,
+// occupancies on the scale of a full fullest site, the super-cell atoms, the listing of the phase, its formula,
 // mean scattering weights, number density and pair kinds; and the console
 // services of the module.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <string>
@@ -87,6 +88,11 @@ void prepare_displacements(int j) {
       }
     }
   }
+  // The occupancies on the scale of a full fullest site, the others in proportion.
+  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(list, spgs(j).Multiplicity);
+  if (factor.site.empty() || !std::isfinite(factor.Q)) return;
+  const float f = 1.0f / factor.Q;
+  for (int i = 1; i <= list.natoms; ++i) list.atoms(i).occ *= f;
 }
 
 bool prepare_phase(int j) {

@@ -117,44 +117,42 @@ TEST(RadiogProgram, CaesiumChlorideJobWritesGofRWithItsPeaksAndDensityLine) {
   EXPECT_NE(pairs.find("     1    3.568000"), std::string::npos) << pairs;
 }
 
-// The occupancy column of a job file is the site occupation factor, the site
-// fraction m / M of the atom's own site times its chemical occupancy: sites on
-// the 2-fold axis and on the inversion centre of C 2/c (m = 4, M = 8) and a
-// partly occupied general site give the formula of the cell, and the same
-// column halved half of it.
+// The occupancy column of a job file is the site fraction m / M of the
+// atom's site times one factor of the file times its chemical occupancy, the
+// factor that makes the fullest site full: sites on the 2-fold axis and on
+// the inversion centre of C 2/c (m = 4, M = 8) and a partly occupied general
+// site give the formula of the cell, and so does the same column halved.
 TEST(RadiogProgram, OccupanciesAreTheSiteFractionTimesTheChemicalOccupancy) {
   const std::string head = "TITLE special\nJOBTYPE X\nPDF_RANGE 0.1 0.01 6.0\nCELL 9.75 8.90 5.25 90 105.8 90\n"
                            "SPGR C 2/c\n";
   const char* atoms[] = {"Ca1 Ca 0.0 0.3011 0.25 0.8", "Fe1 Fe 0.25 0.25 0.0 0.55", "Si1 Si 0.287 0.093 0.229 0.47",
                          "O1 O 0.115 0.087 0.142 0.87", "O2 O 0.361 0.251 0.319 1.0", "Na1 Na 0.0 0.8 0.25 1.2"};
   const double occupancy[] = {0.5, 0.5, 1.0, 1.0, 0.5, 0.125};
-  const struct {
-    double scale;
-    const char* formula;
-  } cases[] = {{1.0, "Ca4.000Fe4.000Si8.000O12.000Na1.000"}, {0.5, "Ca2.000Fe2.000Si4.000O6.000Na0.500"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.scale);
+  for (const double scale : {1.0, 0.5}) {
+    SCOPED_TRACE(scale);
     std::ostringstream job;
     job << head;
     for (std::size_t i = 0; i < std::size(atoms); ++i)
-      job << "ATOM " << atoms[i] << " " << c.scale * occupancy[i] << "\n";
+      job << "ATOM " << atoms[i] << " " << scale * occupancy[i] << "\n";
     std::ofstream(suite_testing::scratch_path() / "special.cfl") << job.str();
     std::string console;
     ASSERT_EQ(run_radiog({"special"}, console), 0) << console;
-    EXPECT_NE(console.find(std::string(" => The calculated formula is: ") + c.formula), std::string::npos) << console;
+    EXPECT_NE(console.find(" => The calculated formula is: Ca4.000Fe4.000Si8.000O12.000Na1.000"), std::string::npos)
+        << console;
   }
 }
 
-// An occupancy whose site it fills more than whole beyond the noise of a
-// refinement is said, naming the atom, its occupancy, its site's m/M and the
-// chemical occupancy Occ x M/m it gives; a job with any atom more than one and
-// a half times full is refused, naming the first and saying how to write it:
-// chemical occupancies (lead sulphate with 1.0 on its sites 4c, caesium
-// chloride with 1.0 on 1a and 1b, read as 48 atoms a site), one of them alone
-// (caesium on 1a, where the job ran with the formula Cs48.000Cl1.000 and a
-// wrong G(r)), or a general site filled twice; the site fractions of a full
-// structure are said nothing of.
-TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
+// The occupancies of a job are read on the scale of its fullest site, taken
+// as full (the atoms at one position summed), and a factor other than 1 is
+// said with that site, on the console and in the listing: lead sulphate as
+// m/M, with its lead refined 5 % over its site (the factor 1.05), with the
+// chemical occupancies 1.0 on every site (the sites 4c full, O3 on 8d half),
+// with its general site written twice full, every occupancy halved (the
+// job's own G(r)), caesium chloride and rock salt with 1.0 on each site
+// (refused as sites 48 times too full, where they are Cs1 Cl1 and Na4 Cl4),
+// caesium chloride with caesium alone so written, and a site shared by two
+// atoms. A negative occupancy is refused, naming the atom.
+TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   const std::string lead_sulphate = "TITLE PbSO4\nJOBTYPE N\nPDF_RANGE 0.5 0.01 6.0\n"
                                     "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
   const auto atoms = [](const std::string& lead, const std::string& fourc, const std::string& eightd) {
@@ -162,58 +160,61 @@ TEST(RadiogProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefus
            "\nATOM O1 O -0.09249 0.25000 0.59558 2.116 " + fourc + "\nATOM O2 O 0.19404 0.25000 0.54368 1.617 " +
            fourc + "\nATOM O3 O 0.08081 0.02706 0.80929 1.432 " + eightd + "\n";
   };
-  const std::string caesium_chloride =
-      "TITLE CsCl\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL 4.12 4.12 4.12 90 90 90\nSPGR P m -3 m\n";
-  const std::string note = " => Warning! Atom Pb: the occupancy 0.52500 on its site of m/M = 4/8 gives the chemical "
-                           "occupancy Occ x M/m = 1.05000, above 1: CFL occupancies are the site fraction m/M times "
-                           "the chemical occupancy\n";
-  const std::string rule = "), where no site is more than full: CFL occupancies are the site fraction m/M times the "
-                           "chemical occupancy; write ";
-  const std::string caesium = "Atom Cs fills its site more than one and a half times (the occupancy 1.00000 on its "
-                              "site of m/M = 1/48 gives the chemical occupancy Occ x M/m = 48.00000" + rule +
-                              "0.02083, 1/48 x 1.00000";
+  const auto cubic = [](const char* title, const char* a, const char* group) {
+    return std::string("TITLE ") + title + "\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL " + a + " " + a + " " + a +
+           " 90 90 90\nSPGR " + group + "\n";
+  };
+  const auto factor = [](const char* q, const char* site) {
+    return std::string(" => The occupancies are the site fraction m/M times ") + q +
+           " times the chemical occupancy: the fullest site, of " + site + ", is taken as full";
+  };
   const struct {
     const char* what;
     std::string job;
-    int status, notes;
-    std::string said;
+    int status;
+    std::string said, note;
   } cases[] = {
-      {"site fractions", lead_sulphate + atoms("0.5", "0.5", "1.0"), 0, 0,
-       " => The calculated formula is: Pb4.000S4.000O16.000"},
-      {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, 1, note},
-      {"chemical occupancies of lead sulphate", lead_sulphate + atoms("1.0", "1.0", "1.0"), 1, 4,
-       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom Pb fills its site more than one and a half times (the "
-       "occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = 2.00000" + rule +
-       "0.50000, 4/8 x 1.00000, and the others alike\n"},
-      {"a general site filled twice", lead_sulphate + atoms("0.5", "0.5", "2.0"), 1, 1,
-       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 fills its site more than one and a half times (the "
-       "occupancy 2.00000 on its site of m/M = 8/8 gives the chemical occupancy Occ x M/m = 2.00000" + rule +
-       "at most 1.00000\n"},
-      {"chemical occupancies of caesium chloride",
-       caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 1, 2,
-       caesium + ", and the others alike\n"},
-      {"a negative occupancy, once taken as the whole site", lead_sulphate + atoms("0.5", "0.5", "-0.5"), 1, 0,
+      {"site fractions", lead_sulphate + atoms("0.5", "0.5", "1.0"), 0, "Pb4.000S4.000O16.000", ""},
+      {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, "Pb4.000S3.810O15.238",
+       factor("1.05000", "Pb")},
+      {"chemical occupancies of lead sulphate", lead_sulphate + atoms("1.0", "1.0", "1.0"), 0, "Pb4.000S4.000O12.000",
+       factor("2.00000", "Pb")},
+      {"a general site filled twice", lead_sulphate + atoms("0.5", "0.5", "2.0"), 0, "Pb2.000S2.000O12.000",
+       factor("2.00000", "O3")},
+      {"every occupancy halved", lead_sulphate + atoms("0.25", "0.25", "0.5"), 0, "Pb4.000S4.000O16.000",
+       factor("0.50000", "Pb")},
+      {"caesium chloride with 1.0 on each site",
+       cubic("CsCl", "4.12", "P m -3 m") + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 0,
+       "Cs1.000Cl1.000", factor("48.00000", "Cs")},
+      {"caesium alone so written",
+       cubic("CsCl", "4.12", "P m -3 m") + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.020833\n", 0,
+       "Cs1.000Cl0.021", factor("48.00000", "Cs")},
+      {"rock salt with 1.0 on each site",
+       cubic("NaCl", "5.64", "F m -3 m") + "ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 0,
+       "Na4.000Cl4.000", factor("48.00000", "Na")},
+      {"a site shared by two atoms",
+       cubic("NaKCl", "5.64", "F m -3 m") +
+           "ATOM Na Na 0.0 0.0 0.0 0.5 0.5\nATOM K K 0.0 0.0 0.0 0.5 0.5\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n",
+       0, "Na2.000K2.000Cl4.000", factor("48.00000", "Na, K")},
+      {"a negative occupancy, once taken as the whole site", lead_sulphate + atoms("0.5", "0.5", "-0.5"), 1,
        " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 has a negative occupancy (the occupancy -0.50000 on "
-       "its site of m/M = 8/8 gives the chemical occupancy Occ x M/m = -0.50000), where no site holds less than "
-       "nothing\n"},
-      {"a chemical occupancy of caesium alone",
-       caesium_chloride + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.020833\n", 1, 1,
-       caesium + "\n"},
+       "its site of m/M = 8/8), where no site holds less than nothing\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(suite_testing::scratch_path() / "job.cfl") << c.job;
     std::string console;
     EXPECT_EQ(run_radiog({"job"}, console), c.status) << console;
-    int notes = 0;
-    for (std::size_t at = console.find(" => Warning! Atom "); at != std::string::npos;
-         at = console.find(" => Warning! Atom ", at + 1))
-      ++notes;
-    EXPECT_EQ(notes, c.notes) << console;
-    EXPECT_NE(console.find(c.said), std::string::npos) << console;
-    if (c.status == 0 && c.notes > 0) {
-      EXPECT_NE(read_file(suite_testing::scratch_path() / "job_pdf.out").find(note), std::string::npos)
-          << "the listing holds the note too";
+    EXPECT_NE(console.find(c.status == 0 ? " => The calculated formula is: " + c.said + "\n" : c.said),
+              std::string::npos)
+        << console;
+    const std::string listing = read_file(suite_testing::scratch_path() / "job_pdf.out");
+    if (!c.note.empty()) {
+      EXPECT_NE(console.find(c.note + "\n"), std::string::npos) << console;
+      EXPECT_NE(listing.find(c.note + "\n"), std::string::npos) << "the listing holds the note too";
+    } else {
+      EXPECT_EQ(console.find(" => The occupancies are "), std::string::npos) << console;
     }
   }
 }

@@ -1,6 +1,7 @@
 // The settings record of sgpick, its settings file and its command line.
 #include "sgpick_settings.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "gui_kit.h"
@@ -84,8 +85,10 @@ void Get_Command_Line_Files() {
 }
 
 void apply_settings_lines(const std::vector<std::string>& lines) {
-  for (const std::string& raw : lines) {
-    const std::string line = raw.substr(0, 132);
+  for (std::string raw : lines) {
+    // A keyword stands first on its line, after any white space; a tab is a blank.
+    std::replace(raw.begin(), raw.end(), '\t', ' ');
+    const std::string line = left_justified(raw).substr(0, 132);
     std::string key = line.substr(0, 4);
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string rest5 = columns_from(line, 5);

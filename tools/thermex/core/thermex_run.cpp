@@ -67,14 +67,21 @@ constexpr std::string_view credit_line =
 
 void console(std::string_view text) { write_line(6, text); }
 
-// The value of the first line that begins with the keyword (upper-cased, and
-// with leading blanks removed unless in_column_1): the text from `skip`
+// A failure of the run, on the console and, once it is open, in the listing:
+// the listing says why the run stopped or what it could not write.
+void report(std::string_view text) {
+  console(text);
+  if (runtime_units::unit_opened(listing_unit)) write_line(listing_unit, text);
+}
+
+// The value of the first line that begins with the keyword (upper-cased,
+// after any white space, as every keyword of the file): the text from `skip`
 // characters after the keyword, cut before "!" and left-adjusted.
 std::optional<std::string> keyword_value(const latx_structure_files::File_List_Type& lines, std::string_view keyword,
-                                         std::size_t skip, bool in_column_1 = false, int last = 0) {
+                                         std::size_t skip, int last = 0) {
   const int end = last > 0 ? last : lines.nlines;
   for (int l = 1; l <= end; ++l) {
-    const std::string line = in_column_1 ? std::string(lines.line(l)) : adjustl(lines.line(l));
+    const std::string line = adjustl(lines.line(l));
     if (!u_case(line).starts_with(keyword)) continue;
     std::string value = line.size() > keyword.size() + skip ? line.substr(keyword.size() + skip) : std::string{};
     if (const std::size_t bang = value.find('!'); bang != std::string::npos) value.resize(bang);
@@ -127,14 +134,14 @@ bool write_solution(std::string_view name, const latx_atoms::Atom_List_Type& ato
   std::string reason;
   const int unit = open_output(name, &reason);
   if (unit < 0) {
-    console(" => Error creating the file: " + std::string(name) + " (" + reason + ")");
+    report(" => Error creating the file: " + std::string(name) + " (" + reason + ")");
     return false;
   }
   latx_structure_files::Write_CFL(unit, st::Cell, st::SpG, atoms, title);
   if (runtime_units::close(unit, "keep", &reason) != runtime_iostat::iostat_ok) {
     // The message names the file first: only the system's reason is kept of it.
     if (const std::size_t p = reason.rfind("\": "); p != std::string::npos) reason.erase(0, p + 3);
-    console(" => Error writing the file: " + std::string(name) + " (" + reason + ")");
+    report(" => Error writing the file: " + std::string(name) + " (" + reason + ")");
     return false;
   }
   return true;
@@ -154,7 +161,7 @@ int read_observations() {
   st::Hkl_File = *hkl;
   obs::Nref_Considered = 0;
   st::Min_Dspacing = 0.0f;
-  if (const auto d = keyword_value(st::Cfl_Lines, "MIN-DSPACING", 1, true)) {
+  if (const auto d = keyword_value(st::Cfl_Lines, "MIN-DSPACING", 1)) {
     float value = 0.0f;
     if (runtime_format::read_list(*d, value) == runtime_iostat::iostat_ok) st::Min_Dspacing = value;
   }
@@ -163,8 +170,8 @@ int read_observations() {
   else
     obs::Read_Obs_Reflections(st::Hkl_File, st::Cell, st::SpG, true, obs::Obs_Reflections);
   if (obs::Obs_Error) {
-    console(" => Error reading observations");
-    console(trim(obs::Obs_Message));
+    report(" => Error reading observations");
+    report(trim(obs::Obs_Message));
     return 2;
   }
   if (active(7) || active(10) || active(11)) costs::Sf_Wavelength = obs::Obs_Wavelength;
@@ -224,8 +231,8 @@ int read_observations() {
       st::Profile_File = *profile;
       obs::Read_Spr_File(st::Profile_File);
       if (obs::Obs_Error) {
-        console(" => Error reading powder profile file");
-        console(trim(obs::Obs_Message));
+        report(" => Error reading powder profile file");
+        report(trim(obs::Obs_Message));
         return 1;
       }
     }
@@ -236,8 +243,8 @@ int read_observations() {
     latx_structure_factors::Calc_Structure_Factors(st::Atoms, st::SpG, obs::Obs_Reflections, costs::Radiation_Code,
                                                       costs::Sf_Wavelength);
   if (latx_structure_factors::sf_error) {
-    console(" => Error in Structure factor calculations");
-    console(trim(latx_structure_factors::sf_error_text));
+    report(" => Error in Structure factor calculations");
+    report(trim(latx_structure_factors::sf_error_text));
     return 1;
   }
   return 0;
@@ -496,7 +503,7 @@ std::string conditions_fault(const sa::Anneal_Conditions_Type& cond) {
 // A search that ended with a cost that is not a finite number wrote nothing and fails.
 bool finite_cost(float cost) {
   if (std::isfinite(cost)) return true;
-  console(" => The annealing ended with a cost that is not a finite number: no solution is written");
+  report(" => The annealing ended with a cost that is not a finite number: no solution is written");
   return false;
 }
 
@@ -509,8 +516,8 @@ bool anneal_and_write(sa::Anneal_Conditions_Type& cond) {
   sa::Write_TDW = thermex_outputs::Write_TDW;
   latx_atoms::Atom_List_Type solution;
   const auto state_vector_failure = [] {
-    console(" => Error setting Simulated Annealing State Vector");
-    console(trim(sa::Anneal_Message));
+    report(" => Error setting Simulated Annealing State Vector");
+    report(trim(sa::Anneal_Message));
     return false;
   };
   sa::Anneal_Error = false;
@@ -629,20 +636,17 @@ int Thermex_Main() {
   write_line(listing_unit, credit_line);
   write_line(listing_unit, "");
   const auto fail = [](std::string_view message) {
-    if (!message.empty()) console(message);
+    if (!message.empty()) report(message);
     runtime_units::close(listing_unit);
     return Wait_Enter_To_Finish(1);
   };
 
-  // The lines are read first, a tab between values taken as a blank as in
-  // every free-format line: the structure reader and the keyword readers
-  // split the values at blanks only. The structure is then read from them.
+  // The lines are read first (a tab read as a blank), the structure then from them.
   st::Cfl_Lines = latx_structure_files::File_List_Type{};
   latx_structure_files::init_err_strfiles();
   latx_structure_files::Read_File_Lines(xx + ".cfl", st::Cfl_Lines);
   if (latx_structure_files::err_strfiles)
     return fail(" Error in " + xx + ".cfl: " + trim(adjustl(latx_structure_files::err_strfiles_mess)));
-  for (std::string& line : st::Cfl_Lines.line) std::replace(line.begin(), line.end(), '\t', ' ');
   latx_structure_files::Read_Structure_File(xx + ".cfl", st::Cell, st::SpG, st::Atoms, "CFL", std::nullopt, nullptr,
                                             &st::Cfl_Lines);
   for (const std::string& note : latx_structure_files::cfl_occupancy_notes) {
@@ -722,7 +726,7 @@ int Thermex_Main() {
   sa::Anneal_Error = false;
   sa::Read_Anneal_Conditions(st::Cfl_Lines, cond);
   if (sa::Anneal_Error) {
-    console(" => Error setting Simulated Annealing conditions");
+    report(" => Error setting Simulated Annealing conditions");
     // A message that points at a line of the input names its file too.
     const std::string message = trim(sa::Anneal_Message);
     const bool names_a_line = message.ends_with(")") && message.find(" (line ") != std::string::npos;
@@ -734,7 +738,7 @@ int Thermex_Main() {
     return fail(fault.empty() ? message : message + " (" + fault + ") in " + xx + ".cfl");
   }
   if (const std::string fault = conditions_fault(cond); !fault.empty()) {
-    console(" => Error setting Simulated Annealing conditions");
+    report(" => Error setting Simulated Annealing conditions");
     return fail(fault + " in " + xx + ".cfl");
   }
   sa::Write_Anneal_Conditions(listing_unit, cond);
@@ -752,7 +756,7 @@ int Thermex_Main() {
     latx_bond_valence::init_err_bondval();
     latx_bond_valence::Calc_BVS(costs::Bvs_Atoms, listing_unit);
     if (latx_bond_valence::err_bondval) {
-      console(latx_string_utilities::trim(latx_bond_valence::err_bondval_mess));
+      report(latx_string_utilities::trim(latx_bond_valence::err_bondval_mess));
       written = false;
     }
   }
@@ -765,7 +769,7 @@ int Thermex_Main() {
     latx_structure_files::init_err_strfiles();
     latx_structure_files::Write_CIF_Structure(xx + "_gen.cif", 2, block, st::Cell, st::SpG, st::Atoms);
     if (latx_structure_files::err_strfiles) {
-      console(latx_string_utilities::trim(latx_structure_files::err_strfiles_mess));
+      report(latx_string_utilities::trim(latx_structure_files::err_strfiles_mess));
       cif_written = written = false;
     }
   }
@@ -773,15 +777,15 @@ int Thermex_Main() {
   if (cif_written)
     thermex_outputs::Write_Vesta();
   else
-    console(" => No file " + xx + ".vesta is written: the structure it imports, " + xx + "_gen.cif, was not written");
+    report(" => No file " + xx + ".vesta is written: the structure it imports, " + xx + "_gen.cif, was not written");
   // A result file that could not be created, or whose writing failed and kept
   // what it held before: the run says so and does not end as a normal one.
   for (const std::string& name : thermex_outputs::Take_Files_Not_Created()) {
-    console(" => Error creating the file: " + name);
+    report(" => Error creating the file: " + name);
     written = false;
   }
   for (const runtime_units::write_failure& failure : runtime_units::take_write_failures()) {
-    console(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
+    report(" => Error writing the file: " + failure.name + " (" + failure.reason + ")");
     written = false;
   }
 

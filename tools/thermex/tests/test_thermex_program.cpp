@@ -280,46 +280,47 @@ TEST(ThermexProgram, AnAntiBumpLineWithLeadingBlanksIsRead) {
   EXPECT_NE(listing.find("\n      2          3.5000          6         Pb         Pb\n"), std::string::npos) << listing;
 }
 
-// An occupancy whose site it fills more than whole beyond the noise of a
-// refinement is said on the console and in the listing, naming the atom, its
-// occupancy, its site's m/M and the chemical occupancy Occ x M/m it gives, and
-// the run goes on; a job with an atom more than one and a half times full
-// (chemical occupancies, 1.0 on the sites 4c of P n m a, or 1.0 for lead
-// alone, which ran with a warning) is refused before anything is annealed,
-// naming the first such atom and saying how to write it.
-TEST(ThermexProgram, OccupanciesThatOverfillTheirSitesAreSaidAndChemicalOnesRefused) {
+// The occupancies of a job are read on the scale of its fullest site, taken
+// as full, and a factor other than 1 is said with that site on the console
+// and in the listing, the run going on: lead refined 5 % over its site, the
+// chemical occupancies 1.0 on every site (the sites 4c full), 1.0 for lead
+// alone. A negative occupancy is refused before anything is annealed, the
+// reason in the listing too.
+TEST(ThermexProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   const std::pair<std::string, std::string> short_run[] = {{"TEMPARM   100.0  0.75  35", "TEMPARM   100.0  0.75  1"},
                                                            {"ALGOR_T   0  1  10  0  0.01", "ALGOR_T   0  1  2  0  0.01"}};
-  write_fixture("pbso4.cfl", "over.cfl",
-                {short_run[0], short_run[1], {"0.16700  1.40  0.5", "0.16700  1.40  0.525"}});
-  ASSERT_EQ(run_thermex({"over"}), 0) << console();
-  const std::string note = " => Warning! Atom Pb: the occupancy 0.52500 on its site of m/M = 4/8 gives the chemical "
-                           "occupancy Occ x M/m = 1.05000, above 1: CFL occupancies are the site fraction m/M times "
-                           "the chemical occupancy\n";
-  EXPECT_NE(console().find(note), std::string::npos) << console();
-  EXPECT_EQ(console().find(" => Warning! Atom ", console().find(note) + 1), std::string::npos) << console();
-  EXPECT_NE(read_file(suite_testing::scratch_path() / "over.out").find(note), std::string::npos);
+  const auto factor = [](const char* q) {
+    return std::string(" => The occupancies are the site fraction m/M times ") + q +
+           " times the chemical occupancy: the fullest site, of Pb, is taken as full\n";
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string note;
+  } cases[] = {
+      {"over", {{"0.16700  1.40  0.5", "0.16700  1.40  0.525"}}, factor("1.05000")},
+      {"chemical",
+       {{"1.40  0.5", "1.40  1.0"}, {"0.70  0.5", "0.70  1.0"}, {"1.90  0.5", "1.90  1.0"}, {"1.60  0.5", "1.60  1.0"}},
+       factor("2.00000")},
+      {"lead", {{"0.16700  1.40  0.5", "0.16700  1.40  1.0"}}, factor("2.00000")},
+  };
+  const fs::path dir = suite_testing::scratch_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> edits(std::begin(short_run), std::end(short_run));
+    edits.insert(edits.end(), c.edits.begin(), c.edits.end());
+    write_fixture("pbso4.cfl", std::string(c.name) + ".cfl", edits);
+    ASSERT_EQ(run_thermex({c.name}), 0) << console();
+    EXPECT_NE(console().find(c.note), std::string::npos) << console();
+    EXPECT_NE(read_file(dir / (std::string(c.name) + ".out")).find(c.note), std::string::npos);
+  }
 
-  write_fixture("pbso4.cfl", "chemical.cfl",
-                {short_run[0], short_run[1], {"1.40  0.5", "1.40  1.0"}, {"0.70  0.5", "0.70  1.0"},
-                 {"1.90  0.5", "1.90  1.0"}, {"1.60  0.5", "1.60  1.0"}});
-  EXPECT_EQ(run_thermex({"chemical"}), 1);
-  EXPECT_NE(console().find(" Error in chemical.cfl: Atom Pb fills its site more than one and a half times (the "
-                           "occupancy 1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = "
-                           "2.00000), where no site is more than full: CFL occupancies are the site fraction m/M "
-                           "times the chemical occupancy; write 0.50000, 4/8 x 1.00000, and the others alike"),
-            std::string::npos)
-      << console();
-  EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();
-
-  write_fixture("pbso4.cfl", "lead.cfl", {short_run[0], short_run[1], {"0.16700  1.40  0.5", "0.16700  1.40  1.0"}});
-  EXPECT_EQ(run_thermex({"lead"}), 1);
-  EXPECT_NE(console().find(" Error in lead.cfl: Atom Pb fills its site more than one and a half times (the occupancy "
-                           "1.00000 on its site of m/M = 4/8 gives the chemical occupancy Occ x M/m = 2.00000), where "
-                           "no site is more than full: CFL occupancies are the site fraction m/M times the chemical "
-                           "occupancy; write 0.50000, 4/8 x 1.00000\n"),
-            std::string::npos)
-      << console();
+  write_fixture("pbso4.cfl", "negative.cfl", {short_run[0], short_run[1], {"0.80600  1.40  1.0", "0.80600  1.40  -1.0"}});
+  EXPECT_EQ(run_thermex({"negative"}), 1);
+  const std::string refusal = " Error in negative.cfl: Atom O3 has a negative occupancy (the occupancy -1.00000 on its "
+                              "site of m/M = 8/8), where no site holds less than nothing\n";
+  EXPECT_NE(console().find(refusal), std::string::npos) << console();
+  EXPECT_NE(read_file(dir / "negative.out").find(refusal), std::string::npos) << read_file(dir / "negative.out");
   EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();
 }
 
@@ -571,11 +572,9 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
        "of a real"},
       {"a cell edge of 2147483647", "Cell  8.480", "Cell  2147483647",
        " => CELL, line 10: its volume, 8.065796E+10 A**3, is not below 1E+09 A**3, what the results hold in bad.cfl"},
-      // An occupancy that fills its site more than one and a half times is
-      // refused by the structure reader before the columns are looked at.
       {"an occupancy of 3.4e38", "1.40  0.5", "1.40  3.4e38",
-       " Error in bad.cfl: Atom Pb fills its site more than one and a half times (the occupancy 3.4000E+38 on its site "
-       "of m/M = 4/8 gives the chemical occupancy Occ x M/m = 6.8000E+38)"},
+       " => ATOM Pb, line 12: its occupancy, 3.400000E+38, is outside -10 to 100, the values that its columns hold in "
+       "bad.cfl"},
       {"a Biso of 150", "0.70  0.5", "150  0.5",
        " => ATOM S, line 13: its Biso, 150.0000, is outside -10 to 100, the values that its columns hold in bad.cfl"},
       {"a TEMPARM temperature of 3.4e38", "TEMPARM   100.0", "TEMPARM   3.4e38",
@@ -610,6 +609,8 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
     write_fixture("pbso4.cfl", "bad.cfl", {{c.from, c.to}});
     EXPECT_EQ(run_thermex({"bad"}), 1);
     EXPECT_NE(console().find(c.message), std::string::npos) << console();
+    // the listing, once made, says why the run stopped
+    EXPECT_NE(read_file(dir / "bad.out").find(c.message), std::string::npos) << read_file(dir / "bad.out");
     EXPECT_FALSE(fs::exists(dir / "bad_sol.cfl"));
     // No number beyond a real, and no number too wide for its field (the banner's rules aside).
     const std::regex non_finite("(^|[^A-Za-z])(NaN|Inf|Infinity)([^A-Za-z]|$)|[^*\\n]\\*{3,}[^*\\n]");
@@ -618,7 +619,10 @@ TEST(ThermexProgram, FailuresEndNonZeroWithTheirMessage) {
         << console();
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (!entry.path().filename().string().starts_with("bad") || entry.path().extension() == ".cfl") continue;
-      EXPECT_FALSE(std::regex_search(read_file(entry.path()), non_finite)) << entry.path();
+      // the reason the listing gives quotes the input as the console does
+      std::string text = read_file(entry.path());
+      if (const std::size_t at = text.find(c.message); at != std::string::npos) text.erase(at, c.message.size());
+      EXPECT_FALSE(std::regex_search(text, non_finite)) << entry.path();
     }
   }
 
@@ -969,14 +973,17 @@ assert set(counts) == set(want) and all(abs(counts[k] - want[k]) < 1e-3 for k in
   }
 }
 
-// The bond-valence cost takes each atom's chemical occupancy from its own
-// site, so no cost depends on the order of the atoms: lead sulphate with half
-// its lead (0.25 on 4c of P n m a), the lead listed first, among the others or
-// last, starts at the cost that gemmi's expansion of the same job gives (the
-// bond valences of every neighbour within the bond limit, weighted by its
-// chemical occupancy, over the 22 atoms of the cell), anneals alike and lists
-// each atom with its own chemical occupancy. Scaled on the first atom, the
-// lead first made the starting cost 252.5 where the others gave 19.8.
+// The bond-valence cost takes each atom's chemical occupancy from its site
+// and the fullest site, so no cost depends on the order of the atoms or on a
+// factor common to the occupancies: lead sulphate with half its lead (0.25
+// on 4c of P n m a), the lead listed first, among the others or last, and
+// the same job with every occupancy halved or doubled, starts at the cost
+// that gemmi's expansion of the job gives (the bond valences of every
+// neighbour within the bond limit, weighted by its chemical occupancy, over
+// the 22 atoms of the cell), anneals alike and lists each atom with its
+// chemical occupancy. Scaled on the first atom, the lead first made the
+// starting cost 252.5 where the others gave 19.8; taken from each atom's own
+// site, the halved job gave the cost of another structure.
 TEST(ThermexProgram, TheBondValenceCostIsThatOfTheCellWhateverTheOrderOfTheAtoms) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const std::string head =
@@ -999,6 +1006,8 @@ atoms = {label: (species.rstrip('+-0123456789').title(), int(re.search(r'[+-]\d$
          for label, species, x, y, z, b, occ in rows}
 images = s.get_all_unit_cell_sites()
 chemical = {label: occ * M / mult[label] for label, (e, q, occ) in atoms.items()}
+fullest = max(chemical.values())  # no two atoms share a site here
+chemical = {label: c / fullest for label, c in chemical.items()}
 radius = {k.title(): float(r) for k, r in re.findall(r'radius\): (\w+?)[+-]\d\s*\(\s*([\d.]+)\)', listing)}
 pair = {(c.title(), a.title()): (float(d0), float(b0)) for c, a, d0, b0 in
         re.findall(r'Type +\d+: (\w+?)[+-]\d +with type +\d+: (\w+?)[+-]\d +d0= *([\d.]+) +B0= *([\d.]+)', listing)}
@@ -1023,12 +1032,16 @@ assert set(listed) == set(chemical) and all(abs(float(listed[k]) - chemical[k]) 
 )";
   const fs::path dir = suite_testing::scratch_path();
   std::string final_cost;
-  for (const std::size_t place : {0u, 2u, 4u}) {
-    SCOPED_TRACE(place);
+  const auto scaled = [](std::string line, double factor) {
+    const std::size_t at = line.find_last_of(' ') + 1;
+    return line.substr(0, at) + std::to_string(factor * std::stod(line.substr(at))) + "\n";
+  };
+  for (const auto& [place, factor] : {std::pair{0u, 1.0}, {2u, 1.0}, {4u, 1.0}, {0u, 0.5}, {4u, 0.5}, {2u, 2.0}}) {
+    SCOPED_TRACE(std::to_string(place) + " x " + std::to_string(factor));
     std::vector<std::string> lines = others;
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place), lead);
     std::string job = head;
-    for (const std::string& line : lines) job += line;
+    for (const std::string& line : lines) job += scaled(line.substr(0, line.size() - 1), factor);
     std::ofstream(dir / "half.cfl") << job << tail;
     ASSERT_EQ(run_thermex({"half"}), 0) << console();
     fs::copy_file(dir / "console.txt", dir / "half.txt", fs::copy_options::overwrite_existing);

@@ -803,7 +803,6 @@ TEST(FourierBadInput, IsRefusedWithTheFileTheLineAndTheValueAndWritesNoNonFinite
        {},
        {{"    0   0   1 ", "  nan   0   1 "}},
        {" => Line 3 of two_atoms.fou: column 1, \"nan\", is not a number"}},
-      {"an index of +1", {}, {{"    0   0   1 ", "   +1   0   1 "}}, {" => Line 3 of two_atoms.fou: column 1, \"+1\""}},
       {"an index written 1.2.3", {}, {{"    0   1  -2 ", "    0   1.2.3 -2 "}},
        {" => Line 5 of two_atoms.fou: column 2, \"1.2.3\", is not a number"}},
       {"a reflection value beyond the range of a real",
@@ -1069,8 +1068,9 @@ TEST(FourierInput, NotesAfterTheValuesAndAHeaderThatBeginsWithANumberRead) {
 }
 
 // A whole number in exponent form is read for its value ("1E1" is 10, ".5e1" is 5, not the integer
-// part of the mantissa), and a tab between the values of a line parts them as a blank does: the run
-// writes what the run of the plain job writes.
+// part of the mantissa), a number with a plus sign before it as the number ("+2" is 2), and a tab
+// between the values of a line parts them as a blank does: the run writes what the run of the plain
+// job writes.
 TEST(FourierInput, WholeNumbersInExponentFormAndTabsBetweenValuesRead) {
   const auto outputs = [](const std::vector<Edit>& control, const std::vector<Edit>& reflections) {
     for (const auto& entry : fs::directory_iterator(suite_testing::scratch_path())) fs::remove_all(entry.path());
@@ -1090,6 +1090,9 @@ TEST(FourierInput, WholeNumbersInExponentFormAndTabsBetweenValuesRead) {
   const std::map<std::string, std::string> plain = outputs({{"End", "Scan 10\nGrid 16 16 16\nEnd"}}, {});
   ASSERT_TRUE(plain.count("job.pks"));
   EXPECT_EQ(outputs({{"End", "Scan 1E1\nGrid .16e2 1.6e1 16.\nEnd"}}, {}), plain);
+  EXPECT_EQ(outputs({{"End", "Scan +10\nGrid 16 +16 16\nEnd"}, {"Atom O1 0.3 0.2 0.1", "Atom O1 +0.3 0.2 +0.1"}},
+                    {{"    0   0   2     11.3871", "    0   0  +2    +11.3871"}}),
+            plain);
   EXPECT_EQ(outputs({{"End", "Scan 10\nGrid 16 16 16\nEnd"}, {"Atom O1 0.3 0.2 0.1", "Atom\tO1\t0.3\t0.2 0.1"}},
                     {{"    0   0   2     11.3871", "0\t0\t2\t11.3871"}}),
             plain);

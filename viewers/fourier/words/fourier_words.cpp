@@ -64,7 +64,9 @@ std::string whole_values(const Numbers& v, std::string text, std::initializer_li
     const std::string& word = words[k];
     const std::string described = "number " + std::to_string(k + 1) + ", \"" + word + "\", ";
     double x = 0;
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), x);
+    // a plus sign is a number's sign, as a minus sign is
+    const std::size_t sign = word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+' ? 1 : 0;
+    const auto [end, fault] = std::from_chars(word.data() + sign, word.data() + word.size(), x);
     if (fault != std::errc() || end != word.data() + word.size() || !std::isfinite(x) || std::trunc(x) != x)
       return described + "is not a whole number";
     if (x > std::numeric_limits<int>::max() || x < std::numeric_limits<int>::min())

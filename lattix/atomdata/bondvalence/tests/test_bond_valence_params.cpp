@@ -34,6 +34,7 @@ BVS_Atom_List_Type atom_list(const std::vector<Atom>& atoms) {
     a.chem_symbol = padded(atoms[i].symbol, 2);
     a.charge = atoms[i].charge;
     a.site_mult = atoms[i].mult;
+    a.x = {0.05f * static_cast<float>(i), 0.25f, 0.0f};  // each atom on a site of its own
     a.occ = atoms[i].occ;
     a.occ_std = atoms[i].occ_std;
   }
@@ -139,26 +140,29 @@ TEST(BondValenceSpecies, ChemicalOccupanciesWithAndWithoutTheGeneralMultiplicity
   EXPECT_NE(message().find("fill no part of the cell"), std::string::npos) << message();
 }
 
-// Each atom's chemical occupancy is its occupancy over the site fraction of
-// its own site, whatever the others hold and wherever it stands in the list:
-// lead sulphate with half the lead (occupancy 0.25 on 4c of Pnma) holds 2 Pb,
-// 4 S and 16 O in the cell with the lead first, among the others or last,
-// and a vacant site first leaves the others full.
-TEST(BondValenceSpecies, EachAtomKeepsTheOccupancyOfItsOwnSiteInAnyOrder) {
+// The chemical occupancies are the occupancies over the site fraction of
+// each atom's site and over the factor of the fullest site, in whichever
+// order the atoms come: lead sulphate with half the lead (occupancy 0.25 on
+// 4c of Pnma, the others full) holds 2 Pb, 4 S and 16 O in the cell with the
+// lead first, among the others or last, and so does the same list with every
+// occupancy halved or doubled; a vacant site first leaves the others full.
+TEST(BondValenceSpecies, TheFullestSiteSetsTheFactorInAnyOrder) {
   const std::vector<Atom> pbso4 = {{"Pb", "Pb", 2, 4, 0.25f}, {"S", "S", 6, 4, 0.5f},  {"O1", "O", -2, 4, 0.5f},
                                    {"O2", "O", -2, 4, 0.5f},  {"O3", "O", -2, 8, 1.0f}};
   const std::map<std::string, float> chemical = {{"Pb", 0.5f}, {"S", 1.0f}, {"O1", 1.0f}, {"O2", 1.0f}, {"O3", 1.0f}};
-  for (const std::size_t place : {0u, 2u, 4u}) {
-    SCOPED_TRACE(place);
-    std::vector<Atom> atoms(pbso4.begin() + 1, pbso4.end());
-    atoms.insert(atoms.begin() + static_cast<std::ptrdiff_t>(place), pbso4.front());
-    BVS_Atom_List_Type A = atom_list(atoms);
-    init_err_bondval();
-    Set_Species_List(A, 8);
-    ASSERT_FALSE(err_bondval) << message();
-    for (int i = 1; i <= A.Num_Atoms; ++i) EXPECT_FLOAT_EQ(chem_occ(A, i), chemical.at(trimmed(A.Atoms(i).label)));
-    EXPECT_FLOAT_EQ(A.N_Atoms_UCell, 2 + 4 + 16);
-  }
+  for (const float factor : {1.0f, 0.5f, 2.0f})
+    for (const std::size_t place : {0u, 2u, 4u}) {
+      SCOPED_TRACE(std::to_string(factor) + " " + std::to_string(place));
+      std::vector<Atom> atoms(pbso4.begin() + 1, pbso4.end());
+      atoms.insert(atoms.begin() + static_cast<std::ptrdiff_t>(place), pbso4.front());
+      for (Atom& a : atoms) a.occ *= factor;
+      BVS_Atom_List_Type A = atom_list(atoms);
+      init_err_bondval();
+      Set_Species_List(A, 8);
+      ASSERT_FALSE(err_bondval) << message();
+      for (int i = 1; i <= A.Num_Atoms; ++i) EXPECT_FLOAT_EQ(chem_occ(A, i), chemical.at(trimmed(A.Atoms(i).label)));
+      EXPECT_FLOAT_EQ(A.N_Atoms_UCell, 2 + 4 + 16);
+    }
   BVS_Atom_List_Type B = atom_list({{"Pb", "Pb", 2, 4, 0.0f}, {"O", "O", -2, 8, 1.0f}});
   init_err_bondval();
   Set_Species_List(B, 8);

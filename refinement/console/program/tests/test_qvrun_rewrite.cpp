@@ -98,6 +98,12 @@ TEST(QvrunRewrite, RigidGroupsOfEveryKindKeepTheirValues) {
   EXPECT_NEAR(angle(at("S1"), at("S3"), at("S4")), 100.0, 0.02);
   // the Z-matrix molecule is listed as given, in Cartesian and in fractional coordinates
   const std::string listing = Scratch("kinds.out");
+  // the first parameters of group atoms are no positions: each atom is a site of its own, full
+  // (taken as one site, at 0 0 0, they made every atom a tenth of one)
+  EXPECT_NE(listing.find(" => The chemical content of the unit cell is: \n"
+                         "       1.0000 C    +   1.0000 C    +   1.0000 N    +   1.0000 N    +"),
+            std::string::npos)
+      << listing;
   for (const char* kind : {"Z-MATRIX", "CARTESIAN COORDINATES", "FRACTIONAL COORDINATES"})
     EXPECT_NE(listing.find(" =>  MOLECULE of name :  RGB_S\n            Type of Molecular description: " +
                            std::string(kind)),

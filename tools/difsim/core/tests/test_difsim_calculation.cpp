@@ -167,6 +167,69 @@ TEST_F(DifsimCalculation, PeaksOfNickelHaveTheBraggPositionsAndTheAreasOfTheirMu
   }
 }
 
+// The occupancies of a file are read on the scale of its fullest site, taken
+// as full: PbSO4 with every occupancy doubled or halved, and nickel with 1.0
+// on 4a of F m -3 m (the site fraction 1/48 times 48), give the structure
+// factors of the file as m/M, where they gave four times, a quarter and 48^2
+// times them; the listing gives the factor and the site. A negative occupancy
+// is refused, and the structure held stays.
+TEST_F(DifsimCalculation, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
+  const std::string lead_sulphate = suite_testing::read_file("pbso4.cfl");
+  const auto scaled = [&](const char* factor) {
+    std::string text = lead_sulphate;
+    for (const char* occ : {"0.50000", "1.00000"})
+      for (std::size_t at = text.find(occ); at != std::string::npos; at = text.find(occ, at + 1)) {
+        std::ostringstream value;
+        value << std::stof(occ) * std::stof(factor);
+        text.replace(at, 7, value.str());
+      }
+    return text;
+  };
+  const std::string nickel = "Title nickel\nCell 3.524 3.524 3.524 90 90 90\nSpgr F m -3 m\nJobtype neutrons\n"
+                             "Lambda 1.56\nPattern 10.00 0.05 100.00\nAtom Ni Ni 0 0 0 0.4 ";
+  const struct {
+    const char* name;
+    std::string as_m_over_M, with_factor;
+    const char* note;
+  } cases[] = {
+      {"doubled", lead_sulphate, scaled("2"), "m/M times 2.00000 times the chemical occupancy: the fullest site, of Pb,"},
+      {"halved", lead_sulphate, scaled("0.5"), "m/M times 0.50000 times the chemical occupancy: the fullest site, of Pb,"},
+      {"nickel", nickel + "0.0208333\n", nickel + "1.0\n",
+       "m/M times 48.00000 times the chemical occupancy: the fullest site, of Ni,"},
+  };
+  const auto calculated = [&](const std::string& text) {
+    std::ofstream("case.cfl") << text;
+    lsu::assign_text(settings.input_file, "case.cfl");
+    lsu::assign_text(settings.base_name, "case");
+    difsim_input::Read_Pattern_Input();
+    lsu::assign_text(settings.output_file, "case_dfsm.dat");
+    EXPECT_EQ(calculate(), "");
+    return intensities_by_hkl();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto want = calculated(c.as_m_over_M);
+    EXPECT_EQ(suite_testing::read_file("case.powder").find(" => The occupancies are "), std::string::npos);
+    const auto got = calculated(c.with_factor);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_GE(want.size(), 5u);
+    for (const auto& [hkl, f2] : want) EXPECT_NEAR(got.at(hkl), f2, 1e-4f * f2 + 1e-6f) << hkl[0] << hkl[1] << hkl[2];
+    const std::string note = std::string(" => The occupancies are the site fraction ") + c.note + " is taken as full\n";
+    EXPECT_NE(suite_testing::read_file("case.powder").find(note), std::string::npos)
+        << suite_testing::read_file("case.powder");
+  }
+  std::ofstream("negative.cfl") << nickel + "-0.02\n";
+  lsu::assign_text(settings.input_file, "negative.cfl");
+  kt::Responder boxes({kt::Response{}});
+  difsim_input::Read_Pattern_Input();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cfl: Atom Ni has a negative occupancy (the occupancy -0.02000 on its "
+                                  "site of m/M = 4/192), where no site holds less than nothing");
+  EXPECT_EQ(settings.command_state, 1);
+  ASSERT_EQ(settings.atoms.natoms, 1);
+  EXPECT_FLOAT_EQ(settings.atoms.atoms(1).occ, 1.0f) << "the structure read before stays";
+}
+
 TEST_F(DifsimCalculation, NoAtomsOrNoRangeIsSaidAndNothingWritten) {
   const auto nothing_written = [] { return !fs::exists("pbso4_dfsm.dat") && !fs::exists("pbso4.powder"); };
   settings.tth_max = settings.tth_min;

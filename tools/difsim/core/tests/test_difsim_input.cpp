@@ -152,6 +152,9 @@ TEST_F(DifsimInput, KeywordsAreReadFromTheirColumnsUpToTheFirstAtomLine) {
       {"Title One blank", [] { return trim(settings.title) == "One blank"; }},
       {"TITLEWORD x", [] { return trim(settings.title) == "Default Difsim (neutrons)"; }},
       {"Pattern 2 0.1", [] { return settings.tth_max == 140.0f && settings.step == 0.05f; }},
+      // a tab is white space before a keyword as between its values, and a plus sign a number's
+      {"\tLambda\t2.36", [] { return settings.lambda == 2.36f; }},
+      {"  \t UVWX  +0.1 0.2 +0.3 0.004", [] { return settings.U == 0.1f && settings.W == 0.3f && settings.X == 0.004f; }},
   };
   for (const auto& [line, holds] : cases) {
     settings = {};

@@ -101,7 +101,8 @@ TEST_F(Sgpick, StartValuesAndSettingsFile) {
   };
   for (const Case& c : {Case{"SYST Trigonal\nCENT q\nFILE C:\\data\\x.hkl\nPOWD\n", 'T', 'Y', "x.hkl", true},
                         Case{"syst rhombo\ncent\nfile /tmp/d/y.hkl\n", 'R', 'Y', "y.hkl", false},
-                        Case{"SYST c\nCENT n\n SYST O\nHKL_ 1\n", 'C', 'N', "", false}}) {
+                        // a keyword after white space (blanks, a tab) is read as one in column 1
+                        Case{"SYST c\nCENT n\n SYST O\n\tHKL_ +1\n", 'O', 'N', "", false}}) {
     ss::Init_Selection_Settings();
     write_file("job.cfl", c.text + "TITL " + std::string(90, 't') + "\nCELL 5 6 7 90 100 90\nLAMB 1.54\n");
     st.settings_file = "job.cfl";
