@@ -257,7 +257,15 @@ TEST(PeakModels, TimeOfFlightDerivativesEqualCentralDifferences) {
   for (int k = 1; k <= tof::vs_tof.npar; ++k) tof::vs_tof.value(k) = values[static_cast<std::size_t>(k - 1)];
   const std::vector<float> steps = {1e-4f, 1e-4f, 1e-2f, 1e-1f, 1e-1f, 1e-3f, 1e-1f, 1e-1f, 1e-2f, 10.0f,
                                     1e-1f, 1e-4f, 1e-4f, 1e-3f, 1e-2f, 10.0f, 1e-1f, 1e-4f, 1e-4f, 1e-3f};
-  check_derivatives(tof::vs_tof, tof::sum_jorgensen_vondreele_peaks, grid(7250.0f, 8250.0f, 4.7f), steps, 1.0e-4f);
+  // The variances of the law are about 160 and 176 at the two peaks; shifts of -330 and -360 make
+  // them about -170 and -185, whose width is that of their absolute value and whose derivatives
+  // change sign with them (they kept the sign of a positive variance).
+  for (const auto &[shift1, shift2] : std::vector<std::pair<float, float>>{{5.0f, -3.0f}, {-330.0f, -360.0f}}) {
+    SCOPED_TRACE(shift1);
+    values[10] = shift1, values[16] = shift2;
+    for (int k = 1; k <= tof::vs_tof.npar; ++k) tof::vs_tof.value(k) = values[static_cast<std::size_t>(k - 1)];
+    check_derivatives(tof::vs_tof, tof::sum_jorgensen_vondreele_peaks, grid(7250.0f, 8250.0f, 4.7f), steps, 1.0e-4f);
+  }
 }
 
 TEST(PeakModels, TimeOfFlightFitRecoversSyntheticPeaks) {
