@@ -31,18 +31,21 @@ void put_name(int k, const std::string &name) {
 }
 
 // Width, mixing and the width derivatives of component c of peak j at the
-// position p.
+// position p. The Caglioti width is H = sqrt(|W + (V + U t) t|): where the sum
+// is negative the width is that of its absolute value, and its derivatives by
+// U, V and W change sign with the sum (dH/dW = sign(sum) / (2 H)).
 void component_tables(int j, int c, float p, float theta, float U, float V, float W, float Z, float eta0, float X,
                       float shift_fwhm, float shift_eta, float &fwhm, float &eta) {
   const float t = std::tan(theta), cs = std::cos(theta);
-  const float h = std::sqrt(W + (V + U * t) * t);
+  const float sum = W + (V + U * t) * t;
+  const float h = std::sqrt(std::abs(sum)), sign = sum < 0.0f ? -1.0f : 1.0f;
   hw_caglioti = h;
   eta = eta0 + X * p + shift_eta;
   fwhm = Z / cs + h + shift_fwhm;
   const bool width_law = h > 1.0e-4f;
-  dfwhm_du(j, c) = width_law ? 0.5f * t * t / h : 0.0f;
-  dfwhm_dv(j, c) = width_law ? 0.5f * t / h : 0.0f;
-  dfwhm_dw(j, c) = width_law ? 0.5f / h : 0.0f;
+  dfwhm_du(j, c) = width_law ? sign * 0.5f * t * t / h : 0.0f;
+  dfwhm_dv(j, c) = width_law ? sign * 0.5f * t / h : 0.0f;
+  dfwhm_dw(j, c) = width_law ? sign * 0.5f / h : 0.0f;
   dfwhm_dz(j, c) = Z > 1.0e-6f ? 1.0f / cs : 0.0f;
   deta_dx(j, c) = p;
 }

@@ -2,7 +2,7 @@
 // The model of lumeo's constant-wavelength line fit: pseudo-Voigt peaks, each
 // a Kalpha1/Kalpha2 doublet or a single component, on a background
 // interpolated between background points. The width follows
-//   FWHM = sqrt((U tan(theta) + V) tan(theta) + W) + Z / cos(theta) + shift,
+//   FWHM = sqrt(|(U tan(theta) + V) tan(theta) + W|) + Z / cos(theta) + shift,
 // the mixing parameter eta = Eta0 + X 2theta + shift; the line shape and its
 // axial-divergence asymmetry are the library's unit-area profile.
 //

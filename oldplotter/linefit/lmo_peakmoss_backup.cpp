@@ -20,7 +20,7 @@ float caglioti_width(float position) {
   const auto& v = cw::vs;
   const float theta = 0.5f * position * 0.0174533f, t = std::tan(theta);
   const float square = v.value(6) + (v.value(5) + v.value(4) * t) * t;
-  return v.value(7) / std::cos(theta) + std::sqrt(std::max(square, 0.0f));
+  return v.value(7) / std::cos(theta) + std::sqrt(std::abs(square));
 }
 
 void save_cwl_parameters() {

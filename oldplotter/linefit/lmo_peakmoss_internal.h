@@ -74,7 +74,7 @@ bool load_data();
 void keep_fitted_window(float from, float to);
 
 // The width law of the fit at a 2theta position without the peak's own shift: Z / cos(theta)
-// plus the Caglioti width.
+// plus the Caglioti width sqrt(|(U tan + V) tan + W|), as the fit's model takes it.
 float caglioti_width(float position);
 
 // The backup parameter file old_peakmoss_CWL.pik of the values the dialog took.

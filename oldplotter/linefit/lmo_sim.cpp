@@ -18,7 +18,7 @@ float calcul_fwhm(float two_theta, int peak) {
   const auto& v = cw::vs;
   const float theta = static_cast<float>(0.5 * two_theta * 0.017453292519943295);
   const float t = std::tan(theta);
-  return std::sqrt((v.value(4) * t + v.value(5)) * t + v.value(6)) + v.value(7) / std::cos(theta) +
+  return std::sqrt(std::abs((v.value(4) * t + v.value(5)) * t + v.value(6))) + v.value(7) / std::cos(theta) +
          v.value(peak + 2);
 }
 

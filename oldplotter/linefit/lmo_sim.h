@@ -6,7 +6,8 @@
 
 namespace lmo_sim {
 
-// FWHM of the peak at 2theta: sqrt((U t + V) t + W) + Z / cos(theta) + its width shift.
+// FWHM of the peak at 2theta: sqrt(|(U t + V) t + W|) + Z / cos(theta) + its width shift, the
+// width of the line fit's model.
 float calcul_fwhm(float two_theta, int peak);
 
 // Mixing parameter of the peak at 2theta: Eta0 + X 2theta + its mixing shift.

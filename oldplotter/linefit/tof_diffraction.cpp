@@ -59,16 +59,20 @@ float background(float x, const latx::barray1<float> &p, int &b, float &u) {
 }
 
 // Peak j of the pseudo-Voigt model at x for the parameters p: false beyond the
-// cut-off.
+// cut-off. The Gaussian width is that of the absolute value of the variance
+// sig2_tof(j) + shift: where the variance is negative, the derivative by it
+// changes sign with it.
 bool vondreele_peak(int j, float x, const latx::barray1<float> &p, float &value, tp::TOF_Derivatives_Type *d) {
   const int k = peak_index(j);
   const float P = p(k);
   const float dt = x - P;
-  const float fwhm_g = sigma_to_fwhm * std::sqrt(std::abs(sig2_tof(j) + p(k + 2)));
+  const float variance = sig2_tof(j) + p(k + 2);
+  const float fwhm_g = sigma_to_fwhm * std::sqrt(std::abs(variance));
   const float alpha = p(1) + p(k + 3), beta = p(2) + p(k + 4);
   const float e = x <= P ? alpha : beta;
   if (!(std::abs(dt) <= cutoff * (two_ln2 / e + fwhm_g))) return false;
   tp::tof_jorgensen_vondreele(dt, alpha, beta, fwhm_g, p(6) + p(k + 5), value, d);
+  if (d && variance < 0.0f) d->sigma2 = -d->sigma2;
   return true;
 }
 

@@ -137,7 +137,8 @@ bool tof_pmf_output_window(float chi2, int n, const std::vector<float>& yobs, co
     const int k = tof::peak_index(j);
     const float t = v.value(k), intensity = v.value(k + 1), d = t / tof::d_to_tof;
     const float variance = v.value(4) * d * d + v.value(3) * d * d * d * d + v.value(5) + v.value(k + 2);
-    const float fwhm = std::sqrt(8.0f * ln2 * std::max(variance, 0.0f));
+    // The width of the model: that of the absolute value of the variance.
+    const float fwhm = std::sqrt(8.0f * ln2 * std::abs(variance));
     const float alpha = v.value(1) + v.value(k + 3), beta = v.value(2) + v.value(k + 4),
                 eta = v.value(6) + v.value(k + 5);
     float hg = 0.0f, hl = 0.0f;

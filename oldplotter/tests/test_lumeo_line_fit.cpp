@@ -164,6 +164,51 @@ TEST(LumeoLineFit, ParameterFileFitsTheDoubletsAndItsRefinedFileFitsThemAgain) {
   }
 }
 
+// A parameter file whose width law (U tan + V) tan + W is negative at the peaks fits with the width
+// of its absolute value (the widths were NaN, the peaks dropped out of the model and the fit stopped
+// on a singular matrix blaming W): from W = -0.0081 the fit ends on the mirror of the fit from
+// +0.0081 and writes the same summary; from V = -0.1 (fixed) and W = 0.0081 it holds the truth of
+// the positions and intensities, and each width it reports is that of its law at the refined W.
+TEST(LumeoLineFit, AWidthLawNegativeAtThePeaksFitsWithTheWidthOfItsAbsoluteValue) {
+  const fs::path dir = suite_testing::scratch_path();
+  write_pattern(dir / "pattern.dat");
+  const auto fit = [&](double v, double w) {
+    for (const char* name : {"pattern_PF.RST", "pattern_PF.new", "lumeo.set"}) fs::remove(dir / name);
+    std::ofstream(dir / "law.pik") << "Synthetic doublets\n"
+                                      "29.0 32.5 2 2 30 1 10 1 0 0 50 0 50 0\n"
+                                      "1.540598 1.544390\n"
+                                      "0.5 0\n0.0 0\n0.0 0\n0.0 0\n"
+                                   << v << " 0\n" << w << " 1\n0.0 0\n0.4 1\n0.0 0\n"
+                                   << "29.0 99.0 1\n32.5 79.0 1\n30.05 800.0 0.0 0.0 1 1 0 0\n"
+                                      "31.45 500.0 0.0 0.0 1 1 0 0\n";
+    const run_result run = run_lumeo({}, "timeout 30\nwait window 0\ncommand 0 614\nfile law.pik\nfile pattern.dat\n"
+                                         "button \"Lumeo message: profile fitting\" 1\n" +
+                                             std::string(exit_lines));
+    EXPECT_EQ(run.status, 0) << run.errors;
+  };
+  fit(0.0, 0.0081);
+  const std::string positive = suite_testing::read_file(dir / "pattern_PF.RST");
+  fit(0.0, -0.0081);
+  expect_truth(dir / "pattern_PF.RST");
+  EXPECT_EQ(suite_testing::read_file(dir / "pattern_PF.RST"), positive);
+
+  fit(-0.1, 0.0081);
+  const auto lines = summary_lines(dir / "pattern_PF.RST");
+  ASSERT_EQ(lines.size(), truth.size()) << suite_testing::read_file(dir / "pattern_PF.RST");
+  std::istringstream refined(suite_testing::read_file(dir / "pattern_PF.new"));
+  double w = 0.0;
+  for (std::string line; std::getline(refined, line);)
+    if (line.find("<= Parameter  W") != std::string::npos) std::istringstream(line) >> w;
+  EXPECT_GT(w, 0.0);
+  for (std::size_t j = 0; j < truth.size(); ++j) {
+    const double t = std::tan(lines[j][0] * std::numbers::pi / 360.0);
+    EXPECT_LT(w - 0.1 * t, 0.0) << "the law of peak " << j + 1 << " stays negative";
+    EXPECT_NEAR(lines[j][5], std::sqrt(std::abs(w - 0.1 * t)), 1.0e-5) << "FWHM of peak " << j + 1;
+    EXPECT_NEAR(lines[j][0], truth[j].position, 3.0 * lines[j][1]) << "position of peak " << j + 1;
+    EXPECT_NEAR(lines[j][3], truth[j].intensity, 3.0 * lines[j][4]) << "intensity of peak " << j + 1;
+  }
+}
+
 // The picking: two background points, then the top and a half-height point of each of two peaks,
 // anywhere inside the axes (the dialog then takes the exact start values); the right click opens
 // the parameter dialog, whose OK runs the fit and draws its final plot.

@@ -62,7 +62,10 @@ void sum_jorgensen_vondreele_peaks(int i, float x, float& y_calc, LSQ_State_Vect
     const std::size_t q = static_cast<std::size_t>(k - 1);
     const int p = first_peak_index + 6 * (k - 1);
     const float dt = x - v(p);
-    const float h = 2.35482f * std::sqrt(std::abs(peak_sig2[q] + v(p + 2)));
+    // The Gaussian width is that of the absolute value of the variance: where the variance is
+    // negative, the derivative by it changes sign with it.
+    const float variance = peak_sig2[q] + v(p + 2);
+    const float h = 2.35482f * std::sqrt(std::abs(variance));
     const float alpha = v(1) + v(p + 3), beta = v(2) + v(p + 4);
     const float l = 1.3862944f / (dt <= 0.0f ? alpha : beta);
     if (std::abs(dt) > 15.0f * (l + h)) continue;
@@ -73,6 +76,7 @@ void sum_jorgensen_vondreele_peaks(int i, float x, float& y_calc, LSQ_State_Vect
     const float I = peak_int[q];
     s += I * value;
     if (!want_derivs) continue;
+    if (variance < 0.0f) der.sigma2 = -der.sigma2;
     dv(1) += I * der.alpha;
     dv(2) += I * der.beta;
     dv(3) += fac_sig2[q] * I * der.sigma2;

@@ -112,29 +112,35 @@ namespace {
 
 // The backup file of the dialog's values: the fit's ratio, S_L, D_L, U .. X and background heights
 // are the file's P2 .. P12; the file keeps the backgrounds, S_L, D_L, Eta0 with their codes and the
-// mean FWHM of the peaks from the width law and their shifts.
+// mean FWHM of the peaks from the width law and their shifts. A width law negative at the peaks
+// gives the width of its absolute value, as the fit's model does (it gave Z / cos alone).
 TEST_F(LineFitDialog, TheBackupFileTakesTheGlobalsByTheirMeaning) {
   suite_testing::in_scratch_dir here;
-  auto& v = cw::vs;
-  const float values[11] = {0.5f, 0.02f, 0.03f, 0.004f, -0.002f, 0.0081f, 0.001f, 0.4f, 0.0f, 99.0f, 79.0f};
-  for (int k = 1; k <= 11; ++k) v.value(k) = values[k - 1], v.code(k) = 0;
-  for (const int k : {2, 8, 11}) v.code(k) = 1;
-  pm::fit_npeaks = 2;
-  cw::Nbac = 2, cw::Inst = 10, cw::Jobt = 1, cw::Inte = 1, cw::Cont = 0, cw::cond.ncyc = 30;
-  cw::Lambda1 = 1.540598f, cw::Lambda2 = 1.544390f;
-  v.value(cw::peak_index(2) + 2) = 0.01f;
-  pm::save_cwl_parameters();
-  const auto width = [](double two_theta) {
-    const double theta = two_theta * M_PI / 360.0, t = std::tan(theta);
-    return 0.001 / std::cos(theta) + std::sqrt(0.0081 - 0.002 * t + 0.004 * t * t);
-  };
-  char expected[128];
-  std::snprintf(expected, sizeof expected, "%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f", 1.540598, 1.544390,
-                99.0, 79.0, 0.02, 0.03, (width(30.0) + width(30.5) + 0.01) / 2.0, 0.4);
-  const std::string file = suite_testing::read_file("old_peakmoss_CWL.pik");
-  EXPECT_NE(file.find(std::string("\n") + expected + "\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("\n" + std::string(24, ' ') + "         0         1       1       0       1       1\n"),
-            std::string::npos) << file;
+  for (const double W : {0.0081, -0.0081}) {
+    SCOPED_TRACE(W);
+    auto& v = cw::vs;
+    const float values[11] = {0.5f, 0.02f, 0.03f, 0.004f, -0.002f, static_cast<float>(W), 0.001f, 0.4f, 0.0f,
+                              99.0f, 79.0f};
+    for (int k = 1; k <= 11; ++k) v.value(k) = values[k - 1], v.code(k) = 0;
+    for (const int k : {2, 8, 11}) v.code(k) = 1;
+    pm::fit_npeaks = 2;
+    cw::Nbac = 2, cw::Inst = 10, cw::Jobt = 1, cw::Inte = 1, cw::Cont = 0, cw::cond.ncyc = 30;
+    cw::Lambda1 = 1.540598f, cw::Lambda2 = 1.544390f;
+    v.value(cw::peak_index(2) + 2) = 0.01f;
+    pm::save_cwl_parameters();
+    const auto width = [W](double two_theta) {
+      const double theta = two_theta * M_PI / 360.0, t = std::tan(theta);
+      return 0.001 / std::cos(theta) + std::sqrt(std::abs(W - 0.002 * t + 0.004 * t * t));
+    };
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f%12.6f", 1.540598, 1.544390,
+                  99.0, 79.0, 0.02, 0.03, (width(30.0) + width(30.5) + 0.01) / 2.0, 0.4);
+    const std::string file = suite_testing::read_file("old_peakmoss_CWL.pik");
+    EXPECT_NE(file.find(std::string("\n") + expected + "\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\n" + std::string(24, ' ') + "         0         1       1       0       1       1\n"),
+              std::string::npos)
+        << file;
+  }
 }
 
 }  // namespace

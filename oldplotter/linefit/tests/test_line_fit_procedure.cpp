@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -278,6 +279,33 @@ TEST_F(LineFitFile, ASimulationJobWritesTheModelOnAGridFineEnoughForItsNarrowest
   for (const auto& [x, y] : first) top = std::max(top, y - (48.0 + 2.0 * (x - 29.0)));
   EXPECT_NEAR(top, 400.0 * (1.0 / (M_PI * 0.1) + 1.0 / 0.1 * std::sqrt(std::log(2.0) / M_PI)), 400.0 * 0.01);
   EXPECT_FALSE(fs::exists(dir_ / "line_PF.PMF")) << "a simulation has no fit result";
+}
+
+// A simulation whose width law (U tan + V) tan + W is negative takes the width of its absolute
+// value, as the fit does: W = -0.01 writes the profile of W = +0.01, and a law negative at one peak
+// only writes numbers, where the first wrote empty files and the second lines of NaN.
+TEST_F(LineFitFile, ASimulationOfANegativeWidthLawTakesTheWidthOfItsAbsoluteValue) {
+  suite_testing::in_scratch_dir here;
+  const auto simulate = [&](const char* v, const char* w) {
+    for (const char* name : {"profile.som", "profile_1.sim", "profile_2.sim"}) fs::remove(dir_ / name);
+    std::ofstream(dir_ / "law.pik") << "Simulation\n29.0 31.0 2 2 30 1 10 4 0 0 50 0 50 0\n1.540598 0.0\n"
+                                    << "0.0 0\n0.0 0\n0.0 0\n0.0 0\n" << v << " 0\n" << w << " 0\n0.0 0\n0.5 0\n0.0 0\n"
+                                    << "29.0 48.0 0\n31.0 52.0 0\n29.6 400.0 0.0 0.0 0 0 0 0\n"
+                                    << "30.4 200.0 0.0 0.0 0 0 0 0\n";
+    gt::Responder answers({{.kind = gt::RespondFile, .paths = {(dir_ / "law.pik").string()}}});
+    lumeo_commands::rw_control(614, 0, 0, 0);
+    return suite_testing::read_file(dir_ / "profile.som") + suite_testing::read_file(dir_ / "profile_1.sim") +
+           suite_testing::read_file(dir_ / "profile_2.sim");
+  };
+  const std::string positive = simulate("0.0", "0.01");
+  ASSERT_EQ(std::count(positive.begin(), positive.end(), '\n'), 3 * 400);
+  EXPECT_TRUE(simulate("0.0", "-0.01") == positive) << "the files of W = -0.01 are not those of W = 0.01";
+  // With V = -0.05 and W = 0.0134 the law is +0.0002 at the first peak and -0.0002 at the second.
+  const std::string mixed = simulate("-0.05", "0.0134");
+  EXPECT_GT(std::count(mixed.begin(), mixed.end(), '\n'), 3 * 400);
+  std::istringstream in(mixed);
+  for (double x = 0.0, y = 0.0; in >> x >> y;) ASSERT_TRUE(std::isfinite(y)) << x;
+  EXPECT_TRUE(in.eof()) << "a line that is not two numbers";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -118,13 +119,16 @@ std::vector<float> grid(float from, float to, float step) {
   return x;
 }
 
+// The central-difference steps of the parameters of cw_state.
+const std::vector<float> cw_steps = {1e-3f, 1e-3f, 1e-3f, 1e-4f, 1e-4f, 1e-4f, 0,     1e-3f, 1e-5f, 1e-1f,
+                                     1e-1f, 1e-1f, 2e-4f, 1e-1f, 2e-4f, 1e-3f, 2e-4f, 1e-1f, 2e-4f, 1e-3f};
+
 TEST(PeakModels, ConstantWavelengthDerivativesEqualCentralDifferences) {
   if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
   // Z at 0 gets no derivative and stays fixed (skipped); U, V and X at 0 keep
   // the width and mixing independent of the position, whose derivative the
   // model takes at fixed width.
-  const std::vector<float> steps = {1e-3f, 1e-3f, 1e-3f, 1e-4f, 1e-4f, 1e-4f, 0,     1e-3f, 1e-5f, 1e-1f,
-                                    1e-1f, 1e-1f, 2e-4f, 1e-1f, 2e-4f, 1e-3f, 2e-4f, 1e-1f, 2e-4f, 1e-3f};
+  const std::vector<float> &steps = cw_steps;
   for (const auto &[S_L, D_L, tolerance] :
        std::vector<std::tuple<float, float, float>>{{0.0f, 0.0f, 1.0e-4f}, {0.03f, 0.01f, 2.0e-4f}}) {
     SCOPED_TRACE(S_L);
@@ -136,6 +140,45 @@ TEST(PeakModels, ConstantWavelengthDerivativesEqualCentralDifferences) {
     if (S_L > 0.0f) skipped.insert(skipped.end(), {13, 17});
     check_derivatives(cw::vs, cw::sum_pv_peaks, grid(28.3f, 33.9f, 0.037f), steps, tolerance, skipped);
   }
+}
+
+// Where the Caglioti sum (U t + V) t + W is negative the width is that of its
+// absolute value (it was NaN, and the peaks dropped out of the model): the
+// widths of both components and the derivatives by U, V and W, whose sign
+// follows the sum's, on both sides of the sign change, with the doublet and
+// with Kalpha1 alone.
+TEST(PeakModels, CagliotiWidthOfANegativeSumIsThatOfItsAbsoluteValue) {
+  if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
+  // With U = 0.08 and V = -0.06 the sum less W is about -0.0105 at both peaks:
+  // the sum is about -0.010 and +0.010.
+  constexpr float U = 0.08f, V = -0.06f;
+  for (const int job : {1, 2})
+    for (const float W : {0.0005f, 0.0205f}) {
+      SCOPED_TRACE(testing::Message() << "Jobt " << job << ", W " << W);
+      cw_state(0.0f, 0.0f);
+      cw::Jobt = job;
+      if (job == 2) cw::lambda_ratio = 1.0f, cw::vs.value(1) = 0.0f;
+      cw::vs.value(4) = U, cw::vs.value(5) = V, cw::vs.value(6) = W;
+      float y = 0.0f;
+      cw::sum_pv_peaks(1, 30.0f, y, {}, nullptr);
+      ASSERT_TRUE(std::isfinite(y));
+      const auto width = [&](double two_theta) {
+        const double t = std::tan(two_theta * std::numbers::pi / 360.0);
+        return std::sqrt(std::abs((U * t + V) * t + W));
+      };
+      for (int j = 1; j <= cw::Npeak; ++j) {
+        const float shift = cw::vs.value(cw::peak_index(j) + 2);
+        EXPECT_NEAR(cw::fwhm_ka1(j), width(cw::vs.value(cw::peak_index(j))) + shift, 2.0e-6) << j;
+        if (job == 1) {
+          EXPECT_NEAR(cw::fwhm_ka2(j), width(cw::pos_ka2(j)) + shift, 2.0e-6) << j;
+        }
+      }
+      // The positions, whose derivative the model takes at fixed width, and
+      // the ratio of a single wavelength are skipped, as S_L, D_L and Z at 0.
+      std::vector<int> skipped = {2, 3, 7, 13, 17};
+      if (job == 2) skipped.push_back(1);
+      check_derivatives(cw::vs, cw::sum_pv_peaks, grid(28.3f, 33.9f, 0.037f), cw_steps, 1.0e-3f, skipped);
+    }
 }
 
 // A Gaussian noise of the counting statistics with a fixed seed.
@@ -214,7 +257,15 @@ TEST(PeakModels, TimeOfFlightDerivativesEqualCentralDifferences) {
   for (int k = 1; k <= tof::vs_tof.npar; ++k) tof::vs_tof.value(k) = values[static_cast<std::size_t>(k - 1)];
   const std::vector<float> steps = {1e-4f, 1e-4f, 1e-2f, 1e-1f, 1e-1f, 1e-3f, 1e-1f, 1e-1f, 1e-2f, 10.0f,
                                     1e-1f, 1e-4f, 1e-4f, 1e-3f, 1e-2f, 10.0f, 1e-1f, 1e-4f, 1e-4f, 1e-3f};
-  check_derivatives(tof::vs_tof, tof::sum_jorgensen_vondreele_peaks, grid(7250.0f, 8250.0f, 4.7f), steps, 1.0e-4f);
+  // The variances of the law are about 160 and 176 at the two peaks; shifts of -330 and -360 make
+  // them about -170 and -185, whose width is that of their absolute value and whose derivatives
+  // change sign with them (they kept the sign of a positive variance).
+  for (const auto &[shift1, shift2] : std::vector<std::pair<float, float>>{{5.0f, -3.0f}, {-330.0f, -360.0f}}) {
+    SCOPED_TRACE(shift1);
+    values[10] = shift1, values[16] = shift2;
+    for (int k = 1; k <= tof::vs_tof.npar; ++k) tof::vs_tof.value(k) = values[static_cast<std::size_t>(k - 1)];
+    check_derivatives(tof::vs_tof, tof::sum_jorgensen_vondreele_peaks, grid(7250.0f, 8250.0f, 4.7f), steps, 1.0e-4f);
+  }
 }
 
 TEST(PeakModels, TimeOfFlightFitRecoversSyntheticPeaks) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "gui_testing.h"
 #include "lmo_peakmoss.h"
@@ -210,6 +212,53 @@ TEST_F(TofLineFitFile, ARefitOfTheProfileOnScreenFitsTheDataOfTheLastFit) {
   EXPECT_EQ(again.seen()[0].text, " Convergence Reached!");
   EXPECT_TRUE(fs::exists(dir_ / "line_PF.OUT")) << "named after the data file, not the profile file";
   EXPECT_FALSE(fs::exists(dir_ / "line_TOF_PF.OUT"));
+}
+
+// A peak whose variance Sig-0 + shift is negative has the width of its absolute value, and the fit
+// of its shift follows that width: from a shift of -50 (a variance of -25) it lands on the mirror
+// of the fit from 0, with the same position, intensity, Chi2 and FWHM in the table of the .REF
+// file, where the derivative by the shift kept the sign of a positive variance and the fit stopped,
+// reported converged, at an intensity 8 deviations off.
+TEST_F(TofLineFitFile, APeakOfNegativeVarianceFitsWithTheWidthOfItsAbsoluteValue) {
+  struct fitted {
+    float position, intensity, shift;
+    std::vector<double> table;
+  };
+  const auto fit = [&](const char* shift) {
+    fs::remove(dir_ / "line_PF.REF");
+    const std::string pik = Pik(std::string("TITLE: one line\n4800.0 5200.0 2 1 30 10 1 0 0 50 0 50\n"
+                                            "5000.0  <=  d to T.O.F. coefficient\n"
+                                            "5.0 0\n5.0 0\n0.0 0\n0.0 0\n25.0 0\n0.0 0\n4800.0 48.0 1\n5200.0 52.0 1\n"
+                                            "5003.0 4000.0 ") +
+                                shift + " 0 0 0 1 1 1 0 0 0\n");
+    gt::Responder answers({{.kind = gt::RespondFile, .paths = {pik}},
+                           {.kind = gt::RespondFile, .paths = {(dir_ / "line.dat").string()}},
+                           {.kind = gt::RespondBox}});
+    lumeo_commands::rw_control(615, 0, 0, 0);
+    EXPECT_EQ(answers.seen().size(), 3u);
+    if (answers.seen().size() == 3u) {
+      EXPECT_EQ(answers.seen()[2].text, " Convergence Reached!");
+    }
+    // The table line of the peak, after its heading: T, d, I, Variance, FWHM, ...
+    std::istringstream ref(suite_testing::read_file(dir_ / "line_PF.REF"));
+    std::vector<double> table;
+    for (std::string line; std::getline(ref, line);)
+      if (line.starts_with("!    TOF-Bragg") && std::getline(ref, line)) {
+        std::istringstream values(line);
+        for (double v = 0.0; values >> v;) table.push_back(v);
+      }
+    const int k = tof::peak_index(1);
+    return fitted{tof::vs_tof.value(k), tof::vs_tof.value(k + 1), tof::vs_tof.value(k + 2), table};
+  };
+  const fitted positive = fit("0"), negative = fit("-50");
+  EXPECT_NEAR(positive.intensity, 5000.0f, 3.0f * tof::vs_tof.sigma(tof::peak_index(1) + 1));
+  EXPECT_NEAR(negative.position, positive.position, 1.0e-3f);
+  EXPECT_NEAR(negative.intensity, positive.intensity, 1.0e-2f);
+  EXPECT_NEAR(25.0f + negative.shift, -(25.0f + positive.shift), 1.0e-3f) << "the mirror of the variance";
+  ASSERT_EQ(positive.table.size(), 14u);
+  ASSERT_EQ(negative.table.size(), 14u);
+  EXPECT_NEAR(negative.table[4], positive.table[4], 1.0e-4) << "the FWHM of the table";
+  EXPECT_NEAR(negative.table[3], -positive.table[3], 1.0e-4) << "the variance as refined";
 }
 
 TEST_F(TofLineFitFile, TheBackgroundIsTheLineBetweenItsPointsAndTheEndsOutside) {

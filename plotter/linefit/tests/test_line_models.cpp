@@ -150,6 +150,21 @@ TEST(LineModels, TimeOfFlightDerivativesAreCentralDifferences) {
   check_derivatives(tof_point, true, xs, {{9, 0.05f}}, 1.0e-3f);
 }
 
+// Where a peak's variance (the law's plus its shift) is negative the width is that of its absolute
+// value: the derivatives by the variance coefficients and by the shift follow it, on both sides of
+// the sign change (they kept the sign of a positive variance). The law gives about 526 at the
+// first peak and 645 at the second; shifts of -1000 and -1300 make them about -474 and -655.
+TEST(LineModels, TimeOfFlightDerivativesFollowTheWidthWhereTheVarianceIsNegative) {
+  for (const auto& [shift1, shift2] : std::vector<std::pair<float, float>>{{30.0f, -20.0f}, {-1000.0f, -1300.0f}}) {
+    SCOPED_TRACE(shift1);
+    fx::tof_truth();
+    auto& vs = lf::state_vector;
+    vs.value(11) = shift1, vs.value(17) = shift2;
+    const std::vector<float> xs = {22440.0f, 22480.0f, 22500.0f, 22530.0f, 22600.0f, 24990.0f, 25040.0f};
+    check_derivatives(tof_point, true, xs, {{4, 0.2f}, {5, 2.0f}, {11, 2.0f}, {17, 2.0f}}, 1.0e-3f);
+  }
+}
+
 TEST(LineModels, TimeOfFlightWithoutEtaIsTheGaussianPartAlone) {
   fx::tof_truth();
   auto& vs = lf::state_vector;
@@ -240,6 +255,25 @@ TEST(LineModels, TimeOfFlightFitRecoversThreePeaks) {
   const float chi2 = fit(tof::TOF_Model_Function);
   EXPECT_NEAR(chi2, 1.0f, 0.15f);
   expect_recovered(truth, refined);
+}
+
+// A fit whose start makes a peak's variance negative (a shift of -1000 on a law of about 526)
+// refines the shift to the mirror of the true variance and recovers the peaks, where the
+// derivative by the shift pointed the wrong way.
+TEST(LineModels, TimeOfFlightFitFromANegativeVarianceRecoversThePeaks) {
+  fx::tof_truth();
+  const lsq::LSQ_State_Vector_Type truth = lf::state_vector;
+  fx::observe(fx::draw(20000.0f, 30000.0f, 4.0f, true));
+  auto& vs = lf::state_vector;
+  const std::vector<int> refined = {7, 8, 9, 10, 15, 16, 21, 22};
+  for (int p : refined) vs.code(p) = 1;
+  vs.code(11) = 1;
+  vs.value(11) = -1000.0f;
+  const float chi2 = fit(tof::TOF_Model_Function);
+  EXPECT_NEAR(chi2, 1.0f, 0.15f);
+  expect_recovered(truth, refined);
+  const float d = vs.value(9) / lf::d2tof, law = (vs.value(3) * d * d + vs.value(4)) * d * d + vs.value(5);
+  EXPECT_NEAR(law + vs.value(11), -law, 3.0f * vs.sigma(11)) << "the variance of peak 1 as refined";
 }
 
 }  // namespace

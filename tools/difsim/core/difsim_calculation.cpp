@@ -148,7 +148,10 @@ void Calculate_Pattern_Profile(const std::string& title,
     const float cos_theta = std::sqrt(std::abs(1.0f - sin_theta * sin_theta));
     const float tan_theta = sin_theta / cos_theta;
     const float two_theta = 2.0f * lmg::asind_sp(sin_theta);
-    const float H_G = std::sqrt(s.U * tan_theta * tan_theta + s.V * tan_theta + s.W + GS * GS / (cos_theta * cos_theta));
+    // A negative square of the Gaussian width (V too negative for U and W) gives a width of 0, as
+    // the refinement program and the calculator take it, rather than a width that is no number.
+    const float H_G = std::sqrt(
+        std::max(0.0f, s.U * tan_theta * tan_theta + s.V * tan_theta + s.W + GS * GS / (cos_theta * cos_theta)));
     const float H_L = s.X * tan_theta + LS / cos_theta;
     const float H = std::pow(std::pow(H_G, 5.0f) + 2.69269f * std::pow(H_G, 4.0f) * H_L +
                                  2.42843f * std::pow(H_G, 3.0f) * H_L * H_L +

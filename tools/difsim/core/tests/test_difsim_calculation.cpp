@@ -230,6 +230,36 @@ TEST_F(DifsimCalculation, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   EXPECT_FLOAT_EQ(settings.atoms.atoms(1).occ, 1.0f) << "the structure read before stays";
 }
 
+// A Gaussian width whose square U tan^2 + V tan + W + GS^2 / cos^2 is negative is taken as 0, as
+// the refinement program and the calculator take it: the pattern of such a law is that of a
+// Gaussian width of 0 at every reflection (no Gaussian size, U = V = W = 0), its peaks at their
+// Bragg angles, where the reflections were left out and the pattern held the background alone.
+TEST_F(DifsimCalculation, AGaussianWidthOfNegativeSquareIsTakenAsZero) {
+  std::ofstream("ni.cfl") << "Title nickel\nCell 3.524 3.524 3.524 90 90 90\nSpgr F m -3 m\nJobtype neutrons\n"
+                             "Lambda 1.56\nPattern 1.00 0.02 140.00\nBackgd 0.0\nSize_LG 300 600\n"
+                             "UVWX 0.0 -0.5 0.01 0.0\nAtom Ni Ni 0 0 0 0 1\n";
+  lsu::assign_text(settings.input_file, "ni.cfl");
+  lsu::assign_text(settings.base_name, "ni");
+  difsim_input::Read_Pattern_Input();
+  lsu::assign_text(settings.output_file, "ni_dfsm.dat");
+  ASSERT_EQ(calculate(), "");
+  // The tops of (111) and (200) within one step of their Bragg angles.
+  for (const double d : {3.524 / std::sqrt(3.0), 3.524 / 2.0}) {
+    const double two_theta = 2.0 * std::asin(1.56 / (2.0 * d)) * 180.0 / M_PI;
+    int top = 0;
+    for (int i = 1; i <= dc::pattern.npts; ++i)
+      if (std::fabs(dc::pattern.x(i) - two_theta) < 2.0 && (top == 0 || dc::pattern.y(i) > dc::pattern.y(top))) top = i;
+    ASSERT_GT(top, 0);
+    EXPECT_NEAR(dc::pattern.x(top), two_theta, 0.02);
+    EXPECT_GT(dc::pattern.y(top), 100.0f * dc::pattern.y(1)) << two_theta;
+  }
+  const std::vector<float> negative = profile();
+  settings.U = settings.V = settings.W = 0.0f;
+  settings.gaussian_size = 1.0e30f;
+  ASSERT_EQ(calculate(), "");
+  EXPECT_TRUE(profile() == negative);
+}
+
 TEST_F(DifsimCalculation, NoAtomsOrNoRangeIsSaidAndNothingWritten) {
   const auto nothing_written = [] { return !fs::exists("pbso4_dfsm.dat") && !fs::exists("pbso4.powder"); };
   settings.tth_max = settings.tth_min;
