@@ -137,6 +137,27 @@ bool reflections_cheaper(double points, double contributions, double n, double n
   return per_reflection < per_point;
 }
 
+// Whether each parameter is of the intensity class for every phase and
+// variant of pattern p, by the class tables of the pass going on: formed at
+// the first part of each pass that a thread takes, for its later parts.
+const std::vector<char>& intensity_classes(int p, Family_Of_Phase family, int nfree) {
+  thread_local struct {
+    int stamp = -1, p = 0, nfree = -1;
+    Family_Of_Phase family = nullptr;
+    std::vector<char> one;
+  } held;
+  if (held.stamp == Pass_Stamp(p) && held.p == p && held.nfree == nfree && held.family == family) return held.one;
+  held.stamp = Pass_Stamp(p), held.p = p, held.nfree = nfree, held.family = family;
+  held.one.assign(static_cast<std::size_t>(nfree), 1);
+  for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) {
+    const Family f = family(phase, p);
+    for (int k = 1; k <= nfree; ++k)
+      for (int v = 0; v < n_variants && held.one[k - 1]; ++v)
+        if (Classify(f, k, phase, p, v, 0) != pc::one) held.one[k - 1] = 0;
+  }
+  return held.one;
+}
+
 // Chooses the route of pattern p's pass and sets it up.
 void decide(int p, Family_Of_Phase family) {
   route.decided = true;
@@ -181,12 +202,8 @@ void decide(int p, Family_Of_Phase family) {
         if (k >= 1 && k <= nfree) intensity[k - 1] = 0;
       }
   }
-  for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) {
-    const Family f = family(phase, p);
-    for (int k = 1; k <= nfree; ++k)
-      for (int v = 0; v < n_variants && intensity[k - 1]; ++v)
-        if (Classify(f, k, phase, p, v, 0) != pc::one) intensity[k - 1] = 0;
-  }
+  const std::vector<char>& classes = intensity_classes(p, family, nfree);
+  for (int k = 0; k < nfree; ++k) intensity[k] = intensity[k] && classes[k];
   route.point_k.clear(), route.intensity_k.clear();
   for (int k = 0; k < nfree; ++k) (intensity[k] ? route.intensity_k : route.point_k).push_back(k);
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
@@ -477,62 +494,82 @@ Route_Sums Take_Route_Sums() {
   return s;
 }
 
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width) {
-  if (!part.on) return true;
-  if (!total.on) {
-    // The total starts from the first part, laid out at once for the rows
-    // and the width of the whole pass.
-    total.on = true;
-    total.nfree = part.nfree, total.lo = part.lo, total.nref = 0, total.width = std::max(pass_width, part.width);
-    total.point_k = part.point_k, total.intensity_k = part.intensity_k;
-    const std::size_t rows = static_cast<std::size_t>(std::max(pass_nref - part.lo, part.nref));
-    total.B.reserve(rows * total.width), total.b.reserve(rows), total.C.reserve(rows * part.point_k.size());
-    total.last_partner.reserve(rows), total.stored.reserve(rows);
-    total.Mo.assign(part.Mo.size(), 0.0), total.go.assign(part.go.size(), 0.0);
+bool Same_Route(const Route_Sums& first, const Route_Sums& part) {
+  return part.nfree == first.nfree && part.point_k == first.point_k && part.intensity_k == first.intensity_k &&
+         part.lo >= first.lo;
+}
+
+namespace {
+
+// Rows of the total added by each chunk of Add_Route_Parts.
+constexpr int Rows_Chunk = 64;
+
+struct Parts_Work {
+  Route_Sums* total = nullptr;
+  Route_Sums* const* parts = nullptr;
+  std::size_t count = 0;
+};
+
+// Rows c Rows_Chunk .. of the total: the parts' rows there, in the parts' order.
+void add_part_rows(int c, void* context) {
+  const Parts_Work& w = *static_cast<const Parts_Work*>(context);
+  Route_Sums& total = *w.total;
+  const int r0 = c * Rows_Chunk, r1 = std::min(total.nref, r0 + Rows_Chunk);
+  const std::size_t sno = total.point_k.size();
+  for (std::size_t k = 0; k < w.count; ++k) {
+    const Route_Sums& part = *w.parts[k];
+    const int shift = part.lo - total.lo, n0 = std::max(r0 - shift, 0), n1 = std::min(r1 - shift, part.nref);
+    for (int n = n0; n < n1; ++n) {
+      const int N = shift + n;
+      const double* from = part.B.data() + static_cast<std::size_t>(n) * part.width;
+      double* to = total.B.data() + static_cast<std::size_t>(N) * total.width;
+      for (int j = 0; j < part.width; ++j) to[j] += from[j];
+      total.b[N] += part.b[n];
+      const double* cp = part.C.data() + n * sno;
+      double* C = total.C.data() + N * sno;
+      for (std::size_t j = 0; j < sno; ++j) C[j] += cp[j];
+      if (part.last_partner[n] >= 0)
+        total.last_partner[N] = std::max(total.last_partner[N], shift + part.last_partner[n]);
+      total.stored[N] = total.stored[N] | part.stored[n];
+    }
   }
-  if (part.nfree != total.nfree || part.point_k != total.point_k || part.intensity_k != total.intensity_k ||
-      part.lo < total.lo)
-    return false;
-  const int no = static_cast<int>(total.point_k.size());
-  const std::size_t sno = static_cast<std::size_t>(no);
-  if (part.width > total.width) {
-    // A wider band: the rows so far move to the wider layout.
-    pa::Aligned_Doubles wider(static_cast<std::size_t>(total.nref) * part.width, 0.0);
-    for (int n = 0; n < total.nref; ++n)
-      std::copy_n(total.B.data() + static_cast<std::size_t>(n) * total.width, total.width,
-                  wider.data() + static_cast<std::size_t>(n) * part.width);
-    total.B.swap(wider);
-    total.width = part.width;
+}
+
+}  // namespace
+
+Route_Sums Add_Route_Parts(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run) {
+  Route_Sums total;
+  if (count == 0) return total;
+  const Route_Sums& first = *parts[0];
+  total.on = true;
+  total.nfree = first.nfree, total.lo = first.lo, total.width = pass_width;
+  total.point_k = first.point_k, total.intensity_k = first.intensity_k;
+  int nref = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    total.width = std::max(total.width, parts[k]->width);
+    nref = std::max(nref, parts[k]->lo - total.lo + parts[k]->nref);
   }
-  const int shift = part.lo - total.lo, nref = std::max(total.nref, shift + part.nref);
-  if (nref > total.nref) {
-    const std::size_t size = static_cast<std::size_t>(nref);
-    total.B.resize(size * total.width, 0.0), total.b.resize(size, 0.0), total.C.resize(size * sno, 0.0);
-    total.last_partner.resize(size, -1), total.stored.resize(size, 0);
-    total.nref = nref;
+  total.nref = nref;
+  const std::size_t rows = static_cast<std::size_t>(total.nref);
+  total.B.assign(rows * total.width, 0.0), total.b.assign(rows, 0.0);
+  total.C.assign(rows * total.point_k.size(), 0.0);
+  total.last_partner.assign(rows, -1), total.stored.assign(rows, 0);
+  total.Mo.assign(first.Mo.size(), 0.0), total.go.assign(first.go.size(), 0.0);
+  Parts_Work w{&total, parts, count};
+  run((total.nref + Rows_Chunk - 1) / Rows_Chunk, add_part_rows, &w);
+  for (std::size_t k = 0; k < count; ++k) {
+    Route_Sums& part = *parts[k];
+    for (std::size_t e = 0; e < total.Mo.size(); ++e) total.Mo[e] += part.Mo[e];
+    for (std::size_t j = 0; j < total.go.size(); ++j) total.go[j] += part.go[j];
+    part = Route_Sums{};
   }
-  for (int n = 0; n < part.nref; ++n) {
-    const int N = shift + n;
-    const double* from = part.B.data() + static_cast<std::size_t>(n) * part.width;
-    double* to = total.B.data() + static_cast<std::size_t>(N) * total.width;
-    for (int j = 0; j < part.width; ++j) to[j] += from[j];
-    total.b[N] += part.b[n];
-    const double* c = part.C.data() + n * sno;
-    double* C = total.C.data() + N * sno;
-    for (int j = 0; j < no; ++j) C[j] += c[j];
-    if (part.last_partner[n] >= 0) total.last_partner[N] = std::max(total.last_partner[N], shift + part.last_partner[n]);
-    total.stored[N] = total.stored[N] | part.stored[n];
-  }
-  for (std::size_t e = 0; e < total.Mo.size(); ++e) total.Mo[e] += part.Mo[e];
-  for (int j = 0; j < no; ++j) total.go[j] += part.go[j];
-  part = Route_Sums{};
-  return true;
+  return total;
 }
 
 namespace {
 
 // The reflections of a chunk of the total's products.
-constexpr int Sums_Chunk = 512;
+constexpr int Sums_Chunk = 128;
 
 // The chunks' results are added in their order as they come in, so that
 // only those finished out of turn wait.

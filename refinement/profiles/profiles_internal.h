@@ -253,19 +253,24 @@ struct Route_Sums {
 };
 // While set on a thread, the route of a part of a pass keeps its sums when
 // it ends (Take_Route_Sums) instead of forming its products; the parts are
-// added in the order of their points (Add_Route_Sums) and the products of
+// added in the order of their points (Add_Route_Parts) and the products of
 // the total formed once from the whole ring (Route_Sums_Products).
 inline thread_local bool Keep_Route_Sums = false;
 Route_Sums Take_Route_Sums();
-// Adds part to total when both take the same parameters by the route, the
-// part's reflections following or overlapping the total's; false (nothing
-// added) when they take other parameters. A total started from the part is
-// laid out for the pass's reflections up to pass_nref and its band width.
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width);
+// Whether a part may be added to the total that first begins: both take the
+// same parameters by the route, and the part's reflections follow or
+// overlap first's.
+bool Same_Route(const Route_Sums& first, const Route_Sums& part);
+// The total of parts[0 .. count - 1], each of which Same_Route admits to the
+// total begun by parts[0], added in their order, laid out with a band width
+// of pass_width at least; the rows added by fixed chunks through run (on
+// any threads, in any order: each row's sum is formed whole by one chunk).
+// The parts are left empty.
+using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
+Route_Sums Add_Route_Parts(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run);
 // The products of the sums by fixed chunks of reflections, chunk c being
 // formed by chunk(c) (on any thread, in any order) and the chunks' results
 // added in their order into sum (the parameters' upper triangle).
-using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
 void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, profile_arrays::Normal_Part& sum);
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.

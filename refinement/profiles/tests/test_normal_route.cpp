@@ -277,13 +277,21 @@ pi_::Route_Sums route_part(int lo, int nref, int w, std::vector<int> intensity_k
   return s;
 }
 
+// The chunks of rows one after another on the calling thread, the last first.
+void chunks_backwards(int chunks, void (*job)(int chunk, void* context), void* context) {
+  for (int c = chunks - 1; c >= 0; --c) job(c, context);
+}
+
 // Overlapping parts of a pass add their rows at their reflections, a wider
-// band widening the total; a part that takes other parameters by the route
-// is refused, the total left as it was.
+// band widening the total, whatever the order of the chunks of rows; a part
+// that takes other parameters by the route is not admitted to the total.
 TEST(Route_Sums, PartsOfAPassAddAtTheirReflections) {
-  pi_::Route_Sums total, first = route_part(0, 4, 2), second = route_part(2, 4, 3);
-  ASSERT_TRUE(pi_::Add_Route_Sums(total, first, 6, 2));
-  ASSERT_TRUE(pi_::Add_Route_Sums(total, second, 6, 2));
+  pi_::Route_Sums first = route_part(0, 4, 2), second = route_part(2, 4, 3);
+  pi_::Route_Sums* parts[] = {&first, &second};
+  ASSERT_TRUE(pi_::Same_Route(first, second));
+  const pi_::Route_Sums total = pi_::Add_Route_Parts(parts, 2, 2, chunks_backwards);
+  EXPECT_FALSE(first.on);
+  EXPECT_TRUE(total.on);
   EXPECT_EQ(total.lo, 0);
   EXPECT_EQ(total.nref, 6);
   ASSERT_EQ(total.width, 3);
@@ -303,10 +311,23 @@ TEST(Route_Sums, PartsOfAPassAddAtTheirReflections) {
   EXPECT_EQ(total.Mo[0], 2.0);
   EXPECT_EQ(total.go[0], 2.0);
 
-  pi_::Route_Sums other = route_part(4, 2, 2, {2});
-  EXPECT_FALSE(pi_::Add_Route_Sums(total, other, 6, 2));
-  EXPECT_TRUE(other.on);
-  EXPECT_EQ(total.Mo[0], 2.0);
+  EXPECT_FALSE(pi_::Same_Route(total, route_part(4, 2, 2, {2})));
+  EXPECT_FALSE(pi_::Same_Route(route_part(2, 4, 3), route_part(0, 4, 2)));  // a part before the total's first
+}
+
+// A total of many rows takes them from every chunk of rows: rows 0..199 of
+// a part beyond the first chunks, added to the same rows of another.
+TEST(Route_Sums, ManyRowsAddInEveryChunk) {
+  pi_::Route_Sums first = route_part(0, 300, 4), second = route_part(100, 250, 4);
+  pi_::Route_Sums* parts[] = {&first, &second};
+  const pi_::Route_Sums total = pi_::Add_Route_Parts(parts, 2, 4, chunks_backwards);
+  ASSERT_EQ(total.nref, 350);
+  for (const int n : {0, 99, 100, 299, 300, 349}) {
+    const double alone = 100.0 * n + 1;
+    const double expected = n < 100 || n >= 300 ? alone : 2 * alone;
+    EXPECT_EQ(total.B[static_cast<std::size_t>(n) * 4], expected) << "row " << n;
+    EXPECT_EQ(total.b[static_cast<std::size_t>(n)], n < 100 || n >= 300 ? n + 1.0 : 2.0 * (n + 1)) << "row " << n;
+  }
 }
 
 }  // namespace
