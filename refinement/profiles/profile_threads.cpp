@@ -15,10 +15,11 @@
 // the pass started with (current peak, shape parameters, background
 // interval), and forms its part of the calculated profile, its own normal
 // equations and its sums in reflection space. The blocks' parts are then
-// added in the order of their points, each sum of a row of the reflections'
-// band formed whole on one thread, and the products of the band formed
-// once, by fixed chunks of reflections added in their order. The results
-// are thus the same, bit for bit, on any number of threads. The calling
+// added in the order of their points, and the products of their sums in
+// reflection space formed once, by fixed chunks of reflections, each
+// summing the blocks' rows it reads in their order, the chunks' results
+// added by a fixed tree of their numbers. The results are thus the same,
+// bit for bit, on any number of threads. The calling
 // thread computes the last block, so that the state it is left with is that
 // of the pattern's last points.
 #include <algorithm>
@@ -75,9 +76,11 @@ void wait_while_equal(const std::atomic<T>& value, T old) {
   }
 }
 
-// Waits until value reaches at least target, for a value that its writer
-// raises often without notifying: spinning, then yielding between looks.
+// Waits until value reaches at least target, for a value that its writers
+// raise often without notifying (so that they never stop to wake anyone):
+// spinning, then looking again after a short sleep.
 void wait_until_reached(const std::atomic<int>& value, int target) {
+  constexpr auto Nap = std::chrono::microseconds(100);
   const auto until = std::chrono::steady_clock::now() + Spin_Time;
   bool spinning = true;
   for (unsigned k = 1; value.load(std::memory_order_acquire) < target; ++k) {
@@ -85,7 +88,7 @@ void wait_until_reached(const std::atomic<int>& value, int target) {
     if (spinning)
       _mm_pause();
     else
-      std::this_thread::yield();
+      std::this_thread::sleep_for(Nap);
   }
 }
 
@@ -346,17 +349,13 @@ void run_block(Pass& s, int b) {
 
 // The blocks' parts added in the order of their points to what the calling
 // thread gathered before (other patterns): the normal equations of each,
-// and the sums in reflection space of each run of blocks that take the same
-// parameters by the route, added into one total whose products enter when
-// a block takes other parameters, and at the end. Each row of a total is
-// summed whole by one chunk of rows, so that the threads that add the rows
-// leave the sums as one thread makes them.
+// and the products of the sums in reflection space of each run of blocks
+// that take the same parameters by the route, which enter when a block
+// takes other parameters, and at the end.
 void add_parts(Pass& s) {
   std::vector<pi_::Route_Sums*> run;
   const auto products = [&] {
-    if (run.empty()) return;
-    const pi_::Route_Sums total = pi_::Add_Route_Parts(run.data(), run.size(), s.width, Run_Chunks_On_Threads);
-    pi_::Route_Sums_Products(total, Run_Chunks_On_Threads, s.sum);
+    pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads, s.sum);
     run.clear();
   };
   for (int b = 0; b < s.blocks; ++b) {

@@ -253,25 +253,25 @@ struct Route_Sums {
 };
 // While set on a thread, the route of a part of a pass keeps its sums when
 // it ends (Take_Route_Sums) instead of forming its products; the parts are
-// added in the order of their points (Add_Route_Parts) and the products of
-// the total formed once from the whole ring (Route_Sums_Products).
+// added in the order of their points and the products of their total
+// formed once from the whole ring (Route_Parts_Products).
 inline thread_local bool Keep_Route_Sums = false;
 Route_Sums Take_Route_Sums();
-// Whether a part may be added to the total that first begins: both take the
+// Whether a part may join the run of parts that first begins: both take the
 // same parameters by the route, and the part's reflections follow or
 // overlap first's.
 bool Same_Route(const Route_Sums& first, const Route_Sums& part);
-// The total of parts[0 .. count - 1], each of which Same_Route admits to the
-// total begun by parts[0], added in their order, laid out with a band width
-// of pass_width at least; the rows added by fixed chunks through run (on
-// any threads, in any order: each row's sum is formed whole by one chunk).
-// The parts are left empty.
+// Adds to sum (the parameters' upper triangle) the products of the total of
+// parts[0 .. count - 1], a run that Same_Route admits, with the
+// reflections' factors in the whole ring; the parts are left empty. The
+// total's rows are those of the parts added in their order, laid out with a
+// band width of pass_width at least; the products are formed by fixed chunks
+// of reflections, chunk c (its rows summed and multiplied out) by
+// chunk(c) through run, on any thread and in any order, and the chunks'
+// results added by a fixed tree of their numbers.
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
-Route_Sums Add_Route_Parts(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run);
-// The products of the sums by fixed chunks of reflections, chunk c being
-// formed by chunk(c) (on any thread, in any order) and the chunks' results
-// added in their order into sum (the parameters' upper triangle).
-void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, profile_arrays::Normal_Part& sum);
+void Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run,
+                          profile_arrays::Normal_Part& sum);
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.
 double* Normal_Work_Matrix(int n, int& ld);
