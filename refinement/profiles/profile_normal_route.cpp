@@ -616,9 +616,8 @@ void chunk_products(int c, void* context) {
 
 }  // namespace
 
-void Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run,
-                          pa::Normal_Part& sum) {
-  if (count == 0) return;
+pa::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run) {
+  if (count == 0) return {};
   const Route_Sums& first = *parts[0];
   Parts_Work w;
   w.parts = parts, w.count = count;
@@ -629,7 +628,7 @@ void Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_
     w.width = std::max(w.width, parts[k]->width);
     w.nref = std::max(w.nref, parts[k]->lo - w.lo + parts[k]->nref);
   }
-  if (w.nref == 0) return;
+  if (w.nref == 0) return {};
   pa::Aligned_Doubles Mo(first.Mo.size(), 0.0), go(first.go.size(), 0.0);
   for (std::size_t k = 0; k < count; ++k) {
     for (std::size_t e = 0; e < Mo.size(); ++e) Mo[e] += parts[k]->Mo[e];
@@ -644,8 +643,8 @@ void Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_
                        pa::Aligned_Doubles(static_cast<std::size_t>(first.nfree), 0.0)};
   scatter(first.point_k, first.intensity_k, Mo.data(), go.data(), w.out[0], part.matrix.data(), first.nfree,
           part.vector.data());
-  pa::Add_Normal_Part(sum, part);
   for (std::size_t k = 0; k < count; ++k) *parts[k] = Route_Sums{};
+  return part;
 }
 
 }  // namespace profiles_internal

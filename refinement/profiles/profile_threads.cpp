@@ -306,11 +306,15 @@ void form_chunk(Pass& s, int c, int t) {
   const int first = 2 + c * Reflection_Chunk, last = std::min(s.todo, first + Reflection_Chunk - 1);
   Thread_Out& out = s.out[static_cast<std::size_t>(t)];
   for (int n = first; n <= last; ++n) Reflection_Profile_Cw_Apart(n, s.p, out.negG, out.negL, out.lines);
-  s.chunk_done[static_cast<std::size_t>(c)].store(1, std::memory_order_release);
-  // The reflections formed are those of the chunks done without a gap.
-  int k = s.done_prefix.load(std::memory_order_acquire);
-  while (k < s.chunks && s.chunk_done[static_cast<std::size_t>(k)].load(std::memory_order_acquire) != 0)
-    if (s.done_prefix.compare_exchange_weak(k, k + 1, std::memory_order_acq_rel)) {
+  // The reflections formed are those of the chunks done without a gap. The
+  // flag is set before the thread looks at the chunks done, and a chunk's
+  // flag read after the chunks done were moved on, each in one order for all
+  // threads: of two threads that end chunks c and c + 1 at once, one sees
+  // the other's, and moves the chunks done past both.
+  s.chunk_done[static_cast<std::size_t>(c)].store(1, std::memory_order_seq_cst);
+  int k = s.done_prefix.load(std::memory_order_seq_cst);
+  while (k < s.chunks && s.chunk_done[static_cast<std::size_t>(k)].load(std::memory_order_seq_cst) != 0)
+    if (s.done_prefix.compare_exchange_weak(k, k + 1, std::memory_order_seq_cst)) {
       ++k;
       // raised, never lowered: another thread may be raising it further
       const int formed = std::min(s.todo, 1 + k * Reflection_Chunk);
@@ -351,23 +355,33 @@ void run_block(Pass& s, int b) {
 // thread gathered before (other patterns): the normal equations of each,
 // and the products of the sums in reflection space of each run of blocks
 // that take the same parameters by the route, which enter when a block
-// takes other parameters, and at the end.
+// takes other parameters, and at the end; each entry summed whole, in that
+// order, on one thread.
 void add_parts(Pass& s) {
+  std::vector<pa::Normal_Part> products;
+  std::vector<const pa::Normal_Part*> order;
   std::vector<pi_::Route_Sums*> run;
-  const auto products = [&] {
-    pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads, s.sum);
+  // (the products' place is kept by its number: the list grows)
+  std::vector<std::pair<std::size_t, std::size_t>> product_at;
+  const auto close_run = [&] {
+    if (run.empty()) return;
+    products.push_back(pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads));
+    product_at.emplace_back(order.size(), products.size() - 1);
+    order.push_back(nullptr);
     run.clear();
   };
   for (int b = 0; b < s.blocks; ++b) {
     pi_::Route_Sums& part = s.route_parts[static_cast<std::size_t>(b)];
     if (part.on) {
-      if (!run.empty() && !pi_::Same_Route(*run.front(), part)) products();
+      if (!run.empty() && !pi_::Same_Route(*run.front(), part)) close_run();
       run.push_back(&part);
     }
-    pa::Add_Normal_Part(s.sum, s.parts[static_cast<std::size_t>(b)]);
-    s.parts[static_cast<std::size_t>(b)] = pa::Normal_Part{};
+    order.push_back(&s.parts[static_cast<std::size_t>(b)]);
   }
-  products();
+  close_run();
+  for (const auto& [at, k] : product_at) order[at] = &products[k];
+  pa::Add_Normal_Parts(s.sum, order.data(), order.size(), Run_Chunks_On_Threads);
+  for (pa::Normal_Part& part : s.parts) part = pa::Normal_Part{};
 }
 
 // The work of thread t in the pass: the reflections (formed apart: the

@@ -261,17 +261,17 @@ Route_Sums Take_Route_Sums();
 // same parameters by the route, and the part's reflections follow or
 // overlap first's.
 bool Same_Route(const Route_Sums& first, const Route_Sums& part);
-// Adds to sum (the parameters' upper triangle) the products of the total of
-// parts[0 .. count - 1], a run that Same_Route admits, with the
-// reflections' factors in the whole ring; the parts are left empty. The
+// The products of the total of parts[0 .. count - 1], a run that Same_Route
+// admits, with the reflections' factors in the whole ring, as a part of the
+// normal equations over NFREE parameters; the parts are left empty. The
 // total's rows are those of the parts added in their order, laid out with a
 // band width of pass_width at least; the products are formed by fixed chunks
 // of reflections, chunk c (its rows summed and multiplied out) by
 // chunk(c) through run, on any thread and in any order, and the chunks'
 // results added by a fixed tree of their numbers.
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
-void Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run,
-                          profile_arrays::Normal_Part& sum);
+profile_arrays::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width,
+                                                 Chunk_Runner run);
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.
 double* Normal_Work_Matrix(int n, int& ld);

@@ -294,7 +294,7 @@ void chunks_backwards(int chunks, void (*job)(int chunk, void* context), void* c
 // The factor of reflection n (from 1) by parameter k (from 0) in the ring.
 float ring_factor(int n, int k) { return 0.01f * static_cast<float>((n * 7 + k * 3) % 23) - 0.1f; }
 
-// What Route_Parts_Products adds for the parts of the layout (lo, nref and
+// What Route_Parts_Products gives for the parts of the layout (lo, nref and
 // band width of each) through the runner: the upper triangle of three
 // parameters and the gradient.
 struct Route_Products {
@@ -305,9 +305,9 @@ Route_Products parts_products(const std::vector<std::array<int, 3>>& layout, Rou
   for (const auto& [lo, nref, w] : layout) parts.push_back(route_part(lo, nref, w));
   std::vector<pi_::Route_Sums*> list;
   for (pi_::Route_Sums& part : parts) list.push_back(&part);
-  pa::Normal_Part sum;
-  pi_::Route_Parts_Products(list.data(), list.size(), 2, run, sum);
+  const pa::Normal_Part sum = pi_::Route_Parts_Products(list.data(), list.size(), 2, run);
   EXPECT_FALSE(parts[0].on);
+  EXPECT_EQ(sum.ld, 3);
   return {std::vector<double>(sum.matrix.begin(), sum.matrix.end()), std::vector<double>(sum.vector.begin(), sum.vector.end())};
 }
 
