@@ -60,7 +60,7 @@ namespace rd = run_dimensions;
 // nothing wakes it, yields its processor between looks): the pieces of a
 // cycle's passes follow one another within microseconds, and a sleeping
 // thread takes far longer to wake on a virtual machine than to spin.
-constexpr auto Spin_Time = std::chrono::microseconds(300);
+constexpr auto Spin_Time = std::chrono::microseconds(200);
 
 // Waits until value is no longer old: spinning, then asleep until another
 // thread changes the value and notifies it.
@@ -79,7 +79,8 @@ void wait_while_equal(const std::atomic<T>& value, T old) {
 // Waits until value reaches at least target, for a value that its writers
 // raise often without notifying (so that they never stop to wake anyone):
 // spinning, then looking again after a short sleep.
-void wait_until_reached(const std::atomic<int>& value, int target) {
+template <class T>
+void wait_until_reached(const std::atomic<T>& value, T target) {
   constexpr auto Nap = std::chrono::microseconds(100);
   const auto until = std::chrono::steady_clock::now() + Spin_Time;
   bool spinning = true;
@@ -99,60 +100,62 @@ thread_local bool in_pool_work = false;
 
 // The helper threads of the passes, started when a pass first asks for them
 // and kept until the program ends. A helper waits for its next piece of work
-// spinning a short while, then asleep.
+// spinning a short while, then asleep; one word tells every helper of a new
+// piece of work and how many take part in it, so that waking them is one
+// call to the system.
 class Helper_Pool {
  public:
   using Work = void (*)(int t, void* context);
+  // The most threads of a piece of work.
+  static constexpr int Most_Threads = 255;
   Helper_Pool() = default;
   Helper_Pool(const Helper_Pool&) = delete;
   Helper_Pool& operator=(const Helper_Pool&) = delete;
   ~Helper_Pool();
   // work(0, context) on the calling thread and work(t, context) for t = 1
-  // .. threads - 1 on helpers, all at once; returns when every one has
-  // returned. False, with nothing run, for a call from within a piece of
-  // work, while another thread's call runs, or when the helpers cannot be
-  // started.
+  // .. threads - 1 (Most_Threads at most) on helpers, all at once; returns
+  // when every one has returned. False, with nothing run, for a call from
+  // within a piece of work, while another thread's call runs, or when the
+  // helpers cannot be started.
   bool run(int threads, Work work, void* context);
 
  private:
-  struct Helper {
-    std::thread thread;
-    std::atomic<unsigned> signal{0};  // raised for each piece of work, and to stop
-  };
-  void serve(Helper& helper, int t);
+  void serve(int t);
   bool start_helpers(int count);
 
   std::mutex busy_;
-  std::vector<std::unique_ptr<Helper>> helpers_;
+  std::vector<std::thread> helpers_;
+  // The number of the piece of work (from 1) times 256 plus the number of
+  // threads that take part in it; the stop is a piece of no threads.
+  std::atomic<unsigned> signal_{0};
+  unsigned pieces_ = 0;
   Work work_ = nullptr;
   void* context_ = nullptr;
   std::atomic<int> pending_{0};
-  bool stopping_ = false;
 };
 
 Helper_Pool::~Helper_Pool() {
   // A program ending in the middle of a pass leaves its helpers as they are.
   if (in_pool_work || pending_.load() != 0) {
-    for (const auto& h : helpers_) h->thread.detach();
+    for (std::thread& h : helpers_) h.detach();
     return;
   }
-  stopping_ = true;
-  for (const auto& h : helpers_) {
-    h->signal.fetch_add(1, std::memory_order_release);
-    h->signal.notify_one();
-  }
-  for (const auto& h : helpers_) h->thread.join();
+  signal_.store((++pieces_) << 8, std::memory_order_release);
+  signal_.notify_all();
+  for (std::thread& h : helpers_) h.join();
 }
 
-void Helper_Pool::serve(Helper& helper, int t) {
+void Helper_Pool::serve(int t) {
   // the sums kept between cycles are the calling thread's
   crystal_structure_factors::Keep_No_Sums_On_This_Thread();
   in_pool_work = true;
   unsigned seen = 0;
   for (;;) {
-    wait_while_equal(helper.signal, seen);
-    seen = helper.signal.load(std::memory_order_acquire);
-    if (stopping_) return;
+    wait_while_equal(signal_, seen);
+    seen = signal_.load(std::memory_order_acquire);
+    const int threads = static_cast<int>(seen & 255u);
+    if (threads == 0) return;
+    if (t >= threads) continue;
     work_(t, context_);
     if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
   }
@@ -160,27 +163,25 @@ void Helper_Pool::serve(Helper& helper, int t) {
 
 bool Helper_Pool::start_helpers(int count) {
   while (static_cast<int>(helpers_.size()) < count) {
-    auto helper = std::make_unique<Helper>();
     const int t = static_cast<int>(helpers_.size()) + 1;
     try {
-      helper->thread = std::thread([this, h = helper.get(), t] { serve(*h, t); });
+      helpers_.emplace_back([this, t] { serve(t); });
     } catch (const std::system_error&) {
       return false;
     }
-    helpers_.push_back(std::move(helper));
   }
   return true;
 }
 
 bool Helper_Pool::run(int threads, Work work, void* context) {
+  threads = std::min(threads, Most_Threads);
   std::unique_lock<std::mutex> lock(busy_, std::defer_lock);
   if (threads < 1 || in_pool_work || !lock.try_lock() || !start_helpers(threads - 1)) return false;
   work_ = work, context_ = context;
   pending_.store(threads - 1, std::memory_order_relaxed);
-  for (int t = 1; t < threads; ++t) {
-    Helper& h = *helpers_[static_cast<std::size_t>(t) - 1];
-    h.signal.fetch_add(1, std::memory_order_release);
-    h.signal.notify_one();
+  if (threads > 1) {
+    signal_.store(((++pieces_) << 8) | static_cast<unsigned>(threads), std::memory_order_release);
+    signal_.notify_all();
   }
   in_pool_work = true;
   work(0, context);
@@ -283,15 +284,15 @@ struct Pass {
   bool alone = false;  // the pass on the calling thread alone
   bool* negG = nullptr;
   bool* negL = nullptr;
-  // The reflections formed so far, 1..ready, and, formed apart, the chunks
-  // of reflections 2..todo taken and done.
+  // The reflections formed in turn so far, 1..ready, or, formed apart, the
+  // chunks of reflections 2..todo taken and done.
   std::atomic<int> ready{0};
   int chunks = 0;
-  std::atomic<int> next_chunk{0}, done_prefix{0};
+  std::atomic<int> next_chunk{0};
   std::unique_ptr<std::atomic<char>[]> chunk_done;
   std::vector<Thread_Out> out;
-  // The blocks of points and the reflections each reads, up to needs[b].
-  std::vector<int> starts, needs;
+  // The blocks of points and the reflections each reads, firsts[b] to needs[b].
+  std::vector<int> starts, firsts, needs;
   int blocks = 0;
   std::atomic<int> next_block{0};
   Point_State start;
@@ -306,22 +307,21 @@ void form_chunk(Pass& s, int c, int t) {
   const int first = 2 + c * Reflection_Chunk, last = std::min(s.todo, first + Reflection_Chunk - 1);
   Thread_Out& out = s.out[static_cast<std::size_t>(t)];
   for (int n = first; n <= last; ++n) Reflection_Profile_Cw_Apart(n, s.p, out.negG, out.negL, out.lines);
-  // The reflections formed are those of the chunks done without a gap. The
-  // flag is set before the thread looks at the chunks done, and a chunk's
-  // flag read after the chunks done were moved on, each in one order for all
-  // threads: of two threads that end chunks c and c + 1 at once, one sees
-  // the other's, and moves the chunks done past both.
-  s.chunk_done[static_cast<std::size_t>(c)].store(1, std::memory_order_seq_cst);
-  int k = s.done_prefix.load(std::memory_order_seq_cst);
-  while (k < s.chunks && s.chunk_done[static_cast<std::size_t>(k)].load(std::memory_order_seq_cst) != 0)
-    if (s.done_prefix.compare_exchange_weak(k, k + 1, std::memory_order_seq_cst)) {
-      ++k;
-      // raised, never lowered: another thread may be raising it further
-      const int formed = std::min(s.todo, 1 + k * Reflection_Chunk);
-      int r = s.ready.load(std::memory_order_acquire);
-      while (r < formed && !s.ready.compare_exchange_weak(r, formed, std::memory_order_acq_rel)) {
-      }
-    }
+  s.chunk_done[static_cast<std::size_t>(c)].store(1, std::memory_order_release);
+}
+
+// Waits until the reflections of block b are formed: those up to needs[b]
+// formed in turn, or, formed apart, the chunks of those from firsts[b] to
+// needs[b] (a chunk that a slow thread holds keeps waiting only the blocks
+// that read it).
+void wait_for_reflections(Pass& s, std::size_t b) {
+  if (!s.apart) {
+    wait_until_reached(s.ready, s.needs[b]);
+    return;
+  }
+  if (s.needs[b] < 2) return;
+  const int c0 = (std::max(s.firsts[b], 2) - 2) / Reflection_Chunk, c1 = (s.needs[b] - 2) / Reflection_Chunk;
+  for (int c = c0; c <= c1; ++c) wait_until_reached(s.chunk_done[static_cast<std::size_t>(c)], char{1});
 }
 
 // Reflections 2..todo in the single loop's order, on the calling thread.
@@ -334,7 +334,7 @@ void form_in_order(Pass& s) {
 
 void run_block(Pass& s, int b) {
   const std::size_t at = static_cast<std::size_t>(b);
-  wait_until_reached(s.ready, s.needs[at]);
+  wait_for_reflections(s, at);
   const int p = s.p, i0 = s.starts[at], i1 = s.starts[at + 1] - 1;
   start_block(s.start, i0, i1);
   for (int i = i0; i <= i1; ++i) {
@@ -483,12 +483,15 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
 
   s.start = current_state();
+  s.firsts.assign(static_cast<std::size_t>(s.blocks), todo + 1);
   s.needs.assign(static_cast<std::size_t>(s.blocks), 0);
   for (int b = 0; b < s.blocks; ++b)
     for (int i = s.starts[static_cast<std::size_t>(b)]; i < s.starts[static_cast<std::size_t>(b) + 1]; ++i) {
       const std::int64_t k = wa::KR(i, p);
       if (!pa::Kr_Excluded(k) && pa::Kr_First(k) != 0) {
+        int& first = s.firsts[static_cast<std::size_t>(b)];
         int& need = s.needs[static_cast<std::size_t>(b)];
+        first = std::min(first, pa::Kr_First(k));
         need = std::max(need, pa::Kr_Last(k));
       }
     }
