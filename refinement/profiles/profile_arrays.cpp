@@ -399,43 +399,6 @@ void Add_Normal_Part(Normal_Part& sum, const Normal_Part& part) {
   }
 }
 
-namespace {
-
-// Parameters of a chunk of Add_Normal_Parts.
-constexpr int Parameters_Chunk = 8;
-
-struct Parts_Sum {
-  Normal_Part* sum;
-  const Normal_Part* const* parts;
-  std::size_t count;
-};
-
-void add_parameters(int c, void* context) {
-  const Parts_Sum& w = *static_cast<const Parts_Sum*>(context);
-  Normal_Part& sum = *w.sum;
-  const int l0 = c * Parameters_Chunk, l1 = std::min(sum.width, l0 + Parameters_Chunk);
-  for (std::size_t k = 0; k < w.count; ++k) {
-    const Normal_Part& part = *w.parts[k];
-    for (int l = l0; l < std::min(l1, part.width); ++l) {
-      const double* from = part.matrix.data() + static_cast<std::size_t>(l) * part.ld;
-      double* to = sum.matrix.data() + static_cast<std::size_t>(l) * sum.ld;
-      for (int j = 0; j <= l; ++j) to[j] += from[j];
-      sum.vector[l] += part.vector[l];
-    }
-  }
-}
-
-}  // namespace
-
-void Add_Normal_Parts(Normal_Part& sum, const Normal_Part* const* parts, std::size_t count, Normal_Chunk_Runner run) {
-  int width = 0;
-  for (std::size_t k = 0; k < count; ++k) width = std::max(width, parts[k]->width);
-  if (width == 0) return;
-  widen(sum, width);
-  Parts_Sum w{&sum, parts, count};
-  run((width + Parameters_Chunk - 1) / Parameters_Chunk, add_parameters, &w);
-}
-
 void Clear_Normal_Equations() {
   block.count = 0;
   profiles_internal::Drop_Route();

@@ -395,12 +395,6 @@ struct Normal_Part {
 Normal_Part Take_Normal_Equations();
 void Add_Normal_Part(const Normal_Part& part);
 void Add_Normal_Part(Normal_Part& sum, const Normal_Part& part);
-// Adds parts[0 .. count - 1] to sum as Add_Normal_Part does them one after
-// another, each entry of sum taking the parts in their order; fixed chunks
-// of the parameters are added by job(chunk) through run, on any thread and
-// in any order.
-using Normal_Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
-void Add_Normal_Parts(Normal_Part& sum, const Normal_Part* const* parts, std::size_t count, Normal_Chunk_Runner run);
 
 }  // namespace profile_arrays
 

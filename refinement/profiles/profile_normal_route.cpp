@@ -505,40 +505,7 @@ bool Same_Route(const Route_Sums& first, const Route_Sums& part) {
 namespace {
 
 // The reflections of a chunk of the products.
-constexpr int Sums_Chunk = 128;
-
-// Results of chunks combined by a fixed tree of the chunks' numbers, so
-// that the sums do not depend on the threads that form the chunks nor on
-// the order they come in: at each level the node of an even number takes
-// in the next one's, once both are in, by the thread that brought in the
-// second; a node without a partner goes up as it is. A node's result is
-// held by the number of its first chunk, the whole by chunk 0.
-class Chunk_Tree {
- public:
-  explicit Chunk_Tree(int count) : count_(count) {
-    int flags = 0;
-    for (int n = count; n > 1; n = (n + 1) / 2) offsets_.push_back(flags), flags += (n + 1) / 2;
-    arrived_ = std::make_unique<std::atomic<char>[]>(static_cast<std::size_t>(std::max(flags, 1)));
-  }
-  // Chunk c is in: combine(into, from) for each node it completes.
-  template <class Combine>
-  void arrive(int c, Combine&& combine) {
-    int i = c, level = 0;
-    for (int n = count_; n > 1; n = (n + 1) / 2, i /= 2, ++level) {
-      const int partner = i ^ 1;
-      if (partner >= n) continue;
-      std::atomic<char>& flag = arrived_[static_cast<std::size_t>(offsets_[static_cast<std::size_t>(level)] + i / 2)];
-      if (flag.fetch_add(1, std::memory_order_acq_rel) == 0) return;
-      const int left = std::min(i, partner);
-      combine(left << level, (left + 1) << level);
-    }
-  }
-
- private:
-  int count_;
-  std::vector<int> offsets_;  // the first flag of each level's pairs
-  std::unique_ptr<std::atomic<char>[]> arrived_;
-};
+constexpr int Sums_Chunk = 32;
 
 // The parts of a run of blocks and the layout of their total: reflections
 // lo + 1..lo + nref of the pattern, a band of width entries.
@@ -548,7 +515,7 @@ struct Parts_Work {
   int lo = 0, nref = 0, width = 0, no = 0, ni = 0;
   const std::vector<int>* intensity_k = nullptr;
   std::vector<Products> out;
-  std::unique_ptr<Chunk_Tree> tree;
+  std::unique_ptr<Fixed_Tree> tree;
 };
 
 void add_products(Products& total, const Products& o) {
@@ -636,7 +603,7 @@ pa::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count
   }
   const int chunks = (w.nref + Sums_Chunk - 1) / Sums_Chunk;
   w.out.resize(static_cast<std::size_t>(chunks));
-  w.tree = std::make_unique<Chunk_Tree>(chunks);
+  w.tree = std::make_unique<Fixed_Tree>(chunks);
   run(chunks, chunk_products, &w);
   pa::Normal_Part part{first.nfree, first.nfree,
                        pa::Aligned_Doubles(static_cast<std::size_t>(first.nfree) * first.nfree, 0.0),

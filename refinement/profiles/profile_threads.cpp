@@ -266,7 +266,7 @@ int usable_processors() {
 }
 
 // Reflections formed apart from the pass's order by chunks of this many.
-constexpr int Reflection_Chunk = 16;
+constexpr int Reflection_Chunk = 32;
 
 // What one thread of a pass leaves: its width flags and its listing lines.
 struct alignas(64) Thread_Out {
@@ -296,10 +296,12 @@ struct Pass {
   int blocks = 0;
   std::atomic<int> next_block{0};
   Point_State start;
-  // What each block gathered, and their sum (add_parts).
+  // What each block gathered (the normal equations combined by the tree of
+  // the blocks' numbers), and their sum (add_parts).
   pa::Normal_Part sum;
   std::vector<pa::Normal_Part> parts;
   std::vector<pi_::Route_Sums> route_parts;
+  std::unique_ptr<pi_::Fixed_Tree> tree;
 };
 
 // Chunk c of reflections 2..todo, formed on thread t.
@@ -349,39 +351,32 @@ void run_block(Pass& s, int b) {
   s.route_parts[at] = pi_::Take_Route_Sums();
   pi_::Keep_Route_Sums = false;
   pi_::Pass_Points = {};
+  s.tree->arrive(b, [&](int into, int from) {
+    pa::Add_Normal_Part(s.parts[static_cast<std::size_t>(into)], s.parts[static_cast<std::size_t>(from)]);
+    s.parts[static_cast<std::size_t>(from)] = pa::Normal_Part{};
+  });
 }
 
-// The blocks' parts added in the order of their points to what the calling
-// thread gathered before (other patterns): the normal equations of each,
-// and the products of the sums in reflection space of each run of blocks
-// that take the same parameters by the route, which enter when a block
-// takes other parameters, and at the end; each entry summed whole, in that
-// order, on one thread.
+// The blocks' parts added to what the calling thread gathered before (other
+// patterns): the normal equations of every block, which the blocks added by
+// the tree of their numbers as they came in, then the products of the sums
+// in reflection space of each run of blocks that take the same parameters
+// by the route, in the order of the runs.
 void add_parts(Pass& s) {
-  std::vector<pa::Normal_Part> products;
-  std::vector<const pa::Normal_Part*> order;
+  pa::Add_Normal_Part(s.sum, s.parts[0]);
+  s.parts[0] = pa::Normal_Part{};
   std::vector<pi_::Route_Sums*> run;
-  // (the products' place is kept by its number: the list grows)
-  std::vector<std::pair<std::size_t, std::size_t>> product_at;
   const auto close_run = [&] {
     if (run.empty()) return;
-    products.push_back(pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads));
-    product_at.emplace_back(order.size(), products.size() - 1);
-    order.push_back(nullptr);
+    pa::Add_Normal_Part(s.sum, pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads));
     run.clear();
   };
-  for (int b = 0; b < s.blocks; ++b) {
-    pi_::Route_Sums& part = s.route_parts[static_cast<std::size_t>(b)];
-    if (part.on) {
-      if (!run.empty() && !pi_::Same_Route(*run.front(), part)) close_run();
-      run.push_back(&part);
-    }
-    order.push_back(&s.parts[static_cast<std::size_t>(b)]);
+  for (pi_::Route_Sums& part : s.route_parts) {
+    if (!part.on) continue;
+    if (!run.empty() && !pi_::Same_Route(*run.front(), part)) close_run();
+    run.push_back(&part);
   }
   close_run();
-  for (const auto& [at, k] : product_at) order[at] = &products[k];
-  pa::Add_Normal_Parts(s.sum, order.data(), order.size(), Run_Chunks_On_Threads);
-  for (pa::Normal_Part& part : s.parts) part = pa::Normal_Part{};
 }
 
 // The work of thread t in the pass: the reflections (formed apart: the
@@ -503,6 +498,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   pa::Add_Normal_Part(s.sum, pa::Take_Normal_Equations());
   s.parts.resize(static_cast<std::size_t>(s.blocks));
   s.route_parts.resize(static_cast<std::size_t>(s.blocks));
+  s.tree = std::make_unique<pi_::Fixed_Tree>(s.blocks);
   if (threads == 1 || !pool().run(threads, pass_work, &s)) {
     s.alone = true;
     pass_work(0, &s);

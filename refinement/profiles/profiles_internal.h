@@ -14,8 +14,11 @@
 #ifndef PROFILES_INTERNAL_H
 #define PROFILES_INTERNAL_H
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "control_model.h"
@@ -272,6 +275,40 @@ bool Same_Route(const Route_Sums& first, const Route_Sums& part);
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
 profile_arrays::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width,
                                                  Chunk_Runner run);
+// Results of pieces of work (chunks, blocks) combined by a fixed tree of the
+// pieces' numbers, so that the sums do not depend on the threads that form
+// the pieces nor on the order they come in: at each level the node of an
+// even number takes in the next one's, once both are in, by the thread that
+// brought in the second; a node without a partner goes up as it is. A
+// node's result is held by the number of its first piece, the whole by
+// piece 0.
+class Fixed_Tree {
+ public:
+  explicit Fixed_Tree(int count) : count_(count) {
+    int flags = 0;
+    for (int n = count; n > 1; n = (n + 1) / 2) offsets_.push_back(flags), flags += (n + 1) / 2;
+    arrived_ = std::make_unique<std::atomic<char>[]>(static_cast<std::size_t>(std::max(flags, 1)));
+  }
+  // Piece c is in: combine(into, from) for each node it completes.
+  template <class Combine>
+  void arrive(int c, Combine&& combine) {
+    int i = c, level = 0;
+    for (int n = count_; n > 1; n = (n + 1) / 2, i /= 2, ++level) {
+      const int partner = i ^ 1;
+      if (partner >= n) continue;
+      std::atomic<char>& flag = arrived_[static_cast<std::size_t>(offsets_[static_cast<std::size_t>(level)] + i / 2)];
+      if (flag.fetch_add(1, std::memory_order_acq_rel) == 0) return;
+      const int left = std::min(i, partner);
+      combine(left << level, (left + 1) << level);
+    }
+  }
+
+ private:
+  int count_;
+  std::vector<int> offsets_;  // the first flag of each level's pairs
+  std::unique_ptr<std::atomic<char>[]> arrived_;
+};
+
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.
 double* Normal_Work_Matrix(int n, int& ld);

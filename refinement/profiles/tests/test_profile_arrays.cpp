@@ -1,9 +1,8 @@
 // The shared records of the profile calculation: the points' codes of their
 // contributing reflections decode to what was coded, the tables of each
 // phase and pattern made at their first use read as zero tables and copy
-// whole (the blocks of a shared pass start from the calling thread's), the
-// parts of the normal equations add up in their order whatever the order of
-// the chunks that add them, and large blocks of storage serve again.
+// whole (the blocks of a shared pass start from the calling thread's), and
+// large blocks of storage serve again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,45 +60,6 @@ TEST(Profile_Arrays, PhasePatternTablesReadAsZeroAndCopyWhole) {
   EXPECT_EQ(copy(run_dimensions::NPHT, run_dimensions::Max_Patterns), 0.0f);
   pa::Phase_Pattern_Table<pa::Pearson7_Type> pearson;
   EXPECT_EQ(pearson(1, 1).norm, 0.0f);
-}
-
-// A part of the normal equations over width parameters (leading dimension
-// ld), its entries from seed: values of many magnitudes, whose sums depend
-// on their order.
-pa::Normal_Part normal_part(int ld, int width, int seed) {
-  pa::Normal_Part part{ld, width, pa::Aligned_Doubles(static_cast<std::size_t>(ld) * ld, 0.0),
-                       pa::Aligned_Doubles(static_cast<std::size_t>(ld), 0.0)};
-  for (int l = 0; l < width; ++l) {
-    for (int k = 0; k <= l; ++k)
-      part.matrix[static_cast<std::size_t>(l) * ld + k] = 1.0 / (seed + 3 * k + 7 * l + 1) * (k % 3 == 0 ? 1e8 : 1.0);
-    part.vector[static_cast<std::size_t>(l)] = 1.0 / (seed + l + 1) * (l % 2 == 0 ? 1e9 : 1.0);
-  }
-  return part;
-}
-
-void chunks_backwards(int chunks, void (*job)(int chunk, void* context), void* context) {
-  for (int c = chunks - 1; c >= 0; --c) job(c, context);
-}
-
-// Parts of several widths and layouts add into a sum as one Add_Normal_Part
-// after another does, bit for bit, whatever the order of the chunks.
-TEST(Profile_Arrays, NormalPartsAddInTheirOrder) {
-  const std::vector<pa::Normal_Part> parts{normal_part(20, 20, 1), normal_part(40, 33, 2), normal_part(12, 9, 3),
-                                           normal_part(33, 33, 4), pa::Normal_Part{}};
-  pa::Normal_Part one_by_one = normal_part(25, 25, 5), at_once = normal_part(25, 25, 5);
-  for (const pa::Normal_Part& part : parts) pa::Add_Normal_Part(one_by_one, part);
-  std::vector<const pa::Normal_Part*> list;
-  for (const pa::Normal_Part& part : parts) list.push_back(&part);
-  pa::Add_Normal_Parts(at_once, list.data(), list.size(), chunks_backwards);
-  ASSERT_EQ(at_once.width, 33);
-  ASSERT_EQ(at_once.width, one_by_one.width);
-  for (int l = 0; l < 33; ++l) {
-    for (int k = 0; k <= l; ++k)
-      EXPECT_EQ(at_once.matrix[static_cast<std::size_t>(l) * at_once.ld + k],
-                one_by_one.matrix[static_cast<std::size_t>(l) * one_by_one.ld + k])
-          << k << " " << l;
-    EXPECT_EQ(at_once.vector[static_cast<std::size_t>(l)], one_by_one.vector[static_cast<std::size_t>(l)]) << l;
-  }
 }
 
 // A large block given back is handed out again for a request it fits, and
