@@ -282,6 +282,7 @@ struct Pass {
   int todo = 0, width = 0;
   bool apart = false;  // the reflections formed by chunks on every thread
   bool alone = false;  // the pass on the calling thread alone
+  int threads = 1;
   bool* negG = nullptr;
   bool* negL = nullptr;
   // The reflections formed in turn so far, 1..ready, or, formed apart, the
@@ -395,6 +396,17 @@ void pass_work(int t, void* context) {
       return;
     }
   }
+  if (t == 0 && !s.alone) {
+    // The calling thread leaves one block to each helper before it takes
+    // the last, so that they end those while it computes the last one.
+    for (int b = s.next_block.load(); b < s.blocks - s.threads;)
+      if (s.next_block.compare_exchange_weak(b, b + 1)) {
+        run_block(s, b);
+        b = s.next_block.load();
+      }
+    run_block(s, s.blocks - 1);
+    return;
+  }
   for (int b = s.next_block++; b < s.blocks - 1; b = s.next_block++) run_block(s, b);
   if (t == 0) run_block(s, s.blocks - 1);
 }
@@ -465,7 +477,7 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   s.negG = &negG, s.negL = &negL;
   s.starts = block_starts(p, npts);
   s.blocks = static_cast<int>(s.starts.size()) - 1;
-  const int threads = threads_for(s.blocks);
+  const int threads = s.threads = threads_for(s.blocks);
   s.apart = threads > 1 && reflection == Reflection_Profile_Cw && todo >= 2 && Reflections_Apart_Possible(p);
   // Formed in turn, the structure factors, the largest part of forming a
   // reflection of many atoms, are formed first on all threads.
