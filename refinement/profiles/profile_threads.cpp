@@ -56,11 +56,13 @@ namespace rd = run_dimensions;
 
 // ------------------------------------------------------------- waiting
 
-// How long a thread that waits for another spins before it sleeps (or, where
-// nothing wakes it, yields its processor between looks): the pieces of a
-// cycle's passes follow one another within microseconds, and a sleeping
-// thread takes far longer to wake on a virtual machine than to spin.
-constexpr auto Spin_Time = std::chrono::microseconds(200);
+// How long a thread that waits for another spins before it sleeps (or,
+// where nothing wakes it, naps between looks): the pieces of a cycle's
+// passes follow one another within microseconds and its cycles within a
+// millisecond or so, and a sleeping thread may take a third of a
+// millisecond to wake on a virtual machine (several on a busy one), longer
+// than most of the pieces take.
+constexpr auto Spin_Time = std::chrono::microseconds(2000);
 
 // Waits until value is no longer old: spinning, then asleep until another
 // thread changes the value and notifies it.
