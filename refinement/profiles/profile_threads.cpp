@@ -56,42 +56,65 @@ namespace rd = run_dimensions;
 
 // ------------------------------------------------------------- waiting
 
-// How long a thread that waits for another spins before it sleeps (or,
-// where nothing wakes it, naps between looks): the pieces of a cycle's
+// How a thread waits for another: it spins on the processor a few tens of
+// microseconds, then looks again each time it has offered its processor to
+// any other thread that waits for one, up to Spin_Time, then sleeps (or,
+// where nothing wakes it, naps between looks). The pieces of a cycle's
 // passes follow one another within microseconds and its cycles within a
 // millisecond or so, and a sleeping thread may take a third of a
 // millisecond to wake on a virtual machine (several on a busy one), longer
-// than most of the pieces take.
+// than most of the pieces take; on a busy machine the offers leave the
+// processors to the threads that work.
+constexpr auto Busy_Time = std::chrono::microseconds(50);
 constexpr auto Spin_Time = std::chrono::microseconds(2000);
 
-// Waits until value is no longer old: spinning, then asleep until another
-// thread changes the value and notifies it.
+// The ways a wait looks again, in turn.
+class Waiting {
+ public:
+  Waiting() : start_(std::chrono::steady_clock::now()) {}
+  // Spins or offers the processor once; false once the time to spin is out.
+  bool spin() {
+    if (++looks_ % 64 == 0) {
+      const auto spent = std::chrono::steady_clock::now() - start_;
+      if (spent >= Spin_Time) return false;
+      offering_ = spent >= Busy_Time;
+    }
+    if (offering_)
+      std::this_thread::yield();
+    else
+      _mm_pause();
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  unsigned looks_ = 0;
+  bool offering_ = false;
+};
+
+// Waits until value is no longer old, then asleep until another thread
+// changes the value and notifies it.
 template <class T>
 void wait_while_equal(const std::atomic<T>& value, T old) {
-  const auto until = std::chrono::steady_clock::now() + Spin_Time;
-  for (unsigned k = 1; value.load(std::memory_order_acquire) == old; ++k) {
-    if (k % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+  Waiting w;
+  while (value.load(std::memory_order_acquire) == old)
+    if (!w.spin()) {
       value.wait(old, std::memory_order_acquire);
       return;
     }
-    _mm_pause();
-  }
 }
 
 // Waits until value reaches at least target, for a value that its writers
-// raise often without notifying (so that they never stop to wake anyone):
-// spinning, then looking again after a short sleep.
+// raise often without notifying (so that they never stop to wake anyone),
+// then looking again after short sleeps.
 template <class T>
 void wait_until_reached(const std::atomic<T>& value, T target) {
   constexpr auto Nap = std::chrono::microseconds(100);
-  const auto until = std::chrono::steady_clock::now() + Spin_Time;
+  Waiting w;
   bool spinning = true;
-  for (unsigned k = 1; value.load(std::memory_order_acquire) < target; ++k) {
-    if (spinning && k % 64 == 0 && std::chrono::steady_clock::now() >= until) spinning = false;
-    if (spinning)
-      _mm_pause();
-    else
-      std::this_thread::sleep_for(Nap);
+  while (value.load(std::memory_order_acquire) < target) {
+    if (spinning) spinning = w.spin();
+    if (!spinning) std::this_thread::sleep_for(Nap);
   }
 }
 
