@@ -12,8 +12,8 @@
 // stay point by point. B has the width of the largest count of reflections
 // at one point; the products with D are formed once per pattern.
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <utility>

@@ -14,14 +14,14 @@
 // block starts, once the reflections its points read are in, from the state
 // the pass started with (current peak, shape parameters, background
 // interval), and forms its part of the calculated profile, its own normal
-// equations and its sums in reflection space. The blocks' parts are then
-// added in the order of their points, and the products of their sums in
-// reflection space formed once, by fixed chunks of reflections, each
-// summing the blocks' rows it reads in their order, the chunks' results
-// added by a fixed tree of their numbers. The results are thus the same,
-// bit for bit, on any number of threads. The calling
-// thread computes the last block, so that the state it is left with is that
-// of the pattern's last points.
+// equations and its sums in reflection space. The blocks' normal equations
+// are added by a fixed tree of the blocks' numbers as they end, and the
+// products of their sums in reflection space formed once, by fixed chunks
+// of reflections, each summing the blocks' rows it reads in the blocks'
+// order, the chunks' results added by a fixed tree of their numbers. The
+// results are thus the same, bit for bit, on any number of threads. The
+// calling thread computes the last block, so that the state it is left
+// with is that of the pattern's last points.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -92,8 +92,8 @@ class Waiting {
   bool offering_ = false;
 };
 
-// Waits until value is no longer old, then asleep until another thread
-// changes the value and notifies it.
+// Waits until value is no longer old: spinning as Waiting does, then asleep
+// until another thread changes the value and notifies it.
 template <class T>
 void wait_while_equal(const std::atomic<T>& value, T old) {
   Waiting w;
@@ -105,8 +105,8 @@ void wait_while_equal(const std::atomic<T>& value, T old) {
 }
 
 // Waits until value reaches at least target, for a value that its writers
-// raise often without notifying (so that they never stop to wake anyone),
-// then looking again after short sleeps.
+// raise often without notifying (so that they never stop to wake anyone):
+// spinning as Waiting does, then looking again after short sleeps.
 template <class T>
 void wait_until_reached(const std::atomic<T>& value, T target) {
   constexpr auto Nap = std::chrono::microseconds(100);
@@ -124,10 +124,10 @@ void wait_until_reached(const std::atomic<T>& value, T target) {
 thread_local bool in_pool_work = false;
 
 // The helper threads of the passes, started when a pass first asks for them
-// and kept until the program ends. A helper waits for its next piece of work
-// spinning a short while, then asleep; one word tells every helper of a new
-// piece of work and how many take part in it, so that waking them is one
-// call to the system.
+// and kept until the program ends. A helper waits for its next piece of
+// work as a waiting thread does (Waiting); one word tells every helper of a
+// new piece of work and how many take part in it, so that waking them is
+// one call to the system.
 class Helper_Pool {
  public:
   using Work = void (*)(int t, void* context);
@@ -405,11 +405,11 @@ void add_parts(Pass& s) {
   close_run();
 }
 
-// The work of thread t in the pass: the reflections (formed apart: the
-// chunks any thread takes; otherwise those the calling thread forms in
-// turn, and then the last block, the others being the helpers'), then the
-// blocks from the low angles up; the calling thread takes the last block
-// last.
+// The work of thread t in the pass: the reflections formed apart, by the
+// chunks any thread takes, then the blocks from the low angles up, the
+// calling thread taking the last block last; formed in turn, the calling
+// thread forms them and then computes the last block, the helpers the
+// others.
 void pass_work(int t, void* context) {
   Pass& s = *static_cast<Pass*>(context);
   if (s.apart) {
