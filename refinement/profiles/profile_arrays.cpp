@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "control_model.h"
@@ -49,10 +52,26 @@ thread_local Normal_Block block;
 using Normal_Work = Normal_Part;
 thread_local Normal_Work work;
 
+// The large blocks given back, for the next requests they fit. Constant
+// initialised, it is destroyed after every object made at run time (the
+// helpers' pool and the thread-local sums of its threads among them).
+constexpr std::align_val_t Storage_Alignment{64};
+// A large block starts with a head of this many bytes that holds its length.
+constexpr std::size_t Head_Bytes = 64;
+struct Kept_Blocks {
+  std::mutex lock;
+  std::vector<std::pair<std::size_t, void*>> blocks;  // length (with the head) and start
+  std::size_t bytes = 0;
+  ~Kept_Blocks() {
+    for (const auto& [length, start] : blocks) ::operator delete(start, Storage_Alignment);
+  }
+};
+constinit Kept_Blocks kept_blocks;
+
 // The whole ring: rows of NFREE factors for reflections 1..nref.
 struct Whole_Ring_Type {
   int stride = 0;
-  std::vector<float> rows;
+  std::vector<float, Aligned_Allocator<float>> rows;
 };
 Whole_Ring_Type whole_ring;
 
@@ -108,6 +127,51 @@ void flush_block() {
 }
 
 }  // namespace
+
+void* Aligned_Storage(std::size_t bytes) {
+  if (bytes < Kept_Block_Bytes) return ::operator new(bytes, Storage_Alignment);
+  const std::size_t length = bytes + Head_Bytes;
+  void* start = nullptr;
+  {
+    // the smallest kept block that fits, not more than twice the length
+    const std::lock_guard<std::mutex> hold(kept_blocks.lock);
+    auto& blocks = kept_blocks.blocks;
+    auto best = blocks.end();
+    for (auto b = blocks.begin(); b != blocks.end(); ++b)
+      if (b->first >= length && b->first <= 2 * length && (best == blocks.end() || b->first < best->first)) best = b;
+    if (best != blocks.end()) {
+      start = best->second;
+      kept_blocks.bytes -= best->first;
+      *static_cast<std::size_t*>(start) = best->first;
+      *best = blocks.back();
+      blocks.pop_back();
+    }
+  }
+  if (start == nullptr) {
+    start = ::operator new(length, Storage_Alignment);
+    *static_cast<std::size_t*>(start) = length;
+  }
+  return static_cast<char*>(start) + Head_Bytes;
+}
+
+void Free_Aligned_Storage(void* block, std::size_t bytes) {
+  if (block == nullptr) return;
+  if (bytes < Kept_Block_Bytes) {
+    ::operator delete(block, Storage_Alignment);
+    return;
+  }
+  void* start = static_cast<char*>(block) - Head_Bytes;
+  const std::size_t length = *static_cast<const std::size_t*>(start);
+  {
+    const std::lock_guard<std::mutex> hold(kept_blocks.lock);
+    if (kept_blocks.bytes + length <= Kept_Bytes) {
+      kept_blocks.blocks.emplace_back(length, start);
+      kept_blocks.bytes += length;
+      return;
+    }
+  }
+  ::operator delete(start, Storage_Alignment);
+}
 
 // OpenBLAS starts its pool of threads as it starts, unless the environment
 // gives it one thread (OPENBLAS_NUM_THREADS=1); the pool is ended at the

@@ -316,6 +316,15 @@ inline Profile_Services_Type Services;
 
 // ------------------------------------------------------- normal equations
 
+// Storage on 64-byte boundaries. A large block (Kept_Block_Bytes or more)
+// is kept when it is given back, up to Kept_Bytes in all, and handed out
+// again for a request it fits: the sums that the passes of a cycle lay out
+// anew, on every thread, then take no fresh pages from the system (the
+// faults on them held the threads up against one another).
+inline constexpr std::size_t Kept_Block_Bytes = 64 * 1024, Kept_Bytes = std::size_t{256} << 20;
+void* Aligned_Storage(std::size_t bytes);
+void Free_Aligned_Storage(void* block, std::size_t bytes);
+
 // Storage of the sums of the normal equations on 64-byte boundaries: the
 // vector kernels of OpenBLAS round the first and last entries of a row
 // differently when it starts elsewhere, and the same sums must come out the
@@ -323,12 +332,11 @@ inline Profile_Services_Type Services;
 template <class T>
 struct Aligned_Allocator {
   using value_type = T;
-  static constexpr std::align_val_t alignment{64};
   Aligned_Allocator() = default;
   template <class U>
   Aligned_Allocator(const Aligned_Allocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), alignment)); }
-  void deallocate(T* p, std::size_t) { ::operator delete(p, alignment); }
+  T* allocate(std::size_t n) { return static_cast<T*>(Aligned_Storage(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { Free_Aligned_Storage(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const Aligned_Allocator<U>&) const {
     return true;

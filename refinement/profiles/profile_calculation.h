@@ -31,6 +31,8 @@
 #ifndef PROFILE_CALCULATION_H
 #define PROFILE_CALCULATION_H
 
+#include <vector>
+
 #include "latx_math_3d.h"
 
 namespace profile_calculation {
@@ -113,13 +115,16 @@ void Tof_Peak_Value_At_Point(int i, int n, int p, float& value);
 // ------------------------------------------------------ threads for large patterns
 
 // The point loop of a constant-wavelength or time-of-flight pattern of many
-// points shared out among threads: the reflections in the cycle's order, and blocks of points
-// of equal work, each forming its part of the profile and its own normal
-// equations, added in the order of the points, so that the results do not
-// depend on the number of threads. QUARVEL_THREADS sets the largest number
-// of threads (default: the processors the process may run on); a pass takes
-// no more than half as many threads as it has blocks. A pattern of fewer than
-// 2 Shared_Block_Points points keeps the single loop.
+// points shared out among threads: the reflections (by chunks on the
+// threads where they are independent, in the cycle's order otherwise), and
+// blocks of points of equal work, each forming its part of the profile and
+// its own normal equations, added in the order of the points, so that the
+// results do not depend on the number of threads. The threads are the
+// calling thread and helpers that the first pass starts and the program
+// keeps. QUARVEL_THREADS sets the largest number of threads (default: the
+// processors the process may run on); a pass takes no more than half as
+// many threads as it has blocks. A pattern of fewer than 2
+// Shared_Block_Points points keeps the single loop.
 using Reflection_Routine = void (*)(int n, int p, bool& negG, bool& negL);
 using Point_Routine = void (*)(int i, int p, float x);
 inline constexpr int Shared_Block_Points = 4096;
@@ -137,6 +142,27 @@ using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context),
 // Drop_Prepared_Structure_Factors.
 void Prepare_Structure_Factors(int p, int count, Chunk_Runner run);
 void Drop_Prepared_Structure_Factors();
+// Whether a pass of the general constant-wavelength routine over pattern p
+// may form its reflections on several threads at once, each whole on one
+// thread by the same code: every phase that contributes to the pattern is a
+// crystal (Jbt 0) or profile-matching phase (|Jbt| 2 or 3), whose
+// reflections read nothing that another reflection of the pass writes.
+bool Reflections_Apart_Possible(int p);
+// A line of the listing that reflection n of such a pass leaves for the
+// calling thread (a width clamped to 1e-10), which writes the lines of the
+// pass in the order of its reflections.
+struct Held_Line {
+  int n = 0;
+  const char* text = nullptr;
+  float position = 0;
+  int phase = 0;
+  const char* tail = nullptr;
+};
+// Reflection_Profile_Cw of reflection n on a thread of such a pass (reflection
+// 1, which opens the pass, formed before by the calling thread): its lines
+// are added to lines; Write_Held_Line writes one of them to the listing.
+void Reflection_Profile_Cw_Apart(int n, int p, bool& negG, bool& negL, std::vector<Held_Line>& lines);
+void Write_Held_Line(const Held_Line& line);
 // Whether the pass of pattern p with this point routine may be shared out:
 // a constant-wavelength or time-of-flight pattern of at least
 // 2 Shared_Block_Points points, without interpolated background points

@@ -58,8 +58,15 @@ constexpr float Two_Rad_Deg = 114.59155f;
 
 thread_local profile_background::Interval_State background_state;
 
-void clamp_line(const char* text, float position, int phase, const char* tail) {
-  runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, tail);
+// While set, the lines of the reflections that a thread forms apart from
+// the pass's order wait here for the calling thread to write them.
+thread_local std::vector<Held_Line>* held_lines = nullptr;
+
+void clamp_line(int n, const char* text, float position, int phase, const char* tail) {
+  if (held_lines)
+    held_lines->push_back({n, text, position, phase, tail});
+  else
+    Write_Held_Line({n, text, position, phase, tail});
 }
 
 // The derivative factors of the profile codes of the generic family.
@@ -528,7 +535,7 @@ void cw_widths(int n, int p, Cw_Reflection& c, bool tch, bool& negG, bool& negL)
   } else {
     negG = true;
     wa::HALFG(n, p) = 1.0e-10f;
-    clamp_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, c.iph, " -> Fixing to HG=1.0e-10");
+    clamp_line(n, " => Square of FWHM(G) < 0 at 2theta: ", pos, c.iph, " -> Fixing to HG=1.0e-10");
   }
   c.fwhm = wa::HALFG(n, p);
   if (c.code == 7) {
@@ -536,7 +543,7 @@ void cw_widths(int n, int p, Cw_Reflection& c, bool tch, bool& negG, bool& negL)
     if (HL < 0.0f) {
       negL = true;
       HL = 1.0e-10f;
-      clamp_line(" => Lorentzian FWHM < 0 at 2theta: ", Rad_Deg * c.tt, c.iph, " -> Fixing to HL=1.0e-10");
+      clamp_line(n, " => Lorentzian FWHM < 0 at 2theta: ", Rad_Deg * c.tt, c.iph, " -> Fixing to HL=1.0e-10");
     }
     wa::HALFL(n, p) = HL;
     float eta = 0.0f;
@@ -720,6 +727,28 @@ void cw_reflection(int n, int p, bool& negG, bool& negL, bool tch) {
 }  // namespace
 
 void Reflection_Profile_Cw(int n, int p, bool& negG, bool& negL) { cw_reflection(n, p, negG, negL, false); }
+
+bool Reflections_Apart_Possible(int p) {
+  for (int k = 1; k <= cm::Job_Options.Nph; ++k) {
+    if (cm::Phase_Patterns(k, p).Cont == 0) continue;
+    const int jbt = cm::Phases(k).Jbt;
+    if (jbt != 0 && std::abs(jbt) != 2 && std::abs(jbt) != 3) return false;
+  }
+  return true;
+}
+
+void Reflection_Profile_Cw_Apart(int n, int p, bool& negG, bool& negL, std::vector<Held_Line>& lines) {
+  if (wa::DERIV.size() < static_cast<std::size_t>(run_dimensions::MaxPARAM))
+    wa::DERIV = latx::barray1<float>(run_dimensions::MaxPARAM);
+  held_lines = &lines;
+  cw_reflection(n, p, negG, negL, false);
+  held_lines = nullptr;
+}
+
+void Write_Held_Line(const Held_Line& line) {
+  runtime_io::write_formatted(pa::Listing_Unit, "(a,f8.3,a,i4,a)", line.text, line.position, " for phase no. ",
+                              line.phase, line.tail);
+}
 
 void Prepare_Structure_Factors(int p, int count, Chunk_Runner run) {
   Drop_Prepared_Structure_Factors();

@@ -12,9 +12,10 @@
 // stay point by point. B has the width of the largest count of reflections
 // at one point; the products with D are formed once per pattern.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,27 @@ bool reflections_cheaper(double points, double contributions, double n, double n
   return per_reflection < per_point;
 }
 
+// Whether each parameter is of the intensity class for every phase and
+// variant of pattern p, by the class tables of the pass going on: formed at
+// the first part of each pass that a thread takes, for its later parts.
+const std::vector<char>& intensity_classes(int p, Family_Of_Phase family, int nfree) {
+  thread_local struct {
+    int stamp = -1, p = 0, nfree = -1;
+    Family_Of_Phase family = nullptr;
+    std::vector<char> one;
+  } held;
+  if (held.stamp == Pass_Stamp(p) && held.p == p && held.nfree == nfree && held.family == family) return held.one;
+  held.stamp = Pass_Stamp(p), held.p = p, held.nfree = nfree, held.family = family;
+  held.one.assign(static_cast<std::size_t>(nfree), 1);
+  for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) {
+    const Family f = family(phase, p);
+    for (int k = 1; k <= nfree; ++k)
+      for (int v = 0; v < n_variants && held.one[k - 1]; ++v)
+        if (Classify(f, k, phase, p, v, 0) != pc::one) held.one[k - 1] = 0;
+  }
+  return held.one;
+}
+
 // Chooses the route of pattern p's pass and sets it up.
 void decide(int p, Family_Of_Phase family) {
   route.decided = true;
@@ -181,12 +203,8 @@ void decide(int p, Family_Of_Phase family) {
         if (k >= 1 && k <= nfree) intensity[k - 1] = 0;
       }
   }
-  for (int phase = 1; phase <= cm::Job_Options.Nph; ++phase) {
-    const Family f = family(phase, p);
-    for (int k = 1; k <= nfree; ++k)
-      for (int v = 0; v < n_variants && intensity[k - 1]; ++v)
-        if (Classify(f, k, phase, p, v, 0) != pc::one) intensity[k - 1] = 0;
-  }
+  const std::vector<char>& classes = intensity_classes(p, family, nfree);
+  for (int k = 0; k < nfree; ++k) intensity[k] = intensity[k] && classes[k];
   route.point_k.clear(), route.intensity_k.clear();
   for (int k = 0; k < nfree; ++k) (intensity[k] ? route.intensity_k : route.point_k).push_back(k);
   const int no = static_cast<int>(route.point_k.size()), ni = static_cast<int>(route.intensity_k.size());
@@ -247,13 +265,15 @@ void store_row(int n) {
   for (std::size_t c = 0; c < route.intensity_k.size(); ++c) d[c] = row[route.intensity_k[c]];
 }
 
-// The sums of a route as the products read them: reflections 0..nref - 1.
+// The sums of a route as the products read them: reflections 0..nref - 1,
+// of which B, last_partner, C and b hold rows row0 on.
 struct Band {
   int nref, width, no, ni;
   const double* B;
   const int* last_partner;
   const double* C;
   const double* b;
+  int row0 = 0;
 };
 
 // The products of reflections j0..j1 - 1: Nii (upper triangle), Noi and gi.
@@ -279,8 +299,8 @@ void form_products(const Band& s, const double* D, int d0, int j0, int j1, Produ
     const int nb = std::min(Final_Block, j1 - c0), rows = std::min(nb + width - 1, s.nref - c0);
     U.assign(static_cast<std::size_t>(rows) * nb, 0.0);  // U(m - c0, n - c0) = B(n, m), m >= n
     for (int c = 0; c < nb; ++c) {
-      const int n = c0 + c, top = std::min(s.last_partner[n], c0 + rows - 1);
-      const double* Bn = s.B + static_cast<std::size_t>(n) * width - n;
+      const int n = c0 + c, top = std::min(s.last_partner[n - s.row0], c0 + rows - 1);
+      const double* Bn = s.B + static_cast<std::size_t>(n - s.row0) * width - n;
       double* Uc = U.data() + static_cast<std::size_t>(c) * rows - c0;
       for (int m = n; m <= top; ++m) Uc[m] = Bn[m];
       Uc[n] *= 0.5;
@@ -292,9 +312,9 @@ void form_products(const Band& s, const double* D, int d0, int j0, int j1, Produ
   const double* Dj = D + (j0 - d0) * sni;
   dsyr2k_("U", "N", &ni, &k, &one, Dj, &ni, F.data(), &ni, &zero, out.Nii.data(), &ni, 1, 1);
   if (no > 0)
-    dgemm_("N", "T", &no, &ni, &k, &one, s.C + static_cast<std::size_t>(j0) * no, &no, Dj, &ni, &zero, out.Noi.data(),
-           &no, 1, 1);
-  dgemv_("N", &ni, &k, &one, Dj, &ni, s.b + j0, &inc, &zero, out.gi.data(), &inc, 1);
+    dgemm_("N", "T", &no, &ni, &k, &one, s.C + static_cast<std::size_t>(j0 - s.row0) * no, &no, Dj, &ni, &zero,
+           out.Noi.data(), &no, 1, 1);
+  dgemv_("N", &ni, &k, &one, Dj, &ni, s.b + (j0 - s.row0), &inc, &zero, out.gi.data(), &inc, 1);
 }
 
 // Adds the route's terms into the upper triangle M (leading dimension ld) and gradient G.
@@ -477,72 +497,25 @@ Route_Sums Take_Route_Sums() {
   return s;
 }
 
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width) {
-  if (!part.on) return true;
-  if (!total.on) {
-    // The total starts from the first part, laid out at once for the rows
-    // and the width of the whole pass.
-    total.on = true;
-    total.nfree = part.nfree, total.lo = part.lo, total.nref = 0, total.width = std::max(pass_width, part.width);
-    total.point_k = part.point_k, total.intensity_k = part.intensity_k;
-    const std::size_t rows = static_cast<std::size_t>(std::max(pass_nref - part.lo, part.nref));
-    total.B.reserve(rows * total.width), total.b.reserve(rows), total.C.reserve(rows * part.point_k.size());
-    total.last_partner.reserve(rows), total.stored.reserve(rows);
-    total.Mo.assign(part.Mo.size(), 0.0), total.go.assign(part.go.size(), 0.0);
-  }
-  if (part.nfree != total.nfree || part.point_k != total.point_k || part.intensity_k != total.intensity_k ||
-      part.lo < total.lo)
-    return false;
-  const int no = static_cast<int>(total.point_k.size());
-  const std::size_t sno = static_cast<std::size_t>(no);
-  if (part.width > total.width) {
-    // A wider band: the rows so far move to the wider layout.
-    pa::Aligned_Doubles wider(static_cast<std::size_t>(total.nref) * part.width, 0.0);
-    for (int n = 0; n < total.nref; ++n)
-      std::copy_n(total.B.data() + static_cast<std::size_t>(n) * total.width, total.width,
-                  wider.data() + static_cast<std::size_t>(n) * part.width);
-    total.B.swap(wider);
-    total.width = part.width;
-  }
-  const int shift = part.lo - total.lo, nref = std::max(total.nref, shift + part.nref);
-  if (nref > total.nref) {
-    const std::size_t size = static_cast<std::size_t>(nref);
-    total.B.resize(size * total.width, 0.0), total.b.resize(size, 0.0), total.C.resize(size * sno, 0.0);
-    total.last_partner.resize(size, -1), total.stored.resize(size, 0);
-    total.nref = nref;
-  }
-  for (int n = 0; n < part.nref; ++n) {
-    const int N = shift + n;
-    const double* from = part.B.data() + static_cast<std::size_t>(n) * part.width;
-    double* to = total.B.data() + static_cast<std::size_t>(N) * total.width;
-    for (int j = 0; j < part.width; ++j) to[j] += from[j];
-    total.b[N] += part.b[n];
-    const double* c = part.C.data() + n * sno;
-    double* C = total.C.data() + N * sno;
-    for (int j = 0; j < no; ++j) C[j] += c[j];
-    if (part.last_partner[n] >= 0) total.last_partner[N] = std::max(total.last_partner[N], shift + part.last_partner[n]);
-    total.stored[N] = total.stored[N] | part.stored[n];
-  }
-  for (std::size_t e = 0; e < total.Mo.size(); ++e) total.Mo[e] += part.Mo[e];
-  for (int j = 0; j < no; ++j) total.go[j] += part.go[j];
-  part = Route_Sums{};
-  return true;
+bool Same_Route(const Route_Sums& first, const Route_Sums& part) {
+  return part.nfree == first.nfree && part.point_k == first.point_k && part.intensity_k == first.intensity_k &&
+         part.lo >= first.lo;
 }
 
 namespace {
 
-// The reflections of a chunk of the total's products.
-constexpr int Sums_Chunk = 512;
+// The reflections of a chunk of the products.
+constexpr int Sums_Chunk = 32;
 
-// The chunks' results are added in their order as they come in, so that
-// only those finished out of turn wait.
-struct Chunk_Work {
-  const Route_Sums* s = nullptr;
-  Band band{};
+// The parts of a run of blocks and the layout of their total: reflections
+// lo + 1..lo + nref of the pattern, a band of width entries.
+struct Parts_Work {
+  Route_Sums* const* parts = nullptr;
+  std::size_t count = 0;
+  int lo = 0, nref = 0, width = 0, no = 0, ni = 0;
+  const std::vector<int>* intensity_k = nullptr;
   std::vector<Products> out;
-  std::vector<char> finished;
-  std::size_t added = 0;
-  std::mutex adding;
+  std::unique_ptr<Fixed_Tree> tree;
 };
 
 void add_products(Products& total, const Products& o) {
@@ -551,50 +524,94 @@ void add_products(Products& total, const Products& o) {
   for (std::size_t e = 0; e < total.gi.size(); ++e) total.gi[e] += o.gi[e];
 }
 
+// The sums of the chunk's rows j0..j1 - 1 in a run's total, each the parts'
+// rows added in the parts' order, and which reflections up to d1 - 1 the
+// parts met at a point of weight.
+struct Chunk_Rows {
+  pa::Aligned_Doubles B, b, C;
+  std::vector<int> last_partner;
+  std::vector<std::uint8_t> stored;
+};
+
+void add_rows(const Parts_Work& w, int j0, int j1, int d1, Chunk_Rows& r) {
+  const std::size_t rows = static_cast<std::size_t>(j1 - j0), sno = static_cast<std::size_t>(w.no);
+  r.B.assign(rows * w.width, 0.0), r.b.assign(rows, 0.0), r.C.assign(rows * sno, 0.0);
+  r.last_partner.assign(rows, -1), r.stored.assign(static_cast<std::size_t>(d1 - j0), 0);
+  for (std::size_t k = 0; k < w.count; ++k) {
+    const Route_Sums& part = *w.parts[k];
+    const int shift = part.lo - w.lo;
+    for (int n = std::max(j0 - shift, 0); n < std::min(d1 - shift, part.nref); ++n)
+      r.stored[static_cast<std::size_t>(shift + n - j0)] |= part.stored[n];
+    for (int n = std::max(j0 - shift, 0); n < std::min(j1 - shift, part.nref); ++n) {
+      const std::size_t at = static_cast<std::size_t>(shift + n - j0);
+      const double* from = part.B.data() + static_cast<std::size_t>(n) * part.width;
+      double* to = r.B.data() + at * w.width;
+      for (int j = 0; j < part.width; ++j) to[j] += from[j];
+      r.b[at] += part.b[n];
+      const double* c = part.C.data() + n * sno;
+      double* C = r.C.data() + at * sno;
+      for (std::size_t j = 0; j < sno; ++j) C[j] += c[j];
+      if (part.last_partner[n] >= 0) r.last_partner[at] = std::max(r.last_partner[at], shift + part.last_partner[n]);
+    }
+  }
+}
+
 void chunk_products(int c, void* context) {
-  Chunk_Work& w = *static_cast<Chunk_Work*>(context);
-  const Route_Sums& s = *w.s;
-  const int j0 = c * Sums_Chunk, j1 = std::min(s.nref, j0 + Sums_Chunk);
+  Parts_Work& w = *static_cast<Parts_Work*>(context);
+  const int j0 = c * Sums_Chunk, j1 = std::min(w.nref, j0 + Sums_Chunk);
   // The factors of the chunk's reflections and of their partners beyond it.
-  const int d1 = std::min(s.nref, j1 + s.width - 1);
-  const std::size_t sni = s.intensity_k.size();
+  const int d1 = std::min(w.nref, j1 + w.width - 1);
+  thread_local Chunk_Rows rows;
+  add_rows(w, j0, j1, d1, rows);
+  const std::size_t sni = static_cast<std::size_t>(w.ni);
   thread_local pa::Aligned_Doubles D;
   D.assign(static_cast<std::size_t>(d1 - j0) * sni, 0.0);
   for (int n = j0; n < d1; ++n) {
-    if (!s.stored[n]) continue;
-    const float* row = pa::Dersto_Row(pa::Ring_Slot(s.lo + n + 1));
+    if (!rows.stored[static_cast<std::size_t>(n - j0)]) continue;
+    const float* row = pa::Dersto_Row(pa::Ring_Slot(w.lo + n + 1));
     double* d = D.data() + static_cast<std::size_t>(n - j0) * sni;
-    for (std::size_t q = 0; q < sni; ++q) d[q] = row[s.intensity_k[q]];
+    for (std::size_t q = 0; q < sni; ++q) d[q] = row[(*w.intensity_k)[q]];
   }
-  Products out;
-  form_products(w.band, D.data(), j0, j0, j1, out);
-  const std::lock_guard<std::mutex> lock(w.adding);
-  w.out[static_cast<std::size_t>(c)] = std::move(out);
-  w.finished[static_cast<std::size_t>(c)] = 1;
-  for (; w.added < w.out.size() && w.finished[w.added] != 0; ++w.added) {
-    if (w.added == 0) continue;
-    add_products(w.out[0], w.out[w.added]);
-    w.out[w.added] = Products{};
-  }
+  const Band band{w.nref,        w.width,        w.no,          w.ni, rows.B.data(), rows.last_partner.data(),
+                  rows.C.data(), rows.b.data(), j0};
+  form_products(band, D.data(), j0, j0, j1, w.out[static_cast<std::size_t>(c)]);
+  w.tree->arrive(c, [&](int into, int from) {
+    add_products(w.out[static_cast<std::size_t>(into)], w.out[static_cast<std::size_t>(from)]);
+    w.out[static_cast<std::size_t>(from)] = Products{};
+  });
 }
 
 }  // namespace
 
-void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, pa::Normal_Part& sum) {
-  if (!s.on || s.nref == 0) return;
-  const int no = static_cast<int>(s.point_k.size()), ni = static_cast<int>(s.intensity_k.size());
-  const int chunks = (s.nref + Sums_Chunk - 1) / Sums_Chunk;
-  Chunk_Work w;
-  w.s = &s;
-  w.band = {s.nref, s.width, no, ni, s.B.data(), s.last_partner.data(), s.C.data(), s.b.data()};
+pa::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width, Chunk_Runner run) {
+  if (count == 0) return {};
+  const Route_Sums& first = *parts[0];
+  Parts_Work w;
+  w.parts = parts, w.count = count;
+  w.lo = first.lo, w.width = pass_width;
+  w.no = static_cast<int>(first.point_k.size()), w.ni = static_cast<int>(first.intensity_k.size());
+  w.intensity_k = &first.intensity_k;
+  for (std::size_t k = 0; k < count; ++k) {
+    w.width = std::max(w.width, parts[k]->width);
+    w.nref = std::max(w.nref, parts[k]->lo - w.lo + parts[k]->nref);
+  }
+  if (w.nref == 0) return {};
+  pa::Aligned_Doubles Mo(first.Mo.size(), 0.0), go(first.go.size(), 0.0);
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t e = 0; e < Mo.size(); ++e) Mo[e] += parts[k]->Mo[e];
+    for (std::size_t j = 0; j < go.size(); ++j) go[j] += parts[k]->go[j];
+  }
+  const int chunks = (w.nref + Sums_Chunk - 1) / Sums_Chunk;
   w.out.resize(static_cast<std::size_t>(chunks));
-  w.finished.assign(static_cast<std::size_t>(chunks), 0);
+  w.tree = std::make_unique<Fixed_Tree>(chunks);
   run(chunks, chunk_products, &w);
-  const Products& total = w.out[0];
-  pa::Normal_Part part{s.nfree, s.nfree, pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree) * s.nfree, 0.0),
-                       pa::Aligned_Doubles(static_cast<std::size_t>(s.nfree), 0.0)};
-  scatter(s.point_k, s.intensity_k, s.Mo.data(), s.go.data(), total, part.matrix.data(), s.nfree, part.vector.data());
-  pa::Add_Normal_Part(sum, part);
+  pa::Normal_Part part{first.nfree, first.nfree,
+                       pa::Aligned_Doubles(static_cast<std::size_t>(first.nfree) * first.nfree, 0.0),
+                       pa::Aligned_Doubles(static_cast<std::size_t>(first.nfree), 0.0)};
+  scatter(first.point_k, first.intensity_k, Mo.data(), go.data(), w.out[0], part.matrix.data(), first.nfree,
+          part.vector.data());
+  for (std::size_t k = 0; k < count; ++k) *parts[k] = Route_Sums{};
+  return part;
 }
 
 }  // namespace profiles_internal

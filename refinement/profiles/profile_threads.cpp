@@ -1,30 +1,42 @@
 // The point loop of a large pattern (constant wavelength or time of flight) shared out among threads.
 //
-// The reflections are computed in the order the single loop computes them,
-// into a ring that holds them all, by the calling thread. The points are cut
-// into blocks of equal work (shorter where more reflections overlap), by the
-// pattern alone, whatever the number of threads; each block starts, once the
-// reflections its points read are in, from the state the pass started with
-// (current peak, shape parameters, background interval), forms its part of
-// the calculated profile and its own normal equations, and the parts are
-// added in the order of their points, each as soon as the parts before it
-// are in; the sums a block gathers in reflection space are added likewise
-// and their products formed once, by fixed chunks of reflections added in
-// their order. The results are thus the same, bit for bit, on any number of
-// threads. The calling thread computes the last block, so that the state it
-// is left with is that of the pattern's last points.
+// The threads are the calling thread and the helpers of a pool that the
+// first such pass starts and the program keeps, so that a pass starts and
+// joins no thread and each helper keeps its buffers from one pass to the next.
+//
+// The reflections are computed into a ring that holds them all. Where each
+// reflection reads nothing that another one writes (Reflections_Apart_Possible),
+// the threads form them by chunks, each whole on one thread by the code of
+// the single loop; otherwise the calling thread forms them in the single
+// loop's order, their structure factors formed first on all threads. The
+// points are cut into blocks of equal work (shorter where more reflections
+// overlap), by the pattern alone, whatever the number of threads; each
+// block starts, once the reflections its points read are in, from the state
+// the pass started with (current peak, shape parameters, background
+// interval), and forms its part of the calculated profile, its own normal
+// equations and its sums in reflection space. The blocks' normal equations
+// are added by a fixed tree of the blocks' numbers as they end, and the
+// products of their sums in reflection space formed once, by fixed chunks
+// of reflections, each summing the blocks' rows it reads in the blocks'
+// order, the chunks' results added by a fixed tree of their numbers. The
+// results are thus the same, bit for bit, on any number of threads. The
+// calling thread computes the last block, so that the state it is left
+// with is that of the pattern's last points.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
-
-#include <sched.h>
 #include <utility>
 #include <vector>
+
+#include <immintrin.h>
+#include <sched.h>
 
 #include "crystal_structure_factors.h"
 #include "latx_powderprofiles_finger.h"
@@ -42,6 +54,175 @@ namespace pa = profile_arrays;
 namespace pi_ = profiles_internal;
 namespace rd = run_dimensions;
 
+// ------------------------------------------------------------- waiting
+
+// How a thread waits for another: it spins on the processor a few tens of
+// microseconds, then looks again each time it has offered its processor to
+// any other thread that waits for one, up to Spin_Time, then sleeps (or,
+// where nothing wakes it, naps between looks). The pieces of a cycle's
+// passes follow one another within microseconds and its cycles within a
+// millisecond or so, and a sleeping thread may take a third of a
+// millisecond to wake on a virtual machine (several on a busy one), longer
+// than most of the pieces take; on a busy machine the offers leave the
+// processors to the threads that work.
+constexpr auto Busy_Time = std::chrono::microseconds(50);
+constexpr auto Spin_Time = std::chrono::microseconds(2000);
+
+// The ways a wait looks again, in turn.
+class Waiting {
+ public:
+  Waiting() : start_(std::chrono::steady_clock::now()) {}
+  // Spins or offers the processor once; false once the time to spin is out.
+  bool spin() {
+    if (++looks_ % 64 == 0) {
+      const auto spent = std::chrono::steady_clock::now() - start_;
+      if (spent >= Spin_Time) return false;
+      offering_ = spent >= Busy_Time;
+    }
+    if (offering_)
+      std::this_thread::yield();
+    else
+      _mm_pause();
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  unsigned looks_ = 0;
+  bool offering_ = false;
+};
+
+// Waits until value is no longer old: spinning as Waiting does, then asleep
+// until another thread changes the value and notifies it.
+template <class T>
+void wait_while_equal(const std::atomic<T>& value, T old) {
+  Waiting w;
+  while (value.load(std::memory_order_acquire) == old)
+    if (!w.spin()) {
+      value.wait(old, std::memory_order_acquire);
+      return;
+    }
+}
+
+// Waits until value reaches at least target, for a value that its writers
+// raise often without notifying (so that they never stop to wake anyone):
+// spinning as Waiting does, then looking again after short sleeps.
+template <class T>
+void wait_until_reached(const std::atomic<T>& value, T target) {
+  constexpr auto Nap = std::chrono::microseconds(100);
+  Waiting w;
+  bool spinning = true;
+  while (value.load(std::memory_order_acquire) < target) {
+    if (spinning) spinning = w.spin();
+    if (!spinning) std::this_thread::sleep_for(Nap);
+  }
+}
+
+// ------------------------------------------------------------- the helpers
+
+// Whether the thread is running a piece of a pool's work.
+thread_local bool in_pool_work = false;
+
+// The helper threads of the passes, started when a pass first asks for them
+// and kept until the program ends. A helper waits for its next piece of
+// work as a waiting thread does (Waiting); one word tells every helper of a
+// new piece of work and how many take part in it, so that waking them is
+// one call to the system.
+class Helper_Pool {
+ public:
+  using Work = void (*)(int t, void* context);
+  // The most threads of a piece of work.
+  static constexpr int Most_Threads = 255;
+  Helper_Pool() = default;
+  Helper_Pool(const Helper_Pool&) = delete;
+  Helper_Pool& operator=(const Helper_Pool&) = delete;
+  ~Helper_Pool();
+  // work(0, context) on the calling thread and work(t, context) for t = 1
+  // .. threads - 1 (Most_Threads at most) on helpers, all at once; returns
+  // when every one has returned. False, with nothing run, for a call from
+  // within a piece of work, while another thread's call runs, or when the
+  // helpers cannot be started.
+  bool run(int threads, Work work, void* context);
+
+ private:
+  void serve(int t);
+  bool start_helpers(int count);
+
+  std::mutex busy_;
+  std::vector<std::thread> helpers_;
+  // The number of the piece of work (from 1) times 256 plus the number of
+  // threads that take part in it; the stop is a piece of no threads.
+  std::atomic<unsigned> signal_{0};
+  unsigned pieces_ = 0;
+  Work work_ = nullptr;
+  void* context_ = nullptr;
+  std::atomic<int> pending_{0};
+};
+
+Helper_Pool::~Helper_Pool() {
+  // A program ending in the middle of a pass leaves its helpers as they are.
+  if (in_pool_work || pending_.load() != 0) {
+    for (std::thread& h : helpers_) h.detach();
+    return;
+  }
+  signal_.store((++pieces_) << 8, std::memory_order_release);
+  signal_.notify_all();
+  for (std::thread& h : helpers_) h.join();
+}
+
+void Helper_Pool::serve(int t) {
+  // the sums kept between cycles are the calling thread's
+  crystal_structure_factors::Keep_No_Sums_On_This_Thread();
+  in_pool_work = true;
+  unsigned seen = 0;
+  for (;;) {
+    wait_while_equal(signal_, seen);
+    seen = signal_.load(std::memory_order_acquire);
+    const int threads = static_cast<int>(seen & 255u);
+    if (threads == 0) return;
+    if (t >= threads) continue;
+    work_(t, context_);
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+  }
+}
+
+bool Helper_Pool::start_helpers(int count) {
+  while (static_cast<int>(helpers_.size()) < count) {
+    const int t = static_cast<int>(helpers_.size()) + 1;
+    try {
+      helpers_.emplace_back([this, t] { serve(t); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Helper_Pool::run(int threads, Work work, void* context) {
+  threads = std::min(threads, Most_Threads);
+  std::unique_lock<std::mutex> lock(busy_, std::defer_lock);
+  if (threads < 1 || in_pool_work || !lock.try_lock() || !start_helpers(threads - 1)) return false;
+  work_ = work, context_ = context;
+  pending_.store(threads - 1, std::memory_order_relaxed);
+  if (threads > 1) {
+    signal_.store(((++pieces_) << 8) | static_cast<unsigned>(threads), std::memory_order_release);
+    signal_.notify_all();
+  }
+  in_pool_work = true;
+  work(0, context);
+  in_pool_work = false;
+  for (int left = pending_.load(std::memory_order_acquire); left != 0; left = pending_.load(std::memory_order_acquire))
+    wait_while_equal(pending_, left);
+  return true;
+}
+
+Helper_Pool& pool() {
+  static Helper_Pool helpers;
+  return helpers;
+}
+
+// ------------------------------------------------------------- the pass
+
 // The state of the current point that every block starts from.
 struct Point_State {
   pa::Current_Peak_Type peak;
@@ -55,8 +236,8 @@ struct Point_State {
 // reflections overlap, are shorter; each block has at least
 // Min_Block_Points points. The cuts depend on the pattern alone, not on the
 // number of threads. Returns the first point of each block and npts + 1.
-constexpr int Work_Blocks = 128;
-constexpr int Min_Block_Points = 512;
+constexpr int Work_Blocks = 64;
+constexpr int Min_Block_Points = 64;
 
 std::vector<int> block_starts(int p, int npts) {
   std::vector<long long> work(static_cast<std::size_t>(npts) + 1, 1);
@@ -95,15 +276,9 @@ void start_block(const Point_State& s, int first, int last) {
   pi_::Keep_Route_Sums = true;
 }
 
-// The chunks in turn on the calling thread.
-void run_chunks_here(int chunks, void (*job)(int chunk, void* context), void* context) {
-  for (int c = 0; c < chunks; ++c) job(c, context);
-}
-
 // The threads for work in pieces: each takes two pieces at least, so that
-// the pieces can even out the threads' shares and a thread earns its start
-// (its stack, its buffers and caches, its share of the waits); a small pass
-// on all the cores was slower than on fewer.
+// the pieces can even out the threads' shares and a thread earns its share
+// of the waits; a small pass on all the cores was slower than on fewer.
 int threads_for(int pieces) { return std::clamp(pieces / 2, 1, Point_Threads()); }
 
 // The processors this process may run on (those of its affinity mask, as
@@ -115,24 +290,166 @@ int usable_processors() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// Reflections formed apart from the pass's order by chunks of this many.
+constexpr int Reflection_Chunk = 32;
+
+// What one thread of a pass leaves: its width flags and its listing lines.
+struct alignas(64) Thread_Out {
+  bool negG = false, negL = false;
+  std::vector<Held_Line> lines;
+};
+
+// A pass over the points of pattern p shared out among threads.
+struct Pass {
+  int p = 0;
+  Reflection_Routine reflection = nullptr;
+  Point_Routine point = nullptr;
+  int todo = 0, width = 0;
+  bool apart = false;  // the reflections formed by chunks on every thread
+  bool alone = false;  // the pass on the calling thread alone
+  int threads = 1;
+  bool* negG = nullptr;
+  bool* negL = nullptr;
+  // The reflections formed in turn so far, 1..ready, or, formed apart, the
+  // chunks of reflections 2..todo taken and done.
+  std::atomic<int> ready{0};
+  int chunks = 0;
+  std::atomic<int> next_chunk{0};
+  std::unique_ptr<std::atomic<char>[]> chunk_done;
+  std::vector<Thread_Out> out;
+  // The blocks of points and the reflections each reads, firsts[b] to needs[b].
+  std::vector<int> starts, firsts, needs;
+  int blocks = 0;
+  std::atomic<int> next_block{0};
+  Point_State start;
+  // What each block gathered (the normal equations combined by the tree of
+  // the blocks' numbers), and their sum (add_parts).
+  pa::Normal_Part sum;
+  std::vector<pa::Normal_Part> parts;
+  std::vector<pi_::Route_Sums> route_parts;
+  std::unique_ptr<pi_::Fixed_Tree> tree;
+};
+
+// Chunk c of reflections 2..todo, formed on thread t.
+void form_chunk(Pass& s, int c, int t) {
+  const int first = 2 + c * Reflection_Chunk, last = std::min(s.todo, first + Reflection_Chunk - 1);
+  Thread_Out& out = s.out[static_cast<std::size_t>(t)];
+  for (int n = first; n <= last; ++n) Reflection_Profile_Cw_Apart(n, s.p, out.negG, out.negL, out.lines);
+  s.chunk_done[static_cast<std::size_t>(c)].store(1, std::memory_order_release);
+}
+
+// Waits until the reflections of block b are formed: those up to needs[b]
+// formed in turn, or, formed apart, the chunks of those from firsts[b] to
+// needs[b] (a chunk that a slow thread holds keeps waiting only the blocks
+// that read it).
+void wait_for_reflections(Pass& s, std::size_t b) {
+  if (!s.apart) {
+    wait_until_reached(s.ready, s.needs[b]);
+    return;
+  }
+  if (s.needs[b] < 2) return;
+  const int c0 = (std::max(s.firsts[b], 2) - 2) / Reflection_Chunk, c1 = (s.needs[b] - 2) / Reflection_Chunk;
+  for (int c = c0; c <= c1; ++c) wait_until_reached(s.chunk_done[static_cast<std::size_t>(c)], char{1});
+}
+
+// Reflections 2..todo in the single loop's order, on the calling thread.
+void form_in_order(Pass& s) {
+  for (int n = 2; n <= s.todo; ++n) {
+    s.reflection(n, s.p, *s.negG, *s.negL);
+    if (n % 16 == 0 || n == s.todo) s.ready.store(n, std::memory_order_release);
+  }
+}
+
+void run_block(Pass& s, int b) {
+  const std::size_t at = static_cast<std::size_t>(b);
+  wait_for_reflections(s, at);
+  const int p = s.p, i0 = s.starts[at], i1 = s.starts[at + 1] - 1;
+  start_block(s.start, i0, i1);
+  for (int i = i0; i <= i1; ++i) {
+    const std::int64_t k = wa::KR(i, p);
+    if (pa::Kr_Excluded(k)) continue;
+    const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
+    pa::FirstRefl(p) = first;
+    pa::LastRefl(p) = last;
+    if ((first != 0 && last != 0) || pa::AllPoints(p)) s.point(i, p, wa::TXV(i, p));
+  }
+  s.parts[at] = pa::Take_Normal_Equations();
+  s.route_parts[at] = pi_::Take_Route_Sums();
+  pi_::Keep_Route_Sums = false;
+  pi_::Pass_Points = {};
+  s.tree->arrive(b, [&](int into, int from) {
+    pa::Add_Normal_Part(s.parts[static_cast<std::size_t>(into)], s.parts[static_cast<std::size_t>(from)]);
+    s.parts[static_cast<std::size_t>(from)] = pa::Normal_Part{};
+  });
+}
+
+// The blocks' parts added to what the calling thread gathered before (other
+// patterns): the normal equations of every block, which the blocks added by
+// the tree of their numbers as they came in, then the products of the sums
+// in reflection space of each run of blocks that take the same parameters
+// by the route, in the order of the runs.
+void add_parts(Pass& s) {
+  pa::Add_Normal_Part(s.sum, s.parts[0]);
+  s.parts[0] = pa::Normal_Part{};
+  std::vector<pi_::Route_Sums*> run;
+  const auto close_run = [&] {
+    if (run.empty()) return;
+    pa::Add_Normal_Part(s.sum, pi_::Route_Parts_Products(run.data(), run.size(), s.width, Run_Chunks_On_Threads));
+    run.clear();
+  };
+  for (pi_::Route_Sums& part : s.route_parts) {
+    if (!part.on) continue;
+    if (!run.empty() && !pi_::Same_Route(*run.front(), part)) close_run();
+    run.push_back(&part);
+  }
+  close_run();
+}
+
+// The work of thread t in the pass: the reflections formed apart, by the
+// chunks any thread takes, then the blocks from the low angles up, the
+// calling thread taking the last block last; formed in turn, the calling
+// thread forms them and then computes the last block, the helpers the
+// others.
+void pass_work(int t, void* context) {
+  Pass& s = *static_cast<Pass*>(context);
+  if (s.apart) {
+    for (int c = s.next_chunk++; c < s.chunks; c = s.next_chunk++) form_chunk(s, c, t);
+  } else if (t == 0) {
+    form_in_order(s);
+    if (!s.alone) {
+      run_block(s, s.blocks - 1);
+      return;
+    }
+  }
+  if (t == 0 && !s.alone) {
+    // The calling thread leaves one block to each helper before it takes
+    // the last, so that they end those while it computes the last one.
+    for (int b = s.next_block.load(); b < s.blocks - s.threads;)
+      if (s.next_block.compare_exchange_weak(b, b + 1)) {
+        run_block(s, b);
+        b = s.next_block.load();
+      }
+    run_block(s, s.blocks - 1);
+    return;
+  }
+  for (int b = s.next_block++; b < s.blocks - 1; b = s.next_block++) run_block(s, b);
+  if (t == 0) run_block(s, s.blocks - 1);
+}
+
 }  // namespace
 
 void Run_Chunks_On_Threads(int chunks, void (*job)(int chunk, void* context), void* context) {
-  std::atomic<int> next{0};
-  const auto work = [&] {
-    for (int c = next++; c < chunks; c = next++) job(c, context);
+  struct Chunks {
+    int count;
+    void (*job)(int, void*);
+    void* context;
+    std::atomic<int> next{0};
+  } work{chunks, job, context};
+  const auto take = [](int, void* c) {
+    Chunks& w = *static_cast<Chunks*>(c);
+    for (int k = w.next++; k < w.count; k = w.next++) w.job(k, w.context);
   };
-  const int threads = threads_for(chunks);
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-  // a helper lives for this pass alone: the sums kept between cycles are the calling thread's
-  for (int t = 1; t < threads; ++t)
-    helpers.emplace_back([&] {
-      crystal_structure_factors::Keep_No_Sums_On_This_Thread();
-      work();
-    });
-  work();
-  for (std::thread& t : helpers) t.join();
+  if (!pool().run(threads_for(chunks), take, &work)) take(0, &work);
 }
 
 int Point_Threads() {
@@ -179,119 +496,63 @@ Shared_Pass_Counts Shared_Pattern_Pass(int p, Reflection_Routine reflection, Poi
   // So are the point set-ups: grown by a reflection, they moved under the
   // points other threads were computing.
   Lay_Out_Point_Setups(pa::Ring_Length);
-  // The structure factors, the largest part of forming a reflection of many
-  // atoms, are formed first on all threads.
-  const std::vector<int> starts = block_starts(p, npts);
-  const int blocks = static_cast<int>(starts.size()) - 1;
-  const int threads = threads_for(blocks);
-  const bool prepare = threads > 1 && reflection == Reflection_Profile_Cw && todo >= 1;
+
+  Pass s;
+  s.p = p, s.reflection = reflection, s.point = point, s.todo = todo, s.width = width;
+  s.negG = &negG, s.negL = &negL;
+  s.starts = block_starts(p, npts);
+  s.blocks = static_cast<int>(s.starts.size()) - 1;
+  const int threads = s.threads = threads_for(s.blocks);
+  s.apart = threads > 1 && reflection == Reflection_Profile_Cw && todo >= 2 && Reflections_Apart_Possible(p);
+  // Formed in turn, the structure factors, the largest part of forming a
+  // reflection of many atoms, are formed first on all threads.
+  const bool prepare = threads > 1 && !s.apart && reflection == Reflection_Profile_Cw && todo >= 1;
   if (prepare) Prepare_Structure_Factors(p, todo, Run_Chunks_On_Threads);
-  // The reflections are formed in turn, 1..todo, on the calling thread; a
-  // block starts once those its points read are in. The first one opens the
-  // pass, whose class tables the points then read.
-  int formed = 0;
-  if (todo >= 1) reflection(++formed, p, negG, negL);
+  // The first reflection opens the pass, whose class tables the points then read.
+  if (todo >= 1) reflection(1, p, negG, negL);
+  s.ready.store(std::min(todo, 1), std::memory_order_relaxed);
   pi_::Build_Class_Tables(p);
   if (!latx_powderprofiles_finger::Tables_Ready) latx_powderprofiles_finger::init_prof_val();
 
-  const Point_State start = current_state();
-  std::vector<int> needs(static_cast<std::size_t>(blocks), 0);
-  for (int b = 0; b < blocks; ++b)
-    for (int i = starts[static_cast<std::size_t>(b)]; i < starts[static_cast<std::size_t>(b) + 1]; ++i) {
+  s.start = current_state();
+  s.firsts.assign(static_cast<std::size_t>(s.blocks), todo + 1);
+  s.needs.assign(static_cast<std::size_t>(s.blocks), 0);
+  for (int b = 0; b < s.blocks; ++b)
+    for (int i = s.starts[static_cast<std::size_t>(b)]; i < s.starts[static_cast<std::size_t>(b) + 1]; ++i) {
       const std::int64_t k = wa::KR(i, p);
       if (!pa::Kr_Excluded(k) && pa::Kr_First(k) != 0) {
-        int& need = needs[static_cast<std::size_t>(b)];
+        int& first = s.firsts[static_cast<std::size_t>(b)];
+        int& need = s.needs[static_cast<std::size_t>(b)];
+        first = std::min(first, pa::Kr_First(k));
         need = std::max(need, pa::Kr_Last(k));
       }
     }
-  std::mutex ready_lock;
-  std::condition_variable ready_signal;
-  int ready = formed;
-  const auto form_reflections = [&] {
-    while (formed < todo) {
-      reflection(++formed, p, negG, negL);
-      if (formed % 16 == 0 || formed == todo) {
-        {
-          const std::lock_guard<std::mutex> lock(ready_lock);
-          ready = formed;
-        }
-        ready_signal.notify_all();
-      }
+  if (s.apart) {
+    s.chunks = (todo - 1 + Reflection_Chunk - 1) / Reflection_Chunk;
+    s.chunk_done = std::make_unique<std::atomic<char>[]>(static_cast<std::size_t>(s.chunks));
+    s.out.resize(static_cast<std::size_t>(threads));
+  }
+  pa::Add_Normal_Part(s.sum, pa::Take_Normal_Equations());
+  s.parts.resize(static_cast<std::size_t>(s.blocks));
+  s.route_parts.resize(static_cast<std::size_t>(s.blocks));
+  s.tree = std::make_unique<pi_::Fixed_Tree>(s.blocks);
+  if (threads == 1 || !pool().run(threads, pass_work, &s)) {
+    s.alone = true;
+    pass_work(0, &s);
+  }
+  if (s.apart) {
+    // The lines of the reflections in their order, and the flags of any.
+    std::vector<Held_Line> lines;
+    for (Thread_Out& o : s.out) {
+      negG = negG || o.negG, negL = negL || o.negL;
+      lines.insert(lines.end(), o.lines.begin(), o.lines.end());
     }
-  };
-
-  // What the calling thread gathered before (other patterns) comes first;
-  // each block's part is added once the parts before it are, so that only
-  // the blocks finished out of turn wait with their matrices.
-  pa::Normal_Part sum;
-  pa::Add_Normal_Part(sum, pa::Take_Normal_Equations());
-  std::vector<pa::Normal_Part> parts(static_cast<std::size_t>(blocks));
-  // The blocks' sums in reflection space, added likewise: their products
-  // are formed once, when a block takes other parameters by the route, and
-  // at the end.
-  std::vector<pi_::Route_Sums> route_parts(static_cast<std::size_t>(blocks));
-  pi_::Route_Sums route_total;
-  std::vector<char> finished(static_cast<std::size_t>(blocks), 0);
-  std::size_t added = 0;
-  std::mutex adding;
-  const auto run_block = [&](int b) {
-    {
-      std::unique_lock<std::mutex> lock(ready_lock);
-      ready_signal.wait(lock, [&] { return ready >= needs[static_cast<std::size_t>(b)]; });
-    }
-    const int i0 = starts[static_cast<std::size_t>(b)], i1 = starts[static_cast<std::size_t>(b) + 1] - 1;
-    start_block(start, i0, i1);
-    for (int i = i0; i <= i1; ++i) {
-      const std::int64_t k = wa::KR(i, p);
-      if (pa::Kr_Excluded(k)) continue;
-      const int first = pa::Kr_First(k), last = pa::Kr_Last(k);
-      pa::FirstRefl(p) = first;
-      pa::LastRefl(p) = last;
-      if ((first != 0 && last != 0) || pa::AllPoints(p)) point(i, p, wa::TXV(i, p));
-    }
-    pa::Normal_Part part = pa::Take_Normal_Equations();
-    pi_::Route_Sums route_part = pi_::Take_Route_Sums();
-    pi_::Keep_Route_Sums = false;
-    pi_::Pass_Points = {};
-    const std::lock_guard<std::mutex> lock(adding);
-    parts[static_cast<std::size_t>(b)] = std::move(part);
-    route_parts[static_cast<std::size_t>(b)] = std::move(route_part);
-    finished[static_cast<std::size_t>(b)] = 1;
-    for (; added < parts.size() && finished[added] != 0; ++added) {
-      if (!pi_::Add_Route_Sums(route_total, route_parts[added], todo, width)) {
-        pi_::Route_Sums_Products(route_total, run_chunks_here, sum);
-        route_total = pi_::Route_Sums{};
-        pi_::Add_Route_Sums(route_total, route_parts[added], todo, width);
-      }
-      route_parts[added] = pi_::Route_Sums{};
-      pa::Add_Normal_Part(sum, parts[added]);
-      parts[added] = pa::Normal_Part{};
-    }
-  };
-  if (threads == 1) {
-    form_reflections();
-    for (int b = 0; b < blocks; ++b) run_block(b);
-  } else {
-    // The helpers take the blocks from the low angles up while the calling
-    // thread forms the reflections; it then computes the last block, which
-    // reads the last reflections, and hands its share of the others to one
-    // more helper.
-    std::atomic<int> next_block{0};
-    const auto work = [&] {
-      for (int b = next_block++; b < blocks - 1; b = next_block++) run_block(b);
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-    form_reflections();
-    run_block(blocks - 1);
-    if (next_block.load() < blocks - 1) helpers.emplace_back(work);
-    for (std::thread& t : helpers) t.join();
+    std::stable_sort(lines.begin(), lines.end(), [](const Held_Line& a, const Held_Line& b) { return a.n < b.n; });
+    for (const Held_Line& line : lines) Write_Held_Line(line);
   }
   if (prepare) Drop_Prepared_Structure_Factors();
-  pi_::Route_Sums_Products(route_total, Run_Chunks_On_Threads, sum);
-  route_total = pi_::Route_Sums{};
-  pa::Add_Normal_Part(sum);
+  add_parts(s);
+  pa::Add_Normal_Part(s.sum);
   pa::End_Whole_Ring();
   return counts;
 }

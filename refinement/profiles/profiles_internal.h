@@ -14,8 +14,11 @@
 #ifndef PROFILES_INTERNAL_H
 #define PROFILES_INTERNAL_H
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "control_model.h"
@@ -253,20 +256,59 @@ struct Route_Sums {
 };
 // While set on a thread, the route of a part of a pass keeps its sums when
 // it ends (Take_Route_Sums) instead of forming its products; the parts are
-// added in the order of their points (Add_Route_Sums) and the products of
-// the total formed once from the whole ring (Route_Sums_Products).
+// added in the order of their points and the products of their total
+// formed once from the whole ring (Route_Parts_Products).
 inline thread_local bool Keep_Route_Sums = false;
 Route_Sums Take_Route_Sums();
-// Adds part to total when both take the same parameters by the route, the
-// part's reflections following or overlapping the total's; false (nothing
-// added) when they take other parameters. A total started from the part is
-// laid out for the pass's reflections up to pass_nref and its band width.
-bool Add_Route_Sums(Route_Sums& total, Route_Sums& part, int pass_nref, int pass_width);
-// The products of the sums by fixed chunks of reflections, chunk c being
-// formed by chunk(c) (on any thread, in any order) and the chunks' results
-// added in their order into sum (the parameters' upper triangle).
+// Whether a part may join the run of parts that first begins: both take the
+// same parameters by the route, and the part's reflections follow or
+// overlap first's.
+bool Same_Route(const Route_Sums& first, const Route_Sums& part);
+// The products of the total of parts[0 .. count - 1], a run that Same_Route
+// admits, with the reflections' factors in the whole ring, as a part of the
+// normal equations over NFREE parameters; the parts are left empty. The
+// total's rows are those of the parts added in their order, laid out with a
+// band width of pass_width at least; the products are formed by fixed chunks
+// of reflections, chunk c (its rows summed and multiplied out) by
+// chunk(c) through run, on any thread and in any order, and the chunks'
+// results added by a fixed tree of their numbers.
 using Chunk_Runner = void (*)(int chunks, void (*job)(int chunk, void* context), void* context);
-void Route_Sums_Products(const Route_Sums& s, Chunk_Runner run, profile_arrays::Normal_Part& sum);
+profile_arrays::Normal_Part Route_Parts_Products(Route_Sums* const* parts, std::size_t count, int pass_width,
+                                                 Chunk_Runner run);
+// Results of pieces of work (chunks, blocks) combined by a fixed tree of the
+// pieces' numbers, so that the sums do not depend on the threads that form
+// the pieces nor on the order they come in: at each level the node of an
+// even number takes in the next one's, once both are in, by the thread that
+// brought in the second; a node without a partner goes up as it is. A
+// node's result is held by the number of its first piece, the whole by
+// piece 0.
+class Fixed_Tree {
+ public:
+  explicit Fixed_Tree(int count) : count_(count) {
+    int flags = 0;
+    for (int n = count; n > 1; n = (n + 1) / 2) offsets_.push_back(flags), flags += (n + 1) / 2;
+    arrived_ = std::make_unique<std::atomic<char>[]>(static_cast<std::size_t>(std::max(flags, 1)));
+  }
+  // Piece c is in: combine(into, from) for each node it completes.
+  template <class Combine>
+  void arrive(int c, Combine&& combine) {
+    int i = c, level = 0;
+    for (int n = count_; n > 1; n = (n + 1) / 2, i /= 2, ++level) {
+      const int partner = i ^ 1;
+      if (partner >= n) continue;
+      std::atomic<char>& flag = arrived_[static_cast<std::size_t>(offsets_[static_cast<std::size_t>(level)] + i / 2)];
+      if (flag.fetch_add(1, std::memory_order_acq_rel) == 0) return;
+      const int left = std::min(i, partner);
+      combine(left << level, (left + 1) << level);
+    }
+  }
+
+ private:
+  int count_;
+  std::vector<int> offsets_;  // the first flag of each level's pairs
+  std::unique_ptr<std::atomic<char>[]> arrived_;
+};
+
 // The gathered upper triangle of the normal equations (profile_arrays.cpp),
 // at least n parameters wide, and its leading dimension.
 double* Normal_Work_Matrix(int n, int& ld);

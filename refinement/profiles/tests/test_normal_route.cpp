@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -208,9 +209,9 @@ Equations shared_pass(pa::Normal_Route route, Profile_Test::Point_Routine point,
   return e;
 }
 
-// A pattern of four blocks of points: one thread and eight give the same
-// profile and normal equations, bit for bit, and those of the single loop
-// to rounding, by either route.
+// A pattern of many blocks of points: one thread, three and eight give the
+// same profile and normal equations, bit for bit, and those of the single
+// loop to rounding, by either route.
 TEST_P(Normal_Route, SharedPassIsTheSameOnAnyNumberOfThreads) {
   const Route_Case c = GetParam();
   run_dimensions::MaxPOINT = 17000;
@@ -225,10 +226,12 @@ TEST_P(Normal_Route, SharedPassIsTheSameOnAnyNumberOfThreads) {
     // the next ones by those the reflections were given.
     pass(route, point_routine(c), reflection_routine(c));
     const Equations one = shared_pass(route, point_routine(c), reflection_routine(c), "1");
-    const Equations eight = shared_pass(route, point_routine(c), reflection_routine(c), "8");
-    EXPECT_TRUE(one.matrix == eight.matrix) << c.name;
-    EXPECT_TRUE(one.vector == eight.vector) << c.name;
-    EXPECT_TRUE(one.points.yc == eight.points.yc) << c.name;
+    for (const char* threads : {"3", "8"}) {
+      const Equations other = shared_pass(route, point_routine(c), reflection_routine(c), threads);
+      EXPECT_TRUE(one.matrix == other.matrix) << c.name << ", " << threads << " threads";
+      EXPECT_TRUE(one.vector == other.vector) << c.name << ", " << threads << " threads";
+      EXPECT_TRUE(one.points.yc == other.points.yc) << c.name << ", " << threads << " threads";
+    }
     const Equations single = pass(route, point_routine(c), reflection_routine(c));
     for (int i = 1; i <= npts; ++i) ASSERT_EQ(one.points.yc[i - 1], single.points.yc[i]) << c.name << " point " << i;
     for (int l = 0; l < n; ++l) {
@@ -258,7 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+namespace cm = control_model;
+namespace pa = profile_arrays;
 namespace pi_ = profiles_internal;
+using Route_Sums_Runner = pi_::Chunk_Runner;
 
 // The route's sums of a part of a pass over reflections lo + 1..lo + nref,
 // band width w, one other parameter: B(n, n + j) = 100 (lo + n) + j + 1,
@@ -277,36 +283,93 @@ pi_::Route_Sums route_part(int lo, int nref, int w, std::vector<int> intensity_k
   return s;
 }
 
-// Overlapping parts of a pass add their rows at their reflections, a wider
-// band widening the total; a part that takes other parameters by the route
-// is refused, the total left as it was.
-TEST(Route_Sums, PartsOfAPassAddAtTheirReflections) {
-  pi_::Route_Sums total, first = route_part(0, 4, 2), second = route_part(2, 4, 3);
-  ASSERT_TRUE(pi_::Add_Route_Sums(total, first, 6, 2));
-  ASSERT_TRUE(pi_::Add_Route_Sums(total, second, 6, 2));
-  EXPECT_EQ(total.lo, 0);
-  EXPECT_EQ(total.nref, 6);
-  ASSERT_EQ(total.width, 3);
-  // rows 2 and 3 hold both parts, row 1 the first alone, rows 4 and 5 the second
-  const auto B = [&](int n, int j) { return total.B[static_cast<std::size_t>(n * total.width + j)]; };
-  EXPECT_EQ(B(1, 0), 101.0);
-  EXPECT_EQ(B(1, 2), 0.0);
-  EXPECT_EQ(B(2, 0), 201.0 + 201.0);
-  EXPECT_EQ(B(2, 1), 202.0 + 202.0);
-  EXPECT_EQ(B(3, 2), 303.0);
-  EXPECT_EQ(B(5, 0), 501.0);
-  EXPECT_EQ(total.b[3], 4.0 + 4.0);
-  EXPECT_EQ(total.C[4], 5.0);
-  EXPECT_EQ(total.last_partner[2], 4);  // the second part's partner of its row 0
-  EXPECT_EQ(total.stored[3], 0);        // met by neither at a point of weight
-  EXPECT_EQ(total.stored[4], 1);        // met by the second part
-  EXPECT_EQ(total.Mo[0], 2.0);
-  EXPECT_EQ(total.go[0], 2.0);
+// The chunks one after another on the calling thread, in their order or from the last.
+void chunks_forwards(int chunks, void (*job)(int chunk, void* context), void* context) {
+  for (int c = 0; c < chunks; ++c) job(c, context);
+}
+void chunks_backwards(int chunks, void (*job)(int chunk, void* context), void* context) {
+  for (int c = chunks - 1; c >= 0; --c) job(c, context);
+}
 
-  pi_::Route_Sums other = route_part(4, 2, 2, {2});
-  EXPECT_FALSE(pi_::Add_Route_Sums(total, other, 6, 2));
-  EXPECT_TRUE(other.on);
-  EXPECT_EQ(total.Mo[0], 2.0);
+// The factor of reflection n (from 1) by parameter k (from 0) in the ring.
+float ring_factor(int n, int k) { return 0.01f * static_cast<float>((n * 7 + k * 3) % 23) - 0.1f; }
+
+// What Route_Parts_Products gives for the parts of the layout (lo, nref and
+// band width of each) through the runner: the upper triangle of three
+// parameters and the gradient.
+struct Route_Products {
+  std::vector<double> matrix, vector;
+};
+Route_Products parts_products(const std::vector<std::array<int, 3>>& layout, Route_Sums_Runner run) {
+  std::vector<pi_::Route_Sums> parts;
+  for (const auto& [lo, nref, w] : layout) parts.push_back(route_part(lo, nref, w));
+  std::vector<pi_::Route_Sums*> list;
+  for (pi_::Route_Sums& part : parts) list.push_back(&part);
+  const pa::Normal_Part sum = pi_::Route_Parts_Products(list.data(), list.size(), 2, run);
+  EXPECT_FALSE(parts[0].on);
+  EXPECT_EQ(sum.ld, 3);
+  return {std::vector<double>(sum.matrix.begin(), sum.matrix.end()), std::vector<double>(sum.vector.begin(), sum.vector.end())};
+}
+
+// Overlapping parts of a pass, one of a wider band, give the products of
+// their total, which is here formed by hand: B the parts' bands added at
+// their reflections (row N, partners N..N + w - 1 up to the last row), C and
+// b likewise, the ring's factors of the reflections met at a point of
+// weight, and Mo, go added. The chunks of reflections may come in any order.
+TEST(Route_Sums, PartsGiveTheProductsOfTheirTotal) {
+  const std::vector<std::array<int, 3>> layout{{0, 200, 2}, {150, 200, 3}, {260, 40, 2}};
+  cm::Job_Options.NFREE = 3;
+  pa::Whole_Ring(400);
+  for (int n = 1; n <= 400; ++n) {
+    float* row = pa::Dersto_Row(pa::Ring_Slot(n));
+    for (int k = 0; k < 3; ++k) row[k] = ring_factor(n, k);
+  }
+  const Route_Products forwards = parts_products(layout, chunks_forwards);
+  const Route_Products backwards = parts_products(layout, chunks_backwards);
+  EXPECT_TRUE(forwards.matrix == backwards.matrix);
+  EXPECT_TRUE(forwards.vector == backwards.vector);
+
+  // the total by hand: rows 0..349, band width 3
+  const int nref = 350, w = 3;
+  std::vector<double> B(nref * w, 0.0), C(nref, 0.0), b(nref, 0.0);
+  std::vector<int> last(nref, -1);
+  std::vector<char> stored(nref, 0);
+  double Mo = 0.0, go = 0.0;
+  for (const auto& [lo, count, width] : layout) {
+    const pi_::Route_Sums part = route_part(lo, count, width);
+    for (int n = 0; n < count; ++n) {
+      for (int j = 0; j < width; ++j) B[(lo + n) * w + j] += part.B[n * width + j];
+      C[lo + n] += part.C[n], b[lo + n] += part.b[n];
+      last[lo + n] = std::max(last[lo + n], lo + part.last_partner[n]);
+      stored[lo + n] = stored[lo + n] || part.stored[n];
+    }
+    Mo += part.Mo[0], go += part.go[0];
+  }
+  const auto D = [&](int n, int q) { return stored[n] ? static_cast<double>(ring_factor(n + 1, q + 1)) : 0.0; };
+  double Nii[2][2] = {}, Noi[2] = {}, gi[2] = {};
+  for (int n = 0; n < nref; ++n) {
+    for (int m = n; m <= std::min(last[n], n + w - 1); ++m)
+      for (int q = 0; q < 2; ++q)
+        for (int r = 0; r < 2; ++r) Nii[q][r] += B[n * w + m - n] * (m == n ? D(n, q) * D(n, r) : D(n, q) * D(m, r) + D(m, q) * D(n, r));
+    for (int q = 0; q < 2; ++q) Noi[q] += C[n] * D(n, q), gi[q] += b[n] * D(n, q);
+  }
+  const auto M = [&](int k, int l) { return forwards.matrix[static_cast<std::size_t>(l) * 3 + k]; };
+  const auto near = [](double a, double e) { EXPECT_NEAR(a, e, 1e-9 * std::max(1.0, std::abs(e))); };
+  near(M(0, 0), Mo);
+  near(M(0, 1), Noi[0]), near(M(0, 2), Noi[1]);
+  near(M(1, 1), Nii[0][0]), near(M(1, 2), Nii[0][1]), near(M(2, 2), Nii[1][1]);
+  near(forwards.vector[0], go), near(forwards.vector[1], gi[0]), near(forwards.vector[2], gi[1]);
+  EXPECT_NE(M(1, 2), 0.0);
+  pa::End_Whole_Ring();
+  cm::Job_Options.NFREE = 0;
+}
+
+// A part that takes other parameters by the route, or whose reflections
+// come before the run's first, does not join the run.
+TEST(Route_Sums, APartOfOtherParametersBeginsAnotherRun) {
+  EXPECT_TRUE(pi_::Same_Route(route_part(0, 4, 2), route_part(2, 4, 3)));
+  EXPECT_FALSE(pi_::Same_Route(route_part(0, 4, 2), route_part(4, 2, 2, {2})));
+  EXPECT_FALSE(pi_::Same_Route(route_part(2, 4, 3), route_part(0, 4, 2)));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The shared records of the profile calculation: the points' codes of their
-// contributing reflections decode to what was coded, and the tables of each
+// contributing reflections decode to what was coded, the tables of each
 // phase and pattern made at their first use read as zero tables and copy
-// whole (the blocks of a shared pass start from the calling thread's).
+// whole (the blocks of a shared pass start from the calling thread's), and
+// large blocks of storage serve again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "profile_arrays.h"
 #include "run_dimensions.h"
@@ -58,6 +60,28 @@ TEST(Profile_Arrays, PhasePatternTablesReadAsZeroAndCopyWhole) {
   EXPECT_EQ(copy(run_dimensions::NPHT, run_dimensions::Max_Patterns), 0.0f);
   pa::Phase_Pattern_Table<pa::Pearson7_Type> pearson;
   EXPECT_EQ(pearson(1, 1).norm, 0.0f);
+}
+
+// A large block given back is handed out again for a request it fits, and
+// not for one it would hold twice over; small blocks are not kept.
+TEST(Profile_Arrays, LargeBlocksServeAgain) {
+  // a length no other storage of the tests takes
+  const std::size_t large = pa::Kept_Block_Bytes * 3 + 77 * 8;
+  void* block = pa::Aligned_Storage(large);
+  ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+  pa::Free_Aligned_Storage(block, large);
+  void* again = pa::Aligned_Storage(large);
+  EXPECT_EQ(again, block);
+  void* other = pa::Aligned_Storage(large);
+  EXPECT_NE(other, block);
+  pa::Free_Aligned_Storage(again, large);
+  pa::Free_Aligned_Storage(other, large);
+  void* smaller = pa::Aligned_Storage(large / 3);
+  EXPECT_NE(smaller, block);  // the kept blocks are twice as long or more
+  pa::Free_Aligned_Storage(smaller, large / 3);
+  void* small = pa::Aligned_Storage(1024);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small) % 64, 0u);
+  pa::Free_Aligned_Storage(small, 1024);
 }
 
 }  // namespace

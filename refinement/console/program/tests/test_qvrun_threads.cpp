@@ -1,16 +1,19 @@
-// The point loop of a large pattern runs on several threads: one thread and
-// eight give the same calculated profile and refined control file, byte for
-// byte, for synthetic patterns of many points and for the PbSO4 example.
+// The point loop of a large pattern runs on several threads: one thread,
+// three and eight give the same calculated profile, refined control file and
+// listing, byte for byte, for synthetic patterns of many points and for the
+// PbSO4 example.
 
 #include "qvrun_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,19 @@ namespace fs = std::filesystem;
 // threads, leaving the input control file for the next run; the files it wrote.
 struct Run_Result {
   int status = -1;
-  std::string prf, pcr, screen;
+  std::string prf, pcr, out, screen;
 };
+
+// The listing without the lines of its date, time and computing time.
+std::string listing_body(const std::string& listing) {
+  std::istringstream lines(listing);
+  std::string body;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
+        line.find("minutes") == std::string::npos)
+      body += line + "\n";
+  return body;
+}
 Run_Result run_with_threads(const std::string& code, const char* threads) {
   const fs::path dir = suite_testing::scratch_path();
   fs::copy_file(dir / (code + ".pcr"), dir / (code + ".input"), fs::copy_options::overwrite_existing);
@@ -32,23 +46,28 @@ Run_Result run_with_threads(const std::string& code, const char* threads) {
   Run_Result r;
   r.status = Run_Qvrun({code});
   unsetenv("QUARVEL_THREADS");
-  r.prf = Scratch(code + ".prf"), r.pcr = Scratch(code + ".pcr"), r.screen = Scratch("screen.log");
+  r.prf = Scratch(code + ".prf"), r.pcr = Scratch(code + ".pcr"), r.out = listing_body(Scratch(code + ".out"));
+  r.screen = Scratch("screen.log");
   fs::rename(dir / (code + ".input"), dir / (code + ".pcr"));
   fs::remove(dir / (code + ".prf"));
   return r;
 }
 
-// The eight-thread run is kept in kept when one is given.
+// The runs on three and on eight threads give what the run on one gives;
+// the eight-thread run is kept in kept when one is given.
 void expect_same_runs(const std::string& code, Run_Result* kept = nullptr) {
   const Run_Result one = run_with_threads(code, "1");
   ASSERT_EQ(one.status, 0) << one.screen;
-  const Run_Result eight = run_with_threads(code, "8");
-  ASSERT_EQ(eight.status, 0) << eight.screen;
   ASSERT_FALSE(one.prf.empty());
-  EXPECT_TRUE(one.prf == eight.prf) << "the calculated profiles differ";
-  EXPECT_TRUE(one.pcr == eight.pcr) << "the refined control files differ";
-  EXPECT_EQ(R_Factors(one.screen), R_Factors(eight.screen));
-  if (kept) *kept = eight;
+  for (const char* threads : {"3", "8"}) {
+    const Run_Result other = run_with_threads(code, threads);
+    ASSERT_EQ(other.status, 0) << threads << " threads: " << other.screen;
+    EXPECT_TRUE(one.prf == other.prf) << "the calculated profiles differ on " << threads << " threads";
+    EXPECT_TRUE(one.pcr == other.pcr) << "the refined control files differ on " << threads << " threads";
+    EXPECT_TRUE(one.out == other.out) << "the listings differ on " << threads << " threads";
+    EXPECT_EQ(R_Factors(one.screen), R_Factors(other.screen)) << threads << " threads";
+    if (kept) *kept = other;
+  }
 }
 
 // The Bragg R-factors of each phase that the last cycle of a run printed.
@@ -77,9 +96,8 @@ bool simulate_observations(const Job& job) {
 }
 
 // A neutron pattern of 19,334 points of two cubic phases with their
-// overlapping peaks, simulated, then refined from displaced cells and scales
-// with the background and zero point.
-TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
+// overlapping peaks (their simulation written to obs.dat).
+Job two_cubic_phases() {
   Job job;
   Pattern& pat = job.patterns[0];
   pat.lambda1 = pat.lambda2 = 1.6, pat.thmin = 5.0, pat.step = 0.0075, pat.thmax = 150.0, pat.wdt = 8.0;
@@ -89,6 +107,14 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   for (Phase* ph : {&iron, &large}) ph->uvw = {0.02, -0.02, 0.02};
   large.scale = 0.5;
   job.phases = {iron, large};
+  return job;
+}
+
+// The two cubic phases refined from displaced cells and scales with the
+// background and zero point.
+TEST(QvrunThreads, OneThreeAndEightThreadsGiveTheSameLargeRefinement) {
+  Job job = two_cubic_phases();
+  Pattern& pat = job.patterns[0];
   ASSERT_TRUE(simulate_observations(job)) << Scratch("sim.log");
 
   job.ncy = 3;
@@ -121,11 +147,34 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameLargeRefinement) {
   }
 }
 
+// Widths whose square goes below zero in the middle of the pattern: the
+// listing names each reflection whose width is held at 1e-10, in the order
+// of the reflections, whatever the threads that formed them, and the run
+// warns of it.
+TEST(QvrunThreads, ClampedWidthsAreListedInTheOrderOfTheReflections) {
+  Job job = two_cubic_phases();
+  ASSERT_TRUE(simulate_observations(job)) << Scratch("sim.log");
+  job.ncy = 1;
+  job.phases[1].uvw = {0.02, -0.05, 0.02};
+  job.phases[1].scale_code = 1;
+  Write_Job("clamped", job);
+  Run_Result eight;
+  expect_same_runs("clamped", &eight);
+  EXPECT_NE(eight.screen.find("negative GAUSSIAN FWHM"), std::string::npos) << eight.screen;
+  const std::string listing = Scratch("clamped.out");
+  std::vector<double> clamped;
+  const std::string key = "Square of FWHM(G) < 0 at 2theta:";
+  for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1))
+    clamped.push_back(std::strtod(listing.c_str() + at + key.size(), nullptr));
+  ASSERT_GT(clamped.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(clamped.begin(), clamped.end()));
+}
+
 // A neutron pattern of 19,334 points of an orthorhombic phase of eight atoms
 // in general positions, refined from displaced atoms with their positions
 // and displacement factors: the many intensity parameters take the sums in
 // reflection space, gathered block by block and formed once for the pattern.
-TEST(QvrunThreads, OneAndEightThreadsGiveTheSameStructureRefinement) {
+TEST(QvrunThreads, OneThreeAndEightThreadsGiveTheSameStructureRefinement) {
   const std::vector<std::array<double, 3>> truth{{0.13, 0.27, 0.41}, {0.35, 0.08, 0.22}, {0.71, 0.44, 0.12},
                                                  {0.52, 0.61, 0.83}, {0.24, 0.93, 0.66}, {0.88, 0.17, 0.57},
                                                  {0.06, 0.74, 0.31}, {0.43, 0.36, 0.97}};
@@ -160,7 +209,7 @@ TEST(QvrunThreads, OneAndEightThreadsGiveTheSameStructureRefinement) {
 }
 
 // Three cycles of the PbSO4 neutron example's first stage.
-TEST(QvrunThreads, OneAndEightThreadsGiveTheSamePbso4Refinement) {
+TEST(QvrunThreads, OneThreeAndEightThreadsGiveTheSamePbso4Refinement) {
   fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", suite_testing::scratch_path() / "PBSO4.CWN");
   std::string control = suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / "pbso4.pcr");
   const auto ncy = control.find("\n 25  0.10");
