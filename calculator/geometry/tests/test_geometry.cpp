@@ -4,9 +4,11 @@
 // published values, and the listings of the atom-reference commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "calc_geometry.h"
@@ -98,6 +100,19 @@ TEST(Cell, DerivedQuantitiesOfSimpleCells) {
   const std::string out = listing([] { cg::volume_calculation("no_out"); });
   EXPECT_NE(out.find(" => Bad cell parameters!"), std::string::npos);
   EXPECT_FALSE(sh::flag("CELL"));
+  // Cells of a virus crystal, above 1e8 A3 (the determinant of their
+  // reciprocal matrix below 1e-8), are cells: V = abc sin(beta).
+  const struct {
+    std::array<float, 6> par;
+    double volume;
+  } large[] = {{{480, 480, 480, 90, 90, 90}, 480.0 * 480.0 * 480.0},
+               {{600, 400, 900, 90, 95, 90}, 600.0 * 400.0 * 900.0 * std::sin(95.0 * std::numbers::pi / 180.0)}};
+  for (const auto& c : large) {
+    const std::string read = listing([&] { set_cell(c.par[0], c.par[1], c.par[2], c.par[3], c.par[4], c.par[5]); });
+    EXPECT_EQ(read.find("Bad cell"), std::string::npos) << c.par[0] << "\n" << read;
+    EXPECT_TRUE(sh::flag("CELL"));
+    EXPECT_NEAR(cg::cell_volume, c.volume, c.volume * 1e-6) << c.par[0];
+  }
 }
 
 TEST(Cell, DistancesAndAnglesAgreeWithTheLibrary) {
