@@ -370,11 +370,12 @@ void space_group_pymol_block() {
   }
 }
 
-// The formula weight of the current formula in F8.2; without a formula, or
-// before the weight is computed, the weight read from an input CIF or "?".
+// The formula weight of the current formula in F8.2, or in the columns a
+// greater weight takes; without a formula, or before the weight is computed,
+// the weight read from an input CIF or "?".
 std::string formula_weight(const std::string& formula) {
   if (formula.empty() || formula[0] == '?') return "?";
-  if (calc_geometry::mol_weight > 0.0f) return rf::format_line("(F8.2)", calc_geometry::mol_weight);
+  if (calc_geometry::mol_weight > 0.0f) return rf::format_line_widened("(F8.2)", calc_geometry::mol_weight);
   return lsu::trim(CIF_item("_chemical_formula_weight"));
 }
 
@@ -718,7 +719,7 @@ void write_CIF_file(std::string_view code_text) {
     }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
   } else if (code == "F000") {
-    item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", current_absorption().F000));
+    item("_exptl_crystal_F_000", 46, rf::format_line_widened("(F8.1)", current_absorption().F000));
   } else if (code == "CHEMICAL_INFORMATION") {
     write_CIF_banner("CHEMICAL_INFORMATION");
   } else if (code == "CHEMICAL_2") {

@@ -53,7 +53,7 @@ inline std::array<float, 1001> atomic_density{};
 inline std::string molecular_formula = "?";
 // A piece of a CIF formula: the symbol with its count right after it, the
 // count with two decimals at most, no trailing zeros, and none when it is 1
-// ("Si8", "F0.5", "O"); "?" for a count below 0 or from 1000 up.
+// ("Si8", "F0.5", "O", "C1000"); "?" for a count below 0 or that is no number.
 std::string formula_piece(const std::string& symbol, float count);
 inline float mol_weight = 0.0f;
 inline int nb_electrons = 0;

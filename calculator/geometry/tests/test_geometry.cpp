@@ -310,10 +310,11 @@ TEST(Chemistry, FormulaTextElectronsAndPieces) {
   EXPECT_NE(out.find("   >> Molecular weight:   180.16"), std::string::npos) << out;
   EXPECT_NEAR(cg::crystal_density, 1.197f, 0.001f);
   // The count of a piece right after its symbol, with the decimals it needs
-  // up to two, none when it is 1.
+  // up to two, none when it is 1, whole from 1000 up; no count below 0.
   const std::pair<float, const char*> pieces[] = {
-      {2.5f, " C2.5"},       {2.004f, " C2"}, {5.999f, " C6"}, {12.5f, " C12.5"}, {999.5f, " C999.5"},
-      {0.25f, " C0.25"},     {1.0f, " C"},    {1.004f, " C"},  {10.0f, " C10"},   {1000.0f, " ?"}};
+      {2.5f, " C2.5"},   {2.004f, " C2"}, {5.999f, " C6"},      {12.5f, " C12.5"},        {999.5f, " C999.5"},
+      {0.25f, " C0.25"}, {1.0f, " C"},    {1.004f, " C"},       {10.0f, " C10"},          {1000.0f, " C1000"},
+      {12345.5f, " C12345.5"},            {100000.0f, " C100000"}, {-1.0f, " ?"}};
   sh::flag("CHEM") = true;
   f.formula_n_elements = 1;
   f.formula_element(1) = "C";
