@@ -47,10 +47,12 @@ std::string as_written(const latx_cif_values::Cif_Word& w) {
 std::string CIF_plain(std::string_view tag) {
   std::string v = CIF_item(tag);
   if (v.starts_with('\n')) {
-    // A text field: its value begins on the line after an opening ";" that stands alone.
-    v.erase(0, 1);
-    if (const std::size_t end = v.find('\n'); end != std::string::npos && lsu::is_blank(v.substr(0, end))) v.erase(0, end + 1);
-    return lsu::trim(v);
+    // A text field: its value is what it holds from its first character that
+    // is not a blank or a line break (after an opening ";" that stands alone,
+    // an empty line or leading blanks) to its last.
+    const std::size_t first = v.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return v.substr(first, v.find_last_not_of(" \t\r\n") + 1 - first);
   }
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v;
