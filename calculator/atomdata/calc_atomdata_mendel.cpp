@@ -52,8 +52,8 @@ void atomic_number_to_symbol(std::string& element, bool& found) {
   char* end = nullptr;
   const long n = std::strtol(t.c_str(), &end, 10);
   const bool number = !t.empty() && end != t.c_str() && *end == '\0';
-  // Text that names no element, or a number that is no atomic number (0 among
-  // them), is said and counted.
+  if (number && n == 0) return;  // 0 ends the list
+  // Text that names no element, or a number that is no atomic number, is said and counted.
   const auto refuse = [&t](const char* why) {
     sh::write_screen_and_log("");
     sh::write_screen_and_log("   !!! " + t + why);
@@ -65,7 +65,7 @@ void atomic_number_to_symbol(std::string& element, bool& found) {
     found = true;
     return;
   }
-  if (n > 98 || n < 1) return refuse(": incorrect atomic number !!");
+  if (n > 98 || n < 0) return refuse(": incorrect atomic number !!");
   element = atomic_data_table(static_cast<int>(n)).symbol;
   found = true;
 }

@@ -77,19 +77,17 @@ TEST(Mendel, ListsByCaseChargeAndNumber) {
   text = mendel({"Cu+2"});
   EXPECT_NE(text.find("  >> Cu+2:"), std::string::npos);
   EXPECT_NE(text.find("    . Atomic number            :  29"), std::string::npos);
-  // A wrong atomic number, 0 among them, is said and ends the listing.
+  // A wrong atomic number ends the listing; so does 0.
   text = mendel({"99", "Fe"});
   EXPECT_NE(text.find("   !!! 99: incorrect atomic number !!"), std::string::npos);
   EXPECT_EQ(text.find("Fe:"), std::string::npos);
   text = mendel({"Fe", "0", "Cu"});
   EXPECT_NE(text.find("  >> Fe:"), std::string::npos);
-  EXPECT_NE(text.find("   !!! 0: incorrect atomic number !!"), std::string::npos);
   EXPECT_EQ(text.find("  >> Cu:"), std::string::npos);
-  cs::input_errors = 0;
 }
 
 // Text that names no element of the table (LR: the table has LW), and a
-// negative number or 0, are said and counted as errors of the input; nothing of
+// negative number, are said and counted as errors of the input; nothing of
 // them is listed, nor anything after them.
 TEST(Mendel, AnUnknownElementIsSaidAndEndsTheListing) {
   const struct {
@@ -101,7 +99,6 @@ TEST(Mendel, AnUnknownElementIsSaidAndEndsTheListing) {
       {"FE3", "   !!! FE3: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
       {"Fe3+", "   !!! Fe3+: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"},
       {"-5", "   !!! -5: incorrect atomic number !!\n"},
-      {"0", "   !!! 0: incorrect atomic number !!\n"},
   };
   for (const auto& c : cases) {
     cs::input_errors = 0;
