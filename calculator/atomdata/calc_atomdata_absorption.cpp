@@ -16,6 +16,7 @@
 #include "calc_shell.h"
 #include "calc_state.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace calc_atomdata {
 
@@ -23,7 +24,7 @@ namespace cs = calc_state;
 namespace sh = calc_shell;
 namespace lsu = latx_string_utilities;
 namespace cg = calc_geometry;
-using detail::int_field;
+namespace rf = runtime_format;
 using detail::out;
 using detail::real_field;
 
@@ -123,7 +124,7 @@ void xray_path(bool fallback) {
   for (const Species& s : species) F000 += float(atomic_data_table(s.slot).z) * s.n_cell;
   if (screen()) {
     sh::write_screen_and_log("");
-    out("   >> F000 = " + real_field(F000, 8, 1));
+    out(rf::format_line_apart("(a,f8.1)", "   >> F000 = ", F000));
     sh::write_screen_and_log("");
   }
   if (calc_cifout::CIF_output_on) calc_cifout::write_CIF_file("F000");
@@ -178,10 +179,8 @@ void neutron_cross_section() {
     r.work_incoherent = r.xs_incoherent;
     r.work_absorption = v > 0.0f ? r.xs_absorption * 2200.0f / v : 0.0f;
     if (screen())
-      out("  " + s.label + int_field(s.slot, 8) + real_field(s.n_cell, 8, 2) + std::string(10, ' ') +
-          real_field(r.work_coherent, 8, 3) + std::string(10, ' ') + real_field(r.work_incoherent, 8, 3) +
-          std::string(10, ' ') + real_field(r.xs_absorption, 8, 3) + std::string(10, ' ') +
-          real_field(r.work_absorption, 8, 3));
+      out(rf::format_line_apart("(2x,a,i8,f8.2,4(10x,f8.3))", s.label, s.slot, s.n_cell, r.work_coherent,
+                                r.work_incoherent, r.xs_absorption, r.work_absorption));
   }
 }
 
@@ -212,8 +211,7 @@ void calcul_X_mu(std::string_view anode_label) {
   for (const Species& s : species) {
     const Element_Record& r = atomic_data_table(s.slot);
     if (screen())
-      out("  " + s.label + int_field(r.z, 8) + real_field(s.n_cell, 8, 2) + std::string(10, ' ') +
-          real_field(r.work_xray, 12, 3));
+      out(rf::format_line_apart("(2x,a,i8,f8.2,10x,f12.3)", s.label, r.z, s.n_cell, r.work_xray));
     sum += (s.n_cm3 * 1.0e-24f) * r.work_xray;
   }
   absorption_mu = sum;

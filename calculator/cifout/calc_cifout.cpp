@@ -47,10 +47,12 @@ std::string as_written(const latx_cif_values::Cif_Word& w) {
 std::string CIF_plain(std::string_view tag) {
   std::string v = CIF_item(tag);
   if (v.starts_with('\n')) {
-    // A text field: its value begins on the line after an opening ";" that stands alone.
-    v.erase(0, 1);
-    if (const std::size_t end = v.find('\n'); end != std::string::npos && lsu::is_blank(v.substr(0, end))) v.erase(0, end + 1);
-    return lsu::trim(v);
+    // A text field: its value is what it holds from its first character that
+    // is not a blank or a line break (after an opening ";" that stands alone,
+    // an empty line or leading blanks) to its last.
+    const std::size_t first = v.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return v.substr(first, v.find_last_not_of(" \t\r\n") + 1 - first);
   }
   if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v;
@@ -370,11 +372,12 @@ void space_group_pymol_block() {
   }
 }
 
-// The formula weight of the current formula in F8.2; without a formula, or
-// before the weight is computed, the weight read from an input CIF or "?".
+// The formula weight of the current formula in F8.2, or in the columns a
+// greater weight takes; without a formula, or before the weight is computed,
+// the weight read from an input CIF or "?".
 std::string formula_weight(const std::string& formula) {
   if (formula.empty() || formula[0] == '?') return "?";
-  if (calc_geometry::mol_weight > 0.0f) return rf::format_line("(F8.2)", calc_geometry::mol_weight);
+  if (calc_geometry::mol_weight > 0.0f) return rf::format_line_widened("(F8.2)", calc_geometry::mol_weight);
   return lsu::trim(CIF_item("_chemical_formula_weight"));
 }
 
@@ -718,7 +721,7 @@ void write_CIF_file(std::string_view code_text) {
     }
     if (!create_archive_mode) ru::write_line(CIF_unit, "");
   } else if (code == "F000") {
-    item("_exptl_crystal_F_000", 46, rf::format_line("(F8.1)", current_absorption().F000));
+    item("_exptl_crystal_F_000", 46, rf::format_line_widened("(F8.1)", current_absorption().F000));
   } else if (code == "CHEMICAL_INFORMATION") {
     write_CIF_banner("CHEMICAL_INFORMATION");
   } else if (code == "CHEMICAL_2") {

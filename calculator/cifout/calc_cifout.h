@@ -103,9 +103,10 @@ inline int nb_accented_characters = 0;
 std::string CIF_item(std::string_view tag);
 // The value without its quotes (a text field without its delimiters).
 std::string CIF_plain(std::string_view tag);
-// A _chemical_formula_sum as this program writes it: each species in its own
-// case with its count right after it, as short as it can be written; a count
-// that an older file wrote apart ("FE 6.10") is the species' count ("Fe6.1").
+// A _chemical_formula_sum as this program writes it: each species as its
+// symbol is written, apart from the others, with its count right after it, as
+// short as it can be written; a count that an older file wrote apart
+// ("Fe 6.10") is the species' count ("Fe6.1").
 std::string CIF_formula_sum(std::string_view formula);
 // A word of a CIF line as it stands in the file: a quoted value keeps its quotes.
 std::string as_written(const latx_cif_values::Cif_Word& w);

@@ -2,6 +2,7 @@
 // CIF, the SHELXL result and reflection files embedded as text fields, the
 // atom and geometry loops in fixed columns, and the builder that assembles it.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -544,16 +545,26 @@ void take_operator_lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::string CIF_formula_sum(std::string_view formula) {
-  std::istringstream in{lsu::u_case(formula)};
+  std::istringstream in{std::string(formula)};
   std::vector<std::string> words;
   for (std::string f; in >> f;) words.push_back(f);
+  // A word of species written together ("C12H12Cl2O2", "NaCl") is one piece
+  // for each: a capital after a digit or a small letter begins the next.
+  std::vector<std::string> pieces;
+  for (const std::string& word : latx_structure_files::CIF_Formula_Words(words))
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const bool next = i > 0 && std::isupper(static_cast<unsigned char>(word[i])) &&
+                        (std::isdigit(static_cast<unsigned char>(word[i - 1])) || word[i - 1] == '.' ||
+                         std::islower(static_cast<unsigned char>(word[i - 1])));
+      if (i == 0 || next) pieces.emplace_back();
+      pieces.back() += word[i];
+    }
   std::string out;
-  for (const std::string& f : latx_structure_files::CIF_Formula_Words(words)) {
+  for (const std::string& f : pieces) {
     const std::size_t digits = std::min(f.find_first_of(".-0123456789"), f.size());
     float count = 1.0f;
     const bool counted = digits > 0 && (digits == f.size() || calc_shell::read_real(f.substr(digits), count));
-    const std::string word = f.substr(0, 1) + lsu::l_case(f.substr(1));
-    out += " " + (counted ? calc_geometry::formula_piece(word.substr(0, digits), count) : word);
+    out += " " + (counted ? calc_geometry::formula_piece(f.substr(0, digits), count) : f);
   }
   return lsu::trim(lsu::adjustl(out));
 }

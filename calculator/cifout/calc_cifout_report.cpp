@@ -32,8 +32,12 @@ namespace rf = runtime_format;
 
 namespace {
 
+// The angstrom and degree signs of the text report, in Latin-1, and of the
+// HTML report, in the UTF-8 that its head declares.
 const std::string Angstrom_Latin1 = "\xC5";
 const std::string Degree_Latin1 = "\xB0";
+const std::string Angstrom_UTF8 = "\xC3\x85";
+const std::string Degree_UTF8 = "\xC2\xB0";
 
 // A value for a document: "?" for an unknown one, the space group compacted.
 std::string v(std::string_view tag) { return lsu::trim(CIF_plain(tag)); }
@@ -205,7 +209,7 @@ void write_study_section(int u, Report_Form form) {
     w(u, "(" + transf_moiety_string("HTML", v("_chemical_formula_moiety")) + "); <i>M</i> = " +
              html_escape(v("_chemical_formula_weight")) + ".&nbsp;" + html_escape(device.name) + " diffractometer");
     const std::string K = device.quoted ? (footnote ? " [*],&nbsp;" : ",&nbsp;") : (footnote ? " [*], " : " ,&nbsp;");
-    w(u, K + R + "(&lambda; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_Latin1 + "),");
+    w(u, K + R + "(&lambda; = " + html_escape(v("_diffrn_radiation_wavelength")) + " " + Angstrom_UTF8 + "),");
     w(u, "<i>T</i> = " + html_escape(v("_diffrn_ambient_temperature")) + " K; " + html_escape(crystal_system()) + " " + group +
              " (I.T.#" + html_escape(v("_space_group_IT_number")) + "), ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(u, cell[i]);
@@ -308,7 +312,7 @@ void write_study_section(int u, Report_Form form) {
 // 10 blanks, the label padded so that its visible text is 39 wide, and the
 // values as read; the long form adds rows 13 to 28.
 void write_HTML_table_1(int u) {
-  const std::string A = Angstrom_Latin1, deg = Degree_Latin1;
+  const std::string A = Angstrom_UTF8, deg = Degree_UTF8;
   auto row = [&](std::string_view label, std::size_t width, const std::string& value) {
     w(u, std::string(10, ' ') + lsu::fit_width(label, std::max(width, label.size())) + value);
   };
@@ -583,6 +587,7 @@ void write_HTML_head(int u, const std::string& cif) {
   w(u, "!-->");
   w(u, "<HTML>");
   w(u, "<HEAD>");
+  w(u, "<meta charset=\"utf-8\">");
   calc_help::write_HTML_css(u, "report");
   w(u, "<TITLE>Structural report [" + html_escape(team) + "]</TITLE>");
   w(u, "</HEAD>");

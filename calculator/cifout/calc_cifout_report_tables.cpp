@@ -28,8 +28,12 @@ namespace rf = runtime_format;
 
 namespace {
 
+// The angstrom and degree signs: in UTF-8 in the HTML report, which says so,
+// in Latin-1 in the text report and the LaTeX one, which reads Latin-1.
 const std::string A_sign = "\xC5";
 const std::string Deg_sign = "\xB0";
+const std::string A_html = "\xC3\x85";
+const std::string Deg_html = "\xC2\xB0";
 
 void w(int unit, std::string_view text) { ru::write_line(unit, text); }
 std::string t(std::string_view text) { return lsu::trim(text); }
@@ -111,8 +115,8 @@ std::vector<std::string> report_cell_parameters(std::string_view format) {
   auto v = [](const char* tag) { return t(CIF_plain(tag)); };
   const std::string a = v("_cell_length_a"), b = v("_cell_length_b"), c = v("_cell_length_c");
   const std::string alpha = v("_cell_angle_alpha"), beta = v("_cell_angle_beta"), gamma = v("_cell_angle_gamma");
-  const std::string A = html ? " " + A_sign + ", " : "$ \\AA, ";
-  const std::string D = html ? " " + Deg_sign + ", " : "$ \\degre, ";
+  const std::string A = html ? " " + A_html + ", " : "$ \\AA, ";
+  const std::string D = html ? " " + Deg_html + ", " : "$ \\degre, ";
   const std::string m = html ? "" : "$";
   const std::string al = html ? "&alpha; = " : "\\alpha = ", be = html ? "&beta; = " : "\\beta = ",
                     ga = html ? "&gamma; = " : "\\gamma = ";
@@ -134,7 +138,7 @@ std::vector<std::string> report_cell_parameters(std::string_view format) {
     lines = {m + "a = " + a + A};
   }
   const std::string V = v("_cell_volume");
-  lines.push_back(html ? "<i>V</i> = " + V + " " + A_sign + "<sup>3</sup>." : "$V = " + V + "$ \\AA$^3$, ");
+  lines.push_back(html ? "<i>V</i> = " + V + " " + A_html + "<sup>3</sup>." : "$V = " + V + "$ \\AA$^3$, ");
   return lines;
 }
 
@@ -149,8 +153,8 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
   const std::string ratio = rf::format_line("(F5.1)", hi != 0.0f ? lo * 100.0f / hi : 100.0f);
   const std::string block = t(CIF_block_name);
   const std::string author = "G. M. Sheldrick", surname = "Sheldrick";
-  const std::string A = html ? A_sign : "\\AA";
-  const std::string e3 = html ? " e<sup>-</sup>." + A_sign + "<sup>-3</sup>" : " $e^-.\\AA^{-3}$";
+  const std::string A = html ? A_html : "\\AA";
+  const std::string e3 = html ? " e<sup>-</sup>." + A_html + "<sup>-3</sup>" : " $e^-.\\AA^{-3}$";
   const std::string size = v("_exptl_crystal_size_max") + " mm x " + v("_exptl_crystal_size_mid") + " mm x " +
                            v("_exptl_crystal_size_min");
   const std::string runs[3] = {"    1           -20.       160.       0.0        360",
@@ -188,13 +192,13 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
     w(unit, "A " + html_escape(v("_exptl_crystal_colour")) + " crystal of " + html_escape(block) + " with the dimensions of ");
     w(unit, size + " mm mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop "
                    "crystallographic system. Intensity measurements were performed using monochromated (doubly curved "
-                   "silicon crystal) Mo-K&alpha; radiation (&lambda;=0.71073 " + A_sign + ") from a sealed microfocus tube. "
-                   "Generator settings were 50 kV, 1 mA. Data collection temperature was 21" + Deg_sign +
+                   "silicon crystal) Mo-K&alpha; radiation (&lambda;=0.71073 " + A_html + ") from a sealed microfocus tube. "
+                   "Generator settings were 50 kV, 1 mA. Data collection temperature was 21" + Deg_html +
                    "C. Data were acquired using three sets of &Omega; scans at different &phi; settings.");
     w(unit, "");
     w(unit, "The detailed data collection stategy was as follows:<br>");
     w(unit, "&nbsp;&nbsp;  Detector distance : 40 mm<br>");
-    w(unit, "&nbsp;&nbsp;  Detector swing angle (fixed 2&theta;) : -20" + Deg_sign);
+    w(unit, "&nbsp;&nbsp;  Detector swing angle (fixed 2&theta;) : -20" + Deg_html);
     w(unit, "<pre>");
     w(unit, std::string(10, ' ') + "  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames");
     for (const std::string& r : runs) w(unit, std::string(10, ' ') + r);
@@ -204,7 +208,7 @@ void report_crystal_study(int unit, Report_Form form, std::string_view code) {
     w(unit, "APEX2 [1] software was used for preliminary determination of the unit cell. Determination of integrated "
             "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
             "total of " + v("_diffrn_reflns_number") + " reflections to a maximum &theta; angle of " +
-                v("_diffrn_reflns_theta_max") + " " + Deg_sign + ".");
+                v("_diffrn_reflns_theta_max") + " " + Deg_html + ".");
     w(unit, "The constants for the " + html_escape(system) + " unit cell are ");
     for (std::size_t i = 0; i + 1 < cell.size(); ++i) w(unit, cell[i]);
     w(unit, cell.back() + " They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
@@ -301,7 +305,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
     w(unit, "<br>");
     w(unit, "<p class='title_2'>");
     w(unit, "&nbsp;&nbsp;Atomic coordinates, site occupancy (%) and equivalent isotropic displacement  parameters (" +
-                A_sign + "<sup>2</sup>). ");
+                A_html + "<sup>2</sup>). ");
     w(unit, "U(eq) is defined as one third of the trace of the orthogonalized U<sub>ij</sub> tensor.");
     w(unit, "</p>");
     w(unit, "<pre style='font-size:14' class='color_grey1'>");
@@ -363,7 +367,7 @@ void write_report_atom_tables(int unit, Report_Form form, const std::vector<std:
   const std::string H3 = "Atom           U11            U22            U33            U23            U13            U12";
   if (html) {
     w(unit, "<pre style='font-size:14' class='color_grey1'>");
-    w(unit, "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (" + A_sign + "<sup>2</sup>)</p>");
+    w(unit, "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (" + A_html + "<sup>2</sup>)</p>");
     w(unit, "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&pi;<sup>2</sup> [ "
             "h<sup>2</sup> a*<sup>2</sup> U<sub>11</sub> + ... + 2 h k a* b* U<sub>12</sub> ]. </p>");
     w(unit, indent + H3);
@@ -506,19 +510,19 @@ void write_report_geometry_tables(int unit, Report_Form form, const std::vector<
       }
       if (++rows == 1) {
         if (table == 4) {
-          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + A_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + A_html + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 4. Bond lengths [" + A_sign + "] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Bond length [\\AA]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 5) {
-          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Angles [" + Deg_html + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, "  Table 5. Angles [deg] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else if (table == 6) {
-          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Deg_sign + "]</p>"), w(unit, pre);
+          if (html) w(unit, "<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Deg_html + "]</p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, "  Table 6. Torsion angles [deg] for " + block + "."), w(unit, "");
           if (latex) w(unit, ""), w(unit, "\\newpage"), w(unit, "\\SousTitre{Torsion angles [\\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         } else {
-          if (html) w(unit, "<br>"), w(unit, "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + A_sign + " and deg.] </p>"), w(unit, pre);
+          if (html) w(unit, "<br>"), w(unit, "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + A_html + " and deg.] </p>"), w(unit, pre);
           if (txt) w(unit, ""), w(unit, ""), w(unit, "  Table 7. Hydrogen bonds [A and deg.] for " + block + "."), w(unit, "");
           if (latex) w(unit, "\\newpage"), w(unit, "\\SousTitre{Hydrogen bonds [\\AA~ and \\degre]}"), w(unit, ""), w(unit, "\\begin{verbatim}");
         }

@@ -53,7 +53,7 @@ inline std::array<float, 1001> atomic_density{};
 inline std::string molecular_formula = "?";
 // A piece of a CIF formula: the symbol with its count right after it, the
 // count with two decimals at most, no trailing zeros, and none when it is 1
-// ("Si8", "F0.5", "O"); "?" for a count below 0 or from 1000 up.
+// ("Si8", "F0.5", "O", "C1000"); "?" for a count below 0 or that is no number.
 std::string formula_piece(const std::string& symbol, float count);
 inline float mol_weight = 0.0f;
 inline int nb_electrons = 0;
@@ -71,7 +71,8 @@ inline vec3<float> centroid_coord{};
 void calcul_cart_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& m);
 // Metric tensor G of a cell.
 void calcul_metric_tensor(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& g);
-// Inverse of a 3x3 matrix; flag 1 (and inverse unchanged) when |det| < 1e-8.
+// Inverse of a 3x3 matrix; flag 1 (and inverse unchanged) when |det| is not
+// above 1e-8 times the product of the lengths of its rows.
 void inverse_matrix_3x3(const mat3<float>& m, mat3<float>& inverse, int& flag);
 
 // Distance in A between two fractional points in the current cell.

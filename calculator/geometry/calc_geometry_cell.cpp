@@ -60,7 +60,12 @@ void inverse_matrix_3x3(const mat3<float>& m, mat3<float>& inv, int& flag) {
   const float det = m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) -
                     m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
                     m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
-  if (std::fabs(det) < 1e-8f) {
+  // Singular against the size of the rows, not of a fixed 1e-8: the
+  // reciprocal matrix of a cell of 1e8 A3 (480 A cube) has a determinant of
+  // 1e-8 and is no less regular than that of a 5 A cube.
+  double rows = 1.0;
+  for (int i = 1; i <= 3; ++i) rows *= std::sqrt(double(m(i, 1)) * m(i, 1) + double(m(i, 2)) * m(i, 2) + double(m(i, 3)) * m(i, 3));
+  if (!(std::fabs(double(det)) > 1e-8 * rows) || !std::isfinite(det)) {
     flag = 1;
     return;
   }

@@ -31,9 +31,10 @@ float percent(float part, float whole) { return whole > 0.0f ? part * 100.0f / w
 }  // namespace
 
 std::string formula_piece(const std::string& symbol, float count) {
-  if (!(count >= 0.0f) || count >= 999.995f) return "?";
-  // Two decimals at most, and no more than the count needs.
-  std::string digits = lsu::trim(lsu::adjustl(rf::format_line("(f7.2)", count)));
+  if (!(count >= 0.0f) || !std::isfinite(count)) return "?";
+  // Two decimals at most, and no more than the count needs; a count of 1000
+  // or more whole, in the columns it takes.
+  std::string digits = lsu::trim(lsu::adjustl(rf::format_line_widened("(f7.2)", count)));
   if (const std::size_t last = digits.find_last_not_of('0'); last != std::string::npos) digits.erase(last + 1);
   if (digits.ends_with('.')) digits.pop_back();
   if (digits.starts_with('.')) digits.insert(0, "0");
@@ -124,6 +125,18 @@ void molecular_weight() {
     const float electrons = float(nb_electrons) + float(e.z) * f.formula_count(i);
     nb_electrons = electrons < 2.0e9f ? static_cast<int>(electrons) : 2000000000;
   }
+  // Counts whose weight or shares a real cannot hold make no formula: refused
+  // before anything of it is listed.
+  if (known && !(std::isfinite(mol_weight) && std::isfinite(total_atoms))) {
+    empty_line();
+    write_screen_and_log("  !! The formula" + molecular_formula + " has no molecular weight a real can hold: no molecular features !!");
+    empty_line();
+    ++cs::input_errors;
+    mol_weight = 0.0f;
+    nb_electrons = 0;
+    molecular_formula = "?";
+    return;
+  }
   if (!show) return;
   empty_line();
   line("   >> Molecular formula: " + lsu::trim(molecular_formula));
@@ -165,8 +178,9 @@ bool content_fits_cell() {
     const float n = f.cell_content(i);
     if (n >= 0.0f && n <= max_atoms_per_A3 * cell_volume) continue;
     empty_line();
-    write_screen_and_log("  !! The cell content of " + lsu::trim(f.formula_element(i)) + ", " + rf::free_form(n) +
-                         " atoms, is no count of atoms in a cell of " +
+    const std::string count = std::isfinite(n) ? rf::free_form(n) + " atoms" : "beyond the range of a real";
+    write_screen_and_log("  !! The cell content of " + lsu::trim(f.formula_element(i)) + ", " + count +
+                         ", is no count of atoms in a cell of " +
                          lsu::trim(lsu::adjustl(rf::format_line("(F12.2)", cell_volume))) +
                          " A3: no atomic density, density or absorption !!");
     empty_line();

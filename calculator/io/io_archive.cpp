@@ -276,21 +276,49 @@ bool value_line(const std::string& line) {
          t.compare(0, 5, "data_") != 0;
 }
 
-// The value of a formula item of the archive, quotes dropped: after the item
-// name, or on the next line when the name stands alone.
+// The value of a formula item of the archive as CIF reads it, quotes
+// dropped: after the item name, on the next line when the name stands alone,
+// or the lines of a text field between two ";" lines, joined by blanks.
 std::string formula_value(const std::vector<std::string>& lines, std::size_t i, std::string_view item) {
   const std::string& line = lines[i];
   std::string v = lsu::trim(lsu::adjustl(line.substr(std::min(line.find(item) + item.size(), line.size()))));
+  if (v.empty() && i + 1 < lines.size() && lines[i + 1].starts_with(";")) {
+    std::string text = lines[i + 1].substr(1);
+    for (std::size_t k = i + 2; k < lines.size() && !lines[k].starts_with(";"); ++k) text += " " + lines[k];
+    return lsu::trim(lsu::adjustl(text));
+  }
   if (v.empty() && i + 1 < lines.size() && value_line(lines[i + 1])) v = lsu::trim(lsu::adjustl(lines[i + 1]));
   return unquoted_CIF_text(v);
 }
 
-// A formula item rewritten on one line; its value line, when it stood alone, is dropped.
+// A text as one CIF value: between apostrophes, or quotation marks, when
+// neither ends it early (a quote before a blank), else as a text field.
+std::vector<std::string> CIF_value_lines(const std::string& text) {
+  const auto closes = [&](char quote) {
+    for (std::size_t p = text.find(quote); p != std::string::npos; p = text.find(quote, p + 1))
+      if (p + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[p + 1]))) return true;
+    return false;
+  };
+  if (!closes('\'')) return {"'" + text + "'"};
+  if (!closes('"')) return {"\"" + text + "\""};
+  return {"", ";" + text, ";"};
+}
+
+// A formula item rewritten as one value; the lines of the archive's value
+// that follow the item line (a value on the next line, a text field) are dropped.
 void rewrite_formula_item(int unit, const std::string& line, std::string_view item, const std::string& value) {
-  out(lsu::fit_width(item, 40) + "'" + value + "'");
+  const std::vector<std::string> written = CIF_value_lines(value);
+  out(lsu::fit_width(item, 40) + written[0]);
+  for (std::size_t k = 1; k < written.size(); ++k) out(written[k]);
   if (lsu::trim(lsu::adjustl(line)) != item) return;
   std::string next;
-  if (next_line(unit, next) && !value_line(next)) ru::backspace(unit);
+  if (!next_line(unit, next)) return;
+  if (next.starts_with(";")) {
+    for (std::string field; next_line(unit, field) && !field.starts_with(";");) {
+    }
+  } else if (!value_line(next)) {
+    ru::backspace(unit);
+  }
 }
 
 // A diffractometer or program text of the archive items: the value read from

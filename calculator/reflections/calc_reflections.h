@@ -93,8 +93,9 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word);
 // Reorders every per-reflection array by an index of a key ("+" increasing, "-" decreasing).
 void SORT_ARRAYS(std::string_view mode, std::string_view direction, const latx::barray1<int>& index,
                  latx::barray1<float>& key, std::string_view output_word);
-// Writes reflection i to the open sorted file.
-void write_sorted_reflection(int i);
+// Writes reflection i to the open sorted file; false, writing nothing, when
+// a value of it does not fit the columns of the file's layout.
+bool write_sorted_reflection(int i);
 
 // Statistics of the file held.
 void test_ratio_I_sig();

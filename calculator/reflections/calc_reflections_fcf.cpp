@@ -207,13 +207,21 @@ void calcul_HKL_diff() {
       }
     }
     Next partner;
+    bool held = true;
     while ((partner = next_reflection(second, h2, k2, l2, f2, s2)) == Next::reflection) {
       if (h1 == h2 && k1 == k2 && l1 == l2) {
-        differences << rf::format_line("(3I4,2F8.2)", h1, k1, l1, f1 - f2, std::sqrt(s1 * s1 + s2 * s2)) << '\n';
+        const float difference = f1 - f2, sigma = std::sqrt(s1 * s1 + s2 * s2);
+        // A difference or a sigma that its column cannot hold is refused, not written as asterisks.
+        const std::string record = reflection_record("(3I4,2F8.2)", h1, k1, l1, difference, sigma);
+        if (record.empty()) {
+          input_error(unfit_reflection("HKL_diff.hkl", h1, k1, l1, difference, sigma));
+          held = false;
+        }
+        differences << record << '\n';
         break;
       }
     }
-    read = partner != Next::unreadable;
+    read = held && partner != Next::unreadable;
   }
   ru::close(first.unit);
   ru::close(second.unit);

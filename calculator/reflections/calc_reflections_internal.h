@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime_format.h"
+
 namespace calc_reflections {
 
 inline constexpr int hkl_input_unit = 40;   // the reflection file read
@@ -33,6 +35,20 @@ bool create_output(int unit, const std::string& name);
 std::string file_stem(const std::string& name);
 // Writes a plot file and starts the plotter on it.
 void write_plot(const std::string& file, int n, std::string_view kind);
+
+// Whether a record of a reflection file holds every value in its field: a
+// reflection file is read back by its columns, and a field of asterisks, or
+// an infinity, holds no number.
+bool record_holds_values(std::string_view record);
+// The record of the items by the fixed layout of a reflection file, or an
+// empty text when a value does not fit its field.
+template <class... Items>
+std::string reflection_record(std::string_view format, const Items&... items) {
+  std::string record = runtime_format::format_line(format, items...);
+  return record_holds_values(record) ? record : std::string();
+}
+// The refusal of a file a reflection does not fit, naming the reflection.
+std::string unfit_reflection(const std::string& file, int h, int k, int l, float f2, float sigma);
 
 }  // namespace calc_reflections
 

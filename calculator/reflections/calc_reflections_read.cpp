@@ -40,7 +40,19 @@ bool next_line(std::string& text) {
 }
 const rf::record_source source = next_line;
 
-void write_copy(const std::string& text) { ru::write_line(hkl_output_unit, text); }
+// Why the SHELX copy is not written: the first reflection its columns cannot
+// hold; empty while every record fits.
+std::string copy_refusal;
+
+// A record of the SHELX copy by its layout (the F2 and sigma of the
+// reflection given for the refusal): once one does not fit, none is written.
+template <class... Items>
+void write_copy(int hi, int ki, int li, float f2, float s, std::string_view format, const Items&... items) {
+  if (!copy_refusal.empty()) return;
+  const std::string record = reflection_record(format, items...);
+  if (record.empty()) copy_refusal = unfit_reflection(HKL_SHELX_file, hi, ki, li, f2, s);
+  else ru::write_line(hkl_output_unit, record);
+}
 
 // Stops the run on a reflection line that cannot be read: the file, the
 // reflection and the field.
@@ -131,8 +143,8 @@ bool read_cif() {
         break;
     }
     if (hi == 0 && ki == 0 && li == 0) break;
-    write_copy(cos_dir_available ? rf::format_line("(3I4,2F8.2,I4,6F8.5)", hi, ki, li, f2, s, c, cosines)
-                                 : rf::format_line("(3I4,2F8.2,I4)", hi, ki, li, f2, s, c));
+    if (cos_dir_available) write_copy(hi, ki, li, f2, s, "(3I4,2F8.2,I4,6F8.5)", hi, ki, li, f2, s, c, cosines);
+    else write_copy(hi, ki, li, f2, s, "(3I4,2F8.2,I4)", hi, ki, li, f2, s, c);
     CHECK_HKL(hi, ki, li, f2, s, c, cosines);
   }
   return true;
@@ -166,16 +178,18 @@ bool read_raw(int& divisions) {
     ++divisions;
   }
   for (int i = 1; i <= n_ref; ++i)
-    write_copy(rf::format_line("(3I4,2F8.2,I4,6F8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1),
-                               cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)));
+    write_copy(h(i), k(i), l(i), F2(i), sig_F2(i), "(3I4,2F8.2,I4,6F8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i),
+               cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6));
   return true;
 }
 
 // ------------------------------------------------------- D. M91, E. M95
 
 void write_divided_copy() {
-  for (int i = 1; i <= n_ref; ++i)
-    write_copy(rf::format_line("(3I4,2F8.2)", h(i), k(i), l(i), F2(i) / 10.0f, sig_F2(i) / 10.0f));
+  for (int i = 1; i <= n_ref; ++i) {
+    const float f2 = F2(i) / 10.0f, s = sig_F2(i) / 10.0f;
+    write_copy(h(i), k(i), l(i), f2, s, "(3I4,2F8.2)", h(i), k(i), l(i), f2, s);
+  }
 }
 
 bool read_m91() {
@@ -232,7 +246,8 @@ bool read_m95() {
 // ------------------------------------------------------- F. INT, G. COL
 
 void write_plain_copy() {
-  for (int i = 1; i <= n_ref; ++i) write_copy(rf::format_line("(3I4,2F8.2)", h(i), k(i), l(i), F2(i), sig_F2(i)));
+  for (int i = 1; i <= n_ref; ++i)
+    write_copy(h(i), k(i), l(i), F2(i), sig_F2(i), "(3I4,2F8.2)", h(i), k(i), l(i), F2(i), sig_F2(i));
 }
 
 bool read_int() {
@@ -284,11 +299,11 @@ bool read_col() {
 
 void summary() {
   empty_line();
-  line(rf::format_line("(A,I8)", "  >> Total number of reflections:          ", n_ref));
+  line(rf::format_line_apart("(A,I8)", "  >> Total number of reflections:          ", n_ref));
   if (n_ref == 0) return;
-  line(rf::format_line("(A,I8)", "  >> Number of reflections with I > 2sig.: ", n_ref_2sig));
-  line(rf::format_line("(A,I8)", "  >> Number of reflections with I > 3sig.: ", n_ref_3sig));
-  line(rf::format_line("(A,I8)", "  >> Number of reflections with I < 0.   : ", n_ref_neg));
+  line(rf::format_line_apart("(A,I8)", "  >> Number of reflections with I > 2sig.: ", n_ref_2sig));
+  line(rf::format_line_apart("(A,I8)", "  >> Number of reflections with I > 3sig.: ", n_ref_3sig));
+  line(rf::format_line_apart("(A,I8)", "  >> Number of reflections with I < 0.   : ", n_ref_neg));
   empty_line();
   auto range = [](const latx::barray1<int>& a, int& lo, int& hi) {
     lo = a(1), hi = a(1);
@@ -296,13 +311,13 @@ void summary() {
   };
   int lo = 0, hi = 0;
   range(h, lo, hi);
-  line(rf::format_line("(A,I4,2X,I4)", "                           . h_min, h_max: ", lo, hi));
+  line(rf::format_line_apart("(A,I4,2X,I4)", "                           . h_min, h_max: ", lo, hi));
   range(k, lo, hi);
-  line(rf::format_line("(A,I4,2X,I4)", "                           . k_min, k_max: ", lo, hi));
+  line(rf::format_line_apart("(A,I4,2X,I4)", "                           . k_min, k_max: ", lo, hi));
   range(l, lo, hi);
-  line(rf::format_line("(A,I4,2X,I4)", "                           . l_min, l_max: ", lo, hi));
+  line(rf::format_line_apart("(A,I4,2X,I4)", "                           . l_min, l_max: ", lo, hi));
   range(code, lo, hi);
-  if (hi != 0) line(rf::format_line("(A,I3)", "                           . number of scans: ", hi));
+  if (hi != 0) line(rf::format_line_apart("(A,I3)", "                           . number of scans: ", hi));
   empty_line();
   float f_max = F2(1), f_min = F2(1), sum_f = 0.0f, sum_s = 0.0f, sum_r = 0.0f;
   for (int i = 1; i <= n_ref; ++i) {
@@ -310,12 +325,12 @@ void summary() {
     sum_f += F2(i), sum_s += sig_F2(i), sum_r += F2(i) / sig_F2(i);
   }
   const float n = float(n_ref);
-  line(rf::format_line("(A,F15.2)", "                           . Max. of intensity: ", f_max));
-  line(rf::format_line("(A,F15.2)", "                           . Min. of intensity: ", f_min));
-  line(rf::format_line("(A,F15.2)", "                           . <F2>             : ", sum_f / n));
-  line(rf::format_line("(A,F15.2)", "                           . <sig>            : ", sum_s / n));
-  line(rf::format_line("(A,F15.2)", "                           . <F2/sig>         : ", sum_r / n));
-  line(rf::format_line("(A,F15.2)", "                           . <F2>/<sig>       : ", sum_f / sum_s));
+  line(rf::format_line_apart("(A,F15.2)", "                           . Max. of intensity: ", f_max));
+  line(rf::format_line_apart("(A,F15.2)", "                           . Min. of intensity: ", f_min));
+  line(rf::format_line_apart("(A,F15.2)", "                           . <F2>             : ", sum_f / n));
+  line(rf::format_line_apart("(A,F15.2)", "                           . <sig>            : ", sum_s / n));
+  line(rf::format_line_apart("(A,F15.2)", "                           . <F2/sig>         : ", sum_r / n));
+  line(rf::format_line_apart("(A,F15.2)", "                           . <F2>/<sig>       : ", sum_f / sum_s));
   empty_line();
   if (!keyword_CELL()) return;
   auto extremes = [](const latx::barray1<float>& a, float& lo_v, float& hi_v) {
@@ -324,12 +339,12 @@ void summary() {
   };
   float a = 0.0f, b = 0.0f;
   extremes(sinTheta_lambda, a, b);
-  line(rf::format_line("(A,F6.3,2X,F6.3)", "                           . STL_min, STL_max (A-1)     :  ", a, b));
+  line(rf::format_line_apart("(A,F6.3,2X,F6.3)", "                           . STL_min, STL_max (A-1)     :  ", a, b));
   extremes(d_hkl, a, b);
-  line(rf::format_line("(A,F6.3,2X,F6.3)", "                           . d_min, d_max (A)           :  ", a, b));
+  line(rf::format_line_apart("(A,F6.3,2X,F6.3)", "                           . d_min, d_max (A)           :  ", a, b));
   if (!keyword_WAVE()) return;
   extremes(Theta_hkl, a, b);
-  line(rf::format_line("(A,F6.2,2X,F6.2)", "                           . theta_min, theta_max (deg.):  ", a, b));
+  line(rf::format_line_apart("(A,F6.2,2X,F6.2)", "                           . theta_min, theta_max (deg.):  ", a, b));
   empty_line();
 }
 
@@ -344,6 +359,7 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   for (int i = 1; i <= code.extent(1); ++i) code(i) = 0;
   n_ref = n_ref_2sig = n_ref_3sig = n_ref_neg = 0;
   HKL_SHELX_file.clear();
+  copy_refusal.clear();
   line_number = 0;
   hkl_sorted_by_theta = false;
   theta_computed = false;
@@ -359,14 +375,21 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   else if (f.col) done = read_col();
   else message("  >>>> Unknown data file format <<<<");
   ru::close(hkl_input_unit);
-  ru::close(hkl_output_unit);
+  // A copy cut short, or one that would hold a value out of its columns, is not put in place.
+  const bool copied = done && copy_refusal.empty();
+  if (copied) ru::close(hkl_output_unit);
+  else ru::abandon_unit(hkl_output_unit);
   // The reader said why it failed; the run ends in failure.
   if (!done) return void(++cs::input_errors);
   if (n_ref == 0) return input_error("  >>> No reflection could be read from " + lsu::trim(f.name) + " !");
   read_ok = true;
   hkl_file_read() = true;
   if (mode != "no_out") summary();
-  if (!f.hkl) {
+  if (!copied) {
+    // The reflections are held all the same; there is no SHELX copy of them.
+    HKL_SHELX_file.clear();
+    input_error(copy_refusal);
+  } else if (!f.hkl) {
     write_screen_and_log(" ");
     write_screen_and_log(calc_shell::output_announcement("   ==> " + lsu::trim(HKL_SHELX_file) + " FILE has been created (SHELX format)", HKL_SHELX_file));
     if (divisions > 0) line(rf::format_line("(A,I2)", " >> F2 and sigmas have been divided by 10**", divisions));

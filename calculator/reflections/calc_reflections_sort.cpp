@@ -209,7 +209,11 @@ void selection_pass(Pass& p, const std::string& file) {
     // Without limits (a d request with no cell) every reflection is kept.
     const bool inside = !p.has_limits || (v >= p.limits.lo && v <= p.limits.hi);
     if (inside) {
-      write_sorted_reflection(i);
+      if (!write_sorted_reflection(i)) {
+        // A file of the layout's columns would hold asterisks there: none is written.
+        ru::abandon_unit(hkl_output_unit);
+        return input_error(unfit_reflection(file, h(i), k(i), l(i), F2(i), sig_F2(i)));
+      }
       ++n_ref_selected;
       if (!geometric) continue;
       const int n = n_ref_selected;
@@ -347,22 +351,27 @@ void SORT_ARRAYS(std::string_view mode, std::string_view direction, const latx::
   if (n_ref >= 1) progress(n_ref, label, key(n_ref));
 }
 
-void write_sorted_reflection(int i) {
+bool write_sorted_reflection(int i) {
+  std::string record, second;
   if (cos_dir_available) {
-    ru::write_line(hkl_output_unit, rf::format_line("(3i4,2f8.2,i4,6f8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i),
-                                                    cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4),
-                                                    cos_dir(i, 5), cos_dir(i, 6)));
+    record = reflection_record("(3i4,2f8.2,i4,6f8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1),
+                               cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6));
   } else if (cs::hkl_file.m91) {
-    ru::write_line(hkl_output_unit, rf::format_line("(3i4,2f9.1,a)", h(i), k(i), l(i), F2(i), sig_F2(i), lsu::trim(HKL_line(i))));
+    // The rest of the line read follows the numbers as it was.
+    record = reflection_record("(3i4,2f9.1)", h(i), k(i), l(i), F2(i), sig_F2(i));
+    if (!record.empty()) record += lsu::trim(HKL_line(i));
   } else if (cs::hkl_file.m95) {
-    ru::write_line(hkl_output_unit,
-                   rf::format_line("(i6,3i4,4f7.2,2e15.6,f10.3,2i2)", HKL_flag(i, 1), h(i), k(i), l(i), cos_dir(i, 1),
-                                   cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), F2(i), sig_F2(i), cos_dir(i, 5),
-                                   HKL_flag(i, 2), HKL_flag(i, 3)));
-    ru::write_line(hkl_output_unit, lsu::trim(HKL_line(i)));
+    record = reflection_record("(i6,3i4,4f7.2,2e15.6,f10.3,2i2)", HKL_flag(i, 1), h(i), k(i), l(i), cos_dir(i, 1),
+                               cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), F2(i), sig_F2(i), cos_dir(i, 5),
+                               HKL_flag(i, 2), HKL_flag(i, 3));
+    second = lsu::trim(HKL_line(i));
   } else {
-    ru::write_line(hkl_output_unit, rf::format_line("(3i4,2f8.2,i4)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i)));
+    record = reflection_record("(3i4,2f8.2,i4)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i));
   }
+  if (record.empty()) return false;
+  ru::write_line(hkl_output_unit, record);
+  if (cs::hkl_file.m95 && !cos_dir_available) ru::write_line(hkl_output_unit, second);
+  return true;
 }
 
 // ----------------------------------------------------- reading and sorting

@@ -21,11 +21,13 @@ namespace {
 struct Shell_Table {
   std::array<int, 16> shell_count{};
   std::array<float, 16> shell_F2{}, shell_F2_min{}, shell_F2_max{}, shell_first_d{}, shell_last_d{};
+  // The extremes start at the ends of a real's range, so that a shell whose
+  // intensities all pass 1e9 in magnitude shows its own.
   void reset() {
     shell_count.fill(0);
     shell_F2.fill(0.0f);
-    shell_F2_min.fill(1.0e9f);
-    shell_F2_max.fill(-1.0e9f);
+    shell_F2_min.fill(std::numeric_limits<float>::max());
+    shell_F2_max.fill(-std::numeric_limits<float>::max());
   }
 };
 Shell_Table stl_table, theta_table, d_table;
@@ -49,6 +51,14 @@ void statistic_d_shell(int j, float d, float f) {
 void means(Shell_Table& t, int shells) {
   for (int j = 1; j <= shells; ++j)
     if (t.shell_count[std::size_t(j)] > 0) t.shell_F2[std::size_t(j)] /= float(t.shell_count[std::size_t(j)]);
+}
+
+// The row of shell j after its head (label and count): the mean, smallest
+// and largest F2 in (3(5x,F9.2)), a value too wide for its column in the
+// columns it takes.
+std::string shell_row(const std::string& head, const Shell_Table& t, int j) {
+  const std::size_t s = std::size_t(j);
+  return head + rf::format_line_apart("(3(5x,F9.2))", t.shell_F2[s], t.shell_F2_min[s], t.shell_F2_max[s]);
 }
 
 void table_head(const char* title, const char* header) {
@@ -137,8 +147,7 @@ void stat_repartition_sintheta_lambda() {
     const int n = stl_table.shell_count[std::size_t(j)];
     if (n == 0) continue;
     const std::string label = lsu::trim(rf::format_line("(8X,F4.1,A,F4.1)", float(j - 1) / 10.0f, " -- ", float(j) / 10.0f));
-    line(rf::format_line("(a,3x,I8,a,F7.3,a,3(5x,F9.2))", label, n, " (", percent(n), " %)", stl_table.shell_F2[std::size_t(j)],
-                         stl_table.shell_F2_min[std::size_t(j)], stl_table.shell_F2_max[std::size_t(j)]));
+    line(shell_row(rf::format_line("(a,3x,I8,a,F7.3,a)", label, n, " (", percent(n), " %)"), stl_table, j));
   }
   empty_line();
 }
@@ -167,8 +176,7 @@ void stat_repartition_theta() {
                                : rf::format_line("(8X,F5.2,A)", 60.0f, " --      ").substr(0, 22);
     // The last shell's label keeps its 22 characters, so its numbers stand in the columns of the others.
     if (j < 12) label = lsu::trim(label);
-    line(rf::format_line("(a,3x,I8,6x,3(5x,F9.2))", label, n, theta_table.shell_F2[std::size_t(j)],
-                         theta_table.shell_F2_min[std::size_t(j)], theta_table.shell_F2_max[std::size_t(j)]));
+    line(shell_row(rf::format_line("(a,3x,I8)", label, n) + std::string(6, ' '), theta_table, j));
   }
   empty_line();
 }
@@ -192,10 +200,9 @@ void stat_repartition_d_hkl() {
   for (int j = 1; j <= 10; ++j) {
     const int n = d_table.shell_count[std::size_t(j)];
     if (n == 0) continue;
-    const std::string label = lsu::trim(rf::format_line("(8X,F5.2,A,F5.2)", d_table.shell_first_d[std::size_t(j)], " -- ",
+    const std::string label = lsu::trim(rf::format_line_apart("(8X,F5.2,A,F5.2)", d_table.shell_first_d[std::size_t(j)], " -- ",
                                                         d_table.shell_last_d[std::size_t(j)]));
-    line(rf::format_line("(a,3x,I8,6x,3(5x,F9.2))", label, n, d_table.shell_F2[std::size_t(j)],
-                         d_table.shell_F2_min[std::size_t(j)], d_table.shell_F2_max[std::size_t(j)]));
+    line(shell_row(rf::format_line("(a,3x,I8)", label, n) + std::string(6, ' '), d_table, j));
   }
   empty_line();
 }

@@ -70,6 +70,18 @@ void write_plot(const std::string& file, int n, std::string_view kind) {
   if (Plot_File_Writer) Plot_File_Writer(file, x, y, comments, count, kind);
 }
 
+bool record_holds_values(std::string_view record) {
+  return record.find('*') == std::string_view::npos && record.find("Inf") == std::string_view::npos &&
+         record.find("NaN") == std::string_view::npos;
+}
+
+std::string unfit_reflection(const std::string& file, int hi, int ki, int li, float f2, float sigma) {
+  const std::string name = lsu::trim(file);
+  return "  >> Reflection " + std::to_string(hi) + " " + std::to_string(ki) + " " + std::to_string(li) + " (F2 = " +
+         lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", f2))) + ", sig = " + lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", sigma))) +
+         ") does not fit the columns of " + name + ": " + name + " is not written.";
+}
+
 // ------------------------------------------------------------- the arrays
 
 void allocate_HKL_arrays() {

@@ -3,7 +3,9 @@
 // (its symbols, LW for element 103, and its atomic weights), a refused symbol
 // leaves nothing of the formula before it, an element without tabulated
 // cross sections gives no absorption coefficient rather than a wrong one, and
-// MENDEL refuses a symbol that no element bears.
+// MENDEL refuses a symbol that no element bears and a number that is no atomic
+// number; counts of thousands fit the listings, the formula and the results
+// CIF, and counts whose weight a real cannot hold are refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,7 +34,7 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
   const struct {
     const char* name;
     std::string lines;
-    std::vector<std::string> said, not_said;
+    std::vector<std::string> said, not_said, cif;  // cif: lines of tabulon.cif
   } cases[] = {
       // 207.2 + 32.06 + 4 x 15.9994 of the table (the current weights give 303.27).
       {"weights of the table", cell + "CHEM Pb S O4\n", {"  >> Molecular weight:   303.26\n"}, {"incorrect atomic symbol"}},
@@ -45,19 +47,34 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {}},
       {"every refused symbol said", cell + "CHEM Qq Xx2 O3\n",
        {"   !!! QQ: incorrect atomic symbol !!\n", "   !!! XX: incorrect atomic symbol !!\n"}, {"  >> Molecular weight:   "}},
-      // Counts and a weight wider than their columns take a column more, where they were asterisks.
-      {"counts of thousands", "CELL 100 100 100 90 90 90\nWAVE 0.70930\nZ 4\nCHEM C10000 H2000.5 O12\n",
-       {"  >> Molecular weight: 122318.30\n",
+      // Counts and a weight wider than their columns take a column more, where
+      // they were asterisks or ran into the number before them; a count of 1000
+      // or more is written whole in the formula, where it was "?" and the
+      // results CIF had no weight.
+      {"counts of thousands", "ACTA\nCELL 100 100 100 90 90 90\nWAVE 0.70930\nZ 4\nCHEM C10000 H2000.5 O12\n",
+       {"  >> Molecular formula:  C10000 H2000.5 O12\n", "  >> Molecular weight: 122318.30\n",
         "       C       6            12.0110           10000.00           83.25           98.19\n",
         "       H       1             1.0079           2000.50           16.65            1.65\n",
-        "       O       8            15.9994            12.00            0.10            0.16\n"},
-       {"weight: ***", "           ******           "}},
+        "       O       8            15.9994            12.00            0.10            0.16\n",
+        "\n    C            6 40000.00                11.700\n", "\n    H            1 8002.00                 0.624\n",
+        "   >> F000 = 248386.0\n"},
+       {"weight: ***", "           ******           "},
+       {"\n_chemical_formula_sum                  'C10000 H2000.5 O12'\n",
+        "\n_chemical_formula_weight                 122318.30\n", "\n_exptl_crystal_F_000                          248386.0\n"}},
+      // Counts whose weight a real cannot hold are refused before any of it is listed.
+      {"a count of 3.4e38", cell + "CHEM C3.4e38 H2\n",
+       {"  !! The cell content of C, beyond the range of a real, is no count of atoms in a cell of 1000.00 A3",
+        "  !! The formula C339999995214436424907732413799364296704 H2 has no molecular weight a real can hold: no "
+        "molecular features !!\n"},
+       {"Infinity", "Inf", "NaN", "  >> Molecular weight: "}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     const std::string out = run_on(c.lines);
     for (const std::string& s : c.said) EXPECT_NE(out.find(s), std::string::npos) << c.name << ": " << s << "\n" << out;
     for (const std::string& s : c.not_said) EXPECT_EQ(out.find(s), std::string::npos) << c.name << ": " << s;
+    const std::string cif = c.cif.empty() ? "" : suite_testing::read_file("tabulon.cif");
+    for (const std::string& s : c.cif) EXPECT_NE(cif.find(s), std::string::npos) << c.name << ": " << s << "\n" << cif;
   }
   // Fe2 O3 is computed once, and its weight is not given to the refused formula.
   suite_testing::in_scratch_dir here;
@@ -88,18 +105,24 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
   }
 }
 
-// MENDEL on a symbol that no element bears says so, lists nothing, and the run fails.
+// MENDEL on a symbol that no element bears, or on a number that is no atomic
+// number (0 among them), says so, lists nothing, and the run fails.
 TEST(AtomdataRuns, MendelOfAnUnknownElementFails) {
-  suite_testing::in_scratch_dir here;
-  std::ofstream("job.cfl") << "MENDEL XX FE\n";
-  const int status = std::system(
-      ("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " job.cfl < /dev/null > run.txt 2>&1").c_str());
-  EXPECT_NE(status, 0);
-  const std::string out = suite_testing::read_file("run.txt");
-  EXPECT_NE(out.find("\n   \n     !!! XX: unknown element, neither a chemical symbol of the table nor an atomic number !!\n"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("Atomic features"), std::string::npos) << out;
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {{"XX FE", "XX: unknown element, neither a chemical symbol of the table nor an atomic number !!"},
+               {"0", "0: incorrect atomic number !!"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.cfl") << "MENDEL " << c.arguments << "\n";
+    const int status = std::system(
+        ("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " job.cfl < /dev/null > run.txt 2>&1").c_str());
+    EXPECT_NE(status, 0) << c.arguments;
+    const std::string out = suite_testing::read_file("run.txt");
+    EXPECT_NE(out.find(std::string("\n   \n     !!! ") + c.said + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Atomic features"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

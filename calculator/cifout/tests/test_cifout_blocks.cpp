@@ -472,8 +472,8 @@ TEST(ReportText, SpaceGroupSubscriptsAndCellSentence) {
   ASSERT_EQ(html.size(), 5u);
   EXPECT_EQ(html[0], "a = 10.123(2), ");
   EXPECT_EQ(html[1], "b = ?, ");
-  EXPECT_EQ(html[3], "&beta; = 98.76(2) \xB0, ");
-  EXPECT_EQ(html[4], "<i>V</i> = 851.2(3) \xC5<sup>3</sup>.");
+  EXPECT_EQ(html[3], "&beta; = 98.76(2) \xC2\xB0, ");
+  EXPECT_EQ(html[4], "<i>V</i> = 851.2(3) \xC3\x85<sup>3</sup>.");
   co::CIF_item_texts["_space_group_crystal_system"] = "?";
   EXPECT_EQ(co::report_cell_parameters("LATEX"), std::vector<std::string>{"$V = 851.2(3)$ \\AA$^3$, "});
   EXPECT_TRUE(co::report_cell_parameters("html").empty());
@@ -511,7 +511,7 @@ TEST(ReportText, GeometryTablesAndTheirSymmetryNotes) {
   EXPECT_NE(ltx.find("transmission is  87.5 :100"), std::string::npos);
   EXPECT_NE(ltx.find("\\end{document}"), std::string::npos);
   const std::string html = read_file("report_structural_report.html");
-  EXPECT_NE(html.find("<i>V</i> = 851.2(3) \xC5<sup>3</sup>. They are based"), std::string::npos);
+  EXPECT_NE(html.find("<i>V</i> = 851.2(3) \xC3\x85<sup>3</sup>. They are based"), std::string::npos);
   EXPECT_LT(html.find("<span class=\"ligne_2\">"), html.find("<span class=\"ligne_1\">"));
   EXPECT_EQ(python_check(html_reader_check() +
                              "page = html_reader.Page(sys.argv[1])\n"

@@ -46,15 +46,15 @@ TEST(ReportLayout, HtmlLinesOfTheReportsOwnLayout) {
            std::string("line-height:150%'>\n<hr>\n"),
            std::string("TABULON version : "), std::string("\n</p class='header'>\n<hr>\n<br>\n<div class='cadre'>\n"),
            std::string("<p class='title_2'>&nbsp;&nbsp;X-ray crystallographic study</p>\n"),
-           std::string(" ,&nbsp;Mo K\\a radiation (&lambda; = 0.71073 \xC5),\n"),
+           std::string(" ,&nbsp;Mo K\\a radiation (&lambda; = 0.71073 \xC3\x85),\n"),
            std::string(" observed reflections with <i>I</i> > 2&sigma;(<i>I</i>).\n</p>\n"),
            std::string("          Reflections [I>2&sigma;]" + std::string(21, ' ') + "876\n"),
            std::string("          Final <i>R</i> indices [I>2&sigma;]" + std::string(17, ' ') + "<i>R</i>1<sup><i>c</i></sup>"),
            std::string("&nbsp;-&nbsp;< F<sub>o</sub><sup>2</sup>>&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>\n"),
            "<br>\n<p class='title_2'>\n&nbsp;&nbsp;Atomic coordinates, site occupancy (%) and equivalent isotropic "
-           "displacement  parameters (\xC5<sup>2</sup>). \nU(eq) is defined as one third of the trace of the "
+           "displacement  parameters (\xC3\x85<sup>2</sup>). \nU(eq) is defined as one third of the trace of the "
            "orthogonalized U<sub>ij</sub> tensor.\n</p>\n" + pre,
-           pre + "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (\xC5<sup>2</sup>)</p>\n"
+           pre + "<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (\xC3\x85<sup>2</sup>)</p>\n"
                  "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: -2&pi;<sup>2</sup>",
            "</pre>\n<br>\n\n<p class='retrait_1'>Symmetry transformations used to generate equivalent atoms:</p>\n" + pre,
            // Table 4's list, then the closing lines of Tables 5 to 7, which the CIF does not have.
@@ -95,13 +95,13 @@ TEST(ReportLayout, BenchtopParagraphAsItsLinesGo) {
   fs::remove("tabulon.ini");
   const std::string html = read_file("report_structural_report.html");
   for (const std::string& lines :
-       {std::string("Mo-K&alpha; radiation (&lambda;=0.71073 \xC5)"),
+       {std::string("Mo-K&alpha; radiation (&lambda;=0.71073 \xC3\x85)"),
         std::string("three sets of &Omega; scans at different &phi; settings.\n\nThe detailed data collection stategy "
                     "was as follows:<br>\n&nbsp;&nbsp;  Detector distance : 40 mm<br>\n&nbsp;&nbsp;  Detector swing "
-                    "angle (fixed 2&theta;) : -20\xB0\n<pre>\n"),
+                    "angle (fixed 2&theta;) : -20\xC2\xB0\n<pre>\n"),
         std::string("  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames\n"),
         std::string(" reflections above 20.0 I/&sigma;(I) with ? <= ?.\n"),
-        std::string(" with an RMS deviation of ? e<sup>-</sup>.\xC5<sup>-3</sup>.\n<p class='retrait_1'>\n"
+        std::string(" with an RMS deviation of ? e<sup>-</sup>.\xC3\x85<sup>-3</sup>.\n<p class='retrait_1'>\n"
                     "[1] APEX2 version 2009.9 (Bruker AXS Inc.)<br>\n"),
         std::string("[5] XS version 2008/1 (G. M. Sheldrick, <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)<br>\n"),
         std::string("[6] XL version 2008/4 (G. M. Sheldrick, <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)<br>\n\n"
@@ -138,11 +138,13 @@ TEST(ReportLayout, AtomRowsOneALineAndAHeadForEachLoop) {
 }
 
 // A moiety formula given as a text field, its ";" alone on the line before
-// it or the formula on that line, in one line or two: its HTML and LaTeX rows
-// hold the formula on the line of their label, without the line break that
-// opens the field, and the LaTeX paragraph holds it in one piece.
+// it or the formula on that line, in one line or two, after an empty line or
+// blanks: its HTML and LaTeX rows hold the formula on the line of their label,
+// without the line break that opens the field or a blank before it, and the
+// LaTeX paragraph holds it in one piece.
 TEST(ReportLayout, MoietyOfATextFieldOnTheLineOfItsLabel) {
-  for (const char* field : {";\nC2 H4 O2, H2 O\n;\n", ";C2 H4 O2, H2 O\n;\n", ";\nC2 H4 O2,\nH2 O\n;\n"}) {
+  for (const char* field : {";\nC2 H4 O2, H2 O\n;\n", ";C2 H4 O2, H2 O\n;\n", ";\nC2 H4 O2,\nH2 O\n;\n",
+                            ";\n\nC2 H4 O2, H2 O\n;\n", ";   C2 H4 O2, H2 O   \n;\n"}) {
     suite_testing::in_scratch_dir here;
     std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
     cif.replace(cif.find("_chemical_formula_sum"), 0, std::string("_chemical_formula_moiety\n") + field);

@@ -211,9 +211,9 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
        {"<p class='title_main'><i>cu_complex_1</i>: Crystal structure report</p><br>\n",
         // No moiety in the CIF: the sum formula stands for it, with subscripts.
         "\n(C<sub>2</sub>&nbsp;H<sub>4</sub>&nbsp;O<sub>2</sub>); <i>M</i> = 60.05.&nbsp;D8 VENTURE Bruker AXS diffractometer\n"
-        " [*],&nbsp;Mo-K&alpha; radiation (&lambda; = 0.71073 \xC5),\n"
+        " [*],&nbsp;Mo-K&alpha; radiation (&lambda; = 0.71073 \xC3\x85),\n"
         "<i>T</i> = 150(2) K; monoclinic <i>P</i>&nbsp;&nbsp;2<sub>1</sub>/<i>c</i> (I.T.#14), \n",
-        "<i>V</i> = 448.12(7) \xC5<sup>3</sup>.&nbsp;<i>Z</i> = 4, <i>d</i> = 0.890 g.cm<sup>-3</sup>, \n",
+        "<i>V</i> = 448.12(7) \xC3\x85<sup>3</sup>.&nbsp;<i>Z</i> = 4, <i>d</i> = 0.890 g.cm<sup>-3</sup>, \n",
         "using the <i>SUPERFLIP</i> program [1], \n",
         "(<i>SHELXL-2014</i>) [2] with the aid of the <i>WINGX</i> [3] program.\n",
         "the <i>BYPASS</i> algorithm [4], implemented as the <i>SQUEEZE</i> option in <i>PLATON</i> [5]. ",
@@ -230,8 +230,12 @@ TEST(ReportStudy, ParagraphFollowsTheCifAndTheChosenDevice) {
         "\\item Solution \\& co, J. Appl. Cryst. (2007), 40, 786-790\n",
         "\\item A. L. Spek, J. Appl. Cryst. (2003), 36, 7-13\n\\end{enumerate}\n\\vspace{0.5cm}\n\\header{[*] "})
     EXPECT_NE(ltx.find(line), std::string::npos) << line << "\n" << ltx;
-  // The page as its HTML reader takes it: the paragraph stands in the frame.
+  // The page as its HTML reader takes it, in the UTF-8 its head declares:
+  // the paragraph stands in the frame.
   EXPECT_EQ(python_check(html_reader_check() +
+                             "data = open(sys.argv[1], 'rb').read()\n"
+                             "assert b'<HEAD>\\n<meta charset=\"utf-8\">' in data\n"
+                             "data.decode('utf-8')\n"
                              "page = html_reader.Page(sys.argv[1])\n"
                              "frame = page.all('div', 'cadre')[0]\n"
                              "text = [p for p in page.inside('p', frame) if p.cls == 'retrait_1'][0].text\n"

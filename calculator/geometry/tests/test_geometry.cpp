@@ -4,9 +4,11 @@
 // published values, and the listings of the atom-reference commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "calc_geometry.h"
@@ -98,6 +100,19 @@ TEST(Cell, DerivedQuantitiesOfSimpleCells) {
   const std::string out = listing([] { cg::volume_calculation("no_out"); });
   EXPECT_NE(out.find(" => Bad cell parameters!"), std::string::npos);
   EXPECT_FALSE(sh::flag("CELL"));
+  // Cells of a virus crystal, above 1e8 A3 (the determinant of their
+  // reciprocal matrix below 1e-8), are cells: V = abc sin(beta).
+  const struct {
+    std::array<float, 6> par;
+    double volume;
+  } large[] = {{{480, 480, 480, 90, 90, 90}, 480.0 * 480.0 * 480.0},
+               {{600, 400, 900, 90, 95, 90}, 600.0 * 400.0 * 900.0 * std::sin(95.0 * std::numbers::pi / 180.0)}};
+  for (const auto& c : large) {
+    const std::string read = listing([&] { set_cell(c.par[0], c.par[1], c.par[2], c.par[3], c.par[4], c.par[5]); });
+    EXPECT_EQ(read.find("Bad cell"), std::string::npos) << c.par[0] << "\n" << read;
+    EXPECT_TRUE(sh::flag("CELL"));
+    EXPECT_NEAR(cg::cell_volume, c.volume, c.volume * 1e-6) << c.par[0];
+  }
 }
 
 TEST(Cell, DistancesAndAnglesAgreeWithTheLibrary) {
@@ -295,10 +310,11 @@ TEST(Chemistry, FormulaTextElectronsAndPieces) {
   EXPECT_NE(out.find("   >> Molecular weight:   180.16"), std::string::npos) << out;
   EXPECT_NEAR(cg::crystal_density, 1.197f, 0.001f);
   // The count of a piece right after its symbol, with the decimals it needs
-  // up to two, none when it is 1.
+  // up to two, none when it is 1, whole from 1000 up; no count below 0.
   const std::pair<float, const char*> pieces[] = {
-      {2.5f, " C2.5"},       {2.004f, " C2"}, {5.999f, " C6"}, {12.5f, " C12.5"}, {999.5f, " C999.5"},
-      {0.25f, " C0.25"},     {1.0f, " C"},    {1.004f, " C"},  {10.0f, " C10"},   {1000.0f, " ?"}};
+      {2.5f, " C2.5"},   {2.004f, " C2"}, {5.999f, " C6"},      {12.5f, " C12.5"},        {999.5f, " C999.5"},
+      {0.25f, " C0.25"}, {1.0f, " C"},    {1.004f, " C"},       {10.0f, " C10"},          {1000.0f, " C1000"},
+      {12345.5f, " C12345.5"},            {100000.0f, " C100000"}, {-1.0f, " ?"}};
   sh::flag("CHEM") = true;
   f.formula_n_elements = 1;
   f.formula_element(1) = "C";

@@ -125,6 +125,63 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
 }
 
+// The formulas of the archive, in every form CIF gives a value (quoted on
+// the item's line or the next, bare, a text field over one line or two,
+// after an empty line or blanks), are each written as one value that reads
+// back as the formula (gemmi, and iotbx's strict reader), where a text field
+// left its lines behind a value of ';'; a sum written without blanks is
+// written species by species, each symbol in its own case.
+TEST(Archive_Completion, FormulasOfEveryFormReadBackAsOneValue) {
+  const struct {
+    const char* what;
+    const char* moiety;  // the item lines as the archive gives them
+    const char* sum;
+    const char* moiety_value;
+    const char* sum_value;
+  } cases[] = {
+      {"text fields", "_chemical_formula_moiety\n;\nC6 H5 Cl, H2 O\n;\n", "_chemical_formula_sum\n;\nC6 H7 Cl O\n;\n",
+       "C6 H5 Cl, H2 O", "C6 H7 Cl O"},
+      {"on the opening line", "_chemical_formula_moiety\n;C6 H5 Cl, H2 O\n;\n", "_chemical_formula_sum 'C6 H7 Cl O'\n",
+       "C6 H5 Cl, H2 O", "C6 H7 Cl O"},
+      {"over two lines", "_chemical_formula_moiety\n;\nC6 H5 Cl,\nH2 O\n;\n", "_chemical_formula_sum\n'C6 H7 Cl O'\n",
+       "C6 H5 Cl, H2 O", "C6 H7 Cl O"},
+      {"after an empty line and blanks", "_chemical_formula_moiety\n;\n\n   C6 H5 Cl, H2 O   \n;\n",
+       "_chemical_formula_sum C6H7ClO\n", "C6 H5 Cl, H2 O", "C6 H7 Cl O"},
+      {"an apostrophe in the value", "_chemical_formula_moiety \"C6 H5 Cl' H2 O\"\n", "_chemical_formula_sum \"C6 H7 Cl O\"\n",
+       "C6 H5 Cl' H2 O", "C6 H7 Cl O"},
+  };
+  suite_testing::in_scratch_dir scratch;
+  const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    const fs::path folder = fs::current_path() / "mysample_20261219";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    std::string text = archive_cif;
+    const std::string given = "_chemical_formula_moiety 'C6 H6'\n_chemical_formula_sum\n'C6 H6'\n";
+    text.replace(text.find(given), given.size(), std::string(c.moiety) + c.sum);
+    std::ofstream(folder / "archive.cif") << text;
+    const std::string command =
+        "cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1 < /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
+    const std::string archive = suite_testing::read_file(folder / "archive_tabulon.cif");
+    EXPECT_EQ(archive.find("\n;\n"), std::string::npos) << c.what << "\n" << archive;
+    if (!oracles) continue;
+    std::ofstream(folder / "check.py")
+        << "import gemmi, iotbx.cif, sys\n"
+           "b = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+           "m = gemmi.cif.as_string(b.find_value('_chemical_formula_moiety'))\n"
+           "s = gemmi.cif.as_string(b.find_value('_chemical_formula_sum'))\n"
+           "assert (m, s) == (sys.argv[2], sys.argv[3]), (m, s)\n"
+           "iotbx.cif.reader(file_path=sys.argv[1], strict=True)\n";
+    EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" +
+                           (folder / "archive_tabulon.cif").string() + "' \"" + c.moiety_value + "\" '" + c.sum_value + "'")
+                              .c_str()),
+              0)
+        << c.what << "\n" << archive;
+  }
+  if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+}
+
 // The dispersion corrections of the atom types are numbers read whole: one
 // that is not fails the run, which keeps no completed archive; one wider
 // than its column is written whole and reads back as it was.

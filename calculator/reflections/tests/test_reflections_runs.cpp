@@ -1,8 +1,9 @@
 // The reflection-file commands run through the program: the capacity the
 // settings file gives, the layout of the theta table and of the space-group
 // rows, the sinTheta/lambda of an .fcf file from its own cell, a line
-// that cannot be read named by the file, line and field, and a refused
-// comparison of two files that runs nothing or stops at an unreadable line.
+// that cannot be read named by the file, line and field, a refused
+// comparison of two files that runs nothing or stops at an unreadable line,
+// and the reflection files that a value does not fit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -224,6 +225,117 @@ TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
     } else {
       EXPECT_FALSE(fs::exists("HKL_diff.hkl")) << c.what;
     }
+  }
+}
+
+// A reflection file is read back by its columns: a comparison, a sorted or
+// selected file or a SHELX copy that one of its values does not fit is not
+// written (none with asterisks, none said to be created, an older one kept
+// as it was), the refusal names the reflection, and the run fails; the
+// reflections are held all the same, and a file that they fit is written.
+TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
+  const std::vector<std::string> older = {"HKL_diff.hkl", "big_int.hkl", "big_sort_d.int", "j_m91.hkl", "j_sort_theta.m91",
+                                          "s_shell_isig.hkl"};
+  const struct {
+    const char* what;
+    std::string keywords;  // typed when they compare files, else a keyword file
+    std::vector<std::string> refused;
+    const char* written;  // the file that holds what fits, and its lines
+    const char* lines;
+  } cases[] = {
+      {"difference of two SHELX files", "HKL_DIFF big1.hkl big2.hkl\n",
+       {"  >> Reflection 1 0 0 (F2 = 109999.98, sig = 141421.34) does not fit the columns of HKL_diff.hkl: HKL_diff.hkl is "
+        "not written."}},
+      {"difference of integrated intensities", "HKL_DIFF big.int 2K.int\n",
+       {"  >> Reflection 1 0 0 (F2 = 12345578.00, sig = 5.83) does not fit the columns of HKL_diff.hkl: HKL_diff.hkl is not "
+        "written."}},
+      {"copy and sorted file of an .int", "FILE big.int\nCELL 5 6 7 90 90 90\nSORT D\n",
+       {"  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_int.hkl: big_int.hkl is not "
+        "written.",
+        "  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_sort_d.int: big_sort_d.int "
+        "is not written."}},
+      // The copy takes F2 / 10 in F8.2, the sorted file F2 in F9.1 (10000000 as a single real).
+      {"copy and sorted file of an .m91", "FILE j.m91\nCELL 5 6 7 90 90 90\nWAVE 0.71073\nSORT THETA\n",
+       {"  >> Reflection 1 0 0 (F2 = 1000000.00, sig = 0.10) does not fit the columns of j_m91.hkl: j_m91.hkl is not "
+        "written.",
+        "  >> Reflection 1 0 0 (F2 = 10000000.00, sig = 1.00) does not fit the columns of j_sort_theta.m91: "
+        "j_sort_theta.m91 is not written."}},
+      {"a sigma of 2147483648 run into its field", "FILE s.hkl\nCELL 5 6 7 90 90 90\nSHELL ISIG 0 100000\n",
+       {"  >> Reflection 1 0 0 (F2 = 100.00, sig = 214748.36) does not fit the columns of s_shell_isig.hkl: "
+        "s_shell_isig.hkl is not written."}},
+      {"an intensity of 3.4e38 outside the shell", "FILE w.hkl\nCELL 5 6 7 90 90 90\nSHELL INT 0 100 OUT\n", {},
+       "w_shell_i.hkl", "   1   1   1   20.00    1.00   0\n"},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("big1.hkl") << "   1   0   099999.9999999.99\n";
+    std::ofstream("big2.hkl") << "   1   0   0-9999.9999999.99\n";
+    std::ofstream("big.int") << "title\n(3i5,2f12.2)\n 1.5 0\n    1    0    0  12345678.00      3.00\n"
+                                "    1    1    1       20.00      1.00\n";
+    std::ofstream("2K.int") << "title 2K\n(3i5,2f10.2)\n 1.5 0\n    1    0    0    100.00      5.00\n";
+    std::ofstream("j.m91") << "   1   0   09999999.9      1.0 rest\n   1   1   1     20.0      1.0 rest\n 999   0   0\n";
+    std::ofstream("s.hkl") << "   1   0   0  100.002147483648\n   1   1   1   20.00    1.00\n";
+    std::ofstream("w.hkl") << "   1   0   0  3.4e38    1.00\n   1   1   1   20.00    1.00\n";
+    for (const std::string& name : older) std::ofstream(name) << "kept\n";
+    const bool typed = c.keywords.starts_with("HKL_DIFF");
+    if (!typed) std::ofstream("k.cfl") << c.keywords;
+    EXPECT_EQ(run_tabulon(typed ? std::vector<std::string>{} : std::vector<std::string>{"k.cfl"},
+                          typed ? c.keywords + "END\n" : "0 0\n"),
+              c.refused.empty() ? 0 : 1)
+        << c.what;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& r : c.refused)
+      EXPECT_NE(screen.find(r + "\n"), std::string::npos) << c.what << "\n" << r << "\n" << screen;
+    // Between the banner and the menu no value is written as asterisks.
+    const std::size_t run = screen.find("Input command"), menu = screen.find("main menu", run);
+    const std::size_t end = menu == std::string::npos ? menu : screen.rfind('\n', menu);
+    EXPECT_EQ(screen.substr(run, end - run).find("***"), std::string::npos) << c.what << "\n" << screen;
+    for (const std::string& name : older) EXPECT_EQ(suite_testing::read_file(name), "kept\n") << c.what << " " << name;
+    EXPECT_EQ(tabulon_runs::count_of(screen, "has been created"), c.written ? 1 : 0) << c.what << "\n" << screen;
+    if (c.written) {
+      EXPECT_EQ(suite_testing::read_file(c.written), c.lines) << c.what;
+    }
+  }
+}
+
+// The statistics of the file read, and its d ranges, give a value too wide
+// for its column in the columns it takes, apart from the one before it, where
+// they wrote asterisks; an intensity above 1e9 is the extreme of its shell.
+// A cell of 480 A is read.
+TEST(ReflectionRuns, StatisticsWidenWhatTheirColumnsCannotHold) {
+  const std::string big = "339999995214436424907732413799364296704.00";
+  const struct {
+    const char* what;
+    const char* cell;
+    const char* reflections;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"d of 150 A", "CELL 150 150 150 90 90 90\nWAVE 1.5406\n",
+       "   1   0   0  100.00    1.00\n   2   0   0  300.00    2.00\n",
+       {"\n          75.00 -- 75.00          1              300.00        300.00        300.00\n",
+        "\n          150.00 -- 150.00          1              100.00        100.00        100.00\n"}},
+      // A cell above 1e8 A3 is a cell, where it was refused ("close no cell").
+      {"a cell of 480 A", "CELL 480 480 480 90 90 90\nWAVE 1.5406\n", "   1   0   0  100.00    1.00\n",
+       {"\n          480.00 -- 480.00          1              100.00        100.00        100.00\n"}},
+      {"intensities of 3.4e38 and 1.234e7", "CELL 5 6 7 90 90 90\nWAVE 0.71073\n",
+       "   1   0   0  3.4e38    1.00\n   1   1   1   20.00    1.00\n   2   0   0 1.234e7    1.00\n",
+       {"\n                             . Max. of intensity: " + big + "\n",
+        "\n           0.1 --  0.2          2 ( 66.667 %)     169999997607218212453866206899682148352.00         20.00     " +
+            big + "\n",
+        "\n           0.2 --  0.3          1 ( 33.333 %)     12340000.00     12340000.00     12340000.00\n",
+        "\n           0.00 --  5.00          1           " + big + "     " + big + "     " + big + "\n",
+        "\n           2.50 --  2.50          1           12340000.00     12340000.00     12340000.00\n"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("r.hkl") << c.reflections;
+    std::ofstream("r.cfl") << "FILE r.hkl\n" << c.cell << "SORT D\n";
+    run_tabulon({"r.cfl"}, "0 0\n");
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& l : c.lines) EXPECT_NE(screen.find(l), std::string::npos) << c.what << "\n" << l << screen;
+    EXPECT_EQ(screen.find("***", screen.find("Input command")), std::string::npos) << c.what << "\n" << screen;
   }
 }
 

@@ -1,4 +1,5 @@
-# An HTML page read by Python's own HTML parser, as a browser takes it: the
+# An HTML page read by Python's own HTML parser, as a browser takes it: in
+# the character set its head declares (UTF-8 or, undeclared, Latin-1), the
 # elements in the order they open, each with its tag, class, text (entities
 # replaced by their characters) and the elements it stands in. An end tag
 # without its start is passed over; br, hr and img hold no text.
@@ -16,7 +17,9 @@ class Page(html.parser.HTMLParser):
     def __init__(self, path):
         super().__init__(convert_charrefs=True)
         self.elements, self.stack = [], []
-        self.feed(open(path, encoding='latin-1').read())
+        data = open(path, 'rb').read()
+        declared = b'<meta charset="utf-8">' in data[:4096].lower()
+        self.feed(data.decode('utf-8' if declared else 'latin-1'))
         self.close()
 
     def handle_starttag(self, tag, attrs):
