@@ -37,7 +37,7 @@ const char* const pbso4_pattern =
 
 // A translation of a typed operator is read whole: a fraction outside the
 // table of eighths, sixths and the like is its value, where its numerator
-// was taken; one that does not read is an error of the run.
+// was taken; a line whose translation does not read is refused, naming it.
 TEST(CalcsRuns, OperatorTranslationsAreReadWhole) {
   suite_testing::in_scratch_dir here;
   empty_folder();
@@ -49,7 +49,8 @@ TEST(CalcsRuns, OperatorTranslationsAreReadWhole) {
   for (const char* bad : {"z+1/2/2", "z+1.2.3", "z+1/0"}) {
     std::ofstream("job.cfl") << "CELL 5 5 5 90 90 90\nSYMM x,y," << bad << "\nWRITE_SYM_OP\n";
     EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << bad;
-    EXPECT_NE(suite_testing::read_file("screen.txt").find(std::string(" => Wrong translation in the operator component: ") + bad),
+    EXPECT_NE(suite_testing::read_file("screen.txt")
+                  .find(std::string("job.cfl, line 2: \"x,y,") + bad + "\" holds a component, \"" + bad + "\", that is no sum"),
               std::string::npos)
         << suite_testing::read_file("screen.txt");
   }
