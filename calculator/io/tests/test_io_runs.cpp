@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <span>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
@@ -32,6 +34,7 @@ namespace {
 using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
 
 std::string run_on(const std::string& keyword_lines, int expected_status = 0) {
   std::ofstream("job.cfl") << keyword_lines;
@@ -51,6 +54,55 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
+}
+
+// READ_TIDY_OUT takes the symbol of the group line whole, up to the dash
+// before the point group, the bars of -1, -3, -4 and -6 within it: each of
+// the 230 groups in its standard symbol, and the rhombohedral groups on
+// either axes, is the group of the number the line gives. One run reads them
+// all, each file with its own group line, and lists the group it took.
+TEST(IoRuns, TidyGroupLinesGiveEveryGroupWhole) {
+  namespace lcs = latx_crystallographic_symmetry;
+  suite_testing::in_scratch_dir here;
+  struct Line {
+    int number;
+    std::string symbol;
+  };
+  std::vector<Line> lines;
+  for (int n = 1; n <= 230; ++n) {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(std::to_string(n), g);
+    ASSERT_FALSE(lcs::err_symm) << n;
+    lines.push_back({n, lsu::trim(g.HM_Symb)});
+    if (lines.back().symbol[0] == 'R')
+      for (const char* axes : {":R", ":H"}) lines.push_back({n, lsu::trim(g.HM_Symb.substr(0, g.HM_Symb.find(':'))) + axes});
+  }
+  std::string keywords;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = "g" + std::to_string(i + 1) + ".out";
+    // As TIDY writes it: the number, the symbol, a dash and the point group.
+    std::ofstream(name) << "(" << std::setw(4) << lines[i].number << ")  " << lines[i].symbol << "  - "
+                        << (lines[i].symbol.find('-') != std::string::npos ? "-3m" : "2/m") << "\nATOM  Na1  1(a)  0 0 0  xxxx\n";
+    keywords += "READ_TIDY_OUT " + name + "\n";
+  }
+  const std::string screen = run_on(keywords);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = "g" + std::to_string(i + 1) + ".out";
+    at = screen.find(". TIDY output file: " + name + "\n", at);
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::size_t next = screen.find(". TIDY output file: ", at + 1);
+    const std::string block = screen.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    std::ostringstream number;
+    number << "IT # : " << std::setw(3) << lines[i].number << "\n";
+    EXPECT_NE(block.find(number.str()), std::string::npos) << lines[i].symbol << "\n" << block;
+    EXPECT_EQ(block.find("Unknown space-group symbol"), std::string::npos) << lines[i].symbol << "\n" << block;
+    // The axes of a rhombohedral group are those the symbol names (the
+    // hexagonal ones are the group's symbol alone).
+    if (lines[i].symbol.ends_with(":R") || lines[i].symbol.ends_with(":H")) {
+      EXPECT_EQ(block.find(":r\n") != std::string::npos, lines[i].symbol.ends_with(":R")) << lines[i].symbol << "\n" << block;
+    }
+  }
 }
 
 // The formula of _chemical_formula_sum is its text whatever quotes it: the
