@@ -325,6 +325,57 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
   }
 }
 
+// SHELX reads 80 columns of a line: an atom line longer is counted in them,
+// a continuation mark "=" past them is said to be lost with the line after
+// it, and a line of numbers alone, no atom (a name begins with a letter),
+// is said to be passed over, naming the file and the line.
+TEST(IoRuns, ShelxLinesAreReadInTheir80Columns) {
+  const std::string o1 = "O1    3    0.123456    0.234567    0.345678    11.00000    0.02345";
+  // The line with its continuation mark in column 81.
+  const auto marked_in_81 = [](std::string line) {
+    line.resize(80, ' ');
+    return line + "=";
+  };
+  const struct {
+    std::string to;
+    std::vector<std::string> said;
+    bool refused;
+  } cases[] = {
+      {o1 + "    0.02456 0.02567 0.00123 0.00234 0.00345",
+       {"Error in job.res at line 11: the atom line of O1 gives 8 numbers in the 80 columns that SHELX reads, where an "
+        "atom line gives 4 to 7 numbers or 11"},
+       true},
+      // Its mark lost, the atom of nine words is no atom line.
+      {marked_in_81("O1 3 0.123456 0.234567 0.345678 11.00000 0.02345 0.02456 0.02567") + "\n   0.00123 0.00234 0.00345",
+       {"Warning: line 11 of job.res runs past the 80 columns that SHELX reads: its continuation mark \"=\" in column 81 "
+        "is not read, and the line after it is not taken with it",
+        "Error in job.res at line 11: the atom line of O1 gives 8 numbers in the 80 columns"},
+       true},
+      // One of eight words reads as an atom with its U and a peak height, the six U lost.
+      {marked_in_81(o1 + "    0.02456") + "\n   0.02567 0.00123 0.00234 0.00345",
+       {"Warning: line 11 of job.res runs past the 80 columns that SHELX reads: its continuation mark \"=\" in column 81"},
+       false},
+      {o1 + "\n   0.02 0.03 0 0 0",
+       {"Warning: line 12 of job.res holds numbers alone, no SHELX instruction or atom: it is passed over (the line before "
+        "it would end in \"=\" to be continued on it)"},
+       false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.res") << replaced(shelx_res, o1, c.to);
+    const int status = run_tabulon({"job.res"});
+    const std::string out = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status != 0, c.refused) << c.to << "\n" << out;
+    for (const std::string& text : c.said) EXPECT_NE(out.find(text), std::string::npos) << c.to << "\n" << out;
+    if (!c.refused) {
+      // The atoms of the file, O1 isotropic, and no other.
+      EXPECT_NE(out.find("      1 O1   O      0.12346   0.23457   0.34568   1.00000   0.02345   4"), std::string::npos) << out;
+      EXPECT_NE(out.find("      2 C1   C      0.23457   0.34568   0.45679"), std::string::npos) << out;
+      EXPECT_EQ(out.find("      3 "), std::string::npos) << out;
+    }
+  }
+}
+
 // A SHELX file and a keyword file with CRLF line ends read as they do with
 // LF alone: the run says and writes the same.
 TEST(IoRuns, CrlfLineEndsReadAsLineEnds) {
