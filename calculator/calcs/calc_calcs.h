@@ -68,8 +68,10 @@ inline mat3<float> matrix_inverse{}, matrix_inverse_transposed{};
 // The cell after the last transformation: a b c alpha beta gamma, and esds of a b c.
 inline std::array<float, 6> new_cell{};
 inline std::array<float, 3> new_cell_esd{};
-// Whether new cells are printed (MONOCLINIC NO_OUT clears it).
-inline bool cell_output = true;
+// Whether new cells are printed: MONOCLINIC NO_OUT clears it as its parser
+// reads the line, so that in a keyword file run in its fixed order the
+// transformations that run before the listing print none either.
+inline bool& cell_output = calc_state::monoclinic_out;
 // The atoms' coordinates after the last transformation.
 inline std::array<vec3<float>, 1000> transformed_coords{};
 

@@ -183,13 +183,7 @@ void register_calcs_handlers() {
     });
   for (const char* k : {"transf_triclinic", "TRICLINIC", "TRICL"}) register_handler(k, transf_triclinic);
   for (const char* k : {"transf_monoclinic", "MONOCLINIC", "MONOC", "MONOCL"})
-    register_handler(k, [] {
-      // NO_OUT on the MONOCLINIC line, as its parser read it, stops the
-      // new-cell listings until a MONOCLINIC without it, in a keyword file
-      // run in its fixed order as typed.
-      cell_output = calc_state::monoclinic_out;
-      transf_monoclinic();
-    });
+    register_handler(k, transf_monoclinic);
   for (const char* k : {"twin_hexa", "HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING", "TWIN_HEXA",
                         "TWIN_HEXAGONAL", "TWINNING_HEXA", "TWINNING_HEXAGONAL"})
     register_handler(k, twin_hexa);
