@@ -376,6 +376,34 @@ TEST(IoRuns, ShelxLinesAreReadInTheir80Columns) {
   }
 }
 
+// The control file of a SHELX file, job_INS.PCR, runs in the refinement
+// program under its code, job_INS, as it would where names have no case:
+// the program takes CODE.PCR when there is no CODE.pcr and rewrites it in
+// place, and CODE.pcr when there is one.
+TEST(IoRuns, ControlFileOfAShelxFileRunsUnderItsCode) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.res") << shelx_res;
+  std::ofstream("job.cfl") << "READ_INS job.res\nCREATE_PCR\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  ASSERT_TRUE(fs::exists("job_INS.PCR"));
+  ASSERT_FALSE(fs::exists("job_INS.pcr"));
+  for (const char* code : {"job_INS", "job_INS.PCR"}) {
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {code}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+        << code << "\n" << suite_testing::read_file("qvrun.txt");
+    EXPECT_NE(suite_testing::read_file("job_INS.out").find("\n O1 "), std::string::npos) << code;
+    EXPECT_NE(suite_testing::read_file("job_INS.PCR").find("PCR-file: job_INS"), std::string::npos) << code;
+    EXPECT_FALSE(fs::exists("job_INS.pcr")) << code;
+  }
+  // Both there: the name in lower case is the control file.
+  std::string lower = suite_testing::read_file("job_INS.PCR");
+  lower.replace(0, lower.find('\n'), "COMM the lower-case file");
+  std::ofstream("job_INS.pcr") << lower;
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"job_INS"}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+      << suite_testing::read_file("qvrun.txt");
+  EXPECT_NE(suite_testing::read_file("job_INS.out").find("the lower-case file"), std::string::npos);
+  EXPECT_EQ(suite_testing::read_file("job_INS.PCR").find("the lower-case file"), std::string::npos);
+}
+
 // A SHELX file and a keyword file with CRLF line ends read as they do with
 // LF alone: the run says and writes the same.
 TEST(IoRuns, CrlfLineEndsReadAsLineEnds) {
