@@ -1146,11 +1146,15 @@ const std::vector<Group>& groups() {
          flag("DIST_PLUS") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_+");
          if (!needs("DIST_PLUS", cell_known, distance_cell_message)) return;
+         // A refused line leaves the distances asked for before it.
          float term = 0.0f;
          bool ok = false;
-         cs::distance_requests.count = 1;
-         read_labels_and_value(arg(1), arg(2), arg(3), term, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         std::string label_1, label_2;
+         read_labels_and_value(arg(1), arg(2), arg(3), term, label_1, label_2, ok);
          if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         cs::distance_requests.count = 1;
+         cs::distance_requests.label_1(1) = label_1;
+         cs::distance_requests.label_2(1) = label_2;
          cs::dist_plus_value = term;
          flag("DIST_PLUS") = true;
        }},
