@@ -367,8 +367,9 @@ void warn_shelx_lines_not_read(std::span<const std::string> lines, std::string_v
     std::istringstream in(read);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
+    float v = 0.0f;
     if (taken[i] || after_lost_mark || words.empty() ||
-        !std::all_of(words.begin(), words.end(), [](const std::string& w) { return lsu::begins_as_number(w); }))
+        !std::all_of(words.begin(), words.end(), [&](const std::string& w) { return calc_shell::read_real(w, v); }))
       continue;
     write_screen_and_log("");
     write_screen_and_log(place + " holds numbers alone, no SHELX instruction or atom: it is passed over (the line " +

@@ -359,6 +359,8 @@ TEST(IoRuns, ShelxLinesAreReadInTheir80Columns) {
        {"Warning: line 12 of job.res holds numbers alone, no SHELX instruction or atom: it is passed over (the line before "
         "it would end in \"=\" to be continued on it)"},
        false},
+      // A file included by SHELXL begins with a sign and is no number.
+      {o1 + "\n+include_some.dfx", {}, false},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -367,6 +369,9 @@ TEST(IoRuns, ShelxLinesAreReadInTheir80Columns) {
     const std::string out = suite_testing::read_file("screen.txt");
     EXPECT_EQ(status != 0, c.refused) << c.to << "\n" << out;
     for (const std::string& text : c.said) EXPECT_NE(out.find(text), std::string::npos) << c.to << "\n" << out;
+    if (c.said.empty()) {
+      EXPECT_EQ(out.find("Warning: line"), std::string::npos) << c.to << "\n" << out;
+    }
     if (!c.refused) {
       // The atoms of the file, O1 isotropic, and no other.
       EXPECT_NE(out.find("      1 O1   O      0.12346   0.23457   0.34568   1.00000   0.02345   4"), std::string::npos) << out;
