@@ -34,6 +34,10 @@ void read_symm_op_coefficient(std::string_view text, int row, char letter, mat3<
 // t(row) = translation of the component text, once its letter terms are removed.
 // False when the rest is not a number (t(row) is then 0).
 bool read_symm_op_translation(std::string_view text, int row, vec3<float>& t, int length = 12);
+// One operator of a space group from its three component texts: each a sum
+// of x, y, z terms and a translation, the rotation of determinant +1 or -1;
+// false, with why not, for texts that are no such operator.
+bool read_symm_op_text(const std::array<std::string, 3>& texts, mat3<int>& rot, vec3<float>& t, std::string& why);
 // Removes from the text the term whose letter stands at position (1-based; 0: none).
 void remove_symm_op_term(std::string& text, int position, int length = 12);
 // The three texts (12 characters each, blank-padded) of the operator (R, t).
@@ -64,8 +68,10 @@ inline mat3<float> matrix_inverse{}, matrix_inverse_transposed{};
 // The cell after the last transformation: a b c alpha beta gamma, and esds of a b c.
 inline std::array<float, 6> new_cell{};
 inline std::array<float, 3> new_cell_esd{};
-// Whether new cells are printed (MONOCLINIC NO_OUT clears it).
-inline bool cell_output = true;
+// Whether new cells are printed: MONOCLINIC NO_OUT clears it as its parser
+// reads the line, so that in a keyword file run in its fixed order the
+// transformations that run before the listing print none either.
+inline bool& cell_output = calc_state::monoclinic_out;
 // The atoms' coordinates after the last transformation.
 inline std::array<vec3<float>, 1000> transformed_coords{};
 

@@ -185,6 +185,32 @@ void read_symm_op_components(std::array<std::string, 3>& texts, mat3<float>& R, 
   }
 }
 
+bool read_symm_op_text(const std::array<std::string, 3>& texts, mat3<int>& rot, vec3<float>& t, std::string& why) {
+  mat3<float> R{};
+  vec3<float> tr{};
+  for (int i = 1; i <= 3; ++i) {
+    const std::string v = normalised(texts[static_cast<std::size_t>(i - 1)]);
+    for (char l : {'x', 'y', 'z'}) read_symm_op_coefficient(v, i, l, R);
+    if (v.empty() || !read_symm_op_translation(v, i, tr)) {
+      why = "holds a component, \"" + v + "\", that is no sum of x, y and z terms and a translation";
+      return false;
+    }
+  }
+  mat3<int> m{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) m(i, j) = static_cast<int>(std::lround(R(i, j)));
+  const int det = m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) - m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
+                  m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
+  if (det != 1 && det != -1) {
+    why = "is no operator of a space group: its rotation part has the determinant " + std::to_string(det) +
+          ", where it is +1 or -1";
+    return false;
+  }
+  rot = m;
+  t = tr;
+  return true;
+}
+
 void get_op_mat() {
   if (cs::debug_state.level_3) calc_shell::write_debug_trace(3, "get_op_mat");
   for (int n = 1; n <= cs::nb_symm_op; ++n) {

@@ -341,6 +341,42 @@ void check_shelx_numbers(std::span<const std::string> lines, std::string_view fi
   }
 }
 
+// SHELX reads the first 80 columns of a line. A continuation mark "=" past
+// them is not read: the instruction or atom is read without the line after
+// it. A line of numbers alone is no instruction and no atom, whose name
+// begins with a letter: most likely the continuation of a line that lacks
+// its mark, it is passed over. Each is said, naming the file and the line.
+void warn_shelx_lines_not_read(std::span<const std::string> lines, std::string_view file_name) {
+  const std::vector<bool> taken = lsf::SHELX_Lines_Read(lines);
+  bool mark_lost = false;  // on the line before, said already
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const bool after_lost_mark = std::exchange(mark_lost, false);
+    std::string read = lsu::trim(lsu::adjustl(line.substr(0, std::min<std::size_t>(80, line.size()))));
+    const std::string first = lsu::u_case(read.substr(0, read.find(' ')));
+    if (first.starts_with('!') || first == "REM" || first == "TITL") continue;
+    const std::string place = " > Warning: line " + std::to_string(i + 1) + " of " + lsu::trim(file_name);
+    const std::size_t mark = lsu::trim(line).size();
+    if (mark > 80 && line[mark - 1] == '=' && !read.ends_with('=')) {
+      mark_lost = true;
+      write_screen_and_log("");
+      write_screen_and_log(place + " runs past the 80 columns that SHELX reads: its continuation mark \"=\" in column " +
+                           std::to_string(mark) + " is not read, and the line after it is not taken with it");
+    }
+    if (const std::size_t bang = read.find('!'); bang != std::string::npos) read = lsu::trim(read.substr(0, bang));
+    std::istringstream in(read);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    float v = 0.0f;
+    if (taken[i] || after_lost_mark || words.empty() ||
+        !std::all_of(words.begin(), words.end(), [&](const std::string& w) { return calc_shell::read_real(w, v); }))
+      continue;
+    write_screen_and_log("");
+    write_screen_and_log(place + " holds numbers alone, no SHELX instruction or atom: it is passed over (the line " +
+                         "before it would end in \"=\" to be continued on it)");
+  }
+}
+
 // A line that no SHELX item takes but that begins as an atom line does, a
 // name, a SFAC number and then numbers only ("O3 3 0.08081 0.02", cut
 // short), is an atom that the file would lose: the run stops, naming the
@@ -357,7 +393,8 @@ void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (taken[i]) continue;
-    std::string text = lsu::trim(lsu::adjustl(lines[i]));
+    // The words that are read: those of the first 80 columns.
+    std::string text = lsu::trim(lsu::adjustl(lines[i].substr(0, std::min<std::size_t>(80, lines[i].size()))));
     if (const std::size_t bang = text.find('!'); bang != std::string::npos) text = lsu::trim(text.substr(0, bang));
     std::istringstream in(text);
     std::vector<std::string> words;
@@ -376,9 +413,11 @@ void check_shelx_atom_lines(std::span<const std::string> lines, std::string_view
     if (!std::all_of(words.begin() + 1, words.end(), [](const std::string& w) { return lsu::begins_as_number(w); }))
       continue;
     const std::size_t numbers = words.size() - 1;
+    const bool past_80 = lsu::trim(lines[i]).size() > 80;
     write_screen_and_log("");
     write_screen_and_log(" > Error in " + lsu::trim(file_name) + " at line " + std::to_string(i + 1) + ": the atom line of " +
                          words[0] + " gives " + std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") +
+                         (past_80 ? " in the 80 columns that SHELX reads" : "") +
                          (numbers < 4 ? ", where an atom takes its SFAC number, x, y and z at least"
                                       : ", where an atom line gives 4 to 7 numbers or 11"));
     write_screen_and_log(" > Program will be stopped");
@@ -693,6 +732,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     calc_shell::stop_program(1);
   }
   const auto lines = lines_of(fl).first(std::size_t(n));
+  warn_shelx_lines_not_read(lines, file_name);
   check_shelx_numbers(lines, file_name);
   check_shelx_atom_lines(lines, file_name);
   int nl = 1;

@@ -1,5 +1,6 @@
 // The standardised structure printed by TIDY, and the crystal faces of a
 // faces file.
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,15 @@ std::vector<float> reals_of(const std::string& text) {
   return v;
 }
 
+// The dash that ends the symbol of a group line, before the point group
+// ("(166) R -3 m:R - D3d(5)"): the first from position from on that is no bar
+// over a digit (-1, -3, -4, -6); npos when there is none.
+std::size_t symbol_end(const std::string& line, std::size_t from) {
+  for (std::size_t q = line.find('-', from); q != std::string::npos; q = line.find('-', q + 1))
+    if (q + 1 == line.size() || !std::isdigit(static_cast<unsigned char>(line[q + 1]))) return q;
+  return std::string::npos;
+}
+
 std::string line_256(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return lsu::adjustl(line.substr(0, std::min<std::size_t>(256, line.size())));
@@ -46,7 +56,7 @@ void read_TIDY_out_input_file(std::string_view file_name) {
     const std::string t = lsu::trim(line);
     if (t == "TRANS" || t == "OTHER" || t == "END OF STIDY") break;
     if (line.compare(0, 1, "(") == 0) {
-      const std::size_t p = line.find(')'), q = line.find('-');
+      const std::size_t p = line.find(')'), q = p == std::string::npos ? p : symbol_end(line, p);
       if (p == std::string::npos || q == std::string::npos || q <= p + 1) continue;
       const std::string symbol = lsu::trim(lsu::adjustl(line.substr(p + 1, q - p - 1)));
       // A symbol of no group is said and leaves the current group as it was.

@@ -543,7 +543,7 @@ const std::array<Manual_Entry_Usage, 147> Manual_Usages = {{
     {"the three multipliers of a, b and c; optional argument PCR",
      "SUPERCELL 2 1 3 || SUPERCELL 2 2 2 PCR"},
     {"a symmetry operator as text || the twelve numbers of its rotation matrix and translation",
-     "SYMM -x+1/2, y, -z || SYMM -1 0 0 0 1 0 0 0 -1 0.5 0. 0."},
+     "SYMM -x+1/2, y, -z || SYMM -1 0 0 0.5 0 1 0 0. 0 0 -1 0."},
     {"the command line run by the system",
      "SYST ls -l"},
     {"the kind (Biso, Uiso, U_ij, B_ij or beta_ij) followed by its values; U_ij, B_ij and beta_ij take six values",

@@ -122,14 +122,16 @@ void cell_taken() {
   if (flag("FILE")) run_if_registered("calcul_theta_if_needed");
 }
 
+// A cell line is taken whole or not at all: a refused one leaves the cell,
+// its deviations and its source as they were.
 void cell_keyword() {
-  cs::cell_esd_known = cs::ub_matrix_known = false;
-  cs::cell_source = {};
   std::array<std::string, 7> a;
   for (int i = 0; i < 7; ++i) a[std::size_t(i)] = carg(i + 1);
   // A first word with a known extension names the file the cell is read
   // from: its kind and name are recorded for the reader, which takes the kind.
   if (const int kind = cs::cfl_nb_arg >= 1 ? cell_file_kind(a[0]) : -1; kind >= 0) {
+    cs::cell_esd_known = cs::ub_matrix_known = false;
+    cs::cell_source = {};
     cs::cell_source.kind[std::size_t(kind)] = cs::cell_source.from_file = true;
     cs::cell_source_file[std::size_t(kind)] = lsu::trim(cs::cfl_typed_arg_string(1));
     run_handler("reading the cell from a file");
@@ -155,9 +157,12 @@ void cell_keyword() {
       const int field = cs::cfl_nb_arg <= 4 ? given_by[cs::cfl_nb_arg - 1][i] : i + 1;
       static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
       const std::string name = count == 7 ? (i == 0 ? "wavelength" : names[i - 1]) : names[i];
-      cs::refused_cell_line = cs::reading_line;
+      // With no cell known before it, what follows would be read against none.
+      if (!flag("CELL")) cs::refused_cell_line = cs::reading_line;
       return write_read_error_line("CELL", std::to_string(field) + " (" + name + ")", cs::cfl_typed_arg_string(field));
     }
+  cs::cell_esd_known = cs::ub_matrix_known = false;
+  cs::cell_source = {};
   int first = 0;
   if (count == 7) {
     cs::current_wavelength = v[0];
@@ -176,10 +181,15 @@ void cell_keyword() {
   cell_taken();
 }
 
+// Whether the text names an anode of the table: XCU or X_CU.
+bool names_anode(const std::string& text, const cs::Anode& a) {
+  const std::string s = lsu::u_case(a.symbol);
+  return text == "X" + s || text == "X_" + s;
+}
+
 void set_anode_wavelength(const std::string& text) {
   for (cs::Anode& a : cs::anode_table) {
-    const std::string s = lsu::u_case(a.symbol);
-    if (text == "X" + s || text == "X_" + s) {
+    if (names_anode(text, a)) {
       for (cs::Anode& b : cs::anode_table) b.selected = false;
       a.selected = true;
       cs::current_wavelength = a.ka1;
@@ -193,10 +203,16 @@ void set_anode_wavelength(const std::string& text) {
 
 void wave_keyword() {
   if (!minimum(1, "0", "WAVE")) return;
-  if (lsu::trim(cs::current_beam.beam_type) == "x-rays") set_anode_wavelength(carg(1));
+  // A word that is neither an anode (for X-rays) nor a number changes nothing.
+  const std::string w = carg(1);
+  const bool xrays = lsu::trim(cs::current_beam.beam_type) == "x-rays";
+  const bool anode = xrays && std::any_of(cs::anode_table.begin(), cs::anode_table.end(),
+                                          [&](const cs::Anode& a) { return names_anode(w, a); });
+  float wavelength = 0.0f;
+  if (!anode && !number(w, wavelength)) return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
+  if (xrays) set_anode_wavelength(w);
   else cs::anode_known = false;
-  if (!cs::anode_known && !number(carg(1), cs::current_wavelength))
-    return write_read_error_line("WAVE", "1", cs::cfl_typed_arg_string(1));
+  if (!cs::anode_known) cs::current_wavelength = wavelength;
   // The wavelength as given is echoed; then a value within the lock of an
   // anode line takes that line. A neutron or electron beam keeps its kind:
   // the lock, which makes the beam X-rays, is for an X-ray wavelength only.
@@ -330,9 +346,8 @@ void hkl_keyword(bool structure_factor) {
 
 void sfac_keyword() {
   if (!minimum(1, "0", "SFAC")) return;
-  cs::Formula_Record& f = cs::current_formula;
-  f.formula_n_elements = std::min(cs::cfl_nb_arg, 24);
-  for (int i = 1; i <= f.formula_n_elements; ++i) f.formula_element(i) = carg(i).substr(0, 6);
+  // The elements and their UNIT numbers are taken together or not at all.
+  const int n = std::min(cs::cfl_nb_arg, 24);
   write_screen_and_log("");
   write_screen_and_log("  > " + lsu::trim(cs::input_line));
   std::string unit_line;
@@ -345,11 +360,21 @@ void sfac_keyword() {
              unit_line.compare(0, 4, "UNIT") != 0) {
     write_screen_and_log("  ! UNIT string is missing ! ");
     stop_program(1);
+  } else {
+    ++cs::reading_line;  // the UNIT line is a line of the file
   }
   std::istringstream in(unit_line.substr(4));
-  for (int i = 1; i <= f.formula_n_elements; ++i) {
+  std::vector<float> content(std::size_t(n), 0.0f);
+  for (int i = 1; i <= n; ++i) {
     std::string w;
-    if (!(in >> w) || !read_real(w, f.cell_content(i))) return write_read_error_line("SFAC");
+    if (!(in >> w) || !read_real(w, content[std::size_t(i - 1)]))
+      return write_read_error_line("SFAC", "UNIT " + std::to_string(i), w);
+  }
+  cs::Formula_Record& f = cs::current_formula;
+  f.formula_n_elements = n;
+  for (int i = 1; i <= n; ++i) {
+    f.formula_element(i) = carg(i).substr(0, 6);
+    f.cell_content(i) = content[std::size_t(i - 1)];
   }
   if (!cs::keyboard_input) write_screen_and_log("  > " + lsu::trim(unit_line));
   write_screen_and_log("");
@@ -358,40 +383,77 @@ void sfac_keyword() {
   build_formula_string();
 }
 
-void symm_keyword() {
-  if (!minimum(1, "0", "SYMM")) return;
-  if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM");
+// An operator is taken whole or not at all: a line that is no operator of a
+// space group (an integer rotation of determinant +1 or -1 and a
+// translation) is refused and adds none.
+bool symm_keyword() {
+  if (!minimum(1, "0", "SYMM")) return false;
+  if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM"), false;
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
+  const std::string given = lsu::trim(text);
+  auto refuse = [&](const std::string& field, const std::string& value, const std::string& why) {
+    write_read_error_line("SYMM", field, value, why);
+    // A typed line is not named by a file and line: what is wrong with it is said alone.
+    if (cs::reading_line == 0 && !why.empty()) write_screen_and_log("   >> \"" + value + "\" " + why);
+    return false;
+  };
   if (text.find('x') == std::string::npos) {
-    // An operator is taken whole or not at all: a refused line adds none.
     std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() != 12)
+      return refuse("", given, "gives " + std::to_string(words.size()) +
+                                   " numbers, where an operator written in numbers gives 12 (three rows of a rotation and a translation)");
     float v[3][4] = {};
-    for (auto& row : v)
-      for (float& x : row) {
-        std::string w;
-        if (!(in >> w) || !read_real(w, x)) return write_read_error_line("SYMM");
-      }
-    cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
-    for (int r = 1; r <= 3; ++r) {
-      for (int c = 1; c <= 3; ++c) op.rot(r, c) = static_cast<int>(v[r - 1][c - 1]);
-      op.transl[std::size_t(r - 1)] = v[r - 1][3];
+    for (std::size_t k = 0; k < 12; ++k) {
+      float& x = v[k / 4][k % 4];
+      const std::string field = std::to_string(k + 1), typed = cs::cfl_typed_arg_string(int(k) + 1);
+      if (!read_real(words[k], x)) return refuse(field, typed, "");
+      if (k % 4 != 3 && x != std::trunc(x))
+        return refuse(field, typed, "is no whole number, where the rotation of an operator is integral");
     }
+    cs::mat3<int> rot{};
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) rot(r, c) = static_cast<int>(v[r - 1][c - 1]);
+    const int det = rot(1, 1) * (rot(2, 2) * rot(3, 3) - rot(2, 3) * rot(3, 2)) -
+                    rot(1, 2) * (rot(2, 1) * rot(3, 3) - rot(2, 3) * rot(3, 1)) +
+                    rot(1, 3) * (rot(2, 1) * rot(3, 2) - rot(2, 2) * rot(3, 1));
+    if (det != 1 && det != -1)
+      return refuse("", given, "is no operator of a space group: its rotation part has the determinant " +
+                                   std::to_string(det) + ", where it is +1 or -1");
+    cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
+    op.rot = rot;
+    for (int r = 1; r <= 3; ++r) op.transl[std::size_t(r - 1)] = v[r - 1][3];
     flag("SYMM") = cs::symm_op_as_matrix = true;
     cs::symm_op_as_text = false;
     symm_lines_pending = !flag("SPGR");
-    return;
+    return true;
   }
-  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
-  std::string packed;
+  // The text form: three components separated by commas, blanks left out.
+  std::vector<std::string> parts(1);
   for (char c : text)
-    if (c != ' ') packed += c == ',' ? ' ' : c;
-  const std::size_t first = packed.find(' '), last = packed.rfind(' ');
-  op.text[0] = lsu::fit_width(packed.substr(0, first), 12);
-  op.text[1] = lsu::fit_width(first == last ? "" : packed.substr(first + 1, last - first - 1), 12);
-  op.text[2] = lsu::fit_width(last == std::string::npos ? "" : packed.substr(last + 1), 12);
+    if (c == ',') parts.emplace_back();
+    else if (c != ' ') parts.back() += c;
+  if (parts.size() != 3 || std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); }))
+    return refuse("", given, "is no operator of three components x, y, z separated by commas");
+  std::array<std::string, 3> texts;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (parts[i].size() > 12)
+      return refuse("", given, "holds a component, \"" + parts[i] + "\", longer than the 12 characters of one held");
+    texts[i] = lsu::fit_width(parts[i], 12);
+  }
+  cs::mat3<int> rot{};
+  cs::vec3<float> transl{};
+  std::string why;
+  if (cs::Symm_Op_Text_Reader && !cs::Symm_Op_Text_Reader(texts, rot, transl, why)) return refuse("", given, why);
+  cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
+  op.text = texts;
+  op.rot = rot;
+  op.transl = transl;
   flag("SYMM") = cs::symm_op_as_text = true;
   cs::symm_op_as_matrix = false;
   symm_lines_pending = !flag("SPGR");
+  return true;
 }
 
 }  // namespace
@@ -497,8 +559,11 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     cell_keyword();
   } else if (is({"SIZE", "CRYSTAL_SIZE"})) {
     if (!minimum(3, "3", "SIZE")) return;
+    cs::vec3<float> size{};
     for (int i = 0; i < 3; ++i)
-      if (!read_real(carg(i + 1), cs::current_crystal_size[std::size_t(i)])) return write_read_error_line("SIZE");
+      if (!read_real(carg(i + 1), size[std::size_t(i)]))
+        return write_read_error_line("SIZE", std::to_string(i + 1), cs::cfl_typed_arg_string(i + 1));
+    cs::current_crystal_size = size;
     flag("SIZE") = true;
   } else if (is({"WAVE", "WAVELENGTH", "WL", "LAMBDA"})) {
     wave_keyword();
@@ -530,11 +595,17 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     sfac_keyword();
   } else if (is({"CONT"})) {
     if (!minimum(1, "0", "CONT")) return;
+    // The content is taken whole or not at all.
+    const int n = cs::cfl_nb_arg / 2;
+    std::vector<float> content(std::size_t(n), 0.0f);
+    for (int i = 1; i <= n; ++i)
+      if (!read_real(carg(2 * i), content[std::size_t(i - 1)]))
+        return write_read_error_line("CONT", std::to_string(2 * i), cs::cfl_typed_arg_string(2 * i));
     cs::Formula_Record& f = cs::current_formula;
-    f.formula_n_elements = cs::cfl_nb_arg / 2;
-    for (int i = 1; i <= f.formula_n_elements; ++i) {
+    f.formula_n_elements = n;
+    for (int i = 1; i <= n; ++i) {
       f.formula_element(i) = carg(2 * i - 1);
-      if (!read_real(carg(2 * i), f.cell_content(i))) return write_read_error_line("CONT");
+      f.cell_content(i) = content[std::size_t(i - 1)];
     }
     write_screen_and_log("");
     write_screen_and_log("  > " + lsu::trim(cs::input_line));
@@ -556,24 +627,37 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     hkl_keyword(true);
   } else if (is({"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"})) {
     if (!minimum(3, "3", "QVEC")) return;
+    // The vector is taken whole or not at all.
+    cs::vec3<float> q{};
     if (cs::cfl_arg_line.find('/') != std::string::npos) {
-      GET_QVEC_COORD(cs::cfl_arg_line);
+      if (!GET_QVEC_COORD(cs::cfl_arg_line, q)) return;
     } else {
       for (int i = 0; i < 3; ++i)
-        if (!read_real(carg(i + 1), cs::current_qvec[std::size_t(i)])) return write_read_error_line("QVEC");
+        if (!read_real(carg(i + 1), q[std::size_t(i)]))
+          return write_read_error_line("QVEC", std::to_string(i + 1), cs::cfl_typed_arg_string(i + 1));
     }
+    cs::current_qvec = q;
     flag("QVEC") = true;
     write_screen_and_log(rf::format_line("(A,3F6.2)", "  > QVEC: ", cs::current_qvec[0], cs::current_qvec[1], cs::current_qvec[2]));
   } else if (is({"SUPERCELL"})) {
     if (!minimum(3, "3", "SUPERCELL")) return;
-    // The multipliers are taken together or not at all.
+    // The multipliers are taken together or not at all: whole numbers from 1
+    // to 99, the two columns of the supercell line, and at most 9999 copies of
+    // an atom together, the copy numbers that its labels hold.
     cs::vec3<int> multipliers{};
     for (int i = 0; i < 3; ++i) {
       float v = 0.0f;
-      if (!read_real(carg(i + 1), v)) return write_read_error_line("SUPERCELL");
-      const int m = static_cast<int>(v);
-      multipliers[std::size_t(i)] = m == 0 ? 1 : m;
+      const std::string field = field_name(i + 1, {"na", "nb", "nc"});
+      if (!read_real(carg(i + 1), v)) return write_read_error_line("SUPERCELL", field, cs::cfl_typed_arg_string(i + 1));
+      if (v != std::trunc(v) || v < 1.0f || v > 99.0f)
+        return write_read_error_line("SUPERCELL", field, cs::cfl_typed_arg_string(i + 1),
+                                     "is no multiplier of a cell axis: a whole number from 1 to 99");
+      multipliers[std::size_t(i)] = static_cast<int>(v);
     }
+    if (multipliers[0] * multipliers[1] * multipliers[2] > 9999)
+      return write_read_error_line("SUPERCELL", "", lsu::trim(cs::cfl_arg_line),
+                                   "makes " + std::to_string(multipliers[0] * multipliers[1] * multipliers[2]) +
+                                       " copies of each atom, where their labels number at most 9999");
     cs::supercell_multipliers = multipliers;
     flag("SUPERCELL") = true;
     run_if_registered("WRITE_SUPERCELL");
@@ -583,8 +667,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
   } else if (is({"GENR", "GEN"})) {
     // The suite writes a group outside the settings table as its operators on
     // GENR lines: they are read as SYMM lines whose group they generate.
-    symm_keyword();
-    cs::symm_op_generators = true;
+    if (symm_keyword()) cs::symm_op_generators = true;
   } else {
     cs::unknown_CFL_keyword = true;
   }

@@ -170,16 +170,19 @@ void GET_ATOM_COORD(std::string text) {
   }
 }
 
-void GET_QVEC_COORD(std::string text) {
+bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q) {
   trace("GET_QVEC_COORD");
+  calc_state::vec3<float> v{};
   for (int i = 0; i < 3; ++i) {
     std::string word = take_word(text);
     if (!word.empty() && word[0] == '+') word.erase(0, 1);
-    if (!fraction_or_number(word, fraction_texts(), cs::current_qvec[static_cast<std::size_t>(i)])) {
-      write_read_error_line("QVEC");
-      return;
+    if (!fraction_or_number(word, fraction_texts(), v[static_cast<std::size_t>(i)])) {
+      write_read_error_line("QVEC", std::to_string(i + 1), word);
+      return false;
     }
   }
+  q = v;
+  return true;
 }
 
 void INSERT_BLANK(std::string& text, int& nb_words) {
@@ -353,8 +356,9 @@ void take_option_argument(std::string_view option, int& nb, bool& found) {
   --nb;
 }
 
-bool read_matrix_text(std::string_view text) {
+bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m) {
   std::string t(text);
+  calc_state::mat3<float> read{};
   for (int k = 0; k < 9; ++k) {
     std::string word = take_word(t);
     if (!word.empty() && word[0] == '+') word.erase(0, 1);
@@ -363,17 +367,18 @@ bool read_matrix_text(std::string_view text) {
       write_read_error_line("MATRIX");
       return false;
     }
-    cs::current_matrix(k / 3 + 1, k % 3 + 1) = v;
+    read(k / 3 + 1, k % 3 + 1) = v;
   }
+  m = read;
   return true;
 }
 
 // A transformation of crystal axes has small elements; huge ones would carry
 // the operators and coordinates beyond any integer that holds them.
-bool matrix_elements_usable() {
+bool matrix_elements_usable(const calc_state::mat3<float>& matrix) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
-      const float m = cs::current_matrix(i, j);
+      const float m = matrix(i, j);
       if (std::isfinite(m) && std::abs(m) <= max_matrix_element) continue;
       write_screen_and_log("");
       write_screen_and_log(rf::format_line("(A,I1,A,I1,A,G14.6,A)", "  > Element (", i, ",", j, ") of the matrix, ", m,

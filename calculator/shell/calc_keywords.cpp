@@ -203,13 +203,18 @@ void matrix_keyword() {
     for (int i = 1; i <= 3; ++i)
       for (char letter : {'A', 'B', 'C'}) decode_abc_coefficient(arg(i), i, letter, cs::current_matrix);
   } else if (cs::nb_arg >= 9) {
-    cs::matrix_number = 0;
+    // The matrix is taken whole or not at all.
+    cs::mat3<float> m{};
     if (cs::arg_line.find('/') != std::string::npos) {
-      if (!read_matrix_text(cs::arg_line)) return;
+      if (!read_matrix_text(cs::arg_line, m)) return;
     } else {
       for (int k = 0; k < 9; ++k)
-        if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("MATRIX");
+        if (!read_real(arg(k + 1), m(k / 3 + 1, k % 3 + 1)))
+          return write_read_error_line("MATRIX", std::to_string(k + 1), typed_arg(k + 1));
     }
+    if (!matrix_elements_usable(m)) return;
+    cs::matrix_number = 0;
+    cs::current_matrix = m;
   } else {
     cs::matrix_number = 0;
     return warn_keyword_arguments("9", "MATRIX");
@@ -404,29 +409,36 @@ void shell_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHELL");
   // Requests beyond the list are refused.
   if (!cs::keyboard_input && cs::shell_count >= 100) return warn_keyword_arguments("unknown", "SHELL");
+  // A request is added whole or not at all.
   const int n = cs::keyboard_input ? 1 : cs::shell_count + 1;
-  cs::shell_count = n;
-  cs::Shell_Request& r = cs::shell_requests(n);
+  cs::Shell_Request r = cs::shell_requests(n);
   r.plot = r.out = r.limits_given = false;
   bool ok = false;
   request_kind(r, arg(1), ok);
   if (!ok) return warn_keyword_arguments("unknown", "SHELL");
-  r.limits_given = false;
-  if (cs::nb_arg >= 3 && (!read_real(arg(2), r.x_min) || !read_real(arg(3), r.x_max))) return write_read_error_line("SHELL");
+  for (int i = 2; i <= 3 && cs::nb_arg >= 3; ++i)
+    if (!read_real(arg(i), i == 2 ? r.x_min : r.x_max)) return write_read_error_line("SHELL", std::to_string(i), typed_arg(i));
   r.limits_given = cs::nb_arg >= 3;
   for (int i = 1; cs::nb_arg >= 2 && i <= cs::nb_arg; ++i) {
     if (begins(arg(i), "PLOT")) r.plot = true;
     if (begins(arg(i), "OUT")) r.out = true;
   }
+  cs::shell_count = n;
+  cs::shell_requests(n) = r;
 }
 
 void sort_keyword() {
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SORT");
   if (!cs::keyboard_input && cs::sort_count >= 100) return warn_keyword_arguments("unknown", "SORT");
+  // A request is added whole or not at all.
   const int n = cs::keyboard_input ? 1 : cs::sort_count + 1;
+  cs::Shell_Request r = cs::sort_requests(n);
+  bool ok = false;
+  request_kind(r, arg(1), ok);
+  if (!ok) return warn_keyword_arguments("unknown", "SORT");
   cs::sort_count = n;
   for (int k = 1; k <= 100; ++k) cs::sort_requests(k).plot = cs::sort_requests(k).out = false;
-  cs::Shell_Request& r = cs::sort_requests(n);
+  r.plot = r.out = false;
   for (int i = 2; i <= cs::nb_arg; ++i) {
     const std::string w = arg(i);
     if (begins(w, "PLOT")) r.plot = true;
@@ -435,9 +447,7 @@ void sort_keyword() {
       if (w.size() > 4 && w[3] == '_') read_int(w.substr(4), r.out_n);
     }
   }
-  bool ok = false;
-  request_kind(r, arg(1), ok);
-  if (!ok) warn_keyword_arguments("unknown", "SORT");
+  cs::sort_requests(n) = r;
 }
 
 void sg_list_filter() {
@@ -499,7 +509,8 @@ void sg_list_filter() {
 void gen_hkl_keyword() {
   const std::string line = cs::input_line;
   if (line.find('=') == std::string::npos) return warn_keyword_arguments("", "GEN_HKL");
-  cs::Hkl_Generation& g = cs::hkl_generation;
+  // The request is taken whole or not at all: a refused line changes none of it.
+  cs::Hkl_Generation g = cs::hkl_generation;
   const std::string a1 = arg(1);
   // The range of this line alone: a kind set by an earlier line is dropped.
   g.range_2theta = g.range_theta = g.range_stl = g.range_d = g.range_q = false;
@@ -509,15 +520,19 @@ void gen_hkl_keyword() {
   else if (begins(a1, "D")) g.range_d = true;
   else if (begins(a1, "Q")) g.range_q = true;
   std::string after = line.substr(line.find('=') + 1);
-  if (!read_real(after.substr(0, after.find(' ')), g.x_min)) return write_read_error_line("GEN_HKL");
+  if (!read_real(after.substr(0, after.find(' ')), g.x_min))
+    return write_read_error_line("GEN_HKL", "MIN=", after.substr(0, after.find(' ')));
   const std::size_t m = line.rfind("MAX=");
-  if (m == std::string::npos) return;
+  if (m == std::string::npos) {
+    cs::hkl_generation = g;
+    return;
+  }
   std::istringstream rest(line.substr(m + 4));
   std::vector<std::string> words;
   for (std::string w; rest >> w;) words.push_back(w);
   g.out = g.pattern = g.pm2k = g.size_given = false;
-  if (words.empty() || !read_real(words[0], g.x_max)) return write_read_error_line("GEN_HKL");
-  flag("CREATE_PAT_PRF") = flag("CREATE_PAT_PRF_OUT") = false;
+  if (words.empty() || !read_real(words[0], g.x_max))
+    return write_read_error_line("GEN_HKL", "MAX=", words.empty() ? std::string() : words[0]);
   float size = 0.0f;
   bool size_read = false, size_after_pattern = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -528,14 +543,17 @@ void gen_hkl_keyword() {
     else if (begins(w, "SIZE=")) {
       // The size follows the sign, in the same word or the next one.
       const std::string value = w.size() > 5 ? w.substr(5) : i + 1 < words.size() ? words[++i] : "";
-      size_read = read_real(value, size) && size > 0.0f;
-      if (!size_read) return write_read_error_line("GEN_HKL");
+      const bool number = read_real(value, size);
+      size_read = number && size > 0.0f;
+      if (!size_read) return write_read_error_line("GEN_HKL", "SIZE=", value, number ? "is no particle size (above 0)" : "");
       size_after_pattern = g.pattern;
     }
   }
   // The particle size broadens the simulated pattern only, when it follows the pattern option.
   g.size_given = size_read && size_after_pattern;
   if (size_read) g.particle_size = size;
+  cs::hkl_generation = g;
+  flag("CREATE_PAT_PRF") = flag("CREATE_PAT_PRF_OUT") = false;
   flag("GEN_HKL") = true;
   write_screen_and_log("");
   write_screen_and_log("  > GEN_HKL ");
@@ -887,11 +905,17 @@ const std::vector<Group>& groups() {
            flag("FIND_HKL") = false;
            return warn_keyword_arguments("3", "FIND_HKL");
          }
+         // The indices are taken together or not at all: a refused line leaves no request.
          const bool letters = begins(arg(1), "H") || begins(arg(2), "K") || begins(arg(3), "L");
+         cs::vec3<int> target = cs::hkl_search_target;
+         for (int i = 1; !letters && i <= 3; ++i)
+           if (!read_int(arg(i), target[std::size_t(i - 1)])) {
+             flag("FIND_HKL") = false;
+             return warn_keyword_arguments("3", "FIND_HKL");
+           }
          for (int i = 1; i <= 3; ++i) cs::hkl_search_text[std::size_t(i - 1)] = lsu::fit_width(arg(i).substr(0, 4), 4);
          cs::hkl_search_pattern = letters;
-         for (int i = 1; !letters && i <= 3; ++i)
-           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "FIND_HKL");
+         cs::hkl_search_target = target;
          cs::hkl_search_EQUIV = cs::hkl_search_FRIEDEL = false;
          for (int i = 4; i <= cs::nb_arg; ++i) {
            if (begins(arg(i), "EQUIV")) cs::hkl_search_EQUIV = true;
@@ -902,8 +926,11 @@ const std::vector<Group>& groups() {
       {{"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}, [] {
          flag("EQUIV") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "EQUIV");
+         // The indices are taken together or not at all.
+         cs::vec3<int> target{};
          for (int i = 1; i <= 3; ++i)
-           if (!read_int(arg(i), cs::hkl_search_target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "EQUIV");
+           if (!read_int(arg(i), target[std::size_t(i - 1)])) return warn_keyword_arguments("3", "EQUIV");
+         cs::hkl_search_target = target;
          cs::hkl_search_FRIEDEL = false;
          for (int i = 4; i <= cs::nb_arg; ++i)
            if (begins(arg(i), "FRIEDEL")) cs::hkl_search_FRIEDEL = true;
@@ -981,10 +1008,13 @@ const std::vector<Group>& groups() {
          if (cs::nb_arg < 9) return warn_keyword_arguments("9", "UB_MATRIX");
          const bool rows = cs::nb_arg == 10 && (arg(10) == "111213212223313233" || arg(10) == "P4P");
          if (cs::nb_arg > 10 || (cs::nb_arg == 10 && !rows && arg(10) != "112131122232132333")) return;
+         // The matrix is taken whole or not at all.
+         auto ub = cs::ub_matrix;
          for (int k = 0; k < 9; ++k) {
-           float& e = rows ? cs::ub_matrix(k / 3 + 1, k % 3 + 1) : cs::ub_matrix(k % 3 + 1, k / 3 + 1);
-           if (!read_real(arg(k + 1), e)) return write_read_error_line("UB_MATRIX");
+           float& e = rows ? ub(k / 3 + 1, k % 3 + 1) : ub(k % 3 + 1, k / 3 + 1);
+           if (!read_real(arg(k + 1), e)) return write_read_error_line("UB_MATRIX", std::to_string(k + 1), typed_arg(k + 1));
          }
+         cs::ub_matrix = ub;
          flag("UB_MAT") = true;
        }},
       {{"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX", "LIST_TRANSFORMATION_MATRIX",
@@ -992,28 +1022,36 @@ const std::vector<Group>& groups() {
       {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, [] {
          flag("DIAG") = false;
          if (cs::nb_arg != 9) return warn_keyword_arguments("9", "DIAG_MATRIX");
+         // The matrix is taken whole or not at all.
+         cs::mat3<float> m{};
          if (cs::arg_line.find('/') != std::string::npos) {
-           if (!read_matrix_text(cs::arg_line)) return;
+           if (!read_matrix_text(cs::arg_line, m)) return;
          } else {
            for (int k = 0; k < 9; ++k)
-             if (!read_real(arg(k + 1), cs::current_matrix(k / 3 + 1, k % 3 + 1))) return write_read_error_line("DIAG");
+             if (!read_real(arg(k + 1), m(k / 3 + 1, k % 3 + 1)))
+               return write_read_error_line("DIAG", std::to_string(k + 1), typed_arg(k + 1));
          }
-         if (!matrix_elements_usable()) return;
+         if (!matrix_elements_usable(m)) return;
+         cs::current_matrix = m;
          flag("DIAG") = true;
          CHECK_MATRICE(cs::current_matrix);
          write_screen_and_log("  > Matrix determinant: " + runtime_format::format_line("(F8.3)", cs::matrix_determinant));
          write_screen_and_log("");
        }},
       {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] {
+         // A line run at once is its own request: a refused one moves no atom
+         // again; a keyword file read whole keeps the request of an earlier line.
+         if (!cs::keyword_file_read_whole) flag("TRANSLATION") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "TRANSLATION");
+         // The translation and its sign are taken together or not at all.
+         cs::vec3<float> t{};
          for (int i = 0; i < 3; ++i)
-           if (!read_real(arg(i + 1), cs::translation_vector[std::size_t(i)])) return write_read_error_line("TRANSLATION");
-         cs::translation_sign = 1.0f;
-         float s = 0.0f;
-         if (cs::nb_arg >= 4) {
-           if (!read_real(arg(4), s)) return write_read_error_line("TRANSLATION");
-           cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
-         }
+           if (!read_real(arg(i + 1), t[std::size_t(i)]))
+             return write_read_error_line("TRANSLATION", std::to_string(i + 1), typed_arg(i + 1));
+         float s = 1.0f;
+         if (cs::nb_arg >= 4 && !read_real(arg(4), s)) return write_read_error_line("TRANSLATION", "4", typed_arg(4));
+         cs::translation_vector = t;
+         cs::translation_sign = s > 0.0f ? 1.0f : -1.0f;
          flag("TRANSLATION") = true;
        }},
       // Settings, report, shell and sort.
@@ -1108,11 +1146,15 @@ const std::vector<Group>& groups() {
          flag("DIST_PLUS") = false;
          if (cs::nb_arg < 3) return warn_keyword_arguments("3", "DIST_+");
          if (!needs("DIST_PLUS", cell_known, distance_cell_message)) return;
+         // A refused line leaves the distances asked for before it.
          float term = 0.0f;
          bool ok = false;
-         cs::distance_requests.count = 1;
-         read_labels_and_value(arg(1), arg(2), arg(3), term, cs::distance_requests.label_1(1), cs::distance_requests.label_2(1), ok);
+         std::string label_1, label_2;
+         read_labels_and_value(arg(1), arg(2), arg(3), term, label_1, label_2, ok);
          if (!ok) return write_request("DIST_PLUS", false, " ! Wrong arguments for DIST_plus keyword !");
+         cs::distance_requests.count = 1;
+         cs::distance_requests.label_1(1) = label_1;
+         cs::distance_requests.label_2(1) = label_2;
          cs::dist_plus_value = term;
          flag("DIST_PLUS") = true;
        }},
@@ -1228,12 +1270,14 @@ const std::vector<Group>& groups() {
        }},
       {{"TRANSMISSION"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "TRANSMISSION");
-         cs::transmission_distances.clear();
+         // The distances are taken together or not at all.
+         std::vector<float> distances;
          for (int i = 1; i <= cs::nb_arg; ++i) {
            float x = 0.0f;
-           if (!read_real(arg(i), x)) return write_read_error_line("TRANSMISSION");
-           cs::transmission_distances.push_back(x);
+           if (!read_real(arg(i), x)) return write_read_error_line("TRANSMISSION", std::to_string(i), typed_arg(i));
+           distances.push_back(x);
          }
+         cs::transmission_distances = distances;
          flag("TRANSMISSION") = true;
        }},
       {{"SG_ALL", "SP_ALL"}, [] { flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = flag("SG_SUB") = true; }},
@@ -1281,9 +1325,9 @@ const std::vector<Group>& groups() {
        }},
       {{"SHIFT_2TH", "SHIFT_2THETA", "2TH_SHIFT", "2THETA_SHIFT"}, [] {
          if (cs::nb_arg == 0) return warn_keyword_arguments("0", "SHIFT_2TH");
-         flag("SHIFT_2TH") = true;
          for (int i = 1; i <= std::min(cs::nb_arg, 3); ++i)
-           if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH");
+           if (!read_real(arg(i), cs::arg_real(i))) return write_read_error_line("SHIFT_2TH", std::to_string(i), typed_arg(i));
+         flag("SHIFT_2TH") = true;
          for (int i = 1; i <= 3; ++i) cs::shift_2th[std::size_t(i - 1)] = i <= cs::nb_arg ? cs::arg_real(i) : 0.0f;
          write_screen_and_log("");
          write_screen_and_log("  > Shift 2theta (deg):" + runtime_format::format_line("(F10.5)", cs::shift_2th[0]));

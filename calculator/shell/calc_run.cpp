@@ -540,7 +540,9 @@ void run_keyword_interactive(std::string_view keyword_word) {
     if (!flag("CELL")) refuse("  Cell parameters has to be known for WRITE_CELL keyword");
     else if (cs::write_cell_cartesian) run_if_registered("write_cell_listing");
     else run_handler("volume_calculation");
-  } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE", "INSIDE"})) {
+  } else if (is({"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"})) {
+    if (atoms_present() && flag("TRANSLATION")) run_handler(k);
+  } else if (is({"INSIDE"})) {
     if (atoms_present()) run_handler(k);
   } else if (const char* list = value_list_of(k)) {
     // A list refused by the parser, or never given, has nothing to convert.

@@ -155,12 +155,12 @@ void warn_keyword_arguments(std::string_view count, std::string_view name);
 void read_labels_and_value(const std::string& w1, const std::string& w2, const std::string& w3, float& value,
                            std::string& label_1, std::string& label_2, bool& ok);
 void take_option_argument(std::string_view option, int& nb, bool& found);
-// The nine elements of the current matrix from a text of numbers and
-// fractions; false, with the read error written, when one cannot be read.
-bool read_matrix_text(std::string_view text);
-// True when every element of the current matrix is a number of magnitude at
-// most max_matrix_element; otherwise the element is reported as an input error.
-bool matrix_elements_usable();
+// The nine elements of a matrix from a text of numbers and fractions; false,
+// with the read error written and the matrix unchanged, when one cannot be read.
+bool read_matrix_text(std::string_view text, calc_state::mat3<float>& m);
+// True when every element of the matrix is a number of magnitude at most
+// max_matrix_element; otherwise the element is reported as an input error.
+bool matrix_elements_usable(const calc_state::mat3<float>& m = calc_state::current_matrix);
 inline constexpr float max_matrix_element = 1000.0f;
 void set_crystal_system(std::string_view word);
 bool expand_label_range(int& generated);
@@ -180,7 +180,9 @@ int cell_file_kind(std::string_view name);
 
 void INCIDENT_BEAM();
 void GET_ATOM_COORD(std::string text);
-void GET_QVEC_COORD(std::string text);
+// The three components of a vector into q; false, with the read error
+// written and q unchanged, when one is neither a fraction nor a number.
+bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q);
 void DECODE_CHEM_STRING(std::string& text, int& nb_words);
 void INSERT_BLANK(std::string& text, int& nb_words);
 void build_formula_string();

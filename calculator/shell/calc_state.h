@@ -250,6 +250,12 @@ inline bool symm_op_as_text = false, symm_op_as_matrix = false;
 // Some of the operator lines were generator lines (GENR, GEN): the group is
 // the one they generate, not only a list that must already be a whole group.
 inline bool symm_op_generators = false;
+// The reader of an operator's three component texts ("-x+1/2", "y", "z"):
+// its rotation and translation, or false with why the texts are no
+// operator. The symmetry module above the shell fills it when it registers
+// its handlers; while it is unset the texts are taken as they are.
+inline bool (*Symm_Op_Text_Reader)(const std::array<std::string, 3>& texts, mat3<int>& rot, vec3<float>& transl,
+                                   std::string& why) = nullptr;
 inline std::string current_title;
 // The fraction table of the readers, entries 1 to 35: "1/2" ... "10/9", their
 // negatives and their single-precision values.

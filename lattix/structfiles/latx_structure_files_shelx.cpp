@@ -134,7 +134,8 @@ bool is_peak(std::string_view label) {
 
 // One atom from the words of an atom line, its continuation lines joined:
 // name sfac x y z [occupancy [U [peak height]]] or name sfac x y z occupancy
-// U11 U22 U33 U23 U13 U12; false when the words are not an atom line.
+// U11 U22 U33 U23 U13 U12; false when the words are not an atom line (a
+// SHELX atom name begins with a letter: a line of numbers is none).
 // A line whose SFAC number or coordinates read as numbers is an atom line:
 // another of its numbers that does not read is then its fault, named in
 // `fault`, and not a sign that the line is no atom.
@@ -143,7 +144,7 @@ bool shelx_atom(const std::vector<std::string>& words, std::span<const std::stri
   const int nw = static_cast<int>(words.size());
   const int last_numeric = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
   std::array<float, 12> v{};
-  if (last_numeric == 0) return false;
+  if (last_numeric == 0 || !std::isalpha(static_cast<unsigned char>(words[0][0]))) return false;
   bool coordinates = true;
   for (int k = 3; k <= 5; ++k)
     coordinates = single_number(words[static_cast<std::size_t>(k - 1)], v[static_cast<std::size_t>(k - 1)]) && coordinates;

@@ -203,7 +203,14 @@ void Open_File_By_Code(int code, int n, int k) {
   }
   Opened_Unit = unit;
   switch (code) {
-    case 1: open_reported(unit, {f.C + ".pcr"}, Old_Readwrite); break;
+    case 1: {
+      // Where names have no case, CODE.PCR is the control file CODE.pcr: it is
+      // taken when CODE.pcr is not there.
+      const std::string pcr = f.C + ".pcr", capitals = f.C + ".PCR";
+      const bool in_capitals = !runtime_system::file_exists(pcr) && runtime_system::file_exists(capitals);
+      open_reported(unit, {in_capitals ? capitals : pcr}, Old_Readwrite);
+      break;
+    }
     case -1: open_reported(unit, {f.C + ".new"}, Old_Readwrite); break;
     case 2:
       if (!try_open(unit, f.C + ".out", Replace_Write)) {

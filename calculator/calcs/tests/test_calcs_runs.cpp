@@ -37,7 +37,7 @@ const char* const pbso4_pattern =
 
 // A translation of a typed operator is read whole: a fraction outside the
 // table of eighths, sixths and the like is its value, where its numerator
-// was taken; one that does not read is an error of the run.
+// was taken; a line whose translation does not read is refused, naming it.
 TEST(CalcsRuns, OperatorTranslationsAreReadWhole) {
   suite_testing::in_scratch_dir here;
   empty_folder();
@@ -49,7 +49,8 @@ TEST(CalcsRuns, OperatorTranslationsAreReadWhole) {
   for (const char* bad : {"z+1/2/2", "z+1.2.3", "z+1/0"}) {
     std::ofstream("job.cfl") << "CELL 5 5 5 90 90 90\nSYMM x,y," << bad << "\nWRITE_SYM_OP\n";
     EXPECT_EQ(run_tabulon({"job.cfl"}), 1) << bad;
-    EXPECT_NE(suite_testing::read_file("screen.txt").find(std::string(" => Wrong translation in the operator component: ") + bad),
+    EXPECT_NE(suite_testing::read_file("screen.txt")
+                  .find(std::string("job.cfl, line 2: \"x,y,") + bad + "\" holds a component, \"" + bad + "\", that is no sum"),
               std::string::npos)
         << suite_testing::read_file("screen.txt");
   }
@@ -142,6 +143,36 @@ TEST(CalcsRuns, KeywordFileFromTheMenuDoesWhatItsLinesDo) {
         EXPECT_EQ(suite_testing::read_file(c.file), c.contents) << how;
       }
     }
+  }
+}
+
+// MONOCLINIC NO_OUT keeps the new-cell lines of a matrix from the listing in
+// a keyword file run from the start menu, where the matrix runs before the
+// listing whatever the order of their lines, as it does typed and for a
+// rhombohedral cell: the matrix moves the cell and the atoms all the same
+// (C1-O1 0.97664 A in the cell 5, 6, 7.8641, beta 118.7658 of -a, -b, a+c).
+TEST(CalcsRuns, MonoclinicNoOutKeepsTheNewCellOfAMatrixFromTheMenuListing) {
+  const std::string structure = "CELL 5.0 6.0 7.0 90 100 90\nSPGR P 21/n\nATOM C1 C 0.10 0.20 0.30\nATOM O1 O 0.25 0.30 0.35\n";
+  const struct {
+    std::string lines;
+    bool menu;
+  } cases[] = {
+      {structure + "MONOCLINIC NO_OUT\nMATR -a -b a+c\nDIST C1 O1\n", true},
+      {structure + "MATR -a -b a+c\nMONOCLINIC NO_OUT\nDIST C1 O1\n", true},
+      {structure + "MONOCLINIC NO_OUT\nMATR -a -b a+c\nDIST C1 O1\n", false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("job.cfl") << c.lines;
+    EXPECT_EQ(c.menu ? run_tabulon({}, "X\n2\njob.cfl\n0\n") : run_tabulon({"job.cfl"}), 0);
+    const std::string screen = suite_testing::read_file("screen.txt");
+    const std::string how = c.lines + (c.menu ? "from the menu" : "by name");
+    for (const char* absent : {"  New cell parameters:", "  New cell volume :"})
+      EXPECT_EQ(screen.find(absent), std::string::npos) << how << ": " << absent << "\n" << screen;
+    for (const char* held : {"                . d(C1     - O1    ) =    0.97664 A\n", "     Summary of monoclinic settings:\n",
+                             "  Transformation matrix for metrics:\n"})
+      EXPECT_EQ(count_of(screen, held), 1) << how << ": " << held << "\n" << screen;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <span>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_string_utilities.h"
 #include "latx_structure_files.h"
 #include "suite_testing.h"
 #include "tabulon_runs.h"
@@ -32,6 +34,7 @@ namespace {
 using tabulon_runs::run_tabulon;
 
 namespace fs = std::filesystem;
+namespace lsu = latx_string_utilities;
 
 std::string run_on(const std::string& keyword_lines, int expected_status = 0) {
   std::ofstream("job.cfl") << keyword_lines;
@@ -51,6 +54,55 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
+}
+
+// READ_TIDY_OUT takes the symbol of the group line whole, up to the dash
+// before the point group, the bars of -1, -3, -4 and -6 within it: each of
+// the 230 groups in its standard symbol, and the rhombohedral groups on
+// either axes, is the group of the number the line gives. One run reads them
+// all, each file with its own group line, and lists the group it took.
+TEST(IoRuns, TidyGroupLinesGiveEveryGroupWhole) {
+  namespace lcs = latx_crystallographic_symmetry;
+  suite_testing::in_scratch_dir here;
+  struct Line {
+    int number;
+    std::string symbol;
+  };
+  std::vector<Line> lines;
+  for (int n = 1; n <= 230; ++n) {
+    lcs::Space_Group_Type g;
+    lcs::Set_SpaceGroup(std::to_string(n), g);
+    ASSERT_FALSE(lcs::err_symm) << n;
+    lines.push_back({n, lsu::trim(g.HM_Symb)});
+    if (lines.back().symbol[0] == 'R')
+      for (const char* axes : {":R", ":H"}) lines.push_back({n, lsu::trim(g.HM_Symb.substr(0, g.HM_Symb.find(':'))) + axes});
+  }
+  std::string keywords;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = "g" + std::to_string(i + 1) + ".out";
+    // As TIDY writes it: the number, the symbol, a dash and the point group.
+    std::ofstream(name) << "(" << std::setw(4) << lines[i].number << ")  " << lines[i].symbol << "  - "
+                        << (lines[i].symbol.find('-') != std::string::npos ? "-3m" : "2/m") << "\nATOM  Na1  1(a)  0 0 0  xxxx\n";
+    keywords += "READ_TIDY_OUT " + name + "\n";
+  }
+  const std::string screen = run_on(keywords);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = "g" + std::to_string(i + 1) + ".out";
+    at = screen.find(". TIDY output file: " + name + "\n", at);
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::size_t next = screen.find(". TIDY output file: ", at + 1);
+    const std::string block = screen.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    std::ostringstream number;
+    number << "IT # : " << std::setw(3) << lines[i].number << "\n";
+    EXPECT_NE(block.find(number.str()), std::string::npos) << lines[i].symbol << "\n" << block;
+    EXPECT_EQ(block.find("Unknown space-group symbol"), std::string::npos) << lines[i].symbol << "\n" << block;
+    // The axes of a rhombohedral group are those the symbol names (the
+    // hexagonal ones are the group's symbol alone).
+    if (lines[i].symbol.ends_with(":R") || lines[i].symbol.ends_with(":H")) {
+      EXPECT_EQ(block.find(":r\n") != std::string::npos, lines[i].symbol.ends_with(":R")) << lines[i].symbol << "\n" << block;
+    }
+  }
 }
 
 // The formula of _chemical_formula_sum is its text whatever quotes it: the
@@ -271,6 +323,90 @@ TEST(IoRuns, ShelxNumbersThatDoNotReadWholeAreRefused) {
       EXPECT_NE(out.find("     >> SPACE GROUP : P 1 21/c 1"), std::string::npos) << c.to << "\n" << out;
     }
   }
+}
+
+// SHELX reads 80 columns of a line: an atom line longer is counted in them,
+// a continuation mark "=" past them is said to be lost with the line after
+// it, and a line of numbers alone, no atom (a name begins with a letter),
+// is said to be passed over, naming the file and the line.
+TEST(IoRuns, ShelxLinesAreReadInTheir80Columns) {
+  const std::string o1 = "O1    3    0.123456    0.234567    0.345678    11.00000    0.02345";
+  // The line with its continuation mark in column 81.
+  const auto marked_in_81 = [](std::string line) {
+    line.resize(80, ' ');
+    return line + "=";
+  };
+  const struct {
+    std::string to;
+    std::vector<std::string> said;
+    bool refused;
+  } cases[] = {
+      {o1 + "    0.02456 0.02567 0.00123 0.00234 0.00345",
+       {"Error in job.res at line 11: the atom line of O1 gives 8 numbers in the 80 columns that SHELX reads, where an "
+        "atom line gives 4 to 7 numbers or 11"},
+       true},
+      // Its mark lost, the atom of nine words is no atom line.
+      {marked_in_81("O1 3 0.123456 0.234567 0.345678 11.00000 0.02345 0.02456 0.02567") + "\n   0.00123 0.00234 0.00345",
+       {"Warning: line 11 of job.res runs past the 80 columns that SHELX reads: its continuation mark \"=\" in column 81 "
+        "is not read, and the line after it is not taken with it",
+        "Error in job.res at line 11: the atom line of O1 gives 8 numbers in the 80 columns"},
+       true},
+      // One of eight words reads as an atom with its U and a peak height, the six U lost.
+      {marked_in_81(o1 + "    0.02456") + "\n   0.02567 0.00123 0.00234 0.00345",
+       {"Warning: line 11 of job.res runs past the 80 columns that SHELX reads: its continuation mark \"=\" in column 81"},
+       false},
+      {o1 + "\n   0.02 0.03 0 0 0",
+       {"Warning: line 12 of job.res holds numbers alone, no SHELX instruction or atom: it is passed over (the line before "
+        "it would end in \"=\" to be continued on it)"},
+       false},
+      // A file included by SHELXL begins with a sign and is no number.
+      {o1 + "\n+include_some.dfx", {}, false},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("job.res") << replaced(shelx_res, o1, c.to);
+    const int status = run_tabulon({"job.res"});
+    const std::string out = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(status != 0, c.refused) << c.to << "\n" << out;
+    for (const std::string& text : c.said) EXPECT_NE(out.find(text), std::string::npos) << c.to << "\n" << out;
+    if (c.said.empty()) {
+      EXPECT_EQ(out.find("Warning: line"), std::string::npos) << c.to << "\n" << out;
+    }
+    if (!c.refused) {
+      // The atoms of the file, O1 isotropic, and no other.
+      EXPECT_NE(out.find("      1 O1   O      0.12346   0.23457   0.34568   1.00000   0.02345   4"), std::string::npos) << out;
+      EXPECT_NE(out.find("      2 C1   C      0.23457   0.34568   0.45679"), std::string::npos) << out;
+      EXPECT_EQ(out.find("      3 "), std::string::npos) << out;
+    }
+  }
+}
+
+// The control file of a SHELX file, job_INS.PCR, runs in the refinement
+// program under its code, job_INS, as it would where names have no case:
+// the program takes CODE.PCR when there is no CODE.pcr and rewrites it in
+// place, and CODE.pcr when there is one.
+TEST(IoRuns, ControlFileOfAShelxFileRunsUnderItsCode) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("job.res") << shelx_res;
+  std::ofstream("job.cfl") << "READ_INS job.res\nCREATE_PCR\n";
+  ASSERT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  ASSERT_TRUE(fs::exists("job_INS.PCR"));
+  ASSERT_FALSE(fs::exists("job_INS.pcr"));
+  for (const char* code : {"job_INS", "job_INS.PCR"}) {
+    ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {code}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+        << code << "\n" << suite_testing::read_file("qvrun.txt");
+    EXPECT_NE(suite_testing::read_file("job_INS.out").find("\n O1 "), std::string::npos) << code;
+    EXPECT_NE(suite_testing::read_file("job_INS.PCR").find("PCR-file: job_INS"), std::string::npos) << code;
+    EXPECT_FALSE(fs::exists("job_INS.pcr")) << code;
+  }
+  // Both there: the name in lower case is the control file.
+  std::string lower = suite_testing::read_file("job_INS.PCR");
+  lower.replace(0, lower.find('\n'), "COMM the lower-case file");
+  std::ofstream("job_INS.pcr") << lower;
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"job_INS"}, {.output = "qvrun.txt", .errors_to_output = true}), 0)
+      << suite_testing::read_file("qvrun.txt");
+  EXPECT_NE(suite_testing::read_file("job_INS.out").find("the lower-case file"), std::string::npos);
+  EXPECT_EQ(suite_testing::read_file("job_INS.PCR").find("the lower-case file"), std::string::npos);
 }
 
 // A SHELX file and a keyword file with CRLF line ends read as they do with

@@ -132,17 +132,19 @@ TEST(Shell, EveryAliasOfTheParsersIsKnown) {
 }
 
 // CELL naming a file records the kind of file and its name before the reader
-// runs; a CELL of numbers clears the record.
+// runs; a CELL of numbers clears the record, and a refused one (a name of no
+// known kind is no number) keeps it with the cell it tells of.
 TEST(Shell, CellFromAFileRecordsItsKind) {
   struct Case {
     const char* line;
     int kind;  // -1: no file
     const char* name;
+    bool refused = false;  // the line is refused: the record of the earlier line stays
   };
   const Case cases[] = {{"CELL JOB.P4P", cs::cell_P4P, "JOB.P4P"}, {"CELL A.M50", cs::cell_M50, "A.M50"},
                         {"CELL A.CIF_OD", cs::cell_CIF, "A.CIF_OD"}, {"CELL A.RES", cs::cell_INS, "A.RES"},
                         {"CELL A.X", cs::cell_X, "A.X"},         {"CELL A.RMAT", cs::cell_RMAT, "A.RMAT"},
-                        {"CELL A.RED", cs::cell_RED, "A.RED"},   {"CELL A.TXT 5", -1, ""},
+                        {"CELL A.RED", cs::cell_RED, "A.RED"},   {"CELL A.TXT 5", cs::cell_P4P, "A.P4P", true},
                         {"CELL 5 6 7", -1, ""}};
   static int reader_runs;
   static bool recorded_before_reader;
@@ -167,7 +169,7 @@ TEST(Shell, CellFromAFileRecordsItsKind) {
       EXPECT_TRUE(cs::cell_source.from_file && cs::cell_source.kind[std::size_t(c.kind)]) << c.line;
       EXPECT_EQ(set, 1) << c.line;
       EXPECT_EQ(cs::cell_source_file[std::size_t(c.kind)], c.name) << c.line;
-      EXPECT_EQ(reader_runs, 1) << c.line;
+      EXPECT_EQ(reader_runs, c.refused ? 0 : 1) << c.line;
       EXPECT_TRUE(recorded_before_reader) << c.line;
     }
   }
@@ -255,9 +257,9 @@ TEST(Shell, DecodersOfFormulasFractionsAndMatrices) {
   EXPECT_FLOAT_EQ(cs::current_atoms(1).x[0], -0.25f);
   EXPECT_FLOAT_EQ(cs::current_atoms(1).x[1], 0.5f);
   EXPECT_FLOAT_EQ(cs::current_atoms(1).occ, 0.5f);
-  sh::GET_QVEC_COORD("+1/2 0 -1/3");
+  EXPECT_TRUE(sh::GET_QVEC_COORD("+1/2 0 -1/3", cs::current_qvec));
   EXPECT_FLOAT_EQ(cs::current_qvec[2], -1.0f / 3.0f);
-  sh::read_matrix_text("1/2 -1/2 0 +1 1 0 0 0 1");
+  EXPECT_TRUE(sh::read_matrix_text("1/2 -1/2 0 +1 1 0 0 0 1", cs::current_matrix));
   EXPECT_FLOAT_EQ(cs::current_matrix(1, 2), -0.5f);
   EXPECT_FLOAT_EQ(cs::current_matrix(2, 1), 1.0f);
   sh::identification_keywords("MAT -C B A");

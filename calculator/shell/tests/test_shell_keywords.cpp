@@ -228,6 +228,60 @@ TEST(ShellKeywords, ApplicationsReportsAndPatterns) {
   EXPECT_FALSE(r.plot || r.out || r.limits_given);
 }
 
+// A command line refused for a field that does not read takes none of its
+// values: the request of the line before stays whole, and a request added
+// to a list is added whole or not at all.
+TEST(ShellKeywords, ARefusedLineKeepsTheRequestBeforeIt) {
+  const auto matrix_is = [](std::initializer_list<float> m) {
+    int k = 0;
+    for (const float v : m) {
+      if (cs::current_matrix(k / 3 + 1, k % 3 + 1) != v) return false;
+      ++k;
+    }
+    return true;
+  };
+  run_cases({
+      {{"MATR 2 0 0 0 1 0 0 0 1", "MATR 3 0 0 0 3 0 0 0 A"}, [&] { return matrix_is({2, 0, 0, 0, 1, 0, 0, 0, 1}); }, "MATR"},
+      {{"MATR 2 0 0 0 1 0 0 0 1", "MATR 1/2 0 0 0 3 0 0 0 A"}, [&] { return matrix_is({2, 0, 0, 0, 1, 0, 0, 0, 1}); },
+       "MATR of fractions"},
+      {{"MATR 2 0 0 0 1 0 0 0 1", "MATR 3 0 0 0 3 0 0 0 2000"}, [&] { return matrix_is({2, 0, 0, 0, 1, 0, 0, 0, 1}); },
+       "MATR too large"},
+      {{"DIAG 1 0 0 0 2 0 0 0 3", "DIAG 4 0 0 0 5 0 0 0 X"}, [&] { return matrix_is({1, 0, 0, 0, 2, 0, 0, 0, 3}); }, "DIAG"},
+      {{"UB_MATRIX 1 2 3 4 5 6 7 8 9", "UB_MATRIX 9 9 9 9 9 9 9 9 X"},
+       [] { return cs::ub_matrix(1, 1) == 1.0f && cs::ub_matrix(3, 3) == 9.0f && cs::ub_matrix(2, 1) == 2.0f; }, "UB"},
+      {{"TRANSLATION 0.1 0.2 0.3", "TRANSLATION 0.5 0.5 X"},
+       // Run at once, the refused line leaves no request: the atoms are not moved again.
+       [] { return cs::translation_vector[0] == 0.1f && cs::translation_vector[2] == 0.3f && !sh::flag("TRANSLATION"); },
+       "TRANSLATION"},
+      {{"TRANSLATION 0.1 0.2 0.3", "TRANSLATION 0.5 0.5 0.5 X"},
+       [] { return cs::translation_vector[0] == 0.1f && cs::translation_sign == 1.0f; }, "TRANSLATION sign"},
+      {{"FIND_HKL 1 2 3", "FIND_HKL 4 5 X"},
+       [] { return cs::hkl_search_target[0] == 1 && cs::hkl_search_target[2] == 3 && !sh::flag("FIND_HKL"); }, "FIND_HKL"},
+      {{"EQUIV 1 2 3", "EQUIV 4 X 6"}, [] { return cs::hkl_search_target[0] == 1 && !sh::flag("EQUIV"); }, "EQUIV"},
+      {{"SHELL D 0.8 1", "SHELL STL 0.2 X", "SHELL X"},
+       [] { return cs::shell_count == 1 && cs::shell_requests(1).kind == "d" && cs::shell_requests(1).x_max == 1.0f; },
+       "SHELL"},
+      {{"SORT D PLOT", "SORT X"}, [] { return cs::sort_count == 1 && cs::sort_requests(1).plot; }, "SORT"},
+      {{"GEN_HKL 2THETA_MIN=20 2THETA_MAX=120 PAT", "GEN_HKL D_MIN=X D_MAX=2", "GEN_HKL STL_MIN=0 STL_MAX=X OUT"},
+       [] {
+         const cs::Hkl_Generation& g = cs::hkl_generation;
+         return g.range_2theta && !g.range_d && !g.range_stl && g.x_min == 20.0f && g.x_max == 120.0f && g.pattern && !g.out;
+       },
+       "GEN_HKL"},
+      {{"TRANSMISSION 0.1 0.2", "TRANSMISSION 0.3 X"},
+       [] { return cs::transmission_distances == std::vector<float>{0.1f, 0.2f} && sh::flag("TRANSMISSION"); },
+       "TRANSMISSION"},
+      {{"SHIFT_2TH X"}, [] { return !sh::flag("SHIFT_2TH"); }, "SHIFT_2TH"},
+  });
+  // DIST_+ of labels and no number leaves the distances asked for before it.
+  fresh();
+  sh::flag("CELL") = true;
+  parse({"DIST C1 O1", "DIST C2 O2", "DIST_+ C1 O1 ZZ"});
+  EXPECT_EQ(cs::distance_requests.count, 2);
+  EXPECT_EQ(lsu::trim(cs::distance_requests.label_1(2)), "C2");
+  EXPECT_FALSE(sh::flag("DIST_PLUS"));
+}
+
 TEST(ShellKeywords, SymmetryTwinningAndAtomicData) {
   run_cases({
       {{"SITE_INFO PCR"}, [] { return cs::site_info_request.pcr && cs::site_info_request.all_atoms; }, "PCR alone"},

@@ -24,11 +24,12 @@ fs::path calculator_fixture(const char* module, const char* name) {
 }
 
 // The program run in the scratch folder on its arguments and typed input,
-// with no settings of the machine; its status, the screen in screen.txt.
+// with no settings of the machine; its status, the screen in screen.txt. No
+// file of the run may pass some 50 MB: a run that lists without end is stopped.
 int run_tabulon(const std::string& arguments, const std::string& typed = "") {
   std::ofstream("typed.txt") << typed;
-  const std::string command = "env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " " + arguments +
-                              " < typed.txt > screen.txt 2>&1";
+  const std::string command = "ulimit -f 100000; env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) + " " +
+                              arguments + " < typed.txt > screen.txt 2>&1";
   return std::system(command.c_str());
 }
 
@@ -293,23 +294,61 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 
 // A line refused for a field that does not read changes nothing, in a
 // keyword file run line by line (.cfl) as in one run in the fixed order: no
-// reflection 0 0 0 (d = Infinity) from an HKL line, no zero operator from a
-// SYMM line, no supercell, nor other multipliers, from a SUPERCELL line.
+// reflection 0 0 0 (d = Infinity) from an HKL line, no operator from a SYMM
+// line that is no operator of a space group, no supercell, nor other
+// multipliers, from a SUPERCELL line, no component of a vector, size,
+// content or translation, no anode dropped by a WAVE line, and a refused
+// CELL line keeps the cell before it, with which the file is read on.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
+  // The operator of the line after a refused one applied to C1: the only copy.
+  const std::string symm = "ATOM C1 C 0.1 0.2 0.3\n";
+  const std::string applied = "SYMM -x+1/2,y,-z\nAPPLY_OP\n";
+  const char* const copy = "              ATOM:     C1_1     C  0.40000  0.20000 -0.30000";
   const struct {
     std::string lines;
-    const char* held;  // a line of the screen
+    std::vector<std::string> held;  // lines of the screen
     std::vector<std::string> absent;
+    std::pair<std::string, int> counted = {};  // a line and how many times the screen holds it
   } cases[] = {
-      {"CELL 5 5 5 90 90 90\nHKL 1 A 0\nHKL 1 1 0\n", "          1.00   1.00   0.00              3.5355",
+      {"CELL 5 5 5 90 90 90\nHKL 1 A 0\nHKL 1 1 0\n", {"          1.00   1.00   0.00              3.5355"},
        {"Infinity", "  0.00   0.00   0.00 "}},
       {"SYMM 1 0 0 0 0 1 0 0 0 0 A 0\nSYMM -1 0 0 0 0 -1 0 0 0 0 1 0\nWRITE_SYM_OP\n",
-       "     . SYMM #  1:    -x          -y          +z                 ==> Pure rotation",
+       {"     . SYMM #  1:    -x          -y          +z                 ==> Pure rotation"},
        {"No valid symmetry operation", "SYMM #  2"}},
-      {atom + "SUPERCELL 2 A 2\nWRITE_SUPERCELL\n", "   >> Error reading file at line: SUPERCELL !",
+      // Operators in text or numbers that are none of a space group.
+      {symm + "SYMM -x, y, A\n" + applied,
+       {copy, ", line 2: \"-x, y, a\" holds a component, \"a\", that is no sum of x, y and z terms and a translation"},
+       {"C1_2", "Wrong translation"}},
+      {symm + "SYMM -x,y\n" + applied, {copy, ", line 2: \"-x,y\" is no operator of three components x, y, z"}, {"C1_2"}},
+      {symm + "SYMM -x y z\n" + applied, {copy, ", line 2: \"-x y z\" is no operator of three components"}, {"C1_2"}},
+      {symm + "SYMM x,y,z+1/2,extra\n" + applied, {copy, ", line 2: \"x,y,z+1/2,extra\" is no operator of three"},
+       {"C1_2", "Wrong translation"}},
+      {symm + "SYMM x, y, 1/2\n" + applied,
+       {copy, ", line 2: \"x, y, 1/2\" is no operator of a space group: its rotation part has the determinant 0"},
+       {"C1_2"}},
+      {symm + "SYMM 1.5 0 0 0 0 1 0 0 0 0 1 0\n" + applied,
+       {copy, ", line 2, field 1: \"1.5\" is no whole number, where the rotation of an operator is integral"},
+       {"C1_2"}},
+      {symm + "SYMM 1 0 0 0 0 1 0 0 0 0 1 0 0.5\n" + applied, {copy, "\" gives 13 numbers, where an operator"}, {"C1_2"}},
+      {atom + "SUPERCELL 2 A 2\nWRITE_SUPERCELL\n", {"   >> Error reading file at line: SUPERCELL !"},
        {"Atoms in SUPERCELL", "No SUPERCELL", "  > SUPERCELL:"}},
-      {atom + "SUPERCELL 2 1 1\nSUPERCELL 3 A 2\nWRITE_SUPERCELL\n", "  > SUPERCELL:  2a *  1b *  1c", {" 3a *"}},
+      {atom + "SUPERCELL 2 1 1\nSUPERCELL 3 A 2\nWRITE_SUPERCELL\n", {"  > SUPERCELL:  2a *  1b *  1c"}, {" 3a *"}},
+      {"QVEC 0.3 0.3 0.3\nQVEC 0.1 Z 0\nWRITE_QVEC\n",
+       {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"Qvec =   0.10"}},
+      {"QVEC 0.3 0.3 0.3\nQVEC 1/2 Z 0\nWRITE_QVEC\n",
+       {"  > Modulation wave vector Qvec =   0.30  0.30  0.30", ", line 2, field 2: \"Z\""}, {"0.50"}},
+      {"SIZE 0.1 0.2 0.3\nSIZE 0.4 X 0.6\n", {"Crystal size (mm)   :   0.100  0.200  0.300", ", line 2, field 2: \"X\""},
+       {"0.400"}},
+      {"CONT C 24 H 40\nCONT C 12 H X\nWRITE_CHEM\n", {":  C  24.00 H  40.00", ", line 2, field 4: \"X\""}, {"12.00"}},
+      {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
+       {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
+      {atom + "TRANSLATION 0.1 0 0\nTRANSLATION 0.5 A 0\n", {"    ATOM     FE    FE   0.200000   0.200000   0.300000"},
+       {"0.300000   0.200000   0.300000", "0.600000"}},
+      // The Mo anode that the first line chose is kept: the run ends with its wavelength.
+      {"WAVE XMO\nWAVE XQQ\nWRITE_WAVE\n", {", line 2, field 1: \"XQQ\""}, {}, {"    > WAVELENGTH (A):   0.70932\n", 2}},
+      {"CELL 5 6 7 90 90 90\nCELL 8 9 A 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.2 0.2 0.3\nDIST C1 O1\n",
+       {", line 2, field 3 (c): \"A\"", "                . d(C1     - O1    ) =    0.50000 A"}, {"are not read"}},
   };
   for (const auto& c : cases)
     for (const char* file : {"j.cfl", "j.txt"}) {
@@ -317,9 +356,53 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
-      EXPECT_NE(screen.find(c.held), std::string::npos) << file << "\n" << c.lines << screen;
+      for (const std::string& text : c.held)
+        EXPECT_NE(screen.find(text), std::string::npos) << file << ": " << text << "\n" << c.lines << screen;
       for (const std::string& text : c.absent)
         EXPECT_EQ(screen.find(text), std::string::npos) << file << ": " << text << "\n" << c.lines << screen;
+      if (!c.counted.first.empty()) {
+        EXPECT_EQ(count_of(screen, c.counted.first), c.counted.second) << file << "\n" << screen;
+      }
+    }
+}
+
+// The multipliers of a supercell are whole numbers from 1 to 99, the two
+// columns of its line, and make at most 9999 copies of an atom, the copy
+// numbers its labels hold: a negative cell (a = -10 A) and a listing of 10^9
+// atoms are refused (run_tabulon stops a run whose output grows without end).
+TEST(ShellRuns, SupercellMultipliersAreWholeNumbersWithinTheListing) {
+  const struct {
+    const char* multipliers;
+    const char* said;
+  } cases[] = {
+      {"-2 1 1", ", line 4, field 1 (na): \"-2\" is no multiplier of a cell axis: a whole number from 1 to 99"},
+      {"1E9 1 1", ", line 4, field 1 (na): \"1E9\" is no multiplier of a cell axis"},
+      {"2 0 1", ", line 4, field 2 (nb): \"0\" is no multiplier of a cell axis"},
+      {"2 1 3.7", ", line 4, field 3 (nc): \"3.7\" is no multiplier of a cell axis"},
+      {"99 99 2", ", line 4: \"99 99 2\" makes 19602 copies of each atom, where their labels number at most 9999"},
+      {"99 99 1", nullptr},
+  };
+  for (const auto& c : cases)
+    for (const char* file : {"j.cfl", "j.txt"}) {
+      suite_testing::in_scratch_dir here;
+      std::ofstream(file) << "CELL 5 6 7 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nSUPERCELL " << c.multipliers
+                          << "\nWRITE_SUPERCELL\n";
+      const int status = run_tabulon(file);
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (!c.said) {
+        EXPECT_EQ(status, 0) << file << "\n" << screen.substr(0, 5000);
+        EXPECT_NE(screen.find("  > SUPERCELL: 99a * 99b *  1c\n"), std::string::npos) << file;
+        // Run line by line, the keyword lists the atoms of the supercell too.
+        if (std::string(file) == "j.cfl") {
+          EXPECT_NE(screen.find(" Number of atoms in the supercell:   9801\n"), std::string::npos);
+          EXPECT_NE(screen.find("  C1_9801 "), std::string::npos);
+        }
+        continue;
+      }
+      EXPECT_NE(status, 0) << c.multipliers;
+      EXPECT_NE(screen.find(c.said), std::string::npos) << file << "\n" << screen.substr(0, 5000);
+      for (const char* absent : {"  > SUPERCELL:", "Atoms in SUPERCELL", "No SUPERCELL", "Volume ="})
+        EXPECT_EQ(screen.find(absent), std::string::npos) << file << ": " << absent << "\n" << screen.substr(0, 5000);
     }
 }
 
@@ -432,8 +515,8 @@ TEST(ShellRuns, CartesianCellListingIsShownAndLeavesNoFile) {
 }
 
 // A translation of an operator that is no finite number (x+nan, x+inf) is
-// refused as one that does not read: the operator keeps no NaN, nor the atoms
-// it makes.
+// refused as one that does not read: the typed line adds no operator, and
+// no NaN reaches the atoms.
 TEST(ShellRuns, AnOperatorTranslationThatIsNotFiniteIsRefused) {
   for (const char* component : {"x+nan", "x-inf"}) {
     suite_testing::in_scratch_dir here;
@@ -442,9 +525,10 @@ TEST(ShellRuns, AnOperatorTranslationThatIsNotFiniteIsRefused) {
                                                                  "APPLY_OP\nexit\n0\n"),
               0);
     const std::string screen = suite_testing::read_file("screen.txt");
-    EXPECT_NE(screen.find(" => Wrong translation in the operator component: " + std::string(component)),
+    EXPECT_NE(screen.find("   >> \"" + std::string(component) + ",-y,z\" holds a component, \"" + component +
+                          "\", that is no sum of x, y and z terms and a translation"),
               std::string::npos) << screen;
-    EXPECT_NE(screen.find("FE_1    FE  0.10000 -0.20000  0.30000"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("FE_1"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("NaN"), std::string::npos) << screen;
     EXPECT_EQ(screen.find(" nan "), std::string::npos) << screen;
   }
