@@ -73,7 +73,7 @@ struct Atom_Entry {
   std::string adp_type = "isotr";
   std::array<float, 6> u_ij{};
   std::array<float, 6> u_ij_esd{};
-  std::string given_label;
+  std::string given_label = {};
 };
 
 struct Formula_Record {

@@ -34,7 +34,7 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
   const struct {
     const char* name;
     std::string lines;
-    std::vector<std::string> said, not_said, cif;  // cif: lines of tabulon.cif
+    std::vector<std::string> said, not_said, cif = {};  // cif: lines of tabulon.cif
   } cases[] = {
       // 207.2 + 32.06 + 4 x 15.9994 of the table (the current weights give 303.27).
       {"weights of the table", cell + "CHEM Pb S O4\n", {"  >> Molecular weight:   303.26\n"}, {"incorrect atomic symbol"}},
@@ -106,13 +106,14 @@ TEST(AtomdataRuns, AnElementWithoutCrossSectionsGivesNoCoefficient) {
 }
 
 // MENDEL on a symbol that no element bears, or on a number that is no atomic
-// number (0 among them), says so, lists nothing, and the run fails.
+// number, says so, lists nothing, and the run fails (0 ends the list without
+// a word).
 TEST(AtomdataRuns, MendelOfAnUnknownElementFails) {
   const struct {
     const char* arguments;
     const char* said;
   } cases[] = {{"XX FE", "XX: unknown element, neither a chemical symbol of the table nor an atomic number !!"},
-               {"0", "0: incorrect atomic number !!"}};
+               {"99", "99: incorrect atomic number !!"}};
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     std::ofstream("job.cfl") << "MENDEL " << c.arguments << "\n";

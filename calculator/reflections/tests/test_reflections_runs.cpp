@@ -240,8 +240,8 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
     const char* what;
     std::string keywords;  // typed when they compare files, else a keyword file
     std::vector<std::string> refused;
-    const char* written;  // the file that holds what fits, and its lines
-    const char* lines;
+    const char* written = nullptr;  // the file that holds what fits, and its lines
+    const char* lines = nullptr;
   } cases[] = {
       {"difference of two SHELX files", "HKL_DIFF big1.hkl big2.hkl\n",
        {"  >> Reflection 1 0 0 (F2 = 109999.98, sig = 141421.34) does not fit the columns of HKL_diff.hkl: HKL_diff.hkl is "
