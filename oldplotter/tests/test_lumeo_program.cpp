@@ -166,6 +166,55 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
 }
 
+// The first line of an X,Y file is its title when its first word does not read whole as a number,
+// though the word is made of the characters of numbers (a date, a version, a lone sign), unless the
+// line looks like a point of the data after it: a mistyped first point is refused, not passed over.
+// A field of the data is read whole or the file is refused, naming it and the line: a word joined
+// by a semicolon is not read in part.
+TEST(LumeoProgram, CommandFileTakesNumberLikeTitlesAndReadsEveryFieldWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const std::string data = "10.0 100\n10.5 200\n11.0 300\n";
+  const struct {
+    std::string text;
+    const char* error;  // nullptr: the three points of the data are read and saved
+  } cases[] = {
+      {"2024-03-12 scan\n" + data, nullptr},
+      {"12.03.2024 scan\n" + data, nullptr},
+      {"1,2-dichloroethane 300K\n" + data, nullptr},
+      {"1.2.3 data\n" + data, nullptr},
+      {"1e data\n" + data, nullptr},
+      {"-1e data\n" + data, nullptr},
+      {".5e data\n" + data, nullptr},
+      {"+ data\n" + data, nullptr},
+      {"- data\n" + data, nullptr},
+      {". data\n" + data, nullptr},
+      {"1.2.3 10\n" + data, "Error reading X and Y data (line 1)"},
+      {"NaN 10\n" + data, "Error reading X and Y data (line 1)"},
+      {"10.0;100\n10.5;200\n11.0;300\n", "Error reading Y data (line 1)"},
+      {"100\n200;5\n300\n", "Error reading Y data (line 2)"},
+      {"10.0 100\n10.5;200 7\n", "Error reading X and Y data (line 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "c" + std::to_string(&c - cases) + ".dat";
+    SCOPED_TRACE(c.text);
+    std::ofstream(dir / name) << c.text;
+    std::ofstream(dir / "read.cmd") << "FILE " << name << " 1\nSAVE_AS_XY\n";
+    const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const fs::path saved = dir / (name.substr(0, name.size() - 4) + "_dat.XY");
+    if (!c.error) {
+      ASSERT_EQ(run.status, 0) << run.errors;
+      const std::string xy = suite_testing::read_file(saved);
+      EXPECT_EQ(count(xy, "\n    1"), 3) << xy;
+      EXPECT_NE(xy.find("\n    11.0000      300.00000"), std::string::npos) << xy;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.errors.find("ERROR in file " + name + " " + c.error), std::string::npos) << run.errors;
+      EXPECT_FALSE(fs::exists(saved));
+    }
+  }
+}
+
 // Each file that a command writes, with a folder in its place: the command names the file and
 // the reason, and the run fails there; the files of the commands before it are written.
 TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
