@@ -1356,15 +1356,20 @@ TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
 }
 
 // The settings saved are those read at the next start: styles of the patterns and of the profile
-// plots, with no word about the sections the file has not (a box would hold the script), and the
-// options though no blank line ends them; saved again, the file is the same.
+// plots, with no word about the sections the file has not (a box would hold the script), the
+// options though no blank line ends them, and the resolution file, a path of folders with a blank
+// in one, after IRESO and five blanks; saved again, the file is the same, line for line.
 TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  fs::create_directories(dir / "my irf");
+  const std::string irf = (dir / "my irf" / "resolution.irf").string();
+  std::ofstream(irf) << "! resolution\n";
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n\n[PATTERNS PLOT OPTIONS]\n! n color\n"
                                       "  1 RGB( 12, 34, 56)   7   2.5   0   2\n\n[PRF PLOT OPTIONS]\n! n color\n"
                                       "  1 RGB(200,  0, 10)   5   3.0   0   1\n  2 RGB(  0,  0,  0)   1   0.0   1   1\n"
-                                      "  3 RGB(  0,  0,255)   1   0.0   1   1\n  4 RGB(  0,128,  0)   8   2.5   0   2\n";
+                                      "  3 RGB(  0,  0,255)   1   0.0   1   1\n  4 RGB(  0,128,  0)   8   2.5   0   2\n\n"
+                                      "[MY IRF FILE (IRESO  IRF file name)]\n 1  " << irf << "\n";
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 129\nbutton \"Lumeo message:\" 1\n"
                                        "button \"Save Lumeo settings:\" 1\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -1380,6 +1385,8 @@ TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
     EXPECT_NE(written.find("\n  4 RGB(  0,128,  0)        8       2.5       0           2\n"), std::string::npos);
     EXPECT_NE(written.find("\ndata_cps                = N\n[SCREEN RESOLUTION]\n"), std::string::npos)
         << "the option lines run into the next section";
+    EXPECT_NE(written.find("\n[MY IRF FILE (IRESO  IRF file name)]\n  1     " + irf + "\n\n\n"), std::string::npos)
+        << written;
     if (start == 2) EXPECT_EQ(written, saved);
     saved = written;
   }
