@@ -973,6 +973,29 @@ TEST(LumeoProgram, ThePlotKeptAtTheEndCarriesTheTitleOfTheFile) {
   EXPECT_NE(last.find("\n# MAIN LEGEND TEXT: My sample\n"), std::string::npos) << last;
 }
 
+// The plot file kept at the end holds the font of the (hkl) indices, which the settings gave, among
+// its eight font lines; the plot read back from it keeps that font for the plot file kept next.
+TEST(LumeoProgram, ThePlotKeptAtTheEndKeepsTheFontOfTheIndices) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string hkl = "DejaVu Sans Mono          13          T          F          F          T";
+  std::ofstream(dir / "lumeo.set") << "[TEXT FONTS]    Typeface               point\n main title   :\n X legend     :\n"
+                                      " Y legend     :\n X graduations:\n Y graduations:\n file name    :\n"
+                                      " (hkl) indices:  " << hkl << "\n dialog boxes :\n";
+  std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  for (const char* plotted : {"scan.xy", "kept.pgf"}) {
+    SCOPED_TRACE(plotted);
+    const Lumeo_Run run = lumeo({plotted}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string last = suite_testing::read_file(dir / "last.pgf");
+    EXPECT_NE(last.find("\n# Y GRADUATIONS:  "), std::string::npos) << last;
+    EXPECT_NE(last.find("\n# (hkl) INDICES:  " + hkl + "\n#  DIALOG BOXES:  "), std::string::npos) << last;
+    EXPECT_NE(last.find("\n     10.0000000    100.0000000\n"), std::string::npos) << last;
+    fs::remove(dir / "lumeo.set");
+    fs::copy_file(dir / "last.pgf", dir / "kept.pgf", fs::copy_options::overwrite_existing);
+  }
+}
+
 // A multicolumn file opened from the menu asks at once which of its columns to plot, and the
 // selection of the files plotted then speaks of columns.
 TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
