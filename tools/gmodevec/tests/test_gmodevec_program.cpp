@@ -147,6 +147,9 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
       {"atom", atom, atom + "ATOM Mn Mn 0.1 abc 0.3\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
       {"stray bytes", atom, atom + "AT\x01OM Fe Fe 0.5 0.5 0.5\n", "",
        "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+      // a position of a group whose x begins before column 5, which Modevec refuses too (it was
+      // read from column 5, x cut to 0)
+      {"position", atom, "SUBL Mn 1\n0.10000  0.25000  0.30000\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n"},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
