@@ -272,27 +272,26 @@ void read_gsas() {
         b.s.push_back(v[2][i] <= 1.0e-5f ? 1.0f : v[2][i]);
       }
       if (h.bintyp == "RALF") {
-        // The positions are bin edges: each intensity is that of the bin up to the next
-        // position, and the last position only closes the bin before it.
+        // Each intensity per unit of X: divided by the interval up to the next position, the last
+        // by the interval before it; every position is a point.
         if (n < 2) {
           lp::ier = 1;
-          macros::gestion_des_erreurs(data_file_name, "The RALF bank holds a single bin edge" + line_text(bank_line));
+          macros::gestion_des_erreurs(data_file_name,
+                                      "The RALF bank holds a single point, of no interval" + line_text(bank_line));
           lp::ok = false;
           return;
         }
-        for (int i = 0; i + 1 < n; ++i) {
-          const float w = b.x[i + 1] - b.x[i];
+        for (int i = 0; i < n; ++i) {
+          const float w = i + 1 < n ? b.x[i + 1] - b.x[i] : b.x[n - 1] - b.x[n - 2];
           if (!(w > 0.0f)) {
             lp::ier = 1;
             macros::gestion_des_erreurs(data_file_name,
-                                        "The bin edges of the RALF bank are not ascending" + line_text(bank_line));
+                                        "The positions of the RALF bank are not ascending" + line_text(bank_line));
             lp::ok = false;
             return;
           }
           b.y[i] = 1000.0f * b.y[i] / w, b.s[i] = 1000.0f * b.s[i] / w;
         }
-        --n;
-        b.x.pop_back(), b.y.pop_back(), b.s.pop_back();
         b.thmin = h.bcoef[0] / 32.0f, b.thstep = h.bcoef[1] / 32.0f;
       } else {
         b.thmin = h.bcoef[0], b.thstep = h.bcoef[1];

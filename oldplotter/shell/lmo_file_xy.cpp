@@ -1,14 +1,17 @@
 // The generic reader of X,Y columns (data formats 1 and 16).
 #include "lmo_file.h"
 
+#include "latx_string_utilities.h"
 #include "lumeo_params.h"
 #include "macros.h"
 #include "menu_module.h"
 #include "runtime_format.h"
+#include "runtime_iostat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace lmo_file {
 
@@ -50,22 +53,63 @@ bool skip_lines(int n, const std::string& text) {
 
 float sqrt_sigma(float y) { return std::sqrt(std::fabs(y)); }
 
-// True when a line of X,Y data is rather the title line that files of the
-// refinement program's X, Y, sigma format begin with: its first word is no
-// number. A number that is not finite (NaN, Inf) and a number mistyped (digits,
-// points, signs and exponent letters only, begun as a number is: "1.2.3") stay
-// data, refused as such; "E9 data", "e5 sample" and "D2B PbSO4" are titles.
-bool title_line(const std::string& line) {
+// True when the word reads whole as one finite number, which is then its value: a field of the
+// data is taken whole or not at all ("10.5;200", "1.2.3", "1/0", "3*1", NaN and Inf do not read).
+bool whole_number(const std::string& word, float& value) {
+  float read = std::numeric_limits<float>::quiet_NaN();
+  std::string rest;
+  if (runtime_format::read_list(word, read, rest) != runtime_iostat::iostat_end || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+bool whole_number(const std::string& word) {
+  float value = 0.0f;
+  return whole_number(word, value);
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> blank_words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The first `count` fields of a data line, each read whole; false when the line holds fewer or
+// one of them does not read.
+bool read_fields(const std::string& line, int count, std::vector<float>& values) {
   std::vector<std::string> words;
   macros::read_words(line, words);
-  if (words.empty() || words.front().empty()) return false;
-  std::string word = words.front();
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool sign = word[0] == '+' || word[0] == '-';
-  const std::string magnitude = sign ? word.substr(1) : word;
-  if (magnitude == "nan" || magnitude == "inf" || magnitude == "infinity") return false;
-  const bool begun_as_number = sign || word[0] == '.' || std::isdigit(static_cast<unsigned char>(word[0]));
-  return !begun_as_number || word.find_first_not_of("0123456789.+-edq") != std::string::npos;
+  if (static_cast<int>(words.size()) < count) return false;
+  values.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k)
+    if (!whole_number(words[k], values[k])) return false;
+  return true;
+}
+
+// True when line 1 of X,Y data is rather the title line that files of the refinement program's
+// X, Y, sigma format begin with: its first word does not read whole as a number ("2024-03-12
+// scan", "1.2.3 data", "+ data", "E9 data"). A line whose first word begins as a number does
+// ("1.2.3", "-e5", NaN, Inf) and which otherwise looks like a point, every other word reading
+// whole and as many words as the data line after it (next_words; 0 when none follows), is a
+// mistyped point instead ("1.2.3 10", "NaN 10"), refused as such.
+bool title_line(const std::string& line, std::size_t next_words) {
+  const std::vector<std::string> words = blank_words(line);
+  if (words.empty() || whole_number(words.front())) return false;
+  if (!latx_string_utilities::begins_as_number(words.front()) || words.size() != next_words) return true;
+  return !std::all_of(words.begin() + 1, words.end(), [](const std::string& w) { return whole_number(w); });
+}
+
+// The number of words of the first data line after line `first` (0 when there is none): lines
+// blank or beginning with "!" or "#" are passed over, as they are after a title.
+std::size_t next_data_words(std::size_t first) {
+  for (std::size_t k = first + 1; k < data_unit.lines.size(); ++k) {
+    const std::string line = macros::left_adjusted(data_unit.lines[k]);
+    if (trimmed(line).empty() || line[0] == '!' || line[0] == '#') continue;
+    return blank_words(line).size();
+  }
+  return 0;
 }
 
 // The X-space check: a first X beyond 180 is time of flight, which does not mix
@@ -106,21 +150,13 @@ bool read_columns(std::string line, xy_points& points) {
                             : fields == 3        ? "Error reading X, Y and sigmas data"
                                                  : "Error reading X and Y data";
   points.fields = fields;
-  std::vector<float> values(fields);
+  std::vector<float> values;
   do {
     if (trimmed(line).empty()) continue;
-    std::vector<std::string> words;
-    macros::read_words(line, words);
-    const int needed = fields >= 4 ? columns + 1 : fields;
-    if (static_cast<int>(words.size()) < needed) {
+    if (!read_fields(line, fields >= 4 ? columns + 1 : fields, values)) {
       read_failure(error);
       return false;
     }
-    for (int k = 0; k < needed; ++k)
-      if (runtime_format::read_list(words[k], values[k]) != 0 || !std::isfinite(values[k])) {
-        read_failure(error);
-        return false;
-      }
     const float x = fields == 1 ? static_cast<float>(points.x.size() + 1) : values[0];
     if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
     if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
@@ -180,15 +216,16 @@ void lecture_fichier_format1() {
     }
     points.y.assign(1, {});
     for (int i = 0; i < npts; ++i) {
-      float x = 0.0f, y = 0.0f;
       if (!data_unit.read(line)) {
         fail_with("Error reading X and Y data", std::to_string(data_unit.number() + 1));
         return;
       }
-      if (runtime_format::read_list(line, x, y) != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+      std::vector<float> xy;
+      if (!read_fields(line, 2, xy)) {
         read_failure("Error reading X and Y data");
         return;
       }
+      const float x = xy[0], y = xy[1];
       if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) {
         macros::show_message(
             "!! Continuous points have same X = " + runtime_format::format_line("(F12.5)", x) + " values !!",
@@ -204,12 +241,13 @@ void lecture_fichier_format1() {
     if (!skip_lines(2, "Error reading comment line")) return;
     points.y.assign(1, {});
     while (data_unit.read(line) && line.rfind("END", 0) != 0) {
-      float x = 0.0f, y = 0.0f;
       if (trimmed(line).empty()) continue;
-      if (runtime_format::read_list(line, x, y) != 0 || !std::isfinite(x) || !std::isfinite(y)) {
+      std::vector<float> xy;
+      if (!read_fields(line, 2, xy)) {
         read_failure("Error reading X and Y data");
         return;
       }
+      const float x = xy[0], y = xy[1];
       if (!points.x.empty() && std::fabs(x - points.x.back()) < 1.0e-6f) continue;
       if (static_cast<int>(points.x.size()) >= lp::Max_Points) {
         increase_maxpoints(lp::Max_Points + 1);
@@ -237,7 +275,7 @@ void lecture_fichier_format1() {
       data_unit.next = first + 2;
     } else if (has_second && second.rfind("----------", 0) == 0) {
       data_unit.next = first + 2;
-    } else if (numero_format == 1 && title_line(line)) {
+    } else if (numero_format == 1 && title_line(line, next_data_words(first))) {
       // The title, then the comment lines that may follow it.
       plot_title = trimmed(line);
       data_unit.next = first + 1;

@@ -97,7 +97,6 @@ void write_text_fonts(const std::string& kind, std::ostream& out) {
     out << "[TEXT FONTS]:    " << font_columns << "\n";
   const auto fonts = block_fonts();
   for (int k = 0; k < 8; ++k) {
-    if (pgf && k == 6 && !lp::hkl_text_shown && !lp::peak_search_write_2T) continue;
     const second_kit::FontData data = second_kit::get_font_data(*fonts[k]);
     std::string face = macros::first_characters(data.face, 20);
     if (pgf && k == 1) {

@@ -174,7 +174,7 @@ inline int title_font = 0, x_legend_font = 0, y_legend_font = 0, x_graduations_f
 inline int file_name_font = 0, hkl_indices_font = 0, symbol_font = 0, dialog_font = 0, dialog_bold_font = 0;
 inline float hkl_indices_angle = 90.0f;
 inline std::string x_legend_text;
-inline bool hkl_text_shown = false, peak_search_write_2T = false;
+inline bool peak_search_write_2T = false;
 
 // The outcome of a run without a window: a command failed or was not available.
 inline bool run_failed = false;

@@ -114,6 +114,19 @@ int colour_of(const std::string& value, int fallback) {
   return runtime_format::read_list(value, read) == 0 ? read : fallback;
 }
 
+// The line of the resolution file: IRESO, then the file's name, which runs to the end of the line
+// as it is written (a folder's name may hold blanks), or a quoted name.
+void read_irf_line(const std::string& line) {
+  std::vector<std::string> words;
+  macros::read_words(line, words);
+  int kind = 0;
+  if (words.empty() || runtime_format::read_list(words[0], kind) != 0) return;
+  IRESO = kind;
+  std::string rest = trimmed(left_adjusted(line.substr(std::min(line.size(), line.find_first_of(" ,")))));
+  if (!rest.empty() && rest[0] == ',') rest = trimmed(left_adjusted(rest.substr(1)));
+  irf_file_name = !rest.empty() && (rest[0] == '\'' || rest[0] == '"') && words.size() >= 2 ? words[1] : rest;
+}
+
 void read_options(const std::vector<std::string>& lines) {
   lp::y_scale_linear = true, lp::y_scale_sqrt = lp::y_scale_log = lp::y_scale_yq2 = false;
   lp::skip_exit_message = pcr_history = locked_cursor = lp::follow_tqv_folder = peak_search_write_d = false;
@@ -447,15 +460,7 @@ void read_plot_sections() {
     if (v.size() == 3) my_wavelengths = {v[0], v[1], v[2], 0.0f};
     if (v.size() >= 4) my_wavelengths = {v[0], v[1], v[2], v[3]};
   }
-  if (section("MY IRF FILE", lines) && !lines.empty()) {
-    std::vector<std::string> words;
-    macros::read_words(lines[0], words);
-    int kind = 0;
-    if (!words.empty() && runtime_format::read_list(words[0], kind) == 0) {
-      IRESO = kind;
-      if (words.size() >= 2) irf_file_name = words[1];
-    }
-  }
+  if (section("MY IRF FILE", lines) && !lines.empty()) read_irf_line(lines[0]);
   if (section("FRAME FEATURES", lines) && !lines.empty()) {
     const std::vector<float> v = numbers_of(lines[0]);
     std::array<int, 9> f = frame_features;
@@ -626,13 +631,11 @@ void read_lumeo_set(bool first) {
     allocate_sigma();
     return;
   }
-  std::string text;
-  for (std::string line; std::getline(in, line);) text += line + "\n";
-  // The file in UTF-8, as lumeo writes it; an older one in Latin-1 is converted.
-  std::istringstream converted(macros::utf8_text(text));
-  for (std::string line; std::getline(converted, line);) {
+  // The lines in UTF-8, as lumeo writes them; a line of an older file in Latin-1 is converted, each
+  // line by itself, so that a line in UTF-8 among them stays as it is.
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    file_lines.push_back(line);
+    file_lines.push_back(macros::utf8_text(line));
   }
   // A run of the program with its window begins its log afresh. A command file's run adds its
   // lines to the log: a plotter may have started it (Run Lumeo command file) and keeps its own
@@ -919,7 +922,8 @@ bool write_lumeo_set() {
                         resolution_uvwxyz[3], resolution_uvwxyz[4], resolution_uvwxyz[5]));
     put("");
     put("[MY IRF FILE (IRESO  IRF file name)]");
-    put(rf::format_line("(I3,5X)", IRESO) + trimmed(irf_file_name));
+    put(trimmed(irf_file_name).empty() ? rf::format_line("(I3)", IRESO)
+                                        : rf::format_line("(I3,5X,A)", IRESO, trimmed(irf_file_name)));
     put(""), put("");
     put("[DETERMINATION OF INTRINSIC PROFILE COMPONENTS]");
     put(intrinsic_profile ? " Y" : " N");

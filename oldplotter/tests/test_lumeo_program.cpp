@@ -166,6 +166,55 @@ TEST(LumeoProgram, CommandFileSavesXYAndInstrmZeroFiles) {
   EXPECT_EQ(count(suite_testing::read_file(dir / "scan_dat.XY"), "\n    2"), 40);
 }
 
+// The first line of an X,Y file is its title when its first word does not read whole as a number,
+// though the word is made of the characters of numbers (a date, a version, a lone sign), unless the
+// line looks like a point of the data after it: a mistyped first point is refused, not passed over.
+// A field of the data is read whole or the file is refused, naming it and the line: a word joined
+// by a semicolon is not read in part.
+TEST(LumeoProgram, CommandFileTakesNumberLikeTitlesAndReadsEveryFieldWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+  const std::string data = "10.0 100\n10.5 200\n11.0 300\n";
+  const struct {
+    std::string text;
+    const char* error;  // nullptr: the three points of the data are read and saved
+  } cases[] = {
+      {"2024-03-12 scan\n" + data, nullptr},
+      {"12.03.2024 scan\n" + data, nullptr},
+      {"1,2-dichloroethane 300K\n" + data, nullptr},
+      {"1.2.3 data\n" + data, nullptr},
+      {"1e data\n" + data, nullptr},
+      {"-1e data\n" + data, nullptr},
+      {".5e data\n" + data, nullptr},
+      {"+ data\n" + data, nullptr},
+      {"- data\n" + data, nullptr},
+      {". data\n" + data, nullptr},
+      {"1.2.3 10\n" + data, "Error reading X and Y data (line 1)"},
+      {"NaN 10\n" + data, "Error reading X and Y data (line 1)"},
+      {"10.0;100\n10.5;200\n11.0;300\n", "Error reading Y data (line 1)"},
+      {"100\n200;5\n300\n", "Error reading Y data (line 2)"},
+      {"10.0 100\n10.5;200 7\n", "Error reading X and Y data (line 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "c" + std::to_string(&c - cases) + ".dat";
+    SCOPED_TRACE(c.text);
+    std::ofstream(dir / name) << c.text;
+    std::ofstream(dir / "read.cmd") << "FILE " << name << " 1\nSAVE_AS_XY\n";
+    const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const fs::path saved = dir / (name.substr(0, name.size() - 4) + "_dat.XY");
+    if (!c.error) {
+      ASSERT_EQ(run.status, 0) << run.errors;
+      const std::string xy = suite_testing::read_file(saved);
+      EXPECT_EQ(count(xy, "\n    1"), 3) << xy;
+      EXPECT_NE(xy.find("\n    11.0000      300.00000"), std::string::npos) << xy;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.errors.find("ERROR in file " + name + " " + c.error), std::string::npos) << run.errors;
+      EXPECT_FALSE(fs::exists(saved));
+    }
+  }
+}
+
 // Each file that a command writes, with a folder in its place: the command names the file and
 // the reason, and the run fails there; the files of the commands before it are written.
 TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {
@@ -924,6 +973,29 @@ TEST(LumeoProgram, ThePlotKeptAtTheEndCarriesTheTitleOfTheFile) {
   EXPECT_NE(last.find("\n# MAIN LEGEND TEXT: My sample\n"), std::string::npos) << last;
 }
 
+// The plot file kept at the end holds the font of the (hkl) indices, which the settings gave, among
+// its eight font lines; the plot read back from it keeps that font for the plot file kept next.
+TEST(LumeoProgram, ThePlotKeptAtTheEndKeepsTheFontOfTheIndices) {
+  const fs::path dir = suite_testing::scratch_path();
+  const std::string hkl = "DejaVu Sans Mono          13          T          F          F          T";
+  std::ofstream(dir / "lumeo.set") << "[TEXT FONTS]    Typeface               point\n main title   :\n X legend     :\n"
+                                      " Y legend     :\n X graduations:\n Y graduations:\n file name    :\n"
+                                      " (hkl) indices:  " << hkl << "\n dialog boxes :\n";
+  std::ofstream(dir / "scan.xy") << "10.0 100\n20.0 300\n30.0 200\n";
+  std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  for (const char* plotted : {"scan.xy", "kept.pgf"}) {
+    SCOPED_TRACE(plotted);
+    const Lumeo_Run run = lumeo({plotted}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string last = suite_testing::read_file(dir / "last.pgf");
+    EXPECT_NE(last.find("\n# Y GRADUATIONS:  "), std::string::npos) << last;
+    EXPECT_NE(last.find("\n# (hkl) INDICES:  " + hkl + "\n#  DIALOG BOXES:  "), std::string::npos) << last;
+    EXPECT_NE(last.find("\n     10.0000000    100.0000000\n"), std::string::npos) << last;
+    fs::remove(dir / "lumeo.set");
+    fs::copy_file(dir / "last.pgf", dir / "kept.pgf", fs::copy_options::overwrite_existing);
+  }
+}
+
 // A multicolumn file opened from the menu asks at once which of its columns to plot, and the
 // selection of the files plotted then speaks of columns.
 TEST(LumeoProgram, AMulticolumnFileOpenedFromTheMenuAsksForItsColumns) {
@@ -1307,15 +1379,20 @@ TEST(LumeoProgram, FilesWrittenFromTheMenusHoldTheirTexts) {
 }
 
 // The settings saved are those read at the next start: styles of the patterns and of the profile
-// plots, with no word about the sections the file has not (a box would hold the script), and the
-// options though no blank line ends them; saved again, the file is the same.
+// plots, with no word about the sections the file has not (a box would hold the script), the
+// options though no blank line ends them, and the resolution file, a path of folders with a blank
+// in one, after IRESO and five blanks; saved again, the file is the same, line for line.
 TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
   const fs::path dir = suite_testing::scratch_path();
   std::ofstream(dir / "scan.xy") << "! WAVE = 1.5406\n10.0 100\n20.0 300\n30.0 200\n";
+  fs::create_directories(dir / "my irf");
+  const std::string irf = (dir / "my irf" / "resolution.irf").string();
+  std::ofstream(irf) << "! resolution\n";
   std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n\n[PATTERNS PLOT OPTIONS]\n! n color\n"
                                       "  1 RGB( 12, 34, 56)   7   2.5   0   2\n\n[PRF PLOT OPTIONS]\n! n color\n"
                                       "  1 RGB(200,  0, 10)   5   3.0   0   1\n  2 RGB(  0,  0,  0)   1   0.0   1   1\n"
-                                      "  3 RGB(  0,  0,255)   1   0.0   1   1\n  4 RGB(  0,128,  0)   8   2.5   0   2\n";
+                                      "  3 RGB(  0,  0,255)   1   0.0   1   1\n  4 RGB(  0,128,  0)   8   2.5   0   2\n\n"
+                                      "[MY IRF FILE (IRESO  IRF file name)]\n 1  " << irf << "\n";
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\ncommand 0 129\nbutton \"Lumeo message:\" 1\n"
                                        "button \"Save Lumeo settings:\" 1\ncommand 0 16385\nbutton \"Lumeo message:\" 1\n"
                                        "wait exit\n";
@@ -1331,6 +1408,8 @@ TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
     EXPECT_NE(written.find("\n  4 RGB(  0,128,  0)        8       2.5       0           2\n"), std::string::npos);
     EXPECT_NE(written.find("\ndata_cps                = N\n[SCREEN RESOLUTION]\n"), std::string::npos)
         << "the option lines run into the next section";
+    EXPECT_NE(written.find("\n[MY IRF FILE (IRESO  IRF file name)]\n  1     " + irf + "\n\n\n"), std::string::npos)
+        << written;
     if (start == 2) EXPECT_EQ(written, saved);
     saved = written;
   }

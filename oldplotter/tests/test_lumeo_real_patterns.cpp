@@ -2,8 +2,9 @@
 // their layout says: a command file reads each and saves it as an .XY file, whose points, x range
 // and sums of intensities and deviations are those that an independent parse of the file gives
 // (pattern_sums.py beside the files). A GSAS bank that holds fewer points than announced is read
-// as it stands and said so; the one RALF bank reads as lumeo-2006 reads it; the FXYE banks on
-// a logarithmic grid (bin type SLOG) read point for point.
+// as it stands and said so; the one RALF bank keeps every position as a point, the last per unit
+// of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
+// point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +79,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/short_bank.gda", 11, "short_bank.gda 1 floored",
        "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read"},
       {data + "/beamline_cons.gsa", 11, "beamline_cons.gsa 1 floored", ""},
-      {TOF_BANK_FILE, 11, "gem05984_bank2.gss 1 floored", ""},
+      {TOF_BANK_FILE, 11, "gem05984_bank2.gss 1 positions", ""},
       {data + "/two_banks_fxye.gda", 14, "two_banks_fxye.gda 2 isis", ""},
       {data + "/two_banks_fxye.gda", 11, "two_banks_fxye.gda 2 floored", ""},  // the last bank is saved
       {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 floored", ""},

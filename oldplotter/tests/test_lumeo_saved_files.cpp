@@ -258,22 +258,25 @@ TEST(LumeoSavedFiles, APlotFileOpensOnItsRangeAndIsSavedWithIt) {
   }
 }
 
-// The settings saved from the menu are in UTF-8: those of an older file in Latin-1 converted, and
-// a text cut at the width of its field cut between two characters, not inside one.
+// The settings saved from the menu are in UTF-8: those of an older file in Latin-1 converted line
+// by line, a line in UTF-8 among them kept as it is, and a text cut at the width of its field cut
+// between two characters, not inside one.
 TEST(LumeoSavedFiles, TheSettingsAreSavedInUtf8) {
   const fs::path dir = fresh_folder("settings");
   const std::string save = "command 0 129\nbutton \"Lumeo message:\" 1\nbutton \"Save Lumeo settings:\" 1\n";
-  const auto settings = [](const std::string& e_acute) {
+  // The e acute of the web site's line, then that of the other lines.
+  const auto settings = [](const std::string& web_e, const std::string& e_acute) {
     return "[OPTIONS]\n write_log_file = y\n\n"
-           "[WEB SITES]\nCaf" + e_acute + " = https://example.org/cafe ! caf" + e_acute + " pages\n\n"
+           "[WEB SITES]\nCaf" + web_e + " = https://example.org/cafe ! caf" + web_e + " pages\n\n"
            "[DATA FILES EXTENSIONS]\n! format_number   extension                            type\n"
            "       1     *.XY;*.DAT                                  ! 1. Donn" + e_acute + "es X,Y\n"
            "       2     *.DAT                                       ! ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789" +
            e_acute + " and more\n\n";
   };
-  for (const std::string e_acute : {"\xE9", "\xC3\xA9"}) {
-    SCOPED_TRACE(e_acute.size() == 1 ? "Latin-1" : "UTF-8");
-    std::ofstream(dir / "lumeo.set", std::ios::binary) << settings(e_acute);
+  const std::string latin1 = "\xE9", utf8 = "\xC3\xA9";
+  for (const auto& [web_e, e_acute] : {std::pair{latin1, latin1}, std::pair{utf8, utf8}, std::pair{utf8, latin1}}) {
+    SCOPED_TRACE(e_acute.size() == 1 ? (web_e.size() == 1 ? "Latin-1" : "Latin-1 with a line in UTF-8") : "UTF-8");
+    std::ofstream(dir / "lumeo.set", std::ios::binary) << settings(web_e, e_acute);
     ASSERT_EQ(run_lumeo(dir, {}, save), 0) << suite_testing::read_file(dir / "output.txt");
     const QByteArray bytes = QByteArray::fromStdString(suite_testing::read_file(dir / "lumeo.set"));
     QStringDecoder utf8(QStringDecoder::Utf8);

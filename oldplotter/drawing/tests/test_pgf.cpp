@@ -186,8 +186,8 @@ namespace kt = gui::testing;
 using LumeoPlotSettings = lumeo_plot_testing::LumeoPlotTest;
 
 // The plot's settings (legend places, graduations, excluded regions, texts, grid, frame, error bars,
-// colours) go round a plot file; a PRF template keeps the styles of a result file's curves without
-// its points and gives them to the curves of another.
+// colours, the eight fonts) go round a plot file; a PRF template keeps the styles of a result file's
+// curves without its points and gives them to the curves of another.
 TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultFile) {
   namespace lp = lumeo_params;
   namespace lg = lmo_grad;
@@ -206,6 +206,7 @@ TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultF
   lmo_plot::error_bars_on = true;
   lp::title_color = 0x00FF00;
   ls::background_plot_color = 0xF0F0F0;
+  lp::hkl_indices_font = second_kit::select_font("DejaVu Sans Mono", 13, true, false, false, true, 90.0);
   lmo_plot::ipat_first = 1, lmo_plot::ipat_last = 1, lmo_plot::ipat_step = 1;
   lmo_pgf::save_as_pgf("last");
   const std::filesystem::path file = suite_testing::scratch_path() / "last.pgf";
@@ -214,6 +215,19 @@ TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultF
   EXPECT_NE(text.find("\n# FRAME FEATURES:           0.60    2    3    3    1    1    5    5    2    2\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n# MAIN TITLE COLOR       :  RGB(  0,255,  0)\n"), std::string::npos);
+  // The font block of eight lines, the (hkl) indices' among them, whatever the plot shows.
+  const auto fonts = text.find("\n# TEXT FONTS:");
+  ASSERT_NE(fonts, std::string::npos) << text;
+  std::vector<std::string> labels;
+  for (auto at = text.find('\n', fonts + 1); at + 1 < text.size() && text.compare(at + 1, 6, "# NUMB") != 0;
+       at = text.find('\n', at + 1))
+    labels.push_back(text.substr(at + 1, 18));
+  EXPECT_EQ(labels, (std::vector<std::string>{"#    MAIN TITLE:  ", "#      X LEGEND:  ", "#      Y LEGEND:  ",
+                                               "# X GRADUATIONS:  ", "# Y GRADUATIONS:  ", "#     FILE NAME:  ",
+                                               "# (hkl) INDICES:  ", "#  DIALOG BOXES:  "}));
+  EXPECT_NE(text.find("\n# (hkl) INDICES:  DejaVu Sans Mono          13          T          F          F          T\n"),
+            std::string::npos)
+      << text;
 
   lp::y_legend_position = {0.1f, 0.5f, 90.0f};
   lmo_box::nb_excluded_regions = 0;
@@ -225,8 +239,13 @@ TEST_F(LumeoPlotSettings, SettingsGoRoundThePlotFileAndATemplateRestylesAResultF
   lmo_plot::error_bars_on = false;
   lp::title_color = 0;
   ls::background_plot_color = 0xFFFFFF;
+  lp::hkl_indices_font = second_kit::select_font("Times New Roman", 10, false, false, false, false, 90.0);
   lmo_file::data_file_name = file.string();
   ASSERT_TRUE(lmo_pgf::lecture_fichier_pgf("PGF")) << lp::message;
+  const second_kit::FontData hkl = second_kit::get_font_data(lp::hkl_indices_font);
+  EXPECT_EQ(hkl.face, "DejaVu Sans Mono");
+  EXPECT_EQ(hkl.points, 13);
+  EXPECT_TRUE(hkl.italic && hkl.bold && !hkl.underline && !hkl.strikeout);
   EXPECT_FLOAT_EQ(lp::y_legend_position.x, 0.05f);
   ASSERT_EQ(lmo_box::nb_excluded_regions, 2);
   EXPECT_FLOAT_EQ(lp::angle_max_zone_exclue(2), 11.8f);

@@ -120,7 +120,9 @@ TEST_F(LumeoFiles, HeadersOfTheFile) {
 }
 
 // A TAB is a blank on every line, the first included: the files that spreadsheets export read
-// whole, behind a comment line too. A first line is a title when its first word is no number.
+// whole, behind a comment line too. A first line is a title when its first word does not read
+// whole as a number, made of the characters of numbers or not, unless the line otherwise looks
+// like a point of the data after it.
 TEST_F(LumeoFiles, TabsAreBlanksAndATitleBeginsWithAWordThatIsNoNumber) {
   const struct {
     const char* text;
@@ -137,6 +139,16 @@ TEST_F(LumeoFiles, TabsAreBlanksAndATitleBeginsWithAWordThatIsNoNumber) {
       {"e5 sample\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "e5 sample"},
       {"D2B PbSO4\n10.0 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, "D2B PbSO4"},
       {"1e1 100\n10.1 121\n10.2 144\n", 3, 10.0f, 12.0f, nullptr},
+      {"2024-03-12 scan\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "2024-03-12 scan"},
+      {"12.03.2024 scan\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "12.03.2024 scan"},
+      {"1,2-dichloroethane 300K\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "1,2-dichloroethane 300K"},
+      {"1.2.3 data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "1.2.3 data"},
+      {"-1e data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "-1e data"},
+      {".5e data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, ".5e data"},
+      {"+ data\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "+ data"},
+      {". data\n! WAVE = 1.54\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, ". data"},
+      {"1.2.3 10\n10.1 121 11\n10.2 144 12\n", 2, 10.1f, 12.0f, "1.2.3 10"},  // no point of three fields
+      {"Scan 5\n10.1 121\n10.2 144\n", 2, 10.1f, 12.0f, "Scan 5"},  // a word, never a number
   };
   for (const auto& c : cases) {
     lp::nb_patterns = 0;
@@ -147,10 +159,22 @@ TEST_F(LumeoFiles, TabsAreBlanksAndATitleBeginsWithAWordThatIsNoNumber) {
     EXPECT_FLOAT_EQ(lp::sigma(c.points, 1), c.last_sigma) << c.text;
     EXPECT_EQ(lf::plot_title, c.title ? c.title : "kept") << c.text;
   }
-  // Mistyped numbers and numbers that are not finite stay data, and are refused.
-  for (const char* text : {"NaN 10\n2 20\n", "1.2.3 10\n2 20\n", "-e5 10\n2 20\n", "Inf\t10\n2 20\n"}) {
-    EXPECT_FALSE(read("bad.dat", text)) << text;
-    EXPECT_NE(lp::message.find("Error reading X and Y data (line 1)"), std::string::npos) << text << lp::message;
+  // A line that looks like a point of the data after it, whose first word is a mistyped number or
+  // a number that is not finite, stays data and is refused naming its line.
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {"NaN 10\n2 20\n", "Error reading X and Y data (line 1)"},
+      {"1.2.3 10\n2 20\n", "Error reading X and Y data (line 1)"},
+      {"-e5 10\n2 20\n", "Error reading X and Y data (line 1)"},
+      {"Inf\t10\n2 20\n", "Error reading X and Y data (line 1)"},
+      {"1x 10 5\n\n! note\n2 20 4\n", "Error reading X, Y and sigmas data (line 1)"},
+      {"NaN\n1\n2\n", "Error reading Y data (line 1)"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(read("bad.dat", c.text)) << c.text;
+    EXPECT_NE(lp::message.find(c.message), std::string::npos) << c.text << lp::message;
   }
 }
 
@@ -182,6 +206,13 @@ TEST_F(LumeoFiles, FailedReadsLeaveTheStoreAsItWas) {
       {"bad.xy", "1 10\n2 20\n3 x\n", 1, "Error reading X and Y data (line 3)"},
       {"nan.xy", "NaN 10\n2 20\n", 1, "Error reading X and Y data (line 1)"},
       {"dots.xy", "1.2.3 10\n2 20\n", 1, "Error reading X and Y data (line 1)"},
+      // A field is read whole or not at all: no separator but the blank, the comma and the TAB.
+      {"semi.xy", "10.0;100\n10.5;200\n", 1, "Error reading Y data (line 1)"},
+      {"semi1.xy", "100\n200;5\n300\n", 1, "Error reading Y data (line 2)"},
+      {"semi2.xy", "10.0 100\n10.5;200 3\n", 1, "Error reading X and Y data (line 2)"},
+      {"repeat.xy", "10.0 100\n10.5 2*3\n", 1, "Error reading X and Y data (line 2)"},
+      {"semi.chi", "t\nx\ny\n2\n1 4\n2 9;5\n", 1, "Error reading X and Y data (line 6)"},
+      {"semi.int", "IGOR\nWAVES x y\nBEGIN\n1 2;3\nEND\n", 1, "Error reading X and Y data (line 4)"},
       {"title.xy", "Title only\n", 1, "title.xy file contains no data !!"},
       {"bad3.xy", "! head\n1 10 1\n2 20\n", 1, "Error reading X, Y and sigmas data (line 3)"},
       {"mbad.xy", "1 10 11 12\n2 20 21 22\n3 30\n", 1, "Error reading X and Y data (line 3)"},

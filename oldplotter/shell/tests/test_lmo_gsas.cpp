@@ -55,21 +55,29 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
   EXPECT_EQ(lf::gsas_data_kind, 1);
 }
 
-// A real RALF bank (positions times 32, counts and deviations as whole numbers): the bins
-// between its positions, each intensity per unit of time of flight, point for point as the
-// library's reader gives them, one point fewer than its positions.
-TEST_F(LumeoGsas, RealRalfBankAgreesWithTheLibrary) {
+// A real RALF bank (positions times 32, counts and deviations as whole numbers): every one of its
+// 2720 positions is a point, each intensity per unit of time of flight. The first 2719, divided by
+// the interval up to the next position, are point for point those of the library's reader, which
+// keeps the positions as the edges of 2719 bins; the last is divided by the last interval.
+TEST_F(LumeoGsas, RealRalfBankKeepsEveryPosition) {
   ASSERT_TRUE(read(TOF_BANK_FILE)) << lp::message;
   dp::Diffraction_Pattern pattern;
   dp::Read_Pattern_File(TOF_BANK_FILE, pattern, "GSASTOF");
   ASSERT_FALSE(dp::Err_Pattern) << dp::Err_Pattern_Mess;
   ASSERT_EQ(pattern.npts, 2719);
-  ASSERT_EQ(lp::nombre_de_points(1), pattern.npts);
+  ASSERT_EQ(lp::nombre_de_points(1), 2720);
   for (int i = 1; i <= pattern.npts; ++i) {
     ASSERT_FLOAT_EQ(lp::X(i, 1), pattern.x(i)) << i;
     ASSERT_FLOAT_EQ(lp::Y(i, 1), pattern.y(i)) << i;
     ASSERT_FLOAT_EQ(lp::sigma(i, 1) * lp::sigma(i, 1), pattern.sigma(i)) << i;
   }
+  // The last record: "  691766  13894 2311  692320  11822 2242  692873   8435 2199  693428  10026 2297".
+  const float last_interval = (693428.0f - 692873.0f) / 32.0f;
+  EXPECT_FLOAT_EQ(lp::X(2720, 1), 693428.0f / 32.0f);
+  EXPECT_FLOAT_EQ(lp::X(2720, 1), 21669.625f);
+  EXPECT_FLOAT_EQ(lp::Y(2720, 1), 1000.0f * 10026.0f / last_interval);
+  EXPECT_FLOAT_EQ(lp::sigma(2720, 1), 1000.0f * 2297.0f / last_interval);
+  EXPECT_FLOAT_EQ(lf::THmax, 21669.625f);
   EXPECT_TRUE(lp::tof_data);
 }
 
@@ -96,9 +104,14 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   lp::nb_patterns = 0;
   ASSERT_TRUE(read("alt.gsa", "t\nBANK 3 2 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3206420.00002.000\n"))
       << lp::message;
+  ASSERT_EQ(lp::nombre_de_points(1), 2) << "every position is a point";
   EXPECT_FLOAT_EQ(lp::X(1, 1), 1000.0f);
   EXPECT_FLOAT_EQ(lp::Y(1, 1), 1000.0f * 10.0f / 2.0f);
+  EXPECT_FLOAT_EQ(lp::X(2, 1), 1002.0f);
+  EXPECT_FLOAT_EQ(lp::Y(2, 1), 1000.0f * 20.0f / 2.0f) << "the last by the interval before it";
+  EXPECT_FLOAT_EQ(lp::sigma(2, 1), 1000.0f * 2.0f / 2.0f);
   EXPECT_FLOAT_EQ(lf::THmin, 1000.0f);
+  EXPECT_FLOAT_EQ(lf::THmax, 1002.0f);
   EXPECT_TRUE(lp::tof_data) << "above 180 the X space is time of flight";
 
   // FXY: free form, the root of the counts, 1 for zero counts.
@@ -141,6 +154,10 @@ TEST_F(LumeoGsas, FailuresLeaveTheStoreAsItWas) {
       {"type.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 SLOG\n", " !! SLOG keyword not recognized by Lumeo !!"},
       {"noalt.gsa", "t\nBANK 1 3 1 CONST 1 1 0 0 ALT\n", "The bank holds no point (line 2)"},
       {"header.gsa", "t\nBANK 1 x3 1 CONST 1 1 0 0 ESD\n", "Error reading the BANK line (line 2)"},
+      {"ralf1.gsa", "t\nBANK 1 1 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000\n",
+       "The RALF bank holds a single point, of no interval (line 2)"},
+      {"ralf2.gsa", "t\nBANK 1 2 1 RALF 32000 64 0 0 ALT\n   3200010.00001.000   3200020.00002.000\n",
+       "The positions of the RALF bank are not ascending (line 2)"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(read(c.name, c.text)) << c.name;
@@ -178,8 +195,8 @@ TEST_F(LumeoGsas, DataThatEndEarlyGiveThePointsPresent) {
   EXPECT_EQ(lp::Y(2, 1), 20.0f);
   EXPECT_EQ(lp::nombre_de_points(2), 1);
   EXPECT_EQ(lp::Y(1, 2), 100.0f);
-  EXPECT_EQ(lp::nombre_de_points(3), 1) << "two bin edges of three announced: one bin";
-  EXPECT_FLOAT_EQ(lp::X(1, 3), 1000.0f);
+  EXPECT_EQ(lp::nombre_de_points(3), 2) << "two positions of three announced";
+  EXPECT_FLOAT_EQ(lp::X(2, 3), 1002.0f);
 
   lp::nb_patterns = 0;
   EXPECT_FALSE(read("bad.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.     2x.      3.\n"));

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -349,6 +350,15 @@ TEST_F(LumeoShell, SectionsReadByTheirRules) {
   EXPECT_EQ(ls::IRESO, 4);
   EXPECT_EQ(ls::irf_file_name, "nowhere.irf") << "reported only at start-up";
   EXPECT_EQ(ls::my_wavelengths, (std::array<float, 4>{1.5406f, 1.5406f, 1.0f, 0.0f}));
+  // The name runs to the end of its line, blanks and all, or is quoted.
+  for (const auto& [line, kind, name] : {std::tuple{"  1     /data/my irf/res.irf", 1, "/data/my irf/res.irf"},
+                                         std::tuple{" -2 'a b.irf' ! note", -2, "a b.irf"},
+                                         std::tuple{"3,c.irf", 3, "c.irf"}, std::tuple{"  5", 5, ""}}) {
+    read(std::string("[MY IRF FILE (IRESO  IRF file name)]\n") + line + "\n");
+    EXPECT_EQ(ls::IRESO, kind) << line;
+    EXPECT_EQ(ls::irf_file_name, name) << line;
+  }
+  read("[MY IRF FILE (IRESO  IRF file name)]\n  4  nowhere.irf\n");
   lp::run_failed = false;
   ls::read_lumeo_set(true);
   EXPECT_EQ(ls::irf_file_name, "") << "a resolution file that does not exist is dropped";

@@ -1,6 +1,7 @@
 // Reading and writing of the .smb input file of Modevec.
 #include "gmodevec_smb_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -91,6 +92,28 @@ bool add_atom(const std::string& symbol, const std::array<float, 3>& x) {
 }
 
 constexpr const char* no_room = "the form holds 10 atoms";
+
+// True when a word of the columns before col (from 1) runs on into col: reading from col would
+// take a cut word.
+bool runs_into_column(std::string_view line, std::size_t col) {
+  const auto filled = [&](std::size_t c) { return c >= 1 && c <= line.size() && line[c - 1] != ' '; };
+  return filled(col - 1) && filled(col);
+}
+
+// x, y, z of a SUBL position line, read as Modevec reads them: from column 5 of the line as
+// written (a TAB counts as a blank), whatever columns 1-4 hold; where a word runs into column 5
+// there (an indented label, "  Mn1 0.5 0 0"), from column 5 of the line left-adjusted; what
+// follows the three numbers is a note. Empty when the position is read, else why not: no part of
+// a number is taken for x.
+std::string read_position(std::string line, std::array<float, 3>& x) {
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  for (const std::string& form : {line, lsu::adjustl(line)}) {
+    if (runs_into_column(form, 5)) continue;
+    const std::string from_column_5 = lsu::trim(form.substr(std::min<std::size_t>(4, form.size())));
+    return small_calc_shell::read_free_numbers(from_column_5, x) ? "" : "a position needs three numbers x, y, z";
+  }
+  return "a word runs into column 5, where x begins";
+}
 
 }  // namespace
 
@@ -247,8 +270,8 @@ void read_smb_file() {
           break;
         }
         std::array<float, 3> x{};
-        if (!small_calc_shell::read_free_numbers(lsu::trim(line.substr(4)), x, false)) {
-          refuse(line_number, line, "a position needs three numbers x, y, z");
+        if (const std::string why = read_position(line, x); !why.empty()) {
+          refuse(line_number, line, why);
           break;
         }
         if (!add_atom(name + "_" + format_line(p < 10 ? "(i1)" : "(i2)", p), x)) refuse(line_number, line, no_room);

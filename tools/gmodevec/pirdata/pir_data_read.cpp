@@ -136,6 +136,10 @@ bool read_header(Data_File& f, Block& b, Fault& fault, int pool_k, int pool_op, 
     fault.what = "the irrep number of a header, " + std::to_string(b.ir) + ", is not within 1..10294";
   else if (b.dim < 0 || b.dim > pir_max_dim)
     fault.what = "the dimension" + irrep + ", " + std::to_string(b.dim) + ", is not within 0..48";
+  else if (b.dim == 0 && b.nops > 0)
+    // A block of no operators stands for an irrep that the table does not hold (as the table's
+    // dump writes it); operators have matrices of one row at least.
+    fault.what = "the dimension" + irrep + " is 0, and its " + std::to_string(b.nops) + " operators have no matrices";
   else if (b.nops < 0 || b.nops > pir_max_ops)
     fault.what = "the number of operators" + irrep + ", " + std::to_string(b.nops) + ", is not within 0..48";
   else if (b.nk < 0)

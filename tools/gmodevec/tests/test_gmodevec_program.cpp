@@ -147,6 +147,9 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
       {"atom", atom, atom + "ATOM Mn Mn 0.1 abc 0.3\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
       {"stray bytes", atom, atom + "AT\x01OM Fe Fe 0.5 0.5 0.5\n", "",
        "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n" + atom},
+      // a position of a group whose x begins before column 5, which Modevec refuses too (it was
+      // read from column 5, x cut to 0)
+      {"position", atom, "SUBL Mn 1\n0.10000  0.25000  0.30000\n", "", "KVEC   0.0000  0.0000  0.0000 GM\nBASIR AXIAL\n"},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
@@ -191,9 +194,10 @@ TEST(GmodevecProgram, ALineTheFormCannotReadIsShownAndAskedAboutBeforeTheFormIsW
 // Save with the full irreps from the data file of QUARVEL: a good file gives the FULL_GROUP_IR
 // block; a matrix value that is none of the table's ends the program after a box that says so,
 // and the .smb that was there is kept as it was. A file that ends inside the block of irrep 11,
-// or whose last value is left without one, is said so in a box naming the file and the line, and
-// the job is saved with the warning line in place of the block (it ended on a floating-point
-// signal, the job not saved, or wrote an irrep matrix element of 0).
+// whose last value is left without one, or whose irrep 11 has operators of dimension 0, is said so
+// in a box naming the file and the line, and the job is saved with the warning line in place of
+// the block (it ended on a floating-point signal, the job not saved, or wrote an irrep matrix
+// element of 0).
 TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
   struct Case {
     std::string name, value;  // the matrix value of the inversion in irrep GM1-
@@ -201,6 +205,7 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
     int status;
     std::string kept;         // the start of the .smb afterwards ("" when the old one is kept)
     bool last = false;        // irrep 11 ends the file, cut after the value
+    std::string dim = "1";    // the dimension of irrep 11
   };
   const std::string old_smb = "TITLE an earlier job\nSPGR  P -1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n";
   const std::string warned = "wait dialog \"Warning Message\"\ngrab dialog \"Warning Message\" " +
@@ -217,6 +222,8 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
       {"off the table", "0.86", "wait dialog \"Error Message\"\nbutton \"Error Message\" 1\n", 1, ""},
       {"ends inside a block", "", warned, 0, without, true},
       {"last value left without one", ",", warned, 0, without, true},
+      // (it wrote FULL_GROUP_IR    2   2  0  1 and lines of no matrix, which Modevec refuses)
+      {"an irrep of dimension 0", "-1.0", warned, 0, without, false, "0"},
   };
   const suite_testing::in_scratch_dir here;
   for (const Case& c : cases) {
@@ -229,7 +236,7 @@ TEST(GmodevecProgram, SaveWithTheFullIrrepsOfTheDataFile) {
         "10 1 'P-1' 'GM1+' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n"
         "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n1.0\n";
     const std::string irrep_11 =
-        "11 1 'P-1' 'GM1-' 1 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n" +
+        "11 1 'P-1' 'GM1-' " + c.dim + " 1 1 1 2\n0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n1.0\n" +
         std::string(c.last && c.value.empty() ? "-1 0 0 0 0 -1 0 0\n" : "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n" + c.value + "\n");
     std::ofstream(dir / "qv" / "PIR_data.txt")
         << "heading 1\nheading 2\nheading 3\n" << (c.last ? irrep_10 + irrep_11 : irrep_11 + irrep_10);

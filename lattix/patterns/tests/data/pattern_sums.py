@@ -17,6 +17,9 @@ the sum of their standard deviations. The rules:
            or less (of a GSAS or XRDML file, or of an X,Y file of three
            columns; below 1e-5 for FXYE);
   isis     an ISIS bank: intensities and deviations times 1000.
+  positions  a GSAS RALF bank as the older plotter reads it: every position
+           a point, the last intensity (and deviation) divided by the
+           interval before it, the others by the interval after them.
 """
 import math
 import re
@@ -114,6 +117,10 @@ def gsas_banks(name):
                 s.append(1000 * devs[i] / w)
             fy = y
             fs = [1000 * (d if d > 1e-5 else 1.0) / (edges[i + 1] - edges[i]) for i, d in enumerate(devs[:-1])]
+            widths = [edges[i + 1] - edges[i] for i in range(len(edges) - 1)]
+            widths.append(widths[-1])
+            positions = {"x": edges, "y": [1000 * c / w for c, w in zip(counts, widths)],
+                         "s": [1000 * (d if d > 1e-5 else 1.0) / w for d, w in zip(devs, widths)]}
         elif kind == "FXYE":
             # a point a line: position (microseconds: these banks are time of flight), intensity, deviation
             for r in records[:n]:
@@ -125,7 +132,10 @@ def gsas_banks(name):
             fs = [v if v >= 1e-5 else 1.0 for v in s]
         else:
             continue
-        banks.append({"x": x, "y": y, "s": s, "fy": fy, "fs": fs})
+        bank = {"x": x, "y": y, "s": s, "fy": fy, "fs": fs}
+        if kind == "ALT" and bintyp == "RALF":
+            bank["positions"] = positions
+        banks.append(bank)
     return banks
 
 
@@ -227,6 +237,8 @@ def rows():
     b = gsas_banks("../../../../refinement/console/program/tests/data/gem05984_bank2.gss")[0]
     yield "gem05984_bank2.gss", 1, "pattern", b["x"], b["y"], b["s"]
     yield "gem05984_bank2.gss", 1, "floored", b["x"], b["fy"], b["fs"]
+    p = b["positions"]
+    yield "gem05984_bank2.gss", 1, "positions", p["x"], p["y"], p["s"]
     for k, b in enumerate(isis_banks("two_banks_fxye.gda"), 1):
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
     for k, b in enumerate(isis_banks("single_bank2.gsa"), 1):

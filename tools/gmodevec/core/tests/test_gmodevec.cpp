@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,60 @@ TEST_F(Gmodevec, ReaderKeepsTenAtomsAndStopsAShortGroupNamingTheLine) {
                           "line 2: At   1/0 0 0 (a position needs three numbers x, y, z)");
   EXPECT_EQ(seen[4].title, "Error Message");
   EXPECT_EQ(seen[4].text, "File not exists");
+}
+
+// The positions of a SUBL group are read as Modevec reads them, from column 5 of the line as
+// written, else of the line left-adjusted where a word runs into column 5: the form takes the
+// position wherever Modevec runs on the file, and refuses the line wherever Modevec refuses it, so
+// that no part of a number is taken for x (a line of numbers alone, or indented by a TAB, gave x 0).
+TEST_F(Gmodevec, SublatticePositionsAreReadAsModevecReadsThem) {
+  const struct {
+    const char* what;
+    const char* line;  // the first of the two positions, (0.1, 0.2, 0.3)
+    bool read;
+  } cases[] = {
+      {"the layout the form writes", "At     0.10000  0.20000  0.30000", true},
+      {"columns 1-4 blank", "    0.10000 0.20000 0.30000", true},
+      {"an indented label", "  Mn 0.10000 0.20000 0.30000", true},
+      {"an indented label that runs into column 5", "  Mn1 0.10000 0.20000 0.30000", true},
+      {"columns 1-4 holding a number", "1234 0.10000 0.20000 0.30000", true},
+      {"a note after the position", "At     0.10000  0.20000  0.30000 ! note", true},
+      {"a word joined to z", "At     0.10000  0.20000  0.30000abc", false},
+      {"no label", "0.10000  0.20000  0.30000", false},
+      {"a TAB before the numbers", "\t0.10000  0.20000  0.30000", false},
+      {"a label and a TAB", "At\t0.10000  0.20000  0.30000", false},
+      {"x from column 4", "At 0.10000 0.20000 0.30000", false},
+      {"a label that runs into x", "AtomA 0.10000 0.20000 0.30000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string code = "subl" + std::to_string(&c - cases);
+    write_file(code + ".smb", "TITLE t\nSPGR P -1\nKVEC 0 0 0 GM\nBASIR AXIAL\nSUBL Mn 2\n" + std::string(c.line) +
+                                  "\nAt     0.90000  0.80000  0.70000\n");
+    const int modevec = suite_testing::run_program(std::string(MODEVEC_FOLDER) + "/Modevec", {code}, {});
+    EXPECT_EQ(modevec == 0, c.read) << suite_testing::read_file(code + ".mvb");
+    gs::form = {};
+    gs::form.full_code = code;
+    kt::Responder answers(std::vector<kt::Response>(c.read ? 0 : 1));
+    gmodevec_smb_file::read_smb_file();
+    if (c.read) {
+      EXPECT_TRUE(answers.seen().empty());
+      ASSERT_EQ(gs::form.n_atoms, 2);
+      EXPECT_FLOAT_EQ(gs::form.atoms[0].x, 0.1f);
+      EXPECT_FLOAT_EQ(gs::form.atoms[0].y, 0.2f);
+      EXPECT_FLOAT_EQ(gs::form.atoms[0].z, 0.3f);
+      EXPECT_EQ(gs::form.atoms[1].symbol, "Mn_2");
+    } else {
+      ASSERT_EQ(answers.seen().size(), 1u);
+      std::string shown = c.line;  // as the message shows it, a TAB as "?"
+      std::replace(shown.begin(), shown.end(), '\t', '?');
+      const std::string why = shown.ends_with("abc") ? "a position needs three numbers x, y, z"
+                                                     : "a word runs into column 5, where x begins";
+      EXPECT_NE(answers.seen()[0].text.find("line 6: " + shown + " (" + why + ")"), std::string::npos)
+          << answers.seen()[0].text;
+      EXPECT_EQ(gs::form.n_atoms, 0);
+    }
+  }
 }
 
 // Unknown lines are shown, and a file of none that is known is said to be no input file.

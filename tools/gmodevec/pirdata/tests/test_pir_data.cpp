@@ -153,6 +153,12 @@ TEST(PirDataRead, BlockThatCannotBeReadWholeIsRefusedWithItsLine) {
        "line 8: value 5 of 9 of the header of a block does not read"},
       {"an irrep number beyond the table", "10295 1 'P1' 'A' 1 1 1 1 1\n",
        "line 8: the irrep number of a header, 10295, is not within 1..10294"},
+      // Operators of matrices of no row, whose block Modevec refuses (an empty block of the
+      // table's dump, no operators, holds dimension 0).
+      {"a dimension 0", "11 2 'P-1' 'GM1-' 0 1 1 1 2\n",
+       "line 8: the dimension of irrep 11 is 0, and its 2 operators have no matrices"},
+      {"a dimension below 0", "11 2 'P-1' 'GM1-' -1 1 1 1 2\n",
+       "line 8: the dimension of irrep 11, -1, is not within 0..48"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
