@@ -269,8 +269,8 @@ TEST(Pcrmake, CflOccupanciesAreTakenAsTheOtherReadersTakeThem) {
        "fullest site, of Na, is taken as full\n"},
       {"0.020833", "0.020833", 0, ""},
       {"0.020833", "-0.020833", 1,
-       " => ERROR: salt.cfl: Atom Cl has a negative occupancy (the occupancy -0.02083 on its site of m/M = 4/192), "
-       "where no site holds less than nothing\n"},
+       " => ERROR: salt.cfl: Atom Cl (line 5) has a negative occupancy (the occupancy -0.02083 on its site of m/M = "
+       "4/192), where no site holds less than nothing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.na) + " " + c.cl);

@@ -223,7 +223,7 @@ TEST_F(DifsimCalculation, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   kt::Responder boxes({kt::Response{}});
   difsim_input::Read_Pattern_Input();
   ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cfl: Atom Ni has a negative occupancy (the occupancy -0.02000 on its "
+  EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cfl: Atom Ni (line 7) has a negative occupancy (the occupancy -0.02000 on its "
                                   "site of m/M = 4/192), where no site holds less than nothing");
   EXPECT_EQ(settings.command_state, 1);
   ASSERT_EQ(settings.atoms.natoms, 1);
