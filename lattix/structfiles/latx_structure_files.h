@@ -134,6 +134,10 @@ latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, 
 // sets it; empty for a factor of 1.
 std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms,
                                   Occupancy_Form form = Occupancy_Form::site_fraction);
+// The same note for a factor of occupancies of the form, the atoms of its
+// site named by labels (atom n by labels[n - 1]).
+std::string Occupancy_Factor_Note(const latx_atoms::Occupancy_Factor& factor, std::span<const std::string> labels,
+                                  Occupancy_Form form = Occupancy_Form::site_fraction);
 // Empty, or the refusal of cfl_occupancy_refusal for the first atom whose
 // chemical occupancy is negative beyond the noise of a refinement, naming it
 // and, when lines gives it (the line of each atom, 0 where unknown), its line.

@@ -35,13 +35,6 @@ std::string number(double x) {
   return lsu::trim(lsu::adjustl(runtime_format::format_line(std::fabs(x) < 1.0e5 ? "(F12.5)" : "(ES12.4)", x)));
 }
 
-// The labels of the atoms of a site, "Pb" or "Pb, Ba".
-std::string site_labels(const Atom_List_Type& atoms, const std::vector<int>& site) {
-  std::string text;
-  for (const int n : site) text += (text.empty() ? "" : ", ") + lsu::trim(atoms.atoms(n).label);
-  return text;
-}
-
 }  // namespace
 
 void check_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form) {
@@ -68,9 +61,18 @@ latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, 
 }
 
 std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form) {
-  const latx_atoms::Occupancy_Factor factor = File_Occupancy_Factor(spg, atoms, form);
-  if (factor.site.empty() || !(std::fabs(factor.Q - 1.0) > factor_noise)) return {};
-  const std::string site = detail::site_labels(atoms, factor.site);
+  std::vector<std::string> labels;
+  for (int i = 1; i <= atoms.natoms; ++i) labels.push_back(lsu::trim(atoms.atoms(i).label));
+  return Occupancy_Factor_Note(File_Occupancy_Factor(spg, atoms, form), labels, form);
+}
+
+std::string Occupancy_Factor_Note(const latx_atoms::Occupancy_Factor& factor, std::span<const std::string> labels,
+                                  Occupancy_Form form) {
+  if (factor.site.empty() || !std::isfinite(factor.Q) || !(std::fabs(factor.Q - 1.0) > factor_noise)) return {};
+  std::string site;
+  for (const int n : factor.site)
+    if (n >= 1 && static_cast<std::size_t>(n) <= labels.size())
+      site += (site.empty() ? "" : ", ") + lsu::trim(labels[static_cast<std::size_t>(n - 1)]);
   if (form == Occupancy_Form::chemical)
     return " => The chemical occupancies fill the site of " + site + " " + number(factor.Q) +
            " times, more than full: they are taken as " + number(factor.Q) +
