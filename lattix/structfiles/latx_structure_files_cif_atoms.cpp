@@ -289,8 +289,9 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
 
   // The line of each atom: that of its occupancy, or of its row's first value.
   const int line_column = h.column[h.column[c_occ] > 0 ? c_occ : c_x];
+  const auto columns = static_cast<std::size_t>(h.columns);
   for (std::size_t r = 0; r < sites.size(); ++r)
-    detail::atom_lines.push_back(v.lines[r * static_cast<std::size_t>(h.columns) + static_cast<std::size_t>(line_column - 1)]);
+    detail::atom_lines.push_back(v.lines[r * columns + static_cast<std::size_t>(line_column - 1)]);
   natoms = static_cast<int>(sites.size());
   latx_atoms::Allocate_Atom_List(natoms, atoms);
   for (int k = 1; k <= natoms; ++k) atoms.atoms(k) = sites[static_cast<std::size_t>(k - 1)];

@@ -109,8 +109,8 @@ TEST(GeometryRuns, BondValencesSayTheFactorOfTheOccupanciesAndTakeTheSpeciesOfAC
   std::string doubled = Lead_Sulfate;
   doubled.replace(doubled.find("1.432    1.0"), 12, "1.432    2.0");
   run_files({{"O3 doubled", "CONN ALL BVS\n",
-              {"   => The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: the fullest "
-               "site, of O3, is taken as full\n   Bond-Valence parameters",
+              {"   => The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: the "
+               "fullest site, of O3, is taken as full\n   Bond-Valence parameters",
                "   => Bond-valence and coordination of atom: PB   occupancy:  0.500(  0)"},
               {}},
              {"O3 doubled, one atom", "CONN S BVS\n",

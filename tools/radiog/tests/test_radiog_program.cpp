@@ -197,8 +197,8 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
            "ATOM Na Na 0.0 0.0 0.0 0.5 0.5\nATOM K K 0.0 0.0 0.0 0.5 0.5\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n",
        0, "Na2.000K2.000Cl4.000", factor("NaKCl", "48.00000", "Na, K")},
       {"a negative occupancy, once taken as the whole site", lead_sulphate + atoms("0.5", "0.5", "-0.5"), 1,
-       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 (line 10) has a negative occupancy (the occupancy -0.50000 on "
-       "its site of m/M = 8/8), where no site holds less than nothing\n",
+       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 (line 10) has a negative occupancy (the occupancy "
+       "-0.50000 on its site of m/M = 8/8), where no site holds less than nothing\n",
        ""},
   };
   for (const auto& c : cases) {
