@@ -21,6 +21,7 @@
 #include "latx_geometry.h"
 #include "latx_math_3d.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -272,6 +273,16 @@ void bond_distribution_part() {
   }
 }
 
+// The note of the bond-valence section on the factor of the occupancies,
+// which the sums take from the fullest site, full (the atoms at one position
+// summed), when other than 1: the factor and that site; empty otherwise.
+std::string bond_valence_note;
+
+// Writes the note of the bond-valence section, when there is one.
+void write_bond_valence_note() {
+  if (!bond_valence_note.empty()) write_screen_and_log(bond_valence_note);
+}
+
 // The bond-valence section of the listing; false after the library's failure message.
 bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
   namespace bv = latx_bond_valence;
@@ -280,6 +291,7 @@ bool bond_valences(const latx_atoms::Atom_List_Type& atoms) {
   bv::Allocate_BVS_Atom_List(atoms.natoms, list);
   for (int i = 1; i <= atoms.natoms; ++i) list.Atoms(i) = atoms.atoms(i);
   bv::Set_Species_List(list, cs::current_space_group.Multiplicity, 20.0f);
+  bond_valence_note = latx_structure_files::Occupancy_Factor_Note(cs::current_space_group, atoms);
   if (!bv::err_bondval) bv::Set_BVS_Tables(list);
   if (bv::err_bondval) {
     write_screen_and_log(" ");
@@ -307,6 +319,10 @@ void bond_valence_part(int centre) {
   trace(3, "bond valence");
   write_screen_and_log(lsu::trim(text));
   empty_line();
+  if (!bond_valence_note.empty()) {
+    write_bond_valence_note();
+    empty_line();
+  }
   bool block = false;
   int atom = 0;
   while (ru::read_line(scratch_unit, text) == 0) {
@@ -359,6 +375,7 @@ void list_all_atoms() {
   if (cs::CONN_CONDENSED) return list_all_atoms_short();
   std::string text;
   bool blank_before = false;
+  bool bond_valence_heading = false;  // the last line written is the title of the bond-valence section
   while (ru::read_line(scratch_unit, text) == 0) {
     if (lsu::is_blank(text)) {
       blank_before = true;
@@ -372,7 +389,10 @@ void list_all_atoms() {
       if ((blank_before && text.find("---------------") != std::string::npos) || text.find("Bond type:") != std::string::npos)
         empty_line();
       write_screen_and_log(lsu::trim(text));
+      // the note under the rule that closes the section's title
+      if (bond_valence_heading && text.find("---------------") != std::string::npos) write_bond_valence_note();
     }
+    bond_valence_heading = text.find("{--- BOND-VALENCE") != std::string::npos;
     blank_before = false;
   }
 }
@@ -854,6 +874,7 @@ void calcul_connectivity_atom() {
   latx_geometry::Calc_Distances_Angles_Sigma(cs::CONN_dmax, cs::CONN_ANG ? cs::CONN_dmax : 0.0f, cell, cs::current_space_group,
                                              atoms, scratch_unit);
   calc_PDB(atoms, cs::CONN_dmax, scratch_unit);
+  bond_valence_note.clear();
   if (cs::CONN_BVS && !bond_valences(atoms)) {
     ru::close(scratch_unit);
     return;

@@ -1117,6 +1117,11 @@ void read_PCR_input_file(std::string_view file_name) {
   flag("CELL") = true;
   calc_geometry::volume_calculation("no_out");
   store_atoms(atoms, record, false, file_name);
+  // The species as the control file writes it, its charge with it (PB+2, S+6),
+  // which the bond valences need: the library keeps the element alone.
+  for (int k = 1; k <= cs::nb_atoms && std::size_t(k) <= as_written.size(); ++k)
+    if (lsu::trim(as_written[std::size_t(k - 1)].label) == lsu::trim(atoms.atoms(k).label))
+      cs::current_atoms(k).type = lsu::fit_width(as_written[std::size_t(k - 1)].species, 4);
   // The fullest site is taken as full (the atoms at one position summed): it
   // sets the scale of the chemical occupancies, whatever the order of the atoms.
   const int M = general_multiplicity();
@@ -1128,6 +1133,11 @@ void read_PCR_input_file(std::string_view file_name) {
     const float scale = 1.0f / factor.Q;
     for (int i = 1; i <= cs::nb_atoms; ++i)
       if (atom_extra(i).mult > 0) cs::current_atoms(i).occ = cs::current_atoms(i).atom_occ_file * scale * float(M / atom_extra(i).mult);
+    // a factor other than 1 said with its site
+    std::vector<std::string> labels;
+    for (int i = 1; i <= cs::nb_atoms; ++i) labels.push_back(cs::current_atoms(i).given_label);
+    if (const std::string note = lsf::Occupancy_Factor_Note(factor, labels); !note.empty())
+      write_screen_and_log("  > " + note.substr(4));
   }
   cs::current_formula.formula_n_elements = 0;
   set_cell_content();

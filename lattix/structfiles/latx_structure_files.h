@@ -102,22 +102,48 @@ inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
 
-// The notes of the last structure file read, one line each: for a CFL file
-// whose occupancies are the site fraction m/M times a factor other than 1
-// times the chemical occupancy (latx_atoms' Fullest_Site_Factor), the factor
-// and the fullest site, which sets it.
+// The notes of the last structure file read, one line each: the factor of
+// its occupancies when other than 1 (File_Occupancy_Factor), with the fullest
+// site, which sets it.
 inline std::vector<std::string> cfl_occupancy_notes;
-// Empty, or, when an atom of the last CFL file read has a negative
-// occupancy, the message that names it, for the programs whose results the
-// occupancies weigh to refuse the file with.
+// Empty, or, when an atom of the last structure file read (CFL, CIF, control
+// or SHELX file) has a negative occupancy, the message that names it and its
+// line, for the programs whose results the occupancies weigh to refuse the
+// file with.
 inline std::string cfl_occupancy_refusal;
+
+// How a structure file gives its occupancies. A CFL, control or SHELX file
+// gives the site fraction m/M of each atom's site (m its multiplicity, M the
+// general one) times a factor common to the file times its chemical
+// occupancy, the fullest site full; a CIF gives the chemical occupancy, which
+// its reader stores times m/M: the atom lists of both hold m/M times a factor
+// times the chemical occupancy.
+enum class Occupancy_Form { site_fraction, chemical };
 
 // Clears err_strfiles and blanks err_strfiles_mess.
 void init_err_strfiles();
-// The note of cfl_occupancy_notes for atoms whose occupancies are the site
-// fraction m/M times a factor other than 1 times the chemical occupancy: the
-// factor and the fullest site, which sets it; empty for a factor of 1.
-std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms);
+// The factor of the occupancies of atoms as a file of the form gave them: that
+// of the fullest site (latx_atoms' Fullest_Site_Factor), the atoms' site
+// multiplicities taken as they stand; for chemical occupancies 1 (no site)
+// unless the fullest site holds more than one full site, which no chemical
+// occupancy gives: the occupancies are then taken on the scale of that site.
+latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, const Atom_List_Type& atoms,
+                                                   Occupancy_Form form = Occupancy_Form::site_fraction);
+// The note of cfl_occupancy_notes for atoms whose occupancies carry a factor
+// (File_Occupancy_Factor) other than 1: the factor and the fullest site, which
+// sets it; empty for a factor of 1.
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms,
+                                  Occupancy_Form form = Occupancy_Form::site_fraction);
+// The same note for a factor of occupancies of the form, the atoms of its
+// site named by labels (atom n by labels[n - 1]).
+std::string Occupancy_Factor_Note(const latx_atoms::Occupancy_Factor& factor, std::span<const std::string> labels,
+                                  Occupancy_Form form = Occupancy_Form::site_fraction);
+// Empty, or the refusal of cfl_occupancy_refusal for the first atom whose
+// chemical occupancy is negative beyond the noise of a refinement, naming it
+// and, when lines gives it (the line of each atom, 0 where unknown), its line.
+std::string Negative_Occupancy_Refusal(const Space_Group_Type& spg, const Atom_List_Type& atoms,
+                                       Occupancy_Form form = Occupancy_Form::site_fraction,
+                                       std::span<const int> lines = {});
 
 // ---------------------------------------------------------------- line lists
 
@@ -173,7 +199,7 @@ void Read_CFL_Transf(std::span<const std::string> lines, int n_first, int n_last
 // with job, also the job lines of that phase. A group that cannot be built is
 // an error naming its symbol. The factor of the occupancies, when other than
 // 1, is said in cfl_occupancy_notes, and a negative occupancy in
-// cfl_occupancy_refusal.
+// cfl_occupancy_refusal, as the CIF, control-file and SHELX readers say them.
 void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt, CFL_Job_Type* job = nullptr);
@@ -257,7 +283,10 @@ void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& 
 // (then that group is used). A cell value that is no finite number, a cell
 // length not positive, an atom value that does not read, a loop cut short or
 // without rows, a text field left open, operators that are more than 192 or
-// do not form a group, and a group that cannot be built are errors.
+// do not form a group, and a group that cannot be built are errors. Its
+// chemical occupancies are stored times m/M; a fullest site that holds more
+// than a full site is said in cfl_occupancy_notes, a negative occupancy in
+// cfl_occupancy_refusal (and taken for the whole site, as an occupancy of 0).
 void Read_CIF_Crystal(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                       Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                       std::optional<int> phase = std::nullopt);
@@ -272,7 +301,8 @@ void Read_CIF_Atoms(std::span<const std::string> lines, int& n_ini, int n_end, i
 // Cell, group and atoms of one phase (1 by default) of a refinement control
 // file; does not clear the error state. A group that cannot be built, a cell
 // or atom number that is no finite number, or a cell length not positive is
-// an error.
+// an error. The factor of the occupancies and a negative occupancy are said
+// as Read_CFL_Crystal says them.
 void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt,
                     std::optional<int> phase = std::nullopt);
@@ -299,8 +329,13 @@ void Get_Phases_File(std::string_view file_name, int& n_phases, std::span<std::s
 // submission form, 2 structural data only. The CIF writers and the SHELX
 // writer raise the error state, naming the file and the system's reason,
 // when their file cannot be opened or written.
+// The occupancies written are the chemical ones of the atoms' occupancies of
+// the form given (File_Occupancy_Factor): those of a CFL file over m/M and
+// over the factor that its fullest site sets, those of chemical occupancies
+// over m/M alone.
 void Write_CIF_Structure(std::string_view file_name, int output_form, std::string_view block_code,
-                         const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms);
+                         const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms,
+                         Occupancy_Form form = Occupancy_Form::site_fraction);
 // Writes the opening of a powder-profile CIF block (identifier 0: "?").
 void Write_CIF_Profile_Header(std::string_view file_name, int block_id);
 
@@ -336,7 +371,8 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
                       Atom_List_Type& atoms);
 // Cell, group and completed atoms of a whole SHELX file. Clears the error
 // state first; a group that cannot be built, or an occupancy tied to a free
-// variable the file does not give, is an error.
+// variable the file does not give, is an error. The factor of the decoded
+// occupancies and a negative one are said as Read_CFL_Crystal says them.
 void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_Type& cell, Space_Group_Type& spg,
                           Atom_List_Type& atoms, std::optional<std::string_view> frame_code = std::nullopt);
 // Which lines of a SHELX file its own grammar takes, one flag per line: the

@@ -396,6 +396,7 @@ void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n
   const int room = static_cast<int>(atoms.atoms.size());
   int count = 0;
   std::vector<std::string> labels;
+  detail::atom_lines.clear();
   for (int i = std::max(n_first, 1); i <= detail::window_end(lines, n_last); ++i) {
     if (key4(lines[i - 1]) != "ATOM") continue;
     std::string line = lines[i - 1];
@@ -420,6 +421,7 @@ void Read_CFL_Anisotropic(std::span<const std::string> lines, int n_first, int n
     }
     atoms.atoms(atoms.atoms.lbound(1) + count) = scratch_atom;
     labels.push_back(label_word(lines[i - 1]));
+    detail::atom_lines.push_back(i);
     ++count;
   }
   atoms.natoms = count;
@@ -551,6 +553,7 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
   if (job) *job = CFL_Job_Type{};
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
+  detail::atom_lines.clear();
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
   const int p = phase.value_or(1);
@@ -571,7 +574,7 @@ void Read_CFL_Crystal(std::span<const std::string> lines, int nlines, Cell_Type&
   Read_CFL_Anisotropic(lines, n_first, n_last, atoms);
   if (err_strfiles || atoms.natoms == 0) return;
   complete_atoms(cell, spg, atoms);
-  detail::check_cfl_occupancies(spg, atoms);
+  detail::check_occupancies(spg, atoms, Occupancy_Form::site_fraction);
 }
 
 }  // namespace latx_structure_files

@@ -1,12 +1,15 @@
-// The occupancies of the atoms of a CFL file against the sites they fill.
+// The occupancies of the atoms of a structure file against the sites they fill.
 //
-// A CFL occupancy is the site fraction m/M of the atom's site (m its
-// multiplicity, M the general one) times a factor common to the file times
-// its chemical occupancy: the fullest site is full (latx_atoms'
+// A CFL, control or SHELX occupancy is the site fraction m/M of the atom's
+// site (m its multiplicity, M the general one) times a factor common to the
+// file times its chemical occupancy: the fullest site is full (latx_atoms'
 // Fullest_Site_Factor), so that a full site of 4c in P n m a reads 0.5 in a
 // file of factor 1 and 1.0 in a file of factor 2, and rock salt with 1.0 on
-// 4a and 4b, factor 48, is Na4 Cl4. A factor other than 1 is said with the
-// site that sets it; a negative occupancy is refused.
+// 4a and 4b, factor 48, is Na4 Cl4. A CIF occupancy is the chemical one,
+// which the reader stores times m/M: its factor is 1, but for a file whose
+// fullest site holds more than a full site, which is read on the scale of
+// that site as a CFL file is. A factor other than 1 is said with the site
+// that sets it; a negative occupancy is refused, with its atom and line.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -32,44 +35,74 @@ std::string number(double x) {
   return lsu::trim(lsu::adjustl(runtime_format::format_line(std::fabs(x) < 1.0e5 ? "(F12.5)" : "(ES12.4)", x)));
 }
 
-// The labels of the atoms of a site, "Pb" or "Pb, Ba".
-std::string site_labels(const Atom_List_Type& atoms, const std::vector<int>& site) {
-  std::string text;
-  for (const int n : site) text += (text.empty() ? "" : ", ") + lsu::trim(atoms.atoms(n).label);
-  return text;
-}
-
 }  // namespace
 
-void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms) {
+void check_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form) {
   cfl_occupancy_notes.clear();
-  cfl_occupancy_refusal.clear();
-  const int general = std::max(spg.Multiplicity, 1);
-  const float Q = latx_atoms::Fullest_Site_Factor(atoms, general).Q;
-  int negative = 0;
-  for (int i = 1; i <= atoms.natoms; ++i) {
-    const Atom_Record_Type& a = atoms.atoms(i);
-    if (a.site_mult < 1 || !std::isfinite(a.occ)) continue;
-    const double chemical = latx_atoms::Site_Chemical_Occupancy(a.occ, a.site_mult, general) / Q;
-    if (!(chemical < -noise) || negative++ > 0) continue;
-    cfl_occupancy_refusal = "Atom " + lsu::trim(a.label) + " has a negative occupancy (the occupancy " +
-                            number(a.occ) + " on its site of m/M = " + std::to_string(a.site_mult) + "/" +
-                            std::to_string(general) + "), where no site holds less than nothing";
-  }
-  if (negative > 1) cfl_occupancy_refusal += ", and the others alike";
-  if (std::string note = Occupancy_Factor_Note(spg, atoms); !note.empty()) cfl_occupancy_notes.push_back(std::move(note));
+  cfl_occupancy_refusal = Negative_Occupancy_Refusal(spg, atoms, form, atom_lines);
+  if (std::string note = Occupancy_Factor_Note(spg, atoms, form); !note.empty())
+    cfl_occupancy_notes.push_back(std::move(note));
 }
 
 }  // namespace latx_structure_files::detail
 
 namespace latx_structure_files {
 
-std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms) {
-  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, std::max(spg.Multiplicity, 1));
-  if (factor.site.empty() || !std::isfinite(factor.Q) || !(std::fabs(factor.Q - 1.0) > detail::factor_noise)) return {};
-  return " => The occupancies are the site fraction m/M times " + detail::number(factor.Q) +
-         " times the chemical occupancy: the fullest site, of " + detail::site_labels(atoms, factor.site) +
-         ", is taken as full";
+using detail::factor_noise;
+using detail::number;
+namespace lsu = latx_string_utilities;
+
+latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, const Atom_List_Type& atoms,
+                                                   Occupancy_Form form) {
+  latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, std::max(spg.Multiplicity, 1));
+  if (!std::isfinite(factor.Q)) return {};
+  if (form == Occupancy_Form::chemical && !(factor.Q > 1.0 + factor_noise)) return {};
+  return factor;
+}
+
+std::string Occupancy_Factor_Note(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form) {
+  std::vector<std::string> labels;
+  for (int i = 1; i <= atoms.natoms; ++i) labels.push_back(lsu::trim(atoms.atoms(i).label));
+  return Occupancy_Factor_Note(File_Occupancy_Factor(spg, atoms, form), labels, form);
+}
+
+std::string Occupancy_Factor_Note(const latx_atoms::Occupancy_Factor& factor, std::span<const std::string> labels,
+                                  Occupancy_Form form) {
+  if (factor.site.empty() || !std::isfinite(factor.Q) || !(std::fabs(factor.Q - 1.0) > factor_noise)) return {};
+  std::string site;
+  for (const int n : factor.site)
+    if (n >= 1 && static_cast<std::size_t>(n) <= labels.size())
+      site += (site.empty() ? "" : ", ") + lsu::trim(labels[static_cast<std::size_t>(n - 1)]);
+  if (form == Occupancy_Form::chemical)
+    return " => The chemical occupancies fill the site of " + site + " " + number(factor.Q) +
+           " times, more than full: they are taken as " + number(factor.Q) +
+           " times the chemical occupancy, that site as full";
+  return " => The occupancies are the site fraction m/M times " + number(factor.Q) +
+         " times the chemical occupancy: the fullest site, of " + site + ", is taken as full";
+}
+
+std::string Negative_Occupancy_Refusal(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form,
+                                       std::span<const int> lines) {
+  const int general = std::max(spg.Multiplicity, 1);
+  const float Q = File_Occupancy_Factor(spg, atoms, form).Q;
+  std::string refusal;
+  int negative = 0;
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    const Atom_Record_Type& a = atoms.atoms(i);
+    if (a.site_mult < 1 || !std::isfinite(a.occ)) continue;
+    const double chemical = latx_atoms::Site_Chemical_Occupancy(a.occ, a.site_mult, general) / Q;
+    if (!(chemical < -detail::noise) || negative++ > 0) continue;
+    const int line = static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : 0;
+    refusal = "Atom " + lsu::trim(a.label) + (line > 0 ? " (line " + std::to_string(line) + ")" : "") +
+              " has a negative occupancy (" +
+              (form == Occupancy_Form::chemical
+                   ? "the chemical occupancy " + number(chemical * Q)
+                   : "the occupancy " + number(a.occ) + " on its site of m/M = " + std::to_string(a.site_mult) +
+                         "/" + std::to_string(general)) +
+              "), where no site holds less than nothing";
+  }
+  if (negative > 1) refusal += ", and the others alike";
+  return refusal;
 }
 
 }  // namespace latx_structure_files

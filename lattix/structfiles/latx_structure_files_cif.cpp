@@ -483,14 +483,22 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
   return true;
 }
 
-// Site multiplicity, occupancy in the structure-factor form, B and betas.
+// Site multiplicity, occupancy in the structure-factor form, B and betas. An
+// occupancy of 0 (or none) stands for the whole site; the occupancies are
+// checked (check_occupancies) before a negative one, which no site holds,
+// is taken for the whole site too.
 void complete_atoms(const Cell_Type& cell, const Space_Group_Type& spg, Atom_List_Type& atoms) {
   const float general = static_cast<float>(std::max(spg.Multiplicity, 1));
   for (int i = 1; i <= atoms.natoms; ++i) {
     Atom_Record_Type& a = atoms.atoms(i);
     a.site_mult = sym::get_multip_pos(a.x, spg);
     const float q = a.occ * static_cast<float>(a.site_mult) / general;
-    a.occ = q < 1.0e-5f ? static_cast<float>(a.site_mult) / general : q;
+    a.occ = std::fabs(q) < 1.0e-5f ? static_cast<float>(a.site_mult) / general : q;
+  }
+  detail::check_occupancies(spg, atoms, Occupancy_Form::chemical);
+  for (int i = 1; i <= atoms.natoms; ++i) {
+    Atom_Record_Type& a = atoms.atoms(i);
+    if (a.occ < 0.0f) a.occ = static_cast<float>(a.site_mult) / general;
     if (a.thermal_kind == "aniso") {
       if (a.u_kind == "u_ij") a.u = cm::convert_u_betas(a.u, cell);
       if (a.u_kind == "b_ij") a.u = cm::convert_b_betas(a.u, cell);
@@ -631,6 +639,8 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));
   std::array<int, detail::phase_table_size + 1> ip{};
   if (!block_starts(lines, n, ip)) return;

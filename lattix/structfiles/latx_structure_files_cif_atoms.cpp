@@ -58,8 +58,9 @@ Loop_Header<N> loop_header(std::span<const std::string> lines, int n, int n_end,
 // The values of the rows of a loop, in file order.
 struct Loop_Values {
   std::vector<Cif_Word> values;
-  int end = 0;        // the line that ended the rows; the window's last line + 1 when the window did
-  int last_line = 0;  // the line of the last value
+  std::vector<int> lines;  // the line of each value
+  int end = 0;             // the line that ended the rows; the window's last line + 1 when the window did
+  int last_line = 0;       // the line of the last value
 };
 
 // Reads the rows of a loop of `ncols` columns from line `first`: up to a line
@@ -82,6 +83,7 @@ bool loop_values(std::span<const std::string> lines, int first, int last, int nc
         return false;
       }
       out.values.push_back({text, true});
+      out.lines.push_back(i);
       out.last_line = i = j;
       continue;
     }
@@ -96,6 +98,7 @@ bool loop_values(std::span<const std::string> lines, int first, int last, int nc
       set_error(" => Unterminated quoted value in the " + std::string(loop) + " loop at line " + line_number(i));
       return false;
     }
+    out.lines.resize(out.values.size(), i);
     out.last_line = i;
   }
   if (whole_rows()) return true;
@@ -257,6 +260,7 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const std::vector<std::string> plain = detail::cif_blanks_for_tabs(given);
   const std::span<const std::string> lines(plain);
   natoms = 0;
+  detail::atom_lines.clear();
   const int last = detail::window_end(lines, n_end);
   // The atom-site loop is the one that holds the fractional coordinates,
   // whatever loop of "_atom_site_" items (the anisotropic one) comes first.
@@ -283,6 +287,11 @@ void Read_CIF_Atoms(std::span<const std::string> given, int& n_ini, int n_end, i
   const std::vector<std::string> kept = Labels_Unique_At_Width(labels, 20);
   for (std::size_t r = 0; r < sites.size(); ++r) sites[r].label = lsu::fit_width(kept[r], 20);
 
+  // The line of each atom: that of its occupancy, or of its row's first value.
+  const int line_column = h.column[h.column[c_occ] > 0 ? c_occ : c_x];
+  const auto columns = static_cast<std::size_t>(h.columns);
+  for (std::size_t r = 0; r < sites.size(); ++r)
+    detail::atom_lines.push_back(v.lines[r * columns + static_cast<std::size_t>(line_column - 1)]);
   natoms = static_cast<int>(sites.size());
   latx_atoms::Allocate_Atom_List(natoms, atoms);
   for (int k = 1; k <= natoms; ++k) atoms.atoms(k) = sites[static_cast<std::size_t>(k - 1)];

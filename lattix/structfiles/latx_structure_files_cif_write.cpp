@@ -58,18 +58,18 @@ void u_values(const Atom_Record_Type& a, const Cell_Type& cell, cm::tensor6& u, 
 // The occupancies written: the chemical occupancy of each atom, its stored
 // occupancy (site fraction m / M times the factor of the occupancies times
 // the chemical one) over the site fraction of its own site and over the
-// factor, which the fullest site sets (latx_atoms' Fullest_Site_Factor), and
-// its deviation likewise, whatever the order of the atoms: a reader that
-// expands the sites gets the cell contents. A division that has no value (an
-// unbuilt group, a zero multiplicity, a factor beyond a real) is left out.
-void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, std::vector<float>& occ,
-                         std::vector<float>& occ_std) {
+// factor, which the fullest site sets for occupancies of the site-fraction
+// form (File_Occupancy_Factor), and its deviation likewise, whatever the
+// order of the atoms: a reader that expands the sites gets the cell
+// contents. A division that has no value (an unbuilt group, a zero
+// multiplicity, a factor beyond a real) is left out.
+void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form,
+                         std::vector<float>& occ, std::vector<float>& occ_std) {
   const int n = atoms.natoms;
   occ.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   occ_std.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   const int general = spg.Multiplicity;
-  float Q = general > 0 ? latx_atoms::Fullest_Site_Factor(atoms, general).Q : 1.0f;
-  if (!std::isfinite(Q)) Q = 1.0f;
+  const float Q = general > 0 ? File_Occupancy_Factor(spg, atoms, form).Q : 1.0f;
   for (int i = 1; i <= n; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     const int m = general > 0 ? a.site_mult : 0;
@@ -130,7 +130,8 @@ void displacement(const Atom_Record_Type& a, const Cell_Type& cell, std::string&
   adp = a.thermal_kind == "isotr" ? "Uiso" : ".";
 }
 
-void atom_loops(int u, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms) {
+void atom_loops(int u, const Cell_Type& cell, const Space_Group_Type& spg, const Atom_List_Type& atoms,
+                Occupancy_Form form) {
   put(u, "loop_");
   for (std::string_view name : {"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
                                 "_atom_site_U_iso_or_equiv", "_atom_site_occupancy"})
@@ -139,7 +140,7 @@ void atom_loops(int u, const Cell_Type& cell, const Space_Group_Type& spg, const
   put(u, "    _atom_site_type_symbol");
   std::vector<float> occ;
   std::vector<float> occ_std;
-  written_occupancies(spg, atoms, occ, occ_std);
+  written_occupancies(spg, atoms, form, occ, occ_std);
   bool any_aniso = false;
   for (int i = 1; i <= atoms.natoms; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
@@ -174,7 +175,8 @@ void atom_loops(int u, const Cell_Type& cell, const Space_Group_Type& spg, const
 
 // Form types other than 0 and 1 are written as structural data only.
 void Write_CIF_Structure(std::string_view file_name, int output_form, std::string_view block_code,
-                         const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms) {
+                         const Cell_Type& cell, const Space_Group_Type& space_group, const Atom_List_Type& atoms,
+                         Occupancy_Form form) {
   const int u = detail::open_writer_unit(file_name);
   if (u < 0) return;
   const bool form_full = output_form == 0 || output_form == 1;
@@ -195,7 +197,7 @@ void Write_CIF_Structure(std::string_view file_name, int output_form, std::strin
   section_break(u);
   put(u, "# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS");
   put(u, " ");
-  atom_loops(u, cell, space_group, atoms);
+  atom_loops(u, cell, space_group, atoms, form);
   if (form_full) detail::cif_geometry_and_closing(u);
   detail::close_writer_unit(u, file_name);
 }

@@ -51,10 +51,14 @@ void set_error(std::string_view message);
 // As set_error, for readers that report success: returns false.
 bool failure(std::string_view message);
 
-// The note of cfl_occupancy_notes for the completed atoms of a CFL file
-// whose occupancies carry a factor other than 1, and cfl_occupancy_refusal
+// The line of each atom of the structure the last reader read, in the order
+// of its atom list, 0 where not known; the readers of atom lines fill it.
+inline std::vector<int> atom_lines;
+// The note of cfl_occupancy_notes for the completed atoms of a structure
+// file whose occupancies, of the form the file gives, carry a factor other
+// than 1, and cfl_occupancy_refusal, with the atom's line of atom_lines,
 // when an occupancy is negative.
-void check_cfl_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms);
+void check_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form);
 
 // A label of at most width characters made from stem that taken (labels in
 // capitals) does not hold: the first width characters of stem, else its

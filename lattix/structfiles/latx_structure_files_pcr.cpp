@@ -174,6 +174,7 @@ bool read_pcr_atoms(std::span<const std::string> lines, int first, int last, int
       --n;
       continue;
     }
+    detail::atom_lines.push_back(i);
     a.label = lsu::fit_width(label, 20);
     a.chem_symbol = lsu::u_case(columns(species, 1, 1)) + lsu::l_case(columns(species, 2, 2));
     a.x = {v.reals[0], v.reals[1], v.reals[2]};
@@ -272,6 +273,9 @@ void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& c
                     Atom_List_Type& atoms, std::optional<std::string_view> frame_code, std::optional<int> phase) {
   spg = Space_Group_Type{};
   atoms = Atom_List_Type{};
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
+  detail::atom_lines.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));
   const int count = phase_count(lines, n);
   if (count <= 0) return set_error(no_phase_message);
@@ -292,7 +296,8 @@ void Read_PCR_Phase(std::span<const std::string> lines, int nlines, Cell_Type& c
   const int natoms = pcr_atom_count(lines, first, last);
   if (natoms < 1) return;
   latx_atoms::Allocate_Atom_List(natoms, atoms);
-  read_pcr_atoms(lines, first, last, n, spg, atoms);
+  if (read_pcr_atoms(lines, first, last, n, spg, atoms))
+    detail::check_occupancies(spg, atoms, Occupancy_Form::site_fraction);
 }
 
 void Get_Phases_CIF(std::string_view file_name, int& n_phases, std::span<std::string> names,

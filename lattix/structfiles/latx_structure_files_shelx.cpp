@@ -413,6 +413,7 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
   init_err_strfiles();
   atoms = Atom_List_Type{};
   std::vector<Atom_Record_Type> read;
+  detail::atom_lines.clear();
   const int last = detail::window_end(lines, n_end);
   for (int i = std::max(n_ini, 1); i <= last;) {
     const std::string text = lsu::adjustl(columns(lines[static_cast<std::size_t>(i - 1)], 1, 80));
@@ -429,8 +430,10 @@ void Read_SHELX_Atoms(std::span<const std::string> lines, int n_ini, int n_end, 
     if (name == "HKLF" || name == "END") break;
     Atom_Record_Type a;
     std::string fault;
-    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a, fault))
+    if (complete && !is_instruction(name) && !is_peak(words[0]) && shelx_atom(words, elements, a, fault)) {
       read.push_back(a);
+      detail::atom_lines.push_back(start);
+    }
     if (!fault.empty()) return set_error(fault + ", line " + std::to_string(start));
   }
   if (!decode_atoms(n_fvar, fvar, cell, read)) return;
@@ -443,6 +446,9 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   init_err_strfiles();
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
+  cfl_occupancy_notes.clear();
+  cfl_occupancy_refusal.clear();
+  detail::atom_lines.clear();
   const std::span<const std::string> list = lines.first(static_cast<std::size_t>(std::clamp(nlines, 0, static_cast<int>(lines.size()))));
   const int last = static_cast<int>(list.size());
   int first = 1;
@@ -474,6 +480,7 @@ void Read_SHELX_Structure(std::span<const std::string> lines, int nlines, Cell_T
   Read_SHELX_Atoms(list, first, last, static_cast<int>(fvar.size()), fvar, elements, cell, atoms);
   if (err_strfiles) return;
   complete_atoms(cell, spg, atoms);
+  detail::check_occupancies(spg, atoms, Occupancy_Form::site_fraction);
 }
 
 std::vector<bool> SHELX_Lines_Read(std::span<const std::string> lines) {

@@ -193,15 +193,19 @@ void Set_Phase_From_Structure_File(int i, const std::string& name, char mode) {
     lsu::assign_text(Error_Text, file + ": " + lsu::trim(lsu::adjustl(lsf::err_strfiles_mess)));
     return;
   }
-  // A CFL file's occupancies as the other readers take them: a negative one
-  // is refused, a factor other than 1 said (the control file keeps it, and the
-  // refinement takes the fullest site as full as this reader does).
+  // The occupancies as the other readers take them: a negative one is
+  // refused (the reader names its atom and line); the control file gets those
+  // of the reader, the site fraction m/M times a factor times the chemical
+  // occupancy (for a CIF the chemical occupancy times m/M), and a factor
+  // other than 1, which the refinement takes from the fullest site as the
+  // readers do, is said with that site.
   if (!lsf::cfl_occupancy_refusal.empty()) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + lsf::cfl_occupancy_refusal);
     return;
   }
-  for (const std::string& note : lsf::cfl_occupancy_notes) say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
+  if (const std::string note = read ? lsf::Occupancy_Factor_Note(spg, atoms) : std::string(); !note.empty())
+    say(" => " + file + ": " + lsu::trim(lsu::adjustl(note.substr(3))));
   if (const std::string fault = read ? cell_length_fault(lower) : std::string(); !fault.empty()) {
     Phase_Error = true;
     lsu::assign_text(Error_Text, file + ": " + fault);

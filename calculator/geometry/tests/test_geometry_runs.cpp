@@ -97,6 +97,58 @@ TEST(GeometryRuns, ConnectivityListings) {
             half_lead);
 }
 
+// The bond-valence sums take the occupancies on the scale of the fullest
+// site, full, and the listing says a factor other than 1 with that site,
+// where it said nothing: lead sulphate with O3 doubled (the factor 2, of O3)
+// gives the sums of the structure with the other sites half occupied, and the
+// structure as given says nothing. The species of a control file keep their
+// charges (PB+2, S+6, O-2), which the sums need, where the element alone was
+// kept and the sums failed, "The Atom Pb has not charge"; the factor of its
+// occupancies is said as it is read.
+TEST(GeometryRuns, BondValencesSayTheFactorOfTheOccupanciesAndTakeTheSpeciesOfAControlFile) {
+  std::string doubled = Lead_Sulfate;
+  doubled.replace(doubled.find("1.432    1.0"), 12, "1.432    2.0");
+  run_files({{"O3 doubled", "CONN ALL BVS\n",
+              {"   => The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: the "
+               "fullest site, of O3, is taken as full\n   Bond-Valence parameters",
+               "   => Bond-valence and coordination of atom: PB   occupancy:  0.500(  0)"},
+              {}},
+             {"O3 doubled, one atom", "CONN S BVS\n",
+              {"{--- BOND-VALENCE AND POLYHEDRA DISTORTIONS ---}\n   \n   => The occupancies are the site fraction m/M "
+               "times 2.00000 times the chemical occupancy: the fullest site, of O3, is taken as full\n"},
+              {}}},
+            doubled);
+  run_files({{"as given", "CONN ALL BVS\n", {"Bond-valence and coordination of atom: PB   occupancy:  1.000(  0)"},
+              {"The occupancies are"}}},
+            Lead_Sulfate);
+
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  std::ofstream("lead.pcr")
+      << "COMM lead sulphate\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n"
+         "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!  Data for PHASE number:   1\nPbSO4\n"
+         "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   5   0   0 0.0 0.0 1.0   0\nP n m a                  <--Space group symbol\n"
+         "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+         "Pb     PB+2    0.18738  0.25000  0.16728  1.51000  1.00000   0   0   0    0\n                0.00 0.00\n"
+         "S      S+6     0.06480  0.25000  0.68241  0.45900  1.00000   0   0   0    0\n                0.00 0.00\n"
+         "O1     O-2    -0.09249  0.25000  0.59558  2.11600  1.00000   0   0   0    0\n                0.00 0.00\n"
+         "O2     O-2     0.19404  0.25000  0.54368  1.61700  1.00000   0   0   0    0\n                0.00 0.00\n"
+         "O3     O-2     0.08081  0.02706  0.80929  1.43200  2.00000   0   0   0    0\n                0.00 0.00\n"
+         "!     a          b         c        alpha      beta       gamma\n"
+         "   8.466850   5.389530   6.948720  90.000000  90.000000  90.000000\n";
+  std::ofstream("job.cfl") << "READ_PCR lead.pcr\nCONN ALL BVS\n";
+  EXPECT_EQ(run_tabulon({"job.cfl"}), 0) << suite_testing::read_file("screen.txt");
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("    > The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: "
+                        "the fullest site, of Pb, is taken as full\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("has not charge"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("     Type  1: PB+2 with type  3: O-2  d0= 1.963"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   => Bond-valence and coordination of atom: Pb   occupancy:  1.000(  0)"), std::string::npos);
+  EXPECT_EQ(screen.find("=> The occupancies are"), std::string::npos) << "the sums take them as read: no factor";
+}
+
 // With CIF output, the rows of the short form are those of the bond loop.
 TEST(GeometryRuns, ShortConnectivityTableOpensItsLoop) {
   suite_testing::in_scratch_dir here;

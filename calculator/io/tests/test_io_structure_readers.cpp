@@ -224,15 +224,18 @@ TEST_F(Structure_Readers, EveryReaderGivesTheSameAtomsAndStructureFactors) {
 // file with its first atom half occupied gives Ca1 the chemical occupancy 0.5
 // and every other its own, where atom 1 taken as full doubled them; the file
 // with every occupancy doubled, and so written, the chemical occupancies of
-// the file as given.
+// the file as given, the factor 2 said with its site as the file is read.
 TEST_F(Structure_Readers, ControlFileOccupanciesTakeTheFullestSiteAsFull) {
   const std::string control = suite_testing::read_file("special.pcr");
   const struct {
     const char* name;
     double first, others;  // factors of Ca1's occupancy and of the others'
     std::array<double, 6> chemical;
-  } cases[] = {{"Ca1 half occupied", 0.5, 1.0, {0.5, 1.0, 1.0, 1.0, 0.5, 0.25}},
-               {"every occupancy doubled", 2.0, 2.0, {1.0, 1.0, 1.0, 1.0, 0.5, 0.25}}};
+    const char* said;  // of the factor, as the file is read
+  } cases[] = {{"Ca1 half occupied", 0.5, 1.0, {0.5, 1.0, 1.0, 1.0, 0.5, 0.25}, ""},
+               {"every occupancy doubled", 2.0, 2.0, {1.0, 1.0, 1.0, 1.0, 0.5, 0.25},
+                "    > The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: the "
+                "fullest site, of Ca1, is taken as full\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = control;
@@ -247,7 +250,13 @@ TEST_F(Structure_Readers, ControlFileOccupanciesTakeTheFullestSiteAsFull) {
       for (int line = 0; line < (sites[i].aniso ? 4 : 2); ++line) at = text.find('\n', at) + 1;
     }
     std::ofstream("factor.pcr") << text;
-    const auto atoms = table_after(lines_of(run_tabulon("READ_PCR factor.pcr\nLST_ATOMS\n")), "NAME     LABEL          x");
+    const std::string screen = run_tabulon("READ_PCR factor.pcr\nLST_ATOMS\n");
+    if (*c.said) {
+      EXPECT_NE(screen.find(c.said), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(screen.find("The occupancies are"), std::string::npos) << screen;
+    }
+    const auto atoms = table_after(lines_of(screen), "NAME     LABEL          x");
     ASSERT_EQ(atoms.size(), std::size(sites));
     for (std::size_t i = 0; i < atoms.size(); ++i)
       EXPECT_NEAR(std::stod(atoms[i][8]), c.chemical[i], 1e-5) << sites[i].label;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "latx_string_utilities.h"
 #include "latx_structure_files.h"
+#include "suite_testing.h"
 
 namespace sf = latx_structure_files;
 namespace lsu = latx_string_utilities;
@@ -317,4 +319,100 @@ TEST(StructureDispatch, ModesAndLineLists) {
   sf::Read_Structure_File(fixture("empty.txt") + "  ", c.cell, c.spg, c.atoms, "cif");
   EXPECT_EQ(sf::err_strfiles_mess, lsu::fit_width("The file " + fixture("empty.txt") + " contains nothing", 150));
   EXPECT_EQ(c.atoms.natoms, 0);
+}
+
+// Every reader takes the occupancies by one rule. A CFL, control or SHELX
+// file gives the site fraction m/M times a factor common to the file times
+// the chemical occupancy, the fullest site full: lead on 4c of P n m a and O3
+// on 8d with 1.0 and 2.0 (SHELX 11.0 and 12.0) carry the factor 2, which is
+// said with the site. A CIF gives the chemical occupancies, 1 for a full
+// site: the factor is 1 for sites all full or partly occupied, and only a
+// fullest site fuller than full is said. A negative occupancy is refused,
+// naming the atom and its line (the CIF reader takes it for the whole site
+// still, as one of 0).
+TEST(StructureDispatch, EveryKindTakesTheOccupanciesByOneRule) {
+  using sf::Occupancy_Form;
+  const auto cfl = [](const char* pb, const char* o3) {
+    return std::string("TITLE lead and oxygen\nCELL 8.48 5.398 6.958 90 90 90\nSPGR P n m a\n") +
+           "ATOM Pb Pb 0.1882 0.25 0.167 1.0 " + pb + "\nATOM O3 O 0.085 0.026 0.806 1.0 " + o3 + "\n";
+  };
+  const auto cif = [](const char* pb, const char* o3) {
+    return std::string("data_lead\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n") +
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P n m a'\n"
+           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+           "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\nPb 0.1882 0.25 0.167 " + pb + " 0.01\n"
+           "O3 0.085 0.026 0.806 " + o3 + " 0.01\n";
+  };
+  const auto pcr = [](const char* pb, const char* o3) {
+    return std::string("COMM lead and oxygen\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n") +
+           "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
+           "!  Data for PHASE number:   1\nLead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   2   0   0 0.0 0.0 1.0   0\n"
+           "P n m a                  <--Space group symbol\n"
+           "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+           "Pb     PB+2  0.18820  0.25000  0.16700  1.00000  " + pb + "   0   0   0    0\n"
+           "                0.00     0.00     0.00     0.00      0.00\n"
+           "O3     O-2   0.08500  0.02600  0.80600  1.00000  " + o3 + "   0   0   0    0\n"
+           "                0.00     0.00     0.00     0.00      0.00\n"
+           "!     a          b         c        alpha      beta       gamma\n"
+           "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
+  };
+  const auto shx = [](const char* pb, const char* o3) {
+    return std::string("TITL lead and oxygen\nCELL 1.5 8.48 5.398 6.958 90 90 90\nLATT 1\n") +
+           "SYMM x+1/2,-y+1/2,-z+1/2\nSYMM -x,y+1/2,-z\nSYMM -x+1/2,-y,z+1/2\nSFAC PB O\nFVAR 1.0\n"
+           "Pb 1 0.1882 0.25 0.167 " + pb + " 0.01\nO3 2 0.085 0.026 0.806 " + o3 + " 0.01\nHKLF 4\nEND\n";
+  };
+  const std::string doubled = "The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: "
+                              "the fullest site, of Pb, is taken as full";
+  const struct {
+    const char* name;
+    const char* mode;
+    std::string text;
+    Occupancy_Form form;
+    std::string note, refusal;
+  } cases[] = {
+      {"cfl as m/M", "cfl", cfl("0.5", "1.0"), Occupancy_Form::site_fraction, "", ""},
+      {"cfl doubled", "cfl", cfl("1.0", "2.0"), Occupancy_Form::site_fraction, doubled, ""},
+      {"cfl negative", "cfl", cfl("0.5", "-0.5"), Occupancy_Form::site_fraction, "",
+       "Atom O3 (line 5) has a negative occupancy (the occupancy -0.50000 on its site of m/M = 8/8)"},
+      {"pcr doubled", "pcr", pcr("1.00000", "2.00000"), Occupancy_Form::site_fraction, doubled, ""},
+      {"pcr negative", "pcr", pcr("0.50000", "-1.0000"), Occupancy_Form::site_fraction, "",
+       "Atom O3 (line 12) has a negative occupancy (the occupancy -1.00000 on its site of m/M = 8/8)"},
+      {"shx as m/M", "shx", shx("10.5", "11.0"), Occupancy_Form::site_fraction, "", ""},
+      {"shx doubled", "shx", shx("11.0", "12.0"), Occupancy_Form::site_fraction, doubled, ""},
+      {"shx negative", "shx", shx("10.5", "-10.5"), Occupancy_Form::site_fraction, "",
+       "Atom O3 (line 10) has a negative occupancy (the occupancy -10.50000 on its site of m/M = 8/8)"},
+      {"cif full", "cif", cif("1.0", "1.0"), Occupancy_Form::chemical, "", ""},
+      {"cif partly occupied", "cif", cif("0.5", "0.5"), Occupancy_Form::chemical, "", ""},
+      {"cif doubled", "cif", cif("2.0", "2.0"), Occupancy_Form::chemical,
+       "The chemical occupancies fill the site of Pb 2.00000 times, more than full: they are taken as 2.00000 times "
+       "the chemical occupancy, that site as full",
+       ""},
+      {"cif negative", "cif", cif("1.0", "-0.5"), Occupancy_Form::chemical, "",
+       "Atom O3 (line 17) has a negative occupancy (the chemical occupancy -0.50000)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = suite_testing::scratch_file(std::string("lead.") + c.mode);
+    std::ofstream(file) << c.text;
+    Crystal x;
+    sf::Read_Structure_File(file, x.cell, x.spg, x.atoms, c.mode);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    ASSERT_EQ(x.atoms.natoms, 2);
+    if (c.note.empty()) {
+      EXPECT_TRUE(sf::cfl_occupancy_notes.empty()) << sf::cfl_occupancy_notes.front();
+    } else {
+      ASSERT_EQ(sf::cfl_occupancy_notes.size(), 1u);
+      EXPECT_EQ(sf::cfl_occupancy_notes[0], " => " + c.note);
+    }
+    if (c.refusal.empty()) {
+      EXPECT_EQ(sf::cfl_occupancy_refusal, "");
+    } else {
+      EXPECT_EQ(sf::cfl_occupancy_refusal, c.refusal + ", where no site holds less than nothing");
+      if (c.form == Occupancy_Form::chemical) {
+        EXPECT_FLOAT_EQ(x.atoms.atoms(2).occ, 1.0f);
+      }
+    }
+    const latx_atoms::Occupancy_Factor factor = sf::File_Occupancy_Factor(x.spg, x.atoms, c.form);
+    EXPECT_FLOAT_EQ(factor.Q, c.note.empty() ? 1.0f : 2.0f);
+  }
 }

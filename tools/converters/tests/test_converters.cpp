@@ -269,8 +269,8 @@ TEST(Pcrmake, CflOccupanciesAreTakenAsTheOtherReadersTakeThem) {
        "fullest site, of Na, is taken as full\n"},
       {"0.020833", "0.020833", 0, ""},
       {"0.020833", "-0.020833", 1,
-       " => ERROR: salt.cfl: Atom Cl has a negative occupancy (the occupancy -0.02083 on its site of m/M = 4/192), "
-       "where no site holds less than nothing\n"},
+       " => ERROR: salt.cfl: Atom Cl (line 5) has a negative occupancy (the occupancy -0.02083 on its site of m/M = "
+       "4/192), where no site holds less than nothing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.na) + " " + c.cl);
@@ -289,6 +289,84 @@ TEST(Pcrmake, CflOccupanciesAreTakenAsTheOtherReadersTakeThem) {
     ASSERT_TRUE(read_control_file(suite_testing::scratch_file("salt.pcr")));
     EXPECT_NEAR(cm::Atoms(1).Atom_Par(5), std::stof(c.na), 1e-5f);
     EXPECT_NEAR(cm::Atoms(2).Atom_Par(5), std::stof(c.cl), 1e-5f);
+  }
+}
+
+// The structures of every kind are taken as the readers take them: the
+// control file gets the occupancies of the reader (a CIF's chemical ones times
+// m/M), and a factor other than 1 that they carry, which the refinement takes
+// from the fullest site, is said with that site, where pcrmake said it of CFL
+// files alone: a CIF with every occupancy doubled or halved, a control file
+// doubled, a SHELX file with 11.0 on the mirror. A negative occupancy is
+// refused naming the file, the atom and its line, where a CIF's was written as
+// the whole site and the others as they stood; no control file is written.
+TEST(Pcrmake, OccupanciesOfEveryKindOfStructureAreTakenAsTheReadersTakeThem) {
+  const auto cif = [](const char* pb, const char* o3) {
+    return std::string("data_lead\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n") +
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P n m a'\n"
+           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+           "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\nPb 0.1882 0.25 0.167 " + pb + " 0.01\n"
+           "O3 0.085 0.026 0.806 " + o3 + " 0.01\n";
+  };
+  const auto pcr = [](const char* pb, const char* o3) {
+    return std::string("COMM lead\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor\n") +
+           "   0   7   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!  Data for PHASE number:   1\n"
+           "Lead\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt\n   2   0   0 0.0 0.0 1.0   0\nP n m a                  <--Space group\n"
+           "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+           "Pb     PB+2  0.18820  0.25000  0.16700  1.00000  " + pb + "   0   0   0    0\n"
+           "                0.00     0.00     0.00     0.00      0.00\n"
+           "O3     O-2   0.08500  0.02600  0.80600  1.00000  " + o3 + "   0   0   0    0\n"
+           "                0.00     0.00     0.00     0.00      0.00\n"
+           "!     a          b         c        alpha      beta       gamma\n"
+           "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
+  };
+  const auto ins = [](const char* pb, const char* o3) {
+    return std::string("TITL lead\nCELL 1.5 8.48 5.398 6.958 90 90 90\nLATT 1\nSYMM x+1/2,-y+1/2,-z+1/2\n") +
+           "SYMM -x,y+1/2,-z\nSYMM -x+1/2,-y,z+1/2\nSFAC PB O\nFVAR 1.0\nPb 1 0.1882 0.25 0.167 " + pb +
+           " 0.01\nO3 2 0.085 0.026 0.806 " + o3 + " 0.01\nHKLF 4\nEND\n";
+  };
+  const auto factor = [](const char* file, const char* q) {
+    return std::string(" => ") + file + ": The occupancies are the site fraction m/M times " + q +
+           " times the chemical occupancy: the fullest site, of Pb, is taken as full\n";
+  };
+  const std::string negative = " has a negative occupancy (the ";
+  const struct {
+    const char* file;
+    std::string text;
+    int status;
+    std::string said;
+    float pb;  // the occupancy written
+  } cases[] = {
+      {"lead.cif", cif("1.0", "1.0"), 0, "", 0.5f},
+      {"lead.cif", cif("2.0", "2.0"), 0, factor("lead.cif", "2.00000"), 1.0f},
+      {"lead.cif", cif("0.5", "0.5"), 0, factor("lead.cif", "0.50000"), 0.25f},
+      {"lead.cif", cif("1.0", "-0.5"), 1,
+       " => ERROR: lead.cif: Atom O3 (line 17)" + negative + "chemical occupancy -0.50000), where no site holds less "
+       "than nothing\n", 0.0f},
+      {"lead.pcr", pcr("1.00000", "2.00000"), 0, factor("lead.pcr", "2.00000"), 1.0f},
+      {"lead.pcr", pcr("0.50000", "-1.0000"), 1,
+       " => ERROR: lead.pcr: Atom O3 (line 12)" + negative + "occupancy -1.00000 on its site of m/M = 8/8)", 0.0f},
+      {"lead.ins", ins("10.5", "11.0"), 0, "", 0.5f},
+      {"lead.ins", ins("11.0", "12.0"), 0, factor("lead.ins", "2.00000"), 1.0f},
+      {"lead.ins", ins("10.5", "-10.5"), 1,
+       " => ERROR: lead.ins: Atom O3 (line 10)" + negative + "occupancy -10.50000 on its site of m/M = 8/8)", 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove(suite_testing::scratch_path() / "phases.pcr");
+    std::ofstream(suite_testing::scratch_path() / c.file) << c.text;
+    std::ofstream(suite_testing::scratch_path() / "phases.buf") << c.file << "\n";
+    std::string console;
+    ASSERT_EQ(run(PCRMAKE_PROGRAM, {"phases.buf"}, &console), c.status) << console;
+    if (c.said.empty()) {
+      EXPECT_EQ(console.find("occupanc"), std::string::npos) << console;
+    } else {
+      EXPECT_NE(console.find(c.said), std::string::npos) << console;
+    }
+    EXPECT_EQ(fs::exists(suite_testing::scratch_path() / "phases.pcr"), c.status == 0);
+    if (c.status != 0) continue;
+    ASSERT_TRUE(read_control_file(suite_testing::scratch_file("phases.pcr")));
+    EXPECT_NEAR(cm::Atoms(1).Atom_Par(5), c.pb, 1e-5f);
   }
 }
 

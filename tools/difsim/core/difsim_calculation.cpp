@@ -27,6 +27,7 @@ namespace {
 namespace lsu = latx_string_utilities;
 namespace lmg = latx_math_general;
 namespace lsf = latx_structure_factors;
+namespace lfiles = latx_structure_files;
 namespace sym = latx_crystallographic_symmetry;
 using difsim_settings::settings;
 using runtime_format::format_line;
@@ -202,9 +203,7 @@ bool Write_Powder_Listing() {
     line("    THE LIST OF RAMDOMLY GENERATED ATOMS IS GIVEN BELOW .... ");
   }
   latx_atoms::Write_Atom_List(working_atoms, std::nullopt, unit);
-  if (!s.supercell_active)
-    if (const std::string note = latx_structure_files::Occupancy_Factor_Note(s.spg, s.atoms); !note.empty())
-      line(note);
+  if (!occupancy_note.empty()) line(occupancy_note);
   line(" ");
   line(" ");
   line("");
@@ -232,6 +231,7 @@ void Calculate_Powder_Pattern() {
   const latx_crystal_metrics::Cell_Type* cell = &s.cell;
   const sym::Space_Group_Type* group = &s.spg;
   int multiplicity = 1;
+  occupancy_note.clear();
   if (s.supercell_active) {
     if (!Generate_Random_Supercell()) return failed("Error allocating the atom list");
     cell = &super_cell;
@@ -241,11 +241,18 @@ void Calculate_Powder_Pattern() {
     latx_atoms::Allocate_Atom_List(s.atoms.natoms, working_atoms, &err);
     if (err) return failed("Error allocating the atom list");
     working_atoms = s.atoms;
-    // The occupancies are the site fraction m/M times a factor common to them
-    // times the chemical occupancy: on the scale of a full fullest site.
-    const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(s.atoms, s.spg.Multiplicity);
-    if (!factor.site.empty() && std::isfinite(factor.Q))
-      for (int i = 1; i <= working_atoms.natoms; ++i) working_atoms.atoms(i).occ /= factor.Q;
+    // The occupancies, those of the file or of the dialog, are the site
+    // fraction m/M times a factor common to them times the chemical
+    // occupancy, as the structure-file readers take them: on the scale of a
+    // full fullest site, whose multiplicity the dialog does not keep; a
+    // negative one is refused.
+    for (int i = 1; i <= working_atoms.natoms; ++i)
+      working_atoms.atoms(i).site_mult = sym::get_multip_pos(working_atoms.atoms(i).x, s.spg);
+    const std::string refusal = lfiles::Negative_Occupancy_Refusal(s.spg, working_atoms, s.occupancy_form);
+    if (!refusal.empty()) return failed(refusal);
+    occupancy_note = lfiles::Occupancy_Factor_Note(s.spg, working_atoms, s.occupancy_form);
+    const float Q = lfiles::File_Occupancy_Factor(s.spg, working_atoms, s.occupancy_form).Q;
+    for (int i = 1; i <= working_atoms.natoms; ++i) working_atoms.atoms(i).occ /= Q;
     multiplicity = 2 * s.spg.Num_Red_Ops;
   }
   // The reflections up to the limit are bounded by the volume of the sphere of

@@ -30,6 +30,9 @@ inline latx_crystal_metrics::Cell_Type super_cell;
 inline latx_crystallographic_symmetry::Space_Group_Type super_group;
 inline latx_reflections_utilities::Reflection_List_Type reflections;
 inline latx_diffraction_patterns::Diffraction_Pattern pattern;
+// The note of the listing on the factor of the input's occupancies, when
+// other than 1, and its fullest site; empty for a supercell.
+inline std::string occupancy_note;
 // Seeds of the next supercell's displacements; from the clock when absent.
 inline std::optional<std::array<int, latx_random_deviates::random_seed_count>> random_seeds;
 

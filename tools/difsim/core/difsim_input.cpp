@@ -302,7 +302,7 @@ void Read_Pattern_Input() {
     s.command_state = 1;
     return;
   }
-  // a negative occupancy, which no site holds, refused as the other readers of CFL files refuse it
+  // a negative occupancy, which no site holds, refused as the other readers of structure files refuse it
   if (!lsf::cfl_occupancy_refusal.empty()) {
     latx_gui_messages::Error_Message("Error in " + trim(file) + ": " + lsf::cfl_occupancy_refusal);
     s.command_state = 1;
@@ -320,6 +320,7 @@ void Read_Pattern_Input() {
   s.cell = cell;
   s.spg = std::move(spg);
   s.atoms = std::move(atoms);
+  s.occupancy_form = kind == "CIF" ? lsf::Occupancy_Form::chemical : lsf::Occupancy_Form::site_fraction;
   if (kind == "CFL") {
     s.input_lines = lines;
     if (const std::string fault = scan_keywords(lines); !fault.empty()) {

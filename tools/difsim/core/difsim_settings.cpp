@@ -26,6 +26,7 @@ void Set_Default_Settings() {
   s.tth_max = start.tth_max;
   s.step = start.step;
   s.background = start.background;
+  s.occupancy_form = start.occupancy_form;
   Set_Max_Sinthl();
 }
 

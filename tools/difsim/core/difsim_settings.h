@@ -42,6 +42,9 @@ struct Pattern_Settings {
   latx_crystallographic_symmetry::Space_Group_Type spg;
   latx_atoms::Atom_List_Type atoms;
   latx_structure_files::File_List_Type input_lines;  // lines of the last CFL file read
+  // How the file read gives the occupancies of the atoms (chemical ones, a
+  // CIF's, stored times m/M; else those of a CFL file), the dialog's too.
+  latx_structure_files::Occupancy_Form occupancy_form = latx_structure_files::Occupancy_Form::site_fraction;
   std::string os_tag = "UNIX";                     // "WIND" on Windows
   char path_sep = '/';
 };
@@ -49,8 +52,9 @@ struct Pattern_Settings {
 // The one record of the run.
 inline Pattern_Settings settings;
 
-// File names blank; title, radiation, wavelength, resolution, sizes, range, background and reflection
-// limit at their start values. D, N1, N2, N3 and the three flags keep their values.
+// File names blank; title, radiation, wavelength, resolution, sizes, range, background, reflection
+// limit and the form of the occupancies at their start values. D, N1, N2, N3 and the three flags
+// keep their values.
 void Set_Default_Settings();
 // max_sinthl := sind(min((2theta max + 10)/2, 90)) / lambda.
 void Set_Max_Sinthl();

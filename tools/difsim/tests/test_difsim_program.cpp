@@ -347,3 +347,120 @@ TEST(DifsimProgram, KeywordLinesWithNotesCommasAndValuesLeftOutStillRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counts of a pattern file, after its title and range lines.
+std::vector<double> pattern_counts(const fs::path& file) {
+  std::istringstream in(suite_testing::read_file(file));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  std::vector<double> counts;
+  for (double y; in >> y;) counts.push_back(y);
+  return counts;
+}
+
+// Lead sulphate as a CIF, its chemical occupancies those given.
+std::string pbso4_cif(const std::string& pb, const std::string& o3) {
+  return "data_pbso4\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P n m a'\nloop_\n"
+         "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n"
+         "Pb Pb 0.1882 0.25 0.167 " + pb + " 0.01\nS S 0.063 0.25 0.686 " + pb + " 0.01\n"
+         "O1 O -0.095 0.25 0.6 " + pb + " 0.01\nO2 O 0.181 0.25 0.543 " + pb + " 0.01\n"
+         "O3 O 0.085 0.026 0.806 " + o3 + " 0.01\n";
+}
+
+// Difsim takes the occupancies of the file it opens as the other readers of
+// structure files do. A CFL file gives the site fraction m/M times a factor
+// common to the file times the chemical occupancy, the fullest site full:
+// every occupancy doubled gives the pattern of the file as m/M, where it gave
+// four times its intensities, and the listing names the factor and the site
+// (O3 given 1.5 sets the factor 1.5). A CIF gives the chemical occupancies: a
+// structure partly occupied keeps them, a fullest site fuller than full is
+// read on its scale and said, and a negative occupancy is refused with the box
+// of the errors, which names the file, the atom and its line, no pattern
+// calculated.
+TEST(DifsimProgram, OccupanciesOfTheFileOpenedAreTakenOnTheScaleOfTheFullestSite) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  const auto doubled = [](std::string text) {
+    for (const auto& [from, to] : {std::pair{"1.00000\n", "2.00000\n"}, std::pair{"0.50000\n", "1.00000\n"}})
+      for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text.replace(at, std::string(from).size(), to);
+    return text;
+  };
+  const std::string over = job_with("Atom O3", "Atom O3  O    0.08500  0.02600  0.80600  0.79000   1.50000");
+  const struct {
+    const char* name;
+    const char* file;
+    std::string text;
+    const char* same_as;  // the case whose pattern it gives, times the ratio
+    double ratio;
+    std::string note;
+  } cases[] = {
+      {"cfl as m/M", "job.cfl", pbso4_job, nullptr, 1.0, ""},
+      {"cfl doubled", "job.cfl", doubled(pbso4_job), "cfl as m/M", 1.0,
+       " => The occupancies are the site fraction m/M times 2.00000 times the chemical occupancy: the fullest site, "
+       "of Pb, is taken as full\n"},
+      {"cfl O3 at 1.5", "job.cfl", over, nullptr, 1.0,
+       " => The occupancies are the site fraction m/M times 1.50000 times the chemical occupancy: the fullest site, "
+       "of O3, is taken as full\n"},
+      {"cif full", "job.cif", pbso4_cif("1.0", "1.0"), nullptr, 1.0, ""},
+      {"cif doubled", "job.cif", pbso4_cif("2.0", "2.0"), "cif full", 1.0,
+       " => The chemical occupancies fill the site of Pb 2.00000 times, more than full: they are taken as 2.00000 "
+       "times the chemical occupancy, that site as full\n"},
+      {"cif half occupied", "job.cif", pbso4_cif("0.5", "0.5"), "cif full", 0.25, ""},
+      {"cif O3 at 1.5", "job.cif", pbso4_cif("1.0", "1.5"), nullptr, 1.0,
+       " => The chemical occupancies fill the site of O3 1.50000 times, more than full: they are taken as 1.50000 "
+       "times the chemical occupancy, that site as full\n"},
+  };
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "lumeo-2006") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(dir / "bin" / "lumeo-2006", fs::perms::owner_all);
+  std::map<std::string, std::vector<double>> patterns;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* old : {"job.cfl", "job.cif", "job_dfsm.dat", "job.powder"}) fs::remove(dir / old);
+    std::ofstream(dir / c.file) << c.text;
+    const std::string script = std::string("timeout 120\nwait window 0\ncommand 0 40002\nfile ") + c.file +
+                               "\ncommand 0 40009\ncommand 0 40008\nwait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string listing = suite_testing::read_file(dir / "job.powder");
+    if (c.note.empty()) {
+      EXPECT_EQ(listing.find("occupancies"), std::string::npos) << listing;
+    } else {
+      EXPECT_NE(listing.find(c.note), std::string::npos) << listing;
+    }
+    // the counts less the background (20 for a CIF, which gives no Backgd line)
+    const double background = std::string_view(c.file).ends_with(".cif") ? 20.0 : 0.0;
+    std::vector<double>& counts = patterns[c.name] = pattern_counts(dir / "job_dfsm.dat");
+    ASSERT_GT(counts.size(), 2000u);
+    for (double& y : counts) y -= background;
+    if (!c.same_as) continue;
+    const std::vector<double>& want = patterns.at(c.same_as);
+    ASSERT_EQ(counts.size(), want.size());
+    double top = 0.0, worst = 0.0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      top = std::max(top, want[i]);
+      worst = std::max(worst, std::fabs(counts[i] - c.ratio * want[i]));
+    }
+    EXPECT_GT(top, 1.0);
+    EXPECT_LT(worst, 2e-4 * top + 2e-4) << "the largest difference from " << c.ratio << " times " << c.same_as;
+  }
+
+  std::ofstream(dir / "job.cif") << pbso4_cif("1.0", "-0.5");
+  fs::remove(dir / "job_dfsm.dat");
+  const std::string refused = "timeout 60\nwait window 0\ncommand 0 40002\nfile job.cif\n"
+                              "wait dialog \"Error Message\"\ngrab dialog \"Error Message\" " +
+                              (dir / "box.png").string() + "\nbutton \"Error Message\" 1\ncommand 0 40008\nwait exit\n";
+  const suite_testing::scripted_run run =
+      suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), refused, {}, {});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(dir / "job_dfsm.dat"));
+}
+
+}  // namespace

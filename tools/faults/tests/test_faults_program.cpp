@@ -253,21 +253,26 @@ assert group is not None and listed == [op.triplet() for op in group.operations(
   EXPECT_EQ(suite_testing::python_check(check, "centro1_flts.cif"), "");
 }
 
-// The CIF file of the stacked crystal gives each atom its occupancy, whatever
-// the first one holds: with Zn half occupied the four layers of SEQ 4 1 2 1 2
-// read, by gemmi, as 2 Zn and 4 S, where occupancies scaled on the first atom
-// gave 4 Zn and 8 S (every S at 2.0).
+// The CIF file of the stacked crystal gives each atom its occupancy, the
+// engine's, whatever the others hold: with Zn half occupied the four layers
+// of SEQ 4 1 2 1 2 read, by gemmi, as 2 Zn and 4 S, where occupancies scaled
+// on the first atom gave 4 Zn and 8 S (every S at 2.0); with S at a quarter
+// too, as 2 Zn and 1 S, where occupancies scaled on the fullest site gave 4
+// Zn and 2 S.
 TEST_F(FaultsProgram, TheStackedCrystalCifGivesTheCellContentsWhateverTheFirstAtomHolds) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   const struct {
-    const char *name, *zn_occupancy, *chemical, *cell_contents;
-  } cases[] = {{"full", "1.0", "[1.0, 1.0] * 4", "{'Zn': 4, 'S': 4}"},
-               {"half", "0.5", "[0.5, 1.0] * 4", "{'Zn': 2, 'S': 4}"}};
+    const char *name, *zn_occupancy, *s_occupancy, *chemical, *cell_contents;
+  } cases[] = {{"full", "1.0", "1.0", "[1.0, 1.0] * 4", "{'Zn': 4, 'S': 4}"},
+               {"half", "0.5", "1.0", "[0.5, 1.0] * 4", "{'Zn': 2, 'S': 4}"},
+               {"none", "0.5", "0.25", "[0.5, 0.25] * 4", "{'Zn': 2, 'S': 1}"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = simulation;
     const std::string zn = " Atom Zn  1  0 0 0  0.5 1.0\n";
     text.replace(text.find(zn), zn.size(), std::string(" Atom Zn  1  0 0 0  0.5 ") + c.zn_occupancy + "\n");
+    const std::string s = " Atom S  2  1/3 2/3 0.12  0.6 1.0\n";
+    text.replace(text.find(s), s.size(), std::string(" Atom S  2  1/3 2/3 0.12  0.6 ") + c.s_occupancy + "\n");
     std::ofstream(std::string(c.name) + ".flts") << text;
     ASSERT_EQ(run_faults({std::string(c.name) + ".flts"}), 0) << contents("screen.txt");
     const std::string check = std::string("import gemmi, sys\nchemical = ") + c.chemical +

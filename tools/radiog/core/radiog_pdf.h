@@ -86,6 +86,7 @@ struct PDF_Phase {
   float sratio = 1.0f;
   bool write_pairs = false;
   bool debug = false;
+  std::vector<std::string> occupancy_notes;  // the structure reader's, on the factor of the occupancies
 };
 
 // The pair kinds of a phase's asymmetric unit in one pattern.

@@ -381,10 +381,7 @@ bool read_pdf_job(std::string_view code, std::string_view mode) {
   for (int j = 1; j <= nphases; ++j) {
     lsf::init_err_strfiles();
     lsf::Read_Structure_File(file, cells(j), spgs(j), atoms(j), mode, j, nullptr, &cfl_lines);
-    for (const std::string& note : lsf::cfl_occupancy_notes) {
-      listing(note);
-      console(note);
-    }
+    phases(j).occupancy_notes = lsf::cfl_occupancy_notes;
     if (!sound_structure(j)) return false;
     detail::prepare_displacements(j);
     phases(j).supcel = {1, 1, 1};

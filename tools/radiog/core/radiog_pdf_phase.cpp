@@ -108,6 +108,13 @@ bool prepare_phase(int j) {
       "(A,F5.2)", " => Concentration of the phase '" + lsu::trim(ph.title) + "' is ", ph.xfract);
   listing(concentration);
   console(concentration);
+  // The factor of the phase's occupancies, within the phase and naming it.
+  for (const std::string& note : ph.occupancy_notes) {
+    const std::string named = " => Phase " + std::to_string(j) + " ('" + lsu::trim(ph.title) + "'): " +
+                              (note.starts_with(" => ") ? note.substr(4) : note);
+    listing(named);
+    console(named);
+  }
   lcm::write_crystal_cell(cells(j), lun);
   latx_crystallographic_symmetry::write_spacegroup(spgs(j), lun);
   lsf::Write_CFL_Atom_List(asym, lun);

@@ -164,8 +164,8 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
     return std::string("TITLE ") + title + "\nJOBTYPE X\nPDF_RANGE 0.1 0.01 8.0\nCELL " + a + " " + a + " " + a +
            " 90 90 90\nSPGR " + group + "\n";
   };
-  const auto factor = [](const char* q, const char* site) {
-    return std::string(" => The occupancies are the site fraction m/M times ") + q +
+  const auto factor = [](const char* title, const char* q, const char* site) {
+    return std::string(" => Phase 1 ('") + title + "'): The occupancies are the site fraction m/M times " + q +
            " times the chemical occupancy: the fullest site, of " + site + ", is taken as full";
   };
   const struct {
@@ -176,29 +176,29 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   } cases[] = {
       {"site fractions", lead_sulphate + atoms("0.5", "0.5", "1.0"), 0, "Pb4.000S4.000O16.000", ""},
       {"lead refined 5 % over its site", lead_sulphate + atoms("0.525", "0.5", "1.0"), 0, "Pb4.000S3.810O15.238",
-       factor("1.05000", "Pb")},
+       factor("PbSO4", "1.05000", "Pb")},
       {"chemical occupancies of lead sulphate", lead_sulphate + atoms("1.0", "1.0", "1.0"), 0, "Pb4.000S4.000O12.000",
-       factor("2.00000", "Pb")},
+       factor("PbSO4", "2.00000", "Pb")},
       {"a general site filled twice", lead_sulphate + atoms("0.5", "0.5", "2.0"), 0, "Pb2.000S2.000O12.000",
-       factor("2.00000", "O3")},
+       factor("PbSO4", "2.00000", "O3")},
       {"every occupancy halved", lead_sulphate + atoms("0.25", "0.25", "0.5"), 0, "Pb4.000S4.000O16.000",
-       factor("0.50000", "Pb")},
+       factor("PbSO4", "0.50000", "Pb")},
       {"caesium chloride with 1.0 on each site",
        cubic("CsCl", "4.12", "P m -3 m") + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 0,
-       "Cs1.000Cl1.000", factor("48.00000", "Cs")},
+       "Cs1.000Cl1.000", factor("CsCl", "48.00000", "Cs")},
       {"caesium alone so written",
        cubic("CsCl", "4.12", "P m -3 m") + "ATOM Cs Cs 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 0.020833\n", 0,
-       "Cs1.000Cl0.021", factor("48.00000", "Cs")},
+       "Cs1.000Cl0.021", factor("CsCl", "48.00000", "Cs")},
       {"rock salt with 1.0 on each site",
        cubic("NaCl", "5.64", "F m -3 m") + "ATOM Na Na 0.0 0.0 0.0 0.5 1.0\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n", 0,
-       "Na4.000Cl4.000", factor("48.00000", "Na")},
+       "Na4.000Cl4.000", factor("NaCl", "48.00000", "Na")},
       {"a site shared by two atoms",
        cubic("NaKCl", "5.64", "F m -3 m") +
            "ATOM Na Na 0.0 0.0 0.0 0.5 0.5\nATOM K K 0.0 0.0 0.0 0.5 0.5\nATOM Cl Cl 0.5 0.5 0.5 0.5 1.0\n",
-       0, "Na2.000K2.000Cl4.000", factor("48.00000", "Na, K")},
+       0, "Na2.000K2.000Cl4.000", factor("NaKCl", "48.00000", "Na, K")},
       {"a negative occupancy, once taken as the whole site", lead_sulphate + atoms("0.5", "0.5", "-0.5"), 1,
-       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 has a negative occupancy (the occupancy -0.50000 on "
-       "its site of m/M = 8/8), where no site holds less than nothing\n",
+       " => Error in job.cfl, phase 1 (lines 1 to 10): Atom O3 (line 10) has a negative occupancy (the occupancy "
+       "-0.50000 on its site of m/M = 8/8), where no site holds less than nothing\n",
        ""},
   };
   for (const auto& c : cases) {
@@ -214,9 +214,41 @@ TEST(RadiogProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
       EXPECT_NE(console.find(c.note + "\n"), std::string::npos) << console;
       EXPECT_NE(listing.find(c.note + "\n"), std::string::npos) << "the listing holds the note too";
     } else {
-      EXPECT_EQ(console.find(" => The occupancies are "), std::string::npos) << console;
+      EXPECT_EQ(console.find("The occupancies are "), std::string::npos) << console;
     }
   }
+}
+
+// In a job of two phases the factor of each phase's occupancies is said
+// within that phase, naming it: on the console after the phase's
+// concentration, in the listing under its heading, where the note of phase 2
+// came after the formula of phase 1 on the console and before the heading of
+// phase 2 in the listing, naming no phase.
+TEST(RadiogProgram, TheFactorOfAPhaseIsSaidWithinThatPhase) {
+  const std::string cell = "CELL 8.46685 5.38953 6.94872 90.0 90.0 90.0\nSPGR P n m a\n";
+  const auto atoms = [](const char* fourc, const char* eightd) {
+    return std::string("ATOM Pb Pb 0.18738 0.25 0.16728 1.51 ") + fourc + "\nATOM S S 0.0648 0.25 0.68241 0.459 " +
+           fourc + "\nATOM O1 O -0.09249 0.25 0.59558 2.116 " + fourc + "\nATOM O2 O 0.19404 0.25 0.54368 1.617 " +
+           fourc + "\nATOM O3 O 0.08081 0.02706 0.80929 1.432 " + eightd + "\n";
+  };
+  std::ofstream(suite_testing::scratch_path() / "two.cfl")
+      << "TITLE two phases\nJOBTYPE N\nPDF_RANGE 0.5 0.01 6.0\nPHASE_1 0.5\nTITLE plain\n" << cell
+      << atoms("0.5", "1.0") << "PHASE_2 0.5\nTITLE doubled\n" << cell << atoms("1.0", "2.0");
+  std::string console;
+  ASSERT_EQ(run_radiog({"two"}, console), 0) << console;
+  const std::string note = " => Phase 2 ('doubled'): The occupancies are the site fraction m/M times 2.00000 times "
+                           "the chemical occupancy: the fullest site, of Pb, is taken as full\n";
+  const std::string listing = read_file(suite_testing::scratch_path() / "two_pdf.out");
+  for (const auto& [text, within] : {std::pair{console, std::string(" => Concentration of the phase 'doubled'")},
+                                     std::pair{listing, std::string(" ==============> Phase  2 :")}}) {
+    const std::size_t at = text.find(note), phase = text.find(within);
+    ASSERT_NE(at, std::string::npos) << text;
+    ASSERT_NE(phase, std::string::npos) << text;
+    EXPECT_GT(at, phase) << text;
+    EXPECT_EQ(text.find("The occupancies are"), at + note.find("The occupancies are")) << "said of phase 2 alone";
+  }
+  const std::size_t formula = console.find(" => The calculated formula is: Pb4.000S4.000O16.000\n");
+  EXPECT_LT(formula, console.find(" => Concentration of the phase 'doubled'")) << console;
 }
 
 // No result depends on the order of the atoms: lead sulphate with half its

@@ -317,8 +317,8 @@ TEST(ThermexProgram, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
 
   write_fixture("pbso4.cfl", "negative.cfl", {short_run[0], short_run[1], {"0.80600  1.40  1.0", "0.80600  1.40  -1.0"}});
   EXPECT_EQ(run_thermex({"negative"}), 1);
-  const std::string refusal = " Error in negative.cfl: Atom O3 has a negative occupancy (the occupancy -1.00000 on its "
-                              "site of m/M = 8/8), where no site holds less than nothing\n";
+  const std::string refusal = " Error in negative.cfl: Atom O3 (line 16) has a negative occupancy (the occupancy "
+                              "-1.00000 on its site of m/M = 8/8), where no site holds less than nothing\n";
   EXPECT_NE(console().find(refusal), std::string::npos) << console();
   EXPECT_NE(read_file(dir / "negative.out").find(refusal), std::string::npos) << read_file(dir / "negative.out");
   EXPECT_EQ(console().find("Initial configuration cost"), std::string::npos) << console();

@@ -220,14 +220,37 @@ TEST_F(DifsimCalculation, OccupanciesAreReadOnTheScaleOfTheFullestSite) {
   }
   std::ofstream("negative.cfl") << nickel + "-0.02\n";
   lsu::assign_text(settings.input_file, "negative.cfl");
-  kt::Responder boxes({kt::Response{}});
-  difsim_input::Read_Pattern_Input();
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cfl: Atom Ni has a negative occupancy (the occupancy -0.02000 on its "
-                                  "site of m/M = 4/192), where no site holds less than nothing");
+  {
+    kt::Responder boxes({kt::Response{}});
+    difsim_input::Read_Pattern_Input();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cfl: Atom Ni (line 7) has a negative occupancy (the occupancy "
+                                    "-0.02000 on its site of m/M = 4/192), where no site holds less than nothing");
+  }
   EXPECT_EQ(settings.command_state, 1);
   ASSERT_EQ(settings.atoms.natoms, 1);
   EXPECT_FLOAT_EQ(settings.atoms.atoms(1).occ, 1.0f) << "the structure read before stays";
+
+  // A CIF's negative chemical occupancy is refused too, where it was read as
+  // the whole site; one typed in the dialog is refused by the calculation.
+  std::ofstream("negative.cif") << "data_ni\n_cell_length_a 3.524\n_cell_length_b 3.524\n_cell_length_c 3.524\n"
+                                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                   "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n"
+                                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                                   "Ni 0 0 0 -0.5\n";
+  lsu::assign_text(settings.input_file, "negative.cif");
+  {
+    kt::Responder boxes({kt::Response{}});
+    difsim_input::Read_Pattern_Input();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, "Error in negative.cif: Atom Ni (line 15) has a negative occupancy (the chemical "
+                                    "occupancy -0.50000), where no site holds less than nothing");
+  }
+  EXPECT_EQ(settings.command_state, 1);
+  settings.atoms.atoms(1).occ = -0.0208333f;
+  EXPECT_EQ(calculate(), "Atom Ni has a negative occupancy (the occupancy -0.02083 on its site of m/M = 4/192), "
+                         "where no site holds less than nothing");
+  EXPECT_EQ(settings.command_state, 1);
 }
 
 // A Gaussian width whose square U tan^2 + V tan + W + GS^2 / cos^2 is negative is taken as 0, as
