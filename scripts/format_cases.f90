@@ -117,6 +117,11 @@ program format_cases
   call rl('(L3)', '.t');  call rl('(L7)', ' false ');  call rl('(L2)', '.x')
   call ra('(A3)', 'abc');  call ra('(A10)', 'abcdefghij');  call ra('(A)', 'abc')
   call ra('(A)', 'abcdefghijk');  call ra('(2X,A4)', 'abcdefgh');  call ra('(A12)', 'xy')
+  ! A tab in a field read by columns, before, within and after its number; skipped by X; in a text.
+  call ri('(I5)', achar(9)//'  12');  call ri('(I5)', '  1'//achar(9)//'2');  call ri('(I5)', ' 12'//achar(9))
+  call ri('(2X,I3)', achar(9)//' 12');  call rr('(F8.2)', achar(9)//'   7.25');  call rr('(F8.2)', '   7.25'//achar(9))
+  call rr('(E10.3)', ' 1.5E'//achar(9)//'+02');  call rf('(F8.0)', achar(9)//'1.5');  call rl('(L3)', achar(9)//'T ')
+  call ra('(A3)', 'a'//achar(9)//'b')
 
   ! List-directed reads.
   call li(3, '1 2 3');  call li(3, '1,2,3');  call li(3, '1,,3');  call li(3, '2*5 9')
@@ -134,6 +139,8 @@ program format_cases
   call la(2, ''''' b');  call la(2, '''abc');  call la(2, '"a''b" "c""d"')
   call ll(3, 'T F .true.');  call ll(3, 't .f. .TRUE.');  call ll(3, 'x T T');  call ll(3, 'Tx,Fy,T')
   call ll(3, '2*T F')
+  ! Tabs separate values as blanks do.
+  call li(3, achar(9)//'1'//achar(9)//'2 '//achar(9)//' 3');  call lr(2, '1.5'//achar(9)//',2.5')
 
   ! Scale factors on F, E, D and G: rounding at the halves, and negative k that
   ! moves every digit below the last decimal kept (rounding up to one unit).

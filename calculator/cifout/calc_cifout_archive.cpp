@@ -522,16 +522,21 @@ void item40(std::string_view tag, std::string_view value) {
 // written, or, in a loop of several columns, its operator as written. A blank
 // line or the end of the loop ends them early.
 void take_operator_lines(const std::vector<std::string>& lines) {
+  // A line without the blanks or tabs that indent it or follow its text.
+  const auto text_of = [](const std::string& l) {
+    const std::size_t first = l.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : l.substr(first, l.find_last_not_of(" \t") + 1 - first);
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lsu::trim(lsu::adjustl(lines[i])) != "_space_group_symop_operation_xyz") continue;
+    if (text_of(lines[i]) != "_space_group_symop_operation_xyz") continue;
     std::size_t head = i;
-    while (head > 0 && lsu::adjustl(lines[head - 1]).starts_with("_")) --head;
+    while (head > 0 && text_of(lines[head - 1]).starts_with("_")) --head;
     std::size_t rows = i + 1;
-    while (rows < lines.size() && lsu::adjustl(lines[rows]).starts_with("_")) ++rows;
+    while (rows < lines.size() && text_of(lines[rows]).starts_with("_")) ++rows;
     const std::size_t columns = rows - head, column = i - head;
     const int n = std::min(96, cs::current_space_group.Multiplicity);
     for (int k = 1; k <= n && rows < lines.size(); ++k, ++rows) {
-      const std::string row = lsu::trim(lsu::adjustl(lines[rows]));
+      const std::string row = text_of(lines[rows]);
       if (row.empty() || row.starts_with("_") || lsu::l_case(row).starts_with("loop_")) break;
       std::vector<latx_cif_values::Cif_Word> words;
       latx_cif_values::cif_words(row, words);

@@ -4,6 +4,7 @@
 // readers work line by line on a file open on a unit, by the plain rules of
 // the files they meet (an item at the start of a line, its value after it),
 // not by a CIF grammar: the structure itself is read by the library.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -49,6 +50,8 @@ void trace(int level, const std::string& text) {
 bool next_line(int unit, std::string& line, std::size_t width = 256) {
   if (ru::read_line(unit, line) != 0) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A tab before an item or between its name and value is white space, as a blank is.
+  std::replace(line.begin(), line.end(), '\t', ' ');
   if (line.size() > width) line.resize(width);
   return true;
 }

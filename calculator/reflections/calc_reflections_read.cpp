@@ -134,10 +134,15 @@ bool read_cif() {
   float f2 = 0.0f, s = 0.0f;
   Cosines cosines{};
   for (std::string text; next_line(text);) {
-    const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", nullptr, hi, ki, li, f2, s, c);
+    std::string iomsg;
+    const int status = rf::read_formatted(text, "(I4,2I5,2F9.2,I5)", &iomsg, hi, ki, li, f2, s, c);
+    // A row that does not read ends the rows, as a line of cosines that does
+    // not read does; one with a tab in a field is a row out of its columns.
+    if (status != 0 && text.find('\t') != std::string::npos) stop_on_unreadable(iomsg);
+    if (status != 0) break;
     if (cos_dir_available) {
       std::string second;
-      if (status != 0 || !next_line(second) ||
+      if (!next_line(second) ||
           rf::read_formatted(second, "(F8.5,5F9.5)", nullptr, cosines[0], cosines[1], cosines[2], cosines[3],
                              cosines[4], cosines[5]) != 0)
         break;

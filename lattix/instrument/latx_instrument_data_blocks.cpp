@@ -62,12 +62,17 @@ bool without_digit(std::string_view field) {
 }
 
 // One fixed field of a line read by the descriptor; a blank field is 0. A
-// field holding another text (a sign or a point alone among them) gives 0
-// too, and raises the error naming its place and text.
+// field holding another text (a sign or a point alone among them, or a tab,
+// which holds no columns of its own) gives 0 too, and raises the error naming
+// its place and text.
 template <class T>
 T field_value(std::string_view line, int position, int width, const char* descriptor, field_place place) {
   T value{};
   const std::string field = detail::columns(line, position, position + width - 1);
+  if (field.find('\t') != std::string::npos) {
+    field_error(place, position, width, "a tab, in fields read by columns");
+    return T{};
+  }
   if (lsu::is_blank(field)) return value;
   if (!without_digit(field) &&
       runtime_format::read_formatted(field, descriptor, value) == runtime_iostat::iostat_ok && std::isfinite(value))

@@ -66,7 +66,8 @@ void field_error(int code, int& position) {
 }
 
 // The next data line from unit into line: comment and blank lines are skipped
-// and counted. False at the end of the file or on a read failure.
+// and counted. A comment line begins with "!" or "#", after the blanks or
+// tabs that indent it. False at the end of the file or on a read failure.
 bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit, Record_Source next) {
   std::string record;
   for (;;) {
@@ -83,7 +84,9 @@ bool read_data_line(int unit, std::string& line, std::optional<int> echo_unit, R
     }
     assign_text(line, record);
     if (echo_unit && *echo_unit > 0) runtime_units::write_line(*echo_unit, trim(line));
-    if (line.find_first_not_of(" \t") != std::string::npos && line[0] != '!' && line[0] != '#') return true;
+    if (const std::size_t first = line.find_first_not_of(" \t");
+        first != std::string::npos && line[first] != '!' && line[first] != '#')
+      return true;
     ++findfmt_line;
   }
 }

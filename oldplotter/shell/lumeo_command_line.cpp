@@ -537,8 +537,10 @@ void run_command_file(const std::string& name) {
   std::vector<std::string> slots(10);
   for (const auto& [line_number, line, words, entry] : *lines) {
     const std::string keyword = u_case(words[0]);
+    // The arguments follow the keyword, after the blanks that indent the line.
+    const std::string text = macros::left_adjusted(line);
     const std::string argument_text =
-        macros::left_adjusted(line.size() > words[0].size() ? line.substr(words[0].size()) : std::string());
+        macros::left_adjusted(text.size() > words[0].size() ? text.substr(words[0].size()) : std::string());
     const int count = macros::trimmed(argument_text).empty() ? 0 : macros::nombre_de_colonnes(argument_text);
     if (count > 10) {
       macros::show_message(" Too much arguments in the command" + keyword + " !!", "Lumeo message");

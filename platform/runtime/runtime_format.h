@@ -33,9 +33,12 @@
 // Formatted input (read_formatted): a field is the next w characters of the
 // record; a record shorter than that gives what it has (the rest reads as
 // blanks). Blanks are ignored (BN) or taken as zeros after the first non-blank
-// (BZ). A literal in a format is ignored on input. A text item read with A
-// keeps its length when it is not empty (a fixed-width text), else it takes
-// the width of the field (A without w: the rest of the record).
+// (BZ). A tab in a numeric or logical field is a bad field: the field is a
+// count of columns, and a tab, as many blanks as each editor makes of it,
+// holds none of its own. A literal in a format is ignored on input. A text
+// item read with A keeps its length when it is not empty (a fixed-width
+// text), else it takes the width of the field (A without w: the rest of the
+// record).
 //
 // List-directed input (read_list): values separated by blanks, commas,
 // semicolons or ends of record; "r*value" repeats a value, "r*" and an empty
@@ -573,6 +576,8 @@ struct record_reader {
   bool real_field(T& x);
   bool fail(int status, std::string text);
   bool bad_field(const edit_descriptor& ed, std::string_view field, const char* what);
+  // True, the read failed, when a numeric or logical field holds a tab.
+  bool tab_in_field(const edit_descriptor& ed, std::string_view field);
 };
 
 // Reads list-directed values from records; the engine behind read_list.
@@ -655,7 +660,8 @@ bool get_complex_item(R& r, C& z) {
 
 // Reads one field of a record as "(Fw.d)" reads it, w being the field's
 // length (blanks ignored, no scale factor): false when the text is not a
-// finite number. For readers that take many fixed fields of known columns.
+// finite number, or holds a tab. For readers that take many fixed fields of
+// known columns.
 bool read_fixed_real(std::string_view field, int d, float& x);
 
 // One data field of a record as a format lays it out: its edit descriptor,

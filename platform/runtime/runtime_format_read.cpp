@@ -292,6 +292,14 @@ bool record_reader::bad_field(const edit_descriptor& ed, std::string_view field,
                                     std::to_string(field_column) + ": '" + std::string(field) + "'");
 }
 
+bool record_reader::tab_in_field(const edit_descriptor& ed, std::string_view field) {
+  const std::size_t tab = field.find('\t');
+  if (tab == std::string_view::npos) return false;
+  fail(iostat_bad_field, "Tab in field " + describe(ed) + " at column " + std::to_string(field_column + tab) +
+                             ", read by columns: a tab holds no columns of its own");
+  return true;
+}
+
 bool record_reader::next_record() {
   pos = 0;
   if (input.advance(iostat)) return true;
@@ -350,6 +358,7 @@ bool record_reader::get_integer(__int128 lo, __int128 hi, __int128& value) {
   if (ed == nullptr) return false;
   if (ed->kind != edit::I && ed->kind != edit::G) return fail(iostat_bad_field, "Integer item on edit descriptor " + describe(*ed));
   const std::string_view field = take_field(ed->w);
+  if (tab_in_field(*ed, field)) return false;
   if (!integer_text(field, cursor.blank_zero, value)) return bad_field(*ed, field, "integer");
   if (value < lo || value > hi) return bad_field(*ed, field, "integer (out of range)");
   return true;
@@ -363,6 +372,7 @@ bool record_reader::real_field(T& x) {
   if (ed == nullptr) return false;
   if (ed->kind <= edit::I || ed->kind >= edit::L) return fail(iostat_bad_field, "Real item on edit descriptor " + describe(*ed));
   const std::string_view field = take_field(ed->w);
+  if (tab_in_field(*ed, field)) return false;
   const int implied = std::max(ed->d, 0);
   if (!cursor.blank_zero && plain_value(field, implied, cursor.scale, x)) return true;
   const number_rules rules{implied, cursor.scale, cursor.blank_zero, true};
@@ -382,6 +392,7 @@ bool record_reader::get_logical(bool& b) {
   if (ed == nullptr) return false;
   if (ed->kind != edit::L && ed->kind != edit::G) return fail(iostat_bad_field, "Logical item on edit descriptor " + describe(*ed));
   const std::string_view field = take_field(ed->w);
+  if (tab_in_field(*ed, field)) return false;
   if (!logical_text(field, b)) return bad_field(*ed, field, "logical");
   return true;
 }
@@ -405,6 +416,7 @@ bool record_reader::get_char(char& c) {
 }
 
 bool read_fixed_real(std::string_view field, int d, float& x) {
+  if (field.find('\t') != std::string_view::npos) return false;
   const int implied = std::max(d, 0);
   if (plain_value(field, implied, 0, x)) return true;
   thread_local std::string text;

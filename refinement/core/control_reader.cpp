@@ -188,8 +188,9 @@ bool read_record(std::string& record) {
 bool read_data_record(std::string& record, bool adjust, bool hash) {
   for (;;) {
     if (!read_record(record)) return false;
-    if (adjust) record = lsu::adjustl(record);
-    if (record[0] == '!' || (hash && record[0] == '#')) continue;
+    const std::string adjusted = lsu::adjustl(record);
+    if (adjusted[0] == '!' || (hash && adjusted[0] == '#')) continue;
+    if (adjust) record = adjusted;
     return true;
   }
 }

@@ -194,9 +194,9 @@ bool split_line(std::string_view line, std::string_view types, Items&&... items)
 // echoed to the debug listing and counted; false at the end of the file or
 // on a read failure (nothing counted, no error set).
 bool read_record(std::string& record);
-// The next record that does not begin with "!" (after its leading blanks
-// when adjust is set, and then left-adjusted), the others counted; with hash
-// also records beginning with "#" are passed over.
+// The next record that does not begin with "!" after its leading blanks,
+// left-adjusted when adjust is set, the others counted; with hash also
+// records beginning with "#" are passed over.
 bool read_data_record(std::string& record, bool adjust = true, bool hash = false);
 // Steps the control file (and the debug listing) back over the last record read.
 void step_back();

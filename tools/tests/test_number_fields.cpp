@@ -84,12 +84,20 @@ struct Sweep_Case {
   // of the same line with the fields cut off written 0 does, with the same
   // outputs.
   bool short_lines = false;
-  // Lines whose numbers the program passes on as written, in a text of a
-  // width of its own (a command for a viewer): they match `spelled`, and the
-  // sweep of signed exponents leaves them as they are.
+  // Lines whose numbers the program takes as part of a text, as written (a
+  // command for a viewer, a space-group symbol): they match `spelled`, and
+  // the sweeps of signed exponents and of plus signs leave them as they are.
   std::string spelled{};
   // The width that the lines may not pass (SHELX's 80 columns), 0 when their format sets none.
   std::size_t width = 0;
+  // Set where the target is read by columns throughout, as short_lines sets
+  // it: a tab there is refused, naming its line, since the columns it would
+  // stand for are none that the file can say.
+  bool by_columns = false;
+  // Lines of a file read by words whose numbers stand in columns of their own
+  // (the three columns after "! INSTRM:"), as every line of a file read by
+  // columns: a plus sign before a number takes the place of the blank before it.
+  std::string columns{};
 };
 
 std::ostream& operator<<(std::ostream& out, const Sweep_Case& c) { return out << c.name; }
@@ -570,6 +578,140 @@ TEST_P(Number_Fields, SignedExponentsReadAsTheNumbersWithout) {
   EXPECT_EQ(outputs.size(), as_given.size());
 }
 
+// The target read with each of its lines indented by a tab, with a tab for
+// the blank before each of its numbers, and with each of its numbers written
+// with a plus sign before it ("+0.18738"), is the file it was: a tab is white
+// space, as a blank is, and a plus sign the sign of a number. The run ends
+// well and writes what the input as given writes, the echoes of the lines and
+// of the numbers apart. A line read by columns keeps them: there the plus
+// sign takes the place of the blank before its number (a number without one
+// stays as it is), and a file read by columns throughout refuses a tab,
+// naming the file and the line, as its fields are columns that a tab, as
+// many blanks as each editor makes of it, does not keep.
+TEST_P(Number_Fields, TabsAndPlusSignsReadAsTheFileWithout) {
+  const Sweep_Case& c = GetParam();
+  const bool by_columns = c.by_columns || c.short_lines;
+  std::map<std::string, std::string> inputs;
+  for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
+  const std::string text = inputs[c.target];
+  std::vector<std::string> indented = lines_of(text), tabbed = indented, signed_lines = indented;
+  for (std::string& line : indented)
+    if (line.find_first_not_of(" \t") != std::string::npos) line = "\t" + line;
+  std::vector<std::string> numbers;
+  const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
+  // From the last field, so that the columns of the fields before it stay.
+  for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
+    std::string& line = signed_lines[static_cast<std::size_t>(f->line - 1)];
+    const bool blank_before = f->first > 0 && line[f->first - 1] == ' ';
+    if (blank_before) tabbed[static_cast<std::size_t>(f->line - 1)][f->first - 1] = '\t';
+    const std::string number = line.substr(f->first, f->last - f->first);
+    if (number[0] == '-' || number[0] == '+' || (!c.spelled.empty() && std::regex_search(line, std::regex(c.spelled))))
+      continue;
+    const bool column_line = by_columns || (!c.columns.empty() && std::regex_search(line, std::regex(c.columns)));
+    // In a line of a bounded width one blank stays before the number.
+    if (column_line || (c.width > 0 && line.size() + 1 > c.width)) {
+      if (!blank_before || (!column_line && (f->first < 2 || line[f->first - 2] != ' '))) continue;
+      line[f->first - 1] = '+';
+    } else {
+      line.insert(f->first, "+");
+    }
+    numbers.push_back(number);
+  }
+  ASSERT_FALSE(numbers.empty()) << c.target;
+  const fs::path base = suite_testing::scratch_path();
+  const auto text_of = [](const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\n";
+    return t;
+  };
+  if (by_columns) {
+    for (const auto& [variant, lines] : {std::pair{"indented_by_tabs", indented}, std::pair{"tabs_between", tabbed}}) {
+      SCOPED_TRACE(variant);
+      const auto tab = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find('\t') != std::string::npos; });
+      ASSERT_NE(tab, lines.end());
+      const fs::path folder = base / variant / "run";
+      fs::create_directories(folder);
+      std::map<std::string, std::string> given = inputs;
+      given[c.target] = text_of(lines);
+      for (const auto& [name, contents] : given) std::ofstream(folder / name, std::ios::binary) << contents;
+      const int status = run_in(folder, c.program, c.args, (folder / ".console").string(), Run_Seconds);
+      std::string said = suite_testing::read_file(folder / ".console");
+      for (const auto& entry : fs::directory_iterator(folder))
+        if (ends_with_any(entry.path().filename().string(), c.listings)) said += suite_testing::read_file(entry.path());
+      EXPECT_NE(status, 0) << said;
+      EXPECT_NE(said.find(c.target), std::string::npos) << "no refusal naming " << c.target << ":\n" << said;
+      // A tab among the fields of a line is named with the line; a file whose every line is
+      // indented may be taken for a file of another layout.
+      const std::string line_number = std::to_string(tab - lines.begin() + 1);
+      if (std::string_view(variant) == "tabs_between") {
+        EXPECT_TRUE(std::regex_search(said, std::regex("line[: ]*" + line_number + "\\b", std::regex::icase)) &&
+                    std::regex_search(said, std::regex("\\btab\\b", std::regex::icase)))
+            << "no refusal naming its line " << line_number << " and the tab:\n" << said;
+      }
+    }
+  }
+  // The texts of the lines without numbers (titles, comments), which a program may echo with the blanks before them.
+  std::vector<std::string> texts;
+  const std::regex skipped(c.skip, std::regex::icase);
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t first = lines[i].find_first_not_of(" \t");
+    if (first != std::string::npos && lines[i].size() - first >= 8 &&
+        (std::regex_search(lines[i], skipped, std::regex_constants::match_continuous) ||
+         std::find(c.titles.begin(), c.titles.end(), static_cast<int>(i + 1)) != c.titles.end()))
+      texts.push_back(lines[i].substr(first));
+  }
+  std::map<std::string, std::string> as_given;
+  ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given" / "run", as_given));
+  // The outputs with the numbers as written read back as given, tabs as
+  // blanks and blanks aligning or indenting lines or their echoes taken as one or none.
+  const auto same_words = [&](std::map<std::string, std::string> files) {
+    for (auto& [name, contents] : files) {
+      for (const std::string& number : numbers)
+        for (std::size_t at = contents.find("+" + number); at != std::string::npos; at = contents.find("+" + number, at))
+          contents.erase(at, 1);
+      std::replace(contents.begin(), contents.end(), '\t', ' ');
+      for (const std::string& echo : texts)
+        for (std::size_t at = contents.find(echo); at != std::string::npos; at = contents.find(echo, at + 1)) {
+          const std::size_t last = at == 0 ? std::string::npos : contents.find_last_not_of(' ', at - 1);
+          if (last == std::string::npos || contents[last] == '\n') continue;
+          contents.erase(last + 1, at - last - 1);
+          at = last + 1;
+        }
+      std::string kept;
+      for (const std::string& line : lines_of(single_blanks(contents)))
+        kept += (line.starts_with(' ') ? line.substr(1) : line) + "\n";
+      contents = kept;
+    }
+    return files;
+  };
+  const std::map<std::string, std::string> expected = same_words(as_given);
+  std::vector<std::pair<std::string, std::vector<std::string>>> variants = {{"plus_signs", signed_lines}};
+  if (!by_columns) {
+    variants.emplace_back("indented_by_tabs", indented);
+    variants.emplace_back("tabs_between", tabbed);
+  }
+  for (const auto& [variant, lines] : variants) {
+    SCOPED_TRACE(variant);
+    std::map<std::string, std::string> given = inputs, outputs;
+    given[c.target] = text_of(lines);
+    if (const auto run = run_to_a_good_end(c, given, base / variant / "run", outputs); !run) {
+      ADD_FAILURE() << run.message() << "\n" << given[c.target];
+      continue;
+    }
+    outputs = same_words(outputs);
+    for (const auto& [name, contents] : expected) {
+      const auto output = outputs.find(name);
+      EXPECT_NE(output, outputs.end()) << name;
+      if (output != outputs.end()) {
+        EXPECT_EQ(first_difference(output->second, contents), "") << name;
+      }
+    }
+    EXPECT_EQ(outputs.size(), expected.size());
+  }
+}
+
 std::vector<Sweep_Case> sweep_cases() {
   const fs::path pbso4 = examples / "pbso4";
   // The control file's reader takes the values of a line and ignores what
@@ -612,13 +754,13 @@ std::vector<Sweep_Case> sweep_cases() {
        .short_lines = true},
       {.name = "celfind06", .program = CELFIND06_PROGRAM, .files = {examples / "indexing" / "pbso4.cfd"},
        .target = "pbso4.cfd", .args = {"pbso4.cfd"}, .listings = {".out"},
-       .skip = "^\\s*(#|! DATA)", .extremes = Extremes},
+       .skip = "^\\s*(#|! DATA)", .extremes = Extremes, .columns = "^\\s*! INSTRM:"},
       {.name = "Modevec_computed", .program = MODEVEC_PROGRAM, .files = {examples / "irreps" / "lamno3.smb"},
        .target = "lamno3.smb", .args = {"lamno3"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)", .extremes = Extremes},
       {.name = "Modevec_given", .program = MODEVEC_PROGRAM,
        .files = {project / "tools/modevec/tests/data/p212121_given.smb"}, .target = "p212121_given.smb",
        .args = {"p212121_given"}, .listings = {".mvb"}, .skip = "^\\s*(!|#|TITLE)",
-       .labels = "^(OPER|IRR|PHA)\\s+$", .extremes = Extremes},
+       .labels = "^(OPER|IRR|PHA)\\s+$", .extremes = Extremes, .spelled = "^SPGR"},
       {.name = "faults", .program = FAULTS_PROGRAM, .files = {fixtures / "zns.flts"},
        .target = "zns.flts", .args = {"zns.flts"}, .listings = {".out"}, .titles = {2},
        .labels = "^\\s*LAYER\\s+$"},
@@ -659,7 +801,7 @@ std::vector<Sweep_Case> sweep_cases() {
       {.name = "Numfetch", .program = NUMFETCH_PROGRAM, .files = {fixtures / "numfetch" / "102601"},
        .target = "102601", .args = {"-ins", "J4Q", "-dir", ".", "-num", "102601", "-cod", "small"},
        .listings = {"numfetch.log"}, .skip = R"(^\s*(([A-Z])\2{9}|J4Q|PbSO4))", .titles = {10},
-       .bare_marks = {"-", "."}},
+       .bare_marks = {"-", "."}, .by_columns = true},
       // Its readers take decimal numbers alone: a hexadecimal number, which a
       // reader of C would take, is refused as 1.2.3 is.
       {.name = "tabulon", .program = TABULON_PROGRAM, .files = {fixtures / "job.res"}, .target = "job.res",
@@ -683,68 +825,6 @@ std::vector<Sweep_Case> sweep_cases() {
 
 INSTANTIATE_TEST_SUITE_P(ConsolePrograms, Number_Fields, ::testing::ValuesIn(sweep_cases()),
                          [](const ::testing::TestParamInfo<Sweep_Case>& info) { return info.param.name; });
-
-// Every keyword (CFL) file of the sweep read with each of its lines indented
-// by a tab, and with each of its numbers written with a plus sign before it
-// ("+0.18738"), is the file it was: a tab is white space, as a blank is, and
-// a plus sign the sign of a number. The run ends well and writes what the
-// input as given writes, the echoes of the lines and of the numbers apart.
-TEST(Keyword_Files, TabsAndPlusSignsReadAsTheFileWithout) {
-  for (const Sweep_Case& c : sweep_cases()) {
-    if (!c.target.ends_with(".cfl")) continue;
-    SCOPED_TRACE(c.name);
-    std::map<std::string, std::string> inputs;
-    for (const fs::path& file : c.files) inputs[file.filename().string()] = suite_testing::read_file(file);
-    const std::string text = inputs[c.target];
-    std::vector<std::string> tabbed = lines_of(text), signed_lines = tabbed;
-    for (std::string& line : tabbed)
-      if (line.find_first_not_of(" \t") != std::string::npos) line = "\t" + line;
-    std::vector<std::string> numbers;
-    const std::vector<Field> fields = number_fields(text, c.skip, c.titles);
-    // From the last field, so that the columns of the fields before it stay.
-    for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
-      std::string& line = signed_lines[static_cast<std::size_t>(f->line - 1)];
-      const std::string number = line.substr(f->first, f->last - f->first);
-      if (number[0] == '-' || number[0] == '+' || (!c.spelled.empty() && std::regex_search(line, std::regex(c.spelled))))
-        continue;
-      line.insert(f->first, "+");
-      numbers.push_back(number);
-    }
-    ASSERT_FALSE(numbers.empty()) << c.target;
-    const fs::path base = suite_testing::scratch_path() / c.name;
-    std::map<std::string, std::string> as_given;
-    ASSERT_TRUE(run_to_a_good_end(c, inputs, base / "as_given" / "run", as_given));
-    // The outputs with the numbers as written read back as given, tabs as
-    // blanks and blanks aligning or indenting lines taken as one or none.
-    const auto same_words = [&](std::map<std::string, std::string> files) {
-      for (auto& [name, contents] : files) {
-        for (const std::string& number : numbers)
-          for (std::size_t at = contents.find("+" + number); at != std::string::npos; at = contents.find("+" + number, at))
-            contents.erase(at, 1);
-        std::replace(contents.begin(), contents.end(), '\t', ' ');
-        std::string kept;
-        for (const std::string& line : lines_of(single_blanks(contents)))
-          kept += (line.starts_with(' ') ? line.substr(1) : line) + "\n";
-        contents = kept;
-      }
-      return files;
-    };
-    const std::map<std::string, std::string> expected = same_words(as_given);
-    for (const auto& [variant, lines] : {std::pair{"tabs", tabbed}, std::pair{"plus_signs", signed_lines}}) {
-      SCOPED_TRACE(variant);
-      std::map<std::string, std::string> given = inputs, outputs;
-      given[c.target].clear();
-      for (const std::string& l : lines) given[c.target] += l + "\n";
-      ASSERT_TRUE(run_to_a_good_end(c, given, base / variant / "run", outputs)) << given[c.target];
-      outputs = same_words(outputs);
-      for (const auto& [name, contents] : expected) {
-        ASSERT_TRUE(outputs.count(name)) << name;
-        EXPECT_EQ(first_difference(outputs.at(name), contents), "") << name;
-      }
-      EXPECT_EQ(outputs.size(), expected.size());
-    }
-  }
-}
 
 // ---------------------------------------------------------------- forms that must still read
 

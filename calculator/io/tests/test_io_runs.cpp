@@ -536,7 +536,7 @@ TEST(IoRuns, ResultsGiveTheInputValuesAsGiven) {
       "_cell_angle_alpha 90\n_cell_angle_beta 101.234(3)\n_cell_angle_gamma 90\n"
       "_cell_measurement_temperature 150(2)\n_diffrn_radiation_wavelength 0.71073\n"
       "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n"
-      "1 0 0 100.0 1.0\n0 1 1 50.0 2.0\n";
+      "   1    0    0   100.00     1.00    1\n   0    1    1    50.00     2.00    1\n";
   const struct {
     const char* keywords;
     const char* file;  // the screen when empty

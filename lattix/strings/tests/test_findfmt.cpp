@@ -207,7 +207,8 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   fs::create_directories(dir);
   const std::string data = (dir / "data.txt").string();
   const std::string echo = (dir / "echo.txt").string();
-  std::ofstream(data) << "! comment\n# comment\n\n \t\n7\n  ! indented\n";  // a line of tabs is blank
+  // a line of tabs is blank, and a comment indented by blanks or a tab is a comment
+  std::ofstream(data) << "! comment\n# comment\n\n \t\n7\n  ! indented\n\t# after a tab\n 8 !\n";
   ASSERT_EQ(runtime_units::open(31, data, {.status = "old"}), 0);
   ASSERT_EQ(runtime_units::open(32, echo, {.status = "replace"}), 0);
 
@@ -220,11 +221,13 @@ TEST(FindFMT, ReadsDataLinesFromAUnitAndCountsThem) {
   EXPECT_EQ(lsu::trim(format), "(i1)");
   EXPECT_EQ(lsu::trim(line), "7");
 
-  lsu::FindFMT(31, line, "1", format);  // an indented "!" starts no comment
+  lsu::FindFMT(31, line, "1", format);
   EXPECT_EQ(lsu::findfmt_error, 0);
-  EXPECT_EQ(lsu::trim(format), "(tr2,a1)");
+  EXPECT_EQ(lsu::findfmt_line, 8);
+  EXPECT_EQ(lsu::trim(format), "(tr1,a1)");
+  EXPECT_EQ(lsu::trim(line), " 8 !");
   lsu::inc_linenum(10);
-  EXPECT_EQ(lsu::findfmt_line, 16);
+  EXPECT_EQ(lsu::findfmt_line, 18);
 
   lsu::FindFMT(31, line, "I", format);
   EXPECT_EQ(lsu::findfmt_error, -1);

@@ -591,6 +591,9 @@ TEST(FormattedRead, ErrorsNameTheFieldAndText) {
   double x = 0.0;
   EXPECT_EQ(read_formatted("1.5", "(I3)", x), iostat_bad_field);
   EXPECT_EQ(read_formatted("  1  2", "(I3/I3)", i, i), iostat_end);
+  // a tab in a field read by columns is named with its column
+  EXPECT_EQ(read_formatted("   7\t  2", "(I4,I4)", &msg, i, i), iostat_bad_field);
+  EXPECT_NE(msg.find("Tab in field I4 at column 5"), std::string::npos) << msg;
 }
 
 TEST(FormattedRead, RecordsOfASource) {

@@ -44,12 +44,21 @@ constexpr float max_wave = 99.9999f;
 constexpr float max_listed = 99999.0f;
 observed_lines_type& ol = observed_lines;
 
-// Reads the next line of the input; false at the end of the file.
+// Reads the next line of the input, each tab a blank (a tab before the
+// words of a line or between them is white space, as a blank is); false at
+// the end of the file.
 bool next_line(std::string& line) {
   if (runtime_units::read_line(input_unit, line) != runtime_iostat::iostat_ok) return false;
+  std::replace(line.begin(), line.end(), '\t', ' ');
   ++run_files.input_line_no;
   run_files.line_buffer = line;
   return true;
+}
+
+// Whether a line begins with a mark ("#", "! INSTRM:") after the blanks that indent it.
+bool begins_with(const std::string& line, std::string_view mark) {
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string::npos && std::string_view(line).substr(first).starts_with(mark);
 }
 
 // The reading-error report of the current line; ends the run. Without the
@@ -249,9 +258,10 @@ void read_indexing_input() {
   run_files.input_line_no = 0;
   do {
     if (!next_line(line)) return read_error(false);
-  } while (!line.empty() && line[0] == '#');
+  } while (begins_with(line, "#"));
   if (!next_line(line)) return read_error(false);
-  if (line.rfind("! INSTRM:", 0) == 0) {
+  if (begins_with(line, "! INSTRM:")) {
+    line = latx_string_utilities::trim(latx_string_utilities::adjustl(line));
     std::string field = line.substr(9, 3);
     celfind_console::remove_character(field, ' ');
     if (!read_values(field, js.INSTRM)) return read_error(true);
@@ -268,8 +278,8 @@ void read_indexing_input() {
     if (!reopen_input()) return stop_on_file_error(run_files.input_name, 0);
   }
   if (!next_line(line)) return read_error(false);
-  if (line.rfind("! WAVE:", 0) == 0) {
-    if (!read_values(line.substr(7), js.lambda1, js.lambda2, js.lambda_ratio)) return read_error(true);
+  if (begins_with(line, "! WAVE:")) {
+    if (!read_values(line.substr(line.find(':') + 1), js.lambda1, js.lambda2, js.lambda_ratio)) return read_error(true);
     if (!sound_reals({{"lambda1", js.lambda1, max_wave}, {"lambda2", js.lambda2, max_wave},
                       {"ratio", js.lambda_ratio, 999.9999f}}))
       return;

@@ -181,10 +181,12 @@ void read_smb_file() {
   };
   int line_number = 0;
   std::string line;
-  // Lines are read in 80 characters; a longer one is said to be cut.
+  // Lines are read in 80 characters; a longer one is said to be cut. A tab
+  // before the words of a line or between them is a blank, as Modevec takes it.
   const auto next_line = [&]() {
     if (ru::read_line(unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
+    std::replace(line.begin(), line.end(), '\t', ' ');
     if (lsu::trim(line).size() > 80) refuse(line_number, line, "only its first 80 characters are read");
     line = lsu::fit_width(line, 80);
     return true;

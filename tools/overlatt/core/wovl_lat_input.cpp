@@ -8,6 +8,7 @@
 #include "runtime_units.h"
 #include "wovl_lat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string_view>
@@ -151,6 +152,8 @@ void get_texte(int unit, std::string& line, int& status) {
       return;
     }
     if (unit == input_unit) ++state().input_line;
+    // A tab before the values of a line or between them is white space, as a blank is.
+    std::replace(raw.begin(), raw.end(), '\t', ' ');
     const auto first = raw.find_first_not_of(' ');
     line = first == std::string::npos ? std::string() : raw.substr(first);
     if (line.size() > 120) line.resize(120);

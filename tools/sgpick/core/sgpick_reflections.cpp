@@ -57,6 +57,17 @@ bool keeps_columns(const std::string& line, const std::string& name, std::size_t
   return fault.empty() || refuse_line(name, line_number, fault);
 }
 
+// Whether a line of a fixed layout holds no tab: its fields are columns, and
+// a tab, as many blanks as each editor makes of it, keeps none; a line with
+// one refuses the file.
+bool without_tab(const std::string& line, const std::string& name, std::size_t line_number, const char* layout) {
+  const std::size_t tab = line.find('\t');
+  return tab == std::string::npos ||
+         refuse_line(name, line_number,
+                     "a tab in column " + std::to_string(tab + 1) + ": the fields of " + layout +
+                         " are read by columns, which a tab does not keep (write blanks for it)");
+}
+
 // Whether a free-format read took every number of its entry: the end of the
 // file, a "/" or an empty value between commas leaves the rest without one.
 bool took_entry(int taken, int status, std::span<const char* const> names, const std::string& name,
@@ -124,6 +135,7 @@ bool read_shelx(const std::vector<std::string>& lines, Observed_Reflections_Type
     float intensity = 0, sigma = 0;
     if (runtime_format::read_formatted(lines[i], "(3i4,2f8.2)", h[0], h[1], h[2], intensity, sigma) !=
         runtime_iostat::iostat_ok) {
+      if (!without_tab(lines[i], name, i + 1, "(3i4,2f8.2)")) return false;
       report_unreadable(name, i + 1);
       break;
     }
@@ -172,6 +184,7 @@ bool read_cif(const std::vector<std::string>& lines, Observed_Reflections_Type& 
     const char* layout = first && has_cosines ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)";
     if (runtime_format::read_formatted(lines[i], layout, h[0], h[1], h[2], intensity, sigma) !=
         runtime_iostat::iostat_ok) {
+      if (!without_tab(lines[i], name, i + 1, layout)) return false;
       if (!str::is_blank(lines[i]) && !lines[i].starts_with("#") && !lines[i].starts_with("loop_"))
         report_unreadable(name, i + 1);
       break;

@@ -73,6 +73,8 @@ struct Reader {
     failed = status != iostat_ok && status != runtime_iostat::iostat_end;
     if (status != iostat_ok) return false;
     ++line_number;
+    // A tab before the words of a line or between them is a blank, as fourier takes it.
+    std::replace(line.begin(), line.end(), '\t', ' ');
     line_read = trim(lsu::adjustl(line));
     line = trim(lsu::adjustl(lsu::fit_width(line, line_width)));
     return true;

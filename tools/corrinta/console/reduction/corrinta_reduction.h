@@ -218,6 +218,10 @@ void check_weight(const Raw_Reflection_Type& r, int line_number, std::string_vie
 void check_fields(std::string_view line, const runtime_format::parsed_format& fmt,
                   std::initializer_list<const char*> names, int line_number,
                   const std::string& file_kind = "reflection file");
+// Stops the run at a reflection line read by a fixed format that holds a tab
+// in a field: the fields are columns, and a tab, as many blanks as each
+// editor makes of it, stands for none that the file can say.
+void check_no_tab(std::string_view line, int line_number, const std::string& file_kind = "reflection file");
 
 // Reads a reflection line by a fixed format, as the run time reads it, with
 // the reflection files' own rule for the real fields on top: a field that

@@ -67,9 +67,20 @@ std::string trimmed(std::string_view text) { return lsu::trim(text); }
 // characters; false at the end of the file or on a failure.
 bool next_line(int unit, std::string& line) { return ru::read_line(unit, line) == runtime_iostat::iostat_ok; }
 
-// The name of the reflection file or the output code: the line from column 7, leading blanks removed.
-std::string positional_value(const std::string& line) {
-  return trimmed(lsu::adjustl(cc::from_column(line, 7)));
+// The next line of the control file after its title, each tab a blank: a
+// tab before a keyword or between its values is white space, as a blank is.
+bool next_control_line(std::string& line) {
+  if (!next_line(Control_Unit, line)) return false;
+  std::replace(line.begin(), line.end(), '\t', ' ');
+  return true;
+}
+
+// The name of the reflection file or the output code: the line from column 7,
+// leading blanks removed. A line that begins with its keyword (INPFIL,
+// OUTFIL) after blanks is read from the keyword, as the line without them.
+std::string positional_value(const std::string& line, std::string_view key) {
+  const std::string adjusted = lsu::adjustl(line);
+  return trimmed(lsu::adjustl(cc::from_column(cc::line_key(adjusted) == key ? adjusted : line, 7)));
 }
 
 // Stops the run on a control-file line whose values cannot be read.
@@ -137,14 +148,14 @@ void read_control_settings() {
   int line_number = 1;
   int wave_line = 0, cell_line = 0;  // the lines of the last WAVE and CELL
   for (int n = 2; n <= 3; ++n) {
-    if (!next_line(Control_Unit, line)) {
+    if (!next_control_line(line)) {
       screen(" => Error in the control file " + control_file_name + ": it ends before line " + std::to_string(n) +
              ", which names the " + (n == 2 ? "reflection file" : "output code"));
       stop_run();
     }
     line_number = n;
     std::string& name = n == 2 ? settings.input_file : settings.output_code;
-    const std::string value = positional_value(line);
+    const std::string value = positional_value(line, n == 2 ? "INPFI" : "OUTFI");
     // a longer name cut to what the setting holds would name another file
     if (value.size() > name.size())
       control_value_fault(n, n == 2 ? "INPFIL" : "OUTFIL",
@@ -156,7 +167,7 @@ void read_control_settings() {
   screen(" => Code of the output file: " + trimmed(settings.output_code));
   settings.hkl_type = 1;
   settings.warn = 0.25f;
-  while (next_line(Control_Unit, line)) {
+  while (next_control_line(line)) {
     ++line_number;
     lsu::set_text(line_buffer, line, 132);
     const std::string text = lsu::trim(lsu::adjustl(line));
@@ -218,7 +229,7 @@ void read_control_settings() {
       settings.powder = true;
     } else if (key == "TWIN ") {
       const cc::line_source source = [&](std::string& l) {
-        if (!next_line(Control_Unit, l)) return false;
+        if (!next_control_line(l)) return false;
         ++line_number;
         lsu::set_text(line_buffer, l, 132);
         return true;

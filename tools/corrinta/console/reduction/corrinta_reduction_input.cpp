@@ -142,8 +142,9 @@ struct Input_Lines {
 // Says where the data of the reflection file end at a line that is not a
 // reflection. A line that begins as a reflection, with a word that begins as
 // a number ("1/0" and "1.2.3" among them), is one that cannot be read: it
-// stops the run.
-void unreadable_line(int line_number, const std::string& line) {
+// stops the run, as a line read by columns that holds a tab does.
+void unreadable_line(int line_number, const std::string& line, bool by_columns = true) {
+  if (by_columns) check_no_tab(line, line_number);
   const std::string adjusted = lsu::trim(lsu::adjustl(line));
   const bool reflection = lsu::begins_as_number(adjusted.substr(0, adjusted.find(' ')));
   screen(" => Line " + std::to_string(line_number) + " of the reflection file " + lsu::trim(settings.input_file) +
@@ -153,6 +154,16 @@ void unreadable_line(int line_number, const std::string& line) {
 }
 
 }  // namespace
+
+void check_no_tab(std::string_view line, int line_number, const std::string& file_kind) {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return;
+  screen(" => Line " + std::to_string(line_number) + " of the " + file_kind + " " + lsu::trim(settings.input_file) +
+         " holds a tab in column " + std::to_string(tab + 1) +
+         ": its fields are read by columns, which a tab does not keep (write blanks for it)");
+  screen(" =>   " + lsu::trim(line));
+  stop_run();
+}
 
 void check_fields(std::string_view line, const rf::parsed_format& fmt, std::initializer_list<const char*> names,
                   int line_number, const std::string& file_kind) {
@@ -304,7 +315,7 @@ void read_free_format() {
     const int status = rf::read_list_counted(source, nullptr, taken, std::span<float>(h), r.intensity, r.sigma);
     if (status != iostat_ok && status != iostat_end) {
       give_back();
-      return unreadable_line(in.line_number, last);
+      return unreadable_line(in.line_number, last, false);
     }
     // A reflection that the end of the file, a "/" or an empty value between
     // commas leaves short of its five numbers is no reflection; a last line
@@ -419,7 +430,7 @@ void read_refinement_file() {
   if (!in.next(line)) return;
   lsu::set_text(line_buffer, line, 132);
   float wavelength = 0.0f;
-  if (rf::read_list(line, wavelength) != iostat_ok) return unreadable_line(in.line_number, line);
+  if (rf::read_list(line, wavelength) != iostat_ok) return unreadable_line(in.line_number, line, false);
   // the wavelength that two-theta is recomputed with must give reflections of the cell
   const std::string fault = !recompute_two_theta()    ? std::string()
                             : !(wavelength > 0.0f) ? "a wavelength above 0 is needed"

@@ -111,6 +111,7 @@ void read_sxd_file() {
     if (status != iostat_ok || (h == 0 && k == 0 && l == 0 && r.ivk == 0)) {
       --reflection_count;
       if (status != iostat_ok) {
+        check_no_tab(line, line_number, "SXD file");
         // A line that begins as a reflection does is one whose fields do not read.
         const std::string adjusted = lsu::trim(lsu::adjustl(line));
         if (lsu::begins_as_number(adjusted.substr(0, adjusted.find(' '))))

@@ -86,9 +86,11 @@ bool read_red_file(const std::string& name) {
     return reading_failed("Open procedure was impossible for the Input Corrinta File!");
   Reduction_Control_Type& d = document;
   int line_number = 0;
+  // Each tab a blank: a tab before a keyword or between its values is white space, as a blank is.
   const cc::line_source next_line = [&](std::string& line) {
     if (ru::read_line(Red_Unit, line) != runtime_iostat::iostat_ok) return false;
     ++line_number;
+    std::replace(line.begin(), line.end(), '\t', ' ');
     return true;
   };
   // A value that cannot be read: the keyword and the line are named.

@@ -114,7 +114,9 @@ void take_title() {
   }
 }
 
-// Loads the lines of an existing file into a list of 132-character texts.
+// Loads the lines of an existing file into a list of 132-character texts,
+// each tab a blank: a tab before the words of a line or between them is
+// white space, as a blank is.
 int load_lines(std::string_view name, latx::barray1<std::string>& lines) {
   int n = 0;
   lsu::number_lines(name, n);
@@ -122,6 +124,8 @@ int load_lines(std::string_view name, latx::barray1<std::string>& lines) {
   lines.allocate(latx::bounds{1, n});
   lines.fill(std::string(line_width, ' '));
   lsu::reading_lines(name, n, std::span<std::string>(lines.data(), static_cast<std::size_t>(n)));
+  for (std::string& line : std::span<std::string>(lines.data(), static_cast<std::size_t>(n)))
+    std::replace(line.begin(), line.end(), '\t', ' ');
   return n;
 }
 

@@ -220,6 +220,13 @@ TEST_F(Gmodevec, ReaderTakesKeywordsInAnyCaseAndShowsWhatItCannotRead) {
          EXPECT_EQ(f.zone_label, "X ");
          EXPECT_EQ(f.polar, 1);
        }},
+      {"lines indented by a tab, a tab between words", "\tSPGR\tP n m a\n\tKVEC\t0.1 0.2\t0.3 X\n\tSUBL\tFe 1\n\tFe  0.1\t0.2 0.3\n", "",
+       [](const auto& f) {
+         EXPECT_EQ(lsu::trim(f.space_group), "P n m a");
+         EXPECT_FLOAT_EQ(f.kvec[2], 0.3f);
+         ASSERT_EQ(f.n_atoms, 1);
+         EXPECT_FLOAT_EQ(f.atoms[0].y, 0.2f);
+       }},
       {"a KVEC line without label", "KVEC 0.1 0.2 0.3\n",
        head + "line 1: KVEC 0.1 0.2 0.3 (the k-vector needs three numbers and the zone label)",
        [](const auto& f) {

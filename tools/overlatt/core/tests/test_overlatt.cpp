@@ -186,6 +186,20 @@ TEST_F(Overlatt, SuperstructureCellIsFoundAndIndexesEveryObservation) {
   ASSERT_NE(fom, std::string::npos);
   EXPECT_NE(run.listing.find("   1 (    2    1    3 )", fom), std::string::npos);
   EXPECT_TRUE(Shows(run, " ==> Results stored in the super.sup file ... press <enter> to close"));
+
+  // The same input with each line after the title indented by a tab and a tab between its values.
+  std::istringstream given(text);
+  std::string tabbed;
+  std::getline(given, tabbed);
+  tabbed += "\n";
+  for (std::string l; std::getline(given, l);) {
+    if (const std::size_t blank = l.find(' '); blank != std::string::npos) l[blank] = '\t';
+    tabbed += "\t" + l + "\n";
+  }
+  Write("super.sat", tabbed);
+  const Outcome again = RunWith({"super.sat"}, "super.sup");
+  ASSERT_EQ(again.status, 0);
+  EXPECT_EQ(again.listing, run.listing);
 }
 
 // Satellites H - k of k = (1/2, 0, 1/4) are explained best by that k.

@@ -241,6 +241,9 @@ TEST_F(Sgpick, AReflectionLineOutOfItsColumnsOrShortOfItsNumbersRefusesTheFile) 
       {"a SHELX line out of its columns", 0, false, "  2147483648   0  -3  297.75    3.25\n",
        "Line 1 of the reflection file a.hkl: the field of the intensity (columns 13-20, F8.2) holds '0  -3', two "
        "numbers where one is read: the line does not keep the columns of its format"},
+      {"a SHELX line with a tab among its fields", 0, false, "   1   0   0  100.00    5.00\n   2   0\t  0  100.00    5.00\n",
+       "Line 2 of the reflection file a.hkl: a tab in column 9: the fields of (3i4,2f8.2) are read by columns, which a "
+       "tab does not keep (write blanks for it)"},
       {"a free-format file cut after h k", 1, false, "1 0 0 100 5\n1 1\n",
        "Line 2 of the reflection file a.hkl: the reflection has no index l: the file ends before it"},
       {"a powder entry cut after its intensity", 0, true,

@@ -4,6 +4,7 @@
 // the file named on the command line; the questions at the exit.
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "densivue_input.h"
 #include "densivue_test_support.h"
@@ -65,6 +66,29 @@ TEST_F(Densivue, ControlFileItWritesReadsBackInItsReaderAndInFourier) {
   EXPECT_EQ(j.npeaks_wanted, 7);
   EXPECT_EQ(lsu::trim(j.reflection_file), "Refl.fou") << "file names keep their case";
   EXPECT_EQ(j.write_binary, 1);
+  // Each line indented by a tab, and a tab between the first words of each: the same job.
+  {
+    std::istringstream written(suite_testing::read_file("rt.inp"));
+    std::string tabbed;
+    for (std::string l; std::getline(written, l);) {
+      if (const std::size_t blank = l.find(' ', l.find_first_not_of(' ')); blank != std::string::npos) l[blank] = '\t';
+      tabbed += "\t" + l + "\n";
+    }
+    write_file("tabbed.inp", tabbed);
+    const ds::Fourier_Job_Type read = j;
+    ds::job = {};
+    di::load_fourier_input("tabbed.inp");
+    EXPECT_FALSE(ds::flags.error_flag);
+    EXPECT_EQ(lsu::trim(ds::job.title), "Round trip");
+    EXPECT_EQ(ds::job.cell_par.lengths, read.cell_par.lengths);
+    EXPECT_EQ(lsu::trim(ds::job.spg_symbol), "P 21/C");
+    EXPECT_EQ(ds::job.atoms.natoms, 2);
+    EXPECT_EQ(ds::job.grid, read.grid);
+    EXPECT_EQ(ds::job.col_sigma, 6);
+    EXPECT_EQ(ds::job.npeaks_wanted, 7);
+    EXPECT_EQ(lsu::trim(ds::job.reflection_file), "Refl.fou");
+    di::load_fourier_input("rt.inp");
+  }
 
   namespace fr = fourier_run;
   fr::init_fourier_run();

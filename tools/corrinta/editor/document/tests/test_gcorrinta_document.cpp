@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,44 @@ TEST(GcorrintaDocument, FilesInTheEditorsLayoutAreWrittenBackUnchanged) {
     EXPECT_EQ(read_file(scratch_file("other.red")), expected) << name;
     ASSERT_TRUE(gd::write_red_file(scratch_file(name)));
     EXPECT_EQ(read_file(scratch_file(name)), Editor_Files[n]) << name;
+  }
+}
+
+// The words of a text: each line without the blanks before it, its runs of blanks one blank.
+std::string words_of(const std::string& text) {
+  std::string out;
+  bool blank = true;
+  for (const char c : text) {
+    if (c == ' ') {
+      if (!blank) out += ' ';
+      blank = true;
+    } else {
+      if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+      out += c;
+      blank = c == '\n';
+    }
+  }
+  return out;
+}
+
+// A tab before a line or for a blank between its words is white space: the
+// files indented so and with a tab after each keyword load as they are.
+TEST(GcorrintaDocument, TabsBeforeAndBetweenTheWordsOfALineAreBlanks) {
+  for (const char* const given : Editor_Files) {
+    std::string tabbed;
+    std::istringstream lines(given);
+    for (std::string line; std::getline(lines, line);) {
+      if (const std::size_t blank = line.find(' '); blank != std::string::npos) line[blank] = '\t';
+      tabbed += "\t" + line + "\n";
+    }
+    write("tabbed.red", tabbed);
+    ASSERT_TRUE(load("tabbed.red")) << tabbed;
+    ASSERT_TRUE(gd::write_red_file(scratch_file("tabbed.red")));
+    const std::string written = read_file(scratch_file("tabbed.red"));
+    write("plain.red", given);
+    ASSERT_TRUE(load("plain.red"));
+    ASSERT_TRUE(gd::write_red_file(scratch_file("tabbed.red")));
+    EXPECT_EQ(words_of(written), words_of(read_file(scratch_file("tabbed.red")))) << tabbed;
   }
 }
 
