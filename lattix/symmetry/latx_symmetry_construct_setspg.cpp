@@ -928,7 +928,11 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
 
   if (strings::is_blank(Spacegroup.HM_Symb)) return;
   if (s.h > 0) fill_wyckoff(Spacegroup, s.h);
-  Spacegroup.HM_Symb.replace(1, 19, strings::l_case(Spacegroup.HM_Symb.substr(1, 19)));
+  internal::record_case(Spacegroup.HM_Symb);
+}
+
+void internal::record_case(std::string& HM_Symb) {
+  if (HM_Symb.size() > 1) HM_Symb.replace(1, 19, strings::l_case(HM_Symb.substr(1, 19)));
 }
 
 }  // namespace latx_crystallographic_symmetry

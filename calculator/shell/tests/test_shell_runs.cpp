@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -528,11 +530,78 @@ TEST(ShellRuns, SubgroupReportKeepsEveryOperator) {
   std::ofstream("j.cfl") << "SPGR R -3 :R\nSG_SUB\n";
   EXPECT_EQ(run_tabulon("j.cfl"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:R\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:r\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   =>    General multiplicity:   6\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("     => R 3:R                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
+  EXPECT_NE(screen.find("     => R 3:r                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
             std::string::npos)
       << screen;
+}
+
+// SG_SUB names the group rebuilt from its operators as SG_INFO names it, in
+// the case of a built group (P 1 21/c 1, R -3:r), where it gave the table's
+// capitals (P 1 21/C 1), and so does its list of subgroups.
+TEST(ShellRuns, SubgroupReportNamesTheGroupAsItsInformation) {
+  suite_testing::in_scratch_dir here;
+  const std::pair<const char*, bool> groups[] = {{"P 1 21/c 1", true}, {"C 1 2/m 1", true}, {"P 42/n m c", false},
+                                                 {"F d -3 m", false}};  // and whether it is a subgroup of its list
+  for (const auto& [symbol, listed] : groups) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << symbol << "\nSG_SUB\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << symbol;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("   =>  Hermann-Mauguin Symbol: ") + symbol + "\n"), std::string::npos)
+        << screen;
+    std::string own = std::string("     => ") + symbol;
+    own.resize(28, ' ');
+    if (listed) {
+      EXPECT_NE(screen.find(own), std::string::npos) << screen;
+    }
+  }
+  // The subgroups of P 4/m m m in the case of built groups.
+  empty_folder();
+  std::ofstream("j.cfl") << "SPGR P 4/m m m\nSG_SUB\n";
+  EXPECT_EQ(run_tabulon("j.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* sub : {"     => P 4/m m m           -P 4 2", "     => P 4 2 2              P 4 2", "     => P 4 m m              P 4 -2"})
+    EXPECT_NE(screen.find(sub), std::string::npos) << sub << "\n" << screen;
+}
+
+// A Hall symbol with a change of origin of several digits or of half a cell,
+// or after a centre "-1n", gives the group python3-cctbx builds from it: the
+// operators SG_INFO ALL lists (they stayed at the origin of the centre, or the
+// symbol was no group).
+TEST(ShellRuns, HallSymbolsWithAChangeOfOrigin) {
+  struct group {
+    const char* hall;
+    const char* operators;  // cctbx's, sorted
+  };
+  const group groups[] = {
+      {"P 4n -1n (1 2 3)",
+       "-x+1/6,-y+1/3,z;-x+2/3,-y+5/6,-z;-y+1/4,x+1/12,-z+1/2;-y+3/4,x+7/12,z+1/2;x+1/2,y+1/2,-z;x,y,z;"
+       "y+11/12,-x+1/4,-z+1/2;y+5/12,-x+3/4,z+1/2;"},
+      {"-P 2ac 2n (11 5 7)",
+       "-x+1/3,-y+5/6,z+1/2;-x+1/3,y+1/2,z+1/2;-x+5/6,-y+5/6,-z+1/6;-x+5/6,y+1/2,-z+1/6;x+1/2,-y+1/3,-z+2/3;"
+       "x+1/2,y,-z+2/3;x,-y+1/3,z;x,y,z;"},
+      {"-P 2ybc (6 0 0)", "-x,-y,-z;-x,y+1/2,-z+1/2;x,-y+1/2,z+1/2;x,y,z;"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const group& g : groups) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << g.hall << "\nSG_INFO ALL\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << g.hall;
+    std::istringstream screen(suite_testing::read_file("screen.txt"));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(screen, line);)
+      if (const std::size_t at = line.find("=> SYMM("); at != std::string::npos) {
+        std::istringstream words(line.substr(line.find("):", at) + 2));
+        std::string op;
+        words >> op;
+        listed.insert(op);
+      }
+    std::string texts;
+    for (const std::string& op : listed) texts += op + ";";
+    EXPECT_EQ(texts, g.operators) << g.hall;
+  }
 }
 
 // The settings' browser, a script that writes each address it is given to
