@@ -521,6 +521,38 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
   }
 }
 
+// The Niggli matrix gives each element its room and a blank before it: two
+// digits after a negative one (-6. -21.) and three (-158.), where they ran
+// together (-6.-21.) or widened the row out of its columns; an element of
+// one digit keeps its four columns.
+TEST(ShellRuns, NiggliMatrixKeepsItsElementsApart) {
+  const struct {
+    const char* cell;
+    const char* rows;
+  } cases[] = {
+      {"71.742275 30.297884 54.340316 18.624285 152.102507 170.723373",
+       "           Niggli matrix:   -1. -4.  1.\n"
+       "                            -6. -21.  4.\n"
+       "                            15. 52. -10.\n"},
+      {"65.115971 295.430390 16.278256 54.601212 96.778941 151.380004",
+       "           Niggli matrix:  -41. -11. 96.\n"
+       "                           -15. -4. 35.\n"
+       "                            67. 18. -158.\n"},
+      {"39.069187 50.438103 52.416815 80.025778 29.5899 109.612589",
+       "           Niggli matrix:    3.  1. -2.\n"
+       "                            10.  4. -7.\n"
+       "                           -18. -7. 13.\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.rows), std::string::npos) << c.cell << "\n" << screen;
+  }
+}
+
 // SG_SUB lists the group rebuilt from its operators and its subgroups: R -3
 // on rhombohedral axes, whose threefold operators z,x,y and y,z,x were once
 // dropped, so that the report described P -1 with its one subgroup P 1.
