@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -518,6 +519,79 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
       EXPECT_NEAR(value, c.reduced[std::size_t(i)], c.within) << c.cell << ": " << labels[i];
     }
     EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
+  }
+}
+
+// A flat cell (V / abc down to 5e-4: centred lattices on bases skewed
+// twice) is a cell as long as its metric is positive definite, where a floor
+// of 1e-6 on (V / abc)^2 refused it as closing no cell and NIGGLI could not
+// run; its volume and reciprocal cell are listed as python3-cctbx computes
+// them from the values typed, where the cosines in reals gave 726.46 A3 for
+// 725.94 and a* 3.58431 for 3.58688. Angles that miss the closing of a cell by
+// a hundredth of a degree make one; at or past it they make none.
+TEST(ShellRuns, FlatCellsAreCellsListedInTheirDigits) {
+  const struct {
+    const char* cell;
+    const char* volume;  // cctbx's, as listed
+    std::array<double, 6> reciprocal;  // within the listing's 5 decimals of their reals
+  } cells[] = {
+      {"39.069187 50.438103 52.416815 80.025778 29.5899 109.612589", "725.94",
+       {3.586882289673925, 1.3929897938485583, 2.5570451868592494, 179.13425681701312, 179.56595786777444,
+        0.828028346289971}},
+      {"64.820916 57.443799 48.752687 112.029141 41.092209 70.93698", "178.32",
+       {14.558730867705284, 11.648355514106083, 19.73644210200726, 0.09059615174311933, 179.93576396146977,
+        179.90762839329983}},
+      {"72.465232 60.266223 45.389633 157.866207 174.688513 16.82419", "161.50",
+       {6.381816138721495, 1.8853595730045354, 7.826952380651016, 178.25751540127854, 0.4280556461315335,
+        178.66150457579718}},
+      {"71.620883 64.684447 25.934675 5.354151 10.840327 5.490884", "63.10",
+       {2.4808905080308765, 5.53652540335485, 7.025631984628661, 178.32778366462887, 3.371874620942295,
+        178.2851956336137}},
+  };
+  const char* labels[] = {".     a* =", ".     b* =", ".     c* =", ".  alfa* =", ".  beta* =", ". gamma* ="};
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cells) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("Bad cell"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(". unit cell volume :") + std::string(16 - std::strlen(c.volume), ' ') + c.volume +
+                          " A3"),
+              std::string::npos)
+        << c.cell << "\n" << screen;
+    for (int i = 0; i < 6; ++i) {
+      const std::size_t at = screen.find(labels[i]);
+      ASSERT_NE(at, std::string::npos) << labels[i];
+      EXPECT_NEAR(std::atof(screen.c_str() + at + std::strlen(labels[i])), c.reciprocal[std::size_t(i)], 1.2e-5)
+          << c.cell << ": " << labels[i];
+    }
+    EXPECT_NE(screen.find(">>> Niggli cell parameters:"), std::string::npos) << screen;
+  }
+  // Ordinary cells list the digits of their reciprocal angles too, where the
+  // cosines in reals gave 62.78701 for 62.78700 and 59.91126, 97.53747 for
+  // 59.91127, 97.53746.
+  const std::pair<const char*, std::vector<std::string>> ordinary[] = {
+      {"20.7782 11.1807 21.4743 90 117.213 90", {".  beta* =   62.78700 (deg)", ". unit cell volume :         4436.60 A3"}},
+      {"12.1008 5.2466 8.5194 84.221 119.426 86.319",
+       {".  alfa* =   98.75060 (deg)", ".  beta* =   59.91127 (deg)", ". gamma* =   97.53746 (deg)"}}};
+  for (const auto& [cell, lines] : ordinary) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << cell << "\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& line : lines) EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+  const std::pair<const char*, bool> edges[] = {{"10 10 10 120 120 119.99", true}, {"10 10 10 120 120 119.9999", true},
+                                                {"10 10 10 120 120 120", false},  {"10 10 10 120 120 120.0001", false},
+                                                {"10 10 10 90 45 45.0001", true},  {"10 10 10 90 45 44.9999", false}};
+  for (const auto& [cell, made] : edges) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << cell << "\n";
+    EXPECT_EQ(run_tabulon("j.cfl") == 0, made) << cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("j.cfl, line 1 (CELL): the three angles close no cell") != std::string::npos, !made)
+        << cell << "\n" << screen;
   }
 }
 
