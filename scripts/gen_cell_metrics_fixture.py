@@ -2,7 +2,10 @@
 """Writes lattix/crystal/tests/data/cell_metrics.txt: the metrics of a table
 of cells (every crystal family, acute and obtuse rhombohedral and triclinic
 cells, a very small and a very large one) as Debian's python3-cctbx (uctbx)
-computes them, against which the library's cell record is tested.
+computes them, against which the library's cell record is tested; then,
+after the line "# flat", flat cells (V / abc from 5e-4 to 7e-3, cosines near
++-1: centred lattices on bases skewed twice), their parameters rounded to
+32-bit reals as the library holds them.
 
 Lines (blank-separated numbers):
   a b c alpha beta gamma  V  a* b* c* alpha* beta* gamma*
@@ -13,6 +16,7 @@ Lines (blank-separated numbers):
 Run: /usr/bin/python3 scripts/gen_cell_metrics_fixture.py
 """
 import os
+import struct
 
 import math
 
@@ -38,10 +42,27 @@ CELLS = [
     (98.0, 121.0, 143.0, 88.5, 91.5, 89.0),
 ]
 
+FLAT_CELLS = [
+    (39.069187, 50.438103, 52.416815, 80.025778, 29.5899, 109.612589),
+    (49.549785, 41.361754, 54.922095, 172.513002, 11.534948, 175.939945),
+    (64.820916, 57.443799, 48.752687, 112.029141, 41.092209, 70.93698),
+    (72.465232, 60.266223, 45.389633, 157.866207, 174.688513, 16.82419),
+    (71.620883, 64.684447, 25.934675, 5.354151, 10.840327, 5.490884),
+    (10.0, 10.0, 10.0, 120.0, 120.0, 119.99),
+]
+
+
+def real32(x):
+    return struct.unpack('f', struct.pack('f', x))[0]
+
 
 def main():
     lines = ['# Cell metrics by cctbx (scripts/gen_cell_metrics_fixture.py); do not edit.']
-    for cell in CELLS:
+    flat = [tuple(real32(x) for x in cell) for cell in FLAT_CELLS]
+    for cell in CELLS + ['# flat'] + flat:
+        if isinstance(cell, str):
+            lines.append(cell)
+            continue
         u = uctbx.unit_cell(cell)
         values = list(cell) + [u.volume()] + list(u.reciprocal_parameters()) + list(u.metrical_matrix()) + \
             list(u.reciprocal_metrical_matrix()) + list(u.orthogonalization_matrix()) + \

@@ -6,6 +6,7 @@
 #include "calc_state.h"
 #include "latx_crystal_metrics.h"
 #include "latx_string_utilities.h"
+#include "runtime_format.h"
 
 namespace calc_calcs {
 
@@ -15,12 +16,11 @@ namespace lcm = latx_crystal_metrics;
 
 namespace {
 
-// A whole number followed by a point, 4 characters wide (F4.0) or wider for
-// a number that needs it; a zero, also one the reduction left as -0 or a tiny
-// negative, is written "  0.".
-std::string whole(float v) {
+// The whole number of a matrix element; a zero, also one the reduction left
+// as -0 or a tiny negative, is 0.
+float whole(float v) {
   const float n = std::round(v);
-  return sh::fixed_field(n == 0.0f ? 0.0f : n, 4, 0);
+  return n == 0.0f ? 0.0f : n;
 }
 
 lcm::niggli_point niggli_point_kept{};
@@ -73,10 +73,12 @@ void Niggli_cell_LATX() {
   }
   sh::write_screen_and_log("    >> Original cell WAS NOT the Niggli one !");
   sh::write_screen_and_log("");
+  // Each element a whole number and a point (F4.0), a field widened where an
+  // element needs more room or would touch the one before it (-6. -21.).
   for (int i = 1; i <= 3; ++i) {
-    std::string line = i == 1 ? "         Niggli matrix:  " : std::string(25, ' ');
-    for (int j = 1; j <= 3; ++j) line += whole(niggli_matrix(i, j));
-    sh::write_screen_and_log(latx_string_utilities::trim(line));
+    const char* label = i == 1 ? "         Niggli matrix:  " : "                         ";
+    sh::write_screen_and_log(latx_string_utilities::trim(runtime_format::format_line_apart(
+        "(a,3f4.0)", label, whole(niggli_matrix(i, 1)), whole(niggli_matrix(i, 2)), whole(niggli_matrix(i, 3)))));
   }
 }
 

@@ -25,15 +25,16 @@ inline constexpr float deg_to_rad = pi_sp / 180.0f;
 
 // ------------------------------------------------------ derived cell state
 
+// The quantities derived from the current cell, computed and kept in double.
 // Volume of the current cell in A3; below 0.1 while not computed.
-inline float cell_volume = 0.0f;
+inline double cell_volume = 0.0;
 // a*, b*, c* (A-1) and alpha*, beta*, gamma* (degrees).
-inline std::array<float, 6> reciprocal_cell{};
-inline float reciprocal_cell_volume = 0.0f;
+inline std::array<double, 6> reciprocal_cell{};
+inline double reciprocal_cell_volume = 0.0;
 // a*, b*, c* and the cosines of alpha*, beta*, gamma*, for calcul_dstar_hkl.
-inline std::array<float, 6> reciprocal_cell_cos{};
-inline mat3<float> direct_cart_matrix{}, reciprocal_cart_matrix{};
-inline mat3<float> direct_metric{}, reciprocal_metric{};
+inline std::array<double, 6> reciprocal_cell_cos{};
+inline mat3<double> direct_cart_matrix{}, reciprocal_cart_matrix{};
+inline mat3<double> direct_metric{}, reciprocal_metric{};
 inline std::array<std::string, 6> CIF_cell_text;
 // The value of cell parameter 1 to 6 (7: the volume) with its esd, as the
 // CIF writer gives them: the esd digits ("?" when none is due), and the
@@ -68,12 +69,13 @@ inline vec3<float> centroid_coord{};
 // ------------------------------------------------------ metric kernels
 
 // Fractional-to-Cartesian matrix of a cell (c along z).
-void calcul_cart_matrix(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& m);
-// Metric tensor G of a cell.
-void calcul_metric_tensor(const vec3<float>& lengths, const vec3<float>& angles, mat3<float>& g);
+void calcul_cart_matrix(const vec3<double>& lengths, const vec3<double>& angles, mat3<double>& m);
+// Metric tensor G of a cell, computed in double (kept in reals or doubles).
+template <class T>
+void calcul_metric_tensor(const vec3<T>& lengths, const vec3<T>& angles, mat3<T>& g);
 // Inverse of a 3x3 matrix; flag 1 (and inverse unchanged) when |det| is not
 // above 1e-8 times the product of the lengths of its rows.
-void inverse_matrix_3x3(const mat3<float>& m, mat3<float>& inverse, int& flag);
+void inverse_matrix_3x3(const mat3<double>& m, mat3<double>& inverse, int& flag);
 
 // Distance in A between two fractional points in the current cell.
 void distance_calculation(const vec3<float>& a, const vec3<float>& b, float& d);

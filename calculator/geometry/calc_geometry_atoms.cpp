@@ -351,15 +351,15 @@ void calcul_vector_angle(std::string_view space) {
   empty_line();
   const bool direct = space == "direct";
   const cs::Vector_Pair_List& list = direct ? cs::direct_angle_requests : cs::reciprocal_angle_requests;
-  const mat3<float>& M = direct ? direct_cart_matrix : reciprocal_cart_matrix;
-  const mat3<float>& G = direct ? direct_metric : reciprocal_metric;
+  const mat3<double>& M = direct ? direct_cart_matrix : reciprocal_cart_matrix;
+  const mat3<double>& G = direct ? direct_metric : reciprocal_metric;
   const std::string unit = direct ? "A" : "A-1";
   write_screen_and_log(direct ? "   >> Calculation of angle between two vectors of the direct space:"
                               : "   >> Calculation of angle between two vectors of the reciprocal space:");
   auto length = [&](const vec3<float>& v) {
-    float s = 0.0f;
+    double s = 0.0;
     for (int i = 1; i <= 3; ++i) {
-      const float c = M(i, 1) * v[0] + M(i, 2) * v[1] + M(i, 3) * v[2];
+      const double c = M(i, 1) * v[0] + M(i, 2) * v[1] + M(i, 3) * v[2];
       s += c * c;
     }
     return std::sqrt(s);
@@ -367,11 +367,11 @@ void calcul_vector_angle(std::string_view space) {
   for (int i = 1; i <= list.count; ++i) {
     const vec3<float>& v1 = list.u(i);
     const vec3<float>& v2 = list.v(i);
-    const float l1 = length(v1), l2 = length(v2);
-    float s = 0.0f;
+    const double l1 = length(v1), l2 = length(v2);
+    double s = 0.0;
     for (int r = 1; r <= 3; ++r) s += v2[std::size_t(r - 1)] * (G(r, 1) * v1[0] + G(r, 2) * v1[1] + G(r, 3) * v1[2]);
     // A zero vector has no direction: its angle is shown as 0.
-    const float angle = l1 > 0.0f && l2 > 0.0f ? latx_math_general::acosd_sp(s / l1 / l2) : 0.0f;
+    const double angle = l1 > 0.0 && l2 > 0.0 ? latx_math_general::acosd_dp(s / l1 / l2) : 0.0;
     empty_line();
     line(rf::format_line("(a,3f8.4,a,f8.4,1x,a)", " -> Vector 1: ", v1[0], v1[1], v1[2], " Length: ", l1, unit));
     line(rf::format_line("(a,3f8.4,a,f8.4,1x,a)", " -> Vector 2: ", v2[0], v2[1], v2[2], " Length: ", l2, unit));

@@ -33,11 +33,13 @@ void trace(int level, std::string_view text) {
 
 // ------------------------------------------------------------ metric kernels
 
-void calcul_cart_matrix(const vec3<float>& l, const vec3<float>& ang, mat3<float>& m) {
-  const float ca = std::cos(ang[0] * deg_to_rad), cb = std::cos(ang[1] * deg_to_rad), cg = std::cos(ang[2] * deg_to_rad);
-  const float sa = std::sin(ang[0] * deg_to_rad), sb = std::sin(ang[1] * deg_to_rad);
-  const float cgp = (ca * cb - cg) / (sa * sb);
-  const float sgp = std::sqrt(std::max(0.0f, 1.0f - cgp * cgp));
+void calcul_cart_matrix(const vec3<double>& l, const vec3<double>& ang, mat3<double>& m) {
+  using latx_math_general::cosd_dp;
+  using latx_math_general::sind_dp;
+  const double ca = cosd_dp(ang[0]), cb = cosd_dp(ang[1]), cg = cosd_dp(ang[2]);
+  const double sa = sind_dp(ang[0]), sb = sind_dp(ang[1]);
+  const double cgp = (ca * cb - cg) / (sa * sb);
+  const double sgp = std::sqrt(std::max(0.0, 1.0 - cgp * cgp));
   m = {};
   m(1, 1) = l[0] * sb * sgp;
   m(2, 1) = -l[0] * sb * cgp;
@@ -47,25 +49,30 @@ void calcul_cart_matrix(const vec3<float>& l, const vec3<float>& ang, mat3<float
   m(3, 3) = l[2];
 }
 
-void calcul_metric_tensor(const vec3<float>& l, const vec3<float>& ang, mat3<float>& g) {
-  g(1, 1) = l[0] * l[0];
-  g(2, 2) = l[1] * l[1];
-  g(3, 3) = l[2] * l[2];
-  g(1, 2) = g(2, 1) = l[0] * l[1] * std::cos(ang[2] * deg_to_rad);
-  g(1, 3) = g(3, 1) = l[0] * l[2] * std::cos(ang[1] * deg_to_rad);
-  g(2, 3) = g(3, 2) = l[1] * l[2] * std::cos(ang[0] * deg_to_rad);
+template <class T>
+void calcul_metric_tensor(const vec3<T>& l, const vec3<T>& ang, mat3<T>& g) {
+  using latx_math_general::cosd_dp;
+  const double a = l[0], b = l[1], c = l[2];
+  g(1, 1) = static_cast<T>(a * a);
+  g(2, 2) = static_cast<T>(b * b);
+  g(3, 3) = static_cast<T>(c * c);
+  g(1, 2) = g(2, 1) = static_cast<T>(a * b * cosd_dp(ang[2]));
+  g(1, 3) = g(3, 1) = static_cast<T>(a * c * cosd_dp(ang[1]));
+  g(2, 3) = g(3, 2) = static_cast<T>(b * c * cosd_dp(ang[0]));
 }
 
-void inverse_matrix_3x3(const mat3<float>& m, mat3<float>& inv, int& flag) {
-  const float det = m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) -
-                    m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
-                    m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
+template void calcul_metric_tensor(const vec3<float>&, const vec3<float>&, mat3<float>&);
+template void calcul_metric_tensor(const vec3<double>&, const vec3<double>&, mat3<double>&);
+
+void inverse_matrix_3x3(const mat3<double>& m, mat3<double>& inv, int& flag) {
+  const double det = m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) - m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
+                     m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1));
   // Singular against the size of the rows, not of a fixed 1e-8: the
   // reciprocal matrix of a cell of 1e8 A3 (480 A cube) has a determinant of
   // 1e-8 and is no less regular than that of a 5 A cube.
   double rows = 1.0;
-  for (int i = 1; i <= 3; ++i) rows *= std::sqrt(double(m(i, 1)) * m(i, 1) + double(m(i, 2)) * m(i, 2) + double(m(i, 3)) * m(i, 3));
-  if (!(std::fabs(double(det)) > 1e-8 * rows) || !std::isfinite(det)) {
+  for (int i = 1; i <= 3; ++i) rows *= std::sqrt(m(i, 1) * m(i, 1) + m(i, 2) * m(i, 2) + m(i, 3) * m(i, 3));
+  if (!(std::fabs(det) > 1e-8 * rows) || !std::isfinite(det)) {
     flag = 1;
     return;
   }
@@ -136,6 +143,27 @@ void angle_calculation(const vec3<float>& A, const vec3<float>& B, const vec3<fl
 
 namespace {
 
+// D = 1 - ca^2 - cb^2 - cg^2 + 2 ca cb cg = (V / abc)^2 as 4 sin(s) sin(s -
+// alpha) sin(s - beta) sin(s - gamma), s the half sum of the angles: to its
+// last digits where the sum of the cosines cancels, for a flat cell.
+double volume_radicand(double alpha, double beta, double gamma) {
+  using latx_math_general::sind_dp;
+  const double s = 0.5 * (alpha + beta + gamma);
+  return 4.0 * sind_dp(180.0 - s) * sind_dp(s - alpha) * sind_dp(s - beta) * sind_dp(s - gamma);
+}
+
+// The current cell in double: the values as typed on the CELL line while the
+// cell's reals are theirs (and they close a cell as the reals do), else the
+// reals.
+std::array<double, 6> cell_in_double() {
+  const auto& c = cs::current_cell;
+  std::array<double, 6> q{};
+  bool typed = volume_radicand(c.typed[3], c.typed[4], c.typed[5]) > 0.0;
+  for (std::size_t i = 0; i < 6; ++i) typed = typed && static_cast<float>(c.typed[i]) == c.par[i];
+  for (std::size_t i = 0; i < 6; ++i) q[i] = typed ? c.typed[i] : double(c.par[i]);
+  return q;
+}
+
 void list_cell() {
   const auto& p = cs::current_cell.par;
   line("            >>> Direct cell parameters:  ");
@@ -181,8 +209,6 @@ void volume_calculation(std::string_view mode) {
     line("          --------------------------");
     empty_line();
   }
-  using latx_math_general::cosd_sp;
-  using latx_math_general::sind_sp;
   // Parameters that are no numbers of a cell, lengths above 0 and angles
   // between 0 and 180 degrees, make none.
   static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
@@ -209,36 +235,49 @@ void volume_calculation(std::string_view mode) {
       values += std::string(i > 3 ? ", " : "") + names[i] + " = " + lsu::trim(rf::free_form(p[i]));
     return refuse(angles + ": " + values);
   }
-  const float ca = cosd_sp(p[3]), cb = cosd_sp(p[4]), cg = cosd_sp(p[5]);
+  // The derived quantities in double, of the values as typed on the CELL
+  // line where the cell is still theirs: a flat cell (V / abc of 1e-3) loses
+  // to the reals of its cosines or of its parameters the digits that its
+  // volume and reciprocal cell are listed with.
+  const std::array<double, 6> q = cell_in_double();
+  using latx_math_general::cosd_dp;
+  using latx_math_general::sind_dp;
+  const double ca = cosd_dp(q[3]), cb = cosd_dp(q[4]), cg = cosd_dp(q[5]);
+  const double sa = sind_dp(q[3]), sb = sind_dp(q[4]), sg = sind_dp(q[5]);
   trace(3, "volume (direct space)");
-  cell_volume = p[0] * p[1] * p[2] * std::sqrt(std::max(0.0f, 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+  const double d = volume_radicand(q[3], q[4], q[5]);
+  cell_volume = q[0] * q[1] * q[2] * std::sqrt(std::max(0.0, d));
   trace(3, "reciprocal parameters");
-  const float sa = sind_sp(p[3]), sb = sind_sp(p[4]), sg = sind_sp(p[5]);
-  reciprocal_cell[0] = p[1] * p[2] * sa / cell_volume;
-  reciprocal_cell[1] = p[0] * p[2] * sb / cell_volume;
-  reciprocal_cell[2] = p[0] * p[1] * sg / cell_volume;
-  reciprocal_cell[3] = latx_math_general::acosd_sp((cb * cg - ca) / (sb * sg));
-  reciprocal_cell[4] = latx_math_general::acosd_sp((ca * cg - cb) / (sa * sg));
-  reciprocal_cell[5] = latx_math_general::acosd_sp((ca * cb - cg) / (sa * sb));
+  // The reciprocal angles from their cosines and sines sqrt(D) / (sin sin):
+  // nothing lost where a cosine comes near +-1.
+  const double root_d = std::sqrt(std::max(0.0, d));
+  reciprocal_cell = {q[1] * q[2] * sa / cell_volume,
+                     q[0] * q[2] * sb / cell_volume,
+                     q[0] * q[1] * sg / cell_volume,
+                     latx_math_general::atan2d_dp(root_d, cb * cg - ca),
+                     latx_math_general::atan2d_dp(root_d, ca * cg - cb),
+                     latx_math_general::atan2d_dp(root_d, ca * cb - cg)};
   trace(3, "volume (reciprocal space)");
-  reciprocal_cell_volume = 1.0f / cell_volume;
-  const vec3<float> rl{reciprocal_cell[0], reciprocal_cell[1], reciprocal_cell[2]};
-  const vec3<float> ra{reciprocal_cell[3], reciprocal_cell[4], reciprocal_cell[5]};
-  calcul_cart_matrix(dl, da, direct_cart_matrix);
+  reciprocal_cell_volume = 1.0 / cell_volume;
+  const vec3<double> dl_dp{q[0], q[1], q[2]}, da_dp{q[3], q[4], q[5]};
+  const vec3<double> rl{reciprocal_cell[0], reciprocal_cell[1], reciprocal_cell[2]};
+  const vec3<double> ra{reciprocal_cell[3], reciprocal_cell[4], reciprocal_cell[5]};
+  calcul_cart_matrix(dl_dp, da_dp, direct_cart_matrix);
   calcul_cart_matrix(rl, ra, reciprocal_cart_matrix);
-  calcul_metric_tensor(dl, da, direct_metric);
+  calcul_metric_tensor(dl_dp, da_dp, direct_metric);
   calcul_metric_tensor(rl, ra, reciprocal_metric);
-  mat3<float> inverse{};
+  mat3<double> inverse{};
   int flag = 0;
   inverse_matrix_3x3(direct_cart_matrix, inverse, flag);
   inverse_matrix_3x3(reciprocal_cart_matrix, inverse, flag);
-  // A cell of no volume is refused as well: its quantities would be infinite;
-  // and so is one whose reciprocal cell or metric floats cannot hold.
+  // A cell whose volume, reciprocal cell or metric floats cannot hold is
+  // refused, and so is one whose reciprocal matrix is singular.
   if (const std::string metric = latx_crystal_metrics::cell_metric_fault(dl, da); !metric.empty()) return refuse(metric);
-  if (flag == 1 || !(cell_volume > 0.0f) || !std::isfinite(cell_volume))
-    return refuse("the parameters close no cell of a volume above 0");
+  if (!(cell_volume > 0.0) || !std::isfinite(cell_volume))
+    return refuse("the cell volume is zero or beyond the range of a real");
+  if (flag == 1) return refuse("the Cartesian matrix of the reciprocal cell is singular against its rows");
   const auto finite = [](const auto& values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
   };
   if (!finite(reciprocal_cell) || !std::isfinite(reciprocal_cell_volume))
     return refuse("the reciprocal cell is beyond the range of a real");
@@ -248,21 +287,24 @@ void volume_calculation(std::string_view mode) {
 }
 
 void calcul_reciprocal_cell() {
-  const auto& p = cs::current_cell.par;
-  const float ca = std::cos(p[3] * deg_to_rad), cb = std::cos(p[4] * deg_to_rad), cg = std::cos(p[5] * deg_to_rad);
-  const float sa = std::sin(p[3] * deg_to_rad), sb = std::sin(p[4] * deg_to_rad), sg = std::sin(p[5] * deg_to_rad);
-  const float v = cell_volume;
-  reciprocal_cell_cos = {p[1] * p[2] * sa / v, p[2] * p[0] * sb / v, p[0] * p[1] * sg / v,
+  using latx_math_general::cosd_dp;
+  using latx_math_general::sind_dp;
+  const std::array<double, 6> q = cell_in_double();
+  const double ca = cosd_dp(q[3]), cb = cosd_dp(q[4]), cg = cosd_dp(q[5]);
+  const double sa = sind_dp(q[3]), sb = sind_dp(q[4]), sg = sind_dp(q[5]);
+  const double v = cell_volume;
+  reciprocal_cell_cos = {q[1] * q[2] * sa / v, q[2] * q[0] * sb / v, q[0] * q[1] * sg / v,
                          (cb * cg - ca) / (sb * sg), (cg * ca - cb) / (sg * sa), (ca * cb - cg) / (sa * sb)};
 }
 
 void calcul_dstar_hkl(const vec3<float>& hkl, float& Q, float& d, float& stl) {
   const auto& r = reciprocal_cell_cos;
-  const float h = hkl[0], k = hkl[1], l = hkl[2];
-  const float ds2 = h * h * r[0] * r[0] + k * k * r[1] * r[1] + l * l * r[2] * r[2] +
-                    2.0f * (h * k * r[0] * r[1] * r[5] + h * l * r[0] * r[2] * r[4] + k * l * r[1] * r[2] * r[3]);
-  d = 1.0f / std::sqrt(ds2);
-  stl = 1.0f / (2.0f * d);
+  const double h = hkl[0], k = hkl[1], l = hkl[2];
+  const double ds2 = h * h * r[0] * r[0] + k * k * r[1] * r[1] + l * l * r[2] * r[2] +
+                     2.0 * (h * k * r[0] * r[1] * r[5] + h * l * r[0] * r[2] * r[4] + k * l * r[1] * r[2] * r[3]);
+  const double d_hkl = 1.0 / std::sqrt(ds2);
+  d = static_cast<float>(d_hkl);
+  stl = static_cast<float>(0.5 / d_hkl);
   Q = 12.566371f * stl;
 }
 

@@ -92,8 +92,8 @@ void init_err_crys();
 // ------------------------------------------------------ cell record and metrics
 
 // What is wrong with six cell parameters, empty when they make a cell: edges
-// above 0, angles between 0 and 180 degrees that close a cell of positive
-// volume. The text names the first parameter at fault ("b = 0.000000 is not a
+// above 0, angles between 0 and 180 degrees that close a cell, its metric
+// positive definite in double however flat the cell. The text names the first parameter at fault ("b = 0.000000 is not a
 // length above 0", "alpha = 0.000000 is not an angle between 0 and 180
 // degrees", "alpha is beyond the range of a real") or says "the three angles
 // close no cell". The readers of cell lines check with it before they set the
@@ -110,8 +110,9 @@ std::string cell_fault(const vec3<float>& lengths, const vec3<float>& angles);
 std::string cell_metric_fault(const vec3<float>& lengths, const vec3<float>& angles);
 
 // Fills every field of cell from its six parameters (angles below 1e-5 become
-// 90); frame "A"/"a" puts x along a, any other text or none z along c; the
-// deviations are stored only when both triplets are given.
+// 90), computed in double and stored as reals; frame "A"/"a" puts x along a,
+// any other text or none z along c; the deviations are stored only when both
+// triplets are given.
 void set_crystal_cell(const vec3<float>& lengths, const vec3<float>& angles, Cell_Type& cell,
                       std::optional<std::string_view> frame = std::nullopt,
                       std::optional<vec3<float>> lengths_std = std::nullopt,

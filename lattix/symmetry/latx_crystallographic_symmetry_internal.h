@@ -247,6 +247,11 @@ int hallsymb_and_setting(Space_Group_Type& SpG, std::string* Hall);
 // asymmetric unit of settings row h in the record.
 void fill_from_setting(Space_Group_Type& SpG, int h);
 
+// The Hermann-Mauguin symbol in the case a built record holds it: its first
+// character as it is, the others in lower case (the table's P 1 21/C 1 as
+// P 1 21/c 1).
+void record_case(std::string& HM_Symb);
+
 }  // namespace latx_crystallographic_symmetry::internal
 
 #endif

@@ -32,7 +32,7 @@ using latx_string_utilities::assign_text;
 using latx_string_utilities::trim;
 
 constexpr int work_operators = 384;
-// Characters of the Hall symbol that the interpreter reads.
+// Characters of the Hall symbol that the table and the record hold.
 constexpr std::size_t hall_width = 16;
 
 constexpr std::array<const char*, 8> crystal_systems{"",           "Triclinic", "Monoclinic", "Orthorhombic",
@@ -58,6 +58,7 @@ constexpr std::array<int, 7> hall_built_entries{211, 213, 215, 375, 429, 457, 46
 // Working state of one construction.
 struct build_state {
   std::string symbol;  // first 20 characters of the symbol, upper case
+  std::string whole;   // the whole symbol, upper case, read as a Hall symbol
   std::string mode;    // "HMS", "ITC", "HAL", "GEN", "FIX" or blank
   int h = 0;           // matching settings-table entry, 0 when none
   std::vector<mat3<int>> rotations = std::vector<mat3<int>>(work_operators);
@@ -101,7 +102,9 @@ int hm_lookup(const std::string& symbol) {
   return tables::spgr_row_of_hm(std::string_view(table_form(symbol)).substr(0, 12));
 }
 
+// The settings row of a Hall symbol of the table's width; 0 for a longer one.
 int hall_lookup(const std::string& symbol) {
+  if (trim(symbol).size() > hall_width) return 0;
   return tables::spgr_row_of_hall(std::string_view(symbol).substr(0, hall_width));
 }
 
@@ -119,6 +122,7 @@ void choose_given_mode(std::string_view Build_Mode, build_state& s) {
     const bool is_number = runtime_format::read_list(std::string_view(s.symbol).substr(0, 12), number) == 0;
     s.h = is_number ? tables::spgr_row_of_number(number) : hm_lookup(s.symbol);
   } else if (s.mode == "HAL") {
+    s.symbol = s.whole;
     s.h = hall_lookup(s.symbol);
   }
 }
@@ -152,8 +156,9 @@ bool choose_mode(bool has_gen_list, const bool* Use_Hall, build_state& s) {
     if (s.mode == "HAL") s.symbol = entry_hall(s.h);
     return true;
   }
-  s.h = hall_lookup(s.symbol);
+  s.h = hall_lookup(s.whole);
   s.mode = s.h == 0 && has_gen_list ? "GEN" : "HAL";
+  if (s.mode == "HAL") s.symbol = s.whole;
   return true;
 }
 
@@ -166,7 +171,8 @@ bool is_matrix_symbol(std::string_view word) {
   return word.substr(order + 1).find_first_not_of("XYZ'\"*ABCNUVWD12345") == std::string_view::npos;
 }
 
-// A change of origin "(a b c)": three shifts of 0 to 5 twelfths, each with an optional "-".
+// A change of origin "(a b c)": three whole numbers of twelfths, each of one
+// or more digits with an optional sign.
 bool is_origin_shift(std::string_view part) {
   if (part.size() < 2 || part.front() != '(' || part.back() != ')') return false;
   int shifts = 0;
@@ -175,23 +181,22 @@ bool is_origin_shift(std::string_view part) {
       ++i;
       continue;
     }
-    if (part[i] == '-') ++i;
-    if (i + 1 >= part.size() || part[i] < '0' || part[i] > '5') return false;
-    ++i;
-    if (part[i] != ' ' && part[i] != ')') return false;
+    if (part[i] == '-' || part[i] == '+') ++i;
+    const std::size_t digits = i;
+    while (i + 1 < part.size() && std::isdigit(static_cast<unsigned char>(part[i]))) ++i;
+    if (i == digits || (part[i] != ' ' && part[i] != ')')) return false;
     ++shifts;
   }
   return shifts == 3;
 }
 
-// True when the symbol text (upper case) reads whole as a Hall symbol within
-// the characters the interpreter reads: an optional "-", the lattice letter,
-// then blank-separated matrix symbols and an optional change of origin. The
-// interpreter itself skips what it does not know, so that "CM" would read as
-// the group C 1.
+// True when the symbol text (upper case) reads whole as a Hall symbol: an
+// optional "-", the lattice letter, then blank-separated matrix symbols and
+// an optional change of origin. The interpreter itself skips what it does
+// not know, so that "CM" would read as the group C 1.
 bool reads_as_hall_symbol(std::string_view symbol) {
   const std::size_t last = symbol.find_last_not_of(' ');
-  if (last == std::string_view::npos || last >= hall_width) return false;
+  if (last == std::string_view::npos) return false;
   std::string_view t = symbol.substr(0, last + 1);
   t.remove_prefix(t.find_first_not_of(' '));
   std::size_t i = t.starts_with('-') ? 1 : 0;
@@ -384,7 +389,7 @@ bool build_by_mode(std::string_view SG_Text, std::optional<std::span<const std::
 // other failure without a message too.
 void name_failure(std::string_view SG_Text, bool given_mode, const build_state& s) {
   if (!err_symm) return;
-  const std::string text = trim(strings::adjustl(SG_Text.substr(0, 20)));
+  const std::string text = trim(strings::adjustl(s.mode == "HAL" ? SG_Text : SG_Text.substr(0, 20)));
   const std::string detail = trim(strings::adjustl(err_symm_mess));
   if (s.mode == "HAL") {
     const std::string named = (given_mode ? " Wrong Hall symbol: " : " Unknown space-group symbol: ") + text;
@@ -532,7 +537,8 @@ bool identify(std::string_view SG_Text, const std::vector<Sym_Oper_Type>& ops,
   const std::string why = internal::group_fault(ops, centring, fixed);
   if (why.empty()) return true;
   const bool by_symbol = s.mode == "HAL" || s.mode == "HMS" || s.mode == "ITC";
-  set_err_symm(by_symbol ? " The operators of " + trim(strings::adjustl(SG_Text.substr(0, 20))) +
+  const std::string_view named = s.mode == "HAL" ? SG_Text : SG_Text.substr(0, 20);
+  set_err_symm(by_symbol ? " The operators of " + trim(strings::adjustl(named)) +
                                " do not form a group: " + why
                          : " The operators do not form a group: " + why);
   return false;
@@ -880,6 +886,7 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
 
   build_state s;
   s.symbol = strings::u_case(strings::fit_width(std::string_view(text).substr(0, 20), 20));
+  s.whole = strings::u_case(text);
   s.mode = "   ";
   if (Build_Mode) choose_given_mode(*Build_Mode, s);
   else if (!choose_mode(Gen_List.has_value(), Use_Hall, s)) return;
@@ -921,7 +928,11 @@ void Set_SpaceGroup(std::string_view SG_Text, Space_Group_Type& Spacegroup,
 
   if (strings::is_blank(Spacegroup.HM_Symb)) return;
   if (s.h > 0) fill_wyckoff(Spacegroup, s.h);
-  Spacegroup.HM_Symb.replace(1, 19, strings::l_case(Spacegroup.HM_Symb.substr(1, 19)));
+  internal::record_case(Spacegroup.HM_Symb);
+}
+
+void internal::record_case(std::string& HM_Symb) {
+  if (HM_Symb.size() > 1) HM_Symb.replace(1, 19, strings::l_case(HM_Symb.substr(1, 19)));
 }
 
 }  // namespace latx_crystallographic_symmetry

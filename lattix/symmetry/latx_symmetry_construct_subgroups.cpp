@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_string_utilities.h"
 
 namespace latx_crystallographic_symmetry {
@@ -37,7 +38,7 @@ bool try_generators(const std::vector<std::string>& generators, subgroup_list& l
   Set_SpaceGroup(" ", candidate, generators, static_cast<int>(generators.size()), "gen");
   for (int i = 1; i <= list.n; ++i)
     if (same_group(candidate, list.kept(i))) return false;
-  get_hallsymb_from_gener(candidate);
+  if (internal::hallsymb_and_setting(candidate, nullptr) > 0) internal::record_case(candidate.HM_Symb);
   ++list.n;
   return true;
 }

@@ -2,7 +2,10 @@
 // operator list of its group (one operator per rotation part, without the
 // inversion and the centring translations), with its lattice, centre of
 // symmetry and crystal system. The group is closed in exact arithmetic on
-// translations counted in twelfths of a cell edge.
+// translations counted in twelfths of a cell edge. The symbol is read whole,
+// and a change of origin "(1 2 3)" is three whole numbers of twelfths, of
+// any number of digits, that moves every operator, the centre of symmetry
+// included.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -18,7 +21,6 @@ namespace {
 
 constexpr int max_table = 24;  // operators of the reduced list
 constexpr int max_slots = 4;   // matrix symbols held by the parser
-constexpr int symbol_width = 16;
 
 constexpr std::string_view lattice_letters = "PABCIRF";
 constexpr std::string_view order_symbols = "12346";
@@ -92,29 +94,34 @@ bool hall_rotation(int order, int axis, int first_axis, mat3<int>& r) {
   return false;
 }
 
-// The working text of the symbol: 16 characters, upper case, left-adjusted.
+// The working text of the symbol: upper case, left-adjusted, the matrix
+// symbols before the change of origin apart from it.
 class hall_text {
  public:
   explicit hall_text(std::string_view symbol) {
-    std::string s = latx_string_utilities::u_case(latx_string_utilities::fit_width(symbol, symbol_width));
+    std::string s = latx_string_utilities::u_case(symbol);
     const std::size_t first = s.find_first_not_of(' ');
     text_ = first == std::string::npos ? std::string() : s.substr(first);
-    n_ = latx_string_utilities::len_trim(text_);
+    const std::size_t open = text_.find('(');
+    if (open != std::string::npos) basis_ = latx_string_utilities::trim(text_.substr(open));
+    n_ = latx_string_utilities::len_trim(std::string_view(text_).substr(0, open));
   }
   // Character at position p (from 1); a blank beyond the last position read.
   char at(int p) const { return p >= 1 && p <= n_ ? text_[p - 1] : ' '; }
+  // The last position of the matrix symbols, before any change of origin.
   int n() const { return n_; }
   void cut(int n) { n_ = std::clamp(n, 0, n_); }
-  // Position of the last "-1" before the first "(", 0 when none.
+  // The change of origin from its "(" to the end, empty when none is given.
+  const std::string& basis() const { return basis_; }
+  // Position of the last "-1" of the matrix symbols, 0 when none.
   int centre_position() const {
-    const std::string_view head = std::string_view(text_).substr(0, n_);
-    const std::size_t paren = head.find('(');
-    const std::size_t q = head.substr(0, paren).rfind("-1");
+    const std::size_t q = std::string_view(text_).substr(0, n_).rfind("-1");
     return q == std::string_view::npos ? 0 : static_cast<int>(q) + 1;
   }
 
  private:
   std::string text_;
+  std::string basis_;
   int n_ = 0;
 };
 
@@ -123,7 +130,6 @@ struct hall_generators {
   std::vector<twelfths_op> slots;
   int first_order = 0;
   int first_axis = no_axis;
-  vec3<int> origin_shift{};  // the change-of-basis vector, in twelfths
 };
 
 // Default axis of matrix symbol k (from 1) of the given order.
@@ -170,28 +176,36 @@ bool read_matrix_symbol(const hall_text& text, int i, int end, hall_generators& 
   return true;
 }
 
-// Reads the change-of-basis vector after the "(" at position open and moves
-// every generator's origin by it.
-void change_basis(const hall_text& text, int open, hall_generators& g) {
-  vec3<int> v{};
+// The change-of-basis vector of a change of origin "(a b c)": three whole
+// numbers of twelfths, signed or not, of one or more digits, apart by blanks
+// (reduced into 0..11 as they are read). False when the text is none.
+bool read_change_of_basis(const std::string& basis, vec3<int>& v) {
+  if (basis.size() < 2 || basis.front() != '(' || basis.back() != ')') return false;
+  v = {0, 0, 0};
   int component = 0;
-  int sign = 1;
-  for (int p = open + 1; p < text.n() && component < 3; ++p) {
-    const char c = text.at(p);
-    if (c == ' ') continue;
-    if (c == '-') {
-      sign = -1;
+  for (std::size_t p = 1; p + 1 < basis.size();) {
+    if (basis[p] == ' ') {
+      ++p;
       continue;
     }
-    if (c >= '1' && c <= '5') v[component] = sign * (c - '0');
-    ++component;
-    sign = 1;
+    if (component == 3) return false;
+    int sign = 1;
+    if (basis[p] == '-' || basis[p] == '+') sign = basis[p++] == '-' ? -1 : 1;
+    const std::size_t digits = p;
+    int value = 0;
+    for (; p + 1 < basis.size() && basis[p] >= '0' && basis[p] <= '9'; ++p) value = (10 * value + (basis[p] - '0')) % 12;
+    if (p == digits || (p + 1 < basis.size() && basis[p] != ' ')) return false;
+    v[component++] = reduced(sign * value);
   }
+  return component == 3;
+}
+
+// Moves every generator's origin by v: S M S^-1 with S the translation v.
+void change_basis(const vec3<int>& v, hall_generators& g) {
   for (twelfths_op& s : g.slots) {
     const vec3<int> rv = times(s.rot, v);
     for (int j = 0; j < 3; ++j) s.t[j] += v[j] - rv[j];
   }
-  g.origin_shift = v;
 }
 
 // Reads the matrix symbols from position start; false on a malformed symbol.
@@ -200,14 +214,27 @@ bool read_matrix_symbols(const hall_text& text, int start, hall_generators& g) {
     int end = i;
     if (text.at(i) != ' ')
       while (end < text.n() && text.at(end + 1) != ' ') ++end;
-    if (text.at(i) == '(') {
-      change_basis(text, i, g);
-      return true;
-    }
     if (!read_matrix_symbol(text, i, end, g)) return false;
     i = end + 2;
   }
   return true;
+}
+
+// The translation t (twelfths, 0..11) is a lattice translation: null or a
+// centring vector of the lattice.
+bool lattice_translation(char lattice, const vec3<int>& t) {
+  static constexpr std::array<std::pair<char, vec3<int>>, 9> centrings{{{'A', {0, 6, 6}},
+                                                                         {'B', {6, 0, 6}},
+                                                                         {'C', {6, 6, 0}},
+                                                                         {'I', {6, 6, 6}},
+                                                                         {'R', {8, 4, 4}},
+                                                                         {'R', {4, 8, 8}},
+                                                                         {'F', {0, 6, 6}},
+                                                                         {'F', {6, 0, 6}},
+                                                                         {'F', {6, 6, 0}}}};
+  if (t == vec3<int>{0, 0, 0}) return true;
+  return std::any_of(centrings.begin(), centrings.end(),
+                     [&](const auto& c) { return c.first == lattice && c.second == t; });
 }
 
 // Closes the table under products; false when it would exceed limit entries.
@@ -249,6 +276,8 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
 
   hall_text text(hall_symbol);
   int letter_pos = 1;
+  // The translation of the inversion, in twelfths, when the group has one.
+  vec3<int> inversion{};
   if (text.at(1) == '-') {
     centre_code = 2;
     letter_pos = 2;
@@ -261,6 +290,7 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
     for (int j = 0; j < 3; ++j) centre_coordinates[j] = static_cast<float>(sum[j]) / 12.0f * 0.5f;
     if (sum != vec3<int>{0, 0, 0}) {
       centre_code = 0;
+      inversion = sum;
       text.cut(q - 2);
     } else {
       centre_code = 2;
@@ -281,13 +311,23 @@ void get_so_from_hall(int& system_number, int& centre_code, int& lattice_number,
     return;
   }
   generator_count = static_cast<int>(g.slots.size());
-  // The change of basis moves the centre of a leading "-" with the other
-  // operators: the inversion at the origin becomes the one at V, without
-  // which the operators of "-P 2ybc (0 0 1)" formed no group.
-  if (letter_pos == 2 && g.origin_shift != vec3<int>{0, 0, 0}) {
-    centre_code = 0;
-    const vec3<int> v = reduced(g.origin_shift);
-    for (int j = 0; j < 3; ++j) centre_coordinates[j] = static_cast<float>(v[j]) / 12.0f;
+  vec3<int> v{};
+  if (!text.basis().empty()) {
+    if (!read_change_of_basis(text.basis(), v)) {
+      set_err_symm(" The change of origin " + text.basis() +
+                   " of a Hall symbol is not three whole numbers of twelfths, as (0 0 1)");
+      return;
+    }
+    change_basis(v, g);
+  }
+  // The change of basis moves the centre of symmetry with the other
+  // operators: the inversion -x + i becomes -x + i + 2v, whose centre is at
+  // the origin when that translation is one of the lattice.
+  if (centre_code != 1 && v != vec3<int>{0, 0, 0}) {
+    for (int j = 0; j < 3; ++j) inversion[j] = reduced(inversion[j] + 2 * v[j]);
+    const bool at_origin = lattice_translation(letter, inversion);
+    centre_code = at_origin ? 2 : 0;
+    for (int j = 0; j < 3; ++j) centre_coordinates[j] = at_origin ? 0.0f : static_cast<float>(inversion[j]) / 24.0f;
   }
 
   std::vector<twelfths_op> table{{identity(), {0, 0, 0}}};

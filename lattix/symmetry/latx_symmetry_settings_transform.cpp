@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
+#include "latx_crystallographic_symmetry_internal.h"
 #include "latx_math_general.h"
 #include "latx_string_utilities.h"
 #include "runtime_format.h"
@@ -464,7 +465,9 @@ void similar_transf_sg(const mat3<float>& Transform_Matrix, const vec3<float>& O
   std::string from = "From(" + packed + ")";
   if (Forced_Lattice) from += " Lat:" + std::string(1, letter);
   assign_text(New_Group.HM_Symb, from);
-  get_hallsymb_from_gener(New_Group);
+  // A group of the table takes its symbol as the record built from the
+  // generators holds it (P 1 21/c 1), not in the table's capitals.
+  if (internal::hallsymb_and_setting(New_Group, nullptr) > 0) internal::record_case(New_Group.HM_Symb);
   assign_text(New_Group.Setting_Info, setting);
 }
 

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -603,6 +606,111 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
   }
 }
 
+// A flat cell (V / abc down to 5e-4: centred lattices on bases skewed
+// twice) is a cell as long as its metric is positive definite, where a floor
+// of 1e-6 on (V / abc)^2 refused it as closing no cell and NIGGLI could not
+// run; its volume and reciprocal cell are listed as python3-cctbx computes
+// them from the values typed, where the cosines in reals gave 726.46 A3 for
+// 725.94 and a* 3.58431 for 3.58688. Angles that miss the closing of a cell by
+// a hundredth of a degree make one; at or past it they make none.
+TEST(ShellRuns, FlatCellsAreCellsListedInTheirDigits) {
+  const struct {
+    const char* cell;
+    const char* volume;  // cctbx's, as listed
+    std::array<double, 6> reciprocal;  // within the listing's 5 decimals of their reals
+  } cells[] = {
+      {"39.069187 50.438103 52.416815 80.025778 29.5899 109.612589", "725.94",
+       {3.586882289673925, 1.3929897938485583, 2.5570451868592494, 179.13425681701312, 179.56595786777444,
+        0.828028346289971}},
+      {"64.820916 57.443799 48.752687 112.029141 41.092209 70.93698", "178.32",
+       {14.558730867705284, 11.648355514106083, 19.73644210200726, 0.09059615174311933, 179.93576396146977,
+        179.90762839329983}},
+      {"72.465232 60.266223 45.389633 157.866207 174.688513 16.82419", "161.50",
+       {6.381816138721495, 1.8853595730045354, 7.826952380651016, 178.25751540127854, 0.4280556461315335,
+        178.66150457579718}},
+      {"71.620883 64.684447 25.934675 5.354151 10.840327 5.490884", "63.10",
+       {2.4808905080308765, 5.53652540335485, 7.025631984628661, 178.32778366462887, 3.371874620942295,
+        178.2851956336137}},
+  };
+  const char* labels[] = {".     a* =", ".     b* =", ".     c* =", ".  alfa* =", ".  beta* =", ". gamma* ="};
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cells) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("Bad cell"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string(". unit cell volume :") + std::string(16 - std::strlen(c.volume), ' ') + c.volume +
+                          " A3"),
+              std::string::npos)
+        << c.cell << "\n" << screen;
+    for (int i = 0; i < 6; ++i) {
+      const std::size_t at = screen.find(labels[i]);
+      ASSERT_NE(at, std::string::npos) << labels[i];
+      EXPECT_NEAR(std::atof(screen.c_str() + at + std::strlen(labels[i])), c.reciprocal[std::size_t(i)], 1.2e-5)
+          << c.cell << ": " << labels[i];
+    }
+    EXPECT_NE(screen.find(">>> Niggli cell parameters:"), std::string::npos) << screen;
+  }
+  // Ordinary cells list the digits of their reciprocal angles too, where the
+  // cosines in reals gave 62.78701 for 62.78700 and 59.91126, 97.53747 for
+  // 59.91127, 97.53746.
+  const std::pair<const char*, std::vector<std::string>> ordinary[] = {
+      {"20.7782 11.1807 21.4743 90 117.213 90", {".  beta* =   62.78700 (deg)", ". unit cell volume :         4436.60 A3"}},
+      {"12.1008 5.2466 8.5194 84.221 119.426 86.319",
+       {".  alfa* =   98.75060 (deg)", ".  beta* =   59.91127 (deg)", ". gamma* =   97.53746 (deg)"}}};
+  for (const auto& [cell, lines] : ordinary) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << cell << "\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& line : lines) EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+  const std::pair<const char*, bool> edges[] = {{"10 10 10 120 120 119.99", true}, {"10 10 10 120 120 119.9999", true},
+                                                {"10 10 10 120 120 120", false},  {"10 10 10 120 120 120.0001", false},
+                                                {"10 10 10 90 45 45.0001", true},  {"10 10 10 90 45 44.9999", false}};
+  for (const auto& [cell, made] : edges) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << cell << "\n";
+    EXPECT_EQ(run_tabulon("j.cfl") == 0, made) << cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_EQ(screen.find("j.cfl, line 1 (CELL): the three angles close no cell") != std::string::npos, !made)
+        << cell << "\n" << screen;
+  }
+}
+
+// The Niggli matrix gives each element its room and a blank before it: two
+// digits after a negative one (-6. -21.) and three (-158.), where they ran
+// together (-6.-21.) or widened the row out of its columns; an element of
+// one digit keeps its four columns.
+TEST(ShellRuns, NiggliMatrixKeepsItsElementsApart) {
+  const struct {
+    const char* cell;
+    const char* rows;
+  } cases[] = {
+      {"71.742275 30.297884 54.340316 18.624285 152.102507 170.723373",
+       "           Niggli matrix:   -1. -4.  1.\n"
+       "                            -6. -21.  4.\n"
+       "                            15. 52. -10.\n"},
+      {"65.115971 295.430390 16.278256 54.601212 96.778941 151.380004",
+       "           Niggli matrix:  -41. -11. 96.\n"
+       "                           -15. -4. 35.\n"
+       "                            67. 18. -158.\n"},
+      {"39.069187 50.438103 52.416815 80.025778 29.5899 109.612589",
+       "           Niggli matrix:    3.  1. -2.\n"
+       "                            10.  4. -7.\n"
+       "                           -18. -7. 13.\n"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(c.rows), std::string::npos) << c.cell << "\n" << screen;
+  }
+}
+
 // SG_SUB lists the group rebuilt from its operators and its subgroups: R -3
 // on rhombohedral axes, whose threefold operators z,x,y and y,z,x were once
 // dropped, so that the report described P -1 with its one subgroup P 1.
@@ -612,11 +720,78 @@ TEST(ShellRuns, SubgroupReportKeepsEveryOperator) {
   std::ofstream("j.cfl") << "SPGR R -3 :R\nSG_SUB\n";
   EXPECT_EQ(run_tabulon("j.cfl"), 0);
   const std::string screen = suite_testing::read_file("screen.txt");
-  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:R\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("   =>  Hermann-Mauguin Symbol: R -3:r\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("   =>    General multiplicity:   6\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("     => R 3:R                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
+  EXPECT_NE(screen.find("     => R 3:r                P 3*            Index: [ 2]   ->  { x,y,z : z,x,y : y,z,x }"),
             std::string::npos)
       << screen;
+}
+
+// SG_SUB names the group rebuilt from its operators as SG_INFO names it, in
+// the case of a built group (P 1 21/c 1, R -3:r), where it gave the table's
+// capitals (P 1 21/C 1), and so does its list of subgroups.
+TEST(ShellRuns, SubgroupReportNamesTheGroupAsItsInformation) {
+  suite_testing::in_scratch_dir here;
+  const std::pair<const char*, bool> groups[] = {{"P 1 21/c 1", true}, {"C 1 2/m 1", true}, {"P 42/n m c", false},
+                                                 {"F d -3 m", false}};  // and whether it is a subgroup of its list
+  for (const auto& [symbol, listed] : groups) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << symbol << "\nSG_SUB\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << symbol;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    EXPECT_NE(screen.find(std::string("   =>  Hermann-Mauguin Symbol: ") + symbol + "\n"), std::string::npos)
+        << screen;
+    std::string own = std::string("     => ") + symbol;
+    own.resize(28, ' ');
+    if (listed) {
+      EXPECT_NE(screen.find(own), std::string::npos) << screen;
+    }
+  }
+  // The subgroups of P 4/m m m in the case of built groups.
+  empty_folder();
+  std::ofstream("j.cfl") << "SPGR P 4/m m m\nSG_SUB\n";
+  EXPECT_EQ(run_tabulon("j.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* sub : {"     => P 4/m m m           -P 4 2", "     => P 4 2 2              P 4 2", "     => P 4 m m              P 4 -2"})
+    EXPECT_NE(screen.find(sub), std::string::npos) << sub << "\n" << screen;
+}
+
+// A Hall symbol with a change of origin of several digits or of half a cell,
+// or after a centre "-1n", gives the group python3-cctbx builds from it: the
+// operators SG_INFO ALL lists (they stayed at the origin of the centre, or the
+// symbol was no group).
+TEST(ShellRuns, HallSymbolsWithAChangeOfOrigin) {
+  struct group {
+    const char* hall;
+    const char* operators;  // cctbx's, sorted
+  };
+  const group groups[] = {
+      {"P 4n -1n (1 2 3)",
+       "-x+1/6,-y+1/3,z;-x+2/3,-y+5/6,-z;-y+1/4,x+1/12,-z+1/2;-y+3/4,x+7/12,z+1/2;x+1/2,y+1/2,-z;x,y,z;"
+       "y+11/12,-x+1/4,-z+1/2;y+5/12,-x+3/4,z+1/2;"},
+      {"-P 2ac 2n (11 5 7)",
+       "-x+1/3,-y+5/6,z+1/2;-x+1/3,y+1/2,z+1/2;-x+5/6,-y+5/6,-z+1/6;-x+5/6,y+1/2,-z+1/6;x+1/2,-y+1/3,-z+2/3;"
+       "x+1/2,y,-z+2/3;x,-y+1/3,z;x,y,z;"},
+      {"-P 2ybc (6 0 0)", "-x,-y,-z;-x,y+1/2,-z+1/2;x,-y+1/2,z+1/2;x,y,z;"},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const group& g : groups) {
+    empty_folder();
+    std::ofstream("j.cfl") << "SPGR " << g.hall << "\nSG_INFO ALL\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << g.hall;
+    std::istringstream screen(suite_testing::read_file("screen.txt"));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(screen, line);)
+      if (const std::size_t at = line.find("=> SYMM("); at != std::string::npos) {
+        std::istringstream words(line.substr(line.find("):", at) + 2));
+        std::string op;
+        words >> op;
+        listed.insert(op);
+      }
+    std::string texts;
+    for (const std::string& op : listed) texts += op + ";";
+    EXPECT_EQ(texts, g.operators) << g.hall;
+  }
 }
 
 // The settings' browser, a script that writes each address it is given to

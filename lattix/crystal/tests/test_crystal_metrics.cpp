@@ -158,6 +158,16 @@ TEST(CellFault, NamesTheFirstParameterAtFaultAndPassesCellsOfPositiveVolume) {
       {{3.4e38f, 5.39f, 6.95f}, {90, 90, 90}, "the cell volume or its inverse is zero or beyond the range of a real"},
       {{1e20f, 5.39f, 6.95f}, {90, 90, 90}, "the metric of the cell is beyond the range of a real"},
       {{1e5f, 5.39f, 6.95f}, {90, 90, 90}, ""},
+      // flat cells, whose metric is positive definite however close their angles come to closing
+      // none (V / abc of 9e-4 to 2e-5), where a floor of 1e-6 on (V / abc)^2 refused them
+      {{49.549785f, 41.361754f, 54.922095f}, {172.513002f, 11.534948f, 175.939945f}, ""},
+      {{71.620883f, 64.684447f, 25.934675f}, {5.354151f, 10.840327f, 5.490884f}, ""},
+      {{10, 10, 10}, {120, 120, 119.99f}, ""},
+      {{10, 10, 10}, {120, 120, 119.9999f}, ""},
+      {{10, 10, 10}, {90, 45, 45.0001f}, ""},
+      {{10, 10, 10}, {120, 120, 120.0001f}, "the three angles close no cell"},
+      {{10, 10, 10}, {90, 45, 44.9999f}, "the three angles close no cell"},
+      {{10, 10, 10}, {179.9999f, 90, 90}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(cell_fault(c.lengths, c.angles), c.fault) << c.fault;
   for (float alpha = 10; alpha < 180; alpha += 20)
@@ -249,7 +259,10 @@ TEST(OrthDerivatives, MatchCentralDifferences) {
 // cell, both metric tensors, the orthogonalisation matrix of the frame with x
 // along a (b in the xy plane) and the d-spacings of three reflections; the
 // frame with z along c gives the same metric; the betas and the equivalent
-// isotropic U of a set of U_ij, and the U_ij again from the betas.
+// isotropic U of a set of U_ij, and the U_ij again from the betas. The flat
+// cells of the table's end (V / abc down to 5e-4), whose volume and
+// reciprocal cell a computation in reals lost (726.46 A3 for 726.27, a*
+// 3.58431 for 3.58525), agree as closely.
 TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
   std::ifstream in(SUITE_TEST_DATA "/cell_metrics.txt");
   ASSERT_TRUE(in) << "cell_metrics.txt";
@@ -305,5 +318,5 @@ TEST(CellRecord, TableOfCellsAgreesWithCctbx) {
     }
     ++cells;
   }
-  EXPECT_EQ(cells, 12);
+  EXPECT_EQ(cells, 18);
 }

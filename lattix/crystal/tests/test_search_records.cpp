@@ -17,7 +17,12 @@
 // monoclinic, triclinic), and both had left out half of the operators of
 // F d -3 m:1 (origin off centre, whose listings now also list those
 // operators); the former entries keep their order, the new ones come in the
-// order of the walk.
+// order of the walk. All but 147 cases were recorded again when the cell
+// record came to be computed in double: the reflection lists hold the same
+// reflections with the same multiplicities, their s within 3e-7 of the former
+// (30 of the 5508 lists order reflections of equal s otherwise), and 15
+// distances and angles of the triclinic and monoclinic cases differ in their
+// last printed digit.
 //
 // With LATTIX_WRITE_FIXTURES set to a folder the test writes the file there
 // instead of comparing.

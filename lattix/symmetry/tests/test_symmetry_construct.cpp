@@ -563,7 +563,8 @@ TEST(SetSpaceGroup, FailuresLeaveTheResetRecord) {
       {"P 2/m 2/m 2/m", {}, "HAL", "Wrong Hall symbol: P 2/m 2/m 2/m"},
       {"P 2 2 2 2 2", {}, "HAL", "Wrong Hall symbol: P 2 2 2 2 2"},
       {"P 4 2 3 -1", {}, "HAL", "Wrong Hall symbol: P 4 2 3 -1 (Dimension of Table exceeded (II))"},
-      {"P 31 2 (0 0 9)", {}, "HAL", "Wrong Hall symbol: P 31 2 (0 0 9)"},
+      {"P 31 2 (0 0 1/2)", {}, "HAL", "Wrong Hall symbol: P 31 2 (0 0 1/2)"},
+      {"P 31 2 (0 0 9) 2", {}, "HAL", "Wrong Hall symbol: P 31 2 (0 0 9) 2"},
       {"X 2", {}, "HMS", "Wrong space-group symbol: X 2"},
   };
   for (const failure& f : cases) {

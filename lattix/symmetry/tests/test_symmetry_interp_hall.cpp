@@ -141,10 +141,25 @@ TEST(HallSymbol, ReadingOfTheText) {
   EXPECT_EQ(g.text(4), "x,-y,-z");
 
   EXPECT_EQ(hall("-p 2ac 2n").texts(), hall("-P 2ac 2n").texts());
-  // Only the first 16 characters count: eight n (a null sum) and not nine.
+  // The symbol is read whole: nine n, not the eight of its first 16 characters.
   g = hall("P 2 2 -1nnnnnnnnn");
-  EXPECT_EQ(g.centre, 2);
-  EXPECT_EQ(g.count, 8);
+  EXPECT_EQ(g.centre, 0);
+  EXPECT_EQ(g.centre_position, (cs::vec3<float>{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(g.count, 4);
+}
+
+// A change of origin that is not three whole numbers in parentheses is
+// refused with its text, not read as the digits 1 to 5 it holds.
+TEST(HallSymbol, MalformedChangeOfOriginIsRefused) {
+  for (const char* symbol : {"P 2 (1 2)", "P 2 (1 2 3", "P 2 (1 x 3)", "P 2 (1 2 3 4)", "P 2 (1/2 0 0)", "P 2 (1 2 3) 3",
+                             "P 2 (- 0 0)", "P 2 ()"}) {
+    const reduced_group g = hall(symbol);
+    EXPECT_TRUE(g.failed) << symbol;
+    EXPECT_NE(g.message.find("is not three whole numbers of twelfths"), std::string::npos) << symbol << ": " << g.message;
+    EXPECT_EQ(g.count, 0) << symbol;
+  }
+  EXPECT_EQ(hall("P 2 ( 1  2 -3 )").texts(), hall("P 2 (1 2 9)").texts());
+  EXPECT_EQ(hall("P 2 (+13 2 0)").texts(), hall("P 2 (1 2 0)").texts());
 }
 
 TEST(HallSymbol, Failures) {
@@ -186,10 +201,12 @@ TEST(HallSymbol, SmallOperatorArraysAreNotOverrun) {
 }  // namespace
 
 // A change of origin moves every operator, the centre of symmetry of a
-// leading "-" too (it stayed at the origin, and the operators of
-// "-P 2ybc (0 0 1)" formed no group): the groups of Hall symbols with a change
-// of origin are those python3-cctbx builds (tests/data/hall_origin_shifts.txt,
-// made by scripts/gen_hall_shift_fixture.py).
+// leading "-" or of a trailing "-1n" too (it stayed at the origin, and the
+// operators of "-P 2ybc (0 0 1)" formed no group; the change of origin after
+// "-1n" was dropped); it is read in whole twelfths of any size, in a symbol of
+// any length: the groups of the Hall symbols of every setting with four
+// changes of origin are those python3-cctbx builds
+// (tests/data/hall_origin_shifts.txt, made by scripts/gen_hall_shift_fixture.py).
 namespace {
 
 // An operator as its rotation and its translation in 24ths, reduced into [0, 24).
@@ -225,5 +242,5 @@ TEST(HallSymbol, ChangeOfOriginMovesTheCentreWithTheOperators) {
     EXPECT_EQ(g.Multiplicity, static_cast<int>(truth.size())) << symbol;
     ++symbols;
   }
-  EXPECT_EQ(symbols, 12);
+  EXPECT_EQ(symbols, 16 + 4 * 530);
 }

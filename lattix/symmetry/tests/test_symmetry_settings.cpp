@@ -2,6 +2,7 @@
 // the rebuilt record and its copy, and the changes between tabulated settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -224,6 +225,32 @@ TEST(SimilarTransformation, IdentityRebuildsTheTabulatedGroup) {
   EXPECT_EQ(n.SG_Num, 14);  // found again in the settings table
   EXPECT_EQ(n.Hall_Symb, g.Hall_Symb);
   EXPECT_EQ(trim(n.Setting_Info), "a'=a, b'=b, c'=c  -> Origin: (0,0,0)");
+}
+
+// Rebuilt from its own generators, a group of the table is named as the
+// record built from its symbol names it (P 1 21/c 1), not in the table's
+// capitals (P 1 21/C 1), in every setting the rebuilding finds again.
+TEST(SimilarTransformation, IdentityKeepsTheSymbolOfEverySetting) {
+  latx_symmetry_tables::set_spgr_info();
+  int found = 0;
+  for (int h = 1; h <= latx_symmetry_tables::num_spgr_settings; ++h) {
+    const std::string hall = trim(latx_symmetry_tables::Spgr_Info(h).Spg_Hall);
+    cs::Space_Group_Type g, n;
+    cs::Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::err_symm) << hall;
+    cs::similar_transf_sg(identity, {0, 0, 0}, g, n);
+    const auto hall_of = [](const cs::Space_Group_Type& r) { return trim(latx_string_utilities::adjustl(r.Hall_Symb)); };
+    if (n.SG_Num != g.SG_Num || hall_of(n) != hall_of(g)) continue;
+    EXPECT_EQ(n.HM_Symb, g.HM_Symb) << hall;
+    ++found;
+  }
+  EXPECT_EQ(found, latx_symmetry_tables::num_spgr_settings - 2);  // all it rebuilds
+  latx::barray1<cs::Space_Group_Type> sub(48);
+  int count = 0;
+  cs::get_t_subgroups(group("P 1 21/c 1"), sub, count);
+  std::vector<std::string> symbols;
+  for (int i = 1; i <= count; ++i) symbols.push_back(trim(sub(i).HM_Symb));
+  EXPECT_NE(std::find(symbols.begin(), symbols.end(), "P 1 21/c 1"), symbols.end());
 }
 
 TEST(SimilarTransformation, OriginShiftAndBack) {

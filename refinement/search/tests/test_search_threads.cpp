@@ -50,8 +50,11 @@ TEST_F(Search_Threads, CostAndValuesDoNotDependOnTheThreadCount) {
   Atoms(1).Atom_Par(1) += 0.031f, Atoms(3).Atom_Par(3) -= 0.017f;  // off the minimum
   const sc::Reflection_Block b = sc::Phase_Reflection_Block(1, 1);
   annealing_cost::Annealing_Form_Factor_Table(1, 1, 0, b.first_all, b.last);
+  // The cost scales the pattern to the observations in place: each evaluation starts from the same scale.
+  const latx::barray1<float> scale = search_test::cm::Phase_Patterns(1, 1).Prof_Par;
   const auto evaluate = [&](const char* threads, long shared_work, std::vector<float>& values) {
     const Threads_For scope(threads, shared_work);
+    search_test::cm::Phase_Patterns(1, 1).Prof_Par = scale;
     for (int i = b.first_all; i <= b.last; ++i) FF(i, 1) = -1.0f;
     float cost = -1.0f;
     annealing_cost::Annealing_Cost(1, 1, 0, b.last, b.first_all, search_test::cm::Phase_Patterns(1, 1).SumF2, cost);
