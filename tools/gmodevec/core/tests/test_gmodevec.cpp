@@ -413,8 +413,8 @@ TEST_F(Gmodevec, SublatticePositionsAreReadAsModevecReadsThem) {
       EXPECT_EQ(gs::form.atoms[1].symbol, "Mn_2");
     } else {
       ASSERT_EQ(answers.seen().size(), 1u);
-      std::string shown = c.line;  // as the message shows it, a TAB as "?"
-      std::replace(shown.begin(), shown.end(), '\t', '?');
+      std::string shown = c.line;  // as the message shows it, a TAB read as a blank
+      std::replace(shown.begin(), shown.end(), '\t', ' ');
       const std::string why = shown.ends_with("abc") ? "a position needs three numbers x, y, z"
                                                      : "a word runs into column 5, where x begins";
       EXPECT_NE(answers.seen()[0].text.find("line 6: " + shown + " (" + why + ")"), std::string::npos)
