@@ -443,7 +443,7 @@ TEST(LumeoProgram, CommandFileNamesTheScansOfAMultiscanFile) {
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string page = suite_testing::read_file(dir / f.page);
     for (const std::string& name : f.names) EXPECT_NE(page.find("( " + name + ")  show"), std::string::npos) << name;
-    if (f.format != 56) EXPECT_EQ(page.find("( " + std::string(f.file) + ")  show"), std::string::npos) << page;
+    if (f.format != 56) { EXPECT_EQ(page.find("( " + std::string(f.file) + ")  show"), std::string::npos) << page; }
     fs::remove(dir / f.page);
   }
 }
@@ -1410,7 +1410,7 @@ TEST(LumeoProgram, TheSettingsSavedAreReadBackAtTheNextStart) {
         << "the option lines run into the next section";
     EXPECT_NE(written.find("\n[MY IRF FILE (IRESO  IRF file name)]\n  1     " + irf + "\n\n\n"), std::string::npos)
         << written;
-    if (start == 2) EXPECT_EQ(written, saved);
+    if (start == 2) { EXPECT_EQ(written, saved); }
     saved = written;
   }
 }

@@ -234,7 +234,7 @@ TEST(CalcsRuns, PlotterStartedOnThePlotFile) {
     if (c.folder_set) env.push_back("LUMEO=" + fs::absolute("plotter").string());
     EXPECT_EQ(run_tabulon({"job.cfl"}, "", env), 0) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
-    if (c.started) EXPECT_EQ(suite_testing::read_file("started.txt"), c.started) << c.what;
+    if (c.started) { EXPECT_EQ(suite_testing::read_file("started.txt"), c.started) << c.what; }
     else EXPECT_FALSE(fs::exists("started.txt")) << c.what;
     EXPECT_EQ(count_of(screen, " Warning: Lumeo is not installed \n"), c.warned ? 1 : 0) << c.what << "\n" << screen;
     EXPECT_NE(screen.find("All TABULON results are stored"), std::string::npos) << c.what << "\n" << screen;

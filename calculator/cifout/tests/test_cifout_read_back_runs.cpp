@@ -186,7 +186,7 @@ for r in angles:
     tabulon_runs::empty_folder();
     std::ofstream("long.cif") << cif;
     std::ofstream("counts.txt") << c.bonds << " " << c.angles << "\n";
-    if (c.typed.empty()) ASSERT_EQ(run_job(c.job), 0) << read_file("screen.txt");
+    if (c.typed.empty()) { ASSERT_EQ(run_job(c.job), 0) << read_file("screen.txt"); }
     else ASSERT_EQ(run_tabulon({}, c.typed), 0) << read_file("screen.txt");
     EXPECT_EQ(python_check(check, "tabulon.cif"), "");
   }

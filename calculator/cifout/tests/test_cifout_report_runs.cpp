@@ -78,7 +78,7 @@ TEST(ReportKeyword, KeywordFileAndTypedLinesGiveTheSameReports) {
     const std::string screen = read_file(folder / "screen.txt");
     for (const char* r : reports) {
       ASSERT_TRUE(fs::exists(folder / r)) << r << "\n" << screen;
-      if (first.contains(r)) EXPECT_EQ(without_clock(folder / r), first[r]) << r;
+      if (first.contains(r)) { EXPECT_EQ(without_clock(folder / r), first[r]) << r; }
       else first[r] = without_clock(folder / r);
     }
     // One form per line: REPORT LATEX made no HTML of its own, REPORT TXT no LaTeX.

@@ -317,7 +317,7 @@ TEST(XYSigmaReader, RealFileReadsAsTheFreeFormatReaderReadsItsColumns) {
     ASSERT_EQ(free.npts, xy.npts);
     for (int j = 1; j <= xy.npts; ++j) {
       const float v = c == 0 ? xy.x(j) : c == 1 ? xy.y(j) : std::sqrt(xy.sigma(j));
-      if (c < 2) EXPECT_EQ(v, free.y(j)) << "column " << c + 1 << " point " << j;
+      if (c < 2) { EXPECT_EQ(v, free.y(j)) << "column " << c + 1 << " point " << j; }
       else EXPECT_EQ(xy.sigma(j), free.y(j) * free.y(j)) << "point " << j;
     }
   }

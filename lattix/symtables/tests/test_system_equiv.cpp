@@ -119,7 +119,7 @@ TEST(SystemEquiv, TextsFollowTheGrammarOfTheTable) {
       ASSERT_FALSE(text.empty());
       const bool blank = text[0] == ' ';
       const std::string body = blank ? text.substr(1) : text;
-      if (s == 0) EXPECT_FALSE(blank);
+      if (s == 0) { EXPECT_FALSE(blank); }
       else if (s == 1 && ko_blank_minus.count(n)) EXPECT_TRUE(blank && body[0] == '-');
       else EXPECT_EQ(blank, body[0] != '-');
       std::vector<std::string> parts;

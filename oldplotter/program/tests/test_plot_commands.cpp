@@ -645,7 +645,7 @@ TEST_F(LumeoProgramTest, AGraphicExportOffersItsViewerOnTheFileWritten) {
         Run(e.command, {{.kind = kt::RespondFile, .paths = {(dir_ / e.file).string()}}}, answers);
     ASSERT_TRUE(fs::exists(dir_ / e.file));
     ASSERT_FALSE(dialogs_.empty());
-    if (e.command != 134) EXPECT_EQ(dialogs_.front().title, "      Orientation");
+    if (e.command != 134) { EXPECT_EQ(dialogs_.front().title, "      Orientation"); }
     EXPECT_EQ(dialogs_.back().title, "Lumeo");
     EXPECT_EQ(dialogs_.back().texts[0], e.question);
     std::string args;

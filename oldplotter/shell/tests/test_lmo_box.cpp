@@ -79,7 +79,7 @@ TEST_F(LumeoDialogs, TheIntegerEntryCapsAtTheMaximumOfItsModeAndKeepsTheValueOfA
     EXPECT_EQ(lp::ok, c.ok);
     EXPECT_EQ(lmo_box::ios != 0, c.unread);
     // The pattern to choose opens at the first one while none is chosen.
-    if (std::string(c.key) == "only_one_file" && c.value == 0) EXPECT_EQ(shown, "1");
+    if (std::string(c.key) == "only_one_file" && c.value == 0) { EXPECT_EQ(shown, "1"); }
   }
   lp::nb_patterns = 0;
 }

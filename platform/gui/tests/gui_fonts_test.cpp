@@ -34,7 +34,7 @@ TEST_F(Fonts, ClassicNamesAreAnsweredWithTheListedFamilies) {
   const QStringList installed = QFontDatabase::families();
   for (const auto& [asked, family] : cases) {
     EXPECT_EQ(detail::FamilyFor(asked).toStdString(), family) << asked;
-    if (std::string(family) != "Lucida Sans") EXPECT_TRUE(installed.contains(family)) << family;
+    if (std::string(family) != "Lucida Sans") { EXPECT_TRUE(installed.contains(family)) << family; }
   }
 }
 

@@ -504,7 +504,7 @@ TEST(FormattedRead, RealsAreRoundedAsTheCLibrary) {
     std::string message;
     ASSERT_EQ(read_list(t, &message, g), f_status) << t;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(g), std::bit_cast<std::uint32_t>(f_status ? 0.5f : f_expected)) << t;
-    if (f_status) EXPECT_NE(message.find("'" + t + "'"), std::string::npos) << message;
+    if (f_status) { EXPECT_NE(message.find("'" + t + "'"), std::string::npos) << message; }
   }
 }
 
@@ -663,7 +663,7 @@ TEST(ListRead, SlashEndsTheReadOnlyApartFromANumber) {
     EXPECT_EQ(read_list(c.record, &msg, x, y), c.status) << c.record;
     EXPECT_EQ(x, c.x) << c.record;
     EXPECT_EQ(y, c.y) << c.record;
-    if (c.status != 0) EXPECT_NE(msg.find('/'), std::string::npos) << c.record << ": " << msg;
+    if (c.status != 0) { EXPECT_NE(msg.find('/'), std::string::npos) << c.record << ": " << msg; }
   }
   int i = 0;
   EXPECT_EQ(read_list("12/5", i), iostat_bad_field);
@@ -706,8 +706,9 @@ TEST(FormatListingLine, ANumberTooWideForItsFieldIsWrittenInAFormThatFits) {
   for (const Case& c : cases) {
     EXPECT_EQ(format_line(c.format, c.value), c.plain) << c.format << " " << c.value;
     EXPECT_EQ(format_listing_line(c.format, c.value), c.listing) << c.format << " " << c.value;
-    if (std::string(c.listing).find_first_of("0123456789") != std::string::npos)
+    if (std::string(c.listing).find_first_of("0123456789") != std::string::npos) {
       EXPECT_NEAR(std::stod(c.listing), c.value, c.within * std::abs(c.value)) << c.listing;
+    }
   }
   EXPECT_EQ(format_line("(A,I3,A)", "<", 2147483647, ">"), "<***>");
   EXPECT_EQ(format_listing_line("(A,I3,A)", "<", 2147483647, ">"), "< 2147483647>");

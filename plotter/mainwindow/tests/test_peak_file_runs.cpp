@@ -106,7 +106,7 @@ TEST_F(Plotter, TheIndexingAndPropagationInputsOfferTheirProgramAndStartItOnYes)
       EXPECT_FALSE(fs::exists("ran.txt")) << c.file;
     // ITO runs on a copy of the file written; none is made when it is not run.
     EXPECT_EQ(fs::exists("ito_inp.dat"), ito && *c.run) << c.file;
-    if (ito && *c.run) EXPECT_EQ(suite_testing::read_file("ito_inp.dat"), suite_testing::read_file(path));
+    if (ito && *c.run) { EXPECT_EQ(suite_testing::read_file("ito_inp.dat"), suite_testing::read_file(path)); }
   }
   setenv("PATH", old_path.c_str(), 1);
   lcs::NPeaks = 0;

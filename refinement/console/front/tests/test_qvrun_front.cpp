@@ -209,7 +209,7 @@ TEST_F(QvrunFront, EachJobStartsFromTheLastJobThatRanToItsEnd) {
     const std::string log = read_file("run.log");
     for (const std::string& data : c.unconverged)
       EXPECT_NE(log.find(" => The job of data file " + data + ".dat did NOT CONVERGE"), std::string::npos) << log;
-    if (!c.log.empty()) EXPECT_NE(log.find(c.log + "\n"), std::string::npos) << log;
+    if (!c.log.empty()) { EXPECT_NE(log.find(c.log + "\n"), std::string::npos) << log; }
     EXPECT_EQ(log.find("could not"), std::string::npos) << log;
   }
 }

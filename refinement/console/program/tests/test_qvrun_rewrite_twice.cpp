@@ -174,7 +174,7 @@ TEST(QvrunRewrite, ASecondRunWritesTheFileTheFirstWrote) {
     const bool calculated = c.calculation || c.placed || !c.text.empty();
     if (calculated) {
       EXPECT_EQ(written[1], written[0]) << c.what;
-      if (!c.placed) EXPECT_EQ(summaries[1], summaries[0]) << c.what;
+      if (!c.placed) { EXPECT_EQ(summaries[1], summaries[0]) << c.what; }
     }
     EXPECT_EQ(differences(written[1], written[2], 2e-2), "") << c.what;
     EXPECT_EQ(differences(summaries[1], summaries[2], 2e-2), "") << c.what;

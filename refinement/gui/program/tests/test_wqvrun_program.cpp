@@ -238,7 +238,7 @@ TEST(WqvrunProgram, ItWritesTheControlFileOfQvrunAndASecondRunKeepsIt) {
         ++line;
         bool refined = false;
         for (const std::string& start : moved) refined = refined || (a.rfind(start, 0) == 0 && b.rfind(start, 0) == 0);
-        if (!refined) EXPECT_EQ(b, a) << "line " << line;
+        if (!refined) { EXPECT_EQ(b, a) << "line " << line; }
       }
       EXPECT_FALSE(std::getline(second, b)) << "the second file is longer";
     }

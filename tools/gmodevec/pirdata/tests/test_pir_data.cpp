@@ -386,7 +386,7 @@ TEST(PirDataComplexBasis, BasisIsUnitaryAndTurnsThePhasesOfTranslationsComplex) 
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         const cd x = diag[static_cast<std::size_t>(i + n * j)];
-        if (i == j) EXPECT_NEAR(std::abs(x), 1.0, 1e-12) << ir;
+        if (i == j) { EXPECT_NEAR(std::abs(x), 1.0, 1e-12) << ir; }
         else EXPECT_NEAR(std::abs(x), 0.0, 1e-12) << ir << " " << i << " " << j;
       }
   }

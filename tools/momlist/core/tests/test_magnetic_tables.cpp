@@ -286,7 +286,7 @@ TEST(Magnetic_Tables, ReaderFailuresSayWhy) {
     // padded to the caller's width, and whole when longer: the path of the data base ends it
     EXPECT_GE(message.size(), 140u);
     EXPECT_TRUE(message.starts_with(c.message)) << c.name << ": " << message;
-    if (std::string(c.message).ends_with("data base ")) EXPECT_NE(message.find(file), std::string::npos) << message;
+    if (std::string(c.message).ends_with("data base ")) { EXPECT_NE(message.find(file), std::string::npos) << message; }
   }
 
   bool ok = true;

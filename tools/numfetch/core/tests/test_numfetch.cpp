@@ -909,7 +909,7 @@ TEST(Numfetch_J5Q, TheProgramWritesThePatternOrSaysItIsNotWritten) {
                   std::string::npos,
               c.status != 0);
     // Two frames: 256 grid points, the last one not recorded.
-    if (c.status == 0) EXPECT_EQ(xys_points("J5Q_300001.xys").size(), 255u);
+    if (c.status == 0) { EXPECT_EQ(xys_points("J5Q_300001.xys").size(), 255u); }
   }
 }
 

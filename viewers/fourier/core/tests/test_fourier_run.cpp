@@ -111,7 +111,7 @@ TEST(FourierRun, ReflectionFileEndsAtPhaseZeroOrItsEndAndRefusesShortLines) {
     const int status = run_fourier({"map"});
     const std::string listing = text_of("map.fout");
     EXPECT_EQ(status, c.error.empty() ? 0 : 1) << c.file << listing;
-    if (c.error.empty()) EXPECT_EQ(run.nref, c.nref) << c.file;
+    if (c.error.empty()) { EXPECT_EQ(run.nref, c.nref) << c.file; }
     else EXPECT_NE(listing.find(" => Message Error: " + c.error), std::string::npos) << c.file << listing;
   }
 }

@@ -266,7 +266,7 @@ TEST_F(Visualizer, APickedReflectionOpensTheContourWindowOfItsSection) {
     const double expected = 45.0 * 2.0 * std::sqrt(std::log(100.0 / (lowest + level * spacing)));
     // Within a step and a half of the top the gridding, which averages the points a step around a
     // node, flattens the peak: those levels lie nearer the middle, inside the level below them.
-    if (expected > 1.5 * 45.0) EXPECT_NEAR(radius, expected, 0.1 * expected + 3.0) << "level " << level;
+    if (expected > 1.5 * 45.0) { EXPECT_NEAR(radius, expected, 0.1 * expected + 3.0) << "level " << level; }
     else EXPECT_LT(radius, previous) << "level " << level;
     previous = radius;
   }
