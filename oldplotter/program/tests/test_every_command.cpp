@@ -249,8 +249,9 @@ TEST_F(LumeoDialogsOpened, TheMenusFollowWhatIsPlotted) {
   const auto expect = [&](std::initializer_list<std::pair<int, int>> ranges, int state, const char* when) {
     for (const auto& [first, last] : ranges)
       for (int id = first; id <= last; ++id)
-        if (id != 118 && id != 124 && id != 131 && id != 206 && id != 410)
+        if (id != 118 && id != 124 && id != 131 && id != 206 && id != 410) {
           EXPECT_EQ(state_of(id), state) << id << " " << when;
+        }
   };
   constexpr int on = 0, off = second_kit::MenuItemGreyed;
   Plot();

@@ -345,8 +345,9 @@ TEST_F(GuiFrames, ToolbarButtonWithoutAMenuEntryShowsItsHint) {
   WToolbarRegister(30108, {{.id = 40297, .tooltip = "New"}, {.id = 40299, .tooltip = "Run the program"}});
   const int child = WindowOpenChild("Run", {.width = 400, .height = 200}, WinStatusBar, 30009, 30108);
   for (QAction* action : kt::WindowWidget(child)->findChildren<QAction*>())
-    if (action->property("kitCommand").toInt() == 40299)
+    if (action->property("kitCommand").toInt() == 40299) {
       EXPECT_EQ(action->statusTip().toStdString(), "Run Calculations") << action->text().toStdString();
+    }
   EXPECT_EQ(kt::MenuAction(child, 40297)->statusTip().toStdString(), "New Data");
 }
 

@@ -535,9 +535,10 @@ TEST_F(Presentation, ThreeDAxisTitlesStandByTheirOwnAxes) {
   for (int axis = 0; axis < 3; ++axis) {
     ASSERT_GT(titles[axis].width, 0) << axis;
     for (int other = 0; other < 3; ++other)
-      if (other != axis)
+      if (other != axis) {
         EXPECT_LT(distance(titles[axis].centre, ticks[axis].centre), distance(titles[axis].centre, ticks[other].centre))
             << "title " << axis << " against the ticks of " << other;
+      }
   }
   EXPECT_GT(titles[2].height, 2 * titles[2].width);
   // Without "V" the vertical title stands level above its axis.

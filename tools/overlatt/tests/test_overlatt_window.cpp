@@ -133,8 +133,9 @@ TEST(OverlattWindow, SearchesRunToTheClosingLineAndTheTypedEnterEndsThem) {
     EXPECT_EQ(fs::exists(dir / "job.sup"), c.input != nullptr && c.input != Folder);
     // A folder is said to be one: its window is not the window of a missing file.
     if (!c.input) fs::copy_file(picture, dir / "missing.png", fs::copy_options::overwrite_existing);
-    if (c.input == Folder)
+    if (c.input == Folder) {
       EXPECT_NE(QImage(QString::fromStdString(picture)), QImage(QString::fromStdString((dir / "missing.png").string())));
+    }
     const std::string listing = "\n" + suite_testing::read_file(dir / "job.sup");
     std::size_t at = 0;
     for (const std::string& line : c.listing) {
