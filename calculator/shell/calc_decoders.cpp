@@ -236,10 +236,21 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
       return;
     }
     elements[static_cast<std::size_t>(i - 1)] = w.substr(0, j);
-    if (j < w.size() && !read_real(w.substr(j), counts[static_cast<std::size_t>(i - 1)])) {
-      write_read_error_line("CHEM");
-      return;
-    }
+    if (j == w.size()) continue;
+    // A count is a number of atoms per formula unit below 100000: eight
+    // characters with two decimals in the listings and in the results CIF's
+    // formula, and hundredths a real still holds (its spacing there is 1/128).
+    const std::string count = w.substr(j);
+    const std::string field = std::to_string(i) + " (" + w.substr(0, j) + ")";
+    float& c = counts[static_cast<std::size_t>(i - 1)];
+    const bool number = read_real(count, c);
+    if (number && c >= 0.0f && c < 100000.0f) continue;
+    const std::string why = number ? "is no count of atoms per formula unit: a number from 0 to 99999.99" : "";
+    write_read_error_line("CHEM", field, count, why);
+    // A typed line is not named by a file and line: what is wrong with it is said alone.
+    if (cs::reading_line == 0)
+      write_screen_and_log("   >> \"" + count + "\" " + (number ? why : "is not a decimal number in the range of a real"));
+    return;
   }
   cs::Formula_Record& f = cs::current_formula;
   f.formula_n_elements = n;

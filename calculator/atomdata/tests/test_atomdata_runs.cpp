@@ -5,7 +5,7 @@
 // cross sections gives no absorption coefficient rather than a wrong one, and
 // MENDEL refuses a symbol that no element bears and a number that is no atomic
 // number; counts of thousands fit the listings, the formula and the results
-// CIF, and counts whose weight a real cannot hold are refused.
+// CIF up to 99999.99, and larger counts are refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,12 +61,20 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {"weight: ***", "           ******           "},
        {"\n_chemical_formula_sum                  'C10000 H2000.5 O12'\n",
         "\n_chemical_formula_weight                 122318.30\n", "\n_exptl_crystal_F_000                          248386.0\n"}},
-      // Counts whose weight a real cannot hold are refused before any of it is listed.
+      // A count is below 100000, two decimals in eight characters; a larger
+      // one, or one whose weight a real cannot hold, is refused as the line
+      // is read, before any of it is listed.
+      {"the largest count", "ACTA\nCELL 100 100 100 90 90 90\nWAVE 0.70930\nZ 1\nCHEM C99999.99 H2\n",
+       {"  >> Molecular formula:  C99999.99 H2\n",
+        "       C       6            12.0110           99999.99          100.00          100.00\n"},
+       {"is no count", "weight: ***", "           ******"},
+       {"\n_chemical_formula_sum                  'C99999.99 H2'\n"}},
+      {"a count of 100000", cell + "CHEM C100000 H2\n",
+       {", line 4, field 1 (C): \"100000\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
+       {"  >> Molecular weight: ", "The cell content of C"}},
       {"a count of 3.4e38", cell + "CHEM C3.4e38 H2\n",
-       {"  !! The cell content of C, beyond the range of a real, is no count of atoms in a cell of 1000.00 A3",
-        "  !! The formula C339999995214436424907732413799364296704 H2 has no molecular weight a real can hold: no "
-        "molecular features !!\n"},
-       {"Infinity", "Inf", "NaN", "  >> Molecular weight: "}},
+       {", line 4, field 1 (C): \"3.4E38\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
+       {"Infinity", "Inf", "NaN", "  >> Molecular weight: ", "The cell content of C"}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;

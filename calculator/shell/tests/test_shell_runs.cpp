@@ -300,7 +300,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // reflection 0 0 0 (d = Infinity) from an HKL line, no operator from a SYMM
 // line that is no operator of a space group, no supercell, nor other
 // multipliers, from a SUPERCELL line, no component of a vector, size,
-// content or translation, no anode dropped by a WAVE line, and a refused
+// content or translation, no formula from a CHEM line of a count that is
+// negative or beyond a real or the listings, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
@@ -344,6 +345,19 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"SIZE 0.1 0.2 0.3\nSIZE 0.4 X 0.6\n", {"Crystal size (mm)   :   0.100  0.200  0.300", ", line 2, field 2: \"X\""},
        {"0.400"}},
       {"CONT C 24 H 40\nCONT C 12 H X\nWRITE_CHEM\n", {":  C  24.00 H  40.00", ", line 2, field 4: \"X\""}, {"12.00"}},
+      // A count that is negative or too large for the listings keeps the formula before it.
+      {"CELL 10 10 10 90 90 90\nZ 1\nCHEM C6 H6\nCHEM C6 H-6\nWRITE_CHEM\n",
+       {", line 4, field 2 (H): \"-6\" is no count of atoms per formula unit: a number from 0 to 99999.99",
+        "  . formula                                     : C6 H6\n"},
+       {"C6 ?", "66.02", "-100.00"}},
+      {"CELL 10 10 10 90 90 90\nZ 1\nCHEM C6 H6\nCHEM C6H-6\nWRITE_CHEM\n",
+       {", line 4, field 2 (H): \"-6\" is no count", "  . formula                                     : C6 H6\n"}, {"C6 ?"}},
+      {"CELL 20 20 20 90 90 90\nZ 1\nCHEM C1e30 H2\nWRITE_CHEM\n",
+       {", line 3, field 1 (C): \"1E30\" is no count of atoms per formula unit", "  Chemical formula not known !"},
+       {"C1000000015047466219876688855040", "Molecular formula:", "Molecular weight:", "Density"}},
+      {"CELL 20 20 20 90 90 90\nZ 1\nCHEM O2\nCHEM C3 H1e39\nWRITE_CHEM\n",
+       {", line 4, field 2 (H): \"1E39\" is not a decimal number", "  . formula                                     : O2\n"},
+       {"Infinity", "formula:  C3", ": C3 H"}},
       {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
        {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
       {atom + "TRANSLATION 0.1 0 0\nTRANSLATION 0.5 A 0\n", {"    ATOM     FE    FE   0.200000   0.200000   0.300000"},

@@ -90,6 +90,11 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
       {"atom heading with the label in six columns",
        "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+1/2,-y+1/2,-z\nAPPLY_OP\n",
        {" * ATOM #  1: FE1   :    0.10000   0.20000   0.30000"}, {}},
+      {"negative count refused, the formula before it kept",
+       "CELL 20 20 20 90 90 90\nZUNIT 1\nCHEM C6 H6\nCHEM C-1 H2\nWRITE_CHEM\n",
+       {"   >> \"-1\" is no count of atoms per formula unit: a number from 0 to 99999.99\n",
+        "  . formula                                     : C6 H6\n"},
+       {"? H2", "-100.00", "-10.00"}},
   });
 }
 
