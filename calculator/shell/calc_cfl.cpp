@@ -383,9 +383,37 @@ void sfac_keyword() {
   build_formula_string();
 }
 
+// Whether some power of an integer rotation up to the sixth is the identity:
+// the rotation of a space-group operator has the order 1, 2, 3, 4 or 6, where
+// a shear such as x+y, y, z has none. The powers are taken in reals, which
+// hold those of any small rotation exactly and cannot overflow.
+bool finite_order(const cs::mat3<int>& rot) {
+  using Rows = std::array<std::array<double, 3>, 3>;
+  const auto at = [&rot](std::size_t r, std::size_t c) { return double(rot(int(r) + 1, int(c) + 1)); };
+  Rows power{};
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) power[r][c] = at(r, c);
+  for (int n = 1; n <= 6; ++n) {
+    bool identity = true;
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = 0; c < 3; ++c) identity = identity && power[r][c] == (r == c ? 1.0 : 0.0);
+    if (identity) return true;
+    Rows next{};
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t k = 0; k < 3; ++k) next[r][c] += power[r][k] * at(k, c);
+    power = next;
+  }
+  return false;
+}
+
+const char* const no_finite_order =
+    "is no operator of a space group: no power of its rotation part up to the sixth is the identity, where the "
+    "rotation of an operator has the order 1, 2, 3, 4 or 6";
+
 // An operator is taken whole or not at all: a line that is no operator of a
-// space group (an integer rotation of determinant +1 or -1 and a
-// translation) is refused and adds none.
+// space group (an integer rotation of determinant +1 or -1 and of finite
+// order, and a translation) is refused and adds none.
 bool symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return false;
   if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM"), false;
@@ -421,6 +449,7 @@ bool symm_keyword() {
     if (det != 1 && det != -1)
       return refuse("", given, "is no operator of a space group: its rotation part has the determinant " +
                                    std::to_string(det) + ", where it is +1 or -1");
+    if (!finite_order(rot)) return refuse("", given, no_finite_order);
     cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
     op.rot = rot;
     for (int r = 1; r <= 3; ++r) op.transl[std::size_t(r - 1)] = v[r - 1][3];
@@ -445,7 +474,10 @@ bool symm_keyword() {
   cs::mat3<int> rot{};
   cs::vec3<float> transl{};
   std::string why;
-  if (cs::Symm_Op_Text_Reader && !cs::Symm_Op_Text_Reader(texts, rot, transl, why)) return refuse("", given, why);
+  if (cs::Symm_Op_Text_Reader) {
+    if (!cs::Symm_Op_Text_Reader(texts, rot, transl, why)) return refuse("", given, why);
+    if (!finite_order(rot)) return refuse("", given, no_finite_order);
+  }
   cs::Symm_Op_Entry& op = cs::symm_op_list(++cs::nb_symm_op);
   op.text = texts;
   op.rot = rot;

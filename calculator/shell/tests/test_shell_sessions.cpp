@@ -95,6 +95,9 @@ TEST(ShellSessions, TypedCommandsRunOnlyWhatTheirStateAllows) {
        {"   >> \"-1\" is no count of atoms per formula unit: a number from 0 to 99999.99\n",
         "  . formula                                     : C6 H6\n"},
        {"? H2", "-100.00", "-10.00"}},
+      {"shear refused as an operator", "CELL 5 5 5\nATOM FE1 FE 0.1 0.2 0.3\nSYMM x+y,y,z\nAPPLY_OP\nWRITE_SYM_OP\n",
+       {"   >> \"x+y,y,z\" is no operator of a space group: no power of its rotation part up to the sixth is the identity"},
+       {"FE1_1", "SYMM #  1"}},
   });
 }
 
