@@ -52,10 +52,10 @@ bool formula_letter(char c) {
 
 // A formula with its counts and charges as subscripts, for the HTML report
 // ("HTML"), running LaTeX text ("LATEX"), an alltt block ("LATEX_alltt") or
-// CIF text ("CIF"). Each blank-separated word is cut to 8 characters; a
-// leading count of a word (the 2 of "2(C2 H6 O)") stays on the line. The
-// HTML form writes the space as &nbsp; and a markup character of the
-// formula as its entity. The line breaks of a formula written over several
+// CIF text ("CIF"), every word whole, as a formula written without blanks
+// (C12H12Cl2O2) is; a leading count of a word (the 2 of "2(C2 H6 O)") stays
+// on the line. The HTML form writes the space as &nbsp; and a markup
+// character of the formula as its entity. The line breaks of a formula written over several
 // lines of a text field separate its words as blanks do.
 std::string transf_moiety_string(std::string_view mode, std::string_view formula_text) {
   if (cs::debug_state.level_3)
@@ -73,9 +73,9 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
     result += as_html ? html_escape(std::string_view(&c, 1)) : std::string(1, c);
   };
   std::size_t word_number = 0;
-  for (std::size_t p = 0; p <= formula.size() && word_number < 32;) {
+  for (std::size_t p = 0; p <= formula.size();) {
     const std::size_t q = std::min(formula.find(' ', p), formula.size());
-    const std::string word = formula.substr(p, std::min<std::size_t>(q - p, 8));
+    const std::string word = formula.substr(p, q - p);
     ++word_number;
     p = q + 1;
     if (word.empty()) continue;
@@ -94,7 +94,7 @@ std::string transf_moiety_string(std::string_view mode, std::string_view formula
     }
     if (D > 0 && L > 0) result += end;
   }
-  return result.substr(0, 512);
+  return result;
 }
 
 namespace {

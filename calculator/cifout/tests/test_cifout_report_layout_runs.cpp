@@ -209,4 +209,54 @@ TEST(ReportLayout, DiffractometerOfTheSettingsNamesTheStudy) {
   }
 }
 
+// Every formula of the reports stands whole in the HTML and LaTeX forms: a
+// sum or moiety written without blanks (one word of 11 characters and more),
+// quoted or not, in Table 1, the study paragraph and the benchtop paragraph,
+// and a moiety of more than 32 words whose HTML runs past 512 characters. The
+// words were cut to 8 characters (C12H12Cl2O2 gave C12H12Cl), and the words
+// after the 32nd and the text after 512 characters were lost.
+TEST(ReportLayout, FormulasStandWholeInEveryForm) {
+  std::string many, many_html, many_ltx;
+  for (int i = 0; i < 18; ++i) {
+    many += std::string(i ? " " : "") + "C10 H20";
+    many_html += std::string(i ? "&nbsp;" : "") + "C<sub>10</sub>&nbsp;H<sub>20</sub>";
+    many_ltx += "C\\sb{10}H\\sb{20}";
+  }
+  const std::string row = std::string(22, ' ');
+  const std::string empirical = "          Empirical formula" + row, extended = "          Extended  formula" + row;
+  const struct {
+    std::string sum, moiety, settings;
+    std::vector<std::string> html, ltx;
+  } cases[] = {
+      {"C12H12Cl2O2", "", "",
+       {empirical + "C<sub>12</sub>H<sub>12</sub>Cl<sub>2</sub>O<sub>2</sub>\n",
+        "\n(C<sub>12</sub>H<sub>12</sub>Cl<sub>2</sub>O<sub>2</sub>); <i>M</i> = "},
+       {empirical + "\\(C\\sb{12}H\\sb{12}Cl\\sb{2}O\\sb{2}\\)\n", "\n($C_{12}H_{12}Cl_{2}O_{2}$); $M = "}},
+      {"'Fe2O3Cl2H'", "", "", {empirical + "Fe<sub>2</sub>O<sub>3</sub>Cl<sub>2</sub>H\n"},
+       {empirical + "\\(Fe\\sb{2}O\\sb{3}Cl\\sb{2}H\\)\n"}},
+      {"'C12 H12 Cl2 O2'", "'C12H10Cl2O, H2O'", "",
+       {empirical + "C<sub>12</sub>&nbsp;H<sub>12</sub>&nbsp;Cl<sub>2</sub>&nbsp;O<sub>2</sub>\n",
+        extended + "C<sub>12</sub>H<sub>10</sub>Cl<sub>2</sub>O,&nbsp;H<sub>2</sub>O\n",
+        "\n(C<sub>12</sub>H<sub>10</sub>Cl<sub>2</sub>O,&nbsp;H<sub>2</sub>O); <i>M</i> = "},
+       {extended + "\\(C\\sb{12}H\\sb{10}Cl\\sb{2}O,H\\sb{2}O\\)\n", "\n($C_{12}H_{10}Cl_{2}O,~H_{2}O$); $M = "}},
+      {"'C12H12Cl2O2Br'", "", "[DEVICE]\ndiffracto = X2S\n", {},
+       {"$ for the fomula unit $C_{12}H_{12}Cl_{2}O_{2}Br$.\\\\\n"}},
+      {"'C180 H360'", "'" + many + "'", "", {extended + many_html + "\n"}, {extended + "\\(" + many_ltx + "\\)\n"}},
+  };
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    tabulon_runs::empty_folder();
+    if (!c.settings.empty()) std::ofstream("tabulon.ini") << c.settings;
+    std::string cif = read_file(std::string(SUITE_TEST_DATA) + "/job.cif");
+    cif.replace(cif.find("'C2 H4 O2'"), 10, c.sum);
+    if (!c.moiety.empty()) cif += "_chemical_formula_moiety " + c.moiety + "\n";
+    std::ofstream("f.cif") << cif;
+    std::ofstream("r.cfl") << "REPORT f.cif\nREPORT LATEX f.cif\n";
+    ASSERT_EQ(run_tabulon({"r.cfl"}), 0) << read_file("screen.txt");
+    const std::string html = read_file("f_structural_report.html"), ltx = read_file("f_structural_report.ltx");
+    for (const std::string& line : c.html) EXPECT_NE(html.find(line), std::string::npos) << c.sum << ": " << line << "\n" << html;
+    for (const std::string& line : c.ltx) EXPECT_NE(ltx.find(line), std::string::npos) << c.sum << ": " << line << "\n" << ltx;
+  }
+}
+
 }  // namespace
