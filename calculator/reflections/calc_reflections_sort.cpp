@@ -212,7 +212,15 @@ void selection_pass(Pass& p, const std::string& file) {
       if (!write_sorted_reflection(i)) {
         // A file of the layout's columns would hold asterisks there: none is written.
         ru::abandon_unit(hkl_output_unit);
-        return input_error(unfit_reflection(file, h(i), k(i), l(i), F2(i), sig_F2(i)));
+        // The F2 and sigma of an .m91 line are quoted as its (2F9.1) fields
+        // give them: single precision holds 9999999.9 as 10000000.
+        std::string f2_text, sigma_text;
+        if (cs::hkl_file.m91 && !cos_dir_available) {
+          const std::string& read = HKL_line(i);
+          f2_text = lsu::trim(lsu::adjustl(read.substr(std::min<std::size_t>(12, read.size()), 9)));
+          sigma_text = lsu::trim(lsu::adjustl(read.substr(std::min<std::size_t>(21, read.size()), 9)));
+        }
+        return input_error(unfit_reflection(file, h(i), k(i), l(i), F2(i), sig_F2(i), f2_text, sigma_text));
       }
       ++n_ref_selected;
       if (!geometric) continue;

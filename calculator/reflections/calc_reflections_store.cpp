@@ -75,11 +75,15 @@ bool record_holds_values(std::string_view record) {
          record.find("NaN") == std::string_view::npos;
 }
 
-std::string unfit_reflection(const std::string& file, int hi, int ki, int li, float f2, float sigma) {
+std::string unfit_reflection(const std::string& file, int hi, int ki, int li, float f2, float sigma,
+                             std::string_view f2_text, std::string_view sigma_text) {
   const std::string name = lsu::trim(file);
+  const auto value = [](std::string_view text, float v) {
+    return text.empty() ? lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", v))) : std::string(text);
+  };
   return "  >> Reflection " + std::to_string(hi) + " " + std::to_string(ki) + " " + std::to_string(li) + " (F2 = " +
-         lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", f2))) + ", sig = " + lsu::trim(lsu::adjustl(rf::format_line_apart("(F8.2)", sigma))) +
-         ") does not fit the columns of " + name + ": " + name + " is not written.";
+         value(f2_text, f2) + ", sig = " + value(sigma_text, sigma) + ") does not fit the columns of " + name + ": " +
+         name + " is not written.";
 }
 
 // ------------------------------------------------------------- the arrays

@@ -254,11 +254,13 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
         "written.",
         "  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_sort_d.int: big_sort_d.int "
         "is not written."}},
-      // The copy takes F2 / 10 in F8.2, the sorted file F2 in F9.1 (10000000 as a single real).
+      // The copy takes F2 / 10 in F8.2, the sorted file F2 in F9.1, which the
+      // 9999999.9 of the file, 10000000 as a single real, does not fit: the
+      // refusal quotes the fields of the line as they are.
       {"copy and sorted file of an .m91", "FILE j.m91\nCELL 5 6 7 90 90 90\nWAVE 0.71073\nSORT THETA\n",
        {"  >> Reflection 1 0 0 (F2 = 1000000.00, sig = 0.10) does not fit the columns of j_m91.hkl: j_m91.hkl is not "
         "written.",
-        "  >> Reflection 1 0 0 (F2 = 10000000.00, sig = 1.00) does not fit the columns of j_sort_theta.m91: "
+        "  >> Reflection 1 0 0 (F2 = 9999999.9, sig = 1.0) does not fit the columns of j_sort_theta.m91: "
         "j_sort_theta.m91 is not written."}},
       {"a sigma of 2147483648 run into its field", "FILE s.hkl\nCELL 5 6 7 90 90 90\nSHELL ISIG 0 100000\n",
        {"  >> Reflection 1 0 0 (F2 = 100.00, sig = 214748.36) does not fit the columns of s_shell_isig.hkl: "
