@@ -616,8 +616,8 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
 // whose products call for their exchange (once listed as given, "WAS the
 // Niggli one"), an oC cell of a product within it of zero and one beyond it
 // (once listed as given) and an oI lattice whose cell broke "xi = -B: zeta =
-// 0" (116.73859 115.00616 90.00468). The cells are cctbx's reductions at
-// that tolerance, within the choices it leaves open (which three of the
+// 0" (116.73859 115.00616 90.00468). The cells are those of an independent
+// reduction at that tolerance, within the choices it leaves open (which three of the
 // twelve shortest cF vectors, on which side of zero a product within it
 // lies). Each listed cell, given again, is listed as it is.
 TEST(ShellRuns, NiggliListsACellThatMeetsTheConditionsAndKeepsIt) {

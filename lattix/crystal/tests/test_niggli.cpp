@@ -188,9 +188,9 @@ double test_relative(const Cell_Type& cell) { return 1e-4 / std::cbrt(double{cel
 
 // The rows whose lattice has no basis near the reduced cell that meets the
 // conditions at 1e-4 V^(1/3): a product within that tolerance of zero and
-// another beyond it, of the same sign, in every such basis (cctbx's
-// reduction at that tolerance makes the type of the cell by changing the
-// sign of the one product alone, which no change of basis does). Their
+// another beyond it, of the same sign, in every such basis (a reduction of
+// the metric alone at that tolerance makes the type of the cell by changing
+// the sign of the one product alone, which no change of basis does). Their
 // reduced cells meet the conditions at the tolerance of the reduction's
 // steps.
 bool no_nearby_niggli_basis(const niggli_case& c) {
