@@ -431,7 +431,7 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
   niggli_state& s = *given;
   const double volume = std::abs(dot_product(s.v[0], latx_math_3d::cross_product(s.v[1], s.v[2])));
   const double scale = std::cbrt(volume * volume);
-  const double last = niggli_cell_tolerance * std::cbrt(volume);
+  const double last = niggli_cell_tolerance * volume / scale;  // 1e-4 V^(1/3)
   // A Niggli cell is its own reduced cell: the reduction of a reduced cell
   // gives it back, where the steps at a smaller tolerance could take another
   // basis of the lattice that is as much a Niggli cell.
