@@ -12,7 +12,10 @@
 // first takes a tolerance that covers their rounding as the change to the
 // reduced basis grows it. A reduced cell is returned only once the metric of
 // its vectors meets every condition at the first tolerance of the ladder
-// below, or, for a lattice of which no basis near it does, at a smaller one.
+// below, or, for a lattice of which no basis near it does, at a smaller one;
+// the cell returned then meets them at the tolerance of the test of a Niggli
+// cell too, 1e-4 V^(1/3), where a basis near it does, and a cell given that
+// meets them there is returned as it is.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,6 +56,11 @@ constexpr std::array<double, 5> relative_tolerances = {1.0e-5, 1.0e-6, 1.0e-7, 1
 // The tolerance of the shortening, the last of those and above the rounding
 // of the scalar products of the vectors in double precision.
 constexpr double shortening_tolerance = relative_tolerances.back();
+// The tolerance of the test that a reduced cell is a Niggli cell, of the
+// lattice's length V^(1/3): a cell that meets every condition at it is
+// returned as it is given, and a reduced cell that breaks one takes the
+// nearest basis that meets them all there.
+constexpr double niggli_cell_tolerance = 1.0e-4;
 // The rounding of parameters typed with six decimals (angstrom and degrees),
 // which the entry in double precision takes as they are given.
 constexpr double typed_rounding = 0.5e-6;
@@ -284,29 +292,50 @@ bool meets_conditions(const niggli_values& t, double eps) {
 // leaves open, such as two equal edges whose order decides it. The bases
 // whose rows combine the reduced ones with coefficients -1, 0 and 1
 // (determinant 1) are tried, and s takes the one that meets the conditions
-// at eps with the least change of the metric; false, s unchanged, when none
-// does.
-bool take_nearby_basis(niggli_state& s, double eps) {
-  double least = 0.0;
-  std::optional<mat3<double>> best;
-  std::array<int, 9> e{};
-  for (int code = 0; code < 19683; ++code) {
-    for (int k = 0, c = code; k < 9; ++k, c /= 3) e[k] = c % 3 - 1;
-    const int det = e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6]) +
-                    e[2] * (e[3] * e[7] - e[4] * e[6]);
-    if (det != 1) continue;
-    mat3<double> m{};
-    for (int k = 0; k < 9; ++k) m(k / 3 + 1, k % 3 + 1) = e[k];
-    const mat3<double> g = matmul(m, matmul(s.g, transpose(m)));
-    const niggli_values t = {g(1, 1), g(2, 2), g(3, 3), 2.0 * g(2, 3), 2.0 * g(1, 3), 2.0 * g(1, 2)};
-    if (!meets_conditions(t, eps)) continue;
-    double change = 0.0;
-    for (int k = 0; k < 9; ++k) change += std::abs(g.e[k] - s.g.e[k]);
-    if (!best || change < least) {
-      best = m;
-      least = change;
-    }
+// at eps with the least change of the metric, one that also meets them at
+// `also` (when above 0) before any other; false, s unchanged, when none
+// does. A basis that meets them has the squared lengths of the reduced one,
+// in order, to a few times the tolerance, so that each row is taken only
+// among the combinations whose squared length is within 16 times it of the
+// row's own.
+bool take_nearby_basis(niggli_state& s, double eps, double also = 0.0) {
+  const double margin = 16.0 * std::max(eps, also);
+  std::array<std::vector<vec3<int>>, 3> rows;
+  for (int code = 0; code < 27; ++code) {
+    const vec3<int> u = {code % 3 - 1, code / 3 % 3 - 1, code / 9 - 1};
+    double square = 0.0;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) square += u[i - 1] * s.g(i, j) * u[j - 1];
+    for (int r = 1; r <= 3; ++r)
+      if (std::abs(square - s.g(r, r)) <= margin) rows[r - 1].push_back(u);
   }
+  double least = 0.0;
+  bool best_also = false;
+  std::optional<mat3<double>> best;
+  for (const vec3<int>& w : rows[2])
+    for (const vec3<int>& v : rows[1])
+      for (const vec3<int>& u : rows[0]) {
+        const int det = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                        u[2] * (v[0] * w[1] - v[1] * w[0]);
+        if (det != 1) continue;
+        mat3<double> m{};
+        for (int j = 1; j <= 3; ++j) {
+          m(1, j) = u[j - 1];
+          m(2, j) = v[j - 1];
+          m(3, j) = w[j - 1];
+        }
+        const mat3<double> g = matmul(m, matmul(s.g, transpose(m)));
+        const niggli_values t = {g(1, 1), g(2, 2), g(3, 3), 2.0 * g(2, 3), 2.0 * g(1, 3), 2.0 * g(1, 2)};
+        if (!meets_conditions(t, eps)) continue;
+        double change = 0.0;
+        for (int k = 0; k < 9; ++k) change += std::abs(g.e[k] - s.g.e[k]);
+        const bool meets_also = also > 0.0 && meets_conditions(t, also);
+        if (!best || (meets_also && !best_also) || (meets_also == best_also && change < least)) {
+          best = m;
+          least = change;
+          best_also = meets_also;
+        }
+      }
   if (!best) return false;
   basis3 v{};
   for (int i = 1; i <= 3; ++i)
@@ -402,8 +431,12 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
   niggli_state& s = *given;
   const double volume = std::abs(dot_product(s.v[0], latx_math_3d::cross_product(s.v[1], s.v[2])));
   const double scale = std::cbrt(volume * volume);
-  bool reduced = run_stage(s, shortening_tolerance * scale, niggli_stage::shortening);
-  if (reduced) {
+  const double last = niggli_cell_tolerance * volume / scale;  // 1e-4 V^(1/3)
+  // A Niggli cell is its own reduced cell: the reduction of a reduced cell
+  // gives it back, where the steps at a smaller tolerance could take another
+  // basis of the lattice that is as much a Niggli cell.
+  bool reduced = meets_conditions(values_of(s), last);
+  if (!reduced && run_stage(s, shortening_tolerance * scale, niggli_stage::shortening)) {
     refresh(s);
     // The steps carry their own metric, in which a value taken for zero
     // stays zero, so that the reduced vectors may end up to about eps from
@@ -432,6 +465,15 @@ bool reduce(std::optional<niggli_state>& given, niggli_matrix* n, niggli_point* 
       if (ended) start = s;
       if (reduced && k > 0) take_nearby_basis(s, first);
     }
+    // A cell that meets the conditions at the tolerances of the steps may
+    // still break them at that of the test, such as two edges equal within
+    // the one but not within the other (the order of their products then
+    // decides the cell) or a product taken for nonzero at the one and for
+    // zero at the other (then the type of the cell): the basis nearest to it
+    // that meets them there is taken, one that also meets them at the first
+    // tolerance of the steps where there is one, or the cell kept where none
+    // does.
+    if (reduced && !meets_conditions(values_of(s), last)) take_nearby_basis(s, last, first);
   }
   refresh(s);
   const niggli_values t = values_of(s);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iomanip>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -640,6 +641,71 @@ TEST(ShellRuns, NiggliListsTheReducedCellOfTheLattice) {
   }
 }
 
+// NIGGLI lists a cell that meets every Niggli condition at 1e-4 V^(1/3),
+// where the lattice has such a cell near the one the reduction's steps end
+// on, and lists a Niggli cell given to it as it is: a cF lattice on a basis
+// skewed twice (once listed at 119.99952, 119.99978 and 89.99998 degrees,
+// edges equal within that tolerance with their products out of order) and
+// that old listing (once reduced to yet another cell), two edges within it
+// whose products call for their exchange (once listed as given, "WAS the
+// Niggli one"), an oC cell of a product within it of zero and one beyond it
+// (once listed as given) and an oI lattice whose cell broke "xi = -B: zeta =
+// 0" (116.73859 115.00616 90.00468). The cells are those of an independent
+// reduction at that tolerance, within the choices it leaves open (which three of the
+// twelve shortest cF vectors, on which side of zero a product within it
+// lies). Each listed cell, given again, is listed as it is.
+TEST(ShellRuns, NiggliListsACellThatMeetsTheConditionsAndKeepsIt) {
+  const struct {
+    const char* cell;
+    std::array<double, 6> reduced;
+    double within;
+  } cases[] = {
+      {"28.357412 11.513080 8.917993 52.953421 118.146535 171.089253",
+       {2.972680, 2.972664, 2.972674, 60.000144, 59.999775, 60.000221}, 1e-3},
+      {"2.97266 2.97267 2.97268 119.99952 119.99978 89.99998",
+       {2.972680, 2.972697, 2.972660, 60.000381, 60.000220, 59.999593}, 1e-3},
+      {"4.9 5 5.00003 70 69.9 70.1", {4.900000, 5.000030, 5.000000, 70.000000, 70.100000, 69.900000}, 1.5e-5},
+      {"3.38082 5.72623 7.59028 89.99996 89.99966 72.83042",
+       {3.380820, 5.726230, 7.590280, 90.000040, 90.000340, 107.169580}, 1e-3},
+      {"35.030529 24.469159 33.142561 60.73777 153.914737 145.345918",
+       {4.632154, 4.928786, 5.477365, 63.260991, 64.989287, 89.995323}, 1.5e-5},
+  };
+  const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
+  // The six values listed, and the lines that list them.
+  const auto listed = [&](const std::string& screen, std::array<double, 6>& values) {
+    const std::size_t from = screen.find(">>> Niggli cell parameters:");
+    const std::size_t to = screen.find(">> Original cell", from);
+    if (from == std::string::npos || to == std::string::npos) return std::string();
+    for (int i = 0; i < 6; ++i) {
+      const std::size_t at = screen.find(labels[i], from);
+      values[std::size_t(i)] = at < to ? std::atof(screen.c_str() + at + std::strlen(labels[i])) : -1.0;
+    }
+    return screen.substr(from, to - from);
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << c.cell << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << c.cell;
+    std::string screen = suite_testing::read_file("screen.txt");
+    std::array<double, 6> values{};
+    const std::string lines = listed(screen, values);
+    ASSERT_FALSE(lines.empty()) << c.cell << "\n" << screen;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(values[std::size_t(i)], c.reduced[std::size_t(i)], c.within) << c.cell << ": " << labels[i];
+    EXPECT_NE(screen.find("    >> Original cell WAS NOT the Niggli one !"), std::string::npos) << c.cell;
+    std::ostringstream again;
+    for (int i = 0; i < 6; ++i) again << (i ? " " : "") << std::fixed << std::setprecision(5) << values[std::size_t(i)];
+    empty_folder();
+    std::ofstream("j.cfl") << "CELL " << again.str() << "\nNIGGLI\n";
+    EXPECT_EQ(run_tabulon("j.cfl"), 0) << again.str();
+    screen = suite_testing::read_file("screen.txt");
+    std::array<double, 6> twice{};
+    EXPECT_EQ(listed(screen, twice), lines) << again.str();
+    EXPECT_NE(screen.find("    >> Original cell WAS the Niggli one !"), std::string::npos) << again.str();
+  }
+}
+
 // A flat cell (V / abc down to 5e-4: centred lattices on bases skewed
 // twice) is a cell as long as its metric is positive definite, where a floor
 // of 1e-6 on (V / abc)^2 refused it as closing no cell and NIGGLI could not
@@ -714,8 +780,8 @@ TEST(ShellRuns, FlatCellsAreCellsListedInTheirDigits) {
 }
 
 // The Niggli matrix gives each element its room and a blank before it: two
-// digits after a negative one (-6. -21.) and three (-158.), where they ran
-// together (-6.-21.) or widened the row out of its columns; an element of
+// digits after a negative one (-15. -52.) and three (-158.), where they ran
+// together (-15.-52.) or widened the row out of its columns; an element of
 // one digit keeps its four columns.
 TEST(ShellRuns, NiggliMatrixKeepsItsElementsApart) {
   const struct {
@@ -723,9 +789,9 @@ TEST(ShellRuns, NiggliMatrixKeepsItsElementsApart) {
     const char* rows;
   } cases[] = {
       {"71.742275 30.297884 54.340316 18.624285 152.102507 170.723373",
-       "           Niggli matrix:   -1. -4.  1.\n"
-       "                            -6. -21.  4.\n"
-       "                            15. 52. -10.\n"},
+       "           Niggli matrix:    6. 21. -4.\n"
+       "                             1.  4. -1.\n"
+       "                           -15. -52. 10.\n"},
       {"65.115971 295.430390 16.278256 54.601212 96.778941 151.380004",
        "           Niggli matrix:  -41. -11. 96.\n"
        "                           -15. -4. 35.\n"
