@@ -112,6 +112,24 @@ std::size_t next_data_words(std::size_t first) {
   return 0;
 }
 
+// The fields of a data line as the read of its points takes them: blanks and commas separate, a
+// comma with blanks around it being one separator ("10.0,100", "10.0, 100" and "10.0 , 100" hold
+// two fields). The words of the title rule stay blank-separated.
+int data_fields(std::string line) {
+  std::replace(line.begin(), line.end(), ',', ' ');
+  return macros::nombre_de_colonnes(line);
+}
+
+// The number (from 1) of the first field of a data line that is left empty, by two commas in a row
+// or a comma that begins the line; 0 when there is none.
+int empty_field(const std::string& line) {
+  std::vector<std::string> words;
+  macros::read_words(line, words);
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (words[k].empty()) return static_cast<int>(k) + 1;
+  return 0;
+}
+
 // The X-space check: a first X beyond 180 is time of flight, which does not mix
 // with 2theta.
 bool x_space_fits(float first_x, bool multicolumn) {
@@ -136,7 +154,7 @@ bool x_space_fits(float first_x, bool multicolumn) {
 
 // Reads the points of the free layouts from the first data line on.
 bool read_columns(std::string line, xy_points& points) {
-  const int fields = macros::nombre_de_colonnes(line);
+  const int fields = data_fields(line);
   if (!lp::ok || fields < 1) {
     read_failure("Error reading line 1");
     return false;
@@ -153,6 +171,10 @@ bool read_columns(std::string line, xy_points& points) {
   std::vector<float> values;
   do {
     if (trimmed(line).empty()) continue;
+    if (const int empty = empty_field(line)) {
+      read_failure(error + ": field " + std::to_string(empty) + " is empty");
+      return false;
+    }
     if (!read_fields(line, fields >= 4 ? columns + 1 : fields, values)) {
       read_failure(error);
       return false;

@@ -215,6 +215,64 @@ TEST(LumeoProgram, CommandFileTakesNumberLikeTitlesAndReadsEveryFieldWhole) {
   }
 }
 
+// The columns of an X,Y file may be separated by commas, with or without blanks around them: the
+// count of the fields of the first line takes them as the read of every line does, so that no
+// column is lost. A field left empty between two commas refuses the file, naming it and the line.
+TEST(LumeoProgram, CommandFileReadsCommaSeparatedColumnsWhole) {
+  const fs::path dir = suite_testing::scratch_path();
+  const struct {
+    const char* text;
+    int format;
+    const char* saved;  // the data lines of the saved file; nullptr: the read is refused
+    const char* error;
+  } cases[] = {
+      {"10.0,100\n10.5,200\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"10.0,100,5\n10.5,200,4\n", 1,
+       "    10.0000      100.00000        5.00000\n    10.5000      200.00000        4.00000\n", nullptr},
+      {"10.0, 100\n10.5 ,200\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"10.0 , 100 , 5\n10.5,200, 4\n", 1,
+       "    10.0000      100.00000        5.00000\n    10.5000      200.00000        4.00000\n", nullptr},
+      {"10.0\t,100\n10.5,\t200\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"10.0 100\n10.5,200\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"10.0,100,\n10.5,200,\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"1,2-dichloroethane 300K\n10.0,100\n10.5,200\n", 1,
+       "    10.0000      100.00000       10.00000\n    10.5000      200.00000       14.14214\n", nullptr},
+      {"2024-03-12 scan\n10.0,100,5\n10.5,200,4\n", 1,
+       "    10.0000      100.00000        5.00000\n    10.5000      200.00000        4.00000\n", nullptr},
+      {"10.0,7,100\n10.5,7,400\n", 16,
+       "    10.0000      100.00000       10.00000\n    10.5000      400.00000       20.00000\n", nullptr},
+      {"10,,200\n11,300\n", 1, nullptr, "Error reading X and Y data: field 2 is empty (line 1)"},
+      {"10,200\n11, ,300\n", 1, nullptr, "Error reading X and Y data: field 2 is empty (line 2)"},
+      {"10,200,5\n11,300,,\n", 1, nullptr, "Error reading X, Y and sigmas data: field 3 is empty (line 2)"},
+      {"10 200\n,11,300\n", 1, nullptr, "Error reading X and Y data: field 1 is empty (line 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "m" + std::to_string(&c - cases) + (c.format == 16 ? ".spc" : ".dat");
+    SCOPED_TRACE(c.text);
+    std::ofstream(dir / name, std::ios::binary) << c.text;
+    std::ofstream(dir / "read.cmd") << "FILE " << name << " " << c.format << "\nSAVE_AS_XY\n";
+    const Lumeo_Run run = lumeo({"read.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const fs::path saved = dir / (name.substr(0, name.size() - 4) + "_" + name.substr(name.size() - 3) + ".XY");
+    if (c.saved) {
+      ASSERT_EQ(run.status, 0) << run.errors;
+      std::istringstream xy(suite_testing::read_file(saved));
+      std::string points;
+      for (std::string line; std::getline(xy, line);)
+        if (!line.empty() && line[0] != '!') points += line + "\n";
+      EXPECT_EQ(points, c.saved);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.errors.find("ERROR in file " + name + " " + c.error), std::string::npos) << run.errors;
+      EXPECT_FALSE(fs::exists(saved));
+    }
+  }
+}
+
 // Each file that a command writes, with a folder in its place: the command names the file and
 // the reason, and the run fails there; the files of the commands before it are written.
 TEST(LumeoProgram, CommandFileOutputsBlockedByAFolderAreNamedAndFailTheRun) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "latx_crystallographic_symmetry.h"
@@ -31,11 +32,22 @@ struct Input_Ended {};
 void say(std::string_view text) { runtime_units::write_line(console_out, text); }
 void prompt(std::string_view text) { runtime_units::write_no_advance(console_out, text); }
 
-// One answer line, cut to the width of the receiving text.
+// One answer line, cut to the width of the receiving text. A TAB is a blank, and the blanks that
+// the user typed before the answer are passed over: no number, symbol, label or choice begins
+// with one.
 std::string answer(std::size_t width) {
   std::string text;
   if (runtime_units::read_line(console_in, text) != runtime_iostat::iostat_ok) throw Input_Ended{};
-  return strings::fit_width(text, width);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return strings::fit_width(strings::adjustl(text), width);
+}
+
+// A numbered choice of a menu: the answer without its trailing blanks, and without the sign of
+// a number typed with one ("+5" is 5; "+03" stays 03, which is no choice).
+std::string choice(std::size_t width) {
+  std::string text = strings::trim(answer(width));
+  if (text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') text.erase(0, 1);
+  return text;
 }
 
 // The console is cleared only when it is a terminal.
@@ -222,12 +234,12 @@ void menu_loop() {
     banner();
     if (first_pass) {
       prompt(" => Please entre the option: (1) use uvw-like operators (2) use mxmymz operators: ");
-      if (strings::trim(answer(4)) == "2") mgd::mxmymz_operators = true;
+      if (choice(4) == "2") mgd::mxmymz_operators = true;
       first_pass = false;
     }
     menu();
     prompt(" OPTION: ");
-    const std::string option = strings::trim(strings::adjustl(answer(4)));
+    const std::string option = choice(4);
     if (option.empty()) return;
     latx_crystallographic_symmetry::Hexa_Flag = false;
     int g = 0;
