@@ -367,8 +367,8 @@ void sfac_keyword() {
   std::vector<float> content(std::size_t(n), 0.0f);
   for (int i = 1; i <= n; ++i) {
     std::string w;
-    if (!(in >> w) || !read_real(w, content[std::size_t(i - 1)]))
-      return write_read_error_line("SFAC", "UNIT " + std::to_string(i), w);
+    if (!(in >> w)) return write_read_error_line("SFAC", "UNIT " + std::to_string(i), w);
+    if (!read_count_of_atoms("SFAC", "UNIT " + std::to_string(i), w, content[std::size_t(i - 1)], "in the cell")) return;
   }
   cs::Formula_Record& f = cs::current_formula;
   f.formula_n_elements = n;
@@ -631,8 +631,9 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     const int n = cs::cfl_nb_arg / 2;
     std::vector<float> content(std::size_t(n), 0.0f);
     for (int i = 1; i <= n; ++i)
-      if (!read_real(carg(2 * i), content[std::size_t(i - 1)]))
-        return write_read_error_line("CONT", std::to_string(2 * i), cs::cfl_typed_arg_string(2 * i));
+      if (!read_count_of_atoms("CONT", std::to_string(2 * i), carg(2 * i), content[std::size_t(i - 1)], "in the cell",
+                               cs::cfl_typed_arg_string(2 * i)))
+        return;
     cs::Formula_Record& f = cs::current_formula;
     f.formula_n_elements = n;
     for (int i = 1; i <= n; ++i) {

@@ -185,6 +185,27 @@ bool GET_QVEC_COORD(std::string text, calc_state::vec3<float>& q) {
   return true;
 }
 
+bool read_count_of_atoms(std::string_view keyword, std::string_view field, std::string_view word, float& count,
+                         std::string_view of_what, std::string_view shown) {
+  // A count is below 100000: eight characters with two decimals in the
+  // listings and in the results CIF's formula, and hundredths a real still
+  // holds (its spacing there is 1/128).
+  float c = 0.0f;
+  const bool number = read_real(word, c);
+  if (number && c >= 0.0f && c < 100000.0f) {
+    count = c;
+    return true;
+  }
+  const std::string value = lsu::trim(shown.empty() ? word : shown);
+  const std::string why =
+      number ? "is no count of atoms " + std::string(of_what) + ": a number from 0 to 99999.99" : "";
+  write_read_error_line(keyword, field, value, why);
+  // A typed line is not named by a file and line: what is wrong with it is said alone.
+  if (cs::reading_line == 0)
+    write_screen_and_log("   >> \"" + value + "\" " + (number ? why : "is not a decimal number in the range of a real"));
+  return false;
+}
+
 void INSERT_BLANK(std::string& text, int& nb_words) {
   trace("INSERT_BLANK");
   const std::string entry = lsu::trim(text);
@@ -237,20 +258,9 @@ void DECODE_CHEM_STRING(std::string& text, int& nb_words) {
     }
     elements[static_cast<std::size_t>(i - 1)] = w.substr(0, j);
     if (j == w.size()) continue;
-    // A count is a number of atoms per formula unit below 100000: eight
-    // characters with two decimals in the listings and in the results CIF's
-    // formula, and hundredths a real still holds (its spacing there is 1/128).
-    const std::string count = w.substr(j);
     const std::string field = std::to_string(i) + " (" + w.substr(0, j) + ")";
-    float& c = counts[static_cast<std::size_t>(i - 1)];
-    const bool number = read_real(count, c);
-    if (number && c >= 0.0f && c < 100000.0f) continue;
-    const std::string why = number ? "is no count of atoms per formula unit: a number from 0 to 99999.99" : "";
-    write_read_error_line("CHEM", field, count, why);
-    // A typed line is not named by a file and line: what is wrong with it is said alone.
-    if (cs::reading_line == 0)
-      write_screen_and_log("   >> \"" + count + "\" " + (number ? why : "is not a decimal number in the range of a real"));
-    return;
+    if (!read_count_of_atoms("CHEM", field, w.substr(j), counts[static_cast<std::size_t>(i - 1)], "per formula unit"))
+      return;
   }
   cs::Formula_Record& f = cs::current_formula;
   f.formula_n_elements = n;

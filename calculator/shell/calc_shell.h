@@ -202,6 +202,11 @@ bool decimal_number(std::string_view text);
 bool read_real(std::string_view word, float& value);
 bool read_real(std::string_view word, double& value);
 bool read_int(std::string_view word, int& value);
+// A count of atoms, per formula unit (CHEM) or in the cell (CONT, UNIT), read
+// from a word: a number from 0 to 99999.99. Anything else is refused naming
+// the keyword, field and value (`shown`, the word as typed, when not empty).
+bool read_count_of_atoms(std::string_view keyword, std::string_view field, std::string_view word, float& count,
+                         std::string_view of_what, std::string_view shown = "");
 
 // --------------------------------------------------------- keyword parsers
 

@@ -593,8 +593,10 @@ TEST(Shell, NumbersBeyondWhatTheyCanBeEndInFailure) {
       {"far.cif", "data_far\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\nloop_\n_atom_site_label\n"
                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 -1e11 0.3\n",
        "Fractional coordinate beyond +-1000 for _atom_site_fract_y of atom C1"},
-      {"content.cfl", "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCONT C 1e20 H 48\nZ 4\n",
-       "The cell content of C, 1.000000E+20 atoms, is no count of atoms in a cell of 1000.00 A3"},
+      {"content.cfl", "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCONT C 20000 H 48\nZ 4\n",
+       "The cell content of C, 20000.00 atoms, is no count of atoms in a cell of 1000.00 A3"},
+      {"count.cfl", "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCONT C 1e20 H 48\nZ 4\n",
+       "count.cfl, line 3, field 2: \"1e20\" is no count of atoms in the cell: a number from 0 to 99999.99"},
   });
 }
 

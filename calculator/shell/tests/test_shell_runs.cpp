@@ -301,8 +301,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // reflection 0 0 0 (d = Infinity) from an HKL line, no operator from a SYMM
 // line that is no operator of a space group, no supercell, nor other
 // multipliers, from a SUPERCELL line, no component of a vector, size,
-// content or translation, no formula from a CHEM line of a count that is
-// negative or beyond a real or the listings, no anode dropped by a WAVE line, and a refused
+// content or translation, no formula from a CHEM, CONT or UNIT line of a count
+// that is negative or beyond a real or the listings, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
@@ -310,6 +310,9 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string symm = "ATOM C1 C 0.1 0.2 0.3\n";
   const std::string applied = "SYMM -x+1/2,y,-z\nAPPLY_OP\n";
   const char* const copy = "              ATOM:     C1_1     C  0.40000  0.20000 -0.30000";
+  // A content of C24 H40 in a cell that holds it, and its formula listed.
+  const std::string chem = "CELL 10 10 10 90 90 90\nZ 1\nCONT C 24 H 40\n";
+  const char* const c24h40 = "  . formula                                     : C24 H40\n";
   const struct {
     std::string lines;
     std::vector<std::string> held;  // lines of the screen
@@ -379,6 +382,20 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"CELL 20 20 20 90 90 90\nZ 1\nCHEM O2\nCHEM C3 H1e39\nWRITE_CHEM\n",
        {", line 4, field 2 (H): \"1E39\" is not a decimal number", "  . formula                                     : O2\n"},
        {"Infinity", "formula:  C3", ": C3 H"}},
+      // So does a cell content (CONT, SFAC and UNIT) of such a count, its line taken whole or not at all.
+      {chem + "CONT C -24 H 40\nWRITE_CHEM\n",
+       {", line 4, field 2: \"-24\" is no count of atoms in the cell: a number from 0 to 99999.99", c24h40,
+        "  . weight                                      :   328.58\n"},
+       {"? H40", "-247.95", "-24.00", "-150.00"}},
+      {chem + "CONT C 12 H 1e30\nWRITE_CHEM\n", {", line 4, field 4: \"1e30\" is no count of atoms in the cell", c24h40},
+       {"C12 H1000000015047466219876688855040", ": ********", "The cell content of H"}},
+      {chem + "CONT C 12 H 100000\nWRITE_CHEM\n", {", line 4, field 4: \"100000\" is no count of atoms", c24h40},
+       {"C12 H100000", "The cell content of H"}},
+      {chem + "SFAC C H\nUNIT 4 -8\nWRITE_CHEM\n",
+       {", line 5, field UNIT 2: \"-8\" is no count of atoms in the cell: a number from 0 to 99999.99", c24h40},
+       {"C4 ?", "39.98", "-8.00", "120.17"}},
+      {chem + "SFAC C H\nUNIT 1e38 8\nWRITE_CHEM\n", {", line 5, field UNIT 1: \"1e38\" is no count of atoms", c24h40},
+       {"C99999996802856924650656260769173209088", ": ********"}},
       {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
        {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
       {atom + "TRANSLATION 0.1 0 0\nTRANSLATION 0.5 A 0\n", {"    ATOM     FE    FE   0.200000   0.200000   0.300000"},
