@@ -266,16 +266,17 @@ void write_molecular_features() {
   say("    . formula                                     : " +
       (known ? unit_formula : lsu::trim(cs::current_formula.formula_text)));
   const bool z_known = calc_shell::flag("ZUNIT") && cs::z_unit_integer != 0;
-  if (z_known) say("    . number of formula units                     : " + rf::format_line("(I3)", cs::z_unit_integer));
+  if (z_known) say("    . number of formula units                     : " + rf::format_line_apart("(I3)", cs::z_unit_integer));
   if (chem_content[0] != '?') say("    . content                                     : " + lsu::trim(chem_content));
-  // A weight not computed is said to be unknown, with the reason, not shown as 0.
-  if (cg::mol_weight > 0.0f) say("    . weight                                      : " + rf::format_line("(F8.2)", cg::mol_weight));
+  // A weight not computed is said to be unknown, with the reason, not shown as
+  // 0; a value too wide for its column takes a wider one.
+  if (cg::mol_weight > 0.0f) say("    . weight                                      : " + rf::format_line_apart("(F8.2)", cg::mol_weight));
   else if (!z_known) say("    . weight                                      :        ? (the number of formula units Z is not known)");
   else say("    . weight                                      :        ? (the species are not known)");
   if (cg::crystal_density > 0.01f)
-    say("    . density                                     : " + rf::format_line("(F9.3)", cg::crystal_density));
+    say("    . density                                     : " + rf::format_line_apart("(F9.3)", cg::crystal_density));
   if (cg::nb_electrons != 0)
-    say("    . total number of electrons in the molecule   : " + rf::format_line("(I6)", cg::nb_electrons));
+    say("    . total number of electrons in the molecule   : " + rf::format_line_apart("(I6)", cg::nb_electrons));
   say("");
 }
 

@@ -392,7 +392,7 @@ void create_struct_CIF_for_solve() {
   out("  _atom_type_number_in_cell");
   const cs::Formula_Record& f = cs::current_formula;
   for (int i = 1; i <= f.formula_n_elements; ++i)
-    out(lsu::fit_width(lsu::trim(f.formula_element(i)), 6) + " " + rf::format_line("(I3)", int(f.cell_content(i))));
+    out(lsu::fit_width(lsu::trim(f.formula_element(i)), 6) + " " + rf::format_line_apart("(I3)", int(f.cell_content(i))));
   const char* const cell_tags[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                     "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   for (int index = 1; index <= 6; ++index) {

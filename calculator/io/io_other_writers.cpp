@@ -306,7 +306,7 @@ void create_SHELXS_file() {
     std::string sfac = "SFAC ", unit = "UNIT ";
     for (int i = 1; i <= n; ++i) {
       sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
-      unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+      unit += " " + rf::format_line_apart("(F6.1)", cs::current_formula.cell_content(i));
     }
     out << sfac << "\n" << unit << "\n";
   }

@@ -861,7 +861,9 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
     std::string s = "  . SFAC: ", u = "  . UNIT: ";
     for (int i = 0; i < shelx.nb_sfac; ++i) {
       s += "  " + lsu::trim(shelx.sfac[std::size_t(i)]);
-      u += rf::format_line("(F6.1)", shelx.unit[std::size_t(i)]);
+      // A count too wide for its six columns takes more, apart from the one before it.
+      const std::string count = rf::format_line_apart("(F6.1)", shelx.unit[std::size_t(i)]);
+      u += (count.front() == ' ' ? "" : " ") + count;
     }
     write_screen_and_log(s);
     write_screen_and_log(u);

@@ -149,7 +149,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
     std::string sfac = "SFAC ", unit = "UNIT ";
     for (int i = 1; i <= n; ++i) {
       sfac += " " + lsu::fit_width(cs::current_formula.formula_element(i), 6);
-      unit += " " + rf::format_line("(F6.1)", cs::current_formula.cell_content(i));
+      unit += " " + rf::format_line_apart("(F6.1)", cs::current_formula.cell_content(i));
     }
     out << sfac << "\n" << unit << "\n";
   }
@@ -267,7 +267,7 @@ void write_sfac_unit(std::ostream& out, const ins_species& s) {
   std::string sfac = "SFAC ", unit = "UNIT ";
   for (std::size_t j = 0; j < s.symbols.size(); ++j) {
     sfac += " " + lsu::fit_width(s.symbols[j], 6);
-    unit += " " + rf::format_line("(F6.1)", s.cell_counts[j]);
+    unit += " " + rf::format_line_apart("(F6.1)", s.cell_counts[j]);
   }
   out << sfac << "\n" << unit << "\n";
 }

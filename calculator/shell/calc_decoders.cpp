@@ -282,7 +282,7 @@ void build_formula_string() {
   cs::Formula_Record& f = cs::current_formula;
   std::string text;
   for (int i = 1; i <= f.formula_n_elements; ++i)
-    text += " " + lsu::trim(f.formula_element(i)) + " " + rf::format_line("(F6.2)", f.cell_content(i));
+    text += " " + lsu::trim(f.formula_element(i)) + " " + rf::format_line_apart("(F6.2)", f.cell_content(i));
   f.formula_text = lsu::fit_width(text, 256);
 }
 

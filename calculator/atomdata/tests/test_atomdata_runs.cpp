@@ -5,7 +5,7 @@
 // cross sections gives no absorption coefficient rather than a wrong one, and
 // MENDEL refuses a symbol that no element bears and a number that is no atomic
 // number; counts of thousands fit the listings, the formula and the results
-// CIF up to 99999.99, and larger counts are refused.
+// CIF up to 99999.99, and WRITE_CHEM, and larger counts are refused.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +69,13 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
         "       C       6            12.0110           99999.99          100.00          100.00\n"},
        {"is no count", "weight: ***", "           ******"},
        {"\n_chemical_formula_sum                  'C99999.99 H2'\n"}},
+      // WRITE_CHEM lists a weight or a number of electrons too wide for its column in a wider one.
+      {"WRITE_CHEM of a wide weight", "CELL 100 100 100 90 90 90\nZ 1\nCHEM C9000\nWRITE_CHEM\n",
+       {"  . weight                                      : 108099.00\n"}, {": ***"}},
+      {"WRITE_CHEM of wide counts", "CELL 100 100 100 90 90 90\nZ 1\nCHEM U99999\nWRITE_CHEM\n",
+       {"  . weight                                      : 23802662.00\n",
+        "  . total number of electrons in the molecule   : 9199908\n"},
+       {": ***"}},
       {"a count of 100000", cell + "CHEM C100000 H2\n",
        {", line 4, field 1 (C): \"100000\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
        {"  >> Molecular weight: ", "The cell content of C"}},

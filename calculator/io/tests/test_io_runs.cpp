@@ -197,6 +197,9 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
       {"Z then CHEM", cell + "ZUNIT 4\nCHEM Pb S O4\nCREATE_SOLVE\n", 4, {{"PB", 4}, {"S", 4}, {"O", 16}}},
       {"no Z", cube + "CHEM C6 H12 O6\nSOLVE\n", 6, {{"C", 36}, {"H", 72}, {"O", 36}}},
       {"Z 2", cube + "CHEM C6 H12 O6\nZ 2\nSOLVE\n", 2, {{"C", 12}, {"H", 24}, {"O", 12}}},
+      // Counts of 10000 and more take the columns they need.
+      {"large counts", "CELL 100 100 100 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\nCHEM C3000 H5000.5\nZ 4\nSOLVE\n",
+       4, {{"C", 12000}, {"H", 20002}}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -215,6 +218,17 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
     EXPECT_EQ(pairs_of(line_after(sir, "      Content      ")), c.content) << c.name << "\n" << sir;
     EXPECT_EQ(pairs_of(line_after(superflip, "composition ")), c.content) << c.name << "\n" << superflip;
     EXPECT_FLOAT_EQ(std::stof(line_after(shelxs, "ZERR ")), c.z) << c.name;
+    // struct.cif counts the same atoms in its atom type loop.
+    const std::string cif = suite_testing::read_file("struct.cif");
+    const std::size_t loop_at = cif.find("_atom_type_number_in_cell\n");
+    std::istringstream types(loop_at == std::string::npos ? "" : cif.substr(loop_at));
+    types.ignore(1 << 10, '\n');
+    std::map<std::string, float> loop;
+    for (std::string symbol, count; types >> symbol && symbol[0] != '_' && types >> count;) {
+      for (char& ch : symbol) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      loop[symbol] = std::stof(count);
+    }
+    EXPECT_EQ(loop, c.content) << c.name;
   }
 }
 
@@ -463,6 +477,24 @@ TEST(IoRuns, AZOfManyDigitsIsListedWhole) {
   std::ofstream("job.ins") << replaced(shelx_res, "ZERR    4.00", "ZERR    1E+5");
   const std::string out = run_on("READ_INS job.ins\n");
   EXPECT_NE(out.find("    . Z:     100000\n"), std::string::npos) << out;
+}
+
+// Cell contents of 10000 atoms and more are written whole by the keyword and
+// instruction files and read back as written, where their six columns were
+// asterisks.
+TEST(IoRuns, LargeCellContentsAreWrittenAndReadWhole) {
+  suite_testing::in_scratch_dir here;
+  run_on("CELL 100 100 100 90 90 90\nSPGR P 1\nSFAC C H\nUNIT 12000 20002.5\nATOM C1 C 0.1 0.2 0.3\n"
+         "CREATE_CFL\nCREATE_INS\n");
+  for (const char* file : {"tabulon_.CFL", "tabulon.ins"}) {
+    const std::string text = suite_testing::read_file(file);
+    EXPECT_NE(text.find("\nUNIT  12000.0 20002.5\n"), std::string::npos) << file << "\n" << text;
+  }
+  fs::rename("tabulon.ins", "back.ins");
+  const std::string out = run_on("READ_INS back.ins\nWRITE_CHEM\n");
+  for (const char* line : {"    . UNIT:  12000.0 20002.5\n", "  . formula                                     : C12000 H20002.5\n",
+                           "  . weight                                      : 164292.52\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
 // A negative Uiso of an atom that rides on no other is listed as the file
