@@ -768,7 +768,7 @@ void write_CIF_file(std::string_view code_text) {
     const std::string w = CIF_item("_cell_measurement_wavelength");
     item("_cell_measurement_wavelength", 40, w[0] != '?' ? w : rf::format_line("(F10.5)", cs::current_wavelength));
   } else if (code == "ZUNIT") {
-    item("_cell_formula_units_Z", 41, rf::format_line("(F4.1)", cs::current_z_unit));
+    item("_cell_formula_units_Z", 41, rf::format_line_apart("(F4.1)", cs::current_z_unit));
   } else if (code == "UNIT_CELL_INFO") {
     write_CIF_banner("UNIT CELL INFORMATION");
   } else if (code == "SPACE_GROUP") {

@@ -405,7 +405,7 @@ void create_struct_CIF_for_solve() {
     }
     entry(cell_tags[index - 1], value);
   }
-  entry("_cell_formula_units_Z", rf::format_line("(I4)", int(cs::current_z_unit)));
+  entry("_cell_formula_units_Z", rf::format_line_apart("(I4)", int(cs::current_z_unit)));
   const auto& c = st::current_CIF_texts;
   const std::string temperature = t(st::device.measurement_temperature);
   entry("_cell_measurement_temperature", temperature);

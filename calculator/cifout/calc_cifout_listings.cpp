@@ -197,7 +197,7 @@ void write_Zunit_features() {
   if (!cs::results_output) return;
   say("");
   // Z with its fraction cut off.
-  say("  > Z unit number of molecular unit) = " + rf::format_line("(I3)", static_cast<int>(cs::current_z_unit)));
+  say("  > Z unit number of molecular unit) = " + rf::format_line_apart("(I3)", static_cast<int>(cs::current_z_unit)));
   say("");
 }
 

@@ -294,7 +294,7 @@ void create_SHELXS_file() {
   const float lambda = cs::current_wavelength < 0.01f ? 0.71073f : cs::current_wavelength;
   out << "TITL " << lsu::trim(cs::current_title) << "\n"
       << "CELL " << rf::format_line("(F8.5,3(1X,F8.4),3(1X,F8.3))", lambda, p[0], p[1], p[2], p[3], p[4], p[5]) << "\n"
-      << "ZERR " << rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
+      << "ZERR " << rf::format_line_apart("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5])
       << "\n"
       << "LATT " << rf::format_line("(I6)", get_SHELX_nlatt()) << "\n";
   for (const std::string& text : calc_calcs::shelx_symm_operators(cs::current_space_group))

@@ -144,7 +144,7 @@ void write_cell_lines() {
   ru::write_line(ins_unit, rf::format_line("(A,F8.5,6F9.4)", "CELL ", cs::current_wavelength, c[0], c[1], c[2], c[3],
                                            c[4], c[5]));
   ru::write_line(ins_unit,
-                 rf::format_line("(A,F8.2,6F9.4)", "ZERR ", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]));
+                 rf::format_line_apart("(A,F8.2,6F9.4)", "ZERR ", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]));
 }
 
 void write_sfac_unit() {

@@ -139,7 +139,7 @@ void create_CFL_file(std::string_view input_file_name, std::string_view file_kin
   out << calc_shell::cfl_occupancy_note << "\n";
   out << "CELL  " << rf::format_line("(3(1X,F8.4),3(1X,F8.3))", p[0], p[1], p[2], p[3], p[4], p[5]) << "\n";
   if (flag("WAVE")) out << "WAVE  " << rf::format_line("(F8.5)", cs::current_wavelength) << "\n";
-  if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line("(F4.1)", cs::current_z_unit) << "\n";
+  if (flag("ZUNIT")) out << "ZUNIT " << rf::format_line_apart("(F4.1)", cs::current_z_unit) << "\n";
   if (flag("SIZE")) {
     const auto& s = cs::current_crystal_size;
     out << "SIZE  " << rf::format_line("(3(1X,F6.3))", s[0], s[1], s[2]) << "\n";
@@ -199,7 +199,7 @@ std::string shelx_cell_line() {
 
 std::string shelx_zerr_line() {
   const auto& e = cs::current_cell.esd;
-  return "ZERR " + rf::format_line("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]);
+  return "ZERR " + rf::format_line_apart("(F8.2,3(1X,F8.4),3(1X,F8.3))", cs::current_z_unit, e[0], e[1], e[2], e[3], e[4], e[5]);
 }
 
 // The species of an instruction file, in the order of SFAC, with the number

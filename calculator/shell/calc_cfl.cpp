@@ -612,7 +612,7 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     if (!minimum(1, "0", "ZUNIT")) return;
     if (!read_real(carg(1), cs::current_z_unit)) return write_read_error_line("Zunit");
     write_screen_and_log("");
-    write_screen_and_log(rf::format_line("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
+    write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");
     flag("ZUNIT") = true;
     cs::z_unit_from_structure_file = false;

@@ -200,6 +200,8 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
       // Counts of 10000 and more take the columns they need.
       {"large counts", "CELL 100 100 100 90 90 90\nSPGR P 21/c\nWAVE 0.71073\nFILE x.hkl\nCHEM C3000 H5000.5\nZ 4\nSOLVE\n",
        4, {{"C", 12000}, {"H", 20002}}},
+      {"Z of five digits", "CELL 100 100 100 90 90 90\nSPGR P 1\nWAVE 0.71073\nFILE x.hkl\nCHEM C H2\nZ 12000\nSOLVE\n", 12000,
+       {{"C", 12000}, {"H", 24000}}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -229,6 +231,7 @@ TEST(IoRuns, SolutionFilesHoldTheCellContentOfTheUnitLine) {
       loop[symbol] = std::stof(count);
     }
     EXPECT_EQ(loop, c.content) << c.name;
+    EXPECT_EQ(lsu::trim(lsu::adjustl(line_after(cif, "\n_cell_formula_units_Z "))), std::to_string(int(c.z))) << c.name << "\n" << cif;
   }
 }
 
@@ -477,6 +480,46 @@ TEST(IoRuns, AZOfManyDigitsIsListedWhole) {
   std::ofstream("job.ins") << replaced(shelx_res, "ZERR    4.00", "ZERR    1E+5");
   const std::string out = run_on("READ_INS job.ins\n");
   EXPECT_NE(out.find("    . Z:     100000\n"), std::string::npos) << out;
+}
+
+// A Z of three digits and more is written whole in the keyword file and the
+// results CIF, where its four columns were asterisks, and the keyword file
+// gives it back; the CIF item reads, by an independent reader, as that Z.
+TEST(IoRuns, AZOfManyDigitsIsWrittenWholeAndReadBack) {
+  const struct {
+    const char* z;
+    const char* written;  // in the ZUNIT line and in the results CIF
+    const char* listed;   // by WRITE_Z and WRITE_CHEM: the integer part
+  } cases[] = {{"4", " 4.0", "  4"}, {"100", "100.0", "100"}, {"2500.5", "2500.5", "2500"}};
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir here;
+    const std::string z = c.z;
+    run_on("ACTA\nCELL 100 100 100 90 90 90\nSPGR P 1\nWAVE 0.71073\nZ " + z + "\nCHEM C2 H4\n"
+           "ATOM C1 C 0.1 0.2 0.3\nCREATE_CFL\nCREATE_INS\nWRITE_Z\n");
+    const std::string cfl = suite_testing::read_file("tabulon_.CFL");
+    EXPECT_NE(cfl.find(std::string("\nZUNIT ") + c.written + "\n"), std::string::npos) << z << "\n" << cfl;
+    const std::string cif = suite_testing::read_file("tabulon.cif");
+    EXPECT_EQ(lsu::trim(lsu::adjustl(line_after(cif, "\n_cell_formula_units_Z "))), lsu::trim(lsu::adjustl(c.written))) << z << "\n" << cif;
+    EXPECT_FLOAT_EQ(std::stof(line_after(suite_testing::read_file("tabulon.ins"), "ZERR ")), std::stof(z)) << z;
+    if (suite_testing::have_python_module("gemmi"))
+      EXPECT_EQ(suite_testing::python_check("import gemmi, sys\nb = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
+                                            "z = gemmi.cif.as_number(b.find_value('_cell_formula_units_Z'))\n"
+                                            "assert z == " + z + ", z\n",
+                                            "tabulon.cif"),
+                "")
+          << z;
+    EXPECT_EQ(cfl.find('*'), std::string::npos) << z << "\n" << cfl;
+    // The keyword file written, run again, has the Z it was written with.
+    fs::rename("tabulon_.CFL", "back.cfl");
+    std::ofstream("back.cfl", std::ios::app) << "CHEM C2 H4\nWRITE_Z\nWRITE_CHEM\n";
+    const int status = std::system(("env -u TABULON HOME=\"$PWD\" " + std::string(TABULON_PROGRAM) +
+                                    " back.cfl < /dev/null > run.txt 2>&1").c_str());
+    EXPECT_EQ(status, 0) << z;
+    const std::string out = suite_testing::read_file("run.txt");
+    for (const std::string line : {"  > Z unit number of molecular unit) = " + std::string(c.listed) + "\n",
+                                   "  . number of formula units                     : " + std::string(c.listed) + "\n"})
+      EXPECT_NE(out.find(line), std::string::npos) << z << ": " << line << "\n" << out;
+  }
 }
 
 // Cell contents of 10000 atoms and more are written whole by the keyword and
