@@ -177,6 +177,11 @@ bool content_fits_cell() {
   for (int i = 1; i <= f.formula_n_elements; ++i) {
     const float n = f.cell_content(i);
     if (n >= 0.0f && n <= max_atoms_per_A3 * cell_volume) continue;
+    // The content is kept, but what a content in this cell gives is not
+    // computed: the values of the content before it are no longer its own.
+    crystal_density = 0.0f;
+    atomic_density.fill(0.0f);
+    calc_shell::run_if_registered("absorption_cleared");
     empty_line();
     const std::string count = std::isfinite(n) ? rf::free_form(n) + " atoms" : "beyond the range of a real";
     write_screen_and_log("  !! The cell content of " + lsu::trim(f.formula_element(i)) + ", " + count +

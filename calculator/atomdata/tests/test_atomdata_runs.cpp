@@ -76,6 +76,15 @@ TEST(AtomdataRuns, FormulasTakeTheCalculatorsTable) {
        {"  . weight                                      : 23802662.00\n",
         "  . total number of electrons in the molecule   : 9199908\n"},
        {": ***"}},
+      // A content of more than 10 atoms per A3 of the cell is kept, its weight
+      // computed, but gives no density nor absorption: not those of the content before it.
+      {"a content the cell does not hold", "CELL 10 10 10 90 90 90\nWAVE 0.70930\nZ 1\nCONT C 24 H 40\nCONT C 1200 H 20000\nWRITE_CHEM\n",
+       {"  >> Density (g/cm3)    =     0.546\n",
+        "  !! The cell content of H, 20000.00 atoms, is no count of atoms in a cell of 1000.00 A3: no atomic density, "
+        "density or absorption !!\n",
+        "  . formula                                     : C1200 H20000\n",
+        "  . weight                                      : 34571.20\n"},
+       {"  . density "}},
       {"a count of 100000", cell + "CHEM C100000 H2\n",
        {", line 4, field 1 (C): \"100000\" is no count of atoms per formula unit: a number from 0 to 99999.99\n"},
        {"  >> Molecular weight: ", "The cell content of C"}},
