@@ -366,7 +366,13 @@ void read_experiment_items(int unit, std::string_view file_name) {
   }
   if (size[0] < 1e-6f && size[1] < 1e-6f && size[2] < 1e-6f) flag("SIZE") = false;
 
-  const bool z_given = r.take("_cell_formula_units_Z") && first_real(r.value, x);
+  bool z_given = r.take("_cell_formula_units_Z") && first_real(r.value, x);
+  if (z_given && !(x > 0.0f && x < 100000.0f)) {
+    // A number of formula units is above 0 and below 100000; another is not taken.
+    write_screen_and_log(" > _cell_formula_units_Z of " + lsu::trim(file_name) + ": \"" + lsu::trim(r.text(256)) +
+                         "\" is no number of formula units (above 0, below 100000): it is not taken");
+    z_given = false;
+  }
   if (z_given) {
     flag("ZUNIT") = true;
     cs::current_z_unit = x;

@@ -610,7 +610,17 @@ void IDENTIFICATION_CFL_KEYWORDS(std::string_view line_view) {
     flag("SG_INFO") = flag("SG_ALL") = flag("SG_EXTI") = false;
   } else if (is({"Z", "ZUNIT", "Z_UNIT"})) {
     if (!minimum(1, "0", "ZUNIT")) return;
-    if (!read_real(carg(1), cs::current_z_unit)) return write_read_error_line("Zunit");
+    float z = 0.0f;
+    if (!read_real(carg(1), z)) return write_read_error_line("Zunit");
+    // A number of formula units is above 0, and below 100000 as the counts of
+    // a formula are (the columns of the listings, a whole number in an int).
+    if (!(z > 0.0f && z < 100000.0f)) {
+      const std::string why = "is no number of formula units: a number above 0 and below 100000";
+      write_read_error_line("Zunit", "1", cs::cfl_typed_arg_string(1), why);
+      if (cs::reading_line == 0) write_screen_and_log("   >> \"" + lsu::trim(cs::cfl_typed_arg_string(1)) + "\" " + why);
+      return;
+    }
+    cs::current_z_unit = z;
     write_screen_and_log("");
     write_screen_and_log(rf::format_line_apart("(A,F5.1)", "  > Z (num. of molecular unit): ", cs::current_z_unit));
     write_screen_and_log("");

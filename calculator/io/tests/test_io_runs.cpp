@@ -134,6 +134,23 @@ TEST(IoRuns, CifFormulaInAnyQuotingGivesItsWeightAndDensity) {
   }
 }
 
+// A Z of a CIF that is no number of formula units (0 or less, 100000 or more)
+// is said and not taken: the atoms of the file give it, and with it the
+// density of the structure.
+TEST(IoRuns, CifZThatIsNoNumberOfFormulaUnitsIsNotTaken) {
+  const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
+  for (const char* z : {"0", "-4", "1e30", "100000"}) {
+    suite_testing::in_scratch_dir here;
+    std::ofstream("pbso4.cif") << replaced(cif, "_cell_formula_units_Z  4", std::string("_cell_formula_units_Z  ") + z);
+    const std::string out = run_on("READ_CIF pbso4.cif\n");
+    EXPECT_NE(out.find("   > _cell_formula_units_Z of pbso4.cif: \"" + std::string(z) +
+                       "\" is no number of formula units (above 0, below 100000): it is not taken\n"),
+              std::string::npos)
+        << z << "\n" << out;
+    EXPECT_NE(out.find("  >> Density (g/cm3)    =     6.324\n"), std::string::npos) << z << "\n" << out;
+  }
+}
+
 // The formula in every form the field's programs write: the dictionary's,
 // with or without a count of 1, whole counts with decimals, fractional counts,
 // and the count written apart from its symbol by older files of this suite.
@@ -501,13 +518,14 @@ TEST(IoRuns, AZOfManyDigitsIsWrittenWholeAndReadBack) {
     const std::string cif = suite_testing::read_file("tabulon.cif");
     EXPECT_EQ(lsu::trim(lsu::adjustl(line_after(cif, "\n_cell_formula_units_Z "))), lsu::trim(lsu::adjustl(c.written))) << z << "\n" << cif;
     EXPECT_FLOAT_EQ(std::stof(line_after(suite_testing::read_file("tabulon.ins"), "ZERR ")), std::stof(z)) << z;
-    if (suite_testing::have_python_module("gemmi"))
+    if (suite_testing::have_python_module("gemmi")) {
       EXPECT_EQ(suite_testing::python_check("import gemmi, sys\nb = gemmi.cif.read_file(sys.argv[1]).sole_block()\n"
                                             "z = gemmi.cif.as_number(b.find_value('_cell_formula_units_Z'))\n"
                                             "assert z == " + z + ", z\n",
                                             "tabulon.cif"),
                 "")
           << z;
+    }
     EXPECT_EQ(cfl.find('*'), std::string::npos) << z << "\n" << cfl;
     // The keyword file written, run again, has the Z it was written with.
     fs::rename("tabulon_.CFL", "back.cfl");
@@ -516,7 +534,7 @@ TEST(IoRuns, AZOfManyDigitsIsWrittenWholeAndReadBack) {
                                     " back.cfl < /dev/null > run.txt 2>&1").c_str());
     EXPECT_EQ(status, 0) << z;
     const std::string out = suite_testing::read_file("run.txt");
-    for (const std::string line : {"  > Z unit number of molecular unit) = " + std::string(c.listed) + "\n",
+    for (const std::string& line : {"  > Z unit number of molecular unit) = " + std::string(c.listed) + "\n",
                                    "  . number of formula units                     : " + std::string(c.listed) + "\n"})
       EXPECT_NE(out.find(line), std::string::npos) << z << ": " << line << "\n" << out;
   }

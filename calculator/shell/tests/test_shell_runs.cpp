@@ -302,7 +302,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // line that is no operator of a space group, no supercell, nor other
 // multipliers, from a SUPERCELL line, no component of a vector, size,
 // content or translation, no formula from a CHEM, CONT or UNIT line of a count
-// that is negative or beyond a real or the listings, no anode dropped by a WAVE line, and a refused
+// that is negative or beyond a real or the listings, no Z of 0 or less or of
+// 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
@@ -398,6 +399,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"C99999996802856924650656260769173209088", ": ********"}},
       {"SFAC C H\nUNIT 24 40\nSFAC C H O\nUNIT 1 2 X\nWRITE_CHEM\n",
        {":  C  24.00 H  40.00", ", line 4, field UNIT 3: \"X\""}, {"C   1.00"}},
+      // A number of formula units is above 0 and below 100000: another keeps the Z before it.
+      {"Z 4\nZ 0\nWRITE_Z\n",
+       {", line 2, field 1: \"0\" is no number of formula units: a number above 0 and below 100000",
+        "    > Z unit number of molecular unit) =   4\n"},
+       {"molecular unit) =   0"}},
+      {"Z 4\nZ -2\nWRITE_Z\n", {", line 2, field 1: \"-2\" is no number of formula units", ") =   4\n"},
+       {"(num. of molecular unit):  -2"}},
+      {"Z 4\nZ 1e30\nWRITE_Z\n", {", line 2, field 1: \"1e30\" is no number of formula units", ") =   4\n"},
+       {"(num. of molecular unit): 1"}},
       {atom + "TRANSLATION 0.1 0 0\nTRANSLATION 0.5 A 0\n", {"    ATOM     FE    FE   0.200000   0.200000   0.300000"},
        {"0.300000   0.200000   0.300000", "0.600000"}},
       // The Mo anode that the first line chose is kept: the run ends with its wavelength.
