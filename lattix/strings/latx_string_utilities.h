@@ -162,8 +162,8 @@ std::string real_text(float value, int width);
 // Each word is cut or blank-padded to the width of its element of words.
 void getword(std::string_view line, std::span<std::string> words, int& nwords);
 // Reads the numbers of line: values into reals, integer parts into ints; clears the error state.
-// An exponent may be signed ("1.0E+00", "1e-5"); a word that does not read whole as one
-// number ("1.2.3", ".", "-", "1E", "1E+", "+1") fails.
+// The mantissa and the exponent may be signed ("+1" reads as 1, "1.0E+00", "1e-5"); a word
+// that does not read whole as one number ("1.2.3", ".", "-", "+", "1E", "1E+") fails.
 void getnum(std::string_view line, std::span<float> reals, std::span<int> ints, int& count);
 // True when a word begins as a number does: with a digit, a sign or a point,
 // or it is NaN, Inf or Infinity in any case. A word that does not ("!", a letter) starts
