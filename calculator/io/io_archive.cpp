@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "calc_cifout.h"
 #include "calc_io.h"
@@ -46,6 +47,77 @@ bool next_line(int unit, std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > 256) line.resize(256);
   return true;
+}
+
+// The archive's lines read forward; the line read last may be handed back,
+// for the pass to look at again.
+struct Archive_Lines {
+  const std::vector<std::string>& lines;
+  std::size_t next = 0;
+  bool get(std::string& line) {
+    if (next >= lines.size()) return false;
+    line = lines[next++];
+    return true;
+  }
+  void unget() { --next; }
+};
+
+// The first word of a CIF line in lower case, when it is not quoted; empty
+// for a blank or comment line and for a value in quotes.
+std::string first_word(const std::string& line) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  latx_cif_values::cif_words(line, words);
+  return words.empty() || words[0].quoted ? std::string() : lsu::l_case(words[0].text);
+}
+
+// Whether the line begins with a data name, "loop_", a data block or save
+// frame, the words that end the values of a loop.
+bool ends_loop_values(const std::string& line) {
+  if (line.starts_with(';')) return false;
+  const std::string w = first_word(line);
+  return w.starts_with('_') || w == "loop_" || w.starts_with("data_") || w.starts_with("save_") || w == "global_" ||
+         w == "stop_";
+}
+
+// Copies a text field (its opening line read) through its closing ";" line.
+void copy_text_field(Archive_Lines& in, const std::string& opening) {
+  out(opening);
+  for (std::string line; in.get(line);) {
+    out(line);
+    if (line.starts_with(';')) return;
+  }
+}
+
+// Whether a line holds a value rather than an item, a loop or a comment.
+bool value_line(const std::string& line) {
+  const std::string t = lsu::adjustl(line);
+  return !lsu::is_blank(t) && t[0] != '_' && t[0] != '#' && t.compare(0, 5, "loop_") != 0 &&
+         t.compare(0, 5, "data_") != 0;
+}
+
+// The value of an item whose line holds its name alone (in any case), a text
+// field or the value on the next line, copied or dropped.
+void take_value(Archive_Lines& in, const std::string& line, std::string_view item, bool copy) {
+  if (lsu::l_case(lsu::trim(lsu::adjustl(line))) != lsu::l_case(item)) return;
+  std::string next;
+  if (!in.get(next)) return;
+  if (next.starts_with(';')) {
+    if (copy) return copy_text_field(in, next);
+    for (std::string field; in.get(field) && !field.starts_with(';');) {
+    }
+  } else if (!value_line(next)) {
+    in.unget();
+  } else if (copy) {
+    out(next);
+  }
+}
+void drop_value(Archive_Lines& in, const std::string& line, std::string_view item) { take_value(in, line, item, false); }
+
+// Whether the line holds one data name and nothing else, as a loop header does.
+bool name_alone(const std::string& line) {
+  std::vector<latx_cif_values::Cif_Word> words;
+  latx_cif_values::cif_words(line, words);
+  return words.size() == 1 && !words[0].quoted && words[0].text.starts_with('_');
 }
 
 // An item line: the name padded to 40 characters and the trimmed value.
@@ -120,18 +192,16 @@ enum class Loop { atom_type, atom_site, aniso, bond, angle, torsion, hbond };
 std::string loop_row(Loop kind, const std::string& line) {
   const std::string row = kind == Loop::aniso ? lsu::adjustl(line) : line;
   std::vector<std::string> items = split_CIF_row(row, row.size());
-  auto fixed = [&](std::size_t count, const std::string& layout) {
-    if (items.size() < count) return line;
-    items.resize(count);
-    return lay_out(items, layout);
-  };
+  // A row of another count of items than the layout's is copied as it is:
+  // laying out part of it would lose the rest.
+  auto fixed = [&](std::size_t count, const std::string& layout) { return items.size() == count ? lay_out(items, layout) : line; };
   auto rule80 = [&](const std::string& laid, const std::string& original) {
     if (laid.empty()) return original;
     return lsu::trim(laid).size() <= 80 || st::options.cif_format80 ? laid : original;
   };
   switch (kind) {
     case Loop::atom_type: {
-      if (items.size() < 4) return line;
+      if (items.size() < 4 || items.size() > 5) return line;
       // The reference follows the four items on the row; SHELXL writes it on a
       // line of its own (quoted symbols on the row), which is copied as it is.
       std::size_t at = 0;
@@ -166,25 +236,26 @@ std::string loop_row(Loop kind, const std::string& line) {
       return rule80(lay_out(items, with_specs(layout, specs)), line);
     }
     case Loop::aniso: {
-      if (items.size() < 7) return line;
-      items.resize(7);
+      if (items.size() != 7) return line;
       const std::string specs = format_CIF_value_esd(items_from(items, 2, 6), 0);
       return rule80(lay_out(items, "a4," + specs), row);
     }
     case Loop::bond: return fixed(5, "a5,a5,a12,a12,a12");
     case Loop::angle:
-      if (items.size() < 7) return line;
+      if (items.size() != 7) return line;
       return fixed(7, "a5,a5,a5," + format_CIF_value_esd({items[3]}, 100) + ",a8,a8,a8");
     case Loop::torsion:
-      if (items.size() < 10) return line;
+      if (items.size() != 10) return line;
       return fixed(10, "a5,a5,a5,a5," + format_CIF_value_esd({items[4]}, -100) + ",x,a8,a8,a8,a8,a8");
     case Loop::hbond: return fixed(8, "a5,a5,a5,a12,a12,a12,a12,a6");
   }
   return line;
 }
 
-// The loop handler whose header this line is, if any.
+// The loop handler whose header this line is, if any: a line of the header
+// holds its name alone.
 std::optional<Loop> loop_header(const std::string& line) {
+  if (!name_alone(line)) return std::nullopt;
   if (contains(line, "_atom_type_scat_source")) return Loop::atom_type;
   if (lsu::trim(lsu::adjustl(line)) == "_atom_site_label") return Loop::atom_site;
   if (contains(line, "_atom_site_aniso_label")) return Loop::aniso;
@@ -209,22 +280,31 @@ void check_dispersion(const std::string& row) {
   }
 }
 
-// Rewrites one loop from its header line; false when the archive ended in it
-// (nothing more is then written but the end lines).
-bool realign_loop(int unit, Loop kind, std::string& line) {
+// How the values of a re-aligned loop ended.
+enum class Loop_End { empty_line, next_item, end_of_archive };
+
+// Rewrites one loop from its header line: the item names that follow it
+// complete the header, and its rows run to an empty line, the next data name,
+// "loop_" or data block, or the archive's end. A comment or a text field among
+// the rows is copied as it is. The line that ended the rows is left in line.
+Loop_End realign_loop(Archive_Lines& in, Loop kind, std::string& line) {
   out(line);
-  const int header = kind == Loop::atom_site ? nb_atom_site_fields - 1 : kind == Loop::aniso ? nb_atom_site_aniso_fields - 1 : 0;
-  for (int i = 0; i < header; ++i) {
-    if (!next_line(unit, line)) return false;
-    out(line);
-  }
   bool more = false;
-  while ((more = next_line(unit, line)) && !lsu::is_blank(line)) {
-    if (kind == Loop::atom_type) check_dispersion(line);
-    out(loop_row(kind, line));
+  while ((more = in.get(line)) && name_alone(line)) out(line);
+  for (; more; more = in.get(line)) {
+    if (lsu::is_blank(line) || ends_loop_values(line)) break;
+    if (line.starts_with(';')) {
+      copy_text_field(in, line);
+    } else if (lsu::adjustl(line).starts_with('#')) {
+      out(line);
+    } else {
+      if (kind == Loop::atom_type) check_dispersion(line);
+      out(loop_row(kind, line));
+    }
   }
   out("");
-  return more;
+  if (!more) return Loop_End::end_of_archive;
+  return lsu::is_blank(line) ? Loop_End::empty_line : Loop_End::next_item;
 }
 
 // Embeds one SHELXL file as a CIF text field; false when it does not exist.
@@ -269,13 +349,6 @@ void embed_SHELXL_files(const std::string& separator) {
   out(separator);
 }
 
-// Whether a line holds a value rather than an item, a loop or a comment.
-bool value_line(const std::string& line) {
-  const std::string t = lsu::adjustl(line);
-  return !lsu::is_blank(t) && t[0] != '_' && t[0] != '#' && t.compare(0, 5, "loop_") != 0 &&
-         t.compare(0, 5, "data_") != 0;
-}
-
 // The value of a formula item of the archive as CIF reads it, quotes
 // dropped: after the item name, on the next line when the name stands alone,
 // or the lines of a text field between two ";" lines, joined by blanks.
@@ -306,19 +379,24 @@ std::vector<std::string> CIF_value_lines(const std::string& text) {
 
 // A formula item rewritten as one value; the lines of the archive's value
 // that follow the item line (a value on the next line, a text field) are dropped.
-void rewrite_formula_item(int unit, const std::string& line, std::string_view item, const std::string& value) {
+void rewrite_formula_item(Archive_Lines& in, const std::string& line, std::string_view item, const std::string& value) {
   const std::vector<std::string> written = CIF_value_lines(value);
   out(lsu::fit_width(item, 40) + written[0]);
   for (std::size_t k = 1; k < written.size(); ++k) out(written[k]);
-  if (lsu::trim(lsu::adjustl(line)) != item) return;
-  std::string next;
-  if (!next_line(unit, next)) return;
-  if (next.starts_with(";")) {
-    for (std::string field; next_line(unit, field) && !field.starts_with(";");) {
-    }
-  } else if (!value_line(next)) {
-    ru::backspace(unit);
-  }
+  drop_value(in, line, item);
+}
+
+// An item line whose value is a text of the settings or of a CIF: as it
+// stands when it reads as one CIF value, else quoted or in a text field.
+void value_item(std::string_view name, const std::string& text) {
+  const std::string value = lsu::trim(lsu::adjustl(text));
+  std::vector<latx_cif_values::Cif_Word> words;
+  if (value.empty()) return item_line(name, "?");
+  if (latx_cif_values::cif_words(value, words) && words.size() == 1 && !value.starts_with(';'))
+    return item_line(name, value);
+  const std::vector<std::string> written = CIF_value_lines(value);
+  out(lsu::fit_width(name, 40) + written[0]);
+  for (std::size_t k = 1; k < written.size(); ++k) out(written[k]);
 }
 
 // A diffractometer or program text of the archive items: the value read from
@@ -360,10 +438,14 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   nb_atom_site_fields = count, atom_loop_start_line = loop_line;
   get_atom_site_field_numbers(unit);
   GET_CIF_CHAMP_NB(unit, "_atom_site_aniso_label", nb_atom_site_aniso_fields, aniso_loop_start_line);
+  // The archive's lines whole: a line is copied as long as it is.
   const std::vector<std::string> lines = [&] {
     ru::rewind(unit);
     std::vector<std::string> all;
-    for (std::string l; next_line(unit, l);) all.push_back(l);
+    for (std::string l; ru::read_line(unit, l) == 0;) {
+      if (l.ends_with('\r')) l.pop_back();
+      all.push_back(l);
+    }
     return all;
   }();
   auto any = [&](std::string_view text) {
@@ -385,7 +467,13 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
   bool hydrogen_present = false;
   if (count > 0 && atom_site_field.type_symbol > 0) {
-    for (std::size_t i = std::size_t(loop_line + count); i < lines.size() && !lsu::is_blank(lines[i]); ++i) {
+    for (std::size_t i = std::size_t(loop_line + count); i < lines.size(); ++i) {
+      if (lsu::is_blank(lines[i]) || ends_loop_values(lines[i])) break;
+      if (lines[i].starts_with(';')) {
+        while (++i < lines.size() && !lines[i].starts_with(';')) {
+        }
+        continue;
+      }
       const std::vector<std::string> items = split_CIF_row(lines[i]);
       const int t = atom_site_field.type_symbol, c = atom_site_field.calc_flag;
       if (t > int(items.size()) || items[std::size_t(t - 1)] != "H") continue;
@@ -399,10 +487,34 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
   const bool authors_present = any("AUTHORS DETAILS");
   const st::Device_Settings& d = st::device;
   const bool D8V = d.device_D8_VENTURE || d.device_D8_VENTURE_Cu || d.device_D8_VENTURE_Mo;
+  // The items of the absorption block of tabulon.cif that takes the place of
+  // the archive's coefficient: the archive's own lines of them give way to it.
+  const std::set<std::string> absorption_items = [&] {
+    std::set<std::string> items;
+    if (process_details_present || !results || !any("_exptl_absorpt_coefficient_mu")) return items;
+    bool in_block = false;
+    for (std::string r; next_line(results_unit, r);) {
+      if (!in_block && !contains(r, "_exptl_absorpt_coefficient_mu")) continue;
+      if (in_block && r.compare(0, 11, "#----------") == 0) break;
+      in_block = true;
+      if (const std::string w = first_word(r); w.starts_with('_')) items.insert(w);
+    }
+    ru::rewind(results_unit);
+    return items;
+  }();
+  auto gives_absorption_item = [&](const std::string& line) {
+    const std::string w = first_word(line);
+    return w != "_exptl_absorpt_coefficient_mu" && absorption_items.contains(w);
+  };
 
-  ru::rewind(unit);
+  Archive_Lines in{lines};
   std::string line;
-  while (next_line(unit, line)) {
+  while (in.get(line)) {
+    // A text field is one value: its lines are copied as they are.
+    if (line.starts_with(';')) {
+      copy_text_field(in, line);
+      continue;
+    }
     if (!authors_present && contains(line, "#  CIF files read  :")) {
       out(line);
       if (calc_cifout::CIFDEP) {
@@ -431,11 +543,11 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       continue;
     }
     if (gives_item(line, "_chemical_formula_moiety")) {
-      rewrite_formula_item(unit, line, "_chemical_formula_moiety", moiety_text);
+      rewrite_formula_item(in, line, "_chemical_formula_moiety", moiety_text);
       continue;
     }
     if (gives_item(line, "_chemical_formula_sum")) {
-      rewrite_formula_item(unit, line, "_chemical_formula_sum", sum_text);
+      rewrite_formula_item(in, line, "_chemical_formula_sum", sum_text);
       continue;
     }
     // Without a known group there is no operator to list (a loop without
@@ -458,30 +570,39 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       if (found) {
         out(r);
         while (next_line(results_unit, r) && r.compare(0, 11, "#----------") != 0) out(r);
+        drop_value(in, line, "_exptl_absorpt_coefficient_mu");
       } else {
         // No absorption computed in this run: the archive keeps its own value.
         out(line);
       }
       continue;
     }
-    if (contains(line, "_exptl_absorpt_correction_type")) {
-      if (!SQUEEZE_results_present && SQUEEZE_read) {
-        out("");
-        out(separator);
-        out("#                   SQUEEZE RESULTS                                          #");
-        out(separator);
-        out("");
-        for (std::size_t i = 1; i < squeeze_lines.size(); ++i) out(squeeze_lines[i]);
-      }
+    if (gives_absorption_item(line)) {
+      drop_value(in, line, first_word(line));
       continue;
     }
-    if (contains(line, "_atom_sites_solution_hydrogens") && !hydrogen_present) continue;
+    // The SQUEEZE results stand before the correction type, which the
+    // archive keeps unless the absorption block above gave it.
+    if (contains(line, "_exptl_absorpt_correction_type") && !SQUEEZE_results_present && SQUEEZE_read) {
+      out("");
+      out(separator);
+      out("#                   SQUEEZE RESULTS                                          #");
+      out(separator);
+      out("");
+      for (std::size_t i = 1; i < squeeze_lines.size(); ++i) out(squeeze_lines[i]);
+      out("");
+    }
+    if (contains(line, "_atom_sites_solution_hydrogens") && !hydrogen_present) {
+      drop_value(in, line, "_atom_sites_solution_hydrogens");
+      continue;
+    }
     if (contains(line, "_refine_ls_hydrogen_treatment")) {
       if (hydrogen_present) item_line("_refine_ls_hydrogen_treatment", hydrogen_treatment);
+      drop_value(in, line, "_refine_ls_hydrogen_treatment");
       continue;
     }
     if (contains(line, "_diffrn_ambient_temperature") && !device_type_present) {
-      auto put = [&](const char* item) { item_line(std::string("_") + item, device_text(item)); };
+      auto put = [&](const char* item) { value_item("_" + std::string(item), device_text(item)); };
       if (d.device_APEX || d.device_X2S) {
         for (const char* i : {"diffrn_measurement_device_type", "diffrn_measurement_method", "diffrn_detector"}) put(i);
       } else if (d.device_KCCD) {
@@ -494,11 +615,16 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
           put(i);
       }
       out(line);
+      take_value(in, line, "_diffrn_ambient_temperature", true);
       continue;
     }
-    if (contains(line, "_diffrn_radiation_monochromator") && D8V) continue;
+    if (contains(line, "_diffrn_radiation_monochromator") && D8V) {
+      drop_value(in, line, "_diffrn_radiation_monochromator");
+      continue;
+    }
     if (contains(line, "_computing_structure_solution")) {
-      item_line("_computing_structure_solution", device_text("computing_structure_solution"));
+      value_item("_computing_structure_solution", device_text("computing_structure_solution"));
+      drop_value(in, line, "_computing_structure_solution");
       continue;
     }
     if (contains(line, "_computing_publication_material")) {
@@ -507,16 +633,25 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
       out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_1")));
       out(std::string(10, ' ') + lsu::trim(device_text("computing_publication_material_2")));
       out(";");
-      if (lsu::trim(lsu::adjustl(line)) == "_computing_publication_material" && !next_line(unit, line)) break;
+      drop_value(in, line, "_computing_publication_material");
       continue;
     }
     if (contains(line, "_refine_diff_density_rms")) {
       out(line);
+      take_value(in, line, "_refine_diff_density_rms", true);
       out("");
       if (st::options.include_res_file) embed_SHELXL_files(separator);
       continue;
     }
-    if (const std::optional<Loop> kind = loop_header(line); kind && !realign_loop(unit, *kind, line)) break;
+    if (const std::optional<Loop> kind = loop_header(line)) {
+      const Loop_End end = realign_loop(in, *kind, line);
+      if (end == Loop_End::end_of_archive) break;
+      // The name or word that ended the rows is looked at as any line is.
+      if (end == Loop_End::next_item) {
+        in.unget();
+        continue;
+      }
+    }
     out(line);
   }
   if (structure_name != "?") {

@@ -98,7 +98,8 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
   const std::string end = "#===END OF CIF FILE FOR MYSAMPLE";
   EXPECT_EQ(lines[lines.size() - 2], end + std::string(77 - end.size(), ' ') + "#");
   EXPECT_NE(line_starting(lines, "#  Date of diffraction experiment : 20261219"), nullptr);
-  EXPECT_EQ(line_starting(lines, "_exptl_absorpt_correction_type"), nullptr);
+  // No absorption block of the run stands in its place: the archive keeps its correction type.
+  EXPECT_NE(line_starting(lines, "_exptl_absorpt_correction_type multi-scan"), nullptr);
 
   if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-gemmi absent";
   std::ofstream(folder / "check.py")
@@ -123,6 +124,64 @@ TEST(Archive_Completion, CompletedArchiveReadsAsCifWithTheCalculatorsValues) {
          // No absorption computed in the run: the archive keeps its own coefficient.
          "assert b.find_value('_exptl_absorpt_coefficient_mu') == '0.123'\n";
   EXPECT_EQ(std::system(("/usr/bin/python3 '" + (folder / "check.py").string() + "' '" + out.string() + "'").c_str()), 0);
+}
+
+// A published archive as journals write it (cu3182sup1.cif of iotbx's
+// regression data): its loops end at the next item or "loop_", not at an
+// empty line, text fields stand among its values, and its hydrogen-bond
+// header goes on after the line that marks it. The completed archive holds
+// every item and loop value of the input, read by gemmi and by iotbx's strict
+// reader, but the two program items that the pass takes from the settings;
+// the anisotropic rows are laid out with their decimal points in columns.
+TEST(Archive_Completion, PublishedArchiveIsCompletedWhole) {
+  suite_testing::in_scratch_dir scratch;
+  const fs::path folder = fs::current_path() / "cu3182_20220413";
+  fs::create_directory(folder);
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  fs::copy_file(root / "lattix/structfiles/tests/data/real/cu3182sup1.cif", folder / "archive.cif");
+  const std::string command =
+      "cd '" + folder.string() + "' && " + std::string(TABULON_PROGRAM) + " archive.cif > run.txt 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << suite_testing::read_file(folder / "run.txt");
+  const std::string run = suite_testing::read_file(folder / "run.txt");
+  EXPECT_EQ(run.find("is no number"), std::string::npos) << run;
+  const std::vector<std::string> lines = lines_of(folder / "archive_tabulon.cif");
+  const std::string* c11 = line_starting(lines, "C11C  0.0075(12)");
+  const std::string* c12 = line_starting(lines, "C12C  0.0224(15)");
+  ASSERT_TRUE(c11 && c12);
+  for (std::size_t at = c11->find('.'); at != std::string::npos; at = c11->find('.', at + 1)) EXPECT_EQ((*c12)[at], '.') << *c11;
+  EXPECT_EQ(lines.back(), "#" + std::string(76, '-') + "#");
+
+  if (std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
+  std::ofstream(folder / "check.py")
+      << "import gemmi, iotbx.cif, sys\n"
+         "def by_gemmi(path):\n"
+         "    blocks = []\n"
+         "    for b in gemmi.cif.read_file(path):\n"
+         "        d = {}\n"
+         "        for it in b:\n"
+         "            if it.pair is not None:\n"
+         "                d[it.pair[0].lower()] = gemmi.cif.as_string(it.pair[1])\n"
+         "            elif it.loop is not None:\n"
+         "                L = it.loop\n"
+         "                for j, tag in enumerate(L.tags):\n"
+         "                    d[tag.lower()] = [gemmi.cif.as_string(L.val(i, j)) for i in range(L.length())]\n"
+         "        blocks.append(d)\n"
+         "    return blocks\n"
+         "def by_iotbx(path):\n"
+         "    m = iotbx.cif.reader(file_path=path, strict=True).model()\n"
+         "    return [{k.lower(): (v if isinstance(v, str) else list(v)) for k, v in m[n].items()} for n in m.keys()]\n"
+         "taken = {'_computing_structure_solution', '_computing_publication_material'}\n"
+         "for read in (by_gemmi, by_iotbx):\n"
+         "    given, completed = read('archive.cif'), read('archive_tabulon.cif')\n"
+         "    assert len(given) == len(completed) == 2, (read, len(completed))\n"
+         "    assert sum(len(b) for b in given) == 177, read\n"
+         "    for a, b in zip(given, completed):\n"
+         "        assert set(b) == set(a), (read, set(a) ^ set(b))\n"
+         "        changed = {k for k in a if a[k] != b[k]}\n"
+         "        assert changed <= taken, (read, changed)\n"
+         "    assert len(completed[0]['_geom_hbond_angle_dha']) == 10, read\n";
+  EXPECT_EQ(std::system(("cd '" + folder.string() + "' && /usr/bin/python3 check.py").c_str()), 0);
 }
 
 // The formulas of the archive, in every form CIF gives a value (quoted on
@@ -442,6 +501,104 @@ TEST(Archive_Completion, AtomTypeRowsOfBothFormsAndNoEmptyOperatorLoop) {
                                "t = [[gemmi.cif.as_string(v) for v in r] for r in b.find('_atom_type_', ['symbol', 'scat_source'])]\n"
                                "assert t == [['C', 'Intl Tables Vol C'], ['O', 'Intl Tables'], ['N', 'Intl Tables N']], t\n";
   EXPECT_EQ(std::system("/usr/bin/python3 check.py"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An archive whose values CIF allows in every form: loops that end at the
+// next item, at "loop_", at a data block or at the file's end, a comment
+// and a text field among the rows, values on the line after their item and
+// in text fields. Each item the pass rewrites or drops takes its value with
+// it, and the absorption block of the run's results file takes the place of
+// the archive's items it gives, once each; without such a block the archive
+// keeps them. Read by iotbx's strict reader and by gemmi.
+const char* every_form_archive =
+    "data_global\n"
+    "_computing_structure_solution\n;\nSHELXS (Sheldrick, 2008)\n;\n"
+    "_computing_publication_material\n;\nSHELXL (Sheldrick, 2008)\n;\n"
+    "_exptl_absorpt_coefficient_mu 0.123\n"
+    "_exptl_absorpt_correction_type multi-scan\n"
+    "_exptl_absorpt_correction_T_min\n0.8\n"
+    "_exptl_absorpt_correction_T_max 0.9\n"
+    "_refine_ls_hydrogen_treatment\nconstr\n"
+    "_atom_sites_solution_hydrogens\n;\ngeom\n;\n"
+    "loop_\n_atom_type_symbol\n_atom_type_description\n_atom_type_scat_dispersion_real\n"
+    "_atom_type_scat_dispersion_imag\n_atom_type_scat_source\n"
+    " 'C' 'C' 0.0033 0.0016\n 'Intl Tables Vol C'\n"
+    " 'O' 'O' 0.0106 0.0060\n;\nIntl Tables Vol C\n;\n"
+    "_diffrn_ambient_temperature 150\n"
+    "loop_\n_geom_hbond_atom_site_label_D\n_geom_hbond_atom_site_label_H\n_geom_hbond_atom_site_label_A\n"
+    "_geom_hbond_site_symmetry_A\n_geom_hbond_distance_DH\n_geom_hbond_distance_HA\n_geom_hbond_distance_DA\n"
+    "_geom_hbond_angle_DHA\n"
+    "O1 H1 O2 1_555 0.84 1.90 2.721(3) 164.3\n"
+    "# the hydrogen bonds of the water\n"
+    "O3 H3 O1 . 0.96 1.84 2.801(3) 175.2\n"
+    "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+    "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\n"
+    "C1 O1 1.396(4) . ?\n"
+    "_refine_diff_density_rms\n0.05\n"
+    "loop_\n_geom_angle_atom_site_label_1\n_geom_angle_atom_site_label_2\n_geom_angle_atom_site_label_3\n"
+    "_geom_angle\n_geom_angle_site_symmetry_1\n_geom_angle_site_symmetry_3\n_geom_angle_publ_flag\n"
+    "O1 C1 O2 118.0(2) . . ?\n"
+    "data_second\n"
+    "loop_\n_geom_torsion_atom_site_label_1\n_geom_torsion_atom_site_label_2\n_geom_torsion_atom_site_label_3\n"
+    "_geom_torsion_atom_site_label_4\n_geom_torsion\n_geom_torsion_site_symmetry_1\n_geom_torsion_site_symmetry_2\n"
+    "_geom_torsion_site_symmetry_3\n_geom_torsion_site_symmetry_4\n_geom_torsion_publ_flag\n"
+    "O1 C1 O2 C2 -179.8(3) . . . . ?\n"
+    "O1 C1 O2 C3 5.3(2) . . . . ?";
+
+TEST(Archive_Completion, ValuesOfEveryFormGoWithTheirItems) {
+  const struct {
+    const char* what;
+    const char* results;  // tabulon.cif of the run; nullptr for none
+    const char* absorption;  // mu, correction type, T min, T max as the completed archive gives them
+  } cases[] = {
+      {"no absorption block", nullptr, "0.123 multi-scan 0.8 0.9"},
+      {"the run's absorption block",
+       "data_tabulon\n#---- ABSORPTION CORRECTION\n_exptl_absorpt_coefficient_mu   0.456\n"
+       "_exptl_absorpt_correction_type  analytical\n_exptl_absorpt_correction_T_min 0.7\n#----------\n",
+       "0.456 analytical 0.7 0.9"},
+  };
+  const bool oracles = std::system("/usr/bin/python3 -c 'import gemmi, iotbx.cif' >/dev/null 2>&1") == 0;
+  for (const auto& c : cases) {
+    suite_testing::in_scratch_dir scratch;
+    calc_shell::init_global_defaults();
+    if (c.results) std::ofstream("tabulon.cif") << c.results;
+    const auto lines = complete(every_form_archive);
+    ASSERT_FALSE(lines.empty()) << c.what;
+    // The rows of each loop are laid out, the comment among them kept.
+    EXPECT_NE(line_starting(lines, "O1   H1   O2   1_555       0.84        1.90        2.721(3)    164.3"), nullptr) << c.what;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# the hydrogen bonds of the water"), lines.end()) << c.what;
+    EXPECT_NE(line_starting(lines, "O1   C1   O2   C3      5.3(2)"), nullptr) << c.what;
+    if (!oracles) continue;
+    std::ofstream("check.py")
+        << "import gemmi, iotbx.cif, sys\n"
+           "m = iotbx.cif.reader(file_path='archive_tabulon.cif', strict=True).model()\n"
+           "d = gemmi.cif.read_file('archive_tabulon.cif')\n"
+           "assert [b.name for b in d] == list(m.keys()) == ['ARCHIVE', 'second'], list(m.keys())\n"
+           "b, i = d[0], m['ARCHIVE']\n"
+           "v = lambda tag: gemmi.cif.as_string(b.find_value(tag))\n"
+           "mu = [v('_exptl_absorpt_coefficient_mu'), v('_exptl_absorpt_correction_type'),\n"
+           "      v('_exptl_absorpt_correction_T_min'), v('_exptl_absorpt_correction_T_max')]\n"
+           "assert ' '.join(mu) == sys.argv[1], mu\n"
+           // The program items of the settings (none here) in place of the archive's.
+           "assert b.find_value('_computing_structure_solution') == '?'\n"
+           "assert 'SHELXL' not in v('_computing_publication_material')\n"
+           // No hydrogen atom: both hydrogen items go with their values.
+           "assert b.find_value('_refine_ls_hydrogen_treatment') is None\n"
+           "assert b.find_value('_atom_sites_solution_hydrogens') is None\n"
+           "assert v('_refine_diff_density_rms') == '0.05' and v('_diffrn_ambient_temperature') == '150'\n"
+           "t = [[gemmi.cif.as_string(x).strip() for x in r] for r in b.find('_atom_type_', ['symbol', 'scat_source'])]\n"
+           "assert t == [['C', 'Intl Tables Vol C'], ['O', 'Intl Tables Vol C']], t\n"
+           "assert list(i['_geom_hbond_distance_da']) == ['2.721(3)', '2.801(3)']\n"
+           "assert list(i['_geom_bond_distance']) == ['1.396(4)'] and list(i['_geom_angle']) == ['118.0(2)']\n"
+           "assert list(m['second']['_geom_torsion']) == ['-179.8(3)', '5.3(2)']\n";
+    EXPECT_EQ(std::system((std::string("/usr/bin/python3 check.py '") + c.absorption + "'").c_str()), 0)
+        << c.what << "\n" << suite_testing::read_file("archive_tabulon.cif");
+  }
+  if (!oracles) GTEST_SKIP() << "python3-gemmi or python3-cctbx absent";
 }
 
 }  // namespace
