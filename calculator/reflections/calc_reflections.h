@@ -55,6 +55,8 @@ inline std::string HKL_SHELX_file;
 inline bool cos_dir_available = false, theta_computed = false, hkl_sorted_by_theta = false;
 inline std::array<std::string, 10> import_report;
 inline int import_report_count = 0;
+// The title, format and wavelength lines that head an .int file read.
+inline std::array<std::string, 3> int_header;
 // The last internal agreement factor in percent, and the mean values of the
 // reflections of the last search.
 inline float search_Rint = 0.0f;

@@ -258,7 +258,9 @@ void write_plain_copy() {
 bool read_int() {
   HKL_SHELX_file = file_stem(cs::hkl_file.name) + "_int.hkl";
   if (!create_output(hkl_output_unit, HKL_SHELX_file)) return false;
-  std::string title, format, third;
+  std::string& title = int_header[0];
+  std::string& format = int_header[1];
+  std::string& third = int_header[2];
   if (!next_line(title) || !next_line(format) || !next_line(third)) {
     message(" > Problem reading the header lines of the .INT file !");
     return false;
@@ -278,6 +280,7 @@ bool read_int() {
     float f2 = 0.0f, s = 0.0f, x[4]{};
     if (rf::read_formatted(text, fmt, nullptr, hi, ki, li, f2, s, c, x[0], x[1], x[2], x[3]) > 0) break;
     CHECK_HKL(hi, ki, li, f2, s, c, zero);
+    HKL_line(n_ref) = text;
   }
   write_plain_copy();
   return true;
@@ -365,6 +368,10 @@ void READ_DATA_FILE(bool& read_ok, std::string_view mode) {
   n_ref = n_ref_2sig = n_ref_3sig = n_ref_neg = 0;
   HKL_SHELX_file.clear();
   copy_refusal.clear();
+  // What a reader finds in its file (direction cosines, an import report)
+  // belongs to that file alone.
+  cos_dir_available = false;
+  import_report_count = 0;
   line_number = 0;
   hkl_sorted_by_theta = false;
   theta_computed = false;

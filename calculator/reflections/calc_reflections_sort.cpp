@@ -315,6 +315,9 @@ void CLASSEMENT(int index, const std::string& mode) {
   if (mode == "no_sort") p.key = -1;
   experimental_ranges(p, sort_mode);
   empty_line();
+  // A sorted .int file is headed as the file read, whose format its lines keep.
+  if (mode != "no_sort" && cs::hkl_file.int_)
+    for (const std::string& l : int_header) ru::write_line(hkl_output_unit, lsu::trim(l));
   if (mode != "no_sort" && import_report_count != 0) {
     ru::write_line(hkl_output_unit, "import_report_begin");
     for (int i = 1; i <= 8; ++i) ru::write_line(hkl_output_unit, lsu::trim(import_report[std::size_t(i)]));
@@ -364,6 +367,11 @@ bool write_sorted_reflection(int i) {
   if (cos_dir_available) {
     record = reflection_record("(3i4,2f8.2,i4,6f8.5)", h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1),
                                cos_dir(i, 2), cos_dir(i, 3), cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6));
+  } else if (cs::hkl_file.int_) {
+    // The line as read, in the layout of the header's format line, its
+    // further columns (angles, wavelength, ...) kept.
+    ru::write_line(hkl_output_unit, lsu::trim(HKL_line(i)));
+    return true;
   } else if (cs::hkl_file.m91) {
     // The rest of the line read follows the numbers as it was.
     record = reflection_record("(3i4,2f9.1)", h(i), k(i), l(i), F2(i), sig_F2(i));

@@ -3,11 +3,16 @@
 // rows, the sinTheta/lambda of an .fcf file from its own cell, a line
 // that cannot be read named by the file, line and field, a refused
 // comparison of two files that runs nothing or stops at an unreadable line,
-// and the reflection files that a value does not fit.
+// the reflection files that a value does not fit, and a sorted .int file
+// read back by tabulon and qvrun.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +233,69 @@ TEST(ReflectionRuns, ComparisonStopsAtAnUnreadableLine) {
   }
 }
 
+std::vector<std::string> lines_of(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
+  return lines;
+}
+
+// SORT d of the .int file that Corrinta writes for the PbSO4 reduction of
+// examples/reduction writes an .int file: the title, format and wavelength
+// lines of the file read, then its reflection lines as read, in increasing d
+// of the cell (each computed here from its indices). tabulon's FILE reads it
+// back, and qvrun refines PbSO4 against it to the positions of the
+// intensities, as against Corrinta's own file.
+TEST(ReflectionRuns, SortedIntFileKeepsItsLayout) {
+  suite_testing::in_scratch_dir here;
+  empty_folder();
+  const fs::path root = fs::path(SUITE_TEST_DATA).parent_path().parent_path().parent_path().parent_path();
+  for (const char* name : {"pbso4.red", "pbso4_all.hkl"}) fs::copy_file(root / "examples/reduction" / name, name);
+  ASSERT_EQ(suite_testing::run_program(CORRINTA_PROGRAM, {"pbso4"}, {.output = "corrinta.txt"}), 0);
+  std::ofstream("sort.cfl") << "CELL 8.48 5.398 6.958 90 90 90\nWAVE 0.8\nFILE pbso4.int\nSORT D\n";
+  ASSERT_EQ(run_tabulon({"sort.cfl"}, "0 0\n"), 0) << suite_testing::read_file("screen.txt");
+  const std::vector<std::string> read = lines_of("pbso4.int"), sorted = lines_of("pbso4_sort_d.int");
+  ASSERT_EQ(read.size(), 189u);
+  ASSERT_EQ(sorted.size(), read.size());
+  EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.begin() + 3), std::vector<std::string>(read.begin(), read.begin() + 3));
+  EXPECT_TRUE(std::is_permutation(sorted.begin() + 3, sorted.end(), read.begin() + 3));
+  double last = 0.0;
+  for (std::size_t i = 3; i < sorted.size(); ++i) {
+    std::istringstream in(sorted[i]);
+    double h = 0, k = 0, l = 0;
+    ASSERT_TRUE(in >> h >> k >> l) << sorted[i];
+    const double d = 1.0 / std::sqrt(h * h / (8.48 * 8.48) + k * k / (5.398 * 5.398) + l * l / (6.958 * 6.958));
+    EXPECT_GE(d, last - 1e-9) << sorted[i];
+    last = d;
+  }
+  std::ofstream("back.cfl") << "FILE pbso4_sort_d.int\n";
+  EXPECT_EQ(run_tabulon({"back.cfl"}), 0);
+  EXPECT_NE(suite_testing::read_file("screen.txt").find("  >> Total number of reflections:               186\n"),
+            std::string::npos)
+      << suite_testing::read_file("screen.txt");
+
+  fs::copy_file("pbso4_sort_d.int", "sxtal1.hkl");
+  fs::copy_file(root / "tools/corrinta/tests/data/pbso4_sxtal.pcr", "sxtal.pcr");
+  ASSERT_EQ(suite_testing::run_program(QVRUN_PROGRAM, {"sxtal"}, {.output = "qvrun.txt"}), 0)
+      << suite_testing::read_file("qvrun.txt");
+  // The positions of the structure the intensities were computed from.
+  const std::map<std::string, std::array<double, 3>> known = {{"Pb", {0.1882, 0.25, 0.167}},
+                                                              {"S", {0.063, 0.25, 0.686}},
+                                                              {"O1", {-0.095, 0.25, 0.600}},
+                                                              {"O2", {0.181, 0.25, 0.543}},
+                                                              {"O3", {0.085, 0.026, 0.806}}};
+  std::size_t found = 0;
+  for (const std::string& line : lines_of("sxtal.pcr")) {
+    std::istringstream in(line);
+    std::string label, type;
+    std::array<double, 3> x{};
+    if (!(in >> label >> type >> x[0] >> x[1] >> x[2]) || !known.contains(label)) continue;
+    ++found;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(x[std::size_t(c)], known.at(label)[std::size_t(c)], 0.001) << label;
+  }
+  EXPECT_EQ(found, known.size());
+}
+
 // A reflection file is read back by its columns: a comparison, a sorted or
 // selected file or a SHELX copy that one of its values does not fit is not
 // written (none with asterisks, none said to be created, an older one kept
@@ -249,11 +317,12 @@ TEST(ReflectionRuns, ValuesTheColumnsCannotHoldAreRefused) {
       {"difference of integrated intensities", "HKL_DIFF big.int 2K.int\n",
        {"  >> Reflection 1 0 0 (F2 = 12345578.00, sig = 5.83) does not fit the columns of HKL_diff.hkl: HKL_diff.hkl is not "
         "written."}},
+      // The sorted .int file holds the lines as read, which their own format
+      // fits, but the run has failed: it is not kept either.
       {"copy and sorted file of an .int", "FILE big.int\nCELL 5 6 7 90 90 90\nSORT D\n",
        {"  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_int.hkl: big_int.hkl is not "
         "written.",
-        "  >> Reflection 1 0 0 (F2 = 12345678.00, sig = 3.00) does not fit the columns of big_sort_d.int: big_sort_d.int "
-        "is not written."}},
+        "  >> big_sort_d.int is not kept: the run has failed on an input error."}},
       // The copy takes F2 / 10 in F8.2, the sorted file F2 in F9.1, which the
       // 9999999.9 of the file, 10000000 as a single real, does not fit: the
       // refusal quotes the fields of the line as they are.
