@@ -2,6 +2,7 @@
 // the intensity differences of two reflection files of one crystal.
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "calc_geometry.h"
 #include "calc_reflections.h"
@@ -108,18 +109,30 @@ void READ_FCF_FILE() {
 
 namespace {
 
+// A file compared, held in its lines: both files may be one and the same.
 struct Diff_Input {
-  int unit;
   std::string name, format;
+  std::vector<std::string> lines;
   bool integrated = false;
   int line = 0;  // the number of the line last read
 };
 
+// Reads the lines of a file; false when it cannot be opened.
+bool read_lines(Diff_Input& f) {
+  ru::close(hkl_input_unit);
+  if (ru::open(hkl_input_unit, f.name, {.status = "old", .action = "read"}) != 0) return false;
+  for (std::string text; ru::read_line(hkl_input_unit, text) == 0;) {
+    if (text.ends_with('\r')) text.pop_back();
+    f.lines.push_back(std::move(text));
+  }
+  ru::close(hkl_input_unit);
+  return true;
+}
+
 // The next line of a file; false at its end.
 bool next_line(Diff_Input& f, std::string& text) {
-  if (ru::read_line(f.unit, text) != 0) return false;
-  ++f.line;
-  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (f.line >= int(f.lines.size())) return false;
+  text = f.lines[std::size_t(f.line++)];
   return true;
 }
 
@@ -179,15 +192,11 @@ Next next_reflection(Diff_Input& f, int& hi, int& ki, int& li, float& f2, float&
 }  // namespace
 
 void calcul_HKL_diff() {
-  Diff_Input first{hkl_input_unit, lsu::trim(cs::hkl_diff_files[0]), ""};
-  Diff_Input second{hkl_second_unit, lsu::trim(cs::hkl_diff_files[1]), ""};
-  for (Diff_Input* f : {&first, &second}) {
-    ru::close(f->unit);
-    if (ru::open(f->unit, f->name, {.status = "old", .action = "read"}) != 0) {
-      ru::close(first.unit);
-      return input_error("   >>> Error opening the " + f->name + " file <<<");
-    }
-  }
+  Diff_Input first, second;
+  first.name = lsu::trim(cs::hkl_diff_files[0]);
+  second.name = lsu::trim(cs::hkl_diff_files[1]);
+  for (Diff_Input* f : {&first, &second})
+    if (!read_lines(*f)) return input_error("   >>> Error opening the " + f->name + " file <<<");
   // The differences are gathered and written only once both files have been read through.
   std::ostringstream differences;
   bool read = prepare(first) && prepare(second);
@@ -199,7 +208,6 @@ void calcul_HKL_diff() {
       read = reflection == Next::end;
       break;
     }
-    ru::rewind(second.unit);
     second.line = 0;
     if (second.integrated) {
       std::string skip;
@@ -223,8 +231,6 @@ void calcul_HKL_diff() {
     }
     read = held && partner != Next::unreadable;
   }
-  ru::close(first.unit);
-  ru::close(second.unit);
   if (read && calc_shell::commit_output("HKL_diff.hkl", differences))
     message(calc_shell::output_announcement("  >> HKL_diff.hkl file has been created.", "HKL_diff.hkl"));
 }

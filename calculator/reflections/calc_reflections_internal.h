@@ -13,7 +13,7 @@ inline constexpr int hkl_input_unit = 40;   // the reflection file read
 // Converted copies and sorted files: a unit of their own, since the results
 // CIF stays open on the CIF unit while the keywords run.
 inline constexpr int hkl_output_unit = 57;
-inline constexpr int hkl_second_unit = 42;  // the second file of a comparison
+inline constexpr int hkl_second_unit = 42;  // the reflections that a search leaves out
 
 // One listing line with its trailing blanks removed; an empty line.
 void line(const std::string& text);

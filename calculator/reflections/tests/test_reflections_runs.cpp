@@ -3,8 +3,8 @@
 // rows, the sinTheta/lambda of an .fcf file from its own cell, a line
 // that cannot be read named by the file, line and field, a refused
 // comparison of two files that runs nothing or stops at an unreadable line,
-// the reflection files that a value does not fit, and a sorted .int file
-// read back by tabulon and qvrun.
+// a file compared with itself, the reflection files that a value does not
+// fit, and a sorted .int file read back by tabulon and qvrun.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,6 +183,20 @@ TEST(ReflectionRuns, RefusedComparisonRunsNothing) {
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(tabulon_runs::count_of(screen, "  >> HKL_diff.hkl file has been created."), 1) << refused << screen;
     EXPECT_EQ(screen.find("Error opening the"), std::string::npos) << refused << screen;
+  }
+}
+
+// A file compared with itself, by one name or two: each reflection with a
+// difference of 0 and a sigma of sqrt(2) times its own.
+TEST(ReflectionRuns, FileComparedWithItself) {
+  for (const char* typed : {"HKL_DIFF a.hkl a.hkl\n", "HKL_DIFF a.hkl ./a.hkl\n", "HKL_DIFF x.int x.int\n"}) {
+    suite_testing::in_scratch_dir here;
+    empty_folder();
+    std::ofstream("a.hkl") << "   1   0   0  100.00    5.00\n   2   0   0   20.00    2.00\n";
+    std::ofstream("x.int") << "title\n(3i4,2f8.2,i4)\n 0.8 0 0\n   1   0   0  100.00    5.00   1\n   2   0   0   20.00    2.00   1\n";
+    std::ofstream("d.cfl") << typed;
+    EXPECT_EQ(run_tabulon({"d.cfl"}), 0) << typed << suite_testing::read_file("screen.txt");
+    EXPECT_EQ(suite_testing::read_file("HKL_diff.hkl"), "   1   0   0    0.00    7.07\n   2   0   0    0.00    2.83\n") << typed;
   }
 }
 
