@@ -667,14 +667,20 @@ void read_file_keyword(Keyword_Flag key, std::string& name, const char* extensio
     return file.substr(0, d) + "_" + file.substr(d + 1) + "_pml.CIF";
   };
   if (ins) {
+    // A file that is not there changes nothing: the structure file named
+    // before, and what was read of it, stay as they were.
+    std::string file;
+    if (!file_argument(file, typed_arg(1), extension)) {
+      cs::structure_file_missing = true;
+      return;
+    }
+    name = file;
     cs::create_CIF_PYMOL = cs::q_peaks = false;
-    name = name_dot(typed_arg(1)) != std::string::npos ? typed_arg(1) : typed_arg(1) + extension;
     for (int i = 2; i <= cs::nb_arg; ++i) {
       if (arg(i) == "PYMOL") cs::create_CIF_PYMOL = true;
       if (arg(i) == "Q_PEAKS") cs::q_peaks = true;
     }
     if (cs::nb_arg >= 2) cs::PYMOL_CIF_file_name = pymol_name(name);
-    if (!file_argument(name, typed_arg(1), extension)) return;
     flag(key) = true;
     flag("CELL") = true;
     return;

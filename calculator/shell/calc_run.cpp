@@ -411,14 +411,15 @@ void interactive_mode(std::string_view source) {
       line = lsu::u_case(cs::typed_line);
     }
     cs::current_keyword = lsu::fit_width(line.substr(0, line.find_first_of(" ,")), 32);
-    cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = false;
+    cs::unknown_keyword = cs::unknown_CFL_keyword = cs::expert_keyword_refused = cs::structure_file_missing = false;
     write_screen_and_log("");
     write_screen_and_log("    >> Input command: " + line);
     write_screen_and_log("");
     IDENTIFICATION_CFL_KEYWORDS(line);
     cs::typed_line = whole;
     identification_keywords(lsu::u_case(whole));
-    if (report_unknown_keyword() && !cs::expert_keyword_refused) run_keyword_interactive(cs::current_keyword);
+    if (report_unknown_keyword() && !cs::expert_keyword_refused && !cs::structure_file_missing)
+      run_keyword_interactive(cs::current_keyword);
     if (cs::refused_cell_line > 0) break;
   }
   settle_symm_lines();

@@ -304,7 +304,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // content or translation, no formula from a CHEM, CONT or UNIT line of a count
 // that is negative or beyond a real or the listings, no Z of 0 or less or of
 // 100000 or more, no anode dropped by a WAVE line, and a refused
-// CELL line keeps the cell before it, with which the file is read on.
+// CELL line keeps the cell before it, with which the file is read on; a
+// READ_INS of a file that is not there keeps the structure read before.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -414,10 +415,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"WAVE XMO\nWAVE XQQ\nWRITE_WAVE\n", {", line 2, field 1: \"XQQ\""}, {}, {"    > WAVELENGTH (A):   0.70932\n", 2}},
       {"CELL 5 6 7 90 90 90\nCELL 8 9 A 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.2 0.2 0.3\nDIST C1 O1\n",
        {", line 2, field 3 (c): \"A\"", "                . d(C1     - O1    ) =    0.50000 A"}, {"are not read"}},
+      // A structure file that is not there: the one read before stays, with its cell and atoms.
+      {"READ_INS job.res\nREAD_INS missing\nLST_ATOMS\n",
+       {"       2   C1       C        0.23457   0.34568   0.45679   1.65809   1.00000   1.00000      4"},
+       {"Bad cell parameters", "is not a length above 0"}, {"does not exist !", 1}},
   };
   for (const auto& c : cases)
     for (const char* file : {"j.cfl", "j.txt"}) {
       suite_testing::in_scratch_dir here;
+      fs::copy_file(calculator_fixture("cifout", "job.res"), "job.res", fs::copy_options::overwrite_existing);
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
