@@ -23,6 +23,16 @@ namespace {
 
 std::string carg(int i) { return lsu::trim(cs::cfl_arg_string(i)); }
 
+// Refuses a line that its list has no room for, naming the list's limit; a
+// typed line is not named by a file and line, so the reason is said alone.
+void refuse_beyond_limit(const char* keyword, const std::string& limit) {
+  std::string given;
+  for (int i = 1; i <= cs::cfl_nb_arg; ++i) given += (i > 1 ? " " : "") + lsu::trim(cs::cfl_typed_arg_string(i));
+  const std::string why = "is beyond the limit of the list, which holds " + limit;
+  write_read_error_line(keyword, "", given, why);
+  if (cs::reading_line == 0) write_screen_and_log("   >> \"" + given + "\" " + why);
+}
+
 // SYMM lines read with no space group given, whose group is settled at the
 // first other line (or at the end of the input).
 bool symm_lines_pending = false;
@@ -248,7 +258,7 @@ void beam_keyword() {
 void atom_keyword() {
   if (!minimum(5, "5", "ATOM")) return;
   // Atoms beyond the list are refused.
-  if (cs::nb_atoms >= 1000) return write_read_error_line("ATOM");
+  if (cs::nb_atoms >= 1000) return refuse_beyond_limit("ATOM", "1000 atoms");
   const int n = ++cs::nb_atoms;
   cs::Atom_Entry& atom = cs::current_atoms(n);
   atom = {};
@@ -316,7 +326,7 @@ void hkl_keyword(bool structure_factor) {
   const char* name = structure_factor ? "SFAC_HKL" : "HKL";
   if (!minimum(3, "3", name)) return;
   int& count = structure_factor ? cs::nb_sf_hkl : cs::nb_hkl;
-  if (!cs::keyboard_input && count >= 500) return write_read_error_line(name);
+  if (!cs::keyboard_input && count >= 500) return refuse_beyond_limit(name, "500 reflections");
   // A reflection is taken whole or not at all: a refused line adds none.
   calc_state::vec3<float> h{};
   for (int i = 0; i < 3; ++i)
@@ -416,7 +426,7 @@ const char* const no_finite_order =
 // order, and a translation) is refused and adds none.
 bool symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return false;
-  if (cs::nb_symm_op >= 200) return write_read_error_line("SYMM"), false;
+  if (cs::nb_symm_op >= 200) return refuse_beyond_limit("SYMM", "200 operators"), false;
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
   const std::string given = lsu::trim(text);
   auto refuse = [&](const std::string& field, const std::string& value, const std::string& why) {

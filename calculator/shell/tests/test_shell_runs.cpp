@@ -42,6 +42,12 @@ void empty_folder() {
   for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
 }
 
+std::string repeated(const std::string& line, int times) {
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += line;
+  return lines;
+}
+
 int count_of(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
@@ -305,7 +311,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // that is negative or beyond a real or the listings, no Z of 0 or less or of
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
-// READ_INS of a file that is not there keeps the structure read before.
+// READ_INS of a file that is not there keeps the structure read before, and
+// a SYMM, HKL or ATOM line beyond the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -419,6 +426,15 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"READ_INS job.res\nREAD_INS missing\nLST_ATOMS\n",
        {"       2   C1       C        0.23457   0.34568   0.45679   1.65809   1.00000   1.00000      4"},
        {"Bad cell parameters", "is not a length above 0"}, {"does not exist !", 1}},
+      // A line beyond the limit of its list names the limit.
+      {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
+       {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
+       {"SYMM #201"}},
+      {"CELL 5 5 5 90 90 90\n" + repeated("HKL 1 0 1\n", 500) + "HKL 2 0 0\n",
+       {", line 502: \"2 0 0\" is beyond the limit of the list, which holds 500 reflections"}, {"2.00   0.00   0.00"}},
+      {"CELL 5 5 5 90 90 90\nSPGR P 1\n" + repeated("ATOM C1 C 0.1 0.2 0.3\n", 1000) + "ATOM X1 C 0.5 0.5 0.5\nLST_ATOMS\n",
+       {", line 1003: \"X1 C 0.5 0.5 0.5\" is beyond the limit of the list, which holds 1000 atoms"},
+       {" X1       C "}},
   };
   for (const auto& c : cases)
     for (const char* file : {"j.cfl", "j.txt"}) {
