@@ -71,8 +71,11 @@ char current_group_lattice() {
   return letter.empty() ? '?' : letter[0];
 }
 
+// An expert keyword outside expert mode is unknown as any other word is: it
+// runs nothing and fails the run.
 void unknown_expert() {
   cs::expert_keyword_refused = true;
+  ++cs::input_errors;
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");
   write_screen_and_log("");

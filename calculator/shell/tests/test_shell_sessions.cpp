@@ -129,7 +129,8 @@ TEST(ShellSessions, CentredLatticeLettersSelectTheirRules) {
 // A session at the keyboard that ends with a normal stop succeeds, refused
 // commands and names typed again at the input-file prompt included; one
 // whose input ends at the menu fails after an input error, as a run of the
-// command line fails when its input was refused or never found.
+// command line fails when its input was refused or never found: an expert
+// keyword outside expert mode is an unknown keyword as FOO is.
 TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
   const struct {
     const char* what;
@@ -153,6 +154,8 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
       {"a missing input file and no name", "missing.cfl", "", false, true},
       {"a missing .raw file", "nofile.raw", "", false},
       {"a keyword file with an unknown keyword", "refused.cfl", "", false},
+      {"a keyword file with an expert keyword outside expert mode", "expert.cfl", "", false},
+      {"an expert keyword typed outside expert mode, then the menu's stop", "", "FIC\nexit\n0\n", true},
       {"a good keyword file", "job.cfl", "", true},
   };
   for (const auto& c : cases) {
@@ -160,6 +163,7 @@ TEST(ShellSessions, ExitStatusOfSessionsAndRuns) {
     empty_folder();
     std::ofstream("job.cfl") << "CELL 5 6 7\n";
     std::ofstream("refused.cfl") << "CELL 5 6 7\nFOO\n";
+    std::ofstream("expert.cfl") << "CELL 5 6 7\nFIC\n";
     const int status = run_tabulon(c.arguments, c.typed);
     const std::string screen = suite_testing::read_file("screen.txt");
     EXPECT_EQ(status == 0, c.success) << c.what << "\n" << screen;
