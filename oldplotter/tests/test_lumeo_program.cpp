@@ -14,6 +14,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "suite_testing.h"
@@ -572,6 +573,33 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
                       std::to_string(reflections) + " reflections\n"),
             1)
       << suite_testing::read_file(dir / "lumeo.log");
+
+  // The four curves of the profile are named in the style, marker and pen-width dialogs of each
+  // curve in turn and in the log, as their reader names them, where each was named after the file:
+  // the script waits for each dialog by its title.
+  const std::string names[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"};
+  std::string script = "timeout 30\nwait window 0\n";
+  for (const auto& [command, scope, ok] : {std::tuple{310, "style", 8}, {309, "marker", 12}, {311, "pen width", 3}}) {
+    const std::string chooser = "\"Select " + std::string(scope) + "\"";
+    script += "command 0 " + std::to_string(command) + "\ncheck " + chooser + " 2\nbutton " + chooser + " 4\n";
+    for (int i = 0; i < 4; ++i)
+      script += "button \"  " + std::to_string(i + 1) + "- " + names[i] + "\" " + std::to_string(ok) + "\n";
+  }
+  std::ofstream(dir / "script.txt") << script << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  fs::remove(dir / "lumeo.log");
+  const Lumeo_Run dialogs = lumeo({"pbso4.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(dialogs.status, 0) << dialogs.errors;
+  const std::string listing = suite_testing::read_file(dir / "lumeo.log");
+  for (int i = 0; i < 4; ++i) {
+    const std::string number = "  " + std::to_string(i + 1);
+    // The style and the marker dialogs list every curve, 4 times each: the name right-aligned in 24
+    // columns.
+    const std::string column = std::string(24 - names[i].size(), ' ') + names[i];
+    EXPECT_EQ(count(listing, "\n " + std::string(8, ' ') + number + " " + column), 8) << listing;
+    // The pen width of the curve of each dialog.
+    EXPECT_EQ(count(listing, "\n " + std::string(10, ' ') + number + names[i] + " 1\n"), 1) << listing;
+  }
+  EXPECT_EQ(count(listing, "pbso4.prf  "), 0) << listing;
 }
 
 // A single-crystal result file read from a command file, without the dialog of its plot type, is
