@@ -444,6 +444,48 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   }
 }
 
+// The G(r) result file of Radiog's run on the PbSO4 example reads with the pairs of the pairs file
+// it names after the quoted name of the phase, as many as a hand parse of that file counts, also
+// where the phase's name holds colons and quotes and where the job has a second phase, where the
+// text after the name's own colon was taken as the file's name and no pair was read.
+TEST(LumeoProgram, CommandFileReadsTheGrFileOfRadiogWithItsPairs) {
+  const std::string example = suite_testing::read_file(fs::path(LUMEO_EXAMPLES) / "pdf" / "pbso4.cfl");
+  const std::string title = "TITLE  PbSO4: the neutron pair distribution function of the refined structure\n";
+  ASSERT_EQ(example.rfind(title, 0), 0u) << example;
+  const std::string structure = example.substr(title.size());
+  const std::string jobs[] = {example, "TITLE  PbSO4: 'a' : b: 'c''\n" + structure,
+                              "PHASE_1\n" + example + "PHASE_2\nTITLE  second: phase\n" + structure};
+  for (const std::string& job : jobs) {
+    SCOPED_TRACE(job.substr(0, job.find("CELL")));
+    const fs::path dir = suite_testing::scratch_path();
+    std::ofstream(dir / "pbso4.cfl") << job;
+    for (const char* name : {"pbso4.prf", "pbso4_pairs.lst", "lumeo.log"}) fs::remove(dir / name);
+    {
+      suite_testing::in_scratch_dir here;
+      ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pbso4"}, {.output = "radiog.txt"}), 0)
+          << suite_testing::read_file(dir / "radiog.txt");
+    }
+    // The pairs by a hand parse: the lines of an index, a distance, a width and a multiplicity.
+    std::istringstream pairs(suite_testing::read_file(dir / "pbso4_pairs.lst"));
+    int listed = 0;
+    for (std::string line; std::getline(pairs, line);) {
+      std::istringstream words(line);
+      int number = 0, multiplicity = 0;
+      double distance = 0, width = 0;
+      std::string rest;
+      listed += line[0] != '#' && (words >> number >> distance >> width >> multiplicity) && !(words >> rest);
+    }
+    ASSERT_EQ(listed, 594);
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+    std::ofstream(dir / "gr.cmd") << "FILE pbso4.prf 101\n";
+    const Lumeo_Run run = lumeo({"gr.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+    const std::string log = suite_testing::read_file(dir / "lumeo.log");
+    EXPECT_EQ(count(log, "> pbso4.prf read: 951 points, " + std::to_string(listed) + " reflections\n"), 1) << log;
+  }
+}
+
 // An ISIS file of three banks whose second holds a line that is no point: the file ends there, the
 // first bank stands whole and the second with the points before that line, as the plot (its curve
 // legends) and the last bank saved say.
