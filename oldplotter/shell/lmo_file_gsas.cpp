@@ -300,11 +300,14 @@ void read_gsas() {
     } else {
       const bool with_sigma = type == "FXYE";
       if (!points_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
+      // The positions of a bank of constant steps are in the units of its BANK line (hundredths
+      // of a degree for constant-wavelength data); those of the other bin types are times of flight.
+      const float x_unit = h.bintyp == "CONST" ? divisor : 1.0f;
       for (int i = 0; i < n; ++i) {
         float y = v[1][i], s = with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i]));
         if (y < 1.0e-5f) y = 1.0f;
         if (s < 1.0e-5f) s = 1.0f;
-        b.x.push_back(v[0][i]), b.y.push_back(y), b.s.push_back(s);
+        b.x.push_back(v[0][i] / x_unit), b.y.push_back(y), b.s.push_back(s);
       }
       if (h.ibank >= 0 && h.ibank < 100) b.legend = "BANK_" + std::to_string(h.ibank);
     }

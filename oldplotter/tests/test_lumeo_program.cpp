@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -483,6 +484,68 @@ TEST(LumeoProgram, CommandFileReadsTheGrFileOfRadiogWithItsPairs) {
     EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
     const std::string log = suite_testing::read_file(dir / "lumeo.log");
     EXPECT_EQ(count(log, "> pbso4.prf read: 951 points, " + std::to_string(listed) + " reflections\n"), 1) << log;
+  }
+}
+
+// The points of the last bank of a GSAS file of free-form points, by a hand parse: each line of
+// three numbers after the last BANK line, as the file writes them.
+std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
+  std::vector<std::array<double, 3>> points;
+  std::istringstream in(suite_testing::read_file(file));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("BANK", 0) == 0) {
+      points.clear();
+      continue;
+    }
+    std::istringstream words(line);
+    std::array<double, 3> p{};
+    if (words >> p[0] >> p[1] >> p[2]) points.push_back(p);
+  }
+  return points;
+}
+
+// SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
+// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees,
+// where they were saved as hundredths under "2 Theta (deg.)".
+TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
+  const struct {
+    const char* file;
+    double unit;  // of the positions of the file, in those of the saved file
+    int zeros;    // points of no counts in the bank saved
+  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::copy_file(fs::path(PATTERN_TEST_DATA) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\n";
+    const fs::path name = c.file;
+    const std::string saved_name = name.stem().string() + "_" + name.extension().string().substr(1) + ".XY";
+    fs::remove(dir / saved_name);
+    const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string saved = suite_testing::read_file(dir / saved_name);
+    if (c.unit == 100.0) {
+      EXPECT_NE(saved.find("! X_data : 2 Theta (deg.) "), std::string::npos) << saved;
+    }
+    const std::vector<std::array<double, 3>> file = last_bank_points(dir / c.file);
+    std::vector<std::array<double, 3>> points;
+    std::istringstream in(saved);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::array<double, 3> p{};
+      if (line.rfind('!', 0) != 0 && words >> p[0] >> p[1] >> p[2]) points.push_back(p);
+    }
+    ASSERT_EQ(points.size(), file.size());
+    int zeros = 0;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 5e-5 * file[i][0] / c.unit) << i;
+      // The values as single reals keep, written with five decimals.
+      EXPECT_NEAR(points[i][1], file[i][1], 2e-7 * std::fabs(file[i][1]) + 1e-5) << i;
+      EXPECT_NEAR(points[i][2], file[i][2], 2e-7 * std::fabs(file[i][2]) + 1e-5) << i;
+      zeros += points[i][1] == 0.0 && points[i][2] == 0.0;
+    }
+    EXPECT_EQ(zeros, c.zeros);
   }
 }
 

@@ -4,7 +4,7 @@
 // (pattern_sums.py beside the files). A GSAS bank that holds fewer points than announced is read
 // as it stands and said so; the one RALF bank keeps every position as a point, the last per unit
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
-// point.
+// point, and those of constant steps in degrees, as hundredths of a degree.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +83,7 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/two_banks_fxye.gda", 14, "two_banks_fxye.gda 2 isis", ""},
       {data + "/two_banks_fxye.gda", 11, "two_banks_fxye.gda 2 floored", ""},  // the last bank is saved
       {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 floored", ""},
+      {data + "/beamline_fxye.gsa", 11, "beamline_fxye.gsa 1 floored", ""},
       {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", ""},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},

@@ -122,10 +122,11 @@ def gsas_banks(name):
             positions = {"x": edges, "y": [1000 * c / w for c, w in zip(counts, widths)],
                          "s": [1000 * (d if d > 1e-5 else 1.0) / w for d, w in zip(devs, widths)]}
         elif kind == "FXYE":
-            # a point a line: position (microseconds: these banks are time of flight), intensity, deviation
+            # a point a line: position (hundredths of a degree in a bank of constant steps,
+            # microseconds in the others, of time of flight), intensity, deviation
             for r in records[:n]:
                 a, b, c = (float(w) for w in r.split()[:3])
-                x.append(a)
+                x.append(a / 100 if bintyp in ("CONS", "CONST") else a)
                 y.append(b)
                 s.append(c)
             fy = [v if v >= 1e-5 else 1.0 for v in y]
@@ -243,7 +244,7 @@ def rows():
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
     for k, b in enumerate(isis_banks("single_bank2.gsa"), 1):
         yield "single_bank2.gsa", k, "isis", b["x"], b["y"], b["s"]
-    for name in ["two_banks_fxye.gda", "reduced_tof.gsa", "single_bank2.gsa"]:
+    for name in ["two_banks_fxye.gda", "reduced_tof.gsa", "single_bank2.gsa", "beamline_fxye.gsa"]:
         for k, b in enumerate(gsas_banks(name), 1):
             yield name, k, "pattern", b["x"], b["y"], b["s"]
             yield name, k, "floored", b["x"], b["fy"], b["fs"]
@@ -324,6 +325,19 @@ def write_layouts():
         for i in range(30):
             text += f"{5000.0 + 5.0 * i:12.1f}{bank * 0.01 + 0.0001 * i:12.4f}{0.001 * bank:12.4f}\n"
     (HERE / "two_banks_fxye.gda").write_text(text)
+    # A title, five "#" lines, then an FXYE bank of the bin type CONS whose positions are
+    # hundredths of a degree, from 0.5 to 0.9 degrees in steps of 0.001, CRLF.
+    text = "Synchrotron powder pattern of a made-up sample (0.5 to 0.9 degrees)\r\n"
+    text += ("# Beamline: high-resolution powder diffractometer, 12 analyser crystals\r\n"
+             "# Wavelength (A): 0.458940\r\n# Sample temperature (K): 295.0\r\n"
+             "# Data binned in steps of 0.001 degrees 2theta, positions in centidegrees\r\n"
+             "# Counts normalised to the monitor; deviations from the counting statistics\r\n")
+    text += f"{'BANK 1 401 401 CONS 50.00000 0.10000 0 0 FXYE':80s}\r\n"
+    for i in range(401):
+        t = 0.5 + 0.001 * i
+        y = 40.0 + 1500.0 * math.exp(-4 * math.log(2) * ((t - 0.7) / 0.004) ** 2) + 20.0 * math.exp(-10 * (t - 0.5))
+        text += f"{50.0 + 0.1 * i:14.5f}{y:14.5f}{math.sqrt(y / 4):14.5f}\r\n"
+    (HERE / "beamline_fxye.gsa").write_bytes(text.encode())
     # The J4P layout: title, step, first angle, monitors, then twelve lines of ten pairs, a line
     # of four pairs and the end line, CRLF.
     text = "Made-up pattern of a multidetector diffractometer\r\n" + " " * 16 + f"{0.1:8.3f}\r\n"
