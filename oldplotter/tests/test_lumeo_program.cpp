@@ -505,14 +505,15 @@ std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
 }
 
 // SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
-// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees,
-// where they were saved as hundredths under "2 Theta (deg.)".
+// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, and
+// the counts and deviations of the file, zero counts among them, where the positions were saved
+// as hundredths under "2 Theta (deg.)" and every zero count as a count of 1 of deviation 1.
 TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
   const struct {
     const char* file;
     double unit;  // of the positions of the file, in those of the saved file
     int zeros;    // points of no counts in the bank saved
-  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}};
+  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}, {"tof_zero_counts.gda", 1.0, 26}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path dir = suite_testing::scratch_path();
