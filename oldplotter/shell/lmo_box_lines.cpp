@@ -57,9 +57,11 @@ int select_xy_line_value(char axis) {
   if (result != sk::ResultOk) return 0;
   float read = value;
   read_real(items[1].text, read);
-  // A value outside the frame is refused and not kept: the line stays where it was drawn.
-  if (ios != 0 || read < low || read > high) return 0;
+  if (ios != 0) return 0;
+  // A value outside the frame is kept for the line, which the next drawing places there, but is
+  // not taken now: its drawing stays as it was and the plot is not drawn again.
   value = read;
+  if (read < low || read > high) return 0;
   drawn = items[2].state == 1;
   lp::ok = true;
   return 0;

@@ -27,7 +27,13 @@ std::array<sk::DialogItem, 13> marker_records;
 int all_style = 0, all_marker = 0, all_pen_width = 0;
 float all_size = 0.0f;
 
-std::string curve_name(int i) { return trimmed(lp::data_file_features(i).file_name); }
+// The name of a curve: that of its file for a pattern, the one its reader gives each curve of a
+// result file (Yobs, Ycalc, Yobs-Ycalc, Bragg_position, ...).
+std::string curve_name(int i) {
+  const lp::pattern_record& f = lp::data_file_features(i);
+  const bool result_curve = f.format_number >= 100 && f.format_number <= 106 && !trimmed(f.short_name).empty();
+  return trimmed(result_curve ? f.short_name : f.file_name);
+}
 
 // The title of a curve's dialog: its number in 3 columns, "- " and its name.
 std::string curve_title(int i) { return runtime_format::format_line("(I3)", i) + "- " + curve_name(i); }

@@ -187,7 +187,10 @@ void lecture_fichier_instrm11();
 // Format 11 (GSAS raw data): every bank of the file, the first into the
 // pattern reserved by the driver, each further one into a new pattern; STD,
 // ESD, ALT, FXYE and FXY layouts. Without a window the data are of the X
-// space of the store (2theta for an empty one).
+// space of the store (2theta for an empty one). The counts and deviations are
+// those of the file, zero counts among them: the logarithmic scale and the
+// fits take 1 where they need a positive value, and the exports write what
+// the file holds.
 void read_gsas();
 
 // Format 14 (INSTRM 14, ISIS normalised data): every BANK section of X, Y and

@@ -251,26 +251,20 @@ void read_gsas() {
     if (type == "STD") {
       if (!points_read(n, read_records(n, 10, 8, {{2, "(F2.0)"}, {6, "(F6.0)"}}, v), bank_line)) return;
       for (int i = 0; i < n; ++i) {
-        float c = v[0][i], y = v[1][i];
-        if (y < 1.0e-5f) y = 1.0f;
-        if (c < 1.0e-5f) c = 1.0f;
+        // A blank counter field is one detector cell.
+        const float c = v[0][i] < 1.0e-5f ? 1.0f : v[0][i], y = v[1][i];
         b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(y);
         b.s.push_back(std::sqrt(std::fabs(y / c)));
       }
     } else if (type == "ESD") {
       if (!points_read(n, read_records(n, 5, 16, {{8, "(F8.0)"}, {8, "(F8.0)"}}, v), bank_line)) return;
-      for (int i = 0; i < n; ++i) {
-        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]);
-        b.s.push_back(v[1][i] <= 1.0e-5f ? 1.0f : v[1][i]);
-      }
+      for (int i = 0; i < n; ++i)
+        b.x.push_back(b.thmin + static_cast<float>(i) * b.thstep), b.y.push_back(v[0][i]), b.s.push_back(v[1][i]);
     } else if (type == "ALT") {
       // The intensity and its deviation are whole numbers where they have no decimal point.
       if (!points_read(n, read_records(n, 4, 20, {{8, "(F8.0)"}, {7, "(F7.0)"}, {5, "(F5.0)"}}, v), bank_line))
         return;
-      for (int i = 0; i < n; ++i) {
-        b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]);
-        b.s.push_back(v[2][i] <= 1.0e-5f ? 1.0f : v[2][i]);
-      }
+      for (int i = 0; i < n; ++i) b.x.push_back(v[0][i] * 0.03125f), b.y.push_back(v[1][i]), b.s.push_back(v[2][i]);
       if (h.bintyp == "RALF") {
         // Each intensity per unit of X: divided by the interval up to the next position, the last
         // by the interval before it; every position is a point.
@@ -300,11 +294,12 @@ void read_gsas() {
     } else {
       const bool with_sigma = type == "FXYE";
       if (!points_read(n, read_free_points(n, with_sigma ? 3 : 2, v), bank_line)) return;
+      // The positions of a bank of constant steps are in the units of its BANK line (hundredths
+      // of a degree for constant-wavelength data); those of the other bin types are times of flight.
+      const float x_unit = h.bintyp == "CONST" ? divisor : 1.0f;
       for (int i = 0; i < n; ++i) {
-        float y = v[1][i], s = with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i]));
-        if (y < 1.0e-5f) y = 1.0f;
-        if (s < 1.0e-5f) s = 1.0f;
-        b.x.push_back(v[0][i]), b.y.push_back(y), b.s.push_back(s);
+        b.x.push_back(v[0][i] / x_unit), b.y.push_back(v[1][i]);
+        b.s.push_back(with_sigma ? v[2][i] : std::sqrt(std::fabs(v[1][i])));
       }
       if (h.ibank >= 0 && h.ibank < 100) b.legend = "BANK_" + std::to_string(h.ibank);
     }

@@ -719,6 +719,22 @@ std::optional<std::string> after_colon(const std::string& line) {
   return trimmed(macros::left_adjusted(line.substr(colon + 1)));
 }
 
+// The line of a G(r) file that names the pairs file of a phase, as Radiog writes one for each.
+const std::string phase_pairs_line = "Pairs file for phase '";
+
+// The name of the pairs file on the line that gives it: after the quoted name of the phase
+// ("Pairs file for phase '<title>' : <name>", the title holding colons and quotes of its own),
+// or after the first colon of the line ("Pairs file: <name>").
+std::optional<std::string> pairs_file_name(const std::string& line) {
+  static const std::string after_title = "' : ";
+  if (line.rfind(phase_pairs_line, 0) == 0) {
+    const auto end = line.rfind(after_title);
+    if (end != std::string::npos && end >= phase_pairs_line.size())
+      return trimmed(macros::left_adjusted(line.substr(end + after_title.size())));
+  }
+  return after_colon(line);
+}
+
 // Reads count free-form reals from the next lines of the lines given.
 bool free_reals(const std::vector<std::string>& lines, std::size_t& next, int count, std::vector<float>& values) {
   values.clear();
@@ -742,7 +758,7 @@ bool read_pairs(profile& f, const std::string& pairs_name) {
   std::string name, directory;
   macros::get_name_directory(data_file_name, name, directory);
   const std::string path = trimmed(directory) + trimmed(pairs_name);
-  if (!std::ifstream(path)) {
+  if (trimmed(pairs_name).empty() || !std::ifstream(path)) {
     macros::show_message(" ==> " + path + " does not exist in the current directory !", "Lumeo WARNING:", false);
     return true;
   }
@@ -795,12 +811,16 @@ void lecture_fichier_prf_gr() {
   f.phases_from_ticks = false;
   std::string line;
   if (!data_unit.read(line)) return read_failure("Error reading \"Pairs file:\" line");
-  const auto pairs_name = after_colon(line);
+  const auto pairs_name = pairs_file_name(line);
   if (!pairs_name) return read_failure("Error reading Pairs file name" + line_text(3));
-  if (!data_unit.read(line)) return read_failure("Error reading \"NPOINTS\" line");
+  // The pairs are those of the first phase, the one whose G(r) Radiog computes; the lines of the
+  // other phases follow it.
+  do {
+    if (!data_unit.read(line)) return read_failure("Error reading \"NPOINTS\" line");
+  } while (line.rfind(phase_pairs_line, 0) == 0);
   const auto count = after_colon(line);
   if (!count || runtime_format::read_list(*count, f.npts) != 0 || f.npts < 0)
-    return read_failure("Error reading NPOINTS" + line_text(4));
+    return read_failure("Error reading NPOINTS" + line_text(data_unit.number()));
   if (!data_unit.read(line)) return read_failure("Error reading \"Legend_X\" line");
   if (!data_unit.read(line)) return read_failure("Error reading \"Legend_Y\" line");
   for (int i = 0; i < f.npts; ++i) {

@@ -308,13 +308,16 @@ TEST(LumeoCommandsProgram, ACommandFilePlotShowsItsWindowUntilItIsClosed) {
 }
 
 // Focus keeps the X window typed (the Y range fitted to it) through the redraws, and the user's
-// horizontal line is drawn across the frame at its value.
+// horizontal line is drawn across the frame at its value. A value beyond the frame is not taken,
+// the plot is not drawn again, but it stays the line's: once the frame reaches it, the line is
+// drawn there.
 TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
   const fs::path dir = suite_testing::scratch_path();
   const std::string shots = std::getenv("LUMEO_SHOTS") ? std::getenv("LUMEO_SHOTS") : dir.string();
   fs::remove(dir / "lumeo.set");
   write_peak(dir / "peak.xy");
   const std::string grab = "grab window 0 " + shots + "/";
+  const std::string zoom = "\"Select plot extrema and graduations:\"";
   std::ofstream(dir / "script.txt") << "timeout 30\nwait window 0\n"
                                        "command 0 201\ntext \"Select X plot extrema:\" 2 18\n"
                                        "text \"Select X plot extrema:\" 4 22\nbutton \"Select X plot extrema:\" 5\n"
@@ -324,6 +327,12 @@ TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
                                     << "command 0 218\ntext \"Draw horizontal line:\" 2 500\n"
                                        "check \"Draw horizontal line:\" 3\nbutton \"Draw horizontal line:\" 4\n"
                                     << grab << "lumeo_hline.png\n"
+                                    << "command 0 218\ntext \"Draw horizontal line:\" 2 5000\n"
+                                       "button \"Draw horizontal line:\" 4\n"
+                                    << grab << "lumeo_hline_beyond.png\n"
+                                    << "command 0 202\ntext " << zoom << " 18 0\ntext " << zoom << " 21 6000\n"
+                                    << "button " << zoom << " 38\n"
+                                    << grab << "lumeo_hline_zoomed.png\n"
                                     << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
   const run_result run = run_lumeo({"peak.xy"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -334,20 +343,24 @@ TEST(LumeoCommandsProgram, TheFocusAndTheUsersLineByTheEventScript) {
   const auto [left, right] = frame_columns(focus);
   ASSERT_GT(right - left, focus.width() / 3);
   EXPECT_NEAR(top_column(focus, qRgb(0, 0, 255)), (left + right) / 2, (right - left) / 20) << "18 to 22";
-  // The frame's rows, and a black row between them all across it: the line at 500 of 100 to 1000.
-  const QImage line = image("lumeo_hline.png");
-  const auto [top, bottom] = frame_rows(line);
-  ASSERT_GT(bottom - top, line.height() / 4);
-  // (the frame's own lines, a few pixels thick, left aside).
-  const int margin = (bottom - top) / 10;
-  int drawn = -1;
-  for (int y = top + margin; y < bottom - margin; ++y) {
-    int black = 0;
-    for (int x = left; x <= right; ++x) black += line.pixel(x, y) == qRgb(0, 0, 0);
-    if (black > (right - left) * 9 / 10) drawn = y;
-  }
-  ASSERT_GT(drawn, 0) << "no line across the frame";
-  EXPECT_NEAR(drawn, bottom - (500.0 - 100.0) / (1000.0 - 100.0) * (bottom - top), (bottom - top) / 30.0);
+  // The frame's rows, and a black row between them all across it, its height in the frame from
+  // the bottom (the frame's own lines, a few pixels thick, left aside); -1 when there is none.
+  const auto line_height = [&](const QImage& picture) {
+    const auto [top, bottom] = frame_rows(picture);
+    EXPECT_GT(bottom - top, picture.height() / 4);
+    const int margin = (bottom - top) / 10;
+    int drawn = -1;
+    for (int y = top + margin; y < bottom - margin; ++y) {
+      int black = 0;
+      for (int x = left; x <= right; ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+      if (black > (right - left) * 9 / 10) drawn = y;
+    }
+    return drawn < 0 ? -1.0 : static_cast<double>(bottom - drawn) / (bottom - top);
+  };
+  // The line at 500 of 100 to 1000, kept there when 5000 is typed, then at 5000 of 0 to 6000.
+  EXPECT_NEAR(line_height(image("lumeo_hline.png")), (500.0 - 100.0) / (1000.0 - 100.0), 1.0 / 30.0);
+  EXPECT_NEAR(line_height(image("lumeo_hline_beyond.png")), (500.0 - 100.0) / (1000.0 - 100.0), 1.0 / 30.0);
+  EXPECT_NEAR(line_height(image("lumeo_hline_zoomed.png")), 5000.0 / 6000.0, 1.0 / 30.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "suite_testing.h"
@@ -443,6 +445,111 @@ TEST(LumeoProgram, CommandFileReadsTheGsasPatternOfPbSO4AndSavesIt) {
   }
 }
 
+// The G(r) result file of Radiog's run on the PbSO4 example reads with the pairs of the pairs file
+// it names after the quoted name of the phase, as many as a hand parse of that file counts, also
+// where the phase's name holds colons and quotes and where the job has a second phase, where the
+// text after the name's own colon was taken as the file's name and no pair was read.
+TEST(LumeoProgram, CommandFileReadsTheGrFileOfRadiogWithItsPairs) {
+  const std::string example = suite_testing::read_file(fs::path(LUMEO_EXAMPLES) / "pdf" / "pbso4.cfl");
+  const std::string title = "TITLE  PbSO4: the neutron pair distribution function of the refined structure\n";
+  ASSERT_EQ(example.rfind(title, 0), 0u) << example;
+  const std::string structure = example.substr(title.size());
+  const std::string jobs[] = {example, "TITLE  PbSO4: 'a' : b: 'c''\n" + structure,
+                              "PHASE_1\n" + example + "PHASE_2\nTITLE  second: phase\n" + structure};
+  for (const std::string& job : jobs) {
+    SCOPED_TRACE(job.substr(0, job.find("CELL")));
+    const fs::path dir = suite_testing::scratch_path();
+    std::ofstream(dir / "pbso4.cfl") << job;
+    for (const char* name : {"pbso4.prf", "pbso4_pairs.lst", "lumeo.log"}) fs::remove(dir / name);
+    {
+      suite_testing::in_scratch_dir here;
+      ASSERT_EQ(suite_testing::run_program(RADIOG_PROGRAM, {"pbso4"}, {.output = "radiog.txt"}), 0)
+          << suite_testing::read_file(dir / "radiog.txt");
+    }
+    // The pairs by a hand parse: the lines of an index, a distance, a width and a multiplicity.
+    std::istringstream pairs(suite_testing::read_file(dir / "pbso4_pairs.lst"));
+    int listed = 0;
+    for (std::string line; std::getline(pairs, line);) {
+      std::istringstream words(line);
+      int number = 0, multiplicity = 0;
+      double distance = 0, width = 0;
+      std::string rest;
+      listed += line[0] != '#' && (words >> number >> distance >> width >> multiplicity) && !(words >> rest);
+    }
+    ASSERT_EQ(listed, 594);
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+    std::ofstream(dir / "gr.cmd") << "FILE pbso4.prf 101\n";
+    const Lumeo_Run run = lumeo({"gr.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+    const std::string log = suite_testing::read_file(dir / "lumeo.log");
+    EXPECT_EQ(count(log, "> pbso4.prf read: 951 points, " + std::to_string(listed) + " reflections\n"), 1) << log;
+  }
+}
+
+// The points of the last bank of a GSAS file of free-form points, by a hand parse: each line of
+// three numbers after the last BANK line, as the file writes them.
+std::vector<std::array<double, 3>> last_bank_points(const fs::path& file) {
+  std::vector<std::array<double, 3>> points;
+  std::istringstream in(suite_testing::read_file(file));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("BANK", 0) == 0) {
+      points.clear();
+      continue;
+    }
+    std::istringstream words(line);
+    std::array<double, 3> p{};
+    if (words >> p[0] >> p[1] >> p[2]) points.push_back(p);
+  }
+  return points;
+}
+
+// SAVE_AS_XY writes a GSAS bank point for point as its file holds it: the positions of a bank of
+// constant steps (bin type CONS), which its file gives in hundredths of a degree, in degrees, and
+// the counts and deviations of the file, zero counts among them, where the positions were saved
+// as hundredths under "2 Theta (deg.)" and every zero count as a count of 1 of deviation 1.
+TEST(LumeoProgram, CommandFileSavesTheGsasBankThatItsFileHolds) {
+  const struct {
+    const char* file;
+    double unit;  // of the positions of the file, in those of the saved file
+    int zeros;    // points of no counts in the bank saved
+  } cases[] = {{"beamline_fxye.gsa", 100.0, 0}, {"tof_zero_counts.gda", 1.0, 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path dir = suite_testing::scratch_path();
+    fs::copy_file(fs::path(PATTERN_TEST_DATA) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "lumeo.set") << "[OPTIONS]\n write_log_file = y\n";
+    std::ofstream(dir / "gsas.cmd") << "FILE " << c.file << " 11\nSAVE_AS_XY\n";
+    const fs::path name = c.file;
+    const std::string saved_name = name.stem().string() + "_" + name.extension().string().substr(1) + ".XY";
+    fs::remove(dir / saved_name);
+    const Lumeo_Run run = lumeo({"gsas.cmd"}, {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string saved = suite_testing::read_file(dir / saved_name);
+    if (c.unit == 100.0) {
+      EXPECT_NE(saved.find("! X_data : 2 Theta (deg.) "), std::string::npos) << saved;
+    }
+    const std::vector<std::array<double, 3>> file = last_bank_points(dir / c.file);
+    std::vector<std::array<double, 3>> points;
+    std::istringstream in(saved);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::array<double, 3> p{};
+      if (line.rfind('!', 0) != 0 && words >> p[0] >> p[1] >> p[2]) points.push_back(p);
+    }
+    ASSERT_EQ(points.size(), file.size());
+    int zeros = 0;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      EXPECT_NEAR(points[i][0], file[i][0] / c.unit, 5e-5 * file[i][0] / c.unit) << i;
+      // The values as single reals keep, written with five decimals.
+      EXPECT_NEAR(points[i][1], file[i][1], 2e-7 * std::fabs(file[i][1]) + 1e-5) << i;
+      EXPECT_NEAR(points[i][2], file[i][2], 2e-7 * std::fabs(file[i][2]) + 1e-5) << i;
+      zeros += points[i][1] == 0.0 && points[i][2] == 0.0;
+    }
+    EXPECT_EQ(zeros, c.zeros);
+  }
+}
+
 // An ISIS file of three banks whose second holds a line that is no point: the file ends there, the
 // first bank stands whole and the second with the points before that line, as the plot (its curve
 // legends) and the last bank saved say.
@@ -572,6 +679,33 @@ TEST(LumeoProgram, CommandFileReadsTheRefinementProfile) {
                       std::to_string(reflections) + " reflections\n"),
             1)
       << suite_testing::read_file(dir / "lumeo.log");
+
+  // The four curves of the profile are named in the style, marker and pen-width dialogs of each
+  // curve in turn and in the log, as their reader names them, where each was named after the file:
+  // the script waits for each dialog by its title.
+  const std::string names[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"};
+  std::string script = "timeout 30\nwait window 0\n";
+  for (const auto& [command, scope, ok] : {std::tuple{310, "style", 8}, {309, "marker", 12}, {311, "pen width", 3}}) {
+    const std::string chooser = "\"Select " + std::string(scope) + "\"";
+    script += "command 0 " + std::to_string(command) + "\ncheck " + chooser + " 2\nbutton " + chooser + " 4\n";
+    for (int i = 0; i < 4; ++i)
+      script += "button \"  " + std::to_string(i + 1) + "- " + names[i] + "\" " + std::to_string(ok) + "\n";
+  }
+  std::ofstream(dir / "script.txt") << script << "command 0 16385\nbutton \"Lumeo message:\" 1\nwait exit\n";
+  fs::remove(dir / "lumeo.log");
+  const Lumeo_Run dialogs = lumeo({"pbso4.prf"}, {"GUI_EVENT_SCRIPT=" + (dir / "script.txt").string()});
+  EXPECT_EQ(dialogs.status, 0) << dialogs.errors;
+  const std::string listing = suite_testing::read_file(dir / "lumeo.log");
+  for (int i = 0; i < 4; ++i) {
+    const std::string number = "  " + std::to_string(i + 1);
+    // The style and the marker dialogs list every curve, 4 times each: the name right-aligned in 24
+    // columns.
+    const std::string column = std::string(24 - names[i].size(), ' ') + names[i];
+    EXPECT_EQ(count(listing, "\n " + std::string(8, ' ') + number + " " + column), 8) << listing;
+    // The pen width of the curve of each dialog.
+    EXPECT_EQ(count(listing, "\n " + std::string(10, ' ') + number + names[i] + " 1\n"), 1) << listing;
+  }
+  EXPECT_EQ(count(listing, "pbso4.prf  "), 0) << listing;
 }
 
 // A single-crystal result file read from a command file, without the dialog of its plot type, is

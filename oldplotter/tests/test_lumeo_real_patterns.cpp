@@ -4,7 +4,8 @@
 // (pattern_sums.py beside the files). A GSAS bank that holds fewer points than announced is read
 // as it stands and said so; the one RALF bank keeps every position as a point, the last per unit
 // of the interval before it; the FXYE banks on a logarithmic grid (bin type SLOG) read point for
-// point.
+// point, and those of constant steps in degrees, as hundredths of a degree. The GSAS banks are
+// saved with the counts and deviations of the file, zero counts among them (FAP.XRA holds two).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,16 +74,18 @@ TEST(LumeoRealPatterns, EachFormatReadsAsItsLayoutSays) {
       {data + "/x3lactos.xye", 1, "x3lactos.xye 1 floored", ""},
       {data + "/two_columns.xye", 1, "two_columns.xye 1 floored", ""},
       {data + "/reduced_tof.xye", 1, "reduced_tof.xye 1 floored", ""},
-      {data + "/FAP.XRA", 11, "FAP.XRA 1 floored", ""},
-      {data + "/garnet.raw", 11, "garnet.raw 1 floored", ""},
-      {data + "/Quinoli.gda", 11, "Quinoli.gda 1 floored", ""},
-      {data + "/short_bank.gda", 11, "short_bank.gda 1 floored",
+      {data + "/FAP.XRA", 11, "FAP.XRA 1 pattern", ""},
+      {data + "/garnet.raw", 11, "garnet.raw 1 pattern", ""},
+      {data + "/Quinoli.gda", 11, "Quinoli.gda 1 pattern", ""},
+      {data + "/short_bank.gda", 11, "short_bank.gda 1 pattern",
        "The BANK line (line 2) announces 2415 points, its data hold 35: the 35 points are read"},
-      {data + "/beamline_cons.gsa", 11, "beamline_cons.gsa 1 floored", ""},
+      {data + "/beamline_cons.gsa", 11, "beamline_cons.gsa 1 pattern", ""},
       {TOF_BANK_FILE, 11, "gem05984_bank2.gss 1 positions", ""},
       {data + "/two_banks_fxye.gda", 14, "two_banks_fxye.gda 2 isis", ""},
-      {data + "/two_banks_fxye.gda", 11, "two_banks_fxye.gda 2 floored", ""},  // the last bank is saved
-      {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 floored", ""},
+      {data + "/two_banks_fxye.gda", 11, "two_banks_fxye.gda 2 pattern", ""},  // the last bank is saved
+      {data + "/reduced_tof.gsa", 11, "reduced_tof.gsa 1 pattern", ""},
+      {data + "/beamline_fxye.gsa", 11, "beamline_fxye.gsa 1 pattern", ""},
+      {data + "/tof_zero_counts.gda", 11, "tof_zero_counts.gda 2 pattern", ""},
       {data + "/BT86_.UXD", 9, "BT86_.UXD 1 pattern", ""},
       {data + "/empyrean.xrdml", 13, "empyrean.xrdml 1 pattern", ""},
       {data + "/test_scan.xrdml", 13, "test_scan.xrdml 1 pattern", ""},

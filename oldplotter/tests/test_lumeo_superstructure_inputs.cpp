@@ -210,6 +210,8 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
          << "\nbutton \"Lumeo message:\" 1\n"
             // Not edited, run.
             "button \"\" 2\nbutton \"\" 1\n"
+            // The peaks are taken: the command is refused until a new search.
+            "command 0 416\nbutton \"Lumeo message:\" 1\n"
             "command 0 16385\nbutton \"Lumeo message:\" 1\nbutton \"\" 2\nwait exit\n";
   std::ofstream(dir / "script.txt") << script.str();
   // The suite's programs found on the path, as lumeo starts Propscan by its name.
@@ -225,6 +227,11 @@ TEST(LumeoSuperstructureInputs, SatellitesOfAPropagationVectorAreWrittenForProps
               0)
         << suite_testing::read_file(dir / "output.txt");
   }
+  const std::string log = suite_testing::read_file(dir / "lumeo.log");
+  const auto refused = log.rfind("> Save selected points as Propscan points");
+  ASSERT_NE(refused, std::string::npos) << log;
+  EXPECT_NE(log.find("> Save selected points as Propscan points"), refused) << log;
+  EXPECT_NE(log.find(" => !No selected points !", refused), std::string::npos) << log;
   const std::vector<std::string> sat = lines_of(dir / "kvec.sat");
   ASSERT_EQ(sat.size(), 12u + positions.size()) << suite_testing::read_file(dir / "kvec.sat");
   EXPECT_EQ(sat[0], "! Input file for Propscan");

@@ -167,13 +167,18 @@ void save_as_propscan_file() {
   dialog_box_propscan();
   if (!dialog_accepted) return;
   create_propscan_file();
+  // The peaks or points are taken: the command waits for a new search or selection.
   lmo_peak::peak_list_count = 0;
+  lmo_mous::nb_selected_points = 0;
 }
 
 void install() {
   lumeo_commands::installed_commands[416] = [] {
     lmo_box::log_line("> Save selected points as Propscan points");
-    if (lmo_peak::peak_list_count == 0 && lmo_mous::nb_selected_points == 0 && lmo_peakmoss::fit_npeaks == 0)
+    // A line-fit list of the fit's own picking counts; the one that the automatic search made of
+    // its peaks goes with the search's list.
+    const bool fit_list = lmo_peakmoss::fit_npeaks != 0 && !lmo_peakmoss::peaks_from_search;
+    if (lmo_peak::peak_list_count == 0 && lmo_mous::nb_selected_points == 0 && !fit_list)
       return macros::show_warning("!No selected points !");
     save_as_propscan_file();
   };

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
+#include "lmo_box.h"
 #include "lmo_box_lines.h"
 #include "lmo_zoom.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
+#include "macros.h"
 #include "menu_module.h"
 #include "second_kit_testing.h"
 
@@ -35,32 +37,36 @@ class LumeoLineDialogs : public lumeo_dialog_testing::LumeoDialogTest {
   static void Run(int command) { lumeo_commands::rw_control(command, menu_module::main_window, 0, 0); }
 };
 
-TEST_F(LumeoLineDialogs, LinesInsideTheFrame) {
+// A value inside the frame (its limits included) is taken: the line is drawn there or not, as the
+// box says, and the plot drawn again. A value outside it is kept for the line but not taken: the
+// drawing stays as it was, the plot is not drawn again, and the next dialog opens with it (the next
+// drawing places the line there); a text that is no number changes nothing.
+TEST_F(LumeoLineDialogs, LinesInsideTheFrameAndValuesOutsideIt) {
   struct Case {
     int command;
     const char* typed;
     bool taken;
+    float stored;
+    bool drawn;
   };
   b::draw_horizontal_line = b::draw_vertical_line = false;
   b::horizontal_line_y = b::vertical_line_x = 50.0f;
-  for (const Case c : {Case{218, "5000", true}, Case{218, "5001", false}, Case{219, "10", true},
-                       Case{219, "9.9", false}, Case{219, "abc", false}}) {
+  for (const Case c : {Case{218, "5000", true, 5000.0f, true}, Case{218, "5001", false, 5001.0f, true},
+                       Case{218, "abc", false, 5001.0f, true}, Case{219, "9.9", false, 9.9f, false},
+                       Case{219, "10", true, 10.0f, true}}) {
     SCOPED_TRACE(c.typed);
-    const float kept = c.command == 218 ? b::horizontal_line_y : b::vertical_line_x;
+    const float before = c.command == 218 ? b::horizontal_line_y : b::vertical_line_x;
     skt::ItemResponder responder({{.look = [](QDialog* d) { ExpectLaidOut(d, 5); }, .texts = {{2, c.typed}},
                                    .clicks = {3, 4}}});
     lp::message.clear();
     Run(c.command);
+    ASSERT_EQ(responder.seen().size(), 1u);
+    EXPECT_EQ(macros::trimmed(responder.seen()[0].texts.at(1)), macros::trimmed(b::field_text(before)))
+        << "the dialog opens with the value kept";
     EXPECT_EQ(lp::ok, c.taken);
-    const float value = c.command == 218 ? b::horizontal_line_y : b::vertical_line_x;
-    if (c.taken) {
-      EXPECT_EQ(value, std::stof(c.typed));
-      EXPECT_TRUE(c.command == 218 ? b::draw_horizontal_line : b::draw_vertical_line);
-      EXPECT_EQ(lp::message, "! Drawing of the plot: not available yet in this version of Lumeo !");
-    } else {
-      EXPECT_EQ(value, kept) << "a value outside the frame is not kept";
-      EXPECT_EQ(lp::message, "");
-    }
+    EXPECT_FLOAT_EQ(c.command == 218 ? b::horizontal_line_y : b::vertical_line_x, c.stored);
+    EXPECT_EQ(c.command == 218 ? b::draw_horizontal_line : b::draw_vertical_line, c.drawn);
+    EXPECT_EQ(lp::message, c.taken ? "! Drawing of the plot: not available yet in this version of Lumeo !" : "");
   }
   skt::ItemResponder responder({{.look = [](QDialog* d) {
                                    EXPECT_EQ(qobject_cast<QLabel*>(skt::ItemWidget(d, 1))->text().toStdString(),

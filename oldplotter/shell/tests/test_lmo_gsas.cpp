@@ -1,7 +1,8 @@
 // The reader of GSAS raw data files: real files of the STD and ESD layouts
-// (the PbSO4 X-ray pattern among them) give the points of the library's
-// reader; the bank header, the layouts, several banks, data that end early
-// without an error, and the failures that leave the store as it was.
+// (the PbSO4 X-ray pattern among them) and an FXYE bank of constant steps
+// give the points of the library's reader; the bank header, the layouts,
+// zero counts kept as the file gives them, several banks, data that end
+// early without an error, and the failures that leave the store as it was.
 #include <gtest/gtest.h>
 
 #include "latx_diffraction_patterns.h"
@@ -29,11 +30,14 @@ class LumeoGsas : public lumeo_store_testing::LumeoReaderTest {
 };
 
 TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
+  // The FXYE bank of a synchrotron beamline gives its positions in hundredths of a degree, as
+  // its BANK line does: 50.0 is 0.5 degrees.
   const std::string files[] = {std::string(PBSO4_EXAMPLE) + "/PBSO4.XRA",
                                std::string(SUITE_TEST_DATA) + "/garnet.raw",
-                               std::string(SUITE_TEST_DATA) + "/Quinoli.gda"};
-  const int points[] = {6001, 2679, 7361};
-  for (int f = 0; f < 3; ++f) {
+                               std::string(SUITE_TEST_DATA) + "/Quinoli.gda",
+                               std::string(PATTERN_TEST_DATA) + "/beamline_fxye.gsa"};
+  const int points[] = {6001, 2679, 7361, 401};
+  for (int f = 0; f < 4; ++f) {
     SCOPED_TRACE(files[f]);
     lp::nb_patterns = 0;
     ASSERT_TRUE(read(files[f])) << lp::message;
@@ -53,6 +57,8 @@ TEST_F(LumeoGsas, RealFilesAgreeWithTheLibrary) {
     EXPECT_TRUE(lp::cw_data);
   }
   EXPECT_EQ(lf::gsas_data_kind, 1);
+  EXPECT_FLOAT_EQ(lp::X(1, 1), 0.5f);
+  EXPECT_FLOAT_EQ(lp::X(401, 1), 0.9f);
 }
 
 // A real RALF bank (positions times 32, counts and deviations as whole numbers): every one of its
@@ -114,13 +120,41 @@ TEST_F(LumeoGsas, BankHeadersLayoutsAndBanks) {
   EXPECT_FLOAT_EQ(lf::THmax, 1002.0f);
   EXPECT_TRUE(lp::tof_data) << "above 180 the X space is time of flight";
 
-  // FXY: free form, the root of the counts, 1 for zero counts.
+  // FXY: free form, positions in hundredths of a degree as the grid of the BANK line, the root of
+  // the counts.
   lp::nb_patterns = 0, lp::tof_data = false, lp::cw_data = true;
-  ASSERT_TRUE(read("fxy.gsa", "t\nBANK 7 3 1 CONST 0 0 0 0 FXY\n10 16 11 0\n12 25\n")) << lp::message;
-  EXPECT_EQ(lp::X(3, 1), 12.0f);
-  EXPECT_EQ(lp::Y(2, 1), 1.0f);
+  ASSERT_TRUE(read("fxy.gsa", "t\nBANK 7 3 1 CONST 1000 100 0 0 FXY\n1000 16 1100 0\n1200 25\n")) << lp::message;
+  EXPECT_FLOAT_EQ(lp::X(3, 1), 12.0f);
+  EXPECT_FLOAT_EQ(lf::THmin, 10.0f);
   EXPECT_EQ(lp::sigma(1, 1), 4.0f);
-  EXPECT_EQ(lp::sigma(2, 1), 1.0f);
+}
+
+// A count of zero, and its deviation, are stored as the file gives them in every layout (an
+// export writes them so), where a zero count once became 1 with a deviation of 1.
+TEST_F(LumeoGsas, ZeroCountsAreKeptInEveryLayout) {
+  const struct {
+    const char* name;
+    const char* text;
+    float y[3], s[3];
+  } cases[] = {
+      {"std.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n 4   100 1     0 1     9\n", {100, 0, 9}, {5, 0, 3}},
+      {"esd.gsa", "t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     10.      2.      0.      0.     -3.      0.\n",
+       {10, 0, -3}, {2, 0, 0}},
+      {"alt.gsa", "t\nBANK 1 3 1 CONST 32000 64 0 0 ALT\n   3200010.00001.000   32064      0    0   32128 4.0000 2.00\n",
+       {10, 0, 4}, {1, 0, 2}},
+      {"fxye.gsa", "t\nBANK 1 3 3 CONS 50.0 0.1 0 0 FXYE\n50.0 0.0 0.0\n50.1 -2.5 1.5\n50.2 7.0 0.0\n",
+       {0, -2.5f, 7}, {0, 1.5f, 0}},
+      {"fxy.gsa", "t\nBANK 1 3 3 CONST 50.0 0.1 0 0 FXY\n50.0 0\n50.1 16\n50.2 0\n", {0, 16, 0}, {0, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    lp::nb_patterns = 0;
+    ASSERT_TRUE(read(c.name, c.text)) << c.name << ": " << lp::message;
+    ASSERT_EQ(lp::nombre_de_points(1), 3) << c.name;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(lp::Y(i, 1), c.y[i - 1]) << c.name << " " << i;
+      EXPECT_EQ(lp::sigma(i, 1), c.s[i - 1]) << c.name << " " << i;
+    }
+  }
 }
 
 // Files laid out as those of instruments that write a header of "#" lines before the BANK line:

@@ -501,6 +501,21 @@ TEST_F(LumeoProfiles, PairDistributionWithAndWithoutItsPairsFile) {
   EXPECT_EQ(lp::H_ref(3).phase, 2);
   EXPECT_EQ(lp::data_file_features(4).short_name, "Distance r (A)");
   EXPECT_EQ(lf::plot_type, -10);
+
+  // Radiog names the pairs file after the quoted name of each phase, which may hold colons and
+  // quotes of its own; the pairs listed are those of the first phase.
+  const std::string body = "NPOINTS:      3\nlegend x\nlegend y\n1.0 0.0123 0 -0.004\n1.1 0.02 0 0.01\n1.2 0 0 0\n";
+  for (const std::string phases : {"Pairs file for phase 'PbSO4: the pair distribution' : g.pairs\n",
+                                   "Pairs file for phase 'a' : b: 'c'' : g.pairs\n",
+                                   "Pairs file for phase '' : g.pairs\n",
+                                   "Pairs file for phase 'one: 1' : g.pairs\nPairs file for phase 'two: 2' : \n"}) {
+    std::ofstream("phases.prf") << "Title: Observed-Calculated PDF(r) for g\n# R           Gobs(R)\n" << phases << body;
+    ASSERT_TRUE(read("phases.prf")) << phases << messages;
+    EXPECT_EQ(messages.find("does not exist"), std::string::npos) << phases << messages;
+    EXPECT_EQ(lp::nombre_de_points(1), 3) << phases;
+    ASSERT_EQ(lp::nombre_de_points(4), 3) << phases;
+    EXPECT_EQ(lp::H_ref(3).label, " d=  1.4800 S-O mult=   8") << phases;
+  }
 }
 
 // ---------------------------------------------------------------- line-fit results

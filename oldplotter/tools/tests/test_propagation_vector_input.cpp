@@ -12,6 +12,7 @@
 #include "lmo_kvec.h"
 #include "lmo_mous.h"
 #include "lmo_peak.h"
+#include "lmo_peakmoss.h"
 #include "lumeo_commands.h"
 #include "lumeo_params.h"
 #include "second_kit_testing.h"
@@ -44,7 +45,8 @@ class PropagationVectorInput : public ::testing::Test {
     lmo_peak::peak_list_count = 2, lmo_peak::peaks_on_profile = false;
   }
   void TearDown() override {
-    lmo_peak::peak_list_count = 0;
+    lmo_peak::peak_list_count = 0, lm::nb_selected_points = 0;
+    lmo_peakmoss::fit_npeaks = 0, lmo_peakmoss::peaks_from_search = false;
     lm::position_pic.clear(), lm::intensite_pic.clear(), lm::background_pic.clear();
     lumeo_tools_testing::stop_lumeo();
   }
@@ -69,6 +71,8 @@ class PropagationVectorInput : public ::testing::Test {
 };
 
 TEST_F(PropagationVectorInput, TheFirstUseWritesTheDefaultKeywordsAndThePeaks) {
+  // The search prepared the line fit of its peaks, which were then edited as selected points.
+  lmo_peakmoss::fit_npeaks = 2, lmo_peakmoss::peaks_from_search = true, lm::nb_selected_points = 2;
   const auto lines = Run({.clicks = {ok}});
   ASSERT_EQ(lines.size(), 15u);
   const std::vector<std::string> keywords(lines.begin() + 2, lines.end());
@@ -83,9 +87,15 @@ TEST_F(PropagationVectorInput, TheFirstUseWritesTheDefaultKeywordsAndThePeaks) {
   EXPECT_EQ(seen_[2].text, "Run Propscan ?");
   EXPECT_EQ(lp::message, "kvec.sat has been created ");
   EXPECT_EQ(lmo_peak::peak_list_count, 0) << "the list is used up";
-  // Now the command is refused until a new list exists.
+  EXPECT_EQ(lm::nb_selected_points, 0) << "the points are used up";
+  // Now the command is refused until a new list exists, the fit prepared of the search's peaks
+  // kept for the fit.
   EXPECT_TRUE(Run({.clicks = {ok}}).empty());
   EXPECT_EQ(lp::message, "!No selected points !");
+  EXPECT_EQ(lmo_peakmoss::fit_npeaks, 2);
+  // The peaks picked for a line fit are a list of their own.
+  lmo_peakmoss::peaks_from_search = false;
+  EXPECT_EQ(Run({.clicks = {ok}}).size(), 15u);
 }
 
 TEST_F(PropagationVectorInput, TheTitleLineOfACalculatedProfileFillsTheBoxes) {

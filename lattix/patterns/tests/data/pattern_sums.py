@@ -12,10 +12,10 @@ the sum of their standard deviations. The rules:
   pattern  the pattern as read: intensities as the file gives them, the
            deviations of the file, or the root of the counts (divided by the
            counter count of a GSAS STD point) where it gives none;
-  floored  the same with the floors of the older plotter: a GSAS STD or FXYE
-           intensity below 1e-5 counts as 1, and so does a deviation of 1e-5
-           or less (of a GSAS or XRDML file, or of an X,Y file of three
-           columns; below 1e-5 for FXYE);
+  floored  the same with floors: a GSAS STD or FXYE intensity below 1e-5
+           counts as 1, and so does a deviation of 1e-5 or less (of a GSAS
+           or XRDML file, or of an X,Y file of three columns; below 1e-5 for
+           FXYE), as the older plotter takes those of X,Y and XRDML files;
   isis     an ISIS bank: intensities and deviations times 1000.
   positions  a GSAS RALF bank as the older plotter reads it: every position
            a point, the last intensity (and deviation) divided by the
@@ -120,12 +120,13 @@ def gsas_banks(name):
             widths = [edges[i + 1] - edges[i] for i in range(len(edges) - 1)]
             widths.append(widths[-1])
             positions = {"x": edges, "y": [1000 * c / w for c, w in zip(counts, widths)],
-                         "s": [1000 * (d if d > 1e-5 else 1.0) / w for d, w in zip(devs, widths)]}
+                         "s": [1000 * d / w for d, w in zip(devs, widths)]}
         elif kind == "FXYE":
-            # a point a line: position (microseconds: these banks are time of flight), intensity, deviation
+            # a point a line: position (hundredths of a degree in a bank of constant steps,
+            # microseconds in the others, of time of flight), intensity, deviation
             for r in records[:n]:
                 a, b, c = (float(w) for w in r.split()[:3])
-                x.append(a)
+                x.append(a / 100 if bintyp in ("CONS", "CONST") else a)
                 y.append(b)
                 s.append(c)
             fy = [v if v >= 1e-5 else 1.0 for v in y]
@@ -243,7 +244,8 @@ def rows():
         yield "two_banks_fxye.gda", k, "isis", b["x"], b["y"], b["s"]
     for k, b in enumerate(isis_banks("single_bank2.gsa"), 1):
         yield "single_bank2.gsa", k, "isis", b["x"], b["y"], b["s"]
-    for name in ["two_banks_fxye.gda", "reduced_tof.gsa", "single_bank2.gsa"]:
+    for name in ["two_banks_fxye.gda", "reduced_tof.gsa", "single_bank2.gsa", "beamline_fxye.gsa",
+                 "tof_zero_counts.gda"]:
         for k, b in enumerate(gsas_banks(name), 1):
             yield name, k, "pattern", b["x"], b["y"], b["s"]
             yield name, k, "floored", b["x"], b["fy"], b["fs"]
@@ -324,6 +326,29 @@ def write_layouts():
         for i in range(30):
             text += f"{5000.0 + 5.0 * i:12.1f}{bank * 0.01 + 0.0001 * i:12.4f}{0.001 * bank:12.4f}\n"
     (HERE / "two_banks_fxye.gda").write_text(text)
+    # A title, five "#" lines, then an FXYE bank of the bin type CONS whose positions are
+    # hundredths of a degree, from 0.5 to 0.9 degrees in steps of 0.001, CRLF.
+    text = "Synchrotron powder pattern of a made-up sample (0.5 to 0.9 degrees)\r\n"
+    text += ("# Beamline: high-resolution powder diffractometer, 12 analyser crystals\r\n"
+             "# Wavelength (A): 0.458940\r\n# Sample temperature (K): 295.0\r\n"
+             "# Data binned in steps of 0.001 degrees 2theta, positions in centidegrees\r\n"
+             "# Counts normalised to the monitor; deviations from the counting statistics\r\n")
+    text += f"{'BANK 1 401 401 CONS 50.00000 0.10000 0 0 FXYE':80s}\r\n"
+    for i in range(401):
+        t = 0.5 + 0.001 * i
+        y = 40.0 + 1500.0 * math.exp(-4 * math.log(2) * ((t - 0.7) / 0.004) ** 2) + 20.0 * math.exp(-10 * (t - 0.5))
+        text += f"{50.0 + 0.1 * i:14.5f}{y:14.5f}{math.sqrt(y / 4):14.5f}\r\n"
+    (HERE / "beamline_fxye.gsa").write_bytes(text.encode())
+    # The layout of two_banks_fxye.gda, its banks of 60 points starting with 20 points of no counts
+    # and no deviation, as the low times of flight of such files are, and holding more such points.
+    text = "No title\nInstrument parameter file: made-up.prm\n"
+    text += "".join(f"#header line {k}\n" for k in range(1, 6))
+    for bank in (1, 2):
+        text += f"{f'BANK {bank} 60 60 SLOG 5000.0 60000.0 1.0e-03 0.0e+00 FXYE':80s}\n"
+        for i in range(60):
+            counts = 0 if i < 20 or i % 7 == 3 else bank * (1 + (3 * i) % 8) + (40 * bank if 38 <= i <= 42 else 0)
+            text += f"{5000.0 * 1.001 ** i:12.1f}{counts:12.1f}{math.sqrt(counts):12.2f}\n"
+    (HERE / "tof_zero_counts.gda").write_text(text)
     # The J4P layout: title, step, first angle, monitors, then twelve lines of ten pairs, a line
     # of four pairs and the end line, CRLF.
     text = "Made-up pattern of a multidetector diffractometer\r\n" + " " * 16 + f"{0.1:8.3f}\r\n"
