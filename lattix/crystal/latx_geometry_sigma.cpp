@@ -147,8 +147,10 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
       Distance_With_Sigma(call.cell, call.deriv, sa.x1, sb.x1, sa.s, sb.s, d13, s13);
       if (d13 < 1.0e-4f) continue;
       output::angle_triple tr;
-      tr.a = {display_name(call.atoms.atoms(ci.Neighbour_Index(a, i)).label), ci.Neighbour_Symop(a, i), sa.t};
-      tr.b = {display_name(call.atoms.atoms(ci.Neighbour_Index(b, i)).label), ci.Neighbour_Symop(b, i), sb.t};
+      const std::string& label_a = call.atoms.atoms(ci.Neighbour_Index(a, i)).label;
+      const std::string& label_b = call.atoms.atoms(ci.Neighbour_Index(b, i)).label;
+      tr.a = {display_name(label_a), ci.Neighbour_Symop(a, i), sa.t, label_a};
+      tr.b = {display_name(label_b), ci.Neighbour_Symop(b, i), sb.t, label_b};
       const vec3<float>& centre = call.atoms.atoms(i).x;
       const std::array<double, 3> x0{centre[0], centre[1], centre[2]};
       const double ang_i = angle_at(call.cell, x0, sa.xd, sb.xd), ang_b = angle_at(call.cell, sb.xd, x0, sa.xd);
@@ -197,7 +199,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
         write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
                         name_k, "):", value_text(d, sigma), f.z, "  " + search::translation_text(f.t),
                         search::trim(call.spg.SymopSymb(f.op)));
-      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t}, d, sigma);
+      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t, partner.label}, d, sigma);
       return true;
     });
     if (!complete) return false;

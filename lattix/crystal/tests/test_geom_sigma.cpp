@@ -242,3 +242,47 @@ TEST(DistanceSigma, AnglesNearStraightAndNearZeroKeepTheirDecimals) {
     }
   }
 }
+
+// The CIF loops name each atom by its label whole: labels that share their
+// first four (or six) characters stay apart, and gemmi, an independent CIF
+// reader, reads the loops (after a data block line) with each distance and
+// angle that the cell and the positions give.
+TEST(DistanceSigma, CifLoopsKeepLabelsWholeForAnIndependentReader) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const Cell_Type cell = cell_with_sigmas(10, 10, 10, {0.001f, 0.001f, 0.001f});
+  const Atom_List_Type atoms = atom_list(
+      {{"OxygA1_apex", {0.5f, 0.5f, 0.5f}}, {"OxygB2_base", {0.7f, 0.5f, 0.5f}}, {"O", {0.5f, 0.72f, 0.5f}}});
+  const auto cif = temp_path("labels.cif");
+  runtime_units::open(53, cif.string(), {.status = "replace"});
+  runtime_units::write_line(53, "data_labels");
+  Calc_Distances_Angles_Sigma(2.3f, 2.3f, cell, group("P 1"), atoms, std::nullopt, std::nullopt, 53);
+  runtime_units::close(53);
+  ASSERT_FALSE(geom_error_flag);
+  const std::string check = R"(import sys, gemmi
+b = gemmi.cif.read(sys.argv[1]).sole_block()
+sites = {'OxygA1_apex': (0.5, 0.5, 0.5), 'OxygB2_base': (0.7, 0.5, 0.5), 'O': (0.5, 0.72, 0.5)}
+cell = gemmi.UnitCell(10, 10, 10, 90, 90, 90)
+ops = [gemmi.Op(gemmi.cif.as_string(v)) for v in b.find_values('_symmetry_equiv_pos_as_xyz')]
+def place(label, code):
+    n, t = gemmi.cif.as_string(code).split('_')
+    x = ops[int(n) - 1].apply_to_xyz(list(sites[label]))
+    return cell.orthogonalize(gemmi.Fractional(*[x[m] + int(t[m]) - 5 for m in range(3)]))
+def number(v):
+    return float(gemmi.cif.as_string(v).split('(')[0])
+s = lambda v: gemmi.cif.as_string(v)
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+pairs = sorted((s(r[0]), s(r[1])) for r in bonds)
+assert pairs == sorted([('OxygA1_apex', 'OxygB2_base'), ('OxygB2_base', 'OxygA1_apex'), ('OxygA1_apex', 'O'),
+                        ('O', 'OxygA1_apex')]), pairs
+for r in bonds:
+    d = place(s(r[1]), r[3]).dist(place(s(r[0]), '1_555'))
+    assert abs(d - number(r[2])) < 2e-4, (list(r), d)
+angles = b.find(['_geom_angle_atom_site_label_1', '_geom_angle_atom_site_label_2', '_geom_angle_atom_site_label_3',
+                 '_geom_angle', '_geom_angle_site_symmetry_1', '_geom_angle_site_symmetry_3'])
+assert [(s(r[0]), s(r[1]), s(r[2])) for r in angles] == [('OxygB2_base', 'OxygA1_apex', 'O')], list(angles)
+for r in angles:
+    a = gemmi.calculate_angle(place(s(r[0]), r[4]), place(s(r[1]), '1_555'), place(s(r[2]), r[5]))
+    assert abs(a * 180 / 3.141592653589793 - number(r[3])) < 1e-3, (list(r), a)
+)";
+  EXPECT_EQ(suite_testing::python_check(check, cif.string()), "");
+}
