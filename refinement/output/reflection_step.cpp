@@ -99,7 +99,8 @@ void hkl_header(int p, int o) {
       put(u, "(A)", "   h   k   l    Mult    Freal       Fimag        2T            Intensity  Code");
       break;
     case 4:
-      put(u, "(A)", kv ? "(4i4,2f12.4,i4,3f8.0)" : "(3i4,2f12.4,i4,3f8.4)");
+      // the format of the records below, as a reader that takes it at its word reads them
+      put(u, "(A)", kv ? "(4i4,2f14.4,i4)" : "(3i4,2f14.4,i4)");
       put(u, "(F8.4,A)", pat.Lambda(1), "   0   0");
       if (kv) {
         put(u, "(I4)", ph.Nvk);
