@@ -44,6 +44,32 @@ std::string cif_code(const neighbour_ref& n, bool last) {
   return last ? format_line("(a,i3,a,3i1,a)", " ", n.op, "_", k, l, m, " ?") : format_line("(a,i3,a,3i1)", " ", n.op, "_", k, l, m);
 }
 
+// A label as a CIF value, whole: in apostrophes where CIF would take the bare
+// word for something else (a tag, a comment, a quoted text, a reserved word,
+// an unknown value).
+std::string cif_label(std::string_view label) {
+  const std::string t = search::trim(latx_string_utilities::adjustl(label));
+  if (t.empty()) return "?";
+  const std::string lower = latx_string_utilities::l_case(t);
+  bool plain = t != "?" && t != "." && t.find_first_of(" \t") == std::string::npos &&
+               std::string_view("_#$'\"[];").find(t.front()) == std::string_view::npos;
+  for (const char* reserved : {"data_", "save_", "loop_", "global_", "stop_"}) plain = plain && !lower.starts_with(reserved);
+  return plain ? t : "'" + t + "'";
+}
+
+// The label of a bond line: whole, in at least the 4 columns a short one had.
+std::string bond_label(std::string_view label) {
+  const std::string text = cif_label(label);
+  return text.size() < 4 ? search::fit_width(text, 4) : text;
+}
+
+// The name of an atom in an angle line: its display name where that holds
+// the whole label as CIF reads it, otherwise the label whole.
+std::string angle_name(const std::string& label, const std::string& name) {
+  const std::string text = cif_label(label);
+  return text.size() <= 6 && text == search::trim(latx_string_utilities::adjustl(label)) ? name : text;
+}
+
 std::string value_text(float value, float sigma) {
   std::string text;
   latx_string_utilities::setnum_std(value, sigma, text);
@@ -208,7 +234,7 @@ void add_distance(geometry_output& out, const std::string& label_i, const std::s
     }
   }
   if (out.cif_unit && out.bonds.size() < bond_capacity)
-    out.bonds.push_back(format_line("(6a)", search::first_chars(label_i, 4), "  ", search::first_chars(label_k, 4), " ",
+    out.bonds.push_back(format_line("(6a)", bond_label(label_i), "  ", bond_label(label_k), " ",
                                     value_text(d, sigma).substr(0, 12), cif_code(k, true)));
 }
 
@@ -242,9 +268,13 @@ void add_angles(geometry_output& out, const std::string& label_i, const std::str
       store_line(out.afix, padded);
     }
   }
-  if (out.cif_unit && tr.ang_i > 45.0f && out.angles.size() < angle_capacity)
-    out.angles.push_back(format_line("(10a)", a.name, " ", name_i, " ", b.name, value_text(tr.ang_i, tr.sig_i), " ",
+  if (out.cif_unit && tr.ang_i > 45.0f && out.angles.size() < angle_capacity) {
+    // the angle apart from a name that fills its columns
+    const std::string angle = value_text(tr.ang_i, tr.sig_i);
+    out.angles.push_back(format_line("(10a)", angle_name(a.label, a.name), " ", angle_name(label_i, name_i), " ",
+                                     angle_name(b.label, b.name), angle.front() == ' ' ? angle : " " + angle, " ",
                                      search::trim(cif_code(a, false)), " ", search::trim(cif_code(b, true))));
+  }
 }
 
 void finish_output(const geometry_output& out) {

@@ -22,6 +22,7 @@ struct neighbour_ref {
   std::string name;     // display name, 6 characters
   int op = 1;           // operator number j
   vec3<float> t{};      // lattice translation
+  std::string label;    // the atom's label, whole
 };
 
 // One angle triple around a central atom: neighbours A and B, the angles at

@@ -1,6 +1,7 @@
 // Distances and angles with standard deviations propagated from the cell
 // parameters and the coordinates: listed, stored in the coordination record
 // and passed to the restraint and CIF output.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,10 +52,25 @@ std::string value_text(float value, float sigma) {
 
 // Neighbour data of the central atom kept for its angles.
 struct slot_data {
-  vec3<float> x1{};  // position
-  vec3<float> t{};   // lattice translation
-  vec3<float> s{};   // coordinate deviations of its atom
+  vec3<float> x1{};             // position
+  vec3<float> t{};              // lattice translation
+  vec3<float> s{};              // coordinate deviations of its atom
+  std::array<double, 3> xd{};   // position, from the atom's coordinates in double precision
 };
+
+// The image x1 of coordinates x under operator op, in double precision: the
+// rotation and translation of the operator applied to x as given, then the
+// whole cells that bring it onto x1.
+std::array<double, 3> image_in_double(const latx_crystallographic_symmetry::Sym_Oper_Type& op, const vec3<float>& x,
+                                      const vec3<float>& x1) {
+  std::array<double, 3> y{};
+  for (int r = 1; r <= 3; ++r) {
+    y[r - 1] = op.Transl[r - 1];
+    for (int c = 1; c <= 3; ++c) y[r - 1] += op.Rot_Mat(r, c) * static_cast<double>(x[c - 1]);
+    y[r - 1] += std::nearbyint(x1[r - 1] - y[r - 1]);
+  }
+  return y;
+}
 
 void write_angle_block(int unit, const output::angle_triple& tr, const std::string& name_i, const vec3<float>& xa,
                        const vec3<float>& xb, float d12, float s12, float d23, float s23, float d13, float s13) {
@@ -65,6 +81,26 @@ void write_angle_block(int unit, const output::angle_triple& tr, const std::stri
   write_formatted(unit, angle_block_format, tr.a.name, name_i, tr.b.name, value_text(tr.ang_i, tr.sig_i), name_i,
                   tr.b.name, tr.a.name, value_text(tr.ang_b, tr.sig_b), name_i, tr.a.name, tr.b.name,
                   value_text(tr.ang_a, tr.sig_a), tr.a.name, xa, tr.b.name, xb);
+}
+
+// The vector from x0 to x1 in the orthonormal frame, in double precision.
+std::array<double, 3> cartesian_step(const Cell_Type& cell, const std::array<double, 3>& x0,
+                                     const std::array<double, 3>& x1) {
+  std::array<double, 3> v{};
+  for (int r = 1; r <= 3; ++r)
+    for (int s = 1; s <= 3; ++s) v[r - 1] += static_cast<double>(cell.Cr_Orth_cel(r, s)) * (x1[s - 1] - x0[s - 1]);
+  return v;
+}
+
+// The angle in degrees at x0 between the directions to x1 and x2: the arc
+// tangent of the sine and cosine parts of the two vectors keeps every digit
+// near 0 and 180 degrees, where the arc cosine of the three distances in
+// single precision lost the second decimal (179.972 for three atoms in line).
+double angle_at(const Cell_Type& cell, const std::array<double, 3>& x0, const std::array<double, 3>& x1,
+                const std::array<double, 3>& x2) {
+  const std::array<double, 3> u = cartesian_step(cell, x0, x1), v = cartesian_step(cell, x0, x2);
+  const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
+  return deg_per_rad * std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
 }
 
 // r sqrt(sum of squares): the root in single precision, the product in double.
@@ -111,11 +147,16 @@ void walk_angles(sigma_call& call, int i, const std::vector<slot_data>& slots) {
       Distance_With_Sigma(call.cell, call.deriv, sa.x1, sb.x1, sa.s, sb.s, d13, s13);
       if (d13 < 1.0e-4f) continue;
       output::angle_triple tr;
-      tr.a = {display_name(call.atoms.atoms(ci.Neighbour_Index(a, i)).label), ci.Neighbour_Symop(a, i), sa.t};
-      tr.b = {display_name(call.atoms.atoms(ci.Neighbour_Index(b, i)).label), ci.Neighbour_Symop(b, i), sb.t};
-      tr.ang_i = latx_math_general::acosd_sp(0.5f * (d12 / d23 + d23 / d12 - d13 * d13 / (d12 * d23)));
-      tr.ang_b = latx_math_general::acosd_sp(0.5f * (d13 / d23 + d23 / d13 - d12 * d12 / (d13 * d23)));
-      tr.ang_a = 180.0f - tr.ang_i - tr.ang_b;
+      const std::string& label_a = call.atoms.atoms(ci.Neighbour_Index(a, i)).label;
+      const std::string& label_b = call.atoms.atoms(ci.Neighbour_Index(b, i)).label;
+      tr.a = {display_name(label_a), ci.Neighbour_Symop(a, i), sa.t, label_a};
+      tr.b = {display_name(label_b), ci.Neighbour_Symop(b, i), sb.t, label_b};
+      const vec3<float>& centre = call.atoms.atoms(i).x;
+      const std::array<double, 3> x0{centre[0], centre[1], centre[2]};
+      const double ang_i = angle_at(call.cell, x0, sa.xd, sb.xd), ang_b = angle_at(call.cell, sb.xd, x0, sa.xd);
+      tr.ang_i = static_cast<float>(ang_i);
+      tr.ang_b = static_cast<float>(ang_b);
+      tr.ang_a = static_cast<float>(180.0 - ang_i - ang_b);
       tr.sig_i = in_degrees(square(s23 / d23) + square(d13 * s13 / (d12 * d23)) + square(s12 / d12));
       tr.sig_b = in_degrees(square(s23 / d23) + square(s13 / d13) + square(d12 * s12 / (d23 * d13)));
       tr.sig_a = in_degrees(square(s13 / d13) + square(s12 / d12) + square(d23 * s23 / (d12 * d13)));
@@ -148,7 +189,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
         latx::raise_error(geom_error_flag, geom_error_message, " => Too many distances around atom: " + name_i);
         return false;
       }
-      slots.push_back({f.z, f.t, partner.x_std});
+      slots.push_back({f.z, f.t, partner.x_std, image_in_double(call.spg.SymOp(f.op), partner.x, f.z)});
       ci.Neighbour_Sigma(n, i) = sigma;
       ci.Neighbour_Distance(n, i) = d;
       ci.Neighbour_Index(n, i) = k;
@@ -158,7 +199,7 @@ bool walk_distances(sigma_call& call, int i, const search::search_box& box, std:
         write_formatted(*call.listing, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)", " ", i, k, f.op, "  (", name_i, ")-(",
                         name_k, "):", value_text(d, sigma), f.z, "  " + search::translation_text(f.t),
                         search::trim(call.spg.SymopSymb(f.op)));
-      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t}, d, sigma);
+      output::add_distance(call.out, centre.label, partner.label, {name_k, f.op, f.t, partner.label}, d, sigma);
       return true;
     });
     if (!complete) return false;

@@ -190,6 +190,8 @@ void Distances_And_Bvs(int n) {
   if (Job_Options.Rpa == -1) {
     latx_string_utilities::get_logunit(cif);
     if (cif < 1 || !Open_Replace(cif, base + "_dis.cif")) cif = 0;
+    // the geometry loops stand in a data block of their own, named after the phase's files
+    if (cif != 0 && ph.Jdi == 3) runtime_units::write_line(cif, "data_" + Cif_Block_Name(base + ".cif"));
   }
   dis_head(dis, lines);
   latx_crystal_metrics::write_crystal_cell(cell, dis);

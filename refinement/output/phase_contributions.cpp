@@ -2,6 +2,7 @@
 // of every point that one phase gives.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "control_model.h"
@@ -103,9 +104,11 @@ void Write_Sub_File(int p, int n, int flag) {
   const std::string name30 = Phases(n).Phase_Name.substr(0, 30);
   const float zero = pat.Glb_Par(1);
   const bool step = pat.ConstStep == 1;
+  // The range of a constant step, its numbers apart for a reader of blank-separated numbers: a
+  // field widened where it would fill its columns (a time of flight of 10000 and more).
   if (step)
-    put(Sub_Unit, "(F10.4,F10.6,F10.4,A,I3,1X,A)", pat.Thmin - zero, pat.Step, pat.Thmax - zero, "   ! Phase No: ", n,
-        name30);
+    Put_Readable(Sub_Unit, "(F10.4,F10.6,F10.4,A,I3,1X,A)", pat.Thmin - zero, pat.Step, pat.Thmax - zero,
+                 "   ! Phase No: ", n, name30);
   else
     put(Sub_Unit, "(A,I3,1X,A)", "! Phase No: ", n, name30);
   run_messages::Put_Message_Values(" Contribution to Yi for phase: ", n, 0.0f, 1);
@@ -141,7 +144,10 @@ void Write_Sub_File(int p, int n, int flag) {
   if (step) {
     std::vector<int> v(c.size());
     std::transform(c.begin(), c.end(), v.begin(), [](float x) { return nint(x); });
-    if (!v.empty()) put(Sub_Unit, "(10I8)", v);
+    // ten to a line; a contribution of 10^7 or more, which fills its 8 columns, kept apart from
+    // the one before it on its line alone
+    for (std::size_t first = 0; first < v.size(); first += 10)
+      Put_Readable(Sub_Unit, "(10I8)", std::span<const int>(v).subspan(first, std::min<std::size_t>(10, v.size() - first)));
   } else if (pat.Uni == 0 || pat.Uni == 1) {
     for (int i = 1; i <= npts; ++i) {
       const float x = work_arrays::TXV(i, p);
@@ -151,7 +157,7 @@ void Write_Sub_File(int p, int n, int flag) {
         const float cs = pat.Shift_Form_Flag ? std::cos(x / 57.29578f) : std::cos(half);
         xc = x - (zero + pat.Glb_Par(3) * std::sin(half) + pat.Glb_Par(2) * cs);
       }
-      put(Sub_Unit, "(F14.6,F14.4)", xc, c[i - 1]);
+      Put_Readable(Sub_Unit, "(F14.6,F14.4)", xc, c[i - 1]);
     }
   }
   runtime_units::close(Sub_Unit);

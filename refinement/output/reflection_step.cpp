@@ -99,7 +99,8 @@ void hkl_header(int p, int o) {
       put(u, "(A)", "   h   k   l    Mult    Freal       Fimag        2T            Intensity  Code");
       break;
     case 4:
-      put(u, "(A)", kv ? "(4i4,2f12.4,i4,3f8.0)" : "(3i4,2f12.4,i4,3f8.4)");
+      // the format of the records below, as a reader that takes it at its word reads them
+      put(u, "(A)", kv ? "(4i4,2f14.4,i4)" : "(3i4,2f14.4,i4)");
       put(u, "(F8.4,A)", pat.Lambda(1), "   0   0");
       if (kv) {
         put(u, "(I4)", ph.Nvk);
@@ -200,7 +201,14 @@ void fourier_record(int p, int o, const Reflection_Values& v) {
   switch (Patterns(p).Fou) {
     case 1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, v.Fc, phi, v.Fo, v.sFo); break;
     case -1: put(u, "(3I5,4F10.4)", v.h, v.k, v.l, absF, phi, fobs, s); break;
-    case 2: case 7: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
+    case 2: {
+      // The SHELX instructions beside this file read it as F and sigma(F) (HKLF 3): a calculated
+      // pattern, whose Fo is F2, gives F.
+      const float f = observed_data(p) ? v.Fo : std::sqrt(std::abs(v.Fo));
+      put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(f), short_fourier_field(v.sFo));
+      break;
+    }
+    case 7: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(v.Fo), short_fourier_field(v.sFo)); break;
     case -2: put(u, "(3I4,2A)", v.h, v.k, v.l, short_fourier_field(fobs), short_fourier_field(s)); break;
     case 3: case -3:
       put(u, "(3I4,3F12.4,F8.5)", v.h, v.k, v.l, work_arrays::ASFA(r, p), work_arrays::BSFA(r, p), fobs, 0.5f / v.d);

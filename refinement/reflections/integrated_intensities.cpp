@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <span>
 #include <string>
@@ -124,10 +125,21 @@ std::vector<double> numbers_of(const std::string& line, std::size_t max_count = 
 struct Int_File {
   std::string name;
   int line_number = 0;
+  std::deque<std::string> ahead;  // lines read ahead, to be read again
   bool next(std::string& line) {
-    if (runtime_units::read_line(Reflection_Unit, line) != runtime_iostat::iostat_ok) return false;
+    if (!ahead.empty()) {
+      line = std::move(ahead.front());
+      ahead.pop_front();
+    } else if (runtime_units::read_line(Reflection_Unit, line) != runtime_iostat::iostat_ok) {
+      return false;
+    }
     ++line_number;
     return true;
+  }
+  // Gives back the lines just read, in their order, for the next reads.
+  void read_again(const std::vector<std::string>& lines) {
+    ahead.insert(ahead.begin(), lines.begin(), lines.end());
+    line_number -= static_cast<int>(lines.size());
   }
   // The next line that is neither blank nor a comment.
   bool next_data(std::string& line) {
@@ -146,6 +158,9 @@ struct Int_File {
     std::abort();  // Stop_Warning with a non-zero stop does not return
   }
 };
+
+// A line that begins with "!" (after blanks).
+bool comment(const std::string& line) { return lsu::adjustl(line).starts_with('!'); }
 
 // What the header tells of the reflection lines.
 struct Header {
@@ -172,6 +187,22 @@ Header read_header(Int_File& f, int k) {
   std::string line;
   if (!f.next(line)) f.fail(" End of file in the header of the integrated intensities ", line);
   if (!f.next(line)) f.fail(" End of file in the header of the integrated intensities ", line);
+  // Comment lines between the title and a format line (the phase and its cell
+  // that a reflection file of the run puts there) are passed over; a comment
+  // line that no format line follows stands where the format line stands.
+  if (comment(line)) {
+    std::vector<std::string> after;
+    std::string more;
+    while (f.next(more)) {
+      after.push_back(more);
+      if (!comment(more)) break;
+    }
+    if (!after.empty() && !comment(after.back()) && lsu::adjustl(after.back()).starts_with('(')) {
+      line = after.back();
+    } else {
+      f.read_again(after);
+    }
+  }
   // a line of numbers where the format line stands: the file (a SHELX file as
   // it is) has no header, and its first reflections would be taken for one
   if (const std::vector<double> v = numbers_of(line); !v.empty() && v.size() == words_of(line).size())
@@ -362,7 +393,8 @@ void Read_Int_File(int Ipat, int Iph) {
   run_files::Open_File_By_Code(6, Ipat, Iph);
   if (run_files::Run_Error_Flag != 0) run_messages::Stop_Warning(lsu::trim(run_files::Run_Error_Text), 1);
   run_files::Run_Error_Flag = before;
-  Int_File f{lsu::trim(run_files::Opened_File_Name)};
+  Int_File f;
+  f.name = lsu::trim(run_files::Opened_File_Name);
   const Header hd = read_header(f, Iph);
   kp.Lambda_Sx = hd.lambda;
   kp.Itypdata = hd.itypdata;

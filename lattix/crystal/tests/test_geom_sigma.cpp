@@ -2,6 +2,9 @@
 // CIF geometry loops.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "geom_test_support.h"
 #include "latx_geometry.h"
@@ -164,4 +167,122 @@ TEST(DistanceSigma, TooManyNeighboursLeavesRestraintsWithoutSummary) {
   EXPECT_EQ(crystal_test::trimmed(geom_error_message), " => Too many distances around atom:  Na1");
   EXPECT_FALSE(contains(read_lines(restraints), "Total number"));
   std::filesystem::remove(restraints);
+}
+
+namespace {
+
+// The angle at x0 between the directions to x1 and x2 in a cubic cell of
+// edge a, from the positions as given, in long double.
+long double exact_angle(float a, const vec3<float>& x0, const vec3<float>& x1, const vec3<float>& x2) {
+  long double u[3], v[3];
+  for (int m = 0; m < 3; ++m) {
+    u[m] = a * (static_cast<long double>(x1[m]) - x0[m]);
+    v[m] = a * (static_cast<long double>(x2[m]) - x0[m]);
+  }
+  const long double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  const long double nu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  const long double nv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return std::acos(std::clamp(dot / (nu * nv), -1.0L, 1.0L)) * 180.0L / std::numbers::pi_v<long double>;
+}
+
+// The angle text of the block line that names the three atoms, "" when none does.
+std::string angle_text(const std::vector<std::string>& listing, const std::string& names) {
+  for (const std::string& l : listing)
+    if (l.rfind(names, 0) == 0) return crystal_test::trimmed(l.substr(names.size()));
+  return "";
+}
+
+}  // namespace
+
+// Three atoms in line and nearly in line, 2 A apart in a cubic cell of 10 A:
+// the angles at the middle atom C and at the ends A and B are those of the
+// positions to the last decimal the listing writes (they lost the second
+// decimal near 180 and 0 degrees: 179.97 for atoms in line), and with
+// deviations on the coordinates each angle has a finite deviation above 0.
+TEST(DistanceSigma, AnglesNearStraightAndNearZeroKeepTheirDecimals) {
+  const struct {
+    const char* what;
+    vec3<float> b;
+  } cases[] = {{"in line", {0.3f, 0.5f, 0.5f}},
+               {"bent by 0.29 degrees", {0.3f, 0.501f, 0.5f}},
+               {"bent by 0.0029 degrees", {0.3f, 0.50001f, 0.5f}},
+               {"bent by 0.29 degrees out of the plane", {0.30001f, 0.5f, 0.499f}}};
+  const vec3<float> c{0.5f, 0.5f, 0.5f}, a{0.7f, 0.5f, 0.5f};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (const float s : {0.0f, 0.001f}) {
+      Atom_List_Type atoms = atom_list({{"C", c}, {"A", a}, {"B", k.b}});
+      for (int i = 1; i <= 3; ++i) atoms.atoms(i).x_std = {s, s, s};
+      const Cell_Type cell = cell_with_sigmas(10, 10, 10, {0, 0, 0});
+      const std::vector<std::string> listing = captured(51, [&](int u) {
+        Calc_Distances_Angles_Sigma(2.1f, 2.1f, cell, group("P 1"), atoms, u);
+      });
+      ASSERT_FALSE(geom_error_flag);
+      // around C: A then B; the angles at C, at B and at A
+      const std::string at_c = angle_text(listing, "    (  A   )-(  C   )-(  B   ):");
+      const std::string at_b = angle_text(listing, "    (  C   )-(  B   )-(  A   ):");
+      const std::string at_a = angle_text(listing, "    (  C   )-(  A   )-(  B   ):");
+      const long double truth[3] = {exact_angle(10, c, a, k.b), exact_angle(10, k.b, c, a), exact_angle(10, a, c, k.b)};
+      const std::string texts[3] = {at_c, at_b, at_a};
+      for (int t = 0; t < 3; ++t) {
+        ASSERT_FALSE(texts[t].empty()) << t;
+        const double value = std::stod(texts[t]);
+        if (s == 0.0f) {
+          // five decimals, the last within the rounding of a single-precision value
+          EXPECT_EQ(texts[t].size() - texts[t].find('.') - 1, 5u) << texts[t];
+          EXPECT_NEAR(value, static_cast<double>(truth[t]), 1.5e-5) << texts[t];
+        } else {
+          const std::size_t open = texts[t].find('(');
+          ASSERT_NE(open, std::string::npos) << texts[t];
+          const double sigma = std::stod(texts[t].substr(open + 1));
+          EXPECT_NEAR(value, static_cast<double>(truth[t]), 0.05) << texts[t];
+          EXPECT_TRUE(std::isfinite(sigma) && sigma > 0) << texts[t];
+        }
+      }
+    }
+  }
+}
+
+// The CIF loops name each atom by its label whole: labels that share their
+// first four (or six) characters stay apart, and gemmi, an independent CIF
+// reader, reads the loops (after a data block line) with each distance and
+// angle that the cell and the positions give.
+TEST(DistanceSigma, CifLoopsKeepLabelsWholeForAnIndependentReader) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const Cell_Type cell = cell_with_sigmas(10, 10, 10, {0.001f, 0.001f, 0.001f});
+  const Atom_List_Type atoms = atom_list(
+      {{"OxygA1_apex", {0.5f, 0.5f, 0.5f}}, {"OxygB2_base", {0.7f, 0.5f, 0.5f}}, {"O", {0.5f, 0.72f, 0.5f}}});
+  const auto cif = temp_path("labels.cif");
+  runtime_units::open(53, cif.string(), {.status = "replace"});
+  runtime_units::write_line(53, "data_labels");
+  Calc_Distances_Angles_Sigma(2.3f, 2.3f, cell, group("P 1"), atoms, std::nullopt, std::nullopt, 53);
+  runtime_units::close(53);
+  ASSERT_FALSE(geom_error_flag);
+  const std::string check = R"(import sys, gemmi
+b = gemmi.cif.read(sys.argv[1]).sole_block()
+sites = {'OxygA1_apex': (0.5, 0.5, 0.5), 'OxygB2_base': (0.7, 0.5, 0.5), 'O': (0.5, 0.72, 0.5)}
+cell = gemmi.UnitCell(10, 10, 10, 90, 90, 90)
+ops = [gemmi.Op(gemmi.cif.as_string(v)) for v in b.find_values('_symmetry_equiv_pos_as_xyz')]
+def place(label, code):
+    n, t = gemmi.cif.as_string(code).split('_')
+    x = ops[int(n) - 1].apply_to_xyz(list(sites[label]))
+    return cell.orthogonalize(gemmi.Fractional(*[x[m] + int(t[m]) - 5 for m in range(3)]))
+def number(v):
+    return float(gemmi.cif.as_string(v).split('(')[0])
+s = lambda v: gemmi.cif.as_string(v)
+bonds = b.find('_geom_bond_', ['atom_site_label_1', 'atom_site_label_2', 'distance', 'site_symmetry_2'])
+pairs = sorted((s(r[0]), s(r[1])) for r in bonds)
+assert pairs == sorted([('OxygA1_apex', 'OxygB2_base'), ('OxygB2_base', 'OxygA1_apex'), ('OxygA1_apex', 'O'),
+                        ('O', 'OxygA1_apex')]), pairs
+for r in bonds:
+    d = place(s(r[1]), r[3]).dist(place(s(r[0]), '1_555'))
+    assert abs(d - number(r[2])) < 2e-4, (list(r), d)
+angles = b.find(['_geom_angle_atom_site_label_1', '_geom_angle_atom_site_label_2', '_geom_angle_atom_site_label_3',
+                 '_geom_angle', '_geom_angle_site_symmetry_1', '_geom_angle_site_symmetry_3'])
+assert [(s(r[0]), s(r[1]), s(r[2])) for r in angles] == [('OxygB2_base', 'OxygA1_apex', 'O')], list(angles)
+for r in angles:
+    a = gemmi.calculate_angle(place(s(r[0]), r[4]), place(s(r[1]), '1_555'), place(s(r[2]), r[5]))
+    assert abs(a * 180 / 3.141592653589793 - number(r[3])) < 1e-3, (list(r), a)
+)";
+  EXPECT_EQ(suite_testing::python_check(check, cif.string()), "");
 }

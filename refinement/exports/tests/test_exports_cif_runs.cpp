@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "latx_crystallographic_symmetry.h"
@@ -412,6 +413,74 @@ TEST(ExportsCifRuns, MagneticFormFactorsGiveTheirElementsInTheStructureCif) {
     EXPECT_NE(listing.find(std::string(" ") + c.species.front() + "       0."), std::string::npos)
         << c.code << "\n" << listing;
   }
+}
+
+// The geometry CIF of a run with the distances and angles asked (Jdi 3,
+// Rpa -1) up to 3 A, its two oxygens named OxygA1 and OxygB2, whose first
+// four characters agree: gemmi reads its data block, names each atom by its label
+// whole, and gives each bond length and angle it holds from the cell and the
+// positions of the structure file of the step; the O3-O3-O3 angle of the
+// oxygens on a line along b is 180 degrees, as written.
+TEST(ExportsCifRuns, TheGeometryCifNamesEachAtomWholeWithTheDistancesAndAnglesOfTheStructure) {
+  if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
+  const fs::path dir = suite_testing::scratch_path();
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", dir / "PBSO4.CWN", fs::copy_options::overwrite_existing);
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4_distances.pcr");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n   0   1   0   0   0   0\n", "\n   0   1   0  -1   0   0\n"},
+                                 {"\nO1     O  ", "\nOxygA1 O  "}, {"\nO2     O  ", "\nOxygB2 O  "},
+                                 {"      3.0000      2.0000        BVS", "      3.0000      3.0000        BVS"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream(dir / "geometry.pcr") << pcr;
+  {
+    suite_testing::in_scratch_dir here;
+    int status = -1;
+    ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"geometry"}, "screen.log", &status));
+    ASSERT_EQ(status, 0) << suite_testing::read_file("screen.log");
+  }
+  const std::string check = R"(import sys, re, gemmi
+cif, cfl = sys.argv[1], sys.argv[2]
+number = lambda text: float(text.split('(')[0])
+cell, sites = None, {}
+for line in open(cfl):
+    w = line.split()
+    if w and w[0] == 'Cell':
+        cell = gemmi.UnitCell(*[number(v) for v in w[1:7]])
+    if w and w[0] == 'Atom':
+        sites[w[1]] = [number(v) for v in w[3:6]]
+assert sorted(sites) == ['O3', 'OxygA1', 'OxygB2', 'Pb', 'S'], sites
+b = gemmi.cif.read(cif).sole_block()
+assert b.name == 'geometry_1', b.name
+s = gemmi.cif.as_string
+ops = [gemmi.Op(s(v)) for v in b.find_values('_symmetry_equiv_pos_as_xyz')]
+assert len(ops) == 8, ops
+def place(label, code):
+    n, t = s(code).split('_')
+    x = ops[int(n) - 1].apply_to_xyz(sites[label])
+    return cell.orthogonalize(gemmi.Fractional(*[x[m] + int(t[m]) - 5 for m in range(3)]))
+bonds = b.find(['_geom_bond_atom_site_label_1', '_geom_bond_atom_site_label_2', '_geom_bond_distance',
+                '_geom_bond_site_symmetry_2'])
+labels = {s(r[0]) for r in bonds} | {s(r[1]) for r in bonds}
+assert labels == set(sites), labels
+for r in bonds:
+    d = place(s(r[1]), r[3]).dist(place(s(r[0]), '1_555'))
+    assert abs(d - number(s(r[2]))) < 1e-4, (list(r), d)
+angles = b.find(['_geom_angle_atom_site_label_1', '_geom_angle_atom_site_label_2', '_geom_angle_atom_site_label_3',
+                 '_geom_angle', '_geom_angle_site_symmetry_1', '_geom_angle_site_symmetry_3'])
+assert len(angles) > 50, len(angles)
+straight = 0
+for r in angles:
+    assert {s(r[0]), s(r[1]), s(r[2])} <= set(sites), list(r)
+    a = gemmi.calculate_angle(place(s(r[0]), r[4]), place(s(r[1]), '1_555'), place(s(r[2]), r[5])) * 57.29577951308232
+    assert abs(a - number(s(r[3]))) < 5e-5, (list(r), a)
+    straight += (s(r[0]), s(r[1]), s(r[2]), s(r[3])) == ('O3', 'O3', 'O3', '180.00000')
+assert straight == 1, straight
+)";
+  EXPECT_EQ(suite_testing::python_check(check, (dir / "geometry_1_dis.cif").string() + " " +
+                                                   (dir / "geometry_1.cfl").string()),
+            "");
 }
 
 // A control file of the suite's tests or examples, run with every CIF output on.

@@ -1,9 +1,12 @@
 // The structure exports of a refined run: qvrun refines the bundled PbSO4
 // neutron pattern and writes its CIF report, profile CIF, SHELX and viewer
 // files (and, asked, the charge-flipping inputs), which independent readers (python3-gemmi, the library's SHELX
-// reader) read back with the refined cell, group and atoms.
+// reader) read back with the refined cell, group and atoms; the SHELX reflections of a calculated pattern
+// hold its structure factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -230,6 +234,58 @@ TEST(ExportsPbso4Fourier, ChargeFlippingInputsDescribeThePhase) {
   ASSERT_GE(spf.size(), 2u);
   EXPECT_EQ(spf[spf.size() - 2], "fbegin  pbso4.fou");
   EXPECT_EQ(spf.back(), "endf");
+}
+
+// With the Fourier option 2 the run writes its reflections as F and sigma(F)
+// in the columns SHELX reads (3I4,2F8.2) beside instructions that say so
+// (HKLF 3). A calculated pattern (Job 2), whose observed structure factors
+// are the calculated F2, gives F there: the square root of the F2 of its
+// reflection file (Hkl 2), reflection by reflection (the column held F2,
+// 27915.57 for 0 1 1, run into its l).
+TEST(ExportsPbso4Fourier, TheShelxReflectionsOfACalculatedPatternAreItsStructureFactors) {
+  const suite_testing::in_scratch_dir here;
+  std::string pcr = suite_testing::read_file(fs::path(SUITE_TEST_DATA) / "pbso4.pcr");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"   1   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+                                            "   2   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"},
+        {"   0   0   1   0   4   0   3  12   0   2   0  !-> Patt#: 1",
+         "   0   0   1   0   4   0   3  12   2   2   0  !-> Patt#: 1"}}) {
+    const auto at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  std::ofstream("pbso4.pcr") << pcr;
+  fs::copy_file(fs::path(SUITE_TEST_DATA) / "PBSO4.CWN", "PBSO4.CWN");
+  int status = -1;
+  ASSERT_TRUE(runtime_system::execute_program_to_file(QVRUN_PROGRAM, {"pbso4"}, "screen.log", &status));
+  ASSERT_EQ(status, 0);
+  const auto ins = lines_of("pbso4.ins");
+  EXPECT_NE(std::find(ins.begin(), ins.end(), "HKLF 3"), ins.end());
+  // F2 of each reflection of the reflection file: h k l Mult sinT/lamb 2T Fwhm F2 sf2
+  std::map<std::array<int, 3>, double> f2;
+  for (const std::string& line : lines_of("pbso4.hkl")) {
+    std::istringstream words(line);
+    std::array<int, 3> h{};
+    double v[6] = {};
+    if (words >> h[0] >> h[1] >> h[2] >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) f2[h] = v[4];
+  }
+  ASSERT_GT(f2.size(), 150u);
+  // the Fourier file by the columns SHELX reads, after its phase line
+  const auto fou = lines_of("pbso4.fou");
+  ASSERT_GT(fou.size(), 150u);
+  EXPECT_EQ(fou[0].rfind(" Phase no.:   1", 0), 0u) << fou[0];
+  std::size_t read = 0;
+  for (std::size_t i = 1; i < fou.size(); ++i) {
+    const std::string& line = fou[i];
+    ASSERT_GE(line.size(), 28u) << line;
+    const std::array<int, 3> h{std::stoi(line.substr(0, 4)), std::stoi(line.substr(4, 4)), std::stoi(line.substr(8, 4))};
+    const double f = std::stod(line.substr(12, 8)), sigma = std::stod(line.substr(20, 8));
+    ASSERT_TRUE(f2.count(h)) << line;
+    EXPECT_NEAR(f, std::sqrt(f2[h]), 5e-4 * std::max(1.0, f)) << line;
+    EXPECT_GT(sigma, 0.0) << line;
+    ++read;
+  }
+  EXPECT_EQ(read, f2.size());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Integrated intensities: the block layout from the top of the arrays, the
 // values of each kind of data, the observation sums, the single-crystal
-// shell against a brute-force count, the cluster file read back, and the
-// files that stop the run.
+// shell against a brute-force count, the cluster file read back, the
+// comment lines before a format line, and the files that stop the run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +117,31 @@ TEST_F(Integrated_Test, LineByTheFormatWhenFreeFormatCannotReadIt) {
   ASSERT_EQ(cm::Phase_Patterns(1, 1).Nref_Int, 2);
   EXPECT_EQ(rl::Reflection_Indices(wa::IREFS(top() - 1, 1)), (vec3<int>{11, -12, -10}));
   EXPECT_FLOAT_EQ(wa::FOBS(top() - 1, 1), 123.45f);
+}
+
+// The comment lines between the title and the format line (the phase and
+// its cell that the run's own reflection file puts there) are passed over:
+// the format line after them reads the records that free format cannot,
+// and a message names a line by its number in the file. A comment line that
+// no format line follows stands where the format line stands, as before.
+TEST_F(Integrated_Test, CommentLinesBeforeTheFormatLineArePassedOver) {
+  const std::string head =
+      ">Phase no.:   1 PbSO4                2 reflections, N&T:        0    0.00\n"
+      "!  SPGR: P n m a;  CELL:      8.48000     5.40000     6.96000    90.00000    90.00000    90.00000\n";
+  write_file("sx1.hkl", head + "(3i4,2f14.4,i4)\n  1.9090   0   0\n   1  -2 -10      123.4500        2.5000   1\n"
+                               "  11-12 -10      123.4500        2.5000   1\n");
+  ii::Read_Int_File(1, 1);
+  ASSERT_EQ(cm::Phase_Patterns(1, 1).Nref_Int, 2);
+  EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Lambda_Sx, 1.909f);
+  EXPECT_EQ(rl::Reflection_Indices(wa::IREFS(top() - 1, 1)), (vec3<int>{11, -12, -10}));
+  EXPECT_FLOAT_EQ(wa::FOBS(top() - 1, 1), 123.45f);
+  EXPECT_FLOAT_EQ(wa::SIGM(top() - 1, 1), 2.5f);
+  write_file("sx1.hkl", head + "(3i4,2f14.4,i4)\n  1.9090   0   0\n   1   0   1        5.0000        1.0000   1\n 1 0 x 5.0\n");
+  EXPECT_TRUE(stops_with([] { ii::Read_Int_File(1, 1); }, " => Line 6:  1 0 x 5.0"));
+  write_file("sx1.hkl", "title\n! no format line\n! Lambda Itypdata iPow\n 0.84 0 0\n 1 0 1 5.0 1.0 1\n");
+  ii::Read_Int_File(1, 1);
+  EXPECT_EQ(cm::Phase_Patterns(1, 1).Nref_Int, 1);
+  EXPECT_FLOAT_EQ(cm::Phase_Patterns(1, 1).Lambda_Sx, 0.84f);
 }
 
 TEST_F(Integrated_Test, BadFilesStopTheRun) {

@@ -3,12 +3,14 @@
 // displaced start; the run converges to the structure, reports the agreement
 // factors of the integrated pattern and writes its result files.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <random>
 #include <regex>
@@ -713,6 +715,72 @@ TEST_F(Qvrun_Sxtal, SimulatedIntensitiesReadBackToTheirModel) {
   EXPECT_NEAR(atom_value(pcr, "Pb", 1), 0.2f, 2e-4f) << pcr;
   EXPECT_NEAR(atom_value(pcr, "S", 3), 0.695f, 2e-4f);
   EXPECT_NEAR(numbers_after(pcr, "!   Sc1").at(0), 1.5f, 0.003f) << pcr;
+}
+
+// The reflection file that a powder run writes for a single-crystal program
+// (Hkl 4; the PbSO4 example): its format line states the columns of its
+// records, and the file read back as it stands as the integrated intensities
+// of a single crystal gives every reflection with the F2 written (the read
+// stopped at the format line, after the lines of the phase and its cell,
+// and the line stated 12 columns for F2 and sigma where the records hold 14).
+TEST_F(Qvrun_Sxtal, TheReflectionFileOfAPowderRunReadsBackAsItsIntensities) {
+  namespace fs = std::filesystem;
+  for (const char* file : {"pbso4.pcr", "PBSO4.CWN"})
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / file, suite_testing::scratch_path() / file,
+                  fs::copy_options::overwrite_existing);
+  const std::string pcr = with(read_file(suite_testing::scratch_file("pbso4.pcr")),
+                               "   0   0   1   0   4   0   3  12   0   0   0", "   0   0   1   0   4   0   3  12   4   0   0");
+  std::ofstream(suite_testing::scratch_file("pbso4.pcr")) << pcr;
+  const auto [status, screen] = run_qvrun("pbso4");
+  ASSERT_EQ(status, 0) << screen;
+  const std::vector<std::string> file = lines_of(read_file(suite_testing::scratch_file("pbso4.hkl")));
+  ASSERT_GT(file.size(), 150u);
+  EXPECT_EQ(file[0].rfind(">Phase no.:   1 PbSO4", 0), 0u) << file[0];
+  EXPECT_EQ(file[1].rfind("!  SPGR: P n m a;  CELL:", 0), 0u) << file[1];
+  ASSERT_EQ(file[2], "(3i4,2f14.4,i4)");
+  EXPECT_EQ(file[3], "  1.9090   0   0");
+  // each record by the columns of its format line, and as the words of the line
+  std::map<std::array<int, 3>, double> written;
+  for (std::size_t i = 4; i < file.size(); ++i) {
+    const std::string& r = file[i];
+    ASSERT_EQ(r.size(), 44u) << r;
+    const std::array<int, 3> h{std::stoi(r.substr(0, 4)), std::stoi(r.substr(4, 4)), std::stoi(r.substr(8, 4))};
+    const double f2 = std::stod(r.substr(12, 14)), sigma = std::stod(r.substr(26, 14));
+    EXPECT_EQ(std::stoi(r.substr(40, 4)), 1) << r;
+    std::istringstream words(r);
+    std::array<int, 3> wh{};
+    double wf2 = 0, ws = 0;
+    words >> wh[0] >> wh[1] >> wh[2] >> wf2 >> ws;
+    EXPECT_EQ(wh, h) << r;
+    EXPECT_EQ(wf2, f2) << r;
+    EXPECT_EQ(ws, sigma) << r;
+    written[h] = f2;
+  }
+  // the file as the single crystal's intensities, the job's refinement left out
+  fs::copy_file(suite_testing::scratch_file("pbso4.hkl"), suite_testing::scratch_file("sxtal1.hkl"),
+                fs::copy_options::overwrite_existing);
+  std::ofstream(suite_testing::scratch_file("sxtal.pcr")) << with(Control_File, " 10  0.01", "  0  0.01");
+  const auto [read_status, read_screen] = run_qvrun("sxtal");
+  ASSERT_EQ(read_status, 0) << read_screen;
+  const std::vector<std::string> listing = lines_of(read_file(suite_testing::scratch_file("sxtal.out")));
+  const auto head = std::find_if(listing.begin(), listing.end(), [](const std::string& l) {
+    return l.rfind("   h   k   l ivk   cod      F2obs         F2cal", 0) == 0;
+  });
+  ASSERT_NE(head, listing.end());
+  std::map<std::array<int, 3>, double> read;
+  for (auto l = head + 1; l != listing.end(); ++l) {
+    std::istringstream words(*l);
+    std::array<int, 3> h{};
+    int ivk = 0, code = 0;
+    double f2 = 0;
+    if (!(words >> h[0] >> h[1] >> h[2] >> ivk >> code >> f2)) break;
+    read[h] = f2;
+  }
+  ASSERT_EQ(read.size(), written.size());
+  for (const auto& [h, f2] : written) {
+    ASSERT_TRUE(read.count(h)) << h[0] << " " << h[1] << " " << h[2];
+    EXPECT_NEAR(read[h], f2, 5e-5) << h[0] << " " << h[1] << " " << h[2];
+  }
 }
 
 // The simulation of the job above at 1.2 A, with its sin(theta)/lambda

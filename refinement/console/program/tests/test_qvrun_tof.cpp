@@ -5,7 +5,8 @@
 // angle as an angle and lists the large integrated intensities of such data
 // in full; a start whose rise rate is far below zero ends the run at once
 // with its message. A bank of many points shares its point loop out among
-// threads with the same results.
+// threads with the same results. The contribution file of the phase keeps
+// its numbers apart.
 
 #include "runtime_system.h"
 #include "suite_testing.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -356,6 +358,97 @@ TEST_F(QvrunTof, TheExportedTableGivesTheBankAngle) {
     const std::string irf = Scratch("TOF_irf_file.irf");
     EXPECT_NE(irf.find("!     TOF-TWOTH of the bank\nTWOTH      63.000\n"), std::string::npos) << irf;
   }
+}
+
+// The contribution file of the phase (Ipr 2) of a bank on a constant step
+// heads its points with the range, its three numbers apart for a reader of
+// blank-separated numbers at the times of flight of 10000 microseconds and
+// more (18000.0000 ran into the step, "2500.0000  4.00000018000.0000"); its
+// counts, ten to a line, likewise once they reach 10^7 and fill their 8
+// columns; a line of counts that fit keeps those columns. A bank of varying
+// steps gives each point's time of flight and contribution apart.
+TEST_F(QvrunTof, ThePhaseContributionFileKeepsItsNumbersApart) {
+  const struct {
+    double first, step, last;
+  } banks[] = {{2500, 4, 18000}, {20000, 20, 120000}};
+  for (const auto& bank : banks) {
+    SCOPED_TRACE(bank.last);
+    const int points = static_cast<int>(std::lround((bank.last - bank.first) / bank.step)) + 1;
+    std::ostringstream range;
+    range << bank.first << " " << bank.step << " " << bank.last << " range of the simulation\n";
+    for (int i = 0; i < points; ++i) range << (i % 10 == 9 ? "100\n" : "100 ");
+    Write("range.dat", range.str() + "\n");
+    std::string pcr = control_file(Truth);
+    const std::string flags = "Hkl Fou Sho Ana\n   0", span = "8000.0000      4.0000  17000.0000";
+    ASSERT_NE(pcr.find(flags), std::string::npos);
+    ASSERT_NE(pcr.find(span), std::string::npos);
+    pcr.replace(pcr.find(flags), flags.size(), "Hkl Fou Sho Ana\n   2");
+    std::ostringstream given;
+    given << std::fixed << std::setprecision(4) << bank.first << "      " << bank.step << "  " << bank.last;
+    pcr.replace(pcr.find(span), span.size(), given.str());
+    Write("sub.pcr", pcr);
+    ASSERT_EQ(Run({"sub", "range.dat"}), 0) << Scratch("screen.log");
+    std::istringstream file(Scratch("sub1.sub"));
+    std::string head;
+    ASSERT_TRUE(std::getline(file, head));
+    std::istringstream words(head);
+    double first = 0, step = 0, last = 0;
+    std::string mark;
+    ASSERT_TRUE(words >> first >> step >> last >> mark) << head;
+    EXPECT_EQ(first, bank.first) << head;
+    EXPECT_EQ(step, bank.step) << head;
+    EXPECT_EQ(last, bank.last) << head;
+    EXPECT_EQ(mark, "!") << head;
+    int counts = 0, large = 0;
+    for (std::string line; std::getline(file, line);) {
+      std::istringstream values(line);
+      int n = 0;
+      bool wide = false;
+      for (std::string value; values >> value; ++n) {
+        ASSERT_EQ(value.find_first_not_of("-0123456789"), std::string::npos) << line;
+        wide = wide || value.size() >= 8;
+      }
+      large += wide;
+      counts += n;
+      if (!wide) {
+        EXPECT_EQ(line.size(), static_cast<std::size_t>(8 * n)) << line;
+      }
+    }
+    EXPECT_EQ(counts, points);
+    if (bank.last == 18000) {
+      EXPECT_GT(large, 0) << "a line of counts of 10^7 and more";
+    }
+  }
+  // A real bank of varying steps: a line a point, its time of flight and
+  // contribution apart where the contribution reaches 10^8 (the peaks of
+  // SrTiO3 near 10900 microseconds, which ran into the time of flight).
+  fs::copy_file(fs::path(QVRUN_TEST_DATA) / "gem05984_bank2.gss", suite_testing::scratch_path() / "gem05984_bank2.gss",
+                fs::copy_options::overwrite_existing);
+  std::string pcr = read_file(fs::path(QVRUN_TEST_DATA) / "srtio3_gem.pcr");
+  const std::string flags = "   0   0   1   0   1   0   4   0   0   3  12";
+  ASSERT_NE(pcr.find(flags), std::string::npos);
+  pcr.replace(pcr.find(flags), flags.size(), "   2   0   1   0   1   0   4   0   0   3  12");
+  Write("srtio3_gem.pcr", pcr);
+  ASSERT_EQ(Run({"srtio3_gem", "gem05984_bank2.gss"}), 0) << Scratch("screen.log");
+  std::istringstream file(Scratch("srtio3_gem1.sub"));
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line));
+  EXPECT_EQ(line.rfind("! Phase No:   1 SrTiO3", 0), 0u) << line;
+  int points = 0, large = 0;
+  double last = 0;
+  while (std::getline(file, line)) {
+    std::istringstream values(line);
+    double tof = 0, contribution = 0;
+    std::string more;
+    ASSERT_TRUE(values >> tof >> contribution) << line;
+    EXPECT_FALSE(values >> more) << line;
+    EXPECT_GT(tof, last) << line;
+    last = tof;
+    large += contribution >= 1.0e8;
+    ++points;
+  }
+  EXPECT_EQ(points, 2719);
+  EXPECT_GT(large, 0);
 }
 
 // The table exported by a calculated pattern gives each reflection's Gaussian variance, Sig-1 d^2
