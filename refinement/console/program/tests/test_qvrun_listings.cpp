@@ -1,6 +1,7 @@
 // What qvrun's listing says of its input, run on the control files of the
 // tests and examples with a line changed: the descriptions of the
-// hkl-dependent shift models.
+// hkl-dependent shift models; and the table that corrects the variances of
+// a pattern, beside its data file or in the folder.
 
 #include "qvrun_test_support.h"
 
@@ -92,6 +93,47 @@ TEST(QvrunListings, ShiftModelsAreDescribedWhole) {
     std::string text;
     for (const std::string& line : description) text += line + "\n";
     for (const std::string& t : m.told) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  }
+}
+
+struct Case {
+  const char* what;
+  const char* job;                                         // fap (the tests' data) or pbso4 (the example)
+  std::vector<std::pair<std::string, std::string>> edits;  // of its control file
+  std::vector<std::pair<std::string, std::string>> files;  // written beside it: name, content
+  std::vector<std::string> said;                           // lines of the listing
+  std::vector<std::string> unsaid;                         // texts the listing does not hold
+};
+
+// A table of variances: header, type and factor, six entries.
+std::string variance_table(const std::string& header) {
+  return header + "\n   0   0.5\n  10.0 0.1\n  40.0 0.2\n  80.0 0.3\n 120.0 0.2\n 150.0 0.1\n 160.0 0.1\n";
+}
+
+const std::pair<std::string, std::string> Weighted{"   1   5   0   2   0   0   0   0", "   1   5   0   2   0   0   3   0"};
+
+TEST(QvrunListings, EachInputIsListedAsItReads) {
+  const std::vector<Case> cases = {
+      {"variances corrected by the table beside the data file", "pbso4", {One_Cycle, Weighted},
+       {{"PBSO4.CWN.wgt", variance_table("beside the data file")}, {"corr_var.wgt", variance_table("of the folder")}},
+       {" => File for modifying variances => PBSO4.CWN.wgt", " => Header: beside the data file"}, {"of the folder"}},
+      {"variances corrected by the table of the folder", "pbso4", {One_Cycle, Weighted},
+       {{"PBSO4.wgt", variance_table("the name of the data file without its extension")},
+        {"corr_var.wgt", variance_table("of the folder")}},
+       {" => File for modifying variances => corr_var.wgt", " => Header: of the folder"}, {"without its extension"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = suite_testing::scratch_path();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN");
+    std::ofstream(dir / (std::string(c.job) + ".pcr"))
+        << edited(suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / (std::string(c.job) + ".pcr")), c.edits);
+    for (const auto& [name, content] : c.files) std::ofstream(dir / name) << content;
+    ASSERT_EQ(Run_Qvrun({c.job}), 0) << Scratch("screen.log");
+    const std::string listing = Scratch(std::string(c.job) + ".out");
+    for (const std::string& line : c.said) EXPECT_NE(listing.find("\n" + line + "\n"), std::string::npos) << line;
+    for (const std::string& text : c.unsaid) EXPECT_EQ(listing.find(text), std::string::npos) << text;
   }
 }
 
