@@ -1,7 +1,8 @@
 // What qvrun's listing says of its input, run on the control files of the
 // tests and examples with a line changed: the descriptions of the
-// hkl-dependent shift models; and the table that corrects the variances of
-// a pattern, beside its data file or in the folder.
+// hkl-dependent shift models; the table that corrects the variances of a
+// pattern, beside its data file or in the folder; and the head lines of a
+// multi-pattern file that leave a value out.
 
 #include "qvrun_test_support.h"
 
@@ -121,6 +122,13 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
        {{"PBSO4.wgt", variance_table("the name of the data file without its extension")},
         {"corr_var.wgt", variance_table("of the folder")}},
        {" => File for modifying variances => corr_var.wgt", " => Header: of the folder"}, {"without its extension"}},
+      {"a weight line of a word only", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   abc"}}, {},
+       {" => Line 3 (W_PAT) does not give the weight of every pattern: each takes 1.0"}, {"(NPATT)"}},
+      {"a weight line with a note", "pbso4", {One_Cycle, {"W_PAT   1.000", "W_PAT   1.000 <- weight of the pattern"}},
+       {}, {}, {"does not give the"}},
+      {"a pattern line without flags", "pbso4",
+       {One_Cycle, {"NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "NPATT      1"}}, {},
+       {" => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)"}, {"(W_PAT)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
