@@ -1,8 +1,10 @@
 // What qvrun's listing says of its input, run on the control files of the
 // tests and examples with a line changed: the descriptions of the
 // hkl-dependent shift models; the table that corrects the variances of a
-// pattern, beside its data file or in the folder; and the head lines of a
-// multi-pattern file that leave a value out.
+// pattern, beside its data file or in the folder; the head lines of a
+// multi-pattern file that leave a value out; and the cell content, ATZ and
+// density of fluorapatite, whose occupancies are m/M typed to five or four
+// decimals (1/6 as 0.16667), in any order of its atoms.
 
 #include "qvrun_test_support.h"
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -97,6 +100,37 @@ TEST(QvrunListings, ShiftModelsAreDescribedWhole) {
   }
 }
 
+// The line of the text after the first line that holds head.
+std::string line_after(const std::string& text, const std::string& head) {
+  const std::size_t at = text.find(head);
+  if (at == std::string::npos) return {};
+  const std::size_t from = text.find('\n', at) + 1;
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// The job with fluorapatite's atoms, each with its codes line, in the order
+// given (indices into the atoms of the file).
+std::string apatite_in_order(const std::string& job, const std::vector<int>& order) {
+  std::vector<std::string> atoms;
+  std::istringstream lines(job.substr(job.find("!Atom")));
+  std::string line;
+  std::getline(lines, line);
+  for (std::string codes; std::getline(lines, line) && !line.starts_with("!") && std::getline(lines, codes);)
+    atoms.push_back(line + "\n" + codes + "\n");
+  std::string block, reordered;
+  for (const std::string& a : atoms) block += a;
+  for (const int k : order) reordered += atoms[std::size_t(k)];
+  return edited(job, {{block, reordered}});
+}
+
+// The mass of the cell of fluorapatite, Ca10(PO4)6F2, from the standard atomic
+// weights, and its density in the cell of the control file.
+constexpr double Apatite_Mass = 10 * 40.078 + 6 * 30.973762 + 24 * 15.999 + 2 * 18.998403;  // 1008.595
+double apatite_density() {
+  const double a = 9.3684, c = 6.8841, volume = a * a * c * std::sqrt(3.0) / 2.0;
+  return Apatite_Mass * 1.66054 / volume;
+}
+
 struct Case {
   const char* what;
   const char* job;                                         // fap (the tests' data) or pbso4 (the example)
@@ -104,6 +138,8 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> files;  // written beside it: name, content
   std::vector<std::string> said;                           // lines of the listing
   std::vector<std::string> unsaid;                         // texts the listing does not hold
+  std::vector<int> order = {};                             // of fluorapatite's atoms; empty: as given
+  std::map<std::string, int> cell = {};                    // the chemical content of the cell, when checked
 };
 
 // A table of variances: header, type and factor, six entries.
@@ -112,6 +148,10 @@ std::string variance_table(const std::string& header) {
 }
 
 const std::pair<std::string, std::string> Weighted{"   1   5   0   2   0   0   0   0", "   1   5   0   2   0   0   3   0"};
+const std::pair<std::string, std::string> Apatite_One_Cycle{" 40  0.10", "  1  0.10"};
+const std::map<std::string, int> Apatite_Cell{{"CA", 10}, {"P", 6}, {"O", 24}, {"F", 2}};
+const std::string Whole_Factor = "    The given occupation factors have been obtained mutiplying m/M by   1.0000";
+const std::string Partial = "    The phase contains sites partially occupied";
 
 TEST(QvrunListings, EachInputIsListedAsItReads) {
   const std::vector<Case> cases = {
@@ -129,19 +169,53 @@ TEST(QvrunListings, EachInputIsListedAsItReads) {
       {"a pattern line without flags", "pbso4",
        {One_Cycle, {"NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "NPATT      1"}}, {},
        {" => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)"}, {"(W_PAT)"}},
+      {"fluorapatite, m/M to five decimals", "fap", {Apatite_One_Cycle}, {}, {Whole_Factor}, {Partial}, {},
+       Apatite_Cell},
+      {"fluorapatite, its fluorine first and calcium last", "fap", {Apatite_One_Cycle}, {}, {Whole_Factor}, {Partial},
+       {6, 1, 2, 3, 4, 5, 0}, Apatite_Cell},
+      {"fluorapatite, m/M to four decimals, reversed", "fap",
+       {Apatite_One_Cycle, {"0.79000   0.33333", "0.79000   0.3333 "}, {"0.79000   0.16667", "0.79000   0.1667 "}},
+       {}, {Whole_Factor}, {Partial}, {6, 5, 4, 3, 2, 1, 0}, Apatite_Cell},
+      {"fluorapatite, half its fluorine", "fap", {Apatite_One_Cycle, {"0.79000   0.16667", "0.79000   0.08333"}}, {},
+       {Partial}, {Whole_Factor}, {}, {{"CA", 10}, {"P", 6}, {"O", 24}, {"F", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = suite_testing::scratch_path();
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-    fs::copy_file(fs::path(PBSO4_EXAMPLE) / "PBSO4.CWN", dir / "PBSO4.CWN");
-    std::ofstream(dir / (std::string(c.job) + ".pcr"))
-        << edited(suite_testing::read_file(fs::path(PBSO4_EXAMPLE) / (std::string(c.job) + ".pcr")), c.edits);
+    const bool apatite = std::string(c.job) == "fap";
+    const fs::path source = apatite ? fs::path(QVRUN_TEST_DATA) : fs::path(PBSO4_EXAMPLE);
+    const std::string data = apatite ? "FAP.XRA" : "PBSO4.CWN";
+    fs::copy_file((apatite ? fs::path(PATTERN_TEST_DATA) : source) / data, dir / data);
+    std::string job = edited(suite_testing::read_file(source / (std::string(c.job) + ".pcr")), c.edits);
+    if (!c.order.empty()) job = apatite_in_order(job, c.order);
+    std::ofstream(dir / (std::string(c.job) + ".pcr")) << job;
     for (const auto& [name, content] : c.files) std::ofstream(dir / name) << content;
     ASSERT_EQ(Run_Qvrun({c.job}), 0) << Scratch("screen.log");
     const std::string listing = Scratch(std::string(c.job) + ".out");
     for (const std::string& line : c.said) EXPECT_NE(listing.find("\n" + line + "\n"), std::string::npos) << line;
     for (const std::string& text : c.unsaid) EXPECT_EQ(listing.find(text), std::string::npos) << text;
+    if (c.cell.empty()) continue;
+    // every count of the content whole, four decimals written; ATZ and the density those of the formula
+    const std::string contents = line_after(listing, " => The chemical content of the unit cell is: ");
+    std::istringstream content(contents);
+    std::map<std::string, double> cell;
+    double n = 0;
+    for (std::string species, plus; content >> n >> species; content >> plus) {
+      EXPECT_LT(std::abs(n - std::round(n)), 1e-9) << n << " " << species;
+      cell[species] += n;
+    }
+    std::map<std::string, int> whole;
+    for (const auto& [species, count] : cell) whole[species] = int(std::lround(count));
+    EXPECT_EQ(whole, c.cell) << contents;
+    if (c.cell.at("F") != 2) continue;
+    const std::vector<double> atz = Last_Line_Numbers(listing, " => The suggested value of ATZ is");
+    ASSERT_EQ(atz.size(), 1u);
+    EXPECT_NEAR(atz[0], Apatite_Mass, 0.005);
+    const std::vector<double> density =
+        Last_Line_Numbers(listing, " => The density (volumic mass) of the compound is:");
+    ASSERT_EQ(density.size(), 1u);
+    EXPECT_NEAR(density[0], apatite_density(), 0.001);
   }
 }
 
