@@ -2,6 +2,7 @@
 // multiplicities or displacement ellipsoids, Cartesian coordinates with the
 // SHAPE input, the supercell atoms, the chemistry, the space-group list and
 // the cell listing in a chosen Cartesian frame.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -83,16 +84,22 @@ void write_atoms_list() {
   }
   say("");
   // The occupancy scale of a control file: its fullest site stands for a full
-  // site (the atoms at one position summed), whatever the order of the atoms.
+  // site (the atoms at one position summed), whatever the order of the atoms,
+  // and so does a site full within the precision of its occupancies.
   float scale = 0.0f;
+  latx_atoms::Occupancy_Factor factor;
   if (!adp && group && control_file) {
     std::vector<latx_atoms::Site_Occupancy> sites;
     for (int i = 1; i <= cs::nb_atoms; ++i)
       sites.push_back({cs::current_atoms(i).x, cs::current_atoms(i).atom_occ_file,
                        sym::get_multip_pos(cs::current_atoms(i).x, g)});
-    const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(sites, g.Multiplicity);
+    factor = latx_atoms::Fullest_Site_Factor(sites, g.Multiplicity);
     if (!factor.site.empty() && std::isfinite(factor.Q)) scale = 1.0f / factor.Q;
+    else factor.filled.clear();
   }
+  const auto filled = [&factor](int i) {
+    return std::find(factor.filled.begin(), factor.filled.end(), i) != factor.filled.end();
+  };
   for (int i = 1; i <= cs::nb_atoms; ++i) {
     cs::Atom_Entry& a = cs::current_atoms(i);
     const std::string label = a4(a.label), type = a4(a.type);
@@ -120,7 +127,8 @@ void write_atoms_list() {
       say(row + rf::format_line("(3(1X,F8.5),3X)", rms[0], rms[1], rms[2]) + lsu::trim(remark));
     } else if (group) {
       const int mult = sym::get_multip_pos(a.x, g);
-      if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
+      if (control_file && filled(i)) a.occ = factor.chemical[static_cast<std::size_t>(i - 1)];
+      else if (control_file) a.occ = mult > 0 ? scale * a.atom_occ_file * float(g.Multiplicity / mult) : 0.0f;
       else a.atom_occ_file = float(mult) * a.occ / float(g.Multiplicity);
       say(rf::format_line("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i, label, type, a.x[0], a.x[1], a.x[2], a.biso,
                           a.atom_occ_file, a.occ, mult) +

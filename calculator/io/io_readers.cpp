@@ -1135,6 +1135,8 @@ void read_PCR_input_file(std::string_view file_name) {
     const float scale = 1.0f / factor.Q;
     for (int i = 1; i <= cs::nb_atoms; ++i)
       if (atom_extra(i).mult > 0) cs::current_atoms(i).occ = cs::current_atoms(i).atom_occ_file * scale * float(M / atom_extra(i).mult);
+    // a site full within the precision of its occupancies full
+    for (const int i : factor.filled) cs::current_atoms(i).occ = factor.chemical[static_cast<std::size_t>(i - 1)];
     // a factor other than 1 said with its site
     std::vector<std::string> labels;
     for (int i = 1; i <= cs::nb_atoms; ++i) labels.push_back(cs::current_atoms(i).given_label);

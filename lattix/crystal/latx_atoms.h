@@ -215,7 +215,11 @@ bool Match_Label_Pair(std::string_view label1, std::string_view label2, std::str
 // multiplicity. The fullest site is taken as full: Q is the largest sum of
 // Occ M/m over the atoms at one position (the sum of the absolute
 // differences of their coordinates below 0.001), whatever the order of the
-// atoms, and the chemical occupancy of an atom is Occ M/m / Q.
+// atoms, and the chemical occupancy of an atom is Occ M/m / Q. A value is
+// its value within the precision it is typed to: the sites as full as the
+// fullest within the rounding of their occupancies (a file that gives 1/6 as
+// 0.16667 and 1/3 as 0.33333) are all full, Q their common value, and the
+// atoms of each of them hold one full site between them.
 
 // An atom as the occupancy factor sees it.
 struct Site_Occupancy {
@@ -228,12 +232,24 @@ struct Site_Occupancy {
 struct Occupancy_Factor {
   float Q = 1.0f;         // the factor; 1 when no site holds a positive occupancy
   std::vector<int> site;  // the atoms of the fullest site, numbered from 1 in list order; empty with none
+  // Per atom, in list order from 0, its chemical occupancy: Occ M/m / Q, the
+  // atoms of a full site holding one full site between them.
+  std::vector<float> chemical;
+  // The atoms (from 1, in list order) of the sites full within the precision
+  // of their occupancies whose sum is not Q: theirs is no Occ M/m / Q.
+  std::vector<int> filled;
 };
 
 // Occ M/m, the chemical occupancy on the scale of the factor; the occupancy
 // as it stands for an atom without site multiplicity.
 inline float Site_Chemical_Occupancy(float occ, int mult, int general) {
   return mult > 0 ? occ / (static_cast<float>(mult) / static_cast<float>(general)) : occ;
+}
+
+// The occupancy of atom n (from 1) of the factor's atoms on the scale of a
+// full fullest site: its chemical occupancy times m/M.
+inline float Full_Site_Occupancy(const Occupancy_Factor& factor, int n, int mult, int general) {
+  return factor.chemical[static_cast<std::size_t>(n - 1)] * static_cast<float>(mult) / static_cast<float>(general);
 }
 
 // The factor of the atoms, M = general the general multiplicity; without

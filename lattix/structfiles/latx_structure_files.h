@@ -124,8 +124,9 @@ enum class Occupancy_Form { site_fraction, chemical };
 void init_err_strfiles();
 // The factor of the occupancies of atoms as a file of the form gave them: that
 // of the fullest site (latx_atoms' Fullest_Site_Factor), the atoms' site
-// multiplicities taken as they stand; for chemical occupancies 1 (no site)
-// unless the fullest site holds more than one full site, which no chemical
+// multiplicities taken as they stand; for chemical occupancies 1 (no site,
+// each atom's chemical occupancy Occ M/m as it stands) unless the fullest
+// site holds more than one full site, which no chemical
 // occupancy gives: the occupancies are then taken on the scale of that site.
 latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, const Atom_List_Type& atoms,
                                                    Occupancy_Form form = Occupancy_Form::site_fraction);

@@ -54,9 +54,14 @@ namespace lsu = latx_string_utilities;
 
 latx_atoms::Occupancy_Factor File_Occupancy_Factor(const Space_Group_Type& spg, const Atom_List_Type& atoms,
                                                    Occupancy_Form form) {
-  latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, std::max(spg.Multiplicity, 1));
-  if (!std::isfinite(factor.Q)) return {};
-  if (form == Occupancy_Form::chemical && !(factor.Q > 1.0 + factor_noise)) return {};
+  const int general = std::max(spg.Multiplicity, 1);
+  latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(atoms, general);
+  if (std::isfinite(factor.Q) && (form != Occupancy_Form::chemical || factor.Q > 1.0 + factor_noise)) return factor;
+  // the occupancies as they stand: a factor of 1, no site setting it
+  factor = {};
+  for (int i = 1; i <= atoms.natoms; ++i)
+    factor.chemical.push_back(
+        latx_atoms::Site_Chemical_Occupancy(atoms.atoms(i).occ, atoms.atoms(i).site_mult, general));
   return factor;
 }
 

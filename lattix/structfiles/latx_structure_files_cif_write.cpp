@@ -59,8 +59,9 @@ void u_values(const Atom_Record_Type& a, const Cell_Type& cell, cm::tensor6& u, 
 // occupancy (site fraction m / M times the factor of the occupancies times
 // the chemical one) over the site fraction of its own site and over the
 // factor, which the fullest site sets for occupancies of the site-fraction
-// form (File_Occupancy_Factor), and its deviation likewise, whatever the
-// order of the atoms: a reader that expands the sites gets the cell
+// form (File_Occupancy_Factor), a site full within the precision of its
+// occupancies as one full site, and its deviation over the factor, whatever
+// the order of the atoms: a reader that expands the sites gets the cell
 // contents. A division that has no value (an unbuilt group, a zero
 // multiplicity, a factor beyond a real) is left out.
 void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atoms, Occupancy_Form form,
@@ -69,12 +70,13 @@ void written_occupancies(const Space_Group_Type& spg, const Atom_List_Type& atom
   occ.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   occ_std.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
   const int general = spg.Multiplicity;
-  const float Q = general > 0 ? File_Occupancy_Factor(spg, atoms, form).Q : 1.0f;
+  const latx_atoms::Occupancy_Factor factor =
+      general > 0 ? File_Occupancy_Factor(spg, atoms, form) : latx_atoms::Occupancy_Factor{};
   for (int i = 1; i <= n; ++i) {
     const Atom_Record_Type& a = atoms.atoms(i);
     const int m = general > 0 ? a.site_mult : 0;
-    occ[static_cast<std::size_t>(i - 1)] = latx_atoms::Site_Chemical_Occupancy(a.occ, m, general) / Q;
-    occ_std[static_cast<std::size_t>(i - 1)] = latx_atoms::Site_Chemical_Occupancy(a.occ_std, m, general) / Q;
+    occ[static_cast<std::size_t>(i - 1)] = general > 0 ? factor.chemical[static_cast<std::size_t>(i - 1)] : a.occ;
+    occ_std[static_cast<std::size_t>(i - 1)] = latx_atoms::Site_Chemical_Occupancy(a.occ_std, m, general) / factor.Q;
   }
 }
 

@@ -350,7 +350,11 @@ bool read_file_head(int& counter) {
   const int flags = read_values("NPATT line, pattern flags", given_values(flag_values), line, counter,
                                 std::span<int>(&Head.Patt_Flag(1), n));
   if (flags == runtime_iostat::iostat_bad_field) return false;
-  if (flags != runtime_iostat::iostat_ok) Head.Patt_Flag.fill(1);
+  if (flags != runtime_iostat::iostat_ok) {
+    Head.Patt_Flag.fill(1);
+    Default_Notes.push_back(runtime_format::format_line(
+        "(a,i0,a)", " => Line ", counter, " (NPATT) does not give the flag of every pattern: each takes 1 (refined)"));
+  }
   for (int p = 1; p <= n; ++p)
     if (Head.Patt_Flag(p) != 0 && Head.Patt_Flag(p) != 1) {
       lsu::findfmt_error = 100;
@@ -368,8 +372,11 @@ bool read_file_head(int& counter) {
   const int weights = read_values("W_PAT line, pattern weights", given_values(from_column(lsu::adjustl(line), 6)),
                                   line, counter, std::span<float>(&Head.W_PAT(1), n));
   if (weights == runtime_iostat::iostat_bad_field) return false;
-  if (weights != runtime_iostat::iostat_ok)
+  if (weights != runtime_iostat::iostat_ok) {
     for (int p = 1; p <= n; ++p) Head.W_PAT(p) = 1.0f;
+    Default_Notes.push_back(runtime_format::format_line(
+        "(a,i0,a)", " => Line ", counter, " (W_PAT) does not give the weight of every pattern: each takes 1.0"));
+  }
   Head.Single_Layout = false;
   return true;
 }
@@ -826,6 +833,7 @@ void Read_Control_File(std::optional<int> mode) {
   Phase_Names_Read.clear();
   Atom_Comments_Read.clear();
   Missing_Resolution_Files.clear();
+  Default_Notes.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};

@@ -61,6 +61,9 @@ struct Missing_Resolution_File {
   std::string Message;
 };
 inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pattern order
+// The lines of the last reading that left values out, each naming its line
+// and the default that its values took, for the run's listing; in file order.
+inline std::vector<std::string> Default_Notes;
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

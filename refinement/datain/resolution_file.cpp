@@ -272,13 +272,9 @@ void Read_Resolution_File(int p, int kind) {
   const bool uvw_row = kind == -1 || kind == 1 || kind == 2 || kind == 3;
   r.Kind = kind;
   const std::string name = lsu::trim(rf::Resolution_File_Name(p));
-  runtime_units::open_options options;
-  options.status = "old";
-  options.action = "read";
-  if (runtime_units::open(Resolution_Unit, name, options) != runtime_iostat::iostat_ok) {
-    set_run_error(" => Error opening the resolution file: " + name);
-    return;
-  }
+  // the file of the run's file code 13, on its unit, with its message when it cannot be opened
+  rf::Open_File_By_Code(13, p, 0);
+  if (rf::Run_Error_Flag != 0) return;
   std::string line;
   if (runtime_units::read_line(Resolution_Unit, line) != runtime_iostat::iostat_ok) {
     set_run_error(" => Error reading the title of the resolution file: " + name);

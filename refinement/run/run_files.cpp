@@ -78,6 +78,10 @@ void set_error(std::string_view message) {
   Run_Error_Flag = -1;
 }
 
+// The system's reason of the last failed open, in brackets after a blank;
+// empty when it gave none.
+std::string open_reason() { return Opened_File_Reason.empty() ? std::string() : " (" + Opened_File_Reason + ")"; }
+
 // The message text of a failed open, with the unit in two columns.
 std::string message_with_unit(std::string_view text, std::string_view name, int unit) {
   return runtime_format::format_line("(a,a,a,i2)", text, name, " Unit:", unit);
@@ -145,8 +149,8 @@ void open_background_to_read(const Name_Parts& f) {
 void open_resolution_file(int n) {
   const bool pattern = n >= 1 && n <= run_dimensions::Max_Patterns;
   const std::string name = pattern ? Resolution_File_Name(n) : std::string();
-  if (!try_open(13, lsu::trim(name), Old_Read))
-    set_error("Error opening Instrumental Resolution File: " + lsu::trim(Opened_File_Name));
+  if (try_open(13, lsu::trim(name), Old_Read)) return;
+  set_error("Error opening Instrumental Resolution File: " + lsu::trim(Opened_File_Name) + open_reason());
 }
 
 // The unit that belongs to a file code; 0 for a code without a file.
@@ -184,8 +188,7 @@ int unit_of(int code) {
 }  // namespace
 
 void Report_Open_Error(int unit) {
-  const std::string why = Opened_File_Reason.empty() ? std::string() : " (" + Opened_File_Reason + ")";
-  set_error(message_with_unit(" => Error opening file: ", lsu::trim(Opened_File_Name), unit) + why);
+  set_error(message_with_unit(" => Error opening file: ", lsu::trim(Opened_File_Name), unit) + open_reason());
 }
 
 void Open_File_By_Code(int code, int n, int k) {

@@ -342,6 +342,7 @@ void List_Data_Files_And_Title() {
     line.resize(132, ' ');
     both(lsu::trim(line));
   }
+  for (const std::string& note : control_reader::Default_Notes) out(note);
   sum(" => Title:" + title_text());
   sum("");
 }

@@ -578,7 +578,8 @@ void Read_Intensity_Corrections(int ip) {
 
 void Modify_Variances(int ip, int npts) {
   const cm::Pattern_Type& pp = cm::Patterns(ip);
-  std::string name = lsu::trim(rf::Data_File_Name(ip)) + ".wgt";
+  // the table beside the data file, named as the data file with ".wgt" after its extension
+  std::string name = lsu::trim(rf::Data_File_Name(ip)) + lsu::trim(rf::Data_File_Ext(ip)) + ".wgt";
   if (!std::ifstream(name)) name = "corr_var.wgt";
   std::ifstream in(name);
   if (!in) {

@@ -767,12 +767,13 @@ void Phase_Data(int ph) {
     // The factor of the occupancies, from the fullest site, and the mean
     // chemical occupancy of the atoms on its scale: the control file's
     // occupancy is m/M times the factor times it, whatever the order of the
-    // atoms. A mean of 1 is every site full: every occupancy m/M times Q.
+    // atoms. A mean of 1 is every site full: every occupancy m/M times Q,
+    // within the precision it is typed to.
     const latx_atoms::Occupancy_Factor factor = Phase_Occupancy_Factor(ph, G);
     const float Q = factor.Q;
     First_Site_Occupation(ph) = Q;
     float mean = 0.0f;
-    for (int j = 1; j <= nat; ++j) mean += Site_Occupation(j) / Q;
+    for (int j = 1; j <= nat; ++j) mean += Mult(offset + j) > 0 ? factor.chemical[std::size_t(j - 1)] : 0.0f;
     mean = nat > 0 ? mean / float(nat) : 0.0f;
     std::string site;
     for (const int j : factor.site) site += (site.empty() ? "" : ", ") + lsu::trim(cm::Atoms(offset + j).Atom);
@@ -915,7 +916,6 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   const int offset = cm::Atom_Offset(ph);
   const int nat = std::min(p.Nat, rd::NATS - offset);
   const sym::Space_Group_Type& g = p.Space_Group;
-  const float G = float(std::max(g.Multiplicity, 1));
   mass = 0.0f;
   atz = 0.0f;
   if (nat < 1) return;
@@ -924,7 +924,8 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
     Mult(offset + j) = sym::get_multip_pos({a.Atom_Par(1), a.Atom_Par(2), a.Atom_Par(3)}, g);
   }
   // The fullest site is full: the others on its scale.
-  const float Q = Phase_Occupancy_Factor(ph, g.Multiplicity).Q;
+  const latx_atoms::Occupancy_Factor factor = Phase_Occupancy_Factor(ph, g.Multiplicity);
+  const float Q = factor.Q;
   First_Site_Occupation(ph) = Q;
   // the masses of the elements met so far, each looked up once
   std::vector<std::pair<std::string, float>> masses;
@@ -932,7 +933,7 @@ void Calc_Phase_Mass(int ph, float& mass, float& atz, bool list) {
   for (int j = 1; j <= nat; ++j) {
     const int k = offset + j;
     const cm::Atom_Type& a = cm::Atoms(k);
-    Site_Occupation(j) = Mult(k) > 0 ? a.Atom_Par(5) / (float(Mult(k)) / G) / Q : 0.0f;
+    Site_Occupation(j) = Mult(k) > 0 ? factor.chemical[std::size_t(j - 1)] : 0.0f;
     std::string symbol = lsu::u_case(a.N_t == 1 ? a.Typ.substr(1, 2) : a.N_t == 4 ? a.Atom.substr(0, 2) : a.Typ.substr(0, 2));
     symbol.resize(2, ' ');
     if (symbol[1] < 'A' || symbol[1] > 'Z') symbol[1] = ' ';

@@ -671,10 +671,23 @@ void Describe_Shift_Model(int model) {
     out("        Shv = coeff(hkl) * Shift1 * tan(theta)  ");
     out("     Where coeff(hkl) is a user-given coefficient for each");
     out("     reflection read in CODFILn.hkl");
-  } else if ((model >= 101 && model <= 114) || model == -102 || (model >= -10 && model <= -2)) {
+  } else if ((model >= 101 && model <= 114) || model == -102) {
     out(" =>  Shifts of Bragg reflections according to the expressions: ");
-    out("     Shv = Shift 2.0 d^2 tan(theta) 1.E-02  (2theta), -Shift d^3 Dtt1 1.E-02 (TOF),");
-    out("     Shift 0.5 Dtt1/d 1.E-02 (energy)");
+    out("     Shv = Shift 2.0 d^2 tan(theta) 1.E-02  in 2theta space");
+    out("     Shv = -Shift d^3 Dtt1 1.E-02          in TOF space");
+    out("     Shv = Shift 0.5 Dtt1/d 1.E-02         in energy space");
+    out("     Shift = Sum{H+K+L=2} D2_HKL h^H k^K l^L");
+    out("           + Sum{H+K+L=4} D4_HKL h^H k^K l^L");
+    out("     The refined parameters are the coefficients D2_HKL and D4_HKL:");
+    out("     at most 21 of them (6 + 15)");
+  } else if (model >= -10 && model <= -2) {
+    out(" =>  Shifts of Bragg reflections according to the expressions: ");
+    out("     Shv = Shift(i) 2.0 d^2 tan(theta) 1.E-02  in 2theta space");
+    out("     Shv = -Shift(i) d^3 Dtt1 1.E-02          in TOF space");
+    out("     Shv = Shift(i) 0.5 Dtt1/d 1.E-02         in energy space");
+    out("     Shift(i) is refined for the reflections satisfying");
+    out("     n1.H+n2.K+n3.L = n4. n + n5");
+    out("     (typical of stacking and twin faults)");
   } else {
     out(" ==> Sorry, no shift model available! ");
   }

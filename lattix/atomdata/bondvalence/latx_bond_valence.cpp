@@ -40,7 +40,8 @@ std::string element_of(const Atom_Record_Type& atom) { return lsu::u_case(lsu::f
 // M the stored occupancy is the site fraction m / M of the atom's site times
 // the factor of the structure's occupancies times its chemical occupancy, the
 // factor set by the fullest site (latx_atoms' Fullest_Site_Factor), so that c
-// = occ M / m / Q in whichever order the atoms come; an atom without site
+// = occ M / m / Q in whichever order the atoms come, a site full within the
+// precision of its occupancies holding one atom; an atom without site
 // multiplicity fails. A list whose atoms fill no part of the cell fails too:
 // the costs and indices are sums over the cell's atoms.
 bool set_chemical_occupancies(BVS_Atom_List_Type& A, std::optional<int> M) {
@@ -50,19 +51,19 @@ bool set_chemical_occupancies(BVS_Atom_List_Type& A, std::optional<int> M) {
         fail(" The Atom " + full_label(A.Atoms(i)) + "has no site multiplicity");
         return false;
       }
-  float Q = 1.0f;
+  latx_atoms::Occupancy_Factor factor;
   if (M) {
     std::vector<latx_atoms::Site_Occupancy> sites;
     for (int i = 1; i <= A.Num_Atoms; ++i) sites.push_back({A.Atoms(i).x, A.Atoms(i).occ, A.Atoms(i).site_mult});
-    Q = latx_atoms::Fullest_Site_Factor(sites, *M).Q;
+    factor = latx_atoms::Fullest_Site_Factor(sites, *M);
   }
-  const auto per_site = [&M, Q](float value, const Atom_Record_Type& a) {
+  const auto per_site = [&M, Q = factor.Q](float value, const Atom_Record_Type& a) {
     return M ? latx_atoms::Site_Chemical_Occupancy(value, a.site_mult, *M) / Q : value;
   };
   float n_cell = 0.0f;
   for (int i = 1; i <= A.Num_Atoms; ++i) {
     Atom_Record_Type& a = A.Atoms(i);
-    const float c = per_site(a.occ, a);
+    const float c = M ? factor.chemical[static_cast<std::size_t>(i - 1)] : a.occ;
     a.free_vars[occupancy_slot] = c;
     a.free_vars[occupancy_std_slot] = per_site(a.occ_std, a);
     n_cell += static_cast<float>(a.site_mult) * c;

@@ -122,9 +122,17 @@ TEST(LabelPairs, MakeAndMatch) {
 // P n m a (M = 8: Pb, S, O1, O2 on the mirror, m = 4; O3 general, m = 8)
 // written as m/M, every occupancy doubled or halved, Pb half occupied, and
 // two atoms sharing the site of Pb; rock salt (F m -3 m, M = 192, m = 4) and
-// caesium chloride (P m -3 m, M = 48, m = 1) with 1.0 on each site. Every
-// order of the atoms gives the same factor, the same site and the same
-// chemical occupancies.
+// caesium chloride (P m -3 m, M = 48, m = 1) with 1.0 on each site. A value
+// is its value within the precision it is typed to: fluorapatite in P 63/m
+// (M = 12) with m/M typed to five or four decimals (Ca1 on 4f 1/3 as
+// 0.33333, F on 2a 1/6 as 0.16667, whose site read 1.00002 and made every
+// other site partly occupied) is full everywhere, with or without a site of
+// exact occupancies, and so is fluorite in F m -3 m (Ca on 4a 1/48 as
+// 0.02083, F on 8c 1/24 as 0.04167); half its fluorine (1/12 as 0.08333)
+// stays half, a deficit beyond the precision (0.9999) stays, and a value of
+// one or two decimals is exact (0.9 beside a full 0.5 on a site of half the
+// multiplicity). Every order of the atoms gives the same factor, the same
+// site and the same chemical occupancies.
 TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
   struct Atom {
     const char* label;
@@ -136,6 +144,15 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
   const auto o2 = [](float occ) { return Atom{"O2", {{0.1940f, 0.25f, 0.5437f}, occ, 4}}; };
   const auto o3 = [](float occ) { return Atom{"O3", {{0.0808f, 0.0271f, 0.8093f}, occ, 8}}; };
   const Atom ba{"Ba", {{0.1874f, 0.25f, 0.16775f}, 0.25f, 4}};  // 0.00045 from Pb: the same site
+  const auto apatite = [](float third, float sixth) {
+    return std::vector<Atom>{{"Ca1", {{0.33333f, 0.66667f, 0.001f}, third, 4}},
+                             {"Ca2", {{-0.00712f, 0.24227f, 0.25f}, 0.5f, 6}},
+                             {"P", {{0.36895f, 0.3985f, 0.25f}, 0.5f, 6}},
+                             {"O1", {{0.485f, 0.32725f, 0.25f}, 0.5f, 6}},
+                             {"O2", {{0.4667f, 0.58837f, 0.25f}, 0.5f, 6}},
+                             {"O3", {{0.25762f, 0.34175f, 0.07044f}, 1.0f, 12}},
+                             {"F", {{0, 0, 0.25f}, sixth, 2}}};
+  };
   struct Case {
     const char* name;
     int general;
@@ -157,6 +174,16 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
       {"caesium chloride", 48, {{"Cs", {{0, 0, 0}, 1.0f, 1}}, {"Cl", {{0.5f, 0.5f, 0.5f}, 1.0f, 1}}}, 48.0f, {}, {1, 1}},
       {"one atom", 48, {{"Fe1", {{0, 0, 0}, 1.0f, 1}}}, 48.0f, {"Fe1"}, {1}},
       {"no site held", 8, {pb(0.0f), {"X", {{0, 0, 0}, 0.5f, 0}}}, 1.0f, {}, {0.0f, 0.5f}},
+      {"fluorapatite to five decimals", 12, apatite(0.33333f, 0.16667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
+      {"fluorapatite to four decimals", 12, apatite(0.3333f, 0.1667f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 1}},
+      {"fluorapatite, half its fluorine", 12, apatite(0.33333f, 0.08333f), 1.0f, {}, {1, 1, 1, 1, 1, 1, 0.49998f}},
+      {"calcium and fluorine of fluorapatite alone", 12,
+       {apatite(0.33333f, 0.16667f)[0], apatite(0.33333f, 0.16667f)[6]}, 0.999996f, {}, {1, 1}},
+      {"fluorite", 192, {{"Ca", {{0, 0, 0}, 0.02083f, 4}}, {"F", {{0.25f, 0.25f, 0.25f}, 0.04167f, 8}}}, 1.000032f, {},
+       {1, 1}},
+      {"a deficit beyond the precision", 8, {o3(1.0f), {"O4", {{0.3f, 0.1f, 0.2f}, 0.9999f, 8}}}, 1.0f, {"O3"},
+       {1, 0.9999f}},
+      {"one decimal is exact", 8, {pb(0.5f), {"O4", {{0.3f, 0.1f, 0.2f}, 0.9f, 8}}}, 1.0f, {"Pb"}, {1, 0.9f}},
   };
   for (const Case& c : cases) {
     std::vector<int> order(c.atoms.size());
@@ -170,24 +197,24 @@ TEST(OccupancyFactor, TheFullestSiteIsFullWhateverTheOrder) {
       }
       SCOPED_TRACE(std::string(c.name) + ": " + listed);
       const Occupancy_Factor f = Fullest_Site_Factor(sites, c.general);
-      EXPECT_FLOAT_EQ(f.Q, c.Q);
-      // the atoms named hold the factor between them; a site of its own where only one is that full
+      EXPECT_NEAR(f.Q, c.Q, 1e-6f * c.Q);
+      // the atoms named fill their site between them; a site of its own where only one is that full
       float sum = 0.0f;
       std::vector<std::string> site;
       for (const int n : f.site) {
-        sum += Site_Chemical_Occupancy(sites[n - 1].occ, sites[n - 1].mult, c.general);
+        sum += f.chemical[std::size_t(n - 1)];
         site.push_back(c.atoms[order[n - 1]].label);
       }
       if (!f.site.empty()) {
-        EXPECT_FLOAT_EQ(sum, f.Q);
+        EXPECT_FLOAT_EQ(sum, 1.0f);
       }
       std::sort(site.begin(), site.end());
       if (!c.site.empty() || f.site.empty()) {
         EXPECT_EQ(site, c.site);
       }
+      ASSERT_EQ(f.chemical.size(), order.size());
       for (std::size_t n = 0; n < order.size(); ++n)
-        EXPECT_NEAR(Site_Chemical_Occupancy(sites[n].occ, sites[n].mult, c.general) / f.Q, c.chemical[order[n]], 1e-6f)
-            << c.atoms[order[n]].label;
+        EXPECT_NEAR(f.chemical[n], c.chemical[order[n]], 1e-6f) << c.atoms[order[n]].label;
     } while (std::next_permutation(order.begin(), order.end()));
   }
   // Coordinates that are no positions (a rigid body's internal ones, all 0):

@@ -743,7 +743,10 @@ assert g == want, (g.order_z(), want.order_z(), g.info())
 // La/Ca site on the mirror of P n m a with a third of it vacant (La 0.5, Ca
 // 1/6), given first, where occupancies taken relative to the first site (the
 // first two atoms sharing it) gave 0.75 and 0.25; the same atoms with every
-// occupancy halved; and an atom alone, its site the fullest.
+// occupancy halved; an atom alone, its site the fullest; and fluorapatite in
+// P 63/m, m/M typed to five decimals (1/6 as 0.16667, 1/3 as 0.33333), each
+// site full within that precision, where F's 1.00002 set the factor and the
+// others were written 0.99997 and 0.99998.
 // gemmi reads the cell contents, the suite's reader the stored occupancies
 // over the factor.
 TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
@@ -758,6 +761,8 @@ TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
     std::vector<std::string> rows;  // occupancy texts
     const char* cell_contents;
     float factor;  // of the stored occupancies
+    const char* group = "P n m a";
+    std::array<float, 6> cell = {5.4f, 7.7f, 5.5f, 90.0f, 90.0f, 90.0f};
   } cases[] = {
       {"shared",
        {{"La", "La", 0.02f, 0.25f, 0.99f, 0.25f, 0.005f, 4},
@@ -774,12 +779,26 @@ TEST(StructureWriters, CifOccupanciesAreChemicalOnesOfTheFullestSiteFull) {
        "{'La': 2, 'Ca': 0.6667, 'O': 8}",
        0.5f},
       {"alone", {{"Pb", "Pb", 0.1879f, 0.25f, 0.167f, 0.25f, 0.0f, 4}}, {"1.00000"}, "{'Pb': 4}", 0.5f},
+      {"apatite",  // m/M typed to five decimals
+       {{"Ca1", "Ca", 0.33333f, 0.66667f, 0.001f, 0.33333f, 0.0f, 4},
+        {"Ca2", "Ca", -0.00712f, 0.24227f, 0.25f, 0.5f, 0.0f, 6},
+        {"P", "P", 0.36895f, 0.3985f, 0.25f, 0.5f, 0.0f, 6},
+        {"O1", "O", 0.485f, 0.32725f, 0.25f, 0.5f, 0.0f, 6},
+        {"O2", "O", 0.4667f, 0.58837f, 0.25f, 0.5f, 0.0f, 6},
+        {"O3", "O", 0.25762f, 0.34175f, 0.07044f, 1.0f, 0.0f, 12},
+        {"F", "F", 0.0f, 0.0f, 0.25f, 0.16667f, 0.0f, 2}},
+       {"1.00000", "1.00000", "1.00000", "1.00000", "1.00000", "1.00000", "1.00000"},
+       "{'Ca': 10, 'P': 6, 'O': 24, 'F': 2}",
+       1.0f,
+       "P 63/m",
+       {9.3684f, 9.3684f, 6.8841f, 90.0f, 90.0f, 120.0f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Crystal w;
-    latx_crystallographic_symmetry::Set_SpaceGroup("P n m a", w.spg);
-    latx_crystal_metrics::set_crystal_cell({5.4f, 7.7f, 5.5f}, {90.0f, 90.0f, 90.0f}, w.cell);
+    latx_crystallographic_symmetry::Set_SpaceGroup(c.group, w.spg);
+    latx_crystal_metrics::set_crystal_cell({c.cell[0], c.cell[1], c.cell[2]}, {c.cell[3], c.cell[4], c.cell[5]},
+                                           w.cell);
     latx_atoms::Allocate_Atom_List(static_cast<int>(c.sites.size()), w.atoms);
     for (std::size_t i = 0; i < c.sites.size(); ++i) {
       latx_atoms::Atom_Record_Type& a = w.atoms.atoms(static_cast<int>(i) + 1);

@@ -547,7 +547,10 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
     }
     EXPECT_NE(report.find(" => Control file: test.pcr"), std::string::npos) << c.what << "\n" << report;
   }
-  // Flags and weights that are not given take their defaults: 1 and 1.0.
+  // Flags and weights that are not given take their defaults, 1 and 1.0,
+  // each line that left them out noted with its line and the value taken.
+  const std::string no_flags = " => Line 2 (NPATT) does not give the flag of every pattern: each takes 1 (refined)";
+  const std::string no_weights = " => Line 3 (W_PAT) does not give the weight of every pattern: each takes 1.0";
   copy_fixtures({"multi_n.dat", "multi_x.xy"});
   ASSERT_EQ(read_text(multi("       1 1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   2.000 6.000",
                             "\nW_PAT")),
@@ -555,15 +558,21 @@ TEST_F(Control_Reader, ValuesThatCannotBeTakenAreErrorsNamingTheLineAndTheFile) 
       << error_report();
   EXPECT_EQ(Head.Patt_Flag(2), 1);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
+  EXPECT_EQ(control_reader::Default_Notes, (std::vector<std::string>{no_flags, no_weights}));
   // So do flags and weights of a line whose note begins where they stand:
-  // the flags 1, the weights 1.0.
+  // the flags 1, the weights 1.0; a line that gives every value is noted nowhere.
   ASSERT_EQ(read_text(multi("       1 1 <- Flags", "       <- Flags")), 0) << error_report();
   EXPECT_EQ(Head.Patt_Flag(1), 1);
   EXPECT_EQ(Head.Patt_Flag(2), 1);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_flags});
   ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   weights of the patterns")), 0) << error_report();
   EXPECT_FLOAT_EQ(Head.W_PAT(1), 0.5f);
   EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.5f);
+  EXPECT_EQ(control_reader::Default_Notes, std::vector<std::string>{no_weights});
+  ASSERT_EQ(read_text(multi("W_PAT   2.000 6.000", "W_PAT   2.000 6.000 <- weights")), 0) << error_report();
+  EXPECT_FLOAT_EQ(Head.W_PAT(2), 0.75f);
+  EXPECT_TRUE(control_reader::Default_Notes.empty());
 }
 
 // A tab is white space wherever a blank separates values, and a line indented

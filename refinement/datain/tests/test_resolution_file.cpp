@@ -151,7 +151,8 @@ TEST_F(Resolution_File, FailuresSetTheRunError) {
   lsu::assign_text(rf::Resolution_File_Name(1), suite_testing::scratch_file("missing.irf"));
   Read_Resolution_File(1, 1);
   EXPECT_EQ(rf::Run_Error_Flag, -1);
-  EXPECT_NE(lsu::trim(rf::Run_Error_Text).find("Error opening the resolution file"), std::string::npos);
+  EXPECT_EQ(lsu::trim(rf::Run_Error_Text).rfind("Error opening Instrumental Resolution File: ", 0), 0u)
+      << lsu::trim(rf::Run_Error_Text);
 
   rf::Run_Error_Flag = 0;
   Read_Resolution_File(81, 1);

@@ -159,7 +159,12 @@ TEST_F(Run_Files, BackgroundAndResolutionFiles) {
   EXPECT_EQ(opened(12, 1, 0), "xx.bac");
 
   lsu::assign_text(rf::Resolution_File_Name(1), "inst/d1a.irf");
-  EXPECT_EQ(opened(13, 1, 0), "error: Error opening Instrumental Resolution File: inst/d1a.irf");
+  EXPECT_EQ(opened(13, 1, 0), "error: Error opening Instrumental Resolution File: inst/d1a.irf"
+                              " (file \"inst/d1a.irf\" does not exist)");
+  // a folder of the name exists but is no file
+  std::filesystem::create_directory("res.irf");
+  lsu::assign_text(rf::Resolution_File_Name(1), "res.irf");
+  EXPECT_EQ(opened(13, 1, 0), "error: Error opening Instrumental Resolution File: res.irf (\"res.irf\" is a directory)");
   write_file("d1a.irf", "! resolution\n");
   lsu::assign_text(rf::Resolution_File_Name(1), "d1a.irf");
   EXPECT_EQ(opened(13, 1, 0), "d1a.irf");

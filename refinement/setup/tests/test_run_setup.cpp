@@ -503,7 +503,15 @@ TEST(Microstructure_Models, DescriptionLines) {
       {run_setup::Describe_Strain_Model, 12, 0, ""},
       {run_setup::Describe_Shift_Model, 1, 5, " => Uniaxial shifts along a direction [S1,S2,S3] "},
       {run_setup::Describe_Shift_Model, -1, 5, " => Uniaxial shifts along a direction [S1,S2,S3] "},
+      {run_setup::Describe_Shift_Model, 2, 4, " =>  Shift of Bragg reflections of the form (Ishif= 2): "},
+      {run_setup::Describe_Shift_Model, 101, 8, " =>  Shifts of Bragg reflections according to the expressions: "},
+      {run_setup::Describe_Shift_Model, 114, 8, " =>  Shifts of Bragg reflections according to the expressions: "},
+      {run_setup::Describe_Shift_Model, -102, 8, " =>  Shifts of Bragg reflections according to the expressions: "},
+      {run_setup::Describe_Shift_Model, -2, 7, " =>  Shifts of Bragg reflections according to the expressions: "},
+      {run_setup::Describe_Shift_Model, -10, 7, " =>  Shifts of Bragg reflections according to the expressions: "},
       {run_setup::Describe_Shift_Model, 7, 1, " ==> Sorry, no shift model available! "},
+      {run_setup::Describe_Shift_Model, -11, 1, " ==> Sorry, no shift model available! "},
+      {run_setup::Describe_Shift_Model, -101, 1, " ==> Sorry, no shift model available! "},
   };
   suite_testing::in_scratch_dir scratch;
   for (const auto& c : cases) {

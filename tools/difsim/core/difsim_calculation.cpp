@@ -251,8 +251,11 @@ void Calculate_Powder_Pattern() {
     const std::string refusal = lfiles::Negative_Occupancy_Refusal(s.spg, working_atoms, s.occupancy_form);
     if (!refusal.empty()) return failed(refusal);
     occupancy_note = lfiles::Occupancy_Factor_Note(s.spg, working_atoms, s.occupancy_form);
-    const float Q = lfiles::File_Occupancy_Factor(s.spg, working_atoms, s.occupancy_form).Q;
-    for (int i = 1; i <= working_atoms.natoms; ++i) working_atoms.atoms(i).occ /= Q;
+    const latx_atoms::Occupancy_Factor factor = lfiles::File_Occupancy_Factor(s.spg, working_atoms, s.occupancy_form);
+    for (int i = 1; i <= working_atoms.natoms; ++i) working_atoms.atoms(i).occ /= factor.Q;
+    for (const int i : factor.filled)
+      working_atoms.atoms(i).occ =
+          latx_atoms::Full_Site_Occupancy(factor, i, working_atoms.atoms(i).site_mult, std::max(s.spg.Multiplicity, 1));
     multiplicity = 2 * s.spg.Num_Red_Ops;
   }
   // The reflections up to the limit are bounded by the volume of the sphere of

@@ -88,11 +88,15 @@ void prepare_displacements(int j) {
       }
     }
   }
-  // The occupancies on the scale of a full fullest site, the others in proportion.
-  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(list, spgs(j).Multiplicity);
+  // The occupancies on the scale of a full fullest site, the others in
+  // proportion; a site full within the precision of its occupancies full.
+  const int M = spgs(j).Multiplicity;
+  const latx_atoms::Occupancy_Factor factor = latx_atoms::Fullest_Site_Factor(list, M);
   if (factor.site.empty() || !std::isfinite(factor.Q)) return;
   const float f = 1.0f / factor.Q;
   for (int i = 1; i <= list.natoms; ++i) list.atoms(i).occ *= f;
+  for (const int i : factor.filled)
+    list.atoms(i).occ = latx_atoms::Full_Site_Occupancy(factor, i, list.atoms(i).site_mult, M);
 }
 
 bool prepare_phase(int j) {

@@ -164,10 +164,12 @@ TEST(QvrunResolution, TheMicrostructureFileSeparatesTheSampleBroadening) {
 // intensity ratio of the second wavelength beyond what the control file
 // holds or a cosine of the monochromator angle beyond -1 to 1 (a ratio of
 // 3.4e38 ran and was written into the
-// wavelength line of the control file), and a file that does not exist.
+// wavelength line of the control file), a file that does not exist, and a
+// name that is a folder, which cannot be opened as the file.
 TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
   struct Case {
     std::string irf, row, message;
+    bool folder = false;
   };
   const std::vector<Case> cases = {
       {"bad.irf", "  0.004 -0.007 0.00a6 0.015 0.008 0.0", "bad.irf at line 3"},
@@ -178,6 +180,7 @@ TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
        "cthm.irf at line 3: CTHM -1.5 => Cthm (field 1) is -1.500000: the cosine of the monochromator angle lies "
        "between -1 and 1"},
       {"none.irf", "", " The IRF file: none.irf does not exist! -> Pattern#  1"},
+      {"res.irf", "", "Error opening Instrumental Resolution File: res.irf (\"res.irf\" is a directory)", true},
   };
   for (const Case& c : cases) {
     Job job = nickel();
@@ -186,6 +189,7 @@ TEST(QvrunResolution, AResolutionFileThatCannotBeReadStopsTheRun) {
     job.patterns[0].res = 1, job.patterns[0].irf = c.irf;
     std::ofstream(suite_testing::scratch_file("range.dat")) << "   10.0 0.05 150.0\n";
     if (!c.row.empty()) write_irf(c.irf, c.row);
+    if (c.folder) fs::create_directory(suite_testing::scratch_file(c.irf));
     Write_Job("bad", job);
     EXPECT_NE(Run_Qvrun({"bad"}), 0) << c.irf << "\n" << Scratch("screen.log");
     EXPECT_NE(Scratch("screen.log").find(c.message), std::string::npos) << c.irf << "\n" << Scratch("screen.log");
