@@ -61,6 +61,14 @@ struct Missing_Resolution_File {
   std::string Message;
 };
 inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pattern order
+// A global code of a pattern that a word of its VARY line set (to 1.0, a
+// refinement asked for without a number) where the file gave none; a run of a
+// file that numbers its codes itself (Aut 0) leaves it fixed.
+struct Vary_Code {
+  int Pattern = 0;
+  int Slot = 0;
+};
+inline std::vector<Vary_Code> Vary_Codes;  // of the last reading, in reading order
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {
