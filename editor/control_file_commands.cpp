@@ -224,15 +224,28 @@ bool read_model(const Model_Copy& before) {
   return true;
 }
 
+// A code that asks for refinement without a parameter number: a box ticked in
+// a dialog, or a code the file gives so.
+bool unnumbered(float code) {
+  int n = 0;
+  float m = 0.0f;
+  return std::abs(code) > 0.001f && codewords::Decode_Codeword(code, n, m) && n == 0;
+}
+
 // The model in the editor's form after a read: Nba signed, codewords numbered.
 // Aut stays as the file gave it: a file that numbers its codes itself (Aut 0)
 // refines what it numbers, and its VARY instructions wait for the user to ask
-// for them; switched on, they would refine more on the next run.
+// for them; switched on, they would refine more on the next run. Its codes
+// without a number, which its run leaves fixed, are kept as it gives them and
+// marked as its own, so that a save numbers only the boxes ticked since; those
+// that its VARY lines set stay unset, as the file gives them.
 void to_editor_form() {
   for (int p = 1; p <= rd::NUM_PATT; ++p)
     if (Patterns(p).Nba_Sign == -1) Patterns(p).Nba = -Patterns(p).Nba;
-  codewords::Codes_To_Parameters();
-  codewords::Parameters_To_Codes();
+  Renew_Codes();
+  for (const control_reader::Vary_Code& v : control_reader::Vary_Codes)
+    if (float& code = Patterns(v.Pattern).Glb_Code(v.Slot); unnumbered(code)) code = 0.0f;
+  codewords::Mark_Places(codewords::Unnumbered_Places(/*marked_only=*/false));
 }
 
 // A file name chosen in the file dialog; nothing when the user cancelled.
@@ -260,6 +273,13 @@ void drop_model() {
 }
 
 }  // namespace
+
+void Renew_Codes() {
+  const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
+  codewords::Codes_To_Parameters();
+  codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
+  codewords::Mark_Places(own);
+}
 
 void Ensure_Work_Arrays() {
   if (wa::Work_Arrays_Allocated) return;
@@ -407,13 +427,6 @@ void name_data_file_for_layout() {
     }
 }
 
-// A code that asks for refinement without a parameter number (a box ticked in a dialog).
-bool unnumbered(float code) {
-  int n = 0;
-  float m = 0.0f;
-  return std::abs(code) > 0.001f && codewords::Decode_Codeword(code, n, m) && n == 0;
-}
-
 // In a file that numbers its codes itself (Aut 0) the run applies no site symmetry: the
 // coordinates ticked in the dialogs of an atom are numbered, tied and fixed as its site allows,
 // as the automatic numbering would do, before they are numbered in order with the other ticks.
@@ -431,12 +444,21 @@ bool constrain_ticked_positions() {
       latx_crystallographic_symmetry::latsym(ph.Space_Group.Latt_Symb);
       for (int a = offset + 1; a <= offset + ph.Nat; ++a) {
         Atom_Type& atom = Atoms(a);
-        std::array<float, 3> codes{atom.Atom_Code(1), atom.Atom_Code(2), atom.Atom_Code(3)};
+        // the file's own codes without a number are not ticks
+        std::array<float, 3> codes{}, own{};
+        for (int c = 1; c <= 3; ++c) {
+          const bool mark = atom.Atom_Lcode(c) == codewords::Unnumbered_Mark && unnumbered(atom.Atom_Code(c));
+          own[static_cast<std::size_t>(c - 1)] = mark ? atom.Atom_Code(c) : 0.0f;
+          codes[static_cast<std::size_t>(c - 1)] = mark ? 0.0f : atom.Atom_Code(c);
+        }
         if (std::none_of(codes.begin(), codes.end(), unnumbered)) continue;
         ticked = true;
         symmetry_constraints::Get_atompos_ctr({atom.Atom_Par(1), atom.Atom_Par(2), atom.Atom_Par(3)}, ph.Space_Group,
                                               largest, codes);
-        for (int c = 1; c <= 3; ++c) atom.Atom_Code(c) = codes[static_cast<std::size_t>(c - 1)];
+        for (int c = 1; c <= 3; ++c) {
+          const std::size_t i = static_cast<std::size_t>(c - 1);
+          atom.Atom_Code(c) = codes[i] == 0.0f ? own[i] : codes[i];
+        }
       }
     }
     offset += std::max(ph.Nat, 0);
@@ -463,13 +485,17 @@ std::string write_model(const std::string& file) {
     if (Phases(k).Nvk_Neg == "Y") Phases(k).Nvk /= 2;
   lsu::findfmt_error = 0;
   symmetry_constraints::Symmetry_Constraints(false);
+  const std::vector<int> own = codewords::Unnumbered_Places(/*marked_only=*/true);
   const bool positions = !Job_Options.Aut && constrain_ticked_positions();
   codewords::Codes_To_Parameters();
   // A file that numbers its codes itself gets numbers for the refinements
-  // ticked in the dialogs, after those it has; without one they would be fixed.
-  if (!Job_Options.Aut && (positions || codewords::Unnumbered_Codes() > 0))
-    codewords::Auto_Number_Codes(Job_Options.Max_Lcode);
+  // ticked in the dialogs, after those it has; without one they would be
+  // fixed. Its own codes without a number are written as it gave them.
+  if (!Job_Options.Aut && (positions || codewords::Unnumbered_Codes(own) > 0))
+    codewords::Auto_Number_Codes(Job_Options.Max_Lcode, own);
+  codewords::Parameters_To_Codes(/*keep_unnumbered=*/true);
   control_writer::Write_Control_File(/*on_opened_unit=*/true);
+  codewords::Mark_Places(own);
   const bool written = lsu::findfmt_error == 0;
   if (written)
     runtime_units::close(Pcr_Unit, "keep", &why);

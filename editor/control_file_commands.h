@@ -58,6 +58,12 @@ bool Unsaved_Edits();
 // program must go on: the user cancelled, or the save did not write.
 bool Leave_Allowed();
 
+// Decodes the model's codes and encodes them again, as a run does before
+// its set-up (with Aut, the codes without a number are numbered). Without
+// Aut such a code keeps its multiplier, and those the file gave stay marked
+// as its own: a save numbers the others, the boxes ticked in the dialogs.
+void Renew_Codes();
+
 // Allocates the refinement work arrays when they are not allocated yet.
 void Ensure_Work_Arrays();
 

@@ -19,6 +19,26 @@ tools/corrinta/tests/data/, computed independently by cctbx:
                     line "rint" with R-internal in percent; one line "absent
                     h k l" for every systematically absent reflection written
 
+and, for the tests of data measured without Friedel's law, for each of three
+small structures (two acentric groups, P 21 and P 21 21 2, and a centric one,
+P 21/c) at Cu K-alpha, with the anomalous scattering of their Cl or S atoms
+(Sasaki's f' and f''):
+
+  <name>_all.hkl     every reflection up to d = 1.3 A, all symmetry equivalents
+                     and Friedel mates, the systematic absences included, in
+                     the SHELX-like layout: |F|^2 scaled to a largest of 20000,
+                     with a sigma of 2 % + 0.5 per class of equivalents kept
+                     apart from its Friedel mates, and Gaussian noise of a
+                     fixed seed
+  <name>_merged.txt  cctbx's merge_equivalents with anomalous_flag=True
+                     (Gaussian), one line per class of equivalents: its index
+                     in cctbx's asymmetric unit, <I>, sigma, the number of
+                     members merged, then every index of the class under the
+                     group's own operators (for the centric group, which
+                     relates h and -h, with the negatives); then one line
+                     "absent h k l" for every systematically absent
+                     reflection written
+
 Run with Debian's python3-cctbx: /usr/bin/python3 scripts/gen_corrinta_fixtures.py
 """
 import math
@@ -53,34 +73,53 @@ def structure():
     return xs
 
 
-def main():
-    xs = structure()
+def observed_rows(xs, d_min, scale, sigma_rule, seed, anomalous):
+    """Every reflection of the sphere of d_min with its observed intensity and
+    sigma, shuffled: scale |F|^2 (0 for an absence) with Gaussian noise of the
+    sigma that sigma_rule gives the class of equivalents (with or without
+    Friedel mates, as anomalous says)."""
     group = xs.space_group()
-    p1 = miller.build_set(crystal.symmetry(unit_cell=CELL, space_group_symbol='P 1'), anomalous_flag=True,
-                          d_min=1.0)
+    cell = xs.unit_cell().parameters()
+    p1 = miller.build_set(crystal.symmetry(unit_cell=cell, space_group_symbol='P 1'), anomalous_flag=True,
+                          d_min=d_min)
     indices = p1.indices()
     calc = miller.set(xs, indices, anomalous_flag=True).structure_factors_from_scatterers(
         xs, algorithm='direct').f_calc()
-    rng = random.Random(20240611)
-    asu = miller.set(xs, indices, anomalous_flag=False).map_to_asu().indices()
+    rng = random.Random(seed)
+    asu = miller.set(xs, indices, anomalous_flag=anomalous).map_to_asu().indices()
     sigma_of = {}
     rows = []
     for h, h_asu, f in zip(indices, asu, calc.data()):
-        i_true = SCALE * abs(f) ** 2
+        i_true = scale(abs(f) ** 2)
         if group.is_sys_absent(h):
             i_true = 0.0
-        sigma = sigma_of.setdefault(tuple(h_asu), round(0.01 * i_true + 0.3, 2))
+        sigma = sigma_of.setdefault(tuple(h_asu), sigma_rule(i_true))
         # positive, so that the floors of the reduction (1e-4) leave every value as written
         i_obs = max(round(i_true + rng.gauss(0.0, sigma), 2), 0.01)
         if group.is_sys_absent(h):
             i_obs = round(abs(i_obs) + 0.05, 2)
         rows.append((tuple(h), i_obs, sigma))
     rng.shuffle(rows)
-    uc = xs.unit_cell()
-    with open(os.path.join(OUT, 'pbso4_all.hkl'), 'w') as out:
+    return rows
+
+
+def write_shelx(path, rows):
+    with open(path, 'w') as out:
         for h, i, s in rows:
             out.write('%4d%4d%4d%8.2f%8.2f\n' % (h + (i, s)))
         out.write('%4d%4d%4d\n' % (0, 0, 0))
+
+
+def absences(group, rows):
+    return ['absent %d %d %d' % h for h, _, _ in rows if group.is_sys_absent(h)]
+
+
+def write_pbso4():
+    xs = structure()
+    group = xs.space_group()
+    rows = observed_rows(xs, 1.0, lambda f2: SCALE * f2, lambda i: round(0.01 * i + 0.3, 2), 20240611, False)
+    uc = xs.unit_cell()
+    write_shelx(os.path.join(OUT, 'pbso4_all.hkl'), rows)
     with open(os.path.join(OUT, 'pbso4_all.col'), 'w') as out:
         for n, (h, i, s) in enumerate(rows, 1):
             two_theta = 2.0 * math.degrees(math.asin(WAVELENGTH / (2.0 * uc.d(h))))
@@ -96,11 +135,64 @@ def main():
     for h, i, s, n in zip(result.indices(), result.data(), result.sigmas(), merged.redundancies().data()):
         lines.append('%d %d %d %.6f %.6f %d' % (tuple(abs(x) for x in h) + (i, s, n)))
     lines.append('rint %.8f' % (100.0 * merged.r_int()))
-    for h, _, _ in rows:
-        if group.is_sys_absent(h):
-            lines.append('absent %d %d %d' % h)
+    lines += absences(group, rows)
     with open(os.path.join(OUT, 'pbso4_merged.txt'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
+
+
+# The structures of the data without Friedel's law: group, cell, sites, seed of the noise.
+ANOMALOUS_WAVELENGTH = 1.5418
+ANOMALOUS_SETS = {
+    'p21': ('P 1 21 1', (7.76, 8.70, 10.86, 90, 102.9, 90),
+            [('Cl1', 'Cl', (0.1210, 0.2500, 0.0830)), ('O1', 'O', (0.3480, 0.1020, 0.2370)),
+             ('O2', 'O', (0.6420, 0.4310, 0.1690)), ('O3', 'O', (0.8150, 0.1870, 0.4410)),
+             ('C1', 'C', (0.4230, 0.2650, 0.2980)), ('C2', 'C', (0.5910, 0.3020, 0.2540)),
+             ('C3', 'C', (0.7280, 0.2140, 0.3470)), ('C4', 'C', (0.2760, 0.3930, 0.3610)),
+             ('N1', 'N', (0.9630, 0.0740, 0.6120))], 20240917),
+    'p21212': ('P 21 21 2', (8.20, 12.40, 5.90, 90, 90, 90),
+               [('S1', 'S', (0.0870, 0.1630, 0.2140)), ('O1', 'O', (0.2250, 0.0910, 0.3170)),
+                ('O2', 'O', (0.1380, 0.2780, 0.1590)), ('N1', 'N', (0.4370, 0.1840, 0.6830)),
+                ('C1', 'C', (0.3190, 0.2460, 0.5520)), ('C2', 'C', (0.5820, 0.3310, 0.7410)),
+                ('C3', 'C', (0.6940, 0.4120, 0.8860))], 20240918),
+    'p21c': ('P 1 21/c 1', (6.10, 9.30, 11.20, 90, 98.0, 90),
+             [('Cl1', 'Cl', (0.2140, 0.1180, 0.0920)), ('O1', 'O', (0.4620, 0.3370, 0.2160)),
+              ('C1', 'C', (0.3050, 0.2710, 0.1440)), ('C2', 'C', (0.1560, 0.3820, 0.3310)),
+              ('N1', 'N', (0.7230, 0.0460, 0.3840))], 20240919),
+}
+
+
+def write_anomalous_set(name, symbol, cell, sites, seed):
+    symmetry = crystal.symmetry(unit_cell=cell, space_group_symbol=symbol)
+    scatterers = flex.xray_scatterer()
+    for label, typ, site in sites:
+        scatterers.append(xray.scatterer(label=label, site=site, b=2.5, scattering_type=typ))
+    xs = xray.structure(crystal_symmetry=symmetry, scatterers=scatterers)
+    xs.set_inelastic_form_factors(photon=ANOMALOUS_WAVELENGTH, table='sasaki')
+    group = xs.space_group()
+    f2 = [abs(f) ** 2 for f in miller.build_set(xs, anomalous_flag=True, d_min=1.3).structure_factors_from_scatterers(
+        xs, algorithm='direct').f_calc().data()]
+    largest = max(f2)
+    rows = observed_rows(xs, 1.3, lambda f: 20000.0 * f / largest, lambda i: round(0.02 * i + 0.5, 2), seed, True)
+    write_shelx(os.path.join(OUT, name + '_all.hkl'), rows)
+    present = [(h, i, s) for h, i, s in rows if not group.is_sys_absent(h)]
+    observed = miller.array(miller.set(xs, flex.miller_index([r[0] for r in present]), anomalous_flag=True),
+                            data=flex.double([r[1] for r in present]), sigmas=flex.double([r[2] for r in present]))
+    merged = observed.merge_equivalents(algorithm='gaussian', use_internal_variance=False)
+    result = merged.array()
+    lines = ['# ' + HEADER, '# %s, cell %s, %d reflections written, %d classes' %
+             (symbol, ' '.join('%g' % x for x in cell), len(rows), result.size())]
+    for h, i, s, n in zip(result.indices(), result.data(), result.sigmas(), merged.redundancies().data()):
+        members = sorted(set(e.h() for e in miller.sym_equiv_indices(group, h).indices()))
+        lines.append('%d %d %d %.6f %.6f %d ' % (tuple(h) + (i, s, n)) + ' '.join('%d %d %d' % m for m in members))
+    lines += absences(group, rows)
+    with open(os.path.join(OUT, name + '_merged.txt'), 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+
+
+def main():
+    write_pbso4()
+    for name, (symbol, cell, sites, seed) in ANOMALOUS_SETS.items():
+        write_anomalous_set(name, symbol, cell, sites, seed)
 
 
 if __name__ == '__main__':

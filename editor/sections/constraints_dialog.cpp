@@ -9,8 +9,8 @@
 #include <string>
 
 #include "codeword_grids.h"
-#include "codewords.h"
 #include "constraint_lines.h"
+#include "control_file_commands.h"
 #include "control_model.h"
 #include "dialog_fields.h"
 #include "editor_state.h"
@@ -99,8 +99,7 @@ void refresh_codes() {
   for (int k = 1; k <= std::clamp(Job_Options.Nph, 0, rd::NPHT); ++k)
     if (Phases(k).Nvk_Neg == "Y") Phases(k).Nvk /= 2;
   symmetry_constraints::Symmetry_Constraints(false);
-  codewords::Codes_To_Parameters();
-  codewords::Parameters_To_Codes();
+  control_file_commands::Renew_Codes();
 }
 
 bool has_vectors() {

@@ -408,7 +408,7 @@ void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off) {
   decode_atoms(phase, nat, offset, largest, off);
 }
 
-void Auto_Number_Codes(int top) {
+void Auto_Number_Codes(int top, const std::vector<int>& kept) {
   Job_Options_Type& job = Job_Options;
   std::vector<int> count(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
   visit_all([&](float&, float&, Number_Ref n) {
@@ -423,9 +423,11 @@ void Auto_Number_Codes(int top) {
     else ++used;
   }
   std::size_t next_hole = 0;
-  int beyond = top, numbered = 0;
+  int beyond = top, numbered = 0, place = 0;
   const bool complete = visit_all([&](float& value, float& m, Number_Ref n) {
+    const int here = place++;
     if (std::abs(m) <= 0.001f || n.get() != 0) return true;
+    if (std::find(kept.begin(), kept.end(), here) != kept.end()) return true;
     if (std::abs(m) > 1.001f) m = m < 0.0f ? m + 1.0f : m - 1.0f;
     const int number = next_hole < holes.size() ? holes[next_hole++] : ++beyond;
     if (number > rd::MaxPARAM) {
@@ -454,17 +456,18 @@ void Auto_Number_Codes(int top) {
   }
 }
 
-int Unnumbered_Codes() {
-  int unnumbered = 0;
+int Unnumbered_Codes(const std::vector<int>& kept) {
+  int unnumbered = 0, place = 0;
   visit_all([&](float&, float& m, Number_Ref n) {
-    if (std::abs(m) > 0.001f && n.get() == 0) ++unnumbered;
+    const int here = place++;
+    if (std::abs(m) > 0.001f && n.get() == 0 && std::find(kept.begin(), kept.end(), here) == kept.end()) ++unnumbered;
     return true;
   });
   return unnumbered;
 }
 
-void Parameters_To_Codes() {
-  const bool aut = Job_Options.Aut;
+void Parameters_To_Codes(std::optional<bool> keep_unnumbered) {
+  const bool aut = Job_Options.Aut || keep_unnumbered.value_or(false);
   const auto encode = [&](float& code, int n) {
     code = n == 0 && !aut ? 0.0f : Encode_Codeword(n, code);
   };
@@ -499,6 +502,29 @@ void Parameters_To_Codes() {
     encode_row(row_of(pat.Glb_Par, pat.Glb_Code, pat.Glb_Lcode, Glb_Slots));
   }
   Job_Options.Codes_Decoded = false;
+}
+
+std::vector<int> Unnumbered_Places(bool marked_only) {
+  std::vector<int> places;
+  int place = 0;
+  visit_all([&](float&, float& code, Number_Ref n) {
+    const int here = place++;
+    int number = 0;
+    float m = 0.0f;
+    if (std::abs(code) > 0.001f && Decode_Codeword(code, number, m) && number == 0 &&
+        (!marked_only || n.get() == Unnumbered_Mark))
+      places.push_back(here);
+    return true;
+  });
+  return places;
+}
+
+void Mark_Places(const std::vector<int>& places) {
+  int place = 0;
+  visit_all([&](float&, float&, Number_Ref n) {
+    if (std::find(places.begin(), places.end(), place++) != places.end()) n.set(Unnumbered_Mark);
+    return true;
+  });
 }
 
 void Flag_Refined_Atoms() {

@@ -18,6 +18,9 @@
 #ifndef CODEWORDS_H
 #define CODEWORDS_H
 
+#include <optional>
+#include <vector>
+
 namespace codewords {
 
 // The parameter number and multiplier of a codeword, in single precision;
@@ -43,13 +46,30 @@ void Max_Code_Number(int& largest);
 void Decode_Atom_Codes(int phase, int nat, int offset, int& largest, bool off);
 // The automatic numbering of the codes that ask for refinement without a
 // number, with the numbers 1..top in use, closing up the holes; the limit
-// lines and linear restraints follow the parameters that move.
-void Auto_Number_Codes(int top);
-// The decoded codes that ask for refinement without a parameter number.
-int Unnumbered_Codes();
+// lines and linear restraints follow the parameters that move. The codes at
+// the places `kept` (see Unnumbered_Places) stay without a number.
+void Auto_Number_Codes(int top, const std::vector<int>& kept = {});
+// The decoded codes that ask for refinement without a parameter number,
+// besides those at the places `kept`.
+int Unnumbered_Codes(const std::vector<int>& kept = {});
 
 // Rebuilds the codewords from numbers and multipliers; Codes_Decoded false.
-void Parameters_To_Codes();
+// Without Aut a code without a number is dropped (0), unless keep_unnumbered
+// is true: then, as with Aut, it keeps its multiplier as its codeword.
+void Parameters_To_Codes(std::optional<bool> keep_unnumbered = std::nullopt);
+
+// Marks of codes without a number. A control file that numbers its codes
+// itself (Aut 0) may give a code as a multiplier alone, which its run leaves
+// fixed. In the encoded state the parameter numbers are free: the control-
+// file editor marks such codes there (the number Unnumbered_Mark), to tell
+// them from the boxes ticked since, and a mark moves with its entry. A place
+// counts the coded entries in the order of the automatic numbering.
+inline constexpr int Unnumbered_Mark = -1;
+// The places of the encoded codes that ask for refinement without a number:
+// every one, or only the marked ones.
+std::vector<int> Unnumbered_Places(bool marked_only);
+// Marks the encoded codes at the places given.
+void Mark_Places(const std::vector<int>& places);
 // Marks the phases whose atoms (and further parameters of rigid-body and
 // symmetry-mode phases) carry no refined parameter: bit 0 of NOATREF.
 void Flag_Refined_Atoms();

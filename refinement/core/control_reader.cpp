@@ -834,10 +834,17 @@ void Read_Control_File(std::optional<int> mode) {
   Atom_Comments_Read.clear();
   Missing_Resolution_Files.clear();
   Default_Notes.clear();
+  Vary_Codes.clear();
   read_whole_file(mode);
   // The records kept are this file's: a later reading of the unit reads the unit.
   detail::Records = {};
   if (lsu::findfmt_error != 0) name_the_file();
+}
+
+void detail::set_by_vary(Pattern_Type& pat, int slot) {
+  pat.Glb_Code(slot) = 1.0f;
+  for (int p = 1; p <= rd::NUM_PATT; ++p)
+    if (&Patterns(p) == &pat) Vary_Codes.push_back({p, slot});
 }
 
 void detail::note_text_read(std::vector<Text_As_Read>& read, int i, const std::string& file,

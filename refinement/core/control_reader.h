@@ -64,6 +64,14 @@ inline std::vector<Missing_Resolution_File> Missing_Resolution_Files;  // in pat
 // The lines of the last reading that left values out, each naming its line
 // and the default that its values took, for the run's listing; in file order.
 inline std::vector<std::string> Default_Notes;
+// A global code of a pattern that a word of its VARY line set (to 1.0, a
+// refinement asked for without a number) where the file gave none; a run of a
+// file that numbers its codes itself (Aut 0) leaves it fixed.
+struct Vary_Code {
+  int Pattern = 0;
+  int Slot = 0;
+};
+inline std::vector<Vary_Code> Vary_Codes;  // of the last reading, in reading order
 
 // One group of the profile-intensity file.
 struct Spr_Group_Type {

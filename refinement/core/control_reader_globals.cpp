@@ -31,7 +31,7 @@ constexpr double Degree = std::numbers::pi / 180.0;
 // the pattern's VARY and FIX lines; a VARY sets only a codeword not yet given.
 void apply_word(Pattern_Type& pat, std::string_view word, int slot) {
   float& code = pat.Glb_Code(slot);
-  if (pat.Has_Vary && contains(pat.Vary_Line, word) && std::abs(code) < 0.001f) code = 1.0f;
+  if (pat.Has_Vary && contains(pat.Vary_Line, word) && std::abs(code) < 0.001f) set_by_vary(pat, slot);
   if (pat.Has_Fix && contains(pat.Fix_Line, word)) code = 0.0f;
 }
 
@@ -109,7 +109,8 @@ bool read_additional_background(int p) {
   for (int j = 1; j <= n; ++j) {
     float& code = pat.Glb_Code(First_Add_Back_Slot - 1 + j);
     code = values[j - 1];
-    if (pat.Has_Vary && contains(pat.Vary_Line, "add_back") && std::abs(code) < 0.001f) code = 1.0f;
+    if (pat.Has_Vary && contains(pat.Vary_Line, "add_back") && std::abs(code) < 0.001f)
+      set_by_vary(pat, First_Add_Back_Slot - 1 + j);
     if (pat.Has_Fix && contains(pat.Fix_Line, "add_back")) code = 0.0f;
   }
   std::string line(Line_Width, ' ');
@@ -169,10 +170,8 @@ bool read_background_model(Pattern_Type& pat) {
   int n = 0;
   const int top = rd::Max_Bck_Points + 10;  // Bck_1 .. Bck_287 end at slot 300
   if (pat.Has_Vary && number_after(pat.Vary_Line, "back_", n))
-    for (int k = 1; k <= std::min(n, top); ++k) {
-      float& code = pat.Glb_Code(First_Background_Slot - 1 + k);
-      if (std::abs(code) < 0.001f) code = 1.0f;
-    }
+    for (int k = 1; k <= std::min(n, top); ++k)
+      if (std::abs(pat.Glb_Code(First_Background_Slot - 1 + k)) < 0.001f) set_by_vary(pat, First_Background_Slot - 1 + k);
   if (pat.Has_Fix && number_after(pat.Fix_Line, "back_", n))
     for (int k = 1; k <= std::min(n, top); ++k) pat.Glb_Code(First_Background_Slot - 1 + k) = 0.0f;
   return !failed();

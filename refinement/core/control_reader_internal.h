@@ -205,6 +205,9 @@ void step_back();
 inline std::string from_column(std::string_view text, int col) {
   return col >= 1 && static_cast<std::size_t>(col) <= text.size() ? std::string(text.substr(col - 1)) : std::string();
 }
+// The global code of the slot of a pattern set to 1.0 by a word of its VARY
+// line, and noted in Vary_Codes.
+void set_by_vary(control_model::Pattern_Type& pat, int slot);
 // True when the text holds the part.
 inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

@@ -135,7 +135,7 @@ bool read_wavelength_line(int p) {
   Read_Pattern_Commands(p);
   if (pat.Has_Vary && contains(pat.Vary_Line, "ratio")) {
     pat.Glb_Par(Lambda_Ratio_Slot) = pat.Lambda_Ratio(2);
-    pat.Glb_Code(Lambda_Ratio_Slot) = 1.0f;
+    set_by_vary(pat, Lambda_Ratio_Slot);
   }
   return true;
 }
@@ -232,8 +232,8 @@ bool read_background_points() {
       if (!read_line("ff", pat.Excl_Low(k), pat.Excl_High(k))) return false;
     if (pat.Has_Vary && contains(pat.Vary_Line, "backgd")) {
       for (int k = 1; k <= pat.Nba; ++k) {
-        float& code = pat.Glb_Code(First_Background_Slot - 1 + k);
-        if (!in_excluded_region(pat, pat.Bck_Pos(k)) && std::abs(code) < 0.05f) code = 1.0f;
+        const int s = First_Background_Slot - 1 + k;
+        if (!in_excluded_region(pat, pat.Bck_Pos(k)) && std::abs(pat.Glb_Code(s)) < 0.05f) set_by_vary(pat, s);
       }
       pat.Bck_Refined = true;
     }
@@ -384,7 +384,7 @@ bool apply_laue_words(int p) {
   Pattern_Type& pat = Patterns(p);
   const auto vary = [&](int first, int last, bool all) {
     for (int s = first; s <= last; ++s)
-      if (all || std::abs(pat.Glb_Code(s)) < 0.001f) pat.Glb_Code(s) = 1.0f;
+      if (all || std::abs(pat.Glb_Code(s)) < 0.001f) set_by_vary(pat, s);
   };
   const auto fix = [&](int first, int last) {
     for (int s = first; s <= last; ++s) pat.Glb_Code(s) = 0.0f;

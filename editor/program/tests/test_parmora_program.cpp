@@ -23,6 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "control_reader.h"
+#include "control_writer.h"
+#include "latx_string_utilities.h"
+#include "run_files.h"
+#include "runtime_units.h"
 #include "suite_testing.h"
 
 namespace {
@@ -783,8 +788,9 @@ std::vector<std::string> values_of(const std::string& text) {
 // and the same rewritten file, or the same CODE.new beside the file it leaves
 // alone. A job that numbers its refined parameters itself keeps doing so: the
 // PbSO4 stage with "VARY xyz" on its phase line refines its 5 parameters, not
-// the 16 of the instruction, and the Laue job its 1 (its VARY line asks for
-// 6); a profile-matching job that leaves the numbering to the program keeps
+// the 16 of the instruction, the stage that marks its background and scale
+// for later with multipliers alone (1.00) keeps those and refines its 1, and
+// the Laue job its 1 (its VARY line asks for 6); a profile-matching job that leaves the numbering to the program keeps
 // that too, and refines its 13. The file saved holds the values of the file
 // read, where the reading completes or marks them: the Laue job's Ls2 0 (its
 // pattern is plotted, marked 4 by the reading) and the magnetic job's Ls2 0,
@@ -881,6 +887,8 @@ TEST(ParmoraProgram, DialogsConfirmedWithoutAChangeSaveTheJobAsRead) {
       {.name = "neutron", .file = examples / "pbso4.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal},
       {.name = "x-ray", .file = examples / "pbso4x.pcr", .data = {"PBSO4.XRA", "INST_XRY.PRM"}, .dialogs = crystal},
       {.name = "numbered", .file = data / "pbso4-numbered.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 5,
+       .values_kept = true},
+      {.name = "marked", .file = data / "pbso4-marked.pcr", .data = {"PBSO4.CWN"}, .dialogs = crystal, .refined = 1,
        .values_kept = true},
       {.name = "multi", .file = data / "pbso4-multi.pcr", .data = {"PBSO4.CWN", "PBSO4.XRA"},
        .dialogs = {"Background coefficients", "Atoms of a crystal phase", "Constraints", "Atoms of phase 2",
@@ -1141,43 +1149,93 @@ TEST(ParmoraProgram, NotebookOfANewFileShowsItsFirstPages) {
   expect_picture(shots + "/parmora_new_notebook.png");
 }
 
+// The control file that the refinement program's reader and writer give of dir/file, read and
+// written again without a run, as dir/console.pcr; the reader's message when it fails.
+std::string rewritten_by_the_console(const fs::path& dir, const std::string& file) {
+  namespace lsu = latx_string_utilities;
+  struct In_Dir {
+    fs::path previous = fs::current_path();
+    explicit In_Dir(const fs::path& dir) { fs::current_path(dir); }
+    ~In_Dir() { fs::current_path(previous); }
+  } here(dir);
+  control_reader::Ask_Data_File = false;
+  lsu::findfmt_error = 0;
+  lsu::assign_text(run_files::codfil, fs::path(file).stem().string());
+  const auto failure = [&] {
+    std::string text = "the console's reader or writer failed: " + lsu::trim(run_files::Run_Error_Text);
+    for (int i = 0; i < lsu::findfmt_messages.nlines; ++i) text += "\n" + lsu::trim(lsu::findfmt_messages.lines[i]);
+    return text;
+  };
+  if (runtime_units::open(1, file, {.status = "old", .action = "read"}) != 0) return failure();
+  control_reader::Read_Control_File();
+  runtime_units::close(1);
+  if (lsu::findfmt_error != 0 || run_files::Run_Error_Flag != 0) return failure();
+  if (runtime_units::open(1, "console.pcr", {.status = "replace"}) != 0) return failure();
+  control_writer::Write_Control_File();
+  runtime_units::close(1);
+  if (lsu::findfmt_error != 0) return failure();
+  return suite_testing::read_file(dir / "console.pcr");
+}
+
 // Edits of a job that numbers its refined parameters itself (Aut 0) leave it doing so: a phase
 // added in the Phases dialog leaves Aut, the number of refined parameters and the phase line's
 // VARY instruction as they were; the positions refined by the atoms page's column button are
 // numbered after the job's own, as their sites allow (y of the four atoms on the mirror stays
-// fixed), and the refinement program refines the 5 + 11 parameters.
+// fixed), and the refinement program refines the 5 + 11 parameters. The codes such a job marks
+// for a later stage with a multiplier alone (1.00), which its run leaves fixed, stay as the file
+// gives them, unedited, through the Constraints dialog and beside the positions refined: the file
+// saved unedited is the one that the refinement program's reader and writer give.
 TEST(ParmoraProgram, EditsOfAJobThatNumbersItsCodesKeepItSo) {
   struct Case {
     const char* name;
+    const char* file;  // of the editor's test data
     std::string steps;
     std::vector<std::string> held;
     int refined;  // by the refinement program; -1: not run (the phase added is empty)
+    bool console = false;  // the file saved is the one the refinement program rewrites of it
   };
+  const std::string positions = "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
+                                "button 174 1\nbutton 104 1\n";
+  const std::string marks = "\n        1.00        1.00        1.00        0.00        0.00        0.00\n";
+  const std::string scale_mark = "\n  1.0000       0.10000   0.00000   0.00000   0.00000   0.00000       0\n"
+                                 "     1.00000     0.000     0.000     0.000     0.000     0.000\n";
   const std::vector<Case> cases = {
-      {"phase added", "button 181 1005\nwait dialog 101\nbutton 101 1138\nbutton 101 1\n",
+      {"phase added", "pbso4-numbered.pcr", "button 181 1005\nwait dialog 101\nbutton 101 1138\nbutton 101 1\n",
        {"!Nph Dum Ias Nre Cry Opt Aut\n   2   0   0   0   0   0   0\n", "\n       5    !Number of refined parameters\n",
         "\nPbSO4 VARY xyz\n"},
        -1},
-      {"positions refined", "button 181 1030\nwait dialog 104\nbutton 263 1034\nwait dialog 174\nbutton 174 1269\n"
-                            "button 174 1\nbutton 104 1\n",
+      {"positions refined", "pbso4-numbered.pcr", positions,
        {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0\n", "\n      16    !Number of refined parameters\n",
         "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
         "                 61.00     0.00    81.00     0.00      0.00\n"},
        16},
+      {"marks unedited", "pbso4-marked.pcr", "", {marks, scale_mark, "\n       1    !Number of refined parameters\n"}, 1, true},
+      {"marks through the Constraints dialog", "pbso4-marked.pcr", "button 181 1457\nwait dialog 129\nbutton 129 1\n",
+       {marks, scale_mark}, 1, true},
+      {"marks beside positions refined", "pbso4-marked.pcr", positions,
+       {marks, scale_mark, "\n      12    !Number of refined parameters\n",
+        "\nPb     PB      0.18820  0.25000  0.16700  0.79000   0.50000   0   0   0    0  \n"
+        "                 21.00     0.00    41.00     0.00      0.00\n"},
+       12},
   };
   for (const Case& c : cases) {
     const fs::path dir = suite_testing::scratch_path() / c.name;
     fs::create_directories(dir);
-    fs::copy_file(std::string(EDITOR_DATA) + "/pbso4-numbered.pcr", dir / "numbered.pcr");
+    const std::string code = fs::path(c.file).stem().string();
+    fs::copy_file(std::string(EDITOR_DATA) + "/" + c.file, dir / c.file);
     fs::copy_file(std::string(EDITOR_EXAMPLES) + "/pbso4/PBSO4.CWN", dir / "PBSO4.CWN");
+    const std::string console = c.console ? rewritten_by_the_console(dir, c.file) : "";
     std::ofstream(dir / "script.txt") << "timeout 60\nwait window 0\n" << c.steps << "command 0 40008\ncommand 0 40012\nwait exit\n";
     std::string errors;
-    ASSERT_EQ(run_parmora(dir, "numbered.pcr", errors), 0) << c.name << ": " << errors;
-    const std::string saved = suite_testing::read_file(dir / "numbered.pcr");
+    ASSERT_EQ(run_parmora(dir, c.file, errors), 0) << c.name << ": " << errors;
+    const std::string saved = suite_testing::read_file(dir / c.file);
     for (const std::string& text : c.held) EXPECT_NE(saved.find(text), std::string::npos) << c.name << ": " << text << "\n" << saved;
+    if (c.console) {
+      EXPECT_EQ(saved, console) << c.name;
+    }
     if (c.refined < 0) continue;
-    ASSERT_EQ(run_qvrun(dir, "numbered"), 0) << c.name;
-    EXPECT_EQ(varied_parameters(suite_testing::read_file(dir / "numbered.out")).size(), static_cast<std::size_t>(c.refined))
+    ASSERT_EQ(run_qvrun(dir, code), 0) << c.name;
+    EXPECT_EQ(varied_parameters(suite_testing::read_file(dir / (code + ".out"))).size(), static_cast<std::size_t>(c.refined))
         << c.name;
   }
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codewords.h"
 #include "control_defaults.h"
@@ -161,6 +163,45 @@ TEST_F(Codewords, EdgeSlotsOfEveryFamilyAreNumberedAndEncoded) {
   EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(rd::Prof_Slots), 51.0f);
   EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(1), 31.0f);
   EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(rd::Glb_Slots), 41.0f);
+}
+
+// Without Aut a multiplier without a number is dropped on encoding, unless
+// kept: then it is written back as it was. Marked, the codes without a
+// number are found again after a move of their entries, and the automatic
+// numbering passes over them while it numbers the others.
+TEST_F(Codewords, CodesWithoutANumberKeptMarkedAndPassedOverByTheNumbering) {
+  Patterns(1).Glb_Code(2) = 1.0f;
+  Phase_Patterns(1, 1).Prof_Code(1) = 11.0f;
+  Atoms(1).Atom_Code(4) = 0.5f;
+  Job_Options.N_Refined = 1;
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  cw::Parameters_To_Codes(/*keep_unnumbered=*/true);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(2), 1.0f);
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(4), 0.5f);
+  EXPECT_FLOAT_EQ(Phase_Patterns(1, 1).Prof_Code(1), 11.0f);
+  const std::vector<int> unnumbered = cw::Unnumbered_Places(/*marked_only=*/false);
+  ASSERT_EQ(unnumbered.size(), 2u);
+  EXPECT_TRUE(cw::Unnumbered_Places(/*marked_only=*/true).empty());
+  cw::Mark_Places(unnumbered);
+  // the atoms change places, and a box is ticked on the other atom
+  std::swap(Atoms(1), Atoms(2));
+  Atoms(1).Atom_Code(1) = 1.0f;
+  const std::vector<int> marked = cw::Unnumbered_Places(/*marked_only=*/true);
+  ASSERT_EQ(marked.size(), 2u);
+  cw::Codes_To_Parameters();
+  ASSERT_EQ(lsu::findfmt_error, 0);
+  EXPECT_EQ(cw::Unnumbered_Codes(), 3);
+  EXPECT_EQ(cw::Unnumbered_Codes(marked), 1);
+  cw::Auto_Number_Codes(Job_Options.Max_Lcode, marked);
+  EXPECT_EQ(Atoms(1).Atom_Lcode(1), 2);
+  EXPECT_EQ(Atoms(2).Atom_Lcode(4), 0);
+  EXPECT_EQ(Patterns(1).Glb_Lcode(2), 0);
+  EXPECT_EQ(Job_Options.N_Refined, 2);
+  cw::Parameters_To_Codes();
+  EXPECT_FLOAT_EQ(Atoms(1).Atom_Code(1), 21.0f);
+  EXPECT_FLOAT_EQ(Atoms(2).Atom_Code(4), 0.0f);
+  EXPECT_FLOAT_EQ(Patterns(1).Glb_Code(2), 0.0f);
 }
 
 TEST_F(Codewords, AutomaticNumberingFillsTheHoles) {

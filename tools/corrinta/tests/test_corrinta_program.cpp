@@ -1,6 +1,8 @@
 // The program Corrinta run as its own process: the merge of a PbSO4 data
 // set with every equivalent and absence against cctbx's merge in two
-// layouts, its reflection file refined by qvrun back to the structure the
+// layouts, the classes of data sets measured without Friedel's law in
+// every form of the reflection file against cctbx's merge with the Friedel
+// mates apart, its reflection file refined by qvrun back to the structure the
 // intensities were calculated from, the console questions answered from a
 // script, and the input it refuses: bad control files, reflections, scales
 // and twin laws.
@@ -157,6 +159,117 @@ TEST(CorrintaProgram, MergesEveryEquivalentAsCctbxInTwoLayoutsAndRejectsTheAbsen
     EXPECT_NE(run.screen.find(" => Number of rejected (absences) reflections:        132"), std::string::npos);
     EXPECT_NE(run.screen.find(" => R-internal for equivalent reflections (%):       0.88"), std::string::npos)
         << run.screen;
+  }
+}
+
+// cctbx's merge of a data set measured without Friedel's law: the classes
+// of equivalents under the group's own operators (the Friedel mates apart
+// in an acentric group), each with its <I> and sigma, and the absences.
+struct Class_Oracle {
+  std::vector<std::pair<double, double>> classes;
+  std::map<Key, std::size_t> class_of;  // every index of every class
+  std::set<Key> absent;
+};
+
+Class_Oracle read_class_oracle(const std::string& name) {
+  Class_Oracle o;
+  for (const std::string& line : lines_of(read_file(std::string(CORRINTA_TEST_DATA) + "/" + name))) {
+    std::istringstream in(line);
+    std::string first;
+    in >> first;
+    if (first == "#") continue;
+    int h, k, l;
+    if (first == "absent") {
+      in >> h >> k >> l;
+      o.absent.insert({h, k, l});
+      continue;
+    }
+    double i, s;
+    int n;
+    in >> k >> l >> i >> s >> n;
+    while (in >> h >> k >> l) o.class_of[{h, k, l}] = o.classes.size();
+    o.classes.push_back({i, s});
+  }
+  return o;
+}
+
+// One data set of each kind, P 21, P 21 21 2 and P 21/c (every equivalent
+// and Friedel mate, with the anomalous scattering of Cl or S at Cu K-alpha),
+// reduced without Friedel's law in each form of the reflection file that
+// gives an index for a class of reflections: every record carries an index
+// of its own class, with that class's intensity and sigma, and each class
+// has one record; an acentric group keeps h and -h apart, the centric one
+// merges them.
+TEST(CorrintaProgram, WithoutFriedelsLawEachFormWritesEveryClassOnceUnderAnIndexOfItsOwn) {
+  struct Data_Set {
+    const char* code;
+    const char* cell;
+    const char* group;
+  };
+  const Data_Set sets[] = {{"p21", "7.76 8.70 10.86 90 102.9 90", "P 1 21 1"},
+                           {"p21212", "8.20 12.40 5.90 90 90 90", "P 21 21 2"},
+                           {"p21c", "6.10 9.30 11.20 90 98.0 90", "P 1 21/c 1"}};
+  struct Form {
+    const char* name;
+    std::string keywords;
+    std::size_t header;  // lines before the records
+  };
+  const Form forms[] = {
+      {"plain", "", 3},
+      {"powder", "POWDER\n", 2},
+      // a second domain by the twofold along a, whose records carry -1 and the domain number 2
+      {"twin", "TWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 1 0 0 0 -1 0 0 0 -1\nTWIN_end\n", 3},
+      // a vector whose satellites were not measured: every record is of a main reflection
+      {"propagation vector", "KVEC 0.5 0 0\n", 5},
+  };
+  for (const Data_Set& d : sets) {
+    const Class_Oracle oracle = read_class_oracle(std::string(d.code) + "_merged.txt");
+    ASSERT_GT(oracle.classes.size(), 290u) << d.code;
+    copy_fixture(std::string(d.code) + "_all.hkl");
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(d.code) + ", " + f.name);
+      write("nf.red", "TITLE " + std::string(d.code) + " without Friedel's law\nINPFIL " + d.code +
+                          "_all.hkl\nOUTFIL nf\nCELL " + d.cell + "\nSPGR " + d.group +
+                          "\nWAVE 1.5418\nHKL_T 0\nSTATI\nNFRDL\n" + f.keywords);
+      const Program_Run run = corrinta({"nf"});
+      ASSERT_EQ(run.status, 0) << run.screen;
+      const std::vector<std::string> lines = lines_of(read_file(scratch_file("nf.int")));
+      ASSERT_GT(lines.size(), f.header);
+      std::vector<int> records(oracle.classes.size(), 0);
+      for (std::size_t n = f.header; n < lines.size(); ++n) {
+        std::istringstream in(lines[n]);
+        int h, k, l, column = 0;
+        double i, s;
+        in >> h >> k >> l;
+        const bool powder = f.name == std::string("powder");
+        if (powder) {
+          in >> column >> i >> s;  // the multiplicity, F and 0.5 sigma / F
+        } else if (f.name == std::string("propagation vector")) {
+          in >> column >> i >> s;  // the arm of the star
+          EXPECT_EQ(column, 0) << lines[n];
+        } else {
+          in >> i >> s >> column;  // the domain, 1 in the plain form
+          if (f.name == std::string("twin") && i == -1.0) {
+            EXPECT_EQ(column, 2) << lines[n];
+            continue;
+          }
+          EXPECT_EQ(column, 1) << lines[n];
+        }
+        ASSERT_FALSE(in.fail()) << lines[n];
+        // a propagation-vector run keeps the absences
+        if (oracle.absent.count({h, k, l}) && f.name == std::string("propagation vector")) continue;
+        const auto found = oracle.class_of.find({h, k, l});
+        ASSERT_NE(found, oracle.class_of.end()) << lines[n];
+        ++records[found->second];
+        const auto [mean, sigma] = oracle.classes[found->second];
+        const double expected_i = powder ? std::sqrt(mean) : mean;
+        const double expected_s = powder ? 0.5 * sigma / expected_i : sigma;
+        // four decimals of single-precision values
+        EXPECT_NEAR(i, expected_i, 5e-5 + 2e-6 * expected_i) << lines[n];
+        EXPECT_NEAR(s, expected_s, 5e-5 + 2e-6 * expected_i) << lines[n];
+      }
+      EXPECT_EQ(std::count(records.begin(), records.end(), 1), static_cast<long>(records.size()));
+    }
   }
 }
 

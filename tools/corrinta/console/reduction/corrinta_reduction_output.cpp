@@ -39,6 +39,17 @@ std::string column_edit(char letter, int w, int d, std::span<const float> values
 
 void reflex(std::string_view text) { ru::write_line(Reflex_Unit, text); }
 
+// The asymmetric-unit index written for the reflection h. The regions hold
+// one reflection of a set of equivalents and their Friedel mates together, so
+// the representative may be -(h R); without Friedel's law, in an acentric
+// group, it then stands for the mates of h, and its negative h R is written,
+// which keeps h and -h apart as the merge kept them.
+vec3<int> asu_index(const vec3<int>& h) {
+  const vec3<int> r = lru::get_hequiv_asu(h, space_group);
+  if (lru::hkl_equivi(h, r, space_group, settings.friedel)) return r;
+  return {-r[0], -r[1], -r[2]};
+}
+
 // The lines that describe the layout of the reflection file, by data type.
 void write_format_description() {
   const char* const items_one_line = " For reading the items: Numor, h k l Int Sigma theta omega chi phi";
@@ -169,7 +180,7 @@ void write_powder_form() {
   const std::string format = "(3i4,i6,2" + column_edit('f', 14, 4, values) + ")";
   for (int i = 1; i <= independent_count; ++i) {
     const Independent_Reflection_Type& g = independent_reflection_table(i);
-    const vec3<int> h = lru::get_hequiv_asu(rounded(raw_reflection_table(g.Ini).hkl), space_group);
+    const vec3<int> h = asu_index(rounded(raw_reflection_table(g.Ini).hkl));
     reflex(rf::format_line(format, h, lru::hkl_multi(h, space_group, settings.friedel), values[2 * (i - 1)],
                            values[2 * (i - 1) + 1]));
   }
@@ -235,7 +246,7 @@ void write_plain_form() {
     } else if (settings.hkl_type == 8) {
       write_flipping_ratio(g, h, first);
     } else {
-      reflex(rf::format_line("(3i4,2" + intensity_edit + ",i5,4f8.2,a)", lru::get_hequiv_asu(h, space_group),
+      reflex(rf::format_line("(3i4,2" + intensity_edit + ",i5,4f8.2,a)", asu_index(h),
                              g.intensity, g.sigma, 1,
                              first.two_theta, first.angle1, first.angle2, first.angle3, dubious_text(g)));
     }
