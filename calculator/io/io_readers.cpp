@@ -63,6 +63,18 @@ void trace(const std::string& text) {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, text);
 }
 
+// A Hermann-Mauguin symbol of a CIF as the group is built from it: "::R"
+// made ":R", a ":H" or " H" of hexagonal axes and what follows it left out,
+// and a blank after the lattice letter (P21/c is P 21/c).
+std::string cif_symbol_edited(std::string symbol) {
+  symbol = calc_shell::replace_string(symbol, "::R", ":R");
+  if (auto p = symbol.find(":H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  if (auto p = symbol.find(" H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  symbol = lsu::trim(symbol);
+  if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+  return symbol;
+}
+
 // The space-group symbol and flag from the group record.
 void take_group_symbol(bool listing) {
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
@@ -578,36 +590,36 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   if (cell_only) return;
 
   // Space group: the Hermann-Mauguin item, else the Hall item, else the
-  // operators; a name the table does not hold gives way to the next source.
+  // symbol of the reference setting, else the operators; a name the table
+  // does not hold gives way to the next source.
   std::string symbol;
   nl = 1;
   lsf::Read_CIF_HM(lines, nl, n, symbol);
-  symbol = calc_shell::replace_string(symbol, "::R", ":R");
-  if (auto p = symbol.find(":H"); p != std::string::npos) symbol = symbol.substr(0, p);
-  if (auto p = symbol.find(" H"); p != std::string::npos) symbol = symbol.substr(0, p);
-  symbol = lsu::trim(symbol);
-  if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+  symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
-  if (!lsu::is_blank(symbol)) {
-    sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    if (built()) {
-      say(" ");
-      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
-    }
-  }
+  // The group of a symbol read from the item, said; false when it gives none.
+  const auto from_symbol = [&](const std::string& text, const char* item) {
+    if (lsu::is_blank(text)) return false;
+    cs::current_space_group = {};
+    sym::Set_SpaceGroup(text, cs::current_space_group);
+    if (!built()) return false;
+    say(" ");
+    say("     >> SPACE GROUP extracted from " + std::string(item) + " CIF field");
+    return true;
+  };
+  from_symbol(symbol, "_symmetry_space_group_name_H-M");
   if (!built()) {
     nl = 1;
     symbol.clear();
     lsf::Read_CIF_Hall(lines, nl, n, symbol);
-    if (!lsu::is_blank(symbol)) {
-      cs::current_space_group = {};
-      sym::Set_SpaceGroup(symbol, cs::current_space_group);
-      if (built()) {
-        say(" ");
-        say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
-      }
-    }
+    from_symbol(symbol, "_symmetry_space_group_name_Hall");
+  }
+  if (!built()) {
+    nl = 1;
+    symbol.clear();
+    lsf::Read_CIF_HM_Ref(lines, nl, n, symbol);
+    from_symbol(cif_symbol_edited(symbol), "_space_group_name_H-M_ref");
   }
   if (!built()) {
     std::vector<std::string> ops(192, std::string(60, ' '));
@@ -616,13 +628,14 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
     cs::nb_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
-    if (n_ops > 0) {
-      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      say("");
-      say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
-          : built()                           ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
-                                              : "     >> Space group can not be deduced from symmetry operators list !!");
-    }
+    if (n_ops > 0)
+      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)),
+                          n_ops, "GEN");
+    say("");
+    say(cs::current_space_group.SG_Num != 0
+            ? "     >> Space group deduced from symmetry operators list !!"
+        : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                  : "     >> Space group can not be deduced from symmetry operators list !!");
   }
   if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
@@ -668,6 +681,21 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   }
   if (lsf::err_strfiles) natoms = 0;
   atoms.natoms = natoms;
+  // Atoms without a space group are no structure: the file is refused rather
+  // than taken for atoms of P 1.
+  if (natoms > 0 && cs::current_space_group.Multiplicity <= 0) {
+    latx_crystal_metrics::Cell_Type c;
+    sym::Space_Group_Type g;
+    lsf::Atom_List_Type a;
+    lsf::init_err_strfiles();
+    lsf::Read_CIF_Crystal(lines, n, c, g, a);
+    const std::string why =
+        lsf::err_strfiles ? lsu::trim(lsu::adjustl(library_message())) : "no symbol or operators give a group";
+    write_screen_and_log("");
+    write_screen_and_log("  > No space group in " + lsu::trim(file_name) + ": " + why);
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
   if (natoms == 0) {
     cs::nb_atoms = 0;
     say("");

@@ -53,12 +53,6 @@ bool between_quotes(std::string& value, char q) {
 // Removes a pair of single (else double) quotes; false when there is none.
 bool unquote(std::string& value) { return between_quotes(value, '\'') || between_quotes(value, '"'); }
 
-// True for the placeholder values "?" and "#".
-bool placeholder(std::string_view value) {
-  const std::string v = lsu::trim(value);
-  return v == "?" || v == "#";
-}
-
 // The setting suffix of a Hermann-Mauguin symbol brought to ":1", ":R" or
 // nothing; a suffix written after a colon stays as it is.
 std::string normalise_setting(const std::string& symbol) {
@@ -83,34 +77,94 @@ std::string normalise_setting(const std::string& symbol) {
   }
 }
 
-// The Hermann-Mauguin symbol as Read_CIF_HM reads it, the raw value held in width characters.
-std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, int width) {
+// The value of an item as CIF writes it (quoted or not, on its line or a
+// later one, a text field, a loop's first row), its lines joined by blanks;
+// blank for the unknown "?" and inapplicable "." and when the item is absent.
+// n_ini moves to the item's line when it is found. A value that runs on into
+// other words of its line (a value holding blanks written without quotes)
+// is not read: unread is set.
+struct Item_Text {
+  bool found = false;
+  bool unread = false;
+  std::string text;
+};
+
+Item_Text item_text(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
+  Item_Text r;
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, item);
+  if (it.line == 0) return r;
+  n_ini = it.line;
+  r.found = true;
+  if (!it.has_value) return r;
+  if (it.run_on) {
+    r.unread = true;
+    return r;
+  }
+  std::string text = it.value.text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  text = lsu::trim(lsu::adjustl(text));
+  if (text != "?" && text != ".") r.text = text;
+  return r;
+}
+
+// The first of the items that gives a value, searched from n_ini; n_ini
+// moves to the line of the item read last.
+std::string first_text(std::span<const std::string> lines, int& n_ini, int n_end,
+                       std::initializer_list<std::string_view> items) {
+  for (std::string_view item : items)
+    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) return v.text;
+  return "";
+}
+
+// The values written after the item name on its line, up to a comment, joined by blanks.
+std::string written_after(std::span<const std::string> lines, int n_ini, int n_end, std::string_view item) {
+  std::string rest;
+  detail::find_cif_item(lines, n_ini, n_end, item, rest);
+  std::vector<detail::Cif_Word> words;
+  detail::cif_words(rest, words);
+  std::string text;
+  for (const detail::Cif_Word& w : words) text += (text.empty() ? "" : " ") + w.text;
+  return text;
+}
+
+// The value of a descriptive item (a name, a formula): as item_text reads
+// it, and a value holding blanks written without quotes whole.
+std::string descriptive_text(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
+  const Item_Text v = item_text(lines, n_ini, n_end, item);
+  return v.unread ? written_after(lines, n_ini, n_end, item) : v.text;
+}
+
+constexpr std::string_view hm_item = "_symmetry_space_group_name_H-M";
+constexpr std::string_view hm_alt_item = "_space_group_name_H-M_alt";
+constexpr std::string_view hm_ref_item = "_space_group_name_H-M_ref";
+constexpr std::string_view hall_item = "_symmetry_space_group_name_Hall";
+constexpr std::string_view hall_new_item = "_space_group_name_Hall";
+
+// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
+std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
   int first = n_ini;
-  std::string value = item_value(lines, first, n_end, "_symmetry_space_group_name_H-M", false, width);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_space_group_name_H-M_alt", true, width);
-  if (placeholder(value) || !unquote(value)) return "";
-  return normalise_setting(value);
+  std::string value = item_text(lines, first, n_end, hm_item).text;
+  if (value.empty()) value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  return value.empty() ? value : normalise_setting(value);
 }
 
-// The Hall symbol as Read_CIF_Hall reads it, the raw value held in width characters.
-std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end, int width) {
-  std::string value = item_value(lines, n_ini, n_end, "_symmetry_space_group_name_Hall", true, width);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_space_group_name_Hall", true, width);
-  if (placeholder(value) || !unquote(value)) return "";
-  return value;
+// The Hermann-Mauguin symbol of the reference setting, as Read_CIF_HM_Ref reads it.
+std::string hm_ref_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+  const std::string value = item_text(lines, n_ini, n_end, hm_ref_item).text;
+  return value.empty() ? value : normalise_setting(value);
 }
 
-// The space-group symbol a block writes, before quotes are removed: the
-// value of the first of the Hermann-Mauguin and Hall items that holds one
-// other than "?" or "#"; blank when none does.
-std::string written_symbol(std::span<const std::string> lines, int n_first, int n_last) {
-  for (const auto& [item, next_line] : {std::pair{"_symmetry_space_group_name_H-M", false},
-                                        {"_space_group_name_H-M_alt", true},
-                                        {"_symmetry_space_group_name_Hall", true},
-                                        {"_space_group_name_Hall", true}}) {
+// The Hall symbol as Read_CIF_Hall reads it.
+std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item});
+}
+
+// The space-group symbol a block writes that could not be read as one value
+// (blanks and no quotes), as written after its item name; blank when none.
+std::string unread_symbol(std::span<const std::string> lines, int n_first, int n_last) {
+  for (std::string_view item : {hm_item, hm_alt_item, hall_item, hall_new_item, hm_ref_item}) {
     int n = n_first;
-    const std::string value = lsu::trim(lsu::adjustl(item_value(lines, n, n_last, item, next_line)));
-    if (!value.empty() && !placeholder(value)) return value;
+    if (item_text(lines, n, n_last, item).unread) return written_after(lines, n_first, n_last, item);
   }
   return "";
 }
@@ -448,27 +502,33 @@ bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg
 }
 
 // The space group of a data block. Its symbol is the Hermann-Mauguin symbol
-// (in the spaced form of the settings table), else the Hall symbol. When the
-// block lists operators they decide: their group is used unless every one of
-// them belongs to the symbol's group (the list is that group's, or only part
-// of it, as the identity alone or the operators without the centring
+// (in the spaced form of the settings table), else the Hall symbol, else the
+// Hermann-Mauguin symbol of the reference setting. When the block lists
+// operators they decide: their group is used unless every one of them
+// belongs to the symbol's group (the list is that group's, or only part of
+// it, as the identity alone or the operators without the centring
 // translations), in which case the symbol's group is. A symbol that names a
 // different group does not count against the operators. False, with the
 // error state set, when no group can be built.
 bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
   int n = n_first;
-  const std::string hm = lsu::trim(hm_symbol(lines, n, n_last, 20));
+  const std::string hm = lsu::trim(hm_symbol(lines, n, n_last));
   std::string symbol;
   if (hm.empty() || !Spaced_HM_Symbol(hm, symbol)) {
     n = n_first;
-    symbol = lsu::trim(hall_symbol(lines, n, n_last, 20));
+    symbol = lsu::trim(hall_symbol(lines, n, n_last));
   }
+  n = n_first;
+  const std::string ref = symbol.empty() ? lsu::trim(hm_ref_symbol(lines, n, n_last)) : std::string();
+  if (symbol.empty() && !Spaced_HM_Symbol(ref, symbol)) symbol.clear();
   const Symmetry_Rows rows = symmetry_rows(lines, n_first, n_last);
   if (rows.ops.empty()) {
     if (!symbol.empty()) return detail::build_group(symbol, spg);
-    if (!hm.empty()) return detail::failure(" => Unknown space-group symbol: " + hm);
-    if (const std::string written = written_symbol(lines, n_first, n_last); !written.empty())
-      return detail::failure(" => Space-group symbol not read (a symbol is read only in quotes): " + written);
+    if (!hm.empty() || !ref.empty())
+      return detail::failure(" => Unknown space-group symbol: " + (hm.empty() ? ref : hm));
+    if (const std::string written = unread_symbol(lines, n_first, n_last); !written.empty())
+      return detail::failure(" => Space-group symbol not read (a symbol holding blanks is read only in quotes): " +
+                             written);
     return detail::failure(" => No Space Group/No Symmetry information in this file ");
   }
   Space_Group_Type named;
@@ -543,10 +603,8 @@ void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, st
 }
 
 void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end, std::string& name) {
-  std::string value = item_value(lines, n_ini, n_end, "_chemical_name_common", false);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_chemical_name_systematic", false);
-  if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") value.clear();
-  unquote(value);
+  std::string value = descriptive_text(lines, n_ini, n_end, "_chemical_name_common");
+  if (value.empty()) value = descriptive_text(lines, n_ini, n_end, "_chemical_name_systematic");
   lsu::set_text(name, value);
 }
 
@@ -586,11 +644,17 @@ void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end,
 }
 
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, value_width));
+  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end));
 }
 
 void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  const std::string value = hm_symbol(lines, n_ini, n_end, value_width);
+  const std::string value = hm_symbol(lines, n_ini, n_end);
+  std::string spaced;
+  lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
+}
+
+void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
+  const std::string value = hm_ref_symbol(lines, n_ini, n_end);
   std::string spaced;
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }

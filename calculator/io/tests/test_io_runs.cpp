@@ -749,3 +749,81 @@ TEST(IoRuns, GroupWithoutTableSymbolIsWrittenByItsOperators) {
     EXPECT_EQ(suite_testing::read_file("screen.txt").find("Erroneous"), std::string::npos) << c.name;
   }
 }
+
+namespace {
+
+// A CIF of a cell of 8.48 x 5.398 x 6.958 A, the symmetry lines given, and two atoms.
+std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
+  return "data_x\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+         symmetry +
+         (with_atoms ? "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nPb1 Pb 0.1882 0.25 0.167 0.01\n"
+                       "O3 O 0.085 0.026 0.806 0.01\n"
+                     : "");
+}
+
+}  // namespace
+
+// A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
+// stand on the line after its name; a line beginning with "#" is a comment),
+// the symbol of the reference setting when no other gives the group; atoms
+// whose file gives no group are refused, naming the file, where they were
+// taken for atoms of P 1 and written to a CFL file without SPGR; a cell
+// without a group is listed with the line that no operators give one. The
+// groups are gemmi's readings of the same files (62 P n m a, 14 P 1 21/c 1).
+TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
+  const struct {
+    const char* name;
+    std::string cif;
+    int status;
+    std::vector<std::string> shown, absent;
+    const char* spgr;  // the SPGR line of the CFL file written, empty for none
+  } cases[] = {
+      {"unquoted", cif_of("_symmetry_space_group_name_H-M Pnma\n"), 0,
+       {"     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field\n", "  . SPACE GROUP: P n m a\n",
+        "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
+       {"Unknown"}, "SPGR P n m a"},
+      {"reference setting", cif_of("_space_group_name_H-M_ref\n  Pnma\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_H-M_ref CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"Unknown"}, "SPGR P n m a"},
+      {"comment", cif_of("# _symmetry_space_group_name_H-M 'P n m a'\n_symmetry_space_group_name_Hall\n'-P 2ybc'\n"), 0,
+       {"  . SPACE GROUP: P 1 21/c 1\n"}, {"P n m a"}, "SPGR P 1 21/c 1"},
+      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 1,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        "  > No space group in x.cif: Space-group symbol not read (a symbol holding blanks is read only in quotes): "
+        "P n m a\n",
+        " > Program will be stopped\n"},
+       {"CFL file has been created"}, ""},
+      {"no group", cif_of(""), 1,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
+       {"CFL file has been created"}, ""},
+      {"cell alone", cif_of("", false), 0,
+       {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
+        "     >> Space group can not be deduced from symmetry operators list !!\n   \n"
+        "       >> Unknown space group !!\n",
+        "  > No atoms founded in the CIF file !\n"},
+       {"No space group in"}, ""},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << c.cif;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n") != 0, c.status != 0) << c.name;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.name << ": " << text << "\n" << screen;
+    for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.name << ": " << text;
+    if (*c.spgr == '\0') {
+      if (fs::exists("x_CIF.CFL")) {
+        EXPECT_EQ(suite_testing::read_file("x_CIF.CFL").find("ATOM"), std::string::npos) << c.name;
+      }
+      continue;
+    }
+    const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+    EXPECT_NE(cfl.find(std::string("\n") + c.spgr + "\n"), std::string::npos) << c.name << "\n" << cfl;
+    EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
+              sym_check::operator_set(sym_check::group_of_file("x.cif")))
+        << c.name;
+  }
+}

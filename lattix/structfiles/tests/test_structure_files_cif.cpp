@@ -90,12 +90,49 @@ TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {
                         Case{"_symmetry_space_group_name_H-M ?", ""}, Case{"_symmetry_space_group_name_H-M P 1", ""}})
     EXPECT_EQ(hm_of(c.line), c.symbol) << c.line;
 
+  // A value as CIF writes it: without quotes when it holds no blank, after
+  // its name or on a later line, as a text field, in the first row of a loop;
+  // a line beginning with "#" is a comment.
+  struct Written {
+    std::vector<std::string> lines;
+    const char* symbol;
+  };
+  const Written written[] = {
+      {lines_of({"_symmetry_space_group_name_H-M Pnma"}), "P n m a"},
+      {lines_of({"_symmetry_space_group_name_H-M P21/c   # monoclinic"}), "P 21/c"},
+      {lines_of({"_SYMMETRY_SPACE_GROUP_NAME_H-M", "", "  'P 1 21/c 1'"}), "P 1 21/c 1"},
+      {lines_of({"_space_group_name_H-M_alt", ";", "F d -3 m :1", ";"}), "F d -3 m:1"},
+      {lines_of({"loop_", "_space_group_id", "_space_group_name_H-M_alt", "1 'I 41/a m d'"}), "I 41/a m d"},
+      {lines_of({"# _symmetry_space_group_name_H-M 'P n m a'", "_space_group_name_H-M_alt C2/c"}), "C 2/c"},
+      {lines_of({"_symmetry_space_group_name_H-M_xyz Pnma"}), ""},  // another item
+      {lines_of({"_symmetry_space_group_name_H-M", "_cell_length_a 5"}), ""},  // no value
+      {lines_of({"_symmetry_space_group_name_H-M P 21/c"}), ""},  // blanks without quotes: no single value
+      {lines_of({"_symmetry_space_group_name_H-M ."}), ""},
+  };
+  for (const Written& w : written) {
+    std::string symbol(20, ' ');
+    int n = 1;
+    sf::Read_CIF_HM(w.lines, n, static_cast<int>(w.lines.size()), symbol);
+    EXPECT_EQ(lsu::trim(symbol), w.symbol) << w.lines[0];
+  }
+  std::string ref(20, ' ');
+  int at = 1;
+  const auto ref_lines = lines_of({"_cell_length_a 5", "_space_group_name_H-M_ref", "Pnma"});
+  sf::Read_CIF_HM_Ref(ref_lines, at, 3, ref);
+  EXPECT_EQ(lsu::trim(ref), "P n m a");
+  EXPECT_EQ(at, 2);
+
   std::string hall(16, ' ');
   int n = 1;
   sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall -P 2ybc"}), n, 1, hall);
   EXPECT_EQ(lsu::trim(hall), "");
   sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall", "'-P 2ybc'"}), n, 2, hall);
   EXPECT_EQ(lsu::trim(hall), "-P 2ybc");
+  // The whole symbol, whatever its length, the width of the caller's text aside.
+  std::string long_hall(40, ' ');
+  n = 1;
+  sf::Read_CIF_Hall(lines_of({"_space_group_name_Hall '-P 2ac 2n (-10 -11 -7)'"}), n, 1, long_hall);
+  EXPECT_EQ(lsu::trim(long_hall), "-P 2ac 2n (-10 -11 -7)");
 }
 
 TEST(CifItems, FormulaNamesTitleLambdaZ) {
@@ -150,6 +187,13 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   sf::Read_CIF_ChemName(lines_of({"_chemical_name_systematic 'silicon dioxide'"}), n, 1, text);
   EXPECT_EQ(lsu::trim(text), "silicon dioxide");
   n = 1;
+  sf::Read_CIF_ChemName(lines_of({"_chemical_name_common ?", "_chemical_name_systematic", ";", "lead sulfate", ";"}),
+                        n, 5, text);
+  EXPECT_EQ(lsu::trim(text), "lead sulfate");
+  n = 1;
+  sf::Read_CIF_ChemName(lines_of({"_chemical_name_common rutile ore  # a name of blanks left unquoted"}), n, 1, text);
+  EXPECT_EQ(lsu::trim(text), "rutile ore");
+  n = 1;
   sf::Read_CIF_Title(lines_of({"_publ_section_title", ";", " The title", ";"}), n, 4, text);
   EXPECT_EQ(lsu::trim(text), "The title");
   n = 1;
@@ -164,8 +208,9 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   EXPECT_FLOAT_EQ(lambda, 0.71073f);
   int z = 0;
   n = 1;
-  sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4"}), n, 1, z);  // a "#" comment line is searched
-  EXPECT_EQ(z, 4);
+  sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4", "_cell_formula_units_Z 8"}), n, 2, z);  // a comment is no item
+  EXPECT_EQ(z, 8);
+  EXPECT_EQ(n, 2);
 }
 
 // A number of formula units that no int holds is taken as none.

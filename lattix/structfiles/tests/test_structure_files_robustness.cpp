@@ -173,9 +173,11 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
        "do not form a group"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x,y,w'"}), "x,y,w"},
       {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"},
-      // a symbol is read only in quotes; the message names the one written
-      {cif_with({"_symmetry_space_group_name_H-M P21/c"}), "P21/c"},
-      {cif_with({"_space_group_name_H-M_alt", "Pnma"}), "Pnma"},
+      // a symbol of blanks is read only in quotes; the message names the one written
+      {cif_with({"_symmetry_space_group_name_H-M P 21/c"}),
+       "Space-group symbol not read (a symbol holding blanks is read only in quotes): P 21/c"},
+      {cif_with({"_symmetry_space_group_name_Hall -P 2ybc # P 21/c"}), "-P 2ybc"},
+      {cif_with({"_space_group_name_H-M_ref 'Qx 9'"}), "Unknown space-group symbol: Qx 9"},
       {cif_with({"_symmetry_space_group_name_H-M ?"}), "No Space Group/No Symmetry information"}};
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);
