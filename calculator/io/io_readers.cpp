@@ -13,6 +13,7 @@
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
+#include "calc_elements.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
@@ -667,6 +668,23 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   nl = 1;
   lsf::Read_CIF_Formula(lines, nl, n, n_species, species);
   n_species = std::min(n_species, 15);
+  // The formula only describes the structure: one that does not read, or
+  // names a species that is no element, is passed over with a word and the
+  // species come from the atoms.
+  calc_elements::fill_element_names_and_weights();
+  std::string unknown;
+  for (int j = 0; j < n_species && unknown.empty(); ++j) {
+    const std::string symbol = lsu::trim(species[std::size_t(j)]);
+    if (calc_elements::match_symbol(symbol) == 0) unknown = symbol;
+  }
+  if (!lsf::CIF_Formula_Fault.empty() || !unknown.empty()) {
+    say("");
+    say("  > _chemical_formula_sum of " + lsu::trim(file_name) +
+        (unknown.empty() ? ", '" + lsf::CIF_Formula_Fault + "', does not read"
+                         : " names " + unknown + ", which is no element") +
+        ": the species are taken from the atoms");
+    n_species = 0;
+  }
 
   lsf::Atom_List_Type atoms;
   int natoms = 0;

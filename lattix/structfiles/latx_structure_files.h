@@ -261,9 +261,20 @@ void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end
 // The words of a formula, a count that stands alone after a symbol joined to
 // it: "Fe", "6.10", "Si8" give "Fe6.10", "Si8" (older files wrote counts apart).
 std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words);
-// Species and counts of the quoted _chemical_formula_sum; counts only when the span is given.
+// Species and counts of _chemical_formula_sum, each species once (its counts
+// added) in the order it first appears; counts only when the span is given.
+// Words of a symbol and a count ("C12 H10 N2 O", a count apart after its
+// symbol joined to it), symbols run together ("SiO2") and groups in
+// parentheses with an optional multiplier after them ("V (O2 H)", "Ca3 (P
+// O4)2") are read. A formula that does not read so gives no species and is
+// kept in CIF_Formula_Fault.
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts = {});
+// Blank, or the formula of the last Read_CIF_Formula when it did not read.
+inline std::string CIF_Formula_Fault;
+// The species and counts of a formula text as Read_CIF_Formula reads it;
+// false, with none, for a formula that does not read.
+bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::string, float>>& species);
 // The Hall symbol (_symmetry_space_group_name_Hall, else _space_group_name_Hall);
 // one holding blanks is read only in quotes.
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol);

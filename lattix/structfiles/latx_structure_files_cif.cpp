@@ -4,6 +4,7 @@
 // operators, and its atoms completed.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -186,19 +187,94 @@ bool single_item_number(std::span<const std::string> lines, int& n_ini, int n_en
   return true;
 }
 
-// Symbol and count of one formula word: one or two letters, then an optional number.
-void formula_word(const std::string& word, std::string& symbol, float& count) {
-  const int n = lsu::len_trim(word);
-  const bool two_letters = n >= 2 && std::isalpha(static_cast<unsigned char>(word[1]));
-  const int symbol_length = two_letters ? 2 : 1;
-  lsu::set_text(symbol, word.substr(0, static_cast<std::size_t>(symbol_length)));
-  count = 1.0f;
-  if (n <= symbol_length) return;
-  std::array<float, 2> reals{};
-  std::array<int, 2> ints{};
-  int k = 0;
-  lsu::getnum(word.substr(static_cast<std::size_t>(symbol_length)), reals, ints, k);
-  if (k == 1) count = reals[0];
+// A count written as digits with at most one decimal point ("2", "0.5", ".9").
+bool formula_count(std::string_view text, float& count) {
+  if (text.empty() || std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
+  const auto digit_or_point = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+  if (!std::all_of(text.begin(), text.end(), digit_or_point)) return false;
+  const std::string padded = text.front() == '.' ? "0" + std::string(text) : std::string(text);
+  const auto [end, fault] = std::from_chars(padded.data(), padded.data() + padded.size(), count);
+  return fault == std::errc() && end == padded.data() + padded.size() && std::isfinite(count);
+}
+
+using Species_Counts = std::vector<std::pair<std::string, float>>;
+
+// The species of one formula word: one or two letters and an optional count
+// ("Si8", "FE2", "O"), else symbols run together, each a capital and an
+// optional small letter with its optional count ("SiO2", "H2O"). False for
+// a word that reads neither way.
+bool formula_word(std::string_view word, Species_Counts& out) {
+  const auto letter = [&](std::size_t i) {
+    return i < word.size() && std::isalpha(static_cast<unsigned char>(word[i]));
+  };
+  float count = 1.0f;
+  const std::size_t head = letter(1) ? 2 : 1;
+  if (letter(0) && (word.size() == head || formula_count(word.substr(head), count))) {
+    out.emplace_back(std::string(word.substr(0, head)), count);
+    return true;
+  }
+  for (std::size_t i = 0; i < word.size();) {
+    if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+    std::size_t j = i + 1;
+    if (j < word.size() && std::islower(static_cast<unsigned char>(word[j]))) ++j;
+    std::size_t k = j;
+    while (k < word.size() && (std::isdigit(static_cast<unsigned char>(word[k])) || word[k] == '.')) ++k;
+    count = 1.0f;
+    if (k > j && !formula_count(word.substr(j, k - j), count)) return false;
+    out.emplace_back(std::string(word.substr(i, j - i)), count);
+    i = k;
+  }
+  return true;
+}
+
+// The species and counts of a sum formula, each species once with its
+// counts added, in the order they first appear: words of a symbol and its
+// count (a count written apart after its symbol joins it, as older files
+// wrote them), symbols run together, and groups in parentheses, each with
+// the multiplier written right after its closing parenthesis ("V (O2 H)",
+// "Ca3 (P O4)2"). False for a text that does not read so.
+bool formula_species(std::string_view text, Species_Counts& species) {
+  std::vector<Species_Counts> open(1);
+  std::vector<std::string> words;
+  const auto flush = [&]() {
+    for (const std::string& w : CIF_Formula_Words(words))
+      if (!formula_word(w, open.back())) return false;
+    words.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (c == '(') {
+      if (!flush()) return false;
+      open.emplace_back();
+      ++i;
+    } else if (c == ')') {
+      if (!flush() || open.size() < 2) return false;
+      std::size_t j = ++i;
+      while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) ++j;
+      float multiplier = 1.0f;
+      if (j > i && !formula_count(text.substr(i, j - i), multiplier)) return false;
+      i = j;
+      Species_Counts group = std::move(open.back());
+      open.pop_back();
+      for (auto& [symbol, count] : group) open.back().emplace_back(symbol, count * multiplier);
+    } else {
+      const std::size_t from = i;
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '(' && text[i] != ')') ++i;
+      words.emplace_back(text.substr(from, i - from));
+    }
+  }
+  if (!flush() || open.size() != 1) return false;
+  species.clear();
+  for (const auto& [symbol, count] : open.front()) {
+    const auto same = std::find_if(species.begin(), species.end(),
+                                   [&](const auto& s) { return lsu::u_case(s.first) == lsu::u_case(symbol); });
+    if (same != species.end()) same->second += count;
+    else species.emplace_back(symbol, count);
+  }
+  return !species.empty();
 }
 
 // The data-block start table: entries 1..21; false (with the error set) for
@@ -623,24 +699,27 @@ std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words) {
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts) {
   n_species = 0;
+  CIF_Formula_Fault.clear();
   for (std::string& s : species) lsu::set_text(s, "");
   std::fill(counts.begin(), counts.end(), 0.0f);
-  std::string value = lsu::adjustl(item_value(lines, n_ini, n_end, "_chemical_formula_sum", true));
-  if (value.starts_with('?') || !unquote(value)) return;
-  // A word list that holds every word of the formula (a word and its blank
-  // take two characters at least): a formula of more than fifteen species is
-  // read whole, as far as the caller's arrays reach.
-  std::vector<std::string> given(value.size() / 2 + 1, blanks(10));
-  int nw = 0;
-  lsu::getword(value, given, nw);
-  const std::size_t read = static_cast<std::size_t>(std::clamp(nw, 0, static_cast<int>(given.size())));
-  const std::vector<std::string> words = CIF_Formula_Words(std::span<const std::string>(given).first(read));
-  n_species = std::min(static_cast<int>(words.size()), static_cast<int>(species.size()));
-  for (int k = 0; k < n_species; ++k) {
-    float count = 1.0f;
-    formula_word(words[static_cast<std::size_t>(k)], species[static_cast<std::size_t>(k)], count);
-    if (static_cast<std::size_t>(k) < counts.size()) counts[static_cast<std::size_t>(k)] = count;
+  const std::string value = descriptive_text(lines, n_ini, n_end, "_chemical_formula_sum");
+  if (value.empty()) return;
+  Species_Counts read;
+  if (!formula_species(value, read)) {
+    CIF_Formula_Fault = value;
+    return;
   }
+  n_species = std::min(static_cast<int>(read.size()), static_cast<int>(species.size()));
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n_species); ++k) {
+    lsu::set_text(species[k], read[k].first);
+    if (k < counts.size()) counts[k] = read[k].second;
+  }
+}
+
+bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::string, float>>& species) {
+  if (formula_species(text, species)) return true;
+  species.clear();
+  return false;
 }
 
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {

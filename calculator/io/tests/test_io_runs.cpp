@@ -153,8 +153,10 @@ TEST(IoRuns, CifZThatIsNoNumberOfFormulaUnitsIsNotTaken) {
 
 // The formula in every form the field's programs write: the dictionary's,
 // with or without a count of 1, whole counts with decimals, fractional counts,
-// and the count written apart from its symbol by older files of this suite.
-// A species that is no element, or a count with no species, is refused.
+// and the count written apart from its symbol by older files of this suite,
+// and groups in parentheses. The formula only describes the structure: a
+// species that is no element, or a formula that does not read, is said and
+// the species and weight are those of the atoms (O4 Pb S in the cell of Z 4).
 TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
   const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
   const struct {
@@ -167,8 +169,18 @@ TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
       {"'O 4.00 Pb S 1.0'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
       {"'O2 Pb0.5 S0.50'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
       {"'O 2.00 Pb 0.50 S0.5'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
-      {"'O4 Pb S Xx'", {"   !!! Xx: incorrect atomic symbol !!\n", "  >> Molecular weight: unknown"}, {"WRONG"}, 1},
-      {"'4 O Pb S'", {"   ... WRONG CHEMICAL FORMULA ...\n"}, {"  >> Molecular weight:   "}, 1},
+      {"'Pb (S O4)'", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'Pb0.5 (S O2)2'",
+       {"  >> Molecular formula:  Pb0.5 S2 O4\n", "  >> Molecular weight:   231.72\n"},
+       {"!!!", "WRONG"}},
+      {"'O4 Pb S Xx'",
+       {"   > _chemical_formula_sum of pbso4.cif names Xx, which is no element: the species are taken from the atoms\n",
+        "  >> Molecular weight:   303.26\n"},
+       {"!!!", "WRONG", "unknown"}},
+      {"'4 O Pb S'",
+       {"   > _chemical_formula_sum of pbso4.cif, '4 O Pb S', does not read: the species are taken from the atoms\n",
+        "  >> Molecular weight:   303.26\n"},
+       {"!!!", "WRONG"}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -825,5 +837,37 @@ TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
     EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
               sym_check::operator_set(sym_check::group_of_file("x.cif")))
         << c.name;
+  }
+}
+
+// The formula only describes the structure: 'V (O2 H)' reads as V O2 H, and
+// one that names no element, or does not read, is said and the species are
+// the atoms', where the run failed and the CFL file was not kept.
+TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
+  const struct {
+    const char* formula;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"'V (O2 H)'", {"  >> Molecular formula:  V O2 H\n", "  >> Molecular weight:    83.95\n"}},
+      {"'V Xq2 H'",
+       {"  > _chemical_formula_sum of x.cif names Xq, which is no element: the species are taken from the atoms\n",
+        "  >> Molecular formula:  V4 O8 H4\n"}},
+      {"'V (O2 H'", {"  > _chemical_formula_sum of x.cif, 'V (O2 H', does not read: the species are taken from the atoms\n"}},
+  };
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "V -0.0519 0.1424 0.25\nO1 0.293 0.1999 0.25\nO2 -0.2063 -0.0484 0.25\nH 0.39 0.16 0.25\n";
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << "data_m\n_chemical_formula_sum " << c.formula
+                           << "\n_cell_length_a 4.9\n_cell_length_b 9.4\n_cell_length_c 3.0\n"
+                              "_symmetry_space_group_name_H-M 'P b n m'\n"
+                           << atoms;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.formula;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.formula << ": " << text << "\n" << screen;
+    EXPECT_EQ(screen.find("!!!"), std::string::npos) << c.formula << "\n" << screen;
+    EXPECT_NE(screen.find("  >> x_CIF.CFL file has been created."), std::string::npos) << c.formula << "\n" << screen;
+    EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P b n m\n"), std::string::npos) << c.formula;
   }
 }

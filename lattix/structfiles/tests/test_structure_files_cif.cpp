@@ -148,8 +148,38 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
     EXPECT_EQ(species[k], expect[k].first);
     EXPECT_FLOAT_EQ(counts[k], expect[k].second);
   }
-  sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum SiO2"}), n, 1, ns, species);
-  EXPECT_EQ(ns, 0);
+  // Formulas as they are written: without quotes, symbols run together,
+  // groups in parentheses with their multipliers, a species written twice
+  // (its counts added); one that does not read gives no species.
+  struct Formula {
+    const char* item;
+    std::vector<std::pair<std::string, float>> species;
+  };
+  const Formula formulas[] = {
+      {"_chemical_formula_sum SiO2", {{"Si", 1}, {"O", 2}}},
+      {"_chemical_formula_sum 'V (O2 H)'", {{"V", 1}, {"O", 2}, {"H", 1}}},
+      {"_chemical_formula_sum 'Ca3 (P O4)2'", {{"Ca", 3}, {"P", 2}, {"O", 8}}},
+      {"_chemical_formula_sum '(Fe6.1 Mg.9) Si8 O23.5 (F.5 H1.5)'",
+       {{"Fe", 6.1f}, {"Mg", 0.9f}, {"Si", 8}, {"O", 23.5f}, {"F", 0.5f}, {"H", 1.5f}}},
+      {"_chemical_formula_sum 'Cu (N H3)4 (S O4) (H2 O)'", {{"Cu", 1}, {"N", 4}, {"H", 14}, {"S", 1}, {"O", 5}}},
+      {"_chemical_formula_sum 'H2O'", {{"H", 2}, {"O", 1}}},
+      {"_chemical_formula_sum 'V (O2 H'", {}},
+      {"_chemical_formula_sum 'V O2) H'", {}},
+      {"_chemical_formula_sum '4 O Pb S'", {}},
+      {"_chemical_formula_sum ?", {}},
+  };
+  for (const Formula& f : formulas) {
+    std::array<std::string, 15> got;
+    std::array<float, 15> got_counts{};
+    n = 1;
+    sf::Read_CIF_Formula(lines_of({f.item}), n, 1, ns, got, got_counts);
+    ASSERT_EQ(ns, static_cast<int>(f.species.size())) << f.item;
+    for (std::size_t k = 0; k < f.species.size(); ++k) {
+      EXPECT_EQ(lsu::trim(got[k]), f.species[k].first) << f.item;
+      EXPECT_FLOAT_EQ(got_counts[k], f.species[k].second) << f.item;
+    }
+    EXPECT_EQ(sf::CIF_Formula_Fault.empty(), ns > 0 || std::string(f.item).ends_with('?')) << f.item;
+  }
   // Fractional counts, and counts apart from their symbols as older files wrote them.
   for (const char* sum : {"'F0.5 Fe6.1 Si8'", "'F 0.50 Fe 6.10 Si8'"}) {
     const std::string item = std::string("_chemical_formula_sum ") + sum;

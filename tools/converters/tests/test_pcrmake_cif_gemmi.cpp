@@ -106,13 +106,14 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // disordered pair and half-occupied sites; a mineral whose anisotropic loop
 // comes before its atom sites, with mixed Fe/Mg sites; and files that were
 // refused or read as another group: a symbol without quotes (Pnma), the
-// symbol of the reference setting alone and a monoclinic file whose comments
-// name an orthorhombic symbol.
+// symbol of the reference setting alone, a monoclinic file whose comments
+// name an orthorhombic symbol, and a sum formula in parentheses.
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
        {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
-        "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif"}) {
+        "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
+        "robustness/cif_formula_in_parentheses.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
