@@ -598,6 +598,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   lsf::Read_CIF_HM(lines, nl, n, symbol);
   symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
+  bool from_operators = false;
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   // The group of a symbol read from the item, said; false when it gives none.
   const auto from_symbol = [&](const std::string& text, const char* item) {
@@ -629,20 +630,27 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
     cs::nb_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
-    if (n_ops > 0)
-      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)),
-                          n_ops, "GEN");
+    // Operators that do not form a group are completed as every structure-file reader completes them.
+    std::string note;
+    lsf::init_err_strfiles();
+    if (n_ops > 0 &&
+        !lsf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n_ops)), cs::current_space_group,
+                                  note))
+      cs::current_space_group = {};
+    lsf::init_err_strfiles();
+    from_operators = true;
     say("");
     say(cs::current_space_group.SG_Num != 0
             ? "     >> Space group deduced from symmetry operators list !!"
         : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
                   : "     >> Space group can not be deduced from symmetry operators list !!");
+    if (!note.empty()) say(note);
   }
   if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
-  if (cs::current_space_group.Multiplicity > 0) {
+  if (cs::current_space_group.Multiplicity > 0 && !from_operators) {
     std::vector<std::string> ops(192, std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
@@ -652,12 +660,15 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::Atom_List_Type a;
     lsf::init_err_strfiles();
     if (n_ops > 0) lsf::Read_CIF_Crystal(lines, n, c, by_operators, a);
-    if (n_ops > 0 && !lsf::err_strfiles && by_operators.SG_Num != 0 &&
-        lsu::trim(by_operators.Hall_Symb) != lsu::trim(cs::current_space_group.Hall_Symb)) {
+    const bool read = n_ops > 0 && !lsf::err_strfiles;
+    const bool same = read && lsu::trim(by_operators.Hall_Symb) == lsu::trim(cs::current_space_group.Hall_Symb);
+    if (read && !same && by_operators.SG_Num != 0) {
       cs::current_space_group = by_operators;
       say("");
       say("     >> Space group deduced from symmetry operators list !!");
     }
+    // How operators that do not form a group were taken, when their reading gave the group held.
+    if (read && (same || by_operators.SG_Num != 0) && !lsf::CIF_Group_Note.empty()) say(lsf::CIF_Group_Note);
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);

@@ -98,6 +98,9 @@ struct Labelled_Point_List {
 
 inline bool err_strfiles = false;                // the last failing routine set it
 inline std::string err_strfiles_mess(150, ' ');  // its message, blank-padded to 150
+// Blank, or what the CIF crystal reader did with the symmetry operators of the
+// block it read last when they did not form a group (the group it used), one line.
+inline std::string CIF_Group_Note;
 // The line of each of the six cell items (_cell_length_a ... _cell_angle_gamma)
 // of the block that the CIF crystal reader read last; 0 for an item not given.
 inline std::array<int, 6> CIF_Cell_Lines{};
@@ -296,17 +299,27 @@ void Read_CIF_Title(std::span<const std::string> lines, int& n_ini, int n_end, s
 // The number of formula units (0 without one).
 void Read_CIF_Z(std::span<const std::string> lines, int& n_ini, int n_end, int& z);
 
+// The space group of the symmetry operator texts of a CIF. Operators that do
+// not form a group (a product of two of them is none of them, modulo whole
+// cells) are completed by their products, and note says so with the group
+// used; note is blank otherwise. False, with the error state set, for an
+// operator that does not read, more than 192 texts, and operators whose
+// products make more operators than a space group holds or no space group.
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note);
+
 // ------------------------------------------------------------ CIF crystal reader
 
 // Cell, group and completed atoms of data block phase (1 by default); does not
 // clear the error state. The group's symbol is the Hermann-Mauguin symbol,
 // else the Hall symbol, else the symbol of the reference setting. When the
-// block lists symmetry operators they decide the group, unless each of them
-// belongs to the group of the block's symbol (then that group is used). A
-// cell value that is no finite number, a cell length not positive, an atom
-// value that does not read, a loop cut short or without rows, a text field
-// left open, operators that are more than 192 or do not form a group, and a
-// group that cannot be built are errors. Its
+// block lists symmetry operators they decide the group (as
+// CIF_Operators_Group builds it), unless each of them belongs to the group of
+// the block's symbol (then that group is used); CIF_Group_Note says how
+// operators that do not form a group were taken. A cell value that is no
+// finite number, a cell length not positive, an atom value that does not
+// read, a loop cut short or without rows, a text field left open, operators
+// that are more than 192 or generate no space group, and a group that cannot
+// be built are errors. Its
 // chemical occupancies are stored times m/M; a fullest site that holds more
 // than a full site is said in cfl_occupancy_notes, a negative occupancy in
 // cfl_occupancy_refusal (and taken for the whole site, as an occupancy of 0).

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <numeric>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -536,18 +538,121 @@ std::vector<std::string> generators_of(const std::vector<sym::Sym_Oper_Type>& op
   return chosen.empty() ? std::vector<std::string>{texts[0]} : chosen;
 }
 
+// The fraction k/d (d from 1 to 1000) that a translation read from a text
+// stands for: the nearest one of the denominators of the crystallographic
+// cells within the tolerance that tells operators apart, else the one of the
+// smallest denominator that the value writes exactly (a fifth, a fortieth);
+// false when none does.
+bool translation_fraction(float t, int& k, int& d) {
+  const double v = static_cast<double>(t) - std::floor(static_cast<double>(t));
+  const auto fits = [&](int den, double tolerance) {
+    const double n = std::round(v * den);
+    if (std::fabs(v - n / den) > tolerance) return false;
+    k = static_cast<int>(n) % den;
+    d = den;
+    return true;
+  };
+  for (int den : {1, 2, 3, 4, 6, 8, 12, 24})
+    if (fits(den, 1.0e-3)) return true;
+  for (int den = 1; den <= 1000; ++den)
+    if (fits(den, 2.0e-6)) return true;
+  return false;
+}
+
+// An operator in whole numbers: its rotation and its translation in units of
+// 1/D of the cell, reduced into [0, D).
+struct Exact_Operator {
+  mat3<int> r;
+  std::array<long long, 3> t{};
+  auto key() const {
+    std::array<long long, 12> k{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) k[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = r(i, j);
+    for (std::size_t i = 0; i < 3; ++i) k[9 + i] = t[i];
+    return k;
+  }
+};
+
+// The group that the operators generate, every product of them taken modulo
+// whole cells in exact fractions; blank, or what keeps it from being a
+// group of a space group: more operators than one holds (max_operators), a
+// translation that is no fraction of a denominator up to 1000, or
+// translations whose common denominator is beyond 100000.
+std::string generated_group(const std::vector<sym::Sym_Oper_Type>& ops, std::vector<sym::Sym_Oper_Type>& group,
+                            std::vector<std::string>& texts) {
+  const std::string too_many = "their products make more operators than a space group holds";
+  std::vector<std::array<std::array<int, 2>, 3>> fractions;
+  long long D = 1;
+  for (const sym::Sym_Oper_Type& op : ops) {
+    auto& f = fractions.emplace_back();
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!translation_fraction(op.Transl[i], f[i][0], f[i][1]))
+        return "a translation, " + runtime_format::free_form(op.Transl[i]) + ", is no fraction of the cell";
+      D = std::lcm(D, static_cast<long long>(f[i][1]));
+      if (D > 100000) return too_many;
+    }
+  }
+  std::vector<Exact_Operator> generators;
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    Exact_Operator e{ops[k].Rot_Mat, {}};
+    for (std::size_t i = 0; i < 3; ++i) e.t[i] = fractions[k][i][0] * (D / fractions[k][i][1]);
+    generators.push_back(e);
+  }
+  const auto product = [D](const Exact_Operator& a, const Exact_Operator& b) {
+    Exact_Operator p{};
+    for (int i = 1; i <= 3; ++i) {
+      long long t = a.t[static_cast<std::size_t>(i - 1)];
+      for (int k = 1; k <= 3; ++k) t += a.r(i, k) * b.t[static_cast<std::size_t>(k - 1)];
+      p.t[static_cast<std::size_t>(i - 1)] = ((t % D) + D) % D;
+      for (int j = 1; j <= 3; ++j)
+        for (int k = 1; k <= 3; ++k) p.r(i, j) += a.r(i, k) * b.r(k, j);
+    }
+    return p;
+  };
+  // Every product of the generators: each element found times each generator.
+  std::vector<Exact_Operator> all;
+  std::set<std::array<long long, 12>> seen;
+  const auto add = [&](const Exact_Operator& e) {
+    if (seen.insert(e.key()).second) all.push_back(e);
+  };
+  for (const Exact_Operator& g : generators) add(g);
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    for (const Exact_Operator& g : generators) {
+      add(product(all[n], g));
+      if (all.size() > static_cast<std::size_t>(detail::max_operators)) return too_many;
+    }
+  }
+  group.clear();
+  texts.clear();
+  for (const Exact_Operator& e : all) {
+    sym::Sym_Oper_Type op;
+    op.Rot_Mat = e.r;
+    for (std::size_t i = 0; i < 3; ++i)
+      op.Transl[i] = static_cast<float>(static_cast<double>(e.t[i]) / static_cast<double>(D));
+    std::string text;
+    sym::get_symsymbi(op.Rot_Mat, op.Transl, text);
+    group.push_back(op);
+    texts.push_back(lsu::trim(lsu::adjustl(text)));
+  }
+  return "";
+}
+
 // The group of the operator texts of a file; false, with the error state
 // set, when one does not read, when they are more than a space group holds,
-// or when they do not close into a group (a product of two of them is none
-// of them, modulo lattice translations).
-bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg) {
+// or when the group they generate is none (more operators than a space group
+// holds, translations of no lattice). Operators that do not form a group (a
+// product of two of them is none of them, modulo lattice translations) are
+// completed by their products: completed_from is then their number, else 0.
+bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, int& completed_from) {
+  completed_from = 0;
   if (texts.size() > static_cast<std::size_t>(detail::max_operators))
     return detail::failure(" => More symmetry operators than a space group holds: " +
                            runtime_format::free_form(static_cast<int>(texts.size())) + " (at most 192)");
   Operator_Set set;
   std::vector<sym::Sym_Oper_Type> distinct;
   std::vector<std::string> distinct_texts;
-  for (const std::string& text : texts) {
+  for (const std::string& given : texts) {
+    const std::string text = lsu::trim(lsu::adjustl(given));
     sym::Sym_Oper_Type op;
     // An operator has three components: a fourth, or an empty one after a
     // last comma, is no operator of a space group.
@@ -564,29 +669,52 @@ bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg
     distinct_texts.push_back(text);
   }
   const int n = static_cast<int>(distinct.size());
+  bool closed = true;
   for (const sym::Sym_Oper_Type& a : distinct)
-    for (const sym::Sym_Oper_Type& b : distinct)
-      if (!set.holds(product(a, b)))
-        return detail::failure(" => The " + runtime_format::free_form(n) +
-                               " symmetry operators of the file do not form a group");
-  const std::vector<std::string> generators = generators_of(distinct, distinct_texts);
+    for (const sym::Sym_Oper_Type& b : distinct) closed = closed && set.holds(product(a, b));
+  std::vector<sym::Sym_Oper_Type> group = distinct;
+  std::vector<std::string> group_texts = distinct_texts;
+  const std::string not_group =
+      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group";
+  if (const std::string fault = closed ? std::string() : generated_group(distinct, group, group_texts);
+      !fault.empty())
+    return detail::failure(not_group + ": " + fault);
+  const std::vector<std::string> generators = generators_of(group, group_texts);
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(generators), static_cast<int>(generators.size()), "GEN");
-  if (sym::err_symm || spg.Multiplicity != n)
-    return detail::failure(" => The symmetry operators of the file give no space group: " +
-                           lsu::trim(sym::err_symm_mess));
+  if (sym::err_symm || spg.Multiplicity != static_cast<int>(group.size()))
+    return detail::failure(closed ? " => The symmetry operators of the file give no space group: " +
+                                        lsu::trim(sym::err_symm_mess)
+                                  : not_group + ": the group of their products is no space group");
+  if (!closed) completed_from = n;
   return true;
+}
+
+// What was done with n operators of a file that do not form a group: the
+// group they generate, or the group of the file's symbol that holds them, was used.
+std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) {
+  const std::string head =
+      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group: ";
+  const std::string order = runtime_format::free_form(spg.Multiplicity);
+  if (by_symbol)
+    return head + "they are operators of " + lsu::trim(spg.HM_Symb) + ", the group of its symbol, which is used";
+  if (spg.SG_Num == 0)
+    return head + "the group of " + order + " operators they generate, of no tabulated setting, is used";
+  return head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order + " operators, is used";
 }
 
 // The space group of a data block. Its symbol is the Hermann-Mauguin symbol
 // (in the spaced form of the settings table), else the Hall symbol, else the
 // Hermann-Mauguin symbol of the reference setting. When the block lists
-// operators they decide: their group is used unless every one of them
-// belongs to the symbol's group (the list is that group's, or only part of
-// it, as the identity alone or the operators without the centring
-// translations), in which case the symbol's group is. A symbol that names a
-// different group does not count against the operators. False, with the
-// error state set, when no group can be built.
+// operators they decide: their group (completed by their products when they
+// do not form one) is used unless every one of them belongs to the symbol's
+// group (the list is that group's, or only part of it, as the identity alone
+// or the operators without the centring translations), in which case the
+// symbol's group is. A symbol that names a different group does not count
+// against the operators. False, with the error state set, when no group can
+// be built. CIF_Group_Note says how operators that do not form a group were
+// taken.
 bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  CIF_Group_Note.clear();
   int n = n_first;
   const std::string hm = lsu::trim(hm_symbol(lines, n, n_last));
   std::string symbol;
@@ -613,9 +741,12 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
     sym::Set_SpaceGroup(symbol, named);
     have_named = !sym::err_symm && named.Multiplicity > 0;
   }
-  if (!operator_group(rows.ops, spg)) return false;
+  int completed_from = 0;
+  if (!operator_group(rows.ops, spg, completed_from)) return false;
   // Built again so that the symmetry module's current lattice describes the group kept.
-  if (have_named && within(spg, named)) return detail::build_group(symbol, spg);
+  const bool by_symbol = have_named && within(spg, named);
+  if (by_symbol && !detail::build_group(symbol, spg)) return false;
+  if (completed_from > 0) CIF_Group_Note = completion_note(completed_from, spg, by_symbol);
   return true;
 }
 
@@ -738,6 +869,14 @@ void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, 
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
 }
 
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note) {
+  note.clear();
+  int completed_from = 0;
+  if (!operator_group(texts, spg, completed_from)) return false;
+  if (completed_from > 0) note = completion_note(completed_from, spg, false);
+  return true;
+}
+
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
   lambda = 0.71073f;
   single_item_number(lines, n_ini, n_end, "_diffrn_radiation_wavelength", lambda);
@@ -782,6 +921,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
+  CIF_Group_Note.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

@@ -871,3 +871,25 @@ TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
     EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P b n m\n"), std::string::npos) << c.formula;
   }
 }
+
+// Six operators of P 63 m c, which do not form a group: the group they
+// generate, as gemmi completes them, with a word in the listing and the
+// multiplicities of its sites (2 for Zn1 on the three-fold axis).
+TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << "data_zno\n_cell_length_a 3.2498\n_cell_length_b 3.2498\n_cell_length_c 5.2066\n"
+                            "_cell_angle_gamma 120\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-y,x-y,z'\n"
+                            "'-x+y,-x,z'\n'-x,-y,z+1/2'\n'-y,-x,z'\n'-x+y,y,z'\n\nloop_\n_atom_site_label\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nZn1 0.33333 0.66667 0\n"
+                            "O9 0.1 0.3 0.3\n";
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* text :
+       {"     >> Space group deduced from symmetry operators list !!\n",
+        "   => The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
+        "operators, is used\n",
+        "  . SPACE GROUP: P 63 m c\n", "Zn1     Zn     0.33333   0.66667   0.00000   1.00000   2",
+        "O9      O     0.10000   0.30000   0.30000   1.00000  12"})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P 63 m c\n"), std::string::npos);
+}
