@@ -84,7 +84,7 @@ void take_group_symbol(bool listing) {
     flag("SPGR") = true;
     if (listing) {
       write_screen_and_log(" ");
-      write_screen_and_log("  . SPACE GROUP: " + lsu::trim(cs::current_space_group_symbol));
+      write_screen_and_log("  . SPACE GROUP: " + calc_shell::listed_group_name());
     }
   } else {
     flag("SPGR") = false;
@@ -598,6 +598,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   lsf::Read_CIF_HM(lines, nl, n, symbol);
   symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
+  cs::given_hall_symbol.clear();
   bool from_operators = false;
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
   // The group of a symbol read from the item, said; false when it gives none.
@@ -615,7 +616,13 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     nl = 1;
     symbol.clear();
     lsf::Read_CIF_Hall(lines, nl, n, symbol);
-    from_symbol(symbol, "_symmetry_space_group_name_Hall");
+    // A group of no tabulated setting is named in the listings by the symbol the file gives.
+    if (from_symbol(symbol, "_symmetry_space_group_name_Hall") && lsu::is_blank(cs::current_space_group.HM_Symb)) {
+      cs::given_hall_symbol = lsu::trim(symbol);
+      cs::given_hall_operators.clear();
+      for (int k = 1; k <= cs::current_space_group.Multiplicity; ++k)
+        cs::given_hall_operators.push_back(lsu::trim(cs::current_space_group.SymopSymb(k)));
+    }
   }
   if (!built()) {
     nl = 1;
@@ -664,6 +671,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     const bool same = read && lsu::trim(by_operators.Hall_Symb) == lsu::trim(cs::current_space_group.Hall_Symb);
     if (read && !same && by_operators.SG_Num != 0) {
       cs::current_space_group = by_operators;
+      cs::given_hall_symbol.clear();
       say("");
       say("     >> Space group deduced from symmetry operators list !!");
     }

@@ -893,3 +893,17 @@ TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P 63 m c\n"), std::string::npos);
 }
+
+// A group of no tabulated setting given by a Hall symbol (P n m a with its
+// origin moved by twelfths of the cell, 22 characters) is named by it in
+// the listings, where they gave no name; it is written by its operators.
+TEST(IoRuns, CifHallSymbolOfNoTabulatedSettingNamesItsGroup) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << cif_of("_symmetry_space_group_name_Hall '-P 2ac 2n (-10 -11 -7)'\n");
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nWRITE_SYM_OP\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("  . SPACE GROUP: -P 2ac 2n (-10 -11 -7)\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  >>> SYMMETRY OPERATORS FOR: -P 2ac 2n (-10 -11 -7) <<<\n"), std::string::npos) << screen;
+  EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
+            sym_check::operator_set(sym_check::group_of_file("x.cif")));
+}
