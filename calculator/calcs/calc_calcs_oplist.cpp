@@ -62,7 +62,7 @@ void write_symm_op_mat() {
   out("");
   out("");
   if (sh::flag("SPGR")) {
-    out("  >>> SYMMETRY OPERATORS FOR: " + lsu::trim(cs::current_space_group_symbol) + " <<<");
+    out("  >>> SYMMETRY OPERATORS FOR: " + sh::listed_group_name() + " <<<");
     out("      --------------------------------------------");
   } else {
     out("  >>> SYMMETRY OPERATORS: <<<");

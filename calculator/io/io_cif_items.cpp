@@ -11,11 +11,13 @@
 #include <type_traits>
 
 #include "calc_cifout.h"
+#include "calc_elements.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "io_list_items.h"
 #include "calc_shell.h"
 #include "latx_string_utilities.h"
+#include "latx_structure_files.h"
 #include "runtime_format.h"
 #include "runtime_units.h"
 
@@ -23,6 +25,7 @@ namespace calc_io {
 
 namespace cs = calc_state;
 namespace lsu = latx_string_utilities;
+namespace lsf = latx_structure_files;
 namespace rf = runtime_format;
 namespace ru = runtime_units;
 using calc_shell::flag;
@@ -119,6 +122,18 @@ std::string CIF_text_value(int unit, std::string_view value) {
     if (end != std::string::npos) break;
   }
   return lsu::trim(lsu::adjustl(text));
+}
+
+// A formula of its species and counts, blank-separated ("V O2 H").
+std::string formula_text(const std::vector<std::pair<std::string, float>>& species) {
+  std::string text;
+  for (const auto& [symbol, count] : species) {
+    std::string digits = count == 1.0f ? std::string() : lsu::trim(rf::format_line("(F12.4)", count));
+    if (digits.find('.') != std::string::npos) digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.ends_with('.')) digits.pop_back();
+    text += (text.empty() ? "" : " ") + symbol + digits;
+  }
+  return text;
 }
 
 // The element count and species of a formula into the current formula.
@@ -390,11 +405,20 @@ void read_experiment_items(int unit, std::string_view file_name) {
 
   if (r.take("_chemical_formula_sum")) {
     const std::string f = CIF_text_value(unit, r.value);
-    if (!f.empty() && f[0] != '?') {
+    // The formula only describes the structure: one that does not read, or
+    // names a species that is no element, is passed over (the structure
+    // reader said so) and the content stays that of the atoms.
+    std::vector<std::pair<std::string, float>> species;
+    calc_elements::fill_element_names_and_weights();
+    const bool readable = lsf::CIF_Formula_Species(f, species) &&
+                          std::all_of(species.begin(), species.end(), [](const auto& s) {
+                            return calc_elements::match_symbol(s.first) != 0;
+                          });
+    if (!f.empty() && f[0] != '?' && readable) {
       chem_formula = f.substr(0, 64);
       // Without a Z (of this file, or typed), the atoms give it.
       const bool z_known = z_given || flag("ZUNIT");
-      decode_formula(f);
+      decode_formula(f.find_first_of("()") == std::string::npos ? f : formula_text(species));
       if (const float z = formula_units_of_atoms(); !z_known && z > 0.0f) {
         cs::current_z_unit = z;
         cs::z_unit_integer = int(z);

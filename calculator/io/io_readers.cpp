@@ -13,6 +13,7 @@
 
 #include "calc_calcs.h"
 #include "calc_cifout.h"
+#include "calc_elements.h"
 #include "calc_geometry.h"
 #include "calc_io.h"
 #include "calc_shell.h"
@@ -63,6 +64,18 @@ void trace(const std::string& text) {
   if (cs::debug_state.on) calc_shell::write_debug_trace(2, text);
 }
 
+// A Hermann-Mauguin symbol of a CIF as the group is built from it: "::R"
+// made ":R", a ":H" or " H" of hexagonal axes and what follows it left out,
+// and a blank after the lattice letter (P21/c is P 21/c).
+std::string cif_symbol_edited(std::string symbol) {
+  symbol = calc_shell::replace_string(symbol, "::R", ":R");
+  if (auto p = symbol.find(":H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  if (auto p = symbol.find(" H"); p != std::string::npos) symbol = symbol.substr(0, p);
+  symbol = lsu::trim(symbol);
+  if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+  return symbol;
+}
+
 // The space-group symbol and flag from the group record.
 void take_group_symbol(bool listing) {
   cs::current_space_group_symbol = lsu::fit_width(lsu::trim(cs::current_space_group.HM_Symb), 20);
@@ -71,7 +84,7 @@ void take_group_symbol(bool listing) {
     flag("SPGR") = true;
     if (listing) {
       write_screen_and_log(" ");
-      write_screen_and_log("  . SPACE GROUP: " + lsu::trim(cs::current_space_group_symbol));
+      write_screen_and_log("  . SPACE GROUP: " + calc_shell::listed_group_name());
     }
   } else {
     flag("SPGR") = false;
@@ -578,36 +591,44 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   if (cell_only) return;
 
   // Space group: the Hermann-Mauguin item, else the Hall item, else the
-  // operators; a name the table does not hold gives way to the next source.
+  // symbol of the reference setting, else the operators; a name the table
+  // does not hold gives way to the next source.
   std::string symbol;
   nl = 1;
   lsf::Read_CIF_HM(lines, nl, n, symbol);
-  symbol = calc_shell::replace_string(symbol, "::R", ":R");
-  if (auto p = symbol.find(":H"); p != std::string::npos) symbol = symbol.substr(0, p);
-  if (auto p = symbol.find(" H"); p != std::string::npos) symbol = symbol.substr(0, p);
-  symbol = lsu::trim(symbol);
-  if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+  symbol = cif_symbol_edited(symbol);
   cs::current_space_group = {};
+  cs::given_hall_symbol.clear();
+  bool from_operators = false;
   const auto built = [] { return !sym::err_symm && cs::current_space_group.Multiplicity > 0; };
-  if (!lsu::is_blank(symbol)) {
-    sym::Set_SpaceGroup(symbol, cs::current_space_group);
-    if (built()) {
-      say(" ");
-      say("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+  // The group of a symbol read from the item, said; false when it gives none.
+  const auto from_symbol = [&](const std::string& text, const char* item) {
+    if (lsu::is_blank(text)) return false;
+    cs::current_space_group = {};
+    sym::Set_SpaceGroup(text, cs::current_space_group);
+    if (!built()) return false;
+    say(" ");
+    say("     >> SPACE GROUP extracted from " + std::string(item) + " CIF field");
+    return true;
+  };
+  from_symbol(symbol, "_symmetry_space_group_name_H-M");
+  if (!built()) {
+    nl = 1;
+    symbol.clear();
+    lsf::Read_CIF_Hall(lines, nl, n, symbol);
+    // A group of no tabulated setting is named in the listings by the symbol the file gives.
+    if (from_symbol(symbol, "_symmetry_space_group_name_Hall") && lsu::is_blank(cs::current_space_group.HM_Symb)) {
+      cs::given_hall_symbol = lsu::trim(symbol);
+      cs::given_hall_operators.clear();
+      for (int k = 1; k <= cs::current_space_group.Multiplicity; ++k)
+        cs::given_hall_operators.push_back(lsu::trim(cs::current_space_group.SymopSymb(k)));
     }
   }
   if (!built()) {
     nl = 1;
     symbol.clear();
-    lsf::Read_CIF_Hall(lines, nl, n, symbol);
-    if (!lsu::is_blank(symbol)) {
-      cs::current_space_group = {};
-      sym::Set_SpaceGroup(symbol, cs::current_space_group);
-      if (built()) {
-        say(" ");
-        say("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
-      }
-    }
+    lsf::Read_CIF_HM_Ref(lines, nl, n, symbol);
+    from_symbol(cif_symbol_edited(symbol), "_space_group_name_H-M_ref");
   }
   if (!built()) {
     std::vector<std::string> ops(192, std::string(60, ' '));
@@ -616,19 +637,27 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
     cs::nb_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
-    if (n_ops > 0) {
-      sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
-      say("");
-      say(cs::current_space_group.SG_Num != 0 ? "     >> Space group deduced from symmetry operators list !!"
-          : built()                           ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
-                                              : "     >> Space group can not be deduced from symmetry operators list !!");
-    }
+    // Operators that do not form a group are completed as every structure-file reader completes them.
+    std::string note;
+    lsf::init_err_strfiles();
+    if (n_ops > 0 &&
+        !lsf::CIF_Operators_Group(std::span<const std::string>(ops.data(), std::size_t(n_ops)), cs::current_space_group,
+                                  note))
+      cs::current_space_group = {};
+    lsf::init_err_strfiles();
+    from_operators = true;
+    say("");
+    say(cs::current_space_group.SG_Num != 0
+            ? "     >> Space group deduced from symmetry operators list !!"
+        : built() ? "     >> Space group built from the symmetry operators list (not a tabulated setting)"
+                  : "     >> Space group can not be deduced from symmetry operators list !!");
+    if (!note.empty()) say(note);
   }
   if (!built()) cs::current_space_group = {};
   // A symbol whose group is not the one of the file's operator loop (an
   // operator list of another origin choice, say) gives way to the operators,
   // as the structure-file library reads the file.
-  if (cs::current_space_group.Multiplicity > 0) {
+  if (cs::current_space_group.Multiplicity > 0 && !from_operators) {
     std::vector<std::string> ops(192, std::string(60, ' '));
     int n_ops = 0;
     nl = 1;
@@ -638,12 +667,16 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     lsf::Atom_List_Type a;
     lsf::init_err_strfiles();
     if (n_ops > 0) lsf::Read_CIF_Crystal(lines, n, c, by_operators, a);
-    if (n_ops > 0 && !lsf::err_strfiles && by_operators.SG_Num != 0 &&
-        lsu::trim(by_operators.Hall_Symb) != lsu::trim(cs::current_space_group.Hall_Symb)) {
+    const bool read = n_ops > 0 && !lsf::err_strfiles;
+    const bool same = read && lsu::trim(by_operators.Hall_Symb) == lsu::trim(cs::current_space_group.Hall_Symb);
+    if (read && !same && by_operators.SG_Num != 0) {
       cs::current_space_group = by_operators;
+      cs::given_hall_symbol.clear();
       say("");
       say("     >> Space group deduced from symmetry operators list !!");
     }
+    // How operators that do not form a group were taken, when their reading gave the group held.
+    if (read && (same || by_operators.SG_Num != 0) && !lsf::CIF_Group_Note.empty()) say(lsf::CIF_Group_Note);
     lsf::init_err_strfiles();
   }
   take_group_symbol(listing);
@@ -654,6 +687,23 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   nl = 1;
   lsf::Read_CIF_Formula(lines, nl, n, n_species, species);
   n_species = std::min(n_species, 15);
+  // The formula only describes the structure: one that does not read, or
+  // names a species that is no element, is passed over with a word and the
+  // species come from the atoms.
+  calc_elements::fill_element_names_and_weights();
+  std::string unknown;
+  for (int j = 0; j < n_species && unknown.empty(); ++j) {
+    const std::string symbol = lsu::trim(species[std::size_t(j)]);
+    if (calc_elements::match_symbol(symbol) == 0) unknown = symbol;
+  }
+  if (!lsf::CIF_Formula_Fault.empty() || !unknown.empty()) {
+    say("");
+    say("  > _chemical_formula_sum of " + lsu::trim(file_name) +
+        (unknown.empty() ? ", '" + lsf::CIF_Formula_Fault + "', does not read"
+                         : " names " + unknown + ", which is no element") +
+        ": the species are taken from the atoms");
+    n_species = 0;
+  }
 
   lsf::Atom_List_Type atoms;
   int natoms = 0;
@@ -668,6 +718,21 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
   }
   if (lsf::err_strfiles) natoms = 0;
   atoms.natoms = natoms;
+  // Atoms without a space group are no structure: the file is refused rather
+  // than taken for atoms of P 1.
+  if (natoms > 0 && cs::current_space_group.Multiplicity <= 0) {
+    latx_crystal_metrics::Cell_Type c;
+    sym::Space_Group_Type g;
+    lsf::Atom_List_Type a;
+    lsf::init_err_strfiles();
+    lsf::Read_CIF_Crystal(lines, n, c, g, a);
+    const std::string why =
+        lsf::err_strfiles ? lsu::trim(lsu::adjustl(library_message())) : "no symbol or operators give a group";
+    write_screen_and_log("");
+    write_screen_and_log("  > No space group in " + lsu::trim(file_name) + ": " + why);
+    write_screen_and_log(" > Program will be stopped");
+    calc_shell::stop_program(1);
+  }
   if (natoms == 0) {
     cs::nb_atoms = 0;
     say("");

@@ -371,6 +371,16 @@ void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry
   latx_crystallographic_symmetry::Set_SpaceGroup(symbol, group);
 }
 
+std::string listed_group_name() {
+  const std::string symbol = lsu::trim(cs::current_space_group_symbol);
+  if (!symbol.empty() || cs::given_hall_symbol.empty()) return symbol;
+  const latx_crystallographic_symmetry::Space_Group_Type& g = cs::current_space_group;
+  if (g.Multiplicity != static_cast<int>(cs::given_hall_operators.size())) return symbol;
+  for (int k = 1; k <= g.Multiplicity; ++k)
+    if (lsu::trim(g.SymopSymb(k)) != cs::given_hall_operators[std::size_t(k - 1)]) return symbol;
+  return cs::given_hall_symbol;
+}
+
 std::string fixed_field(double value, int w, int d) {
   std::string text;
   for (int width = w; width <= w + 64; ++width) {

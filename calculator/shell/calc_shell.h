@@ -95,6 +95,9 @@ std::string remove_quotes(std::string_view text);
 // group the calculator holds from a file's operators outside the table (whose
 // name, "Unknown", builds no group) stays for its own name.
 void set_group_of_symbol(std::string_view symbol, latx_crystallographic_symmetry::Space_Group_Type& group);
+// The name the listings give the current group: its symbol, else the Hall
+// symbol that a CIF gave it (given_hall_symbol) while it is that group.
+std::string listed_group_name();
 // The labels atoms are held under (8 characters): a label of at most the 8
 // characters the calculator keeps stays as it is; a longer one is cut and
 // kept apart from the others (latx_structure_files::Labels_Unique_At_Width),

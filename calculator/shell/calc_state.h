@@ -233,6 +233,11 @@ inline std::array<Anode, 7> anode_table;
 inline float LOCK_wave_value = 0.02f;
 inline std::string current_space_group_symbol = "ZZZ";
 inline latx_crystallographic_symmetry::Space_Group_Type current_space_group;
+// The Hall symbol of a CIF whose group is of no tabulated setting (its
+// record has no Hermann-Mauguin symbol), whole, and the operators of that
+// group: the listings name the group held by it while it has those operators.
+inline std::string given_hall_symbol;
+inline std::vector<std::string> given_hall_operators;
 inline float current_z_unit = 1.0f;
 // Z came with a structure file (not typed): a later file that gives none does not inherit it.
 inline bool z_unit_from_structure_file = false;

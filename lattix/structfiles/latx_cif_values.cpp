@@ -84,12 +84,12 @@ bool cif_words(std::string_view line, std::vector<Cif_Word>& words) {
       while (close < line.size() && !(line[close] == q && (close + 1 == line.size() || is_space(line[close + 1]))))
         ++close;
       if (close >= line.size()) return false;
-      words.push_back({std::string(line.substr(i + 1, close - i - 1)), true});
+      words.push_back({std::string(line.substr(i + 1, close - i - 1)), true, close + 1});
       i = close + 1;
     } else {
       const std::size_t from = i;
       while (i < line.size() && !is_space(line[i])) ++i;
-      words.push_back({std::string(line.substr(from, i - from)), false});
+      words.push_back({std::string(line.substr(from, i - from)), false, i});
     }
   }
   return true;

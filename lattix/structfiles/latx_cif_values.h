@@ -13,6 +13,7 @@ namespace latx_cif_values {
 struct Cif_Word {
   std::string text;
   bool quoted = false;  // written in quotes or as a text field: never the "?" or "." of an unknown value
+  std::size_t end = 0;  // cif_words: the position in its line just after the value (and its closing quote)
 };
 
 // How a CIF number read: a finite number, the unknown "?" or inapplicable ".", or not a number.

@@ -4,7 +4,10 @@
 // operators, and its atoms completed.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <numeric>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -53,12 +56,6 @@ bool between_quotes(std::string& value, char q) {
 // Removes a pair of single (else double) quotes; false when there is none.
 bool unquote(std::string& value) { return between_quotes(value, '\'') || between_quotes(value, '"'); }
 
-// True for the placeholder values "?" and "#".
-bool placeholder(std::string_view value) {
-  const std::string v = lsu::trim(value);
-  return v == "?" || v == "#";
-}
-
 // The setting suffix of a Hermann-Mauguin symbol brought to ":1", ":R" or
 // nothing; a suffix written after a colon stays as it is.
 std::string normalise_setting(const std::string& symbol) {
@@ -83,34 +80,94 @@ std::string normalise_setting(const std::string& symbol) {
   }
 }
 
-// The Hermann-Mauguin symbol as Read_CIF_HM reads it, the raw value held in width characters.
-std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end, int width) {
+// The value of an item as CIF writes it (quoted or not, on its line or a
+// later one, a text field, a loop's first row), its lines joined by blanks;
+// blank for the unknown "?" and inapplicable "." and when the item is absent.
+// n_ini moves to the item's line when it is found. A value that runs on into
+// other words of its line (a value holding blanks written without quotes)
+// is not read: unread is set.
+struct Item_Text {
+  bool found = false;
+  bool unread = false;
+  std::string text;
+};
+
+Item_Text item_text(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
+  Item_Text r;
+  const detail::Cif_Item it = detail::cif_item(lines, n_ini, n_end, item);
+  if (it.line == 0) return r;
+  n_ini = it.line;
+  r.found = true;
+  if (!it.has_value) return r;
+  if (it.run_on) {
+    r.unread = true;
+    return r;
+  }
+  std::string text = it.value.text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  text = lsu::trim(lsu::adjustl(text));
+  if (text != "?" && text != ".") r.text = text;
+  return r;
+}
+
+// The first of the items that gives a value, searched from n_ini; n_ini
+// moves to the line of the item read last.
+std::string first_text(std::span<const std::string> lines, int& n_ini, int n_end,
+                       std::initializer_list<std::string_view> items) {
+  for (std::string_view item : items)
+    if (Item_Text v = item_text(lines, n_ini, n_end, item); !v.text.empty()) return v.text;
+  return "";
+}
+
+// The values written after the item name on its line, up to a comment, joined by blanks.
+std::string written_after(std::span<const std::string> lines, int n_ini, int n_end, std::string_view item) {
+  std::string rest;
+  detail::find_cif_item(lines, n_ini, n_end, item, rest);
+  std::vector<detail::Cif_Word> words;
+  detail::cif_words(rest, words);
+  std::string text;
+  for (const detail::Cif_Word& w : words) text += (text.empty() ? "" : " ") + w.text;
+  return text;
+}
+
+// The value of a descriptive item (a name, a formula): as item_text reads
+// it, and a value holding blanks written without quotes whole.
+std::string descriptive_text(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view item) {
+  const Item_Text v = item_text(lines, n_ini, n_end, item);
+  return v.unread ? written_after(lines, n_ini, n_end, item) : v.text;
+}
+
+constexpr std::string_view hm_item = "_symmetry_space_group_name_H-M";
+constexpr std::string_view hm_alt_item = "_space_group_name_H-M_alt";
+constexpr std::string_view hm_ref_item = "_space_group_name_H-M_ref";
+constexpr std::string_view hall_item = "_symmetry_space_group_name_Hall";
+constexpr std::string_view hall_new_item = "_space_group_name_Hall";
+
+// The Hermann-Mauguin symbol as Read_CIF_HM reads it.
+std::string hm_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
   int first = n_ini;
-  std::string value = item_value(lines, first, n_end, "_symmetry_space_group_name_H-M", false, width);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_space_group_name_H-M_alt", true, width);
-  if (placeholder(value) || !unquote(value)) return "";
-  return normalise_setting(value);
+  std::string value = item_text(lines, first, n_end, hm_item).text;
+  if (value.empty()) value = item_text(lines, n_ini, n_end, hm_alt_item).text;
+  return value.empty() ? value : normalise_setting(value);
 }
 
-// The Hall symbol as Read_CIF_Hall reads it, the raw value held in width characters.
-std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end, int width) {
-  std::string value = item_value(lines, n_ini, n_end, "_symmetry_space_group_name_Hall", true, width);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_space_group_name_Hall", true, width);
-  if (placeholder(value) || !unquote(value)) return "";
-  return value;
+// The Hermann-Mauguin symbol of the reference setting, as Read_CIF_HM_Ref reads it.
+std::string hm_ref_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+  const std::string value = item_text(lines, n_ini, n_end, hm_ref_item).text;
+  return value.empty() ? value : normalise_setting(value);
 }
 
-// The space-group symbol a block writes, before quotes are removed: the
-// value of the first of the Hermann-Mauguin and Hall items that holds one
-// other than "?" or "#"; blank when none does.
-std::string written_symbol(std::span<const std::string> lines, int n_first, int n_last) {
-  for (const auto& [item, next_line] : {std::pair{"_symmetry_space_group_name_H-M", false},
-                                        {"_space_group_name_H-M_alt", true},
-                                        {"_symmetry_space_group_name_Hall", true},
-                                        {"_space_group_name_Hall", true}}) {
+// The Hall symbol as Read_CIF_Hall reads it.
+std::string hall_symbol(std::span<const std::string> lines, int& n_ini, int n_end) {
+  return first_text(lines, n_ini, n_end, {hall_item, hall_new_item});
+}
+
+// The space-group symbol a block writes that could not be read as one value
+// (blanks and no quotes), as written after its item name; blank when none.
+std::string unread_symbol(std::span<const std::string> lines, int n_first, int n_last) {
+  for (std::string_view item : {hm_item, hm_alt_item, hall_item, hall_new_item, hm_ref_item}) {
     int n = n_first;
-    const std::string value = lsu::trim(lsu::adjustl(item_value(lines, n, n_last, item, next_line)));
-    if (!value.empty() && !placeholder(value)) return value;
+    if (item_text(lines, n, n_last, item).unread) return written_after(lines, n_first, n_last, item);
   }
   return "";
 }
@@ -132,19 +189,94 @@ bool single_item_number(std::span<const std::string> lines, int& n_ini, int n_en
   return true;
 }
 
-// Symbol and count of one formula word: one or two letters, then an optional number.
-void formula_word(const std::string& word, std::string& symbol, float& count) {
-  const int n = lsu::len_trim(word);
-  const bool two_letters = n >= 2 && std::isalpha(static_cast<unsigned char>(word[1]));
-  const int symbol_length = two_letters ? 2 : 1;
-  lsu::set_text(symbol, word.substr(0, static_cast<std::size_t>(symbol_length)));
-  count = 1.0f;
-  if (n <= symbol_length) return;
-  std::array<float, 2> reals{};
-  std::array<int, 2> ints{};
-  int k = 0;
-  lsu::getnum(word.substr(static_cast<std::size_t>(symbol_length)), reals, ints, k);
-  if (k == 1) count = reals[0];
+// A count written as digits with at most one decimal point ("2", "0.5", ".9").
+bool formula_count(std::string_view text, float& count) {
+  if (text.empty() || std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
+  const auto digit_or_point = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+  if (!std::all_of(text.begin(), text.end(), digit_or_point)) return false;
+  const std::string padded = text.front() == '.' ? "0" + std::string(text) : std::string(text);
+  const auto [end, fault] = std::from_chars(padded.data(), padded.data() + padded.size(), count);
+  return fault == std::errc() && end == padded.data() + padded.size() && std::isfinite(count);
+}
+
+using Species_Counts = std::vector<std::pair<std::string, float>>;
+
+// The species of one formula word: one or two letters and an optional count
+// ("Si8", "FE2", "O"), else symbols run together, each a capital and an
+// optional small letter with its optional count ("SiO2", "H2O"). False for
+// a word that reads neither way.
+bool formula_word(std::string_view word, Species_Counts& out) {
+  const auto letter = [&](std::size_t i) {
+    return i < word.size() && std::isalpha(static_cast<unsigned char>(word[i]));
+  };
+  float count = 1.0f;
+  const std::size_t head = letter(1) ? 2 : 1;
+  if (letter(0) && (word.size() == head || formula_count(word.substr(head), count))) {
+    out.emplace_back(std::string(word.substr(0, head)), count);
+    return true;
+  }
+  for (std::size_t i = 0; i < word.size();) {
+    if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+    std::size_t j = i + 1;
+    if (j < word.size() && std::islower(static_cast<unsigned char>(word[j]))) ++j;
+    std::size_t k = j;
+    while (k < word.size() && (std::isdigit(static_cast<unsigned char>(word[k])) || word[k] == '.')) ++k;
+    count = 1.0f;
+    if (k > j && !formula_count(word.substr(j, k - j), count)) return false;
+    out.emplace_back(std::string(word.substr(i, j - i)), count);
+    i = k;
+  }
+  return true;
+}
+
+// The species and counts of a sum formula, each species once with its
+// counts added, in the order they first appear: words of a symbol and its
+// count (a count written apart after its symbol joins it, as older files
+// wrote them), symbols run together, and groups in parentheses, each with
+// the multiplier written right after its closing parenthesis ("V (O2 H)",
+// "Ca3 (P O4)2"). False for a text that does not read so.
+bool formula_species(std::string_view text, Species_Counts& species) {
+  std::vector<Species_Counts> open(1);
+  std::vector<std::string> words;
+  const auto flush = [&]() {
+    for (const std::string& w : CIF_Formula_Words(words))
+      if (!formula_word(w, open.back())) return false;
+    words.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (c == '(') {
+      if (!flush()) return false;
+      open.emplace_back();
+      ++i;
+    } else if (c == ')') {
+      if (!flush() || open.size() < 2) return false;
+      std::size_t j = ++i;
+      while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) ++j;
+      float multiplier = 1.0f;
+      if (j > i && !formula_count(text.substr(i, j - i), multiplier)) return false;
+      i = j;
+      Species_Counts group = std::move(open.back());
+      open.pop_back();
+      for (auto& [symbol, count] : group) open.back().emplace_back(symbol, count * multiplier);
+    } else {
+      const std::size_t from = i;
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '(' && text[i] != ')') ++i;
+      words.emplace_back(text.substr(from, i - from));
+    }
+  }
+  if (!flush() || open.size() != 1) return false;
+  species.clear();
+  for (const auto& [symbol, count] : open.front()) {
+    const auto same = std::find_if(species.begin(), species.end(),
+                                   [&](const auto& s) { return lsu::u_case(s.first) == lsu::u_case(symbol); });
+    if (same != species.end()) same->second += count;
+    else species.emplace_back(symbol, count);
+  }
+  return !species.empty();
 }
 
 // The data-block start table: entries 1..21; false (with the error set) for
@@ -406,18 +538,121 @@ std::vector<std::string> generators_of(const std::vector<sym::Sym_Oper_Type>& op
   return chosen.empty() ? std::vector<std::string>{texts[0]} : chosen;
 }
 
+// The fraction k/d (d from 1 to 1000) that a translation read from a text
+// stands for: the nearest one of the denominators of the crystallographic
+// cells within the tolerance that tells operators apart, else the one of the
+// smallest denominator that the value writes exactly (a fifth, a fortieth);
+// false when none does.
+bool translation_fraction(float t, int& k, int& d) {
+  const double v = static_cast<double>(t) - std::floor(static_cast<double>(t));
+  const auto fits = [&](int den, double tolerance) {
+    const double n = std::round(v * den);
+    if (std::fabs(v - n / den) > tolerance) return false;
+    k = static_cast<int>(n) % den;
+    d = den;
+    return true;
+  };
+  for (int den : {1, 2, 3, 4, 6, 8, 12, 24})
+    if (fits(den, 1.0e-3)) return true;
+  for (int den = 1; den <= 1000; ++den)
+    if (fits(den, 2.0e-6)) return true;
+  return false;
+}
+
+// An operator in whole numbers: its rotation and its translation in units of
+// 1/D of the cell, reduced into [0, D).
+struct Exact_Operator {
+  mat3<int> r;
+  std::array<long long, 3> t{};
+  auto key() const {
+    std::array<long long, 12> k{};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) k[static_cast<std::size_t>(3 * (i - 1) + j - 1)] = r(i, j);
+    for (std::size_t i = 0; i < 3; ++i) k[9 + i] = t[i];
+    return k;
+  }
+};
+
+// The group that the operators generate, every product of them taken modulo
+// whole cells in exact fractions; blank, or what keeps it from being a
+// group of a space group: more operators than one holds (max_operators), a
+// translation that is no fraction of a denominator up to 1000, or
+// translations whose common denominator is beyond 100000.
+std::string generated_group(const std::vector<sym::Sym_Oper_Type>& ops, std::vector<sym::Sym_Oper_Type>& group,
+                            std::vector<std::string>& texts) {
+  const std::string too_many = "their products make more operators than a space group holds";
+  std::vector<std::array<std::array<int, 2>, 3>> fractions;
+  long long D = 1;
+  for (const sym::Sym_Oper_Type& op : ops) {
+    auto& f = fractions.emplace_back();
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (!translation_fraction(op.Transl[i], f[i][0], f[i][1]))
+        return "a translation, " + runtime_format::free_form(op.Transl[i]) + ", is no fraction of the cell";
+      D = std::lcm(D, static_cast<long long>(f[i][1]));
+      if (D > 100000) return too_many;
+    }
+  }
+  std::vector<Exact_Operator> generators;
+  for (std::size_t k = 0; k < ops.size(); ++k) {
+    Exact_Operator e{ops[k].Rot_Mat, {}};
+    for (std::size_t i = 0; i < 3; ++i) e.t[i] = fractions[k][i][0] * (D / fractions[k][i][1]);
+    generators.push_back(e);
+  }
+  const auto product = [D](const Exact_Operator& a, const Exact_Operator& b) {
+    Exact_Operator p{};
+    for (int i = 1; i <= 3; ++i) {
+      long long t = a.t[static_cast<std::size_t>(i - 1)];
+      for (int k = 1; k <= 3; ++k) t += a.r(i, k) * b.t[static_cast<std::size_t>(k - 1)];
+      p.t[static_cast<std::size_t>(i - 1)] = ((t % D) + D) % D;
+      for (int j = 1; j <= 3; ++j)
+        for (int k = 1; k <= 3; ++k) p.r(i, j) += a.r(i, k) * b.r(k, j);
+    }
+    return p;
+  };
+  // Every product of the generators: each element found times each generator.
+  std::vector<Exact_Operator> all;
+  std::set<std::array<long long, 12>> seen;
+  const auto add = [&](const Exact_Operator& e) {
+    if (seen.insert(e.key()).second) all.push_back(e);
+  };
+  for (const Exact_Operator& g : generators) add(g);
+  for (std::size_t n = 0; n < all.size(); ++n) {
+    for (const Exact_Operator& g : generators) {
+      add(product(all[n], g));
+      if (all.size() > static_cast<std::size_t>(detail::max_operators)) return too_many;
+    }
+  }
+  group.clear();
+  texts.clear();
+  for (const Exact_Operator& e : all) {
+    sym::Sym_Oper_Type op;
+    op.Rot_Mat = e.r;
+    for (std::size_t i = 0; i < 3; ++i)
+      op.Transl[i] = static_cast<float>(static_cast<double>(e.t[i]) / static_cast<double>(D));
+    std::string text;
+    sym::get_symsymbi(op.Rot_Mat, op.Transl, text);
+    group.push_back(op);
+    texts.push_back(lsu::trim(lsu::adjustl(text)));
+  }
+  return "";
+}
+
 // The group of the operator texts of a file; false, with the error state
 // set, when one does not read, when they are more than a space group holds,
-// or when they do not close into a group (a product of two of them is none
-// of them, modulo lattice translations).
-bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg) {
+// or when the group they generate is none (more operators than a space group
+// holds, translations of no lattice). Operators that do not form a group (a
+// product of two of them is none of them, modulo lattice translations) are
+// completed by their products: completed_from is then their number, else 0.
+bool operator_group(std::span<const std::string> texts, Space_Group_Type& spg, int& completed_from) {
+  completed_from = 0;
   if (texts.size() > static_cast<std::size_t>(detail::max_operators))
     return detail::failure(" => More symmetry operators than a space group holds: " +
                            runtime_format::free_form(static_cast<int>(texts.size())) + " (at most 192)");
   Operator_Set set;
   std::vector<sym::Sym_Oper_Type> distinct;
   std::vector<std::string> distinct_texts;
-  for (const std::string& text : texts) {
+  for (const std::string& given : texts) {
+    const std::string text = lsu::trim(lsu::adjustl(given));
     sym::Sym_Oper_Type op;
     // An operator has three components: a fourth, or an empty one after a
     // last comma, is no operator of a space group.
@@ -434,41 +669,70 @@ bool operator_group(const std::vector<std::string>& texts, Space_Group_Type& spg
     distinct_texts.push_back(text);
   }
   const int n = static_cast<int>(distinct.size());
+  bool closed = true;
   for (const sym::Sym_Oper_Type& a : distinct)
-    for (const sym::Sym_Oper_Type& b : distinct)
-      if (!set.holds(product(a, b)))
-        return detail::failure(" => The " + runtime_format::free_form(n) +
-                               " symmetry operators of the file do not form a group");
-  const std::vector<std::string> generators = generators_of(distinct, distinct_texts);
+    for (const sym::Sym_Oper_Type& b : distinct) closed = closed && set.holds(product(a, b));
+  std::vector<sym::Sym_Oper_Type> group = distinct;
+  std::vector<std::string> group_texts = distinct_texts;
+  const std::string not_group =
+      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group";
+  if (const std::string fault = closed ? std::string() : generated_group(distinct, group, group_texts);
+      !fault.empty())
+    return detail::failure(not_group + ": " + fault);
+  const std::vector<std::string> generators = generators_of(group, group_texts);
   sym::Set_SpaceGroup(" ", spg, std::span<const std::string>(generators), static_cast<int>(generators.size()), "GEN");
-  if (sym::err_symm || spg.Multiplicity != n)
-    return detail::failure(" => The symmetry operators of the file give no space group: " +
-                           lsu::trim(sym::err_symm_mess));
+  if (sym::err_symm || spg.Multiplicity != static_cast<int>(group.size()))
+    return detail::failure(closed ? " => The symmetry operators of the file give no space group: " +
+                                        lsu::trim(sym::err_symm_mess)
+                                  : not_group + ": the group of their products is no space group");
+  if (!closed) completed_from = n;
   return true;
 }
 
+// What was done with n operators of a file that do not form a group: the
+// group they generate, or the group of the file's symbol that holds them, was used.
+std::string completion_note(int n, const Space_Group_Type& spg, bool by_symbol) {
+  const std::string head =
+      " => The " + runtime_format::free_form(n) + " symmetry operators of the file do not form a group: ";
+  const std::string order = runtime_format::free_form(spg.Multiplicity);
+  if (by_symbol)
+    return head + "they are operators of " + lsu::trim(spg.HM_Symb) + ", the group of its symbol, which is used";
+  if (spg.SG_Num == 0)
+    return head + "the group of " + order + " operators they generate, of no tabulated setting, is used";
+  return head + "the group they generate, " + lsu::trim(spg.HM_Symb) + " of " + order + " operators, is used";
+}
+
 // The space group of a data block. Its symbol is the Hermann-Mauguin symbol
-// (in the spaced form of the settings table), else the Hall symbol. When the
-// block lists operators they decide: their group is used unless every one of
-// them belongs to the symbol's group (the list is that group's, or only part
-// of it, as the identity alone or the operators without the centring
-// translations), in which case the symbol's group is. A symbol that names a
-// different group does not count against the operators. False, with the
-// error state set, when no group can be built.
+// (in the spaced form of the settings table), else the Hall symbol, else the
+// Hermann-Mauguin symbol of the reference setting. When the block lists
+// operators they decide: their group (completed by their products when they
+// do not form one) is used unless every one of them belongs to the symbol's
+// group (the list is that group's, or only part of it, as the identity alone
+// or the operators without the centring translations), in which case the
+// symbol's group is. A symbol that names a different group does not count
+// against the operators. False, with the error state set, when no group can
+// be built. CIF_Group_Note says how operators that do not form a group were
+// taken.
 bool block_group(std::span<const std::string> lines, int n_first, int n_last, Space_Group_Type& spg) {
+  CIF_Group_Note.clear();
   int n = n_first;
-  const std::string hm = lsu::trim(hm_symbol(lines, n, n_last, 20));
+  const std::string hm = lsu::trim(hm_symbol(lines, n, n_last));
   std::string symbol;
   if (hm.empty() || !Spaced_HM_Symbol(hm, symbol)) {
     n = n_first;
-    symbol = lsu::trim(hall_symbol(lines, n, n_last, 20));
+    symbol = lsu::trim(hall_symbol(lines, n, n_last));
   }
+  n = n_first;
+  const std::string ref = symbol.empty() ? lsu::trim(hm_ref_symbol(lines, n, n_last)) : std::string();
+  if (symbol.empty() && !Spaced_HM_Symbol(ref, symbol)) symbol.clear();
   const Symmetry_Rows rows = symmetry_rows(lines, n_first, n_last);
   if (rows.ops.empty()) {
     if (!symbol.empty()) return detail::build_group(symbol, spg);
-    if (!hm.empty()) return detail::failure(" => Unknown space-group symbol: " + hm);
-    if (const std::string written = written_symbol(lines, n_first, n_last); !written.empty())
-      return detail::failure(" => Space-group symbol not read (a symbol is read only in quotes): " + written);
+    if (!hm.empty() || !ref.empty())
+      return detail::failure(" => Unknown space-group symbol: " + (hm.empty() ? ref : hm));
+    if (const std::string written = unread_symbol(lines, n_first, n_last); !written.empty())
+      return detail::failure(" => Space-group symbol not read (a symbol holding blanks is read only in quotes): " +
+                             written);
     return detail::failure(" => No Space Group/No Symmetry information in this file ");
   }
   Space_Group_Type named;
@@ -477,9 +741,12 @@ bool block_group(std::span<const std::string> lines, int n_first, int n_last, Sp
     sym::Set_SpaceGroup(symbol, named);
     have_named = !sym::err_symm && named.Multiplicity > 0;
   }
-  if (!operator_group(rows.ops, spg)) return false;
+  int completed_from = 0;
+  if (!operator_group(rows.ops, spg, completed_from)) return false;
   // Built again so that the symmetry module's current lattice describes the group kept.
-  if (have_named && within(spg, named)) return detail::build_group(symbol, spg);
+  const bool by_symbol = have_named && within(spg, named);
+  if (by_symbol && !detail::build_group(symbol, spg)) return false;
+  if (completed_from > 0) CIF_Group_Note = completion_note(completed_from, spg, by_symbol);
   return true;
 }
 
@@ -543,10 +810,8 @@ void Read_CIF_Cell(std::span<const std::string> lines, int& n_ini, int n_end, st
 }
 
 void Read_CIF_ChemName(std::span<const std::string> lines, int& n_ini, int n_end, std::string& name) {
-  std::string value = item_value(lines, n_ini, n_end, "_chemical_name_common", false);
-  if (lsu::is_blank(value)) value = item_value(lines, n_ini, n_end, "_chemical_name_systematic", false);
-  if (lsu::trim(value) == "; ?" || lsu::trim(value) == "#") value.clear();
-  unquote(value);
+  std::string value = descriptive_text(lines, n_ini, n_end, "_chemical_name_common");
+  if (value.empty()) value = descriptive_text(lines, n_ini, n_end, "_chemical_name_systematic");
   lsu::set_text(name, value);
 }
 
@@ -565,34 +830,51 @@ std::vector<std::string> CIF_Formula_Words(std::span<const std::string> words) {
 void Read_CIF_Formula(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                       std::span<std::string> species, std::span<float> counts) {
   n_species = 0;
+  CIF_Formula_Fault.clear();
   for (std::string& s : species) lsu::set_text(s, "");
   std::fill(counts.begin(), counts.end(), 0.0f);
-  std::string value = lsu::adjustl(item_value(lines, n_ini, n_end, "_chemical_formula_sum", true));
-  if (value.starts_with('?') || !unquote(value)) return;
-  // A word list that holds every word of the formula (a word and its blank
-  // take two characters at least): a formula of more than fifteen species is
-  // read whole, as far as the caller's arrays reach.
-  std::vector<std::string> given(value.size() / 2 + 1, blanks(10));
-  int nw = 0;
-  lsu::getword(value, given, nw);
-  const std::size_t read = static_cast<std::size_t>(std::clamp(nw, 0, static_cast<int>(given.size())));
-  const std::vector<std::string> words = CIF_Formula_Words(std::span<const std::string>(given).first(read));
-  n_species = std::min(static_cast<int>(words.size()), static_cast<int>(species.size()));
-  for (int k = 0; k < n_species; ++k) {
-    float count = 1.0f;
-    formula_word(words[static_cast<std::size_t>(k)], species[static_cast<std::size_t>(k)], count);
-    if (static_cast<std::size_t>(k) < counts.size()) counts[static_cast<std::size_t>(k)] = count;
+  const std::string value = descriptive_text(lines, n_ini, n_end, "_chemical_formula_sum");
+  if (value.empty()) return;
+  Species_Counts read;
+  if (!formula_species(value, read)) {
+    CIF_Formula_Fault = value;
+    return;
+  }
+  n_species = std::min(static_cast<int>(read.size()), static_cast<int>(species.size()));
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n_species); ++k) {
+    lsu::set_text(species[k], read[k].first);
+    if (k < counts.size()) counts[k] = read[k].second;
   }
 }
 
+bool CIF_Formula_Species(std::string_view text, std::vector<std::pair<std::string, float>>& species) {
+  if (formula_species(text, species)) return true;
+  species.clear();
+  return false;
+}
+
 void Read_CIF_Hall(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end, value_width));
+  lsu::set_text(symbol, hall_symbol(lines, n_ini, n_end));
 }
 
 void Read_CIF_HM(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
-  const std::string value = hm_symbol(lines, n_ini, n_end, value_width);
+  const std::string value = hm_symbol(lines, n_ini, n_end);
   std::string spaced;
   lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
+}
+
+void Read_CIF_HM_Ref(std::span<const std::string> lines, int& n_ini, int n_end, std::string& symbol) {
+  const std::string value = hm_ref_symbol(lines, n_ini, n_end);
+  std::string spaced;
+  lsu::set_text(symbol, Spaced_HM_Symbol(value, spaced) ? spaced : value);
+}
+
+bool CIF_Operators_Group(std::span<const std::string> texts, Space_Group_Type& spg, std::string& note) {
+  note.clear();
+  int completed_from = 0;
+  if (!operator_group(texts, spg, completed_from)) return false;
+  if (completed_from > 0) note = completion_note(completed_from, spg, false);
+  return true;
 }
 
 void Read_CIF_Lambda(std::span<const std::string> lines, int& n_ini, int n_end, float& lambda) {
@@ -639,6 +921,7 @@ void Read_CIF_Crystal(std::span<const std::string> given, int nlines, Cell_Type&
   const std::span<const std::string> lines(plain);
   atoms = Atom_List_Type{};
   spg = Space_Group_Type{};
+  CIF_Group_Note.clear();
   cfl_occupancy_notes.clear();
   cfl_occupancy_refusal.clear();
   const int n = std::min(nlines, static_cast<int>(lines.size()));

@@ -100,15 +100,38 @@ std::vector<bool> cif_text_field_lines(std::span<const std::string> lines, int l
 // is white space in CIF, as a blank is, wherever the readers split words.
 std::vector<std::string> cif_blanks_for_tabs(std::span<const std::string> lines);
 
-// The line mentions the item name as the keyword search finds it: anywhere,
-// letter case ignored, the line neither blank nor beginning with "!".
+// The line holds the item name as a word outside quotes, letter case
+// ignored; a comment line (its first non-blank character "#", or "!") holds none.
 bool cif_line_holds(std::string_view line, std::string_view item);
 
 // The first line of first..last outside the text fields that holds the item
-// name, as the keyword search finds it; 0 when none. rest takes the text
-// after the word that begins with the name, left-adjusted (blank when none).
+// name as cif_line_holds finds it; 0 when none. rest takes the text after the
+// name, left-adjusted (blank when none).
 int find_cif_item(std::span<const std::string> lines, int first, int last, std::string_view item,
                   std::string& rest);
+
+// One value or name of the lines of a CIF: a word, a quoted value or a text
+// field (its lines joined by line ends, the delimiters left out).
+struct Cif_Token {
+  std::string text;
+  bool quoted = false;  // a quoted value or a text field
+  int line = 0;         // its line (for a text field, the line that opens it)
+};
+// The tokens of lines first..last, comments (from a "#" that begins a word,
+// and lines beginning with "!") left out.
+std::vector<Cif_Token> cif_tokens(std::span<const std::string> lines, int first, int last);
+
+// The value of an item of lines first..last as CIF writes it: the value after
+// its name, on the same line or a later one, quoted, unquoted or a text
+// field; in a loop, the item's value in the first row.
+struct Cif_Item {
+  int line = 0;            // the line of the item name; 0 when the name is not found
+  bool has_value = false;  // a value follows the name (none when the next word is a name)
+  Cif_Token value;
+  bool in_loop = false;
+  bool run_on = false;  // another value follows on the value's line: blanks of a value written without quotes
+};
+Cif_Item cif_item(std::span<const std::string> lines, int first, int last, std::string_view item);
 
 // Entries 1..21 of the starts of the blocks that begin with a line whose
 // first six characters, lower-cased, are "phase_" (entry 1 is line 1 when

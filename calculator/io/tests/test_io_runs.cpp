@@ -153,8 +153,10 @@ TEST(IoRuns, CifZThatIsNoNumberOfFormulaUnitsIsNotTaken) {
 
 // The formula in every form the field's programs write: the dictionary's,
 // with or without a count of 1, whole counts with decimals, fractional counts,
-// and the count written apart from its symbol by older files of this suite.
-// A species that is no element, or a count with no species, is refused.
+// and the count written apart from its symbol by older files of this suite,
+// and groups in parentheses. The formula only describes the structure: a
+// species that is no element, or a formula that does not read, is said and
+// the species and weight are those of the atoms (O4 Pb S in the cell of Z 4).
 TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
   const std::string cif = suite_testing::read_file(std::string(SUITE_TEST_DATA) + "/pbso4-start.cif");
   const struct {
@@ -167,8 +169,18 @@ TEST(IoRuns, CifFormulaInEveryWrittenFormGivesItsWeight) {
       {"'O 4.00 Pb S 1.0'", {"  >> Molecular formula:  O4 Pb S\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
       {"'O2 Pb0.5 S0.50'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
       {"'O 2.00 Pb 0.50 S0.5'", {"  >> Molecular formula:  O2 Pb0.5 S0.5\n", "  >> Molecular weight:   151.63\n"}, {"!!!", "WRONG"}},
-      {"'O4 Pb S Xx'", {"   !!! Xx: incorrect atomic symbol !!\n", "  >> Molecular weight: unknown"}, {"WRONG"}, 1},
-      {"'4 O Pb S'", {"   ... WRONG CHEMICAL FORMULA ...\n"}, {"  >> Molecular weight:   "}, 1},
+      {"'Pb (S O4)'", {"  >> Molecular formula:  Pb S O4\n", "  >> Molecular weight:   303.26\n"}, {"!!!", "WRONG"}},
+      {"'Pb0.5 (S O2)2'",
+       {"  >> Molecular formula:  Pb0.5 S2 O4\n", "  >> Molecular weight:   231.72\n"},
+       {"!!!", "WRONG"}},
+      {"'O4 Pb S Xx'",
+       {"   > _chemical_formula_sum of pbso4.cif names Xx, which is no element: the species are taken from the atoms\n",
+        "  >> Molecular weight:   303.26\n"},
+       {"!!!", "WRONG", "unknown"}},
+      {"'4 O Pb S'",
+       {"   > _chemical_formula_sum of pbso4.cif, '4 O Pb S', does not read: the species are taken from the atoms\n",
+        "  >> Molecular weight:   303.26\n"},
+       {"!!!", "WRONG"}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
@@ -748,4 +760,150 @@ TEST(IoRuns, GroupWithoutTableSymbolIsWrittenByItsOperators) {
     EXPECT_EQ(run_tabulon({"shift_CIF.CFL"}), 0) << c.name << "\n" << suite_testing::read_file("screen.txt");
     EXPECT_EQ(suite_testing::read_file("screen.txt").find("Erroneous"), std::string::npos) << c.name;
   }
+}
+
+namespace {
+
+// A CIF of a cell of 8.48 x 5.398 x 6.958 A, the symmetry lines given, and two atoms.
+std::string cif_of(const std::string& symmetry, bool with_atoms = true) {
+  return "data_x\n_cell_length_a 8.48\n_cell_length_b 5.398\n_cell_length_c 6.958\n_cell_angle_alpha 90\n"
+         "_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+         symmetry +
+         (with_atoms ? "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nPb1 Pb 0.1882 0.25 0.167 0.01\n"
+                       "O3 O 0.085 0.026 0.806 0.01\n"
+                     : "");
+}
+
+}  // namespace
+
+// A symbol is read as CIF writes it (Pnma needs no quotes; a symbol may
+// stand on the line after its name; a line beginning with "#" is a comment),
+// the symbol of the reference setting when no other gives the group; atoms
+// whose file gives no group are refused, naming the file, where they were
+// taken for atoms of P 1 and written to a CFL file without SPGR; a cell
+// without a group is listed with the line that no operators give one. The
+// groups are gemmi's readings of the same files (62 P n m a, 14 P 1 21/c 1).
+TEST(IoRuns, CifSymbolsAsCifWritesThemAndAtomsWithoutAGroup) {
+  const struct {
+    const char* name;
+    std::string cif;
+    int status;
+    std::vector<std::string> shown, absent;
+    const char* spgr;  // the SPGR line of the CFL file written, empty for none
+  } cases[] = {
+      {"unquoted", cif_of("_symmetry_space_group_name_H-M Pnma\n"), 0,
+       {"     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field\n", "  . SPACE GROUP: P n m a\n",
+        "O3      O     0.08500   0.02600   0.80600   1.00000   8"},
+       {"Unknown"}, "SPGR P n m a"},
+      {"reference setting", cif_of("_space_group_name_H-M_ref\n  Pnma\n"), 0,
+       {"     >> SPACE GROUP extracted from _space_group_name_H-M_ref CIF field\n", "  . SPACE GROUP: P n m a\n"},
+       {"Unknown"}, "SPGR P n m a"},
+      {"comment", cif_of("# _symmetry_space_group_name_H-M 'P n m a'\n_symmetry_space_group_name_Hall\n'-P 2ybc'\n"), 0,
+       {"  . SPACE GROUP: P 1 21/c 1\n"}, {"P n m a"}, "SPGR P 1 21/c 1"},
+      {"blanks without quotes", cif_of("_symmetry_space_group_name_H-M P n m a\n"), 1,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        "  > No space group in x.cif: Space-group symbol not read (a symbol holding blanks is read only in quotes): "
+        "P n m a\n",
+        " > Program will be stopped\n"},
+       {"CFL file has been created"}, ""},
+      {"no group", cif_of(""), 1,
+       {"     >> Space group can not be deduced from symmetry operators list !!\n", "     >> Unknown space group !!\n",
+        "  > No space group in x.cif: No Space Group/No Symmetry information in this file\n"},
+       {"CFL file has been created"}, ""},
+      {"cell alone", cif_of("", false), 0,
+       {"  . CELL:     8.4800    5.3980    6.9580   90.0000   90.0000   90.0000\n",
+        "     >> Space group can not be deduced from symmetry operators list !!\n   \n"
+        "       >> Unknown space group !!\n",
+        "  > No atoms founded in the CIF file !\n"},
+       {"No space group in"}, ""},
+  };
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << c.cif;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n") != 0, c.status != 0) << c.name;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.name << ": " << text << "\n" << screen;
+    for (const std::string& text : c.absent) EXPECT_EQ(screen.find(text), std::string::npos) << c.name << ": " << text;
+    if (*c.spgr == '\0') {
+      if (fs::exists("x_CIF.CFL")) {
+        EXPECT_EQ(suite_testing::read_file("x_CIF.CFL").find("ATOM"), std::string::npos) << c.name;
+      }
+      continue;
+    }
+    const std::string cfl = suite_testing::read_file("x_CIF.CFL");
+    EXPECT_NE(cfl.find(std::string("\n") + c.spgr + "\n"), std::string::npos) << c.name << "\n" << cfl;
+    EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
+              sym_check::operator_set(sym_check::group_of_file("x.cif")))
+        << c.name;
+  }
+}
+
+// The formula only describes the structure: 'V (O2 H)' reads as V O2 H, and
+// one that names no element, or does not read, is said and the species are
+// the atoms', where the run failed and the CFL file was not kept.
+TEST(IoRuns, CifFormulaInParenthesesAndOneThatDoesNotReadKeepTheStructure) {
+  const struct {
+    const char* formula;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"'V (O2 H)'", {"  >> Molecular formula:  V O2 H\n", "  >> Molecular weight:    83.95\n"}},
+      {"'V Xq2 H'",
+       {"  > _chemical_formula_sum of x.cif names Xq, which is no element: the species are taken from the atoms\n",
+        "  >> Molecular formula:  V4 O8 H4\n"}},
+      {"'V (O2 H'", {"  > _chemical_formula_sum of x.cif, 'V (O2 H', does not read: the species are taken from the atoms\n"}},
+  };
+  const std::string atoms = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "V -0.0519 0.1424 0.25\nO1 0.293 0.1999 0.25\nO2 -0.2063 -0.0484 0.25\nH 0.39 0.16 0.25\n";
+  suite_testing::in_scratch_dir here;
+  for (const auto& c : cases) {
+    tabulon_runs::empty_folder();
+    std::ofstream("x.cif") << "data_m\n_chemical_formula_sum " << c.formula
+                           << "\n_cell_length_a 4.9\n_cell_length_b 9.4\n_cell_length_c 3.0\n"
+                              "_symmetry_space_group_name_H-M 'P b n m'\n"
+                           << atoms;
+    EXPECT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0) << c.formula;
+    const std::string screen = suite_testing::read_file("screen.txt");
+    for (const std::string& text : c.shown) EXPECT_NE(screen.find(text), std::string::npos) << c.formula << ": " << text << "\n" << screen;
+    EXPECT_EQ(screen.find("!!!"), std::string::npos) << c.formula << "\n" << screen;
+    EXPECT_NE(screen.find("  >> x_CIF.CFL file has been created."), std::string::npos) << c.formula << "\n" << screen;
+    EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P b n m\n"), std::string::npos) << c.formula;
+  }
+}
+
+// Six operators of P 63 m c, which do not form a group: the group they
+// generate, as gemmi completes them, with a word in the listing and the
+// multiplicities of its sites (2 for Zn1 on the three-fold axis).
+TEST(IoRuns, CifOperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << "data_zno\n_cell_length_a 3.2498\n_cell_length_b 3.2498\n_cell_length_c 5.2066\n"
+                            "_cell_angle_gamma 120\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-y,x-y,z'\n"
+                            "'-x+y,-x,z'\n'-x,-y,z+1/2'\n'-y,-x,z'\n'-x+y,y,z'\n\nloop_\n_atom_site_label\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nZn1 0.33333 0.66667 0\n"
+                            "O9 0.1 0.3 0.3\n";
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  for (const char* text :
+       {"     >> Space group deduced from symmetry operators list !!\n",
+        "   => The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
+        "operators, is used\n",
+        "  . SPACE GROUP: P 63 m c\n", "Zn1     Zn     0.33333   0.66667   0.00000   1.00000   2",
+        "O9      O     0.10000   0.30000   0.30000   1.00000  12"})
+    EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+  EXPECT_NE(suite_testing::read_file("x_CIF.CFL").find("\nSPGR P 63 m c\n"), std::string::npos);
+}
+
+// A group of no tabulated setting given by a Hall symbol (P n m a with its
+// origin moved by twelfths of the cell, 22 characters) is named by it in
+// the listings, where they gave no name; it is written by its operators.
+TEST(IoRuns, CifHallSymbolOfNoTabulatedSettingNamesItsGroup) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("x.cif") << cif_of("_symmetry_space_group_name_Hall '-P 2ac 2n (-10 -11 -7)'\n");
+  ASSERT_EQ(run_tabulon({}, "READ_CIF x.cif\nWRITE_SYM_OP\nCREATE_CFL\nEND\n"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_NE(screen.find("  . SPACE GROUP: -P 2ac 2n (-10 -11 -7)\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  >>> SYMMETRY OPERATORS FOR: -P 2ac 2n (-10 -11 -7) <<<\n"), std::string::npos) << screen;
+  EXPECT_EQ(sym_check::operator_set(sym_check::group_of_file("x_CIF.CFL")),
+            sym_check::operator_set(sym_check::group_of_file("x.cif")));
 }

@@ -195,8 +195,7 @@ TEST(ShelxCards, ARefusedGroupFailsTheRun) {
   EXPECT_FALSE(fs::exists("tabulon.ins"));
 }
 
-// With no group known (none given, a refused one, a CIF whose name the table
-// lacks and that lists no operators) no instruction file is written, which
+// With no group known (none given, a refused one) no instruction file is written, which
 // SHELX would read as P -1 for want of a LATT card, and the operator listing
 // gives no card: said on the screen, in a keyword file and typed; a session
 // whose input ends after it fails as the keyword file does, one stopped at
@@ -221,7 +220,6 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
        structure + "SPGR P 21/c\n" + atom + "SPGR P 4/q\nCREATE_INS\nWRITE_SYM_OP SHELX\nEND\n", "tabulon.ins", 1},
       {"no group, keyword file", structure + atom + "CREATE_INS\n", "", "tabulon.ins", 1},
       {"no group, typed", "", structure + atom + "CREATE_INS\nWRITE_SYM_OP SHELX\nWRITE_SYM_OP ONE_LINE\nEND\n", "tabulon.ins", 1},
-      {"unknown name without operators", "READ_CIF u.cif\nCREATE_INS\n", "", "u_CIF.INS", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +243,17 @@ TEST(ShelxCards, NoGroupGivesNoShelxCards) {
       }
     }
   }
+  // The atoms of a CIF whose symbol names no group, without operators, are
+  // refused as the file is read: no structure is taken for another group.
+  suite_testing::in_scratch_dir scratch;
+  tabulon_runs::empty_folder();
+  std::ofstream("u.cif") << unknown_cif;
+  std::ofstream("job.cfl") << "READ_CIF u.cif\nCREATE_INS\n";
+  EXPECT_EQ(tabulon_runs::run_tabulon({"job.cfl"}), 1);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_FALSE(fs::exists("u_CIF.INS")) << screen;
+  EXPECT_NE(screen.find("  > No space group in u.cif: Unknown space-group symbol: P 4/q\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("file has been created"), std::string::npos) << screen;
 }
 
 // The atoms of an instruction file carry names that SHELX reads: cctbx's

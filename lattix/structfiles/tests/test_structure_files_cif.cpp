@@ -90,12 +90,49 @@ TEST(CifItems, SymbolsWithTheirQuotesAndSuffixes) {
                         Case{"_symmetry_space_group_name_H-M ?", ""}, Case{"_symmetry_space_group_name_H-M P 1", ""}})
     EXPECT_EQ(hm_of(c.line), c.symbol) << c.line;
 
+  // A value as CIF writes it: without quotes when it holds no blank, after
+  // its name or on a later line, as a text field, in the first row of a loop;
+  // a line beginning with "#" is a comment.
+  struct Written {
+    std::vector<std::string> lines;
+    const char* symbol;
+  };
+  const Written written[] = {
+      {lines_of({"_symmetry_space_group_name_H-M Pnma"}), "P n m a"},
+      {lines_of({"_symmetry_space_group_name_H-M P21/c   # monoclinic"}), "P 21/c"},
+      {lines_of({"_SYMMETRY_SPACE_GROUP_NAME_H-M", "", "  'P 1 21/c 1'"}), "P 1 21/c 1"},
+      {lines_of({"_space_group_name_H-M_alt", ";", "F d -3 m :1", ";"}), "F d -3 m:1"},
+      {lines_of({"loop_", "_space_group_id", "_space_group_name_H-M_alt", "1 'I 41/a m d'"}), "I 41/a m d"},
+      {lines_of({"# _symmetry_space_group_name_H-M 'P n m a'", "_space_group_name_H-M_alt C2/c"}), "C 2/c"},
+      {lines_of({"_symmetry_space_group_name_H-M_xyz Pnma"}), ""},  // another item
+      {lines_of({"_symmetry_space_group_name_H-M", "_cell_length_a 5"}), ""},  // no value
+      {lines_of({"_symmetry_space_group_name_H-M P 21/c"}), ""},  // blanks without quotes: no single value
+      {lines_of({"_symmetry_space_group_name_H-M ."}), ""},
+  };
+  for (const Written& w : written) {
+    std::string symbol(20, ' ');
+    int n = 1;
+    sf::Read_CIF_HM(w.lines, n, static_cast<int>(w.lines.size()), symbol);
+    EXPECT_EQ(lsu::trim(symbol), w.symbol) << w.lines[0];
+  }
+  std::string ref(20, ' ');
+  int at = 1;
+  const auto ref_lines = lines_of({"_cell_length_a 5", "_space_group_name_H-M_ref", "Pnma"});
+  sf::Read_CIF_HM_Ref(ref_lines, at, 3, ref);
+  EXPECT_EQ(lsu::trim(ref), "P n m a");
+  EXPECT_EQ(at, 2);
+
   std::string hall(16, ' ');
   int n = 1;
   sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall -P 2ybc"}), n, 1, hall);
   EXPECT_EQ(lsu::trim(hall), "");
   sf::Read_CIF_Hall(lines_of({"_symmetry_space_group_name_Hall", "'-P 2ybc'"}), n, 2, hall);
   EXPECT_EQ(lsu::trim(hall), "-P 2ybc");
+  // The whole symbol, whatever its length, the width of the caller's text aside.
+  std::string long_hall(40, ' ');
+  n = 1;
+  sf::Read_CIF_Hall(lines_of({"_space_group_name_Hall '-P 2ac 2n (-10 -11 -7)'"}), n, 1, long_hall);
+  EXPECT_EQ(lsu::trim(long_hall), "-P 2ac 2n (-10 -11 -7)");
 }
 
 TEST(CifItems, FormulaNamesTitleLambdaZ) {
@@ -111,8 +148,38 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
     EXPECT_EQ(species[k], expect[k].first);
     EXPECT_FLOAT_EQ(counts[k], expect[k].second);
   }
-  sf::Read_CIF_Formula(lines_of({"_chemical_formula_sum SiO2"}), n, 1, ns, species);
-  EXPECT_EQ(ns, 0);
+  // Formulas as they are written: without quotes, symbols run together,
+  // groups in parentheses with their multipliers, a species written twice
+  // (its counts added); one that does not read gives no species.
+  struct Formula {
+    const char* item;
+    std::vector<std::pair<std::string, float>> species;
+  };
+  const Formula formulas[] = {
+      {"_chemical_formula_sum SiO2", {{"Si", 1}, {"O", 2}}},
+      {"_chemical_formula_sum 'V (O2 H)'", {{"V", 1}, {"O", 2}, {"H", 1}}},
+      {"_chemical_formula_sum 'Ca3 (P O4)2'", {{"Ca", 3}, {"P", 2}, {"O", 8}}},
+      {"_chemical_formula_sum '(Fe6.1 Mg.9) Si8 O23.5 (F.5 H1.5)'",
+       {{"Fe", 6.1f}, {"Mg", 0.9f}, {"Si", 8}, {"O", 23.5f}, {"F", 0.5f}, {"H", 1.5f}}},
+      {"_chemical_formula_sum 'Cu (N H3)4 (S O4) (H2 O)'", {{"Cu", 1}, {"N", 4}, {"H", 14}, {"S", 1}, {"O", 5}}},
+      {"_chemical_formula_sum 'H2O'", {{"H", 2}, {"O", 1}}},
+      {"_chemical_formula_sum 'V (O2 H'", {}},
+      {"_chemical_formula_sum 'V O2) H'", {}},
+      {"_chemical_formula_sum '4 O Pb S'", {}},
+      {"_chemical_formula_sum ?", {}},
+  };
+  for (const Formula& f : formulas) {
+    std::array<std::string, 15> got;
+    std::array<float, 15> got_counts{};
+    n = 1;
+    sf::Read_CIF_Formula(lines_of({f.item}), n, 1, ns, got, got_counts);
+    ASSERT_EQ(ns, static_cast<int>(f.species.size())) << f.item;
+    for (std::size_t k = 0; k < f.species.size(); ++k) {
+      EXPECT_EQ(lsu::trim(got[k]), f.species[k].first) << f.item;
+      EXPECT_FLOAT_EQ(got_counts[k], f.species[k].second) << f.item;
+    }
+    EXPECT_EQ(sf::CIF_Formula_Fault.empty(), ns > 0 || std::string(f.item).ends_with('?')) << f.item;
+  }
   // Fractional counts, and counts apart from their symbols as older files wrote them.
   for (const char* sum : {"'F0.5 Fe6.1 Si8'", "'F 0.50 Fe 6.10 Si8'"}) {
     const std::string item = std::string("_chemical_formula_sum ") + sum;
@@ -150,6 +217,13 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   sf::Read_CIF_ChemName(lines_of({"_chemical_name_systematic 'silicon dioxide'"}), n, 1, text);
   EXPECT_EQ(lsu::trim(text), "silicon dioxide");
   n = 1;
+  sf::Read_CIF_ChemName(lines_of({"_chemical_name_common ?", "_chemical_name_systematic", ";", "lead sulfate", ";"}),
+                        n, 5, text);
+  EXPECT_EQ(lsu::trim(text), "lead sulfate");
+  n = 1;
+  sf::Read_CIF_ChemName(lines_of({"_chemical_name_common rutile ore  # a name of blanks left unquoted"}), n, 1, text);
+  EXPECT_EQ(lsu::trim(text), "rutile ore");
+  n = 1;
   sf::Read_CIF_Title(lines_of({"_publ_section_title", ";", " The title", ";"}), n, 4, text);
   EXPECT_EQ(lsu::trim(text), "The title");
   n = 1;
@@ -164,8 +238,9 @@ TEST(CifItems, FormulaNamesTitleLambdaZ) {
   EXPECT_FLOAT_EQ(lambda, 0.71073f);
   int z = 0;
   n = 1;
-  sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4"}), n, 1, z);  // a "#" comment line is searched
-  EXPECT_EQ(z, 4);
+  sf::Read_CIF_Z(lines_of({"# _cell_formula_units_Z 4", "_cell_formula_units_Z 8"}), n, 2, z);  // a comment is no item
+  EXPECT_EQ(z, 8);
+  EXPECT_EQ(n, 2);
 }
 
 // A number of formula units that no int holds is taken as none.

@@ -126,4 +126,16 @@ TEST(CifReadAsGemmiReadsIt, PublishedFiles) {
     expect_same_as_gemmi(name);
 }
 
+// Files of the forms the field writes that the reader refused or read as
+// another group: a symbol without quotes, a symbol of the reference setting
+// alone on the line after its name, an orthorhombic symbol in comments of a
+// monoclinic file that gives its Hall symbol in a text field, and six
+// operators of P 63 m c that gemmi completes to the twelve of the group.
+TEST(CifReadAsGemmiReadsIt, SymbolsAsCifWritesThemAndOperatorsThatDoNotFormAGroup) {
+  if (!have_gemmi()) GTEST_SKIP() << "python3-gemmi absent";
+  for (const char* name : {"robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif",
+                           "robustness/cif_commented_symbol.cif", "robustness/cif_six_of_twelve_operators.cif"})
+    expect_same_as_gemmi(name);
+}
+
 }  // namespace

@@ -137,6 +137,50 @@ TEST(CifSpaceGroups, SymbolAgainstOperators) {
   EXPECT_EQ(other.spg.Multiplicity, 2);
 }
 
+// Operators that do not form a group were refused: they are completed by
+// their products, as gemmi completes them (GroupOps.add_missing_elements),
+// and the reader says so. Within the group of the file's symbol that group
+// is used; the same operators without a symbol give the group they
+// generate, here of no tabulated setting (mirrors on the diagonals of the
+// cell: x,y,z, -x,-y,z, y,x,z and the product -y,-x,z).
+TEST(CifSpaceGroups, OperatorsThatDoNotFormAGroupGiveTheGroupTheyGenerate) {
+  struct Case {
+    std::vector<std::string> lines;
+    int number, order;
+    std::vector<int> sites;
+    const char* note;
+  };
+  const char* hexagonal[] = {"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-y,x-y,z'", "'-x+y,-x,z'",
+                             "'-x,-y,z+1/2'", "'-y,-x,z'", "'-x+y,y,z'"};
+  std::vector<std::string> with_symbol = lines_of({"data_t", "_cell_length_a 3.25", "_cell_length_b 3.25",
+                                                   "_cell_length_c 5.2", "_cell_angle_gamma 120",
+                                                   "_symmetry_space_group_name_H-M 'P 63 m c'"});
+  for (const char* line : hexagonal) with_symbol.push_back(lsu::fit_width(line, 132));
+  for (const char* line : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                           "_atom_site_fract_z", "Zn1 0.33333 0.66667 0.0", "O1 0.1 0.3 0.3"})
+    with_symbol.push_back(lsu::fit_width(line, 132));
+  const Case cases[] = {
+      {with_symbol, 186, 12, {2, 12},
+       " => The 6 symmetry operators of the file do not form a group: they are operators of P 63 m c, the group of its "
+       "symbol, which is used"},
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), 0, 4, {4},
+       " => The 3 symmetry operators of the file do not form a group: the group of 4 operators they generate, of no "
+       "tabulated setting, is used"},
+  };
+  for (const Case& c : cases) {
+    const Crystal x = read_cif(c.lines);
+    ASSERT_FALSE(sf::err_strfiles) << sf::err_strfiles_mess;
+    EXPECT_EQ(x.spg.SG_Num, c.number);
+    EXPECT_EQ(x.spg.Multiplicity, c.order);
+    EXPECT_EQ(multiplicities(x), c.sites);
+    EXPECT_EQ(sf::CIF_Group_Note, c.note);
+  }
+  // A list that forms a group says nothing.
+  read_cif(cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'"}));
+  EXPECT_FALSE(sf::err_strfiles);
+  EXPECT_EQ(sf::CIF_Group_Note, "");
+}
+
 // 'R -3 m:R' was rewritten 'R -3 m::R' and gave no group, every multiplicity 0.
 TEST(CifSpaceGroups, RhombohedralSuffixPassesThroughOnce) {
   const Crystal x = read_file("cif_hm_R_colon_R.cif", "cif");
@@ -167,15 +211,20 @@ TEST(CifSpaceGroups, GroupsThatCannotBeBuiltAreErrors) {
   const std::vector<Case> cases{
       {cif_with({"_symmetry_space_group_name_H-M 'Qx 9'"}), "Qx 9"},
       {cif_with({"_symmetry_space_group_name_Hall '-Q 9'"}), "-Q 9"},
-      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-x,-y,z'", "'y,x,z'"}), "do not form a group"},
-      // P 3 with its origin at (1/8, 1/8, 0), one translation a fifth where an eighth belongs
+      // P 3 with its origin at (1/8, 1/8, 0), one translation a fifth where an eighth belongs:
+      // their products are translations of no lattice, more than a space group holds
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'-y+1/4,x-y+1/8,z'", "'-x+y+1/5,-x+1/4,z'"}),
-       "do not form a group"},
+       "The 3 symmetry operators of the file do not form a group: their products make more operators"},
+      // a translation of 1/200 of a, which 200 operators would hold
+      {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x+1/200,y,z'"}),
+       "The 2 symmetry operators of the file do not form a group: their products make more operators"},
       {cif_with({"loop_", "_symmetry_equiv_pos_as_xyz", "'x,y,z'", "'x,y,w'"}), "x,y,w"},
       {cif_with({"_cell_angle_gamma 90"}), "No Space Group/No Symmetry information"},
-      // a symbol is read only in quotes; the message names the one written
-      {cif_with({"_symmetry_space_group_name_H-M P21/c"}), "P21/c"},
-      {cif_with({"_space_group_name_H-M_alt", "Pnma"}), "Pnma"},
+      // a symbol of blanks is read only in quotes; the message names the one written
+      {cif_with({"_symmetry_space_group_name_H-M P 21/c"}),
+       "Space-group symbol not read (a symbol holding blanks is read only in quotes): P 21/c"},
+      {cif_with({"_symmetry_space_group_name_Hall -P 2ybc # P 21/c"}), "-P 2ybc"},
+      {cif_with({"_space_group_name_H-M_ref 'Qx 9'"}), "Unknown space-group symbol: Qx 9"},
       {cif_with({"_symmetry_space_group_name_H-M ?"}), "No Space Group/No Symmetry information"}};
   for (const Case& c : cases) {
     const Crystal x = read_cif(c.lines);

@@ -104,11 +104,17 @@ std::array<double, 3> reciprocal_lengths(const std::array<double, 6>& c) {
 // The files: labels sharing their first four characters, each with its own
 // tensor; a structure of 56 sites with riding hydrogens; a global block with a
 // disordered pair and half-occupied sites; a mineral whose anisotropic loop
-// comes before its atom sites, with mixed Fe/Mg sites.
+// comes before its atom sites, with mixed Fe/Mg sites; and files that were
+// refused or read as another group: a symbol without quotes (Pnma), the
+// symbol of the reference setting alone, a monoclinic file whose comments
+// name an orthorhombic symbol, six operators of P 63 m c that gemmi completes
+// to the twelve of the group, and a sum formula in parentheses.
 TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
   if (!suite_testing::have_python_module("gemmi")) GTEST_SKIP() << "python3-gemmi absent";
   for (const char* name :
-       {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif"}) {
+       {"shared_label_prefix.cif", "real/cu3182sup1.cif", "real/thpp.cif", "real/grunerite_9000000.cif",
+        "robustness/cif_hm_unquoted.cif", "robustness/cif_hm_ref_only.cif", "robustness/cif_commented_symbol.cif",
+        "robustness/cif_six_of_twelve_operators.cif", "robustness/cif_formula_in_parentheses.cif"}) {
     SCOPED_TRACE(name);
     const std::string base = fs::path(name).stem().string();
     fs::copy_file(structure_data(name), suite_testing::scratch_path() / (base + ".cif"),
@@ -145,6 +151,19 @@ TEST(PcrmakeAsGemmiReads, ControlFileHoldsTheStructureOfTheCif) {
       }
     }
   }
+}
+
+// Operators that do not form a group give the group they generate, which
+// the console names; the file was refused ("do not form a group").
+TEST(PcrmakeAsGemmiReads, OperatorsThatDoNotFormAGroupAreCompletedWithAWord) {
+  fs::copy_file(structure_data("robustness/cif_six_of_twelve_operators.cif"), suite_testing::scratch_path() / "zno.cif",
+                fs::copy_options::overwrite_existing);
+  std::string console;
+  ASSERT_EQ(run_pcrmake("zno.cif", console), 0) << console;
+  EXPECT_EQ(console, " => zno.cif: The 6 symmetry operators of the file do not form a group: the group they generate, "
+                     "P 63 m c of 12 operators, is used\n");
+  const std::string text = suite_testing::read_file(suite_testing::scratch_path() / "zno.pcr");
+  EXPECT_NE(text.find("\nP 63 m c                 <--Space group symbol\n"), std::string::npos) << text;
 }
 
 // The space group of a file comes from its operator loop when its symbol is

@@ -193,8 +193,10 @@ void Read_Pattern_Dialog() {
   gui::WDialogGetString(Fld_Space_Group, text);
   // The symbol shown unchanged keeps the group held: one read from a list of
   // operators, which no symbol names, stays as it was read.
-  if (s.spg.Multiplicity <= 0 || trim(text) != trim(s.spg.HM_Symb))
+  if (s.spg.Multiplicity <= 0 || trim(text) != trim(s.spg.HM_Symb)) {
     latx_crystallographic_symmetry::Set_SpaceGroup(text.substr(0, 40), s.spg);
+    s.group_note.clear();
+  }
   start_reading();
   latx_math_3d::vec3<float> lengths{}, angles{};
   for (int i = 0; i < 3; ++i) {

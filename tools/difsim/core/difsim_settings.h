@@ -45,6 +45,9 @@ struct Pattern_Settings {
   // How the file read gives the occupancies of the atoms (chemical ones, a
   // CIF's, stored times m/M; else those of a CFL file), the dialog's too.
   latx_structure_files::Occupancy_Form occupancy_form = latx_structure_files::Occupancy_Form::site_fraction;
+  // Blank, or how the symmetry operators of the CIF read, which did not form
+  // a group, gave the group held (while the dialog keeps it).
+  std::string group_note;
   std::string os_tag = "UNIX";                     // "WIND" on Windows
   char path_sep = '/';
 };

@@ -255,6 +255,49 @@ TEST(DifsimProgram, AGroupGivenByOperatorsIsSavedByItsOperators) {
   }
 }
 
+// A CIF whose symbol is written without quotes (Pnma), and one whose six
+// operators do not form a group, which were refused, open with their groups
+// (those gemmi reads): the listing of the pattern says how the operators
+// were completed, and the file saved gives the group.
+TEST(DifsimProgram, ACifOfAnUnquotedSymbolOrOfOperatorsThatDoNotFormAGroupOpensWithItsGroup) {
+  const fs::path dir = suite_testing::scratch_path();
+  const suite_testing::in_scratch_dir here;
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin" / "lumeo-2006") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(dir / "bin" / "lumeo-2006", fs::perms::owner_all);
+  const struct {
+    const char* fixture;
+    const char* spgr;
+    const char* note;  // in the listing, empty for none
+  } cases[] = {
+      {"cif_hm_unquoted.cif", "Spgr P n m a", ""},
+      {"cif_six_of_twelve_operators.cif", "Spgr P 63 m c",
+       " => The 6 symmetry operators of the file do not form a group: the group they generate, P 63 m c of 12 "
+       "operators, is used\n"},
+  };
+  for (const auto& c : cases) {
+    fs::copy_file(std::string(STRUCTFILES_TEST_DATA) + "/robustness/" + c.fixture, dir / "x.cif",
+                  fs::copy_options::overwrite_existing);
+    fs::remove(dir / "x.powder");
+    fs::remove(dir / "x.cfl");
+    const std::string script =
+        "timeout 120\nwait window 0\ncommand 0 40002\nfile x.cif\ncommand 0 40009\ncommand 0 40003\n"
+        "command 0 40008\nwait exit\n";
+    const suite_testing::scripted_run run =
+        suite_testing::run_scripted(suite_testing::program_in_folder(DIFSIM_PROGRAM, dir / "bin"), script, {}, {});
+    EXPECT_EQ(run.status, 0) << c.fixture << run.output;
+    const std::string listing = suite_testing::read_file(dir / "x.powder");
+    EXPECT_NE(listing.find("=> CALCULATION OF"), std::string::npos) << c.fixture << "\n" << listing;
+    const std::size_t note = listing.find(" do not form a group");
+    EXPECT_EQ(note != std::string::npos, *c.note != '\0') << c.fixture;
+    if (*c.note != '\0') {
+      EXPECT_NE(listing.find(c.note), std::string::npos) << c.fixture << "\n" << listing;
+    }
+    const std::string saved = suite_testing::read_file(dir / "x.cfl");
+    EXPECT_NE(saved.find(std::string("\n") + c.spgr + "\n"), std::string::npos) << c.fixture << "\n" << saved;
+  }
+}
+
 }  // namespace
 
 namespace {

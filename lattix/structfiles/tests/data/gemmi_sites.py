@@ -2,7 +2,9 @@
 # first data block of a CIF that has an atom-site loop, for the tests that
 # compare a program's reading of the same file with it:
 #   cell a b c alpha beta gamma
-#   group NUMBER OPERATORS        (the group of the H-M or Hall symbol, else of the operator loop)
+#   group NUMBER OPERATORS        (the group of the H-M or Hall symbol, else of the operator loop,
+#                                  completed by gemmi when it is not a whole group, else of the
+#                                  symbol of the reference setting)
 #   site LABEL ELEMENT X Y Z OCC MULT UISO ANISO U11 U22 U33 U12 U13 U23
 # MULT is the number of positions of the site's orbit in the cell; ANISO is 1
 # when the site has an anisotropic tensor (its U values follow), else 0.
@@ -16,14 +18,20 @@ group = s.find_spacegroup()
 if group is None:
     for tag in ('_symmetry_space_group_name_Hall', '_space_group_name_Hall'):
         if block.find_value(tag):
-            group = gemmi.find_spacegroup_by_ops(gemmi.symops_from_hall(gemmi.cif.as_string(block.find_value(tag))))
+            hall = gemmi.cif.as_string(block.find_value(tag)).strip()
+            group = gemmi.find_spacegroup_by_ops(gemmi.symops_from_hall(hall))
             break
 if group is not None:
     ops = group.operations()
 else:
     rows = list(block.find_loop('_space_group_symop_operation_xyz')) or list(block.find_loop('_symmetry_equiv_pos_as_xyz'))
     ops = gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(r)) for r in rows])
+    ops.add_missing_elements()
     group = gemmi.find_spacegroup_by_ops(ops)
+    ref = block.find_value('_space_group_name_H-M_ref')
+    if not rows and ref:
+        group = gemmi.find_spacegroup_by_name(gemmi.cif.as_string(ref).strip())
+        ops = group.operations()
 ops = list(ops)
 c = s.cell
 print('cell', c.a, c.b, c.c, c.alpha, c.beta, c.gamma)
