@@ -206,7 +206,7 @@ void selection_pass(Pass& p, const std::string& file) {
   bool listed = false, excluded_listed = false;
   for (int i = 1; i <= n_ref; ++i) {
     const float v = tested_value(p.key, i);
-    // Without limits (a d request with no cell) every reflection is kept.
+    // Without limits (an intensity request with no cell) every reflection is kept.
     const bool inside = !p.has_limits || (v >= p.limits.lo && v <= p.limits.hi);
     if (inside) {
       if (!write_sorted_reflection(i)) {
@@ -438,19 +438,22 @@ void READ_AND_SORT_HKL(std::string_view run_word, std::string_view output_word) 
     return;
   }
   if (!open_and_read(output_word)) return;
+  // The reflections are ordered and selected by the cell in use, also one
+  // given after the file was read.
+  if (keyword_CELL()) angles_from_cell();
   for (int i = 1; i <= count; ++i) {
     const std::string key = (shell ? cs::shell_requests(i) : cs::sort_requests(i)).kind;
     const int n = key_number(key);
     if (n < 0) continue;
-    if (key == "stl" || key == "theta") {
-      const char* what = key == "stl" ? "SinTheta/lambda" : "Theta angles";
-      if (!keyword_CELL() || !keyword_WAVE()) {
-        write_screen_and_log(" ");
-        write_screen_and_log(!keyword_CELL() ? std::string("  >>> cell parameters are mandatory to calculate ") + what + " <<<"
-                                             : std::string("  >>> wavelength is a mandatory parameter to calculate ") + what + " <<<");
-        write_screen_and_log(" ");
-        continue;
-      }
+    // A request of d, sin(theta)/lambda or theta that lacks what gives them is refused.
+    if (n <= 2 && (!keyword_CELL() || (n >= 1 && !keyword_WAVE()))) {
+      static const char* what[3] = {"d_hkl", "SinTheta/lambda", "Theta angles"};
+      write_screen_and_log(" ");
+      write_screen_and_log(!keyword_CELL() ? std::string("  >>> cell parameters are mandatory to calculate ") + what[n] + " <<<"
+                                           : std::string("  >>> wavelength is a mandatory parameter to calculate ") + what[n] + " <<<");
+      write_screen_and_log(" ");
+      ++cs::input_errors;
+      continue;
     }
     const std::string& name = output_names[std::size_t(n)];
     write_screen_and_log(" ");

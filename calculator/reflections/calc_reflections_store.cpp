@@ -238,12 +238,16 @@ void CHECK_HKL(int hi, int ki, int li, float& f2, float& sigma, int code_i, cons
   }
 }
 
+void angles_from_cell() {
+  for (int i = 1; i <= n_ref; ++i) reflection_angles(i, keyword_WAVE());
+}
+
 void calcul_theta() {
   if (!keyword_CELL()) return message("  !! CELL keyword mandatory for the Rint calculation procedure !!");
   if (!keyword_WAVE()) return message("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
   trace(2, "calcul_theta");
   trace(3, "CALCUL_Q for all reflections");
-  for (int i = 1; i <= n_ref; ++i) reflection_angles(i, true);
+  angles_from_cell();
   theta_computed = true;
 }
 

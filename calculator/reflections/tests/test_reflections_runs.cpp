@@ -369,6 +369,44 @@ TEST(ReflectionRuns, SortedFilesKeepTheLayoutOfTheirKind) {
   }
 }
 
+// An ordering or a shell of d, sin(theta)/lambda or theta needs the cell (and,
+// for the last two, the wavelength): without it the request is refused,
+// naming what is missing, no file is written and the run fails, where it
+// sorted on d = 0. A cell given after the file, in a keyword file run line
+// by line, orders the reflections held by their d.
+TEST(ReflectionRuns, GeometricRequestsNeedTheCell) {
+  const std::string cube_in_d_order = "   2   0   0   50.00    1.00   0\n   1   1   0   20.00    1.00   0\n"
+                                      "   1   0   0  100.00    1.00   0\n";
+  const struct {
+    const char* lines;
+    const char* said;  // the refusal, or nullptr when the file is written
+    const char* file;
+  } cases[] = {
+      {"FILE r.hkl\nSORT D\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_sort_d.hkl"},
+      {"FILE r.hkl\nSHELL D 1 2\n", "  >>> cell parameters are mandatory to calculate d_hkl <<<", "r_shell_d.hkl"},
+      {"FILE r.hkl\nSORT STL\n", "  >>> cell parameters are mandatory to calculate SinTheta/lambda <<<", "r_sort_stl.hkl"},
+      {"CELL 5 5 5 90 90 90\nFILE r.hkl\nSHELL THETA 1 20\n",
+       "  >>> wavelength is a mandatory parameter to calculate Theta angles <<<", "r_shell_theta.hkl"},
+      {"FILE r.hkl\nCELL 5 5 5 90 90 90\nSORT D\n", nullptr, "r_sort_d.hkl"},
+  };
+  for (const auto& c : cases)
+    for (const char* keyword_file : {"k.cfl", "k.txt"}) {
+      suite_testing::in_scratch_dir here;
+      empty_folder();
+      std::ofstream("r.hkl") << "   1   0   0  100.00    1.00\n   2   0   0   50.00    1.00\n   1   1   0   20.00    1.00\n";
+      std::ofstream(keyword_file) << c.lines;
+      EXPECT_EQ(run_tabulon({keyword_file}, "0 0\n") == 0, c.said == nullptr) << keyword_file << "\n" << c.lines;
+      const std::string screen = suite_testing::read_file("screen.txt");
+      if (c.said) {
+        EXPECT_EQ(tabulon_runs::count_of(screen, std::string(c.said) + "\n"), 1) << c.lines << screen;
+        EXPECT_FALSE(fs::exists(c.file)) << c.lines;
+        EXPECT_EQ(screen.find("has been created"), std::string::npos) << c.lines << screen;
+      } else {
+        EXPECT_EQ(suite_testing::read_file(c.file), cube_in_d_order) << keyword_file << "\n" << screen;
+      }
+    }
+}
+
 // A reflection file is read back by its columns: a comparison, a sorted or
 // selected file or a SHELX copy that one of its values does not fit is not
 // written (none with asterisks, none said to be created, an older one kept
