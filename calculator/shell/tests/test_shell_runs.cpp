@@ -242,9 +242,10 @@ TEST(ShellRuns, ARefusedRunLeavesItsListingOnly) {
 
 // A request refused for what it lacks is an input error of a command-line
 // run, alike from a keyword file run line by line (.cfl) and from one run in
-// the fixed order; a structure file that cannot be read stops the run there;
-// input that ends at a question fails the run; a run already failed says of
-// each file it writes that it is not kept, never that it has been created.
+// the fixed order; a structure file that cannot be read stops the run there,
+// one that is not there leaves the one named before; input that ends at a
+// question fails the run; a run already failed says of each file it writes
+// that it is not kept, never that it has been created.
 TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
   const std::string shelx_with_bad_size = "TITL t\nCELL 1.54178 5 6 7 90 95 90\nZERR 2 0.001 0.002 0.003 0 0.01 0\n"
                                           "LATT -1\nSIZE 0.3 x 0.1\nSFAC C\nUNIT 2\nC1   1  0.1 0.2 0.3 11.0 0.02\nEND\n";
@@ -276,6 +277,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
       {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n", "   >> Error reading file at line: SIZE !",
        "file has been created", "t_INS.CFL"},
+      {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
+       "file has been created", "s_PCR.TDW"},
       {"j.cfl", "CELL 5 6 7 90 90 90\nWAVE 1.5406\nFILE d.hkl\nSORT D\nSORT INT\n",
        "  !! The input has ended before an answer was given: the run stops !!", "d_sort_i.hkl", ""},
   };
@@ -286,6 +289,7 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
     std::ofstream("end.CEL") << "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0 1 0.5\n";
     std::ofstream("t.res") << shelx_with_bad_size;
     std::ofstream("d.hkl") << reflections;
+    fs::copy_file(calculator_fixture("io", "readers/special.pcr"), "s.pcr");
     std::ofstream(c.file) << c.lines;
     EXPECT_NE(run_tabulon(c.file), 0) << c.lines;
     const std::string screen = suite_testing::read_file("screen.txt");
@@ -311,8 +315,9 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // that is negative or beyond a real or the listings, no Z of 0 or less or of
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
-// READ_INS of a file that is not there keeps the structure read before, and
-// a SYMM, HKL or ATOM line beyond the limit of its list, refused, names it.
+// READ_INS or READ_CIF of a file that is not there keeps the structure read
+// before, and a SYMM, HKL or ATOM line beyond the limit of its list, refused,
+// names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -426,6 +431,8 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
       {"READ_INS job.res\nREAD_INS missing\nLST_ATOMS\n",
        {"       2   C1       C        0.23457   0.34568   0.45679   1.65809   1.00000   1.00000      4"},
        {"Bad cell parameters", "is not a length above 0"}, {"does not exist !", 1}},
+      {"READ_CIF job.cif\nREAD_CIF missing\nWRITE_CELL\n", {"                 .     a =     5.4321(5) A\n"},
+       {"Cell parameters has to be known"}, {"does not exist !", 1}},
       // A line beyond the limit of its list names the limit.
       {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},
@@ -440,6 +447,7 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     for (const char* file : {"j.cfl", "j.txt"}) {
       suite_testing::in_scratch_dir here;
       fs::copy_file(calculator_fixture("cifout", "job.res"), "job.res", fs::copy_options::overwrite_existing);
+      fs::copy_file(calculator_fixture("cifout", "job.cif"), "job.cif", fs::copy_options::overwrite_existing);
       std::ofstream(file) << c.lines;
       EXPECT_NE(run_tabulon(file), 0) << file << "\n" << c.lines;
       const std::string screen = suite_testing::read_file("screen.txt");
