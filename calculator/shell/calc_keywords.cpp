@@ -593,7 +593,7 @@ void value_list(Keyword_Flag key, const char* warn_name) {
   flag(key) = false;
   if (cs::nb_arg == 0) return warn_keyword_arguments("0", warn_name);
   for (int i = 1; i <= cs::nb_arg; ++i)
-    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name);
+    if (!read_real(arg(i), list.values(i))) return write_read_error_line(key.name, std::to_string(i), typed_arg(i));
   list.count = cs::nb_arg;
   flag(key) = true;
 }
@@ -1267,7 +1267,7 @@ const std::vector<Group>& groups() {
          float v = 0.0f;
          cs::therm_count = 0;
          for (int i = 2; i <= cs::nb_arg; ++i) {
-           if (!read_real(arg(i), v)) return write_read_error_line("THERM");
+           if (!read_real(arg(i), v)) return write_read_error_line("THERM", std::to_string(i), typed_arg(i));
            if (cs::therm_count < static_cast<int>(cs::therm_values.size())) cs::therm_values[std::size_t(cs::therm_count++)] = v;
          }
          cs::therm_kind = t;

@@ -543,13 +543,16 @@ void write_read_error_line(std::string_view text, std::string_view field, std::s
                            std::string_view why) {
   // The lines as they are, without the margin of the screen and log lines.
   std::vector<std::string> lines = {" ", "   >> Error reading file at line: " + lsu::trim(text) + " !"};
+  const std::string reason =
+      "\"" + lsu::trim(value) + "\" " + (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
   if (cs::reading_line > 0) {
     std::string place = "   >> " + lsu::trim(cs::reading_file) + ", line " + std::to_string(cs::reading_line);
     if (!field.empty()) place += ", field " + std::string(field);
-    if (!value.empty())
-      place += ": \"" + lsu::trim(value) + "\" " +
-               (why.empty() ? std::string("is not a decimal number in the range of a real") : std::string(why));
+    if (!value.empty()) place += ": " + reason;
     lines.push_back(place);
+  } else if (!value.empty()) {
+    // A typed line is not named by a file and line: what is wrong with it is said alone.
+    lines.push_back("   >> " + reason);
   }
   lines.push_back(" ");
   for (const std::string& line : lines) std::cout << line << '\n';

@@ -275,7 +275,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
       {"j.cfl", "READ_CEL bad.CEL\nCREATE_CFL\n", "  > Problem reading bad.CEL file. Wrong format ?",
        "file has been created", ""},
       {"j.cfl", "READ_CEL end.CEL\nCREATE_CFL\n", " Error reading end.CEL (rgnr).", "file has been created", ""},
-      {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n", "   >> Error reading file at line: SIZE !",
+      {"j.cfl", "READ_INS t.res\nCREATE_CFL\nCREATE_PCR\n",
+       "   >> Error reading file at line: SIZE !\n   >> t.res, line 5, field 2: \"x\" is not a decimal number",
        "file has been created", "t_INS.CFL"},
       {"j.cfl", "READ_PCR s.pcr\nREAD_PCR missing\nCREATE_TDW\n", "   >>> missing.PCR does not exist !",
        "file has been created", "s_PCR.TDW"},
@@ -316,8 +317,8 @@ TEST(ShellRuns, RefusedRequestsFailTheRunAndNameWhatIsNotKept) {
 // 100000 or more, no anode dropped by a WAVE line, and a refused
 // CELL line keeps the cell before it, with which the file is read on; a
 // READ_INS or READ_CIF of a file that is not there keeps the structure read
-// before, and a SYMM, HKL or ATOM line beyond the limit of its list, refused,
-// names it.
+// before, a number that does not read is named with its field, and a SYMM,
+// HKL or ATOM line beyond the limit of its list, refused, names it.
 TEST(ShellRuns, ARefusedLineChangesNothing) {
   const std::string atom = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM Fe Fe 0.1 0.2 0.3\n";
   // The operator of the line after a refused one applied to C1: the only copy.
@@ -433,6 +434,14 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
        {"Bad cell parameters", "is not a length above 0"}, {"does not exist !", 1}},
       {"READ_CIF job.cif\nREAD_CIF missing\nWRITE_CELL\n", {"                 .     a =     5.4321(5) A\n"},
        {"Cell parameters has to be known"}, {"does not exist !", 1}},
+      // A number that does not read names its field and why.
+      {"CELL 5 5 5 90 90 90\nHKL 1 0 q\nHKL q 0 1\nHKL 1 0 1e400\nSF_HKL 1 0 q\nZUNIT q\nD_HKL q\nTHERM B 1 q\n"
+       "MATRIX 1 0 0 0 q 0 0 0 1\nHKL 1 1 0\n",
+       {", line 2, field 3 (l): \"q\" is not a decimal number in the range of a real",
+        ", line 3, field 1 (h): \"q\" is not a decimal number", ", line 4, field 3 (l): \"1e400\" is not a decimal number",
+        ", line 5, field 3 (l): \"q\"", ", line 6, field 1: \"q\"", ", line 7, field 1: \"q\"", ", line 8, field 3: \"q\"",
+        ", line 9, field 5: \"q\"", "          1.00   1.00   0.00              3.5355"},
+       {"Infinity", "  0.00   0.00   0.00 "}},
       // A line beyond the limit of its list names the limit.
       {repeated("SYMM x,y,z\n", 200) + "SYMM -x,-y,-z\nWRITE_SYM_OP\n",
        {", line 201: \"-x,-y,-z\" is beyond the limit of the list, which holds 200 operators", "     . SYMM #200:"},

@@ -322,8 +322,9 @@ TEST(ShellSessions, TypedRequestsFollowTheirSettingsAndFiles) {
         "   > MAT_2                      =   1. 0. 0.   0. 1. 0.   0. 0. 1.   !  bad"},
        {"determinant equal to zero"}, {}, 2},
       {"a slash ends a help name", "", "HELP SINTHETA/WAVE\n", {"   ... unknown SINTHETA keyword ..."}, {"  > STL:"}, {}},
-      {"read error without the margin", "", "SHIFT_2TH X\n",
-       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n \n"}, {"  > Shift 2theta"}, {}},
+      {"read error without the margin, with its reason", "", "SHIFT_2TH X\n",
+       {"\n \n   >> Error reading file at line: SHIFT_2TH !\n   >> \"X\" is not a decimal number in the range of a real\n \n"},
+       {"  > Shift 2theta"}, {}},
   };
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
