@@ -72,9 +72,11 @@ char current_group_lattice() {
 }
 
 // An expert keyword outside expert mode is unknown as any other word is: it
-// runs nothing and fails the run.
+// runs nothing and fails a run line by line, while a keyword file read whole
+// passes over it without a word, as over every line it does not know.
 void unknown_expert() {
   cs::expert_keyword_refused = true;
+  if (cs::keyword_file_read_whole) return void(cs::unknown_keyword = true);
   ++cs::input_errors;
   write_screen_and_log("");
   write_screen_and_log(" > Unknown " + lsu::trim(cs::current_keyword) + " keyword !");

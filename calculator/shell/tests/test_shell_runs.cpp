@@ -551,7 +551,8 @@ TEST(ShellRuns, RequestsAfterAStructureFileTakeWhatItGives) {
 }
 
 // What a run says at its end and on its way: a keyword file read in batch
-// mode skips the lines it does not know without a word, an import whose .P4P
+// mode skips the lines it does not know without a word, an expert keyword
+// outside expert mode among them, an import whose .P4P
 // file cannot be read and a .raw conversion end without the results line,
 // and a new Z is not a listing of the formula (a refused one changes nothing).
 TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
@@ -563,7 +564,7 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
     const char* from = "";  // where the lines not held are looked for from
   } cases[] = {
       {"unknown lines of a batch file", "", "X\n2\nunk.cfl\n0\n", true, {"          Crystallographic unit cell"},
-       {"Unknown CELLPARAM", "Unknown CELL=5.0"}},
+       {"Unknown CELLPARAM", "Unknown CELL=5.0", "Unknown FIC"}},
       {"unreadable .P4P file", "P4P=my.p4p", "", false, {" >>> my.p4p does not exist !"},
        {"All TABULON results are stored in TABULON.log file."}},
       {"raw conversion", "data.raw", "", true, {" >> data_raw.HKL file (SHELX format) has been created."},
@@ -575,7 +576,7 @@ TEST(ShellRuns, LinesOfTheScreenAsTheRunGoes) {
   for (const auto& c : cases) {
     suite_testing::in_scratch_dir here;
     empty_folder();
-    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nWRITE_CELL\n";
+    std::ofstream("unk.cfl") << "CELL 5 6 7\nCELLPARAM 5 5 5\nCELL=5.0\nFIC\nWRITE_CELL\n";
     std::ofstream("data.raw") << "   1   0   0  2500.0   123.4   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n";
     EXPECT_EQ(run_tabulon(c.arguments, c.typed) == 0, c.success) << c.what;
     const std::string screen = suite_testing::read_file("screen.txt");
