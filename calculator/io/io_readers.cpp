@@ -614,7 +614,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode) {
     int n_ops = 0;
     nl = 1;
     lsf::Read_CIF_Symm(lines, nl, n, n_ops, ops);
-    cs::nb_symm_op = std::min(n_ops, 192);
+    cs::nb_symm_op = cs::nb_group_symm_op = std::min(n_ops, 192);
     cs::current_space_group = {};
     if (n_ops > 0) {
       sym::Set_SpaceGroup(" ", cs::current_space_group, std::span<const std::string>(ops.data(), std::size_t(n_ops)), n_ops, "GEN");
@@ -823,7 +823,7 @@ void read_INS_input_file(std::string_view file_name, std::string_view mode) {
   if (built) {
     calc_calcs::install_current_group_operators();
   } else {
-    cs::nb_symm_op = n_texts;
+    cs::nb_symm_op = cs::nb_group_symm_op = n_texts;
     for (int k = 1; k <= n_texts; ++k) cs::symm_op_list(k).text = components[std::size_t(k - 1)];
     cs::symm_op_as_text = true, cs::symm_op_as_matrix = false;
   }

@@ -424,7 +424,14 @@ const char* const no_finite_order =
 // order, and a translation) is refused and adds none.
 bool symm_keyword() {
   if (!minimum(1, "0", "SYMM")) return false;
-  if (cs::nb_symm_op >= 200) return refuse_beyond_limit("SYMM", "200 operators"), false;
+  if (cs::nb_symm_op >= 200) {
+    // The operators of the space group count among the 200.
+    const int group = std::min(cs::nb_group_symm_op, cs::nb_symm_op);
+    refuse_beyond_limit("SYMM", "200 operators" + (group > 0 ? ", the " + std::to_string(group) +
+                                                                    " of the space group among them"
+                                                              : std::string()));
+    return false;
+  }
   std::string text = lsu::adjustl(lsu::l_case(cs::cfl_arg_line));
   const std::string given = lsu::trim(text);
   auto refuse = [&](const std::string& field, const std::string& value, const std::string& why) {

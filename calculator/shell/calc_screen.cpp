@@ -641,7 +641,7 @@ void init_global_defaults() {
   cs::current_qvec = {};
   cs::supercell_multipliers = {1, 1, 1};
   cs::supercell_pcr = false;
-  cs::nb_symm_op = 0;
+  cs::nb_symm_op = cs::nb_group_symm_op = 0;
   cs::symm_op_as_text = cs::symm_op_as_matrix = cs::symm_op_generators = false;
   cs::current_title.clear();
   cs::current_matrix = {};

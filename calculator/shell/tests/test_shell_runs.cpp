@@ -470,6 +470,22 @@ TEST(ShellRuns, ARefusedLineChangesNothing) {
     }
 }
 
+// The 200 operators of the list count those of the space group that a keyword
+// file run line by line installed: after SPGR P 21/c the 197th SYMM line is
+// refused, saying so, and the list ends at the 200th operator.
+TEST(ShellRuns, SymmetryLimitCountsTheOperatorsOfTheGroup) {
+  suite_testing::in_scratch_dir here;
+  std::ofstream("g.cfl") << "SPGR P 21/c\n" << repeated("SYMM x,y,z\n", 197) << "WRITE_SYM_OP\n";
+  EXPECT_NE(run_tabulon("g.cfl"), 0);
+  const std::string screen = suite_testing::read_file("screen.txt");
+  EXPECT_EQ(count_of(screen, "   >> g.cfl, line 198: \"x,y,z\" is beyond the limit of the list, which holds 200 operators, "
+                             "the 4 of the space group among them\n"),
+            1)
+      << screen;
+  EXPECT_NE(screen.find("     . SYMM #200:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("SYMM #201"), std::string::npos);
+}
+
 // The multipliers of a supercell are whole numbers from 1 to 99, the two
 // columns of its line, and make at most 9999 copies of an atom, the copy
 // numbers its labels hold: a negative cell (a = -10 A) and a listing of 10^9
